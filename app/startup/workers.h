@@ -1,0 +1,85 @@
+#pragma once
+// Named workers (one thread with its own event loop, owned by one service) and the two
+// process-wide background pools for short independent jobs.
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
+#include <asio/thread_pool.hpp>
+
+namespace quorv {
+
+class IoWorker {
+public:
+    explicit IoWorker(std::string name);
+    ~IoWorker();
+    IoWorker(const IoWorker&) = delete;
+    IoWorker& operator=(const IoWorker&) = delete;
+
+    // True when the worker runs afterwards (also when it already ran).
+    bool Start();
+    // Lets queued jobs run out, joins the thread and stops the event loop. Owners cancel their
+    // timers first. Never call it from the worker's own thread.
+    void Stop();
+    bool IsRunning() const;
+
+    const std::string& Name() const { return name_; }
+    asio::io_context& Context() { return context_; }
+
+    // Posts a job to the worker's event loop.
+    template <typename F>
+    void Post(F&& job) {
+        asio::post(context_, std::forward<F>(job));
+    }
+
+private:
+    void Run();
+
+    std::string name_;
+    asio::io_context context_;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard_;
+    std::thread thread_;
+    mutable std::mutex lock_;
+    bool running_ = false;
+};
+
+class ThreadPool {
+public:
+    ThreadPool(std::string name, unsigned threads);
+    ~ThreadPool();
+    ThreadPool(const ThreadPool&) = delete;
+    ThreadPool& operator=(const ThreadPool&) = delete;
+
+    // False when the pool has been joined (the task is destroyed unrun) or posting failed.
+    bool Post(std::function<void()> task);
+    // Refuses later posts, lets every queued job finish and joins the threads. Idempotent.
+    void Join();
+
+    const std::string& Name() const { return name_; }
+    unsigned ThreadCount() const { return threadCount_; }
+
+private:
+    std::string name_;
+    std::mutex lock_;
+    bool stopped_ = false;
+    asio::thread_pool pool_;
+    unsigned threadCount_;
+};
+
+// Threads of the background pool for a reported hardware concurrency: 2 to 4.
+unsigned BackgroundPoolThreads(unsigned hardwareConcurrency);
+
+ThreadPool& BackgroundPool();
+ThreadPool& IoPool();
+bool PostToBackgroundPool(std::function<void()> task);
+bool PostToIoPool(std::function<void()> task);
+// Joins the I/O pool, then the background pool. Called once at the end of the run.
+void JoinThreadPools();
+
+}  // namespace quorv

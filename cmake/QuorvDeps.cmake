@@ -1,0 +1,52 @@
+# Imports the third-party libraries that scripts/deps.sh built into QUORV_DEPS_PREFIX.
+if(NOT QUORV_DEPS_PREFIX)
+  message(FATAL_ERROR "QUORV_DEPS_PREFIX is not set: run scripts/deps.sh (or make test) first")
+endif()
+if(NOT EXISTS "${QUORV_DEPS_PREFIX}/include/nlohmann/json.hpp")
+  message(FATAL_ERROR "no libraries in ${QUORV_DEPS_PREFIX}: run scripts/deps.sh first")
+endif()
+
+function(quorv_import name lib)
+  add_library(quorv::${name} STATIC IMPORTED GLOBAL)
+  set_target_properties(quorv::${name} PROPERTIES
+    IMPORTED_LOCATION "${QUORV_DEPS_PREFIX}/lib/lib${lib}.a"
+    INTERFACE_INCLUDE_DIRECTORIES "${QUORV_DEPS_PREFIX}/include")
+endfunction()
+
+function(quorv_import_headers name)
+  add_library(quorv::${name} INTERFACE IMPORTED GLOBAL)
+  set_target_properties(quorv::${name} PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${QUORV_DEPS_PREFIX}/include")
+endfunction()
+
+quorv_import_headers(json)
+quorv_import_headers(asio)
+set_property(TARGET quorv::asio APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS ASIO_STANDALONE ASIO_NO_DEPRECATED)
+quorv_import(fmt fmt)
+quorv_import(spdlog spdlog)
+set_property(TARGET quorv::spdlog APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS SPDLOG_COMPILED_LIB SPDLOG_FMT_EXTERNAL)
+set_property(TARGET quorv::spdlog APPEND PROPERTY INTERFACE_LINK_LIBRARIES quorv::fmt)
+quorv_import(zlib z)
+quorv_import(png png)
+set_property(TARGET quorv::png APPEND PROPERTY INTERFACE_LINK_LIBRARIES quorv::zlib)
+quorv_import(thorvg thorvg)
+set_property(TARGET quorv::thorvg APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS TVG_STATIC)
+set_property(TARGET quorv::thorvg APPEND PROPERTY INTERFACE_LINK_LIBRARIES quorv::png)
+quorv_import(yoga yoga)
+# Lua is built as C++: include "lua/lua.h" etc. directly, never inside extern "C".
+quorv_import(lua lua)
+quorv_import(mbedtls mbedcrypto)
+quorv_import(zstd zstd)
+quorv_import(qrcodegen qrcodegen)
+quorv_import(quirc quirc)
+quorv_import(gtest gtest)
+quorv_import(gtest_main gtest_main)
+set_property(TARGET quorv::gtest_main APPEND PROPERTY INTERFACE_LINK_LIBRARIES quorv::gtest)
+
+find_package(Threads REQUIRED)
+set_property(TARGET quorv::gtest APPEND PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads)
+set_property(TARGET quorv::thorvg APPEND PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads)
+if(WIN32)
+  set_property(TARGET quorv::asio APPEND PROPERTY INTERFACE_LINK_LIBRARIES ws2_32 mswsock)
+  set_property(TARGET quorv::mbedtls APPEND PROPERTY INTERFACE_LINK_LIBRARIES bcrypt)
+endif()

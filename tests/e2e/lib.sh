@@ -1,0 +1,88 @@
+# Sourced by end-to-end scenarios: runs the Windows program under Wine inside an Xvfb display with
+# a Wine virtual desktop named Default, so every program started afterwards (a second copy, a probe)
+# joins it. Input comes from xdotool (real X input reaches the low-level hooks), screenshots from
+# ImageMagick, the clipboard from xclip. Everything started here is stopped by e2e_cleanup.
+#
+#   source tests/e2e/lib.sh
+#   e2e_setup                         # display, Wine prefix, desktop, a work folder in $E2E_DIR
+#   e2e_install path/to/quorv.exe     # copies the exe into $E2E_DIR with its own data folder
+#   e2e_start quorv.exe [args...]     # starts a program from $E2E_DIR, prints nothing; pid in $E2E_LAST_PID
+#   e2e_wait_for 20 test -f "$E2E_DIR/quorv-data/config.json"
+#   e2e_screenshot shot.png; e2e_clipboard; e2e_fail "message"
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_ROOT=$(cd "$E2E_LIB_DIR/../.." && pwd)
+source "$E2E_ROOT/scripts/wine-env.sh"
+source "$E2E_LIB_DIR/display.sh"
+
+E2E_PIDS=()
+E2E_DIR=""
+E2E_DESKTOP_PID=""
+E2E_OWN_SERVER=0
+
+e2e_log() { printf '[e2e] %s\n' "$*" >&2; }
+e2e_fail() {
+  e2e_log "FAILED: $*"
+  [[ -n $E2E_DIR ]] && e2e_screenshot "$E2E_DIR/failure.png" && e2e_log "screenshot: $E2E_DIR/failure.png"
+  exit 1
+}
+
+# e2e_wait_for SECONDS command...: polls the command until it succeeds or the deadline passes.
+e2e_wait_for() {
+  local seconds=$1; shift
+  local deadline=$(( $(date +%s%N) / 1000000 + seconds * 1000 ))
+  while :; do
+    "$@" >/dev/null 2>&1 && return 0
+    (( $(date +%s%N) / 1000000 > deadline )) && return 1
+    sleep 0.1
+  done
+}
+
+e2e_desktop_window() {
+  xwininfo -root -children 2>/dev/null | awk '/ 1280x800\+/ {print $1; exit}'
+}
+
+e2e_setup() {
+  trap e2e_cleanup EXIT
+  display_start || e2e_fail "no display"
+  wine_prepare
+  if ! pgrep -u "$(id -u)" -f "wineserver" >/dev/null; then
+    wine_server_start
+    E2E_OWN_SERVER=1
+  fi
+  E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quorv-e2e.XXXXXX")
+  if [[ -z $(e2e_desktop_window) ]]; then
+    "$WINE" explorer /desktop=Default,1280x800 >/dev/null 2>&1 &
+    E2E_DESKTOP_PID=$!
+    e2e_wait_for 60 sh -c "xwininfo -root -children | grep -q ' 1280x800+'" || e2e_fail "the Wine desktop did not appear"
+  fi
+  xdotool windowfocus "$(e2e_desktop_window)" 2>/dev/null || true
+}
+
+e2e_install() {
+  cp "$1" "$E2E_DIR/" || e2e_fail "cannot copy $1"
+  mkdir -p "$E2E_DIR/quorv-data"
+}
+
+e2e_start() {
+  local exe=$1; shift
+  (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/$exe" "$@" >>"$E2E_DIR/wine.log" 2>&1) &
+  E2E_LAST_PID=$!
+  E2E_PIDS+=("$E2E_LAST_PID")
+}
+
+e2e_screenshot() { import -display "$DISPLAY" -window root "$1" 2>/dev/null; }
+e2e_clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  E2E_PIDS=()
+  if [[ -n $E2E_DESKTOP_PID ]]; then
+    kill "$E2E_DESKTOP_PID" 2>/dev/null || true
+    wait "$E2E_DESKTOP_PID" 2>/dev/null || true
+  fi
+  ((E2E_OWN_SERVER)) && wine_server_stop
+  display_stop
+  if [[ -n $E2E_DIR && ${E2E_KEEP:-0} != 1 ]]; then rm -rf "$E2E_DIR"; fi
+}
