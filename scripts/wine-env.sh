@@ -46,6 +46,9 @@ WINE_SERVER_PID=""
 wine_server_start() {
   "$WINESERVER" -p >/dev/null 2>&1 &
   WINE_SERVER_PID=$!
+  # Start Wine's own services now, detached from our output: a service started by a test program
+  # would inherit its output pipe and keep ctest waiting after the program ended.
+  "$WINE" cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 wine_server_stop() {
