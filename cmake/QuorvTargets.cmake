@@ -8,6 +8,10 @@ if(QUORV_SANITIZE)
   list(APPEND QUORV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
 endif()
 
+if(QUORV_FUZZ)
+  list(APPEND QUORV_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address -fno-omit-frame-pointer)
+endif()
+
 function(quorv_glob_sources out dir)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
   set(keep)

@@ -11,16 +11,36 @@ bash scripts/deps.sh || { echo "tests: FAILED (dependency set-up)"; exit 1; }
 native_prefix=$(bash scripts/deps.sh --prefix native)
 windows_prefix=$(bash scripts/deps.sh --prefix windows)
 
-native=skipped windows=skipped
+native=skipped windows=skipped fuzz=skipped
+passed=0 failed=0
+
+# Runs one ctest preset and adds its test programs to the totals.
+run_ctest() {
+  local out rc p t
+  out=$(mktemp)
+  ctest --preset "$@" 2>&1 | tee "$out"
+  rc=${PIPESTATUS[0]}
+  read -r p t < <(sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/p' "$out" | tail -1)
+  if [[ -n ${t:-} ]]; then
+    passed=$((passed + t - p)); failed=$((failed + p))
+  elif ((rc != 0)); then
+    failed=$((failed + 1))
+  fi
+  rm -f "$out"
+  return $rc
+}
 status=0
 
 echo "== native build (g++, sanitizers)"
 if cmake --preset native -DQUORV_DEPS_PREFIX="$native_prefix" >/dev/null &&
    cmake --build --preset native -j "$jobs"; then
-  if ctest --preset native -j "$jobs"; then native=passed; else native=failed; status=1; fi
+  if run_ctest native -j "$jobs"; then native=passed; else native=failed; status=1; fi
 else
   native="build failed"; status=1
 fi
+
+echo "== fuzz targets (a few seconds each)"
+if bash scripts/fuzz.sh; then fuzz=passed; else fuzz=failed; status=1; fi
 
 echo "== Windows build (MinGW-w64), tests under Wine"
 if cmake --preset windows -DQUORV_DEPS_PREFIX="$windows_prefix" >/dev/null &&
@@ -33,7 +53,7 @@ if cmake --preset windows -DQUORV_DEPS_PREFIX="$windows_prefix" >/dev/null &&
   trap 'wine_server_stop; display_stop' EXIT
   export QUORV_USE_DISPLAY=1
   # Windows tests share one wineserver; run them one at a time.
-  if ctest --preset windows; then windows=passed; else windows=failed; status=1; fi
+  if run_ctest windows; then windows=passed; else windows=failed; status=1; fi
   wine_server_stop
   display_stop
   trap - EXIT
@@ -44,6 +64,9 @@ fi
 echo
 echo "== summary ($(( $(date +%s) - start )) s)"
 echo "native suite:  $native"
+echo "fuzz targets:  $fuzz"
 echo "windows suite: $windows"
-if ((status == 0)); then echo "tests: PASSED"; else echo "tests: FAILED"; fi
+# Test programs (each holds many test cases), over both suites.
+if ((status != 0 && failed == 0)); then failed=1; fi
+echo "tests: $passed passed, $failed failed"
 exit $status
