@@ -1,0 +1,65 @@
+#pragma once
+// The record every action runs against: the target window, the process behind it, where the
+// pointer was when the trigger began and ended, and what was selected.
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace quorv {
+
+// A native window handle (HWND on Windows), kept opaque so portable code can carry it.
+using WindowHandle = void*;
+
+struct ContextPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const ContextPoint&) const = default;
+};
+
+struct ContextRect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+    bool operator==(const ContextRect&) const = default;
+    // A rectangle counts as present only with a positive width and height.
+    bool HasArea() const { return left < right && top < bottom; }
+};
+
+struct ActionContext {
+    WindowHandle window = nullptr;
+    std::uint32_t processId = 0;
+    std::wstring windowTitle;
+    std::wstring windowClass;
+    std::wstring processName;
+    std::wstring processPath;
+    ContextRect windowRect;
+    ContextPoint pointerStart;
+    ContextPoint pointerEnd;
+    ContextRect selectionRect;
+    std::wstring selectedText;
+
+    // Rewrites the window-derived group (window, process id, the four strings, the window
+    // rectangle) from a live window; a null handle or one that is not a window leaves it empty.
+    // Pointer, selection and selected text are never touched.
+    void FromWindow(WindowHandle target);
+    static void FromWindow(ActionContext& context, WindowHandle target) { context.FromWindow(target); }
+
+    // Fills the record from the foreground window and the cursor position. A pointer start that
+    // is already set is kept; the end always moves to the cursor.
+    void CaptureForeground();
+
+    bool HasSelection() const { return selectionRect.HasArea(); }
+
+    // {"hwnd", "start_x", "start_y", "end_x", "end_y", "snapshot_rect" (only with a selection),
+    // "tempstr"}: the form in which a context is handed to the action runner.
+    nlohmann::json ToJson() const;
+    static nlohmann::json ToJson(const ActionContext& context) { return context.ToJson(); }
+};
+
+// The file name part of an image path: what follows the last "\" or "/".
+std::wstring ProcessNameFromPath(const std::wstring& path);
+
+}  // namespace quorv

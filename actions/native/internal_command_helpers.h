@@ -1,0 +1,43 @@
+#pragma once
+// Operations behind several program commands that actions run: brightness steps with their tip,
+// adding the target window to the exclusion list, and the texts that go with them. UI thread.
+
+#include <string>
+
+#include "actions/context/action_context.h"
+
+namespace quorv {
+
+// Brightness command names as triggers and actions give them (compared upper-cased).
+inline constexpr const char* kBrightnessMaxCommand = "BRIGHTNESS_MAX";
+inline constexpr const char* kBrightnessUpCommand = "BRIGHTNESS_UP";
+inline constexpr const char* kBrightnessDownCommand = "BRIGHTNESS_DOWN";
+
+// Shows "Brightness: <level>%" (from the language tables) for 1000 ms at the bottom right.
+void ShowBrightnessTip(int level);
+
+// Runs one brightness command: the maximum sets 100 without reading the level; the steps move the
+// current level by `step` (clamped to 0..100). False, with a log line, for an unknown name or a
+// step while no level is known (which also shows the unavailable tip).
+bool RunBrightnessCommand(const std::string& name, int step = 5);
+
+// The template with `argument` in its one "{}"; a template that does not format gives the
+// template, a separator and the argument joined.
+std::string FormatWithFallback(const std::string& templateText, const std::string& argument);
+
+// Adds {kind, name} to the configuration's "global"."exclude" list, saves and applies it. True
+// when the rule is in the list afterwards; false for an empty name or when it cannot be added.
+bool AddExclusionRule(const std::string& kind, const std::string& name);
+
+// The name a rule of this kind excludes: the title for "window", the class for "class", else the
+// process name.
+std::string RuleTargetName(const ActionContext& context, const std::string& kind);
+
+// The label of a rule kind in tips.
+std::string RuleKindLabel(const std::string& kind);
+
+// Scrolls the focused page (its outermost vertically scrollable ancestor) to the top or bottom
+// through UI Automation; true when something was scrolled.
+bool ScrollPageToEdge(bool toTop);
+
+}  // namespace quorv

@@ -1,0 +1,31 @@
+#pragma once
+// Serves every script request whose method name has no "." (on the UI thread).
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "actions/context/action_context.h"
+#include "actions/native/native_services.h"
+
+namespace quorv {
+
+class NativeActions {
+public:
+    // Runs the method on a working copy of the job's context and answers {"ok": true, "value":
+    // v}; the working copy goes back into `context` when the method succeeds. Failures are raised
+    // as std::runtime_error (or the JSON library's errors) whose text becomes the script's error.
+    static nlohmann::json Dispatch(const std::string& method, const nlohmann::json& args, ActionContext& context);
+
+    // Re-targets a working record: its window while that still exists, else the foreground
+    // window; re-reads the window's details and moves the pointer end to the cursor.
+    static void RefreshTarget(ActionContext& context);
+
+    // The pieces Dispatch uses (DefaultNativeServices() until replaced). UI thread only.
+    static NativeServices& Services();
+};
+
+// The text "translate" passes as the fallback for an id that no language table has.
+std::string MissingTranslationText();
+
+}  // namespace quorv

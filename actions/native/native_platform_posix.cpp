@@ -1,0 +1,13 @@
+// Native stand-in: no system clipboard and no UI Automation outside Windows.
+#include "actions/native/internal_command_helpers.h"
+#include "actions/native/native_services.h"
+
+namespace quorv {
+
+std::string PlatformClipboardText() { return {}; }
+
+void PlatformSetClipboardText(const std::string&) {}
+
+bool ScrollPageToEdge(bool) { return false; }
+
+}  // namespace quorv

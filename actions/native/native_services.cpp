@@ -1,0 +1,24 @@
+#include "actions/native/native_services.h"
+
+#include "app/i18n/language_manager.h"
+#include "app/startup/app_services.h"
+#include "app/util/utils_brightness.h"
+
+namespace quorv {
+
+NativeServices DefaultNativeServices() {
+    NativeServices services;
+    services.getClipboardText = [] { return PlatformClipboardText(); };
+    services.setClipboardText = [](const std::string& text) { PlatformSetClipboardText(text); };
+    services.getBrightness = [] { return Utils::GetBrightness(); };
+    services.setBrightness = [](int percent) { Utils::SetBrightness(percent); };
+    services.showTips = [](const std::string& text, int durationMs, const std::string& placement) {
+        Services().showTip(text, durationMs, placement);
+    };
+    services.translate = [](const std::string& id, const std::string& fallback) {
+        return LanguageManager::Instance().Translate(id, fallback);
+    };
+    return services;
+}
+
+}  // namespace quorv

@@ -1,0 +1,61 @@
+#pragma once
+// What the native action handlers reach of the rest of the program. The built-in pieces are
+// filled by DefaultNativeServices(); the handler families of other parts of the program (shell
+// open, window, input, internal and configuration commands) fill theirs when they exist. A piece
+// that is empty answers its method with "Native action failed: <method>" and a log line.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "actions/context/action_context.h"
+
+namespace quorv {
+
+// A handler's status (negative is a failure) and its optional answer text (UTF-8).
+struct NativeHandlerResult {
+    std::int32_t status = 0;
+    std::optional<std::string> answer;
+};
+
+struct NativeServices {
+    using TextHandler = std::function<NativeHandlerResult(const std::wstring& argument, ActionContext& context)>;
+    using ObjectHandler = std::function<NativeHandlerResult(const nlohmann::json& request, ActionContext& context)>;
+
+    // Built in.
+    std::function<std::string()> getClipboardText;  // UTF-8, empty without text
+    std::function<void(const std::string& text)> setClipboardText;
+    std::function<int()> getBrightness;  // percent, negative when unknown
+    std::function<void(int percent)> setBrightness;
+    std::function<void(const std::string& text, int durationMs, const std::string& placement)> showTips;
+    std::function<void(const std::string& text)> showQrCode;
+    std::function<std::string(const std::string& id, const std::string& fallback)> translate;
+
+    // Handler families.
+    TextHandler open;              // compact JSON request text
+    ObjectHandler windowCommand;   // {"command", "window_handle", "value"}
+    ObjectHandler postWindowMessage;
+    TextHandler runWindowCommand;  // tray window command line
+    TextHandler runInternalCommand;
+    TextHandler sendKeys;
+    TextHandler click;
+    TextHandler mouseMove;  // "x y"
+    // Configuration: get and toggle answer the JSON value (and raise their own texts); set gets
+    // the path and the compact JSON text of the value.
+    std::function<nlohmann::json(const std::wstring& path, ActionContext& context)> getConfig;
+    std::function<nlohmann::json(const std::wstring& path, ActionContext& context)> toggleConfig;
+    std::function<NativeHandlerResult(const std::wstring& path, const std::wstring& valueJson, ActionContext& context)>
+        setConfig;
+};
+
+// The program's built-in pieces; the handler families are left empty.
+NativeServices DefaultNativeServices();
+
+// Clipboard text of the system (UTF-8); window_system-style platform readers.
+std::string PlatformClipboardText();
+void PlatformSetClipboardText(const std::string& text);
+
+}  // namespace quorv

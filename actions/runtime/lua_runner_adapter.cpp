@@ -1,0 +1,52 @@
+#include "actions/runtime/lua_runner_adapter.h"
+
+#include <any>
+
+#include <nlohmann/json.hpp>
+
+#include "actions/context/action_context.h"
+#include "actions/runtime/lua_runtime.h"
+
+namespace quorv {
+
+namespace {
+
+class LuaRuntimeRunner final : public LuaRunner {
+public:
+    explicit LuaRuntimeRunner(std::string workerName) : runtime_(std::move(workerName)) {}
+
+    void Start() override { runtime_.Start(); }
+    void Stop() override { runtime_.Stop(); }
+
+    void RunAction(const std::string& script, const std::any& context) override {
+        if (const auto* record = std::any_cast<ActionContext>(&context)) {
+            runtime_.RunAction(script, record, nullptr);
+        } else if (const auto* queued = std::any_cast<nlohmann::json>(&context)) {
+            runtime_.QueueAction(script, queued, nullptr);
+        } else {
+            runtime_.RunAction(script, nullptr, nullptr);
+        }
+    }
+
+    LuaRuntime& Runtime() { return runtime_; }
+
+private:
+    LuaRuntime runtime_;
+};
+
+}  // namespace
+
+std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName) {
+    return std::make_unique<LuaRuntimeRunner>(std::move(workerName));
+}
+
+void FillLuaRunnerSeam(AppServices& services) {
+    services.makeLuaRunner.Fill([](const std::string& workerName) { return MakeLuaRuntimeRunner(workerName); });
+}
+
+LuaRuntime* LuaRuntimeOf(LuaRunner* runner) {
+    auto* ours = dynamic_cast<LuaRuntimeRunner*>(runner);
+    return ours != nullptr ? &ours->Runtime() : nullptr;
+}
+
+}  // namespace quorv

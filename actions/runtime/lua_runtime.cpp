@@ -1,0 +1,91 @@
+// The runner's public face on the UI thread: start, stop, queue and cancel.
+#include "actions/runtime/lua_runtime.h"
+
+#include <stdexcept>
+
+#include <asio/post.hpp>
+
+#include "actions/runtime/script_context.h"
+#include "actions/runtime/script_state.h"
+#include "app/util/debug_log.h"
+
+namespace quorv {
+
+LuaRuntime::LuaRuntime(std::string workerName) : LuaRuntime(std::move(workerName), DefaultScriptHost()) {}
+
+LuaRuntime::LuaRuntime(std::string workerName, ScriptHost host) : worker_(std::move(workerName)), host_(std::move(host)) {
+    if (!host_.timers) {
+        host_.timers = MakeSteadyActionTimers();
+    }
+}
+
+LuaRuntime::~LuaRuntime() {
+    Stop();
+    state_.reset();
+}
+
+void LuaRuntime::Start() {
+    if (state_) {
+        return;
+    }
+    if (!worker_.Start()) {
+        throw std::runtime_error("Cannot start Lua actor");
+    }
+    state_ = std::make_shared<State>(worker_.Context(), host_);
+}
+
+void LuaRuntime::Stop() {
+    if (!state_) {
+        return;
+    }
+    state_->stop.store(true);
+    state_->aliveToken.reset();
+    state_->PostToWorker([state = state_] { state->DropJobs(); });
+    worker_.Stop();
+    state_.reset();
+}
+
+void LuaRuntime::CancelAll() {
+    if (!state_) {
+        return;
+    }
+    state_->PostToWorker([state = state_] { state->CancelJobs(); });
+}
+
+void LuaRuntime::RunAction(const std::string& script, const ActionContext* context, Completion completion) {
+    ActionContext copy;
+    if (context != nullptr) {
+        copy = *context;
+    } else {
+        copy.CaptureForeground();
+    }
+    const nlohmann::json queued = copy.ToJson();
+    QueueAction(script, &queued, std::move(completion));
+}
+
+void LuaRuntime::QueueAction(const std::string& script, const nlohmann::json* context, Completion completion) {
+    Start();
+    const nlohmann::json empty = nlohmann::json::object();
+    const nlohmann::json& queued = context != nullptr ? *context : empty;
+
+    PendingAction action;
+    action.state = state_;
+    action.script = script;
+    action.context = ActionContextFromQueuedJson(queued);
+    action.scheduleTaskId = ScheduleTaskIdOf(queued);
+    action.completion = std::move(completion);
+
+    if (!action.scheduleTaskId.empty() && host_.scheduleStarted) {
+        host_.scheduleStarted(action.scheduleTaskId);
+    }
+    if (!worker_.IsRunning()) {
+        return;
+    }
+    State& state = *state_;
+    state.PostToWorker([action = std::move(action)]() mutable {
+        const std::shared_ptr<State> target = action.state;
+        target->Enqueue(std::move(action));
+    });
+}
+
+}  // namespace quorv

@@ -1,0 +1,81 @@
+#pragma once
+// The action runner: every action script runs as a Lua coroutine on one named worker thread,
+// many of them interleaved, each in a Lua state of its own with a memory cap. All public
+// operations are called on the UI thread.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "actions/context/action_context.h"
+#include "actions/runtime/script_host.h"
+#include "app/startup/workers.h"
+
+struct lua_State;
+struct lua_Debug;
+
+namespace quorv {
+
+class LuaRuntime {
+public:
+    // Called once per action, on the UI thread: (true, "") when the script ran to its end, else
+    // (false, reason).
+    using Completion = std::function<void(bool ok, std::string message)>;
+
+    static constexpr std::size_t kMaxPendingActions = 64;
+    static constexpr std::chrono::milliseconds kActionTimeout{120'000};
+    static constexpr std::int32_t kMaxResumes = 2000;
+
+    struct State;
+    struct Job;
+    struct PendingAction;
+    class ScriptCoroutine;
+
+    enum class ResumeStatus { Yielded, Request, Finished, Failed };
+
+    explicit LuaRuntime(std::string workerName);
+    LuaRuntime(std::string workerName, ScriptHost host);
+    ~LuaRuntime();
+    LuaRuntime(const LuaRuntime&) = delete;
+    LuaRuntime& operator=(const LuaRuntime&) = delete;
+
+    // Starts the worker and creates the state; nothing when already started. Throws
+    // std::runtime_error "Cannot start Lua actor" when the worker cannot start.
+    void Start();
+    // Ends every job without reporting it and joins the worker. Safe to repeat.
+    void Stop();
+    // Ends every job with "Lua action cancelled".
+    void CancelAll();
+    // Queues a script with a copy of the context, or with the foreground window and cursor when
+    // the context is null.
+    void RunAction(const std::string& script, const ActionContext* context, Completion completion);
+    // Queues a script with a context in its JSON form (see ActionContext::ToJson); a null
+    // context counts as an empty object. Starts the runner when needed.
+    void QueueAction(const std::string& script, const nlohmann::json* context, Completion completion);
+
+    // Compiles (never runs) a script; empty when it compiles, else Lua's message.
+    static std::string ValidateScript(const std::string& script);
+
+    // The Lua side of a job (script_coroutine.cpp and lua_value_bridge.cpp).
+    static ResumeStatus ResumeJob(ScriptCoroutine& coroutine, std::optional<nlohmann::json> reply);
+    static void JsonToLua(lua_State* state, const nlohmann::json& value, int depth);
+    static nlohmann::json LuaToJson(lua_State* state, int depth);
+    static int PushReplyEntry(lua_State* state);
+    static int OpenScriptEnvironment(lua_State* state);
+    static std::string ErrorText(lua_State* state);
+    static void* LimitedAlloc(void* counter, void* block, std::size_t oldSize, std::size_t newSize);
+    static void BudgetHook(lua_State* state, lua_Debug* debug);
+
+private:
+    IoWorker worker_;
+    std::shared_ptr<State> state_;
+    ScriptHost host_;
+};
+
+}  // namespace quorv

@@ -1,0 +1,26 @@
+#pragma once
+// The two JSON forms of an action's context inside the runner: the object a trigger queues
+// (see ActionContext::ToJson) and the `context` table the script sees.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "actions/context/action_context.h"
+
+namespace quorv {
+
+// Rebuilds a record from the queued form. The window details are read from the live window
+// named by "hwnd", never taken from the sender. Throws the JSON library's type error for a
+// value that is not an object or members of the wrong type.
+ActionContext ActionContextFromQueuedJson(const nlohmann::json& queued);
+
+// The id of "__schedule_task" when the queued context carries one, else empty.
+std::string ScheduleTaskIdOf(const nlohmann::json& queued);
+
+// {"window_handle", "process_id", "window_title", "window_class", "process_name",
+// "process_path", "window_region", "pointer_start", "pointer_end", "selected_text" and, with a
+// selection, "selection_region"}.
+nlohmann::json ScriptContextJson(const ActionContext& context);
+
+}  // namespace quorv

@@ -1,0 +1,255 @@
+// The Lua side of one job: its state, environment, coroutine, memory cap and count hook.
+#include "actions/runtime/script_coroutine.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "actions/runtime/action_prelude.h"
+#include "lua/lauxlib.h"
+#include "lua/lua.h"
+#include "lua/lualib.h"
+
+namespace quorv {
+
+namespace {
+
+using Coroutine = LuaRuntime::ScriptCoroutine;
+
+struct EnvironmentSetup {
+    const nlohmann::json* context;
+    const std::string* script;
+    lua_State** coroutine;
+};
+
+Coroutine* OwnerOf(lua_State* state) { return *static_cast<Coroutine**>(lua_getextraspace(state)); }
+
+lua_State* NewLimitedState(std::uint64_t* counter) {
+    return lua_newstate(&LuaRuntime::LimitedAlloc, counter, luaL_makeseed(nullptr));
+}
+
+int AppendChunk(lua_State*, const void* bytes, std::size_t size, void* out) {
+    static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), size);
+    return 0;
+}
+
+// The prelude compiled once per process. Compiling its text is most of the cost of starting a
+// job, so each job loads this copy of our own, trusted code instead; positions and the chunk name
+// stay those of the text. Empty when it cannot be compiled here; jobs then load the text and meet
+// the error themselves.
+const std::string& CompiledPrelude() {
+    static const std::string compiled = [] {
+        std::string out;
+        lua_State* state = luaL_newstate();
+        if (state == nullptr) {
+            return out;
+        }
+        if (luaL_loadbufferx(state, kActionPreludeText, kActionPreludeSize, kActionPreludeText, "t") == LUA_OK &&
+            lua_dump(state, &AppendChunk, &out, 0) != 0) {
+            out.clear();
+        }
+        lua_close(state);
+        return out;
+    }();
+    return compiled;
+}
+
+int LoadPrelude(lua_State* state) {
+    const std::string& compiled = CompiledPrelude();
+    if (!compiled.empty()) {
+        return luaL_loadbufferx(state, compiled.data(), compiled.size(), kActionPreludeText, "b");
+    }
+    return luaL_loadbufferx(state, kActionPreludeText, kActionPreludeSize, kActionPreludeText, "t");
+}
+
+void OpenLibrary(lua_State* state, const char* name, lua_CFunction open) {
+    luaL_requiref(state, name, open, 1);
+    lua_pop(state, 1);
+}
+
+}  // namespace
+
+void* LuaRuntime::LimitedAlloc(void* counter, void* block, std::size_t oldSize, std::size_t newSize) {
+    auto* inUse = static_cast<std::uint64_t*>(counter);
+    // For a new block Lua passes a type code instead of the old size.
+    const std::uint64_t old = block != nullptr ? oldSize : 0;
+    if (newSize == 0) {
+        std::free(block);
+        *inUse -= old;
+        return nullptr;
+    }
+    if (newSize > ScriptCoroutine::kLuaMemoryLimit || *inUse - old + newSize > ScriptCoroutine::kLuaMemoryLimit) {
+        return nullptr;
+    }
+    void* resized = std::realloc(block, newSize);
+    if (resized == nullptr) {
+        return nullptr;
+    }
+    *inUse = *inUse - old + newSize;
+    return resized;
+}
+
+void LuaRuntime::BudgetHook(lua_State* state, lua_Debug*) {
+    Coroutine* owner = OwnerOf(state);
+    if (lua_isyieldable(state)) {
+        if (owner->yieldDeferred) {
+            owner->yieldDeferred = false;
+            lua_sethook(state, &LuaRuntime::BudgetHook, LUA_MASKCOUNT, ScriptCoroutine::kHookInstructions);
+        }
+        lua_yield(state, 0);
+        return;
+    }
+    // Inside a callback that a library function without a continuation made (a gsub replacement,
+    // a sort comparator): yielding here would fail the script, so count single instructions until
+    // the coroutine is back where it can yield. Every full period counted this way uses up one
+    // resume of the budget, so a long callback still ends.
+    if (!owner->yieldDeferred) {
+        owner->yieldDeferred = true;
+        owner->deferredInstructions = 0;
+        lua_sethook(state, &LuaRuntime::BudgetHook, LUA_MASKCOUNT, 1);
+        return;
+    }
+    if (++owner->deferredInstructions < ScriptCoroutine::kHookInstructions) {
+        return;
+    }
+    owner->deferredInstructions = 0;
+    if (++owner->resumeCount > kMaxResumes) {
+        lua_pushliteral(state, "Lua instruction budget exceeded");
+        lua_error(state);
+    }
+}
+
+int LuaRuntime::OpenScriptEnvironment(lua_State* state) {
+    const auto* setup = static_cast<const EnvironmentSetup*>(lua_touserdata(state, 1));
+
+    OpenLibrary(state, LUA_GNAME, luaopen_base);
+    OpenLibrary(state, LUA_TABLIBNAME, luaopen_table);
+    OpenLibrary(state, LUA_STRLIBNAME, luaopen_string);
+    OpenLibrary(state, LUA_MATHLIBNAME, luaopen_math);
+    OpenLibrary(state, LUA_UTF8LIBNAME, luaopen_utf8);
+    OpenLibrary(state, LUA_COLIBNAME, luaopen_coroutine);
+
+    bool converted = true;
+    try {
+        JsonToLua(state, *setup->context, 0);
+    } catch (const std::exception&) {
+        converted = false;
+    }
+    if (!converted) {
+        lua_pushliteral(state, "Cannot convert action context");
+        return lua_error(state);
+    }
+    lua_setglobal(state, "context");
+
+    // The prelude's chunk name is its own text, so positions in it read as a string source.
+    if (LoadPrelude(state) != LUA_OK) {
+        return lua_error(state);
+    }
+    lua_call(state, 0, 0);
+
+    lua_State* thread = lua_newthread(state);
+    *setup->coroutine = thread;
+    if (luaL_loadbufferx(thread, setup->script->data(), setup->script->size(), "@action", "t") != LUA_OK) {
+        lua_xmove(thread, state, 1);
+        return lua_error(state);
+    }
+    return 1;
+}
+
+LuaRuntime::ScriptCoroutine::ScriptCoroutine(const std::string& script, const nlohmann::json& context) {
+    mainState = NewLimitedState(&bytesInUse);
+    if (mainState == nullptr) {
+        throw std::bad_alloc();
+    }
+    // Threads copy the main state's extra space, so the hook finds its owner through it.
+    *static_cast<ScriptCoroutine**>(lua_getextraspace(mainState)) = this;
+
+    lua_State* thread = nullptr;
+    EnvironmentSetup setup{&context, &script, &thread};
+    lua_pushcfunction(mainState, &LuaRuntime::OpenScriptEnvironment);
+    lua_pushlightuserdata(mainState, &setup);
+    if (lua_pcall(mainState, 1, 1, 0) == LUA_OK) {
+        coroutine = thread;
+        lua_sethook(coroutine, &LuaRuntime::BudgetHook, LUA_MASKCOUNT, kHookInstructions);
+    } else {
+        message = ErrorText(mainState);
+        lua_pop(mainState, 1);
+        coroutine = nullptr;
+    }
+}
+
+LuaRuntime::ScriptCoroutine::~ScriptCoroutine() {
+    if (mainState != nullptr) {
+        lua_close(mainState);
+    }
+}
+
+LuaRuntime::ResumeStatus LuaRuntime::ResumeJob(ScriptCoroutine& job, std::optional<nlohmann::json> reply) {
+    if (!job.message.empty() || job.coroutine == nullptr) {
+        if (job.message.empty()) {
+            job.message = "Lua execution failed";
+        }
+        return ResumeStatus::Failed;
+    }
+    if (++job.resumeCount > kMaxResumes) {
+        job.message = "Lua instruction budget exceeded";
+        return ResumeStatus::Failed;
+    }
+
+    int arguments = 0;
+    if (reply) {
+        lua_pushcfunction(job.mainState, &LuaRuntime::PushReplyEntry);
+        lua_pushlightuserdata(job.mainState, &*reply);
+        if (lua_pcall(job.mainState, 1, 1, 0) != LUA_OK) {
+            job.message = ErrorText(job.mainState);
+            lua_pop(job.mainState, 1);
+            return ResumeStatus::Failed;
+        }
+        lua_xmove(job.mainState, job.coroutine, 1);
+        arguments = 1;
+    }
+
+    int results = 0;
+    const int status = lua_resume(job.coroutine, job.mainState, arguments, &results);
+    if (status == LUA_OK) {
+        lua_pop(job.coroutine, results);
+        return ResumeStatus::Finished;
+    }
+    if (status != LUA_YIELD) {
+        job.message = ErrorText(job.coroutine);
+        return ResumeStatus::Failed;
+    }
+    if (results == 0) {
+        return ResumeStatus::Yielded;
+    }
+    try {
+        job.request = LuaToJson(job.coroutine, 0);
+    } catch (const std::exception& error) {
+        lua_pop(job.coroutine, results);
+        job.message = error.what();
+        return ResumeStatus::Failed;
+    }
+    lua_pop(job.coroutine, results);
+    if (!job.request.is_object() || !job.request.contains("method")) {
+        job.message = "Invalid Lua native request";
+        return ResumeStatus::Failed;
+    }
+    return ResumeStatus::Request;
+}
+
+std::string LuaRuntime::ValidateScript(const std::string& script) {
+    std::uint64_t counter = 0;
+    lua_State* state = NewLimitedState(&counter);
+    if (state == nullptr) {
+        return "Cannot allocate Lua state";
+    }
+    std::string result;
+    if (luaL_loadbufferx(state, script.data(), script.size(), "@action", "t") != LUA_OK) {
+        result = ErrorText(state);
+    }
+    lua_close(state);
+    return result;
+}
+
+}  // namespace quorv

@@ -1,0 +1,43 @@
+#pragma once
+// One job's Lua side: its own memory-capped Lua state with the script environment, and the
+// coroutine that runs the user script.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "actions/runtime/lua_runtime.h"
+
+namespace quorv {
+
+class LuaRuntime::ScriptCoroutine {
+public:
+    static constexpr std::size_t kLuaMemoryLimit = 0x2000000;
+    static constexpr int kHookInstructions = 10000;
+    static constexpr int kMaxValueDepth = 24;
+    static constexpr int kMaxTableEntries = 10000;
+    static constexpr int kStackReserve = 4;
+
+    // Throws std::bad_alloc when no Lua state can be created; any other failure is kept in
+    // `message` and fails the job at its first resume.
+    ScriptCoroutine(const std::string& script, const nlohmann::json& context);
+    ~ScriptCoroutine();
+    ScriptCoroutine(const ScriptCoroutine&) = delete;
+    ScriptCoroutine& operator=(const ScriptCoroutine&) = delete;
+
+    std::uint64_t bytesInUse = 0;
+    lua_State* mainState = nullptr;
+    lua_State* coroutine = nullptr;
+    std::int32_t resumeCount = 0;
+    nlohmann::json request;
+    std::string message;
+
+    // The count hook fell where the coroutine could not yield (inside a callback of a library
+    // function); it then counts single instructions until the coroutine can yield again.
+    bool yieldDeferred = false;
+    std::int32_t deferredInstructions = 0;
+};
+
+}  // namespace quorv

@@ -1,0 +1,43 @@
+#pragma once
+// What the action runner needs from the rest of the program: a way onto the UI thread, the two
+// request dispatchers that serve scripts there, the schedule reports and its timers. The program
+// uses DefaultScriptHost(); tests put in their own pieces.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "actions/context/action_context.h"
+#include "actions/runtime/action_timers.h"
+
+namespace quorv {
+
+struct ScriptHost {
+    using UiTask = std::function<void()>;
+    using ReplyCallback = std::function<void(nlohmann::json reply)>;
+
+    // Posts a task to the UI thread; false when it could not be posted (the task is dropped).
+    std::function<bool(UiTask task)> postToUi;
+
+    // Serves a request whose method name holds a ".". Calls the reply callback once, at once or
+    // later from any thread. The weak token expires when the runner stops.
+    std::function<void(const nlohmann::json& request, std::weak_ptr<int> alive, ReplyCallback reply)> runtimeApi;
+
+    // Serves every other method on the UI thread; returns {"ok": true, "value": ...} or throws an
+    // exception whose text becomes the script's error. May refresh the context.
+    std::function<nlohmann::json(const std::string& method, const nlohmann::json& args, ActionContext& context)>
+        nativeActions;
+
+    // A scheduled run has started / ended (UI thread). Either may be empty.
+    std::function<void(const std::string& taskId)> scheduleStarted;
+    std::function<void(const std::string& taskId, bool ok, const std::string& message)> scheduleCompleted;
+
+    std::shared_ptr<ActionTimers> timers;
+};
+
+// The program's own pieces.
+ScriptHost DefaultScriptHost();
+
+}  // namespace quorv

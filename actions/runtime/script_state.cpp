@@ -1,0 +1,288 @@
+// The runner's worker-side state: jobs, requests, replies and the end of each job.
+#include "actions/runtime/script_state.h"
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include <asio/post.hpp>
+
+#include "actions/runtime/script_context.h"
+#include "app/util/debug_log.h"
+
+namespace quorv {
+
+namespace {
+
+constexpr std::uint32_t kMaxSleepMs = 120000;
+
+// The first argument of a sleep as a 32-bit integer: a fraction is cut towards zero and a
+// boolean counts as 0 or 1. A number outside the 32-bit range cannot be a valid duration.
+std::int32_t SleepDuration(const nlohmann::json& args) {
+    const nlohmann::json& value = args.at(0);
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (!std::isfinite(number) || number <= std::numeric_limits<std::int32_t>::min() - 1.0 ||
+            number >= std::numeric_limits<std::int32_t>::max() + 1.0) {
+            throw std::runtime_error("Invalid sleep duration");
+        }
+        return static_cast<std::int32_t>(number);
+    }
+    if (value.is_number_integer() && !value.is_number_unsigned()) {
+        return static_cast<std::int32_t>(value.get<std::int64_t>());
+    }
+    return value.get<std::int32_t>();
+}
+
+}  // namespace
+
+LuaRuntime::State::State(asio::io_context& loop, ScriptHost hostPieces) : executor(loop), host(std::move(hostPieces)) {}
+
+void LuaRuntime::State::PostToWorker(std::function<void()> task) {
+    try {
+        asio::post(executor, [task = std::move(task)] {
+            try {
+                task();
+            } catch (const std::exception& error) {
+                LogFormat("[LuaRuntime] worker task failed: {}", error.what());
+            } catch (...) {
+                Log("[LuaRuntime] worker task failed: unknown exception");
+            }
+        });
+    } catch (const std::exception& error) {
+        LogFormat("[LuaRuntime] cannot post to the worker: {}", error.what());
+    } catch (...) {
+        Log("[LuaRuntime] cannot post to the worker: unknown exception");
+    }
+}
+
+void LuaRuntime::State::Enqueue(PendingAction action) {
+    if (stop.load()) {
+        return;
+    }
+    const std::uint64_t id = ++nextJobId;
+    Job& job = jobs[id];
+    job.context = std::move(action.context);
+    job.completion = std::move(action.completion);
+    job.scheduleTaskId = std::move(action.scheduleTaskId);
+    job.timeoutTimer = host.timers->Start(executor, kActionTimeout, [self = shared_from_this(), id] {
+        self->Finish(id, false, "Lua action timed out");
+    });
+    try {
+        if (jobs.size() > kMaxPendingActions) {
+            throw std::runtime_error("Too many pending Lua actions");
+        }
+        const nlohmann::json scriptContext = ScriptContextJson(job.context);
+        job.coroutine = std::make_unique<ScriptCoroutine>(action.script, scriptContext);
+        Step(id, std::nullopt);
+    } catch (const std::exception& error) {
+        Finish(id, false, error.what());
+    } catch (...) {
+        Finish(id, false, "Cannot create Lua action");
+    }
+}
+
+void LuaRuntime::State::Step(std::uint64_t id, std::optional<nlohmann::json> reply) {
+    if (stop.load()) {
+        return;
+    }
+    const auto found = jobs.find(id);
+    if (found == jobs.end()) {
+        return;
+    }
+    try {
+        Job& job = found->second;
+        switch (ResumeJob(*job.coroutine, std::move(reply))) {
+            case ResumeStatus::Finished:
+                Finish(id, true, std::string());
+                return;
+            case ResumeStatus::Failed:
+                Finish(id, false, job.coroutine->message);
+                return;
+            case ResumeStatus::Yielded:
+                PostToWorker([self = shared_from_this(), id] { self->Step(id, std::nullopt); });
+                return;
+            case ResumeStatus::Request:
+                ServeRequest(id, job);
+                return;
+        }
+    } catch (const std::exception& error) {
+        Finish(id, false, error.what());
+    } catch (...) {
+        Finish(id, false, "Lua action failed");
+    }
+}
+
+void LuaRuntime::State::ServeRequest(std::uint64_t id, Job& job) {
+    const nlohmann::json& request = job.coroutine->request;
+    const std::string method = request.at("method").get<std::string>();
+    const auto argsMember = request.find("args");
+    const nlohmann::json args = argsMember != request.end() ? *argsMember : nlohmann::json::array();
+
+    const auto postReply = [this, id](nlohmann::json reply) {
+        PostToWorker([self = shared_from_this(), id, reply = std::move(reply)]() mutable {
+            self->Step(id, std::move(reply));
+        });
+    };
+
+    if (method == "state_get") {
+        const std::string key = args.at(0).get<std::string>();
+        nlohmann::json value = nullptr;
+        if (const auto stored = store.find(key); stored != store.end()) {
+            value = *stored;
+        } else if (args.is_array() && args.size() >= 2) {
+            value = args[1];
+        }
+        postReply({{"ok", true}, {"value", std::move(value)}});
+        return;
+    }
+    if (method == "state_set") {
+        const std::string key = args.at(0).get<std::string>();
+        if (!args.is_array() || args.size() < 2 || args[1].is_null()) {
+            store.erase(key);
+        } else {
+            store[key] = args[1];
+        }
+        postReply({{"ok", true}, {"value", nullptr}});
+        return;
+    }
+    if (method == "sleep") {
+        const std::int32_t duration = SleepDuration(args);
+        if (static_cast<std::uint32_t>(duration) > kMaxSleepMs) {
+            throw std::runtime_error("Invalid sleep duration");
+        }
+        if (job.sleepTimer) {
+            job.sleepTimer->Cancel();
+        }
+        job.sleepTimer = host.timers->Start(executor, std::chrono::milliseconds(duration),
+                                            [self = shared_from_this(), id] {
+                                                self->Step(id, nlohmann::json{{"ok", true}});
+                                            });
+        return;
+    }
+
+    std::weak_ptr<State> weakState = weak_from_this();
+    host.postToUi([weakState, id, request, context = job.context, alive = job.alive]() mutable {
+        DispatchOnUiThread(weakState, id, request, std::move(context), alive);
+    });
+}
+
+void LuaRuntime::State::DispatchOnUiThread(const std::weak_ptr<State>& weakState, std::uint64_t id,
+                                           const nlohmann::json& request, ActionContext context,
+                                           const std::shared_ptr<std::atomic<bool>>& alive) {
+    const std::shared_ptr<State> state = weakState.lock();
+    if (!state || state->stop.load() || !alive->load()) {
+        return;
+    }
+    nlohmann::json reply;
+    try {
+        const std::string method = request.at("method").get<std::string>();
+        const auto argsMember = request.find("args");
+        const nlohmann::json args = argsMember != request.end() ? *argsMember : nlohmann::json::array();
+
+        if (method.find('.') != std::string::npos) {
+            nlohmann::json apiRequest = {{"method", method}};
+            const bool noArguments = args.is_null() || (args.is_array() && args.empty()) ||
+                                     (args.is_object() && args.empty());
+            apiRequest["args"] = noArguments ? nlohmann::json::object() : (args.is_array() ? args[0] : args);
+            if (!state->host.runtimeApi) {
+                throw std::runtime_error("unsupported_method");
+            }
+            state->host.runtimeApi(apiRequest, std::weak_ptr<int>(state->aliveToken),
+                                   [weakState, id, alive](nlohmann::json answer) {
+                                       DeliverReply(weakState, id, std::move(answer), alive);
+                                   });
+            return;
+        }
+
+        if (!state->host.nativeActions) {
+            throw std::runtime_error("Unknown native method: " + method);
+        }
+        reply = state->host.nativeActions(method, args, context);
+        state->PostToWorker([state, id, context = std::move(context)]() mutable {
+            if (const auto job = state->jobs.find(id); job != state->jobs.end()) {
+                job->second.context = std::move(context);
+            }
+        });
+    } catch (const std::exception& error) {
+        reply = {{"ok", false}, {"error", error.what()}};
+    } catch (...) {
+        reply = {{"ok", false}, {"error", "Native action failed"}};
+    }
+    DeliverReply(weakState, id, std::move(reply), alive);
+}
+
+void LuaRuntime::State::DeliverReply(const std::weak_ptr<State>& weakState, std::uint64_t id, nlohmann::json reply,
+                                     const std::shared_ptr<std::atomic<bool>>& alive) {
+    const std::shared_ptr<State> state = weakState.lock();
+    if (!state || state->stop.load()) {
+        return;
+    }
+    state->PostToWorker([state, id, reply = std::move(reply), alive]() mutable {
+        if (alive->load()) {
+            state->Step(id, std::move(reply));
+        }
+    });
+}
+
+void LuaRuntime::State::Finish(std::uint64_t id, bool ok, std::string message) {
+    const auto found = jobs.find(id);
+    if (found == jobs.end()) {
+        return;
+    }
+    Job& job = found->second;
+    Completion completion = std::move(job.completion);
+    std::string scheduleTaskId = job.scheduleTaskId;
+    job.alive->store(false);
+    if (job.timeoutTimer) {
+        job.timeoutTimer->Cancel();
+    }
+    if (job.sleepTimer) {
+        job.sleepTimer->Cancel();
+    }
+    jobs.erase(found);
+    ReportEnd(std::move(completion), std::move(scheduleTaskId), ok, std::move(message));
+}
+
+void LuaRuntime::State::ReportEnd(Completion completion, std::string scheduleTaskId, bool ok, std::string message) {
+    if (!host.postToUi) {
+        return;
+    }
+    host.postToUi([weakState = weak_from_this(), completion = std::move(completion),
+                   scheduleTaskId = std::move(scheduleTaskId), ok, message = std::move(message)] {
+        const std::shared_ptr<State> state = weakState.lock();
+        if (!state || state->stop.load()) {
+            return;
+        }
+        if (!scheduleTaskId.empty() && state->host.scheduleCompleted) {
+            state->host.scheduleCompleted(scheduleTaskId, ok, message);
+        }
+        if (!ok) {
+            Log("[LuaRuntime] Script execution failed");
+        }
+        if (completion) {
+            completion(ok, message);
+        }
+    });
+}
+
+void LuaRuntime::State::CancelJobs() {
+    while (!jobs.empty()) {
+        Finish(jobs.begin()->first, false, "Lua action cancelled");
+    }
+}
+
+void LuaRuntime::State::DropJobs() {
+    for (auto& [id, job] : jobs) {
+        job.alive->store(false);
+        if (job.timeoutTimer) {
+            job.timeoutTimer->Cancel();
+        }
+        if (job.sleepTimer) {
+            job.sleepTimer->Cancel();
+        }
+    }
+    jobs.clear();
+}
+
+}  // namespace quorv

@@ -1,0 +1,74 @@
+#pragma once
+// The part of the action runner that lives on its worker thread: the jobs, the shared value
+// store, stepping of the coroutines, the requests they make and the end of each job.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <asio/io_context.hpp>
+#include <nlohmann/json.hpp>
+
+#include "actions/context/action_context.h"
+#include "actions/runtime/action_timers.h"
+#include "actions/runtime/lua_runtime.h"
+#include "actions/runtime/script_coroutine.h"
+
+namespace quorv {
+
+struct LuaRuntime::Job {
+    std::unique_ptr<ScriptCoroutine> coroutine;
+    ActionContext context;
+    Completion completion;
+    std::string scheduleTaskId;
+    std::shared_ptr<ActionTimer> timeoutTimer;
+    std::shared_ptr<ActionTimer> sleepTimer;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+};
+
+struct LuaRuntime::PendingAction {
+    std::shared_ptr<State> state;
+    std::string script;
+    ActionContext context;
+    std::string scheduleTaskId;
+    Completion completion;
+};
+
+struct LuaRuntime::State : std::enable_shared_from_this<LuaRuntime::State> {
+    State(asio::io_context& loop, ScriptHost host);
+
+    asio::io_context& executor;
+    ScriptHost host;
+    std::atomic<bool> stop{false};
+    std::map<std::uint64_t, Job> jobs;
+    nlohmann::json store = nlohmann::json::object();
+    std::uint64_t nextJobId = 0;
+    std::shared_ptr<int> aliveToken = std::make_shared<int>(0);
+
+    // Worker thread.
+    void Enqueue(PendingAction action);
+    void Step(std::uint64_t id, std::optional<nlohmann::json> reply);
+    void Finish(std::uint64_t id, bool ok, std::string message);
+    void CancelJobs();
+    void DropJobs();
+
+    // Posts a task to the worker; exceptions of the task are logged and go no further.
+    void PostToWorker(std::function<void()> task);
+
+    // UI thread: serves one request of a job.
+    static void DispatchOnUiThread(const std::weak_ptr<State>& weakState, std::uint64_t id,
+                                   const nlohmann::json& request, ActionContext context,
+                                   const std::shared_ptr<std::atomic<bool>>& alive);
+    // Any thread: hands a reply back to the worker.
+    static void DeliverReply(const std::weak_ptr<State>& weakState, std::uint64_t id, nlohmann::json reply,
+                             const std::shared_ptr<std::atomic<bool>>& alive);
+
+private:
+    void ServeRequest(std::uint64_t id, Job& job);
+    void ReportEnd(Completion completion, std::string scheduleTaskId, bool ok, std::string message);
+};
+
+}  // namespace quorv

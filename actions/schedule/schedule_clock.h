@@ -1,0 +1,37 @@
+#pragma once
+// The clocks and the local time zone that the schedules read. Everything that asks "what time is it"
+// or "what does the local clock read" goes through these seams, so tests can drive time by hand.
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <optional>
+
+namespace quorv {
+
+// Steady time: nanoseconds of the monotonic clock. Wall time: 100 ns ticks since 1970-01-01 UTC.
+inline constexpr std::int64_t kSteadyUnitsPerMs = 1'000'000;
+inline constexpr std::int64_t kWallTicksPerMs = 10'000;
+inline constexpr std::int64_t kWallTicksPerSecond = 10'000'000;
+
+// Converts between Unix seconds and the local clock's broken-down time.
+class LocalTimeZone {
+public:
+    virtual ~LocalTimeZone() = default;
+    // The local broken-down time of a moment; false when the C runtime cannot convert it.
+    virtual bool ToLocal(std::int64_t unixSeconds, std::tm& local) const;
+    // The moment at which the local clock reads the given broken-down time. Out-of-range fields are
+    // normalised and tm_isdst is taken as given (-1 lets the library decide). Empty on failure.
+    virtual std::optional<std::int64_t> FromLocal(std::tm local) const;
+};
+
+class ScheduleClock : public LocalTimeZone {
+public:
+    virtual std::int64_t SteadyNow() const;
+    virtual std::int64_t WallNow() const;
+};
+
+// The process's real clocks and time zone.
+std::shared_ptr<ScheduleClock> SystemScheduleClock();
+
+}  // namespace quorv

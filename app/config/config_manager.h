@@ -1,0 +1,85 @@
+#pragma once
+// The process-wide configuration: one JSON document with a section per feature, loaded from the
+// data folder (falling back to the ".bak" copy, then to the embedded defaults), completed from the
+// defaults, read on any thread from immutable snapshots, changed by publishing new snapshots, and
+// written back safely on the UI thread.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace quorv {
+
+class ConfigManager {
+public:
+    using Snapshot = std::shared_ptr<const nlohmann::json>;
+
+    // Name of the configuration file in the data folder.
+    static constexpr const char* kFileName = "config.json";
+
+    static ConfigManager& Instance();
+
+    ConfigManager();
+    ConfigManager(const ConfigManager&) = delete;
+    ConfigManager& operator=(const ConfigManager&) = delete;
+
+    // Loads the configuration of the data folder (once, at start-up) with the embedded defaults.
+    void Load(const std::filesystem::path& dataFolder);
+    // The same with the given defaults document (tests, fuzzing).
+    void LoadWithDefaults(const std::filesystem::path& dataFolder, const nlohmann::json& defaults);
+
+    Snapshot GetSnapshot() const;
+    nlohmann::json GetConfig() const;
+    // The value at a dotted path (the whole document for the empty path); nothing for an invalid
+    // path or one that leads nowhere.
+    std::optional<nlohmann::json> Get(std::string_view path) const;
+    // Stores a value at a dotted path whose parent exists (arrays never grow); the empty path takes
+    // an object as the whole document. Does not write the file.
+    bool Set(std::string_view path, const nlohmann::json& value);
+    // {section: {key: value}} merged in, then saved; true when the save was written or queued.
+    bool SetBool(std::string_view section, std::string_view key, bool value);
+    // A JSON Merge Patch (null removes, and the default comes back). Does not write the file.
+    void Merge(const nlohmann::json& patch);
+    // Writes the file; off the UI thread it is queued there when possible. Never throws.
+    void Save();
+    bool ExportTo(const std::filesystem::path& path);
+    bool ImportFrom(const std::filesystem::path& path);
+
+    // Typed reads of section.key with a default for a missing section or key. A value of another
+    // type throws the JSON library's type error.
+    std::string GetString(std::string_view section, std::string_view key, std::string_view fallback) const;
+    std::int32_t GetInt(std::string_view section, std::string_view key, std::int32_t fallback) const;
+    bool GetBool(std::string_view section, std::string_view key, bool fallback) const;
+
+    // The patch that resets one section (the general section also resets the other features'
+    // on/off switches); nothing for a section the defaults lack.
+    std::optional<nlohmann::json> GetDefaultPatch(std::string_view section) const;
+
+    std::filesystem::path ConfigPath() const;
+    std::filesystem::path DataFolder() const;
+
+private:
+    nlohmann::json LoadDefaults() const;
+    void Publish(nlohmann::json document);
+    bool CompareExchange(Snapshot& expected, nlohmann::json document);
+    // Save's work; true when the file was written (or the save was queued to the UI thread).
+    bool SaveOrQueue();
+    bool SaveHere();
+    const nlohmann::json* FindMember(std::string_view section, std::string_view key, const Snapshot& snapshot) const;
+
+    std::filesystem::path dataFolder_;
+    std::filesystem::path configPath_;
+    std::atomic<bool> replaceWithoutBackup_{false};
+    std::mutex saveMutex_;
+    std::atomic<Snapshot> snapshot_;
+    std::shared_ptr<const nlohmann::json> defaults_;
+};
+
+}  // namespace quorv

@@ -1,0 +1,129 @@
+#include "app/config/config_patch.h"
+
+#include <string>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "app/config/config_services.h"
+
+namespace quorv {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kGeneralSection = "general";
+constexpr const char* kLanguageKey = "language";
+constexpr const char* kGestureSections[] = {"global", "gesture", "gesture_list", "match_custom", "match_global",
+                                            "actions"};
+constexpr const char* kHotkeySection = "hotkey_list";
+constexpr const char* kScheduleSection = "schedule";
+constexpr const char* kTelemetrySection = "telemetry";
+constexpr const char* kTelemetryEndpointKey = "endpoint";
+constexpr const char* kDeviceSharingSection = "rerevire_dozez";
+constexpr const char* kSwitchKey = "enabled";
+// No report host is built in: reports stay unsent until the user sets an https endpoint.
+constexpr const char* kDefaultTelemetryEndpoint = "";
+
+void ApplyTelemetry(const ConfigServiceHooks& hooks) {
+    if (!hooks.applyTelemetry) {
+        return;
+    }
+    const ConfigManager::Snapshot config = ConfigManager::Instance().GetSnapshot();
+    json section = json::object();
+    if (config->is_object()) {
+        const auto it = config->find(kTelemetrySection);
+        if (it != config->end()) {
+            section = *it;
+        }
+    }
+    const bool enabled = section.is_object() ? section.value(kSwitchKey, false) : false;
+    std::string endpoint =
+        section.is_object() ? section.value(kTelemetryEndpointKey, std::string(kDefaultTelemetryEndpoint))
+                            : std::string(kDefaultTelemetryEndpoint);
+    hooks.applyTelemetry(enabled, std::move(endpoint));
+}
+
+void ApplyDeviceSharing(const ConfigServiceHooks& hooks) {
+    bool running = hooks.deviceSharingRunning && hooks.deviceSharingRunning();
+    if (!running && ConfigManager::Instance().GetBool(kDeviceSharingSection, kSwitchKey, false) &&
+        hooks.ensureDeviceSharingRunning) {
+        hooks.ensureDeviceSharingRunning();
+        running = hooks.deviceSharingRunning && hooks.deviceSharingRunning();
+    }
+    if (running && hooks.reloadDeviceSharing) {
+        hooks.reloadDeviceSharing();
+    }
+}
+
+}  // namespace
+
+json MakeConfigPatch(std::string_view path, const json& value) {
+    if (path.empty()) {
+        return value.is_object() ? value : json::object();
+    }
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = path.find('.', start);
+        parts.push_back(path.substr(start, dot == std::string_view::npos ? path.npos : dot - start));
+        if (dot == std::string_view::npos) break;
+        start = dot + 1;
+    }
+    json patch = value;
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        if (it->empty()) {
+            return json::object();
+        }
+        json wrapped = json::object();
+        wrapped[std::string(*it)] = std::move(patch);
+        patch = std::move(wrapped);
+    }
+    return patch;
+}
+
+void ApplyConfigToServices(const json& patch) {
+    if (!patch.is_object()) {
+        return;
+    }
+    const auto hooks = GetConfigServiceHooks();
+
+    const auto general = patch.find(kGeneralSection);
+    if (general != patch.end() && general->is_object()) {
+        const auto language = general->find(kLanguageKey);
+        if (language != general->end()) {
+            std::string code = language->get<std::string>();
+            if (hooks->applyLanguage) hooks->applyLanguage(std::move(code));
+        }
+    }
+
+    bool gestures = false;
+    for (const char* section : kGestureSections) {
+        gestures = gestures || patch.contains(section);
+    }
+    if (gestures && hooks->reloadGestures) hooks->reloadGestures();
+
+    if (patch.contains(kHotkeySection) && hooks->reloadHotkeys) hooks->reloadHotkeys();
+
+    if (patch.contains(kScheduleSection) && hooks->reloadSchedules) hooks->reloadSchedules();
+
+    const auto telemetry = patch.find(kTelemetrySection);
+    if (telemetry != patch.end() && telemetry->is_object()) ApplyTelemetry(*hooks);
+
+    if (patch.contains(kDeviceSharingSection)) ApplyDeviceSharing(*hooks);
+}
+
+bool UpdateConfig(const json& patch) {
+    if (!patch.is_object()) {
+        return false;
+    }
+    ConfigManager& config = ConfigManager::Instance();
+    config.Merge(patch);
+    config.Save();
+    ApplyConfigToServices(patch);
+    return true;
+}
+
+void ApplyCurrentConfig() { ApplyConfigToServices(ConfigManager::Instance().GetConfig()); }
+
+}  // namespace quorv

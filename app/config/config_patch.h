@@ -1,0 +1,26 @@
+#pragma once
+// Changes of the configuration end to end: building patches, merging and saving them, and telling
+// each service whose section a patch touches to re-read its settings (through the hooks of
+// config_services.h). UI thread.
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace quorv {
+
+// {a: {b: {c: value}}} for the path "a.b.c" (digits are member keys here); the value itself for
+// the empty path when it is an object; an empty object for anything else.
+nlohmann::json MakeConfigPatch(std::string_view path, const nlohmann::json& value);
+
+// Re-applies every service whose section the patch (or whole configuration) holds. A language
+// value that is not a text throws the JSON library's type error, and the later steps do not run.
+void ApplyConfigToServices(const nlohmann::json& patch);
+
+// Merge, save, apply. False (and nothing done) when the patch is not an object.
+bool UpdateConfig(const nlohmann::json& patch);
+
+// Applies the whole current configuration to every service (after an import).
+void ApplyCurrentConfig();
+
+}  // namespace quorv

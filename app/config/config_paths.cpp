@@ -1,0 +1,104 @@
+#include "app/config/config_paths.h"
+
+#include <limits>
+
+namespace quorv {
+
+std::vector<std::string> SplitConfigPath(std::string_view path) {
+    std::vector<std::string> parts;
+    if (path.empty()) {
+        return parts;
+    }
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = path.find('.', start);
+        const std::string_view part = path.substr(start, dot == std::string_view::npos ? path.npos : dot - start);
+        if (part.empty()) {
+            return {};
+        }
+        parts.emplace_back(part);
+        if (dot == std::string_view::npos) {
+            return parts;
+        }
+        start = dot + 1;
+    }
+}
+
+std::optional<std::uint64_t> ParseArrayIndex(std::string_view part) {
+    if (part.empty()) {
+        return std::nullopt;
+    }
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t value = 0;
+    for (const char c : part) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (kMax - digit) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+namespace {
+
+template <typename Json>
+Json* Step(Json* node, const std::string& part) {
+    if (node->is_object()) {
+        const auto it = node->find(part);
+        return it == node->end() ? nullptr : &*it;
+    }
+    if (node->is_array()) {
+        const std::optional<std::uint64_t> index = ParseArrayIndex(part);
+        if (!index || *index >= node->size()) {
+            return nullptr;
+        }
+        return &(*node)[static_cast<size_t>(*index)];
+    }
+    return nullptr;
+}
+
+template <typename Json>
+Json* Walk(Json& root, const std::vector<std::string>& parts, size_t count) {
+    Json* node = &root;
+    for (size_t i = 0; i < count && node != nullptr; ++i) {
+        node = Step(node, parts[i]);
+    }
+    return node;
+}
+
+}  // namespace
+
+const nlohmann::json* FindConfigValue(const nlohmann::json& root, const std::vector<std::string>& parts) {
+    return parts.empty() ? nullptr : Walk(root, parts, parts.size());
+}
+
+const nlohmann::json* FindConfigParent(const nlohmann::json& root, const std::vector<std::string>& parts) {
+    return parts.empty() ? nullptr : Walk(root, parts, parts.size() - 1);
+}
+
+nlohmann::json* FindConfigParent(nlohmann::json& root, const std::vector<std::string>& parts) {
+    return parts.empty() ? nullptr : Walk(root, parts, parts.size() - 1);
+}
+
+bool FillMissingDefaults(nlohmann::json& target, const nlohmann::json& defaults) {
+    if (!target.is_object() || !defaults.is_object()) {
+        return false;
+    }
+    bool added = false;
+    for (const auto& [key, value] : defaults.items()) {
+        const auto it = target.find(key);
+        if (it == target.end()) {
+            target.emplace(key, value);
+            added = true;
+        } else if (it->is_object() && value.is_object()) {
+            added = FillMissingDefaults(*it, value) || added;
+        }
+    }
+    return added;
+}
+
+}  // namespace quorv

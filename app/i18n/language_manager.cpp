@@ -1,0 +1,347 @@
+#include "app/i18n/language_manager.h"
+
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "app/config/config_manager.h"
+#include "app/config/config_paths.h"
+#include "app/resources/resource_manager.h"
+#include "app/util/debug_log.h"
+#include "app/util/json_file.h"
+
+namespace quorv {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr const char* kAutoLanguage = "auto";
+
+bool IsNonEmptyArray(const json* list) { return list != nullptr && list->is_array() && !list->empty(); }
+
+// The table's code when it has an object `metadata` with a string `key`.
+const std::string* TableCode(const json& table) {
+    if (!table.is_object()) return nullptr;
+    const auto metadata = table.find("metadata");
+    if (metadata == table.end() || !metadata->is_object()) return nullptr;
+    const auto key = metadata->find("key");
+    if (key == metadata->end() || !key->is_string()) return nullptr;
+    return key->get_ptr<const std::string*>();
+}
+
+std::string MetadataText(const json& table, const char* member) {
+    std::string text;
+    LookupTranslation(table, std::string("metadata.") + member, text);
+    return text;
+}
+
+void LogException(std::string_view what, const std::exception* error) {
+    LogFormat("[Language] {}: {}", what, error != nullptr ? error->what() : "unknown error");
+}
+
+json ParseListBytes(std::string_view bytes) {
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    return json::parse(bytes.begin(), bytes.end());
+}
+
+std::string ReadWholeFile(const fs::path& path, bool& opened) {
+    std::ifstream stream(path, std::ios::binary);
+    opened = stream.is_open();
+    if (!opened) return {};
+    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    if (stream.bad()) throw std::runtime_error("cannot read the language file");
+    return bytes;
+}
+
+std::string SystemLocaleName() { return ReadUserLocaleName(); }
+
+}  // namespace
+
+bool LookupTranslation(const json& table, const std::string& key, std::string& text) {
+    if (!table.is_object() || key.empty()) return false;
+    const json* current = &table;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t dot = key.find('.', start);
+        const std::string_view segment =
+            std::string_view(key).substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (segment.empty() || !current->is_object()) return false;
+        const auto member = current->find(segment);
+        if (member == current->end()) return false;
+        current = &*member;
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    if (!current->is_string()) return false;
+    text = current->get<std::string>();
+    return true;
+}
+
+std::string LanguageCodeOf(const json& table) {
+    const std::string* code = TableCode(table);
+    return code != nullptr ? *code : std::string();
+}
+
+json LoadBuiltinLanguageTable() {
+    const auto entry = ResourceManager::Instance().Get(kBuiltinLanguageResource);
+    if (!entry) return json::object();
+    try {
+        return ParseListBytes(entry->text());
+    } catch (const std::exception& error) {
+        LogException("built-in language list does not parse", &error);
+    } catch (...) {
+        LogException("built-in language list does not parse", nullptr);
+    }
+    return json::object();
+}
+
+std::string LocaleNameToLanguageCode(const std::string& localeName) {
+    std::string code = localeName;
+    for (char& c : code) {
+        if (c == '-') c = '_';
+    }
+    return code;
+}
+
+std::string FillTextPlaceholder(const std::string& text, const std::string& value) {
+    const std::size_t at = text.find("{}");
+    if (at == std::string::npos) return text;
+    std::string filled = text;
+    filled.replace(at, 2, value);
+    return filled;
+}
+
+const json* FindLanguageTableIn(const json& list, const std::string& code) {
+    if (!IsNonEmptyArray(&list)) return nullptr;
+    for (const json& table : list) {
+        const std::string* key = TableCode(table);
+        if (key != nullptr && *key == code) {
+            LogFormat("[Language] table found for {}", code);
+            return &table;
+        }
+    }
+    const std::string prefix = code.substr(0, code.find('_'));
+    if (!prefix.empty()) {
+        for (const json& table : list) {
+            const std::string* key = TableCode(table);
+            if (key != nullptr && key->starts_with(prefix)) {
+                LogFormat("[Language] table found by prefix {}: {}", prefix, *key);
+                return &table;
+            }
+        }
+    }
+    for (const json& table : list) {
+        const std::string* key = TableCode(table);
+        if (key != nullptr && *key == kFallbackLanguageCode) {
+            LogFormat("[Language] no table for {}; using {}", code, kFallbackLanguageCode);
+            return &table;
+        }
+    }
+    LogFormat("[Language] no table for {}; using the first table", code);
+    return &list.front();
+}
+
+LanguageManager& LanguageManager::Instance() {
+    static LanguageManager instance;
+    return instance;
+}
+
+LanguageManager::LanguageManager() : localeReader_(&SystemLocaleName) {}
+
+fs::path LanguageManager::FilePath() const {
+    std::lock_guard lock(pathMutex_);
+    return filePath_;
+}
+
+json LanguageManager::ActiveTable() const {
+    const Table table = activeTable_.load();
+    return table ? *table : json();
+}
+
+json LanguageManager::LanguageList() const {
+    const Table list = languageList_.load();
+    return list ? *list : json();
+}
+
+void LanguageManager::Load(const fs::path& dataFolder) {
+    std::lock_guard writeLock(writeMutex_);
+    const fs::path path = dataFolder / kLanguageFileName;
+    {
+        std::lock_guard lock(pathMutex_);
+        filePath_ = path;
+    }
+
+    if (!fs::exists(path)) {
+        try {
+            std::error_code error;
+            const fs::path backup = BackupPath(path);
+            if (fs::exists(backup, error) && MoveFileReplace(backup, path, error)) {
+                // A replacement was cut off after the old list went to its backup name.
+                Log("[Language] language file restored from its backup");
+            } else if (const auto builtin = ResourceManager::Instance().Get(kBuiltinLanguageResource)) {
+                fs::create_directories(path.parent_path());
+                if (!AtomicWriteFile(path, builtin->text(), error)) {
+                    LogFormat("[Language] cannot create the language file: {}", error.message());
+                }
+            }
+        } catch (const std::exception& error) {
+            LogException("cannot create the language file", &error);
+        } catch (...) {
+            LogException("cannot create the language file", nullptr);
+        }
+    }
+
+    json list;
+    try {
+        bool opened = false;
+        const std::string bytes = ReadWholeFile(path, opened);
+        if (opened) {
+            list = ParseListBytes(bytes);
+            if (!list.is_array()) {
+                Log("[Language] language file does not hold a list; using the built-in list");
+                list = LoadBuiltinLanguageTable();
+            }
+        }
+    } catch (const std::exception& error) {
+        LogException("cannot read the language file", &error);
+        list = json();
+    } catch (...) {
+        LogException("cannot read the language file", nullptr);
+        list = json();
+    }
+    if (!IsNonEmptyArray(&list)) {
+        list = LoadBuiltinLanguageTable();
+    }
+    languageList_.store(std::make_shared<const json>(std::move(list)));
+
+    MergeBuiltinLanguages();
+    ApplyConfiguredLanguage();
+}
+
+void LanguageManager::ApplyConfiguredLanguage() {
+    std::string code = kAutoLanguage;
+    try {
+        code = ConfigManager::Instance().GetString("general", "language", kAutoLanguage);
+    } catch (const std::exception& error) {
+        LogException("configured language is not a text; following the locale", &error);
+    }
+    ApplyLanguage(std::move(code));
+}
+
+void LanguageManager::ApplyLanguage(std::string code) {
+    std::lock_guard writeLock(writeMutex_);
+    const Table list = languageList_.load();
+    if (!list || !IsNonEmptyArray(list.get())) return;
+    if (code == kAutoLanguage) {
+        const LocaleReader reader = localeReader_.load();
+        const std::string locale = reader != nullptr ? reader() : std::string();
+        code = locale.empty() ? std::string(kFallbackLanguageCode) : LocaleNameToLanguageCode(locale);
+    }
+    const json* table = FindLanguageTableIn(*list, code);
+    if (table == nullptr) return;
+    activeTable_.store(std::make_shared<const json>(*table));
+    LogFormat("[Language] active language {} ({})", MetadataText(*table, "key"), MetadataText(*table, "name"));
+}
+
+std::string LanguageManager::Translate(const std::string& key, const std::string& fallback) const {
+    const Table table = activeTable_.load();
+    if (!table) return fallback;
+    std::string text;
+    if (LookupTranslation(*table, key, text)) return text;
+    std::string code;
+    if (!LookupTranslation(*table, "metadata.key", code)) return fallback;
+    const json builtin = LoadBuiltinLanguageTable();
+    if (!builtin.is_array()) return fallback;
+    for (const json& candidate : builtin) {
+        const std::string* candidateCode = TableCode(candidate);
+        if (candidateCode != nullptr && *candidateCode == code && LookupTranslation(candidate, key, text)) {
+            return text;
+        }
+    }
+    return fallback;
+}
+
+bool LanguageManager::ReplaceFile(const json& list) {
+    const fs::path path = FilePath();
+    fs::create_directories(path.parent_path());
+    const fs::path temp = MakeTempSiblingPath(path);
+    std::error_code error;
+    bool written = false;
+    try {
+        written = WriteJsonFile(temp, list, 4);
+    } catch (...) {
+        fs::remove(temp, error);
+        throw;
+    }
+    if (!written) {
+        fs::remove(temp, error);
+        Log("[Language] cannot write the temporary language file");
+        return false;
+    }
+    if (!ReplaceWithBackup(temp, path, false, error)) {
+        const std::string message = error.message();
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        LogFormat("[Language] cannot replace the language file: {}", message);
+        return false;
+    }
+    return true;
+}
+
+bool LanguageManager::MergeBuiltinLanguages() {
+    std::lock_guard writeLock(writeMutex_);
+    const Table current = languageList_.load();
+    if (!current || !current->is_array()) return false;
+    const json builtin = LoadBuiltinLanguageTable();
+    if (!builtin.is_array()) return false;
+
+    json list = *current;
+    bool changed = false;
+    for (const json& builtinTable : builtin) {
+        const std::string code = LanguageCodeOf(builtinTable);
+        if (code.empty()) continue;
+        json* match = nullptr;
+        for (json& table : list) {
+            if (LanguageCodeOf(table) == code) {
+                match = &table;
+                break;
+            }
+        }
+        if (match != nullptr) {
+            changed = FillMissingDefaults(*match, builtinTable) || changed;
+        } else {
+            list.push_back(builtinTable);
+            changed = true;
+        }
+    }
+    if (!changed) return false;
+    languageList_.store(std::make_shared<const json>(list));
+    if (!ReplaceFile(list)) return false;
+    Log("[Language] language file completed from the built-in list");
+    return true;
+}
+
+bool LanguageManager::SaveLanguageList(const json& list) {
+    std::lock_guard writeLock(writeMutex_);
+    if (!list.is_array()) {
+        Log("[Language] language list to save is not a list");
+        return false;
+    }
+    try {
+        if (!ReplaceFile(list)) return false;
+        languageList_.store(std::make_shared<const json>(list));
+        ApplyConfiguredLanguage();
+        return true;
+    } catch (const std::exception& error) {
+        LogException("cannot save the language list", &error);
+    } catch (...) {
+        LogException("cannot save the language list", nullptr);
+    }
+    return false;
+}
+
+}  // namespace quorv

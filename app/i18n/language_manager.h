@@ -1,0 +1,101 @@
+#pragma once
+// The user's language tables (a JSON list in the data folder, completed from the built-in list on
+// every start), the active table chosen for the configured language, and the text lookup that every
+// window uses.
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace quorv {
+
+// Name of the built-in list in the resource archive.
+inline constexpr const char* kBuiltinLanguageResource = "default_language.json";
+// Name of the user's list in the data folder.
+inline constexpr const char* kLanguageFileName = "language.json";
+// Code of the table chosen when nothing else matches, and of the language used when the user's
+// locale cannot be read.
+inline constexpr const char* kFallbackLanguageCode = "en_US";
+
+// Looks up a dotted key ("settings.common.close") in a table; true with the text when the key ends
+// on a string. Keys with an empty segment never match.
+bool LookupTranslation(const nlohmann::json& table, const std::string& key, std::string& text);
+
+// The table's `metadata.key`; empty when the table has no readable code.
+std::string LanguageCodeOf(const nlohmann::json& table);
+
+// The parsed built-in list; an empty object when the entry is missing or broken.
+nlohmann::json LoadBuiltinLanguageTable();
+
+// A locale name as the system gives it ("zh-Hans-CN") turned into a language code ("zh_Hans_CN").
+std::string LocaleNameToLanguageCode(const std::string& localeName);
+
+// The text with its first "{}" replaced by `value` (the text unchanged when it has none).
+std::string FillTextPlaceholder(const std::string& text, const std::string& value);
+
+// The first table of `list` for `code`: exact code, then the code's prefix up to the first "_",
+// then the fallback code, then the first element. Null for a list that is not a non-empty array.
+const nlohmann::json* FindLanguageTableIn(const nlohmann::json& list, const std::string& code);
+
+class LanguageManager {
+public:
+    using Table = std::shared_ptr<const nlohmann::json>;
+
+    static LanguageManager& Instance();
+
+    LanguageManager();
+    LanguageManager(const LanguageManager&) = delete;
+    LanguageManager& operator=(const LanguageManager&) = delete;
+
+    // Start-up: creates the user's list from the built-in list when it is missing, reads it,
+    // completes it and applies the configured language. Throws only when the existence test of the
+    // file or the creation of its folder fails.
+    void Load(const std::filesystem::path& dataFolder);
+
+    // Chooses the active table for a code ("auto" follows the user's locale).
+    void ApplyLanguage(std::string code);
+
+    // The text of `key` in the active table, else in the built-in table of the same code, else
+    // `fallback`.
+    std::string Translate(const std::string& key, const std::string& fallback) const;
+
+    // Writes an edited list, takes it over and applies the configured language again.
+    bool SaveLanguageList(const nlohmann::json& list);
+
+    // Adds the built-in tables and texts that the list lacks and writes the list when it changed.
+    bool MergeBuiltinLanguages();
+
+    // Copies of the current tables (null before Load). Safe on any thread.
+    nlohmann::json ActiveTable() const;
+    nlohmann::json LanguageList() const;
+    // The same without copying the JSON.
+    Table ActiveTableSnapshot() const { return activeTable_.load(); }
+    Table LanguageListSnapshot() const { return languageList_.load(); }
+
+    std::filesystem::path FilePath() const;
+
+    // Reads the user's locale name for "auto" (the system's by default; tests put another in place).
+    using LocaleReader = std::string (*)();
+    void SetLocaleReader(LocaleReader reader) { localeReader_.store(reader); }
+
+private:
+    bool ReplaceFile(const nlohmann::json& list);
+    void ApplyConfiguredLanguage();
+
+    mutable std::mutex pathMutex_;
+    std::filesystem::path filePath_;
+    std::atomic<Table> activeTable_;
+    std::atomic<Table> languageList_;
+    std::atomic<LocaleReader> localeReader_;
+    // Serialises the writers (Load, ApplyLanguage, SaveLanguageList, MergeBuiltinLanguages).
+    std::recursive_mutex writeMutex_;
+};
+
+// The user's locale name from the system ("zh-CN"); empty when it cannot be read.
+std::string ReadUserLocaleName();
+
+}  // namespace quorv

@@ -1,0 +1,83 @@
+// quorv.exe: the entry point. Fills the start-up seams with the services that exist and hands
+// everything to RunApplication.
+
+#include <windows.h>
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "actions/runtime/lua_runner_adapter.h"
+#include "actions/schedule/schedule_app_wiring.h"
+#include "actions/schedule/schedule_manager.h"
+#include "app/config/config_manager.h"
+#include "app/config/config_services.h"
+#include "app/i18n/language_manager.h"
+#include "app/resources/resource_manager.h"
+#include "app/startup/app_services.h"
+#include "app/startup/run_application_win.h"
+#include "app/startup/ui_dispatch.h"
+#include "app/util/debug_log.h"
+#include "app/util/utils_brightness.h"
+#include "input/gestures/gesture_match.h"
+#include "input/hooks/hook_wiring_win.h"
+#include "input/stats/input_stats_service.h"
+
+namespace {
+
+void WireServices(quorv::AppServices& services) {
+    using quorv::ConfigManager;
+
+    quorv::ConfigServiceHooks configHooks;
+    configHooks.isOnUiThread = [] { return quorv::IsOnUiThread(); };
+    configHooks.postToUi = [](std::function<void()> task) { return quorv::PostToUi(std::move(task)); };
+    configHooks.applyLanguage = [](std::string code) {
+        quorv::LanguageManager::Instance().ApplyLanguage(std::move(code));
+    };
+    configHooks.reloadGestures = [] { quorv::GestureMatch::Instance().Reload(); };
+    configHooks.reloadSchedules = [] { quorv::ScheduleManager::Instance().Reload(); };
+    quorv::SetConfigServiceHooks(std::move(configHooks));
+
+    services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
+    services.loadConfig.Fill([](const std::filesystem::path& folder) { ConfigManager::Instance().Load(folder); });
+    services.loadLanguages.Fill(
+        [](const std::filesystem::path& folder) { quorv::LanguageManager::Instance().Load(folder); });
+    services.reloadGestureRules.Fill([] { quorv::GestureMatch::Instance().Reload(); });
+    services.startInputStats.Fill([] { quorv::InputStatsService::Instance().Start(); });
+    services.stopInputStats.Fill([] { quorv::InputStatsService::Instance().Stop(); });
+    quorv::FillLuaRunnerSeam(services);
+    quorv::FillScheduleSeams(services);
+    quorv::WireInputHooks(services);
+    services.isFirstRun.Fill([] {
+        try {
+            return ConfigManager::Instance().GetBool("general", "first_run", true);
+        } catch (const std::exception& e) {
+            // A value of another type must not keep the main window from being created.
+            quorv::LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
+            return false;
+        }
+    });
+    services.clearFirstRun.Fill([] { ConfigManager::Instance().SetBool("general", "first_run", false); });
+    services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
+}
+
+[[noreturn]] void FailStartup() {
+    MessageBoxW(nullptr, L"Quorv could not start. See the debug log for the reason.", L"Quorv", MB_OK | MB_ICONERROR);
+    ExitProcess(1);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show) {
+    try {
+        WireServices(quorv::Services());
+        return quorv::RunApplication(instance, previous, commandLine, show);
+    } catch (const std::exception& e) {
+        quorv::LogFormat("[Startup] start-up failed: {}", e.what());
+    } catch (...) {
+        quorv::Log("[Startup] start-up failed: unknown exception");
+    }
+    FailStartup();
+}

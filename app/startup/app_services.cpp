@@ -1,0 +1,10 @@
+#include "app/startup/app_services.h"
+
+namespace quorv {
+
+AppServices& Services() {
+    static AppServices services;
+    return services;
+}
+
+}  // namespace quorv

@@ -1,0 +1,82 @@
+#pragma once
+// The services of later parts of the program that start-up, the main window and the stop order
+// call, each through one seam (see seam.h). main_win.cpp and the services' own parts fill them.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/startup/lua_runner.h"
+#include "app/startup/main_frame_payloads.h"
+#include "app/startup/seam.h"
+
+namespace quorv {
+
+using ScheduleTaskRunner = std::function<void(const ScheduleTaskContext&)>;
+using Path = std::filesystem::path;
+
+struct AppServices {
+    // Services started by InitServices, in this order.
+    Seam<void()> loadResources{"resource archive load"};
+    Seam<void(const Path&)> loadConfig{"configuration load"};
+    Seam<void(const Path&)> initTelemetry{"error reports init"};
+    Seam<void(const Path&)> loadLanguages{"language tables load"};
+    Seam<void()> reloadGestureRules{"gesture rules reload"};
+
+    // Schedules.
+    Seam<void()> startSchedules{"schedules start"};
+    Seam<void(ScheduleTaskRunner)> setScheduleTaskRunner{"schedules task runner"};
+    Seam<void()> reloadSchedules{"schedules reload"};
+    Seam<void()> shutdownSchedules{"schedules shutdown"};
+    // Reports the dispatch of a due task to the schedule worker (only while it exists).
+    Seam<void(const ScheduleTaskContext&)> markScheduleTaskStarted{"schedules task started"};
+    // Looks the task's action up and queues it on the Lua runner; true when queued.
+    Seam<bool(const ScheduleTaskContext&)> runScheduledTask{"scheduled task run"};
+
+    // The Lua runner (null from the seam: a stand-in that logs is used).
+    Seam<std::unique_ptr<LuaRunner>(const std::string& workerName)> makeLuaRunner{"Lua runner"};
+
+    // Services stopped after the message loop.
+    Seam<void()> stopBrightnessWorker{"brightness worker stop"};
+    Seam<void()> shutdownSaveDialogs{"save dialog queue shutdown"};
+    Seam<void()> shutdownTelemetry{"error reports shutdown"};
+
+    // Window role property (role 1 for the program's own frames); true when set.
+    Seam<bool(void* window, int role)> setWindowRole{"window role"};
+
+    // Services the main window starts and stops.
+    Seam<void()> createTrayWindow{"tray menu window create"};
+    Seam<void()> destroyTrayWindow{"tray menu window destroy"};
+    Seam<void()> applySettings{"settings push to the windows"};
+    Seam<bool()> createHotkeyWindow{"hotkey window create"};
+    Seam<void()> createInteractionHub{"interaction hub create"};
+    Seam<void()> applyInteractionHubSettings{"interaction hub settings"};
+    Seam<void*()> interactionHubWindow{"interaction hub window"};
+    Seam<void()> destroyInteractionHubWindows{"interaction hub windows destroy"};
+    Seam<void()> startInputStats{"input statistics start"};
+    Seam<void()> stopInputStats{"input statistics stop"};
+    Seam<void(const Path&)> startDeviceSharing{"device sharing start"};
+    Seam<void()> stopDeviceSharing{"device sharing stop"};
+    Seam<void(void* hookTarget)> startInputHooks{"input hooks start"};
+    Seam<void()> stopInputHooks{"input hooks stop"};
+    // First-run guide: asked once, then cleared in the configuration.
+    Seam<bool()> isFirstRun{"first-run flag"};
+    Seam<void()> clearFirstRun{"first-run flag clear"};
+    Seam<void()> showGuide{"first-run guide"};
+
+    // The main window's owned feature windows.
+    Seam<void()> showSettingsWindow{"settings window"};
+    Seam<void()> destroySettingsWindow{"settings window destroy"};
+    Seam<void(const std::string& text, int durationMs, const std::string& placement)> showTip{"tips window"};
+    // Tips, guide, QR code windows and the exclusion dialog, in that order.
+    Seam<void()> destroyOwnedFrames{"owned feature windows destroy"};
+
+    // Edge and corner triggers: runs one configured action text.
+    Seam<void(const std::string& actionText)> executeActionText{"action text"};
+};
+
+// The process-wide services.
+AppServices& Services();
+
+}  // namespace quorv

@@ -1,0 +1,56 @@
+#include <windows.h>
+
+#include "app/startup/startup_win.h"
+#include "app/util/debug_log.h"
+
+namespace quorv {
+namespace {
+
+// Both libraries are loaded from the system folder only.
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+bool TryPerMonitorV2() {
+    HMODULE user32 = LoadSystemLibrary(L"user32.dll");
+    if (user32 == nullptr) {
+        return false;
+    }
+    using SetContextFn = BOOL(WINAPI*)(HANDLE);
+    auto setContext = reinterpret_cast<SetContextFn>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    const bool ok = setContext != nullptr && setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4))) != FALSE;
+    FreeLibrary(user32);
+    return ok;
+}
+
+bool TryPerMonitor() {
+    HMODULE shcore = LoadSystemLibrary(L"shcore.dll");
+    if (shcore == nullptr) {
+        return false;
+    }
+    using SetAwarenessFn = HRESULT(WINAPI*)(int);
+    auto setAwareness =
+        reinterpret_cast<SetAwarenessFn>(reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")));
+    const bool ok = setAwareness != nullptr && SUCCEEDED(setAwareness(2));
+    FreeLibrary(shcore);
+    return ok;
+}
+
+}  // namespace
+
+void EnableDpiAwareness() {
+    if (TryPerMonitorV2()) {
+        Log("[Startup] DPI awareness: per monitor v2");
+        return;
+    }
+    if (TryPerMonitor()) {
+        Log("[Startup] DPI awareness: per monitor");
+        return;
+    }
+    if (SetProcessDPIAware()) {
+        Log("[Startup] DPI awareness: system");
+    }
+}
+
+}  // namespace quorv

@@ -1,0 +1,14 @@
+#pragma once
+// Creates the data folder and starts the services, in order. Throws on failure (start-up then ends
+// with an error message box and exit code 1).
+
+#include <filesystem>
+
+namespace quorv {
+
+struct AppServices;
+
+void InitServices(const std::filesystem::path& dataFolder, AppServices& services);
+void InitServices(const std::filesystem::path& dataFolder);
+
+}  // namespace quorv

@@ -1,0 +1,62 @@
+#pragma once
+// The hidden main manager window: the UI thread's dispatch window, the receiver of the program's
+// private messages, the owner of the feature windows and the place of the ordered teardown.
+
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/frames/window_impl_win.h"
+#include "app/startup/main_frame_payloads.h"
+
+namespace quorv {
+
+inline constexpr const wchar_t* kMainFrameClassName = L"Quorv_MainManager";
+inline constexpr int kMainIconResource = 101;
+
+class CMainFrame : public FrameWindowImpl {
+public:
+    explicit CMainFrame(std::filesystem::path dataFolder = {});
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                              DWORD mapId = 0) override;
+
+    int OnCreate();
+    LRESULT OnRunTask(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    void ShowSettings();
+    void OnShowTip(const std::string& text, int durationMs, const std::string& placement);
+
+    // Frees every scheduled task still queued for the window, unrun.
+    static void DrainScheduleMessages(HWND window);
+
+    bool IsClosing() const { return closing_; }
+    bool IsPaused() const { return paused_; }
+    DWORD ExecutionState() const { return executionState_; }
+    const std::filesystem::path& DataFolder() const { return dataFolder_; }
+
+protected:
+    const WindowClassSpec& ClassSpec() const override;
+
+private:
+    void OnClose();
+    void OnDestroy();
+    void DrainPrivateMessages();
+    void SetIcons();
+
+    void OnShowTipMessage(LPARAM token);
+    void OnActionTextMessage(LPARAM token);
+    void OnActionRunMessage(LPARAM token);
+    void OnScheduledTaskMessage(LPARAM token);
+
+    std::filesystem::path dataFolder_;
+    bool paused_ = false;
+    DWORD executionState_ = ES_CONTINUOUS;
+    bool closing_ = false;
+};
+
+// Posts a due scheduled task to the main window (from the schedule worker). Nothing for a null
+// window; false when the post failed, in which case the copy has been freed.
+bool PostScheduledTask(HWND mainWindow, const ScheduleTaskContext& task);
+
+}  // namespace quorv

@@ -1,0 +1,185 @@
+#include "app/startup/run_application_win.h"
+
+#include <objbase.h>
+#include <ole2.h>
+
+#include <gdiplus.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/frames/app_module_win.h"
+#include "app/frames/message_loop_win.h"
+#include "app/startup/app_globals.h"
+#include "app/startup/app_services.h"
+#include "app/startup/data_folder.h"
+#include "app/startup/elevation.h"
+#include "app/startup/init_services.h"
+#include "app/startup/lua_runner.h"
+#include "app/startup/main_frame_win.h"
+#include "app/startup/private_messages.h"
+#include "app/startup/startup_win.h"
+#include "app/startup/stop_order.h"
+#include "app/startup/workers.h"
+#include "app/util/debug_log.h"
+
+namespace quorv {
+namespace {
+
+constexpr const char* kLuaWorkerName = "Lua";
+
+// Milliseconds since the process was created; -1 when the system cannot tell.
+long long MillisecondsSinceProcessStart() {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
+        return -1;
+    }
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return static_cast<long long>((ticks(now) - ticks(created)) / 10000ULL);
+}
+
+// True when another instance holds the mutex; that instance is then asked to open its settings.
+bool HandOverToRunningInstance(HANDLE& mutex) {
+    SetLastError(ERROR_SUCCESS);
+    mutex = CreateMutexW(nullptr, TRUE, kSingleInstanceMutexName);
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+        return false;
+    }
+    if (mutex != nullptr) {
+        CloseHandle(mutex);
+        mutex = nullptr;
+    }
+    if (HWND running = FindWindowW(kMainFrameClassName, nullptr)) {
+        PostMessageW(running, kMsgShowSettings, 0, 0);
+    }
+    return true;
+}
+
+std::unique_ptr<LuaRunner> MakeLuaRunner() {
+    std::unique_ptr<LuaRunner> runner = Services().makeLuaRunner(kLuaWorkerName);
+    return runner ? std::move(runner) : MakeNotBuiltLuaRunner(kLuaWorkerName);
+}
+
+}  // namespace
+
+int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+    AppServices& services = Services();
+    const std::wstring commandText = commandLine != nullptr ? commandLine : L"";
+
+    // 1. Data folder.
+    const std::filesystem::path dataFolder = ResolveDataFolder();
+
+    // 2. Elevation: a relaunched copy never relaunches again.
+    if (!IsProcessElevated() &&
+        ShouldRelaunchElevated(false, ReadElevationSetting(dataFolder), HasElevatedRelaunchMarker(commandText))) {
+        const std::wstring parameters = MakeElevatedRelaunchParameters(commandText);
+        if (RelaunchSelf(parameters.c_str())) {
+            return 0;
+        }
+        Log("[Startup] elevated start declined or failed; going on without elevation");
+    }
+
+    // 3. Single instance.
+    HANDLE instanceMutex = nullptr;
+    if (HandOverToRunningInstance(instanceMutex)) {
+        return 0;
+    }
+
+    // 4. - 8.
+    Log("[Startup] starting");
+    EnableDpiAwareness();
+    const HRESULT ole = OleInitialize(nullptr);
+    if (FAILED(ole)) {
+        LogFormat("[Startup] OleInitialize failed: {:#x}", static_cast<unsigned long>(ole));
+        return 0;
+    }
+    ULONG_PTR gdiplusToken = 0;
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    const Gdiplus::Status gdiplus = Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
+    if (gdiplus != Gdiplus::Ok) {
+        LogFormat("[Startup] GdiplusStartup failed: {}", static_cast<int>(gdiplus));
+        OleUninitialize();
+        return 0;
+    }
+    AppModule& module = FrameModule();
+    const HRESULT moduleInit = module.Init(instance);
+    if (FAILED(moduleInit)) {
+        LogFormat("[Startup] window framework module failed: {:#x}", static_cast<unsigned long>(moduleInit));
+        Gdiplus::GdiplusShutdown(gdiplusToken);
+        OleUninitialize();
+        return 0;
+    }
+
+    // 9. - 10.
+    InitServices(dataFolder, services);
+    Log("[Startup] creating the main window");
+
+    // 11. - 13.
+    MessageLoop loop;
+    module.AddMessageLoop(&loop);
+    auto frame = std::make_unique<CMainFrame>(dataFolder);
+    g_mainFrame = frame.get();
+    std::unique_ptr<LuaRunner> lua = MakeLuaRunner();
+    g_luaRuntime = lua.get();
+    lua->Start();
+
+    StopActions actions;
+    actions.stopLuaRunner = [&lua] { lua->Stop(); };
+    actions.clearProcessPointers = [] {
+        g_mainFrame = nullptr;
+        g_luaRuntime = nullptr;
+    };
+    actions.joinThreadPools = [] { JoinThreadPools(); };
+    actions.closeFrameModule = [&module] {
+        module.RemoveMessageLoop();
+        module.Term();
+    };
+    actions.shutdownGdiplusAndOle = [gdiplusToken] {
+        Gdiplus::GdiplusShutdown(gdiplusToken);
+        OleUninitialize();
+    };
+    actions.closeInstanceMutex = [&instanceMutex] {
+        if (instanceMutex != nullptr) {
+            CloseHandle(instanceMutex);
+            instanceMutex = nullptr;
+        }
+    };
+
+    // 14. - 15.
+    if (frame->Create(nullptr) == nullptr) {
+        LogFormat("[Startup] the main window could not be created: {}", GetLastError());
+        MessageBoxW(nullptr, L"Quorv could not create its main window and will close.", L"Quorv", MB_OK | MB_ICONERROR);
+        RunLifecycleSteps("stop", WindowFailureStopOrder(services, actions));
+        lua.reset();
+        frame.reset();
+        return 0;
+    }
+    frame->ShowWindow(SW_HIDE);
+    frame->UpdateWindow();
+
+    // 16.
+    HWND mainWindow = frame->Handle();
+    services.setScheduleTaskRunner([mainWindow](const ScheduleTaskContext& task) {
+        if (mainWindow != nullptr) {
+            PostScheduledTask(mainWindow, task);
+        }
+    });
+    services.reloadSchedules();
+
+    // 17.
+    LogFormat("[Startup] message loop running {} ms after the process started", MillisecondsSinceProcessStart());
+    const int loopResult = loop.Run();
+    LogFormat("[Startup] message loop ended ({})", loopResult);
+
+    RunLifecycleSteps("stop", NormalStopOrder(services, actions));
+    Log("[Startup] exiting");
+    ExitProcess(0);
+}
+
+}  // namespace quorv

@@ -1,0 +1,43 @@
+#pragma once
+// A seam is the one call through which start-up, the main window and the stop order reach a service
+// of a later part of the program. Until that service fills it, calling it does nothing but write a
+// log line saying the service is not built, and returns a value-initialised result.
+// Seams are filled before RunApplication starts and only read afterwards.
+
+#include <functional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+namespace quorv {
+
+void LogSeamNotBuilt(std::string_view name) noexcept;
+
+template <typename Signature>
+class Seam;
+
+template <typename R, typename... Args>
+class Seam<R(Args...)> {
+public:
+    explicit Seam(std::string_view name) : name_(name) {}
+
+    void Fill(std::function<R(Args...)> call) { call_ = std::move(call); }
+    bool IsBuilt() const { return static_cast<bool>(call_); }
+    std::string_view Name() const { return name_; }
+
+    R operator()(Args... args) const {
+        if (call_) {
+            return call_(std::forward<Args>(args)...);
+        }
+        LogSeamNotBuilt(name_);
+        if constexpr (!std::is_void_v<R>) {
+            return R{};
+        }
+    }
+
+private:
+    std::string_view name_;
+    std::function<R(Args...)> call_;
+};
+
+}  // namespace quorv

@@ -1,0 +1,40 @@
+#pragma once
+// The fixed orders in which the program stops its workers and services: after a normal run of the
+// message loop, and after the main window could not be created. Each step is logged by name before
+// it runs; a step that throws is logged and the next step still runs.
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace quorv {
+
+struct AppServices;
+
+struct LifecycleStep {
+    std::string_view name;
+    std::function<void()> run;
+};
+
+// The steps that are not calls of a service seam: they belong to RunApplication's own objects.
+struct StopActions {
+    std::function<void()> stopLuaRunner;
+    std::function<void()> clearProcessPointers;  // the main frame's pointer first, then the Lua runner's
+    std::function<void()> joinThreadPools;
+    std::function<void()> closeFrameModule;  // the loop leaves the registry, the module terminates
+    std::function<void()> shutdownGdiplusAndOle;
+    std::function<void()> closeInstanceMutex;
+};
+
+// After the message loop: Lua runner, brightness worker, schedules, save dialogs, error reports,
+// process pointers, pools, frame module, GDI+ and OLE, single-instance mutex.
+std::vector<LifecycleStep> NormalStopOrder(AppServices& services, const StopActions& actions);
+
+// After a failed main-window creation: Lua runner, process pointers, brightness worker, schedules,
+// save dialogs, error reports, pools, frame module, GDI+ and OLE.
+std::vector<LifecycleStep> WindowFailureStopOrder(AppServices& services, const StopActions& actions);
+
+// Runs the steps in order; returns how many threw.
+int RunLifecycleSteps(std::string_view phase, const std::vector<LifecycleStep>& steps);
+
+}  // namespace quorv

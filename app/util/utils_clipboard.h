@@ -1,0 +1,72 @@
+#pragma once
+// Portable parts of the clipboard helpers: which formats a snapshot keeps and how a copied
+// selection is trimmed. The clipboard calls are in utils_clipboard_win.h.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorv::Utils {
+
+// Contents of the clipboard taken by SaveClipboard and put back by RestoreClipboard. Global-memory
+// formats hold their bytes as they are; the enhanced metafile holds its bits, the metafile picture
+// holds a MetafilePictureHeader followed by the metafile's bits, and a bitmap that had no device-
+// independent copy on the clipboard is kept as CF_DIB bytes.
+struct ClipboardSnapshot {
+    std::map<std::uint32_t, std::vector<std::uint8_t>> formats;
+    bool taken = false;
+};
+
+// Header of a saved metafile picture (the fields of METAFILEPICT besides the handle).
+struct MetafilePictureHeader {
+    std::int32_t mapMode = 0;
+    std::int32_t xExtent = 0;
+    std::int32_t yExtent = 0;
+};
+
+// Whether a format's data is a movable global memory block that can be copied byte for byte.
+bool IsRestorableClipboardFormat(std::uint32_t format);
+
+// How SaveClipboard keeps a format.
+enum class ClipboardStorage { None, GlobalMemory, Bitmap, EnhancedMetafile, MetafilePicture };
+ClipboardStorage ClassifyClipboardFormat(std::uint32_t format);
+
+// Upper bound on the bytes one snapshot keeps in all; a format that would pass it is left out.
+inline constexpr std::size_t kMaxClipboardSnapshotBytes = 256u * 1024 * 1024;
+
+// Tracks the snapshot's byte budget.
+class ClipboardBudget {
+public:
+    explicit ClipboardBudget(std::size_t limit = kMaxClipboardSnapshotBytes) : remaining_(limit) {}
+    // Takes size bytes from the budget when they fit; false (and nothing taken) otherwise.
+    bool Take(std::size_t size);
+
+private:
+    std::size_t remaining_;
+};
+
+// Result of CopySelectedText when nothing was selected or the clipboard could not be read.
+inline constexpr std::string_view kNoSelectedText = "";
+
+// Trims blanks and line breaks from both ends of copied UTF-8 text; kNoSelectedText when nothing else
+// is left.
+std::string TrimSelectedText(std::string_view text);
+
+// Names of the error-report events of SetClipboardText.
+inline constexpr std::string_view kClipboardReportCategory = "clipboard";
+inline constexpr std::string_view kClipboardOpenFailed = "set_text_open_failed";
+inline constexpr std::string_view kClipboardAllocFailed = "set_text_alloc_failed";
+inline constexpr std::string_view kClipboardLockFailed = "set_text_lock_failed";
+inline constexpr std::string_view kClipboardSetFailed = "set_text_set_failed";
+
+// Receives the error-report events of the clipboard helpers (category, event name, detail). The
+// error reports install it at start-up; until then the events are only logged.
+using ClipboardFailureReporter = void (*)(std::string_view category, std::string_view name, std::string_view detail);
+void SetClipboardFailureReporter(ClipboardFailureReporter reporter);
+// Reports one failed step with the system's error code as the detail.
+void ReportClipboardFailure(std::string_view step, std::uint32_t errorCode);
+
+}  // namespace quorv::Utils

@@ -1,0 +1,57 @@
+#pragma once
+// Planning of injected key chords: which events a list of virtual keys turns into. Portable; the
+// sending itself is in utils_input_win.h.
+
+#include <cstdint>
+#include <vector>
+
+namespace quorv {
+
+// Written into the extra-information field of every input event the program injects; the program's
+// own low-level hooks pass events carrying it through untouched.
+inline constexpr std::uintptr_t InjectedInputTag = 0x51C0B7E5u;
+
+namespace Utils {
+
+inline constexpr std::uint32_t kVkLeftButton = 0x01;
+inline constexpr std::uint32_t kVkRightButton = 0x02;
+inline constexpr std::uint32_t kVkMiddleButton = 0x04;
+inline constexpr std::uint32_t kVkVolumeMute = 0xAD;
+inline constexpr std::uint32_t kVkVolumeDown = 0xAE;
+inline constexpr std::uint32_t kVkVolumeUp = 0xAF;
+
+// Whether a virtual key is sent with the extended-key flag.
+bool IsExtendedKey(std::uint32_t virtualKey);
+
+enum class MouseButtonAction { LeftDown, LeftUp, RightDown, RightUp, MiddleDown, MiddleUp };
+
+// One event of a planned chord: a mouse button action, or a keyboard key going down or up.
+struct ChordEvent {
+    bool isMouse = false;
+    MouseButtonAction mouseAction = MouseButtonAction::LeftDown;
+    std::uint32_t virtualKey = 0;
+    bool extended = false;
+    bool keyUp = false;
+
+    friend bool operator==(const ChordEvent&, const ChordEvent&) = default;
+};
+
+// Every key goes down in list order, then up in reverse order. The primary and secondary mouse buttons
+// are exchanged when the system swaps them.
+std::vector<ChordEvent> PlanKeyChord(const std::vector<std::uint32_t>& keys, bool buttonsSwapped);
+
+// The system volume runs from 0 to 100 in steps of two, so more presses than this change nothing.
+inline constexpr int kMaxVolumePresses = 50;
+
+// Volume presses for a change in volume units (two units per press), at least one, at most
+// kMaxVolumePresses. A delta of 0 or below steps down.
+struct VolumePresses {
+    std::uint32_t virtualKey = kVkVolumeDown;
+    int count = 1;
+
+    friend bool operator==(const VolumePresses&, const VolumePresses&) = default;
+};
+VolumePresses PlanVolumeSteps(int delta);
+
+}  // namespace Utils
+}  // namespace quorv

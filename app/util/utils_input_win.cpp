@@ -1,0 +1,76 @@
+#include "app/util/utils_input_win.h"
+
+#include <windows.h>
+
+#include "app/util/debug_log.h"
+
+namespace quorv::Utils {
+
+namespace {
+
+DWORD MouseFlags(MouseButtonAction action) {
+    switch (action) {
+        case MouseButtonAction::LeftDown:
+            return MOUSEEVENTF_LEFTDOWN;
+        case MouseButtonAction::LeftUp:
+            return MOUSEEVENTF_LEFTUP;
+        case MouseButtonAction::RightDown:
+            return MOUSEEVENTF_RIGHTDOWN;
+        case MouseButtonAction::RightUp:
+            return MOUSEEVENTF_RIGHTUP;
+        case MouseButtonAction::MiddleDown:
+            return MOUSEEVENTF_MIDDLEDOWN;
+        case MouseButtonAction::MiddleUp:
+            return MOUSEEVENTF_MIDDLEUP;
+    }
+    return 0;
+}
+
+INPUT ToInput(const ChordEvent& event) {
+    INPUT input{};
+    if (event.isMouse) {
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = MouseFlags(event.mouseAction);
+        input.mi.dwExtraInfo = InjectedInputTag;
+    } else {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = static_cast<WORD>(event.virtualKey);
+        input.ki.dwFlags = (event.extended ? KEYEVENTF_EXTENDEDKEY : 0) | (event.keyUp ? KEYEVENTF_KEYUP : 0);
+        input.ki.dwExtraInfo = InjectedInputTag;
+    }
+    return input;
+}
+
+}  // namespace
+
+void SendKeyChord(const std::vector<std::uint32_t>& keys) {
+    if (keys.empty()) {
+        return;
+    }
+    bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+    std::vector<ChordEvent> plan = PlanKeyChord(keys, swapped);
+    std::vector<INPUT> inputs;
+    inputs.reserve(plan.size());
+    for (const ChordEvent& event : plan) {
+        inputs.push_back(ToInput(event));
+    }
+    UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (sent != inputs.size()) {
+        DWORD error = GetLastError();
+        LogFormat("[Input] SendInput inserted {} of {} events, error {}", static_cast<std::uint32_t>(sent),
+                  static_cast<std::uint64_t>(inputs.size()), static_cast<std::uint32_t>(error));
+    }
+}
+
+void StepVolume(int delta) {
+    VolumePresses presses = PlanVolumeSteps(delta);
+    for (int i = 0; i < presses.count; ++i) {
+        SendKeyChord({presses.virtualKey});
+    }
+}
+
+void ToggleMute() {
+    SendKeyChord({kVkVolumeMute});
+}
+
+}  // namespace quorv::Utils

@@ -1,0 +1,242 @@
+#include "app/util/utils_shell_win.h"
+
+#include <exdisp.h>
+#include <shellapi.h>
+#include <shlguid.h>
+#include <shlobj.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/util/debug_log.h"
+
+namespace quorv::Utils {
+
+namespace {
+
+constexpr DWORD kPathCapacity = 260;
+constexpr UINT kBroadcastTimeoutMs = 2000;
+
+std::wstring ExecutablePath() {
+    wchar_t path[kPathCapacity] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, kPathCapacity);
+    return std::wstring(path, length);
+}
+
+// Reads the program's autostart value as text (environment variables expanded); false when absent.
+bool ReadAutostartValue(std::wstring& text) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAutostartKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    DWORD type = 0;
+    DWORD size = 0;
+    LSTATUS status = RegQueryValueExW(key, kAutostartValueName, nullptr, &type, nullptr, &size);
+    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ) || size <= 1) {
+        RegCloseKey(key);
+        return false;
+    }
+    std::wstring data(size / 2, L'\0');
+    DWORD readSize = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    status =
+        RegQueryValueExW(key, kAutostartValueName, nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &readSize);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS) {
+        return false;
+    }
+    // The stored text ends at its first NUL (normally the terminating one).
+    data.resize(std::min<std::size_t>(readSize / sizeof(wchar_t), data.size()));
+    data.resize(wcsnlen(data.c_str(), data.size()));
+    if (type == REG_EXPAND_SZ) {
+        DWORD needed = ExpandEnvironmentStringsW(data.c_str(), nullptr, 0);
+        if (needed > 0) {
+            std::wstring expanded(needed, L'\0');
+            DWORD written = ExpandEnvironmentStringsW(data.c_str(), expanded.data(), needed);
+            if (written > 0 && written <= needed) {
+                expanded.resize(written - 1);
+                data = std::move(expanded);
+            }
+        }
+    }
+    text = std::move(data);
+    return true;
+}
+
+// First argument of a command line, as the system splits it.
+bool FirstArgument(const std::wstring& commandLine, std::wstring& argument) {
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(commandLine.c_str(), &count);
+    if (arguments == nullptr) {
+        return false;
+    }
+    bool found = count > 0;
+    if (found) {
+        argument = arguments[0];
+    }
+    LocalFree(arguments);
+    return found;
+}
+
+template <typename T>
+void Release(T*& object) {
+    if (object != nullptr) {
+        object->Release();
+        object = nullptr;
+    }
+}
+
+}  // namespace
+
+bool SetAutostart(bool enable) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAutostartKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    if (enable) {
+        std::wstring command = MakeAutostartCommand(ExecutablePath());
+        RegSetValueExW(key, kAutostartValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                       static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+    } else {
+        RegDeleteValueW(key, kAutostartValueName);
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+bool IsAutostartEnabled() {
+    std::wstring value;
+    if (!ReadAutostartValue(value)) {
+        return false;
+    }
+    std::wstring named;
+    if (value.empty() || !FirstArgument(value, named)) {
+        return false;
+    }
+    return SameExecutablePath(named, ExecutablePath());
+}
+
+bool OpenWithShell(const std::wstring& folder) {
+    if (folder.empty()) {
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(folder), error);
+    if (error) {
+        return false;
+    }
+    HINSTANCE result = ShellExecuteW(nullptr, kOpenFolderVerb, folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+bool ShellExecuteWait(const std::wstring& file, const std::wstring& parameters, bool elevated, bool hidden, bool wait,
+                      DWORD waitLimitMs) {
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.hwnd = nullptr;
+    info.lpVerb = elevated ? kElevateVerb : kOpenVerb;
+    info.lpFile = file.c_str();
+    info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+    info.lpDirectory = nullptr;
+    info.nShow = hidden ? SW_HIDE : SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&info)) {
+        return false;
+    }
+    if (info.hProcess != nullptr) {
+        if (wait && WaitForSingleObject(info.hProcess, waitLimitMs) == WAIT_TIMEOUT) {
+            Log("[Shell] stopped waiting for a started program that is still running");
+        }
+        CloseHandle(info.hProcess);
+    }
+    return true;
+}
+
+bool IsDarkTheme() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kThemeKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    DWORD value = 1;
+    DWORD size = sizeof(value);
+    DWORD type = 0;
+    DWORD read = 0;
+    if (RegQueryValueExW(key, kAppsThemeValue, nullptr, &type, reinterpret_cast<BYTE*>(&read), &size) ==
+            ERROR_SUCCESS &&
+        type == REG_DWORD && size == sizeof(read)) {
+        value = read;
+    }
+    RegCloseKey(key);
+    return value == 0;
+}
+
+bool SetDarkTheme(bool dark) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kThemeKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    const DWORD value = dark ? 0 : 1;
+    LSTATUS apps =
+        RegSetValueExW(key, kAppsThemeValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    LSTATUS system =
+        RegSetValueExW(key, kSystemThemeValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    RegCloseKey(key);
+    if (apps != ERROR_SUCCESS || system != ERROR_SUCCESS) {
+        return false;
+    }
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(kThemeSettingsArea),
+                        SMTO_ABORTIFHUNG, kBroadcastTimeoutMs, &result);
+    SendMessageTimeoutW(HWND_BROADCAST, WM_THEMECHANGED, 0, 0, SMTO_ABORTIFHUNG, kBroadcastTimeoutMs, &result);
+    return true;
+}
+
+IFolderView2* GetDesktopFolderView() {
+    IShellWindows* shellWindows = nullptr;
+    IDispatch* dispatch = nullptr;
+    IServiceProvider* provider = nullptr;
+    IShellBrowser* browser = nullptr;
+    IShellView* view = nullptr;
+    IFolderView2* folderView = nullptr;
+
+    VARIANT location{};
+    VariantInit(&location);
+    location.vt = VT_I4;
+    location.lVal = CSIDL_DESKTOP;
+    VARIANT root{};
+    VariantInit(&root);
+    long desktopWindow = 0;
+
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
+                                   reinterpret_cast<void**>(&shellWindows))) &&
+        shellWindows->FindWindowSW(&location, &root, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH, &dispatch) ==
+            S_OK &&
+        dispatch != nullptr &&
+        SUCCEEDED(dispatch->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&provider))) &&
+        SUCCEEDED(
+            provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, reinterpret_cast<void**>(&browser))) &&
+        SUCCEEDED(browser->QueryActiveShellView(&view)) && view != nullptr) {
+        if (FAILED(view->QueryInterface(IID_IFolderView2, reinterpret_cast<void**>(&folderView)))) {
+            folderView = nullptr;
+        }
+    }
+    Release(view);
+    Release(browser);
+    Release(provider);
+    Release(dispatch);
+    Release(shellWindows);
+    return folderView;
+}
+
+bool ToggleDesktopIcons() {
+    IFolderView2* view = GetDesktopFolderView();
+    if (view == nullptr) {
+        return false;
+    }
+    DWORD flags = 0;
+    bool done = SUCCEEDED(view->GetCurrentFolderFlags(&flags)) &&
+                SUCCEEDED(view->SetCurrentFolderFlags(FWF_NOICONS, flags ^ FWF_NOICONS));
+    view->Release();
+    return done;
+}
+
+}  // namespace quorv::Utils

@@ -1,0 +1,33 @@
+#pragma once
+// The Windows shell and per-user system settings: autostart, opening folders, starting programs,
+// the light or dark theme and the desktop icons. The COM-based functions need COM on the calling
+// thread.
+
+#include <shobjidl.h>
+#include <windows.h>
+
+#include <string>
+
+#include "app/util/utils_shell.h"
+
+namespace quorv::Utils {
+
+// Writes (or deletes) the program's autostart value; false only when the key cannot be opened.
+bool SetAutostart(bool enable);
+// Whether the program's autostart value exists and names this executable.
+bool IsAutostartEnabled();
+// Creates the folder (with its parents) when missing and opens it in the shell.
+bool OpenWithShell(const std::wstring& folder);
+// Starts a program through the shell, optionally elevated, hidden and waited for (at most
+// waitLimitMs). True when the shell started it.
+bool ShellExecuteWait(const std::wstring& file, const std::wstring& parameters, bool elevated, bool hidden, bool wait,
+                      DWORD waitLimitMs = kShellWaitLimitMs);
+bool IsDarkTheme();
+// Writes both theme values and tells running programs; true when both were written.
+bool SetDarkTheme(bool dark);
+// Flips the desktop view's no-icons flag.
+bool ToggleDesktopIcons();
+// The desktop's folder view (one reference owned by the caller), or null.
+IFolderView2* GetDesktopFolderView();
+
+}  // namespace quorv::Utils

@@ -1,0 +1,223 @@
+#include "app/util/utils_window_win.h"
+
+#include <shlwapi.h>
+
+#include <cwchar>
+#include <exception>
+
+#include "app/util/debug_log.h"
+
+namespace quorv::Utils {
+
+namespace {
+
+constexpr int kClassNameCapacity = 256;
+constexpr DWORD kImagePathCapacity = 260;
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
+
+using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+using AdjustWindowRectExForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+
+template <typename Fn>
+Fn LoadUser32Function(const char* name) {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+}
+
+GetDpiForWindowFn GetDpiForWindowFunction() {
+    static const GetDpiForWindowFn fn = LoadUser32Function<GetDpiForWindowFn>("GetDpiForWindow");
+    return fn;
+}
+
+AdjustWindowRectExForDpiFn AdjustWindowRectExForDpiFunction() {
+    static const AdjustWindowRectExForDpiFn fn =
+        LoadUser32Function<AdjustWindowRectExForDpiFn>("AdjustWindowRectExForDpi");
+    return fn;
+}
+
+GetDpiForMonitorFn GetDpiForMonitorFunction() {
+    static const GetDpiForMonitorFn fn = []() -> GetDpiForMonitorFn {
+        HMODULE shcore = LoadLibraryW(L"shcore.dll");  // kept loaded for the life of the process
+        return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
+                            reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
+                      : nullptr;
+    }();
+    return fn;
+}
+
+bool ReadClassName(HWND window, std::wstring& name) {
+    wchar_t buffer[kClassNameCapacity] = {};
+    int length = GetClassNameW(window, buffer, kClassNameCapacity);
+    if (length <= 0) {
+        return false;
+    }
+    name.assign(buffer, static_cast<std::size_t>(length));
+    return true;
+}
+
+struct SimilarWindows {
+    std::wstring className;
+    std::wstring imageName;
+    bool failed = false;
+};
+
+BOOL CALLBACK CloseIfSimilar(HWND window, LPARAM param) {
+    auto* context = reinterpret_cast<SimilarWindows*>(param);
+    try {
+        if (GetParent(window) != nullptr || !IsWindowVisible(window)) {
+            return TRUE;
+        }
+        std::wstring className;
+        if (!ReadClassName(window, className) || className != context->className) {
+            return TRUE;
+        }
+        std::wstring imageName = GetProcessImageName(window);
+        if (!imageName.empty() && _wcsicmp(imageName.c_str(), context->imageName.c_str()) == 0) {
+            PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return TRUE;
+    } catch (...) {
+        context->failed = true;
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+std::wstring GetProcessImageName(HWND window) {
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId == 0) {
+        return {};
+    }
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (process == nullptr) {
+        return {};
+    }
+    wchar_t path[kImagePathCapacity] = {};
+    DWORD size = kImagePathCapacity;
+    BOOL read = QueryFullProcessImageNameW(process, 0, path, &size);
+    CloseHandle(process);
+    if (!read) {
+        return {};
+    }
+    return PathFindFileNameW(path);
+}
+
+bool IsProtectedWindowClass(HWND window) {
+    if (window == nullptr) {
+        return false;
+    }
+    std::wstring className;
+    if (!ReadClassName(window, className)) {
+        return false;
+    }
+    for (std::wstring_view protectedClass : kProtectedWindowClasses) {
+        if (_wcsicmp(className.c_str(), std::wstring(protectedClass).c_str()) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsFullscreenWindow(HWND window) {
+    if (window == nullptr || !IsWindow(window) || IsProtectedWindowClass(window)) {
+        return false;
+    }
+    RECT windowRect{};
+    if (!GetWindowRect(window, &windowRect)) {
+        return false;
+    }
+    HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (monitor == nullptr || !GetMonitorInfoW(monitor, &info)) {
+        return false;
+    }
+    return EqualRect(&windowRect, &info.rcMonitor) != FALSE;
+}
+
+void CloseSimilarWindows(HWND window) {
+    if (window == nullptr || !IsWindow(window) || IsProtectedWindowClass(window)) {
+        return;
+    }
+    SimilarWindows context;
+    if (!ReadClassName(window, context.className)) {
+        return;
+    }
+    context.imageName = GetProcessImageName(window);
+    if (context.imageName.empty()) {
+        return;
+    }
+    EnumWindows(CloseIfSimilar, reinterpret_cast<LPARAM>(&context));
+    if (context.failed) {
+        Log("[Window] closing similar windows failed");
+    }
+}
+
+UINT GetWindowDpi(HWND window) {
+    if (window != nullptr) {
+        if (GetDpiForWindowFn getDpiForWindow = GetDpiForWindowFunction()) {
+            UINT dpi = getDpiForWindow(window);
+            if (dpi != 0) {
+                return dpi;
+            }
+        }
+        if (GetDpiForMonitorFn getDpiForMonitor = GetDpiForMonitorFunction()) {
+            HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+            UINT dpiX = 0;
+            UINT dpiY = 0;
+            if (monitor != nullptr && SUCCEEDED(getDpiForMonitor(monitor, kEffectiveDpi, &dpiX, &dpiY)) && dpiX != 0) {
+                return dpiX;
+            }
+        }
+    }
+    HDC dc = GetDC(window);
+    if (dc == nullptr) {
+        return 96;
+    }
+    int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+    ReleaseDC(window, dc);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+void AdjustWindowRectForDpi(RECT* rect, DWORD style, DWORD exStyle, UINT dpi) {
+    if (AdjustWindowRectExForDpiFn adjust = AdjustWindowRectExForDpiFunction()) {
+        adjust(rect, style, FALSE, exStyle, dpi);
+    } else {
+        AdjustWindowRectEx(rect, style, FALSE, exStyle);
+    }
+}
+
+RECT GetCursorWorkArea() {
+    POINT cursor{};
+    if (!GetCursorPos(&cursor)) {
+        cursor = POINT{0, 0};
+    }
+    HMONITOR monitor = MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) {
+        return info.rcWork;
+    }
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+void CenterOnCursorMonitor(HWND window) {
+    if (window == nullptr || !IsWindow(window)) {
+        return;
+    }
+    RECT windowRect{};
+    if (!GetWindowRect(window, &windowRect)) {
+        return;
+    }
+    RECT area = GetCursorWorkArea();
+    ScreenPoint corner = CenterInWorkArea(windowRect.right - windowRect.left, windowRect.bottom - windowRect.top,
+                                          ScreenRect{area.left, area.top, area.right, area.bottom});
+    SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace quorv::Utils

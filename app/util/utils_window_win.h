@@ -1,0 +1,30 @@
+#pragma once
+// Queries about other programs' windows, the monitors and the pointer's work area. Every function
+// takes plain window handles, never throws for a bad one and answers a neutral value when the system
+// refuses (empty, false, 96 DPI, a system rectangle).
+
+#include <windows.h>
+
+#include <string>
+
+#include "app/util/utils_window.h"
+
+namespace quorv::Utils {
+
+// File name of the executable of the window's process ("explorer.exe"); empty when unknown.
+std::wstring GetProcessImageName(HWND window);
+bool IsProtectedWindowClass(HWND window);
+// Whether the window's rectangle equals its monitor's rectangle exactly.
+bool IsFullscreenWindow(HWND window);
+// Posts SC_CLOSE to every visible top-level window of the same class and process image (the given
+// window included).
+void CloseSimilarWindows(HWND window);
+// The window's DPI (the screen's for a null handle); never 0.
+UINT GetWindowDpi(HWND window);
+void AdjustWindowRectForDpi(RECT* rect, DWORD style, DWORD exStyle, UINT dpi);
+// Work area of the monitor nearest to the pointer.
+RECT GetCursorWorkArea();
+// Moves the window, keeping its size, to the centre of GetCursorWorkArea.
+void CenterOnCursorMonitor(HWND window);
+
+}  // namespace quorv::Utils

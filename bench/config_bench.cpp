@@ -1,0 +1,101 @@
+// The configuration store's costs on the shipped defaults (about 31 KB): loading and completing,
+// one dotted-path write, one merge patch, one save. BM_BareParse parses the same text with the JSON
+// library alone, so each figure reads as a multiple of a plain parse.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/config/config_manager.h"
+#include "app/resources/resource_manager.h"
+#include "app/util/debug_log_test_api.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+void Quiet(const wchar_t*) {}
+
+std::string DefaultsText() {
+    quorv::detail::SetDebugOutputForTesting(&Quiet);
+    quorv::ResourceManager::Instance().Load();
+    const auto view = quorv::ResourceManager::Instance().Get("default_config.json");
+    return view ? std::string(view->text()) : std::string("{}");
+}
+
+// A data folder holding the complete default configuration.
+struct Folder {
+    Folder() : path(fs::temp_directory_path() / "quorv-config-bench") {
+        fs::create_directories(path);
+        std::ofstream(path / quorv::ConfigManager::kFileName, std::ios::binary) << json::parse(DefaultsText()).dump(4);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+void BM_BareParse(benchmark::State& state) {
+    const std::string text = DefaultsText();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(json::parse(text));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_BareParse);
+
+// Parses the embedded defaults and the file, completes the file from the defaults.
+void BM_LoadAndComplete(benchmark::State& state) {
+    Folder folder;
+    for (auto _ : state) {
+        quorv::ConfigManager config;
+        config.Load(folder.path);
+        benchmark::DoNotOptimize(config.GetSnapshot());
+    }
+}
+BENCHMARK(BM_LoadAndComplete);
+
+void BM_Set(benchmark::State& state) {
+    Folder folder;
+    quorv::ConfigManager config;
+    config.Load(folder.path);
+    bool dark = false;
+    for (auto _ : state) {
+        dark = !dark;
+        benchmark::DoNotOptimize(config.Set("general.theme", dark ? "dark" : "light"));
+    }
+}
+BENCHMARK(BM_Set);
+
+void BM_Merge(benchmark::State& state) {
+    Folder folder;
+    quorv::ConfigManager config;
+    config.Load(folder.path);
+    bool dark = false;
+    for (auto _ : state) {
+        dark = !dark;
+        config.Merge(json{{"general", {{"theme", dark ? "dark" : "light"}}}});
+    }
+}
+BENCHMARK(BM_Merge);
+
+// Serialise, write the temporary file, swap it in with the backup step.
+void BM_Save(benchmark::State& state) {
+    Folder folder;
+    quorv::ConfigManager config;
+    config.Load(folder.path);
+    for (auto _ : state) {
+        config.Save();
+    }
+}
+BENCHMARK(BM_Save);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,62 @@
+#pragma once
+// Whether the program's global features stay silent for the window the user works in: the window
+// matches the exclusion list of the "global" section, or the foreground window is full screen while
+// "ignore_fullscreen" is on (unless it is one of ours or matches "fullscreen_allow").
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "input/exclusion/desktop_facts.h"
+
+namespace quorv {
+
+using ConfigSnapshot = std::shared_ptr<const nlohmann::json>;
+using ConfigSnapshotSource = std::function<ConfigSnapshot()>;
+
+// The configuration store's current snapshot.
+ConfigSnapshot CurrentConfigSnapshot();
+
+// The rules of "global.exclude" against the target window. The image path is passed in because the
+// cache has read it already; title and class are read here.
+bool MatchesExcludeList(const nlohmann::json& config, WindowHandle target, const std::wstring& imagePath,
+                        const DesktopFacts& facts = SystemDesktopFacts());
+
+// The full-screen test of the foreground window.
+bool IsFullscreenBlocked(const nlohmann::json& config, WindowHandle foreground,
+                         const DesktopFacts& facts = SystemDesktopFacts());
+
+// The rules of the list "global.<listName>" against one window.
+bool MatchesGlobalRuleList(const nlohmann::json& config, const char* listName, WindowHandle window,
+                           const DesktopFacts& facts = SystemDesktopFacts());
+
+// One thread's cached answer. It is evaluated again when the target or foreground window or the
+// configuration snapshot changes, or when more than kLifetimeMs have passed.
+class ExclusionCache {
+public:
+    static constexpr std::uint64_t kLifetimeMs = 150;
+
+    ExclusionCache();
+    ExclusionCache(const DesktopFacts& facts, ConfigSnapshotSource snapshots);
+
+    // target is tested against the exclusion list, foreground for full screen.
+    bool IsExcluded(WindowHandle target, WindowHandle foreground);
+
+private:
+    WindowHandle target_ = nullptr;
+    WindowHandle foreground_ = nullptr;
+    std::uint64_t tick_ = 0;
+    ConfigSnapshot config_;
+    bool result_ = false;
+
+    const DesktopFacts* facts_;
+    ConfigSnapshotSource snapshots_;
+};
+
+// The calling thread's own cache asked about the foreground window (as target and as foreground).
+bool IsForegroundWindowExcluded();
+
+}  // namespace quorv

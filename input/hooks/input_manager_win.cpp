@@ -1,0 +1,156 @@
+#include "input/hooks/input_manager_win.h"
+
+#include <exception>
+#include <utility>
+
+#include <asio/dispatch.hpp>
+#include <asio/post.hpp>
+
+#include "app/util/debug_log.h"
+#include "input/hooks/window_probes_win.h"
+
+namespace quorv {
+namespace {
+
+// Everything a wait wakes for, pointer and touch input included.
+constexpr DWORD kWakeMask = QS_ALLINPUT | QS_POINTER | QS_TOUCH;
+constexpr DWORD kWaitStepMs = 10;
+
+}  // namespace
+
+InputManager& InputManager::Instance() {
+    static InputManager manager;
+    return manager;
+}
+
+InputManager::~InputManager() { ReleaseWorkGuard(); }
+
+void InputManager::ReleaseWorkGuard() {
+    if (workGuard_) {
+        workGuard_->reset();
+        workGuard_.reset();
+    }
+}
+
+void InputManager::Start(HWND target) {
+    targetWindow_.store(target);
+    if (hookThread_.joinable()) {
+        return;
+    }
+    ioContext_.restart();
+    ReleaseWorkGuard();
+    workGuard_.emplace(asio::make_work_guard(ioContext_));
+
+    startEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (startEvent_ == nullptr) {
+        LogFormat("[InputManager] cannot create the start event: error {}", GetLastError());
+        ReleaseWorkGuard();
+        ioContext_.stop();
+        return;
+    }
+    try {
+        hookThread_ = std::thread([this] {
+            try {
+                HookThreadMain();
+            } catch (const std::exception& e) {
+                LogFormat("[InputManager] hook thread failed: {}", e.what());
+            } catch (...) {
+                Log("[InputManager] hook thread failed with an unknown exception");
+            }
+            SetEvent(startEvent_);
+        });
+    } catch (const std::exception& e) {
+        LogFormat("[InputManager] cannot start the hook thread: {}", e.what());
+        ReleaseWorkGuard();
+        ioContext_.stop();
+        CloseHandle(startEvent_);
+        startEvent_ = nullptr;
+    } catch (...) {
+        Log("[InputManager] cannot start the hook thread: unknown exception");
+        ReleaseWorkGuard();
+        ioContext_.stop();
+        CloseHandle(startEvent_);
+        startEvent_ = nullptr;
+    }
+}
+
+void InputManager::HookThreadMain() {
+    MSG msg{};
+    PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    stopRequested_ = false;
+    SetEvent(startEvent_);
+
+    HINSTANCE module = GetModuleHandleW(nullptr);
+    mouseHook_ = SetWindowsHookExW(WH_MOUSE_LL, &InputManager::LowLevelMouseProc, module, 0);
+    if (mouseHook_ == nullptr) {
+        LogFormat("[InputManager] mouse hook not installed: error {}", GetLastError());
+    }
+    keyboardHook_ = SetWindowsHookExW(WH_KEYBOARD_LL, &InputManager::LowLevelKeyboardProc, module, 0);
+    if (keyboardHook_ == nullptr) {
+        LogFormat("[InputManager] keyboard hook not installed: error {}", GetLastError());
+    }
+
+    while (!stopRequested_ && !ioContext_.stopped()) {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                stopRequested_ = true;
+                break;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (stopRequested_) {
+            break;
+        }
+        ioContext_.poll();
+        if (stopRequested_) {
+            break;
+        }
+        const DWORD waited = MsgWaitForMultipleObjectsEx(0, nullptr, kWaitStepMs, kWakeMask, MWMO_INPUTAVAILABLE);
+        if (waited == WAIT_FAILED) {
+            LogFormat("[InputManager] hook thread wait failed: error {}", GetLastError());
+            break;
+        }
+    }
+
+    ReleaseWorkGuard();
+    ioContext_.stop();
+    if (mouseHook_ != nullptr) {
+        UnhookWindowsHookEx(mouseHook_);
+        mouseHook_ = nullptr;
+    }
+    if (keyboardHook_ != nullptr) {
+        UnhookWindowsHookEx(keyboardHook_);
+        keyboardHook_ = nullptr;
+    }
+}
+
+void InputManager::Stop() {
+    if (hookThread_.joinable()) {
+        try {
+            WaitForSingleObject(startEvent_, INFINITE);
+            if (hookThread_.joinable()) {
+                asio::dispatch(ioContext_, [this] { stopRequested_ = true; });
+                hookThread_.join();
+            }
+        } catch (const std::exception& e) {
+            LogFormat("[InputManager] stopping the hook thread failed: {}", e.what());
+            ioContext_.stop();
+        }
+    }
+    RestoreSystemCursors();
+    if (startEvent_ != nullptr) {
+        CloseHandle(startEvent_);
+        startEvent_ = nullptr;
+    }
+}
+
+bool InputManager::PostToHookThread(std::function<void()> task) {
+    if (!hookThread_.joinable() || ioContext_.stopped() || !task) {
+        return false;
+    }
+    asio::post(ioContext_, std::move(task));
+    return true;
+}
+
+}  // namespace quorv

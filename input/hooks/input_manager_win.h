@@ -1,0 +1,69 @@
+#pragma once
+// The program's two global low-level input hooks and the thread they run on. The main window starts
+// the manager with the interaction hub's window and stops it in its teardown; the procedures post
+// what they see to that window (hook_messages.h). Inside a hook the program only decides what happens
+// to an event; anything slow leaves the thread as a message or a task.
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+
+#include "input/hooks/hook_state.h"
+
+namespace quorv {
+
+class InputManager {
+public:
+    static InputManager& Instance();
+
+    InputManager() = default;
+    ~InputManager();
+    InputManager(const InputManager&) = delete;
+    InputManager& operator=(const InputManager&) = delete;
+
+    // On the UI thread. A second call while the thread runs only changes the target window. Never throws.
+    void Start(HWND target);
+    // On the UI thread: stops the thread (waiting for its start first), removes the hooks and joins it,
+    // then puts the system cursors back when a drag cursor is installed.
+    void Stop();
+
+    void SetPaused(bool paused) { paused_.exchange(paused); }
+    bool IsPaused() const { return paused_.load(); }
+    // A text-selection message is on its way to the hub; cleared by the hub.
+    std::atomic<bool>& SelectionPending() { return selectionPending_; }
+    HWND TargetWindow() const { return targetWindow_.load(); }
+    bool IsRunning() const { return hookThread_.joinable(); }
+
+    // Runs the task on the hook thread at its next poll (at most about 10 ms later). False when the
+    // thread does not run; the task is then dropped.
+    bool PostToHookThread(std::function<void()> task);
+
+    static LRESULT CALLBACK LowLevelMouseProc(int code, WPARAM message, LPARAM data);
+    static LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM message, LPARAM data);
+
+    // State the two procedures share; touched only on the hook thread.
+    HookState state;
+
+private:
+    void HookThreadMain();
+    void ReleaseWorkGuard();
+
+    std::atomic<HWND> targetWindow_{nullptr};
+    HHOOK mouseHook_ = nullptr;
+    HHOOK keyboardHook_ = nullptr;
+    std::thread hookThread_;
+    HANDLE startEvent_ = nullptr;
+    asio::io_context ioContext_;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> workGuard_;
+    bool stopRequested_ = false;
+    std::atomic<bool> paused_{false};
+    std::atomic<bool> selectionPending_{false};
+};
+
+}  // namespace quorv

@@ -1,0 +1,66 @@
+#pragma once
+// Small questions the hook procedures ask about the desktop under the pointer, and the two Alt-shortcut
+// injections. Free functions without locks: the caches are per thread, the drag cursor belongs to the
+// hook thread (and to InputManager::Stop after the join). Every probe answers false or null when a
+// system call fails, and none of them logs.
+//
+// None of them waits on another process, except IsListItemAt (an accessibility query that the target
+// process answers) and IsEmptyDesktopAt, which uses it: those two are for worker threads. Inside a hook
+// use DesktopHitAt and check the list item on a worker.
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "input/hooks/window_role.h"
+
+namespace quorv {
+
+// The window's role when it belongs to this process: its own property, else its root's; 0 otherwise.
+int GetWindowRole(HWND window);
+// Tags a window of this process with its role; false for another process's window or a failure.
+bool SetWindowRole(HWND window, WindowRole role);
+
+// The top-level window the user sees at the point (owned windows win over the system's hit test).
+HWND TopLevelWindowAt(POINT point);
+// The root of the window when Alt drags may move it, else null.
+HWND MovableWindowAt(HWND window);
+
+enum class DesktopHit {
+    None,      // not the desktop
+    Empty,     // empty desktop space
+    ListView,  // the desktop's icon view: empty only where no icon is (IsListItemAt)
+};
+DesktopHit DesktopHitAt(POINT point);
+// Waits on the desktop process (see above): not inside a hook.
+bool IsEmptyDesktopAt(POINT point);
+bool IsListItemAt(POINT point);
+bool HasShellViewChild(HWND window);
+
+bool IsEmptyTaskbarAt(POINT point);
+bool IsTaskbarWindow(HWND window);
+
+// The last sub-authority of the token's integrity label (0x2000 medium, 0x3000 high); 0 on failure.
+std::uint32_t GetProcessIntegrityLevel(HANDLE process);
+std::uint32_t GetOwnIntegrityLevel();
+// Whether the window's process runs at a higher integrity level than this one. Levels of other
+// processes are read on the background pool and cached per thread for 5 s; until a level arrives the
+// process counts as not elevated.
+bool IsElevatedAboveUs(HWND window);
+// Elevation of the window under the point or else of the foreground window, cached for 150 ms.
+bool IsElevatedInputContext(POINT point);
+
+// Where to put a window dragged to (x, y), snapped to its monitor's work area within 10 pixels.
+POINT SnapToWorkArea(HWND window, const RECT& startRect, int x, int y);
+
+// 0 normal, 1 move, 2 diagonal top-left/bottom-right, 3 diagonal top-right/bottom-left.
+void SetDragCursor(int kind);
+void RestoreSystemCursors();
+int InstalledDragCursor();
+
+// Releases Alt (tagged as the program's own input).
+void SendAltUp();
+// Alt down, the button down and up at the pointer, Alt up. button: WM_LBUTTONDOWN or WM_RBUTTONDOWN.
+void ReplayAltClick(UINT button);
+
+}  // namespace quorv

@@ -1,0 +1,13 @@
+#include "app/config/config_manager.h"
+#include "input/stats/input_stats_service.h"
+#include "input/stats/input_stats_folder_platform.h"
+
+namespace quorv {
+
+std::filesystem::path DefaultStatsFolder() {
+    std::filesystem::path folder = ConfigManager::Instance().DataFolder();
+    if (folder.empty()) folder = ExecutableFolderForStats();
+    return folder;
+}
+
+}  // namespace quorv

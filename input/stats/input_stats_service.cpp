@@ -1,0 +1,189 @@
+#include "input/stats/input_stats_service.h"
+
+#include <utility>
+
+#include "app/startup/ui_dispatch.h"
+#include "app/util/debug_log.h"
+
+namespace quorv {
+namespace {
+
+constexpr const char* kWorkerName = "InputStats";
+
+void LogTaskFailure() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        LogFormat("input statistics: a task failed: {}", e.what());
+    } catch (...) {
+        Log("input statistics: a task failed with an unknown exception");
+    }
+}
+
+void DeliverSnapshotToUi(SnapshotCallback callback, nlohmann::json snapshot) {
+    if (!callback) return;
+    RunOnUi([callback = std::move(callback), snapshot = std::move(snapshot)]() mutable { callback(std::move(snapshot)); });
+}
+
+}  // namespace
+
+InputStatsService::Worker::Worker(const StatsClock& clock)
+    : thread(kWorkerName), state(std::make_shared<InputStatsState>(clock)) {}
+
+InputStatsService& InputStatsService::Instance() {
+    static InputStatsService service(Options{&SystemStatsClock(), &DefaultStatsFolder, &DeliverSnapshotToUi});
+    return service;
+}
+
+InputStatsService::InputStatsService(Options options) : options_(std::move(options)) {}
+
+InputStatsService::~InputStatsService() { Stop(); }
+
+void InputStatsService::Deliver(SnapshotCallback callback, nlohmann::json snapshot) const {
+    if (!callback) return;
+    if (options_.deliver) {
+        options_.deliver(std::move(callback), std::move(snapshot));
+    } else {
+        DeliverSnapshotToUi(std::move(callback), std::move(snapshot));
+    }
+}
+
+void InputStatsService::Start() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (stopping_ || worker_) return;
+    auto record = std::make_unique<Worker>(*options_.clock);
+    if (!record->thread.Start()) return;
+    std::filesystem::path file;
+    try {
+        file = (options_.folder ? options_.folder() : std::filesystem::path()) / kStatsFileName;
+    } catch (...) {
+        LogTaskFailure();
+        record->thread.Stop();
+        return;
+    }
+    record->thread.Post([state = record->state, file] {
+        if (state->loaded) return;
+        try {
+            state->path = file;
+            state->Load();
+            state->EnsureToday();
+            state->loaded = true;
+        } catch (...) {
+            LogTaskFailure();
+        }
+    });
+    worker_ = std::move(record);
+}
+
+void InputStatsService::Stop() {
+    std::unique_ptr<Worker> record;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (stopping_) return;
+        stopping_ = true;
+        record = std::move(worker_);
+    }
+    if (!record) return;
+    record->thread.Post([state = record->state] {
+        if (!state->loaded) return;
+        try {
+            state->FlushPendingDistance();
+            state->SaveIfDue(true);
+        } catch (...) {
+            LogTaskFailure();
+        }
+        state->loaded = false;
+    });
+    record->thread.Stop();
+}
+
+bool InputStatsService::PostLocked(std::function<void(InputStatsState&)> task) {
+    if (!worker_ || !worker_->thread.IsRunning()) return false;
+    worker_->thread.Post([state = worker_->state, task = std::move(task)] {
+        if (!state->loaded) return;
+        try {
+            task(*state);
+        } catch (...) {
+            LogTaskFailure();
+        }
+    });
+    return true;
+}
+
+void InputStatsService::RecordKey(std::string name) {
+    std::lock_guard<std::mutex> hold(lock_);
+    PostLocked([name = std::move(name)](InputStatsState& s) { s.AddKey(name); });
+}
+
+void InputStatsService::RecordLeftClick() {
+    std::lock_guard<std::mutex> hold(lock_);
+    PostLocked([](InputStatsState& s) { s.AddLeftClick(); });
+}
+
+void InputStatsService::RecordRightClick() {
+    std::lock_guard<std::mutex> hold(lock_);
+    PostLocked([](InputStatsState& s) { s.AddRightClick(); });
+}
+
+void InputStatsService::RecordWheel() {
+    std::lock_guard<std::mutex> hold(lock_);
+    PostLocked([](InputStatsState& s) { s.AddWheel(); });
+}
+
+void InputStatsService::RecordMouseMove(StatsPoint point) {
+    std::lock_guard<std::mutex> hold(lock_);
+    PostLocked([point](InputStatsState& s) { s.AddMovement(point); });
+}
+
+void InputStatsService::RequestSnapshot(SnapshotCallback callback) {
+    if (!callback) return;
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!worker_) {
+        hold.unlock();
+        Deliver(std::move(callback), MakeEmptySnapshot());
+        return;
+    }
+    // Unlike the recording tasks, this one answers also before the load has finished.
+    auto state = worker_->state;
+    if (!worker_->thread.IsRunning()) {
+        Log("input statistics: a snapshot was asked for while the worker is not running");
+        return;
+    }
+    worker_->thread.Post([this, state, callback = std::move(callback)]() mutable {
+        try {
+            Deliver(std::move(callback), state->BuildSnapshot());
+        } catch (...) {
+            LogTaskFailure();
+        }
+    });
+}
+
+void InputStatsService::ResetToday(SnapshotCallback callback) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!worker_) {
+        hold.unlock();
+        Deliver(std::move(callback), MakeEmptySnapshot());
+        return;
+    }
+    auto state = worker_->state;
+    if (!worker_->thread.IsRunning()) {
+        Log("input statistics: a reset was asked for while the worker is not running");
+        return;
+    }
+    worker_->thread.Post([this, state, callback = std::move(callback)]() mutable {
+        try {
+            nlohmann::json snapshot;
+            if (state->loaded) {
+                state->ResetToday();
+                snapshot = state->BuildSnapshot();
+            } else {
+                snapshot = MakeEmptySnapshot();
+            }
+            Deliver(std::move(callback), std::move(snapshot));
+        } catch (...) {
+            LogTaskFailure();
+        }
+    });
+}
+
+}  // namespace quorv

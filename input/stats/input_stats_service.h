@@ -1,0 +1,71 @@
+#pragma once
+// Counts the user's input per local calendar day on a worker thread of its own. The interaction hub
+// records events; the settings window asks for snapshots and resets today's counts. Every operation
+// only posts a small task: no file work or JSON happens on the caller's thread.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/startup/workers.h"
+#include "input/stats/input_stats_state.h"
+
+namespace quorv {
+
+using SnapshotCallback = std::function<void(nlohmann::json)>;
+
+class InputStatsService {
+public:
+    struct Options {
+        const StatsClock* clock = &SystemStatsClock();
+        // The folder of the statistics file (the data folder).
+        std::function<std::filesystem::path()> folder;
+        // Hands a finished snapshot to its receiver on the UI thread.
+        std::function<void(SnapshotCallback, nlohmann::json)> deliver;
+    };
+
+    static InputStatsService& Instance();
+
+    explicit InputStatsService(Options options);
+    ~InputStatsService();
+    InputStatsService(const InputStatsService&) = delete;
+    InputStatsService& operator=(const InputStatsService&) = delete;
+
+    void Start();
+    // Saves everything and ends the worker; the service cannot start again afterwards.
+    void Stop();
+
+    void RecordKey(std::string name);
+    void RecordLeftClick();
+    void RecordRightClick();
+    void RecordWheel();
+    void RecordMouseMove(StatsPoint point);
+    void RequestSnapshot(SnapshotCallback callback);
+    void ResetToday(SnapshotCallback callback);
+
+private:
+    struct Worker {
+        explicit Worker(const StatsClock& clock);
+        IoWorker thread;
+        std::shared_ptr<InputStatsState> state;
+    };
+
+    // Posts a task with the store when the worker runs; false when there is none or posting failed.
+    bool PostLocked(std::function<void(InputStatsState&)> task);
+    void Deliver(SnapshotCallback callback, nlohmann::json snapshot) const;
+
+    Options options_;
+    std::unique_ptr<Worker> worker_;
+    std::mutex lock_;
+    bool stopping_ = false;
+};
+
+// The statistics file's folder in a real run: the configuration's data folder, else the
+// executable's folder.
+std::filesystem::path DefaultStatsFolder();
+
+}  // namespace quorv

@@ -1,0 +1,220 @@
+#include "input/stats/input_stats_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/util/debug_log.h"
+#include "app/util/json_file.h"
+#include "app/util/text_conversion.h"
+
+namespace quorv {
+namespace {
+
+constexpr const char* kCounts[] = {"key_total", "mouse_left", "mouse_right", "mouse_move_px", "wheel"};
+constexpr const char* kPlaceholderKeyName = "Unknown";
+
+bool IsInteger(const nlohmann::json& v) { return v.is_number_integer(); }  // signed or unsigned
+
+std::int32_t ReadInt32(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return static_cast<std::int32_t>(v.get<std::uint64_t>());
+    if (v.is_number_integer()) return static_cast<std::int32_t>(v.get<std::int64_t>());
+    return 0;
+}
+
+}  // namespace
+
+nlohmann::json MakeEmptyDayRecord() {
+    nlohmann::json record = nlohmann::json::object();
+    for (const char* name : kCounts) record[name] = 0;
+    record[kStatsKeysField] = nlohmann::json::object();
+    return record;
+}
+
+void NormalizeDayRecord(nlohmann::json& record) {
+    if (!record.is_object()) {
+        record = MakeEmptyDayRecord();
+        return;
+    }
+    for (const char* name : kCounts) {
+        auto it = record.find(name);
+        if (it == record.end() || !IsInteger(*it)) record[name] = 0;
+    }
+    auto keys = record.find(kStatsKeysField);
+    if (keys == record.end() || !keys->is_object()) record[kStatsKeysField] = nlohmann::json::object();
+}
+
+void InputStatsState::Load() {
+    document = nlohmann::json::object();
+    dirty = false;
+    replaceByMove = false;
+    nlohmann::json read;
+    if (ReadJsonFile(path, read)) {
+        document = std::move(read);
+        RemoveBackup(path);
+    } else if (ReadJsonFile(BackupPath(path), read)) {
+        document = std::move(read);
+        dirty = true;
+        replaceByMove = true;
+        LogFormat("input statistics: restored from the backup {}", WideToUtf8(BackupPath(path).wstring()));
+    } else {
+        std::error_code error;
+        const auto status = std::filesystem::status(path, error);
+        if (status.type() != std::filesystem::file_type::none &&
+            status.type() != std::filesystem::file_type::not_found) {
+            replaceByMove = true;
+            Log("input statistics: the file is unreadable; starting empty");
+        }
+    }
+    auto& version = document[kStatsVersionField];
+    if (!IsInteger(version)) version = 1;
+    document[kStatsRetentionField] = kStatsRetentionDays;
+    auto& days = document[kStatsDaysField];
+    if (!days.is_object()) days = nlohmann::json::object();
+    auto& savedAt = document[kStatsSavedAtField];
+    if (!savedAt.is_number_unsigned()) savedAt = 0;
+    for (auto& [key, record] : days.items()) NormalizeDayRecord(record);
+    PruneOldDays();
+}
+
+void InputStatsState::EnsureToday() {
+    auto it = document.find(kStatsDaysField);
+    if (it == document.end() || !it->is_object()) document[kStatsDaysField] = nlohmann::json::object();
+    auto& days = document[kStatsDaysField];
+    const std::string today = TodayKey(*clock_);
+    if (!days.contains(today)) {
+        days[today] = MakeEmptyDayRecord();
+        dirty = true;
+    }
+    NormalizeDayRecord(days[today]);
+}
+
+nlohmann::json& InputStatsState::Today() {
+    EnsureToday();
+    return document[kStatsDaysField][TodayKey(*clock_)];
+}
+
+void InputStatsState::PruneOldDays() {
+    if (!document.is_object()) return;
+    auto it = document.find(kStatsDaysField);
+    if (it == document.end() || !it->is_object()) return;
+    std::vector<std::string> keys;
+    keys.reserve(it->size());
+    for (const auto& [key, value] : it->items()) keys.push_back(key);
+    if (keys.size() <= static_cast<std::size_t>(kStatsRetentionDays)) return;
+    std::sort(keys.begin(), keys.end());
+    const std::size_t excess = keys.size() - kStatsRetentionDays;
+    for (std::size_t i = 0; i < excess; ++i) it->erase(keys[i]);
+    dirty = true;
+}
+
+void InputStatsState::Save() {
+    std::filesystem::path temp;
+    lastSaveAttemptMs = clock_->SteadyMs();
+    try {
+        std::error_code error;
+        const auto folder = path.parent_path();
+        if (!folder.empty()) {
+            std::filesystem::create_directories(folder, error);
+            if (error) throw std::filesystem::filesystem_error("create_directories", folder, error);
+        }
+        temp = path;
+        temp += kStatsTempSuffix;
+        document[kStatsSavedAtField] = static_cast<std::uint64_t>(clock_->SteadyMs());
+        if (!WriteJsonFile(temp, document, 2)) {
+            Log("input statistics: the temporary file could not be written");
+            std::filesystem::remove(temp, error);
+            return;
+        }
+        if (ReplaceWithBackup(temp, path, replaceByMove, error)) {
+            dirty = false;
+            replaceByMove = false;
+            lastSaveMs = clock_->SteadyMs();
+        } else {
+            LogFormat("input statistics: the file could not be replaced: {}", error.message());
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+        }
+    } catch (const std::exception& e) {
+        LogFormat("input statistics: saving failed: {}", e.what());
+        std::error_code ignored;
+        if (!temp.empty()) std::filesystem::remove(temp, ignored);
+    } catch (...) {
+        Log("input statistics: saving failed with an unknown exception");
+    }
+}
+
+void InputStatsState::SaveIfDue(bool force) {
+    if (!dirty) return;
+    const auto since = static_cast<std::uint64_t>(clock_->SteadyMs() - lastSaveAttemptMs);
+    if (force || since >= static_cast<std::uint64_t>(kStatsSaveIntervalMs)) {
+        PruneOldDays();
+        Save();
+    }
+}
+
+void InputStatsState::FlushPendingDistance() {
+    if (pendingDistance == 0) return;
+    auto& today = Today();
+    const auto& current = today["mouse_move_px"];
+    std::uint64_t travel = 0;
+    if (current.is_number_unsigned()) {
+        travel = current.get<std::uint64_t>();
+    } else if (current.is_number_integer()) {
+        travel = static_cast<std::uint64_t>(std::max<std::int64_t>(0, current.get<std::int64_t>()));
+    }
+    today["mouse_move_px"] = travel + static_cast<std::uint64_t>(pendingDistance);
+    pendingDistance = 0;
+    lastFlushMs = clock_->SteadyMs();
+}
+
+void InputStatsState::AddCount(const char* field) {
+    auto& today = Today();
+    today[field] = ReadInt32(today[field]) + 1;
+    dirty = true;
+    SaveIfDue(false);
+}
+
+void InputStatsState::AddKey(const std::string& name) {
+    auto& today = Today();
+    today["key_total"] = ReadInt32(today["key_total"]) + 1;
+    auto& keys = today[kStatsKeysField];
+    auto& entry = keys[name.empty() ? std::string(kPlaceholderKeyName) : name];
+    entry = ReadInt32(entry) + 1;
+    dirty = true;
+    SaveIfDue(false);
+}
+
+void InputStatsState::AddLeftClick() { AddCount("mouse_left"); }
+void InputStatsState::AddRightClick() { AddCount("mouse_right"); }
+void InputStatsState::AddWheel() { AddCount("wheel"); }
+
+void InputStatsState::AddMovement(StatsPoint point) {
+    if (!hasPreviousPoint) {
+        previousPoint = point;
+        hasPreviousPoint = true;
+        return;
+    }
+    const double dx = static_cast<double>(point.x) - previousPoint.x;
+    const double dy = static_cast<double>(point.y) - previousPoint.y;
+    const auto d = static_cast<std::int32_t>(std::lround(std::sqrt(dx * dx + dy * dy)));
+    previousPoint = point;
+    if (d <= 0) return;
+    pendingDistance += d;
+    dirty = true;
+    if (static_cast<std::uint64_t>(clock_->SteadyMs() - lastFlushMs) >= static_cast<std::uint64_t>(kStatsTravelFlushMs)) {
+        FlushPendingDistance();
+        SaveIfDue(false);
+    }
+}
+
+void InputStatsState::ResetToday() {
+    pendingDistance = 0;
+    EnsureToday();
+    document[kStatsDaysField][TodayKey(*clock_)] = MakeEmptyDayRecord();
+    dirty = true;
+    PruneOldDays();
+    Save();
+}
+
+}  // namespace quorv

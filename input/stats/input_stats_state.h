@@ -1,0 +1,81 @@
+#pragma once
+// The input statistics document: per local calendar day, key presses (in total and per key name),
+// button presses, wheel messages and cursor travel. Lives on the statistics worker only.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "input/stats/input_stats_clock.h"
+
+namespace quorv {
+
+// Names in the statistics file.
+inline constexpr const char* kStatsFileName = "input_stats.json";
+inline constexpr const char* kStatsTempSuffix = ".tmp";
+inline constexpr const char* kStatsVersionField = "version";
+inline constexpr const char* kStatsRetentionField = "retention_days";
+inline constexpr const char* kStatsDaysField = "days";
+inline constexpr const char* kStatsSavedAtField = "saved_at_ms";
+inline constexpr const char* kStatsKeysField = "keys";
+inline constexpr int kStatsRetentionDays = 365;
+// Event-driven saves happen at most this often; travel is folded in at most this often.
+inline constexpr std::int64_t kStatsSaveIntervalMs = 2000;
+inline constexpr std::int64_t kStatsTravelFlushMs = 250;
+
+nlohmann::json MakeEmptyDayRecord();
+void NormalizeDayRecord(nlohmann::json& record);
+
+struct StatsPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+class InputStatsState {
+public:
+    explicit InputStatsState(const StatsClock& clock = SystemStatsClock()) : clock_(&clock) {}
+
+    void Load();
+    void EnsureToday();
+    void PruneOldDays();
+    void Save();
+    void SaveIfDue(bool force);
+    void FlushPendingDistance();
+
+    void AddKey(const std::string& name);
+    void AddLeftClick();
+    void AddRightClick();
+    void AddWheel();
+    void AddMovement(StatsPoint point);
+    // Empties today's record and the travel not yet folded in, then saves at once.
+    void ResetToday();
+
+    nlohmann::json BuildSnapshot();
+
+    std::filesystem::path path;
+    nlohmann::json document = nlohmann::json::object();
+    bool loaded = false;
+    bool dirty = false;
+    bool replaceByMove = false;
+    std::int64_t lastSaveMs = 0;
+    // When the last save was attempted, successful or not: a failed save waits for the next due time
+    // instead of being retried by every event.
+    std::int64_t lastSaveAttemptMs = 0;
+    bool hasPreviousPoint = false;
+    StatsPoint previousPoint;
+    std::int64_t pendingDistance = 0;
+    std::int64_t lastFlushMs = 0;
+
+private:
+    nlohmann::json& Today();
+    void AddCount(const char* field);
+
+    const StatsClock* clock_;
+};
+
+// The snapshot handed out when the store is not running or not loaded.
+nlohmann::json MakeEmptySnapshot();
+
+}  // namespace quorv

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "lumo/core/easing.h"
+
+namespace lumo {
+
+enum class AnimationStatus : int { Idle = 0, Running = 1, Paused = 2, Completed = 3 };
+
+// Duration and easing handed to popovers and dialogs.
+struct AnimationOptions {
+    int32_t durationMs = 150;
+    Easing easing{Easing::kCubicOut};
+};
+
+// The window (or other owner) whose frames advance a controller. Windows set it while they run frames and
+// tasks, so controllers started from their widgets are ticked by that window, under its lock.
+const void* currentAnimationOwner();
+class AnimationOwnerScope {
+public:
+    explicit AnimationOwnerScope(const void* owner);
+    ~AnimationOwnerScope();
+    AnimationOwnerScope(const AnimationOwnerScope&) = delete;
+    AnimationOwnerScope& operator=(const AnimationOwnerScope&) = delete;
+
+private:
+    const void* previous_;
+};
+
+// A timed run of progress from 0 to 1, shaped by an easing, reporting each value to callbacks.
+class AnimationController {
+public:
+    // Shared liveness: the ticker and cancellations hold it weakly. Its mutex is held while the controller is
+    // updated and while it is destroyed, so an update never overlaps the destruction.
+    struct Lifetime {
+        std::recursive_mutex mutex;
+        std::atomic<bool> alive{true};
+    };
+
+    explicit AnimationController(int durationMs);
+    ~AnimationController();
+    AnimationController(const AnimationController&) = delete;
+    AnimationController& operator=(const AnimationController&) = delete;
+
+    void start();
+    void stop();
+    void setEasing(Easing e) { easing = std::move(e); }
+    void setOnValue(std::function<void(float)> f) { onValue = std::move(f); }
+    void setOnStatus(std::function<void(AnimationStatus)> f) { onStatus = std::move(f); }
+    void addListener(std::function<void(float)> f) { listeners.push_back(std::move(f)); }
+    // Stops the controller while it is alive; a no-op afterwards.
+    std::function<void()> cancellation();
+    // Advances a running controller to the frame clock's time (the ticker calls it).
+    void update();
+    bool isRunning() const { return status == AnimationStatus::Running; }
+
+    int32_t durationMs;
+    Easing easing{Easing::kEaseInOut};
+    bool repeat = false;
+    AnimationStatus status = AnimationStatus::Idle;
+    float progress = 0.0f;
+    float value = 0.0f;
+    float elapsedMs = 0.0f;
+    int64_t startTime = 0;
+    std::function<void(float)> onValue;
+    std::function<void(AnimationStatus)> onStatus;
+    std::vector<std::function<void(float)>> listeners;
+    std::shared_ptr<Lifetime> lifetime;
+    // The owner whose frames tick this controller; null: whichever thread drives the unowned controllers.
+    const void* owner = nullptr;
+
+private:
+    void setStatus(AnimationStatus s);
+    void applyValue();
+};
+
+// The list of running controllers. Each window ticks its own controllers (those whose owner it is) from its
+// render thread under its own frame lock; unowned controllers are ticked by the process's driving thread.
+class AnimationTicker {
+public:
+    static AnimationTicker& instance();
+
+    // Keeps a fire-and-forget controller alive until it finishes.
+    void add(std::shared_ptr<AnimationController> controller);
+    // One frame step for the controllers of `owner`. dtSeconds is informational: controllers read the clock.
+    void tick(float dtSeconds, const void* owner = nullptr);
+    // Drops every controller of an owner that goes away.
+    void forgetOwner(const void* owner);
+    size_t activeCount();
+
+    void registerController(AnimationController* c);
+    void unregisterController(AnimationController* c);
+
+private:
+    struct Entry {
+        AnimationController* controller;
+        std::weak_ptr<AnimationController::Lifetime> lifetime;
+        const void* owner;
+    };
+    std::mutex mutex_;
+    std::vector<Entry> active_;
+    std::vector<std::shared_ptr<AnimationController>> keepAlive_;
+};
+
+// A float that glides to new targets.
+template <typename T>
+class AnimatedValue;
+
+template <>
+class AnimatedValue<float> {
+public:
+    AnimatedValue(const float& initial, int durationMs);
+    ~AnimatedValue();
+    AnimatedValue(const AnimatedValue&) = delete;
+    AnimatedValue& operator=(const AnimatedValue&) = delete;
+
+    void setListener(std::function<void(const float&)> l) { listener = std::move(l); }
+    void animateTo(float t);
+    void setImmediately(float t);
+
+    float current;
+    float target;
+    AnimationController controller;
+    float from;
+    float to;
+    std::function<void(const float&)> listener;
+};
+
+// Calls callback once, delayMs later, on the thread that ticks unowned controllers.
+void animateDelayed(int delayMs, std::function<void()> callback);
+
+}  // namespace lumo

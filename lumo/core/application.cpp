@@ -1,0 +1,50 @@
+#include "lumo/core/application.h"
+
+#include "lumo/core/logging.h"
+
+namespace lumo {
+
+Application& Application::instance() {
+    static Application app;
+    return app;
+}
+
+Application::~Application() {
+    if (comInitialised_)
+        detail::uninitializeCom();
+    windows.clear();
+    batchUpdateManagers.clear();
+    if (cacheClearer_)
+        cacheClearer_();
+    rendererLease.reset();
+}
+
+bool Application::init() {
+    const std::string path = logFilePath();
+    getLogger("app")->info("Application init. logFile={}", path.empty() ? std::string("<disabled>") : path);
+    if (rendererLease)
+        return true;
+    std::shared_ptr<void> lease = leaseProvider_ ? leaseProvider_() : nullptr;
+    if (!lease)
+        return false;
+    rendererLease = std::move(lease);
+    detail::initializeCom();
+    comInitialised_ = true;
+    return true;
+}
+
+Window* Application::createWindow(const WindowOptions& options) {
+    if (!windowFactory_)
+        return nullptr;
+    std::unique_ptr<Window> window = windowFactory_(options);
+    if (!window)
+        return nullptr;
+    auto manager = std::make_shared<BatchUpdateManager>();
+    window->setBatchUpdateManager(manager);
+    Window* raw = window.get();
+    windows.push_back(std::move(window));
+    batchUpdateManagers.push_back(std::move(manager));
+    return raw;
+}
+
+}  // namespace lumo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "lumo/core/batch_update_manager.h"
+#include "lumo/core/window.h"
+#include "lumo/core/window_options.h"
+
+namespace lumo {
+
+// The toolkit's process-wide object: prepares the process for toolkit windows and owns the windows it makes.
+class Application {
+public:
+    // Makes a native window from options; null on failure. Installed by the platform layer.
+    using WindowFactory = std::function<std::unique_ptr<Window>(const WindowOptions&)>;
+    // Acquires the shared lease on the vector renderer; null when none can be had. Installed by the platform.
+    using LeaseProvider = std::function<std::shared_ptr<void>()>;
+
+    static Application& instance();
+
+    Application() = default;
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // True when the application is ready (logging set up, renderer lease held, COM initialised once).
+    bool init();
+    // Null when the platform fails to create the window; the application owns the result.
+    Window* createWindow(const WindowOptions& options);
+
+    void setWindowFactory(WindowFactory factory) { windowFactory_ = std::move(factory); }
+    void setLeaseProvider(LeaseProvider provider) { leaseProvider_ = std::move(provider); }
+    // Called by the destructor to empty the process-wide image cache; installed by the platform layer.
+    void setCacheClearer(std::function<void()> clearer) { cacheClearer_ = std::move(clearer); }
+
+    std::shared_ptr<void> rendererLease;
+    std::vector<std::unique_ptr<Window>> windows;
+    std::vector<std::shared_ptr<BatchUpdateManager>> batchUpdateManagers;
+
+private:
+    WindowFactory windowFactory_;
+    LeaseProvider leaseProvider_;
+    std::function<void()> cacheClearer_;
+    bool comInitialised_ = false;
+};
+
+namespace detail {
+// COM on the calling thread (apartment-threaded); no-ops where there is no COM.
+void initializeCom();
+void uninitializeCom();
+}  // namespace detail
+
+}  // namespace lumo

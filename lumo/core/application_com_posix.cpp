@@ -1,0 +1,8 @@
+#include "lumo/core/application.h"
+
+namespace lumo::detail {
+
+void initializeCom() {}
+void uninitializeCom() {}
+
+}  // namespace lumo::detail

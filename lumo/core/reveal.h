@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lumo/core/geometry.h"
+#include "lumo/core/text_snapshot.h"
+
+namespace lumo {
+
+class Widget;
+
+// Implemented by widgets that scroll their content (the scroll view, list views), so that focus reveal,
+// scroll-into-view and coordinate mapping can reach them without knowing their classes.
+class ScrollContainer {
+public:
+    virtual ~ScrollContainer() = default;
+    virtual bool scrollsHorizontally() const = 0;
+    virtual float currentScrollOffset() const = 0;
+    virtual float maximumScrollOffset() const = 0;
+    virtual float viewportExtent() const = 0;
+    // Jumps without animation; the offset is already clamped by the caller.
+    virtual void jumpToScrollOffset(float offset) = 0;
+    // True when the container shifts its child by the offset (so coordinate mapping across it must too).
+    virtual bool offsetsChildCoordinates() const = 0;
+};
+
+// How far to scroll so that a box [a, b] (relative to the viewport start) becomes visible in a viewport of
+// length v: 0 when already visible or larger than the viewport on both sides.
+float revealDistance(float a, float b, float v);
+
+// After a focus gain: every enclosing scroll container, nearest first, scrolls so that the widget's box is
+// shown. Nothing when the widget or an ancestor is invisible.
+void revealInScrollContainers(Widget* widget);
+
+// Scrolls every enclosing scroll container that contains the widget so that rect (widget-local) is shown,
+// aligned to the viewport's start or end. False at once when the widget or an ancestor is invisible; true
+// when any container moved.
+bool scrollIntoView(Widget* widget, const Rect& rect, bool alignToStart);
+
+// Maps a rectangle from source-local into target-local coordinates (bounding box of the corners).
+Rect mapRectBetweenWidgets(Widget* target, Widget* source, const Rect& rect);
+
+// Parses "start:end:flag" (flag 0 or 1); false for anything else.
+bool parseTextRangeArgument(const std::string& argument, uint64_t& start, uint64_t& end, bool& alignToStart);
+
+// Builds the window placement of a text widget's layout whose (0, 0) sits at `origin` (widget-local).
+TextLayoutSnapshot makeTextLayoutSnapshot(const Widget& widget, TextLayoutSnapshot base, Point origin);
+
+// Window rectangles of a text range, cut to the snapshot's visible bounds.
+std::vector<Rect> textRangeRects(const TextLayoutSnapshot& snapshot, size_t start, size_t end);
+
+}  // namespace lumo

@@ -1,0 +1,640 @@
+#include "lumo/core/widget.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "lumo/core/focus_manager.h"
+#include "lumo/core/focus_node.h"
+#include "lumo/core/theme.h"
+#include "lumo/core/widget_internal.h"
+#include "lumo/core/window.h"
+
+namespace lumo {
+
+namespace {
+
+std::atomic<uint64_t> nextWidgetId{1};
+
+float yogaLength(float v) {
+    return std::isfinite(v) ? v : YGUndefined;
+}
+
+}  // namespace
+
+uint64_t hashWidgetKey(const std::string& text) {
+    uint64_t hash = 5381;
+    for (char c : text) {
+        hash = hash * 33 + static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(c)));
+    }
+    return hash == 0 ? 1 : hash;
+}
+
+Widget::Widget() : layoutNode(std::make_unique<LayoutNode>()), id(nextWidgetId.fetch_add(1)) {
+    YGNodeSetContext(layoutNode->node, this);
+    YGNodeStyleSetFlexShrink(layoutNode->node, 0.0f);
+}
+
+Widget::~Widget() = default;
+
+// ---- layout style setters ----
+
+Widget* Widget::setSize(float w, float h) {
+    YGNodeStyleSetWidth(yogaNode(), yogaLength(w));
+    YGNodeStyleSetHeight(yogaNode(), yogaLength(h));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setWidth(float w) {
+    YGNodeStyleSetWidth(yogaNode(), yogaLength(w));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setHeight(float h) {
+    YGNodeStyleSetHeight(yogaNode(), yogaLength(h));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setWidthPercent(float p) {
+    YGNodeStyleSetWidthPercent(yogaNode(), yogaLength(p));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setHeightPercent(float p) {
+    YGNodeStyleSetHeightPercent(yogaNode(), yogaLength(p));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setMinSize(float w, float h) {
+    YGNodeStyleSetMinWidth(yogaNode(), yogaLength(w));
+    YGNodeStyleSetMinHeight(yogaNode(), yogaLength(h));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setMaxSize(float w, float h) {
+    YGNodeStyleSetMaxWidth(yogaNode(), yogaLength(w));
+    YGNodeStyleSetMaxHeight(yogaNode(), yogaLength(h));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setFlex(float f) {
+    YGNodeStyleSetFlexGrow(yogaNode(), f);
+    YGNodeStyleSetFlexShrink(yogaNode(), 1.0f);
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setFlexGrow(float f) {
+    YGNodeStyleSetFlexGrow(yogaNode(), f);
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setPositionAbsolute() {
+    YGNodeStyleSetPositionType(yogaNode(), YGPositionTypeAbsolute);
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setTop(float v) {
+    YGNodeStyleSetPosition(yogaNode(), YGEdgeTop, yogaLength(v));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setLeft(float v) {
+    YGNodeStyleSetPosition(yogaNode(), YGEdgeLeft, yogaLength(v));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setRight(float v) {
+    YGNodeStyleSetPosition(yogaNode(), YGEdgeRight, yogaLength(v));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setBottom(float v) {
+    YGNodeStyleSetPosition(yogaNode(), YGEdgeBottom, yogaLength(v));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setPadding(float p) {
+    YGNodeStyleSetPadding(yogaNode(), YGEdgeAll, yogaLength(p));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setPaddingSymmetric(float horizontal, float vertical) {
+    YGNodeStyleSetPadding(yogaNode(), YGEdgeHorizontal, yogaLength(horizontal));
+    YGNodeStyleSetPadding(yogaNode(), YGEdgeVertical, yogaLength(vertical));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setPaddingLTRB(float l, float t, float r, float b) {
+    YGNodeStyleSetPadding(yogaNode(), YGEdgeLeft, yogaLength(l));
+    YGNodeStyleSetPadding(yogaNode(), YGEdgeTop, yogaLength(t));
+    YGNodeStyleSetPadding(yogaNode(), YGEdgeRight, yogaLength(r));
+    YGNodeStyleSetPadding(yogaNode(), YGEdgeBottom, yogaLength(b));
+    markNeedsLayout();
+    return this;
+}
+
+Widget* Widget::setPaddingInsets(const EdgeInsets& e) {
+    return setPaddingLTRB(e.left, e.top, e.right, e.bottom);
+}
+
+// ---- appearance setters ----
+
+Widget* Widget::setBackground(Color c, int shape) {
+    backgroundRole.reset();
+    decoration.background = c;
+    decoration.shape = shape;
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::setDecoration(const BoxDecoration& d) {
+    backgroundRole.reset();
+    borderColorRole.reset();
+    decoration = d;
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::setBackgroundRole(int role) {
+    backgroundRole = role;
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::setBackgroundColor(Color c) {
+    backgroundRole.reset();
+    decoration.background = c;
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::setCornerRadii(const float radii[4]) {
+    std::copy(radii, radii + 4, decoration.cornerRadii);
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::setCornerRadius(float r) {
+    std::fill(decoration.cornerRadii, decoration.cornerRadii + 4, r);
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::setCornerRadiiLTRB(float a, float b, float c, float d) {
+    const float radii[4] = {a, b, c, d};
+    std::copy(radii, radii + 4, decoration.cornerRadii);
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::setBorder(float w, Color c) {
+    borderColorRole.reset();
+    decoration.borderWidth = w;
+    decoration.borderColor = c;
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::setBorderRole(float w, int role) {
+    decoration.borderWidth = w;
+    borderColorRole = role;
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::addShadow(const BoxShadow& s) {
+    if (s.color.a <= 0.0f && s.blur == 0.0f && s.spread == 0.0f && s.offsetX == 0.0f && s.offsetY == 0.0f) {
+        return this;
+    }
+    decoration.shadows.push_back(s);
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::setOpacity(float o) {
+    opacity = o;
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::setRotation(float degrees) {
+    rotation = degrees;
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::setScale(float s) {
+    scaleX = s;
+    scaleY = s;
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::setTranslation(float x, float y) {
+    translationX = x;
+    translationY = y;
+    markNeedsRepaint();
+    return this;
+}
+
+Widget* Widget::setClipsContent(bool clip) {
+    clipsContent = clip;
+    markNeedsRepaint();
+    return this;
+}
+
+// ---- visibility, enabled, focusable, callbacks ----
+
+Widget* Widget::setVisible(bool v) {
+    YGNodeStyleSetDisplay(yogaNode(), v ? YGDisplayFlex : YGDisplayNone);
+    setPaintVisible(v);
+    markDirty(kDirtyPaint | kDirtyLayout | kDirtySemantics);
+    return this;
+}
+
+Widget* Widget::setPaintVisible(bool v) {
+    if (v == visible)
+        return this;
+    visible = v;
+    if (!v) {
+        cancelAnimations(true);
+        if (window && containsFocus())
+            window->focusManager.clearFocus();
+    }
+    markDirty(kDirtyPaint | kDirtyLayout | kDirtySemantics);
+    return this;
+}
+
+Widget* Widget::setEnabled(bool e) {
+    if (e == enabled)
+        return this;
+    enabled = e;
+    if (!e && window && containsFocus())
+        window->focusManager.clearFocus();
+    markDirty(kDirtyPaint | kDirtySemantics);
+    return this;
+}
+
+Widget* Widget::setFocusable(bool f) {
+    if (f == focusable)
+        return this;
+    focusable = f;
+    if (!f)
+        unfocus();
+    markSemanticsDirty();
+    return this;
+}
+
+Widget* Widget::setOnTap(std::function<void()> f) {
+    onTap = std::move(f);
+    return this;
+}
+
+Widget* Widget::setOnHover(std::function<void(bool)> f) {
+    onHover = std::move(f);
+    return this;
+}
+
+Widget* Widget::setOnFocusChange(std::function<void(bool)> f) {
+    onFocusChange = std::move(f);
+    return this;
+}
+
+Widget* Widget::setOnKey(std::function<void(KeyEvent&)> f) {
+    onKey = std::move(f);
+    return this;
+}
+
+Widget* Widget::setSemanticsLabel(const std::string& label) {
+    semanticsRecord.label = label;
+    markSemanticsDirty();
+    return this;
+}
+
+Widget* Widget::setButtonRole() {
+    semanticsRecord.role = kRoleButton;
+    markSemanticsDirty();
+    return this;
+}
+
+Widget* Widget::setKey(const std::string& text) {
+    key.text = text;
+    key.hash = hashWidgetKey(text);
+    return this;
+}
+
+Widget* Widget::setFocusNode(std::shared_ptr<FocusNode> node) {
+    focusNode = std::move(node);
+    return this;
+}
+
+// ---- tree ----
+
+void Widget::forEachChild(const std::function<void(const std::shared_ptr<Widget>&)>& f) const {
+    if (child)
+        f(child);
+}
+
+void Widget::setChild(std::shared_ptr<Widget> c) {
+    if (c == child)
+        return;
+    if (child) {
+        child->parent_.reset();
+        child->attach(nullptr);
+        layoutNode->removeChild(child->layoutNode.get());
+    }
+    child = std::move(c);
+    if (child) {
+        std::weak_ptr<Widget> self = weak_from_this();
+        if (!self.expired())
+            child->parent_ = self;
+        child->attach(window);
+        layoutNode->addChild(child->layoutNode.get());
+    }
+    markSemanticsDirty();
+    markNeedsLayout();
+}
+
+void Widget::removeChild(const std::shared_ptr<Widget>& c) {
+    if (c && c == child)
+        setChild(nullptr);
+}
+
+void Widget::removeFromParent() {
+    if (auto p = parent_.lock())
+        p->removeChild(shared_from_this());
+}
+
+void Widget::attach(Window* w) {
+    if (w == window)
+        return;
+    if (!w) {
+        cancelAnimations(true);
+        if (focusNode)
+            focusNode->detach(this);
+        window = nullptr;
+    } else {
+        window = w;
+        if (focusNode && mounted)
+            focusNode->attach(shared_from_this());
+    }
+    bumpRevision();
+    if (child) {
+        std::weak_ptr<Widget> self = weak_from_this();
+        if (w && !self.expired() && child->parent_.expired())
+            child->parent_ = self;
+        child->attach(w);
+    }
+}
+
+void Widget::markMounted() {
+    mounted = true;
+    if (focusNode)
+        focusNode->attach(shared_from_this());
+}
+
+void Widget::cancelAnimations(bool recursive) {
+    std::shared_ptr<Widget> keepAlive = weak_from_this().lock();
+    const auto cancellers = animationCancellers;
+    for (const auto& cancel : cancellers) {
+        if (cancel)
+            cancel();
+    }
+    if (!recursive)
+        return;
+    std::vector<std::shared_ptr<Widget>> kids;
+    forEachChild([&](const std::shared_ptr<Widget>& c) { kids.push_back(c); });
+    for (const auto& c : kids) {
+        if (c)
+            c->cancelAnimations(true);
+    }
+}
+
+int Widget::cursorKind() const {
+    if (cursor != 0)
+        return cursor;
+    if (auto p = parent())
+        return p->cursorKind();
+    return 0;
+}
+
+int Widget::layoutDirection() const {
+    if (direction)
+        return *direction;
+    if (auto p = parent())
+        return p->layoutDirection();
+    if (window)
+        return window->options.layoutDirection;
+    return 0;
+}
+
+Theme& Widget::theme() const {
+    return Theme::current();
+}
+
+void Widget::didUpdateWidget(Widget* old) {
+    if (!old)
+        return;
+    hovered = old->hovered;
+    pressed = old->pressed;
+}
+
+// ---- dirty marking ----
+
+void Widget::bumpRevision() {
+    ++subtreeRevision;
+    std::shared_ptr<Widget> p = parent_.lock();
+    while (p) {
+        ++p->subtreeRevision;
+        p = p->parent_.lock();
+    }
+}
+
+void Widget::markNeedsRepaint() {
+    bumpRevision();
+    ++paintVersion;
+    if (window)
+        window->requestWidgetRepaint();
+}
+
+void Widget::markNeedsLayout() {
+    bumpRevision();
+    ++paintVersion;
+    needsLayout = true;
+    std::shared_ptr<Widget> p = parent_.lock();
+    while (p) {
+        p->needsLayout = true;
+        p = p->parent_.lock();
+    }
+    if (window)
+        window->requestWidgetRepaint();
+}
+
+void Widget::markSemanticsDirty() {
+    ++semanticsRevision;
+    std::shared_ptr<Widget> p = parent_.lock();
+    while (p) {
+        ++p->semanticsRevision;
+        p = p->parent_.lock();
+    }
+}
+
+void Widget::markDirty(int flags) {
+    if (flags & (kDirtyLayout | kDirtyLayoutAlt)) {
+        markNeedsLayout();
+    } else if (flags & kDirtyPaint) {
+        markNeedsRepaint();
+    }
+    if (flags & kDirtySemantics)
+        markSemanticsDirty();
+}
+
+void Widget::markNeedsLayoutSubtree() {
+    bumpRevision();
+    needsLayout = true;
+    if (YGNodeHasMeasureFunc(yogaNode()))
+        YGNodeMarkDirty(yogaNode());
+    forEachChild([](const std::shared_ptr<Widget>& c) {
+        if (c)
+            c->markNeedsLayoutSubtree();
+    });
+}
+
+void Widget::markNeedsRepaintUpward(Widget* w) {
+    for (Widget* cur = w; cur;) {
+        cur->markNeedsRepaint();
+        std::shared_ptr<Widget> p = cur->parent();
+        cur = p.get();
+    }
+}
+
+// ---- layout ----
+
+void Widget::layout(float w, float h) {
+    if (!needsLayout && !YGNodeIsDirty(yogaNode()) && w == lastLayoutWidth && h == lastLayoutHeight)
+        return;
+    lastLayoutWidth = w;
+    lastLayoutHeight = h;
+    needsLayout = false;
+    if (parent())
+        return;
+    YGNodeCalculateLayout(yogaNode(), w, h, layoutDirection() == 1 ? YGDirectionRTL : YGDirectionLTR);
+    applyLayout();
+}
+
+void Widget::applyLayout() {
+    const float l = YGNodeLayoutGetLeft(yogaNode());
+    const float t = YGNodeLayoutGetTop(yogaNode());
+    const float w = YGNodeLayoutGetWidth(yogaNode());
+    const float h = YGNodeLayoutGetHeight(yogaNode());
+    if (l != left || t != top || w != width || h != height) {
+        left = l;
+        top = t;
+        width = w;
+        height = h;
+        bumpRevision();
+    }
+    didLayout(width, height);
+    applyChildLayout();
+}
+
+void Widget::applyChildLayout() {
+    if (child)
+        child->applyLayout();
+}
+
+YGSize widgetMeasureFunc(YGNodeConstRef node, float w, YGMeasureMode widthMode, float h, YGMeasureMode heightMode) {
+    auto* widget = static_cast<Widget*>(YGNodeGetContext(node));
+    if (!widget)
+        return {0.0f, 0.0f};
+    const float mw = widthMode == YGMeasureModeUndefined ? 10000.0f : w;
+    const float mh = heightMode == YGMeasureModeUndefined ? 10000.0f : h;
+    const Size s = widget->intrinsicSize(mw, mh);
+    return {s.width, s.height};
+}
+
+// ---- transform, coordinates, debug ----
+
+Matrix Widget::localTransform() const {
+    Matrix m = Matrix::translation(left + translationX, top + translationY);
+    const float cx = width / 2.0f;
+    const float cy = height / 2.0f;
+    if (rotation != 0.0f) {
+        const float radians = rotation * 3.14159f / 180.0f;
+        m = m * Matrix::translation(cx, cy) * Matrix::rotationRadians(radians) * Matrix::translation(-cx, -cy);
+    }
+    if (scaleX != 1.0f || scaleY != 1.0f) {
+        m = m * Matrix::translation(cx, cy) * Matrix::scaling(scaleX, scaleY) * Matrix::translation(-cx, -cy);
+    }
+    return m;
+}
+
+Point Widget::localToGlobal(Point p) const {
+    std::shared_ptr<const Widget> w = shared_from_this();
+    while (w) {
+        p = transformPoint(w->localTransform(), p);
+        std::shared_ptr<Widget> par = w->parent();
+        if (par)
+            p = detail::subtractScrollOffset(par.get(), p);
+        w = par;
+    }
+    return p;
+}
+
+Point Widget::globalToLocal(Point p) const {
+    std::vector<std::shared_ptr<const Widget>> chain;
+    for (std::shared_ptr<const Widget> w = shared_from_this(); w; w = w->parent())
+        chain.push_back(w);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Widget* w = it->get();
+        if (auto par = w->parent())
+            p = detail::addScrollOffset(par.get(), p);
+        p = transformPoint(invertMatrix(w->localTransform()), p);
+    }
+    return p;
+}
+
+std::string Widget::debugDescription(int depth) const {
+    const Point g = localToGlobal({0, 0});
+    std::string out = fmt::format("{}[{}] pos:({:.1f}, {:.1f}) global:({:.1f}, {:.1f}) size:({:.1f}x{:.1f}) visible:{}",
+                                  std::string(static_cast<size_t>(2 * depth), ' '), debugName, left, top, g.x, g.y,
+                                  width, height, visible ? "yes" : "no");
+    if (child)
+        out += "\n" + child->debugDescription(depth + 1);
+    return out;
+}
+
+float Widget::effectiveRadius() const {
+    return std::max(
+        {decoration.cornerRadii[0], decoration.cornerRadii[1], decoration.cornerRadii[2], decoration.cornerRadii[3]});
+}
+
+bool isAncestorWidget(const Widget* ancestor, const Widget* widget) {
+    if (!ancestor || !widget)
+        return false;
+    for (std::shared_ptr<Widget> p = widget->parent(); p; p = p->parent()) {
+        if (p.get() == ancestor)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace lumo

@@ -1,0 +1,289 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "lumo/core/color.h"
+#include "lumo/core/geometry.h"
+#include "lumo/core/layout_node.h"
+#include "lumo/core/paint.h"
+#include "lumo/core/semantics.h"
+#include "lumo/core/text_snapshot.h"
+
+namespace lumo {
+
+class AnimationController;
+class Canvas;
+class Event;
+class FocusNode;
+class KeyEvent;
+class Theme;
+class Window;
+
+struct BoxShadow {
+    Color color{0, 0, 0, 1};
+    float blur = 0.0f;
+    float spread = 0.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+
+    friend bool operator==(const BoxShadow&, const BoxShadow&) = default;
+};
+
+struct EdgeInsets {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+
+    friend bool operator==(const EdgeInsets&, const EdgeInsets&) = default;
+};
+
+// Box shapes.
+inline constexpr int kShapeBox = 0;
+inline constexpr int kShapeCircle = 1;
+
+// How a widget's box is drawn. Gradient points are fractions of the box.
+struct BoxDecoration {
+    Color background{0, 0, 0, 0};
+    float cornerRadii[4] = {0, 0, 0, 0};
+    float borderWidth = 0.0f;
+    Color borderColor{0, 0, 0, 1};
+    int shape = kShapeBox;
+    std::vector<BoxShadow> shadows;
+    std::variant<std::monostate, LinearGradient, RadialGradient> gradient;
+};
+
+// Identity key of a widget: text and its djb2 hash; hash 0 means no key.
+struct WidgetKey {
+    uint64_t hash = 0;
+    std::string text;
+
+    bool isSet() const { return hash != 0; }
+    friend bool operator==(const WidgetKey&, const WidgetKey&) = default;
+};
+
+// djb2 over the bytes taken as signed 8-bit values, wrapping at 64 bits; 0 comes out as 1.
+uint64_t hashWidgetKey(const std::string& text);
+
+// Dirty flags of markDirty.
+inline constexpr int kDirtyPaint = 1;
+inline constexpr int kDirtyLayout = 2;
+inline constexpr int kDirtyLayoutAlt = 4;
+inline constexpr int kDirtySemantics = 8;
+
+// A rectangle with a corner radius (local coordinates).
+struct ClipShape {
+    Rect rect;
+    float radius = 0.0f;
+};
+
+// Base of every node of a widget tree. Held by shared_ptr; parents own children, children point back weakly.
+// A widget tree is used only on its window's render thread.
+class Widget : public std::enable_shared_from_this<Widget> {
+public:
+    Widget();
+    virtual ~Widget();
+    Widget(const Widget&) = delete;
+    Widget& operator=(const Widget&) = delete;
+
+    // Lifecycle hooks of the element tree.
+    virtual void onMount() {}
+    virtual void onUnmount() {}
+    virtual void afterMount() {}
+
+    // Layout style setters (each marks layout and returns this).
+    virtual Widget* setSize(float w, float h);
+    virtual Widget* setWidth(float w);
+    virtual Widget* setHeight(float h);
+    virtual Widget* setWidthPercent(float p);
+    virtual Widget* setHeightPercent(float p);
+    virtual Widget* setMinSize(float w, float h);
+    virtual Widget* setMaxSize(float w, float h);
+    virtual Widget* setFlex(float f);
+    virtual Widget* setFlexGrow(float f);
+    // Appearance setters (each marks repaint and returns this).
+    virtual Widget* setBackground(Color c, int shape);
+    virtual Widget* setDecoration(const BoxDecoration& d);
+    virtual Widget* setBackgroundRole(int role);
+    virtual Widget* setBackgroundColor(Color c);
+    virtual Widget* setCornerRadii(const float radii[4]);
+    virtual Widget* setCornerRadius(float r);
+    virtual Widget* setBorder(float width, Color c);
+    virtual Widget* addShadow(const BoxShadow& s);
+    virtual Widget* setPositionAbsolute();
+    virtual Widget* setTop(float v);
+    virtual Widget* setLeft(float v);
+    virtual Widget* setRight(float v);
+    virtual Widget* setBottom(float v);
+    // Text setters: no effect here; text-bearing widgets override them.
+    virtual Widget* setFontWeight(int) { return this; }
+    virtual Widget* setFontSize(float) { return this; }
+    virtual Widget* setColorRole(int) { return this; }
+    virtual Widget* setColor(Color) { return this; }
+    virtual Widget* setText(const std::string&) { return this; }
+    virtual Widget* setOpacity(float o);
+    virtual Widget* setRotation(float degrees);
+    virtual Widget* setScale(float s);
+    virtual Widget* setTranslation(float x, float y);
+    virtual Widget* setClipsContent(bool clip);
+
+    virtual std::optional<TextLayoutSnapshot> textLayoutSnapshot() const { return std::nullopt; }
+    virtual bool scrollTextRangeIntoView(size_t start, size_t end, bool alignToStart);
+    virtual void removeChild(const std::shared_ptr<Widget>& c);
+    virtual void layout(float width, float height);
+    virtual void applyLayout();
+    virtual void applyChildLayout();
+    virtual Size intrinsicSize(float maxWidth, float maxHeight) { return {0, 0}; }
+    virtual std::optional<Rect> paintBounds() const;
+    virtual void paint(Canvas* canvas);
+    virtual bool hasOwnLayer() const { return false; }
+    virtual bool paintsInParentLayer() const { return !hasOwnLayer(); }
+    virtual bool isHitTarget() const { return true; }
+    virtual void onEvent(Event& e);
+    virtual Widget* hitTest(float x, float y);
+    virtual Widget* hitTestChildren(float x, float y);
+    virtual void didUpdateWidget(Widget* old);
+    virtual std::string debugDescription(int depth) const;
+    virtual void attach(Window* w);
+    virtual Semantics semantics() const;
+    virtual bool handleSemanticAction(SemanticAction action, const std::string& argument);
+    virtual void didLayout(float width, float height) {}
+    virtual void afterLayout() {}
+    virtual void onPaint(Canvas* canvas) {}
+    virtual ClipShape clipShape() const;
+    virtual bool showsFocusRing() const { return isFocused(); }
+    virtual Color focusRingColor() const;
+
+    // Non-virtual setters.
+    Widget* setPadding(float p);
+    Widget* setPaddingSymmetric(float horizontal, float vertical);
+    Widget* setPaddingLTRB(float l, float t, float r, float b);
+    Widget* setPaddingInsets(const EdgeInsets& e);
+    Widget* setCornerRadiiLTRB(float a, float b, float c, float d);
+    Widget* setBorderRole(float width, int role);
+    Widget* setVisible(bool v);
+    Widget* setPaintVisible(bool v);
+    Widget* setEnabled(bool e);
+    Widget* setFocusable(bool f);
+    Widget* setOnTap(std::function<void()> f);
+    Widget* setOnHover(std::function<void(bool)> f);
+    Widget* setOnFocusChange(std::function<void(bool)> f);
+    Widget* setOnKey(std::function<void(KeyEvent&)> f);
+    Widget* setSemanticsLabel(const std::string& label);
+    Widget* setButtonRole();
+    Widget* setKey(const std::string& text);
+    Widget* setFocusNode(std::shared_ptr<FocusNode> node);
+
+    // Identity and tree.
+    std::shared_ptr<Widget> parent() const { return parent_.lock(); }
+    void setParentInternal(const std::weak_ptr<Widget>& p) { parent_ = p; }
+    const std::weak_ptr<Widget>& parentRef() const { return parent_; }
+    void setChild(std::shared_ptr<Widget> c);
+    void removeFromParent();
+    void markMounted();
+    Widget* bindAnimation(AnimationController& controller);
+    void cancelAnimations(bool recursive);
+    int cursorKind() const;
+    int layoutDirection() const;
+    Theme& theme() const;
+    // Calls f on every direct child (the child list of a multi-child widget, else the single child).
+    virtual void forEachChild(const std::function<void(const std::shared_ptr<Widget>&)>& f) const;
+
+    // Dirty marking.
+    void bumpRevision();
+    void markNeedsRepaint();
+    void markNeedsLayout();
+    void markSemanticsDirty();
+    void markDirty(int flags);
+    void markNeedsLayoutSubtree();
+    static void markNeedsRepaintUpward(Widget* w);
+
+    // Transform and coordinates.
+    Matrix localTransform() const;
+    Point localToGlobal(Point p) const;
+    Point globalToLocal(Point p) const;
+
+    // Painting helpers.
+    void paintDecoration(Canvas* canvas);
+    void clipToShape(Canvas* canvas);
+    void paintFocusRing(Canvas* canvas);
+
+    // Focus.
+    bool hasFocus() const;
+    bool isFocused() const;
+    bool containsFocus() const;
+    void requestFocus();
+    void unfocus();
+
+    // Fields (see the class description for their meaning).
+    uint64_t subtreeRevision = 1;
+
+protected:
+    std::weak_ptr<Widget> parent_;
+
+public:
+    std::shared_ptr<Widget> child;
+    std::unique_ptr<LayoutNode> layoutNode;
+    float left = 0.0f;
+    float top = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+    float lastLayoutWidth = -1.0f;
+    float lastLayoutHeight = -1.0f;
+    bool needsLayout = true;
+    std::optional<int> backgroundRole;
+    std::optional<int> borderColorRole;
+    BoxDecoration decoration;
+    float opacity = 1.0f;
+    float rotation = 0.0f;
+    float scaleX = 1.0f;
+    float scaleY = 1.0f;
+    float translationX = 0.0f;
+    float translationY = 0.0f;
+    std::function<void()> onTap;
+    std::function<void()> onSecondaryTap;
+    bool visible = true;
+    bool enabled = true;
+    std::function<void(bool)> onHover;
+    std::function<void(bool)> onPressChanged;
+    std::function<void(bool)> onFocusChange;
+    std::vector<std::function<void()>> animationCancellers;
+    std::shared_ptr<FocusNode> focusNode;
+    bool mounted = false;
+    std::function<void(KeyEvent&)> onKey;
+    bool hovered = false;
+    bool pressed = false;
+    bool secondaryPressed = false;
+    int cursor = 0;
+    bool clipsContent = false;
+    bool focusable = false;
+    int32_t tabIndex = 0;
+    std::optional<int> direction;
+    Semantics semanticsRecord;
+    const uint64_t id;
+    Window* window = nullptr;
+    std::string debugName = "Widget";
+    WidgetKey key;
+    uint64_t semanticsRevision = 1;
+    uint64_t paintVersion = 1;
+
+    YGNodeRef yogaNode() const { return layoutNode->node; }
+    // The largest of the four corner radii: the radius painting uses.
+    float effectiveRadius() const;
+};
+
+// The shared measure function of widgets that measure their content: asks the widget's intrinsicSize with the
+// given size (10000 along an undefined axis).
+YGSize widgetMeasureFunc(YGNodeConstRef node, float width, YGMeasureMode widthMode, float height,
+                         YGMeasureMode heightMode);
+
+// True when `ancestor` is a parent of `widget` at any depth.
+bool isAncestorWidget(const Widget* ancestor, const Widget* widget);
+
+}  // namespace lumo

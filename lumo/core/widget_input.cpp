@@ -1,0 +1,260 @@
+#include <cmath>
+#include <limits>
+
+#include "lumo/core/event.h"
+#include "lumo/core/focus_manager.h"
+#include "lumo/core/reveal.h"
+#include "lumo/core/widget.h"
+#include "lumo/core/window.h"
+
+namespace lumo {
+
+namespace {
+
+// Code points of a UTF-8 text: lead bytes counted; a malformed sequence counts its first byte as one.
+size_t countCodePoints(const std::string& s) {
+    size_t count = 0;
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t len = 1;
+        if (c >= 0xF0 && c <= 0xF4)
+            len = 4;
+        else if (c >= 0xE0)
+            len = 3;
+        else if (c >= 0xC2 && c <= 0xDF)
+            len = 2;
+        if (c >= 0xF5)
+            len = 1;
+        bool ok = i + len <= s.size();
+        for (size_t k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        i += ok ? len : 1;
+        ++count;
+    }
+    return count;
+}
+
+bool parseDigits(const std::string& s, uint64_t& out) {
+    if (s.empty())
+        return false;
+    uint64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+        const uint64_t d = static_cast<uint64_t>(c - '0');
+        if (v > (std::numeric_limits<uint64_t>::max() - d) / 10)
+            return false;
+        v = v * 10 + d;
+    }
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+bool parseTextRangeArgument(const std::string& argument, uint64_t& start, uint64_t& end, bool& alignToStart) {
+    const size_t lastColon = argument.rfind(':');
+    if (lastColon == std::string::npos || lastColon + 2 != argument.size())
+        return false;
+    const char flag = argument.back();
+    if (flag != '0' && flag != '1')
+        return false;
+    const std::string range = argument.substr(0, lastColon);
+    const size_t mid = range.find(':');
+    if (mid == std::string::npos)
+        return false;
+    if (!parseDigits(range.substr(0, mid), start) || !parseDigits(range.substr(mid + 1), end))
+        return false;
+    alignToStart = flag == '1';
+    return true;
+}
+
+Widget* Widget::hitTest(float x, float y) {
+    if (!visible || !enabled)
+        return nullptr;
+    const Point local = transformPoint(invertMatrix(localTransform()), x, y);
+    if (!std::isfinite(local.x) || !std::isfinite(local.y))
+        return nullptr;
+    if (!(local.x >= 0.0f && local.x < width && local.y >= 0.0f && local.y < height))
+        return nullptr;
+    if (Widget* hit = hitTestChildren(local.x, local.y))
+        return hit;
+    return this;
+}
+
+Widget* Widget::hitTestChildren(float x, float y) {
+    return child ? child->hitTest(x, y) : nullptr;
+}
+
+void Widget::onEvent(Event& e) {
+    if (!enabled && e.type != kEventFocusLost && e.type != kEventCancel)
+        return;
+    switch (e.type) {
+        case kEventCancel: {
+            const bool wasPressed = pressed;
+            pressed = false;
+            secondaryPressed = false;
+            if (wasPressed && onPressChanged)
+                onPressChanged(false);
+            markNeedsRepaint();
+            break;
+        }
+        case kEventMouseEnter:
+            if (!hovered) {
+                hovered = true;
+                markNeedsRepaint();
+            }
+            if (onHover)
+                onHover(true);
+            e.stopPropagation = true;
+            break;
+        case kEventMouseLeave:
+            if (hovered) {
+                hovered = false;
+                markNeedsRepaint();
+            }
+            if (onHover)
+                onHover(false);
+            e.stopPropagation = true;
+            break;
+        case kEventMouseDown: {
+            auto& m = static_cast<MouseEvent&>(e);
+            if (m.button == kButtonPrimary) {
+                pressed = true;
+                if (!hovered) {
+                    hovered = true;
+                    markNeedsRepaint();
+                }
+                markNeedsRepaint();
+                if (onPressChanged)
+                    onPressChanged(true);
+            } else if (m.button == kButtonSecondary) {
+                secondaryPressed = true;
+                markNeedsRepaint();
+            }
+            e.handled = true;
+            break;
+        }
+        case kEventMouseUp: {
+            auto& m = static_cast<MouseEvent&>(e);
+            if (m.button == kButtonPrimary) {
+                const bool wasPressed = pressed;
+                pressed = false;
+                if (wasPressed)
+                    markNeedsRepaint();
+                if (onPressChanged)
+                    onPressChanged(false);
+                if (wasPressed && hovered && onTap) {
+                    e.handled = true;
+                    e.stopPropagation = true;
+                    onTap();
+                }
+            } else if (m.button == kButtonSecondary) {
+                const bool wasPressed = secondaryPressed;
+                secondaryPressed = false;
+                markNeedsRepaint();
+                const Point local = globalToLocal({m.x, m.y});
+                const bool inside = local.x >= 0 && local.x < width && local.y >= 0 && local.y < height;
+                if (wasPressed && inside && onSecondaryTap) {
+                    e.handled = true;
+                    e.stopPropagation = true;
+                    onSecondaryTap();
+                }
+            }
+            break;
+        }
+        case kEventKeyDown:
+        case kEventKeyUp:
+            if (onKey) {
+                onKey(static_cast<KeyEvent&>(e));
+                e.handled = true;
+            }
+            break;
+        case kEventFocusGained:
+            if (onFocusChange)
+                onFocusChange(true);
+            if (hasFocus())
+                revealInScrollContainers(this);
+            markNeedsRepaint();
+            break;
+        case kEventFocusLost:
+            if (onFocusChange)
+                onFocusChange(false);
+            markNeedsRepaint();
+            break;
+        default:
+            break;
+    }
+    if (!e.stopPropagation) {
+        if (auto p = parent())
+            p->onEvent(e);
+    }
+}
+
+bool Widget::hasFocus() const {
+    return window && window->focusManager.windowActive && window->focusManager.focusedWidget() == this;
+}
+
+bool Widget::isFocused() const {
+    return hasFocus() && window->focusManager.focusVisible == 1;
+}
+
+bool Widget::containsFocus() const {
+    if (!window)
+        return false;
+    Widget* f = window->focusManager.focusedWidget();
+    return f && (f == this || isAncestorWidget(this, f));
+}
+
+void Widget::requestFocus() {
+    if (focusable && window)
+        window->focusManager.requestFocus(this);
+}
+
+void Widget::unfocus() {
+    if (window && window->focusManager.focusedWidget() == this)
+        window->focusManager.requestFocus(nullptr);
+}
+
+Semantics Widget::semantics() const {
+    Semantics s = semanticsRecord;
+    s.enabled = enabled;
+    s.focused = hasFocus();
+    return s;
+}
+
+bool Widget::handleSemanticAction(SemanticAction action, const std::string& argument) {
+    if (!enabled)
+        return false;
+    switch (action) {
+        case SemanticAction::ScrollTextRangeIntoView: {
+            uint64_t start = 0, end = 0;
+            bool alignToStart = false;
+            if (!parseTextRangeArgument(argument, start, end, alignToStart))
+                return false;
+            const auto snapshot = textLayoutSnapshot();
+            if (!snapshot)
+                return false;
+            const size_t count = countCodePoints(snapshot->text);
+            if (start > count || end > count)
+                return false;
+            return scrollTextRangeIntoView(static_cast<size_t>(start), static_cast<size_t>(end), alignToStart);
+        }
+        case SemanticAction::Focus:
+            if (!focusable)
+                return false;
+            if (window)
+                window->focusManager.requestFocus(this);
+            return hasFocus();
+        case SemanticAction::Invoke:
+            if (!onTap)
+                return false;
+            onTap();
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace lumo

@@ -1,0 +1,190 @@
+#include <algorithm>
+#include <variant>
+
+#include "lumo/core/canvas.h"
+#include "lumo/core/theme.h"
+#include "lumo/core/widget.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr float kOpacityLayerThreshold = 0.99f;
+constexpr float kFocusRingWidth = 3.0f;
+
+// Fills the widget's box shape: the inscribed circle, a rounded box or a plain box.
+void fillBoxShape(Canvas* canvas, int shape, float w, float h, float radius, const Paint& paint) {
+    const Rect box{0, 0, w, h};
+    if (shape == kShapeCircle) {
+        const float s = std::min(w, h);
+        const float x = (w - s) / 2.0f;
+        const float y = (h - s) / 2.0f;
+        canvas->drawOval({x, y, x + s, y + s}, paint);
+    } else if (radius > 0.0f) {
+        canvas->drawRoundRect(box, radius, radius, paint);
+    } else {
+        canvas->drawRect(box, paint);
+    }
+}
+
+}  // namespace
+
+ClipShape Widget::clipShape() const {
+    if (decoration.shape == kShapeCircle) {
+        const float s = std::min(width, height);
+        const float x = (width - s) / 2.0f;
+        const float y = (height - s) / 2.0f;
+        return {{x, y, x + s, y + s}, s / 2.0f};
+    }
+    return {{0, 0, width, height}, effectiveRadius()};
+}
+
+Color Widget::focusRingColor() const {
+    const Color primary = ColorSpec::fromRole(kRolePrimary).resolve(theme());
+    return {primary.r, primary.g, primary.b, 0.5f};
+}
+
+void Widget::paint(Canvas* canvas) {
+    if (!visible || opacity <= 0.0f)
+        return;
+    const bool layered = opacity < kOpacityLayerThreshold;
+    canvas->save();
+    canvas->concat(localTransform());
+    if (layered)
+        canvas->saveLayerAlpha(nullptr, opacity);
+    paintDecoration(canvas);
+    canvas->save();
+    if (clipsContent) {
+        clipToShape(canvas);
+        canvas->saveClipLayer();
+    }
+    onPaint(canvas);
+    if (child)
+        child->paint(canvas);
+    if (clipsContent)
+        canvas->restore();
+    canvas->restore();
+    paintFocusRing(canvas);
+    if (layered)
+        canvas->restore();
+    canvas->restore();
+}
+
+void Widget::paintDecoration(Canvas* canvas) {
+    const float w = width;
+    const float h = height;
+    const float radius = effectiveRadius();
+    const Rect box{0, 0, w, h};
+    const int shape = decoration.shape;
+
+    for (const BoxShadow& s : decoration.shadows) {
+        if (s.color.a <= 0.0f)
+            continue;
+        const Shadow shadow{s.offsetX, s.offsetY, s.blur, s.spread, s.color};
+        if (shape == kShapeBox) {
+            canvas->drawOuterShadow(box, radius, shadow);
+        } else {
+            canvas->drawShadow(box, radius, radius, shadow);
+        }
+    }
+
+    // Square-cornered boxes are drawn without anti-aliasing so their edges land on whole pixels.
+    const bool crisp = shape == kShapeBox && radius <= 0.0f;
+    Paint fill;
+    if (crisp)
+        fill.antiAlias = false;
+    const Color background =
+        backgroundRole ? ColorSpec::fromRole(*backgroundRole).resolve(theme()) : decoration.background;
+    if (background.a > 0.0f) {
+        fill.color = background;
+        fillBoxShape(canvas, shape, w, h, radius, fill);
+    }
+
+    if (const auto* linear = std::get_if<LinearGradient>(&decoration.gradient)) {
+        LinearGradient g = *linear;
+        g.startX = linear->startX * w;
+        g.startY = linear->startY * h;
+        g.endX = linear->endX * w;
+        g.endY = linear->endY * h;
+        fill.setLinearGradient(g);
+        fillBoxShape(canvas, shape, w, h, radius, fill);
+    } else if (const auto* radial = std::get_if<RadialGradient>(&decoration.gradient)) {
+        RadialGradient g = *radial;
+        g.centerX = radial->centerX * w;
+        g.centerY = radial->centerY * h;
+        g.radius = radial->radius * std::min(w, h);
+        fill.setRadialGradient(g);
+        fillBoxShape(canvas, shape, w, h, radius, fill);
+    }
+
+    const Color borderColor =
+        borderColorRole ? ColorSpec::fromRole(*borderColorRole).resolve(theme()) : decoration.borderColor;
+    const float b = decoration.borderWidth;
+    if (b <= 0.0f || borderColor.a <= 0.0f)
+        return;
+    Paint stroke;
+    stroke.style = Paint::kStroke;
+    stroke.color = borderColor;
+    stroke.strokeWidth = b;
+    if (crisp)
+        stroke.antiAlias = false;
+    if (shape == kShapeCircle) {
+        const float r = std::min(w, h) / 2.0f - b / 2.0f;
+        canvas->drawOval({w / 2.0f - r, h / 2.0f - r, w / 2.0f + r, h / 2.0f + r}, stroke);
+    } else {
+        const Rect inner{b / 2.0f, b / 2.0f, w - b / 2.0f, h - b / 2.0f};
+        if (radius > 0.0f) {
+            canvas->drawRoundRect(inner, radius, radius, stroke);
+        } else {
+            canvas->drawRect(inner, stroke);
+        }
+    }
+}
+
+void Widget::clipToShape(Canvas* canvas) {
+    const Rect box{0, 0, width, height};
+    if (decoration.shape == kShapeCircle) {
+        Path path;
+        path.addCircle(width / 2.0f, height / 2.0f, std::min(width, height) / 2.0f);
+        canvas->clipPath(path, FillRule::NonZero);
+    } else if (const float radius = effectiveRadius(); radius > 0.0f) {
+        canvas->clipRoundRect(box, radius, radius);
+    } else {
+        canvas->clipRect(box);
+    }
+}
+
+void Widget::paintFocusRing(Canvas* canvas) {
+    if (!enabled || !showsFocusRing())
+        return;
+    const ClipShape shape = clipShape();
+    const Rect& r = shape.rect;
+    if (r.width() <= 0.0f || r.height() <= 0.0f)
+        return;
+    const float q = std::clamp(shape.radius, 0.0f, std::min(r.width(), r.height()) / 2.0f);
+    Paint ring;
+    ring.style = Paint::kStroke;
+    ring.color = focusRingColor();
+    ring.strokeWidth = kFocusRingWidth;
+    const float grow = kFocusRingWidth / 2.0f;
+    canvas->drawRoundRect(r.inflated(grow), q + grow, q + grow, ring);
+}
+
+std::optional<Rect> Widget::paintBounds() const {
+    if (!paintsInParentLayer())
+        return std::nullopt;
+    if (width <= 0.0f || height <= 0.0f)
+        return Rect{0, 0, 0, 0};
+    Rect bounds{-2, -2, width + 2, height + 2};
+    if (focusable)
+        bounds = bounds.united(clipShape().rect.inflated(4));
+    for (const BoxShadow& s : decoration.shadows) {
+        if (s.color.a <= 0.0f)
+            continue;
+        const float e = std::max(s.blur, 0.0f) * 1.5f + std::max(s.spread, 0.0f) + 2.0f;
+        bounds = bounds.united({s.offsetX - e, s.offsetY - e, width + s.offsetX + e, height + s.offsetY + e});
+    }
+    return bounds;
+}
+
+}  // namespace lumo

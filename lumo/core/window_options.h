@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "lumo/core/color.h"
+
+namespace lumo {
+
+// How a toolkit window is created; the platform window interprets the style options.
+struct WindowOptions {
+    std::string title = "LUMO Window";
+    int width = 800;  // physical pixels
+    int height = 600;
+    int minWidth = 0;  // logical pixels; below 1 means no minimum
+    int minHeight = 0;
+    // Three style flags that the toolkit core does not read (defaults on, off, on).
+    bool styleFlag1 = true;
+    bool styleFlag2 = false;
+    bool styleFlag3 = true;
+    int maxFrameRate = 0;  // 0: no cap
+    bool transparent = false;
+    bool topmost = false;
+    bool noActivate = false;
+    bool clickThrough = false;
+    bool composited = false;
+    bool popup = false;
+    Color background{1, 1, 1, 1};
+    int layoutDirection = 0;  // 0 left-to-right, 1 right-to-left
+};
+
+}  // namespace lumo

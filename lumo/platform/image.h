@@ -1,0 +1,75 @@
+#pragma once
+// The toolkit's decoded image: a still picture or an animation held by the vector renderer, with its
+// natural size. Images are made by the three factories and never change afterwards.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+namespace tvg {
+class Picture;
+class Animation;
+}  // namespace tvg
+
+namespace lumo {
+
+namespace detail {
+class RuntimeLease;
+}
+
+class Image {
+public:
+    // Premultiplied ARGB words (0xAARRGGBB), row-major, width * height of them.
+    static std::shared_ptr<Image> fromPixels(std::span<const std::uint32_t> pixels, int width, int height);
+    // SVG or PNG bytes (Lottie only when the renderer has its loader).
+    static std::shared_ptr<Image> fromData(const void* data, std::size_t length);
+    // A file, decoded once and kept in the process-wide cache.
+    static std::shared_ptr<Image> load(const std::string& sourcePath);
+
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    bool empty() const { return !picture_ && !animation_; }
+    float width() const { return width_; }
+    float height() const { return height_; }
+    bool hasAnimation() const { return animation_ != nullptr; }
+
+    // The picture the canvas copies when drawing: the animation's when there is one, else the still one.
+    const tvg::Picture* drawablePicture() const;
+    // A new copy of that picture for one draw, or null. Safe to call from several render threads at once.
+    std::unique_ptr<tvg::Picture> copyPicture() const;
+
+private:
+    Image();
+
+    std::shared_ptr<detail::RuntimeLease> lease_;
+    std::unique_ptr<tvg::Picture> picture_;
+    std::unique_ptr<tvg::Animation> animation_;
+    float width_ = 0;
+    float height_ = 0;
+    mutable std::mutex copyMutex_;  // copying touches the source picture's lazy-load state
+
+    friend struct ImageFactory;
+};
+
+// Empties the image cache. Images already handed out stay valid.
+void clearImageCache();
+
+// Cache limits.
+inline constexpr std::size_t kImageCacheMaxEntries = 64;
+inline constexpr std::uint64_t kImageCacheMaxBytes = 67108864;  // 64 MiB
+
+// What the cache holds right now (for diagnostics and tests).
+struct ImageCacheStats {
+    std::size_t entries = 0;
+    std::uint64_t bytes = 0;
+};
+ImageCacheStats imageCacheStats();
+
+// True when the cache holds an image under this source (as it would be keyed); does not touch recency.
+bool imageCacheContains(const std::string& sourcePath);
+
+}  // namespace lumo

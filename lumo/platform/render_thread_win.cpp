@@ -1,0 +1,252 @@
+#include <windows.h>
+
+#include <chrono>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include "lumo/core/animation.h"
+#include "lumo/core/batch_update_manager.h"
+#include "lumo/core/logging.h"
+#include "lumo/platform/frame_pacing.h"
+#include "lumo/platform/render_thread.h"
+#include "lumo/platform/surface.h"
+#include "lumo/platform/win32_window.h"
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace lumo {
+
+namespace {
+
+std::atomic<RenderThread*> primarySlot{nullptr};
+
+int64_t steadyNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::optional<int> monitorRefreshRate(HWND hwnd) {
+    HMONITOR monitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
+    if (!monitor)
+        return std::nullopt;
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(monitor, &info))
+        return std::nullopt;
+    DEVMODEW mode{};
+    mode.dmSize = sizeof(mode);
+    if (!EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode))
+        return std::nullopt;
+    return static_cast<int>(mode.dmDisplayFrequency);
+}
+
+// Runs a batch flush; a throwing notification is logged and the render thread carries on.
+void flushManager(BatchUpdateManager* manager, const std::string& tag) {
+    if (!manager)
+        return;
+    try {
+        manager->flush();
+    } catch (const std::exception& e) {
+        getLogger("render")->error("[{}] value notification failed: {}", tag, e.what());
+    } catch (...) {
+        getLogger("render")->error("[{}] value notification failed: unknown exception", tag);
+    }
+}
+
+}  // namespace
+
+RenderThread::~RenderThread() {
+    stop();
+    if (wakeEvent)
+        CloseHandle(static_cast<HANDLE>(wakeEvent));
+    if (deadlineTimer)
+        CloseHandle(static_cast<HANDLE>(deadlineTimer));
+}
+
+bool RenderThread::claimPrimary() {
+    RenderThread* expected = nullptr;
+    primary = primarySlot.compare_exchange_strong(expected, this);
+    return primary;
+}
+
+void RenderThread::releasePrimary() {
+    if (!primary)
+        return;
+    RenderThread* expected = this;
+    primarySlot.compare_exchange_strong(expected, nullptr);
+    primary = false;
+}
+
+void RenderThread::start(Win32Window* w) {
+    if (running.load())
+        return;
+    if (thread.joinable()) {
+        if (thread.get_id() == std::this_thread::get_id())
+            throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
+        thread.join();
+    }
+    if (!wakeEvent)
+        wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!deadlineTimer) {
+        deadlineTimer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+        if (!deadlineTimer)  // systems without high-resolution timers still pace with an ordinary one
+            deadlineTimer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    }
+    window = w;
+    const std::optional<int> hz = monitorRefreshRate(static_cast<HWND>(w->nativeHandle()));
+    refreshRate = effectiveRefreshRate(hz);
+    frameInterval = frameIntervalSeconds(hz, w->options.maxFrameRate);
+    getLogger("render")->info("[RenderThread] pacing window={} refresh={}Hz interval={:.3f}ms", w->tag(),
+                              refreshRate, frameInterval * 1000.0);
+    running.store(true);
+    try {
+        thread = std::thread([this] { run(); });
+    } catch (...) {
+        running.store(false);
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    }
+}
+
+void RenderThread::stop() {
+    if (running.exchange(false)) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+        }
+        condition.notify_all();
+        if (wakeEvent)
+            SetEvent(static_cast<HANDLE>(wakeEvent));
+    }
+    if (thread.joinable()) {
+        if (thread.get_id() == std::this_thread::get_id())
+            throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
+        thread.join();
+    }
+    threadId.store(0);
+}
+
+void RenderThread::wake() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        wakeRequested = true;
+    }
+    condition.notify_all();
+    if (wakeEvent)
+        SetEvent(static_cast<HANDLE>(wakeEvent));
+}
+
+void RenderThread::waitForDeadline() {
+    const bool uncapped = window->options.maxFrameRate == 0;
+    if (wakeEvent && deadlineTimer) {
+        while (running.load()) {
+            int64_t left = 0;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (wakeRequested && uncapped)
+                    return;
+                left = frameTimeLeftNs(frameInterval, lastFrameTime, steadyNowNs());
+            }
+            if (left <= 0)
+                return;
+            LARGE_INTEGER due;
+            due.QuadPart = relativeTimerDueTime(left);
+            if (!SetWaitableTimer(static_cast<HANDLE>(deadlineTimer), &due, 0, nullptr, nullptr, FALSE))
+                throw std::runtime_error("Cannot arm render deadline timer");
+            HANDLE handles[2] = {static_cast<HANDLE>(wakeEvent), static_cast<HANDLE>(deadlineTimer)};
+            const DWORD r = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+            if (r == WAIT_FAILED)
+                throw std::runtime_error("Cannot wait for render deadline");
+        }
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    while (running.load()) {
+        if (wakeRequested && uncapped)
+            return;
+        const int64_t left = frameTimeLeftNs(frameInterval, lastFrameTime, steadyNowNs());
+        if (left <= 0)
+            return;
+        const int64_t ms = std::min<int64_t>((left + 999999) / 1000000, 86400000);
+        condition.wait_for(lock, std::chrono::milliseconds(ms));
+    }
+}
+
+void RenderThread::loop() {
+    Win32Window* w = window;
+    spdlog::logger* log = getLogger("render");
+    log->info("[RenderThread] loop enter window={}", w ? w->tag() : std::string("<none>"));
+    if (!w || !w->surface()) {
+        log->error("[RenderThread] loop exit early: window or surface is null");
+        running.store(false);
+        return;
+    }
+    threadId.store(GetCurrentThreadId());
+    w->setRenderThreadId(GetCurrentThreadId());
+    claimPrimary();
+    lastFrameTime = steadyNowNs() - static_cast<int64_t>(frameInterval * 1e9);
+    while (running.load()) {
+        waitForDeadline();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            wakeRequested = false;
+        }
+        if (!running.load())
+            break;
+        const int64_t now = steadyNowNs();
+        const double elapsed = static_cast<double>(now - lastFrameTime) / 1e9;
+        lastFrameTime = now;
+        w->runFrameTasks();
+        std::lock_guard<std::recursive_mutex> frameLock(w->frameMutex);
+        AnimationOwnerScope owner(w);
+        if (!primary)
+            claimPrimary();
+        AnimationTicker::instance().tick(static_cast<float>(elapsed), w);
+        if (primary)
+            AnimationTicker::instance().tick(static_cast<float>(elapsed), nullptr);
+        flushManager(w->batchUpdateManager.get(), w->tag());
+        flushManager(BatchUpdateManager::global().get(), w->tag());
+        if (w->onFrame)
+            w->onFrame();
+        if (w->pendingFrame > 0) {
+            log->debug("[RenderThread] pending frame detected, renderImmediate begin");
+            w->onRender();
+            log->debug("[RenderThread] renderImmediate end");
+        }
+    }
+    releasePrimary();
+    log->info("[RenderThread] loop exit");
+    w->surface()->endFrame();
+    w->setRenderThreadId(0);
+}
+
+void RenderThread::run() {
+    Win32Window* w = window;
+    try {
+        loop();
+    } catch (const std::exception& e) {
+        getLogger("render")->error("[RenderThread] failed: {}", e.what());
+        if (w && w->nativeHandle())
+            PostMessageW(static_cast<HWND>(w->nativeHandle()), WM_CLOSE, 0, 0);
+    } catch (...) {
+        getLogger("render")->error("[RenderThread] failed: unknown exception");
+        if (w && w->nativeHandle())
+            PostMessageW(static_cast<HWND>(w->nativeHandle()), WM_CLOSE, 0, 0);
+    }
+    releasePrimary();
+    try {
+        if (w && w->surface())
+            w->surface()->endFrame();
+    } catch (...) {
+        getLogger("render")->error("[RenderThread] context release failed");
+        if (w && w->nativeHandle())
+            PostMessageW(static_cast<HWND>(w->nativeHandle()), WM_CLOSE, 0, 0);
+    }
+    if (w)
+        w->setRenderThreadId(0);
+    running.store(false);
+}
+
+}  // namespace lumo

@@ -1,0 +1,768 @@
+#include "lumo/platform/tvg_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <thorvg.h>
+
+#include "lumo/platform/image.h"
+#include "lumo/platform/render_caches.h"
+#include "lumo/platform/render_log.h"
+#include "lumo/platform/retained_layer.h"
+#include "lumo/platform/runtime_lease.h"
+#include "lumo/platform/tvg_support.h"
+
+namespace lumo {
+namespace {
+
+constexpr int kSrcOver = static_cast<int>(BlendMode::SrcOver);
+
+Rect intersectRects(const Rect& a, const Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+std::unique_ptr<tvg::Shape> shapeFromPath(const std::vector<std::uint8_t>& commands, const std::vector<Point>& points) {
+    auto shape = tvg::Shape::gen();
+    std::vector<tvg::PathCommand> cmds(commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        cmds[i] = static_cast<tvg::PathCommand>(commands[i]);
+    std::vector<tvg::Point> pts(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        pts[i] = {points[i].x, points[i].y};
+    if (!cmds.empty()) {
+        shape->appendPath(cmds.data(), static_cast<std::uint32_t>(cmds.size()), pts.data(),
+                          static_cast<std::uint32_t>(pts.size()));
+    }
+    return shape;
+}
+
+// A shape held by a shared pointer is never pushed itself (only copies are), so a plain delete is right.
+std::shared_ptr<tvg::Shape> shareShape(std::unique_ptr<tvg::Shape> shape) {
+    return std::shared_ptr<tvg::Shape>(std::move(shape));
+}
+
+float columnLength(float a, float b) {
+    return std::sqrt(a * a + b * b);
+}
+
+}  // namespace
+
+ThorvgCanvas::ThorvgCanvas(tvg::Canvas* target) : lease_(detail::acquireRuntimeLease()), target_(target) {}
+
+ThorvgCanvas::~ThorvgCanvas() {
+    if (target_)
+        target_->sync();
+    retained_.clear();  // releases the cache's references; the target still owns paints it holds
+    roundRectCache_.clear();
+    clip_ = {};
+    clipStack_.clear();
+    saves_.clear();
+}
+
+void ThorvgCanvas::setTargetPixels(std::uint32_t* pixels, int width, int height) {
+    targetPixels_ = pixels;
+    pixelsWidth_ = pixels ? width : 0;
+    pixelsHeight_ = pixels ? height : 0;
+}
+
+void ThorvgCanvas::applyPaint(tvg::Shape& shape, const Paint& paint, bool stroke) const {
+    lumo::applyPaint(shape, paint, stroke, opacity_, blendMode_);
+}
+
+// ---- frame ----
+
+void ThorvgCanvas::beginFrame(int width, int height, float scale) {
+    if (width <= 0 || height <= 0)
+        return;
+    width_ = width;
+    height_ = height;
+    bound_ = target_ != nullptr;
+    if (!target_)
+        return;
+    target_->sync();
+    target_->clear(true);
+    ++frameSerial_;
+    trimRetained();
+    layer_ = nullptr;
+    matrix_ = Matrix::identity();
+    opacity_ = 1.0f;
+    blendMode_ = kSrcOver;
+    clip_ = {};
+    saves_.clear();
+    clipStack_.clear();
+    if (scale != 1.0f)
+        matrix_ = Matrix::scaling(scale, scale);
+    renderlog::traceFormat("[Render] beginFrame {}x{} scale={:.2f}", width, height, scale);
+}
+
+// The renderer clears its target before every draw, so the previous pixels go in as the bottom paint.
+bool ThorvgCanvas::keepPreviousPixels() {
+    if (!targetPixels_ || pixelsWidth_ != width_ || pixelsHeight_ != height_)
+        return false;
+    auto picture = tvg::Picture::gen();
+    if (picture->load(targetPixels_, static_cast<std::uint32_t>(pixelsWidth_),
+                      static_cast<std::uint32_t>(pixelsHeight_), true) != tvg::Result::Success) {
+        return false;
+    }
+    auto& paints = target_->paints();
+    if (target_->push(std::move(picture)) != tvg::Result::Success)
+        return false;
+    paints.splice(paints.begin(), paints, std::prev(paints.end()));
+    return true;
+}
+
+bool ThorvgCanvas::finalizeFrame(bool clear) {
+    if (!bound_ || !target_)
+        return false;
+    if (target_->paints().empty()) {
+        // Nothing was drawn: an empty frame succeeds; clearing empties the pixels.
+        if (clear && targetPixels_)
+            std::fill_n(targetPixels_, std::size_t(pixelsWidth_) * pixelsHeight_, 0u);
+        return true;
+    }
+    if (!clear)
+        keepPreviousPixels();
+    renderlog::trace("[Canvas] finalizeFrame update begin");
+    const tvg::Result update = target_->update();
+    renderlog::traceFormat("[Canvas] finalizeFrame update end result={}", tvgResultName(update));
+    if (update != tvg::Result::Success) {
+        renderlog::error(fmt::format("[Canvas] update failed result={}", tvgResultName(update)));
+        target_->sync();
+        return false;
+    }
+    renderlog::trace("[Canvas] finalizeFrame draw begin");
+    tvg::Result draw = target_->draw();
+    // The renderer reports InsufficientCondition when every paint was clipped away or transparent: the
+    // target was still cleared, so that frame is good.
+    if (draw == tvg::Result::InsufficientCondition)
+        draw = tvg::Result::Success;
+    renderlog::traceFormat("[Canvas] finalizeFrame draw end result={}", tvgResultName(draw));
+    renderlog::trace("[Canvas] finalizeFrame sync begin");
+    tvg::Result sync = target_->sync();
+    if (sync == tvg::Result::InsufficientCondition)
+        sync = tvg::Result::Success;  // was not drawing
+    renderlog::traceFormat("[Canvas] finalizeFrame sync end result={}", tvgResultName(sync));
+    if (draw != tvg::Result::Success || sync != tvg::Result::Success) {
+        renderlog::error(
+            fmt::format("[Canvas] submission failed draw={} sync={}", tvgResultName(draw), tvgResultName(sync)));
+        return false;
+    }
+    return true;
+}
+
+void ThorvgCanvas::clear(const Color& color) {
+    if (!bound_)
+        return;
+    auto shape = tvg::Shape::gen();
+    shape->appendRect(0, 0, static_cast<float>(width_), static_cast<float>(height_));
+    shape->fill(colorByte(color.r), colorByte(color.g), colorByte(color.b), colorByte(color.a));
+    pushPaint(std::move(shape));
+}
+
+// ---- state ----
+
+void ThorvgCanvas::save() {
+    if (!bound_)
+        return;
+    saves_.push_back({matrix_, opacity_, blendMode_, layer_});
+    clipStack_.push_back(clip_);
+}
+
+void ThorvgCanvas::restore() {
+    if (!bound_ || saves_.empty())
+        return;
+    const SaveRecord& record = saves_.back();
+    matrix_ = record.matrix;
+    opacity_ = record.opacity;
+    blendMode_ = record.blendMode;
+    layer_ = record.layer;
+    saves_.pop_back();
+    if (!clipStack_.empty()) {
+        clip_ = std::move(clipStack_.back());
+        clipStack_.pop_back();
+    }
+}
+
+void ThorvgCanvas::restoreToCount(int count) {
+    const std::size_t keep = static_cast<std::size_t>(std::max(count, 0));
+    while (bound_ && saves_.size() > keep)
+        restore();
+}
+
+void ThorvgCanvas::openLayer(const Paint* paint, bool maskWithClip) {
+    auto scene = tvg::Scene::gen();
+    const float alpha = (paint ? paint->opacity * paint->color.a : 1.0f) * opacity_;
+    scene->opacity(colorByte(alpha));
+    scene->blend(toTvgBlendMethod(paint ? paint->blendMode : blendMode_));
+    if (maskWithClip)
+        applyClip(*scene);
+    tvg::Scene* raw = scene.get();
+    if (pushIntoCurrent(std::move(scene)) != tvg::Result::Success)
+        return;
+    layer_ = raw;
+    opacity_ = 1.0f;
+    blendMode_ = kSrcOver;
+}
+
+void ThorvgCanvas::saveLayer(const Rect* bounds, const Paint* paint) {
+    if (!bound_)
+        return;
+    save();
+    openLayer(paint, false);
+}
+
+void ThorvgCanvas::saveLayerAlpha(const Rect* bounds, float alpha) {
+    Paint paint;
+    paint.opacity = alpha;
+    paint.blendMode = blendMode_;
+    saveLayer(bounds, &paint);
+}
+
+void ThorvgCanvas::saveClipLayer() {
+    if (!bound_)
+        return;
+    if (!clip_.shape) {
+        save();
+        return;
+    }
+    save();
+    tvg::Scene* before = layer_;
+    openLayer(nullptr, true);
+    // The layer carries the shaped clip once; children are only clipped cheaply to its bounds.
+    if (layer_ != before)
+        clip_.shape.reset();
+}
+
+void ThorvgCanvas::translate(float dx, float dy) {
+    if (bound_)
+        matrix_ = matrix_ * Matrix::translation(dx, dy);
+}
+
+void ThorvgCanvas::scale(float sx, float sy) {
+    if (bound_)
+        matrix_ = matrix_ * Matrix::scaling(sx, sy);
+}
+
+void ThorvgCanvas::concat(const Matrix& matrix) {
+    if (bound_)
+        matrix_ = matrix_ * matrix;
+}
+
+// ---- clips ----
+
+void ThorvgCanvas::clipRect(const Rect& rect) {
+    if (!bound_)
+        return;
+    if (!clip_.shape && matrix_[4] == 0.0f && matrix_[1] == 0.0f) {
+        Rect next;
+        if (!rect.isEmpty()) {
+            next = transformRect(matrix_, rect);
+            if (clip_.active) {
+                next = intersectRects(clip_.rect, next);
+                if (next.isEmpty())
+                    next = {};
+            }
+        }
+        clip_.rect = next;
+        clip_.active = true;
+        return;
+    }
+    Path path;
+    if (!rect.isEmpty())
+        path.addRect(rect);
+    clipPath(path, FillRule::NonZero);
+}
+
+void ThorvgCanvas::clipPath(const Path& path, FillRule rule) {
+    if (!bound_)
+        return;
+    std::vector<Point> points(path.points());
+    for (Point& p : points)
+        p = transformPoint(matrix_, p);
+    auto shape = shapeFromPath(path.commands(), points);
+    shape->fill(255, 255, 255, 255);
+    shape->fill(rule == FillRule::EvenOdd ? tvg::FillRule::EvenOdd : tvg::FillRule::Winding);
+    applyClip(*shape);
+    Rect bounds;
+    if (!points.empty()) {
+        bounds = {points[0].x, points[0].y, points[0].x, points[0].y};
+        for (const Point& p : points) {
+            bounds.left = std::min(bounds.left, p.x);
+            bounds.top = std::min(bounds.top, p.y);
+            bounds.right = std::max(bounds.right, p.x);
+            bounds.bottom = std::max(bounds.bottom, p.y);
+        }
+    }
+    if (clip_.active)
+        bounds = intersectRects(clip_.rect, bounds);
+    clip_.rect = bounds;
+    clip_.shape = shareShape(std::move(shape));
+    clip_.active = true;
+}
+
+void ThorvgCanvas::clipRoundRect(const Rect& rect, float rx, float ry) {
+    if (!bound_)
+        return;
+    rx = std::max(rx, 0.0f);
+    ry = std::max(ry, 0.0f);
+    if (rx == 0.0f || ry == 0.0f) {
+        clipRect(rect);
+        return;
+    }
+    for (auto it = roundRectCache_.begin(); it != roundRectCache_.end(); ++it) {
+        if (it->rect != rect || it->rx != rx || it->ry != ry || it->matrix != matrix_)
+            continue;
+        if (it->before.active != clip_.active)
+            continue;
+        if (clip_.active && (it->before.rect != clip_.rect || it->before.shape != clip_.shape))
+            continue;
+        clip_ = it->after;
+        roundRectCache_.splice(roundRectCache_.begin(), roundRectCache_, it);
+        return;
+    }
+    ClipState before = clip_;
+    Path path;
+    if (!rect.isEmpty())
+        path.addRoundRect(rect, rx, ry);
+    clipPath(path, FillRule::NonZero);
+    roundRectCache_.push_front({rect, rx, ry, matrix_, std::move(before), clip_});
+    if (roundRectCache_.size() > kRoundRectClipCacheSize)
+        roundRectCache_.pop_back();
+}
+
+std::unique_ptr<tvg::Shape> ThorvgCanvas::makeClipShape() const {
+    if (clip_.shape && !clip_.rect.isEmpty()) {
+        return std::unique_ptr<tvg::Shape>(static_cast<tvg::Shape*>(clip_.shape->duplicate()));
+    }
+    auto shape = tvg::Shape::gen();
+    if (!clip_.rect.isEmpty()) {
+        shape->appendRect(clip_.rect.left, clip_.rect.top, clip_.rect.width(), clip_.rect.height());
+    } else {
+        // The renderer ignores a clipper without a path, so an empty clip is a pixel outside the target.
+        shape->appendRect(-2, -2, 1, 1);
+    }
+    shape->fill(255, 255, 255, 255);
+    return shape;
+}
+
+void ThorvgCanvas::applyClip(tvg::Paint& paint) const {
+    if (!clip_.active)
+        return;
+    if (clip_.shape && !clip_.rect.isEmpty()) {
+        auto mask = tvg::Scene::gen();
+        mask->push(std::unique_ptr<tvg::Paint>(clip_.shape->duplicate()));
+        paint.composite(std::move(mask), tvg::CompositeMethod::AlphaMask);
+        return;
+    }
+    paint.clip(makeClipShape());
+}
+
+// ---- pushing ----
+
+tvg::Result ThorvgCanvas::pushIntoCurrent(std::unique_ptr<tvg::Paint> paint) {
+    if (layer_)
+        return layer_->push(std::move(paint));
+    return target_->push(std::move(paint));
+}
+
+void ThorvgCanvas::pushShape(std::unique_ptr<tvg::Shape> shape) {
+    if (!target_ || !shape)
+        return;
+    shape->transform(toTvgMatrix(matrix_));
+    applyClip(*shape);
+    ++paintCount_;
+    pushIntoCurrent(std::move(shape));
+}
+
+tvg::Result ThorvgCanvas::pushPaint(std::unique_ptr<tvg::Paint> paint) {
+    if (!target_ || !paint)
+        return tvg::Result::InvalidArguments;
+    ++paintCount_;
+    return pushIntoCurrent(std::move(paint));
+}
+
+// ---- shapes ----
+
+template <typename MakeShape>
+void ThorvgCanvas::drawStyled(const Paint& paint, const MakeShape& makeShape) {
+    const bool fill = paint.style == Paint::kFill || paint.style == Paint::kFillAndStroke;
+    const bool stroke = paint.style == Paint::kStroke || paint.style == Paint::kFillAndStroke;
+    if (fill) {
+        auto shape = makeShape();
+        applyPaint(*shape, paint, false);
+        pushShape(std::move(shape));
+    }
+    if (stroke) {
+        auto shape = makeShape();
+        applyPaint(*shape, paint, true);
+        pushShape(std::move(shape));
+    }
+}
+
+void ThorvgCanvas::drawLine(float x1, float y1, float x2, float y2, const Paint& paint) {
+    if (!bound_)
+        return;
+    auto shape = tvg::Shape::gen();
+    shape->moveTo(x1, y1);
+    shape->lineTo(x2, y2);
+    applyPaint(*shape, paint, true);
+    pushShape(std::move(shape));
+}
+
+void ThorvgCanvas::drawRect(const Rect& rect, const Paint& paint) {
+    if (!bound_ || rect.isEmpty())
+        return;
+    drawStyled(paint, [&] {
+        auto shape = tvg::Shape::gen();
+        shape->appendRect(rect.left, rect.top, rect.width(), rect.height());
+        return shape;
+    });
+}
+
+void ThorvgCanvas::drawRoundRect(const Rect& rect, float rx, float ry, const Paint& paint) {
+    if (!bound_ || rect.isEmpty())
+        return;
+    fitCornerRadii(rect.width(), rect.height(), rx, ry);
+    drawStyled(paint, [&] {
+        auto shape = tvg::Shape::gen();
+        shape->appendRect(rect.left, rect.top, rect.width(), rect.height(), rx, ry);
+        return shape;
+    });
+}
+
+void ThorvgCanvas::drawOval(const Rect& rect, const Paint& paint) {
+    if (!bound_)
+        return;
+    drawStyled(paint, [&] {
+        auto shape = tvg::Shape::gen();
+        shape->appendCircle((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2, rect.width() / 2,
+                            rect.height() / 2);
+        return shape;
+    });
+}
+
+void ThorvgCanvas::drawCircle(float cx, float cy, float radius, const Paint& paint) {
+    drawOval({cx - radius, cy - radius, cx + radius, cy + radius}, paint);
+}
+
+void ThorvgCanvas::drawPath(const Path& path, const Paint& paint) {
+    if (!bound_ || path.isEmpty())
+        return;
+    drawStyled(paint, [&] { return shapeFromPath(path.commands(), path.points()); });
+}
+
+// ---- shadows ----
+
+void ThorvgCanvas::drawShadow(const Rect& rect, float rx, float ry, const Shadow& shadow) {
+    if (!bound_ || !target_ || !(shadow.color.a > 0.0f))
+        return;
+    const float s =
+        std::clamp(std::max(columnLength(matrix_[0], matrix_[1]), columnLength(matrix_[4], matrix_[5])), 0.5f, 4.0f);
+    if (drawShadowRaster(rect, std::max(rx, ry), shadow, s, false))
+        return;
+
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return;
+    if (rect.width() + 2 * shadow.spread <= 0 || rect.height() + 2 * shadow.spread <= 0)
+        return;
+    const Rect box = rect.translated(shadow.dx, shadow.dy).inflated(shadow.spread);
+    const float radius =
+        std::clamp(std::max(rx, ry) + shadow.spread, 0.0f, std::min(rect.width(), rect.height()) / 2 + shadow.spread);
+    auto shape = tvg::Shape::gen();
+    shape->appendRect(box.left, box.top, box.width(), box.height(), radius, radius);
+    shape->fill(colorByte(shadow.color.r), colorByte(shadow.color.g), colorByte(shadow.color.b),
+                colorByte(opacity_ * shadow.color.a));
+    auto blurred = tvg::Scene::gen();
+    blurred->push(std::move(shape));
+    blurred->push(tvg::SceneEffect::GaussianBlur, double(std::clamp(shadow.blur / 2, 0.01f, 64.0f)), 0, 0, 100);
+    if (!clip_.active) {
+        blurred->transform(toTvgMatrix(matrix_));
+        ++paintCount_;
+        pushIntoCurrent(std::move(blurred));
+        return;
+    }
+    blurred->transform(toTvgMatrix(matrix_));
+    auto outer = tvg::Scene::gen();
+    outer->push(std::move(blurred));
+    auto mask = tvg::Scene::gen();
+    mask->push(makeClipShape());
+    outer->composite(std::move(mask), tvg::CompositeMethod::AlphaMask);
+    ++paintCount_;
+    pushIntoCurrent(std::move(outer));
+}
+
+void ThorvgCanvas::drawOuterShadow(const Rect& rect, float radius, const Shadow& shadow) {
+    if (!bound_ || !target_ || !(shadow.color.a > 0.0f) || rect.isEmpty())
+        return;
+    const float s =
+        std::clamp(std::max(columnLength(matrix_[0], matrix_[1]), columnLength(matrix_[4], matrix_[5])), 0.5f, 4.0f);
+    if (drawShadowRaster(rect, radius, shadow, s, true))
+        return;
+    save();
+    const float grow = 3 * shadow.blur + std::fabs(shadow.dx) + std::fabs(shadow.dy) + std::fabs(shadow.spread) + 2;
+    const Rect outer = rect.inflated(grow);
+    Path path;
+    path.moveTo(outer.left, outer.top);
+    path.lineTo(outer.right, outer.top);
+    path.lineTo(outer.right, outer.bottom);
+    path.lineTo(outer.left, outer.bottom);
+    path.close();
+    path.addRoundRect(rect, radius, radius);
+    clipPath(path, FillRule::EvenOdd);
+    drawShadow(rect, radius, radius, shadow);
+    restore();
+}
+
+// ---- images ----
+
+std::unique_ptr<tvg::Picture> ThorvgCanvas::imageCopy(const Image& image) const {
+    auto copy = image.copyPicture();
+    if (!copy)
+        return nullptr;
+    copy->size(std::trunc(image.width()), std::trunc(image.height()));
+    return copy;
+}
+
+void ThorvgCanvas::drawImage(const Image& image, float x, float y, float width, float height, const Paint* paint,
+                             float opacity) {
+    if (!bound_ || !target_)
+        return;
+    const float w = std::trunc(image.width());
+    const float h = std::trunc(image.height());
+    if (w <= 0 || h <= 0)
+        return;
+    auto copy = imageCopy(image);
+    if (!copy)
+        return;
+    // The renderer keeps a bitmap's aspect ratio when resized, so the stretch goes into the transform.
+    copy->transform(toTvgMatrix(matrix_ * Matrix::translation(x, y) * Matrix::scaling(width / w, height / h)));
+    copy->opacity(colorByte(opacity * opacity_));
+    if (blendMode_ != kSrcOver)
+        copy->blend(toTvgBlendMethod(blendMode_));
+    applyClip(*copy);
+    pushPaint(std::move(copy));
+}
+
+void ThorvgCanvas::drawImageRect(const Image& image, const Rect& source, const Rect& destination, const Paint* paint,
+                                 float opacity) {
+    if (!bound_ || !target_)
+        return;
+    if (std::trunc(image.width()) <= 0 || std::trunc(image.height()) <= 0)
+        return;
+    if (source.width() <= 0 || source.height() <= 0)
+        return;  // no scale can map an empty source
+    const float sx = destination.width() / source.width();
+    const float sy = destination.height() / source.height();
+    auto copy = imageCopy(image);
+    if (!copy)
+        return;
+    save();
+    clipRect(destination);
+    copy->transform(toTvgMatrix(
+        matrix_ * Matrix::translation(destination.left - source.left * sx, destination.top - source.top * sy) *
+        Matrix::scaling(sx, sy)));
+    copy->opacity(colorByte((paint ? paint->opacity : 1.0f) * opacity * opacity_));
+    if (paint && paint->blendMode != kSrcOver) {
+        copy->blend(toTvgBlendMethod(paint->blendMode));
+    } else if (blendMode_ != kSrcOver) {
+        copy->blend(toTvgBlendMethod(blendMode_));
+    }
+    applyClip(*copy);
+    ++paintCount_;
+    pushIntoCurrent(std::move(copy));
+    restore();
+}
+
+void ThorvgCanvas::drawImageNine(const Image& image, const Rect& center, const Rect& d, const Paint* paint) {
+    if (!bound_)
+        return;
+    const float W = std::trunc(image.width());
+    const float H = std::trunc(image.height());
+    if (W <= 0 || H <= 0 || d.isEmpty())
+        return;
+    const float left = std::clamp(center.left, 0.0f, W);
+    const float top = std::clamp(center.top, 0.0f, H);
+    const float right = std::clamp(center.right, left, W);
+    const float bottom = std::clamp(center.bottom, top, H);
+    const float sx[4] = {0, left, right, W};
+    const float sy[4] = {0, top, bottom, H};
+    const float dx[4] = {d.left, d.left + left, d.right - (W - right), d.right};
+    const float dy[4] = {d.top, d.top + top, d.bottom - (H - bottom), d.bottom};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const Rect src{sx[col], sy[row], sx[col + 1], sy[row + 1]};
+            const Rect dst{dx[col], dy[row], dx[col + 1], dy[row + 1]};
+            if (src.width() > 0 && src.height() > 0 && dst.width() > 0 && dst.height() > 0) {
+                drawImageRect(image, src, dst, paint, 1.0f);
+            }
+        }
+    }
+}
+
+// ---- retained paint cache ----
+
+void ThorvgCanvas::retain(const std::shared_ptr<void>& owner, tvg::Paint* paint, std::uint64_t bytes,
+                          std::uint64_t cost, bool gpu) {
+    if (!owner || !paint)
+        return;
+    retained_.remove_if([&](const RetainedEntry& e) {
+        auto live = e.owner.lock();
+        return live && live == owner;
+    });
+    RetainedEntry entry;
+    entry.owner = owner;
+    entry.holder = tvg::Scene::gen();
+    entry.holder->push(std::unique_ptr<tvg::Paint>(paint));  // one more reference on a paint already pushed
+    entry.paint = paint;
+    entry.bytes = bytes;
+    entry.cost = cost;
+    entry.gpu = gpu;
+    entry.usedInFrame = frameSerial_;
+    retained_.push_back(std::move(entry));
+    trimRetained();
+}
+
+tvg::Paint* ThorvgCanvas::findRetained(const std::shared_ptr<void>& owner, bool* inUse) {
+    for (auto it = retained_.begin(); it != retained_.end(); ++it) {
+        auto live = it->owner.lock();
+        if (!live || live != owner)
+            continue;
+        retained_.splice(retained_.end(), retained_, it);
+        if (inUse)
+            *inUse = it->usedInFrame == frameSerial_;
+        return it->paint;
+    }
+    return nullptr;
+}
+
+void ThorvgCanvas::markRetainedUsed(tvg::Paint* paint) {
+    for (auto& e : retained_) {
+        if (e.paint == paint)
+            e.usedInFrame = frameSerial_;
+    }
+}
+
+void ThorvgCanvas::trimRetained() {
+    retained_.remove_if([](const RetainedEntry& e) { return e.owner.expired(); });
+    std::uint64_t gpuBytes = 0, cpuBytes = 0, cost = 0;
+    for (const auto& e : retained_) {
+        (e.gpu ? gpuBytes : cpuBytes) += e.bytes;
+        cost += e.cost;
+    }
+    while (!retained_.empty() && (retained_.size() > kRetainedMaxEntries || cpuBytes > renderCacheBudget / 6 ||
+                                  gpuBytes > renderCacheBudget || cost > kRetainedMaxCost)) {
+        const RetainedEntry& e = retained_.front();
+        (e.gpu ? gpuBytes : cpuBytes) -= e.bytes;
+        cost -= e.cost;
+        retained_.pop_front();
+    }
+}
+
+// ---- retained layers ----
+
+void ThorvgCanvas::drawRetained(RetainedLayer& layer, std::uint64_t key, const std::function<void()>& painter,
+                                bool allowGpuTexture) {
+    if (!painter)
+        return;
+    if (!bound_ || !target_) {
+        painter();
+        return;
+    }
+    // A software canvas has no GL serial, so it never rasterises recordings into textures.
+    const bool useTexture = false;
+    (void)allowGpuTexture;
+
+    auto reusable = [&] {
+        if (!layer.scene)
+            return false;
+        if (layer.glSerial != glSerial() || layer.key != key || layer.width != width_ || layer.height != height_ ||
+            layer.opacity != opacity_ || layer.blendMode != blendMode_ || layer.clipActive != clip_.active ||
+            layer.useTexture != useTexture || layer.matrix != matrix_) {
+            return false;
+        }
+        return !clip_.active || (layer.clipRect == clip_.rect && layer.clipShape == clip_.shape);
+    };
+
+    auto freshCopy = [&]() -> std::unique_ptr<tvg::Paint> {
+        return std::unique_ptr<tvg::Paint>(layer.scene->duplicate());
+    };
+
+    if (reusable()) {
+        tvg::Paint* cached = nullptr;
+        bool inUse = false;
+        if (recordingDepth_ == 0 && layer.token)
+            cached = findRetained(layer.token, &inUse);
+        tvg::Result result;
+        bool fresh = false;
+        tvg::Paint* pushed = nullptr;
+        if (cached && !inUse) {
+            // The push adds the target's reference next to the cache's. Pushing never fails between
+            // beginFrame and finalizeFrame (the target is synchronised), so the cache's paint is never freed here.
+            pushed = cached;
+            result = pushPaint(std::unique_ptr<tvg::Paint>(cached));
+            markRetainedUsed(cached);
+        } else {
+            auto copy = freshCopy();
+            pushed = copy.get();
+            fresh = true;
+            result = pushPaint(std::move(copy));
+        }
+        if (result == tvg::Result::Success) {
+            if (fresh && recordingDepth_ == 0 && layer.token) {
+                retain(layer.token, pushed, 0, layer.recordedPaints, false);
+            }
+            paintCount_ += layer.recordedPaints;
+            return;
+        }
+        layer.reset();
+    }
+
+    // Record.
+    layer.matrix = matrix_;
+    layer.width = width_;
+    layer.height = height_;
+    layer.opacity = opacity_;
+    layer.blendMode = blendMode_;
+    layer.clipActive = clip_.active;
+    layer.clipRect = clip_.rect;
+    layer.useTexture = useTexture;
+    layer.reset();
+    layer.clipShape = clip_.shape;
+    auto scene = std::shared_ptr<tvg::Scene>(tvg::Scene::gen());
+    const std::uint64_t countBefore = paintCount_;
+    const int depthBefore = static_cast<int>(saves_.size());
+    save();
+    layer_ = scene.get();
+    ++recordingDepth_;
+    try {
+        painter();
+    } catch (...) {
+        --recordingDepth_;
+        restoreToCount(depthBefore);
+        layer.reset();
+        throw;
+    }
+    --recordingDepth_;
+    restoreToCount(depthBefore);
+
+    const std::uint64_t n = paintCount_ - countBefore;
+    const bool keep = n <= layer.maxPaints;
+    if (keep) {
+        layer.scene = scene;
+        layer.token = std::make_shared<char>(0);
+        layer.recordedPaints = n;
+        layer.key = key;
+        layer.glSerial = glSerial();
+    } else {
+        layer.clipShape.reset();
+    }
+    // The painter's paints were counted while recording; the copy pushed here is not counted again.
+    std::unique_ptr<tvg::Paint> copy(scene->duplicate());
+    tvg::Paint* pushed = copy.get();
+    if (pushIntoCurrent(std::move(copy)) == tvg::Result::Success && keep && recordingDepth_ == 0) {
+        retain(layer.token, pushed, 0, n, false);
+    }
+}
+
+}  // namespace lumo

@@ -1,0 +1,172 @@
+#pragma once
+// The toolkit canvas over the vector renderer: every drawing call becomes a renderer paint (shape, scene or
+// picture) pushed into the surface's vector canvas, and finalizeFrame rasterises them. Besides the Canvas
+// interface it exposes its state and internal operations to the surfaces, retained layers and tests.
+
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
+
+#include "lumo/core/canvas.h"
+
+namespace tvg {
+class Canvas;
+class Paint;
+class Picture;
+class Scene;
+class Shape;
+enum class Result;
+}  // namespace tvg
+
+namespace lumo {
+
+namespace detail {
+class RuntimeLease;
+}
+
+// The clip in force: clipRect is in device pixels and holds the shape's bounds when there is a shape.
+struct ClipState {
+    bool active = false;
+    Rect rect;
+    std::shared_ptr<tvg::Shape> shape;
+};
+
+class ThorvgCanvas final : public Canvas {
+public:
+    static constexpr std::size_t kRoundRectClipCacheSize = 64;
+    static constexpr std::size_t kRetainedMaxEntries = 512;
+    static constexpr std::uint64_t kRetainedMaxCost = 8192;
+
+    // `target` belongs to the surface and must outlive the canvas.
+    explicit ThorvgCanvas(tvg::Canvas* target);
+    ~ThorvgCanvas() override;
+    ThorvgCanvas(const ThorvgCanvas&) = delete;
+    ThorvgCanvas& operator=(const ThorvgCanvas&) = delete;
+
+    // A software target's pixel buffer (premultiplied ARGB, stride = width). With it, a frame finished
+    // without clearing keeps the previous pixels under the new drawing. Null forgets it.
+    void setTargetPixels(std::uint32_t* pixels, int width, int height);
+
+    // Canvas.
+    void beginFrame(int width, int height, float scale) override;
+    bool finalizeFrame(bool clear) override;
+    void clear(const Color& color) override;
+    void save() override;
+    void restore() override;
+    void restoreToCount(int count) override;
+    void saveLayer(const Rect* bounds, const Paint* paint) override;
+    void saveLayerAlpha(const Rect* bounds, float alpha) override;
+    void saveClipLayer() override;
+    void translate(float dx, float dy) override;
+    void scale(float sx, float sy) override;
+    void concat(const Matrix& matrix) override;
+    void clipRect(const Rect& rect) override;
+    void clipRoundRect(const Rect& rect, float rx, float ry) override;
+    void clipPath(const Path& path, FillRule rule) override;
+    void drawLine(float x1, float y1, float x2, float y2, const Paint& paint) override;
+    void drawRect(const Rect& rect, const Paint& paint) override;
+    void drawRoundRect(const Rect& rect, float rx, float ry, const Paint& paint) override;
+    void drawOval(const Rect& rect, const Paint& paint) override;
+    void drawCircle(float cx, float cy, float radius, const Paint& paint) override;
+    void drawPath(const Path& path, const Paint& paint) override;
+    void drawShadow(const Rect& rect, float rx, float ry, const Shadow& shadow) override;
+    void drawOuterShadow(const Rect& rect, float radius, const Shadow& shadow) override;
+    void drawImage(const Image& image, float x, float y, float width, float height, const Paint* paint,
+                   float opacity) override;
+    void drawImageRect(const Image& image, const Rect& source, const Rect& destination, const Paint* paint,
+                       float opacity) override;
+    void drawImageNine(const Image& image, const Rect& center, const Rect& destination, const Paint* paint) override;
+    void drawRetained(RetainedLayer& layer, std::uint64_t key, const std::function<void()>& painter,
+                      bool allowGpuTexture) override;
+
+    // Draws a box shadow from the per-thread raster cache; false when nothing was drawn.
+    bool drawShadowRaster(const Rect& rect, float radius, const Shadow& shadow, float scale, bool outerOnly);
+
+    // State, for retained layers, text drawing and tests.
+    bool hasTarget() const { return bound_; }
+    int targetWidth() const { return width_; }
+    int targetHeight() const { return height_; }
+    const Matrix& matrix() const { return matrix_; }
+    float opacity() const { return opacity_; }
+    int blendMode() const { return blendMode_; }
+    const ClipState& clip() const { return clip_; }
+    std::size_t saveCount() const { return saves_.size(); }
+    std::uint64_t paintCount() const { return paintCount_; }
+    tvg::Scene* currentLayer() const { return layer_; }
+    std::uint64_t glSerial() const { return 0; }  // a software target has no GL serial
+    std::size_t roundRectClipCacheSize() const { return roundRectCache_.size(); }
+    std::size_t retainedCount() const { return retained_.size(); }
+
+    // Internal operations.
+    // Gives the shape the matrix and the clip, counts it and pushes it into the layer or the target.
+    void pushShape(std::unique_ptr<tvg::Shape> shape);
+    // Counts and pushes a paint as it is (no transform, no clip).
+    tvg::Result pushPaint(std::unique_ptr<tvg::Paint> paint);
+    void applyClip(tvg::Paint& paint) const;
+    std::unique_ptr<tvg::Shape> makeClipShape() const;
+    void applyPaint(tvg::Shape& shape, const Paint& paint, bool stroke) const;
+
+    // Retained paint cache: paints kept alive under an owner's identity while the owner lives.
+    void retain(const std::shared_ptr<void>& owner, tvg::Paint* paint, std::uint64_t bytes, std::uint64_t cost,
+                bool gpu);
+    // The cached paint of a live owner (moved to the most recent end), or null. `inUse` tells whether it
+    // already sits in this frame's drawing.
+    tvg::Paint* findRetained(const std::shared_ptr<void>& owner, bool* inUse = nullptr);
+    void trimRetained();
+
+private:
+    struct SaveRecord {
+        Matrix matrix;
+        float opacity;
+        int blendMode;
+        tvg::Scene* layer;
+    };
+    struct RoundRectClipEntry {
+        Rect rect;
+        float rx, ry;
+        Matrix matrix;
+        ClipState before;
+        ClipState after;
+    };
+    struct RetainedEntry {
+        std::weak_ptr<void> owner;
+        std::unique_ptr<tvg::Scene> holder;  // holds one reference on the paint
+        tvg::Paint* paint = nullptr;
+        std::uint64_t bytes = 0;
+        std::uint64_t cost = 0;
+        bool gpu = false;
+        std::uint64_t usedInFrame = 0;
+    };
+
+    tvg::Result pushIntoCurrent(std::unique_ptr<tvg::Paint> paint);
+    std::unique_ptr<tvg::Picture> imageCopy(const Image& image) const;
+    template <typename MakeShape>
+    void drawStyled(const Paint& paint, const MakeShape& makeShape);
+    void openLayer(const Paint* paint, bool maskWithClip);
+    bool keepPreviousPixels();
+    void markRetainedUsed(tvg::Paint* paint);
+
+    std::shared_ptr<detail::RuntimeLease> lease_;
+    std::list<RetainedEntry> retained_;  // least recently used first
+    std::deque<SaveRecord> saves_;
+    Matrix matrix_;
+    float opacity_ = 1.0f;
+    int blendMode_ = 3;
+    tvg::Scene* layer_ = nullptr;
+    int recordingDepth_ = 0;
+    std::uint64_t paintCount_ = 0;
+    tvg::Canvas* target_ = nullptr;
+    bool bound_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    std::deque<ClipState> clipStack_;
+    ClipState clip_;
+    std::list<RoundRectClipEntry> roundRectCache_;  // most recent first
+    std::uint64_t frameSerial_ = 0;
+    std::uint32_t* targetPixels_ = nullptr;
+    int pixelsWidth_ = 0;
+    int pixelsHeight_ = 0;
+};
+
+}  // namespace lumo

@@ -1,0 +1,143 @@
+#pragma once
+// The toolkit's native window: a top-level window of the class "LUMOWindow" that shows a widget tree drawn by
+// its own render thread. The window procedure runs on the thread that created the window (its UI thread) and
+// turns input into tasks for the render thread. This header is portable: handles are kept as void*.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "lumo/core/window.h"
+#include "lumo/platform/frame_renderer.h"
+#include "lumo/platform/input_translation.h"
+#include "lumo/platform/message_dispatcher.h"
+
+namespace lumo {
+
+class RenderThread;
+class Surface;
+
+class Win32Window : public Window {
+public:
+    using Task = std::function<void()>;
+
+    // A new window; returned even when the native window could not be made (isOpen() is false then).
+    static std::unique_ptr<Win32Window> create(const WindowOptions& options);
+
+    explicit Win32Window(const WindowOptions& options);
+    ~Win32Window() override;
+
+    // Window operations.
+    void updateImePosition(float x, float y) override;
+    void cancelImeComposition() override;
+    void run() override;
+    void pumpMessages() override { pumpMessagesCounted(); }
+    // Dispatches the waiting messages, then runs the queued UI tasks; returns how many tasks ran.
+    size_t pumpMessagesCounted();
+    void close() override;
+    bool isOpen() const override;
+    void show() override;
+    void hide() override;
+    bool setPosition(int x, int y) override;
+    bool setBoundsAndRoot(int x, int y, int width, int height, std::shared_ptr<Widget> newRoot) override;
+    bool setTopmost(bool on) override;
+    bool setNoActivate(bool on) override;
+    bool setClickThrough(bool on) override;
+    Point screenToLogical(Point p) const override;
+    Point logicalToScreen(Point p) const override;
+    void* nativeHandle() const override { return hwnd_; }
+    void startRenderThread() override;
+    void stopRenderThread() override;
+    bool isRenderThreadRunning() const override;
+    float scaleFactor() const override { return scale_; }
+    void setCursor(int kind) override;
+    void syncPresentation(int width, int height) override;
+    bool usesRenderThread() const override { return true; }
+    bool isRenderThread() const override;
+    void post(std::function<void()> task) override { postToRenderThread(std::move(task)); }
+
+    // Task dispatch; callable from any thread.
+    void postToUiThread(Task task);
+    void postToRenderThread(Task task);
+    size_t runUiTasks();
+    size_t runFrameTasks();
+
+    // One frame on the calling thread (the render thread, or the UI thread while none runs).
+    FrameOutcome onRender();
+
+    Surface* surface() const { return surface_.get(); }
+    int cursorKind() const { return cursorKind_; }
+    const std::shared_ptr<Win32MessageDispatcher>& dispatcher() const { return dispatcher_; }
+    uint32_t uiThreadId() const { return uiThreadId_; }
+    // The label the window's log lines carry.
+    const std::string& tag() const { return tag_; }
+    // The render thread's pacing record, or null before the first start.
+    RenderThread* renderThreadRecord() const { return renderThread_.get(); }
+
+    // The window's message map; `handled` false sends the message on to default processing.
+    intptr_t processMessage(unsigned message, uintptr_t wParam, intptr_t lParam, bool& handled);
+
+    // Render thread id bookkeeping (written by the render thread).
+    void setRenderThreadId(uint32_t id) { renderThreadId_.store(id); }
+
+protected:
+    void resizeSurface(int width, int height) override;
+
+private:
+    friend class RenderThread;
+    void createNativeWindow();
+    void onSize(int width, int height);
+    void onMouseMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
+    void onMouseWheel(uintptr_t wParam, intptr_t lParam);
+    void onMouseLeave();
+    void onCaptureChanged(intptr_t lParam);
+    bool onKey(unsigned message, uintptr_t wParam);
+    void onChar(uint16_t unit);
+    bool onImeComposition(intptr_t lParam);
+    void onActivate(bool active);
+    void onDpiChanged(unsigned dpi, const void* suggestedRect);
+    bool onGetMinMaxInfo(void* info);
+    void dropPendingMove() { pendingMove_.reset(); }
+    bool onUiThread() const;
+    bool forcesFullFrames() const { return options.transparent || options.composited; }
+
+    void* hwnd_ = nullptr;
+    void* instance_ = nullptr;
+    float scale_ = 1.0f;
+    uint32_t uiThreadId_ = 0;
+    std::atomic<uint32_t> renderThreadId_{0};
+    std::atomic<bool> open_{false};
+    std::string tag_;
+    std::unique_ptr<Surface> surface_;
+    std::shared_ptr<Win32MessageDispatcher> dispatcher_;
+    std::unique_ptr<RenderThread> renderThread_;
+    std::atomic<int> cursorKind_{0};
+    FrameDamageState damageState_;
+
+    // Presentation synchronisation of resizes.
+    std::mutex presentMutex_;
+    std::condition_variable presentCondition_;
+    int pendingPresentWidth_ = 0;
+    int pendingPresentHeight_ = 0;
+    uint64_t pendingPresentSerial_ = 0;
+    uint64_t presentedSerial_ = 0;
+    bool synchronousResize_ = false;
+    bool resizeFailed_ = false;
+
+    // Input state.
+    MouseButtons buttons_;
+    int keyModifiers_ = 0;
+    SurrogateJoiner surrogates_;
+    ImeResultEcho imeResultChars_;
+    bool trackingLeave_ = false;
+    std::shared_ptr<CoalescedPointerMove> pendingMove_;
+};
+
+// Makes the application create Win32Window objects and hold the renderer lease (call once at start-up).
+void installPlatformApplication();
+
+}  // namespace lumo

@@ -1,0 +1,30 @@
+// Start-up's Lua runner seam filled with the action runner.
+#include "actions/runtime/lua_runner_adapter.h"
+
+#include <gtest/gtest.h>
+
+#include "actions/runtime/lua_runtime.h"
+
+namespace quorv {
+namespace {
+
+TEST(LuaRunnerAdapterTest, SeamMakesARunnerBackedByTheRuntime) {
+    AppServices services;
+    EXPECT_FALSE(services.makeLuaRunner.IsBuilt());
+    FillLuaRunnerSeam(services);
+    ASSERT_TRUE(services.makeLuaRunner.IsBuilt());
+
+    std::unique_ptr<LuaRunner> runner = services.makeLuaRunner("Lua");
+    ASSERT_NE(runner, nullptr);
+    EXPECT_NE(LuaRuntimeOf(runner.get()), nullptr);
+    runner->Start();
+    runner->Start();
+    runner->RunAction("return 1", std::any(ActionContext{}));
+    runner->RunAction("return 1", std::any(nlohmann::json{{"tempstr", "x"}}));
+    runner->RunAction("return 1", std::any());
+    runner->Stop();
+    runner->Stop();
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,359 @@
+// The action runner end to end on its worker: completions, limits, the shared store, sleeps,
+// timeouts, cancellation, stopping and the routing of requests.
+#include "actions/runtime/lua_runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
+#include <string>
+#include <thread>
+
+#include "actions/support/script_host_fakes.h"
+#include "app/util/debug_log_test_api.h"
+
+namespace quorv {
+namespace {
+
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testing::HostFixture;
+using testing::Outcome;
+using testing::Outcomes;
+
+class LuaRuntimeTest : public ::testing::Test {
+protected:
+    ~LuaRuntimeTest() override { runtime->Stop(); }
+
+    void Queue(const std::string& script, Outcomes& outcomes, const json& context = json::object()) {
+        runtime->QueueAction(script, &context, outcomes.Callback());
+    }
+
+    bool WaitFor(const Outcomes& outcomes, std::size_t count) {
+        return fx.ui.RunUntil([&] { return outcomes.Count() >= count; });
+    }
+
+    Outcome Run(const std::string& script, const json& context = json::object()) {
+        Outcomes outcomes;
+        Queue(script, outcomes, context);
+        if (!WaitFor(outcomes, 1)) {
+            return {false, "<no completion>"};
+        }
+        return outcomes[0];
+    }
+
+    // Waits until the worker has armed this many timers that are still pending.
+    bool WaitForTimers(std::size_t count) {
+        return fx.ui.RunUntil([&] { return fx.timers->Pending() >= count; });
+    }
+
+    HostFixture fx;
+    std::unique_ptr<LuaRuntime> runtime = std::make_unique<LuaRuntime>("Lua", fx.Host());
+};
+
+TEST_F(LuaRuntimeTest, EndsWithTheScriptsOutcome) {
+    struct Case {
+        const char* script;
+        bool ok;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"return 1", true, ""},
+        {"local t = {} for i = 1, 100 do t[i] = i end", true, ""},
+        {"error('oops')", false, "action:1: oops"},
+        {"\n\nerror('third line')", false, "action:3: third line"},
+        {"error('no position', 0)", false, "no position"},
+        {"error(42)", false, "42"},
+        {"error(1.5)", false, "1.5"},
+        {"error({})", false, "Lua execution failed"},
+        {"x =", false, "action:1: unexpected symbol near <eof>"},
+        {"while true do end", false, "Lua instruction budget exceeded"},
+        {"local s = string.rep('x', 40 * 1024 * 1024)", false, "not enough memory"},
+        {"\x1bLua", false, "attempt to load a binary chunk (mode is 't')"},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(c.script);
+        EXPECT_EQ(outcome.ok, c.ok) << c.script;
+        EXPECT_EQ(outcome.message, c.message) << c.script;
+    }
+}
+
+TEST_F(LuaRuntimeTest, RemovedGlobalsAreUnreachable) {
+    const Outcome outcome = Run(R"(
+        local removed = {"print", "load", "dofile", "loadfile", "collectgarbage", "coroutine",
+                         "require", "io", "os", "debug", "package"}
+        for _, name in ipairs(removed) do
+            if _G[name] ~= nil then error(name .. " is reachable", 0) end
+        end
+        assert(type(string.format) == "function" and type(table.concat) == "function")
+        assert(type(math.floor) == "function" and type(utf8.char) == "function")
+        assert(type(quorv.sleep) == "function")
+    )");
+    EXPECT_TRUE(outcome.ok) << outcome.message;
+}
+
+TEST_F(LuaRuntimeTest, SixtyFifthPendingActionIsRefusedUntilOneEnds) {
+    Outcomes sleepers;
+    Queue("quorv.sleep(10)", sleepers);
+    for (int i = 0; i < 63; ++i) {
+        Queue("quorv.sleep(100000)", sleepers);
+    }
+    // Each sleeping job holds its timeout and its sleep timer.
+    ASSERT_TRUE(WaitForTimers(128));
+
+    Outcomes refused;
+    Queue("return 1", refused);
+    ASSERT_TRUE(WaitFor(refused, 1));
+    EXPECT_FALSE(refused[0].ok);
+    EXPECT_EQ(refused[0].message, "Too many pending Lua actions");
+    EXPECT_EQ(sleepers.Count(), 0u);
+
+    fx.timers->Advance(10ms);
+    ASSERT_TRUE(WaitFor(sleepers, 1));
+    EXPECT_TRUE(sleepers[0].ok);
+
+    const Outcome accepted = Run("return 1");
+    EXPECT_TRUE(accepted.ok) << accepted.message;
+}
+
+TEST_F(LuaRuntimeTest, StoredValuesOutliveTheActionUntilTheRunnerStops) {
+    ASSERT_TRUE(Run("quorv.state.set('answer', {n = 42, list = {1, 2}})").ok);
+
+    Outcome seen = Run(R"(
+        local v = quorv.state.get('answer')
+        assert(v.n == 42 and v.list[2] == 2, 'stored value lost')
+        assert(quorv.state.get('missing') == nil)
+        assert(quorv.state.get('missing', 'fallback') == 'fallback')
+        quorv.state.set('answer', nil)
+        assert(quorv.state.get('answer', 7) == 7, 'value not removed')
+        quorv.state.set('kept', true)
+    )");
+    EXPECT_TRUE(seen.ok) << seen.message;
+
+    runtime->Stop();
+    const Outcome afterRestart = Run("assert(quorv.state.get('kept') == nil, 'store survived a stop')");
+    EXPECT_TRUE(afterRestart.ok) << afterRestart.message;
+}
+
+TEST_F(LuaRuntimeTest, TimesOutWhateverTheJobIsDoing) {
+    // One job sleeps as long as it may, one waits for a reply that never comes.
+    fx.apiAnswer = [](const json&, ScriptHost::ReplyCallback) {};
+    Outcomes outcomes;
+    Queue("quorv.sleep(120000)", outcomes);
+    Queue("quorv.mouse.highlight()", outcomes);
+    ASSERT_TRUE(fx.ui.RunUntil([&] { return fx.apiRequests->size() == 1 && fx.timers->Pending() == 3; }));
+
+    fx.timers->Advance(119999ms);
+    fx.ui.RunPending();
+    EXPECT_EQ(outcomes.Count(), 0u);
+
+    fx.timers->Advance(1ms);
+    ASSERT_TRUE(WaitFor(outcomes, 2));
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_FALSE(outcomes[i].ok);
+        EXPECT_EQ(outcomes[i].message, "Lua action timed out");
+    }
+    for (const auto delay : fx.timers->ArmedDelays()) {
+        EXPECT_LE(delay, LuaRuntime::kActionTimeout);
+    }
+}
+
+TEST_F(LuaRuntimeTest, CancelAllEndsEveryJobAndDropsLateReplies) {
+    ScriptHost::ReplyCallback heldReply;
+    fx.apiAnswer = [&](const json&, ScriptHost::ReplyCallback reply) { heldReply = std::move(reply); };
+
+    runtime->CancelAll();  // nothing to cancel yet
+
+    Outcomes outcomes;
+    Queue("quorv.sleep(50000)", outcomes);
+    Queue("quorv.mouse.highlight()", outcomes);
+    ASSERT_TRUE(fx.ui.RunUntil([&] { return heldReply != nullptr; }));
+
+    runtime->CancelAll();
+    ASSERT_TRUE(WaitFor(outcomes, 2));
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_FALSE(outcomes[i].ok);
+        EXPECT_EQ(outcomes[i].message, "Lua action cancelled");
+    }
+
+    heldReply({{"ok", true}, {"value", nullptr}});
+    fx.timers->Advance(60000ms);
+    EXPECT_TRUE(Run("return 1").ok);
+    EXPECT_EQ(outcomes.Count(), 2u);
+}
+
+TEST_F(LuaRuntimeTest, StopEndsJobsSilentlyAndCanBeRepeated) {
+    LuaRuntime idle("Lua", fx.Host());
+    idle.Stop();
+    idle.CancelAll();
+
+    Outcomes outcomes;
+    Queue("quorv.sleep(50000)", outcomes);
+    Queue("quorv.keyboard.send('a')", outcomes);
+    // The request of the second job waits on the UI thread when the runner stops.
+    ASSERT_TRUE(fx.ui.WaitWithoutRunning([&] { return fx.timers->Pending() == 3 && fx.ui.QueuedCount() == 1; }));
+
+    runtime->Stop();
+    runtime->Stop();
+    fx.timers->Advance(200000ms);
+    fx.ui.RunPending();
+    EXPECT_EQ(outcomes.Count(), 0u);
+    EXPECT_TRUE(fx.nativeRequests->empty());
+    EXPECT_EQ(fx.timers->Pending(), 0u);
+}
+
+TEST_F(LuaRuntimeTest, SleepZeroResumesWithNil) {
+    const Outcome outcome = Run("assert(quorv.sleep(0) == nil)");
+    EXPECT_TRUE(outcome.ok) << outcome.message;
+}
+
+TEST_F(LuaRuntimeTest, InterleavedSleepersGetTheirOwnWakeUps) {
+    Outcomes outcomes;
+    Queue("quorv.sleep(20) quorv.state.set('order', (quorv.state.get('order', '')) .. 'a')", outcomes);
+    Queue("quorv.sleep(10) quorv.state.set('order', (quorv.state.get('order', '')) .. 'b')", outcomes);
+    ASSERT_TRUE(WaitForTimers(4));
+    fx.timers->Advance(10ms);
+    ASSERT_TRUE(WaitFor(outcomes, 1));
+    fx.timers->Advance(10ms);
+    ASSERT_TRUE(WaitFor(outcomes, 2));
+    EXPECT_TRUE(outcomes[0].ok && outcomes[1].ok);
+    EXPECT_TRUE(Run("assert(quorv.state.get('order') == 'ba', quorv.state.get('order'))").ok);
+}
+
+TEST_F(LuaRuntimeTest, CallbacksThatRunLongDoNotBreakTheScript) {
+    // The count hook falls inside the gsub replacement and the sort comparator many times.
+    const Outcome outcome = Run(R"(
+        local s = string.rep('ab', 100000)
+        local n = 0
+        local out = s:gsub('.', function(c) n = n + 1 return c end)
+        assert(n == 200000 and out == s)
+        local t = {}
+        for i = 1, 20000 do t[i] = (i * 7919) % 20000 end
+        table.sort(t, function(a, b) return a < b end)
+        assert(t[1] == 0 and t[20000] == 19999)
+        assert(#quorv.text.encode_url(string.rep('a b/', 20000)) == 20000 * 8)
+    )");
+    EXPECT_TRUE(outcome.ok) << outcome.message;
+
+    const Outcome endless = Run("string.gsub('a', '.', function() while true do end end)");
+    EXPECT_FALSE(endless.ok);
+    EXPECT_EQ(endless.message, "Lua instruction budget exceeded");
+}
+
+TEST_F(LuaRuntimeTest, RoutesRequestsByMethodName) {
+    const Outcome outcome = Run(R"(
+        quorv.keyboard.is_down(65)
+        quorv.mouse.highlight()
+        quorv.keyboard.send('ctrl+c')
+        quorv.mouse.move_to(1, -2)
+        quorv.clipboard.get_text()
+    )");
+    ASSERT_TRUE(outcome.ok) << outcome.message;
+    ASSERT_EQ(fx.apiRequests->size(), 2u);
+    EXPECT_EQ((*fx.apiRequests)[0], json::parse(R"({"method":"keyboard.isDown","args":{"key":65}})"));
+    EXPECT_EQ((*fx.apiRequests)[1], json::parse(R"({"method":"mouse.highlight","args":{}})"));
+    ASSERT_EQ(fx.nativeRequests->size(), 3u);
+    EXPECT_EQ((*fx.nativeRequests)[0], json::parse(R"({"method":"send_keys","args":["ctrl+c"]})"));
+    EXPECT_EQ((*fx.nativeRequests)[1], json::parse(R"({"method":"mouse_move","args":[1,-2]})"));
+    EXPECT_EQ((*fx.nativeRequests)[2], json::parse(R"({"method":"get_clipboard","args":{}})"));
+}
+
+TEST_F(LuaRuntimeTest, ErrorRepliesRaiseAtTheScriptsLine) {
+    fx.nativeAnswer = [](const std::string& method, const json&, ActionContext&) -> json {
+        if (method == "set_clipboard") {
+            throw std::runtime_error("clipboard busy");
+        }
+        return {{"ok", false}, {"error", "invalid_window"}};
+    };
+    const Outcome caught = Run(R"(
+        local ok, message = pcall(function()
+            quorv.clipboard.set_text('x')
+        end)
+        assert(not ok and message == 'action:3: clipboard busy', message)
+    )");
+    EXPECT_TRUE(caught.ok) << caught.message;
+
+    const Outcome uncaught = Run("\nquorv.keyboard.send('a')");
+    EXPECT_FALSE(uncaught.ok);
+    EXPECT_EQ(uncaught.message, "action:2: invalid_window");
+}
+
+TEST_F(LuaRuntimeTest, RefreshedContextReachesTheNextRequestOfTheSameJobOnly) {
+    std::vector<std::wstring> titlesSeen;
+    fx.nativeAnswer = [&](const std::string&, const json&, ActionContext& context) -> json {
+        titlesSeen.push_back(context.windowTitle);
+        context.windowTitle += L"+";
+        return {{"ok", true}};
+    };
+    ASSERT_TRUE(Run("quorv.keyboard.send('a') quorv.keyboard.send('b')").ok);
+    ASSERT_TRUE(Run("quorv.keyboard.send('c')").ok);
+    EXPECT_EQ(titlesSeen, (std::vector<std::wstring>{L"", L"+", L""}));
+}
+
+TEST_F(LuaRuntimeTest, ScheduledRunsAreReportedAroundTheJob) {
+    const json scheduled = {{"__schedule_task", {{"id", "t1"}}}};
+    EXPECT_TRUE(Run("return 1", scheduled).ok);
+    const json failing = {{"__schedule_task", {{"id", "t2"}}}};
+    EXPECT_FALSE(Run("error('bad', 0)", failing).ok);
+    const json unnamed = {{"__schedule_task", {{"id", ""}}}};
+    EXPECT_TRUE(Run("return 1", unnamed).ok);
+    EXPECT_EQ(fx.scheduleEvents,
+              (std::vector<std::string>{"started t1", "completed t1 ok", "started t2", "completed t2 failed: bad"}));
+}
+
+TEST_F(LuaRuntimeTest, RepliesFromAnotherThreadResumeTheJob) {
+    std::vector<std::thread> pool;
+    fx.apiAnswer = [&](const json&, ScriptHost::ReplyCallback reply) {
+        pool.emplace_back([reply = std::move(reply)] { reply({{"ok", true}, {"value", {{"x", 1}, {"w", 3}}}}); });
+    };
+    const Outcome outcome = Run("local a = quorv.screen.get_work_area() assert(a.x == 1 and a.width == 3)");
+    for (auto& thread : pool) {
+        thread.join();
+    }
+    EXPECT_TRUE(outcome.ok) << outcome.message;
+}
+
+TEST_F(LuaRuntimeTest, RequestsThatCannotReachTheUiThreadTimeOut) {
+    fx.ui.Close();
+    Outcomes outcomes;
+    Queue("quorv.keyboard.send('a')", outcomes);
+    ASSERT_TRUE(fx.ui.RunUntil([&] { return fx.timers->Pending() == 1; }));
+    fx.timers->Advance(LuaRuntime::kActionTimeout);
+    // The completion cannot reach the closed UI thread either; nothing is left behind.
+    ASSERT_TRUE(fx.ui.RunUntil([&] { return fx.timers->Pending() == 0; }));
+    EXPECT_EQ(outcomes.Count(), 0u);
+    EXPECT_TRUE(fx.nativeRequests->empty());
+}
+
+std::mutex g_logLock;
+std::vector<std::wstring> g_logLines;
+
+void CaptureLog(const wchar_t* text) {
+    std::lock_guard<std::mutex> guard(g_logLock);
+    g_logLines.emplace_back(text);
+}
+
+std::size_t FailureLines() {
+    std::lock_guard<std::mutex> guard(g_logLock);
+    return static_cast<std::size_t>(std::count_if(g_logLines.begin(), g_logLines.end(), [](const std::wstring& line) {
+        return line.find(L"[LuaRuntime] Script execution failed") != std::wstring::npos;
+    }));
+}
+
+TEST_F(LuaRuntimeTest, EachFailedActionLogsOneFixedLine) {
+    const auto previous = detail::SetDebugOutputForTesting(&CaptureLog);
+    EXPECT_TRUE(Run("return 1").ok);
+    EXPECT_EQ(FailureLines(), 0u);
+    EXPECT_FALSE(Run("error('secret detail')").ok);
+    EXPECT_EQ(FailureLines(), 1u);
+    detail::SetDebugOutputForTesting(previous);
+    std::lock_guard<std::mutex> guard(g_logLock);
+    for (const std::wstring& line : g_logLines) {
+        EXPECT_EQ(line.find(L"secret detail"), std::wstring::npos);
+    }
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,37 @@
+#include "actions/schedule/schedule_clock.h"
+
+#include <ctime>
+
+#include <gtest/gtest.h>
+
+#include "schedule_test_support.h"
+
+namespace quorv {
+namespace {
+
+TEST(ScheduleSystemClock, WallTimeCountsFromTheUnixEpoch) {
+    const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+    const std::int64_t wall = SystemScheduleClock()->WallNow();
+    const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
+    EXPECT_GE(wall / kWallTicksPerSecond, before - 1);
+    EXPECT_LE(wall / kWallTicksPerSecond, after + 1);
+}
+
+TEST(ScheduleSystemClock, LocalTimeRoundTripsUnderUtc) {
+    testing::ScopedTimeZone zone("UTC0");
+    const LocalTimeZone& local = *SystemScheduleClock();
+    const std::int64_t seconds = testing::UtcTicks(2026, 2, 28, 23, 59, 30) / kWallTicksPerSecond;
+    std::tm broken{};
+    ASSERT_TRUE(local.ToLocal(seconds, broken));
+    EXPECT_EQ(broken.tm_year, 126);
+    EXPECT_EQ(broken.tm_mon, 1);
+    EXPECT_EQ(broken.tm_mday, 28);
+    EXPECT_EQ(broken.tm_hour, 23);
+    // Day 29 of February 2026 is normalised to 1 March.
+    broken.tm_mday += 1;
+    broken.tm_isdst = -1;
+    EXPECT_EQ(local.FromLocal(broken), seconds + 86'400);
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,326 @@
+#include "app/config/config_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <set>
+#include <thread>
+
+#include "app/config/config_paths.h"
+#include "app/config/config_test_support.h"
+#include "app/config/temp_folder.h"
+#include "app/resources/resource_manager.h"
+#include "app/util/file_ops.h"
+#include "app/util/json_file.h"
+
+namespace quorv {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::RecordingServices;
+using testing::SmallDefaults;
+using testing::TempFolder;
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+class ConfigManagerTest : public ::testing::Test {
+protected:
+    fs::path ConfigFile() const { return folder_ / "config.json"; }
+    fs::path BackupFile() const { return folder_ / "config.json.bak"; }
+    std::string FileText() const { return TempFolder::ReadFile(ConfigFile()); }
+    void Load() { config_.LoadWithDefaults(folder_.path(), SmallDefaults()); }
+    json Completed(json document) const {
+        FillMissingDefaults(document, SmallDefaults());
+        return document;
+    }
+
+    TempFolder folder_;
+    ConfigManager config_;
+};
+
+TEST_F(ConfigManagerTest, StartsFromTheFileTheBackupOrTheDefaults) {
+    const std::string complete = Completed(json{{"general", {{"theme", "dark"}}}}).dump();
+    const std::string partial = R"({"general": {"theme": "dark"}, "mine": [1]})";
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        std::optional<std::string> backup;
+        json expected;
+        bool fileRewritten;
+    };
+    const Case cases[] = {
+        {"first run", {}, {}, SmallDefaults(), true},
+        {"backup only", {}, partial, Completed(json::parse(partial)), true},
+        {"complete file, stale backup", complete, partial, json::parse(complete), false},
+        {"file lacking keys", partial, {}, Completed(json::parse(partial)), true},
+        {"array file, good backup", "[1, 2]", partial, Completed(json::parse(partial)), true},
+        {"array file, no backup", "[1, 2]", {}, SmallDefaults(), true},
+        {"broken file, broken backup", "{\"a\":", "nope", SmallDefaults(), true},
+        {"byte-order mark and CR LF", "\xEF\xBB\xBF{\r\n\"mine\": 1\r\n}", {}, Completed(json{{"mine", 1}}), true},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const fs::path file = folder / "config.json";
+        if (c.file) TempFolder::WriteFile(file, *c.file);
+        if (c.backup) TempFolder::WriteFile(BackupPath(file), *c.backup);
+        ConfigManager config;
+        config.LoadWithDefaults(folder.path(), SmallDefaults());
+        EXPECT_EQ(*config.GetSnapshot(), c.expected) << c.name;
+        EXPECT_EQ(Names(folder.path()), std::set<std::string>{"config.json"}) << c.name;
+        if (c.fileRewritten) {
+            EXPECT_EQ(TempFolder::ReadFile(file), c.expected.dump(4)) << c.name;
+        } else {
+            EXPECT_EQ(TempFolder::ReadFile(file), *c.file) << c.name;
+        }
+    }
+}
+
+TEST_F(ConfigManagerTest, FirstRunWritesTheCompleteEmbeddedDefaults) {
+    ResourceManager::Instance().Load();
+    config_.Load(folder_.path());
+    const std::string text = FileText();
+    const json written = json::parse(text);
+    EXPECT_EQ(written.size(), 17u);
+    EXPECT_EQ(written, *config_.GetSnapshot());
+    EXPECT_EQ(text, written.dump(4));  // keys ascending, 4 blanks, no final line break
+    EXPECT_NE(text.back(), '\n');
+    EXPECT_EQ(text.find("\\u"), std::string::npos);  // non-ASCII written as UTF-8
+    EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"config.json"});
+}
+
+TEST_F(ConfigManagerTest, UserValuesSurviveLoadAndChanges) {
+    // An unknown section, a value of another type than its default and a short array all stay.
+    TempFolder::WriteFile(ConfigFile(), R"({"extra": {"x": 1}, "gesture": "off", "list": [9]})");
+    Load();
+    ASSERT_TRUE(config_.Set("general.theme", "light"));
+    config_.Merge(json{{"ocr", {{"engine", "other"}}}});
+    config_.Save();
+    const json saved = json::parse(FileText());
+    EXPECT_EQ(saved["extra"], (json{{"x", 1}}));
+    EXPECT_EQ(saved["gesture"], "off");
+    EXPECT_EQ(saved["list"], json::array({9}));
+    EXPECT_EQ(saved["general"]["theme"], "light");
+    EXPECT_EQ(saved["ocr"]["engine"], "other");
+}
+
+TEST_F(ConfigManagerTest, ReadsDottedPaths) {
+    Load();
+    struct Case {
+        const char* path;
+        std::optional<json> expected;
+    };
+    const Case cases[] = {
+        {"general.theme", json("auto")},
+        {"list.0", json(1)},
+        {"list.002", json(3)},
+        {"obj.0", json("zero")},
+        {"obj.nested.deep", json(1)},
+        {"list.3", std::nullopt},
+        {"list.-1", std::nullopt},
+        {"list.+1", std::nullopt},
+        {"list. 1", std::nullopt},
+        {"list.18446744073709551616", std::nullopt},
+        {"a..b", std::nullopt},
+        {".general", std::nullopt},
+        {"general.", std::nullopt},
+        {"general.theme.x", std::nullopt},
+        {"missing", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(config_.Get(c.path), c.expected) << c.path;
+    }
+    EXPECT_EQ(config_.Get(""), *config_.GetSnapshot());
+    EXPECT_EQ(ParseArrayIndex("18446744073709551615"), UINT64_MAX);
+    EXPECT_EQ(ParseArrayIndex("18446744073709551616"), std::nullopt);
+}
+
+TEST_F(ConfigManagerTest, WritesDottedPathsWithoutCreatingParents) {
+    struct Case {
+        const char* path;
+        json value;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"general.new_key", 1, true},
+        {"general.theme", "dark", true},
+        {"list.2", "x", true},
+        {"list.3", "x", false},
+        {"obj.0", "changed", true},
+        {"no_such_section.key", 1, false},
+        {"general.theme.deeper", 1, false},
+        {"a..b", 1, false},
+        {"", 5, false},
+    };
+    for (const Case& c : cases) {
+        ConfigManager config;
+        config.LoadWithDefaults(folder_.path(), SmallDefaults());
+        const json before = *config.GetSnapshot();
+        EXPECT_EQ(config.Set(c.path, c.value), c.ok) << c.path;
+        if (c.ok) {
+            EXPECT_EQ(config.Get(c.path), c.value) << c.path;
+        } else {
+            EXPECT_EQ(*config.GetSnapshot(), before) << c.path;
+        }
+    }
+}
+
+TEST_F(ConfigManagerTest, SettingTheWholeDocumentKeepsItComplete) {
+    Load();
+    ASSERT_TRUE(config_.Set("general.theme", "dark"));
+    EXPECT_TRUE(config_.Set("", json::object()));
+    EXPECT_EQ(*config_.GetSnapshot(), SmallDefaults());
+    EXPECT_TRUE(config_.Set("", json{{"mine", true}}));
+    EXPECT_EQ(*config_.GetSnapshot(), Completed(json{{"mine", true}}));
+}
+
+TEST_F(ConfigManagerTest, MergeRemovesWithNullAndRestoresDefaults) {
+    Load();
+    config_.Merge(json{{"general", {{"theme", "dark"}, {"extra", 1}}}});
+    EXPECT_EQ(config_.Get("general.theme"), json("dark"));
+    config_.Merge(json{{"general", {{"theme", nullptr}, {"extra", nullptr}}}, {"list", json::array({7})}});
+    EXPECT_EQ(config_.Get("general.theme"), json("auto"));
+    EXPECT_EQ(config_.Get("general.extra"), std::nullopt);
+    EXPECT_EQ(config_.Get("list"), json::array({7}));
+    config_.Merge(json{{"ocr", "flat"}});
+    config_.Merge(json{{"ocr", {{"engine", "x"}}}});  // a non-object member becomes an object first
+    EXPECT_EQ(config_.Get("ocr"), (json{{"engine", "x"}}));
+}
+
+TEST_F(ConfigManagerTest, ConcurrentWritersAllTakeEffect) {
+    Load();
+    constexpr int kWrites = 100;
+    std::thread setter([&] {
+        for (int i = 0; i < kWrites; ++i) ASSERT_TRUE(config_.Set("general.count_" + std::to_string(i), i));
+    });
+    std::thread merger([&] {
+        for (int i = 0; i < kWrites; ++i) config_.Merge(json{{"ocr", {{"n_" + std::to_string(i), i}}}});
+    });
+    setter.join();
+    merger.join();
+    const auto snapshot = config_.GetSnapshot();
+    for (int i = 0; i < kWrites; ++i) {
+        EXPECT_EQ((*snapshot)["general"]["count_" + std::to_string(i)], i);
+        EXPECT_EQ((*snapshot)["ocr"]["n_" + std::to_string(i)], i);
+    }
+}
+
+TEST_F(ConfigManagerTest, SaveOffTheUiThreadWaitsForTheUiThread) {
+    RecordingServices services;
+    Load();  // the first-run save runs on the UI thread at once
+    ASSERT_TRUE(fs::exists(ConfigFile()));
+    services.onUiThread = false;
+    ASSERT_TRUE(config_.Set("general.theme", "dark"));
+    config_.Save();
+    EXPECT_EQ(json::parse(FileText())["general"]["theme"], "auto");
+    ASSERT_EQ(services.uiQueue.size(), 1u);
+    services.RunUiQueue();
+    EXPECT_EQ(json::parse(FileText())["general"]["theme"], "dark");
+
+    services.dispatchWindow = false;  // before the main window exists: written at once
+    ASSERT_TRUE(config_.Set("general.theme", "light"));
+    config_.Save();
+    EXPECT_TRUE(services.uiQueue.empty());
+    EXPECT_EQ(json::parse(FileText())["general"]["theme"], "light");
+}
+
+class FailingFileOps final : public FileOps {
+public:
+    bool MoveReplace(const fs::path&, const fs::path&, std::error_code& error) override {
+        error = std::make_error_code(std::errc::permission_denied);
+        return false;
+    }
+    bool ReplaceKeepingBackup(const fs::path&, const fs::path&, const fs::path&, std::error_code& error) override {
+        error = std::make_error_code(std::errc::permission_denied);
+        return false;
+    }
+};
+
+TEST_F(ConfigManagerTest, AFailedSaveLeavesFileAndSnapshotAsTheyWere) {
+    Load();
+    const std::string before = FileText();
+    ASSERT_TRUE(config_.Set("general.theme", "dark"));
+    {
+        FailingFileOps failing;
+        ScopedFileOpsOverride use(failing);
+        config_.Save();
+        EXPECT_FALSE(config_.SetBool("general", "paused", true));
+    }
+    EXPECT_EQ(FileText(), before);
+    EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"config.json"});  // no temporary file left
+    EXPECT_EQ(config_.Get("general.theme"), json("dark"));
+    EXPECT_EQ(config_.Get("general.paused"), json(true));
+    EXPECT_TRUE(config_.SetBool("general", "paused", false));
+    EXPECT_EQ(json::parse(FileText())["general"]["paused"], false);
+}
+
+TEST_F(ConfigManagerTest, TypedGettersConvertOrThrow) {
+    TempFolder::WriteFile(ConfigFile(), R"({"s": {"f": 2.9, "nf": -2.9, "t": true, "big": 4294967297,
+        "neg": -1, "huge": 1e20, "one": 1, "text": "x", "null": null}, "flat": 3})");
+    Load();
+    struct IntCase {
+        const char* section;
+        const char* key;
+        std::int32_t expected;
+    };
+    const IntCase ints[] = {
+        {"s", "f", 2},     {"s", "nf", -2},         {"s", "t", 1},       {"s", "big", 1},
+        {"s", "neg", -1},  {"s", "huge", INT32_MAX}, {"s", "missing", 42}, {"flat", "x", 42},
+        {"nope", "x", 42},
+    };
+    for (const IntCase& c : ints) {
+        EXPECT_EQ(config_.GetInt(c.section, c.key, 42), c.expected) << c.section << "." << c.key;
+    }
+    EXPECT_THROW(config_.GetInt("s", "text", 0), json::type_error);
+    EXPECT_THROW(config_.GetInt("s", "null", 0), json::type_error);
+    EXPECT_THROW(config_.GetBool("s", "one", false), json::type_error);
+    EXPECT_TRUE(config_.GetBool("s", "t", false));
+    EXPECT_TRUE(config_.GetBool("s", "missing", true));
+    EXPECT_EQ(config_.GetString("general", "theme", "?"), "auto");
+    EXPECT_EQ(config_.GetString("general", "missing", "?"), "?");
+    EXPECT_THROW(config_.GetString("s", "one", ""), json::type_error);
+}
+
+TEST_F(ConfigManagerTest, ReadsBeforeLoadSeeAnEmptyDocument) {
+    ConfigManager config;
+    EXPECT_EQ(*config.GetSnapshot(), json::object());
+    EXPECT_EQ(config.GetInt("gesture", "sensitive", 7), 7);
+    EXPECT_EQ(config.Get("general.theme"), std::nullopt);
+}
+
+TEST_F(ConfigManagerTest, ExportAndImport) {
+    RecordingServices services;
+    Load();
+    ASSERT_TRUE(config_.Set("general.theme", "dark"));
+
+    const fs::path exported = folder_ / "out" / "export.json";
+    EXPECT_TRUE(config_.ExportTo(exported));
+    EXPECT_EQ(TempFolder::ReadFile(exported), config_.GetSnapshot()->dump(4));
+    EXPECT_FALSE(config_.ExportTo(fs::path()));
+
+    fs::create_directories(folder_ / "blocked" / "inside");
+    EXPECT_FALSE(config_.ExportTo(folder_ / "blocked"));
+    ASSERT_EQ(services.calls.size(), 1u);
+    EXPECT_EQ(services.calls[0].rfind("event config export_failed ", 0), 0u) << services.calls[0];
+    services.calls.clear();
+
+    TempFolder::WriteFile(folder_ / "array.json", "[1]");
+    EXPECT_FALSE(config_.ImportFrom(folder_ / "array.json"));
+    EXPECT_EQ(services.calls, std::vector<std::string>{"event config import_failed "});
+    EXPECT_FALSE(config_.ImportFrom(folder_ / "missing.json"));
+    EXPECT_FALSE(config_.ImportFrom(fs::path()));
+    EXPECT_EQ(services.calls.size(), 1u);
+
+    const std::string fileBefore = FileText();
+    TempFolder::WriteFile(folder_ / "in.json", R"({"general": {"theme": "light"}, "mine": 1})");
+    EXPECT_TRUE(config_.ImportFrom(folder_ / "in.json"));
+    EXPECT_EQ(*config_.GetSnapshot(), Completed(json::parse(R"({"general": {"theme": "light"}, "mine": 1})")));
+    EXPECT_EQ(FileText(), fileBefore);  // the caller saves
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,132 @@
+#include "app/config/config_patch.h"
+
+#include <gtest/gtest.h>
+
+#include "app/config/config_manager.h"
+#include "app/config/config_test_support.h"
+#include "app/config/temp_folder.h"
+#include "app/resources/resource_manager.h"
+#include "app/util/json_file.h"
+
+namespace quorv {
+namespace {
+
+using nlohmann::json;
+using testing::RecordingServices;
+using testing::SmallDefaults;
+using testing::TempFolder;
+
+TEST(MakeConfigPatchTest, NestsThePathParts) {
+    struct Case {
+        const char* path;
+        json value;
+        json expected;
+    };
+    const Case cases[] = {
+        {"general.theme", "dark", json::parse(R"({"general": {"theme": "dark"}})")},
+        {"list.0", 5, json::parse(R"({"list": {"0": 5}})")},
+        {"a", json::array({1}), json::parse(R"({"a": [1]})")},
+        {"a..b", 1, json::object()},
+        {".a", 1, json::object()},
+        {"a.", 1, json::object()},
+        {"", 5, json::object()},
+        {"", json{{"x", 1}}, json{{"x", 1}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MakeConfigPatch(c.path, c.value), c.expected) << c.path;
+    }
+}
+
+TEST(DefaultPatchTest, ResetsOneSectionOrGeneralWithTheSwitches) {
+    TempFolder folder;
+    ConfigManager config;
+    config.LoadWithDefaults(folder.path(), SmallDefaults());
+    const json defaults = SmallDefaults();
+    EXPECT_EQ(config.GetDefaultPatch("gesture"), (json{{"gesture", defaults["gesture"]}}));
+    EXPECT_EQ(config.GetDefaultPatch("list"), (json{{"list", defaults["list"]}}));
+    EXPECT_EQ(config.GetDefaultPatch("general"), json::parse(R"({
+        "general": {"theme": "auto", "language": "auto", "paused": false},
+        "gesture": {"enabled": true}, "find_mouse": {"enabled": true},
+        "key_echo": {"enabled": false}, "input_stats": {"enabled": true}})"));
+    EXPECT_EQ(config.GetDefaultPatch("nope"), std::nullopt);
+    EXPECT_EQ(config.GetDefaultPatch(""), std::nullopt);
+
+    ConfigManager empty;
+    empty.LoadWithDefaults(folder.path(), json::array());  // broken defaults
+    EXPECT_EQ(empty.GetDefaultPatch("general"), std::nullopt);
+}
+
+class ConfigPatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourceManager::Instance().Load();
+        ConfigManager::Instance().Load(folder_.path());
+        services_.calls.clear();
+    }
+    TempFolder folder_;
+    RecordingServices services_;
+};
+
+TEST_F(ConfigPatchTest, TellsOnlyTheServicesWhoseSectionsChanged) {
+    using Calls = std::vector<std::string>;
+    struct Case {
+        json patch;
+        Calls expected;
+    };
+    const Case cases[] = {
+        {json::parse(R"({"actions": []})"), {"gestures"}},
+        {json::parse(R"({"gesture": {}, "match_global": [], "global": {}})"), {"gestures"}},
+        {json::parse(R"({"general": {"language": "de"}})"), {"language de"}},
+        {json::parse(R"({"general": {"theme": "dark"}})"), {}},
+        {json::parse(R"({"hotkey_list": [], "schedule": {}})"), {"hotkeys", "schedules"}},
+        {json::parse(R"({"telemetry": {"enabled": true}})"), {"telemetry off "}},  // read from the store
+        {json::parse(R"({"telemetry": 1})"), {}},
+        {json::parse(R"({"rerevire_dozez": {"enabled": true}})"), {}},  // switch off in the store
+        {json::parse(R"({"key_echo": {}, "ocr": {}})"), {}},
+        {json::array({json::object({{"actions", 1}})}), {}},
+    };
+    for (const Case& c : cases) {
+        services_.calls.clear();
+        ApplyConfigToServices(c.patch);
+        EXPECT_EQ(services_.calls, c.expected) << c.patch.dump();
+    }
+}
+
+TEST_F(ConfigPatchTest, ALanguageThatIsNotTextStopsTheApplyStep) {
+    EXPECT_THROW(ApplyConfigToServices(json::parse(R"({"general": {"language": 5}, "actions": []})")),
+                 json::type_error);
+    EXPECT_TRUE(services_.calls.empty());
+}
+
+TEST_F(ConfigPatchTest, DeviceSharingStartsOnlyWhenSwitchedOn) {
+    ASSERT_TRUE(UpdateConfig(json::parse(R"({"rerevire_dozez": {"enabled": false}})")));
+    EXPECT_TRUE(services_.calls.empty());
+
+    ASSERT_TRUE(UpdateConfig(json::parse(R"({"rerevire_dozez": {"enabled": true}})")));
+    EXPECT_EQ(services_.calls, (std::vector<std::string>{"device sharing start", "device sharing reload"}));
+
+    services_.calls.clear();
+    ASSERT_TRUE(UpdateConfig(json::parse(R"({"rerevire_dozez": {"enabled": false}})")));
+    EXPECT_EQ(services_.calls, std::vector<std::string>{"device sharing reload"});  // never stopped here
+}
+
+TEST_F(ConfigPatchTest, UpdateMergesSavesAndApplies) {
+    EXPECT_FALSE(UpdateConfig(json::array()));
+    EXPECT_FALSE(UpdateConfig("text"));
+    EXPECT_TRUE(services_.calls.empty());
+
+    ASSERT_TRUE(UpdateConfig(json::parse(R"({"telemetry": {"enabled": true, "endpoint": "https://r.example"}})")));
+    EXPECT_EQ(services_.calls, std::vector<std::string>{"telemetry on https://r.example"});
+    json saved;
+    ASSERT_TRUE(ReadJsonFile(folder_ / "config.json", saved));
+    EXPECT_EQ(saved["telemetry"]["endpoint"], "https://r.example");
+}
+
+TEST_F(ConfigPatchTest, ApplyingTheWholeConfigurationReachesEveryService) {
+    ApplyCurrentConfig();
+    EXPECT_EQ(services_.calls, (std::vector<std::string>{"language auto", "gestures", "hotkeys", "schedules",
+                                                         "telemetry off "}));
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,81 @@
+#pragma once
+// Shared pieces of the configuration tests: a small defaults document, hooks that record what the
+// configuration asked of the services, and a UI queue that runs posted tasks when told.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/config/config_services.h"
+
+namespace quorv::testing {
+
+inline nlohmann::json SmallDefaults() {
+    return nlohmann::json::parse(R"({
+        "general": {"theme": "auto", "language": "auto", "paused": false},
+        "gesture": {"enabled": true, "sensitive": 50, "color": "#8b5cf6"},
+        "find_mouse": {"enabled": true, "size": 200},
+        "key_echo": {"enabled": false, "font_size": 20},
+        "input_stats": {"enabled": true},
+        "ocr": {"engine": "system"},
+        "list": [1, 2, 3],
+        "obj": {"0": "zero", "nested": {"deep": 1}},
+        "telemetry": {"enabled": false, "endpoint": ""}
+    })");
+}
+
+// Installs recording hooks for the lifetime of the object and removes them afterwards.
+class RecordingServices {
+public:
+    RecordingServices() { Install(); }
+    ~RecordingServices() { SetConfigServiceHooks({}); }
+
+    void Install() {
+        ConfigServiceHooks hooks;
+        hooks.isOnUiThread = [this] { return onUiThread; };
+        hooks.postToUi = [this](std::function<void()> task) {
+            if (!dispatchWindow || !task) return false;
+            uiQueue.push_back(std::move(task));
+            return true;
+        };
+        hooks.recordEvent = [this](std::string category, std::string name, std::string detail) {
+            calls.push_back("event " + category + " " + name + " " + detail);
+        };
+        hooks.applyTelemetry = [this](bool enabled, std::string endpoint) {
+            calls.push_back(std::string("telemetry ") + (enabled ? "on " : "off ") + endpoint);
+        };
+        hooks.applyLanguage = [this](std::string code) { calls.push_back("language " + code); };
+        hooks.reloadGestures = [this] { calls.push_back("gestures"); };
+        hooks.reloadHotkeys = [this] { calls.push_back("hotkeys"); };
+        hooks.reloadSchedules = [this] { calls.push_back("schedules"); };
+        hooks.deviceSharingRunning = [this] { return deviceSharingRunning; };
+        hooks.ensureDeviceSharingRunning = [this] {
+            calls.push_back("device sharing start");
+            deviceSharingRunning = true;
+        };
+        hooks.reloadDeviceSharing = [this] { calls.push_back("device sharing reload"); };
+        SetConfigServiceHooks(std::move(hooks));
+    }
+
+    void RunUiQueue() {
+        const bool wasOnUi = onUiThread;
+        onUiThread = true;
+        while (!uiQueue.empty()) {
+            auto task = std::move(uiQueue.front());
+            uiQueue.pop_front();
+            task();
+        }
+        onUiThread = wasOnUi;
+    }
+
+    bool onUiThread = true;
+    bool dispatchWindow = true;
+    bool deviceSharingRunning = false;
+    std::deque<std::function<void()>> uiQueue;
+    std::vector<std::string> calls;
+};
+
+}  // namespace quorv::testing

@@ -1,0 +1,266 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/config/temp_folder.h"
+#include "app/i18n/language_manager.h"
+#include "app/i18n/language_test_support.h"
+#include "app/util/file_ops.h"
+#include "app/util/json_file.h"
+
+namespace quorv {
+namespace {
+
+using nlohmann::json;
+using testing::ActiveCode;
+using testing::TempFolder;
+
+std::string HongKongLocale() { return "zh-HK"; }
+std::string GermanLocale() { return "de-DE"; }
+std::string UnreadableLocale() { return ""; }
+
+class LanguageManagerTest : public ::testing::Test {
+protected:
+    LanguageManagerTest() : builtin_(testing::SmallBuiltinList()) {}
+
+    json ReadList() const { return json::parse(TempFolder::ReadFile(File())); }
+    std::filesystem::path File() const { return folder_ / kLanguageFileName; }
+    void WriteList(const json& list) const { TempFolder::WriteFile(File(), list.dump(4)); }
+
+    TempFolder folder_;
+    testing::ScopedBuiltinLanguages builtin_;
+    testing::ScopedConfiguredLanguage configured_{"auto"};
+    LanguageManager languages_;
+};
+
+TEST_F(LanguageManagerTest, FirstStartWritesTheBuiltinListUnchanged) {
+    const std::string bytes = testing::SmallBuiltinList().dump(4);
+    languages_.SetLocaleReader(&GermanLocale);
+    languages_.Load(folder_.path() / "data");
+
+    EXPECT_EQ(TempFolder::ReadFile(folder_ / "data" / kLanguageFileName), bytes);
+    EXPECT_EQ(languages_.LanguageList(), testing::SmallBuiltinList());
+    EXPECT_EQ(ActiveCode(languages_), "de_DE");
+    EXPECT_EQ(languages_.Translate("settings.common.close", "fallback"), "Schließen");
+}
+
+TEST_F(LanguageManagerTest, AutoFollowsTheUserLocale) {
+    struct Case {
+        LanguageManager::LocaleReader reader;
+        const char* expected;
+    };
+    for (const Case& c : {Case{&HongKongLocale, "zh_CN"}, Case{&GermanLocale, "de_DE"}, Case{&UnreadableLocale, "en_US"}}) {
+        LanguageManager languages;
+        languages.SetLocaleReader(c.reader);
+        languages.Load(folder_.path());
+        EXPECT_EQ(ActiveCode(languages), c.expected);
+    }
+}
+
+TEST_F(LanguageManagerTest, ConfiguredLanguageWinsAndMalformedSettingsFallBack) {
+    languages_.SetLocaleReader(&GermanLocale);
+    {
+        testing::ScopedConfiguredLanguage configured("ja_JP");
+        languages_.Load(folder_.path());
+        EXPECT_EQ(ActiveCode(languages_), "ja_JP");
+    }
+    // A number where the language code belongs is logged and the locale is followed.
+    testing::ScopedConfiguredLanguage configured(42);
+    LanguageManager languages;
+    languages.SetLocaleReader(&GermanLocale);
+    ASSERT_NO_THROW(languages.Load(folder_.path()));
+    EXPECT_EQ(ActiveCode(languages), "de_DE");
+}
+
+TEST_F(LanguageManagerTest, CompletionAppendsMissingTablesAndKeepsTheUsersTexts) {
+    json user = testing::SmallBuiltinList();
+    user.erase(7);  // ja_JP
+    user[1]["settings"]["common"]["close"] = "Shut";
+    user[1]["tips"].erase("exclude_success");
+    json copy = user[6];
+    copy["metadata"] = {{"key", "de_CH"}, {"name", "Schweizerdeutsch"}};
+    user.push_back(copy);
+    WriteList(user);
+
+    languages_.Load(folder_.path());
+
+    const json written = ReadList();
+    EXPECT_EQ(written, languages_.LanguageList());
+    ASSERT_EQ(written.size(), 11u);
+    EXPECT_EQ(LanguageCodeOf(written[9]), "de_CH");   // the user's own table stays, in place
+    EXPECT_EQ(LanguageCodeOf(written[10]), "ja_JP");  // the missing one is appended
+    EXPECT_EQ(written[10], testing::SmallBuiltinList()[7]);
+    EXPECT_EQ(written[1]["settings"]["common"]["close"], "Shut");
+    EXPECT_EQ(written[1]["tips"]["exclude_success"], "Excluded {}");
+    EXPECT_FALSE(std::filesystem::exists(BackupPath(File())));
+    EXPECT_EQ(folder_.Listing(), std::string(kLanguageFileName) + " ");
+}
+
+TEST_F(LanguageManagerTest, CompleteListIsNotRewritten) {
+    const std::string bytes = testing::SmallBuiltinList().dump(2);
+    TempFolder::WriteFile(File(), bytes);
+    languages_.Load(folder_.path());
+    EXPECT_FALSE(languages_.MergeBuiltinLanguages());
+    EXPECT_EQ(TempFolder::ReadFile(File()), bytes);
+}
+
+TEST_F(LanguageManagerTest, UnusableFilesAreReplacedInMemoryAndLeftOnDisk) {
+    for (const std::string& bytes : std::vector<std::string>{R"({"metadata": {"key": "en_US"}})", "[{]", "[]", ""}) {
+        TempFolder::WriteFile(File(), bytes);
+        LanguageManager languages;
+        languages.SetLocaleReader(&GermanLocale);
+        languages.Load(folder_.path());
+        EXPECT_EQ(languages.LanguageList(), testing::SmallBuiltinList()) << bytes;
+        EXPECT_EQ(ActiveCode(languages), "de_DE") << bytes;
+        if (bytes != "[]") {
+            EXPECT_EQ(TempFolder::ReadFile(File()), bytes);
+        }
+    }
+}
+
+TEST_F(LanguageManagerTest, MalformedMetadataInAUserTableDoesNotStopLoading) {
+    json user = testing::SmallBuiltinList();
+    user.insert(user.begin(), json::parse(R"({"metadata": "de_DE", "settings": {}})"));
+    user.insert(user.begin(), json::parse(R"({"metadata": {"key": ["de_DE"]}})"));
+    WriteList(user);
+    languages_.SetLocaleReader(&GermanLocale);
+    ASSERT_NO_THROW(languages_.Load(folder_.path()));
+    EXPECT_EQ(ActiveCode(languages_), "de_DE");
+    EXPECT_EQ(languages_.LanguageList().size(), 12u);
+}
+
+TEST_F(LanguageManagerTest, TranslateFallsBackToTheBuiltinTableOfTheSameCodeOnly) {
+    json user = testing::SmallBuiltinList();
+    user[1]["tips"].erase("exclude_success");
+    user[6]["tips"].erase("exclude_success");
+    WriteList(user);
+    // The built-in German table lacks the text too: the caller's text must show, not the English one.
+    json builtin = testing::SmallBuiltinList();
+    builtin[6]["tips"].erase("exclude_success");
+    testing::ScopedBuiltinLanguages withoutGerman(builtin);
+
+    testing::ScopedConfiguredLanguage configured("en_US");
+    languages_.Load(folder_.path());
+    EXPECT_EQ(languages_.Translate("tips.exclude_success", "fallback"), "Excluded {}");
+
+    // The completion put the text into the user's English table; drop it again in memory to see the
+    // lookup-time fallback of the same language.
+    user = languages_.LanguageList();
+    user[1]["tips"].erase("exclude_success");
+    {
+        testing::ScopedConfiguredLanguage german("en_US");
+        ASSERT_TRUE(languages_.SaveLanguageList(user));
+    }
+    EXPECT_EQ(languages_.Translate("tips.exclude_success", "fallback"), "Excluded {}");
+    EXPECT_EQ(FillTextPlaceholder(languages_.Translate("tips.exclude_success", "x"), "app.exe"), "Excluded app.exe");
+
+    languages_.ApplyLanguage("de_DE");
+    EXPECT_EQ(languages_.Translate("tips.exclude_success", "Excluded {}!"), "Excluded {}!");
+    EXPECT_EQ(languages_.Translate("telemetry.title", "caller"), "caller");
+    EXPECT_EQ(languages_.Translate("settings.common", "caller"), "caller");
+    EXPECT_EQ(languages_.Translate("settings..close", "caller"), "caller");
+    EXPECT_EQ(languages_.Translate("", "caller"), "caller");
+    EXPECT_EQ(languages_.Translate("settings.common.close", "caller"), "Schließen");
+}
+
+TEST_F(LanguageManagerTest, WithoutABuiltinListEveryTextIsTheFallback) {
+    testing::ScopedBuiltinLanguages broken(std::string("[{"));
+    languages_.Load(folder_.path());
+    EXPECT_EQ(TempFolder::ReadFile(File()), "[{");  // written as it is; the list stays unusable
+    EXPECT_TRUE(languages_.ActiveTable().is_null());
+    EXPECT_EQ(languages_.Translate("settings.common.close", "Close"), "Close");
+    EXPECT_EQ(LoadBuiltinLanguageTable(), json::object());
+}
+
+TEST_F(LanguageManagerTest, SaveWritesTakesOverAndReapplies) {
+    languages_.Load(folder_.path());
+    json edited = languages_.LanguageList();
+    edited[1]["settings"]["common"]["close"] = "Dismiss";
+    std::swap(edited[0], edited[1]);
+
+    EXPECT_TRUE(languages_.SaveLanguageList(edited));
+    EXPECT_EQ(ReadList(), edited);
+    EXPECT_EQ(languages_.LanguageList(), edited);
+    EXPECT_EQ(languages_.Translate("settings.common.close", "x"), "Dismiss");
+
+    EXPECT_FALSE(languages_.SaveLanguageList(json::object({{"metadata", {{"key", "en_US"}}}})));
+    EXPECT_EQ(languages_.LanguageList(), edited);
+}
+
+class FailingFileOps : public FileOps {
+public:
+    bool MoveReplace(const std::filesystem::path&, const std::filesystem::path&, std::error_code& error) override {
+        error = std::make_error_code(std::errc::permission_denied);
+        return false;
+    }
+    bool ReplaceKeepingBackup(const std::filesystem::path&, const std::filesystem::path&, const std::filesystem::path&,
+                              std::error_code& error) override {
+        error = std::make_error_code(std::errc::permission_denied);
+        return false;
+    }
+};
+
+TEST_F(LanguageManagerTest, FailedReplacementKeepsTheUsersFileAndList) {
+    json user = testing::SmallBuiltinList();
+    user[1]["settings"]["common"]["close"] = "Shut";
+    WriteList(user);
+    const std::string before = TempFolder::ReadFile(File());
+    languages_.Load(folder_.path());
+
+    FailingFileOps failing;
+    ScopedFileOpsOverride override(failing);
+    json edited = user;
+    edited[1]["settings"]["common"]["close"] = "Dismiss";
+    EXPECT_FALSE(languages_.SaveLanguageList(edited));
+    EXPECT_EQ(TempFolder::ReadFile(File()), before);
+    EXPECT_EQ(languages_.LanguageList(), user);
+    EXPECT_EQ(folder_.Listing(), std::string(kLanguageFileName) + " ");  // no temporary file left
+
+    user.erase(9);
+    WriteList(user);
+    LanguageManager languages;
+    languages.Load(folder_.path());  // completion fails to write: the file stays, the list is complete
+    EXPECT_EQ(ReadList(), user);
+    EXPECT_EQ(languages.LanguageList().size(), 10u);
+    EXPECT_EQ(folder_.Listing(), std::string(kLanguageFileName) + " ");
+}
+
+TEST_F(LanguageManagerTest, ListLeftAtItsBackupNameIsRestored) {
+    json user = testing::SmallBuiltinList();
+    user[1]["settings"]["common"]["close"] = "Shut";
+    TempFolder::WriteFile(BackupPath(File()), user.dump());
+    languages_.Load(folder_.path());
+    EXPECT_EQ(ReadList(), user);
+    EXPECT_FALSE(std::filesystem::exists(BackupPath(File())));
+}
+
+TEST_F(LanguageManagerTest, ReadersSeeWholeTablesWhileTheLanguageChanges) {
+    languages_.Load(folder_.path());
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> readers;
+    std::atomic<int> unexpected{0};
+    for (int i = 0; i < 2; ++i) {
+        readers.emplace_back([&] {
+            while (!stop.load()) {
+                const std::string text = languages_.Translate("settings.common.close", "?");
+                if (text != "Close" && text != "Schließen") ++unexpected;
+                if (!languages_.ActiveTable().is_object() || languages_.LanguageList().size() != 10) ++unexpected;
+            }
+        });
+    }
+    for (int i = 0; i < 300; ++i) {
+        languages_.ApplyLanguage(i % 2 == 0 ? "de_DE" : "en_US");
+    }
+    stop = true;
+    for (std::thread& reader : readers) reader.join();
+    EXPECT_EQ(unexpected.load(), 0);
+}
+
+}  // namespace
+}  // namespace quorv

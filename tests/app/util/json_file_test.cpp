@@ -1,0 +1,186 @@
+#include "app/util/json_file.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "app/config/temp_folder.h"
+#include "app/util/file_ops.h"
+
+namespace quorv {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::TempFolder;
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(ReadJsonFileTest, AcceptsOnlyACompleteObject) {
+    struct Case {
+        std::string bytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {R"({"b": [1], "a": "x"})", true},
+        {"\xEF\xBB\xBF{\"a\": 1}", true},
+        {"{\r\n    \"a\": 1\r\n}\r\n", true},
+        {"[1, 2]", false},
+        {"5", false},
+        {"\"text\"", false},
+        {"", false},
+        {R"({"a": 1} // note)", false},
+        {R"({"a": 1} {})", false},
+        {R"({"a": )", false},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        TempFolder::WriteFile(folder / "f.json", c.bytes);
+        json out = {{"kept", true}};
+        EXPECT_EQ(ReadJsonFile(folder / "f.json", out), c.ok) << c.bytes;
+        if (c.ok) {
+            EXPECT_TRUE(out.is_object());
+            EXPECT_FALSE(out.contains("kept"));
+        } else {
+            EXPECT_EQ(out, (json{{"kept", true}})) << c.bytes;
+        }
+    }
+    json out;
+    EXPECT_FALSE(ReadJsonFile(folder / "missing.json", out));
+    EXPECT_FALSE(ReadJsonFile(folder.path(), out));
+}
+
+TEST(WriteJsonFileTest, WritesSortedIndentedUtf8WithoutFinalLineBreak) {
+    TempFolder folder;
+    const fs::path path = folder / "deep" / "er" / "out.json";
+    const json value = json::parse(R"({"z": {"b": 1, "a": [true]}, "a": "\u00e4\u6d4f"})");
+    ASSERT_TRUE(WriteJsonFile(path, value, 4));
+    EXPECT_EQ(TempFolder::ReadFile(path),
+              "{\n    \"a\": \"\xC3\xA4\xE6\xB5\x8F\",\n    \"z\": {\n        \"a\": [\n            true\n"
+              "        ],\n        \"b\": 1\n    }\n}");
+
+    ASSERT_TRUE(WriteJsonFile(path, json{{"n", 1}}, 2));
+    EXPECT_EQ(TempFolder::ReadFile(path), "{\n  \"n\": 1\n}");
+
+    EXPECT_THROW(WriteJsonFile(path, json{{"bad", std::string("\xFF")}}, 4), json::type_error);
+    EXPECT_FALSE(WriteJsonFile(folder.path(), json::object(), 4));  // a folder is not a file
+}
+
+TEST(TempSiblingPathTest, CountsUpInTheTargetsFolder) {
+    const fs::path target = fs::path("folder") / "report.json";
+    const std::string pid = std::to_string(CurrentProcessIdForFileNames());
+    const fs::path first = MakeTempSiblingPath(target);
+    const fs::path second = MakeTempSiblingPath(target);
+    EXPECT_EQ(first.parent_path(), target.parent_path());
+    const std::string prefix = "report.json.tmp." + pid + ".";
+    const std::string a = first.filename().string();
+    const std::string b = second.filename().string();
+    ASSERT_EQ(a.rfind(prefix, 0), 0u) << a;
+    ASSERT_EQ(b.rfind(prefix, 0), 0u) << b;
+    EXPECT_EQ(std::stoull(b.substr(prefix.size())), std::stoull(a.substr(prefix.size())) + 1);
+    EXPECT_EQ(BackupPath(target).filename().string(), "report.json.bak");
+}
+
+TEST(ReplaceWithBackupTest, LeavesTheNewContentAndNoBackup) {
+    struct Case {
+        const char* name;
+        bool targetExists;
+        bool staleBackup;
+        bool skipBackup;
+    };
+    const Case cases[] = {
+        {"missing target", false, false, false},
+        {"missing target, stale backup", false, true, false},
+        {"existing target", true, false, false},
+        {"existing target, stale backup", true, true, false},
+        {"skip backup", true, false, true},
+        {"skip backup, stale backup", true, true, true},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const fs::path target = folder / "c.json";
+        TempFolder::WriteFile(folder / "new.tmp", "new");
+        if (c.targetExists) TempFolder::WriteFile(target, "old");
+        if (c.staleBackup) TempFolder::WriteFile(BackupPath(target), "stale");
+        std::error_code error;
+        EXPECT_TRUE(ReplaceWithBackup(folder / "new.tmp", target, c.skipBackup, error)) << c.name;
+        EXPECT_FALSE(error) << c.name;
+        EXPECT_EQ(TempFolder::ReadFile(target), "new") << c.name;
+        EXPECT_EQ(Names(folder.path()), std::set<std::string>{"c.json"}) << c.name;
+    }
+}
+
+// Moves the old target to the backup name, then fails like a swap that stopped half-way.
+class HalfSwapFileOps final : public FileOps {
+public:
+    bool MoveReplace(const fs::path& from, const fs::path& to, std::error_code& error) override {
+        return SystemFileOps().MoveReplace(from, to, error);
+    }
+    bool ReplaceKeepingBackup(const fs::path& target, const fs::path&, const fs::path& backup,
+                              std::error_code& error) override {
+        fs::rename(target, backup);
+        error = std::make_error_code(std::errc::io_error);
+        return false;
+    }
+};
+
+TEST(ReplaceWithBackupTest, AnInterruptedSwapKeepsTheOldFileAsBackup) {
+    TempFolder folder;
+    const fs::path target = folder / "c.json";
+    TempFolder::WriteFile(target, "old");
+    TempFolder::WriteFile(folder / "new.tmp", "new");
+    HalfSwapFileOps ops;
+    ScopedFileOpsOverride use(ops);
+    std::error_code error;
+    EXPECT_FALSE(ReplaceWithBackup(folder / "new.tmp", target, false, error));
+    EXPECT_EQ(error, std::make_error_code(std::errc::io_error));
+    EXPECT_EQ(TempFolder::ReadFile(BackupPath(target)), "old");
+    EXPECT_EQ(TempFolder::ReadFile(folder / "new.tmp"), "new");  // left for the caller
+}
+
+TEST(ReplaceWithBackupTest, FailsWhenTheBackupCannotBeDeleted) {
+    TempFolder folder;
+    const fs::path target = folder / "c.json";
+    TempFolder::WriteFile(target, "old");
+    TempFolder::WriteFile(folder / "new.tmp", "new");
+    fs::create_directories(BackupPath(target) / "inside");  // a non-empty folder under the backup name
+    std::error_code error;
+    EXPECT_FALSE(ReplaceWithBackup(folder / "new.tmp", target, false, error));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(TempFolder::ReadFile(target), "old");
+}
+
+TEST(AtomicWriteFileTest, WritesOrFailsWithoutLeavingTemporaryFiles) {
+    TempFolder folder;
+    std::error_code error;
+
+    EXPECT_FALSE(AtomicWriteFile(folder / "empty.bin", std::string_view(), error));
+    EXPECT_EQ(error, std::error_code(kFileErrorInvalidArgument, std::generic_category()));
+    EXPECT_FALSE(AtomicWriteFile(fs::path(), "x", error));
+    EXPECT_EQ(error, std::error_code(kFileErrorInvalidArgument, std::generic_category()));
+    EXPECT_TRUE(Names(folder.path()).empty());
+
+    const fs::path target = folder / "sub" / "out.bin";
+    EXPECT_TRUE(AtomicWriteFile(target, std::vector<std::uint8_t>{'a', 0, 'b'}, error));
+    EXPECT_FALSE(error);
+    EXPECT_EQ(TempFolder::ReadFile(target), std::string("a\0b", 3));
+    EXPECT_TRUE(AtomicWriteFile(target, "second", error));
+    EXPECT_EQ(TempFolder::ReadFile(target), "second");
+    EXPECT_EQ(Names(folder / "sub"), std::set<std::string>{"out.bin"});
+
+    // A folder in the target's place cannot be replaced.
+    fs::create_directories(folder / "blocked" / "inside");
+    EXPECT_FALSE(AtomicWriteFile(folder / "blocked", "x", error));
+    EXPECT_TRUE(error);
+    EXPECT_EQ(error.category(), std::system_category());
+    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"blocked", "sub"}));
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,118 @@
+#include "app/util/utils_window_win.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+
+#include "utils_test_window_win.h"
+
+namespace quorv::Utils {
+namespace {
+
+using testing::PumpMessages;
+using testing::TestWindow;
+
+RECT PrimaryMonitor() {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+    return info.rcMonitor;
+}
+
+TEST(UtilsIsFullscreenWindowWin, OnlyAWindowCoveringItsMonitorExactly) {
+    RECT monitor = PrimaryMonitor();
+    TestWindow covering(L"QuorvUtilsTest", L"covering", monitor);
+    EXPECT_TRUE(IsFullscreenWindow(covering.handle()));
+
+    RECT smaller = monitor;
+    smaller.right -= 1;
+    TestWindow almost(L"QuorvUtilsTest", L"almost", smaller);
+    EXPECT_FALSE(IsFullscreenWindow(almost.handle()));
+
+    TestWindow protectedWindow(L"shell_traywnd", L"protected", monitor);
+    EXPECT_FALSE(IsFullscreenWindow(protectedWindow.handle()));
+
+    EXPECT_FALSE(IsFullscreenWindow(nullptr));
+    HWND gone = CreateWindowExW(0, L"QuorvUtilsTest", L"gone", WS_POPUP, monitor.left, monitor.top,
+                                monitor.right - monitor.left, monitor.bottom - monitor.top, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    DestroyWindow(gone);
+    EXPECT_FALSE(IsFullscreenWindow(gone));
+}
+
+TEST(UtilsIsProtectedWindowClassWin, ComparesClassNamesWithoutRegardToCase) {
+    TestWindow desktopLike(L"PROGMAN", L"", RECT{0, 0, 10, 10});
+    TestWindow ordinary(L"QuorvUtilsTest", L"", RECT{0, 0, 10, 10});
+    EXPECT_TRUE(IsProtectedWindowClass(desktopLike.handle()));
+    EXPECT_FALSE(IsProtectedWindowClass(ordinary.handle()));
+    EXPECT_FALSE(IsProtectedWindowClass(nullptr));
+}
+
+TEST(UtilsCloseSimilarWindowsWin, ClosesVisibleTopLevelWindowsOfTheSameClassAndProcess) {
+    TestWindow first(L"QuorvSimilar", L"1", RECT{0, 0, 50, 50});
+    TestWindow second(L"QuorvSimilar", L"2", RECT{60, 0, 110, 50});
+    TestWindow third(L"QuorvSimilar", L"3", RECT{120, 0, 170, 50});
+    TestWindow hidden(L"QuorvSimilar", L"hidden", RECT{0, 0, 50, 50}, false);
+    TestWindow child(L"QuorvSimilar", L"child", RECT{0, 0, 10, 10}, true, first.handle());
+    TestWindow otherClass(L"QuorvDifferent", L"other", RECT{0, 0, 50, 50});
+
+    CloseSimilarWindows(second.handle());
+    PumpMessages();
+
+    EXPECT_EQ(first.closeCommands(), 1);
+    EXPECT_EQ(second.closeCommands(), 1);
+    EXPECT_EQ(third.closeCommands(), 1);
+    EXPECT_EQ(hidden.closeCommands(), 0);
+    EXPECT_EQ(child.closeCommands(), 0);
+    EXPECT_EQ(otherClass.closeCommands(), 0);
+}
+
+TEST(UtilsCloseSimilarWindowsWin, LeavesProtectedWindowsAndBadHandlesAlone) {
+    TestWindow tray(L"Shell_TrayWnd", L"", RECT{0, 0, 50, 50});
+    CloseSimilarWindows(tray.handle());
+    CloseSimilarWindows(nullptr);
+    PumpMessages();
+    EXPECT_EQ(tray.closeCommands(), 0);
+}
+
+TEST(UtilsProcessImageNameWin, NamesThisProgramsExecutable) {
+    TestWindow window(L"QuorvUtilsTest", L"", RECT{0, 0, 10, 10});
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring expected = std::wcsrchr(path, L'\\') + 1;
+    EXPECT_EQ(_wcsicmp(GetProcessImageName(window.handle()).c_str(), expected.c_str()), 0);
+    EXPECT_EQ(GetProcessImageName(nullptr), L"");
+}
+
+TEST(UtilsCenterOnCursorMonitorWin, MovesTheWindowToTheWorkAreasCentreKeepingItsSize) {
+    RECT monitor = PrimaryMonitor();
+    SetCursorPos(monitor.left + 5, monitor.top + 5);
+    TestWindow window(L"QuorvUtilsTest", L"", RECT{3, 4, 403, 304});
+    CenterOnCursorMonitor(window.handle());
+
+    RECT area = GetCursorWorkArea();
+    RECT placed{};
+    ASSERT_TRUE(GetWindowRect(window.handle(), &placed));
+    EXPECT_EQ(placed.right - placed.left, 400);
+    EXPECT_EQ(placed.bottom - placed.top, 300);
+    EXPECT_EQ(placed.left, area.left + (area.right - area.left - 400) / 2);
+    EXPECT_EQ(placed.top, area.top + (area.bottom - area.top - 300) / 2);
+    CenterOnCursorMonitor(nullptr);  // nothing happens
+}
+
+TEST(UtilsWindowDpiWin, NeverZeroAndTheScreensForNoWindow) {
+    HDC screen = GetDC(nullptr);
+    const UINT screenDpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(GetWindowDpi(nullptr), screenDpi);
+    TestWindow window(L"QuorvUtilsTest", L"", RECT{0, 0, 10, 10});
+    EXPECT_GT(GetWindowDpi(window.handle()), 0u);
+
+    RECT withFrame{0, 0, 100, 100};
+    AdjustWindowRectForDpi(&withFrame, WS_OVERLAPPEDWINDOW, 0, 96);
+    EXPECT_LT(withFrame.left, 0);
+    EXPECT_GT(withFrame.bottom, 100);
+}
+
+}  // namespace
+}  // namespace quorv::Utils

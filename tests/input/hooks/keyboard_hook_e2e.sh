@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The keyboard hook with real X input: inside a Wine virtual desktop, keys typed with xdotool reach the
+# hub window as WM_USER+3 with their packing; the program's own injected keys and, while paused, typed
+# keys are not reported. The checks run in input_tests.exe (InputHooksXInput); this script types.
+#   tests/input/hooks/keyboard_hook_e2e.sh path/to/input_tests.exe
+set -u
+export WINEDEBUG=-all
+source "$(dirname "${BASH_SOURCE[0]}")/../../e2e/lib.sh"
+
+exe=${1:?usage: keyboard_hook_e2e.sh path/to/input_tests.exe}
+e2e_setup
+signals=$E2E_DIR/signals
+mkdir -p "$signals"
+cp "$exe" "$E2E_DIR/" || e2e_fail "cannot copy $exe"
+export QUORV_HOOK_E2E_DIR=$(winepath -w "$signals" 2>/dev/null)
+e2e_start "$(basename "$exe")" --gtest_filter='InputHooksXInput.*'
+test_pid=$E2E_LAST_PID
+
+desktop=$(e2e_desktop_window)
+e2e_wait_for 60 test -f "$signals/ready" || e2e_fail "the hooks did not start"
+xdotool windowfocus "$desktop" 2>/dev/null || true
+xdotool key k
+e2e_wait_for 30 test -f "$signals/paused" || e2e_fail "the typed key was not reported"
+xdotool key j
+e2e_wait_for 60 sh -c "! kill -0 $test_pid" || e2e_fail "the test did not end"
+wait "$test_pid"
+rc=$?
+grep -E '^\[  (PASSED|FAILED|  OK|  SKIPPED) |Failure|Expected|Which is' "$E2E_DIR/wine.log" >&2
+[[ $rc == 0 ]] || e2e_fail "input_tests.exe ended with $rc"
+grep -q '\[  PASSED  \] 1 test' "$E2E_DIR/wine.log" || e2e_fail "the test did not run"
+e2e_log "keyboard hook end to end: passed"

@@ -1,0 +1,49 @@
+#include "lumo/core/application.h"
+
+#include <gtest/gtest.h>
+
+#include "lumo/core/headless_window.h"
+
+namespace lumo {
+namespace {
+
+TEST(Application, InitNeedsARendererLeaseAndTakesItOnce) {
+    Application app;
+    EXPECT_FALSE(app.init());
+    int leases = 0;
+    app.setLeaseProvider([&] {
+        ++leases;
+        return std::make_shared<int>(1);
+    });
+    EXPECT_TRUE(app.init());
+    EXPECT_TRUE(app.init());
+    EXPECT_EQ(leases, 1);
+}
+
+TEST(Application, CreateWindowOwnsWindowsInOrder) {
+    Application app;
+    EXPECT_EQ(app.createWindow({}), nullptr);
+    bool fail = true;
+    app.setWindowFactory([&](const WindowOptions& o) -> std::unique_ptr<Window> {
+        if (fail)
+            return nullptr;
+        return std::make_unique<HeadlessWindow>(o);
+    });
+    EXPECT_EQ(app.createWindow({}), nullptr);
+    EXPECT_TRUE(app.windows.empty());
+    EXPECT_TRUE(app.batchUpdateManagers.empty());
+    fail = false;
+    WindowOptions first;
+    first.title = "first";
+    Window* a = app.createWindow(first);
+    Window* b = app.createWindow({});
+    ASSERT_EQ(app.windows.size(), 2u);
+    EXPECT_EQ(app.windows[0].get(), a);
+    EXPECT_EQ(app.windows[1].get(), b);
+    EXPECT_EQ(a->options.title, "first");
+    EXPECT_EQ(b->options.title, "LUMO Window");
+    EXPECT_EQ(a->batchUpdateManager, app.batchUpdateManagers[0]);
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,204 @@
+#include "lumo/platform/image.h"
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "lumo/platform/tvg_canvas.h"
+#include "pixel_support.h"
+
+namespace lumo {
+namespace {
+
+std::string svgOfSize(int w, int h, const std::string& prefix = "") {
+    return prefix + "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(w) + "\" height=\"" +
+           std::to_string(h) + "\"><rect width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+           "\" fill=\"#ff0000\"/></svg>";
+}
+
+std::vector<std::uint8_t> pngOfSize(int w, int h) {
+    SurfaceSnapshot s{w, h, std::vector<std::uint32_t>(std::size_t(w) * h, 0xFF00FF00u)};
+    return test::encodePng(s);
+}
+
+TEST(ImageTest, FromPixelsChecksTheSize) {
+    const std::vector<std::uint32_t> six(6, 0xFF112233u);
+    auto image = Image::fromPixels(six, 3, 2);
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->empty());
+    EXPECT_EQ(image->width(), 3.0f);
+    EXPECT_EQ(image->height(), 2.0f);
+
+    const std::vector<std::uint32_t> five(5, 0xFF112233u);
+    struct Case {
+        const std::vector<std::uint32_t>* pixels;
+        int w, h;
+    } refused[] = {{&five, 3, 2}, {&six, 0, 2}, {&six, 3, -2}, {&six, 6, 0}};
+    for (const Case& c : refused) {
+        auto empty = Image::fromPixels(*c.pixels, c.w, c.h);
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->empty()) << c.w << "x" << c.h;
+        EXPECT_EQ(empty->width(), 0.0f);
+        EXPECT_EQ(empty->height(), 0.0f);
+    }
+}
+
+TEST(ImageTest, FromDataDecodesSvgAndPng) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        float w, h;  // 0 x 0: empty image
+    };
+    const std::string comment(300, ' ');
+    const auto png = pngOfSize(7, 5);
+    const Case cases[] = {
+        {"plain svg", svgOfSize(40, 20), 40, 20},
+        {"xml declaration and comment", svgOfSize(16, 8, "<?xml version=\"1.0\"?>\n<!-- icon -->\n"), 16, 8},
+        {"svg tag after byte 256", svgOfSize(12, 6, "<?xml version=\"1.0\"?><!--" + comment + "-->"), 12, 6},
+        {"png", std::string(png.begin(), png.end()), 7, 5},
+        {"three bytes", "abc", 0, 0},
+        {"not an animation, then svg", "{\"v\":1}" + svgOfSize(10, 10), 10, 10},
+        {"not an animation", "{\"v\":1}", 0, 0},
+        {"garbage", std::string(64, '\x01'), 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto image = Image::fromData(c.bytes.data(), c.bytes.size());
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ(image->width(), c.w) << c.name;
+        EXPECT_EQ(image->height(), c.h) << c.name;
+        EXPECT_EQ(image->empty(), c.w == 0) << c.name;
+        EXPECT_FALSE(image->hasAnimation()) << c.name;  // this renderer has no animation loader
+    }
+    EXPECT_TRUE(Image::fromData(nullptr, 10)->empty());
+    EXPECT_TRUE(Image::fromData("<svg", 0)->empty());
+}
+
+TEST(ImageTest, DecodedPngDrawsItsPixels) {
+    const auto png = pngOfSize(4, 4);
+    auto image = Image::fromData(png.data(), png.size());
+    ASSERT_FALSE(image->empty());
+    const SurfaceSnapshot shot =
+        test::renderOffscreen(8, 8, [&](Canvas& canvas) { canvas.drawImage(*image, 0, 0, 4, 4, nullptr, 1.0f); });
+    EXPECT_EQ(test::pixelAt(shot, 2, 2).g, 255);
+    EXPECT_EQ(test::pixelAt(shot, 6, 6).a, 0);
+}
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clearImageCache();
+        dir = test::scratchDir() + "/cache_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(std::filesystem::path(std::u8string(dir.begin(), dir.end())));
+    }
+    void TearDown() override { clearImageCache(); }
+
+    std::string svgFile(const std::string& name, int w, int h) {
+        const std::string path = dir + "/" + name + ".svg";
+        EXPECT_TRUE(test::writeFile(path, svgOfSize(w, h)));
+        return path;
+    }
+    std::string pngFile(const std::string& name, int w, int h) {
+        const std::string path = dir + "/" + name + ".png";
+        EXPECT_TRUE(test::writeFile(path, pngOfSize(w, h)));
+        return path;
+    }
+
+    std::string dir;
+};
+
+TEST_F(ImageCacheTest, SameFileGivesTheSameImageByRelativeOrAbsolutePath) {
+    const std::string png = pngFile("a", 3, 3);
+    auto first = Image::load(png);
+    ASSERT_FALSE(first->empty());
+    EXPECT_EQ(Image::load(png), first);
+
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(std::u8string(dir.begin(), dir.end())));
+    auto relative = Image::load("a.png");
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(relative, first);
+    EXPECT_EQ(imageCacheStats().entries, 1u);
+    EXPECT_EQ(imageCacheStats().bytes, 36u);
+}
+
+TEST_F(ImageCacheTest, MissingAndBrokenFilesGiveEmptyImagesAndAreNotCached) {
+    const std::string broken = dir + "/broken.png";
+    ASSERT_TRUE(test::writeFile(broken, std::string("\x89PNG not really")));
+    EXPECT_TRUE(Image::load(dir + "/missing.svg")->empty());
+    EXPECT_TRUE(Image::load(broken)->empty());
+    EXPECT_TRUE(Image::load("")->empty());
+    EXPECT_EQ(imageCacheStats().entries, 0u);
+}
+
+TEST_F(ImageCacheTest, KeepsThe64MostRecentlyUsed) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 65; ++i)
+        paths.push_back(i % 2 ? svgFile("s" + std::to_string(i), 2, 2) : pngFile("p" + std::to_string(i), 2, 2));
+    for (int i = 0; i < 64; ++i)
+        Image::load(paths[std::size_t(i)]);
+    Image::load(paths[0]);  // touch the oldest: file 1 becomes the least recently used
+    Image::load(paths[64]);
+    EXPECT_EQ(imageCacheStats().entries, 64u);
+    EXPECT_TRUE(imageCacheContains(paths[0]));
+    EXPECT_FALSE(imageCacheContains(paths[1]));
+    EXPECT_TRUE(imageCacheContains(paths[64]));
+}
+
+TEST_F(ImageCacheTest, ByteBudgetEvictsTheLeastRecentlyUsed) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 17; ++i)
+        paths.push_back(svgFile("big" + std::to_string(i), 1024, 1024));  // 4 MiB each
+    for (int i = 0; i < 16; ++i)
+        Image::load(paths[std::size_t(i)]);
+    EXPECT_EQ(imageCacheStats().bytes, kImageCacheMaxBytes);
+    Image::load(paths[16]);
+    EXPECT_EQ(imageCacheStats().entries, 16u);
+    EXPECT_FALSE(imageCacheContains(paths[0]));
+    EXPECT_TRUE(imageCacheContains(paths[1]));
+    EXPECT_TRUE(imageCacheContains(paths[16]));
+}
+
+TEST_F(ImageCacheTest, ImageLargerThanTheBudgetIsReturnedButNotCached) {
+    const std::string small = svgFile("small", 4, 4);
+    const std::string huge = svgFile("huge", 5000, 4000);  // 80 MB charged
+    Image::load(small);
+    auto image = Image::load(huge);
+    EXPECT_EQ(image->width(), 5000.0f);
+    EXPECT_FALSE(imageCacheContains(huge));
+    EXPECT_TRUE(imageCacheContains(small));  // nothing was evicted for it
+    EXPECT_NE(Image::load(huge), image);
+}
+
+TEST_F(ImageCacheTest, TwoThreadsLoadingOneFileLeaveOneEntry) {
+    const std::string svg = svgFile("shared", 32, 32);
+    std::shared_ptr<Image> a, b;
+    std::thread first([&] { a = Image::load(svg); });
+    std::thread second([&] { b = Image::load(svg); });
+    first.join();
+    second.join();
+    ASSERT_FALSE(a->empty());
+    ASSERT_FALSE(b->empty());
+    EXPECT_EQ(imageCacheStats().entries, 1u);
+    auto cached = Image::load(svg);
+    EXPECT_TRUE(cached == a || cached == b);
+}
+
+TEST_F(ImageCacheTest, ClearKeepsHandedOutImagesUsable) {
+    const std::string png = pngFile("kept", 4, 4);
+    auto before = Image::load(png);
+    clearImageCache();
+    EXPECT_EQ(imageCacheStats().entries, 0u);
+    EXPECT_EQ(imageCacheStats().bytes, 0u);
+    const SurfaceSnapshot shot =
+        test::renderOffscreen(4, 4, [&](Canvas& canvas) { canvas.drawImage(*before, 0, 0, 4, 4, nullptr, 1.0f); });
+    EXPECT_EQ(test::pixelAt(shot, 1, 1).g, 255);
+    auto after = Image::load(png);
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(after->empty());
+}
+
+}  // namespace
+}  // namespace lumo
