@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "actions/context/action_context.h"
 #include "actions/runtime/lua_runner_adapter.h"
 #include "actions/schedule/schedule_app_wiring.h"
 #include "actions/schedule/schedule_manager.h"
@@ -16,16 +17,25 @@
 #include "app/config/config_services.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
+#include "app/startup/app_globals.h"
 #include "app/startup/app_services.h"
+#include "app/startup/main_frame_commands.h"
+#include "app/startup/main_frame_win.h"
 #include "app/startup/run_application_win.h"
 #include "app/startup/ui_dispatch.h"
+#include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_brightness.h"
+#include "app/util/utils_clipboard.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_wiring_win.h"
+#include "input/hooks/input_manager_win.h"
+#include "input/hotkeys/hotkey_frame_win.h"
 #include "input/stats/input_stats_service.h"
 
 namespace {
+
+void WireMainFrameCommands(quorv::AppServices& services);
 
 void WireServices(quorv::AppServices& services) {
     using quorv::ConfigManager;
@@ -38,10 +48,24 @@ void WireServices(quorv::AppServices& services) {
     };
     configHooks.reloadGestures = [] { quorv::GestureMatch::Instance().Reload(); };
     configHooks.reloadSchedules = [] { quorv::ScheduleManager::Instance().Reload(); };
+    configHooks.reloadHotkeys = [] { quorv::ReloadGlobalHotkeys(); };
+    configHooks.recordEvent = [](std::string category, std::string name, std::string detail) {
+        quorv::TelemetryManager::Instance().RecordEvent(std::move(category), std::move(name), std::move(detail));
+    };
+    configHooks.applyTelemetry = [](bool enabled, std::string endpoint) {
+        quorv::TelemetryManager::Instance().ApplySettings(enabled, std::move(endpoint));
+    };
+    quorv::Utils::SetClipboardFailureReporter([](std::string_view category, std::string_view name,
+                                                 std::string_view detail) {
+        quorv::TelemetryManager::Instance().RecordEvent(std::string(category), std::string(name), std::string(detail));
+    });
     quorv::SetConfigServiceHooks(std::move(configHooks));
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
     services.loadConfig.Fill([](const std::filesystem::path& folder) { ConfigManager::Instance().Load(folder); });
+    services.initTelemetry.Fill(
+        [](const std::filesystem::path& folder) { quorv::TelemetryManager::Instance().Init(folder); });
+    services.shutdownTelemetry.Fill([] { quorv::TelemetryManager::Instance().Shutdown(); });
     services.loadLanguages.Fill(
         [](const std::filesystem::path& folder) { quorv::LanguageManager::Instance().Load(folder); });
     services.reloadGestureRules.Fill([] { quorv::GestureMatch::Instance().Reload(); });
@@ -61,6 +85,30 @@ void WireServices(quorv::AppServices& services) {
     });
     services.clearFirstRun.Fill([] { ConfigManager::Instance().SetBool("general", "first_run", false); });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
+    WireMainFrameCommands(services);
+}
+
+// The main window's commands, the hotkey window and the scheduled-task run.
+void WireMainFrameCommands(quorv::AppServices& services) {
+    using quorv::ScheduleManager;
+    services.applySettings.Fill([] {
+        if (quorv::g_mainFrame != nullptr) quorv::g_mainFrame->ApplySettings();
+    });
+    services.createHotkeyWindow.Fill([] { return quorv::CreateHotkeyWindow(); });
+    services.hotkeyRegistrationStatus.Fill([] { return quorv::HotkeyRegistrationStatus(); });
+    services.setInputPaused.Fill([](bool paused) { quorv::InputManager::Instance().SetPaused(paused); });
+    services.runScheduledTask.Fill([](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(task); });
+    services.queryScheduleRuntime.Fill([](std::function<void(nlohmann::json)> callback) {
+        ScheduleManager::Instance().QueryRuntime(std::move(callback));
+    });
+    services.failScheduleTask.Fill([](const std::string& taskId, const std::string& message) {
+        ScheduleManager::Instance().CompleteTask(taskId, false, message, &quorv::BroadcastScheduleRuntime);
+    });
+    services.captureForegroundContext.Fill([] {
+        quorv::ActionContext context;
+        context.CaptureForeground();
+        return context.ToJson();
+    });
 }
 
 [[noreturn]] void FailStartup() {

@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 void Check(bool condition) {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 void Quiet(const wchar_t*) {}
@@ -49,17 +50,21 @@ const json& Defaults() {
     return defaults;
 }
 
-bool Addressable(const std::string& key) { return !key.empty() && key.find('.') == std::string::npos; }
+bool Addressable(const std::string& key) {
+    return !key.empty() && key.find('.') == std::string::npos;
+}
 
 // Every member path of the document, one level into objects and arrays (keys holding "." cannot
 // be addressed).
 void ReadPathsOf(const quorv::ConfigManager& config, const json& document) {
     for (const auto& [section, value] : document.items()) {
-        if (!Addressable(section)) continue;
+        if (!Addressable(section))
+            continue;
         Check(config.Get(section) == value);
         if (value.is_object()) {
             for (const auto& [key, member] : value.items()) {
-                if (Addressable(key)) Check(config.Get(section + "." + key) == member);
+                if (Addressable(key))
+                    Check(config.Get(section + "." + key) == member);
             }
         } else if (value.is_array() && !value.empty()) {
             Check(config.Get(section + ".0") == value[0]);

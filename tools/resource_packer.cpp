@@ -78,8 +78,10 @@ int Pack(const std::string& outPath, const std::vector<std::string>& files) {
         AppendU32(archive, names[i].size());
         AppendU32(archive, contents[i].size());
     }
-    for (const std::string& name : names) archive += name;
-    for (const std::string& content : contents) archive += content;
+    for (const std::string& name : names)
+        archive += name;
+    for (const std::string& content : contents)
+        archive += content;
     if (!WriteAll(outPath, archive)) {
         std::cerr << "resource_packer: cannot write " << outPath << "\n";
         return 1;

@@ -13,6 +13,8 @@ WindowSystem& ActiveWindowSystem() {
     return system != nullptr ? *system : PlatformWindowSystem();
 }
 
-WindowSystem* SetWindowSystemForTesting(WindowSystem* system) { return g_override.exchange(system); }
+WindowSystem* SetWindowSystemForTesting(WindowSystem* system) {
+    return g_override.exchange(system);
+}
 
 }  // namespace quorv

@@ -7,7 +7,9 @@ namespace quorv {
 
 namespace {
 
-HWND ToHwnd(WindowHandle window) { return static_cast<HWND>(window); }
+HWND ToHwnd(WindowHandle window) {
+    return static_cast<HWND>(window);
+}
 
 std::wstring ReadTitle(HWND window) {
     const int length = GetWindowTextLengthW(window);

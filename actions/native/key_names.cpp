@@ -16,15 +16,14 @@ using KeyTable = std::unordered_map<std::string, std::uint32_t>;
 
 const KeyTable& KeyNameTable() {
     static const KeyTable table = {
-        {"CTRL", 17},         {"CONTROL", 17},     {"SHIFT", 16},       {"ALT", 18},
-        {"MENU", 18},         {"WIN", 91},         {"WINDOWS", 91},     {"ESCAPE", 27},
-        {"ESC", 27},          {"DELETE", 46},      {"DEL", 46},         {"INSERT", 45},
-        {"INS", 45},          {"HOME", 36},        {"END", 35},         {"PGUP", 33},
-        {"PAGEUP", 33},       {"PGDN", 34},        {"PAGEDOWN", 34},    {"BACK", 166},
-        {"FORWARD", 167},     {"BACKSPACE", 8},    {"TAB", 9},          {"ENTER", 13},
-        {"RETURN", 13},       {"SPACE", 32},       {"UP", 38},          {"DOWN", 40},
-        {"LEFT", 37},         {"RIGHT", 39},       {"PRINTSCREEN", 44}, {"PRTSC", 44},
-        {"VOLUMEMUTE", 173},  {"MUTE", 173},       {"VOLUMEDOWN", 174}, {"VOLUMEUP", 175},
+        {"CTRL", 17},        {"CONTROL", 17},  {"SHIFT", 16},       {"ALT", 18},      {"MENU", 18},
+        {"WIN", 91},         {"WINDOWS", 91},  {"ESCAPE", 27},      {"ESC", 27},      {"DELETE", 46},
+        {"DEL", 46},         {"INSERT", 45},   {"INS", 45},         {"HOME", 36},     {"END", 35},
+        {"PGUP", 33},        {"PAGEUP", 33},   {"PGDN", 34},        {"PAGEDOWN", 34}, {"BACK", 166},
+        {"FORWARD", 167},    {"BACKSPACE", 8}, {"TAB", 9},          {"ENTER", 13},    {"RETURN", 13},
+        {"SPACE", 32},       {"UP", 38},       {"DOWN", 40},        {"LEFT", 37},     {"RIGHT", 39},
+        {"PRINTSCREEN", 44}, {"PRTSC", 44},    {"VOLUMEMUTE", 173}, {"MUTE", 173},    {"VOLUMEDOWN", 174},
+        {"VOLUMEUP", 175},
     };
     return table;
 }
@@ -41,14 +40,16 @@ const KeyTable& PunctuationKeyTable() {
 // Symbols typed with Shift, named by the symbol; "+" also as PLUS, since "+" separates names.
 const KeyTable& ShiftedKeyTable() {
     static const KeyTable table = {
-        {"~", 192}, {"!", 49},  {"@", 50},  {"#", 51},  {"$", 52},    {"%", 53},  {"^", 54},  {"&", 55},
-        {"*", 56},  {"(", 57},  {")", 48},  {"_", 189}, {"+", 187},   {"PLUS", 187}, {"{", 219}, {"}", 221},
+        {"~", 192}, {"!", 49},  {"@", 50},   {"#", 51},  {"$", 52},  {"%", 53},     {"^", 54},  {"&", 55},
+        {"*", 56},  {"(", 57},  {")", 48},   {"_", 189}, {"+", 187}, {"PLUS", 187}, {"{", 219}, {"}", 221},
         {"|", 220}, {":", 186}, {"\"", 222}, {"<", 188}, {">", 190}, {"?", 191},
     };
     return table;
 }
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool Lookup(const KeyTable& table, const std::string& name, std::uint32_t& key) {
     const auto found = table.find(name);

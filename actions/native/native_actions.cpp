@@ -74,7 +74,9 @@ const nlohmann::json& RequireObject(const nlohmann::json& value) {
 
 }  // namespace
 
-std::string MissingTranslationText() { return std::string("[missing text]"); }
+std::string MissingTranslationText() {
+    return std::string("[missing text]");
+}
 
 NativeServices& NativeActions::Services() {
     static NativeServices services = DefaultNativeServices();
@@ -155,7 +157,8 @@ nlohmann::json NativeActions::Dispatch(const std::string& method, const nlohmann
     } else if (method == "toggle_config") {
         value = request.Need(services.toggleConfig)(request.WideText(0), working);
     } else if (method == "set_config") {
-        takeStatus(request.Need(services.setConfig)(request.WideText(0), Utf8ToWide(request.Element(1).dump()), working));
+        takeStatus(
+            request.Need(services.setConfig)(request.WideText(0), Utf8ToWide(request.Element(1).dump()), working));
     } else if (method == "adjust_brightness") {
         const int current = request.Need(services.getBrightness)();
         if (current < 0) {

@@ -4,10 +4,14 @@
 
 namespace quorv {
 
-std::string PlatformClipboardText() { return {}; }
+std::string PlatformClipboardText() {
+    return {};
+}
 
 void PlatformSetClipboardText(const std::string&) {}
 
-bool ScrollPageToEdge(bool) { return false; }
+bool ScrollPageToEdge(bool) {
+    return false;
+}
 
 }  // namespace quorv

@@ -35,8 +35,8 @@ struct NativeServices {
     std::function<std::string(const std::string& id, const std::string& fallback)> translate;
 
     // Handler families.
-    TextHandler open;              // compact JSON request text
-    ObjectHandler windowCommand;   // {"command", "window_handle", "value"}
+    TextHandler open;             // compact JSON request text
+    ObjectHandler windowCommand;  // {"command", "window_handle", "value"}
     ObjectHandler postWindowMessage;
     TextHandler runWindowCommand;  // tray window command line
     TextHandler runInternalCommand;

@@ -11,6 +11,8 @@ namespace quorv {
 extern const char kActionPreludeText[];
 extern const std::size_t kActionPreludeSize;
 
-inline std::string_view ActionPrelude() { return {kActionPreludeText, kActionPreludeSize}; }
+inline std::string_view ActionPrelude() {
+    return {kActionPreludeText, kActionPreludeSize};
+}
 
 }  // namespace quorv

@@ -47,6 +47,8 @@ public:
 
 }  // namespace
 
-std::shared_ptr<ActionTimers> MakeSteadyActionTimers() { return std::make_shared<SteadyActionTimers>(); }
+std::shared_ptr<ActionTimers> MakeSteadyActionTimers() {
+    return std::make_shared<SteadyActionTimers>();
+}
 
 }  // namespace quorv

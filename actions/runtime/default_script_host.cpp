@@ -2,6 +2,8 @@
 #include "actions/runtime/script_host.h"
 
 #include "actions/native/native_actions.h"
+#include "actions/schedule/schedule_manager.h"
+#include "actions/schedule/schedule_runtime_delivery.h"
 #include "app/startup/ui_dispatch.h"
 
 namespace quorv {
@@ -16,6 +18,12 @@ ScriptHost DefaultScriptHost() {
     };
     host.nativeActions = [](const std::string& method, const nlohmann::json& args, ActionContext& context) {
         return NativeActions::Dispatch(method, args, context);
+    };
+    host.scheduleStarted = [](const std::string& taskId) {
+        ScheduleManager::Instance().MarkTaskStarted(taskId, &PostScheduleRuntime);
+    };
+    host.scheduleCompleted = [](const std::string& taskId, bool ok, const std::string& message) {
+        ScheduleManager::Instance().CompleteTask(taskId, ok, message, &PostScheduleRuntime);
     };
     host.timers = MakeSteadyActionTimers();
     return host;

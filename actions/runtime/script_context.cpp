@@ -17,7 +17,9 @@ nlohmann::json RegionJson(const ContextRect& rect) {
     };
 }
 
-nlohmann::json PointJson(const ContextPoint& point) { return {{"x", point.x}, {"y", point.y}}; }
+nlohmann::json PointJson(const ContextPoint& point) {
+    return {{"x", point.x}, {"y", point.y}};
+}
 
 std::int32_t Coordinate(const nlohmann::json& object, const char* name) {
     return static_cast<std::int32_t>(object.value(name, std::int64_t{0}));

@@ -23,7 +23,9 @@ struct EnvironmentSetup {
     lua_State** coroutine;
 };
 
-Coroutine* OwnerOf(lua_State* state) { return *static_cast<Coroutine**>(lua_getextraspace(state)); }
+Coroutine* OwnerOf(lua_State* state) {
+    return *static_cast<Coroutine**>(lua_getextraspace(state));
+}
 
 lua_State* NewLimitedState(std::uint64_t* counter) {
     return lua_newstate(&LuaRuntime::LimitedAlloc, counter, luaL_makeseed(nullptr));

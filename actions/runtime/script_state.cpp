@@ -65,9 +65,8 @@ void LuaRuntime::State::Enqueue(PendingAction action) {
     job.context = std::move(action.context);
     job.completion = std::move(action.completion);
     job.scheduleTaskId = std::move(action.scheduleTaskId);
-    job.timeoutTimer = host.timers->Start(executor, kActionTimeout, [self = shared_from_this(), id] {
-        self->Finish(id, false, "Lua action timed out");
-    });
+    job.timeoutTimer = host.timers->Start(
+        executor, kActionTimeout, [self = shared_from_this(), id] { self->Finish(id, false, "Lua action timed out"); });
     try {
         if (jobs.size() > kMaxPendingActions) {
             throw std::runtime_error("Too many pending Lua actions");
@@ -120,9 +119,8 @@ void LuaRuntime::State::ServeRequest(std::uint64_t id, Job& job) {
     const nlohmann::json args = argsMember != request.end() ? *argsMember : nlohmann::json::array();
 
     const auto postReply = [this, id](nlohmann::json reply) {
-        PostToWorker([self = shared_from_this(), id, reply = std::move(reply)]() mutable {
-            self->Step(id, std::move(reply));
-        });
+        PostToWorker(
+            [self = shared_from_this(), id, reply = std::move(reply)]() mutable { self->Step(id, std::move(reply)); });
     };
 
     if (method == "state_get") {
@@ -154,10 +152,10 @@ void LuaRuntime::State::ServeRequest(std::uint64_t id, Job& job) {
         if (job.sleepTimer) {
             job.sleepTimer->Cancel();
         }
-        job.sleepTimer = host.timers->Start(executor, std::chrono::milliseconds(duration),
-                                            [self = shared_from_this(), id] {
-                                                self->Step(id, nlohmann::json{{"ok", true}});
-                                            });
+        job.sleepTimer =
+            host.timers->Start(executor, std::chrono::milliseconds(duration), [self = shared_from_this(), id] {
+                self->Step(id, nlohmann::json{{"ok", true}});
+            });
         return;
     }
 
@@ -182,8 +180,8 @@ void LuaRuntime::State::DispatchOnUiThread(const std::weak_ptr<State>& weakState
 
         if (method.find('.') != std::string::npos) {
             nlohmann::json apiRequest = {{"method", method}};
-            const bool noArguments = args.is_null() || (args.is_array() && args.empty()) ||
-                                     (args.is_object() && args.empty());
+            const bool noArguments =
+                args.is_null() || (args.is_array() && args.empty()) || (args.is_object() && args.empty());
             apiRequest["args"] = noArguments ? nlohmann::json::object() : (args.is_array() ? args[0] : args);
             if (!state->host.runtimeApi) {
                 throw std::runtime_error("unsupported_method");

@@ -51,7 +51,8 @@ ConfigManager& ConfigManager::Instance() {
 }
 
 ConfigManager::ConfigManager()
-    : snapshot_(std::make_shared<const json>(json::object())), defaults_(std::make_shared<const json>(json::object())) {}
+    : snapshot_(std::make_shared<const json>(json::object())),
+      defaults_(std::make_shared<const json>(json::object())) {}
 
 json ConfigManager::LoadDefaults() const {
     try {
@@ -66,7 +67,9 @@ json ConfigManager::LoadDefaults() const {
     }
 }
 
-void ConfigManager::Load(const fs::path& dataFolder) { LoadWithDefaults(dataFolder, LoadDefaults()); }
+void ConfigManager::Load(const fs::path& dataFolder) {
+    LoadWithDefaults(dataFolder, LoadDefaults());
+}
 
 void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, const json& defaults) {
     dataFolder_ = dataFolder;
@@ -109,9 +112,13 @@ void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, const json& def
     }
 }
 
-ConfigManager::Snapshot ConfigManager::GetSnapshot() const { return snapshot_.load(std::memory_order_acquire); }
+ConfigManager::Snapshot ConfigManager::GetSnapshot() const {
+    return snapshot_.load(std::memory_order_acquire);
+}
 
-json ConfigManager::GetConfig() const { return *GetSnapshot(); }
+json ConfigManager::GetConfig() const {
+    return *GetSnapshot();
+}
 
 void ConfigManager::Publish(json document) {
     snapshot_.store(std::make_shared<const json>(std::move(document)), std::memory_order_release);
@@ -195,7 +202,9 @@ void ConfigManager::Merge(const json& patch) {
     Log("[Config] merged a change");
 }
 
-void ConfigManager::Save() { SaveOrQueue(); }
+void ConfigManager::Save() {
+    SaveOrQueue();
+}
 
 bool ConfigManager::SaveOrQueue() {
     const auto hooks = GetConfigServiceHooks();
@@ -289,8 +298,7 @@ bool ConfigManager::ImportFrom(const fs::path& path) {
     return false;
 }
 
-const json* ConfigManager::FindMember(std::string_view section, std::string_view key,
-                                      const Snapshot& snapshot) const {
+const json* ConfigManager::FindMember(std::string_view section, std::string_view key, const Snapshot& snapshot) const {
     if (!snapshot->is_object()) {
         return nullptr;
     }
@@ -368,8 +376,12 @@ std::optional<json> ConfigManager::GetDefaultPatch(std::string_view section) con
     return patch;
 }
 
-fs::path ConfigManager::ConfigPath() const { return configPath_; }
+fs::path ConfigManager::ConfigPath() const {
+    return configPath_;
+}
 
-fs::path ConfigManager::DataFolder() const { return dataFolder_; }
+fs::path ConfigManager::DataFolder() const {
+    return dataFolder_;
+}
 
 }  // namespace quorv

@@ -14,8 +14,8 @@ namespace {
 
 constexpr const char* kGeneralSection = "general";
 constexpr const char* kLanguageKey = "language";
-constexpr const char* kGestureSections[] = {"global", "gesture", "gesture_list", "match_custom", "match_global",
-                                            "actions"};
+constexpr const char* kGestureSections[] = {"global",       "gesture",      "gesture_list",
+                                            "match_custom", "match_global", "actions"};
 constexpr const char* kHotkeySection = "hotkey_list";
 constexpr const char* kScheduleSection = "schedule";
 constexpr const char* kTelemetrySection = "telemetry";
@@ -38,9 +38,9 @@ void ApplyTelemetry(const ConfigServiceHooks& hooks) {
         }
     }
     const bool enabled = section.is_object() ? section.value(kSwitchKey, false) : false;
-    std::string endpoint =
-        section.is_object() ? section.value(kTelemetryEndpointKey, std::string(kDefaultTelemetryEndpoint))
-                            : std::string(kDefaultTelemetryEndpoint);
+    std::string endpoint = section.is_object()
+                               ? section.value(kTelemetryEndpointKey, std::string(kDefaultTelemetryEndpoint))
+                               : std::string(kDefaultTelemetryEndpoint);
     hooks.applyTelemetry(enabled, std::move(endpoint));
 }
 
@@ -67,7 +67,8 @@ json MakeConfigPatch(std::string_view path, const json& value) {
     for (;;) {
         const size_t dot = path.find('.', start);
         parts.push_back(path.substr(start, dot == std::string_view::npos ? path.npos : dot - start));
-        if (dot == std::string_view::npos) break;
+        if (dot == std::string_view::npos)
+            break;
         start = dot + 1;
     }
     json patch = value;
@@ -93,7 +94,8 @@ void ApplyConfigToServices(const json& patch) {
         const auto language = general->find(kLanguageKey);
         if (language != general->end()) {
             std::string code = language->get<std::string>();
-            if (hooks->applyLanguage) hooks->applyLanguage(std::move(code));
+            if (hooks->applyLanguage)
+                hooks->applyLanguage(std::move(code));
         }
     }
 
@@ -101,16 +103,21 @@ void ApplyConfigToServices(const json& patch) {
     for (const char* section : kGestureSections) {
         gestures = gestures || patch.contains(section);
     }
-    if (gestures && hooks->reloadGestures) hooks->reloadGestures();
+    if (gestures && hooks->reloadGestures)
+        hooks->reloadGestures();
 
-    if (patch.contains(kHotkeySection) && hooks->reloadHotkeys) hooks->reloadHotkeys();
+    if (patch.contains(kHotkeySection) && hooks->reloadHotkeys)
+        hooks->reloadHotkeys();
 
-    if (patch.contains(kScheduleSection) && hooks->reloadSchedules) hooks->reloadSchedules();
+    if (patch.contains(kScheduleSection) && hooks->reloadSchedules)
+        hooks->reloadSchedules();
 
     const auto telemetry = patch.find(kTelemetrySection);
-    if (telemetry != patch.end() && telemetry->is_object()) ApplyTelemetry(*hooks);
+    if (telemetry != patch.end() && telemetry->is_object())
+        ApplyTelemetry(*hooks);
 
-    if (patch.contains(kDeviceSharingSection)) ApplyDeviceSharing(*hooks);
+    if (patch.contains(kDeviceSharingSection))
+        ApplyDeviceSharing(*hooks);
 }
 
 bool UpdateConfig(const json& patch) {
@@ -124,6 +131,8 @@ bool UpdateConfig(const json& patch) {
     return true;
 }
 
-void ApplyCurrentConfig() { ApplyConfigToServices(ConfigManager::Instance().GetConfig()); }
+void ApplyCurrentConfig() {
+    ApplyConfigToServices(ConfigManager::Instance().GetConfig());
+}
 
 }  // namespace quorv

@@ -3,6 +3,8 @@
 namespace quorv {
 
 // The native build has no user locale to follow; "auto" then takes the fallback language.
-std::string ReadUserLocaleName() { return {}; }
+std::string ReadUserLocaleName() {
+    return {};
+}
 
 }  // namespace quorv

@@ -7,7 +7,8 @@ namespace quorv {
 
 std::string ReadUserLocaleName() {
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
-    if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) <= 0) return {};
+    if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) <= 0)
+        return {};
     return WideToUtf8(name);
 }
 

@@ -21,15 +21,20 @@ using nlohmann::json;
 
 constexpr const char* kAutoLanguage = "auto";
 
-bool IsNonEmptyArray(const json* list) { return list != nullptr && list->is_array() && !list->empty(); }
+bool IsNonEmptyArray(const json* list) {
+    return list != nullptr && list->is_array() && !list->empty();
+}
 
 // The table's code when it has an object `metadata` with a string `key`.
 const std::string* TableCode(const json& table) {
-    if (!table.is_object()) return nullptr;
+    if (!table.is_object())
+        return nullptr;
     const auto metadata = table.find("metadata");
-    if (metadata == table.end() || !metadata->is_object()) return nullptr;
+    if (metadata == table.end() || !metadata->is_object())
+        return nullptr;
     const auto key = metadata->find("key");
-    if (key == metadata->end() || !key->is_string()) return nullptr;
+    if (key == metadata->end() || !key->is_string())
+        return nullptr;
     return key->get_ptr<const std::string*>();
 }
 
@@ -44,39 +49,49 @@ void LogException(std::string_view what, const std::exception* error) {
 }
 
 json ParseListBytes(std::string_view bytes) {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
     return json::parse(bytes.begin(), bytes.end());
 }
 
 std::string ReadWholeFile(const fs::path& path, bool& opened) {
     std::ifstream stream(path, std::ios::binary);
     opened = stream.is_open();
-    if (!opened) return {};
+    if (!opened)
+        return {};
     std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad()) throw std::runtime_error("cannot read the language file");
+    if (stream.bad())
+        throw std::runtime_error("cannot read the language file");
     return bytes;
 }
 
-std::string SystemLocaleName() { return ReadUserLocaleName(); }
+std::string SystemLocaleName() {
+    return ReadUserLocaleName();
+}
 
 }  // namespace
 
 bool LookupTranslation(const json& table, const std::string& key, std::string& text) {
-    if (!table.is_object() || key.empty()) return false;
+    if (!table.is_object() || key.empty())
+        return false;
     const json* current = &table;
     std::size_t start = 0;
     while (true) {
         const std::size_t dot = key.find('.', start);
         const std::string_view segment =
             std::string_view(key).substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (segment.empty() || !current->is_object()) return false;
+        if (segment.empty() || !current->is_object())
+            return false;
         const auto member = current->find(segment);
-        if (member == current->end()) return false;
+        if (member == current->end())
+            return false;
         current = &*member;
-        if (dot == std::string::npos) break;
+        if (dot == std::string::npos)
+            break;
         start = dot + 1;
     }
-    if (!current->is_string()) return false;
+    if (!current->is_string())
+        return false;
     text = current->get<std::string>();
     return true;
 }
@@ -88,7 +103,8 @@ std::string LanguageCodeOf(const json& table) {
 
 json LoadBuiltinLanguageTable() {
     const auto entry = ResourceManager::Instance().Get(kBuiltinLanguageResource);
-    if (!entry) return json::object();
+    if (!entry)
+        return json::object();
     try {
         return ParseListBytes(entry->text());
     } catch (const std::exception& error) {
@@ -102,21 +118,24 @@ json LoadBuiltinLanguageTable() {
 std::string LocaleNameToLanguageCode(const std::string& localeName) {
     std::string code = localeName;
     for (char& c : code) {
-        if (c == '-') c = '_';
+        if (c == '-')
+            c = '_';
     }
     return code;
 }
 
 std::string FillTextPlaceholder(const std::string& text, const std::string& value) {
     const std::size_t at = text.find("{}");
-    if (at == std::string::npos) return text;
+    if (at == std::string::npos)
+        return text;
     std::string filled = text;
     filled.replace(at, 2, value);
     return filled;
 }
 
 const json* FindLanguageTableIn(const json& list, const std::string& code) {
-    if (!IsNonEmptyArray(&list)) return nullptr;
+    if (!IsNonEmptyArray(&list))
+        return nullptr;
     for (const json& table : list) {
         const std::string* key = TableCode(table);
         if (key != nullptr && *key == code) {
@@ -235,27 +254,33 @@ void LanguageManager::ApplyConfiguredLanguage() {
 void LanguageManager::ApplyLanguage(std::string code) {
     std::lock_guard writeLock(writeMutex_);
     const Table list = languageList_.load();
-    if (!list || !IsNonEmptyArray(list.get())) return;
+    if (!list || !IsNonEmptyArray(list.get()))
+        return;
     if (code == kAutoLanguage) {
         const LocaleReader reader = localeReader_.load();
         const std::string locale = reader != nullptr ? reader() : std::string();
         code = locale.empty() ? std::string(kFallbackLanguageCode) : LocaleNameToLanguageCode(locale);
     }
     const json* table = FindLanguageTableIn(*list, code);
-    if (table == nullptr) return;
+    if (table == nullptr)
+        return;
     activeTable_.store(std::make_shared<const json>(*table));
     LogFormat("[Language] active language {} ({})", MetadataText(*table, "key"), MetadataText(*table, "name"));
 }
 
 std::string LanguageManager::Translate(const std::string& key, const std::string& fallback) const {
     const Table table = activeTable_.load();
-    if (!table) return fallback;
+    if (!table)
+        return fallback;
     std::string text;
-    if (LookupTranslation(*table, key, text)) return text;
+    if (LookupTranslation(*table, key, text))
+        return text;
     std::string code;
-    if (!LookupTranslation(*table, "metadata.key", code)) return fallback;
+    if (!LookupTranslation(*table, "metadata.key", code))
+        return fallback;
     const json builtin = LoadBuiltinLanguageTable();
-    if (!builtin.is_array()) return fallback;
+    if (!builtin.is_array())
+        return fallback;
     for (const json& candidate : builtin) {
         const std::string* candidateCode = TableCode(candidate);
         if (candidateCode != nullptr && *candidateCode == code && LookupTranslation(candidate, key, text)) {
@@ -295,15 +320,18 @@ bool LanguageManager::ReplaceFile(const json& list) {
 bool LanguageManager::MergeBuiltinLanguages() {
     std::lock_guard writeLock(writeMutex_);
     const Table current = languageList_.load();
-    if (!current || !current->is_array()) return false;
+    if (!current || !current->is_array())
+        return false;
     const json builtin = LoadBuiltinLanguageTable();
-    if (!builtin.is_array()) return false;
+    if (!builtin.is_array())
+        return false;
 
     json list = *current;
     bool changed = false;
     for (const json& builtinTable : builtin) {
         const std::string code = LanguageCodeOf(builtinTable);
-        if (code.empty()) continue;
+        if (code.empty())
+            continue;
         json* match = nullptr;
         for (json& table : list) {
             if (LanguageCodeOf(table) == code) {
@@ -318,9 +346,11 @@ bool LanguageManager::MergeBuiltinLanguages() {
             changed = true;
         }
     }
-    if (!changed) return false;
+    if (!changed)
+        return false;
     languageList_.store(std::make_shared<const json>(list));
-    if (!ReplaceFile(list)) return false;
+    if (!ReplaceFile(list))
+        return false;
     Log("[Language] language file completed from the built-in list");
     return true;
 }
@@ -332,7 +362,8 @@ bool LanguageManager::SaveLanguageList(const json& list) {
         return false;
     }
     try {
-        if (!ReplaceFile(list)) return false;
+        if (!ReplaceFile(list))
+            return false;
         languageList_.store(std::make_shared<const json>(list));
         ApplyConfiguredLanguage();
         return true;

@@ -27,7 +27,9 @@ ResourceManager& ResourceManager::Instance() {
 
 ResourceManager::ResourceManager() : dynamic_(std::make_shared<const DynamicState>()) {}
 
-void ResourceManager::Load() { LoadFrom(EmbeddedResourceArchive()); }
+void ResourceManager::Load() {
+    LoadFrom(EmbeddedResourceArchive());
+}
 
 void ResourceManager::LoadFrom(std::span<const std::uint8_t> frame) {
     if (loaded_) {
@@ -73,8 +75,7 @@ void ResourceManager::LoadFrom(std::span<const std::uint8_t> frame) {
     const std::uint32_t dataOffset = ReadU32(archive_, 4);
     const std::uint64_t total = archive_.size();
     if (headerSize < 8 || headerSize > dataOffset || dataOffset > total) {
-        LogFormat("[Resources] archive header is invalid: header {}, data {}, size {}", headerSize, dataOffset,
-                  total);
+        LogFormat("[Resources] archive header is invalid: header {}, data {}, size {}", headerSize, dataOffset, total);
         discard();
         return;
     }

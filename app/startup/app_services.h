@@ -2,10 +2,13 @@
 // The services of later parts of the program that start-up, the main window and the stop order
 // call, each through one seam (see seam.h). main_win.cpp and the services' own parts fill them.
 
+#include <any>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/startup/lua_runner.h"
 #include "app/startup/main_frame_payloads.h"
@@ -74,6 +77,30 @@ struct AppServices {
 
     // Edge and corner triggers: runs one configured action text.
     Seam<void(const std::string& actionText)> executeActionText{"action text"};
+
+    // The main window's commands (main_frame_commands_win.cpp) reach these features through them.
+    Seam<void()> refreshTrayIcon{"tray icon refresh"};
+    // Puts a new small icon into the tray icon (updating a shown one); returns the icon it replaced.
+    Seam<void*(void* smallIcon)> replaceTrayIcon{"tray icon swap"};
+    // The input hooks' paused flag.
+    Seam<void(bool paused)> setInputPaused{"input hooks pause"};
+    // The settings window's message entry (dropped while it has no window).
+    Seam<void(const nlohmann::json& message)> postSettingsMessage{"settings window message"};
+    // The global hotkeys' status array, one object per hotkey list entry.
+    Seam<nlohmann::json()> hotkeyRegistrationStatus{"hotkey registration status"};
+    // Rebuild requests to the main window's own frames: exclusion dialog, guide, QR code windows.
+    Seam<void()> refreshOwnedFrames{"owned feature windows refresh"};
+    // The hub's frames: key echo, screenshot, long screenshot, pinned images, image editors.
+    Seam<void()> refreshHubFrames{"interaction hub windows refresh"};
+    Seam<void(int x, int y, void* pinWindow, void* pinSurface)> showPinMenu{"pin menu"};
+    // The target window's action context, as the scripting part passes it.
+    Seam<void(const std::any& target)> showExcludeDialog{"exclusion dialog"};
+    Seam<void(const std::string& text)> showQrCode{"QR code window"};
+    // Scheduled tasks: the runtime status query, a run that could not start, and the foreground
+    // window's action context in its JSON form.
+    Seam<void(std::function<void(nlohmann::json)> callback)> queryScheduleRuntime{"schedule runtime query"};
+    Seam<void(const std::string& taskId, const std::string& message)> failScheduleTask{"schedule task failure"};
+    Seam<nlohmann::json()> captureForegroundContext{"foreground action context"};
 };
 
 // The process-wide services.

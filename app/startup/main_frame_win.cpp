@@ -102,6 +102,7 @@ int CMainFrame::OnCreate() {
     SetUiDispatchWindow(Handle());
     SetIcons();
     services.createTrayWindow();
+    RestorePauseState();
     services.applySettings();
     if (!services.createHotkeyWindow() && services.createHotkeyWindow.IsBuilt()) {
         LogFormat("[MainFrame] hotkey window could not be created: {}", GetLastError());

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <any>
 #include <filesystem>
 #include <string>
 
@@ -26,6 +27,22 @@ public:
     LRESULT OnRunTask(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     void ShowSettings();
     void OnShowTip(const std::string& text, int durationMs, const std::string& placement);
+
+    // Commands (main_frame_commands_win.cpp), on the UI thread unless noted.
+    void ApplySettings();
+    void UpdateKeepAwake();
+    void TogglePause();
+    // The pause state saved in the configuration, applied at creation before the hooks start.
+    void RestorePauseState();
+    void ToggleDarkTheme();
+    void SetDarkTheme(bool dark);
+    void ShowGuide();
+    void ShowPinMenu(POINT point, HWND pinWindow, HWND pinSurface);
+    // target: the scripting part's action context of the window to exclude.
+    void ShowExcludeDialog(const std::any& target);
+    void ShowQrCode(const std::string& text);
+    // Callable from any thread.
+    static void ShowTips(const std::string& text, int durationMs, const std::string& placement);
 
     // Frees every scheduled task still queued for the window, unrun.
     static void DrainScheduleMessages(HWND window);

@@ -21,18 +21,30 @@ constexpr const char* kProductText = "quorv";
 constexpr std::size_t kMessageLimit = 4096;
 
 constexpr std::string_view kAllowedDiagnosticFields[] = {
-    "os_major",       "os_minor",
-    "os_build",       "on_ui_thread",
-    "image_width",    "image_height",
-    "image_stride",   "input_bytes",
-    "encoded_bytes",  "response_bytes",
-    "elapsed_ms",     "max_image_dimension",
-    "available_ocr_languages", "preferred_languages",
-    "supported_preferred_languages", "language_query_failed",
-    "language_query_hresult", "hresult",
-    "win32_error",    "http_status",
-    "service_error",  "json_error",
-    "gdiplus_status", "written_bytes",
+    "os_major",
+    "os_minor",
+    "os_build",
+    "on_ui_thread",
+    "image_width",
+    "image_height",
+    "image_stride",
+    "input_bytes",
+    "encoded_bytes",
+    "response_bytes",
+    "elapsed_ms",
+    "max_image_dimension",
+    "available_ocr_languages",
+    "preferred_languages",
+    "supported_preferred_languages",
+    "language_query_failed",
+    "language_query_hresult",
+    "hresult",
+    "win32_error",
+    "http_status",
+    "service_error",
+    "json_error",
+    "gdiplus_status",
+    "written_bytes",
 };
 
 // Days since 1970-01-01 to a proleptic Gregorian date.
@@ -63,7 +75,8 @@ std::string HexLower(const std::uint8_t* bytes, std::size_t length) {
 
 std::string NewRandomId() {
     std::array<std::uint8_t, 16> bytes{};
-    if (!FillRandomBytes(bytes)) return {};
+    if (!FillRandomBytes(bytes))
+        return {};
     return HexLower(bytes.data(), bytes.size());
 }
 
@@ -100,7 +113,8 @@ nlohmann::json QueryOsVersion() {
 nlohmann::json BuildTelemetryEvent(const std::string& installationId, const std::string& kind,
                                    const std::string& message, const std::deque<std::string>& recentTags,
                                    std::string eventId, std::int64_t unixSeconds) {
-    if (eventId.empty()) eventId = NewRandomId();
+    if (eventId.empty())
+        eventId = NewRandomId();
     nlohmann::json event = nlohmann::json::object();
     event[event_key::kSchema] = 1;
     event[event_key::kEventId] = eventId;
@@ -113,7 +127,8 @@ nlohmann::json BuildTelemetryEvent(const std::string& installationId, const std:
     event[event_key::kOs] = QueryOsVersion();
     nlohmann::json tags = nlohmann::json::array();
     const std::size_t first = recentTags.size() > kEventTagCount ? recentTags.size() - kEventTagCount : 0;
-    for (std::size_t i = first; i < recentTags.size(); ++i) tags.push_back(recentTags[i]);
+    for (std::size_t i = first; i < recentTags.size(); ++i)
+        tags.push_back(recentTags[i]);
     event[event_key::kRecentTags] = std::move(tags);
     return event;
 }
@@ -126,7 +141,8 @@ nlohmann::json BuildTelemetryEvent(const std::string& installationId, const std:
 
 bool IsAllowedDiagnosticField(std::string_view name) {
     for (std::string_view allowed : kAllowedDiagnosticFields) {
-        if (allowed == name) return true;
+        if (allowed == name)
+            return true;
     }
     return false;
 }

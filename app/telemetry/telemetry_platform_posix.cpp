@@ -10,7 +10,8 @@ namespace quorv {
 
 bool FillRandomBytes(std::span<std::uint8_t> out) {
     std::ifstream random("/dev/urandom", std::ios::binary);
-    if (!random) return false;
+    if (!random)
+        return false;
     random.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
     return static_cast<std::size_t>(random.gcount()) == out.size();
 }
@@ -18,9 +19,11 @@ bool FillRandomBytes(std::span<std::uint8_t> out) {
 std::vector<std::uint8_t> HashSha256(std::uint32_t flags, std::span<const std::uint8_t> key,
                                      std::span<const std::uint8_t> data) {
     constexpr std::size_t kLimit = 4294967295u;
-    if (key.size() > kLimit || data.size() > kLimit) return {};
+    if (key.size() > kLimit || data.size() > kLimit)
+        return {};
     const mbedtls_md_info_t* info = mbedtls_md_info_from_type(MBEDTLS_MD_SHA256);
-    if (info == nullptr) return {};
+    if (info == nullptr)
+        return {};
     std::vector<std::uint8_t> out(32);
     int result = 0;
     if ((flags & kHashHmac) != 0) {
@@ -28,10 +31,13 @@ std::vector<std::uint8_t> HashSha256(std::uint32_t flags, std::span<const std::u
     } else {
         result = mbedtls_md(info, data.data(), data.size(), out.data());
     }
-    if (result != 0) return {};
+    if (result != 0)
+        return {};
     return out;
 }
 
-std::optional<OsVersionNumbers> ReadOsVersionNumbers() { return std::nullopt; }
+std::optional<OsVersionNumbers> ReadOsVersionNumbers() {
+    return std::nullopt;
+}
 
 }  // namespace quorv

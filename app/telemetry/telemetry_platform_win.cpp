@@ -1,6 +1,7 @@
 // CNG for random bytes and hashes; the system's own version query for the OS numbers.
 
 #include <windows.h>
+// bcrypt.h needs the types of windows.h first.
 #include <bcrypt.h>
 
 #include "app/telemetry/telemetry_platform.h"
@@ -8,7 +9,8 @@
 namespace quorv {
 
 bool FillRandomBytes(std::span<std::uint8_t> out) {
-    if (out.size() > 0xFFFFFFFFu) return false;
+    if (out.size() > 0xFFFFFFFFu)
+        return false;
     const NTSTATUS status =
         BCryptGenRandom(nullptr, out.data(), static_cast<ULONG>(out.size()), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
     return status >= 0;
@@ -17,7 +19,8 @@ bool FillRandomBytes(std::span<std::uint8_t> out) {
 std::vector<std::uint8_t> HashSha256(std::uint32_t flags, std::span<const std::uint8_t> key,
                                      std::span<const std::uint8_t> data) {
     BCRYPT_ALG_HANDLE algorithm = nullptr;
-    if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, flags) < 0) return {};
+    if (BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, flags) < 0)
+        return {};
     std::vector<std::uint8_t> result;
     DWORD objectLength = 0;
     DWORD hashLength = 0;
@@ -48,12 +51,15 @@ std::optional<OsVersionNumbers> ReadOsVersionNumbers() {
     // The real numbers, without the compatibility shims of GetVersionEx; ntdll is always loaded.
     using VersionQuery = LONG(WINAPI*)(OSVERSIONINFOW*);
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    if (ntdll == nullptr) return std::nullopt;
+    if (ntdll == nullptr)
+        return std::nullopt;
     const auto query = reinterpret_cast<VersionQuery>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
-    if (query == nullptr) return std::nullopt;
+    if (query == nullptr)
+        return std::nullopt;
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof(info);
-    if (query(&info) != 0) return std::nullopt;
+    if (query(&info) != 0)
+        return std::nullopt;
     return OsVersionNumbers{info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
 }
 

@@ -7,11 +7,17 @@ namespace {
 
 constexpr std::string_view kWebPrefixes[] = {"http://", "https://"};
 
-bool IsBlank(unsigned char c) { return std::isspace(c) != 0; }
+bool IsBlank(unsigned char c) {
+    return std::isspace(c) != 0;
+}
 
-bool IsTokenEnd(unsigned char c) { return IsBlank(c) || c == '"' || c == '\'' || c == ')' || c == ']' || c == '}'; }
+bool IsTokenEnd(unsigned char c) {
+    return IsBlank(c) || c == '"' || c == '\'' || c == ')' || c == ']' || c == '}';
+}
 
-bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiLetter(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // Length of the path opening at p: 3 for "X:\" or "X:/", 2 for "\\", else 0.
 std::size_t PathOpening(std::string_view s, std::size_t p) {
@@ -19,12 +25,14 @@ std::size_t PathOpening(std::string_view s, std::size_t p) {
         (s[p + 2] == '\\' || s[p + 2] == '/')) {
         return 3;
     }
-    if (s.size() - p >= 2 && s[p] == '\\' && s[p + 1] == '\\') return 2;
+    if (s.size() - p >= 2 && s[p] == '\\' && s[p + 1] == '\\')
+        return 2;
     return 0;
 }
 
 std::size_t TokenEnd(std::string_view s, std::size_t p) {
-    while (p < s.size() && !IsTokenEnd(static_cast<unsigned char>(s[p]))) ++p;
+    while (p < s.size() && !IsTokenEnd(static_cast<unsigned char>(s[p])))
+        ++p;
     return p;
 }
 
@@ -35,15 +43,18 @@ std::size_t TokenEnd(std::string_view s, std::size_t p) {
 std::size_t PathEnd(std::string_view s, std::size_t start, std::size_t p) {
     if (start > 0 && (s[start - 1] == '"' || s[start - 1] == '\'')) {
         const std::size_t close = s.find(s[start - 1], p);
-        if (close != std::string_view::npos) return close;
+        if (close != std::string_view::npos)
+            return close;
     }
     p = TokenEnd(s, p);
     while (p < s.size() && IsBlank(static_cast<unsigned char>(s[p]))) {
         std::size_t word = p;
-        while (word < s.size() && IsBlank(static_cast<unsigned char>(s[word]))) ++word;
+        while (word < s.size() && IsBlank(static_cast<unsigned char>(s[word])))
+            ++word;
         const std::size_t wordEnd = TokenEnd(s, word);
         const std::string_view next = s.substr(word, wordEnd - word);
-        if (next.find_first_of("\\/") == std::string_view::npos) break;
+        if (next.find_first_of("\\/") == std::string_view::npos)
+            break;
         p = wordEnd;
     }
     return p;
@@ -55,11 +66,13 @@ std::string ScrubText(std::string_view text, std::size_t maxBytes) {
     std::size_t cut = text.size() < maxBytes ? text.size() : maxBytes;
     if (cut < text.size()) {
         // Never leave half a UTF-8 sequence at the end: the JSON writer refuses it.
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
     }
     std::string copy(text.substr(0, cut));
     for (char& c : copy) {
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
     }
 
     const std::string_view s = copy;
@@ -75,11 +88,13 @@ std::string ScrubText(std::string_view text, std::size_t maxBytes) {
         const std::size_t e = TokenEnd(s, p);
         const std::string_view token = s.substr(p, e - p);
         bool web = false;
-        for (std::string_view prefix : kWebPrefixes) web = web || token.starts_with(prefix);
+        for (std::string_view prefix : kWebPrefixes)
+            web = web || token.starts_with(prefix);
         if (web) {
             const std::size_t query = token.find_first_of("?#");
             out += token.substr(0, query);
-            if (query != std::string_view::npos) out += kScrubbedQuery;
+            if (query != std::string_view::npos)
+                out += kScrubbedQuery;
             p = e;
         } else if (token.find('@') != std::string_view::npos && token.find('.') != std::string_view::npos) {
             out += kScrubbedEmail;

@@ -16,6 +16,8 @@ FileOps& ActiveFileOps() {
 ScopedFileOpsOverride::ScopedFileOpsOverride(FileOps& ops)
     : previous_(g_override.exchange(&ops, std::memory_order_acq_rel)) {}
 
-ScopedFileOpsOverride::~ScopedFileOpsOverride() { g_override.store(previous_, std::memory_order_release); }
+ScopedFileOpsOverride::~ScopedFileOpsOverride() {
+    g_override.store(previous_, std::memory_order_release);
+}
 
 }  // namespace quorv

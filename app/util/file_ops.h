@@ -17,8 +17,7 @@ public:
                              std::error_code& error) = 0;
     // Gives `replacement` the name of `target` while the old target takes the name `backup`.
     // On failure the old target may already be at `backup`.
-    virtual bool ReplaceKeepingBackup(const std::filesystem::path& target,
-                                      const std::filesystem::path& replacement,
+    virtual bool ReplaceKeepingBackup(const std::filesystem::path& target, const std::filesystem::path& replacement,
                                       const std::filesystem::path& backup, std::error_code& error) = 0;
 };
 

@@ -24,8 +24,7 @@ public:
 
     bool ReplaceKeepingBackup(const std::filesystem::path& target, const std::filesystem::path& replacement,
                               const std::filesystem::path& backup, std::error_code& error) override {
-        if (std::rename(target.c_str(), backup.c_str()) != 0 ||
-            std::rename(replacement.c_str(), target.c_str()) != 0) {
+        if (std::rename(target.c_str(), backup.c_str()) != 0 || std::rename(replacement.c_str(), target.c_str()) != 0) {
             error.assign(errno, std::system_category());
             return false;
         }
@@ -41,6 +40,8 @@ FileOps& SystemFileOps() {
     return ops;
 }
 
-unsigned long CurrentProcessIdForFileNames() { return static_cast<unsigned long>(getpid()); }
+unsigned long CurrentProcessIdForFileNames() {
+    return static_cast<unsigned long>(getpid());
+}
 
 }  // namespace quorv

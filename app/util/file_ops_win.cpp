@@ -38,6 +38,8 @@ FileOps& SystemFileOps() {
     return ops;
 }
 
-unsigned long CurrentProcessIdForFileNames() { return GetCurrentProcessId(); }
+unsigned long CurrentProcessIdForFileNames() {
+    return GetCurrentProcessId();
+}
 
 }  // namespace quorv

@@ -83,7 +83,9 @@ fs::path BackupPath(const fs::path& path) {
     return backup;
 }
 
-void RemoveBackup(const fs::path& path) { RemoveQuietly(BackupPath(path)); }
+void RemoveBackup(const fs::path& path) {
+    RemoveQuietly(BackupPath(path));
+}
 
 fs::path MakeTempSiblingPath(const fs::path& path) {
     const std::uint64_t number = g_tempCounter.fetch_add(1, std::memory_order_relaxed) + 1;
@@ -96,8 +98,7 @@ bool MoveFileReplace(const fs::path& from, const fs::path& to, std::error_code& 
     return ActiveFileOps().MoveReplace(from, to, error);
 }
 
-bool ReplaceWithBackup(const fs::path& replacement, const fs::path& target, bool skipBackup,
-                       std::error_code& error) {
+bool ReplaceWithBackup(const fs::path& replacement, const fs::path& target, bool skipBackup, std::error_code& error) {
     error.clear();
     bool exists = false;
     if (!QueryExists(target, exists, error)) {
@@ -169,8 +170,7 @@ bool AtomicWriteFile(const fs::path& target, std::string_view bytes, std::error_
 }
 
 bool AtomicWriteFile(const fs::path& target, const std::vector<std::uint8_t>& bytes, std::error_code& error) {
-    return AtomicWriteFile(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                           error);
+    return AtomicWriteFile(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
 }
 
 }  // namespace quorv

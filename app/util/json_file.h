@@ -40,8 +40,8 @@ bool MoveFileReplace(const std::filesystem::path& from, const std::filesystem::p
 // Puts `replacement` in place of `target`. An existing target is first swapped to its backup name
 // (unless `skipBackup`, for a target not worth keeping), and the backup is deleted after the swap;
 // after success no ".bak" remains. On failure the caller deletes `replacement`.
-bool ReplaceWithBackup(const std::filesystem::path& replacement, const std::filesystem::path& target,
-                       bool skipBackup, std::error_code& error);
+bool ReplaceWithBackup(const std::filesystem::path& replacement, const std::filesystem::path& target, bool skipBackup,
+                       std::error_code& error);
 
 // Writes the bytes to a temporary sibling and moves it over `target`. Empty target or bytes fail
 // with kFileErrorInvalidArgument; no temporary file outlives a failure.

@@ -17,10 +17,18 @@ std::atomic<std::shared_ptr<PeerInputLink>>& PeerSlot() {
 
 }  // namespace
 
-void PublishCaptureKeyLink(std::shared_ptr<CaptureKeyLink> link) { CaptureSlot().store(std::move(link)); }
-std::shared_ptr<CaptureKeyLink> CurrentCaptureKeyLink() { return CaptureSlot().load(); }
-void PublishPeerInputLink(std::shared_ptr<PeerInputLink> link) { PeerSlot().store(std::move(link)); }
-std::shared_ptr<PeerInputLink> CurrentPeerInputLink() { return PeerSlot().load(); }
+void PublishCaptureKeyLink(std::shared_ptr<CaptureKeyLink> link) {
+    CaptureSlot().store(std::move(link));
+}
+std::shared_ptr<CaptureKeyLink> CurrentCaptureKeyLink() {
+    return CaptureSlot().load();
+}
+void PublishPeerInputLink(std::shared_ptr<PeerInputLink> link) {
+    PeerSlot().store(std::move(link));
+}
+std::shared_ptr<PeerInputLink> CurrentPeerInputLink() {
+    return PeerSlot().load();
+}
 
 nlohmann::json MakeKeyRecord(unsigned message, std::uint32_t vk, std::uint32_t scan, bool extended) {
     return nlohmann::json{{"type", "key"}, {"message", message}, {"vk", vk}, {"scan", scan}, {"extended", extended}};

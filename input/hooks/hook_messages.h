@@ -6,10 +6,10 @@
 
 namespace quorv {
 
-inline constexpr unsigned kHookMsgMouse = 0x0400 + 2;         // wParam mouse message, lParam packed point
-inline constexpr unsigned kHookMsgKey = 0x0400 + 3;           // wParam key message, lParam packed key
-inline constexpr unsigned kHookMsgTextSelected = 0x0400 + 6;  // wParam packed point, lParam 0
-inline constexpr unsigned kHookMsgGesturePhase = 0x0400 + 11; // wParam phase, lParam packed point
+inline constexpr unsigned kHookMsgMouse = 0x0400 + 2;          // wParam mouse message, lParam packed point
+inline constexpr unsigned kHookMsgKey = 0x0400 + 3;            // wParam key message, lParam packed key
+inline constexpr unsigned kHookMsgTextSelected = 0x0400 + 6;   // wParam packed point, lParam 0
+inline constexpr unsigned kHookMsgGesturePhase = 0x0400 + 11;  // wParam phase, lParam packed point
 // Shortcut key for the screenshot window: wParam virtual key, lParam modifier bits.
 inline constexpr unsigned kScreenshotShortcutMsg = 0x8000 + 3;
 
@@ -24,7 +24,9 @@ inline constexpr unsigned kMsgSysKeyUp = 0x0105;
 inline constexpr bool IsKeyDownMessage(unsigned message) {
     return message == kMsgKeyDown || message == kMsgSysKeyDown;
 }
-inline constexpr bool IsKeyUpMessage(unsigned message) { return message == kMsgKeyUp || message == kMsgSysKeyUp; }
+inline constexpr bool IsKeyUpMessage(unsigned message) {
+    return message == kMsgKeyUp || message == kMsgSysKeyUp;
+}
 
 // Flags of a low-level key event.
 inline constexpr std::uint32_t kKeyFlagExtended = 0x01;

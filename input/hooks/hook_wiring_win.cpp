@@ -62,8 +62,9 @@ void WireInputHooks(AppServices& services) {
         DestroyHookEventLogWindow();
     });
     if (!services.setWindowRole.IsBuilt()) {
-        services.setWindowRole.Fill(
-            [](void* window, int role) { return SetWindowRole(static_cast<HWND>(window), static_cast<WindowRole>(role)); });
+        services.setWindowRole.Fill([](void* window, int role) {
+            return SetWindowRole(static_cast<HWND>(window), static_cast<WindowRole>(role));
+        });
     }
 }
 

@@ -23,7 +23,9 @@ InputManager& InputManager::Instance() {
     return manager;
 }
 
-InputManager::~InputManager() { ReleaseWorkGuard(); }
+InputManager::~InputManager() {
+    ReleaseWorkGuard();
+}
 
 void InputManager::ReleaseWorkGuard() {
     if (workGuard_) {

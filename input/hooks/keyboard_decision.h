@@ -48,13 +48,13 @@ struct ScreenshotKeyFlags {
 
 // What the procedure read before deciding.
 struct KeyContext {
-    bool hasTarget = true;           // the hub window is known
-    bool paused = false;             // the user paused the program
-    bool captureActive = false;      // any screenshot capture flag is set
-    bool captureShown = false;       // a capture was requested and its surface is shown
-    bool captureSelecting = false;   // the capture's selection-state flag
-    bool ctrlHeld = false;           // only read while captureShown
-    bool forwardingToPeer = false;   // device sharing sends local input to a paired device
+    bool hasTarget = true;          // the hub window is known
+    bool paused = false;            // the user paused the program
+    bool captureActive = false;     // any screenshot capture flag is set
+    bool captureShown = false;      // a capture was requested and its surface is shown
+    bool captureSelecting = false;  // the capture's selection-state flag
+    bool ctrlHeld = false;          // only read while captureShown
+    bool forwardingToPeer = false;  // device sharing sends local input to a paired device
 };
 
 struct ScreenshotShortcut {
@@ -66,24 +66,29 @@ struct ScreenshotShortcut {
 
 struct KeyDecision {
     bool swallow = false;
-    bool closeCapture = false;                  // close the running screenshot capture
-    std::optional<ScreenshotShortcut> shortcut; // post to the screenshot window when it exists
-    bool forwardToPeer = false;                 // hand the key record to device sharing
-    bool endedAltDrag = false;                  // the Alt drag state was reset: restore the cursors
-    std::optional<std::uintptr_t> report;       // lParam of the key message to the hub
+    bool closeCapture = false;                   // close the running screenshot capture
+    std::optional<ScreenshotShortcut> shortcut;  // post to the screenshot window when it exists
+    bool forwardToPeer = false;                  // hand the key record to device sharing
+    bool endedAltDrag = false;                   // the Alt drag state was reset: restore the cursors
+    std::optional<std::uintptr_t> report;        // lParam of the key message to the hub
 
     friend bool operator==(const KeyDecision&, const KeyDecision&) = default;
 };
 
-inline constexpr bool IsAltKey(std::uint32_t vk) { return vk == kVkMenu || vk == kVkLMenu || vk == kVkRMenu; }
-inline constexpr bool IsShiftKey(std::uint32_t vk) { return vk == kVkShift || vk == kVkLShift || vk == kVkRShift; }
-inline constexpr bool IsArrowKey(std::uint32_t vk) { return vk >= kVkLeft && vk <= kVkDown; }
+inline constexpr bool IsAltKey(std::uint32_t vk) {
+    return vk == kVkMenu || vk == kVkLMenu || vk == kVkRMenu;
+}
+inline constexpr bool IsShiftKey(std::uint32_t vk) {
+    return vk == kVkShift || vk == kVkLShift || vk == kVkRShift;
+}
+inline constexpr bool IsArrowKey(std::uint32_t vk) {
+    return vk >= kVkLeft && vk <= kVkDown;
+}
 
 namespace detail {
 
 // The capture's own keys while its surface is shown. Empty when the key goes on to the later steps.
-std::optional<KeyDecision> DecideCaptureKey(const KeyEvent& event, const KeyContext& context,
-                                            ScreenshotKeyFlags& keys);
+std::optional<KeyDecision> DecideCaptureKey(const KeyEvent& event, const KeyContext& context, ScreenshotKeyFlags& keys);
 
 }  // namespace detail
 

@@ -15,7 +15,9 @@
 namespace quorv {
 namespace {
 
-bool IsHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+bool IsHeld(int vk) {
+    return (GetKeyState(vk) & 0x8000) != 0;
+}
 
 void WriteBack(std::atomic<bool>& flag, bool before, bool after) {
     if (before != after) {
@@ -59,11 +61,10 @@ LRESULT CALLBACK InputManager::LowLevelKeyboardProc(int code, WPARAM message, LP
         }
 
         const ScreenshotKeyFlags before = keys;
-        const KeyDecision decision =
-            DecideKeyboardEvent(event, context, manager.state, keys, InjectedInputTag, [] {
-                HWND foreground = GetForegroundWindow();
-                return IsElevatedAboveUs(foreground) || IsForegroundWindowExcluded();
-            });
+        const KeyDecision decision = DecideKeyboardEvent(event, context, manager.state, keys, InjectedInputTag, [] {
+            HWND foreground = GetForegroundWindow();
+            return IsElevatedAboveUs(foreground) || IsForegroundWindowExcluded();
+        });
 
         if (capture && context.captureShown) {
             WriteBack(capture->shiftHeld, before.shiftHeld, keys.shiftHeld);
@@ -80,8 +81,8 @@ LRESULT CALLBACK InputManager::LowLevelKeyboardProc(int code, WPARAM message, LP
             }
         }
         if (decision.forwardToPeer && peer) {
-            peer->SendToActivePeer(MakeKeyRecord(event.message, event.vk, event.scan,
-                                                 (event.flags & LLKHF_EXTENDED) != 0));
+            peer->SendToActivePeer(
+                MakeKeyRecord(event.message, event.vk, event.scan, (event.flags & LLKHF_EXTENDED) != 0));
         }
         if (decision.endedAltDrag) {
             RestoreSystemCursors();

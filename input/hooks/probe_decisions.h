@@ -84,7 +84,9 @@ private:
 };
 
 // The comparison of IsElevatedAboveUs: both levels known and the window's above ours.
-constexpr bool IsLevelAbove(std::uint32_t own, std::uint32_t theirs) { return own != 0 && theirs != 0 && theirs > own; }
+constexpr bool IsLevelAbove(std::uint32_t own, std::uint32_t theirs) {
+    return own != 0 && theirs != 0 && theirs > own;
+}
 
 // The answer for the window under the pointer and the foreground window, kept for kLifetimeMs.
 class ElevatedContextCache {

@@ -16,8 +16,8 @@ namespace quorv {
 namespace {
 
 constexpr DWORD kSystemCursorNormal = 32512;  // OCR_NORMAL
-constexpr DWORD kFrameBoundsAttribute = 9;     // DWMWA_EXTENDED_FRAME_BOUNDS
-constexpr long kRoleListItem = 34;             // ROLE_SYSTEM_LISTITEM
+constexpr DWORD kFrameBoundsAttribute = 9;    // DWMWA_EXTENDED_FRAME_BOUNDS
+constexpr long kRoleListItem = 34;            // ROLE_SYSTEM_LISTITEM
 
 int g_installedDragCursor = 0;
 
@@ -30,7 +30,9 @@ std::optional<std::wstring> ClassNameOf(HWND window) {
     return std::wstring(name, static_cast<std::size_t>(length));
 }
 
-HWND RootOf(HWND window) { return window != nullptr ? GetAncestor(window, GA_ROOT) : nullptr; }
+HWND RootOf(HWND window) {
+    return window != nullptr ? GetAncestor(window, GA_ROOT) : nullptr;
+}
 
 struct TopLevelSearch {
     POINT point{};
@@ -74,10 +76,9 @@ using DwmGetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
 DwmGetWindowAttributeFn DwmAttributeReader() {
     static const DwmGetWindowAttributeFn reader = [] {
         HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
-        return dwm != nullptr
-                   ? reinterpret_cast<DwmGetWindowAttributeFn>(
-                         reinterpret_cast<void (*)()>(GetProcAddress(dwm, "DwmGetWindowAttribute")))
-                   : nullptr;
+        return dwm != nullptr ? reinterpret_cast<DwmGetWindowAttributeFn>(
+                                    reinterpret_cast<void (*)()>(GetProcAddress(dwm, "DwmGetWindowAttribute")))
+                              : nullptr;
     }();
     return reader;
 }
@@ -86,10 +87,9 @@ using AccessibleObjectFromPointFn = HRESULT(WINAPI*)(POINT, IAccessible**, VARIA
 AccessibleObjectFromPointFn AccessibleAtPoint() {
     static const AccessibleObjectFromPointFn query = [] {
         HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
-        return oleacc != nullptr
-                   ? reinterpret_cast<AccessibleObjectFromPointFn>(
-                         reinterpret_cast<void (*)()>(GetProcAddress(oleacc, "AccessibleObjectFromPoint")))
-                   : nullptr;
+        return oleacc != nullptr ? reinterpret_cast<AccessibleObjectFromPointFn>(reinterpret_cast<void (*)()>(
+                                       GetProcAddress(oleacc, "AccessibleObjectFromPoint")))
+                                 : nullptr;
     }();
     return query;
 }
@@ -363,8 +363,8 @@ void SetDragCursor(int kind) {
         case CursorChange::Install: {
             LPCWSTR shape = kind == 1 ? IDC_SIZEALL : (kind == 2 ? IDC_SIZENWSE : IDC_SIZENESW);
             HCURSOR shared = LoadCursorW(nullptr, shape);
-            auto copy = static_cast<HCURSOR>(
-                CopyImage(shared, IMAGE_CURSOR, 0, 0, LR_COPYFROMRESOURCE | LR_DEFAULTSIZE));
+            auto copy =
+                static_cast<HCURSOR>(CopyImage(shared, IMAGE_CURSOR, 0, 0, LR_COPYFROMRESOURCE | LR_DEFAULTSIZE));
             if (copy != nullptr && !SetSystemCursor(copy, kSystemCursorNormal)) {
                 DestroyCursor(copy);
             }
@@ -381,7 +381,9 @@ void RestoreSystemCursors() {
     }
 }
 
-int InstalledDragCursor() { return g_installedDragCursor; }
+int InstalledDragCursor() {
+    return g_installedDragCursor;
+}
 
 void SendAltUp() {
     INPUT input = KeyInput(VK_MENU, KEYEVENTF_KEYUP);

@@ -1,5 +1,7 @@
 #include "lumo/core/batch_update_manager.h"
 
+#include <exception>
+
 #include <vector>
 
 #include "lumo/core/reactive.h"
@@ -81,14 +83,21 @@ void BatchUpdateManager::flush() {
         draining_ = false;
         return !pending_.empty();
     };
-    try {
-        for (const auto& v : values)
+    // A throwing listener must not cost the other values their notification: carry on, then rethrow
+    // the first failure once the whole batch has been delivered.
+    std::exception_ptr firstFailure;
+    for (const auto& v : values) {
+        try {
             v->notifyListeners();
-    } catch (...) {
-        finish();
-        throw;
+        } catch (...) {
+            if (!firstFailure)
+                firstFailure = std::current_exception();
+        }
     }
-    if (finish())
+    const bool more = finish();
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
+    if (more)
         requestFlush();
 }
 

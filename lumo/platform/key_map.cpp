@@ -20,22 +20,38 @@ int keyCodeFromVirtualKey(unsigned vk) {
     if (vk >= kVkF1 && vk <= kVkF12)
         return kKeyF1 + static_cast<int>(vk - kVkF1);
     switch (vk) {
-        case kVkEscape: return kKeyEscape;
-        case kVkTab: return kKeyTab;
-        case kVkBack: return kKeyBackspace;
-        case kVkReturn: return kKeyEnter;
-        case kVkSpace: return kKeySpace;
-        case kVkInsert: return kKeyInsert;
-        case kVkDelete: return kKeyDelete;
-        case kVkHome: return kKeyHome;
-        case kVkEnd: return kKeyEnd;
-        case kVkPrior: return kKeyPageUp;
-        case kVkNext: return kKeyPageDown;
-        case kVkLeft: return kKeyLeft;
-        case kVkRight: return kKeyRight;
-        case kVkUp: return kKeyUp;
-        case kVkDown: return kKeyDown;
-        default: return kKeyUnknown;
+        case kVkEscape:
+            return kKeyEscape;
+        case kVkTab:
+            return kKeyTab;
+        case kVkBack:
+            return kKeyBackspace;
+        case kVkReturn:
+            return kKeyEnter;
+        case kVkSpace:
+            return kKeySpace;
+        case kVkInsert:
+            return kKeyInsert;
+        case kVkDelete:
+            return kKeyDelete;
+        case kVkHome:
+            return kKeyHome;
+        case kVkEnd:
+            return kKeyEnd;
+        case kVkPrior:
+            return kKeyPageUp;
+        case kVkNext:
+            return kKeyPageDown;
+        case kVkLeft:
+            return kKeyLeft;
+        case kVkRight:
+            return kKeyRight;
+        case kVkUp:
+            return kKeyUp;
+        case kVkDown:
+            return kKeyDown;
+        default:
+            return kKeyUnknown;
     }
 }
 

@@ -17,16 +17,24 @@ namespace {
 struct PolledQueue {
     asio::io_context context{1};
     asio::strand<asio::io_context::executor_type> strand{asio::make_strand(context)};
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard{
-        asio::make_work_guard(context)};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> guard{asio::make_work_guard(context)};
 
-    void post(Win32MessageDispatcher::Task task) { asio::post(strand, std::move(task)); }
+    size_t ran = 0;  // tasks run by the current poll (a strand runs several tasks as one handler)
+
+    void post(Win32MessageDispatcher::Task task) {
+        asio::post(strand, [this, task = std::move(task)]() mutable {
+            ++ran;
+            task();
+        });
+    }
 
     size_t poll() {
         if (context.stopped())
             return 0;
+        ran = 0;
         // poll() runs only handlers that are ready now; an exception leaves the rest queued.
-        return context.poll();
+        context.poll();
+        return ran;
     }
 
     void stop() {

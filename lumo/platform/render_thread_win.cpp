@@ -92,7 +92,8 @@ void RenderThread::start(Win32Window* w) {
     if (!wakeEvent)
         wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!deadlineTimer) {
-        deadlineTimer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+        deadlineTimer =
+            CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
         if (!deadlineTimer)  // systems without high-resolution timers still pace with an ordinary one
             deadlineTimer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
     }
@@ -100,8 +101,8 @@ void RenderThread::start(Win32Window* w) {
     const std::optional<int> hz = monitorRefreshRate(static_cast<HWND>(w->nativeHandle()));
     refreshRate = effectiveRefreshRate(hz);
     frameInterval = frameIntervalSeconds(hz, w->options.maxFrameRate);
-    getLogger("render")->info("[RenderThread] pacing window={} refresh={}Hz interval={:.3f}ms", w->tag(),
-                              refreshRate, frameInterval * 1000.0);
+    getLogger("render")->info("[RenderThread] pacing window={} refresh={}Hz interval={:.3f}ms", w->tag(), refreshRate,
+                              frameInterval * 1000.0);
     running.store(true);
     try {
         thread = std::thread([this] { run(); });
@@ -113,9 +114,7 @@ void RenderThread::start(Win32Window* w) {
 
 void RenderThread::stop() {
     if (running.exchange(false)) {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-        }
+        { std::lock_guard<std::mutex> lock(mutex); }
         condition.notify_all();
         if (wakeEvent)
             SetEvent(static_cast<HANDLE>(wakeEvent));

@@ -77,6 +77,11 @@ public:
     void drawImageRect(const Image& image, const Rect& source, const Rect& destination, const Paint* paint,
                        float opacity) override;
     void drawImageNine(const Image& image, const Rect& center, const Rect& destination, const Paint* paint) override;
+    // Text (text_draw.cpp).
+    void drawText(std::string_view text, float x, float y, const Font& font, const Paint& paint) override;
+    void drawParagraph(std::string_view text, float x, float y, const Font& font, const Paint& paint, float maxWidth,
+                       float maxHeight, int alignment, int maxLines, int overflow, float lineHeight) override;
+    void drawTextLayout(const TextLayout& layout, float x, float y, const Font& font, const Paint& paint) override;
     void drawRetained(RetainedLayer& layer, std::uint64_t key, const std::function<void()>& painter,
                       bool allowGpuTexture) override;
 

@@ -98,7 +98,7 @@ private:
     bool onKey(unsigned message, uintptr_t wParam);
     void onChar(uint16_t unit);
     bool onImeComposition(intptr_t lParam);
-    void onActivate(bool active);
+    void handleActivate(bool active);
     void onDpiChanged(unsigned dpi, const void* suggestedRect);
     bool onGetMinMaxInfo(void* info);
     void dropPendingMove() { pendingMove_.reset(); }

@@ -62,7 +62,7 @@ intptr_t Win32Window::processMessage(unsigned message, uintptr_t wParam, intptr_
             handled = true;
             return 0;
         case WM_ACTIVATE:
-            onActivate(LOWORD(wParam) != WA_INACTIVE);
+            handleActivate(LOWORD(wParam) != WA_INACTIVE);
             return 0;
         case WM_PAINT: {
             PAINTSTRUCT ps;
@@ -406,7 +406,7 @@ bool Win32Window::onImeComposition(intptr_t lParam) {
     return posted;
 }
 
-void Win32Window::onActivate(bool active) {
+void Win32Window::handleActivate(bool active) {
     postToRenderThread([this, active] {
         std::lock_guard<std::recursive_mutex> lock(frameMutex);
         if (active != focusManager.windowActive) {
@@ -420,8 +420,8 @@ void Win32Window::onActivate(bool active) {
         }
         requestRepaint({0, 0, 0, 0}, "Win32Window::OnActivate");
     });
-    if (onActivate)
-        onActivate(active);
+    if (Window::onActivate)
+        Window::onActivate(active);
 }
 
 void Win32Window::onDpiChanged(unsigned dpi, const void* suggested) {

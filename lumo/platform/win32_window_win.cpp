@@ -38,9 +38,8 @@ LRESULT CALLBACK windowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     if (window && message != WM_NCCREATE && message != WM_NCDESTROY) {
         bool handled = false;
-        const LRESULT result =
-            static_cast<LRESULT>(window->processMessage(message, static_cast<uintptr_t>(wParam),
-                                                        static_cast<intptr_t>(lParam), handled));
+        const LRESULT result = static_cast<LRESULT>(
+            window->processMessage(message, static_cast<uintptr_t>(wParam), static_cast<intptr_t>(lParam), handled));
         if (handled)
             return result;
     }
@@ -67,12 +66,11 @@ bool registerWindowClass(HINSTANCE instance) {
 std::wstring titleText(const std::string& title) {
     if (title.empty())
         return {};
-    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, title.data(), static_cast<int>(title.size()),
-                                      nullptr, 0);
+    const int n =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, title.data(), static_cast<int>(title.size()), nullptr, 0);
     if (n > 0) {
         std::wstring out(static_cast<size_t>(n), L'\0');
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, title.data(), static_cast<int>(title.size()), out.data(),
-                            n);
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, title.data(), static_cast<int>(title.size()), out.data(), n);
         return out;
     }
     std::wstring out;
@@ -87,18 +85,30 @@ std::string windowsErrorCode(DWORD code) {
 
 LPCWSTR cursorFor(int kind) {
     switch (kind) {
-        case 1: return IDC_HAND;
-        case 2: return IDC_IBEAM;
-        case 3: return IDC_CROSS;
-        case 4: return IDC_SIZEALL;
-        case 5: return IDC_SIZENS;
-        case 6: return IDC_SIZEWE;
-        case 7: return IDC_SIZENESW;
-        case 8: return IDC_SIZENWSE;
-        case 9: return IDC_NO;
-        case 10: return IDC_WAIT;
-        case 11: return IDC_HELP;
-        default: return IDC_ARROW;
+        case 1:
+            return IDC_HAND;
+        case 2:
+            return IDC_IBEAM;
+        case 3:
+            return IDC_CROSS;
+        case 4:
+            return IDC_SIZEALL;
+        case 5:
+            return IDC_SIZENS;
+        case 6:
+            return IDC_SIZEWE;
+        case 7:
+            return IDC_SIZENESW;
+        case 8:
+            return IDC_SIZENWSE;
+        case 9:
+            return IDC_NO;
+        case 10:
+            return IDC_WAIT;
+        case 11:
+            return IDC_HELP;
+        default:
+            return IDC_ARROW;
     }
 }
 
@@ -269,8 +279,9 @@ void Win32Window::run() {
         }
         if (!isOpen())
             break;
-        // Wait up to a millisecond, waking at once for a new message.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+        // Sleep until a message arrives (every way the window can end sends one); the bound only keeps the
+        // open check going should a window vanish without a message to this thread.
+        MsgWaitForMultipleObjectsEx(0, nullptr, 100, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
     stopRenderThread();
 }
@@ -443,8 +454,7 @@ bool Win32Window::isRenderThread() const {
 
 void Win32Window::syncPresentation(int width, int height) {
     std::unique_lock<std::mutex> lock(presentMutex_);
-    if (pendingPresentSerial_ != presentedSerial_ && width == pendingPresentWidth_ &&
-        height == pendingPresentHeight_) {
+    if (pendingPresentSerial_ != presentedSerial_ && width == pendingPresentWidth_ && height == pendingPresentHeight_) {
         presentedSerial_ = pendingPresentSerial_;
         presentCondition_.notify_all();
         lock.unlock();
@@ -523,9 +533,8 @@ void Win32Window::cancelImeComposition() {
 
 void installPlatformApplication() {
     Application& app = Application::instance();
-    app.setWindowFactory([](const WindowOptions& options) -> std::unique_ptr<Window> {
-        return Win32Window::create(options);
-    });
+    app.setWindowFactory(
+        [](const WindowOptions& options) -> std::unique_ptr<Window> { return Win32Window::create(options); });
     app.setLeaseProvider([]() -> std::shared_ptr<void> { return detail::acquireRuntimeLease(); });
 }
 

@@ -11,8 +11,8 @@ namespace lumo {
 using SurfaceFactory = std::function<std::unique_ptr<Surface>(int width, int height)>;
 
 struct WindowSurfaceChoice {
-    SurfaceFactory gpu;       // null result when the GPU path cannot be made ready
-    SurfaceFactory software;  // null result when software rendering cannot be made ready
+    SurfaceFactory gpu;                // null result when the GPU path cannot be made ready
+    SurfaceFactory software;           // null result when software rendering cannot be made ready
     bool noRedirectionBitmap = false;  // the window can only be shown through composition
 };
 

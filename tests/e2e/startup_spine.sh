@@ -31,6 +31,14 @@ if ((had_profile_folder == 0)) && [[ -e $profile_unix/.quorv ]]; then
   e2e_fail "a data folder was created under the profile"
 fi
 exited "$first" && e2e_fail "the first copy did not stay resident"
+# A first start writes the complete configuration and the language list into the data folder.
+data=$E2E_DIR/quorv-data
+e2e_wait_for 20 test -s "$data/config.json" || e2e_fail "no config.json in the data folder"
+e2e_wait_for 20 test -s "$data/language.json" || e2e_fail "no language.json in the data folder"
+for section in actions find_mouse general ocr telemetry gesture gesture_list global hotkey_list input_stats \
+               key_echo match_custom match_global screen_edge schedule rerevire_dozez selection_toolbar; do
+  grep -q "\"$section\": " "$data/config.json" || e2e_fail "config.json lacks the section $section"
+done
 
 # 2. Second start: hands over and exits 0 at once; the first is asked to open its settings.
 (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/second.log" 2>&1)

@@ -22,7 +22,9 @@ public:
     std::optional<ContextPoint> cursor;
 };
 
-WindowHandle Handle(std::uintptr_t value) { return reinterpret_cast<WindowHandle>(value); }
+WindowHandle Handle(std::uintptr_t value) {
+    return reinterpret_cast<WindowHandle>(value);
+}
 
 class ActionContextTest : public ::testing::Test {
 protected:
@@ -100,8 +102,8 @@ TEST_F(ActionContextTest, CaptureForegroundKeepsAStartThatIsSet) {
 
 TEST_F(ActionContextTest, ToJsonMembers) {
     ActionContext context;
-    EXPECT_EQ(context.ToJson(), nlohmann::json::parse(
-                                    R"({"hwnd":0,"start_x":0,"start_y":0,"end_x":0,"end_y":0,"tempstr":""})"));
+    EXPECT_EQ(context.ToJson(),
+              nlohmann::json::parse(R"({"hwnd":0,"start_x":0,"start_y":0,"end_x":0,"end_y":0,"tempstr":""})"));
     context.FromWindow(Handle(0x10));
     context.pointerStart = {-1, -2};
     context.pointerEnd = {3, 4};

@@ -14,18 +14,48 @@ TEST(KeyNamesTest, ParsesNamesToVirtualKeys) {
         Keys keys;
     };
     const Case cases[] = {
-        {"Ctrl", true, {17}},       {"ctrl", true, {17}},       {"CTRL", true, {17}},   {"Shift", true, {16}},
-        {"Alt", true, {18}},        {"Win", true, {91}},        {"Escape", true, {27}}, {"Delete", true, {46}},
-        {"PgUp", true, {33}},       {"pgdn", true, {34}},       {"Home", true, {36}},   {"Tab", true, {9}},
-        {"Back", true, {166}},      {"Forward", true, {167}},   {"VolumeUp", true, {175}},
-        {"VolumeDown", true, {174}}, {"VolumeMute", true, {173}},
-        {"F1", true, {112}},        {"F24", true, {135}},       {"f5", true, {116}},    {"F5x", true, {116}},
-        {"F+7", true, {118}},       {"F 3", true, {114}},       {"F0", false, {}},      {"F25", false, {}},
-        {"F-1", false, {}},         {"Foo", false, {}},         {"F99999999999", false, {}},
-        {"F", true, {70}},          {"a", true, {65}},          {"A", true, {65}},      {"7", true, {55}},
-        {"/", true, {191}},         {"`", true, {192}},         {"?", true, {16, 191}}, {"!", true, {16, 49}},
-        {")", true, {16, 48}},      {"Plus", true, {16, 187}},  {" C", false, {}},      {"C ", false, {}},
-        {"", false, {}},            {"Nope", false, {}},
+        {"Ctrl", true, {17}},
+        {"ctrl", true, {17}},
+        {"CTRL", true, {17}},
+        {"Shift", true, {16}},
+        {"Alt", true, {18}},
+        {"Win", true, {91}},
+        {"Escape", true, {27}},
+        {"Delete", true, {46}},
+        {"PgUp", true, {33}},
+        {"pgdn", true, {34}},
+        {"Home", true, {36}},
+        {"Tab", true, {9}},
+        {"Back", true, {166}},
+        {"Forward", true, {167}},
+        {"VolumeUp", true, {175}},
+        {"VolumeDown", true, {174}},
+        {"VolumeMute", true, {173}},
+        {"F1", true, {112}},
+        {"F24", true, {135}},
+        {"f5", true, {116}},
+        {"F5x", true, {116}},
+        {"F+7", true, {118}},
+        {"F 3", true, {114}},
+        {"F0", false, {}},
+        {"F25", false, {}},
+        {"F-1", false, {}},
+        {"Foo", false, {}},
+        {"F99999999999", false, {}},
+        {"F", true, {70}},
+        {"a", true, {65}},
+        {"A", true, {65}},
+        {"7", true, {55}},
+        {"/", true, {191}},
+        {"`", true, {192}},
+        {"?", true, {16, 191}},
+        {"!", true, {16, 49}},
+        {")", true, {16, 48}},
+        {"Plus", true, {16, 187}},
+        {" C", false, {}},
+        {"C ", false, {}},
+        {"", false, {}},
+        {"Nope", false, {}},
     };
     for (const Case& c : cases) {
         Keys keys = {1};
@@ -38,7 +68,9 @@ TEST(KeyNamesTest, ParsesNamesToVirtualKeys) {
 
 TEST(KeyNamesTest, NormalizedKeyText) {
     EXPECT_EQ(NormalizeKeyText(" ctrl + Shift\t+\r\nr "), "CTRL+SHIFT+R");
-    EXPECT_EQ(NormalizeKeyText("\xc3\xa9 a"), "\xc3\xa9" "A");
+    EXPECT_EQ(NormalizeKeyText("\xc3\xa9 a"),
+              "\xc3\xa9"
+              "A");
     EXPECT_EQ(NormalizeKeyText(""), "");
 }
 

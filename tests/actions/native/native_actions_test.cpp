@@ -50,7 +50,9 @@ protected:
     }
     ~NativeActionsTest() override { NativeActions::Services() = saved_; }
 
-    json Dispatch(const std::string& method, const json& args) { return NativeActions::Dispatch(method, args, context); }
+    json Dispatch(const std::string& method, const json& args) {
+        return NativeActions::Dispatch(method, args, context);
+    }
 
     std::string ErrorOf(const std::string& method, const json& args) {
         try {
@@ -107,8 +109,9 @@ TEST_F(NativeActionsTest, BuildsEachHandlersArguments) {
     context.selectionRect = {10, 20, 30, 60};
     calls.clear();
     Dispatch("screenshot", json::array({"ocr"}));
-    EXPECT_EQ(calls.at(0),
-              R"(open {"initialSelection":{"h":40,"w":20,"x":10,"y":20},"mode":"ocr","path":"screenshot","targetHwnd":77})");
+    EXPECT_EQ(
+        calls.at(0),
+        R"(open {"initialSelection":{"h":40,"w":20,"x":10,"y":20},"mode":"ocr","path":"screenshot","targetHwnd":77})");
 }
 
 TEST_F(NativeActionsTest, ErrorTexts) {

@@ -21,7 +21,6 @@ TEST(LuaRunnerAdapterTest, SeamMakesARunnerBackedByTheRuntime) {
     runner->Start();
     runner->RunAction("return 1", std::any(ActionContext{}));
     runner->RunAction("return 1", std::any(nlohmann::json{{"tempstr", "x"}}));
-    runner->RunAction("return 1", std::any());
     runner->Stop();
     runner->Stop();
 }

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
-#include <vector>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "actions/support/script_host_fakes.h"
 #include "app/util/debug_log_test_api.h"

@@ -84,28 +84,37 @@ TEST_F(ScriptApiTest, EachFunctionMakesItsRequest) {
         {"quorv.clipboard.get_text()", R"({"method":"get_clipboard","args":{}})"},
         {"quorv.clipboard.set_text('t')", R"({"method":"set_clipboard","args":["t"]})"},
         {"quorv.selection.get_text()", R"({"method":"get_selection","args":{}})"},
-        {"quorv.window.close()", R"({"method":"window_command","args":[{"command":"close","window_handle":)" + w + "}]}"},
-        {"quorv.window.close_similar(9)", R"({"method":"window_command","args":[{"command":"closeSimilar","window_handle":9}]})"},
-        {"quorv.window.minimize()", R"({"method":"window_command","args":[{"command":"minimize","window_handle":)" + w + "}]}"},
-        {"quorv.window.toggle_maximized()", R"({"method":"window_command","args":[{"command":"maximize","window_handle":)" + w + "}]}"},
+        {"quorv.window.close()",
+         R"({"method":"window_command","args":[{"command":"close","window_handle":)" + w + "}]}"},
+        {"quorv.window.close_similar(9)",
+         R"({"method":"window_command","args":[{"command":"closeSimilar","window_handle":9}]})"},
+        {"quorv.window.minimize()",
+         R"({"method":"window_command","args":[{"command":"minimize","window_handle":)" + w + "}]}"},
+        {"quorv.window.toggle_maximized()",
+         R"({"method":"window_command","args":[{"command":"maximize","window_handle":)" + w + "}]}"},
         {"quorv.window.set_topmost(true)",
          R"({"method":"window_command","args":[{"command":"setTopmost","value":true,"window_handle":)" + w + "}]}"},
-        {"quorv.window.toggle_topmost()", R"({"method":"window_command","args":[{"command":"toggleTopmost","window_handle":)" + w + "}]}"},
-        {"quorv.window.hide_to_tray()", R"({"method":"window_command","args":[{"command":"hideToTray","window_handle":)" + w + "}]}"},
-        {"quorv.window.crop_lock()", R"({"method":"window_command","args":[{"command":"crop_lock","window_handle":)" + w + "}]}"},
+        {"quorv.window.toggle_topmost()",
+         R"({"method":"window_command","args":[{"command":"toggleTopmost","window_handle":)" + w + "}]}"},
+        {"quorv.window.hide_to_tray()",
+         R"({"method":"window_command","args":[{"command":"hideToTray","window_handle":)" + w + "}]}"},
+        {"quorv.window.crop_lock()",
+         R"({"method":"window_command","args":[{"command":"crop_lock","window_handle":)" + w + "}]}"},
         {"quorv.window.restore_from_tray()", R"({"method":"window","args":["restoreFromTray"]})"},
         {"quorv.window.toggle_tray_windows()", R"({"method":"window","args":["toggleTray"]})"},
         {"quorv.window.is_fullscreen()", R"({"method":"window.isFullscreen","args":{"hwnd":)" + w + "}}"},
         {"quorv.window.clear_crop_locks()", R"({"method":"window.clearCropLocks","args":{}})"},
         {"quorv.window.post_message(16, {lparam = -1})",
-         R"({"method":"post_window_message","args":[{"lparam":-1,"message_id":16,"wparam":0,"window_handle":)" + w + "}]}"},
+         R"({"method":"post_window_message","args":[{"lparam":-1,"message_id":16,"wparam":0,"window_handle":)" + w +
+             "}]}"},
         {"quorv.window.scroll_to('top')", R"({"method":"internal","args":["pageScroll","top"]})"},
         {"quorv.screen.select()", R"({"method":"screenshot","args":[""]})"},
         {"quorv.screen.select({mode = 'pin', region = {x = 1, y = 2, width = 3, height = 4}})",
          R"({"method":"screenshot","args":["pin",{"x":1,"y":2,"w":3,"h":4}]})"},
         {"quorv.screen.recognize_text({x = 0, y = 0, width = 4096, height = 8192})",
          R"({"method":"ocr.recognizeRegion","args":{"rect":{"x":0,"y":0,"w":4096,"h":8192}}})"},
-        {"quorv.image.pin('data:x', {x = 5})", R"({"method":"pin.create","args":{"image":"data:x","options":{"x":5}}})"},
+        {"quorv.image.pin('data:x', {x = 5})",
+         R"({"method":"pin.create","args":{"image":"data:x","options":{"x":5}}})"},
         {"quorv.image.pin({data_url = 'data:y'})", R"({"method":"pin.create","args":{"image":"data:y","options":{}}})"},
         {"quorv.image.edit('data:z')", R"({"method":"editor.open","args":{"image":"data:z"}})"},
         {"quorv.system.get_brightness()", R"({"method":"system.getBrightness","args":{}})"},
@@ -144,9 +153,12 @@ TEST_F(ScriptApiTest, ReturnValuesAreShapedForTheScript) {
     EXPECT_TRUE(Run(R"(
         local shot = quorv.screen.capture({x = 0, y = 0, width = 2, height = 3})
         assert(shot.data_url == 'data:p' and shot.width == 2 and shot.height == 3)
-    )").ok);
+    )")
+                    .ok);
     apiReply = {{"ok", true}, {"value", {{"x", 1}, {"y", 2}, {"w", 3}, {"h", 4}}}};
-    EXPECT_TRUE(Run("local a = quorv.screen.get_work_area() assert(a.x == 1 and a.y == 2 and a.width == 3 and a.height == 4)").ok);
+    EXPECT_TRUE(
+        Run("local a = quorv.screen.get_work_area() assert(a.x == 1 and a.y == 2 and a.width == 3 and a.height == 4)")
+            .ok);
 
     nativeReply = {{"ok", true}};
     EXPECT_TRUE(Run("assert(quorv.clipboard.get_text() == '' and quorv.selection.get_text() == '')").ok);
@@ -168,7 +180,8 @@ TEST_F(ScriptApiTest, ArgumentChecksRaiseTheirMessages) {
         {"quorv.screen.capture({x = 0, y = 0, width = 32769, height = 1})", "width must be an integer in [1, 32768]"},
         {"quorv.screen.capture({x = 0, y = 0, width = 1, height = 1, z = 1})", "unknown option: z"},
         {"quorv.screen.capture('r')", "region must be a table"},
-        {"quorv.screen.capture({x = 2.0, y = 0, width = 1, height = 1})", "x must be an integer in [-1000000, 1000000]"},
+        {"quorv.screen.capture({x = 2.0, y = 0, width = 1, height = 1})",
+         "x must be an integer in [-1000000, 1000000]"},
         {"quorv.mouse.click('double')", "button has an unsupported value"},
         {"quorv.config.set('a.b', nil)", "value must not be nil"},
         {"quorv.config.set(5, nil)", "value must not be nil"},

@@ -46,8 +46,7 @@ bool FakeUiThread::WaitWithoutRunning(const std::function<bool()>& condition, st
             return true;
         }
         held.lock();
-        if (!wake_.wait_until(held, deadline,
-                              [&] { return wakeups_ != seenWakeups || tasks_.size() != seenTasks; })) {
+        if (!wake_.wait_until(held, deadline, [&] { return wakeups_ != seenWakeups || tasks_.size() != seenTasks; })) {
             held.unlock();
             return condition();
         }

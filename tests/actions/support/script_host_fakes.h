@@ -3,8 +3,8 @@
 // timers whose time the test moves, and recording dispatchers.
 
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -25,8 +25,7 @@ public:
     bool Post(std::function<void()> task);
     // Runs posted tasks until the condition holds; false when it still does not hold after a
     // generous real-time guard (a hung test fails instead of blocking the suite).
-    bool RunUntil(const std::function<bool()>& condition,
-                  std::chrono::milliseconds guard = std::chrono::seconds(20));
+    bool RunUntil(const std::function<bool()>& condition, std::chrono::milliseconds guard = std::chrono::seconds(20));
     // Waits until the condition holds without running any task; false after the guard.
     bool WaitWithoutRunning(const std::function<bool()>& condition,
                             std::chrono::milliseconds guard = std::chrono::seconds(20));

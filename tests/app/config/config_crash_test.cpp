@@ -7,9 +7,9 @@
 
 #include "app/config/config_manager.h"
 #include "app/config/config_services.h"
+#include "app/config/config_test_support.h"
 #include "app/config/saving_child.h"
 #include "app/config/temp_folder.h"
-#include "app/config/config_test_support.h"
 #include "app/util/json_file.h"
 
 namespace quorv::testing {
@@ -33,7 +33,8 @@ bool IsSavedVersion(const json& document, const json& defaults, std::int64_t& co
     counter = 0;
     const auto general = document.find("general");
     if (general != document.end() && general->is_object() && general->contains("counter")) {
-        if (!(*general)["counter"].is_number_integer()) return false;
+        if (!(*general)["counter"].is_number_integer())
+            return false;
         counter = (*general)["counter"].get<std::int64_t>();
         expected["general"]["counter"] = counter;
     }
@@ -60,7 +61,8 @@ void SaveConfigUntilKilled(const fs::path& folder, const std::function<void()>& 
 }
 
 TEST(ConfigCrashChild, SavesUntilKilled) {
-    if (!RunAsSavingChildIfAsked()) GTEST_SKIP() << "runs only as the child of ConfigCrashTest";
+    if (!RunAsSavingChildIfAsked())
+        GTEST_SKIP() << "runs only as the child of ConfigCrashTest";
 }
 
 TEST(ConfigCrashTest, KilledSavesAlwaysLeaveAWholeVersion) {

@@ -24,7 +24,8 @@ using testing::TempFolder;
 
 std::set<std::string> Names(const fs::path& folder) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -66,8 +67,10 @@ TEST_F(ConfigManagerTest, StartsFromTheFileTheBackupOrTheDefaults) {
     for (const Case& c : cases) {
         TempFolder folder;
         const fs::path file = folder / "config.json";
-        if (c.file) TempFolder::WriteFile(file, *c.file);
-        if (c.backup) TempFolder::WriteFile(BackupPath(file), *c.backup);
+        if (c.file)
+            TempFolder::WriteFile(file, *c.file);
+        if (c.backup)
+            TempFolder::WriteFile(BackupPath(file), *c.backup);
         ConfigManager config;
         config.LoadWithDefaults(folder.path(), SmallDefaults());
         EXPECT_EQ(*config.GetSnapshot(), c.expected) << c.name;
@@ -115,20 +118,13 @@ TEST_F(ConfigManagerTest, ReadsDottedPaths) {
         std::optional<json> expected;
     };
     const Case cases[] = {
-        {"general.theme", json("auto")},
-        {"list.0", json(1)},
-        {"list.002", json(3)},
-        {"obj.0", json("zero")},
-        {"obj.nested.deep", json(1)},
-        {"list.3", std::nullopt},
-        {"list.-1", std::nullopt},
-        {"list.+1", std::nullopt},
-        {"list. 1", std::nullopt},
-        {"list.18446744073709551616", std::nullopt},
-        {"a..b", std::nullopt},
-        {".general", std::nullopt},
-        {"general.", std::nullopt},
-        {"general.theme.x", std::nullopt},
+        {"general.theme", json("auto")}, {"list.0", json(1)},
+        {"list.002", json(3)},           {"obj.0", json("zero")},
+        {"obj.nested.deep", json(1)},    {"list.3", std::nullopt},
+        {"list.-1", std::nullopt},       {"list.+1", std::nullopt},
+        {"list. 1", std::nullopt},       {"list.18446744073709551616", std::nullopt},
+        {"a..b", std::nullopt},          {".general", std::nullopt},
+        {"general.", std::nullopt},      {"general.theme.x", std::nullopt},
         {"missing", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -195,10 +191,12 @@ TEST_F(ConfigManagerTest, ConcurrentWritersAllTakeEffect) {
     Load();
     constexpr int kWrites = 100;
     std::thread setter([&] {
-        for (int i = 0; i < kWrites; ++i) ASSERT_TRUE(config_.Set("general.count_" + std::to_string(i), i));
+        for (int i = 0; i < kWrites; ++i)
+            ASSERT_TRUE(config_.Set("general.count_" + std::to_string(i), i));
     });
     std::thread merger([&] {
-        for (int i = 0; i < kWrites; ++i) config_.Merge(json{{"ocr", {{"n_" + std::to_string(i), i}}}});
+        for (int i = 0; i < kWrites; ++i)
+            config_.Merge(json{{"ocr", {{"n_" + std::to_string(i), i}}}});
     });
     setter.join();
     merger.join();
@@ -268,9 +266,9 @@ TEST_F(ConfigManagerTest, TypedGettersConvertOrThrow) {
         std::int32_t expected;
     };
     const IntCase ints[] = {
-        {"s", "f", 2},     {"s", "nf", -2},         {"s", "t", 1},       {"s", "big", 1},
-        {"s", "neg", -1},  {"s", "huge", INT32_MAX}, {"s", "missing", 42}, {"flat", "x", 42},
-        {"nope", "x", 42},
+        {"s", "f", 2},        {"s", "nf", -2},   {"s", "t", 1},
+        {"s", "big", 1},      {"s", "neg", -1},  {"s", "huge", INT32_MAX},
+        {"s", "missing", 42}, {"flat", "x", 42}, {"nope", "x", 42},
     };
     for (const IntCase& c : ints) {
         EXPECT_EQ(config_.GetInt(c.section, c.key, 42), c.expected) << c.section << "." << c.key;

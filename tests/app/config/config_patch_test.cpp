@@ -124,8 +124,8 @@ TEST_F(ConfigPatchTest, UpdateMergesSavesAndApplies) {
 
 TEST_F(ConfigPatchTest, ApplyingTheWholeConfigurationReachesEveryService) {
     ApplyCurrentConfig();
-    EXPECT_EQ(services_.calls, (std::vector<std::string>{"language auto", "gestures", "hotkeys", "schedules",
-                                                         "telemetry off "}));
+    EXPECT_EQ(services_.calls,
+              (std::vector<std::string>{"language auto", "gestures", "hotkeys", "schedules", "telemetry off "}));
 }
 
 }  // namespace

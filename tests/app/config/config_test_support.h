@@ -37,7 +37,8 @@ public:
         ConfigServiceHooks hooks;
         hooks.isOnUiThread = [this] { return onUiThread; };
         hooks.postToUi = [this](std::function<void()> task) {
-            if (!dispatchWindow || !task) return false;
+            if (!dispatchWindow || !task)
+                return false;
             uiQueue.push_back(std::move(task));
             return true;
         };

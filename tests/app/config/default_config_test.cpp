@@ -23,11 +23,12 @@ TEST(DefaultConfigTest, HoldsTheSeventeenSections) {
     const json defaults = EmbeddedDefaults();
     ASSERT_TRUE(defaults.is_object());
     std::set<std::string> sections;
-    for (const auto& [name, value] : defaults.items()) sections.insert(name);
-    EXPECT_EQ(sections, (std::set<std::string>{"actions", "find_mouse", "general", "ocr", "telemetry", "gesture",
-                                               "gesture_list", "global", "hotkey_list", "input_stats", "key_echo",
-                                               "match_custom", "match_global", "screen_edge", "schedule",
-                                               "rerevire_dozez", "selection_toolbar"}));
+    for (const auto& [name, value] : defaults.items())
+        sections.insert(name);
+    EXPECT_EQ(sections,
+              (std::set<std::string>{"actions", "find_mouse", "general", "ocr", "telemetry", "gesture", "gesture_list",
+                                     "global", "hotkey_list", "input_stats", "key_echo", "match_custom", "match_global",
+                                     "screen_edge", "schedule", "rerevire_dozez", "selection_toolbar"}));
     EXPECT_EQ(defaults["telemetry"], json::parse(R"({"enabled": false, "endpoint": ""})"));
     EXPECT_EQ(defaults["global"]["exclude"], json::parse(R"([{"type": "process", "value": "cstrike.exe"}])"));
     EXPECT_EQ(defaults["gesture_list"].size(), 36u);
@@ -49,12 +50,20 @@ TEST(DefaultConfigTest, ActionsComeInTheirGroupsAndEveryReferenceResolves) {
         EXPECT_FALSE(action.at("script").get<std::string>().empty());
     }
     EXPECT_EQ(names.size(), 83u);
-    EXPECT_EQ(groups, (std::map<std::string, int>{{"editing", 4}, {"browser", 11}, {"window", 10}, {"capture", 6},
-                                                  {"text", 10}, {"system", 15}, {"tools", 9}, {"quorv", 10},
-                                                  {"reminders", 6}, {"custom", 2}}));
+    EXPECT_EQ(groups, (std::map<std::string, int>{{"editing", 4},
+                                                  {"browser", 11},
+                                                  {"window", 10},
+                                                  {"capture", 6},
+                                                  {"text", 10},
+                                                  {"system", 15},
+                                                  {"tools", 9},
+                                                  {"quorv", 10},
+                                                  {"reminders", 6},
+                                                  {"custom", 2}}));
 
     std::set<std::string> shapes = {"WheelSwitchUp", "WheelSwitchDown"};
-    for (const json& shape : defaults["gesture_list"]) shapes.insert(shape.at("shape").get<std::string>());
+    for (const json& shape : defaults["gesture_list"])
+        shapes.insert(shape.at("shape").get<std::string>());
 
     std::vector<std::string> actionRefs;
     const auto rules = [&](const json& list) {
@@ -64,13 +73,19 @@ TEST(DefaultConfigTest, ActionsComeInTheirGroupsAndEveryReferenceResolves) {
         }
     };
     rules(defaults["match_global"]);
-    for (const json& group : defaults["match_custom"]) rules(group.at("list"));
-    for (const json& hotkey : defaults["hotkey_list"]) actionRefs.push_back(hotkey.at("action"));
-    for (const json& task : defaults["schedule"]["tasks"]) actionRefs.push_back(task.at("action"));
-    for (const json& button : defaults["selection_toolbar"]["buttons"]) actionRefs.push_back(button.at("action"));
-    for (const auto& [name, corner] : defaults["screen_edge"]["corners"].items()) actionRefs.push_back(corner["action"]);
+    for (const json& group : defaults["match_custom"])
+        rules(group.at("list"));
+    for (const json& hotkey : defaults["hotkey_list"])
+        actionRefs.push_back(hotkey.at("action"));
+    for (const json& task : defaults["schedule"]["tasks"])
+        actionRefs.push_back(task.at("action"));
+    for (const json& button : defaults["selection_toolbar"]["buttons"])
+        actionRefs.push_back(button.at("action"));
+    for (const auto& [name, corner] : defaults["screen_edge"]["corners"].items())
+        actionRefs.push_back(corner["action"]);
     for (const auto& [name, edge] : defaults["screen_edge"]["edges"].items()) {
-        for (const char* key : {"click", "scroll_up", "scroll_down"}) actionRefs.push_back(edge.at(key));
+        for (const char* key : {"click", "scroll_up", "scroll_down"})
+            actionRefs.push_back(edge.at(key));
     }
     for (const std::string& ref : actionRefs) {
         EXPECT_TRUE(ref == "none" || names.count(ref)) << ref;

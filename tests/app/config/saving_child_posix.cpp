@@ -24,7 +24,8 @@ public:
         while (count > 0) {
             char buffer[64];
             const ssize_t got = read(readEnd_, buffer, std::min<size_t>(sizeof(buffer), static_cast<size_t>(count)));
-            if (got <= 0) return false;
+            if (got <= 0)
+                return false;
             count -= static_cast<int>(got);
         }
         return true;
@@ -48,7 +49,8 @@ private:
 
 std::unique_ptr<SavingChild> StartSavingChild(const std::filesystem::path& folder) {
     int fds[2];
-    if (pipe(fds) != 0) return nullptr;
+    if (pipe(fds) != 0)
+        return nullptr;
     const pid_t pid = fork();
     if (pid < 0) {
         close(fds[0]);
@@ -58,10 +60,12 @@ std::unique_ptr<SavingChild> StartSavingChild(const std::filesystem::path& folde
     if (pid == 0) {
         close(fds[0]);
         const int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) dup2(quiet, STDERR_FILENO);
+        if (quiet >= 0)
+            dup2(quiet, STDERR_FILENO);
         const int writeEnd = fds[1];
         SaveConfigUntilKilled(folder, [writeEnd] {
-            if (write(writeEnd, "s", 1) != 1) _exit(0);
+            if (write(writeEnd, "s", 1) != 1)
+                _exit(0);
         });
         _exit(0);
     }
@@ -69,6 +73,8 @@ std::unique_ptr<SavingChild> StartSavingChild(const std::filesystem::path& folde
     return std::make_unique<ForkedChild>(pid, fds[0]);
 }
 
-bool RunAsSavingChildIfAsked() { return false; }
+bool RunAsSavingChildIfAsked() {
+    return false;
+}
 
 }  // namespace quorv::testing

@@ -1,8 +1,8 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "app/config/saving_child.h"
@@ -32,7 +32,8 @@ public:
         const HANDLE handles[2] = {semaphore_, process_};
         for (int i = 0; i < count; ++i) {
             // Bounded so that a child that hangs fails the test instead of stalling it.
-            if (WaitForMultipleObjects(2, handles, FALSE, 60000) != WAIT_OBJECT_0) return false;
+            if (WaitForMultipleObjects(2, handles, FALSE, 60000) != WAIT_OBJECT_0)
+                return false;
         }
         return true;
     }
@@ -55,19 +56,21 @@ private:
 
 std::unique_ptr<SavingChild> StartSavingChild(const std::filesystem::path& folder) {
     static std::atomic<unsigned> counter{0};
-    const std::wstring semaphoreName = L"Local\\QuorvSavingChild-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                       std::to_wstring(++counter);
+    const std::wstring semaphoreName =
+        L"Local\\QuorvSavingChild-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
     HANDLE semaphore = CreateSemaphoreW(nullptr, 0, LONG_MAX, semaphoreName.c_str());
-    if (semaphore == nullptr) return nullptr;
+    if (semaphore == nullptr)
+        return nullptr;
 
     wchar_t exe[MAX_PATH];
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring commandLine = L"\"" + std::wstring(exe) + L"\" --gtest_filter=" +
-                               std::wstring(kSavingChildTestFilter, kSavingChildTestFilter + strlen(kSavingChildTestFilter));
+    std::wstring commandLine =
+        L"\"" + std::wstring(exe) + L"\" --gtest_filter=" +
+        std::wstring(kSavingChildTestFilter, kSavingChildTestFilter + strlen(kSavingChildTestFilter));
 
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE nul = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                             nullptr);
+    HANDLE nul =
+        CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -81,7 +84,8 @@ std::unique_ptr<SavingChild> StartSavingChild(const std::filesystem::path& folde
                                         nullptr, &startup, &info);
     SetEnvironmentVariableW(kFolderVariable, nullptr);
     SetEnvironmentVariableW(kSemaphoreVariable, nullptr);
-    if (nul != INVALID_HANDLE_VALUE) CloseHandle(nul);
+    if (nul != INVALID_HANDLE_VALUE)
+        CloseHandle(nul);
     if (!started) {
         CloseHandle(semaphore);
         return nullptr;
@@ -93,9 +97,11 @@ std::unique_ptr<SavingChild> StartSavingChild(const std::filesystem::path& folde
 bool RunAsSavingChildIfAsked() {
     const std::wstring folder = Variable(kFolderVariable);
     const std::wstring semaphoreName = Variable(kSemaphoreVariable);
-    if (folder.empty() || semaphoreName.empty()) return false;
+    if (folder.empty() || semaphoreName.empty())
+        return false;
     HANDLE semaphore = OpenSemaphoreW(SEMAPHORE_MODIFY_STATE, FALSE, semaphoreName.c_str());
-    if (semaphore == nullptr) ExitProcess(2);
+    if (semaphore == nullptr)
+        ExitProcess(2);
     SaveConfigUntilKilled(std::filesystem::path(folder), [semaphore] { ReleaseSemaphore(semaphore, 1, nullptr); });
     ExitProcess(0);
 }

@@ -39,7 +39,8 @@ public:
         text << stream.rdbuf();
         return text.str();
     }
-    // Names of the folder's entries, sorted.
+
+    // Names of the folder's entries, each followed by a blank, in directory order.
     std::string Listing() const {
         std::string names;
         for (const auto& entry : std::filesystem::directory_iterator(path_)) {

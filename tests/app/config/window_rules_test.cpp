@@ -19,11 +19,11 @@ TEST(ToLowerUtf8Test, LowersEveryScriptTheSameOnBothPlatforms) {
     const Case cases[] = {
         {"", ""},
         {"NOTEPAD.EXE", "notepad.exe"},
-        {"\xC3\x84PFEL.EXE", "\xC3\xA4pfel.exe"},                             // Ä
+        {"\xC3\x84PFEL.EXE", "\xC3\xA4pfel.exe"},                                                  // Ä
         {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"},  // ΣΟΦΙΑ
-        {"\xD0\x9C\xD0\x98\xD0\xA0", "\xD0\xBC\xD0\xB8\xD1\x80"},             // МИР
-        {"\xEF\xBC\xA1\xEF\xBC\xA2", "\xEF\xBD\x81\xEF\xBD\x82"},             // full-width ＡＢ
-        {"\xE6\xB5\x8F\xE8\xA7\x88\xE5\x99\xA8", "\xE6\xB5\x8F\xE8\xA7\x88\xE5\x99\xA8"},  // no case
+        {"\xD0\x9C\xD0\x98\xD0\xA0", "\xD0\xBC\xD0\xB8\xD1\x80"},                                  // МИР
+        {"\xEF\xBC\xA1\xEF\xBC\xA2", "\xEF\xBD\x81\xEF\xBD\x82"},                                  // full-width ＡＢ
+        {"\xE6\xB5\x8F\xE8\xA7\x88\xE5\x99\xA8", "\xE6\xB5\x8F\xE8\xA7\x88\xE5\x99\xA8"},          // no case
         {"C:\\Games\\CSTRIKE.EXE", "c:\\games\\cstrike.exe"},
     };
     for (const Case& c : cases) {
@@ -103,8 +103,8 @@ TEST(RuleListAddTest, AddsOnlyNewNonEmptyRules) {
     EXPECT_FALSE(RuleListAdd(list, "window", ""));
     EXPECT_TRUE(RuleListAdd(list, "Window", "My Title"));
     EXPECT_TRUE(RuleListAdd(list, "nonsense", "other.exe"));
-    EXPECT_EQ(list, json::array({Rule("process", "Game.exe"), Rule("window", "My Title"),
-                                 Rule("process", "other.exe")}));
+    EXPECT_EQ(list,
+              json::array({Rule("process", "Game.exe"), Rule("window", "My Title"), Rule("process", "other.exe")}));
 
     json notAList = json::object({{"a", 1}});
     EXPECT_TRUE(RuleListAdd(notAList, "class", "Edit"));

@@ -28,10 +28,16 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 // Languages in list order; the first three also carry the error-report texts.
-const std::vector<std::pair<std::string, std::string>> kLanguages = {
-    {"zh_CN", "简体中文"}, {"en_US", "English"},  {"zh_TW", "繁體中文"}, {"es_ES", "Español"},
-    {"pt_BR", "Português (Brasil)"}, {"fr_FR", "Français"}, {"de_DE", "Deutsch"}, {"ja_JP", "日本語"},
-    {"ko_KR", "한국어"}, {"ru_RU", "Русский"}};
+const std::vector<std::pair<std::string, std::string>> kLanguages = {{"zh_CN", "简体中文"},
+                                                                     {"en_US", "English"},
+                                                                     {"zh_TW", "繁體中文"},
+                                                                     {"es_ES", "Español"},
+                                                                     {"pt_BR", "Português (Brasil)"},
+                                                                     {"fr_FR", "Français"},
+                                                                     {"de_DE", "Deutsch"},
+                                                                     {"ja_JP", "日本語"},
+                                                                     {"ko_KR", "한국어"},
+                                                                     {"ru_RU", "Русский"}};
 constexpr std::size_t kLanguagesWithReportTexts = 3;
 const char* const kReportGroup = "telemetry";
 
@@ -56,11 +62,14 @@ void CollectTexts(const json& node, const std::string& prefix, std::map<std::str
     }
 }
 
-bool IsReportText(const std::string& id) { return id.rfind(std::string(kReportGroup) + ".", 0) == 0; }
+bool IsReportText(const std::string& id) {
+    return id.rfind(std::string(kReportGroup) + ".", 0) == 0;
+}
 
 std::size_t CountOf(const std::string& text, const std::string& piece) {
     std::size_t count = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++count;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
     return count;
 }
 
@@ -121,7 +130,8 @@ TEST_F(BuiltinLanguageListTest, EveryLanguageHasEveryText) {
 
 // The folder of the sources: from the test runner's environment, else from this file's path.
 fs::path SourceFolder() {
-    if (const char* dir = std::getenv("QUORV_SOURCE_DIR"); dir != nullptr && *dir != '\0') return dir;
+    if (const char* dir = std::getenv("QUORV_SOURCE_DIR"); dir != nullptr && *dir != '\0')
+        return dir;
     std::error_code error;
     const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
     return fs::is_directory(root / "app", error) ? root : fs::path();
@@ -141,26 +151,31 @@ TEST(TextIdScanTest, FindsLiteralIdsOfTranslateAndTrCalls) {
                   label(tr( "settings.common.close"));
                   Translate(key, "fallback"); str("not.an_id"); tr("plain"); Translate("native.field." + name, ""))",
                ids);
-    EXPECT_EQ(ids, (std::set<std::string>{"tips.exclude_success", "settings.common.close"}));  // composed ids cannot be checked
+    EXPECT_EQ(ids, (std::set<std::string>{"tips.exclude_success",
+                                          "settings.common.close"}));  // composed ids cannot be checked
 }
 
 TEST_F(BuiltinLanguageListTest, EveryTextIdTheCodeAsksForExistsInEveryLanguage) {
     const fs::path root = SourceFolder();
-    if (root.empty()) GTEST_SKIP() << "sources not reachable from here";
+    if (root.empty())
+        GTEST_SKIP() << "sources not reachable from here";
     std::set<std::string> ids;
     for (const char* folder : {"app", "input", "actions", "lumo", "capture", "overlays", "devices", "settings"}) {
         std::error_code error;
-        if (!fs::is_directory(root / folder, error)) continue;
+        if (!fs::is_directory(root / folder, error))
+            continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder, error)) {
             const std::string extension = entry.path().extension().string();
-            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h")) continue;
+            if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
+                continue;
             std::ifstream stream(entry.path(), std::ios::binary);
             AddTextIds(std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()), ids);
         }
     }
     for (const std::string& id : ids) {
         for (std::size_t i = 0; i < kLanguages.size(); ++i) {
-            if (IsReportText(id) && i >= kLanguagesWithReportTexts) continue;
+            if (IsReportText(id) && i >= kLanguagesWithReportTexts)
+                continue;
             EXPECT_EQ(texts_[i].count(id), 1u) << kLanguages[i].first << " lacks " << id << ", asked for by the code";
         }
     }

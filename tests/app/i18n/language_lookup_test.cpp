@@ -50,8 +50,8 @@ TEST(LanguageLookupTest, FindsOnlyStringLeavesOfWellFormedKeys) {
 
 TEST(LanguageLookupTest, CodeOfTablesWithMissingOrMalformedMetadataIsEmpty) {
     EXPECT_EQ(LanguageCodeOf(json::parse(R"({"metadata": {"key": "de_DE"}})")), "de_DE");
-    for (const char* text : {R"({"metadata": {"name": "x"}})", R"({"metadata": "de_DE"})", R"({"metadata": {"key": 7}})",
-                             R"({})", R"([])", R"("de_DE")", "null"}) {
+    for (const char* text : {R"({"metadata": {"name": "x"}})", R"({"metadata": "de_DE"})",
+                             R"({"metadata": {"key": 7}})", R"({})", R"([])", R"("de_DE")", "null"}) {
         EXPECT_EQ(LanguageCodeOf(json::parse(text)), "") << text;
     }
 }
@@ -63,11 +63,23 @@ TEST(LanguageLookupTest, ChoosesTablesByExactCodeThenPrefixThenFallbackThenFirst
         const char* expected;
     };
     const Case cases[] = {
-        {"zh_CN", "zh_CN"}, {"zh_TW", "zh_TW"},    {"zh_HK", "zh_CN"}, {"zh_MO", "zh_CN"},
-        {"zh_SG", "zh_CN"}, {"zh_Hans_CN", "zh_CN"}, {"en", "en_US"},  {"en_GB", "en_US"},
-        {"pt_PT", "pt_BR"}, {"es_MX", "es_ES"},    {"de_DE", "de_DE"}, {"ru", "ru_RU"},
+        {"zh_CN", "zh_CN"},
+        {"zh_TW", "zh_TW"},
+        {"zh_HK", "zh_CN"},
+        {"zh_MO", "zh_CN"},
+        {"zh_SG", "zh_CN"},
+        {"zh_Hans_CN", "zh_CN"},
+        {"en", "en_US"},
+        {"en_GB", "en_US"},
+        {"pt_PT", "pt_BR"},
+        {"es_MX", "es_ES"},
+        {"de_DE", "de_DE"},
+        {"ru", "ru_RU"},
         // Another language, a code differing only in case and an empty prefix take the fallback code.
-        {"it_IT", "en_US"}, {"EN_us", "en_US"},    {"_x", "en_US"},    {"", "en_US"},
+        {"it_IT", "en_US"},
+        {"EN_us", "en_US"},
+        {"_x", "en_US"},
+        {"", "en_US"},
     };
     for (const Case& c : cases) {
         const json* table = FindLanguageTableIn(list, c.code);
@@ -81,7 +93,8 @@ TEST(LanguageLookupTest, ChoosesTablesByExactCodeThenPrefixThenFallbackThenFirst
 
     // Hand-edited tables with a malformed code are passed over, but the last resort still takes the
     // first element whatever it holds.
-    const json malformed = json::parse(R"([{"metadata": "en_US"}, {"metadata": {"key": 5}}, {"metadata": {"key": "ko_KR"}}])");
+    const json malformed =
+        json::parse(R"([{"metadata": "en_US"}, {"metadata": {"key": 5}}, {"metadata": {"key": "ko_KR"}}])");
     EXPECT_EQ(LanguageCodeOf(*FindLanguageTableIn(malformed, "ko_KR")), "ko_KR");
     EXPECT_EQ(*FindLanguageTableIn(malformed, "en_US"), malformed[0]);  // no exact, prefix or fallback match
     EXPECT_EQ(*FindLanguageTableIn(json::parse(R"([1, 2])"), "en_US"), json(1));

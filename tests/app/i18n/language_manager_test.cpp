@@ -21,9 +21,15 @@ using nlohmann::json;
 using testing::ActiveCode;
 using testing::TempFolder;
 
-std::string HongKongLocale() { return "zh-HK"; }
-std::string GermanLocale() { return "de-DE"; }
-std::string UnreadableLocale() { return ""; }
+std::string HongKongLocale() {
+    return "zh-HK";
+}
+std::string GermanLocale() {
+    return "de-DE";
+}
+std::string UnreadableLocale() {
+    return "";
+}
 
 class LanguageManagerTest : public ::testing::Test {
 protected:
@@ -55,7 +61,8 @@ TEST_F(LanguageManagerTest, AutoFollowsTheUserLocale) {
         LanguageManager::LocaleReader reader;
         const char* expected;
     };
-    for (const Case& c : {Case{&HongKongLocale, "zh_CN"}, Case{&GermanLocale, "de_DE"}, Case{&UnreadableLocale, "en_US"}}) {
+    for (const Case& c :
+         {Case{&HongKongLocale, "zh_CN"}, Case{&GermanLocale, "de_DE"}, Case{&UnreadableLocale, "en_US"}}) {
         LanguageManager languages;
         languages.SetLocaleReader(c.reader);
         languages.Load(folder_.path());
@@ -249,8 +256,10 @@ TEST_F(LanguageManagerTest, ReadersSeeWholeTablesWhileTheLanguageChanges) {
         readers.emplace_back([&] {
             while (!stop.load()) {
                 const std::string text = languages_.Translate("settings.common.close", "?");
-                if (text != "Close" && text != "Schließen") ++unexpected;
-                if (!languages_.ActiveTable().is_object() || languages_.LanguageList().size() != 10) ++unexpected;
+                if (text != "Close" && text != "Schließen")
+                    ++unexpected;
+                if (!languages_.ActiveTable().is_object() || languages_.LanguageList().size() != 10)
+                    ++unexpected;
             }
         });
     }
@@ -258,7 +267,8 @@ TEST_F(LanguageManagerTest, ReadersSeeWholeTablesWhileTheLanguageChanges) {
         languages_.ApplyLanguage(i % 2 == 0 ? "de_DE" : "en_US");
     }
     stop = true;
-    for (std::thread& reader : readers) reader.join();
+    for (std::thread& reader : readers)
+        reader.join();
     EXPECT_EQ(unexpected.load(), 0);
 }
 

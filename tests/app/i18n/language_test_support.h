@@ -40,7 +40,8 @@ inline nlohmann::json SmallBuiltinList() {
 class ScopedBuiltinLanguages {
 public:
     explicit ScopedBuiltinLanguages(const std::string& bytes) {
-        ResourceManager::Instance().SetDynamic(kBuiltinLanguageResource, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        ResourceManager::Instance().SetDynamic(kBuiltinLanguageResource,
+                                               std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     }
     explicit ScopedBuiltinLanguages(const nlohmann::json& list) : ScopedBuiltinLanguages(list.dump(4)) {}
     ~ScopedBuiltinLanguages() { ResourceManager::Instance().RemoveDynamic(kBuiltinLanguageResource); }
@@ -59,6 +60,8 @@ public:
     ScopedConfiguredLanguage& operator=(const ScopedConfiguredLanguage&) = delete;
 };
 
-inline std::string ActiveCode(const LanguageManager& languages) { return LanguageCodeOf(languages.ActiveTable()); }
+inline std::string ActiveCode(const LanguageManager& languages) {
+    return LanguageCodeOf(languages.ActiveTable());
+}
 
 }  // namespace quorv::testing

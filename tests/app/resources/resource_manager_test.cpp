@@ -13,14 +13,16 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void AppendU32(Bytes& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 // The archive layout of the entries; header size and data offset may be forced to other values.
 Bytes Layout(const std::vector<std::pair<std::string, std::string>>& entries, std::optional<std::uint32_t> header = {},
              std::optional<std::uint32_t> dataOffset = {}) {
     std::uint32_t names = 0;
-    for (const auto& entry : entries) names += static_cast<std::uint32_t>(entry.first.size());
+    for (const auto& entry : entries)
+        names += static_cast<std::uint32_t>(entry.first.size());
     const std::uint32_t h = static_cast<std::uint32_t>(8 + 8 * entries.size());
     Bytes out;
     AppendU32(out, header.value_or(h));
@@ -29,8 +31,10 @@ Bytes Layout(const std::vector<std::pair<std::string, std::string>>& entries, st
         AppendU32(out, static_cast<std::uint32_t>(entry.first.size()));
         AppendU32(out, static_cast<std::uint32_t>(entry.second.size()));
     }
-    for (const auto& entry : entries) out.insert(out.end(), entry.first.begin(), entry.first.end());
-    for (const auto& entry : entries) out.insert(out.end(), entry.second.begin(), entry.second.end());
+    for (const auto& entry : entries)
+        out.insert(out.end(), entry.first.begin(), entry.first.end());
+    for (const auto& entry : entries)
+        out.insert(out.end(), entry.second.begin(), entry.second.end());
     return out;
 }
 
@@ -43,7 +47,8 @@ Bytes Compress(const Bytes& raw) {
 
 std::optional<std::string> Text(const ResourceManager& resources, std::string_view name) {
     const auto view = resources.Get(name);
-    if (!view) return std::nullopt;
+    if (!view)
+        return std::nullopt;
     return std::string(view->text());
 }
 
@@ -86,7 +91,6 @@ TEST(ResourceManagerTest, ABrokenArchiveLoadsNoEntry) {
     }
 }
 
-
 TEST(ResourceManagerTest, OnlyTheFirstLoadActs) {
     ResourceManager resources;
     resources.LoadFrom(Compress(Layout({{"first", "1"}})));
@@ -126,7 +130,8 @@ TEST(ResourceManagerTest, ConcurrentDynamicChangesAreAllKept) {
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     for (int t = 0; t < kThreads; ++t) {
         for (int i = 0; i < kPerThread; ++i) {
             const auto view = resources.Get(std::to_string(t) + "/" + std::to_string(i));

@@ -95,19 +95,18 @@ TEST(ReplaceWithBackupTest, LeavesTheNewContentAndNoBackup) {
         bool skipBackup;
     };
     const Case cases[] = {
-        {"missing target", false, false, false},
-        {"missing target, stale backup", false, true, false},
-        {"existing target", true, false, false},
-        {"existing target, stale backup", true, true, false},
-        {"skip backup", true, false, true},
-        {"skip backup, stale backup", true, true, true},
+        {"missing target", false, false, false}, {"missing target, stale backup", false, true, false},
+        {"existing target", true, false, false}, {"existing target, stale backup", true, true, false},
+        {"skip backup", true, false, true},      {"skip backup, stale backup", true, true, true},
     };
     for (const Case& c : cases) {
         TempFolder folder;
         const fs::path target = folder / "c.json";
         TempFolder::WriteFile(folder / "new.tmp", "new");
-        if (c.targetExists) TempFolder::WriteFile(target, "old");
-        if (c.staleBackup) TempFolder::WriteFile(BackupPath(target), "stale");
+        if (c.targetExists)
+            TempFolder::WriteFile(target, "old");
+        if (c.staleBackup)
+            TempFolder::WriteFile(BackupPath(target), "stale");
         std::error_code error;
         EXPECT_TRUE(ReplaceWithBackup(folder / "new.tmp", target, c.skipBackup, error)) << c.name;
         EXPECT_FALSE(error) << c.name;

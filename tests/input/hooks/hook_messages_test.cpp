@@ -15,7 +15,7 @@ TEST(HookMessages, PointsRoundTripThroughSixteenBitHalves) {
         {0, 0, 0},
         {100, 200, 0x00C80064},
         {-1, -1, 0xFFFFFFFF},
-        {-1920, 5, 0x0005F880},     // a monitor left of the primary one
+        {-1920, 5, 0x0005F880},  // a monitor left of the primary one
         {32767, -32768, 0x80007FFF},
     };
     for (const Row& row : rows) {
@@ -34,8 +34,7 @@ TEST(HookMessages, KeyPackingKeepsEveryPart) {
 }
 
 TEST(HookMessages, DebugLinesOfTheFourMessages) {
-    EXPECT_EQ(DescribeHookMessage(kHookMsgKey, kMsgKeyDown, 0x00201E41),
-              "key 0x100 vk=0x41 scan=0x1E flags=0x20");
+    EXPECT_EQ(DescribeHookMessage(kHookMsgKey, kMsgKeyDown, 0x00201E41), "key 0x100 vk=0x41 scan=0x1E flags=0x20");
     EXPECT_EQ(DescribeHookMessage(kHookMsgMouse, 0x201, PackPoint(-5, 7)), "mouse 0x201 at -5,7");
     EXPECT_EQ(DescribeHookMessage(kHookMsgTextSelected, PackPoint(10, 20), 0), "text selected at 10,20");
     EXPECT_EQ(DescribeHookMessage(kHookMsgGesturePhase, 2, PackPoint(1, 2)), "gesture phase 2 at 1,2");

@@ -210,7 +210,10 @@ protected:
         }
         folder_ = buffer;
     }
-    void TearDown() override { InputManager::Instance().Stop(); InputManager::Instance().SetPaused(false); }
+    void TearDown() override {
+        InputManager::Instance().Stop();
+        InputManager::Instance().SetPaused(false);
+    }
 
     void Signal(const char* name) {
         HANDLE file = CreateFileA((folder_ + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -250,7 +253,9 @@ TEST_F(InputHooksXInput, TypedKeysReachTheHubUnlessPausedOrOurOwn) {
     Signal("ready");
 
     // 1. The script types "k".
-    ASSERT_TRUE(testing::PumpUntil([&] { return HasKey(hub, 'K', WM_KEYUP); }, 30000)) << "no key reached the hub";
+    ASSERT_TRUE(testing::PumpUntil([&] { return HasKey(hub, 'K', WM_KEYUP); }, 30000))
+        << "no key reached the hub; the observer saw " << observer.SeenCount()
+        << " keys; our window in the foreground: " << (GetForegroundWindow() == foreground.Handle());
     const auto keys = hub.MessagesOf(kHookMsgKey);
     ASSERT_GE(keys.size(), 2u);
     const auto packed = static_cast<std::uintptr_t>(keys[0].lParam);

@@ -19,13 +19,13 @@ test_pid=$E2E_LAST_PID
 desktop=$(e2e_desktop_window)
 e2e_wait_for 60 test -f "$signals/ready" || e2e_fail "the hooks did not start"
 xdotool windowfocus "$desktop" 2>/dev/null || true
-xdotool key k
+e2e_log "typing k"; xdotool key k
 e2e_wait_for 30 test -f "$signals/paused" || e2e_fail "the typed key was not reported"
-xdotool key j
+e2e_log "typing j"; xdotool key j
 e2e_wait_for 60 sh -c "! kill -0 $test_pid" || e2e_fail "the test did not end"
 wait "$test_pid"
 rc=$?
-grep -E '^\[  (PASSED|FAILED|  OK|  SKIPPED) |Failure|Expected|Which is' "$E2E_DIR/wine.log" >&2
+grep -E '^\[ +(OK|PASSED|FAILED|SKIPPED) +\]|Failure|Expected|Which is' "$E2E_DIR/wine.log" >&2
 [[ $rc == 0 ]] || e2e_fail "input_tests.exe ended with $rc"
 grep -q '\[  PASSED  \] 1 test' "$E2E_DIR/wine.log" || e2e_fail "the test did not run"
 e2e_log "keyboard hook end to end: passed"

@@ -35,14 +35,14 @@ TEST(ProbeDecisions, TaskbarChildren) {
         std::optional<std::wstring_view> name;
         bool empty;
     } rows[] = {
-        {std::nullopt, true},                               // unreadable class
-        {L"MSTaskListWClass", false},                       // the buttons
-        {L"trayclockwclass", false},                        // the clock, any case
+        {std::nullopt, true},          // unreadable class
+        {L"MSTaskListWClass", false},  // the buttons
+        {L"trayclockwclass", false},   // the clock, any case
         {L"Microsoft.UI.Content.DesktopChildSiteBridge", false},
         {L"Start", false},
-        {L"StartMenu", true},                               // only whole names count
-        {L"DesktopWindowXamlSource", true},                 // empty-space prefix...
-        {L"DesktopWindowXamlSourceTaskList", true},         // ...and what begins with it
+        {L"StartMenu", true},                        // only whole names count
+        {L"DesktopWindowXamlSource", true},          // empty-space prefix...
+        {L"DesktopWindowXamlSourceTaskList", true},  // ...and what begins with it
         {L"ReBarWindow32", true},
         {L"SomethingElse", true},
     };

@@ -1,0 +1,51 @@
+#pragma once
+// The main window's commands that decide from plain values: the keep-awake flags, the settings
+// synchronisation message, and the scheduled-task run (which needs no member of the window).
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/startup/main_frame_payloads.h"
+
+namespace quorv {
+
+// The system's execution-state flags.
+inline constexpr std::uint32_t kExecutionContinuous = 0x80000000u;
+inline constexpr std::uint32_t kExecutionDisplayRequired = 0x2u;
+inline constexpr std::uint32_t kExecutionSystemRequired = 0x1u;
+
+std::uint32_t KeepAwakeFlags(bool keepDisplayOn, bool preventSleep);
+
+// What the settings window receives after every push of the settings.
+struct SyncConfigParts {
+    nlohmann::json config;
+    bool startupAdmin = false;
+    bool paused = false;
+    nlohmann::json hotkeyStatus;
+    nlohmann::json activeLanguage;
+    nlohmann::json languageList;
+};
+nlohmann::json MakeSyncConfigMessage(SyncConfigParts parts);
+
+// The script a due scheduled task runs: the task of the "schedule" section whose action is the
+// context's, and the script of the element of "actions" of that name. Empty script: failure says why.
+struct ScheduledTaskScript {
+    std::string script;
+    std::string failure;
+};
+ScheduledTaskScript FindScheduledTaskScript(const nlohmann::json& config, const ScheduleTaskContext& task);
+
+// The "__schedule_task" record the action's context carries to the runner.
+nlohmann::json ScheduleTaskRecord(const ScheduleTaskContext& task);
+
+// Queues the task's action on the Lua runner with the foreground window's context; true when queued.
+// A task that cannot run is reported failed to the schedules. UI thread.
+bool RunScheduledTask(const ScheduleTaskContext& task);
+
+// The schedule runtime status for the settings window; callable from any thread. Only an object with
+// at least one member is passed on.
+void BroadcastScheduleRuntime(nlohmann::json runtime);
+
+}  // namespace quorv

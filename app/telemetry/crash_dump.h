@@ -1,0 +1,27 @@
+#pragma once
+// The crash filter: while armed, an unhandled exception leaves a process dump in the report folder
+// before the previous filter (or the system) takes over. The next flush uploads it.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+namespace quorv {
+
+// Longest dump file name, in UTF-16 units with the terminating zero.
+inline constexpr std::size_t kDumpNameCapacity = 128;
+
+// "crash-<code, 8 upper-case hex digits>-<pid>-<thread>-<tick>.dmp" into out, zero-terminated;
+// the code is the second '-'-separated field of the stem. Returns the length, or 0 when it does
+// not fit. Allocates nothing and takes no lock (it runs on a crashing thread).
+std::size_t FormatDumpFileName(wchar_t* out, std::size_t capacity, std::uint32_t code, std::uint32_t processId,
+                               std::uint32_t threadId, std::uint64_t tick) noexcept;
+
+// Creates the folder, loads the system's dump writer once (from the system folder only) and arms
+// the filter. False when the folder or the writer is missing (an earlier installation then stays).
+bool InstallCrashFilter(const std::filesystem::path& folder);
+// Disarms the filter and puts back the one it replaced. Nothing when it is not armed.
+void DisarmCrashFilter() noexcept;
+bool IsCrashFilterArmed() noexcept;
+
+}  // namespace quorv

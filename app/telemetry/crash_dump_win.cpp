@@ -1,0 +1,128 @@
+#include "app/telemetry/crash_dump_win.h"
+
+#include <dbghelp.h>
+
+#include <atomic>
+#include <string>
+#include <system_error>
+
+#include "app/telemetry/crash_dump.h"
+#include "app/util/debug_log.h"
+#include "app/util/utils_screen_restore_win.h"
+
+namespace quorv {
+namespace {
+
+using WriteDumpFn = BOOL(WINAPI*)(HANDLE, DWORD, HANDLE, MINIDUMP_TYPE, PMINIDUMP_EXCEPTION_INFORMATION,
+                                  PMINIDUMP_USER_STREAM_INFORMATION, PMINIDUMP_CALLBACK_INFORMATION);
+
+constexpr std::size_t kFolderCapacity = 32768;
+
+// Written on the reports' worker before `g_armed` is set (release); read by the crashing thread
+// after it saw `g_armed` (acquire).
+std::atomic<bool> g_armed{false};
+std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> g_previousFilter{nullptr};
+std::atomic<WriteDumpFn> g_writeDump{nullptr};
+HMODULE g_dumpModule = nullptr;
+bool g_writerLookedUp = false;
+wchar_t g_crashFolder[kFolderCapacity];
+std::size_t g_crashFolderLength = 0;
+// Only the first crashing thread writes a dump; the path is built in this buffer.
+std::atomic_flag g_dumping = ATOMIC_FLAG_INIT;
+wchar_t g_dumpPath[kFolderCapacity + kDumpNameCapacity];
+
+void LoadDumpWriter() {
+    if (g_dumpModule != nullptr) {
+        if (!g_writerLookedUp) {
+            g_writerLookedUp = true;
+            g_writeDump.store(reinterpret_cast<WriteDumpFn>(
+                reinterpret_cast<void*>(GetProcAddress(g_dumpModule, "MiniDumpWriteDump"))));
+        }
+        return;
+    }
+    // From the system folder only: a library of that name beside the program is never picked up.
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    const std::wstring path = std::wstring(system, length) + L"\\dbghelp.dll";
+    g_dumpModule = LoadLibraryW(path.c_str());
+    if (g_dumpModule == nullptr) {
+        LogFormat("[Telemetry] the dump writer could not be loaded (error {})", GetLastError());
+        return;
+    }
+    g_writerLookedUp = true;
+    g_writeDump.store(
+        reinterpret_cast<WriteDumpFn>(reinterpret_cast<void*>(GetProcAddress(g_dumpModule, "MiniDumpWriteDump"))));
+}
+
+void WriteDump(EXCEPTION_POINTERS* pointers, WriteDumpFn writeDump) {
+    const DWORD code = pointers->ExceptionRecord != nullptr ? pointers->ExceptionRecord->ExceptionCode : 0;
+    const ULONGLONG tick = GetTickCount64();
+    const DWORD thread = GetCurrentThreadId();
+    const DWORD process = GetCurrentProcessId();
+    std::size_t length = 0;
+    for (; length < g_crashFolderLength; ++length)
+        g_dumpPath[length] = g_crashFolder[length];
+    if (length > 0 && g_dumpPath[length - 1] != L'\\' && g_dumpPath[length - 1] != L'/')
+        g_dumpPath[length++] = L'\\';
+    if (FormatDumpFileName(g_dumpPath + length, kDumpNameCapacity, code, process, thread, tick) == 0)
+        return;
+    HANDLE file = CreateFileW(g_dumpPath, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    MINIDUMP_EXCEPTION_INFORMATION information{};
+    information.ThreadId = thread;
+    information.ExceptionPointers = pointers;
+    information.ClientPointers = FALSE;
+    writeDump(GetCurrentProcess(), process, file, static_cast<MINIDUMP_TYPE>(0), &information, nullptr, nullptr);
+    CloseHandle(file);
+}
+
+}  // namespace
+
+LONG WINAPI CrashFilter(EXCEPTION_POINTERS* pointers) {
+    const WriteDumpFn writeDump = g_writeDump.load(std::memory_order_acquire);
+    if (g_armed.load(std::memory_order_acquire) && writeDump != nullptr && pointers != nullptr &&
+        !g_dumping.test_and_set()) {
+        WriteDump(pointers, writeDump);
+    }
+    Utils::RestoreScreenAtCrash();
+    const LPTOP_LEVEL_EXCEPTION_FILTER previous = g_previousFilter.load();
+    if (previous != nullptr && previous != &CrashFilter)
+        return previous(pointers);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+bool InstallCrashFilter(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        return false;
+    LoadDumpWriter();
+    if (g_writeDump.load() == nullptr)
+        return false;
+    const std::wstring text = folder.wstring();
+    if (text.size() >= kFolderCapacity)
+        return false;
+    // While armed the crashing thread may read the folder: disarm around the change.
+    const bool wasArmed = g_armed.exchange(false);
+    text.copy(g_crashFolder, text.size());
+    g_crashFolder[text.size()] = L'\0';
+    g_crashFolderLength = text.size();
+    g_armed.store(true, std::memory_order_release);
+    if (!wasArmed)
+        g_previousFilter.store(SetUnhandledExceptionFilter(&CrashFilter));
+    return true;
+}
+
+void DisarmCrashFilter() noexcept {
+    if (g_armed.exchange(false))
+        SetUnhandledExceptionFilter(g_previousFilter.exchange(nullptr));
+}
+
+bool IsCrashFilterArmed() noexcept {
+    return g_armed.load();
+}
+
+}  // namespace quorv

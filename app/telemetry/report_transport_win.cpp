@@ -1,0 +1,102 @@
+// Report uploads through WinHTTP: synchronous, HTTPS only, fixed time-outs.
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <mutex>
+
+#include "app/telemetry/report_transport.h"
+#include "app/util/text_conversion.h"
+
+namespace quorv {
+namespace {
+
+constexpr const wchar_t* kUserAgent = L"Quorv-Reports/1";
+constexpr int kResolveTimeoutMs = 5000;
+constexpr int kConnectTimeoutMs = 5000;
+constexpr int kSendTimeoutMs = 10000;
+constexpr int kReceiveTimeoutMs = 10000;
+
+class WinHttpTransport final : public ReportTransport {
+public:
+    std::optional<int> Send(const HttpsRequest& request, const std::atomic<bool>& cancelled) override {
+        if (cancelled.load() || request.body.size() > 0xFFFFFFFFu)
+            return std::nullopt;
+        std::optional<int> status;
+        HINTERNET session = WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                                        WINHTTP_NO_PROXY_BYPASS, 0);
+        HINTERNET connection = nullptr;
+        HINTERNET handle = nullptr;
+        if (session != nullptr &&
+            WinHttpSetTimeouts(session, kResolveTimeoutMs, kConnectTimeoutMs, kSendTimeoutMs, kReceiveTimeoutMs)) {
+            connection = WinHttpConnect(session, Utf8ToWide(request.host).c_str(), request.port, 0);
+        }
+        if (connection != nullptr) {
+            handle =
+                WinHttpOpenRequest(connection, Utf8ToWide(request.method).c_str(), Utf8ToWide(request.target).c_str(),
+                                   nullptr, WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
+        }
+        if (handle != nullptr && Register(handle, cancelled)) {
+            const std::wstring headers = Utf8ToWide(request.headers);
+            const auto length = static_cast<DWORD>(request.body.size());
+            DWORD code = 0;
+            DWORD size = sizeof(code);
+            if (WinHttpSendRequest(handle, headers.c_str(), static_cast<DWORD>(headers.size()),
+                                   const_cast<std::uint8_t*>(request.body.data()), length, length, 0) &&
+                WinHttpReceiveResponse(handle, nullptr) &&
+                WinHttpQueryHeaders(handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                                    WINHTTP_HEADER_NAME_BY_INDEX, &code, &size, WINHTTP_NO_HEADER_INDEX)) {
+                status = static_cast<int>(code);
+            }
+            // Interrupt may have closed it already.
+            if (!Unregister())
+                handle = nullptr;
+        }
+        if (handle != nullptr)
+            WinHttpCloseHandle(handle);
+        if (connection != nullptr)
+            WinHttpCloseHandle(connection);
+        if (session != nullptr)
+            WinHttpCloseHandle(session);
+        if (cancelled.load())
+            return std::nullopt;
+        return status;
+    }
+
+    void Interrupt() override {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (inFlight_ != nullptr) {
+            // Closing the request handle makes the blocked call on the worker return at once.
+            WinHttpCloseHandle(inFlight_);
+            inFlight_ = nullptr;
+        }
+    }
+
+private:
+    // False when the caller was cancelled before the request could start.
+    bool Register(HINTERNET handle, const std::atomic<bool>& cancelled) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (cancelled.load())
+            return false;
+        inFlight_ = handle;
+        return true;
+    }
+    // True when the handle is still the caller's to close.
+    bool Unregister() {
+        std::lock_guard<std::mutex> hold(lock_);
+        const bool own = inFlight_ != nullptr;
+        inFlight_ = nullptr;
+        return own;
+    }
+
+    std::mutex lock_;
+    HINTERNET inFlight_ = nullptr;
+};
+
+}  // namespace
+
+std::shared_ptr<ReportTransport> MakeSystemReportTransport() {
+    return std::make_shared<WinHttpTransport>();
+}
+
+}  // namespace quorv

@@ -1,0 +1,149 @@
+// lumo-demo.exe: the toolkit's own demo program, used by tests and screenshots.
+//   lumo-demo.exe --scene boxes [--animate] [--log FILE] [--frame-log]
+// --animate keeps one box moving so that frames are produced continuously; --log appends the toolkit's log to
+// FILE; --frame-log adds the per-frame debug lines (frame timing) of the render logger.
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <spdlog/sinks/basic_file_sink.h>
+
+#include "lumo/core/application.h"
+#include "lumo/core/logging.h"
+#include "lumo/demo/boxes_scene.h"
+#include "lumo/platform/win32_window.h"
+
+namespace {
+
+struct DemoOptions {
+    std::string scene = "boxes";
+    std::string logFile;
+    bool animate = false;
+    bool frameLog = false;
+};
+
+std::string narrow(const wchar_t* text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
+    if (n > 1)
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+bool parseArguments(DemoOptions& options, std::string& error) {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv)
+        return true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = narrow(argv[i]);
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--scene" && hasValue) {
+            options.scene = narrow(argv[++i]);
+        } else if (arg == "--log" && hasValue) {
+            options.logFile = narrow(argv[++i]);
+        } else if (arg == "--animate") {
+            options.animate = true;
+        } else if (arg == "--frame-log") {
+            options.frameLog = true;
+        } else {
+            error = "unknown or incomplete argument: " + arg;
+            LocalFree(argv);
+            return false;
+        }
+    }
+    LocalFree(argv);
+    return true;
+}
+
+void addLogFile(const std::string& path) {
+    std::shared_ptr<spdlog::sinks::sink> sink;
+    try {
+        sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot open the log file %s: %s\n", path.c_str(), e.what());
+        return;
+    }
+    sink->set_pattern("[%Y-%m-%d %H:%M:%S.%e][%l][%n][%t] %v");
+    for (const char* category : {"", "app", "window", "render", "demo"}) {
+        spdlog::logger* logger = lumo::getLogger(category);
+        logger->sinks().push_back(sink);
+        logger->flush_on(spdlog::level::trace);
+    }
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    DemoOptions options;
+    std::string error;
+    if (!parseArguments(options, error)) {
+        MessageBoxW(nullptr, std::wstring(error.begin(), error.end()).c_str(), L"lumo-demo", MB_OK | MB_ICONERROR);
+        return 2;
+    }
+    if (options.scene != "boxes") {
+        MessageBoxW(nullptr, L"Unknown scene. Scenes: boxes", L"lumo-demo", MB_OK | MB_ICONERROR);
+        return 2;
+    }
+    if (!options.logFile.empty())
+        addLogFile(options.logFile);
+    if (options.frameLog)
+        lumo::getLogger("render")->set_level(spdlog::level::debug);
+
+    lumo::installPlatformApplication();
+    lumo::Application& app = lumo::Application::instance();
+    if (!app.init()) {
+        MessageBoxW(nullptr, L"LUMO initialization failed", L"lumo-demo", MB_OK | MB_ICONERROR);
+        return 1;
+    }
+    lumo::WindowOptions windowOptions;
+    windowOptions.title = "LUMO Demo - boxes";
+    windowOptions.width = 800;
+    windowOptions.height = 600;
+    auto* window = static_cast<lumo::Win32Window*>(app.createWindow(windowOptions));
+    if (!window || !window->isOpen()) {
+        MessageBoxW(nullptr, L"The demo window could not be created", L"lumo-demo", MB_OK | MB_ICONERROR);
+        return 1;
+    }
+    lumo::demo::BoxesScene scene = lumo::demo::makeBoxesScene();
+    window->setRootWidget(scene.root);
+    for (size_t i = 0; i < scene.boxes.size(); ++i) {
+        std::weak_ptr<lumo::Widget> weak = scene.boxes[i];
+        scene.boxes[i]->setOnFocusChange([weak, i](bool gained) {
+            if (gained && weak.lock())
+                lumo::getLogger("demo")->info("[Demo] focus box={}", i + 1);
+        });
+    }
+    if (options.animate) {
+        // The last box swings left and right, one period per two seconds, so that every frame has damage.
+        std::weak_ptr<lumo::Widget> mover = scene.boxes.back();
+        const auto start = GetTickCount64();
+        window->onFrame = [mover, start] {
+            if (auto box = mover.lock()) {
+                const double t = static_cast<double>(GetTickCount64() - start) / 1000.0;
+                box->setTranslation(static_cast<float>(10.0 * std::sin(t * 3.14159265)), 0.0f);
+            }
+        };
+    }
+    // The first presented frame is announced once, for scripts that wait for the window's content.
+    auto announced = std::make_shared<bool>(false);
+    window->onFrameStatistics = [announced](const lumo::FrameTiming& timing) {
+        if (!*announced) {
+            *announced = true;
+            lumo::getLogger("demo")->info("[Demo] first frame total={:.3f}ms", timing.total);
+        }
+    };
+    const lumo::Point origin = window->logicalToScreen({0, 0});
+    lumo::getLogger("demo")->info("[Demo] client origin={},{} size={}x{}", static_cast<int>(origin.x),
+                                  static_cast<int>(origin.y), window->clientWidth, window->clientHeight);
+    lumo::getLogger("demo")->info("[Demo] scene={} ready", options.scene);
+    window->run();
+    lumo::getLogger("demo")->info("[Demo] exit");
+    return 0;
+}

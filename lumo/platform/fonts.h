@@ -1,0 +1,83 @@
+#pragma once
+// The toolkit's font description and the process-wide text services: family resolution, single-line
+// measuring, the graphics factories and the UTF-8 / UTF-16 conversion pair. Measuring goes through a
+// TextMeasurer: DirectWrite on Windows, a fixed-advance stand-in elsewhere, or one a test installs.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "lumo/core/geometry.h"
+
+namespace lumo {
+
+class Font {
+public:
+    Font() = default;
+    Font(std::string family, float size);
+
+    std::string family() const { return family_; }
+    void setFamily(std::string family) { family_ = std::move(family); }
+    float size() const { return size_; }
+    // Sizes that are not finite or not above 0 become 1.
+    void setSize(float size);
+
+    // Extent of the text set on one line (line breaks start new lines); {0, 0} for an empty text.
+    Size measureText(std::string_view text) const;
+
+    int weight = 400;
+    bool italic = false;
+
+private:
+    std::string family_ = "default";
+    float size_ = 14.0f;
+};
+
+// The size rule: a size that is not finite or not above 0 becomes 1.
+float sanitizeFontSize(float size);
+
+// The family to hand to the text engine: the font's own unless empty or "default", else the theme's, else
+// "Segoe UI".
+std::u16string resolveFontFamily(const Font& font);
+
+// Creates the process-wide Direct2D and DirectWrite factories once; later calls return at once.
+void ensureGraphicsFactories();
+
+// Invalid UTF-8 becomes U+FFFD; embedded zero bytes are converted like any character.
+std::u16string utf8ToUtf16(std::string_view text);
+// Stops at the first zero unit; unpaired surrogates become U+FFFD. Null gives "".
+std::string utf16ToUtf8(const char16_t* text);
+std::string utf16ToUtf8(std::u16string_view text);
+
+// Code points by the toolkit's lenient rule: lead bytes 110xxxxx, 1110xxxx and 11110xxx start 2-, 3- and
+// 4-byte sequences; any other byte, or a sequence cut off by the end, is one code point of one byte.
+std::size_t codePointByteLength(std::string_view text, std::size_t offset);
+std::size_t countCodePoints(std::string_view text);
+// UTF-16 index of the n-th code point (past the end: the whole text's UTF-16 length).
+std::size_t utf16IndexFromCodePoint(std::string_view text, std::size_t n);
+
+// Measures one line of text. The platform's measurer is used unless a test installs another.
+class TextMeasurer {
+public:
+    virtual ~TextMeasurer() = default;
+    virtual Size measure(const Font& font, std::string_view text) const = 0;
+};
+// Installs a measurer for the whole process (null restores the platform's). For tests: while one is
+// installed it stands in for the whole text engine, so layouts come from the fallback line breaker.
+void setTextMeasurer(const TextMeasurer* measurer);
+bool textMeasurerInstalled();
+// The platform measurer: DirectWrite on Windows, a fixed-advance stand-in elsewhere.
+const TextMeasurer& platformTextMeasurer();
+
+// The stand-in: every code point advances by `advance` × the font size; each line is one font size tall;
+// a line feed starts a new line.
+class FixedAdvanceMeasurer final : public TextMeasurer {
+public:
+    explicit FixedAdvanceMeasurer(float advance = 0.5f) : advance_(advance) {}
+    Size measure(const Font& font, std::string_view text) const override;
+
+private:
+    float advance_;
+};
+
+}  // namespace lumo

@@ -1,0 +1,41 @@
+#pragma once
+// Text drawing on the vector canvas: the decisions that do not need the system text engine, and the entry
+// the platform's engine implements.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "lumo/core/geometry.h"
+#include "lumo/core/paint.h"
+#include "lumo/platform/text_layout.h"
+
+namespace lumo {
+
+class ThorvgCanvas;
+
+// m11 >= 1, m11 == m22 and no rotation or skew; translation is free. Text under such a matrix goes through
+// the bitmap path first.
+bool isPlainUniformScale(const Matrix& m);
+// max(1, max(|first column|, |second column|)) of the 2-D part.
+float textDeviceScale(const Matrix& m);
+
+// "NONE", or the names of the set glyph image format bits joined with "|" (leftover bits as 0x%X).
+std::string glyphImageFormatNames(std::uint32_t formats);
+
+// Draws a layout that carries a system-engine layout; does nothing where there is no engine.
+void drawNativeTextLayout(ThorvgCanvas& canvas, const TextLayout& layout, const NativeTextLayout& native, float x,
+                          float y, const Font& font, const Paint& paint);
+
+// Bitmaps in the calling thread's text bitmap cache, and how many were rendered on it so far (misses).
+struct TextBitmapCacheStats {
+    std::size_t entries = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t rendered = 0;
+};
+TextBitmapCacheStats textBitmapCacheStats();
+
+// Empties the calling thread's glyph outline cache.
+void resetGlyphOutlineCache();
+
+}  // namespace lumo

@@ -1,0 +1,238 @@
+#include "lumo/platform/graphics_factories_win.h"
+#include "lumo/platform/text_color_win.h"
+#include "lumo/platform/text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumo {
+
+namespace {
+
+bool limitSet(float v) {
+    return std::isfinite(v) && v > 0.0f;
+}
+
+DWRITE_TEXT_ALIGNMENT textAlignment(int alignment, int direction) {
+    const bool rtl = direction == 1;
+    switch (alignment) {
+        case 1:
+            return DWRITE_TEXT_ALIGNMENT_CENTER;
+        case 2:
+            return rtl ? DWRITE_TEXT_ALIGNMENT_LEADING : DWRITE_TEXT_ALIGNMENT_TRAILING;
+        default:
+            return rtl ? DWRITE_TEXT_ALIGNMENT_TRAILING : DWRITE_TEXT_ALIGNMENT_LEADING;
+    }
+}
+
+template <typename T>
+struct Com {
+    T* p = nullptr;
+    ~Com() {
+        if (p)
+            p->Release();
+    }
+    T** put() { return &p; }
+    T* operator->() const { return p; }
+};
+
+bool fetchLines(IDWriteTextLayout* layout, std::vector<DWRITE_LINE_METRICS>& lines) {
+    UINT32 count = 0;
+    const HRESULT hr = layout->GetLineMetrics(nullptr, 0, &count);
+    if (hr != HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER) || count == 0)
+        return false;
+    lines.resize(count);
+    return SUCCEEDED(layout->GetLineMetrics(lines.data(), count, &count));
+}
+
+}  // namespace
+
+NativeTextLayout::~NativeTextLayout() {
+    if (layout)
+        static_cast<IDWriteTextLayout*>(layout)->Release();
+}
+
+bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLayoutParams& params, TextLayout& out,
+                           const std::vector<TextFontRange>& ranges) {
+    out = TextLayout{};
+    if (text.empty())
+        return true;
+    ensureGraphicsFactories();
+    IDWriteFactory* factory = sharedDWriteFactory();
+    if (!factory)
+        return false;
+    const std::u16string wide = utf8ToUtf16(text);
+    if (wide.empty())
+        return false;
+    Com<IDWriteTextFormat> format;
+    format.p = createTextFormat(font);
+    if (!format.p)
+        return false;
+    format->SetReadingDirection(params.direction == 1 ? DWRITE_READING_DIRECTION_RIGHT_TO_LEFT
+                                                      : DWRITE_READING_DIRECTION_LEFT_TO_RIGHT);
+    format->SetFlowDirection(DWRITE_FLOW_DIRECTION_TOP_TO_BOTTOM);
+    format->SetWordWrapping(params.maxWidth > 0 ? DWRITE_WORD_WRAPPING_EMERGENCY_BREAK : DWRITE_WORD_WRAPPING_NO_WRAP);
+    format->SetTextAlignment(textAlignment(params.alignment, params.direction));
+
+    const float boxWidth = limitSet(params.maxWidth) ? params.maxWidth : 1000000.0f;
+    const float boxHeight = limitSet(params.maxHeight) ? params.maxHeight : 1000000.0f;
+    const auto* chars = reinterpret_cast<const wchar_t*>(wide.data());
+    Com<IDWriteTextLayout> layout;
+    if (FAILED(factory->CreateTextLayout(chars, static_cast<UINT32>(wide.size()), format.p, boxWidth, boxHeight,
+                                         layout.put()))) {
+        return false;
+    }
+
+    const std::size_t n = countCodePoints(text);
+    for (const TextFontRange& range : ranges) {
+        if (range.start >= n || range.length == 0)
+            continue;
+        const float size = range.font.size();
+        if (!std::isfinite(size) || size <= 0)
+            return false;
+        const std::uint64_t end = range.start + std::min<std::uint64_t>(range.length, n - range.start);
+        const auto a = static_cast<UINT32>(utf16IndexFromCodePoint(text, range.start));
+        const auto b = static_cast<UINT32>(utf16IndexFromCodePoint(text, end));
+        const DWRITE_TEXT_RANGE r{a, b - a};
+        const std::u16string family = resolveFontFamily(range.font);
+        if (FAILED(layout->SetFontFamilyName(reinterpret_cast<const wchar_t*>(family.c_str()), r)) ||
+            FAILED(layout->SetFontSize(size, r)) ||
+            FAILED(layout->SetFontWeight(static_cast<DWRITE_FONT_WEIGHT>(range.font.weight), r)) ||
+            FAILED(layout->SetFontStyle(range.font.italic ? DWRITE_FONT_STYLE_ITALIC : DWRITE_FONT_STYLE_NORMAL, r)) ||
+            FAILED(layout->SetUnderline(range.underline, r)) ||
+            FAILED(layout->SetStrikethrough(range.strikethrough, r))) {
+            return false;
+        }
+        HRESULT hr;
+        if (range.hasColor) {
+            auto* effect = new TextColor(range.color);
+            hr = layout->SetDrawingEffect(effect, r);
+            effect->Release();
+        } else {
+            hr = layout->SetDrawingEffect(nullptr, r);
+        }
+        if (FAILED(hr))
+            return false;
+    }
+
+    std::vector<DWRITE_LINE_METRICS> lines;
+    if (!fetchLines(layout.p, lines))
+        return false;
+    if (limitSet(params.lineHeight)) {
+        const float spacing = params.lineHeight * font.size();
+        const float baseline = (spacing - lines[0].height) * 0.5f + lines[0].baseline;
+        if (FAILED(layout->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, spacing, baseline)) ||
+            !fetchLines(layout.p, lines)) {
+            return false;
+        }
+    }
+    if (!limitSet(params.maxWidth)) {
+        DWRITE_TEXT_METRICS metrics{};
+        if (FAILED(layout->GetMetrics(&metrics)))
+            return false;
+        layout->SetMaxWidth(std::max(0.001f, metrics.widthIncludingTrailingWhitespace));
+    }
+
+    std::size_t visible = lines.size();
+    if (params.maxLines >= 1)
+        visible = std::min<std::size_t>(visible, static_cast<std::size_t>(params.maxLines));
+    if (params.maxHeight > 0) {
+        float total = 0;
+        std::size_t keep = 0;
+        for (; keep < visible; ++keep) {
+            if (total + lines[keep].height > params.maxHeight + 0.001f)
+                break;
+            total += lines[keep].height;
+        }
+        visible = keep;
+    }
+    out.truncated = visible < lines.size();
+    const bool droppedLines = out.truncated;
+    bool trimmedSeen = false;
+    if (visible == 0)
+        return true;
+    float keptHeight = 0;
+    for (std::size_t i = 0; i < visible; ++i)
+        keptHeight += lines[i].height;
+    layout->SetMaxHeight(keptHeight);
+
+    if (params.overflow == 1) {
+        Com<IDWriteInlineObject> sign;
+        if (SUCCEEDED(factory->CreateEllipsisTrimmingSign(format.p, sign.put()))) {
+            const DWRITE_TRIMMING trimming{DWRITE_TRIMMING_GRANULARITY_CHARACTER, 0, 0};
+            layout->SetTrimming(&trimming, sign.p);
+            if (!fetchLines(layout.p, lines))
+                return false;
+            visible = std::min(visible, lines.size());
+        }
+    }
+
+    UINT32 pos = 0;
+    float widest = 0;
+    for (std::size_t i = 0; i < visible; ++i) {
+        const DWRITE_LINE_METRICS& m = lines[i];
+        TextLayoutLine line;
+        UINT32 textLength = std::min<UINT32>(m.length, static_cast<UINT32>(wide.size()) - pos);
+        std::u16string_view lineText(wide.data() + pos, textLength);
+        while (!lineText.empty() && (lineText.back() == u'\r' || lineText.back() == u'\n'))
+            lineText.remove_suffix(1);
+        line.text = utf16ToUtf8(lineText);
+        line.y = out.height;
+        UINT32 hitCount = 0;
+        const UINT32 span = m.length - m.newlineLength;
+        layout->HitTestTextRange(pos, span, 0, 0, nullptr, 0, &hitCount);
+        if (hitCount > 0) {
+            std::vector<DWRITE_HIT_TEST_METRICS> hits(hitCount);
+            if (FAILED(layout->HitTestTextRange(pos, span, 0, 0, hits.data(), hitCount, &hitCount)))
+                return false;
+            float left = hits[0].left, right = hits[0].left + hits[0].width;
+            for (UINT32 h = 0; h < hitCount; ++h) {
+                left = std::min(left, hits[h].left);
+                right = std::max(right, hits[h].left + hits[h].width);
+                if (hits[h].isTrimmed) {
+                    const UINT32 cut = std::max(hits[h].textPosition, pos) - pos;
+                    line.text = utf16ToUtf8(std::u16string_view(wide.data() + pos, cut)) + "\xE2\x80\xA6";
+                    out.truncated = true;
+                    trimmedSeen = true;
+                }
+            }
+            line.x = left;
+            line.width = right - left;
+        }
+        out.height += m.height;
+        out.lineHeight = std::max(out.lineHeight, m.height);
+        widest = std::max(widest, line.width);
+        out.lines.push_back(std::move(line));
+        pos += m.length;
+    }
+
+    // Some DirectWrite implementations answer the hit test of a line with nothing; the layout's own metrics
+    // still give the extent of its widest line.
+    DWRITE_TEXT_METRICS metrics{};
+    if (SUCCEEDED(layout->GetMetrics(&metrics)) && metrics.width > widest) {
+        widest = metrics.width;
+        if (visible == 1 && out.lines[0].width <= 0) {
+            out.lines[0].x = metrics.left;
+            out.lines[0].width = metrics.width;
+        }
+    }
+    // Lines were dropped for the ellipsis but no hit-test range reported the trimming: the last kept line
+    // still ends in the ellipsis sign.
+    if (params.overflow == 1 && droppedLines && !trimmedSeen && !out.lines.empty())
+        out.lines.back().text += "\xE2\x80\xA6";
+
+    auto native = std::make_shared<NativeTextLayout>();
+    native->layout = layout.p;
+    layout.p = nullptr;  // the native layout keeps the reference
+    native->text.assign(text);
+    native->layoutWidth = boxWidth;
+    native->clipped = out.truncated || boxWidth < widest;
+    native->font = font;
+    native->params = params;
+    native->ranges = ranges;
+    out.native = std::move(native);
+    out.width = params.maxWidth > 0 ? std::min(widest, boxWidth) : widest;
+    return true;
+}
+
+}  // namespace lumo

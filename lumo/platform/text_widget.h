@@ -1,0 +1,96 @@
+#pragma once
+// The toolkit's label: a leaf widget that shows a UTF-8 string in one font and one colour, wraps it to the
+// width layout gives it, and can limit its lines, cut with an ellipsis, centre its lines and change the
+// line height.
+
+#include <memory>
+#include <string>
+
+#include "lumo/core/theme.h"
+#include "lumo/core/widget.h"
+#include "lumo/platform/text_layout.h"
+
+namespace lumo {
+
+class Text : public Widget {
+public:
+    Text(std::string text, float fontSize, ColorSpec color);
+    ~Text() override;
+
+    static std::shared_ptr<Text> create(std::string text, float fontSize, ColorSpec color);
+
+    Widget* setText(const std::string& text) override;
+    Widget* setFontSize(float size) override;
+    Widget* setFontWeight(int weight) override;
+    Widget* setColorRole(int role) override { return setTextColorRole(role); }
+    Widget* setColor(Color rgba) override { return setTextColor(rgba); }
+    Text* setTextColorRole(int role);
+    Text* setTextColor(Color rgba);
+    Text* setFontFamily(const std::string& family);
+    Text* alignCenter();
+    Text* setMaxLines(int count);
+    Text* setEllipsis();
+    Text* setLineHeight(float factor);
+
+    const std::string& text() const { return text_; }
+    float fontSize() const { return fontSize_; }
+    int fontWeight() const { return fontWeight_; }
+    const std::string& fontFamily() const { return fontFamily_; }
+    const ColorSpec& color() const { return color_; }
+    int maxLines() const { return maxLines_; }
+    int overflow() const { return overflow_; }
+    float lineHeight() const { return lineHeight_; }
+    bool layoutCacheValid() const { return cache_.valid; }
+
+    // The layout for the given limits, valid until the next call or setter.
+    const TextLayout& layoutText(float maxWidth, float maxHeight);
+    // The font the text is laid out and painted with (window text scale applied, size rule applied).
+    Font scaledFont() const;
+    // The limits layoutText hands to the layout for the given box.
+    TextLayoutParams layoutParams(float maxWidth, float maxHeight) const;
+
+    std::optional<TextLayoutSnapshot> textLayoutSnapshot() const override;
+    Size intrinsicSize(float maxWidth, float maxHeight) override;
+    Semantics semantics() const override;
+    void onPaint(Canvas* canvas) override;
+
+private:
+    struct LayoutCache {
+        bool valid = false;
+        std::string text;
+        std::string family;
+        float size = 0;
+        float maxWidth = 0;
+        float maxHeight = 0;
+        float lineHeight = 0;
+        int weight = 0;
+        int maxLines = 0;
+        int alignment = 0;
+        int overflow = 0;
+        int direction = 0;
+        TextLayout layout;
+    };
+
+    float scaledSize() const;
+    void invalidate() { cache_.valid = false; }
+    void relayout();
+    void repaint();
+
+    std::string text_;
+    float fontSize_;
+    int fontWeight_ = 400;
+    std::string fontFamily_ = "default";
+    ColorSpec color_;
+    bool alignmentSet_ = false;
+    int alignment_ = 0;
+    int maxLines_ = 0;
+    int overflow_ = 0;
+    float lineHeight_ = 1.2f;
+    mutable LayoutCache cache_;
+};
+
+// Rectangles (layout units) covering the code-point range [start, end) of a laid-out text, one per line it
+// touches, measured with the font. Empty for an empty range.
+std::vector<Rect> textLayoutRangeRects(const TextLayout& layout, const Font& font, size_t start, size_t end);
+
+}  // namespace lumo

@@ -1,0 +1,131 @@
+#include "actions/native/internal_command_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "actions/context/window_system.h"
+#include "actions/native/native_actions.h"
+
+namespace quorv {
+namespace {
+
+class BrightnessCommandTest : public ::testing::Test {
+protected:
+    BrightnessCommandTest() : saved_(NativeActions::Services()) {
+        NativeServices& services = NativeActions::Services();
+        services = NativeServices{};
+        services.getBrightness = [this] {
+            ++reads;
+            return level;
+        };
+        services.setBrightness = [this](int percent) { set.push_back(percent); };
+        services.showTips = [this](const std::string& text, int duration, const std::string& placement) {
+            tips.push_back(text + "|" + std::to_string(duration) + "|" + placement);
+        };
+    }
+    ~BrightnessCommandTest() override { NativeActions::Services() = saved_; }
+
+    NativeServices saved_;
+    int level = 50;
+    int reads = 0;
+    std::vector<int> set;
+    std::vector<std::string> tips;
+};
+
+TEST_F(BrightnessCommandTest, StepsClampAndShowTheLevel) {
+    struct Case {
+        const char* name;
+        int current;
+        int expected;
+    };
+    const Case cases[] = {
+        {"brightness_up", 98, 100},
+        {"BRIGHTNESS_DOWN", 3, 0},
+        {"Brightness_Up", 40, 45},
+    };
+    for (const Case& c : cases) {
+        level = c.current;
+        EXPECT_TRUE(RunBrightnessCommand(c.name)) << c.name;
+        EXPECT_EQ(set.back(), c.expected) << c.name;
+        EXPECT_EQ(tips.back(), "Brightness: " + std::to_string(c.expected) + "%|1000|bottom_right");
+    }
+}
+
+TEST_F(BrightnessCommandTest, MaximumNeedsNoReadingAndUnknownLevelsChangeNothing) {
+    level = -1;
+    reads = 0;
+    EXPECT_TRUE(RunBrightnessCommand("brightness_max"));
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(set, std::vector<int>{100});
+
+    EXPECT_FALSE(RunBrightnessCommand("brightness_up"));
+    EXPECT_EQ(set, std::vector<int>{100});
+    EXPECT_EQ(tips.back(), "Brightness unavailable|1000|bottom_right");
+
+    EXPECT_FALSE(RunBrightnessCommand("brightness_sideways"));
+    EXPECT_EQ(set, std::vector<int>{100});
+}
+
+TEST(InternalCommandTextsTest, FormatAndRuleTexts) {
+    EXPECT_EQ(FormatWithFallback("Excluded {}", "app.exe"), "Excluded app.exe");
+    EXPECT_EQ(FormatWithFallback("Broken {", "app.exe"), "Broken { app.exe");
+    EXPECT_EQ(FormatWithFallback("No field", "x"), "No field");
+
+    ActionContext context;
+    context.windowTitle = L"T\u00e9";
+    context.windowClass = L"Cls";
+    context.processName = L"app.exe";
+    EXPECT_EQ(RuleTargetName(context, "window"), "T\u00e9");
+    EXPECT_EQ(RuleTargetName(context, "class"), "Cls");
+    EXPECT_EQ(RuleTargetName(context, "process"), "app.exe");
+    EXPECT_EQ(RuleTargetName(context, "Window"), "app.exe");
+    EXPECT_NE(RuleKindLabel("window"), RuleKindLabel("class"));
+    EXPECT_EQ(RuleKindLabel("process"), RuleKindLabel("anything"));
+
+    EXPECT_FALSE(AddExclusionRule("process", ""));
+}
+
+class TwoWindows final : public WindowSystem {
+public:
+    bool IsWindow(WindowHandle window) override { return window == live || window == front; }
+    WindowIdentity Describe(WindowHandle window) override {
+        return {1, {}, window == front ? L"Front" : L"Live", L"C", L""};
+    }
+    WindowHandle ForegroundWindow() override { return front; }
+    std::optional<ContextPoint> CursorPosition() override { return cursor; }
+
+    WindowHandle live = reinterpret_cast<WindowHandle>(std::uintptr_t{1});
+    WindowHandle front = reinterpret_cast<WindowHandle>(std::uintptr_t{2});
+    std::optional<ContextPoint> cursor = ContextPoint{9, 9};
+};
+
+TEST(RefreshTargetTest, KeepsALiveWindowAndFallsBackToTheForeground) {
+    TwoWindows windows;
+    WindowSystem* previous = SetWindowSystemForTesting(&windows);
+
+    ActionContext context;
+    context.window = windows.live;
+    context.pointerStart = {1, 2};
+    context.selectionRect = {0, 0, 5, 5};
+    NativeActions::RefreshTarget(context);
+    EXPECT_EQ(context.window, windows.live);
+    EXPECT_EQ(context.windowTitle, L"Live");
+    EXPECT_EQ(context.pointerEnd, (ContextPoint{9, 9}));
+
+    // The window closed: the foreground window takes its place; start and selection stay.
+    context.window = reinterpret_cast<WindowHandle>(std::uintptr_t{3});
+    windows.cursor.reset();
+    NativeActions::RefreshTarget(context);
+    EXPECT_EQ(context.window, windows.front);
+    EXPECT_EQ(context.windowTitle, L"Front");
+    EXPECT_EQ(context.pointerEnd, (ContextPoint{9, 9}));
+    EXPECT_EQ(context.pointerStart, (ContextPoint{1, 2}));
+    EXPECT_EQ(context.selectionRect, (ContextRect{0, 0, 5, 5}));
+
+    SetWindowSystemForTesting(previous);
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,19 @@
+// Clipboard requests against the system clipboard.
+#include <gtest/gtest.h>
+
+#include "actions/native/native_actions.h"
+
+namespace quorv {
+namespace {
+
+TEST(NativeClipboardWin, SetTextThenReadItBack) {
+    ActionContext context;
+    const nlohmann::json set =
+        NativeActions::Dispatch("set_clipboard", nlohmann::json::array({"h\u00e9llo \u4e16"}), context);
+    EXPECT_EQ(set, (nlohmann::json{{"ok", true}, {"value", nullptr}}));
+    const nlohmann::json read = NativeActions::Dispatch("get_clipboard", nlohmann::json::object(), context);
+    EXPECT_EQ(read["value"], "h\u00e9llo \u4e16");
+}
+
+}  // namespace
+}  // namespace quorv

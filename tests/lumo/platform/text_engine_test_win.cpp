@@ -1,0 +1,184 @@
+#include <windows.h>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "lumo/core/logging.h"
+#include "lumo/core/theme.h"
+#include "lumo/platform/text_color_win.h"
+#include "lumo/platform/text_draw.h"
+#include "lumo/platform/text_layout.h"
+#include "lumo/platform/text_widget.h"
+#include "pixel_support.h"
+
+namespace lumo {
+namespace {
+
+int inkedPixels(const SurfaceSnapshot& s, int x0, int y0, int x1, int y1) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            count += test::pixelAt(s, x, y).a > 0 ? 1 : 0;
+    return count;
+}
+
+TEST(DirectWriteTextTest, MeasuresWithRealFonts) {
+    const Font font("default", 14);
+    const Size hello = font.measureText("Hello");
+    EXPECT_GT(hello.width, 0);
+    EXPECT_GE(hello.height, 14);
+    EXPECT_GT(font.measureText("Hello ").width, hello.width);  // trailing spaces count
+    EXPECT_GE(font.measureText("i").height, 14);
+    EXPECT_GT(Font("Consolas", 14).measureText("Hello").width, 0);
+}
+
+TEST(DirectWriteTextTest, LaysOutLinesWithLimits) {
+    const Font font("default", 20);
+    const std::string words = "one two three four five six seven eight nine ten eleven twelve";
+    const TextLayout wrapped = buildTextLayout(words, font, {.maxWidth = 80});
+    ASSERT_GE(wrapped.lines.size(), 4u);
+    ASSERT_NE(wrapped.native, nullptr);
+
+    const TextLayout cut = buildTextLayout(words, font, {.maxWidth = 80, .maxLines = 2});
+    EXPECT_EQ(cut.lines.size(), 2u);
+    EXPECT_TRUE(cut.truncated);
+    const TextLayout ellipsis = buildTextLayout(words, font, {.maxWidth = 80, .maxLines = 2, .overflow = 1});
+    ASSERT_EQ(ellipsis.lines.size(), 2u);
+    const std::string& last = ellipsis.lines[1].text;
+    ASSERT_GE(last.size(), 3u);
+    EXPECT_EQ(last.substr(last.size() - 3), "\xE2\x80\xA6");
+    EXPECT_TRUE(ellipsis.truncated);
+
+    const TextLayout none = buildTextLayout(words, font, {.maxWidth = 80, .maxHeight = 3});
+    EXPECT_TRUE(none.lines.empty());
+    EXPECT_EQ(none.native, nullptr);
+    EXPECT_TRUE(none.truncated);
+
+    const TextLayout spaced = buildTextLayout(words, font, {.maxWidth = 80, .lineHeight = 1.5f});
+    ASSERT_GE(spaced.lines.size(), 2u);
+    EXPECT_NEAR(spaced.lines[1].y - spaced.lines[0].y, 30, 0.01);
+    EXPECT_NEAR(spaced.height, 30.0f * spaced.lines.size(), 0.05);
+
+    const TextLayout breaks = buildTextLayout("a\r\nb", font, {});
+    ASSERT_EQ(breaks.lines.size(), 2u);
+    EXPECT_EQ(breaks.lines[0].text, "a");
+    EXPECT_EQ(breaks.lines[1].text, "b");
+
+    const TextLayout empty = buildTextLayout("", font, {});
+    EXPECT_TRUE(empty.lines.empty());
+    EXPECT_EQ(empty.native, nullptr);
+}
+
+TEST(DirectWriteTextTest, AlignmentNamesBoxEdgesInBothDirections) {
+    const Font font("default", 14);
+    const struct {
+        int alignment;
+        int direction;
+        bool atRight;
+    } cases[] = {{0, 0, false}, {2, 0, true}, {0, 1, false}, {2, 1, true}};
+    for (const auto& c : cases) {
+        const TextLayout layout =
+            buildTextLayout("abc", font, {.maxWidth = 300, .alignment = c.alignment, .direction = c.direction});
+        ASSERT_EQ(layout.lines.size(), 1u);
+        if (c.atRight)
+            EXPECT_GT(layout.lines[0].x, 200) << c.alignment << "/" << c.direction;
+        else
+            EXPECT_LT(layout.lines[0].x, 5) << c.alignment << "/" << c.direction;
+    }
+}
+
+TEST(DirectWriteTextTest, TextColorCountsItsReferences) {
+    auto* color = new TextColor({1, 0, 0, 1});
+    void* out = nullptr;
+    ASSERT_EQ(color->QueryInterface(IID_ITextColor, &out), S_OK);
+    EXPECT_EQ(out, static_cast<ITextColor*>(color));
+    EXPECT_EQ(color->Release(), 1u);  // the count had reached 2
+    EXPECT_EQ(color->QueryInterface(IID_IDispatch, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(color->QueryInterface(IID_IUnknown, nullptr), E_POINTER);
+    EXPECT_EQ(color->color()[0], 1.0f);
+    EXPECT_EQ(color->Release(), 0u);
+}
+
+TEST(TextDrawingTest, DrawsThroughTheBitmapPathAndReusesIt) {
+    Paint paint;
+    paint.color = Color{0, 0, 0, 1};
+    const TextBitmapCacheStats before = textBitmapCacheStats();
+    const auto frame = [&](Canvas& canvas) { canvas.drawText("Hello", 10, 10, Font("default", 20), paint); };
+    const SurfaceSnapshot first = test::renderOffscreen(120, 50, frame);
+    const TextBitmapCacheStats afterFirst = textBitmapCacheStats();
+    EXPECT_GT(inkedPixels(first, 10, 10, 80, 40), 30);
+    EXPECT_EQ(inkedPixels(first, 90, 0, 120, 50), 0);
+    const SurfaceSnapshot second = test::renderOffscreen(120, 50, frame);
+    EXPECT_EQ(test::maxChannelDifference(first, second), 0);
+    if (afterFirst.rendered == before.rendered)
+        GTEST_SKIP() << "Direct2D cannot render into a bitmap here; the text was drawn as outlines";
+    EXPECT_EQ(afterFirst.rendered, before.rendered + 1);
+    EXPECT_EQ(textBitmapCacheStats().rendered, afterFirst.rendered);  // the second frame re-used the bitmap
+
+    // Only the alpha changes: same bitmap, fainter placement.
+    paint.color.a = 0.5f;
+    const SurfaceSnapshot faint = test::renderOffscreen(120, 50, frame);
+    EXPECT_EQ(textBitmapCacheStats().rendered, afterFirst.rendered);
+    EXPECT_GT(inkedPixels(faint, 10, 10, 80, 40), 30);
+}
+
+TEST(TextDrawingTest, SpacesOnlyDrawNothing) {
+    Paint paint;
+    const SurfaceSnapshot shot = test::renderOffscreen(60, 30, [&](Canvas& canvas) {
+        canvas.drawText("   ", 5, 5, Font("default", 14), paint);
+        canvas.drawText("", 5, 5, Font("default", 14), paint);
+    });
+    EXPECT_EQ(inkedPixels(shot, 0, 0, 60, 30), 0);
+}
+
+TEST(TextDrawingTest, DemoSceneOfTextLabels) {
+    const Color ink{0.1f, 0.1f, 0.15f, 1};
+    const SurfaceSnapshot shot = test::renderOffscreen(320, 240, [&](Canvas& canvas) {
+        canvas.clear(Color{1, 1, 1, 1});
+        auto label = [&](std::shared_ptr<Text> text, float x, float y, float w, float h) {
+            text->width = w;
+            text->height = h;
+            canvas.save();
+            canvas.translate(x, y);
+            text->onPaint(&canvas);
+            canvas.restore();
+        };
+        label(Text::create("Wrapped text flows onto a second line", 14, ColorSpec::fromColor(ink)), 10, 10, 150, 40);
+        auto centred = Text::create("Centred", 16, ColorSpec::fromColor(Color{0.1f, 0.3f, 0.8f, 1}));
+        centred->alignCenter();
+        label(centred, 170, 10, 140, 40);
+        auto cut = Text::create("An ellipsis ends this long label somewhere", 14, ColorSpec::fromColor(ink));
+        cut->setMaxLines(1)->setEllipsis();
+        label(cut, 10, 60, 200, 24);
+        auto rtl = Text::create("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xD7\xA2\xD7\x95\xD7\x9C\xD7\x9D", 16,
+                                ColorSpec::fromColor(Color{0.6f, 0.1f, 0.1f, 1}));
+        rtl->direction = 1;
+        label(rtl, 10, 100, 300, 30);
+        label(Text::create(
+                  "\xE4\xB8\xAD\xE6\x96\x87 \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4",
+                  18, ColorSpec::fromColor(ink)),
+              10, 140, 300, 34);
+    });
+    ASSERT_FALSE(shot.pixels.empty());
+    const auto dark = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const test::Rgba p = test::pixelAt(shot, x, y);
+                count += (p.r + p.g + p.b) / 3 < 160 ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_GT(dark(10, 10, 160, 50), 50);     // wrapped
+    EXPECT_GT(dark(170, 10, 310, 50), 20);    // centred
+    EXPECT_EQ(dark(170, 10, 200, 50), 0);     // ... leaves its left margin empty
+    EXPECT_GT(dark(10, 60, 210, 84), 30);     // ellipsis
+    EXPECT_GT(dark(160, 100, 310, 130), 20);  // right-to-left, set at the right
+    EXPECT_GT(dark(10, 140, 310, 174), 30);   // CJK
+    test::writeFile(test::scratchDir() + "/text_demo.png", test::encodePng(shot));
+}
+
+}  // namespace
+}  // namespace lumo

@@ -1,0 +1,269 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <vector>
+
+#include "lumo/core/application.h"
+#include "lumo/core/event.h"
+#include "lumo/core/layout_widgets.h"
+#include "lumo/platform/message_dispatcher.h"
+#include "lumo/platform/render_thread.h"
+#include "lumo/platform/surface.h"
+#include "lumo/platform/win32_window.h"
+
+namespace lumo {
+namespace {
+
+// Records every event a widget receives.
+class RecordingBox : public Container {
+public:
+    void onEvent(Event& e) override {
+        types.push_back(e.type);
+        if (auto* ch = dynamic_cast<CharEvent*>(&e))
+            chars.push_back(ch->codePoint);
+        if (auto* m = dynamic_cast<MouseEvent*>(&e); m && e.type == kEventMouseMove)
+            moves.push_back({m->x, m->y});
+        Container::onEvent(e);
+    }
+    std::vector<int> types;
+    std::vector<uint32_t> chars;
+    std::vector<Point> moves;
+};
+
+struct Fixture {
+    std::unique_ptr<Win32Window> window;
+    std::shared_ptr<RecordingBox> box;
+    HWND hwnd = nullptr;
+
+    explicit Fixture(WindowOptions options = {}) {
+        window = Win32Window::create(options);
+        hwnd = static_cast<HWND>(window->nativeHandle());
+        auto root = Container::create();
+        box = std::make_shared<RecordingBox>();
+        box->setPositionAbsolute()->setLeft(10)->setTop(10);
+        box->setSize(100, 100);
+        box->setFocusable(true);
+        root->setChild(box);
+        window->setRootWidget(root);
+    }
+    // Sends a message through the window procedure on this (the UI) thread.
+    LRESULT send(UINT message, WPARAM w = 0, LPARAM l = 0) { return SendMessageW(hwnd, message, w, l); }
+};
+
+bool haveDisplay() {
+    static const bool ok = [] {
+        Fixture probe;
+        return probe.window->isOpen();
+    }();
+    return ok;
+}
+
+#define REQUIRE_DISPLAY() \
+    if (!haveDisplay())   \
+    GTEST_SKIP() << "no window system (run under a display)"
+
+TEST(Win32WindowTest, OverlappedWindowIsCaptionedShownAndDrawable) {
+    REQUIRE_DISPLAY();
+    WindowOptions options;
+    options.title = "Overlapped \xE2\x9C\x93";
+    Fixture f(options);
+    ASSERT_TRUE(f.window->isOpen());
+    const LONG_PTR style = GetWindowLongPtrW(f.hwnd, GWL_STYLE);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_TRUE(IsWindowVisible(f.hwnd));
+    wchar_t className[32] = {};
+    GetClassNameW(f.hwnd, className, 32);
+    EXPECT_STREQ(className, L"LUMOWindow");
+    wchar_t title[32] = {};
+    GetWindowTextW(f.hwnd, title, 32);
+    EXPECT_STREQ(title, L"Overlapped \x2713");
+    ASSERT_NE(f.window->surface(), nullptr);
+    EXPECT_EQ(f.window->clientWidth, 800);
+    EXPECT_EQ(f.window->clientHeight, 600);
+    EXPECT_TRUE(f.window->onRender().ok);
+}
+
+TEST(Win32WindowTest, PopupKindsStartHiddenWithTheirStyles) {
+    REQUIRE_DISPLAY();
+    WindowOptions popup;
+    popup.popup = true;
+    popup.width = 200;
+    popup.height = 100;
+    Fixture p(popup);
+    EXPECT_FALSE(IsWindowVisible(p.hwnd));
+    EXPECT_TRUE(GetWindowLongPtrW(p.hwnd, GWL_STYLE) & WS_POPUP);
+    EXPECT_TRUE(GetWindowLongPtrW(p.hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    RECT r{};
+    GetWindowRect(p.hwnd, &r);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.right - r.left, 200);
+
+    WindowOptions notTransparent;
+    notTransparent.clickThrough = true;
+    Fixture o(notTransparent);
+    EXPECT_FALSE(GetWindowLongPtrW(o.hwnd, GWL_EXSTYLE) & (WS_EX_LAYERED | WS_EX_TRANSPARENT));
+    EXPECT_FALSE(o.window->setClickThrough(true)) << "only transparent windows can be click-through";
+    EXPECT_TRUE(o.window->setNoActivate(true));
+    EXPECT_TRUE(GetWindowLongPtrW(o.hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+    EXPECT_TRUE(o.window->setTopmost(true));
+    EXPECT_TRUE(GetWindowLongPtrW(o.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST(Win32WindowTest, ScreenAndLogicalCoordinatesRoundTrip) {
+    REQUIRE_DISPLAY();
+    Fixture f;
+    for (Point p : {Point{0, 0}, Point{123.5f, 456.25f}, Point{-20, 3000}}) {
+        const Point back = f.window->screenToLogical(f.window->logicalToScreen(p));
+        EXPECT_NEAR(back.x, p.x, 1e-3f);
+        EXPECT_NEAR(back.y, p.y, 1e-3f);
+    }
+}
+
+TEST(Win32WindowTest, BoundsAndRootRefusesBadSizesAndRestartsTheRenderThreadOnEveryPath) {
+    REQUIRE_DISPLAY();
+    Fixture f;
+    f.window->startRenderThread();
+    ASSERT_TRUE(f.window->isRenderThreadRunning());
+    const std::shared_ptr<Widget> before = f.window->root;
+    EXPECT_FALSE(f.window->setBoundsAndRoot(0, 0, 0, 100, Container::create()));
+    EXPECT_EQ(f.window->root, before);
+    EXPECT_TRUE(f.window->isRenderThreadRunning());
+    EXPECT_FALSE(f.window->setBoundsAndRoot(0, 0, 100, 100, nullptr));
+
+    auto next = Container::create();
+    EXPECT_TRUE(f.window->setBoundsAndRoot(20, 30, 300, 200, next));
+    EXPECT_EQ(f.window->root, next);
+    EXPECT_TRUE(f.window->isRenderThreadRunning());
+    RECT r{};
+    GetWindowRect(f.hwnd, &r);
+    EXPECT_EQ(r.right - r.left, 300);
+
+    // A resize that throws inside the synchronous frame is reported as a failure, and the thread comes back.
+    f.window->onResize = [](int, int) { throw std::runtime_error("resize exploded"); };
+    EXPECT_FALSE(f.window->setBoundsAndRoot(20, 30, 320, 210, Container::create()));
+    EXPECT_TRUE(f.window->isRenderThreadRunning());
+    f.window->stopRenderThread();
+    EXPECT_FALSE(f.window->isRenderThreadRunning());
+}
+
+TEST(Win32WindowTest, MouseMessagesBecomeFrameTasksAndMovesWithoutButtonsCoalesce) {
+    REQUIRE_DISPLAY();
+    Fixture f;
+    f.window->runFrameTasks();
+    for (int i = 0; i < 50; ++i)
+        f.send(WM_MOUSEMOVE, 0, MAKELPARAM(20 + i, 30));
+    EXPECT_TRUE(f.box->types.empty()) << "nothing reaches the tree on the UI thread";
+    EXPECT_EQ(f.window->runFrameTasks(), 1u);
+    ASSERT_EQ(f.box->moves.size(), 1u);
+    EXPECT_FLOAT_EQ(f.box->moves[0].x, 69.0f);
+
+    f.send(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    EXPECT_EQ(GetCapture(), f.hwnd);
+    for (int i = 0; i < 5; ++i)
+        f.send(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50 + i, 50));
+    f.send(WM_LBUTTONUP, 0, MAKELPARAM(55, 50));
+    EXPECT_NE(GetCapture(), f.hwnd);
+    f.box->types.clear();
+    f.window->runFrameTasks();
+    EXPECT_EQ(f.box->moves.size(), 6u) << "a drag delivers every position";
+    // Our own ReleaseCapture reports a capture change too; it cancels nothing once the button is up.
+    EXPECT_EQ(f.box->types, (std::vector<int>{kEventFocusGained, kEventMouseDown, kEventMouseMove, kEventMouseMove,
+                                              kEventMouseMove, kEventMouseMove, kEventMouseMove, kEventMouseUp}));
+    EXPECT_EQ(f.window->focusManager.focusedWidget(), f.box.get()) << "a press focuses the box";
+}
+
+TEST(Win32WindowTest, KeysCharactersAndTab) {
+    REQUIRE_DISPLAY();
+    Fixture f;
+    f.window->runFrameTasks();
+    f.window->focusManager.requestFocus(f.box.get());
+    bool handled = false;
+    f.window->processMessage(WM_KEYDOWN, VK_LEFT, 0, handled);
+    EXPECT_TRUE(handled);
+    f.window->processMessage(WM_KEYDOWN, VK_UP, 0, handled);
+    EXPECT_FALSE(handled) << "Up goes on to default processing";
+    f.send(WM_CHAR, 0xD83D);
+    f.send(WM_CHAR, 0xDE00);
+    f.send(WM_CHAR, 0xDE00);
+    f.window->runFrameTasks();
+    EXPECT_EQ(f.box->chars, (std::vector<uint32_t>{0x1F600}));
+    EXPECT_EQ(f.window->focusManager.focusVisible, 1) << "a key down shows focus rings";
+
+    f.window->focusManager.requestFocus(nullptr);
+    f.send(WM_KEYDOWN, VK_TAB);
+    f.window->runFrameTasks();
+    EXPECT_EQ(f.window->focusManager.focusedWidget(), f.box.get()) << "Tab moves the focus to the box";
+}
+
+TEST(Win32WindowTest, TenUiTasksRunInOrderFromTheirWakeUpMessages) {
+    REQUIRE_DISPLAY();
+    Fixture f;
+    std::vector<int> ran;
+    for (int i = 0; i < 10; ++i)
+        f.window->postToUiThread([&ran, i] { ran.push_back(i); });
+    f.window->postToUiThread([] { throw std::runtime_error("a failing UI task is logged"); });
+    f.window->postToUiThread([&ran] { ran.push_back(10); });
+    MSG msg;
+    int wakeUps = 0;
+    while (PeekMessageW(&msg, f.hwnd, kWakeUiTasksMessage, kWakeUiTasksMessage, PM_REMOVE)) {
+        ++wakeUps;
+        DispatchMessageW(&msg);
+    }
+    EXPECT_EQ(wakeUps, 12);
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+}
+
+TEST(Win32WindowTest, TheRenderThreadPresentsFramesAndSurvivesAThrowingNotification) {
+    REQUIRE_DISPLAY();
+    Fixture f;
+    auto presented = std::make_shared<std::promise<void>>();
+    auto once = std::make_shared<bool>(false);
+    f.window->onFrameStatistics = [presented, once](const FrameTiming&) {
+        if (!*once) {
+            *once = true;
+            presented->set_value();
+        }
+    };
+    auto failing = RefImpl<int>::create(0, f.window->batchUpdateManager);
+    Subscription sub = failing.listenChanges([] { throw std::runtime_error("listener exploded"); });
+    failing.set(1);
+    f.window->startRenderThread();
+    ASSERT_EQ(presented->get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    ASSERT_NE(f.window->renderThreadRecord(), nullptr);
+    EXPECT_GE(f.window->renderThreadRecord()->refreshRate, 24);
+    EXPECT_TRUE(f.window->isRenderThreadRunning()) << "the notification failure is logged, the thread goes on";
+    EXPECT_TRUE(f.window->isOpen());
+    f.window->stopRenderThread();
+}
+
+TEST(Win32WindowTest, DestroyingTheApplicationsFirstWindowEndsTheLoop) {
+    REQUIRE_DISPLAY();
+    installPlatformApplication();
+    Application& app = Application::instance();
+    ASSERT_TRUE(app.init());
+    if (!app.windows.empty())
+        GTEST_SKIP() << "the application already owns windows";
+    Window* first = app.createWindow({});
+    Window* second = app.createWindow({});
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    DestroyWindow(static_cast<HWND>(second->nativeHandle()));
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    DestroyWindow(static_cast<HWND>(first->nativeHandle()));
+    EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_FALSE(first->isOpen());
+    app.windows.clear();
+    app.batchUpdateManagers.clear();
+    app.rendererLease.reset();  // other tests count the renderer's initialisations
+}
+
+}  // namespace
+}  // namespace lumo
