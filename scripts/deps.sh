@@ -95,8 +95,8 @@ SRC=$CACHE/src
 # prints the path of the first verified tarball.
 fetch_source() {
   mkdir -p "$SRC"
-  local spec line url file sum
-  for spec in "$@"; do
+  local pkg line url file sum
+  for pkg in "$@"; do
     while read -r url file sum; do
       [[ -n ${url:-} ]] || continue
       if [[ -f $SRC/$file ]] && echo "$sum  $SRC/$file" | sha256sum -c --status; then
@@ -108,8 +108,8 @@ fetch_source() {
         echo "$SRC/$file"; return 0
       fi
       rm -f "$SRC/$file.part"
-      log "could not fetch $file for $spec, trying the next source"
-    done < <(source_uris "$spec")
+      log "could not fetch $file for $pkg, trying the next source"
+    done < <(source_uris "$pkg")
   done
   die "no source could be fetched for: $*"
 }
@@ -131,10 +131,10 @@ fetch_binary_deb() { # package -> path of the verified .deb
 
 fetch_npm() { # name@version -> path of the tarball
   mkdir -p "$SRC"
-  local spec=$1 name=${1%@*} ver=${1##*@}
+  local pkg=$1 name=${1%@*} ver=${1##*@}
   local file=$SRC/${name}-${ver}.tgz
   if [[ ! -s $file ]]; then
-    (cd "$SRC" && npm pack --silent "$spec" >/dev/null) || die "npm pack $spec failed"
+    (cd "$SRC" && npm pack --silent "$pkg" >/dev/null) || die "npm pack $pkg failed"
   fi
   echo "$file"
 }

@@ -6,8 +6,8 @@ namespace quorv {
 
 #define QUORV_FRAME_CLASS(Map, Name)                \
     const WindowClassSpec& Map::ClassSpec() const { \
-        static const WindowClassSpec spec{Name};    \
-        return spec;                                \
+        static const WindowClassSpec classInfo{Name};    \
+        return classInfo;                                \
     }
 
 QUORV_FRAME_CLASS(PinMenuFrameMap, L"Quorv_PinMenuFrame")

@@ -26,29 +26,29 @@ std::set<std::wstring>& RegisteredClasses() {
 
 }  // namespace
 
-bool RegisterWindowClassOnce(const WindowClassSpec& spec, WNDPROC startProc) {
-    if (spec.name == nullptr || *spec.name == L'\0') {
+bool RegisterWindowClassOnce(const WindowClassSpec& classInfo, WNDPROC startProc) {
+    if (classInfo.name == nullptr || *classInfo.name == L'\0') {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
     std::lock_guard guard(ClassLock());
-    if (RegisteredClasses().count(spec.name) != 0) {
+    if (RegisteredClasses().count(classInfo.name) != 0) {
         return true;
     }
     WNDCLASSEXW cls{};
     cls.cbSize = sizeof(cls);
-    cls.style = spec.style;
+    cls.style = classInfo.style;
     cls.lpfnWndProc = startProc;
     cls.hInstance = FrameModule().Instance();
-    cls.hCursor = spec.cursor != nullptr ? LoadCursorW(nullptr, spec.cursor) : nullptr;
+    cls.hCursor = classInfo.cursor != nullptr ? LoadCursorW(nullptr, classInfo.cursor) : nullptr;
     cls.hbrBackground =
-        spec.backgroundColor >= 0 ? reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(spec.backgroundColor + 1)) : nullptr;
-    cls.hIcon = spec.icon;
-    cls.lpszClassName = spec.name;
+        classInfo.backgroundColor >= 0 ? reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(classInfo.backgroundColor + 1)) : nullptr;
+    cls.hIcon = classInfo.icon;
+    cls.lpszClassName = classInfo.name;
     if (RegisterClassExW(&cls) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
         return false;
     }
-    RegisteredClasses().insert(spec.name);
+    RegisteredClasses().insert(classInfo.name);
     return true;
 }
 
@@ -71,8 +71,8 @@ HWND WindowImpl::Create(HWND parent, const RECT* rect, const wchar_t* title, DWO
         SetLastError(ERROR_ALREADY_EXISTS);
         return nullptr;
     }
-    const WindowClassSpec& spec = ClassSpec();
-    if (!RegisterWindowClassOnce(spec, &WindowImpl::StartWindowProc)) {
+    const WindowClassSpec& classInfo = ClassSpec();
+    if (!RegisterWindowClassOnce(classInfo, &WindowImpl::StartWindowProc)) {
         return nullptr;
     }
     const WindowTraits traits = Traits();
@@ -84,7 +84,7 @@ HWND WindowImpl::Create(HWND parent, const RECT* rect, const wchar_t* title, DWO
         height = rect->bottom - rect->top;
     }
     t_creating = this;
-    HWND created = CreateWindowExW(exStyle != 0 ? exStyle : traits.exStyle, spec.name, title != nullptr ? title : L"",
+    HWND created = CreateWindowExW(exStyle != 0 ? exStyle : traits.exStyle, classInfo.name, title != nullptr ? title : L"",
                                    style != 0 ? style : traits.style, x, y, width, height, parent, menuOrId,
                                    FrameModule().Instance(), createParam);
     const DWORD error = GetLastError();

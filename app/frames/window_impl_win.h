@@ -68,7 +68,7 @@ private:
 };
 
 // Registers the class once per process. True when it is (or already was) registered.
-bool RegisterWindowClassOnce(const WindowClassSpec& spec, WNDPROC startProc);
+bool RegisterWindowClassOnce(const WindowClassSpec& classInfo, WNDPROC startProc);
 
 // Frame window: an overlapped top-level window with the main frame's default traits.
 class FrameWindowImpl : public WindowImpl {

@@ -53,8 +53,8 @@ BOOL CALLBACK HideOwnWindow(HWND window, LPARAM) {
 CMainFrame::CMainFrame(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
 
 const WindowClassSpec& CMainFrame::ClassSpec() const {
-    static const WindowClassSpec spec{kMainFrameClassName, 0, IDC_ARROW, COLOR_WINDOW, nullptr};
-    return spec;
+    static const WindowClassSpec classInfo{kMainFrameClassName, 0, IDC_ARROW, COLOR_WINDOW, nullptr};
+    return classInfo;
 }
 
 BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) {

@@ -51,8 +51,8 @@ public:
 
 protected:
     const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec spec{L"Quorv_TestFrame", 0, IDC_ARROW, COLOR_WINDOW, nullptr};
-        return spec;
+        static const WindowClassSpec classInfo{L"Quorv_TestFrame", 0, IDC_ARROW, COLOR_WINDOW, nullptr};
+        return classInfo;
     }
     WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
 };
@@ -63,8 +63,8 @@ public:
 
 protected:
     const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec spec{L"Quorv_TestMainStyleFrame"};
-        return spec;
+        static const WindowClassSpec classInfo{L"Quorv_TestMainStyleFrame"};
+        return classInfo;
     }
 };
 
