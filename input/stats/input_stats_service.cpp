@@ -135,54 +135,38 @@ void InputStatsService::RecordMouseMove(StatsPoint point) {
     PostLocked([point](InputStatsState& s) { s.AddMovement(point); });
 }
 
-void InputStatsService::RequestSnapshot(SnapshotCallback callback) {
-    if (!callback) return;
+void InputStatsService::PostAnswer(SnapshotCallback callback, const char* what,
+                                   std::function<nlohmann::json(InputStatsState&)> build) {
     std::unique_lock<std::mutex> hold(lock_);
     if (!worker_) {
         hold.unlock();
         Deliver(std::move(callback), MakeEmptySnapshot());
         return;
     }
-    // Unlike the recording tasks, this one answers also before the load has finished.
-    auto state = worker_->state;
     if (!worker_->thread.IsRunning()) {
-        Log("input statistics: a snapshot was asked for while the worker is not running");
+        LogFormat("input statistics: {} was asked for while the worker is not running", std::string(what));
         return;
     }
-    worker_->thread.Post([this, state, callback = std::move(callback)]() mutable {
+    // Unlike the recording tasks, these answer also before the load has finished.
+    worker_->thread.Post([this, state = worker_->state, callback = std::move(callback), build = std::move(build)]() mutable {
         try {
-            Deliver(std::move(callback), state->BuildSnapshot());
+            Deliver(std::move(callback), build(*state));
         } catch (...) {
             LogTaskFailure();
         }
     });
 }
 
+void InputStatsService::RequestSnapshot(SnapshotCallback callback) {
+    if (!callback) return;
+    PostAnswer(std::move(callback), "a snapshot", [](InputStatsState& s) { return s.BuildSnapshot(); });
+}
+
 void InputStatsService::ResetToday(SnapshotCallback callback) {
-    std::unique_lock<std::mutex> hold(lock_);
-    if (!worker_) {
-        hold.unlock();
-        Deliver(std::move(callback), MakeEmptySnapshot());
-        return;
-    }
-    auto state = worker_->state;
-    if (!worker_->thread.IsRunning()) {
-        Log("input statistics: a reset was asked for while the worker is not running");
-        return;
-    }
-    worker_->thread.Post([this, state, callback = std::move(callback)]() mutable {
-        try {
-            nlohmann::json snapshot;
-            if (state->loaded) {
-                state->ResetToday();
-                snapshot = state->BuildSnapshot();
-            } else {
-                snapshot = MakeEmptySnapshot();
-            }
-            Deliver(std::move(callback), std::move(snapshot));
-        } catch (...) {
-            LogTaskFailure();
-        }
+    PostAnswer(std::move(callback), "a reset", [](InputStatsState& s) {
+        if (!s.loaded) return MakeEmptySnapshot();
+        s.ResetToday();
+        return s.BuildSnapshot();
     });
 }
 

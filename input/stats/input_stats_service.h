@@ -57,6 +57,8 @@ private:
     // Posts a task with the store when the worker runs; false when there is none or posting failed.
     bool PostLocked(std::function<void(InputStatsState&)> task);
     void Deliver(SnapshotCallback callback, nlohmann::json snapshot) const;
+    // Builds an answer on the worker and delivers it; the empty snapshot when there is no worker.
+    void PostAnswer(SnapshotCallback callback, const char* what, std::function<nlohmann::json(InputStatsState&)> build);
 
     Options options_;
     std::unique_ptr<Worker> worker_;
