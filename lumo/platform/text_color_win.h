@@ -5,8 +5,9 @@
 
 #include <unknwn.h>
 
+#include "lumo/platform/com_object_win.h"
+
 #include <array>
-#include <atomic>
 
 namespace lumo {
 
@@ -17,7 +18,7 @@ struct ITextColor : public IUnknown {
     virtual std::array<float, 4> color() const = 0;
 };
 
-class TextColor final : public ITextColor {
+class TextColor final : public ComObject<ITextColor> {
 public:
     explicit TextColor(const std::array<float, 4>& rgba) : rgba_(rgba) {}
 
@@ -32,19 +33,11 @@ public:
         *out = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --count_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     std::array<float, 4> color() const override { return rgba_; }
 
 private:
     ~TextColor() = default;
     std::array<float, 4> rgba_;
-    std::atomic<ULONG> count_{1};
 };
 
 }  // namespace lumo

@@ -277,7 +277,7 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
 }
 
 // Collects a glyph run's outline as path commands (0 close, 1 move, 2 line, 3 cubic) and points.
-class GlyphGeometrySink final : public ID2D1SimplifiedGeometrySink {
+class GlyphGeometrySink final : public ComObject<ID2D1SimplifiedGeometrySink> {
 public:
     std::vector<std::uint8_t> commands;
     std::vector<float> points;
@@ -292,13 +292,6 @@ public:
         }
         *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --count_;
-        if (left == 0)
-            delete this;
-        return left;
     }
     void STDMETHODCALLTYPE SetFillMode(D2D1_FILL_MODE) override {}
     void STDMETHODCALLTYPE SetSegmentFlags(D2D1_PATH_SEGMENT) override {}
@@ -326,7 +319,6 @@ public:
     HRESULT STDMETHODCALLTYPE Close() override { return S_OK; }
 
 private:
-    std::atomic<ULONG> count_{1};
 };
 
 struct OutlineLayer {
@@ -337,7 +329,7 @@ struct OutlineLayer {
 };
 
 // Turns every glyph run of a layout into outline layers in layout coordinates.
-class TextOutlineRenderer final : public IDWriteTextRenderer {
+class TextOutlineRenderer final : public ComObject<IDWriteTextRenderer> {
 public:
     std::vector<OutlineLayer> outlines;
 
@@ -352,13 +344,6 @@ public:
         }
         *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --count_;
-        if (left == 0)
-            delete this;
-        return left;
     }
     HRESULT STDMETHODCALLTYPE IsPixelSnappingDisabled(void*, BOOL* disabled) override {
         if (!disabled)
@@ -442,7 +427,6 @@ private:
         applyEffect(layer, effect);
         outlines.push_back(std::move(layer));
     }
-    std::atomic<ULONG> count_{1};
 };
 
 bool drawOutlines(ThorvgCanvas& canvas, IDWriteTextLayout* layout, float x, float y, const Paint& paint,
