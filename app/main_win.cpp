@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "actions/context/action_context.h"
+#include "actions/native/internal_command_helpers.h"
 #include "actions/runtime/lua_runner_adapter.h"
 #include "actions/schedule/schedule_app_wiring.h"
 #include "actions/schedule/schedule_manager.h"
@@ -31,6 +32,7 @@
 #include "input/hooks/hook_wiring_win.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hotkeys/hotkey_frame_win.h"
+#include "input/triggers/action_text.h"
 #include "input/stats/input_stats_service.h"
 
 namespace {
@@ -109,6 +111,9 @@ void WireMainFrameCommands(quorv::AppServices& services) {
         context.CaptureForeground();
         return context.ToJson();
     });
+    quorv::WireActionTexts(services);
+    quorv::SetBrightnessCommandRunner(
+        [](const std::string& name, int step) { return quorv::RunBrightnessCommand(name, step); });
 }
 
 [[noreturn]] void FailStartup() {

@@ -11,13 +11,14 @@ WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINE WINESERVER
 
 wine_prepare() {
-  local stamp=$WINEPREFIX/.quorv-ready
+  local stamp=$WINEPREFIX/.quorv-ready-2
   [[ -f $stamp ]] && return 0
   echo "[wine] creating the Wine prefix $WINEPREFIX" >&2
   mkdir -p "$WINEPREFIX"
   "$WINE" wineboot -i >/dev/null 2>&1 || true
   "$WINESERVER" -w
-  # Stable text: the UI fonts map to Debian's fonts; every program joins one virtual desktop.
+  # Stable text: the UI fonts map to Debian's fonts (the CJK family to one with CJK glyphs: Wine's
+  # DirectWrite does no font fallback); every program joins one virtual desktop.
   local reg; reg=$(mktemp --suffix=.reg)
   cat >"$reg" <<'REG'
 REGEDIT4
@@ -27,7 +28,7 @@ REGEDIT4
 "Segoe UI Semibold"="DejaVu Sans"
 "Segoe UI Emoji"="DejaVu Sans"
 "Consolas"="DejaVu Sans Mono"
-"Microsoft YaHei"="DejaVu Sans"
+"Microsoft YaHei"="WenQuanYi Micro Hei"
 "Tahoma"="DejaVu Sans"
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer]

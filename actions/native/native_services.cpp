@@ -1,5 +1,7 @@
 #include "actions/native/native_services.h"
 
+#include "actions/commands/input_and_config_commands.h"
+#include "actions/commands/open_window_handlers.h"
 #include "app/i18n/language_manager.h"
 #include "app/startup/app_services.h"
 #include "app/util/utils_brightness.h"
@@ -18,6 +20,8 @@ NativeServices DefaultNativeServices() {
     services.translate = [](const std::string& id, const std::string& fallback) {
         return LanguageManager::Instance().Translate(id, fallback);
     };
+    FillInputInternalAndConfigCommands(services);
+    FillOpenAndWindowCommands(services);
     return services;
 }
 

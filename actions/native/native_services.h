@@ -1,8 +1,8 @@
 #pragma once
-// What the native action handlers reach of the rest of the program. The built-in pieces are
-// filled by DefaultNativeServices(); the handler families of other parts of the program (shell
-// open, window, input, internal and configuration commands) fill theirs when they exist. A piece
-// that is empty answers its method with "Native action failed: <method>" and a log line.
+// What the native action handlers reach of the rest of the program. DefaultNativeServices() fills
+// the built-in pieces and the command families of actions/commands (shell open and screenshot,
+// window, input playback, internal and configuration commands); tests replace single pieces. A
+// piece that is empty answers its method with "Native action failed: <method>" and a log line.
 
 #include <cstdint>
 #include <functional>
@@ -51,7 +51,7 @@ struct NativeServices {
         setConfig;
 };
 
-// The program's built-in pieces; the handler families are left empty.
+// The program's pieces: the built-in ones and every command family.
 NativeServices DefaultNativeServices();
 
 // Clipboard text of the system (UTF-8); window_system-style platform readers.

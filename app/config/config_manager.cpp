@@ -202,8 +202,8 @@ void ConfigManager::Merge(const json& patch) {
     Log("[Config] merged a change");
 }
 
-void ConfigManager::Save() {
-    SaveOrQueue();
+bool ConfigManager::Save() {
+    return SaveOrQueue();
 }
 
 bool ConfigManager::SaveOrQueue() {

@@ -47,8 +47,9 @@ public:
     bool SetBool(std::string_view section, std::string_view key, bool value);
     // A JSON Merge Patch (null removes, and the default comes back). Does not write the file.
     void Merge(const nlohmann::json& patch);
-    // Writes the file; off the UI thread it is queued there when possible. Never throws.
-    void Save();
+    // Writes the file; off the UI thread it is queued there when possible. True when the file was
+    // written (or the save was queued). Never throws.
+    bool Save();
     bool ExportTo(const std::filesystem::path& path);
     bool ImportFrom(const std::filesystem::path& path);
 

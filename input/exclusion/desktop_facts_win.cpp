@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <iterator>
+
 #include "app/util/utils_window_win.h"
 #include "input/exclusion/desktop_facts.h"
 
@@ -57,15 +59,13 @@ std::wstring ReadWindowTitle(WindowHandle handle) {
     HWND window = ToHwnd(handle);
     if (window == nullptr)
         return {};
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0)
-        return {};
-    std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(window, title.data(), length + 1);
+    // InternalGetWindowText reads the stored title without sending WM_GETTEXT: the hook thread must
+    // never wait on another thread's message loop (ours included, which may be joining the hook).
+    wchar_t title[512] = {};
+    const int copied = InternalGetWindowText(window, title, static_cast<int>(std::size(title)));
     if (copied < 1)
         return {};
-    title.resize(static_cast<std::size_t>(copied));
-    return title;
+    return std::wstring(title, static_cast<std::size_t>(copied));
 }
 
 std::wstring ReadWindowClass(WindowHandle handle) {

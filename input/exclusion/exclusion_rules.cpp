@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/config/window_rules.h"
+#include "app/util/thread_state.h"
 
 namespace quorv {
 
@@ -95,7 +96,7 @@ bool ExclusionCache::IsExcluded(WindowHandle target, WindowHandle foreground) {
 }
 
 bool IsForegroundWindowExcluded() {
-    thread_local ExclusionCache cache;
+    ExclusionCache& cache = ThreadState<ExclusionCache>();
     WindowHandle foreground = SystemDesktopFacts().ForegroundWindow();
     return cache.IsExcluded(foreground, foreground);
 }

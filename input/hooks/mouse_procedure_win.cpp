@@ -1,13 +1,188 @@
-// The low-level mouse procedure. It is installed with the keyboard hook so that the hook thread's
-// shape is final; the mouse features (gestures, wheel and edge triggers, Alt drags and shortcuts,
-// text selection) decide here and post WM_USER+2, +6 and +11 to the hub once they are built. Until
-// then every event passes on untouched.
+// The low-level mouse procedure: reads what DecideMouseEvent asks for, lets it decide and carries out
+// what it asks. Everything that takes time leaves the hook thread: the replayed right click on the
+// background pool, wheel-gesture and edge-trigger actions on the UI thread, messages to the hub.
 
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/config/config_manager.h"
+#include "app/startup/workers.h"
+#include "app/util/debug_log.h"
+#include "app/util/utils_input.h"
+#include "app/util/utils_input_win.h"
+#include "input/exclusion/exclusion_rules.h"
 #include "input/hooks/input_manager_win.h"
+#include "input/hooks/mouse_decision.h"
+#include "input/hooks/mouse_links.h"
+#include "input/hooks/wheel_gesture_win.h"
+#include "input/hooks/window_probes_win.h"
+#include "input/triggers/alt_shortcut_system_win.h"
+#include "input/triggers/alt_shortcuts.h"
+#include "input/triggers/edge_trigger_state.h"
 
 namespace quorv {
+namespace {
+
+bool IsPhysicallyDown(int vk) {
+    return (GetAsyncKeyState(vk) & 0x8000) != 0;
+}
+
+HCURSOR TextCursor() {
+    static const HCURSOR cursor = LoadCursorW(nullptr, IDC_IBEAM);
+    return cursor;
+}
+
+ShortcutOutcome FromStep(MouseStepResult result) {
+    switch (result) {
+        case MouseStepResult::Swallow:
+            return ShortcutOutcome::Swallow;
+        case MouseStepResult::PassOn:
+            return ShortcutOutcome::ReportAndPassOn;
+        case MouseStepResult::PassOnWithoutPosting:
+            return ShortcutOutcome::PassOnWithoutPosting;
+        case MouseStepResult::BeginGesture:
+            return ShortcutOutcome::BeginGesture;
+        case MouseStepResult::Track:
+            return ShortcutOutcome::Track;
+        case MouseStepResult::Continue:
+            break;
+    }
+    return ShortcutOutcome::Continue;
+}
+
+// The live desktop for one event. The services' links are taken once per event, and only when a
+// step asks for them.
+class LiveMouseEnvironment final : public MouseHookEnvironment {
+public:
+    LiveMouseEnvironment(HWND target, std::atomic<bool>& paused, std::atomic<bool>& selectionPending)
+        : target_(target), paused_(paused), selectionPending_(selectionPending) {}
+
+    bool Paused() override { return paused_.load(); }
+    bool SharingConsumes(const MouseEvent& event) override {
+        std::shared_ptr<MouseSharingLink> sharing = CurrentMouseSharingLink();
+        return sharing && sharing->OnLocalMouse(event);
+    }
+    bool CaptureActive() override {
+        const std::shared_ptr<CaptureMouseLink>& capture = Capture();
+        return capture && capture->IsActive();
+    }
+    bool CaptureRequested() override {
+        const std::shared_ptr<CaptureMouseLink>& capture = Capture();
+        return capture && capture->IsRequested();
+    }
+    bool FindMouseShown() override {
+        const std::shared_ptr<FindMouseLink>& findMouse = FindMouse();
+        return findMouse && findMouse->IsShown();
+    }
+    bool ElevatedContextAt(Utils::ScreenPoint point) override {
+        return IsElevatedInputContext(POINT{point.x, point.y});
+    }
+    bool AltKeyDown() override { return IsPhysicallyDown(VK_LMENU) || IsPhysicallyDown(VK_RMENU); }
+    bool ForegroundExcluded() override { return IsForegroundWindowExcluded(); }
+    bool CursorIsIBeam() override {
+        CURSORINFO info{};
+        info.cbSize = sizeof(info);
+        return GetCursorInfo(&info) && info.hCursor != nullptr && info.hCursor == TextCursor();
+    }
+    std::uint64_t NowMs() override { return GetTickCount64(); }
+    std::uint32_t DoubleClickTimeMs() override { return GetDoubleClickTime(); }
+    bool GestureEnabled() override { return ConfigManager::Instance().GetBool("gesture", "enabled", true); }
+    int GestureStartDistance() override { return ConfigManager::Instance().GetInt("gesture", "start_distance", 10); }
+    bool SelectionToolbarEnabled() override {
+        return ConfigManager::Instance().GetBool("selection_toolbar", "enabled", false);
+    }
+    bool SelectionPending() override { return selectionPending_.load(); }
+
+    void CancelAllDrags(HookState& state) override { EndAllAltDrags(state, HookAltShortcutSystem()); }
+    ShortcutOutcome AltShortcutsFirst(HookState& state, const MouseEvent& event) override {
+        return FromStep(RunAltShortcutsFirst(state, event, HookAltShortcutSystem()));
+    }
+    bool EdgeTriggerTakes(const MouseEvent& event) override { return EdgeTriggerState::Instance().OnMouse(event); }
+    ShortcutOutcome DoubleClickShortcuts(HookState& state, const MouseEvent& event) override {
+        return FromStep(RunDoubleClickShortcuts(state, event, HookAltShortcutSystem()));
+    }
+    ShortcutOutcome AltShortcutsSecond(HookState& state, const MouseEvent& event) override {
+        return FromStep(RunAltShortcutsSecond(state, event, HookAltShortcutSystem()));
+    }
+
+    void CloseCapture() override {
+        if (const std::shared_ptr<CaptureMouseLink>& capture = Capture()) {
+            capture->Close();
+        }
+    }
+    void CloseFindMouse() override {
+        if (const std::shared_ptr<FindMouseLink>& findMouse = FindMouse()) {
+            findMouse->Close();
+        }
+    }
+    void ShowNormalCursor() override { SetDragCursor(0); }
+    bool ClaimSelectionPending() override { return !selectionPending_.exchange(true); }
+    void Post(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam) override {
+        if (target_ != nullptr) {
+            PostMessageW(target_, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+        }
+    }
+    void ReplayRightClick() override {
+        // The click must arrive after this procedure has returned, so it leaves the hook thread.
+        if (!PostToBackgroundPool([] { Utils::SendKeyChord({Utils::kVkRightButton}); })) {
+            Log("[InputManager] cannot hand the right-click replay to the background pool");
+        }
+    }
+    bool PostWheelGesture(Utils::ScreenPoint start, Utils::ScreenPoint end, const std::string& shape) override {
+        return InputManagerDetail::PostDeferredWheelGestureAction(POINT{start.x, start.y}, POINT{end.x, end.y}, shape);
+    }
+
+private:
+    const std::shared_ptr<CaptureMouseLink>& Capture() {
+        if (!captureRead_) {
+            capture_ = CurrentCaptureMouseLink();
+            captureRead_ = true;
+        }
+        return capture_;
+    }
+    const std::shared_ptr<FindMouseLink>& FindMouse() {
+        if (!findMouseRead_) {
+            findMouse_ = CurrentFindMouseLink();
+            findMouseRead_ = true;
+        }
+        return findMouse_;
+    }
+
+    HWND target_;
+    std::atomic<bool>& paused_;
+    std::atomic<bool>& selectionPending_;
+    std::shared_ptr<CaptureMouseLink> capture_;
+    bool captureRead_ = false;
+    std::shared_ptr<FindMouseLink> findMouse_;
+    bool findMouseRead_ = false;
+};
+
+}  // namespace
 
 LRESULT CALLBACK InputManager::LowLevelMouseProc(int code, WPARAM message, LPARAM data) {
+    if (code != HC_ACTION) {
+        return CallNextHookEx(nullptr, code, message, data);
+    }
+    try {
+        const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
+        const bool ours = static_cast<std::uintptr_t>(info->dwExtraInfo) == InjectedInputTag;
+        const bool injected = (info->flags & LLMHF_INJECTED) != 0;
+        if (ours || injected) {
+            return CallNextHookEx(nullptr, code, message, data);
+        }
+        const MouseEvent event = MakeMouseEvent(static_cast<unsigned>(message), info->pt.x, info->pt.y, info->mouseData,
+                                                GetTickCount64(), injected, ours);
+        InputManager& manager = Instance();
+        LiveMouseEnvironment env(manager.targetWindow_.load(), manager.paused_, manager.selectionPending_);
+        if (DecideMouseEvent(event, manager.state, env) == MouseVerdict::Swallow) {
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        LogFormat("[InputManager] mouse hook failed: {}", e.what());
+    } catch (...) {
+        Log("[InputManager] mouse hook failed with an unknown exception");
+    }
     return CallNextHookEx(nullptr, code, message, data);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/startup/workers.h"
+#include "app/util/thread_state.h"
 #include "app/util/utils_input.h"
 #include "app/util/utils_window_win.h"
 #include "input/hooks/probe_decisions.h"
@@ -66,10 +67,13 @@ std::uint32_t ReadLevelOfProcess(std::uint32_t pid) {
     return level;
 }
 
+struct ThreadIntegrityState {
+    IntegrityCache cache{[](std::function<void()> job) { return PostToBackgroundPool(std::move(job)); },
+                         &ReadLevelOfProcess};
+};
+
 IntegrityCache& ThreadIntegrityCache() {
-    thread_local IntegrityCache cache([](std::function<void()> job) { return PostToBackgroundPool(std::move(job)); },
-                                      &ReadLevelOfProcess);
-    return cache;
+    return ThreadState<ThreadIntegrityState>().cache;
 }
 
 using DwmGetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
@@ -316,7 +320,7 @@ bool IsElevatedAboveUs(HWND window) {
 }
 
 bool IsElevatedInputContext(POINT point) {
-    thread_local ElevatedContextCache cache;
+    ElevatedContextCache& cache = ThreadState<ElevatedContextCache>();
     HWND root = RootOf(WindowFromPoint(point));
     HWND foreground = GetForegroundWindow();
     return cache.Get(root, foreground, GetTickCount64(),

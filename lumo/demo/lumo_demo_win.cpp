@@ -1,5 +1,7 @@
 // lumo-demo.exe: the toolkit's own demo program, used by tests and screenshots.
 //   lumo-demo.exe --scene boxes [--animate] [--log FILE] [--frame-log]
+//   lumo-demo.exe --scene text [--animate] ... (text_scene.h; --animate repaints the same labels every frame)
+//   lumo-demo.exe --scene card|card-click-through|card-1280x800 [--animate] ... (transparent_card_scene.h)
 // --animate keeps one box moving so that frames are produced continuously; --log appends the toolkit's log to
 // FILE; --frame-log adds the per-frame debug lines (frame timing) of the render logger.
 
@@ -17,6 +19,8 @@
 #include "lumo/core/application.h"
 #include "lumo/core/logging.h"
 #include "lumo/demo/boxes_scene.h"
+#include "lumo/demo/text_scene.h"
+#include "lumo/demo/transparent_card_scene.h"
 #include "lumo/platform/win32_window.h"
 
 namespace {
@@ -87,8 +91,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         MessageBoxW(nullptr, std::wstring(error.begin(), error.end()).c_str(), L"lumo-demo", MB_OK | MB_ICONERROR);
         return 2;
     }
-    if (options.scene != "boxes") {
-        MessageBoxW(nullptr, L"Unknown scene. Scenes: boxes", L"lumo-demo", MB_OK | MB_ICONERROR);
+    const bool cardScene = lumo::demo::isTransparentCardScene(options.scene);
+    const bool textScene = options.scene == "text";
+    if (options.scene != "boxes" && !cardScene && !textScene) {
+        MessageBoxW(nullptr, L"Unknown scene. Scenes: boxes, card, card-click-through, card-1280x800, text", L"lumo-demo", MB_OK | MB_ICONERROR);
         return 2;
     }
     if (!options.logFile.empty())
@@ -106,13 +112,31 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     windowOptions.title = "LUMO Demo - boxes";
     windowOptions.width = 800;
     windowOptions.height = 600;
+    if (cardScene)
+        windowOptions = lumo::demo::transparentCardWindowOptions(options.scene);
+    if (textScene)
+        windowOptions.title = "LUMO Demo - text";
     auto* window = static_cast<lumo::Win32Window*>(app.createWindow(windowOptions));
     if (!window || !window->isOpen()) {
         MessageBoxW(nullptr, L"The demo window could not be created", L"lumo-demo", MB_OK | MB_ICONERROR);
         return 1;
     }
-    lumo::demo::BoxesScene scene = lumo::demo::makeBoxesScene();
-    window->setRootWidget(scene.root);
+    lumo::demo::TransparentCardScene card;
+    if (cardScene)
+        card = lumo::demo::setUpTransparentCard(*window, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                                                options.animate);
+    lumo::demo::TextScene text;
+    if (textScene) {
+        text = lumo::demo::makeTextScene();
+        window->setRootWidget(text.root);
+        if (options.animate)
+            window->onFrame = [text] { lumo::demo::repaintTextScene(text); };
+    }
+    lumo::demo::BoxesScene scene;
+    if (!cardScene && !textScene) {
+        scene = lumo::demo::makeBoxesScene();
+        window->setRootWidget(scene.root);
+    }
     for (size_t i = 0; i < scene.boxes.size(); ++i) {
         std::weak_ptr<lumo::Widget> weak = scene.boxes[i];
         scene.boxes[i]->setOnFocusChange([weak, i](bool gained) {
@@ -120,7 +144,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                 lumo::getLogger("demo")->info("[Demo] focus box={}", i + 1);
         });
     }
-    if (options.animate) {
+    if (options.animate && !cardScene && !textScene) {
         // The last box swings left and right, one period per two seconds, so that every frame has damage.
         std::weak_ptr<lumo::Widget> mover = scene.boxes.back();
         const auto start = GetTickCount64();
@@ -139,6 +163,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             lumo::getLogger("demo")->info("[Demo] first frame total={:.3f}ms", timing.total);
         }
     };
+    if (cardScene)
+        window->show();  // a popup's first frame is rendered here, after the announcement is in place
     const lumo::Point origin = window->logicalToScreen({0, 0});
     lumo::getLogger("demo")->info("[Demo] client origin={},{} size={}x{}", static_cast<int>(origin.x),
                                   static_cast<int>(origin.y), window->clientWidth, window->clientHeight);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lumo/platform/render_caches.h"
+#include "lumo/platform/render_log.h"
 
 namespace lumo {
 
@@ -28,8 +29,13 @@ bool RecoveringSurface::beginFrame() {
         inner_ = gpuFactory_(width_, height_);
     if (!inner_ && softwareFactory_)
         inner_ = softwareFactory_(width_, height_);
-    if (!inner_)
+    if (!inner_) {
+        if (noSurface_.failed())
+            renderlog::error("[Render] No surface could be made for the window; its frames are skipped");
         return false;
+    }
+    if (noSurface_.succeeded())
+        renderlog::info("[Render] The window has a surface again");
     lost_ = false;
     if (inner_->beginFrame())
         return true;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "lumo/platform/gpu_support.h"
 #include "lumo/platform/surface.h"
 
 namespace lumo {
@@ -43,6 +44,7 @@ private:
     int height_ = 1;
     int failureCount_ = 0;
     bool lost_ = false;
+    FailureReport noSurface_;  // frames skipped because no factory gave a surface, reported once
 };
 
 }  // namespace lumo

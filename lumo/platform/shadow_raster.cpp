@@ -11,6 +11,7 @@
 
 #include "lumo/platform/image.h"
 #include "lumo/platform/render_caches.h"
+#include "lumo/platform/thread_exit.h"
 #include "lumo/platform/tvg_canvas.h"
 #include "lumo/platform/tvg_support.h"
 
@@ -38,8 +39,7 @@ struct ShadowRasterCache {
 };
 
 ShadowRasterCache& rasterCache() {
-    thread_local ShadowRasterCache cache;
-    return cache;
+    return threadState<ShadowRasterCache>();
 }
 
 std::mutex& resetHooksMutex() {

@@ -2,29 +2,11 @@
 
 #include <string>
 
+#include "lumo/platform/gpu_support.h"
 #include "lumo/platform/render_log.h"
 #include "lumo/platform/software_surface.h"
 
 namespace lumo::detail {
-namespace {
-
-// The system's text for an error code without its trailing line breaks; the decimal code without one.
-std::string errorText(DWORD code) {
-    if (code == 0)
-        return "0";
-    char* buffer = nullptr;
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
-    std::string text = length && buffer ? std::string(buffer, length) : std::string();
-    if (buffer)
-        LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
-        text.pop_back();
-    return text.empty() ? std::to_string(code) : text;
-}
-
-}  // namespace
 
 bool softwareWindowAlive(void* window) {
     return window && IsWindow(static_cast<HWND>(window));
@@ -34,7 +16,7 @@ bool presentSoftwareFrame(void* window, const std::uint32_t* pixels, int width, 
     HWND hwnd = static_cast<HWND>(window);
     HDC dc = GetDC(hwnd);
     if (!dc) {
-        renderlog::error(fmt::format("[Software] GetDC failed error={}", errorText(GetLastError())));
+        renderlog::error(fmt::format("[Software] GetDC failed error={}", systemErrorText(GetLastError())));
         return false;
     }
     bool result = false;
@@ -51,7 +33,7 @@ bool presentSoftwareFrame(void* window, const std::uint32_t* pixels, int width, 
             StretchDIBits(dc, 0, 0, width, height, 0, 0, width, height, pixels, &info, DIB_RGB_COLORS, SRCCOPY);
         if (rows == 0 || rows == static_cast<int>(GDI_ERROR)) {
             renderlog::error(fmt::format("[Software] StretchDIBits failed hwnd={} size={}x{} error={}", window, width,
-                                         height, errorText(GetLastError())));
+                                         height, systemErrorText(GetLastError())));
         } else {
             renderlog::traceFormat("[Software] StretchDIBits end rows={}", rows);
             result = true;

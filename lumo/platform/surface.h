@@ -53,6 +53,9 @@ public:
     // A window-less software surface; null when a side is 0 or less or the surface cannot be made ready.
     // Use: canvas()->beginFrame(width, height, 1.0f), clear, draw, present(), snapshot().
     static std::unique_ptr<Surface> createOffscreen(int width, int height);
+    // The surface of a native window of that client size (OpenGL when it works, else software; a transparent
+    // window without composition gets the layered presenter), or null. Windows only.
+    static std::unique_ptr<Surface> createForWindow(void* window, int width, int height);
 };
 
 }  // namespace lumo

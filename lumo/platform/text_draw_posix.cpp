@@ -6,8 +6,6 @@ namespace lumo {
 void drawNativeTextLayout(ThorvgCanvas&, const TextLayout&, const NativeTextLayout&, float, float, const Font&,
                           const Paint&) {}
 
-void resetGlyphOutlineCache() {}
-
 TextBitmapCacheStats textBitmapCacheStats() {
     return {};
 }

@@ -2,6 +2,7 @@
 #include "lumo/platform/text_color_win.h"
 #include "lumo/platform/text_draw.h"
 
+#include <dwrite_3.h>
 #include <wincodec.h>
 
 #include <algorithm>
@@ -10,9 +11,14 @@
 #include <cstring>
 #include <list>
 
+#include "lumo/platform/glyph_color_runs.h"
+#include "lumo/platform/glyph_outline_cache.h"
+#include "lumo/platform/png_decode.h"
 #include "lumo/platform/render_caches.h"
 #include "lumo/platform/render_log.h"
 #include "lumo/platform/runtime_lease.h"
+#include "lumo/platform/text_draw_log.h"
+#include "lumo/platform/thread_exit.h"
 #include "lumo/platform/tvg_canvas.h"
 #include "lumo/platform/tvg_support.h"
 
@@ -44,16 +50,19 @@ struct BitmapCache {
     std::uint64_t rendered = 0;
 };
 
-thread_local BitmapCache bitmapCache;
+BitmapCache& threadBitmapCache() {
+    return threadState<BitmapCache>();
+}
 
 void resetBitmapCache() {
-    bitmapCache.entries.clear();
-    bitmapCache.total = 0;
+    threadBitmapCache().entries.clear();
+    threadBitmapCache().total = 0;
 }
 
 struct ThreadWic {
     HRESULT comResult = E_FAIL;
     IWICImagingFactory* factory = nullptr;
+    bool tried = false;
     ~ThreadWic() {
         if (factory)
             factory->Release();
@@ -63,10 +72,9 @@ struct ThreadWic {
 };
 
 IWICImagingFactory* threadWicFactory() {
-    thread_local ThreadWic wic;
-    thread_local bool tried = false;
-    if (!tried) {
-        tried = true;
+    ThreadWic& wic = threadState<ThreadWic>();
+    if (!wic.tried) {
+        wic.tried = true;
         static const bool registered = (registerRenderCacheReset(&resetBitmapCache), true);
         (void)registered;
         wic.comResult = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -74,8 +82,8 @@ IWICImagingFactory* threadWicFactory() {
             CoCreateInstance(CLSID_WICImagingFactory2, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&wic.factory));
         if (FAILED(hr)) {
             wic.factory = nullptr;
-            renderlog::traceFormat("[TextDraw] CoCreateInstance(WICImagingFactory) failed hr=0x{:08X}",
-                                   static_cast<unsigned>(hr));
+            textlog::debugFormat("[TextDraw] CoCreateInstance(WICImagingFactory) failed hr=0x{:08X}",
+                                 static_cast<unsigned>(hr));
         }
     }
     return wic.factory;
@@ -92,8 +100,9 @@ struct Com {
     T* operator->() const { return p; }
 };
 
-bool placeTextBitmap(ThorvgCanvas& canvas, const std::shared_ptr<tvg::Picture>& picture, float s, float left, float top,
-                     bool snap, const Paint& paint, float opacity) {
+bool placeTextBitmap(ThorvgCanvas& canvas, const std::shared_ptr<tvg::Picture>& picture, std::uint32_t width,
+                     std::uint32_t height, float s, float left, float top, bool snap, const Paint& paint,
+                     float opacity) {
     auto copy = std::unique_ptr<tvg::Picture>(static_cast<tvg::Picture*>(picture->duplicate()));
     if (!copy)
         return false;
@@ -108,8 +117,18 @@ bool placeTextBitmap(ThorvgCanvas& canvas, const std::shared_ptr<tvg::Picture>& 
     const int blend = paint.blendMode != 3 ? paint.blendMode : canvas.blendMode();
     if (blend != 3)
         copy->blend(toTvgBlendMethod(blend));
+    // Under a clip the vector renderer fills the clip's whole extent from the image, running past the
+    // image's right edge into the next row; a clip no larger than the bitmap keeps it to the bitmap.
+    const bool clipped = canvas.clip().active;
+    if (clipped) {
+        canvas.save();
+        canvas.clipRect(Rect{left, top, left + static_cast<float>(width) / s, top + static_cast<float>(height) / s});
+    }
     canvas.applyClip(*copy);
-    return canvas.pushPaint(std::move(copy)) == tvg::Result::Success;
+    const bool pushed = canvas.pushPaint(std::move(copy)) == tvg::Result::Success;
+    if (clipped)
+        canvas.restore();
+    return pushed;
 }
 
 // Renders a whole layout with Direct2D into a WIC bitmap at the canvas's device scale and places it.
@@ -147,20 +166,21 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
     const auto W = static_cast<std::uint32_t>(pw), H = static_cast<std::uint32_t>(ph);
 
     const BitmapKey key{layout, s, x - left, y - top, paint.color.r, paint.color.g, paint.color.b, W, H};
+    BitmapCache& bitmapCache = threadBitmapCache();
     auto& entries = bitmapCache.entries;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         if (it->key == key) {
             entries.splice(entries.end(), entries, it);
-            renderlog::traceFormat("[TextDraw] bitmap cache hit text='{}' size={}x{}", native.text, W, H);
-            return placeTextBitmap(canvas, entries.back().picture, s, left, top, snap, paint, opacity);
+            textlog::debugFormat("[TextDraw] bitmap cache hit text='{}' size={}x{}", native.text, W, H);
+            return placeTextBitmap(canvas, entries.back().picture, W, H, s, left, top, snap, paint, opacity);
         }
     }
 
     Com<IWICBitmap> bitmap;
     HRESULT hr = wic->CreateBitmap(W, H, GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad, bitmap.put());
     if (FAILED(hr)) {
-        renderlog::traceFormat("[TextDraw] CreateBitmap fallback failed hr=0x{:08X} size={}x{}",
-                               static_cast<unsigned>(hr), W, H);
+        textlog::debugFormat("[TextDraw] CreateBitmap fallback failed hr=0x{:08X} size={}x{}",
+                             static_cast<unsigned>(hr), W, H);
         return false;
     }
     D2D1_RENDER_TARGET_PROPERTIES props = D2D1::RenderTargetProperties(
@@ -174,13 +194,13 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
         hr = sharedD2DFactory()->CreateWicBitmapRenderTarget(bitmap.p, props, target.put());
     }
     if (FAILED(hr)) {
-        renderlog::traceFormat("[TextDraw] CreateWicBitmapRenderTarget failed hr=0x{:08X}", static_cast<unsigned>(hr));
+        textlog::debugFormat("[TextDraw] CreateWicBitmapRenderTarget failed hr=0x{:08X}", static_cast<unsigned>(hr));
         return false;
     }
     Com<ID2D1SolidColorBrush> brush;
     hr = target->CreateSolidColorBrush(D2D1::ColorF(paint.color.r, paint.color.g, paint.color.b, 1.0f), brush.put());
     if (FAILED(hr)) {
-        renderlog::traceFormat("[TextDraw] CreateSolidColorBrush failed hr=0x{:08X}", static_cast<unsigned>(hr));
+        textlog::debugFormat("[TextDraw] CreateSolidColorBrush failed hr=0x{:08X}", static_cast<unsigned>(hr));
         return false;
     }
     IDWriteTextLayout* drawLayout = layout;
@@ -221,20 +241,20 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
                            D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT);
     hr = target->EndDraw();
     if (FAILED(hr)) {
-        renderlog::traceFormat("[TextDraw] bitmap fallback EndDraw failed hr=0x{:08X}", static_cast<unsigned>(hr));
+        textlog::debugFormat("[TextDraw] bitmap fallback EndDraw failed hr=0x{:08X}", static_cast<unsigned>(hr));
         return false;
     }
     Com<IWICBitmapLock> lock;
     const WICRect whole{0, 0, static_cast<INT>(W), static_cast<INT>(H)};
     hr = bitmap->Lock(&whole, WICBitmapLockRead, lock.put());
     if (FAILED(hr)) {
-        renderlog::traceFormat("[TextDraw] IWICBitmap::Lock failed hr=0x{:08X}", static_cast<unsigned>(hr));
+        textlog::debugFormat("[TextDraw] IWICBitmap::Lock failed hr=0x{:08X}", static_cast<unsigned>(hr));
         return false;
     }
     UINT stride = 0, size = 0;
     BYTE* data = nullptr;
     if (FAILED(lock->GetStride(&stride)) || FAILED(lock->GetDataPointer(&size, &data)) || !data) {
-        renderlog::trace("[TextDraw] bitmap fallback lock read failed");
+        textlog::debug("[TextDraw] bitmap fallback lock read failed");
         return false;
     }
     auto pixels = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(W) * H);
@@ -246,8 +266,8 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
     for (std::uint32_t p : *pixels)
         inked = inked || (p >> 24) != 0;
     if (!inked) {
-        renderlog::traceFormat("[TextDraw] bitmap fallback produced empty bitmap bounds=({:.2f},{:.2f},{:.2f},{:.2f})",
-                               left, top, width, height);
+        textlog::debugFormat("[TextDraw] bitmap fallback produced empty bitmap bounds=({:.2f},{:.2f},{:.2f},{:.2f})",
+                             left, top, width, height);
         return false;
     }
     auto raw = tvg::Picture::gen();
@@ -256,7 +276,7 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
     }
     auto lease = detail::acquireRuntimeLease();
     std::shared_ptr<tvg::Picture> picture(raw.release(), [lease, pixels](tvg::Picture* p) { delete p; });
-    if (!placeTextBitmap(canvas, picture, s, left, top, snap, paint, opacity))
+    if (!placeTextBitmap(canvas, picture, W, H, s, left, top, snap, paint, opacity))
         return false;
     const std::uint64_t bytes = static_cast<std::uint64_t>(W) * H * 4;
     if (bytes <= kBitmapCacheBudget) {
@@ -272,15 +292,14 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
         bitmapCache.total += bytes;
     }
     ++bitmapCache.rendered;
-    renderlog::traceFormat("[TextDraw] bitmap rendered text='{}' size={}x{} scale={:.2f}", native.text, W, H, s);
+    textlog::debugFormat("[TextDraw] bitmap rendered text='{}' size={}x{} scale={:.2f}", native.text, W, H, s);
     return true;
 }
 
-// Collects a glyph run's outline as path commands (0 close, 1 move, 2 line, 3 cubic) and points.
+// Collects a glyph outline as path commands (0 close, 1 move, 2 line, 3 cubic) and points.
 class GlyphGeometrySink final : public ComObject<ID2D1SimplifiedGeometrySink> {
 public:
-    std::vector<std::uint8_t> commands;
-    std::vector<float> points;
+    GlyphOutline path;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (!out)
@@ -296,42 +315,95 @@ public:
     void STDMETHODCALLTYPE SetFillMode(D2D1_FILL_MODE) override {}
     void STDMETHODCALLTYPE SetSegmentFlags(D2D1_PATH_SEGMENT) override {}
     void STDMETHODCALLTYPE BeginFigure(D2D1_POINT_2F start, D2D1_FIGURE_BEGIN) override {
-        commands.push_back(1);
-        points.insert(points.end(), {start.x, start.y});
+        path.commands.push_back(1);
+        path.points.insert(path.points.end(), {start.x, start.y});
     }
     void STDMETHODCALLTYPE AddLines(const D2D1_POINT_2F* pts, UINT32 count) override {
         for (UINT32 i = 0; i < count; ++i) {
-            commands.push_back(2);
-            points.insert(points.end(), {pts[i].x, pts[i].y});
+            path.commands.push_back(2);
+            path.points.insert(path.points.end(), {pts[i].x, pts[i].y});
         }
     }
     void STDMETHODCALLTYPE AddBeziers(const D2D1_BEZIER_SEGMENT* segments, UINT32 count) override {
         for (UINT32 i = 0; i < count; ++i) {
-            commands.push_back(3);
+            path.commands.push_back(3);
             const auto& b = segments[i];
-            points.insert(points.end(), {b.point1.x, b.point1.y, b.point2.x, b.point2.y, b.point3.x, b.point3.y});
+            path.points.insert(path.points.end(),
+                               {b.point1.x, b.point1.y, b.point2.x, b.point2.y, b.point3.x, b.point3.y});
         }
     }
     void STDMETHODCALLTYPE EndFigure(D2D1_FIGURE_END end) override {
         if (end == D2D1_FIGURE_END_CLOSED)
-            commands.push_back(0);
+            path.commands.push_back(0);
     }
     HRESULT STDMETHODCALLTYPE Close() override { return S_OK; }
-
-private:
 };
 
+// The outline of a glyph run at its baseline origin, through the calling thread's glyph outline cache.
+bool appendRunOutline(const DWRITE_GLYPH_RUN& run, float x, float y, GlyphOutline& target) {
+    if (!run.fontFace || !run.glyphIndices || run.glyphCount == 0)
+        return false;
+    GlyphRunFields fields;
+    fields.fontFace = run.fontFace;
+    fields.emSize = run.fontEmSize;
+    fields.sideways = run.isSideways != FALSE;
+    fields.bidiLevel = run.bidiLevel;
+    fields.glyphCount = run.glyphCount;
+    fields.indices = run.glyphIndices;
+    fields.advances = run.glyphAdvances;
+    static_assert(sizeof(DWRITE_GLYPH_OFFSET) == 2 * sizeof(float));
+    fields.offsets = reinterpret_cast<const float*>(run.glyphOffsets);
+    IDWriteFontFace* face = run.fontFace;
+    return appendGlyphRunOutline(
+        fields, x, y, target,
+        [&run](GlyphOutline& out) {
+            auto* sink = new GlyphGeometrySink();
+            const HRESULT hr =
+                run.fontFace->GetGlyphRunOutline(run.fontEmSize, run.glyphIndices, run.glyphAdvances, run.glyphOffsets,
+                                                 run.glyphCount, run.isSideways, (run.bidiLevel & 1) != 0, sink);
+            if (SUCCEEDED(hr))
+                out = std::move(sink->path);
+            sink->Release();
+            return SUCCEEDED(hr);
+        },
+        [face] {
+            face->AddRef();
+            return std::shared_ptr<void>(face, [](void* p) { static_cast<IDWriteFontFace*>(p)->Release(); });
+        });
+}
+
 struct OutlineLayer {
-    std::vector<std::uint8_t> commands;
-    std::vector<float> points;
+    GlyphOutline path;
     Color color;
+    std::uint32_t format = 0;  // glyph image format of the colour layer that made it; 0 for plain text
     bool useTextColor = true;
 };
 
-// Turns every glyph run of a layout into outline layers in layout coordinates.
+struct PngGlyphLayer {
+    std::vector<std::uint8_t> png;
+    Rect box;
+};
+
+struct RawGlyphLayer {
+    std::vector<std::uint32_t> pixels;  // premultiplied B, G, R, A bytes
+    std::uint32_t pixelWidth = 0, pixelHeight = 0;
+    Rect box;
+};
+
+// Turns the glyph runs of a layout into outline layers and colour glyph images, in layout coordinates.
 class TextOutlineRenderer final : public ComObject<IDWriteTextRenderer> {
 public:
+    explicit TextOutlineRenderer(float scale) : scale_(scale) {
+        if (IDWriteFactory* factory = sharedDWriteFactory())
+            factory->QueryInterface(__uuidof(IDWriteFactory4), reinterpret_cast<void**>(&factory4_));
+    }
+
     std::vector<OutlineLayer> outlines;
+    std::vector<PngGlyphLayer> pngLayers;
+    std::vector<RawGlyphLayer> rawLayers;
+    bool skippedColorGlyphs = false;
+
+    bool empty() const { return outlines.empty() && pngLayers.empty() && rawLayers.empty(); }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
         if (!out)
@@ -363,26 +435,17 @@ public:
         *ppd = 1.0f;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE DrawGlyphRun(void*, FLOAT x, FLOAT y, DWRITE_MEASURING_MODE, const DWRITE_GLYPH_RUN* run,
-                                           const DWRITE_GLYPH_RUN_DESCRIPTION*, IUnknown* effect) override {
-        if (!run || !run->fontFace || run->glyphCount == 0 || !run->glyphIndices)
+    HRESULT STDMETHODCALLTYPE DrawGlyphRun(void*, FLOAT x, FLOAT y, DWRITE_MEASURING_MODE mode,
+                                           const DWRITE_GLYPH_RUN* run, const DWRITE_GLYPH_RUN_DESCRIPTION* description,
+                                           IUnknown* effect) override {
+        if (!run || !run->fontFace || run->glyphCount == 0)
             return S_OK;
-        auto* sink = new GlyphGeometrySink();
-        const HRESULT hr =
-            run->fontFace->GetGlyphRunOutline(run->fontEmSize, run->glyphIndices, run->glyphAdvances, run->glyphOffsets,
-                                              run->glyphCount, run->isSideways, (run->bidiLevel & 1) != 0, sink);
-        if (SUCCEEDED(hr) && !sink->commands.empty() && !sink->points.empty()) {
-            OutlineLayer layer;
-            layer.commands = std::move(sink->commands);
-            layer.points = std::move(sink->points);
-            for (std::size_t i = 0; i < layer.points.size(); i += 2) {
-                layer.points[i] += x;
-                layer.points[i + 1] += y;
-            }
-            applyEffect(layer, effect);
+        if (factory4_ && addColorRuns(x, y, mode, *run, description, effect))
+            return S_OK;
+        OutlineLayer layer;
+        applyEffect(layer, effect);
+        if (appendRunOutline(*run, x, y, layer.path))
             outlines.push_back(std::move(layer));
-        }
-        sink->Release();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE DrawUnderline(void*, FLOAT x, FLOAT y, const DWRITE_UNDERLINE* u,
@@ -407,6 +470,11 @@ public:
     }
 
 private:
+    ~TextOutlineRenderer() {
+        if (factory4_)
+            factory4_->Release();
+    }
+
     static void applyEffect(OutlineLayer& layer, IUnknown* effect) {
         ITextColor* color = nullptr;
         if (effect && SUCCEEDED(effect->QueryInterface(IID_ITextColor, reinterpret_cast<void**>(&color))) && color) {
@@ -416,81 +484,310 @@ private:
             color->Release();
         }
     }
+
+    // The colour layers of a run; true when they replace the run's plain outline.
+    bool addColorRuns(float x, float y, DWRITE_MEASURING_MODE mode, const DWRITE_GLYPH_RUN& run,
+                      const DWRITE_GLYPH_RUN_DESCRIPTION* description, IUnknown* effect) {
+        IDWriteColorGlyphRunEnumerator1* colorRuns = nullptr;
+        const HRESULT hr = factory4_->TranslateColorGlyphRun(D2D1::Point2F(x, y), &run, description,
+                                                             static_cast<DWRITE_GLYPH_IMAGE_FORMATS>(0xFF), mode,
+                                                             nullptr, 0, &colorRuns);
+        textlog::debugFormat("[EmojiDiag] TranslateColorGlyphRun hr=0x{:08X} hasRuns={} glyphs={} fontEmSize={:.1f}",
+                             static_cast<unsigned>(hr), colorRuns != nullptr, run.glyphCount, run.fontEmSize);
+        if (SUCCEEDED(hr) && colorRuns) {
+            const std::size_t layersBefore = outlines.size(), pngBefore = pngLayers.size();
+            int produced = 0;
+            BOOL hasRun = FALSE;
+            while (SUCCEEDED(colorRuns->MoveNext(&hasRun)) && hasRun) {
+                const DWRITE_COLOR_GLYPH_RUN1* colorRun = nullptr;
+                if (FAILED(colorRuns->GetCurrentRun(&colorRun)) || !colorRun)
+                    break;
+                const auto format = static_cast<std::uint32_t>(colorRun->glyphImageFormat);
+                const DWRITE_COLOR_F& c = colorRun->runColor;
+                textlog::debugFormat("[EmojiDiag] colorRun format={} paletteIndex={} color=({},{},{},{}) glyphs={}",
+                                     glyphImageFormatNames(format), colorRun->paletteIndex, c.r, c.g, c.b, c.a,
+                                     colorRun->glyphRun.glyphCount);
+                const float ox = colorRun->baselineOriginX, oy = colorRun->baselineOriginY;
+                switch (colorRunKind(format)) {
+                    case ColorRunKind::PngImages:
+                        produced += addRunBitmapGlyphs(colorRun->glyphRun, ox, oy, DWRITE_GLYPH_IMAGE_FORMATS_PNG);
+                        break;
+                    case ColorRunKind::PremultipliedImages:
+                        produced += addRunBitmapGlyphs(colorRun->glyphRun, ox, oy,
+                                                       DWRITE_GLYPH_IMAGE_FORMATS_PREMULTIPLIED_B8G8R8A8);
+                        break;
+                    case ColorRunKind::Outline: {
+                        OutlineLayer layer;
+                        layer.color = Color{c.r, c.g, c.b, c.a};
+                        layer.format = format;
+                        layer.useTextColor = colorRun->paletteIndex == kTextColorPaletteIndex;
+                        if (layer.useTextColor)
+                            applyEffect(layer, effect);
+                        if (appendRunOutline(colorRun->glyphRun, ox, oy, layer.path)) {
+                            outlines.push_back(std::move(layer));
+                            ++produced;
+                        }
+                        break;
+                    }
+                    case ColorRunKind::Unsupported:
+                        skippedColorGlyphs = true;
+                        textlog::debugFormat("[TextDraw] skip color glyph format={} glyphs={}",
+                                             glyphImageFormatNames(format), colorRun->glyphRun.glyphCount);
+                        break;
+                }
+            }
+            colorRuns->Release();
+            textlog::debugFormat("[EmojiDiag] produced: layers={} pngLayers={} producedLayers={}",
+                                 outlines.size() - layersBefore, pngLayers.size() - pngBefore, produced);
+            return produced > 0;
+        }
+        textlog::debugFormat("[EmojiDiag] TranslateColorGlyphRun failed hr=0x{:08X}", static_cast<unsigned>(hr));
+        if (hr != DWRITE_E_NOCOLOR || !isColorFont(run.fontFace))
+            return false;
+        // A colour font whose glyphs have no colour layers: bitmap strikes (sbix, CBDT) are asked directly.
+        const std::uint32_t ppem = glyphImagePpem(run.fontEmSize, scale_);
+        const std::vector<Point> pens = glyphPenPositions(x, y, run.glyphCount, run.glyphAdvances,
+                                                          reinterpret_cast<const float*>(run.glyphOffsets));
+        bool added = false;
+        for (UINT32 i = 0; i < run.glyphCount; ++i) {
+            const UINT16 glyph = run.glyphIndices[i];
+            const bool one =
+                addBitmapGlyph(run.fontFace, glyph, ppem, DWRITE_GLYPH_IMAGE_FORMATS_PREMULTIPLIED_B8G8R8A8, pens[i]) ||
+                addBitmapGlyph(run.fontFace, glyph, ppem, DWRITE_GLYPH_IMAGE_FORMATS_PNG, pens[i]);
+            added = added || one;
+        }
+        if (!added)
+            skippedColorGlyphs = true;
+        return added;
+    }
+
+    static bool isColorFont(IDWriteFontFace* face) {
+        IDWriteFontFace2* face2 = nullptr;
+        if (FAILED(face->QueryInterface(__uuidof(IDWriteFontFace2), reinterpret_cast<void**>(&face2))) || !face2)
+            return false;
+        const bool color = face2->IsColorFont() != FALSE;
+        face2->Release();
+        return color;
+    }
+
+    int addRunBitmapGlyphs(const DWRITE_GLYPH_RUN& run, float x, float y, DWRITE_GLYPH_IMAGE_FORMATS format) {
+        if (!run.fontFace || !run.glyphIndices)
+            return 0;
+        const std::uint32_t ppem = glyphImagePpem(run.fontEmSize, scale_);
+        const std::vector<Point> pens = glyphPenPositions(x, y, run.glyphCount, run.glyphAdvances,
+                                                          reinterpret_cast<const float*>(run.glyphOffsets));
+        bool any = false;
+        for (UINT32 i = 0; i < run.glyphCount; ++i)
+            any = addBitmapGlyph(run.fontFace, run.glyphIndices[i], ppem, format, pens[i]) || any;
+        return any ? 1 : 0;
+    }
+
+    bool addBitmapGlyph(IDWriteFontFace* face, UINT16 glyph, std::uint32_t ppem, DWRITE_GLYPH_IMAGE_FORMATS format,
+                        Point pen) {
+        IDWriteFontFace4* face4 = nullptr;
+        if (FAILED(face->QueryInterface(__uuidof(IDWriteFontFace4), reinterpret_cast<void**>(&face4))) || !face4) {
+            textlog::debug("[EmojiDiag] QI IDWriteFontFace4 failed");
+            return false;
+        }
+        DWRITE_GLYPH_IMAGE_DATA data{};
+        void* context = nullptr;
+        const HRESULT hr = face4->GetGlyphImageData(glyph, ppem, format, &data, &context);
+        textlog::debugFormat("[EmojiDiag] GetGlyphImageData format={} ppem={} hr=0x{:08X} dataSize={}",
+                             glyphImageFormatNames(static_cast<std::uint32_t>(format)), ppem, static_cast<unsigned>(hr),
+                             SUCCEEDED(hr) ? data.imageDataSize : 0u);
+        bool added = false;
+        if (SUCCEEDED(hr) && data.imageData && data.imageDataSize > 0) {
+            const Rect box =
+                glyphImageBox(pen.x, pen.y, ppem, data.pixelsPerEm, scale_, data.pixelSize.width, data.pixelSize.height,
+                              data.horizontalLeftOrigin.x, data.horizontalLeftOrigin.y);
+            const auto* bytes = static_cast<const std::uint8_t*>(data.imageData);
+            if (!box.isEmpty() && format == DWRITE_GLYPH_IMAGE_FORMATS_PNG) {
+                pngLayers.push_back(PngGlyphLayer{std::vector<std::uint8_t>(bytes, bytes + data.imageDataSize), box});
+                added = true;
+            } else if (!box.isEmpty() && format == DWRITE_GLYPH_IMAGE_FORMATS_PREMULTIPLIED_B8G8R8A8) {
+                const std::uint64_t w = data.pixelSize.width, h = data.pixelSize.height;
+                if (w > 0 && h > 0 && data.imageDataSize >= w * h * 4) {
+                    RawGlyphLayer layer;
+                    layer.pixels.resize(static_cast<std::size_t>(w * h));
+                    std::memcpy(layer.pixels.data(), bytes, static_cast<std::size_t>(w * h * 4));
+                    layer.pixelWidth = static_cast<std::uint32_t>(w);
+                    layer.pixelHeight = static_cast<std::uint32_t>(h);
+                    layer.box = box;
+                    rawLayers.push_back(std::move(layer));
+                    added = true;
+                }
+            }
+        }
+        if (SUCCEEDED(hr) && context)
+            face4->ReleaseGlyphImageData(context);
+        face4->Release();
+        return added;
+    }
+
     void addBar(float x, float y, float width, float offset, float thickness, DWRITE_READING_DIRECTION direction,
                 IUnknown* effect) {
         if (direction == DWRITE_READING_DIRECTION_RIGHT_TO_LEFT)
             x -= width;
         OutlineLayer layer;
-        layer.commands = {1, 2, 2, 2, 0};
-        layer.points = {
+        layer.path.commands = {1, 2, 2, 2, 0};
+        layer.path.points = {
             x, y + offset, x + width, y + offset, x + width, y + offset + thickness, x, y + offset + thickness};
         applyEffect(layer, effect);
         outlines.push_back(std::move(layer));
     }
+
+    float scale_ = 1.0f;
+    IDWriteFactory4* factory4_ = nullptr;
 };
 
-bool drawOutlines(ThorvgCanvas& canvas, IDWriteTextLayout* layout, float x, float y, const Paint& paint,
-                  float opacity) {
-    auto* renderer = new TextOutlineRenderer();
-    const HRESULT hr = layout->Draw(nullptr, renderer, x, y);
-    if (FAILED(hr) || renderer->outlines.empty()) {
-        renderer->Release();
-        return false;
-    }
-    const int blend = paint.blendMode != 3 ? paint.blendMode : canvas.blendMode();
-    for (const OutlineLayer& layer : renderer->outlines) {
+int effectiveBlend(const ThorvgCanvas& canvas, const Paint& paint) {
+    return paint.blendMode != 3 ? paint.blendMode : canvas.blendMode();
+}
+
+// A picture of natural size (pw, ph) drawn into (box) under the canvas matrix.
+void placePicture(const ThorvgCanvas& canvas, tvg::Picture& picture, const Rect& box) {
+    float pw = 0, ph = 0;
+    picture.size(&pw, &ph);
+    const float sx = pw > 0 ? box.width() / pw : 1.0f;
+    const float sy = ph > 0 ? box.height() / ph : 1.0f;
+    const Matrix& m = canvas.matrix();
+    // M × translate(left, top) × scale(sx, sy)
+    picture.transform(tvg::Matrix{m[0] * sx, m[4] * sy, m[0] * box.left + m[4] * box.top + m[12], m[1] * sx, m[5] * sy,
+                                  m[1] * box.left + m[5] * box.top + m[13], 0, 0, 1});
+}
+
+void drawLayers(ThorvgCanvas& canvas, const TextOutlineRenderer& renderer, const NativeTextLayout& native,
+                const Font& font, float x, float y, const Paint& paint, float opacity) {
+    const int blend = effectiveBlend(canvas, paint);
+    for (const OutlineLayer& layer : renderer.outlines) {
         auto shape = tvg::Shape::gen();
-        std::vector<tvg::PathCommand> commands;
-        for (std::uint8_t c : layer.commands) {
-            commands.push_back(c == 0   ? tvg::PathCommand::Close
-                               : c == 1 ? tvg::PathCommand::MoveTo
-                               : c == 2 ? tvg::PathCommand::LineTo
-                                        : tvg::PathCommand::CubicTo);
+        tvg::Result append = tvg::Result::InvalidArguments;
+        if (!layer.path.commands.empty() && !layer.path.points.empty()) {
+            std::vector<tvg::PathCommand> commands;
+            commands.reserve(layer.path.commands.size());
+            for (std::uint8_t c : layer.path.commands) {
+                commands.push_back(c == 0   ? tvg::PathCommand::Close
+                                   : c == 1 ? tvg::PathCommand::MoveTo
+                                   : c == 2 ? tvg::PathCommand::LineTo
+                                            : tvg::PathCommand::CubicTo);
+            }
+            append = shape->appendPath(commands.data(), static_cast<std::uint32_t>(commands.size()),
+                                       reinterpret_cast<const tvg::Point*>(layer.path.points.data()),
+                                       static_cast<std::uint32_t>(layer.path.points.size() / 2));
         }
-        shape->appendPath(commands.data(), static_cast<std::uint32_t>(commands.size()),
-                          reinterpret_cast<const tvg::Point*>(layer.points.data()),
-                          static_cast<std::uint32_t>(layer.points.size() / 2));
         Color color = layer.useTextColor ? paint.color : layer.color;
         if (!layer.useTextColor)
             color.a *= paint.color.a;
-        const float alpha = clampUnit(clampUnit(color.a) * opacity);
+        const float alpha = clampUnit(color.a * opacity);
         shape->fill(colorByte(color.r), colorByte(color.g), colorByte(color.b), 255);
         shape->opacity(colorByte(alpha));
         if (blend != 3)
             shape->blend(toTvgBlendMethod(blend));
+        if (renderlog::debugEnabled()) {
+            float bx = 0, by = 0, bw = 0, bh = 0;
+            shape->bounds(&bx, &by, &bw, &bh, false);
+            textlog::debugFormat(
+                "[TextDraw] outline text='{}' family='{}' pos=({:.2f},{:.2f}) layerFormat={} useTextColor={} cmds={} "
+                "pts={} append={} alpha={} color=({},{},{}) bounds=({:.2f},{:.2f},{:.2f},{:.2f}) clip={}",
+                native.text, font.family(), x, y, glyphImageFormatNames(layer.format), layer.useTextColor,
+                layer.path.commands.size(), layer.path.points.size() / 2,
+                append == tvg::Result::Success ? "Success" : "InvalidArguments", colorByte(alpha), colorByte(color.r),
+                colorByte(color.g), colorByte(color.b), bx, by, bw, bh, canvas.clip().active);
+        }
         canvas.pushShape(std::move(shape));
     }
-    renderer->Release();
-    return true;
+    if (!renderer.pngLayers.empty()) {
+        const Matrix& m = canvas.matrix();
+        textlog::debugFormat("[EmojiDiag] renderPNG: count={} canvasMat=({},{},{} / {},{},{} )",
+                             renderer.pngLayers.size(), m[0], m[4], m[12], m[1], m[5], m[13]);
+    }
+    const auto push = [&](std::unique_ptr<tvg::Picture> picture, const Rect& box, const char* failure) {
+        placePicture(canvas, *picture, box);
+        picture->opacity(colorByte(clampUnit(opacity)));
+        if (blend != 3)
+            picture->blend(toTvgBlendMethod(blend));
+        canvas.applyClip(*picture);
+        const tvg::Result result = canvas.pushPaint(std::move(picture));
+        if (result != tvg::Result::Success)
+            textlog::debugFormat("[TextDraw] {} emoji add failed result={}", failure, tvgResultName(result));
+        return result == tvg::Result::Success;
+    };
+    for (const PngGlyphLayer& layer : renderer.pngLayers) {
+        // Decoded at once: the picture must not depend on the layer once the renderer is gone.
+        std::vector<std::uint32_t> pixels;
+        int w = 0, h = 0;
+        auto picture = tvg::Picture::gen();
+        tvg::Result result = tvg::Result::InvalidArguments;
+        if (detail::decodePngToArgb(layer.png.data(), layer.png.size(), pixels, w, h))
+            result = picture->load(pixels.data(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), true);
+        textlog::debugFormat("[EmojiDiag] pngLoad result={} bytes={} pos=({},{}) size=({}x{})", tvgResultName(result),
+                             layer.png.size(), layer.box.left, layer.box.top, layer.box.width(), layer.box.height());
+        if (result != tvg::Result::Success)
+            continue;
+        if (push(std::move(picture), layer.box, "PNG")) {
+            textlog::debugFormat("[TextDraw] PNG emoji pos=({:.1f},{:.1f}) size=({:.1f}x{:.1f}) pngBytes={}",
+                                 layer.box.left, layer.box.top, layer.box.width(), layer.box.height(),
+                                 layer.png.size());
+        }
+    }
+    for (const RawGlyphLayer& layer : renderer.rawLayers) {
+        if (layer.pixels.empty() || layer.pixelWidth == 0 || layer.pixelHeight == 0)
+            continue;
+        auto picture = tvg::Picture::gen();
+        auto pixels = layer.pixels;  // the renderer copies the pixels; this copy only feeds the load
+        if (picture->load(pixels.data(), layer.pixelWidth, layer.pixelHeight, true) != tvg::Result::Success) {
+            textlog::debugFormat("[TextDraw] RAW emoji add failed result={}", "load");
+            continue;
+        }
+        push(std::move(picture), layer.box, "RAW");
+    }
 }
+
 }  // namespace
 
 void drawNativeTextLayout(ThorvgCanvas& canvas, const TextLayout& layout, const NativeTextLayout& native, float x,
                           float y, const Font& font, const Paint& paint) {
+    if (!canvas.hasTarget())
+        return;
     canvas.save();
     if (native.clipped)
         canvas.clipRect(Rect{x, y, x + native.layoutWidth, y + layout.height});
-    if (native.layout && canvas.hasTarget() && !native.text.empty()) {
-        const float opacity = std::clamp(paint.opacity * canvas.opacity(), 0.0f, 1.0f);
-        ensureGraphicsFactories();
-        auto* layout = static_cast<IDWriteTextLayout*>(native.layout);
-        // Under a plain scale the system rasteriser draws the whole layout; otherwise, or when that fails,
-        // the glyph outlines go to the vector renderer.
-        const bool drawn =
-            (isPlainUniformScale(canvas.matrix()) && addBitmapTextFallback(canvas, native, x, y, paint, opacity)) ||
-            drawOutlines(canvas, layout, x, y, paint, opacity);
-        if (!drawn) {
-            renderlog::traceFormat("[TextDraw] layout->Draw failed/empty text='{}' family='{}'", native.text,
-                                   font.family());
-        }
+    if (!native.layout || native.text.empty()) {
+        canvas.restore();
+        return;
     }
+    ensureGraphicsFactories();
+    const float opacity = std::clamp(paint.opacity * canvas.opacity(), 0.0f, 1.0f);
+    auto* dwLayout = static_cast<IDWriteTextLayout*>(native.layout);
+    // Under a plain scale the system rasteriser draws the whole layout.
+    if (isPlainUniformScale(canvas.matrix()) && addBitmapTextFallback(canvas, native, x, y, paint, opacity)) {
+        canvas.restore();
+        return;
+    }
+    auto* renderer = new TextOutlineRenderer(textDeviceScale(canvas.matrix()));
+    const HRESULT hr = dwLayout->Draw(nullptr, renderer, x, y);
+    if (FAILED(hr) || (renderer->empty() && !renderer->skippedColorGlyphs)) {
+        textlog::debugFormat("[TextDraw] layout->Draw failed/empty text='{}' hr=0x{:08X} layers={}", native.text,
+                             static_cast<unsigned>(hr), renderer->outlines.size());
+        renderer->Release();
+        canvas.restore();
+        return;
+    }
+    // Colour glyphs the outlines cannot show: the system rasteriser draws the whole layout, when it can.
+    if ((renderer->empty() || renderer->skippedColorGlyphs) &&
+        addBitmapTextFallback(canvas, native, x, y, paint, opacity)) {
+        renderer->Release();
+        canvas.restore();
+        return;
+    }
+    drawLayers(canvas, *renderer, native, font, x, y, paint, opacity);
+    renderer->Release();
     canvas.restore();
 }
 
-void resetGlyphOutlineCache() {}
-
 TextBitmapCacheStats textBitmapCacheStats() {
-    return {bitmapCache.entries.size(), bitmapCache.total, bitmapCache.rendered};
+    const BitmapCache& cache = threadBitmapCache();
+    return {cache.entries.size(), cache.total, cache.rendered};
 }
 
 }  // namespace lumo

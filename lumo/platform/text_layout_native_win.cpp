@@ -45,6 +45,82 @@ bool fetchLines(IDWriteTextLayout* layout, std::vector<DWRITE_LINE_METRICS>& lin
     return SUCCEEDED(layout->GetLineMetrics(lines.data(), count, &count));
 }
 
+// Sets the styled ranges' fonts, decorations and colours on a layout of `text`; false when any call fails
+// or a range's size is unusable.
+bool applyRanges(IDWriteTextLayout* layout, std::string_view text, const std::vector<TextFontRange>& ranges) {
+    const std::size_t n = countCodePoints(text);
+    for (const TextFontRange& range : ranges) {
+        if (range.start >= n || range.length == 0)
+            continue;
+        const float size = range.font.size();
+        if (!std::isfinite(size) || size <= 0)
+            return false;
+        const std::uint64_t end = range.start + std::min<std::uint64_t>(range.length, n - range.start);
+        const auto a = static_cast<UINT32>(utf16IndexFromCodePoint(text, range.start));
+        const auto b = static_cast<UINT32>(utf16IndexFromCodePoint(text, end));
+        const DWRITE_TEXT_RANGE r{a, b - a};
+        const std::u16string family = resolveFontFamily(range.font);
+        if (FAILED(layout->SetFontFamilyName(reinterpret_cast<const wchar_t*>(family.c_str()), r)) ||
+            FAILED(layout->SetFontSize(size, r)) ||
+            FAILED(layout->SetFontWeight(static_cast<DWRITE_FONT_WEIGHT>(range.font.weight), r)) ||
+            FAILED(layout->SetFontStyle(range.font.italic ? DWRITE_FONT_STYLE_ITALIC : DWRITE_FONT_STYLE_NORMAL, r)) ||
+            FAILED(layout->SetUnderline(range.underline, r)) ||
+            FAILED(layout->SetStrikethrough(range.strikethrough, r))) {
+            return false;
+        }
+        HRESULT hr;
+        if (range.hasColor) {
+            auto* effect = new TextColor(range.color);
+            hr = layout->SetDrawingEffect(effect, r);
+            effect->Release();
+        } else {
+            hr = layout->SetDrawingEffect(nullptr, r);
+        }
+        if (FAILED(hr))
+            return false;
+    }
+    return true;
+}
+
+// Left edge and width of the characters [pos, pos + span) of a layout; false when the hit test fails.
+bool lineExtent(IDWriteTextLayout* layout, UINT32 pos, UINT32 span, float& x, float& width) {
+    x = 0;
+    width = 0;
+    UINT32 count = 0;
+    layout->HitTestTextRange(pos, span, 0, 0, nullptr, 0, &count);
+    if (count == 0)
+        return true;
+    std::vector<DWRITE_HIT_TEST_METRICS> hits(count);
+    if (FAILED(layout->HitTestTextRange(pos, span, 0, 0, hits.data(), count, &count)))
+        return false;
+    float left = hits[0].left, right = hits[0].left + hits[0].width;
+    for (UINT32 h = 0; h < count; ++h) {
+        left = std::min(left, hits[h].left);
+        right = std::max(right, hits[h].left + hits[h].width);
+    }
+    x = left;
+    width = right - left;
+    return true;
+}
+
+// The longest prefix of `line` (whole code points, trailing spaces dropped) that still fits `width` with
+// the ellipsis sign after it, followed by that sign. Just the sign when no character fits.
+std::u16string fitLineWithEllipsisSign(std::u16string_view line, const Font& font, float width) {
+    static constexpr char16_t kEllipsis = u'\u2026';
+    std::u16string_view prefix = line;
+    for (;;) {
+        while (!prefix.empty() && (prefix.back() == u' ' || prefix.back() == u'\t'))
+            prefix.remove_suffix(1);
+        std::u16string candidate(prefix);
+        candidate.push_back(kEllipsis);
+        if (prefix.empty() || font.measureText(utf16ToUtf8(candidate)).width <= width)
+            return candidate;
+        const bool pair = prefix.size() >= 2 && prefix.back() >= 0xDC00 && prefix.back() <= 0xDFFF &&
+                          prefix[prefix.size() - 2] >= 0xD800 && prefix[prefix.size() - 2] <= 0xDBFF;
+        prefix.remove_suffix(pair ? 2 : 1);
+    }
+}
+
 }  // namespace
 
 NativeTextLayout::~NativeTextLayout() {
@@ -83,44 +159,16 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
         return false;
     }
 
-    const std::size_t n = countCodePoints(text);
-    for (const TextFontRange& range : ranges) {
-        if (range.start >= n || range.length == 0)
-            continue;
-        const float size = range.font.size();
-        if (!std::isfinite(size) || size <= 0)
-            return false;
-        const std::uint64_t end = range.start + std::min<std::uint64_t>(range.length, n - range.start);
-        const auto a = static_cast<UINT32>(utf16IndexFromCodePoint(text, range.start));
-        const auto b = static_cast<UINT32>(utf16IndexFromCodePoint(text, end));
-        const DWRITE_TEXT_RANGE r{a, b - a};
-        const std::u16string family = resolveFontFamily(range.font);
-        if (FAILED(layout->SetFontFamilyName(reinterpret_cast<const wchar_t*>(family.c_str()), r)) ||
-            FAILED(layout->SetFontSize(size, r)) ||
-            FAILED(layout->SetFontWeight(static_cast<DWRITE_FONT_WEIGHT>(range.font.weight), r)) ||
-            FAILED(layout->SetFontStyle(range.font.italic ? DWRITE_FONT_STYLE_ITALIC : DWRITE_FONT_STYLE_NORMAL, r)) ||
-            FAILED(layout->SetUnderline(range.underline, r)) ||
-            FAILED(layout->SetStrikethrough(range.strikethrough, r))) {
-            return false;
-        }
-        HRESULT hr;
-        if (range.hasColor) {
-            auto* effect = new TextColor(range.color);
-            hr = layout->SetDrawingEffect(effect, r);
-            effect->Release();
-        } else {
-            hr = layout->SetDrawingEffect(nullptr, r);
-        }
-        if (FAILED(hr))
-            return false;
-    }
+    if (!applyRanges(layout.p, text, ranges))
+        return false;
 
     std::vector<DWRITE_LINE_METRICS> lines;
     if (!fetchLines(layout.p, lines))
         return false;
-    if (limitSet(params.lineHeight)) {
-        const float spacing = params.lineHeight * font.size();
-        const float baseline = (spacing - lines[0].height) * 0.5f + lines[0].baseline;
+    const bool uniformSpacing = limitSet(params.lineHeight);
+    const float spacing = uniformSpacing ? params.lineHeight * font.size() : 0.0f;
+    const float baseline = uniformSpacing ? (spacing - lines[0].height) * 0.5f + lines[0].baseline : 0.0f;
+    if (uniformSpacing) {
         if (FAILED(layout->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, spacing, baseline)) ||
             !fetchLines(layout.p, lines)) {
             return false;
@@ -167,7 +215,7 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
         }
     }
 
-    UINT32 pos = 0;
+    UINT32 pos = 0, lastStart = 0;
     float widest = 0;
     for (std::size_t i = 0; i < visible; ++i) {
         const DWRITE_LINE_METRICS& m = lines[i];
@@ -203,7 +251,49 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
         out.lineHeight = std::max(out.lineHeight, m.height);
         widest = std::max(widest, line.width);
         out.lines.push_back(std::move(line));
+        lastStart = pos;
         pos += m.length;
+    }
+
+    // Lines were dropped for the ellipsis but the engine trimmed nothing (no hit-test range is marked
+    // trimmed, and its drawing would show no sign): cut the last kept line to fit with the sign and lay the
+    // kept text out again, so that what is drawn ends in the ellipsis as the lines say.
+    if (params.overflow == 1 && droppedLines && !trimmedSeen) {
+        const DWRITE_LINE_METRICS& m = lines[visible - 1];
+        const UINT32 span = std::min<UINT32>(m.length - m.newlineLength, static_cast<UINT32>(wide.size()) - lastStart);
+        const float fitWidth = limitSet(params.maxWidth) ? boxWidth : layout->GetMaxWidth();
+        const std::u16string cutLine =
+            fitLineWithEllipsisSign(std::u16string_view(wide).substr(lastStart, span), font, fitWidth);
+        const std::u16string kept = wide.substr(0, lastStart) + cutLine;
+        Com<IDWriteTextLayout> cut;
+        std::vector<DWRITE_LINE_METRICS> cutLines;
+        bool ok = SUCCEEDED(factory->CreateTextLayout(reinterpret_cast<const wchar_t*>(kept.data()),
+                                                      static_cast<UINT32>(kept.size()), format.p, boxWidth, boxHeight,
+                                                      cut.put())) &&
+                  applyRanges(cut.p, utf16ToUtf8(kept), ranges);
+        if (ok && uniformSpacing)
+            ok = SUCCEEDED(cut->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, spacing, baseline));
+        if (ok) {
+            cut->SetMaxWidth(layout->GetMaxWidth());
+            cut->SetMaxHeight(keptHeight);
+            ok = fetchLines(cut.p, cutLines) && cutLines.size() == visible;
+        }
+        TextLayoutLine& last = out.lines.back();
+        if (ok) {
+            float x = 0, width = 0;
+            if (lineExtent(cut.p, lastStart, static_cast<UINT32>(cutLine.size()), x, width) && width > 0) {
+                last.x = x;
+                last.width = width;
+            }
+            last.text = utf16ToUtf8(cutLine);
+            std::swap(layout.p, cut.p);
+            widest = 0;
+            for (const TextLayoutLine& l : out.lines)
+                widest = std::max(widest, l.width);
+        } else if (last.text.size() < 3 || last.text.compare(last.text.size() - 3, 3, "\xE2\x80\xA6") != 0) {
+            last.text += "\xE2\x80\xA6";
+        }
+        out.truncated = true;
     }
 
     // Some DirectWrite implementations answer the hit test of a line with nothing; the layout's own metrics
@@ -216,11 +306,6 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
             out.lines[0].width = metrics.width;
         }
     }
-    // Lines were dropped for the ellipsis but no hit-test range reported the trimming: the last kept line
-    // still ends in the ellipsis sign.
-    if (params.overflow == 1 && droppedLines && !trimmedSeen && !out.lines.empty())
-        out.lines.back().text += "\xE2\x80\xA6";
-
     auto native = std::make_shared<NativeTextLayout>();
     native->layout = layout.p;
     layout.p = nullptr;  // the native layout keeps the reference

@@ -11,6 +11,7 @@
 #include "lumo/platform/render_log.h"
 #include "lumo/platform/retained_layer.h"
 #include "lumo/platform/runtime_lease.h"
+#include "lumo/platform/texture_raster.h"
 #include "lumo/platform/tvg_support.h"
 
 namespace lumo {
@@ -669,9 +670,10 @@ void ThorvgCanvas::drawRetained(RetainedLayer& layer, std::uint64_t key, const s
         painter();
         return;
     }
-    // A software canvas has no GL serial, so it never rasterises recordings into textures.
-    const bool useTexture = false;
-    (void)allowGpuTexture;
+    // On a GPU surface whose context is current, recordings replay as rasters of the target's size; a software
+    // canvas has no GL serial and always replays the scene itself.
+    const bool useTexture = allowGpuTexture && glSerial() != 0 && glContextCurrent() && recordingDepth_ == 0;
+    const std::uint64_t textureBytes = std::uint64_t(width_) * std::uint64_t(height_) * 4;
 
     auto reusable = [&] {
         if (!layer.scene)
@@ -685,6 +687,8 @@ void ThorvgCanvas::drawRetained(RetainedLayer& layer, std::uint64_t key, const s
     };
 
     auto freshCopy = [&]() -> std::unique_ptr<tvg::Paint> {
+        if (useTexture)
+            return std::unique_ptr<tvg::Paint>(rasterizeToTexture(*layer.scene, width_, height_));
         return std::unique_ptr<tvg::Paint>(layer.scene->duplicate());
     };
 
@@ -710,7 +714,7 @@ void ThorvgCanvas::drawRetained(RetainedLayer& layer, std::uint64_t key, const s
         }
         if (result == tvg::Result::Success) {
             if (fresh && recordingDepth_ == 0 && layer.token) {
-                retain(layer.token, pushed, 0, layer.recordedPaints, false);
+                retain(layer.token, pushed, useTexture ? textureBytes : 0, layer.recordedPaints, useTexture);
             }
             paintCount_ += layer.recordedPaints;
             return;
@@ -758,10 +762,10 @@ void ThorvgCanvas::drawRetained(RetainedLayer& layer, std::uint64_t key, const s
         layer.clipShape.reset();
     }
     // The painter's paints were counted while recording; the copy pushed here is not counted again.
-    std::unique_ptr<tvg::Paint> copy(scene->duplicate());
+    std::unique_ptr<tvg::Paint> copy(useTexture ? rasterizeToTexture(*scene, width_, height_) : scene->duplicate());
     tvg::Paint* pushed = copy.get();
     if (pushIntoCurrent(std::move(copy)) == tvg::Result::Success && keep && recordingDepth_ == 0) {
-        retain(layer.token, pushed, 0, n, false);
+        retain(layer.token, pushed, useTexture ? textureBytes : 0, n, useTexture);
     }
 }
 

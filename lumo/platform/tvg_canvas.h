@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -99,9 +100,23 @@ public:
     std::size_t saveCount() const { return saves_.size(); }
     std::uint64_t paintCount() const { return paintCount_; }
     tvg::Scene* currentLayer() const { return layer_; }
-    std::uint64_t glSerial() const { return 0; }  // a software target has no GL serial
+    // A canvas of a GPU surface has a non-zero GL serial and can tell whether the surface's context is current
+    // on the calling thread; a software target has serial 0. Retained layers then replay as rasters.
+    std::uint64_t glSerial() const { return glSerial_; }
+    void setGlContext(std::uint64_t serial, std::function<bool()> contextCurrent) {
+        glSerial_ = serial;
+        glContextCurrent_ = std::move(contextCurrent);
+    }
+    bool glContextCurrent() const { return glContextCurrent_ && glContextCurrent_(); }
     std::size_t roundRectClipCacheSize() const { return roundRectCache_.size(); }
     std::size_t retainedCount() const { return retained_.size(); }
+    // Bytes of the retained rasters (the GPU entries of the retained paint cache).
+    std::uint64_t retainedRasterBytes() const {
+        std::uint64_t bytes = 0;
+        for (const auto& e : retained_)
+            bytes += e.gpu ? e.bytes : 0;
+        return bytes;
+    }
 
     // Internal operations.
     // Gives the shape the matrix and the clip, counts it and pushes it into the layer or the target.
@@ -172,6 +187,8 @@ private:
     std::uint32_t* targetPixels_ = nullptr;
     int pixelsWidth_ = 0;
     int pixelsHeight_ = 0;
+    std::uint64_t glSerial_ = 0;
+    std::function<bool()> glContextCurrent_;
 };
 
 }  // namespace lumo

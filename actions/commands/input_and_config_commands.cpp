@@ -1,0 +1,15 @@
+#include "actions/commands/input_and_config_commands.h"
+
+#include "actions/commands/config_actions.h"
+#include "actions/commands/input_playback.h"
+#include "actions/commands/internal_commands.h"
+
+namespace quorv {
+
+void FillInputInternalAndConfigCommands(NativeServices& services) {
+    FillInputPlaybackCommands(services, PlatformInputPlayback());
+    FillInternalCommands(services, DefaultInternalCommandHost());
+    FillConfigCommands(services, DefaultConfigActionHost());
+}
+
+}  // namespace quorv

@@ -1,0 +1,199 @@
+#include "actions/commands/internal_commands.h"
+
+#include <any>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "actions/native/internal_command_helpers.h"
+#include "actions/native/native_actions.h"
+#include "app/config/config_manager.h"
+#include "app/config/window_rules.h"
+#include "app/startup/app_services.h"
+#include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
+
+namespace quorv {
+
+namespace {
+
+constexpr const char* kTipPlacement = "bottom_right";
+constexpr const char* kGeneralSection = "general";
+constexpr const char* kHideTrayIconKey = "hide_tray_icon";
+
+// Runs one step of a command when this build can take it.
+template <typename Step, typename... Args>
+void Call(const char* command, const Step& step, Args&&... args) {
+    if (step) {
+        step(std::forward<Args>(args)...);
+    } else {
+        LogFormat("[InternalCommand] {} is not available in this build", command);
+    }
+}
+
+std::string Translate(const InternalCommandHost& host, const char* id, const char* fallback) {
+    return host.translate ? host.translate(id, fallback) : std::string(fallback);
+}
+
+void ShowTip(const InternalCommandHost& host, const std::string& text) {
+    Call("the tip", host.showTip, text, kExcludeTipMs, std::string(kTipPlacement));
+}
+
+// The command's argument: its second word; an empty word (a script's nil) counts as none.
+std::optional<std::string> ArgumentOf(const std::vector<std::string>& words) {
+    if (words.size() < 2 || words[1].empty()) {
+        return std::nullopt;
+    }
+    return words[1];
+}
+
+std::wstring ReadSelection(ActionContext& context, const InternalCommandHost& host) {
+    if (!context.selectedText.empty()) {
+        return context.selectedText;
+    }
+    if (!host.getClipboardText || !host.setClipboardText || !host.pressCopy) {
+        Log("[InternalCommand] getSelection is not available in this build");
+        return {};
+    }
+    const std::wstring held = host.getClipboardText();
+    host.pressCopy();
+    if (host.wait) {
+        host.wait(kCopyWaitMs);
+    }
+    context.selectedText = host.getClipboardText();
+    host.setClipboardText(held);
+    return context.selectedText;
+}
+
+void SwitchTrayIcon(const InternalCommandHost& host) {
+    if (!host.trayIconHidden || !host.setTrayIconHidden) {
+        Log("[InternalCommand] switchIcon is not available in this build");
+        return;
+    }
+    bool hidden = false;
+    try {
+        hidden = host.trayIconHidden();
+    } catch (const std::exception& e) {
+        LogFormat("[InternalCommand] switchIcon: {}.{} is not a boolean: {}", kGeneralSection, kHideTrayIconKey,
+                  e.what());
+        return;
+    }
+    if (!host.setTrayIconHidden(!hidden)) {
+        Log("[InternalCommand] switchIcon: the configuration could not be saved");
+    }
+    Call("switchIcon", host.applySettings);
+}
+
+void ExcludeTarget(const std::vector<std::string>& words, const ActionContext& context,
+                   const InternalCommandHost& host) {
+    const std::optional<std::string> argument = ArgumentOf(words);
+    if (!argument) {
+        Call("excludeApp", host.showExcludeDialog, context);
+        return;
+    }
+    const std::string kind = CanonicalRuleKindOrDefault(*argument);
+    const std::string value = RuleTargetName(context, kind);
+    if (value.empty()) {
+        ShowTip(host, Translate(host, kExcludeEmptyTipId, kExcludeEmptyTipFallback));
+        return;
+    }
+    const bool ok = host.addExclusionRule && host.addExclusionRule(kind, value);
+    const std::string described = RuleKindLabel(kind) + kRuleLabelSeparator + value;
+    const std::string tip = ok ? Translate(host, kExcludeSuccessTipId, kExcludeSuccessTipFallback)
+                               : Translate(host, kExcludeFailedTipId, kExcludeFailedTipFallback);
+    ShowTip(host, FormatWithFallback(tip, described));
+    LogFormat("[InternalCommand] exclude {} \"{}\": {}", kind, value, ok ? "ok" : "failed");
+}
+
+std::string ScrollPage(const std::vector<std::string>& words, const InternalCommandHost& host) {
+    const bool toTop = ArgumentOf(words) != "bottom";
+    return host.scrollPage && host.scrollPage(toTop) ? kPageScrolledAnswer : kPageNotScrolledAnswer;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t space = line.find(' ', start);
+        words.push_back(line.substr(start, space == std::string::npos ? std::string::npos : space - start));
+        if (space == std::string::npos) {
+            return words;
+        }
+        start = space + 1;
+    }
+}
+
+NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& context,
+                                       const InternalCommandHost& host) {
+    if (host.refreshTarget) {
+        host.refreshTarget(context);
+    }
+    const std::vector<std::string> words = SplitCommandLine(WideToUtf8(line));
+    const std::string& command = words.front();
+    NativeHandlerResult result{kStatusOk, std::nullopt};
+
+    if (command == "getSelection") {
+        result.answer = WideToUtf8(ReadSelection(context, host));
+    } else if (command == "togglePause") {
+        Call("togglePause", host.togglePause);
+    } else if (command == "toggleTheme") {
+        Call("toggleTheme", host.toggleTheme);
+    } else if (command == "setTheme") {
+        if (const std::optional<std::string> theme = ArgumentOf(words)) {
+            Call("setTheme", host.setDarkTheme, *theme == "dark");
+        }
+    } else if (command == "toggleDesktopIcons") {
+        Call("toggleDesktopIcons", host.toggleDesktopIcons);
+    } else if (command == "showSettings") {
+        Call("showSettings", host.showSettings);
+    } else if (command == "openUserDataFolder") {
+        Call("openUserDataFolder", host.openUserDataFolder);
+    } else if (command == "switchIcon") {
+        SwitchTrayIcon(host);
+    } else if (command == "excludeApp") {
+        ExcludeTarget(words, context, host);
+    } else if (command == "exitApp") {
+        Call("exitApp", host.exitApp);
+    } else if (command == "pageScroll") {
+        result.answer = ScrollPage(words, host);
+    }
+    return result;
+}
+
+InternalCommandHost DefaultInternalCommandHost() {
+    InternalCommandHost host;
+    host.refreshTarget = [](ActionContext& context) { NativeActions::RefreshTarget(context); };
+    host.trayIconHidden = [] { return ConfigManager::Instance().GetBool(kGeneralSection, kHideTrayIconKey, false); };
+    host.setTrayIconHidden = [](bool hidden) {
+        return ConfigManager::Instance().SetBool(kGeneralSection, kHideTrayIconKey, hidden);
+    };
+    host.applySettings = [] { Services().applySettings(); };
+    host.showExcludeDialog = [](const ActionContext& target) { Services().showExcludeDialog(std::any(target)); };
+    host.addExclusionRule = [](const std::string& kind, const std::string& name) {
+        return AddExclusionRule(kind, name);
+    };
+    host.showTip = [](const std::string& text, int durationMs, const std::string& placement) {
+        if (const auto& showTips = NativeActions::Services().showTips) {
+            showTips(text, durationMs, placement);
+        }
+    };
+    host.translate = [](const std::string& id, const std::string& fallback) {
+        const auto& translate = NativeActions::Services().translate;
+        return translate ? translate(id, fallback) : fallback;
+    };
+    host.scrollPage = [](bool toTop) { return ScrollPageToEdge(toTop); };
+    AddPlatformInternalCommands(host);
+    return host;
+}
+
+void FillInternalCommands(NativeServices& services, InternalCommandHost host) {
+    auto shared = std::make_shared<const InternalCommandHost>(std::move(host));
+    services.runInternalCommand = [shared](const std::wstring& line, ActionContext& context) {
+        return RunInternalCommand(line, context, *shared);
+    };
+}
+
+}  // namespace quorv

@@ -1,0 +1,8 @@
+// Native stand-in: the steps that need Windows are missing, so those commands do nothing and log.
+#include "actions/commands/internal_commands.h"
+
+namespace quorv {
+
+void AddPlatformInternalCommands(InternalCommandHost&) {}
+
+}  // namespace quorv

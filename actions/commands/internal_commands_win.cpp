@@ -1,0 +1,74 @@
+// The internal commands' steps that need Windows: the clipboard and Ctrl+C of getSelection, the
+// main window's commands, the desktop icons and the data folder in the shell.
+#include <windows.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "actions/commands/internal_commands.h"
+#include "app/config/config_manager.h"
+#include "app/startup/app_globals.h"
+#include "app/startup/main_frame_win.h"
+#include "app/startup/private_messages.h"
+#include "app/util/debug_log.h"
+#include "app/util/utils_clipboard_win.h"
+#include "app/util/utils_input_win.h"
+#include "app/util/utils_shell_win.h"
+
+namespace quorv {
+
+namespace {
+
+// Runs a command of the main window while it exists.
+template <typename Command>
+void WithMainFrame(const char* name, Command command) {
+    if (g_mainFrame == nullptr) {
+        LogFormat("[InternalCommand] {}: there is no main window", name);
+        return;
+    }
+    command(*g_mainFrame);
+}
+
+void PostToMainFrame(const char* name, UINT message) {
+    WithMainFrame(name, [name, message](CMainFrame& frame) {
+        if (!PostMessageW(frame.Handle(), message, 0, 0)) {
+            LogFormat("[InternalCommand] {}: the main window could not be reached ({})", name,
+                      static_cast<unsigned>(GetLastError()));
+        }
+    });
+}
+
+}  // namespace
+
+void AddPlatformInternalCommands(InternalCommandHost& host) {
+    host.getClipboardText = [] { return Utils::GetClipboardText(); };
+    host.setClipboardText = [](const std::wstring& text) { Utils::SetClipboardText(text); };
+    host.pressCopy = [] { Utils::SendKeyChord({VK_CONTROL, 'C'}); };
+    host.wait = [](int ms) { Sleep(static_cast<DWORD>(ms)); };
+    host.togglePause = [] { WithMainFrame("togglePause", [](CMainFrame& frame) { frame.TogglePause(); }); };
+    host.toggleTheme = [] { WithMainFrame("toggleTheme", [](CMainFrame& frame) { frame.ToggleDarkTheme(); }); };
+    host.setDarkTheme = [](bool dark) {
+        WithMainFrame("setTheme", [dark](CMainFrame& frame) { frame.SetDarkTheme(dark); });
+    };
+    host.toggleDesktopIcons = [] {
+        if (!Utils::ToggleDesktopIcons()) {
+            Log("[InternalCommand] toggleDesktopIcons: the desktop view could not be changed");
+        }
+    };
+    host.showSettings = [] { PostToMainFrame("showSettings", kMsgShowSettings); };
+    host.exitApp = [] {
+        Log("[InternalCommand] exitApp: closing the main window");
+        PostToMainFrame("exitApp", WM_CLOSE);
+    };
+    host.openUserDataFolder = [] {
+        const std::filesystem::path folder = ConfigManager::Instance().DataFolder();
+        std::error_code error;
+        if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+            Log("[InternalCommand] openUserDataFolder: the data folder does not exist");
+            return;
+        }
+        Utils::OpenWithShell(folder.wstring());
+    };
+}
+
+}  // namespace quorv

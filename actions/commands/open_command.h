@@ -1,0 +1,21 @@
+#pragma once
+// The "open" handler: starts a program, opens a document, folder or address, shows a file selected
+// in its folder, or starts the screenshot overlay. UI thread, inside the native action dispatcher.
+
+#include <string>
+
+#include "actions/context/action_context.h"
+#include "actions/native/native_services.h"
+
+namespace quorv {
+
+// Member of an open request that starts the target through the desktop shell.
+inline constexpr char kDesktopLaunchMember[] = "desktopLaunch";
+
+// Carries out one open request on the working record: a JSON object text ({"path", "args",
+// "admin", "hide", "wait", "desktopLaunch"} or a screenshot request {"path": "screenshot", "mode",
+// "targetHwnd", "initialSelection"}), or any other text as a command line. The status is negative
+// when the target could not be started or the screenshot overlay could not be opened.
+NativeHandlerResult OpenActionTarget(const std::wstring& text, ActionContext& context);
+
+}  // namespace quorv

@@ -1,0 +1,21 @@
+#include "actions/commands/open_window_handlers.h"
+
+#include "actions/commands/open_command.h"
+#include "actions/commands/window_commands.h"
+
+namespace quorv {
+
+void FillOpenAndWindowCommands(NativeServices& services) {
+    services.open = [](const std::wstring& text, ActionContext& context) { return OpenActionTarget(text, context); };
+    services.windowCommand = [](const nlohmann::json& request, ActionContext& context) {
+        return RunWindowCommandRequest(request, context);
+    };
+    services.postWindowMessage = [](const nlohmann::json& request, ActionContext& context) {
+        return PostWindowMessageRequest(request, context);
+    };
+    services.runWindowCommand = [](const std::wstring& line, ActionContext& context) {
+        return RunWindowCommand(line, context);
+    };
+}
+
+}  // namespace quorv

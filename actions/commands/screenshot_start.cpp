@@ -1,0 +1,26 @@
+#include "actions/commands/screenshot_start.h"
+
+#include "app/util/debug_log.h"
+
+namespace quorv {
+
+ScreenshotOverlayServices& ScreenshotOverlay() {
+    static ScreenshotOverlayServices services;
+    return services;
+}
+
+std::int32_t StartScreenshot(int mode, const std::optional<ContextRect>& region, const std::wstring& name) {
+    ScreenshotOverlayServices& overlay = ScreenshotOverlay();
+    if (!overlay.ensureScreenshotFrame.IsBuilt() || !overlay.startScreenshot.IsBuilt()) {
+        LogFormat("[NativeActions] screenshot overlay (mode {}) is not available in this build", mode);
+        return kScreenshotStartFailed;
+    }
+    if (!overlay.ensureScreenshotFrame()) {
+        LogFormat("[NativeActions] screenshot window could not be created (mode {})", mode);
+        return kScreenshotStartFailed;
+    }
+    overlay.startScreenshot(mode, region, name);
+    return 0;
+}
+
+}  // namespace quorv

@@ -1,0 +1,34 @@
+#pragma once
+// Starting the screenshot overlay from an action. The capture tools fill the two seams when they
+// are part of the build; until then a start request logs that the overlay is not available and
+// fails, which the dispatcher reports as the method's failure.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "actions/context/action_context.h"
+#include "app/startup/seam.h"
+
+namespace quorv {
+
+// The status StartScreenshot gives when the screenshot window cannot be had (E_FAIL).
+inline constexpr std::int32_t kScreenshotStartFailed = static_cast<std::int32_t>(0x80004005u);
+
+struct ScreenshotOverlayServices {
+    // Creates the screenshot window over the virtual screen unless it exists; true when it exists.
+    Seam<bool()> ensureScreenshotFrame{"screenshot window"};
+    // Opens the overlay in a capture mode (0 free, 1 text recognition, 2 pin, 3 crop lock) with an
+    // optional preselected region (virtual-screen pixels) and the name the capture's result takes.
+    Seam<void(int mode, const std::optional<ContextRect>& region, const std::wstring& name)> startScreenshot{
+        "screenshot overlay start"};
+};
+
+// The process-wide seams. UI thread.
+ScreenshotOverlayServices& ScreenshotOverlay();
+
+// Makes sure the screenshot window exists and starts the overlay: 0, or kScreenshotStartFailed
+// when the window cannot be had.
+std::int32_t StartScreenshot(int mode, const std::optional<ContextRect>& region, const std::wstring& name);
+
+}  // namespace quorv

@@ -1,0 +1,201 @@
+#include "actions/commands/window_commands.h"
+
+#include <atomic>
+#include <cwctype>
+#include <stdexcept>
+#include <vector>
+
+#include "actions/commands/open_request.h"
+#include "actions/commands/screenshot_start.h"
+#include "actions/commands/window_tray.h"
+#include "actions/context/window_system.h"
+#include "actions/native/native_actions.h"
+#include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
+
+namespace quorv {
+
+namespace {
+
+constexpr std::int32_t kCommandFailed = -1;
+
+std::atomic<WindowControl*> g_override{nullptr};
+
+NativeHandlerResult Status(bool done) {
+    return {done ? 0 : kCommandFailed, std::nullopt};
+}
+
+std::vector<std::wstring> SplitAtSpaces(const std::wstring& line) {
+    std::vector<std::wstring> words;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t space = line.find(L' ', start);
+        words.push_back(line.substr(start, space == std::wstring::npos ? std::wstring::npos : space - start));
+        if (space == std::wstring::npos) {
+            return words;
+        }
+        start = space + 1;
+    }
+}
+
+std::wstring Lowered(std::wstring word) {
+    for (wchar_t& c : word) {
+        c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    }
+    return word;
+}
+
+TrayWindowList* TrayOrLog() {
+    TrayWindowList* tray = InstalledTrayWindowList();
+    if (tray == nullptr) {
+        Log("[NativeActions] the tray is not available in this build");
+    }
+    return tray;
+}
+
+// Restores the most recently hidden live window; entries of closed windows are dropped on the way.
+// True when a window came back.
+bool RestoreLatest(TrayWindowList& tray) {
+    for (std::size_t count = tray.HiddenCount(); count > 0;) {
+        if (tray.RestoreFromTray(count - 1)) {
+            return true;
+        }
+        const std::size_t remaining = tray.HiddenCount();
+        if (remaining >= count) {
+            return false;  // the entry stayed: nothing more can be done
+        }
+        count = remaining;
+    }
+    return false;
+}
+
+bool HideAndCheck(TrayWindowList& tray, WindowControl& control, WindowHandle window) {
+    if (window == nullptr) {
+        return false;
+    }
+    tray.HideToTray(window);
+    return !control.IsVisible(window);
+}
+
+// The window a request names, when it is a live window that actions may touch.
+WindowHandle RequestedWindow(const nlohmann::json& request) {
+    const auto value = request.at("window_handle").get<std::uint64_t>();
+    const auto window = reinterpret_cast<WindowHandle>(static_cast<std::uintptr_t>(value));
+    if (window == nullptr || !ActiveWindowSystem().IsWindow(window) || ActiveWindowControl().IsProtected(window)) {
+        throw std::runtime_error("invalid_window");
+    }
+    return window;
+}
+
+}  // namespace
+
+WindowControl& ActiveWindowControl() {
+    WindowControl* control = g_override.load();
+    return control != nullptr ? *control : PlatformWindowControl();
+}
+
+WindowControl* SetWindowControlForTesting(WindowControl* control) {
+    return g_override.exchange(control);
+}
+
+NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& context) {
+    NativeActions::RefreshTarget(context);
+    const WindowHandle target = context.window;
+    const std::vector<std::wstring> words = SplitAtSpaces(line);
+    const std::wstring command = Lowered(words.front());
+    WindowControl& control = ActiveWindowControl();
+
+    if (command == L"restorefromtray") {
+        TrayWindowList* tray = TrayOrLog();
+        if (tray == nullptr) {
+            return Status(false);
+        }
+        RestoreLatest(*tray);
+        return Status(true);
+    }
+    if (command == L"toggletray") {
+        TrayWindowList* tray = TrayOrLog();
+        if (tray == nullptr) {
+            return Status(false);
+        }
+        if (tray->HiddenCount() == 0) {
+            return Status(HideAndCheck(*tray, control, ActiveWindowSystem().ForegroundWindow()));
+        }
+        while (tray->HiddenCount() > 0) {
+            const std::size_t before = tray->HiddenCount();
+            tray->RestoreFromTray(before - 1);
+            if (tray->HiddenCount() >= before) {
+                return Status(false);
+            }
+        }
+        return Status(true);
+    }
+
+    if (target == nullptr || control.IsProtected(target)) {
+        return Status(true);
+    }
+    if (command == L"maximize") {
+        return Status(control.PostMenuCommand(
+            target, control.IsMaximized(target) ? WindowMenuCommand::Restore : WindowMenuCommand::Maximize));
+    }
+    if (command == L"minimize") {
+        return Status(control.PostMenuCommand(target, WindowMenuCommand::Minimize));
+    }
+    if (command == L"close") {
+        return Status(control.PostMenuCommand(target, WindowMenuCommand::Close));
+    }
+    if (command == L"closesimilar") {
+        control.CloseSimilar(target);
+        return Status(true);
+    }
+    if (command == L"hidetotray") {
+        TrayWindowList* tray = TrayOrLog();
+        return Status(tray != nullptr && HideAndCheck(*tray, control, target));
+    }
+    if (command == L"toggletopmost") {
+        return Status(control.SetTopmost(target, !control.IsTopmost(target), false));
+    }
+    if (command == L"settopmost") {
+        const bool topmost = words.size() < 2 || words[1] == L"true";
+        return Status(control.SetTopmost(target, topmost, true));
+    }
+    return Status(true);
+}
+
+NativeHandlerResult CropLock(ActionContext& context) {
+    NativeActions::RefreshTarget(context);
+    return {StartScreenshot(kCaptureModeCropLock, std::nullopt, kCropLockCaptureName), std::nullopt};
+}
+
+NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, ActionContext& context) {
+    const WindowHandle window = RequestedWindow(request);
+    context.FromWindow(window);
+    std::string line = request.at("command").get<std::string>();
+    if (const auto value = request.find("value"); value != request.end()) {
+        line += ' ';
+        line += value->dump();
+    }
+    if (line == "crop_lock") {
+        return CropLock(context);
+    }
+    return RunWindowCommand(Utf8ToWide(line), context);
+}
+
+NativeHandlerResult PostWindowMessageRequest(const nlohmann::json& request, ActionContext& context) {
+    const WindowHandle window = RequestedWindow(request);
+    context.FromWindow(window);
+    const auto message = request.at("message_id").get<std::uint32_t>();
+    const auto wParam = request.at("wparam").get<std::uint64_t>();
+    const auto lParam = request.at("lparam").get<std::int64_t>();
+    WindowControl& control = ActiveWindowControl();
+    if (message >= kFirstPrivateMessage && context.processId == control.CurrentProcessId()) {
+        LogFormat("[NativeActions] refused to post private message {} to one of this program's windows", message);
+        throw std::runtime_error("post_message_failed");
+    }
+    if (!control.PostToWindow(window, message, wParam, lParam)) {
+        throw std::runtime_error("post_message_failed");
+    }
+    return {0, std::nullopt};
+}
+
+}  // namespace quorv

@@ -1,0 +1,71 @@
+#pragma once
+// Window commands of actions: close, close similar windows, minimise, toggle maximised, topmost,
+// hide to and restore from the tray, crop lock, and posting a message to a window. The decisions
+// are here; the system calls are behind WindowControl (window_commands_win.cpp, with a native
+// stand-in that controls nothing). UI thread, inside the native action dispatcher.
+
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "actions/context/action_context.h"
+#include "actions/native/native_services.h"
+
+namespace quorv {
+
+// Messages from this value on are private to the program that defines them (WM_USER).
+inline constexpr std::uint32_t kFirstPrivateMessage = 0x0400;
+
+// The window-menu commands the window commands post.
+enum class WindowMenuCommand { Close, Minimize, Maximize, Restore };
+
+class WindowControl {
+public:
+    virtual ~WindowControl() = default;
+    // The window's class is on the list of system windows that actions never touch.
+    virtual bool IsProtected(WindowHandle window) = 0;
+    virtual bool IsMaximized(WindowHandle window) = 0;
+    virtual bool IsTopmost(WindowHandle window) = 0;
+    virtual bool IsVisible(WindowHandle window) = 0;
+    // Posts WM_SYSCOMMAND with the command (lParam 0); true when posted.
+    virtual bool PostMenuCommand(WindowHandle window, WindowMenuCommand command) = 0;
+    // Moves the window into or out of the topmost band without moving or sizing it; true on success.
+    virtual bool SetTopmost(WindowHandle window, bool topmost, bool activate) = 0;
+    // Closes every visible top-level window of the same class and program image.
+    virtual void CloseSimilar(WindowHandle window) = 0;
+    virtual bool PostToWindow(WindowHandle window, std::uint32_t message, std::uint64_t wParam,
+                              std::int64_t lParam) = 0;
+    virtual std::uint32_t CurrentProcessId() = 0;
+};
+
+// The platform's window control.
+WindowControl& PlatformWindowControl();
+// The control in use: the platform's unless a test installed another.
+WindowControl& ActiveWindowControl();
+// Installs a control for a test (null restores the platform's); returns the previous override.
+WindowControl* SetWindowControlForTesting(WindowControl* control);
+
+// The name the crop-lock capture is started with.
+inline constexpr wchar_t kCropLockCaptureName[] = L"crop_lock";
+
+// Runs a command line ("close", "closeSimilar", "minimize", "maximize", "setTopmost [true|false]",
+// "toggleTopmost", "hideToTray", "restoreFromTray", "toggleTray"; the command word in any case) on
+// the working record's window (refreshed first). Unknown words and a missing or protected target do
+// nothing; a command whose system call fails, or that needs the tray while there is none, gives a
+// negative status.
+NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& context);
+
+// Starts the screenshot overlay in crop-lock mode; its status.
+NativeHandlerResult CropLock(ActionContext& context);
+
+// "window_command" {"command", "window_handle", "value"}: checks the window (raising
+// "invalid_window"), re-targets the working record on it and runs the command line, or crop lock.
+NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, ActionContext& context);
+
+// "post_window_message" {"window_handle", "message_id", "wparam", "lparam"}: checks the window and
+// posts the message, raising "post_message_failed" when it cannot be posted or when it is a private
+// message (kFirstPrivateMessage and above) aimed at one of this program's own windows.
+NativeHandlerResult PostWindowMessageRequest(const nlohmann::json& request, ActionContext& context);
+
+}  // namespace quorv

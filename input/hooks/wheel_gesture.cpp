@@ -1,0 +1,59 @@
+#include "input/hooks/wheel_gesture.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
+
+namespace quorv {
+namespace {
+
+std::wstring FileNamePart(const std::wstring& path) {
+    const std::size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+}  // namespace
+
+nlohmann::json WheelGestureContext(void* window, Utils::ScreenPoint start, Utils::ScreenPoint end) {
+    const int left = std::min(start.x, end.x);
+    const int top = std::min(start.y, end.y);
+    const int right = std::max(start.x, end.x);
+    const int bottom = std::max(start.y, end.y);
+    nlohmann::json context = nlohmann::json::object();
+    context["hwnd"] = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
+    context["start_x"] = start.x;
+    context["start_y"] = start.y;
+    context["end_x"] = end.x;
+    context["end_y"] = end.y;
+    // A rectangle without area is no selection.
+    if (left < right && top < bottom) {
+        context["snapshot_rect"] = {{"x", left},
+                                    {"y", top},
+                                    {"w", static_cast<std::int64_t>(right) - left},
+                                    {"h", static_cast<std::int64_t>(bottom) - top}};
+    }
+    return context;
+}
+
+bool PostDeferredWheelGesture(Utils::ScreenPoint start, Utils::ScreenPoint end, const std::string& shape,
+                              WheelGestureSystem& system) {
+    void* window = system.RootWindowAt(start);
+    const std::wstring processPath = system.ProcessPath(window);
+    std::string action;
+    std::string script;
+    if (!system.ResolveBinding(window, processPath, shape, action, script)) {
+        return false;
+    }
+    LogFormat("[InputManager] wheel gesture {} in {}: action {} ({} bytes of script)", shape,
+              WideToUtf8(FileNamePart(processPath)), action, script.size());
+    WheelGestureRun run{window, shape, std::move(action), std::move(script), WheelGestureContext(window, start, end)};
+    if (!system.PostToUi(std::move(run))) {
+        LogFormat("[InputManager] wheel gesture {}: cannot hand the action to the UI thread", shape);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quorv

@@ -1,0 +1,63 @@
+#include "input/hooks/wheel_gesture_win.h"
+
+#include <any>
+#include <memory>
+#include <utility>
+
+#include "app/startup/app_globals.h"
+#include "app/startup/lua_runner.h"
+#include "app/startup/ui_dispatch.h"
+#include "input/exclusion/desktop_facts.h"
+#include "input/gestures/gesture_match.h"
+#include "input/hooks/wheel_gesture.h"
+#include "input/hooks/window_probes_win.h"
+
+namespace quorv {
+namespace {
+
+// UI thread: the window first, then the action on the runner with the stroke's context.
+void RunWheelGesture(const WheelGestureRun& run) {
+    HWND window = static_cast<HWND>(run.window);
+    if (window != nullptr && IsWindow(window)) {
+        SetForegroundWindow(window);
+    }
+    if (!run.script.empty() && g_luaRuntime != nullptr) {
+        g_luaRuntime->RunAction(run.script, std::any(run.context));
+    }
+}
+
+class LiveWheelGestureSystem final : public WheelGestureSystem {
+public:
+    void* RootWindowAt(Utils::ScreenPoint point) override {
+        HWND window = TopLevelWindowAt(POINT{point.x, point.y});
+        if (window == nullptr) {
+            return nullptr;
+        }
+        HWND root = GetAncestor(window, GA_ROOT);
+        return root != nullptr ? root : window;
+    }
+
+    std::wstring ProcessPath(void* window) override { return ReadProcessImagePath(window); }
+
+    bool ResolveBinding(void* window, const std::wstring& processPath, const std::string& shape, std::string& action,
+                        std::string& script) override {
+        return GestureMatch::Instance().ResolveBinding(window, processPath, shape, action, script);
+    }
+
+    bool PostToUi(WheelGestureRun run) override {
+        auto shared = std::make_shared<WheelGestureRun>(std::move(run));
+        return quorv::PostToUi([shared] { RunWheelGesture(*shared); });
+    }
+};
+
+}  // namespace
+
+namespace InputManagerDetail {
+
+bool PostDeferredWheelGestureAction(POINT start, POINT end, const std::string& shape) {
+    LiveWheelGestureSystem system;
+    return PostDeferredWheelGesture({start.x, start.y}, {end.x, end.y}, shape, system);
+}
+
+}  // namespace InputManagerDetail
+}  // namespace quorv

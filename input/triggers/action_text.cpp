@@ -1,0 +1,174 @@
+#include "input/triggers/action_text.h"
+
+#include <any>
+#include <mutex>
+#include <utility>
+
+#include "app/config/config_manager.h"
+#include "app/startup/app_globals.h"
+#include "app/startup/app_services.h"
+#include "app/startup/lua_runner.h"
+#include "app/startup/ui_dispatch.h"
+#include "app/util/debug_log.h"
+
+namespace quorv {
+namespace {
+
+// Virtual keys of the built-in chords.
+constexpr std::uint32_t kVkLeftWindows = 0x5B;
+constexpr std::uint32_t kVkTab = 0x09;
+constexpr std::uint32_t kVkD = 0x44;
+constexpr std::uint32_t kVkControl = 0x11;
+constexpr std::uint32_t kVkPageUp = 0x21;
+constexpr std::uint32_t kVkPageDown = 0x22;
+constexpr std::uint32_t kVkVolumeMute = 0xAD;
+
+constexpr int kVolumeStep = 2;
+constexpr int kBrightnessStep = 5;
+
+struct BrightnessRunnerSlot {
+    std::mutex lock;
+    std::function<bool(const std::string&, int)> runner;
+};
+
+BrightnessRunnerSlot& BrightnessRunner() {
+    static BrightnessRunnerSlot slot;
+    return slot;
+}
+
+void SendChord(const ActionTextEffects& effects, std::vector<std::uint32_t> keys) {
+    if (effects.sendKeyChord) {
+        effects.sendKeyChord(keys);
+    }
+}
+
+void StepVolume(const ActionTextEffects& effects, int delta) {
+    if (effects.stepVolume) {
+        effects.stepVolume(delta);
+    }
+}
+
+void RunBrightness(const ActionTextEffects& effects, const char* name) {
+    if (effects.runBrightnessCommand) {
+        effects.runBrightnessCommand(name, kBrightnessStep);
+    }
+}
+
+}  // namespace
+
+bool ExecuteActionText(const std::string& text) {
+    return ExecuteActionText(text, DefaultActionTextEffects());
+}
+
+bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects) {
+    if (text.empty() || text == "none") {
+        return false;
+    }
+    if (text == kTaskViewCommand) {
+        SendChord(effects, {kVkLeftWindows, kVkTab});
+    } else if (text == kOpenSettingsCommand) {
+        if (effects.showSettings) {
+            effects.showSettings();
+        }
+    } else if (text == kStartMenuCommand) {
+        SendChord(effects, {kVkLeftWindows});
+    } else if (text == kShowDesktopCommand) {
+        SendChord(effects, {kVkLeftWindows, kVkD});
+    } else if (text == kVolumeUpCommand) {
+        StepVolume(effects, kVolumeStep);
+    } else if (text == kVolumeDownCommand) {
+        StepVolume(effects, -kVolumeStep);
+    } else if (text == kVolumeMuteCommand) {
+        SendChord(effects, {kVkVolumeMute});
+    } else if (text == kBrightnessMaxText) {
+        RunBrightness(effects, "BRIGHTNESS_MAX");
+    } else if (text == kBrightnessUpText) {
+        RunBrightness(effects, "BRIGHTNESS_UP");
+    } else if (text == kBrightnessDownText) {
+        RunBrightness(effects, "BRIGHTNESS_DOWN");
+    } else if (text == kPreviousTabCommand) {
+        SendChord(effects, {kVkControl, kVkPageUp});
+    } else if (text == kNextTabCommand) {
+        SendChord(effects, {kVkControl, kVkPageDown});
+    } else {
+        return effects.runActionByName ? effects.runActionByName(text) : false;
+    }
+    return true;
+}
+
+bool RunActionByName(const std::string& name) {
+    if (g_luaRuntime == nullptr) {
+        LogFormat("[EdgeTrigger] cannot run action '{}': no action runner", name);
+        return false;
+    }
+    return RunActionByName(name, g_luaRuntime, ConfigManager::Instance().GetConfig());
+}
+
+bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config) {
+    if (runner == nullptr) {
+        LogFormat("[EdgeTrigger] cannot run action '{}': no action runner", name);
+        return false;
+    }
+    const auto actions = config.is_object() ? config.find("actions") : config.end();
+    if (!config.is_object() || actions == config.end() || !actions->is_array()) {
+        LogFormat("[EdgeTrigger] cannot run action '{}': the configuration has no action list", name);
+        return false;
+    }
+    for (const nlohmann::json& action : *actions) {
+        if (!action.is_object()) {
+            continue;
+        }
+        const auto actionName = action.find("name");
+        if (actionName == action.end() || !actionName->is_string() ||
+            actionName->get_ref<const std::string&>() != name) {
+            continue;
+        }
+        std::string script;
+        if (const auto found = action.find("script"); found != action.end() && found->is_string()) {
+            script = found->get<std::string>();
+        }
+        if (script.empty()) {
+            LogFormat("[EdgeTrigger] action '{}' has no script", name);
+            return false;
+        }
+        LogFormat("[EdgeTrigger] running action '{}' ({} bytes of script)", name, script.size());
+        runner->RunAction(script, std::any{});
+        return true;
+    }
+    LogFormat("[EdgeTrigger] no action named '{}'", name);
+    return false;
+}
+
+bool PostDeferredAction(const std::string& text) {
+    if (PostToUi([text]() { ExecuteActionText(text); })) {
+        return true;
+    }
+    LogFormat("[EdgeTrigger] cannot hand action '{}' to the UI thread", text);
+    return false;
+}
+
+void SetBrightnessCommandRunner(std::function<bool(const std::string& name, int step)> runner) {
+    BrightnessRunnerSlot& slot = BrightnessRunner();
+    std::lock_guard guard(slot.lock);
+    slot.runner = std::move(runner);
+}
+
+bool RunInstalledBrightnessCommand(const std::string& name, int step) {
+    std::function<bool(const std::string&, int)> runner;
+    {
+        BrightnessRunnerSlot& slot = BrightnessRunner();
+        std::lock_guard guard(slot.lock);
+        runner = slot.runner;
+    }
+    if (!runner) {
+        LogFormat("[EdgeTrigger] brightness command '{}' is not available", name);
+        return false;
+    }
+    return runner(name, step);
+}
+
+void WireActionTexts(AppServices& services) {
+    services.executeActionText.Fill([](const std::string& text) { ExecuteActionText(text); });
+}
+
+}  // namespace quorv

@@ -1,0 +1,70 @@
+#pragma once
+// Action texts from the edge and corner triggers (and the main window's action-text message): a
+// built-in command or the name of a configured action. They run on the UI thread; the hook thread
+// only hands them over with PostDeferredAction.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace quorv {
+
+class LuaRunner;
+struct AppServices;
+
+// Names of the built-in commands.
+inline constexpr const char* kTaskViewCommand = "task_view";
+inline constexpr const char* kOpenSettingsCommand = "open_settings";
+inline constexpr const char* kStartMenuCommand = "start_menu";
+inline constexpr const char* kShowDesktopCommand = "show_desktop";
+inline constexpr const char* kVolumeUpCommand = "volume_up";
+inline constexpr const char* kVolumeDownCommand = "volume_down";
+inline constexpr const char* kVolumeMuteCommand = "volume_mute";
+inline constexpr const char* kBrightnessMaxText = "brightness_max";
+inline constexpr const char* kBrightnessUpText = "brightness_up";
+inline constexpr const char* kBrightnessDownText = "brightness_down";
+inline constexpr const char* kPreviousTabCommand = "switch_left_tab";
+inline constexpr const char* kNextTabCommand = "switch_right_tab";
+
+// What the built-in commands do; the program's own are in DefaultActionTextEffects.
+struct ActionTextEffects {
+    std::function<void(const std::vector<std::uint32_t>& keys)> sendKeyChord;
+    std::function<void(int delta)> stepVolume;
+    std::function<void()> showSettings;
+    // A brightness command name as the scripting part accepts it, and the step in percent.
+    std::function<bool(const std::string& name, int step)> runBrightnessCommand;
+    std::function<bool(const std::string& name)> runActionByName;
+};
+
+// UI thread. True when a built-in command or a configured action was started. Empty and "none" do
+// nothing; any other text that is not built in runs the configured action of that name.
+bool ExecuteActionText(const std::string& text);
+bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects);
+
+// UI thread. Runs the script of the first entry of the configuration's "actions" whose name equals
+// name, on the Lua runner (with no context: the runner captures the foreground window and pointer).
+// False, with a log line, when there is no runner, no such action or its script is empty.
+bool RunActionByName(const std::string& name);
+bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config);
+
+// Any thread: hands a copy of the text to the UI thread, which runs ExecuteActionText on it. False,
+// with a log line, when it cannot be posted.
+bool PostDeferredAction(const std::string& text);
+
+// The brightness commands live in the scripting part; it installs its runner here at start-up.
+// Until then the brightness commands log and do nothing.
+void SetBrightnessCommandRunner(std::function<bool(const std::string& name, int step)> runner);
+// Runs the installed brightness runner; false, with a log line, when none is installed.
+bool RunInstalledBrightnessCommand(const std::string& name, int step);
+
+// The program's own effects: key chords and volume keys injected, the settings window of the main
+// window, the installed brightness runner, and RunActionByName on g_luaRuntime.
+const ActionTextEffects& DefaultActionTextEffects();
+
+// Fills the main window's action-text seam with ExecuteActionText.
+void WireActionTexts(AppServices& services);
+
+}  // namespace quorv

@@ -1,0 +1,26 @@
+// The built-in commands of the action texts on Windows: injected key chords and volume keys, and the
+// main window's settings window.
+
+#include "app/startup/app_globals.h"
+#include "app/startup/main_frame_win.h"
+#include "app/util/utils_input_win.h"
+#include "input/triggers/action_text.h"
+
+namespace quorv {
+
+const ActionTextEffects& DefaultActionTextEffects() {
+    static const ActionTextEffects effects{
+        [](const std::vector<std::uint32_t>& keys) { Utils::SendKeyChord(keys); },
+        [](int delta) { Utils::StepVolume(delta); },
+        [] {
+            if (g_mainFrame != nullptr) {
+                g_mainFrame->ShowSettings();
+            }
+        },
+        [](const std::string& name, int step) { return RunInstalledBrightnessCommand(name, step); },
+        [](const std::string& name) { return RunActionByName(name); },
+    };
+    return effects;
+}
+
+}  // namespace quorv

@@ -1,0 +1,28 @@
+// The edge triggers' view of the running program: the configuration store, the monitors and the UI
+// thread.
+
+#include "app/config/config_manager.h"
+#include "input/triggers/action_text.h"
+#include "input/triggers/edge_trigger_state.h"
+#include "input/triggers/monitor_queries.h"
+
+namespace quorv {
+namespace {
+
+class ProgramEdgeTriggerSystem final : public EdgeTriggerSystem {
+public:
+    std::shared_ptr<const nlohmann::json> ConfigSnapshot() override { return ConfigManager::Instance().GetSnapshot(); }
+    void* MonitorFromPoint(Utils::ScreenPoint point) override { return NearestMonitorHandle(point); }
+    std::optional<Utils::ScreenRect> MonitorRect(void* monitor) override { return MonitorFullRect(monitor); }
+    Utils::ScreenRect MonitorRectAt(Utils::ScreenPoint point) override { return quorv::MonitorRectAt(point); }
+    bool PostDeferredAction(const std::string& text) override { return quorv::PostDeferredAction(text); }
+};
+
+}  // namespace
+
+EdgeTriggerSystem& DefaultEdgeTriggerSystem() {
+    static ProgramEdgeTriggerSystem system;
+    return system;
+}
+
+}  // namespace quorv

@@ -1,0 +1,17 @@
+#pragma once
+// The monitor queries the edge triggers use, in plain values.
+
+#include <optional>
+
+#include "app/util/utils_window.h"
+
+namespace quorv {
+
+// The monitor nearest to the point (an opaque handle); null when there is none.
+void* NearestMonitorHandle(Utils::ScreenPoint point);
+// The monitor's full rectangle (taskbar included); nothing when its information cannot be read.
+std::optional<Utils::ScreenRect> MonitorFullRect(void* monitor);
+// The nearest monitor's full rectangle, or the virtual screen when no monitor information is available.
+Utils::ScreenRect MonitorRectAt(Utils::ScreenPoint point);
+
+}  // namespace quorv

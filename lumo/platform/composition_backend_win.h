@@ -1,0 +1,72 @@
+#pragma once
+// The presenter of composition-only windows (no redirection bitmap): OpenGL draws into a framebuffer whose
+// colour texture shares storage with a Direct3D 11 texture (WGL_NV_DX_interop); each frame is copied, flipped
+// to top-down rows, into a premultiplied flip-model swap chain that a DirectComposition visual shows as the
+// window's content. Every operation runs on the thread where the owning surface's OpenGL context is current.
+
+#include <windows.h>
+
+#include <d3d11.h>
+#include <dcomp.h>
+#include <dxgi1_2.h>
+
+#include <GL/gl.h>
+
+#include <cstdint>
+
+namespace lumo {
+
+struct CompositionBackend {
+    // OpenGL entry points loaded with wglGetProcAddress.
+    HANDLE(WINAPI* dxOpenDevice)(void* dxDevice) = nullptr;
+    BOOL(WINAPI* dxCloseDevice)(HANDLE device) = nullptr;
+    HANDLE(WINAPI* dxRegisterObject)(HANDLE device, void* dxObject, GLuint name, GLenum type, GLenum access) = nullptr;
+    BOOL(WINAPI* dxUnregisterObject)(HANDLE device, HANDLE object) = nullptr;
+    BOOL(WINAPI* dxLockObjects)(HANDLE device, GLint count, HANDLE* objects) = nullptr;
+    BOOL(WINAPI* dxUnlockObjects)(HANDLE device, GLint count, HANDLE* objects) = nullptr;
+    void(APIENTRY* genFramebuffers)(GLsizei n, GLuint* names) = nullptr;
+    void(APIENTRY* deleteFramebuffers)(GLsizei n, const GLuint* names) = nullptr;
+    void(APIENTRY* bindFramebuffer)(GLenum target, GLuint name) = nullptr;
+    void(APIENTRY* framebufferTexture2D)(GLenum target, GLenum attachment, GLenum textureTarget, GLuint texture,
+                                         GLint level) = nullptr;
+    GLenum(APIENTRY* checkFramebufferStatus)(GLenum target) = nullptr;
+
+    HANDLE interopDevice = nullptr;
+    HANDLE interopObject = nullptr;
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    bool locked = false;
+    int width = 0;
+    int height = 0;
+
+    ID3D11Device* device = nullptr;
+    ID3D11DeviceContext* context = nullptr;
+    IDXGISwapChain1* swapChain = nullptr;
+    IDCompositionDevice* compositionDevice = nullptr;
+    IDCompositionTarget* target = nullptr;
+    IDCompositionVisual* visual = nullptr;
+    ID3D11Texture2D* sharedTexture = nullptr;
+    ID3D11ShaderResourceView* input = nullptr;
+    ID3D11RenderTargetView* output = nullptr;
+    ID3D11VertexShader* vertexShader = nullptr;
+    ID3D11PixelShader* pixelShader = nullptr;
+    ID3D11SamplerState* sampler = nullptr;
+};
+
+// Builds every object and the first targets; false (logged) on any failure.
+bool createCompositionBackend(CompositionBackend& backend, HWND window, int width, int height);
+// Makes the targets match the size; true without work when they already do and the texture is registered.
+bool resizeCompositionBackend(CompositionBackend& backend, int width, int height);
+bool lockCompositionTexture(CompositionBackend& backend);
+bool unlockCompositionTexture(CompositionBackend& backend);
+// Copies the finished OpenGL frame into the swap chain and presents it (unlocking first).
+bool presentCompositionFrame(CompositionBackend& backend);
+void releaseCompositionTargets(CompositionBackend& backend);
+void destroyCompositionBackend(CompositionBackend& backend);
+// True for a success code; otherwise logs "[Composition] {step} failed HRESULT=0x{code}" and returns false.
+bool checkCompositionResult(HRESULT result, const char* step);
+
+// Whether the driver offers all of the presenter's OpenGL entry points; needs a current context. Does not log.
+bool compositionEntryPointsAvailable();
+
+}  // namespace lumo

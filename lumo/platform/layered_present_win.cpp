@@ -1,0 +1,120 @@
+#include <windows.h>
+
+#include "lumo/platform/gpu_support.h"
+#include "lumo/platform/layered_surface.h"
+#include "lumo/platform/render_log.h"
+
+namespace lumo {
+namespace {
+
+// Shows a top-down premultiplied BGRA bitmap as the content of a layered window (per-pixel alpha).
+class LayeredWindowPresenter final : public LayeredPresenter {
+public:
+    explicit LayeredWindowPresenter(HWND hwnd) : hwnd_(hwnd), memoryDc_(CreateCompatibleDC(nullptr)) {}
+
+    ~LayeredWindowPresenter() override {
+        dropBitmap();
+        if (memoryDc_)
+            DeleteDC(memoryDc_);
+    }
+
+    bool alive() const override { return IsWindow(hwnd_) != FALSE; }
+    void* window() const override { return hwnd_; }
+
+    std::uint32_t* allocate(int width, int height) override {
+        if (!memoryDc_)
+            return nullptr;
+        if (bitmap_ && width == width_ && height == height_)
+            return bits_;
+        dropBitmap();
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top-down rows
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(memoryDc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!bitmap_ || !bits) {
+            renderlog::error(fmt::format("[Software] CreateDIBSection failed hwnd={} size={}x{} error={}",
+                                         static_cast<void*>(hwnd_), width, height, systemErrorText(GetLastError())));
+            dropBitmap();
+            return nullptr;
+        }
+        previous_ = SelectObject(memoryDc_, bitmap_);
+        bits_ = static_cast<std::uint32_t*>(bits);
+        width_ = width;
+        height_ = height;
+        return bits_;
+    }
+
+    bool show(int width, int height) override {
+        if (!bitmap_ || width != width_ || height != height_)
+            return false;
+        GdiFlush();  // the renderer wrote the section's memory directly
+        if (update())
+            return true;
+        const DWORD firstError = GetLastError();
+        // The window lost its layered style (click-through switched off), or it carries constant layered
+        // attributes, which rule out per-pixel updates until the style is set again.
+        const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
+        if (style & WS_EX_LAYERED)
+            SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, style & ~LONG_PTR(WS_EX_LAYERED));
+        SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, style | WS_EX_LAYERED);
+        if (update()) {
+            failures_.succeeded();
+            return true;
+        }
+        if (failures_.failed())
+            renderlog::error(fmt::format("[Software] UpdateLayeredWindow failed hwnd={} size={}x{} error={}",
+                                         static_cast<void*>(hwnd_), width, height, systemErrorText(firstError)));
+        return false;
+    }
+
+private:
+    bool update() {
+        SIZE size{width_, height_};
+        POINT source{0, 0};
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        return UpdateLayeredWindow(hwnd_, nullptr, nullptr, &size, memoryDc_, &source, 0, &blend, ULW_ALPHA) != FALSE;
+    }
+
+    void dropBitmap() {
+        if (previous_ && memoryDc_)
+            SelectObject(memoryDc_, previous_);
+        previous_ = nullptr;
+        if (bitmap_)
+            DeleteObject(bitmap_);
+        bitmap_ = nullptr;
+        bits_ = nullptr;
+        width_ = height_ = 0;
+    }
+
+    HWND hwnd_;
+    HDC memoryDc_;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    std::uint32_t* bits_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    FailureReport failures_;
+};
+
+}  // namespace
+
+std::unique_ptr<LayeredPresenter> createLayeredPresenter(void* window) {
+    HWND hwnd = static_cast<HWND>(window);
+    if (!hwnd || !IsWindow(hwnd))
+        return nullptr;
+    // Per-pixel updates need the layered style without constant attributes: set it afresh.
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    if ((style & WS_EX_LAYERED) && GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags))
+        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style & ~LONG_PTR(WS_EX_LAYERED));
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style | WS_EX_LAYERED);
+    return std::make_unique<LayeredWindowPresenter>(hwnd);
+}
+
+}  // namespace lumo

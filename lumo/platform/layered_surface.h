@@ -1,0 +1,81 @@
+#pragma once
+// A window surface for transparent windows that the compositor path cannot show: the frame is rasterised on
+// the CPU straight into the presenter's bitmap (premultiplied BGRA, top-down) and handed to the window system
+// as a layered window with per-pixel alpha. The window-system side sits behind LayeredPresenter so that the
+// frame bookkeeping runs anywhere.
+
+#include <cstdint>
+#include <memory>
+
+#include "lumo/platform/gpu_support.h"
+#include "lumo/platform/surface.h"
+
+namespace tvg {
+class SwCanvas;
+}
+
+namespace lumo {
+
+namespace detail {
+class RuntimeLease;
+}
+class ThorvgCanvas;
+
+class LayeredPresenter {
+public:
+    virtual ~LayeredPresenter() = default;
+    // Whether the window still exists.
+    virtual bool alive() const = 0;
+    // Pixel memory of exactly width x height pixels (stride width) that stays valid until the next call or
+    // the presenter's end; null on failure. Its content is unspecified.
+    virtual std::uint32_t* allocate(int width, int height) = 0;
+    // Shows the memory's current pixels as the window's content; false on failure.
+    virtual bool show(int width, int height) = 0;
+    // The window handle, for log lines.
+    virtual void* window() const = 0;
+};
+
+class LayeredSurface final : public Surface {
+public:
+    LayeredSurface(std::unique_ptr<LayeredPresenter> presenter, int width, int height);
+    ~LayeredSurface() override;
+
+    bool ready() const { return ready_; }
+
+    bool beginFrame() override;
+    bool endFrame() override { return true; }
+    Canvas* canvas() override;
+    bool present() override;
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    void resize(int width, int height) override;
+    // Gives the full-size bitmap back (for hidden windows); the next frame makes it again.
+    bool trimResources() override;
+    SurfaceCapabilities capabilities() const override { return {false, true}; }
+    void setPartialRedraw(bool enabled) override { partialRedraw_ = enabled; }
+    SurfaceSnapshot snapshot() const override;
+
+    // Frames the window system refused since construction.
+    std::uint64_t failedPresents() const { return showFailures_.count(); }
+
+private:
+    bool bindTarget();
+
+    std::shared_ptr<detail::RuntimeLease> lease_;
+    std::unique_ptr<LayeredPresenter> presenter_;
+    int width_ = 1;
+    int height_ = 1;
+    std::uint32_t* pixels_ = nullptr;
+    std::unique_ptr<tvg::SwCanvas> swCanvas_;
+    std::unique_ptr<ThorvgCanvas> canvas_;
+    bool targetDirty_ = true;
+    bool ready_ = false;
+    bool partialRedraw_ = false;
+    bool hasContent_ = false;
+    FailureReport showFailures_;
+};
+
+// The layered presenter for a native window, or null when the window is gone (Windows only; null elsewhere).
+std::unique_ptr<LayeredPresenter> createLayeredPresenter(void* window);
+
+}  // namespace lumo

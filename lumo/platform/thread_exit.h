@@ -1,0 +1,23 @@
+#pragma once
+// Per-thread state of the renderer (glyph outlines, text bitmaps, shadow rasters) lives on the heap and
+// is released when its thread ends. A thread_local object with a destructor is not used for it: with
+// the Windows toolchain's emulated thread-local storage, such destructors can run after the storage
+// itself was freed.
+
+namespace lumo {
+
+// Calls release(value) once, on the calling thread, when it ends.
+void releaseAtThreadExit(void* value, void (*release)(void*));
+
+// Makes (on first use on the calling thread) or returns this thread's T, deleted when the thread ends.
+template <typename T>
+T& threadState() {
+    thread_local T* state = nullptr;  // trivially destructible: nothing runs at thread end
+    if (!state) {
+        state = new T();
+        releaseAtThreadExit(state, [](void* p) { delete static_cast<T*>(p); });
+    }
+    return *state;
+}
+
+}  // namespace lumo

@@ -1,0 +1,25 @@
+#include <utility>
+#include <vector>
+
+#include "lumo/platform/thread_exit.h"
+
+namespace lumo {
+
+namespace {
+
+struct ThreadExitList {
+    std::vector<std::pair<void*, void (*)(void*)>> entries;
+    ~ThreadExitList() {
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+            it->second(it->first);
+    }
+};
+
+}  // namespace
+
+void releaseAtThreadExit(void* value, void (*release)(void*)) {
+    thread_local ThreadExitList list;  // native thread-local storage outlives its destructors here
+    list.entries.emplace_back(value, release);
+}
+
+}  // namespace lumo

@@ -1,0 +1,279 @@
+// Window commands over recorded windows, a recording window control and a test tray list.
+#include "actions/commands/window_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "actions/commands/open_window_handlers.h"
+#include "actions/commands/screenshot_start.h"
+#include "actions/commands/window_tray.h"
+#include "actions/native/native_actions.h"
+#include "window_test_fakes.h"
+
+namespace quorv {
+namespace {
+
+using nlohmann::json;
+using testing::FakeHandle;
+
+class TestTray final : public TrayWindowList {
+public:
+    explicit TestTray(testing::RecordingWindowControl& control) : control_(control) {}
+
+    std::size_t HiddenCount() override { return entries.size(); }
+    bool RestoreFromTray(std::size_t index) override {
+        if (index >= entries.size()) {
+            return false;
+        }
+        const WindowHandle window = entries[index];
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+        if (closed.count(window) != 0) {
+            return false;
+        }
+        control_.hidden.erase(window);
+        restored.push_back(window);
+        return true;
+    }
+    void HideToTray(WindowHandle window) override {
+        if (window == nullptr || refuse || std::find(entries.begin(), entries.end(), window) != entries.end()) {
+            return;
+        }
+        entries.push_back(window);
+        control_.hidden.insert(window);
+    }
+
+    std::vector<WindowHandle> entries;
+    std::set<WindowHandle> closed;
+    std::vector<WindowHandle> restored;
+    bool refuse = false;
+
+private:
+    testing::RecordingWindowControl& control_;
+};
+
+class WindowCommandsTest : public ::testing::Test {
+protected:
+    WindowCommandsTest() : tray(control), previousTray_(InstallTrayWindowList(&tray)) {
+        windows.Add(kTarget, 100);
+        windows.Add(kOther, 100);
+        windows.Add(kOwn, control.ownProcessId);
+        windows.Add(kDesktop, 5);
+        control.protectedWindows.insert(kDesktop);
+        windows.foreground = kOther;
+        context.window = kTarget;
+    }
+    ~WindowCommandsTest() override { InstallTrayWindowList(previousTray_); }
+
+    std::int32_t Command(const json& request) { return RunWindowCommandRequest(request, context).status; }
+    std::int32_t Line(const std::wstring& line) { return RunWindowCommand(line, context).status; }
+
+    static json On(WindowHandle window, const char* command) {
+        return {{"command", command}, {"window_handle", reinterpret_cast<std::uintptr_t>(window)}};
+    }
+
+    std::string ErrorOf(const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return "<no error>";
+    }
+
+    static inline const WindowHandle kTarget = FakeHandle(0x10);
+    static inline const WindowHandle kOther = FakeHandle(0x20);
+    static inline const WindowHandle kOwn = FakeHandle(0x30);
+    static inline const WindowHandle kDesktop = FakeHandle(0x40);
+    testing::FakeWindows windows;
+    testing::RecordingWindowControl control;
+    TestTray tray;
+    ActionContext context;
+
+private:
+    TrayWindowList* previousTray_;
+};
+
+TEST_F(WindowCommandsTest, CommandsActOnTheNamedWindow) {
+    struct Case {
+        json request;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {On(kOther, "close"), {"menu 0x20 close"}},
+        {On(kOther, "MINIMIZE"), {"menu 0x20 minimize"}},
+        {On(kOther, "maximize"), {"menu 0x20 maximize"}},
+        {On(kOther, "closeSimilar"), {"close similar 0x20"}},
+        {On(kOther, "toggleTopmost"), {"topmost 0x20 on quiet"}},
+        {On(kOther, "setTopmost"), {"topmost 0x20 on activate"}},
+        {json{{"command", "setTopmost"}, {"window_handle", 0x20}, {"value", false}}, {"topmost 0x20 off activate"}},
+        {json{{"command", "setTopmost"}, {"window_handle", 0x20}, {"value", true}}, {"topmost 0x20 on activate"}},
+        {json{{"command", "setTopmost"}, {"window_handle", 0x20}, {"value", "true"}}, {"topmost 0x20 off activate"}},
+        {On(kOther, "noSuchCommand"), {}},
+    };
+    for (const Case& entry : cases) {
+        control.calls.clear();
+        EXPECT_EQ(Command(entry.request), 0) << entry.request.dump();
+        EXPECT_EQ(control.calls, entry.calls) << entry.request.dump();
+        EXPECT_EQ(context.window, kOther);
+    }
+}
+
+TEST_F(WindowCommandsTest, TogglesFollowTheWindowsState) {
+    control.maximized.insert(kOther);
+    control.topmost.insert(kOther);
+    EXPECT_EQ(Command(On(kOther, "maximize")), 0);
+    EXPECT_EQ(Command(On(kOther, "toggleTopmost")), 0);
+    EXPECT_EQ(control.calls, (std::vector<std::string>{"menu 0x20 restore", "topmost 0x20 off quiet"}));
+}
+
+TEST_F(WindowCommandsTest, FailedSystemCallsAreReported) {
+    control.systemCallsSucceed = false;
+    for (const char* command : {"close", "minimize", "maximize", "toggleTopmost", "setTopmost"}) {
+        EXPECT_LT(Command(On(kOther, command)), 0) << command;
+    }
+}
+
+TEST_F(WindowCommandsTest, WindowChecks) {
+    EXPECT_EQ(ErrorOf([&] { Command(On(FakeHandle(0x99), "close")); }), "invalid_window");
+    EXPECT_EQ(ErrorOf([&] { Command(On(kDesktop, "close")); }), "invalid_window");
+    EXPECT_EQ(ErrorOf([&] { Command(json{{"command", "close"}, {"window_handle", 0}}); }), "invalid_window");
+    EXPECT_THROW(Command(json{{"command", "close"}}), json::exception);
+    EXPECT_THROW(Command(json{{"command", "close"}, {"window_handle", "16"}}), json::exception);
+    EXPECT_THROW(Command(json{{"window_handle", 0x20}}), json::exception);
+    EXPECT_THROW(Command(json{{"command", 5}, {"window_handle", 0x20}}), json::exception);
+    EXPECT_TRUE(control.calls.empty());
+}
+
+TEST_F(WindowCommandsTest, ProtectedOrMissingTargetDoesNothing) {
+    context.window = kDesktop;
+    windows.foreground = kDesktop;
+    EXPECT_EQ(Line(L"close"), 0);
+    windows.foreground = nullptr;
+    context.window = nullptr;
+    EXPECT_EQ(Line(L"minimize"), 0);
+    EXPECT_TRUE(control.calls.empty());
+}
+
+TEST_F(WindowCommandsTest, CropLockStartsTheOverlayInItsMode) {
+    std::vector<std::string> starts;
+    ScreenshotOverlay().ensureScreenshotFrame.Fill([] { return true; });
+    ScreenshotOverlay().startScreenshot.Fill(
+        [&](int mode, const std::optional<ContextRect>& region, const std::wstring& name) {
+            starts.push_back(std::to_string(mode) + (region ? " region" : "") + " " +
+                             std::string(name.begin(), name.end()));
+        });
+    EXPECT_EQ(Command(On(kTarget, "crop_lock")), 0);
+    EXPECT_EQ(starts, std::vector<std::string>{"3 crop_lock"});
+    ScreenshotOverlay().ensureScreenshotFrame.Fill(nullptr);
+    ScreenshotOverlay().startScreenshot.Fill(nullptr);
+    EXPECT_EQ(Command(On(kTarget, "crop_lock")), kScreenshotStartFailed);
+}
+
+TEST_F(WindowCommandsTest, HideToTrayAndRestoreTheLastHidden) {
+    EXPECT_EQ(Command(On(kTarget, "hideToTray")), 0);
+    EXPECT_EQ(Command(On(kOther, "hideToTray")), 0);
+    EXPECT_EQ(tray.entries, (std::vector<WindowHandle>{kTarget, kOther}));
+
+    EXPECT_EQ(Line(L"restoreFromTray"), 0);
+    EXPECT_EQ(tray.restored, std::vector<WindowHandle>{kOther});
+    EXPECT_EQ(Line(L"RESTOREFROMTRAY"), 0);
+    EXPECT_EQ(tray.restored, (std::vector<WindowHandle>{kOther, kTarget}));
+    EXPECT_EQ(Line(L"restoreFromTray"), 0);  // nothing left to restore
+    EXPECT_EQ(tray.restored.size(), 2u);
+}
+
+TEST_F(WindowCommandsTest, RestoreSkipsAClosedWindow) {
+    tray.entries = {kTarget, kOther};
+    tray.closed.insert(kOther);
+    EXPECT_EQ(Line(L"restoreFromTray"), 0);
+    EXPECT_EQ(tray.restored, std::vector<WindowHandle>{kTarget});
+    EXPECT_TRUE(tray.entries.empty());
+}
+
+TEST_F(WindowCommandsTest, HideThatLeavesTheWindowVisibleFails) {
+    tray.refuse = true;
+    EXPECT_LT(Command(On(kTarget, "hideToTray")), 0);
+}
+
+TEST_F(WindowCommandsTest, ToggleTrayHidesTheForegroundWindowOrRestoresAll) {
+    EXPECT_EQ(Line(L"toggleTray"), 0);
+    EXPECT_EQ(tray.entries, std::vector<WindowHandle>{kOther});  // the foreground, not the action's window
+
+    tray.entries = {kTarget, kOther};
+    EXPECT_EQ(Line(L"toggleTray"), 0);
+    EXPECT_TRUE(tray.entries.empty());
+    EXPECT_EQ(tray.restored, (std::vector<WindowHandle>{kOther, kTarget}));
+
+    windows.foreground = nullptr;
+    context.window = nullptr;
+    EXPECT_LT(Line(L"toggleTray"), 0);
+}
+
+TEST_F(WindowCommandsTest, TrayCommandsFailWithoutATray) {
+    InstallTrayWindowList(nullptr);
+    EXPECT_LT(Line(L"restoreFromTray"), 0);
+    EXPECT_LT(Line(L"toggleTray"), 0);
+    EXPECT_LT(Command(On(kTarget, "hideToTray")), 0);
+    InstallTrayWindowList(&tray);
+}
+
+TEST_F(WindowCommandsTest, PostWindowMessage) {
+    const auto post = [&](WindowHandle window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) {
+        return PostWindowMessageRequest({{"window_handle", reinterpret_cast<std::uintptr_t>(window)},
+                                         {"message_id", message},
+                                         {"wparam", wParam},
+                                         {"lparam", lParam}},
+                                        context);
+    };
+    EXPECT_EQ(post(kTarget, 274, 40022, 0).status, 0);
+    EXPECT_EQ(post(kOther, 0x0400, 1, -1).status, 0);  // another program's window
+    EXPECT_EQ(post(kOwn, 0x0010, 0, 0).status, 0);     // a system message to our own window
+    EXPECT_EQ(control.calls,
+              (std::vector<std::string>{"post 0x10 274 40022 0", "post 0x20 1024 1 -1", "post 0x30 16 0 0"}));
+    control.calls.clear();
+
+    // Private messages never reach this program's own windows.
+    for (const std::uint32_t message : {0x0400u, 0x8000u + 2u, 0xC123u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(ErrorOf([&] { post(kOwn, message, 0, 0); }), "post_message_failed") << message;
+    }
+    EXPECT_TRUE(control.calls.empty());
+
+    control.systemCallsSucceed = false;
+    EXPECT_EQ(ErrorOf([&] { post(kTarget, 274, 0, 0); }), "post_message_failed");
+    EXPECT_EQ(ErrorOf([&] { post(FakeHandle(0x99), 274, 0, 0); }), "invalid_window");
+    EXPECT_EQ(ErrorOf([&] { post(kDesktop, 274, 0, 0); }), "invalid_window");
+    EXPECT_THROW(PostWindowMessageRequest({{"window_handle", 0x10}, {"message_id", 274}}, context), json::exception);
+}
+
+// Through the dispatcher: errors reach the script, and the job's record is never re-targeted.
+TEST_F(WindowCommandsTest, DispatchedWindowCommandsKeepTheJobsRecord) {
+    NativeServices saved = NativeActions::Services();
+    FillOpenAndWindowCommands(NativeActions::Services());
+    ActionContext job;
+    job.window = kTarget;
+    job.windowTitle = L"job";
+    const json reply = NativeActions::Dispatch("window_command", json::array({On(kOther, "close")}), job);
+    EXPECT_EQ(reply, (json{{"ok", true}, {"value", nullptr}}));
+    EXPECT_EQ(job.window, kTarget);
+    EXPECT_EQ(job.windowTitle, L"job");
+    EXPECT_EQ(control.calls, std::vector<std::string>{"menu 0x20 close"});
+
+    control.systemCallsSucceed = false;
+    EXPECT_EQ(ErrorOf([&] { NativeActions::Dispatch("window_command", json::array({On(kOther, "close")}), job); }),
+              "Native action failed: window_command");
+    EXPECT_EQ(ErrorOf([&] {
+                  NativeActions::Dispatch(
+                      "post_window_message",
+                      json::array({{{"window_handle", 0x30}, {"message_id", 0x401}, {"wparam", 0}, {"lparam", 0}}}),
+                      job);
+              }),
+              "post_message_failed");
+    control.systemCallsSucceed = true;
+    EXPECT_EQ(NativeActions::Dispatch("window", json::array({"restoreFromTray"}), job)["ok"], true);
+    NativeActions::Services() = saved;
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,149 @@
+// The mouse procedure as the system calls it: what it returns and what reaches the hub window. The
+// events are made here (no real input), over a small window of the test that has the foreground.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "app/util/utils_input.h"
+#include "input/hooks/hook_messages.h"
+#include "input/hooks/hook_test_support_win.h"
+#include "input/hooks/input_manager_win.h"
+#include "input/hooks/mouse_links.h"
+
+namespace quorv {
+namespace {
+
+using testing::ForegroundWindow;
+using testing::RecordingWindow;
+
+class MouseProcedureWine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RECT rect{};
+        GetWindowRect(front.Handle(), &rect);
+        x = (rect.left + rect.right) / 2;
+        y = (rect.top + rect.bottom) / 2;
+        manager.Start(hub.Handle());
+    }
+    void TearDown() override {
+        manager.Stop();
+        manager.SetPaused(false);
+        PublishMouseSharingLink(nullptr);
+        PublishCaptureMouseLink(nullptr);
+        manager.state = HookState{};
+    }
+
+    LRESULT Mouse(WPARAM message, int px, int py, DWORD mouseData = 0, DWORD flags = 0, ULONG_PTR extra = 0) {
+        MSLLHOOKSTRUCT info{};
+        info.pt = {px, py};
+        info.mouseData = mouseData;
+        info.flags = flags;
+        info.dwExtraInfo = extra;
+        return InputManager::LowLevelMouseProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&info));
+    }
+
+    InputManager& manager = InputManager::Instance();
+    ForegroundWindow front;
+    RecordingWindow hub;
+    int x = 0;
+    int y = 0;
+};
+
+TEST_F(MouseProcedureWine, RightDragIsSwallowedAndReportedAsGesturePhases) {
+    EXPECT_EQ(Mouse(WM_RBUTTONDOWN, x, y), 1);
+    EXPECT_EQ(Mouse(WM_MOUSEMOVE, x + 30, y + 5), 0);
+    EXPECT_EQ(Mouse(WM_RBUTTONUP, x + 30, y + 5), 1);
+    ASSERT_TRUE(hub.Flush());
+
+    const auto phases = hub.MessagesOf(kHookMsgGesturePhase);
+    ASSERT_EQ(phases.size(), 3u);
+    EXPECT_EQ(phases[0].wParam, 0u);
+    EXPECT_EQ(static_cast<std::uintptr_t>(phases[0].lParam), PackPoint(x, y));
+    EXPECT_EQ(phases[1].wParam, 1u);
+    EXPECT_EQ(phases[2].wParam, 2u);
+    EXPECT_EQ(static_cast<std::uintptr_t>(phases[2].lParam), PackPoint(x + 30, y + 5));
+    const auto events = hub.MessagesOf(kHookMsgMouse);
+    ASSERT_EQ(events.size(), 2u) << "the press and the move; the release is not reported";
+    EXPECT_EQ(events[0].wParam, static_cast<WPARAM>(WM_RBUTTONDOWN));
+    EXPECT_EQ(events[1].wParam, static_cast<WPARAM>(WM_MOUSEMOVE));
+}
+
+TEST_F(MouseProcedureWine, InjectedEventsPassUnreported) {
+    EXPECT_EQ(Mouse(WM_RBUTTONDOWN, x, y, 0, LLMHF_INJECTED), 0);
+    EXPECT_EQ(Mouse(WM_RBUTTONUP, x, y, 0, LLMHF_INJECTED), 0);
+    EXPECT_EQ(Mouse(WM_RBUTTONDOWN, x, y, 0, 0, InjectedInputTag), 0);
+    EXPECT_EQ(Mouse(WM_RBUTTONUP, x, y, 0, 0, InjectedInputTag), 0);
+    ASSERT_TRUE(hub.Flush());
+    EXPECT_TRUE(hub.Messages().empty());
+    EXPECT_FALSE(manager.state.gestureActive);
+}
+
+TEST_F(MouseProcedureWine, PausedPassesEverything) {
+    manager.SetPaused(true);
+    EXPECT_EQ(Mouse(WM_RBUTTONDOWN, x, y), 0);
+    EXPECT_EQ(Mouse(WM_MOUSEWHEEL, x, y, static_cast<DWORD>(120) << 16), 0);
+    ASSERT_TRUE(hub.Flush());
+    EXPECT_TRUE(hub.Messages().empty());
+}
+
+TEST_F(MouseProcedureWine, WheelWithoutGestureIsReportedAndPassed) {
+    EXPECT_EQ(Mouse(WM_MOUSEWHEEL, x, y, 0xFF880000u), 0);
+    ASSERT_TRUE(hub.Flush());
+    const auto events = hub.MessagesOf(kHookMsgMouse);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].wParam, static_cast<WPARAM>(WM_MOUSEWHEEL));
+}
+
+class FakeCapture final : public CaptureMouseLink {
+public:
+    bool IsActive() const override { return active; }
+    bool IsRequested() const override { return active; }
+    void Close() override {
+        ++closes;
+        active = false;
+    }
+    bool active = true;
+    int closes = 0;
+};
+
+TEST_F(MouseProcedureWine, RightClickClosesTheCaptureAndNeitherHalfGetsThrough) {
+    auto capture = std::make_shared<FakeCapture>();
+    PublishCaptureMouseLink(capture);
+    EXPECT_EQ(Mouse(WM_RBUTTONDOWN, x, y), 1);
+    EXPECT_EQ(Mouse(WM_RBUTTONUP, x, y), 1);
+    EXPECT_EQ(capture->closes, 1);
+    ASSERT_TRUE(hub.Flush());
+    EXPECT_TRUE(hub.Messages().empty());
+}
+
+class ThrowingSharing final : public MouseSharingLink {
+public:
+    bool OnLocalMouse(const MouseEvent&) override { throw std::runtime_error("sharing failed"); }
+};
+
+class TakingSharing final : public MouseSharingLink {
+public:
+    bool OnLocalMouse(const MouseEvent& event) override {
+        last = event;
+        return true;
+    }
+    MouseEvent last;
+};
+
+TEST_F(MouseProcedureWine, DeviceSharingTakesEventsAndItsFailuresPassThem) {
+    auto taking = std::make_shared<TakingSharing>();
+    PublishMouseSharingLink(taking);
+    EXPECT_EQ(Mouse(WM_MOUSEWHEEL, x, y, 0x00780000u), 1);
+    EXPECT_EQ(taking->last.wheelDelta, 120);
+    EXPECT_EQ(taking->last.systemMessage, static_cast<unsigned>(WM_MOUSEWHEEL));
+
+    PublishMouseSharingLink(std::make_shared<ThrowingSharing>());
+    EXPECT_EQ(Mouse(WM_RBUTTONDOWN, x, y), 0) << "an exception passes the event on";
+    ASSERT_TRUE(hub.Flush());
+    EXPECT_TRUE(hub.Messages().empty());
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,153 @@
+#include "input/triggers/action_text.h"
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <string>
+#include <vector>
+
+#include "app/startup/app_services.h"
+#include "app/startup/lua_runner.h"
+
+namespace quorv {
+namespace {
+
+using nlohmann::json;
+
+// Everything the built-in commands do, as one line of text per effect.
+struct RecordedEffects {
+    std::vector<std::string> log;
+    bool runByNameResult = true;
+
+    ActionTextEffects Make() {
+        ActionTextEffects effects;
+        effects.sendKeyChord = [this](const std::vector<std::uint32_t>& keys) {
+            std::string line = "keys";
+            for (std::uint32_t key : keys) {
+                line += " " + std::to_string(key);
+            }
+            log.push_back(line);
+        };
+        effects.stepVolume = [this](int delta) { log.push_back("volume " + std::to_string(delta)); };
+        effects.showSettings = [this] { log.push_back("settings"); };
+        effects.runBrightnessCommand = [this](const std::string& name, int step) {
+            log.push_back(name + " " + std::to_string(step));
+            return true;
+        };
+        effects.runActionByName = [this](const std::string& name) {
+            log.push_back("action " + name);
+            return runByNameResult;
+        };
+        return effects;
+    }
+};
+
+TEST(ActionText, BuiltInCommands) {
+    struct Case {
+        const char* text;
+        const char* effect;
+    } cases[] = {
+        {"task_view", "keys 91 9"},
+        {"open_settings", "settings"},
+        {"start_menu", "keys 91"},
+        {"show_desktop", "keys 91 68"},
+        {"volume_up", "volume 2"},
+        {"volume_down", "volume -2"},
+        {"volume_mute", "keys 173"},
+        {"brightness_max", "BRIGHTNESS_MAX 5"},
+        {"brightness_up", "BRIGHTNESS_UP 5"},
+        {"brightness_down", "BRIGHTNESS_DOWN 5"},
+        {"switch_left_tab", "keys 17 33"},
+        {"switch_right_tab", "keys 17 34"},
+    };
+    for (const Case& c : cases) {
+        RecordedEffects recorded;
+        EXPECT_TRUE(ExecuteActionText(c.text, recorded.Make())) << c.text;
+        EXPECT_EQ(recorded.log, std::vector<std::string>{c.effect}) << c.text;
+    }
+}
+
+TEST(ActionText, EmptyNoneAndOtherNames) {
+    RecordedEffects recorded;
+    const ActionTextEffects effects = recorded.Make();
+    EXPECT_FALSE(ExecuteActionText("", effects));
+    EXPECT_FALSE(ExecuteActionText("none", effects));
+    EXPECT_TRUE(recorded.log.empty());
+
+    // Byte for byte: another spelling is a configured action's name.
+    EXPECT_TRUE(ExecuteActionText("Volume_Up", effects));
+    recorded.runByNameResult = false;
+    EXPECT_FALSE(ExecuteActionText("close_window", effects));
+    EXPECT_EQ(recorded.log, (std::vector<std::string>{"action Volume_Up", "action close_window"}));
+}
+
+class RecordingRunner final : public LuaRunner {
+public:
+    void Start() override {}
+    void Stop() override {}
+    void RunAction(const std::string& script, const std::any& context) override {
+        scripts.push_back(script);
+        hadContext = context.has_value();
+    }
+    std::vector<std::string> scripts;
+    bool hadContext = false;
+};
+
+TEST(RunActionByName, RunsTheFirstActionOfThatName) {
+    const json config = json::parse(R"json({"actions": [
+        {"name": "other", "script": "x()"},
+        "not an action",
+        {"name": "close_window", "script": "quorv.window.close()"},
+        {"name": "close_window", "script": "second()"},
+        {"name": "empty"},
+        {"name": "blank", "script": ""}
+    ]})json");
+    RecordingRunner runner;
+    EXPECT_TRUE(RunActionByName("close_window", &runner, config));
+    EXPECT_EQ(runner.scripts, std::vector<std::string>{"quorv.window.close()"});
+    EXPECT_FALSE(runner.hadContext);
+
+    EXPECT_FALSE(RunActionByName("empty", &runner, config));
+    EXPECT_FALSE(RunActionByName("blank", &runner, config));
+    EXPECT_FALSE(RunActionByName("missing", &runner, config));
+    EXPECT_FALSE(RunActionByName("Close_Window", &runner, config));
+    EXPECT_EQ(runner.scripts.size(), 1u);
+}
+
+TEST(RunActionByName, FailsWithoutRunnerOrActionList) {
+    RecordingRunner runner;
+    const json config = {{"actions", json::array({{{"name", "a"}, {"script", "s()"}}})}};
+    EXPECT_FALSE(RunActionByName("a", nullptr, config));
+    EXPECT_FALSE(RunActionByName("a", &runner, json::array()));
+    EXPECT_FALSE(RunActionByName("a", &runner, json::object()));
+    EXPECT_FALSE(RunActionByName("a", &runner, json{{"actions", "a"}}));
+    EXPECT_TRUE(runner.scripts.empty());
+}
+
+TEST(ActionText, BrightnessRunsThroughTheInstalledRunner) {
+    EXPECT_FALSE(RunInstalledBrightnessCommand("BRIGHTNESS_UP", 5));  // none installed
+    std::vector<std::string> calls;
+    SetBrightnessCommandRunner([&](const std::string& name, int step) {
+        calls.push_back(name + " " + std::to_string(step));
+        return true;
+    });
+    EXPECT_TRUE(RunInstalledBrightnessCommand("BRIGHTNESS_UP", 5));
+    SetBrightnessCommandRunner(nullptr);
+    EXPECT_EQ(calls, std::vector<std::string>{"BRIGHTNESS_UP 5"});
+}
+
+TEST(ActionText, HandingOverFailsWithoutTheUiThread) {
+    // No main window runs here, so nothing can be posted.
+    EXPECT_FALSE(PostDeferredAction("volume_up"));
+}
+
+TEST(ActionText, FillsTheMainWindowSeam) {
+    AppServices services;
+    EXPECT_FALSE(services.executeActionText.IsBuilt());
+    WireActionTexts(services);
+    EXPECT_TRUE(services.executeActionText.IsBuilt());
+    services.executeActionText("none");  // does nothing
+}
+
+}  // namespace
+}  // namespace quorv
