@@ -96,26 +96,16 @@ e2e_wait_for 10 has_since "$from" "$key_k_line" || e2e_fail "the keyboard hook r
 # 3. Pause with its hotkey: the state is saved, hotkeys still run, the hooks stay silent.
 from=$(mark)
 press ctrl+alt+m
-unserved="[NativeActions] internal is not available in this build"
-paused_now() { has_since "$from" "[MainFrame] paused" || has_since "$from" "$unserved"; }
-e2e_wait_for 15 paused_now || e2e_fail "Ctrl+Alt+M neither paused nor failed: $(since "$from" | grep -F "[Quorv]" | tail -3)"
-pause_served=1
-if has_since "$from" "$unserved"; then
-  # The program's own commands are not built into this quorv.exe: the pause is set the way the
-  # command keeps it, in the saved configuration, and the restart below shows it holds.
-  pause_served=0
-  e2e_log "the pause command is not served by this build: pausing through config.json for the restart"
-else
-  e2e_wait_for 10 config_paused_is true || e2e_fail "the pause was not saved in config.json"
-  paused_at=$(mark)
-  press_marker_hotkey "$marker-1"
-  since "$paused_at" | grep -F "$hook_key_line" | grep -qF "$key_k_line" &&
-    e2e_fail "the keyboard hook reported keys while paused"
-fi
+e2e_wait_for 15 has_since "$from" "[MainFrame] paused" ||
+  e2e_fail "Ctrl+Alt+M did not pause: $(since "$from" | grep -F "[Quorv]" | tail -3)"
+e2e_wait_for 10 config_paused_is true || e2e_fail "the pause was not saved in config.json"
+paused_at=$(mark)
+press_marker_hotkey "$marker-1"
+since "$paused_at" | grep -F "$hook_key_line" | grep -qF "$key_k_line" &&
+  e2e_fail "the keyboard hook reported keys while paused"
 
 # 4. Restart: the pause still holds, hotkeys run the edited script, the hooks report nothing.
 stop_program
-((pause_served == 1)) || sed -i 's/"paused": false/"paused": true/' "$config"
 config_paused_is true || e2e_fail "config.json does not keep the pause"
 sed -i "s/$marker-1/$marker-2/" "$config"
 restarted=$(mark)
@@ -125,14 +115,12 @@ press_marker_hotkey "$marker-2"
 has_since "$restarted" "$hook_key_line" && e2e_fail "the keyboard hook reported keys after a paused start"
 
 # 5. Resume with the same hotkey: saved, and the hooks report keys again.
-if ((pause_served == 1)); then
-  from=$(mark)
-  press ctrl+alt+m
-  e2e_wait_for 15 has_since "$from" "[MainFrame] resumed" || e2e_fail "Ctrl+Alt+M did not resume"
-  e2e_wait_for 10 config_paused_is false || e2e_fail "the resume was not saved in config.json"
-  from=$(mark)
-  press_marker_hotkey "$marker-2"
-  e2e_wait_for 10 has_since "$from" "$key_k_line" || e2e_fail "the keyboard hook stayed silent after the resume"
-fi
+from=$(mark)
+press ctrl+alt+m
+e2e_wait_for 15 has_since "$from" "[MainFrame] resumed" || e2e_fail "Ctrl+Alt+M did not resume"
+e2e_wait_for 10 config_paused_is false || e2e_fail "the resume was not saved in config.json"
+from=$(mark)
+press_marker_hotkey "$marker-2"
+e2e_wait_for 10 has_since "$from" "$key_k_line" || e2e_fail "the keyboard hook stayed silent after the resume"
 stop_program
 e2e_log "hotkey script: passed"
