@@ -7,4 +7,6 @@ std::unique_ptr<LayeredPresenter> createLayeredPresenter(void*) {
     return nullptr;
 }
 
+void restoreLayeredStyle(void*) {}
+
 }  // namespace lumo

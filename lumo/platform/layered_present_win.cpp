@@ -7,6 +7,24 @@
 namespace lumo {
 namespace {
 
+void setLayeredStyleAfresh(HWND hwnd) {
+    const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+    if (style & WS_EX_LAYERED)
+        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style & ~LONG_PTR(WS_EX_LAYERED));
+    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style | WS_EX_LAYERED);
+}
+
+// True when the style was set here (the calling thread owns the window); otherwise the owner is asked
+// with a posted message, which never waits.
+bool requestLayeredStyle(HWND hwnd) {
+    if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) {
+        setLayeredStyleAfresh(hwnd);
+        return true;
+    }
+    PostMessageW(hwnd, kRestoreLayeredStyleMessage, 0, 0);
+    return false;
+}
+
 // Shows a top-down premultiplied BGRA bitmap as the content of a layered window (per-pixel alpha).
 class LayeredWindowPresenter final : public LayeredPresenter {
 public:
@@ -57,12 +75,9 @@ public:
             return true;
         const DWORD firstError = GetLastError();
         // The window lost its layered style (click-through switched off), or it carries constant layered
-        // attributes, which rule out per-pixel updates until the style is set again.
-        const LONG_PTR style = GetWindowLongPtrW(hwnd_, GWL_EXSTYLE);
-        if (style & WS_EX_LAYERED)
-            SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, style & ~LONG_PTR(WS_EX_LAYERED));
-        SetWindowLongPtrW(hwnd_, GWL_EXSTYLE, style | WS_EX_LAYERED);
-        if (update()) {
+        // attributes, which rule out per-pixel updates until the style is set again. From another thread
+        // the owner is asked to do it, and a later frame shows.
+        if (requestLayeredStyle(hwnd_) && update()) {
             failures_.succeeded();
             return true;
         }
@@ -107,14 +122,20 @@ std::unique_ptr<LayeredPresenter> createLayeredPresenter(void* window) {
     HWND hwnd = static_cast<HWND>(window);
     if (!hwnd || !IsWindow(hwnd))
         return nullptr;
-    // Per-pixel updates need the layered style without constant attributes: set it afresh.
+    // Per-pixel updates need the layered style without constant attributes: set it afresh when it is
+    // missing or carries them.
     const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
     BYTE alpha = 0;
     DWORD flags = 0;
-    if ((style & WS_EX_LAYERED) && GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags))
-        SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style & ~LONG_PTR(WS_EX_LAYERED));
-    SetWindowLongPtrW(hwnd, GWL_EXSTYLE, style | WS_EX_LAYERED);
+    if (!(style & WS_EX_LAYERED) || GetLayeredWindowAttributes(hwnd, nullptr, &alpha, &flags))
+        requestLayeredStyle(hwnd);
     return std::make_unique<LayeredWindowPresenter>(hwnd);
+}
+
+void restoreLayeredStyle(void* window) {
+    HWND hwnd = static_cast<HWND>(window);
+    if (hwnd && IsWindow(hwnd))
+        setLayeredStyleAfresh(hwnd);
 }
 
 }  // namespace lumo

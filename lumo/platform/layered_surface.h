@@ -78,4 +78,13 @@ private:
 // The layered presenter for a native window, or null when the window is gone (Windows only; null elsewhere).
 std::unique_ptr<LayeredPresenter> createLayeredPresenter(void* window);
 
+// The private message a layered window gets when another thread (the render thread) needs its layered
+// style set afresh (WM_APP + 0x5A2). Changing a window's style from a thread that does not own it waits
+// for the owner, which may itself be waiting for the render thread: the owner does it instead.
+inline constexpr unsigned kRestoreLayeredStyleMessage = 0x8000u + 0x5A2u;
+
+// On the window's own thread: sets the layered style afresh, without constant layered attributes, so
+// that per-pixel updates work again.
+void restoreLayeredStyle(void* window);
+
 }  // namespace lumo

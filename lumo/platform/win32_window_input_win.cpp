@@ -12,6 +12,7 @@
 #include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
 #include "lumo/platform/key_map.h"
+#include "lumo/platform/layered_surface.h"
 #include "lumo/platform/render_thread.h"
 #include "lumo/platform/surface.h"
 #include "lumo/platform/text_scale.h"
@@ -166,6 +167,12 @@ intptr_t Win32Window::processMessage(unsigned message, uintptr_t wParam, intptr_
             return 0;
         case WM_DPICHANGED:
             onDpiChanged(LOWORD(wParam), reinterpret_cast<const void*>(lParam));
+            handled = true;
+            return 0;
+        case kRestoreLayeredStyleMessage:
+            // The render thread's layered presenter found the style unusable (see layered_surface.h).
+            restoreLayeredStyle(hwnd_);
+            requestRepaint({});
             handled = true;
             return 0;
         case kWakeUiTasksMessage:

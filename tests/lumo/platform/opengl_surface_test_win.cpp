@@ -177,6 +177,28 @@ TEST(LayeredPresenterTest, PresentsOverConstantLayeredAttributesAndAfterTheStyle
     EXPECT_FALSE(surface.beginFrame());
 }
 
+TEST(LayeredPresenterTest, TheRenderThreadAsksTheOwnerInsteadOfWaitingForIt) {
+    HWND hwnd = makeWindow(16, 16, WS_EX_NOREDIRECTIONBITMAP | WS_EX_LAYERED);
+    if (!hwnd)
+        GTEST_SKIP() << "no window system (run under a display)";
+    LayeredSurface surface(createLayeredPresenter(hwnd), 16, 16);
+    ASSERT_TRUE(surface.ready());
+    // Constant attributes set later (click-through switched on) rule out per-pixel updates. This thread
+    // owns the window and pumps nothing while the other thread presents: a style change made there would
+    // wait for us forever.
+    ASSERT_TRUE(SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA));
+    bool firstShown = true;
+    std::thread([&] { firstShown = drawHalves(surface); }).join();
+    EXPECT_FALSE(firstShown);
+    MSG message{};
+    ASSERT_TRUE(PeekMessageW(&message, hwnd, kRestoreLayeredStyleMessage, kRestoreLayeredStyleMessage, PM_REMOVE));
+    restoreLayeredStyle(hwnd);  // what the toolkit window does with the message
+    bool secondShown = false;
+    std::thread([&] { secondShown = drawHalves(surface); }).join();
+    EXPECT_TRUE(secondShown);
+    DestroyWindow(hwnd);
+}
+
 TEST(CompositionBackendTest, MissingInteropFailsCreationWithOneLogLine) {
     HWND hwnd = makeWindow(16, 16);
     if (!hwnd)
