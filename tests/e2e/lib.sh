@@ -41,6 +41,35 @@ e2e_desktop_window() {
   xwininfo -root -children 2>/dev/null | awk '/ 1280x800\+/ {print $1; exit}'
 }
 
+# e2e_demo_exe [ARG] -> the toolkit demo: ARG when it is lumo-demo.exe, else lumo-demo.exe beside ARG,
+# else $QUORV_BUILD_DIR/bin/lumo-demo.exe; fails when there is none.
+e2e_demo_exe() {
+  local demo=""
+  if [[ -n ${1:-} ]]; then
+    if [[ $(basename "$1") == lumo-demo.exe ]]; then demo=$1; else demo=$(dirname "$1")/lumo-demo.exe; fi
+  fi
+  [[ -f $demo ]] || demo=${QUORV_BUILD_DIR:-}/bin/lumo-demo.exe
+  [[ -f $demo ]] || { echo "lumo-demo.exe not found" >&2; return 1; }
+  echo "$demo"
+}
+
+# e2e_pixel SHOT X Y -> "r,g,b"
+e2e_pixel() {
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | sed -n 2p |
+    sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
+}
+
+# e2e_client_origin LOG -> "x y" of a toolkit window's client area on the X screen, from the window's
+# "client origin=x,y" log line (desktop coordinates) and where the Wine desktop sits on the screen.
+e2e_client_origin() {
+  local desk dx dy ox oy
+  desk=$(e2e_desktop_window)
+  dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
+  dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+  read -r ox oy < <(grep -oE 'client origin=-?[0-9]+,-?[0-9]+' "$1" | head -1 | sed -E 's/.*=//; s/,/ /')
+  echo "$((dx + ox)) $((dy + oy))"
+}
+
 e2e_setup() {
   trap e2e_cleanup EXIT
   display_start || e2e_fail "no display"

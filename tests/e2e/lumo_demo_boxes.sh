@@ -10,12 +10,7 @@ set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 reference=$E2E_LIB_DIR/lumo_demo_boxes.png
-demo=""
-if [[ -n ${1:-} ]]; then
-  if [[ $(basename "$1") == lumo-demo.exe ]]; then demo=$1; else demo=$(dirname "$1")/lumo-demo.exe; fi
-fi
-[[ -f $demo ]] || demo=${QUORV_BUILD_DIR:-}/bin/lumo-demo.exe
-[[ -f $demo ]] || { echo "lumo-demo.exe not found" >&2; exit 1; }
+demo=$(e2e_demo_exe "${1:-}") || exit 1
 
 # Scene geometry, in client pixels at scale 1 (the scene's constants).
 gap=40; box_w=150; box_h=120
@@ -24,21 +19,13 @@ e2e_setup
 cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
 log=$E2E_DIR/demo.log
 has_log() { grep -qF "$1" "$log"; }
-pixel() {  # pixel SHOT X Y -> "r,g,b"
-  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | sed -n 2p | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
-}
 
 # 1. The window with its first frame.
 e2e_start lumo-demo.exe --scene boxes --log demo.log
 pid=$E2E_LAST_PID
 e2e_wait_for 60 has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
-read -r ox oy < <(grep -oE 'client origin=-?[0-9]+,-?[0-9]+' "$log" | head -1 | sed -E 's/.*=//; s/,/ /')
+read -r cx cy < <(e2e_client_origin "$log")
 grep -qF "size=800x600" "$log" || e2e_fail "the client area is not 800x600"
-# The Wine desktop may sit anywhere on the X screen.
-desk=$(e2e_desktop_window)
-dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
-dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
-cx=$((dx + ox)); cy=$((dy + oy))
 box_centre() {  # box_centre INDEX -> "x y" on the X screen
   local r=$(($1 / 4)) c=$(($1 % 4))
   echo "$((cx + gap + c * (box_w + gap) + box_w / 2)) $((cy + gap + r * (box_h + gap) + box_h / 2))"
@@ -63,18 +50,18 @@ e2e_log "idle CPU: $(( (t1 - t0) * 1000 / $(getconf CLK_TCK) / 2 )) ms per secon
 
 # 3. A click recolours the first box (red to orange).
 read -r bx by < <(box_centre 0)
-before=$(pixel "$E2E_DIR/full.png" "$bx" "$by")
+before=$(e2e_pixel "$E2E_DIR/full.png" "$bx" "$by")
 xdotool mousemove "$bx" "$by" click 1
-recoloured() { e2e_screenshot "$E2E_DIR/click.png" && [[ $(pixel "$E2E_DIR/click.png" "$bx" "$by") != "$before" ]]; }
+recoloured() { e2e_screenshot "$E2E_DIR/click.png" && [[ $(e2e_pixel "$E2E_DIR/click.png" "$bx" "$by") != "$before" ]]; }
 e2e_wait_for 10 recoloured || e2e_fail "the clicked box kept its colour $before"
-e2e_log "box 1: $before -> $(pixel "$E2E_DIR/click.png" "$bx" "$by")"
+e2e_log "box 1: $before -> $(e2e_pixel "$E2E_DIR/click.png" "$bx" "$by")"
 
 # 4. Tab moves the focus to the second box and shows its ring just outside the box's left edge.
 read -r b2x b2y < <(box_centre 1)
 ring_x=$((b2x - box_w / 2 - 1))
-ring_before=$(pixel "$E2E_DIR/click.png" "$ring_x" "$b2y")
+ring_before=$(e2e_pixel "$E2E_DIR/click.png" "$ring_x" "$b2y")
 xdotool key Tab
-ring_shown() { e2e_screenshot "$E2E_DIR/tab.png" && [[ $(pixel "$E2E_DIR/tab.png" "$ring_x" "$b2y") != "$ring_before" ]]; }
+ring_shown() { e2e_screenshot "$E2E_DIR/tab.png" && [[ $(e2e_pixel "$E2E_DIR/tab.png" "$ring_x" "$b2y") != "$ring_before" ]]; }
 e2e_wait_for 10 has_log "[Demo] focus box=2" || e2e_fail "Tab did not move the focus to the second box"
 e2e_wait_for 10 ring_shown || e2e_fail "no focus ring appeared around the second box"
 xdotool key Tab

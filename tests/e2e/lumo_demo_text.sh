@@ -9,12 +9,7 @@ set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 reference=$E2E_LIB_DIR/lumo_demo_text.png
-demo=""
-if [[ -n ${1:-} ]]; then
-  if [[ $(basename "$1") == lumo-demo.exe ]]; then demo=$1; else demo=$(dirname "$1")/lumo-demo.exe; fi
-fi
-[[ -f $demo ]] || demo=${QUORV_BUILD_DIR:-}/bin/lumo-demo.exe
-[[ -f $demo ]] || { echo "lumo-demo.exe not found" >&2; exit 1; }
+demo=$(e2e_demo_exe "${1:-}") || exit 1
 
 # Scene geometry in client pixels at scale 1 (the scene's constants): a column with padding 24 and
 # spacing 16 of labels 400 wide.
@@ -37,12 +32,8 @@ has_log() { grep -qF "$1" "$log"; }
 e2e_start lumo-demo.exe --scene text --animate --frame-log --log demo.log
 pid=$E2E_LAST_PID
 e2e_wait_for 60 has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
-read -r ox oy < <(grep -oE 'client origin=-?[0-9]+,-?[0-9]+' "$log" | head -1 | sed -E 's/.*=//; s/,/ /')
+read -r cx cy < <(e2e_client_origin "$log")
 grep -qF "size=800x600" "$log" || e2e_fail "the client area is not 800x600"
-desk=$(e2e_desktop_window)
-dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
-dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
-cx=$((dx + ox)); cy=$((dy + oy))
 
 # 1. The bitmap path draws the labels, and a later frame places them again from its cache.
 e2e_wait_for 30 has_log "[TextDraw] bitmap rendered" || e2e_fail "no label was drawn through the bitmap path"

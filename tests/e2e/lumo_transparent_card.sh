@@ -8,12 +8,7 @@
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-demo=""
-if [[ -n ${1:-} ]]; then
-  if [[ $(basename "$1") == lumo-demo.exe ]]; then demo=$1; else demo=$(dirname "$1")/lumo-demo.exe; fi
-fi
-[[ -f $demo ]] || demo=${QUORV_BUILD_DIR:-}/bin/lumo-demo.exe
-[[ -f $demo ]] || { echo "lumo-demo.exe not found" >&2; exit 1; }
+demo=$(e2e_demo_exe "${1:-}") || exit 1
 
 # Geometry in client pixels at scale 1 (the scenes' constants).
 gap=40; box_w=150; box_h=120   # boxes scene
@@ -22,21 +17,11 @@ card_margin=40                 # room for the shadow around the card
 e2e_setup
 cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
 in_log() { grep -qF "$2" "$E2E_DIR/$1"; }
-pixel() {  # pixel SHOT X Y -> "r,g,b"
-  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | sed -n 2p | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
-}
 close_enough() {  # close_enough "r,g,b" "r,g,b" -> every channel within 24
   local IFS=,; local a=($1) b=($2)
   for i in 0 1 2; do (( ${a[i]:-999} - ${b[i]:-0} <= 24 && ${b[i]:-0} - ${a[i]:-999} <= 24 )) || return 1; done
 }
-origin() {  # origin LOG -> "x y" of the client area on the X screen
-  local ox oy
-  read -r ox oy < <(grep -oE 'client origin=-?[0-9]+,-?[0-9]+' "$E2E_DIR/$1" | head -1 | sed -E 's/.*=//; s/,/ /')
-  echo "$((desk_x + ox)) $((desk_y + oy))"
-}
-desk=$(e2e_desktop_window)
-desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
-desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+origin() { e2e_client_origin "$E2E_DIR/$1"; }  # origin LOG -> "x y" of the client area on the X screen
 
 # 1. The boxes demo as the window behind.
 e2e_start lumo-demo.exe --scene boxes --log boxes.log
@@ -71,19 +56,19 @@ read -r kw kh < <(grep -oE 'client origin=[^ ]+ size=[0-9]+x[0-9]+' "$E2E_DIR/ca
 card_centre_x=$((kx + kw / 2)); card_centre_y=$((ky + kh / 2))
 card_face="250,250,252"
 shows_card() {
-  e2e_screenshot "$E2E_DIR/card.png" && close_enough "$(pixel "$E2E_DIR/card.png" "$card_centre_x" "$card_centre_y")" "$card_face"
+  e2e_screenshot "$E2E_DIR/card.png" && close_enough "$(e2e_pixel "$E2E_DIR/card.png" "$card_centre_x" "$card_centre_y")" "$card_face"
 }
-e2e_wait_for 20 shows_card || e2e_fail "the card is not on the screen: $(pixel "$E2E_DIR/card.png" "$card_centre_x" "$card_centre_y")"
+e2e_wait_for 20 shows_card || e2e_fail "the card is not on the screen: $(e2e_pixel "$E2E_DIR/card.png" "$card_centre_x" "$card_centre_y")"
 # The window's corners lie outside the card and its shadow: what is behind shows through unchanged.
 for corner in "1 1" "$((kw - 2)) 1" "1 $((kh - 2))" "$((kw - 2)) $((kh - 2))"; do
   read -r x y <<<"$corner"
-  seen=$(pixel "$E2E_DIR/card.png" $((kx + x)) $((ky + y)))
-  behind=$(pixel "$E2E_DIR/behind.png" $((kx + x)) $((ky + y)))
+  seen=$(e2e_pixel "$E2E_DIR/card.png" $((kx + x)) $((ky + y)))
+  behind=$(e2e_pixel "$E2E_DIR/behind.png" $((kx + x)) $((ky + y)))
   close_enough "$seen" "$behind" || e2e_fail "corner $x,$y of the window shows $seen, the window behind shows $behind"
 done
 # Inside the card's rounded corner the window behind shows too; the card's edge itself is drawn.
-e2e_log "window corners show the window behind; card face $(pixel "$E2E_DIR/card.png" "$card_centre_x" "$card_centre_y")"
-edge=$(pixel "$E2E_DIR/card.png" "$card_centre_x" $((ky + card_margin + 4)))
+e2e_log "window corners show the window behind; card face $(e2e_pixel "$E2E_DIR/card.png" "$card_centre_x" "$card_centre_y")"
+edge=$(e2e_pixel "$E2E_DIR/card.png" "$card_centre_x" $((ky + card_margin + 4)))
 close_enough "$edge" "$card_face" || e2e_fail "the card's top edge shows $edge"
 
 # A box centre that the card covers, at least 10 pixels inside the card.

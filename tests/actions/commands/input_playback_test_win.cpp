@@ -4,14 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "actions/native/native_actions.h"
-#include "app/util/utils_input.h"
+#include "tests/support/marked_input_recorder_win.h"
 
 namespace quorv {
 namespace {
@@ -25,89 +21,16 @@ struct MarkedEvent {
     friend bool operator==(const MarkedEvent&, const MarkedEvent&) = default;
 };
 
-class MarkedInputRecorder {
-public:
-    MarkedInputRecorder() {
-        thread_ = std::thread([this] { Run(); });
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return ready_; });
-    }
-    ~MarkedInputRecorder() {
-        PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-        thread_.join();
-    }
+using test_support::MarkedInputRecorder;
 
-    bool Hooked() const { return keyboardHook_ != nullptr && mouseHook_ != nullptr; }
-
-    std::vector<MarkedEvent> WaitFor(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, std::chrono::seconds(10), [&] { return events_.size() >= count; });
-        return events_;
+// The marked keys and buttons, without the extended-key flag.
+std::vector<MarkedEvent> WaitForMarked(MarkedInputRecorder& recorder, std::size_t count) {
+    std::vector<MarkedEvent> events;
+    for (const test_support::RecordedInput& input : recorder.WaitFor(count)) {
+        events.push_back({input.code, input.up});
     }
-
-    std::size_t unmarked() {
-        std::lock_guard lock(mutex_);
-        return unmarked_;
-    }
-
-private:
-    static LRESULT CALLBACK KeyboardProc(int code, WPARAM message, LPARAM data) {
-        const auto* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
-        if (code == HC_ACTION) {
-            active_->Record(info->dwExtraInfo == InjectedInputTag, {info->vkCode, (info->flags & LLKHF_UP) != 0});
-        }
-        return CallNextHookEx(nullptr, code, message, data);
-    }
-    static LRESULT CALLBACK MouseProc(int code, WPARAM message, LPARAM data) {
-        const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
-        if (code == HC_ACTION && message != WM_MOUSEMOVE) {
-            const bool up = message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
-            active_->Record(info->dwExtraInfo == InjectedInputTag, {static_cast<DWORD>(message), up});
-        }
-        return CallNextHookEx(nullptr, code, message, data);
-    }
-
-    void Record(bool marked, MarkedEvent event) {
-        std::lock_guard lock(mutex_);
-        if (marked) {
-            events_.push_back(event);
-        } else {
-            ++unmarked_;
-        }
-        changed_.notify_all();
-    }
-
-    void Run() {
-        active_ = this;
-        MSG message;
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-        keyboardHook_ = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, GetModuleHandleW(nullptr), 0);
-        mouseHook_ = SetWindowsHookExW(WH_MOUSE_LL, MouseProc, GetModuleHandleW(nullptr), 0);
-        {
-            std::lock_guard lock(mutex_);
-            threadId_ = GetCurrentThreadId();
-            ready_ = true;
-            changed_.notify_all();
-        }
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-            DispatchMessageW(&message);
-        }
-        UnhookWindowsHookEx(keyboardHook_);
-        UnhookWindowsHookEx(mouseHook_);
-        active_ = nullptr;
-    }
-
-    static inline MarkedInputRecorder* active_ = nullptr;
-    std::thread thread_;
-    DWORD threadId_ = 0;
-    HHOOK keyboardHook_ = nullptr;
-    HHOOK mouseHook_ = nullptr;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool ready_ = false;
-    std::vector<MarkedEvent> events_;
-    std::size_t unmarked_ = 0;
-};
+    return events;
+}
 
 const std::vector<MarkedEvent> kCtrlShiftR = {{VK_CONTROL, false}, {VK_SHIFT, false}, {'R', false},
                                               {'R', true},         {VK_SHIFT, true},  {VK_CONTROL, true}};
@@ -117,8 +40,8 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
     NativeActions::Dispatch("send_keys", json{"Ctrl+Shift+R"}, context);
-    EXPECT_EQ(recorder.WaitFor(6), kCtrlShiftR);
-    EXPECT_EQ(recorder.unmarked(), 0u);
+    EXPECT_EQ(WaitForMarked(recorder, 6), kCtrlShiftR);
+    EXPECT_EQ(recorder.Unmarked(), 0u);
 }
 
 TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
@@ -126,8 +49,8 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
     NativeActions::Dispatch("send_keys", json{json{{"keys", "Ctrl+Shift+R"}, {"mode", "keybd_event"}}.dump()}, context);
-    EXPECT_EQ(recorder.WaitFor(6), kCtrlShiftR);
-    EXPECT_EQ(recorder.unmarked(), 0u);
+    EXPECT_EQ(WaitForMarked(recorder, 6), kCtrlShiftR);
+    EXPECT_EQ(recorder.Unmarked(), 0u);
 }
 
 TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
@@ -135,7 +58,7 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
     NativeActions::Dispatch("click", json{"middle"}, context);
-    EXPECT_EQ(recorder.WaitFor(2), (std::vector<MarkedEvent>{{WM_MBUTTONDOWN, false}, {WM_MBUTTONUP, true}}));
+    EXPECT_EQ(WaitForMarked(recorder, 2), (std::vector<MarkedEvent>{{WM_MBUTTONDOWN, false}, {WM_MBUTTONUP, true}}));
 }
 
 TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
