@@ -8,7 +8,7 @@
 #include "lumo/core/canvas.h"
 #include "lumo/platform/surface.h"
 #include "lumo/platform/text_layout.h"
-#include "lumo/platform/text_widget.h"
+#include "lumo/widgets/text_widget.h"
 
 namespace {
 

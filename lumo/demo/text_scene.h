@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lumo/core/widget.h"
-#include "lumo/platform/text_widget.h"
+#include "lumo/widgets/text_widget.h"
 
 namespace lumo::demo {
 

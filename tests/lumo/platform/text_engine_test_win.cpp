@@ -9,7 +9,7 @@
 #include "lumo/platform/text_color_win.h"
 #include "lumo/platform/text_draw.h"
 #include "lumo/platform/text_layout.h"
-#include "lumo/platform/text_widget.h"
+#include "lumo/widgets/text_widget.h"
 #include "pixel_support.h"
 
 namespace lumo {

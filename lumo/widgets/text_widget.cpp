@@ -1,4 +1,4 @@
-#include "lumo/platform/text_widget.h"
+#include "lumo/widgets/text_widget.h"
 
 #include <cmath>
 
