@@ -42,7 +42,10 @@ bool scrollIntoView(Widget* widget, const Rect& rect, bool alignToStart);
 // Maps a rectangle from source-local into target-local coordinates (bounding box of the corners).
 Rect mapRectBetweenWidgets(Widget* target, Widget* source, const Rect& rect);
 
-// Parses "start:end:flag" (flag 0 or 1); false for anything else.
+// Parses a text range "start:end": two runs of ASCII digits split at the first colon, nothing else, each
+// fitting 64 bits and at most `count`; start may exceed end. False (outputs untouched) for anything else.
+bool parseTextRange(const std::string& argument, uint64_t count, uint64_t& start, uint64_t& end);
+// Parses "start:end:flag" (flag 0 or 1; the range unbounded); false for anything else.
 bool parseTextRangeArgument(const std::string& argument, uint64_t& start, uint64_t& end, bool& alignToStart);
 
 // Builds the window placement of a text widget's layout whose (0, 0) sits at `origin` (widget-local).

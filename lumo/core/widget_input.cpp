@@ -4,36 +4,13 @@
 #include "lumo/core/event.h"
 #include "lumo/core/focus_manager.h"
 #include "lumo/core/reveal.h"
+#include "lumo/core/utf8.h"
 #include "lumo/core/widget.h"
 #include "lumo/core/window.h"
 
 namespace lumo {
 
 namespace {
-
-// Code points of a UTF-8 text: lead bytes counted; a malformed sequence counts its first byte as one.
-size_t countCodePoints(const std::string& s) {
-    size_t count = 0;
-    size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        size_t len = 1;
-        if (c >= 0xF0 && c <= 0xF4)
-            len = 4;
-        else if (c >= 0xE0)
-            len = 3;
-        else if (c >= 0xC2 && c <= 0xDF)
-            len = 2;
-        if (c >= 0xF5)
-            len = 1;
-        bool ok = i + len <= s.size();
-        for (size_t k = 1; ok && k < len; ++k)
-            ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-        i += ok ? len : 1;
-        ++count;
-    }
-    return count;
-}
 
 bool parseDigits(const std::string& s, uint64_t& out) {
     if (s.empty())
@@ -53,6 +30,20 @@ bool parseDigits(const std::string& s, uint64_t& out) {
 
 }  // namespace
 
+bool parseTextRange(const std::string& argument, uint64_t count, uint64_t& start, uint64_t& end) {
+    const size_t colon = argument.find(':');
+    if (colon == std::string::npos)
+        return false;
+    uint64_t s = 0, e = 0;
+    if (!parseDigits(argument.substr(0, colon), s) || !parseDigits(argument.substr(colon + 1), e))
+        return false;
+    if (s > count || e > count)
+        return false;
+    start = s;
+    end = e;
+    return true;
+}
+
 bool parseTextRangeArgument(const std::string& argument, uint64_t& start, uint64_t& end, bool& alignToStart) {
     const size_t lastColon = argument.rfind(':');
     if (lastColon == std::string::npos || lastColon + 2 != argument.size())
@@ -60,11 +51,7 @@ bool parseTextRangeArgument(const std::string& argument, uint64_t& start, uint64
     const char flag = argument.back();
     if (flag != '0' && flag != '1')
         return false;
-    const std::string range = argument.substr(0, lastColon);
-    const size_t mid = range.find(':');
-    if (mid == std::string::npos)
-        return false;
-    if (!parseDigits(range.substr(0, mid), start) || !parseDigits(range.substr(mid + 1), end))
+    if (!parseTextRange(argument.substr(0, lastColon), std::numeric_limits<uint64_t>::max(), start, end))
         return false;
     alignToStart = flag == '1';
     return true;
@@ -236,7 +223,7 @@ bool Widget::handleSemanticAction(SemanticAction action, const std::string& argu
             const auto snapshot = textLayoutSnapshot();
             if (!snapshot)
                 return false;
-            const size_t count = countCodePoints(snapshot->text);
+            const size_t count = utf8Length(snapshot->text);
             if (start > count || end > count)
                 return false;
             return scrollTextRangeIntoView(static_cast<size_t>(start), static_cast<size_t>(end), alignToStart);

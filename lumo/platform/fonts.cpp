@@ -11,24 +11,6 @@ namespace {
 
 std::atomic<const TextMeasurer*> installedMeasurer{nullptr};
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 void appendUtf16(std::u16string& out, char32_t c) {
     if (c < 0x10000) {
         out.push_back(static_cast<char16_t>(c));
@@ -145,36 +127,6 @@ std::string utf16ToUtf8(const char16_t* text) {
     if (!text)
         return {};
     return utf16ToUtf8(std::u16string_view(text));
-}
-
-std::size_t codePointByteLength(std::string_view text, std::size_t offset) {
-    const auto b = static_cast<unsigned char>(text[offset]);
-    std::size_t len = 1;
-    if ((b & 0xE0) == 0xC0)
-        len = 2;
-    else if ((b & 0xF0) == 0xE0)
-        len = 3;
-    else if ((b & 0xF8) == 0xF0)
-        len = 4;
-    return offset + len <= text.size() ? len : 1;
-}
-
-std::size_t countCodePoints(std::string_view text) {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); i += codePointByteLength(text, i))
-        ++count;
-    return count;
-}
-
-std::size_t utf16IndexFromCodePoint(std::string_view text, std::size_t n) {
-    std::size_t index = 0;
-    std::size_t i = 0;
-    for (std::size_t k = 0; k < n && i < text.size(); ++k) {
-        const std::size_t len = codePointByteLength(text, i);
-        index += len == 4 ? 2 : 1;
-        i += len;
-    }
-    return index;
 }
 
 Size FixedAdvanceMeasurer::measure(const Font& font, std::string_view text) const {

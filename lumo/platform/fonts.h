@@ -1,6 +1,7 @@
 #pragma once
 // The toolkit's font description and the process-wide text services: family resolution, single-line
-// measuring, the graphics factories and the UTF-8 / UTF-16 conversion pair. Measuring goes through a
+// measuring, the graphics factories and the UTF-8 / UTF-16 conversion pair (the lenient code-point rule
+// that positions are counted by is lumo/core/utf8.h). Measuring goes through a
 // TextMeasurer: DirectWrite on Windows, a fixed-advance stand-in elsewhere, or one a test installs.
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "lumo/core/geometry.h"
+#include "lumo/core/utf8.h"
 
 namespace lumo {
 
@@ -48,13 +50,6 @@ std::u16string utf8ToUtf16(std::string_view text);
 // Stops at the first zero unit; unpaired surrogates become U+FFFD. Null gives "".
 std::string utf16ToUtf8(const char16_t* text);
 std::string utf16ToUtf8(std::u16string_view text);
-
-// Code points by the toolkit's lenient rule: lead bytes 110xxxxx, 1110xxxx and 11110xxx start 2-, 3- and
-// 4-byte sequences; any other byte, or a sequence cut off by the end, is one code point of one byte.
-std::size_t codePointByteLength(std::string_view text, std::size_t offset);
-std::size_t countCodePoints(std::string_view text);
-// UTF-16 index of the n-th code point (past the end: the whole text's UTF-16 length).
-std::size_t utf16IndexFromCodePoint(std::string_view text, std::size_t n);
 
 // Measures one line of text. The platform's measurer is used unless a test installs another.
 class TextMeasurer {

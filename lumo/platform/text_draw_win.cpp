@@ -212,7 +212,7 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
             return false;
         }
         drawLayout = static_cast<IDWriteTextLayout*>(rebuilt.native->layout);
-        const std::size_t n = countCodePoints(native.text);
+        const std::size_t n = utf8Length(native.text);
         for (std::size_t i = 0; i < native.ranges.size(); ++i) {
             const TextFontRange& range = native.ranges[i];
             if (range.start >= n || range.length == 0)

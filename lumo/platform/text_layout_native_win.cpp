@@ -48,7 +48,7 @@ bool fetchLines(IDWriteTextLayout* layout, std::vector<DWRITE_LINE_METRICS>& lin
 // Sets the styled ranges' fonts, decorations and colours on a layout of `text`; false when any call fails
 // or a range's size is unusable.
 bool applyRanges(IDWriteTextLayout* layout, std::string_view text, const std::vector<TextFontRange>& ranges) {
-    const std::size_t n = countCodePoints(text);
+    const std::size_t n = utf8Length(text);
     for (const TextFontRange& range : ranges) {
         if (range.start >= n || range.length == 0)
             continue;

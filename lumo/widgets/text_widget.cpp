@@ -8,6 +8,7 @@
 #include "lumo/core/paint.h"
 #include "lumo/core/reveal.h"
 #include "lumo/core/window.h"
+#include "lumo/widgets/caret_navigation.h"
 
 namespace lumo {
 
@@ -21,10 +22,7 @@ float orZero(float v) {
 }
 
 std::string_view cutToCodePoints(std::string_view text, size_t count) {
-    size_t i = 0;
-    for (size_t k = 0; k < count && i < text.size(); ++k)
-        i += codePointByteLength(text, i);
-    return text.substr(0, i);
+    return text.substr(0, utf8ByteOffset(text, count));
 }
 
 }  // namespace
@@ -213,13 +211,22 @@ std::optional<TextLayoutSnapshot> Text::textLayoutSnapshot() const {
     base.textColor = color_.resolve(theme());
     auto shared = std::make_shared<const TextLayout>(layout);
     base.layout = shared;
+    if (layout.native && layout.native->layout) {
+        // The system engine's geometry, with grapheme-aware carets.
+        std::shared_ptr<const NativeTextLayout> native = layout.native;
+        base.selectionRects = [native](size_t start, size_t end) {
+            return textSelectionRects(native.get(), start, end);
+        };
+        base.caretRect = [native](size_t position) { return textCaretRect(native.get(), position); };
+        return makeTextLayoutSnapshot(*this, std::move(base), Point{0, 0});
+    }
     base.selectionRects = [shared, font](size_t start, size_t end) {
         return textLayoutRangeRects(*shared, font, start, end);
     };
     base.caretRect = [shared, font](size_t position) -> std::optional<Rect> {
         size_t lineStart = 0;
         for (const TextLayoutLine& line : shared->lines) {
-            const size_t count = countCodePoints(line.text);
+            const size_t count = utf8Length(line.text);
             if (position <= lineStart + count) {
                 const float x = line.x + font.measureText(cutToCodePoints(line.text, position - lineStart)).width;
                 const float h = shared->lineHeight > 0 ? shared->lineHeight : font.size();
@@ -255,7 +262,7 @@ std::vector<Rect> textLayoutRangeRects(const TextLayout& layout, const Font& fon
         return rects;
     size_t lineStart = 0;
     for (const TextLayoutLine& line : layout.lines) {
-        const size_t count = countCodePoints(line.text);
+        const size_t count = utf8Length(line.text);
         const size_t lineEnd = lineStart + count;
         if (start < lineEnd && end > lineStart) {
             const size_t a = std::max(start, lineStart) - lineStart;

@@ -86,20 +86,5 @@ TEST(TextConversionTest, Utf16ToUtf8StopsAtZeroAndMendsLoneSurrogates) {
     EXPECT_EQ(utf16ToUtf8(static_cast<const char16_t*>(nullptr)), "");
 }
 
-TEST(TextConversionTest, CodePointPositionsFollowTheLenientRule) {
-    const std::string text =
-        "a\xF0\x9F\x98\x80"
-        "b";
-    const struct {
-        size_t n;
-        size_t utf16;
-    } cases[] = {{0, 0}, {1, 1}, {2, 3}, {3, 4}, {9, 4}};
-    for (const auto& c : cases)
-        EXPECT_EQ(utf16IndexFromCodePoint(text, c.n), c.utf16) << c.n;
-    EXPECT_EQ(countCodePoints(text), 3u);
-    EXPECT_EQ(countCodePoints("\xE4\xB8"), 2u);   // cut-off sequence: one code point per byte
-    EXPECT_EQ(countCodePoints("\x80\x80z"), 3u);  // stray continuation bytes
-}
-
 }  // namespace
 }  // namespace lumo

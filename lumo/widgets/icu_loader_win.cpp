@@ -1,0 +1,34 @@
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "lumo/widgets/graphemes.h"
+
+namespace lumo {
+
+namespace {
+
+HMODULE loadedIcu = nullptr;
+
+template <typename Fn>
+Fn entryPoint(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+}  // namespace
+
+IcuBreakApi loadIcuBreakApi() {
+    IcuBreakApi api;
+    HMODULE module = LoadLibraryExW(L"icu.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!module)
+        return api;
+    api.module = module;
+    api.open = entryPoint<UbrkOpenFn>(module, "ubrk_open");
+    api.next = entryPoint<UbrkNextFn>(module, "ubrk_next");
+    api.close = entryPoint<UbrkCloseFn>(module, "ubrk_close");
+    loadedIcu = module;
+    std::atexit([] { FreeLibrary(loadedIcu); });
+    return api;
+}
+
+}  // namespace lumo

@@ -1,0 +1,173 @@
+#pragma once
+// The toolkit's editable text box: single- or multi-line UTF-8 text with a caret, a selection, an
+// input-method composition, undo and redo, a placeholder while empty and change / submit callbacks.
+// This file holds its data, construction, setters and the editing model: every operation's effect on text,
+// caret and selection, the commit step that feeds undo, and the accessibility actions. Positions are
+// code-point indices (lumo/core/utf8.h); edits step over whole grapheme clusters.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lumo/core/easing.h"
+#include "lumo/core/theme.h"
+#include "lumo/core/widget.h"
+#include "lumo/platform/text_layout.h"
+
+namespace lumo {
+
+class AnimationController;
+class Event;
+
+// One editing state: the unit of undo and redo.
+struct TextEditingState {
+    std::string text;
+    size_t anchor = 0;
+    size_t extent = 0;
+    bool composing = false;
+    size_t compositionStart = 0;
+    size_t compositionEnd = 0;
+    std::string compositionText;
+    size_t compositionCursor = 0;
+
+    friend bool operator==(const TextEditingState&, const TextEditingState&) = default;
+};
+
+inline constexpr size_t kTextFieldUndoLimit = 100;
+
+class TextField : public Widget {
+public:
+    struct LayoutCache;
+
+    TextField();
+    explicit TextField(std::string placeholder);
+    ~TextField() override;
+
+    static std::shared_ptr<TextField> create(std::string placeholder);
+
+    // Replaces the text: clears undo and redo, ends a composition, caret at the end; no onChanged.
+    TextField* setText(const std::string& text) override;
+    TextField* setOnChanged(std::function<void(const std::string&)> callback);
+    TextField* setOnSubmitted(std::function<void(const std::string&)> callback);
+
+    // Property setters; each marks layout.
+    TextField* setFontFamily(const std::string& family);
+    TextField* setFontSize(float size) override;
+    TextField* setMultiline(bool on);
+    TextField* setCentered(bool on);
+    TextField* setSmartIndent(bool on);
+    TextField* setHorizontalInset(float inset);
+    TextField* setCornerRadius(float radius) override;
+    TextField* setBorderColor(ColorSpec color);
+    TextField* setFocusedBorderColor(ColorSpec color);
+    TextField* setBackgroundColor(ColorSpec color);
+    TextField* setHoverBorderColor(ColorSpec color);
+    TextField* setFocusRingColor(ColorSpec color);
+
+    // Editing model.
+    TextEditingState editingState() const;
+    // Makes a state current, selection snapped to grapheme boundaries, composition closed.
+    void applyEditingState(const TextEditingState& state);
+    // Finishes an edit begun in `before`: an undo entry and onChanged when the text changed (the result).
+    bool commitEdit(const TextEditingState& before);
+    void notifyTextChanged();
+    // Removes the selection's code points; caret, anchor and extent to its smaller end. No commit.
+    bool deleteSelection();
+    // Replaces the selection by the string at the caret; caret after it. No commit.
+    bool insertText(const std::string& text);
+    // The selection replaced by the string, committed; refused while composing.
+    bool replaceSelection(const std::string& text);
+    bool undo();
+    bool redo();
+    void selectAll();
+
+    // Editing commands (each commits).
+    // Types one code point over the selection.
+    void typeCharacter(char32_t c);
+    // Backspace: the selection, else the grapheme before the caret.
+    bool deleteBackward();
+    // Delete: the selection, else the grapheme after the caret.
+    bool deleteForward();
+    // Inserts pasted text over the selection.
+    bool paste(const std::string& text);
+    // The selection's text ("" when it is empty).
+    std::string selectedText() const;
+    // Removes the selection and returns its text ("" and no change when it is empty).
+    std::string cut();
+    // Start (end = false) or end of the caret's line, as a code-point index.
+    size_t lineBoundary(bool end) const;
+    // The text Enter inserts with smart indent: the line break of the text and the caret line's indentation.
+    std::string newlineWithIndent() const;
+    // Tab (outdent false) and Shift+Tab with smart indent; refused while composing.
+    bool indentLines(bool outdent);
+
+    // Extension points of subclasses.
+    virtual float textInsetLeft() const { return horizontalInset; }
+    virtual bool interceptEvent(Event& event) { return false; }
+    virtual void refreshCompletions() {}
+    virtual void clearCompletions() {}
+    virtual std::vector<TextFontRange> highlightRanges(const std::string& text, const Font& font) { return {}; }
+
+    bool handleSemanticAction(SemanticAction action, const std::string& argument) override;
+    void didUpdateWidget(Widget* old) override;
+
+    // Fields.
+    float maxScrollY = 0.0f;
+    Rect scrollbarThumb;
+    bool thumbDragging = false;
+    float dragStartY = 0.0f;
+    float dragStartScroll = 0.0f;
+    bool smartIndent = false;
+    int tabSize = 2;
+    std::vector<TextEditingState> undoStack;
+    std::vector<TextEditingState> redoStack;
+    std::optional<ColorSpec> borderColor;
+    std::optional<ColorSpec> focusedBorderColor;
+    std::optional<ColorSpec> backgroundColor;
+    std::optional<ColorSpec> hoverBorderColor;
+    std::optional<ColorSpec> focusRingColorOverride;
+    float horizontalInset = 10.0f;
+    bool centered = false;
+    std::shared_ptr<LayoutCache> layoutCache;
+    float cornerRadius = 0.0f;
+    std::string fontFamily = "default";
+    float fontSize = 16.0f;
+    bool multiline = false;
+    float scrollY = 0.0f;
+    std::string placeholder;
+    std::string text;
+    std::function<void(const std::string&)> onChanged;
+    std::function<void(const std::string&)> onSubmitted;
+    size_t caret = 0;
+    bool caretTrailing = false;
+    float scrollX = 0.0f;
+    bool scrollToCaretPending = true;
+    bool anchorTrailing = false;
+    size_t anchor = 0;
+    size_t extent = 0;
+    bool composing = false;
+    std::string compositionText;
+    size_t compositionCursor = 0;
+    size_t compositionStart = 0;
+    size_t compositionEnd = 0;
+    double lastActivity = 0.0;
+    double lastClickTime = 0.0;
+    float lastClickX = 0.0f;
+    float lastClickY = 0.0f;
+    bool caretVisible = true;
+    int blinkPeriodMs = 1000;
+    Easing blinkEasing;
+    std::shared_ptr<AnimationController> blinkController;
+
+private:
+    bool undoOrRedo(bool isUndo);
+    size_t selectionMin() const { return std::min(anchor, extent); }
+    size_t selectionMax() const { return std::max(anchor, extent); }
+    // Removes the code points [from, to) and puts caret, anchor and extent at `from`.
+    void eraseRange(size_t from, size_t to);
+};
+
+}  // namespace lumo
