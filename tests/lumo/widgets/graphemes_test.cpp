@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "grapheme_modes.h"
+
 namespace lumo {
 namespace {
 
@@ -15,17 +17,7 @@ const std::string kAccented = "e\xCC\x81";                                      
 const std::string kFlag = "\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8";                     // two regional indicators
 const std::string kManAtLaptop = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x92\xBB";  // man, ZWJ, laptop
 
-// Runs each test once with the system's ICU and once with the one-grapheme-per-code-point fallback.
-class Graphemes : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        if (withIcu() && !icuBreakApi().available())
-            GTEST_SKIP() << "no ICU on this system";
-        forceGraphemeFallbackForTesting(!withIcu());
-    }
-    void TearDown() override { forceGraphemeFallbackForTesting(false); }
-    bool withIcu() const { return GetParam(); }
-};
+class Graphemes : public test::GraphemeModes {};
 
 TEST_P(Graphemes, BoundaryLists) {
     const struct {
@@ -78,8 +70,7 @@ TEST_P(Graphemes, OneCacheEntryPerThread) {
     EXPECT_EQ(entry, listA);  // another thread's request leaves this thread's entry alone
 }
 
-INSTANTIATE_TEST_SUITE_P(IcuAndFallback, Graphemes, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Icu" : "Fallback"; });
+INSTANTIATE_TEST_SUITE_P(IcuAndFallback, Graphemes, ::testing::Bool(), test::graphemeModeName);
 
 #ifndef _WIN32
 // Debian's ICU runtime is part of the build machine's tools, so the ICU path above really runs here.

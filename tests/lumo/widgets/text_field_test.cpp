@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "grapheme_modes.h"
 #include "lumo/core/headless_window.h"
-#include "lumo/widgets/graphemes.h"
 
 namespace lumo {
 namespace {
@@ -139,18 +139,10 @@ TEST(TextField, CutPasteAndInvalidBytes) {
     EXPECT_EQ(f->caret, 4u);
 }
 
-class GraphemeEditing : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        if (GetParam() && !icuBreakApi().available())
-            GTEST_SKIP() << "no ICU on this system";
-        forceGraphemeFallbackForTesting(!GetParam());
-    }
-    void TearDown() override { forceGraphemeFallbackForTesting(false); }
-};
+class GraphemeEditing : public test::GraphemeModes {};
 
 TEST_P(GraphemeEditing, BackspaceAndDeleteTakeWholeClusters) {
-    const bool icu = GetParam();
+    const bool icu = withIcu();
     Field f("a" + kAccented + "b");
     f.select(3, 3);
     ASSERT_TRUE(f->deleteBackward());
@@ -176,7 +168,7 @@ TEST_P(GraphemeEditing, BackspaceAndDeleteTakeWholeClusters) {
 }
 
 TEST_P(GraphemeEditing, SelectionIsSnappedToClusters) {
-    const bool icu = GetParam();
+    const bool icu = withIcu();
     Field f(kAccented + kAccented);  // boundaries 0, 2, 4 with ICU
     EXPECT_TRUE(f->handleSemanticAction(SemanticAction::SelectTextRange, "1:3"));
     EXPECT_EQ(f->anchor, icu ? 0u : 1u);
@@ -187,8 +179,7 @@ TEST_P(GraphemeEditing, SelectionIsSnappedToClusters) {
     EXPECT_EQ(f->caret, f->extent);
 }
 
-INSTANTIATE_TEST_SUITE_P(IcuAndFallback, GraphemeEditing, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Icu" : "Fallback"; });
+INSTANTIATE_TEST_SUITE_P(IcuAndFallback, GraphemeEditing, ::testing::Bool(), test::graphemeModeName);
 
 TEST(TextField, LineBoundaries) {
     const struct {
