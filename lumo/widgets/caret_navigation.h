@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,26 @@ std::vector<Rect> textSelectionRects(const NativeTextLayout* layout, std::size_t
 // The caret after one visual step left or right (a run of one character class with byWord); the input
 // unchanged when no move is possible.
 CaretPosition moveCaretVisually(const NativeTextLayout* layout, CaretPosition caret, bool moveRight, bool byWord);
+
+// The text engine's answers behind the operations above, in UTF-16 indices of the laid-out text.
+class TextHitTester {
+public:
+    virtual ~TextHitTester() = default;
+    // The caret rectangle at the leading or trailing edge of the cluster holding the index.
+    virtual std::optional<Rect> edge(std::uint32_t index, bool trailing) const = 0;
+    // Rectangles covering [start, start + length); empty on failure.
+    virtual std::vector<Rect> rangeRects(std::uint32_t start, std::uint32_t length) const = 0;
+    // The running UTF-16 end of each line; empty on failure.
+    virtual std::vector<std::uint32_t> lineEnds() const = 0;
+};
+// The system engine's hit tester of a native layout; null without one.
+std::unique_ptr<TextHitTester> nativeHitTester(const NativeTextLayout* layout);
+
+// The operations over any hit tester, for a text laid out left to right or (rightToLeft) right to left.
+std::optional<Rect> textCaretRect(const TextHitTester& tester, std::string_view text, CaretPosition caret);
+std::vector<Rect> textSelectionRects(const TextHitTester& tester, std::string_view text, std::size_t a, std::size_t b);
+CaretPosition moveCaretVisually(const TextHitTester& tester, std::string_view text, bool rightToLeft,
+                                CaretPosition caret, bool moveRight, bool byWord);
 
 // Character classes: 0 space, 1 word, 2 other.
 inline constexpr int kCharSpace = 0;

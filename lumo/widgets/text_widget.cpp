@@ -211,19 +211,14 @@ std::optional<TextLayoutSnapshot> Text::textLayoutSnapshot() const {
     base.textColor = color_.resolve(theme());
     auto shared = std::make_shared<const TextLayout>(layout);
     base.layout = shared;
-    if (layout.native && layout.native->layout) {
-        // The system engine's geometry, with grapheme-aware carets.
-        std::shared_ptr<const NativeTextLayout> native = layout.native;
-        base.selectionRects = [native](size_t start, size_t end) {
-            return textSelectionRects(native.get(), start, end);
-        };
-        base.caretRect = [native](size_t position) { return textCaretRect(native.get(), position); };
-        return makeTextLayoutSnapshot(*this, std::move(base), Point{0, 0});
-    }
+    // The system engine's geometry (grapheme-aware carets) where it answers; else measured per line.
     base.selectionRects = [shared, font](size_t start, size_t end) {
-        return textLayoutRangeRects(*shared, font, start, end);
+        std::vector<Rect> rects = textSelectionRects(shared->native.get(), start, end);
+        return rects.empty() ? textLayoutRangeRects(*shared, font, start, end) : rects;
     };
     base.caretRect = [shared, font](size_t position) -> std::optional<Rect> {
+        if (std::optional<Rect> caret = textCaretRect(shared->native.get(), position))
+            return caret;
         size_t lineStart = 0;
         for (const TextLayoutLine& line : shared->lines) {
             const size_t count = utf8Length(line.text);
