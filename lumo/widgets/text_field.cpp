@@ -103,23 +103,43 @@ TextField* TextField::setFontSize(float size) {
     return this;
 }
 
-#define LUMO_TEXT_FIELD_SETTER(name, field, type) \
-    TextField* TextField::name(type value) {      \
-        field = value;                            \
-        markNeedsLayout();                        \
-        return this;                              \
-    }
-LUMO_TEXT_FIELD_SETTER(setMultiline, multiline, bool)
-LUMO_TEXT_FIELD_SETTER(setCentered, centered, bool)
-LUMO_TEXT_FIELD_SETTER(setSmartIndent, smartIndent, bool)
-LUMO_TEXT_FIELD_SETTER(setHorizontalInset, horizontalInset, float)
-LUMO_TEXT_FIELD_SETTER(setCornerRadius, cornerRadius, float)
-LUMO_TEXT_FIELD_SETTER(setBorderColor, borderColor, ColorSpec)
-LUMO_TEXT_FIELD_SETTER(setFocusedBorderColor, focusedBorderColor, ColorSpec)
-LUMO_TEXT_FIELD_SETTER(setBackgroundColor, backgroundColor, ColorSpec)
-LUMO_TEXT_FIELD_SETTER(setHoverBorderColor, hoverBorderColor, ColorSpec)
-LUMO_TEXT_FIELD_SETTER(setFocusRingColor, focusRingColorOverride, ColorSpec)
-#undef LUMO_TEXT_FIELD_SETTER
+template <typename T>
+TextField* TextField::storeAndRelayout(T& field, T value) {
+    field = std::move(value);
+    markNeedsLayout();
+    return this;
+}
+
+TextField* TextField::setMultiline(bool on) {
+    return storeAndRelayout(multiline, on);
+}
+TextField* TextField::setCentered(bool on) {
+    return storeAndRelayout(centered, on);
+}
+TextField* TextField::setSmartIndent(bool on) {
+    return storeAndRelayout(smartIndent, on);
+}
+TextField* TextField::setHorizontalInset(float inset) {
+    return storeAndRelayout(horizontalInset, inset);
+}
+TextField* TextField::setCornerRadius(float radius) {
+    return storeAndRelayout(cornerRadius, radius);
+}
+TextField* TextField::setBorderColor(ColorSpec color) {
+    return storeAndRelayout(borderColor, std::optional<ColorSpec>(color));
+}
+TextField* TextField::setFocusedBorderColor(ColorSpec color) {
+    return storeAndRelayout(focusedBorderColor, std::optional<ColorSpec>(color));
+}
+TextField* TextField::setBackgroundColor(ColorSpec color) {
+    return storeAndRelayout(backgroundColor, std::optional<ColorSpec>(color));
+}
+TextField* TextField::setHoverBorderColor(ColorSpec color) {
+    return storeAndRelayout(hoverBorderColor, std::optional<ColorSpec>(color));
+}
+TextField* TextField::setFocusRingColor(ColorSpec color) {
+    return storeAndRelayout(focusRingColorOverride, std::optional<ColorSpec>(color));
+}
 
 TextEditingState TextField::editingState() const {
     return TextEditingState{text,           anchor,          extent,           composing, compositionStart,

@@ -5,6 +5,7 @@
 // caret and selection, the commit step that feeds undo, and the accessibility actions. Positions are
 // code-point indices (lumo/core/utf8.h); edits step over whole grapheme clusters.
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -163,6 +164,8 @@ public:
     std::shared_ptr<AnimationController> blinkController;
 
 private:
+    template <typename T>
+    TextField* storeAndRelayout(T& field, T value);
     bool undoOrRedo(bool isUndo);
     size_t selectionMin() const { return std::min(anchor, extent); }
     size_t selectionMax() const { return std::max(anchor, extent); }
