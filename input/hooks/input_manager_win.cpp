@@ -14,7 +14,6 @@ namespace {
 
 // Everything a wait wakes for, pointer and touch input included.
 constexpr DWORD kWakeMask = QS_ALLINPUT | QS_POINTER | QS_TOUCH;
-constexpr DWORD kWaitStepMs = 10;
 
 }  // namespace
 
@@ -44,8 +43,11 @@ void InputManager::Start(HWND target) {
     workGuard_.emplace(asio::make_work_guard(ioContext_));
 
     startEvent_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (startEvent_ == nullptr) {
-        LogFormat("[InputManager] cannot create the start event: error {}", GetLastError());
+    // Auto-reset: set by whoever queues work for the hook thread, so the thread sleeps while idle.
+    wakeEvent_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (startEvent_ == nullptr || wakeEvent_ == nullptr) {
+        LogFormat("[InputManager] cannot create the thread's events: error {}", GetLastError());
+        CloseEvents();
         ReleaseWorkGuard();
         ioContext_.stop();
         return;
@@ -65,14 +67,29 @@ void InputManager::Start(HWND target) {
         LogFormat("[InputManager] cannot start the hook thread: {}", e.what());
         ReleaseWorkGuard();
         ioContext_.stop();
-        CloseHandle(startEvent_);
-        startEvent_ = nullptr;
+        CloseEvents();
     } catch (...) {
         Log("[InputManager] cannot start the hook thread: unknown exception");
         ReleaseWorkGuard();
         ioContext_.stop();
+        CloseEvents();
+    }
+}
+
+void InputManager::CloseEvents() {
+    if (startEvent_ != nullptr) {
         CloseHandle(startEvent_);
         startEvent_ = nullptr;
+    }
+    if (wakeEvent_ != nullptr) {
+        CloseHandle(wakeEvent_);
+        wakeEvent_ = nullptr;
+    }
+}
+
+void InputManager::Wake() {
+    if (wakeEvent_ != nullptr) {
+        SetEvent(wakeEvent_);
     }
 }
 
@@ -108,7 +125,9 @@ void InputManager::HookThreadMain() {
         if (stopRequested_) {
             break;
         }
-        const DWORD waited = MsgWaitForMultipleObjectsEx(0, nullptr, kWaitStepMs, kWakeMask, MWMO_INPUTAVAILABLE);
+        // Sleeps until input, a message or queued work arrives: a task posted after the poll above
+        // has set the wake event, so the wait returns at once for it.
+        const DWORD waited = MsgWaitForMultipleObjectsEx(1, &wakeEvent_, INFINITE, kWakeMask, MWMO_INPUTAVAILABLE);
         if (waited == WAIT_FAILED) {
             LogFormat("[InputManager] hook thread wait failed: error {}", GetLastError());
             break;
@@ -133,6 +152,7 @@ void InputManager::Stop() {
             WaitForSingleObject(startEvent_, INFINITE);
             if (hookThread_.joinable()) {
                 asio::dispatch(ioContext_, [this] { stopRequested_ = true; });
+                Wake();
                 hookThread_.join();
             }
         } catch (const std::exception& e) {
@@ -141,10 +161,7 @@ void InputManager::Stop() {
         }
     }
     RestoreSystemCursors();
-    if (startEvent_ != nullptr) {
-        CloseHandle(startEvent_);
-        startEvent_ = nullptr;
-    }
+    CloseEvents();
 }
 
 bool InputManager::PostToHookThread(std::function<void()> task) {
@@ -152,6 +169,7 @@ bool InputManager::PostToHookThread(std::function<void()> task) {
         return false;
     }
     asio::post(ioContext_, std::move(task));
+    Wake();
     return true;
 }
 

@@ -40,8 +40,8 @@ public:
     HWND TargetWindow() const { return targetWindow_.load(); }
     bool IsRunning() const { return hookThread_.joinable(); }
 
-    // Runs the task on the hook thread at its next poll (at most about 10 ms later). False when the
-    // thread does not run; the task is then dropped.
+    // Runs the task on the hook thread soon (the thread is woken for it). False when the thread does
+    // not run; the task is then dropped.
     bool PostToHookThread(std::function<void()> task);
 
     static LRESULT CALLBACK LowLevelMouseProc(int code, WPARAM message, LPARAM data);
@@ -53,12 +53,15 @@ public:
 private:
     void HookThreadMain();
     void ReleaseWorkGuard();
+    void CloseEvents();
+    void Wake();
 
     std::atomic<HWND> targetWindow_{nullptr};
     HHOOK mouseHook_ = nullptr;
     HHOOK keyboardHook_ = nullptr;
     std::thread hookThread_;
     HANDLE startEvent_ = nullptr;
+    HANDLE wakeEvent_ = nullptr;
     asio::io_context ioContext_;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> workGuard_;
     bool stopRequested_ = false;
