@@ -13,7 +13,6 @@ namespace lumo {
 
 namespace {
 
-constexpr int kRoleText = 2;
 constexpr int kRoleExplicitColor = 8;
 
 float orZero(float v) {
@@ -33,7 +32,7 @@ Text::Text(std::string text, float fontSize, ColorSpec color)
     : text_(std::move(text)), fontSize_(fontSize), color_(color) {
     debugName = "Text";
     YGNodeSetMeasureFunc(yogaNode(), widgetMeasureFunc);
-    semanticsRecord.role = kRoleText;
+    semanticsRecord.role = kSemanticText;
 }
 
 Text::~Text() = default;
