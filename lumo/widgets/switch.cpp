@@ -5,9 +5,7 @@
 #include <yoga/Yoga.h>
 
 #include "lumo/core/canvas.h"
-#include "lumo/core/event.h"
 #include "lumo/core/window.h"
-#include "lumo/widgets/button.h"
 #include "lumo/widgets/toggle_widget.h"
 
 namespace lumo {
@@ -128,23 +126,8 @@ bool Switch::handleSemanticAction(SemanticAction action, const std::string& argu
 }
 
 void Switch::onEvent(Event& e) {
-    if (!enabled) {
-        if (e.type == kEventFocusLost)
-            Widget::onEvent(e);
-        return;
-    }
-    if (e.type == kEventMouseDown && static_cast<MouseEvent&>(e).button == kButtonPrimary) {
-        handleSemanticAction(SemanticAction::Toggle, std::string());
-        e.handled = true;
-        return;
-    }
-    if (isActivationKey(e) && hasFocus()) {
-        handleSemanticAction(SemanticAction::Toggle, std::string());
-        e.handled = true;
-        e.stopPropagation = true;
-        return;
-    }
-    Widget::onEvent(e);
+    if (routeToggleInput(*this, e, false))
+        Widget::onEvent(e);
 }
 
 Semantics Switch::semantics() const {

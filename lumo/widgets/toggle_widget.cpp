@@ -11,6 +11,23 @@ void writeBoolBinding(const std::shared_ptr<Ref<bool>>& binding, bool state) {
     binding->set(state);
 }
 
+bool routeToggleInput(Widget& widget, Event& e, bool pressGoesOn) {
+    if (!widget.enabled)
+        return e.type == kEventFocusLost;
+    if (e.type == kEventMouseDown && static_cast<MouseEvent&>(e).button == kButtonPrimary) {
+        widget.handleSemanticAction(SemanticAction::Toggle, std::string());
+        e.handled = true;
+        return pressGoesOn;
+    }
+    if (isActivationKey(e) && widget.hasFocus()) {
+        widget.handleSemanticAction(SemanticAction::Toggle, std::string());
+        e.handled = true;
+        e.stopPropagation = true;
+        return false;
+    }
+    return true;
+}
+
 ToggleWidget::ToggleWidget(bool initial, const char* name, int role) : checked(initial) {
     debugName = name;
     setFocusable(true);
@@ -43,24 +60,8 @@ bool ToggleWidget::handleSemanticAction(SemanticAction action, const std::string
 }
 
 void ToggleWidget::onEvent(Event& e) {
-    if (!enabled) {
-        if (e.type == kEventFocusLost)
-            Widget::onEvent(e);
-        return;
-    }
-    if (e.type == kEventMouseDown && static_cast<MouseEvent&>(e).button == kButtonPrimary) {
-        handleSemanticAction(SemanticAction::Toggle, std::string());
-        e.handled = true;
+    if (routeToggleInput(*this, e, true))
         Widget::onEvent(e);
-        return;
-    }
-    if (isActivationKey(e) && hasFocus()) {
-        handleSemanticAction(SemanticAction::Toggle, std::string());
-        e.handled = true;
-        e.stopPropagation = true;
-        return;
-    }
-    Widget::onEvent(e);
 }
 
 }  // namespace lumo

@@ -15,6 +15,11 @@ namespace lumo {
 // manager then rebuilds its readers at the next frame.
 void writeBoolBinding(const std::shared_ptr<Ref<bool>>& binding, bool state);
 
+// The input rules of on/off widgets: while disabled only focus-lost goes on; a primary press toggles (through
+// the widget's toggle action) and goes on only when `pressGoesOn`; Enter or Space without modifiers toggles the
+// focused widget and stops there. Returns whether the event still goes to Widget::onEvent.
+bool routeToggleInput(Widget& widget, Event& e, bool pressGoesOn);
+
 class ToggleWidget : public Widget {
 public:
     ToggleWidget(bool initial, const char* name, int role);
