@@ -76,8 +76,8 @@ WidgetsScene makeWidgetsScene() {
     return scene;
 }
 
-void logWidgetBoxes(const WidgetsScene& scene) {
-    for (const auto& [name, widget] : scene.named) {
+void logWidgetBoxes(const NamedWidgets& named) {
+    for (const auto& [name, widget] : named) {
         const Point origin = widget->localToGlobal({0, 0});
         getLogger("demo")->info("[Demo] widget {} box={},{},{},{}", name, std::lround(origin.x), std::lround(origin.y),
                                 std::lround(widget->width), std::lround(widget->height));

@@ -14,15 +14,17 @@ namespace lumo::demo {
 inline constexpr int kWidgetsSceneWidth = 480;
 inline constexpr int kWidgetsSceneHeight = 360;
 
+// Log names and widgets, in the order they are logged.
+using NamedWidgets = std::vector<std::pair<std::string, std::shared_ptr<Widget>>>;
+
 struct WidgetsScene {
     std::shared_ptr<Widget> root;
-    // Log name and widget, in the order they are logged.
-    std::vector<std::pair<std::string, std::shared_ptr<Widget>>> named;
+    NamedWidgets named;
 };
 
 WidgetsScene makeWidgetsScene();
 
 // Logs "[Demo] widget NAME box=X,Y,W,H" for each named widget, in client logical pixels.
-void logWidgetBoxes(const WidgetsScene& scene);
+void logWidgetBoxes(const NamedWidgets& named);
 
 }  // namespace lumo::demo

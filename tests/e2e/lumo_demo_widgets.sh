@@ -24,14 +24,7 @@ e2e_wait_for 60 has_log "[Demo] first frame" || e2e_fail "the demo presented no 
 read -r cx cy < <(e2e_client_origin "$log")
 grep -qF "size=${width}x${height}" "$log" || e2e_fail "the client area is not ${width}x${height}"
 
-# box NAME -> "x y w h" on the X screen, from the scene's "[Demo] widget NAME box=X,Y,W,H" line.
-box() {
-  local b
-  b=$(grep -oE "\[Demo\] widget $1 box=[0-9]+,[0-9]+,[0-9]+,[0-9]+" "$log" | head -1 | sed -E 's/.*box=//')
-  [[ -n $b ]] || e2e_fail "no box logged for $1"
-  IFS=, read -r x y w h <<<"$b"
-  echo "$((cx + x)) $((cy + y)) $w $h"
-}
+box() { e2e_logged_box "$log" "$1" "$cx" "$cy"; }
 for name in button-filled button-outlined button-text checkbox switch image; do
   read -r x y w h < <(box "$name")
   e2e_log "$name: ${w}x${h} at $((x - cx)),$((y - cy))"
@@ -41,16 +34,7 @@ done
 # 1. The scene as drawn.
 sleep 0.5  # let the desktop finish drawing the caption
 e2e_screenshot "$E2E_DIR/full.png"
-convert "$E2E_DIR/full.png" -crop "${width}x${height}+$cx+$cy" +repage "$E2E_DIR/client.png"
-if [[ ${LUMO_DEMO_UPDATE_REFERENCE:-0} == 1 ]]; then
-  cp "$E2E_DIR/client.png" "$reference"
-  e2e_log "reference written: $reference"
-else
-  diff_pixels=$(compare -metric AE -fuzz 8% "$E2E_DIR/client.png" "$reference" null: 2>&1 | cut -d' ' -f1)
-  e2e_log "pixels differing from the reference: $diff_pixels"
-  [[ $diff_pixels =~ ^[0-9]+$ ]] || e2e_fail "cannot compare with the reference: $diff_pixels"
-  ((diff_pixels < 1200)) || e2e_fail "the window differs from the reference in $diff_pixels pixels"
-fi
+e2e_match_reference "$E2E_DIR/full.png" "$reference" "$width" "$height" "$cx" "$cy" 1200
 
 # 2. The pointer on the filled button changes its fill within 300 ms (a fill pixel clear of the label).
 read -r bx by bw bh < <(box button-filled)
