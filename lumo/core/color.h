@@ -19,4 +19,9 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
+// a + (b - a) * t on each of the four channels.
+inline Color lerpColor(const Color& a, const Color& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
 }  // namespace lumo

@@ -330,7 +330,7 @@ Widget* Widget::setSemanticsLabel(const std::string& label) {
 }
 
 Widget* Widget::setButtonRole() {
-    semanticsRecord.role = kRoleButton;
+    semanticsRecord.role = kSemanticButton;
     markSemanticsDirty();
     return this;
 }

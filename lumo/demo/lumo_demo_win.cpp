@@ -2,6 +2,8 @@
 //   lumo-demo.exe --scene boxes [--animate] [--log FILE] [--frame-log]
 //   lumo-demo.exe --scene text [--animate] ... (text_scene.h; --animate repaints the same labels every frame)
 //   lumo-demo.exe --scene card|card-click-through|card-1280x800 [--animate] ... (transparent_card_scene.h)
+//   lumo-demo.exe --scene widgets ... (widgets_scene.h; logs the widgets' boxes before the first-frame line)
+//   lumo-demo.exe --scene overlay ... (overlay_scene.h; logs the buttons' boxes and each new entry count)
 // --animate keeps one box moving so that frames are produced continuously; --log appends the toolkit's log to
 // FILE; --frame-log adds the per-frame debug lines (frame timing) of the render logger.
 
@@ -19,8 +21,10 @@
 #include "lumo/core/application.h"
 #include "lumo/core/logging.h"
 #include "lumo/demo/boxes_scene.h"
+#include "lumo/demo/overlay_scene.h"
 #include "lumo/demo/text_scene.h"
 #include "lumo/demo/transparent_card_scene.h"
+#include "lumo/demo/widgets_scene.h"
 #include "lumo/platform/win32_window.h"
 
 namespace {
@@ -93,8 +97,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     const bool cardScene = lumo::demo::isTransparentCardScene(options.scene);
     const bool textScene = options.scene == "text";
-    if (options.scene != "boxes" && !cardScene && !textScene) {
-        MessageBoxW(nullptr, L"Unknown scene. Scenes: boxes, card, card-click-through, card-1280x800, text", L"lumo-demo", MB_OK | MB_ICONERROR);
+    const bool widgetsScene = options.scene == "widgets";
+    const bool overlayScene = options.scene == "overlay";
+    if (options.scene != "boxes" && !cardScene && !textScene && !widgetsScene && !overlayScene) {
+        MessageBoxW(nullptr,
+                    L"Unknown scene. Scenes: boxes, card, card-click-through, card-1280x800, text, widgets, overlay",
+                    L"lumo-demo", MB_OK | MB_ICONERROR);
         return 2;
     }
     if (!options.logFile.empty())
@@ -116,6 +124,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         windowOptions = lumo::demo::transparentCardWindowOptions(options.scene);
     if (textScene)
         windowOptions.title = "LUMO Demo - text";
+    if (widgetsScene) {
+        windowOptions.title = "LUMO Demo - widgets";
+        windowOptions.width = lumo::demo::kWidgetsSceneWidth;
+        windowOptions.height = lumo::demo::kWidgetsSceneHeight;
+    }
+    if (overlayScene) {
+        windowOptions.title = "LUMO Demo - overlay";
+        windowOptions.width = lumo::demo::kOverlaySceneWidth;
+        windowOptions.height = lumo::demo::kOverlaySceneHeight;
+    }
     auto* window = static_cast<lumo::Win32Window*>(app.createWindow(windowOptions));
     if (!window || !window->isOpen()) {
         MessageBoxW(nullptr, L"The demo window could not be created", L"lumo-demo", MB_OK | MB_ICONERROR);
@@ -132,8 +150,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         if (options.animate)
             window->onFrame = [text] { lumo::demo::repaintTextScene(text); };
     }
+    lumo::demo::WidgetsScene widgets;
+    if (widgetsScene) {
+        widgets = lumo::demo::makeWidgetsScene();
+        window->setRootWidget(widgets.root);
+    }
+    lumo::demo::OverlayScene overlay;
+    if (overlayScene) {
+        overlay = lumo::demo::makeOverlayScene();
+        window->setRootWidget(overlay.root);
+    }
     lumo::demo::BoxesScene scene;
-    if (!cardScene && !textScene) {
+    if (!cardScene && !textScene && !widgetsScene && !overlayScene) {
         scene = lumo::demo::makeBoxesScene();
         window->setRootWidget(scene.root);
     }
@@ -144,7 +172,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                 lumo::getLogger("demo")->info("[Demo] focus box={}", i + 1);
         });
     }
-    if (options.animate && !cardScene && !textScene) {
+    if (options.animate && !cardScene && !textScene && !widgetsScene && !overlayScene) {
         // The last box swings left and right, one period per two seconds, so that every frame has damage.
         std::weak_ptr<lumo::Widget> mover = scene.boxes.back();
         const auto start = GetTickCount64();
@@ -157,9 +185,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     // The first presented frame is announced once, for scripts that wait for the window's content.
     auto announced = std::make_shared<bool>(false);
-    window->onFrameStatistics = [announced](const lumo::FrameTiming& timing) {
+    window->onFrameStatistics = [announced, widgets, overlay](const lumo::FrameTiming& timing) {
+        lumo::demo::logEntryCountIfChanged(overlay);
         if (!*announced) {
             *announced = true;
+            lumo::demo::logWidgetBoxes(widgets.named);
+            lumo::demo::logWidgetBoxes(overlay.named);
             lumo::getLogger("demo")->info("[Demo] first frame total={:.3f}ms", timing.total);
         }
     };

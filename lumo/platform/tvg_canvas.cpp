@@ -235,6 +235,18 @@ void ThorvgCanvas::saveClipLayer() {
         clip_.shape.reset();
 }
 
+void ThorvgCanvas::saveBlurLayer(float blur) {
+    if (!bound_)
+        return;
+    save();
+    tvg::Scene* before = layer_;
+    openLayer(nullptr, false);
+    if (layer_ == before || !(blur > 0.0f))
+        return;
+    const float scale = std::max(std::hypot(matrix_[0], matrix_[4]), std::hypot(matrix_[1], matrix_[5]));
+    layer_->push(tvg::SceneEffect::GaussianBlur, double(std::clamp(blur * scale, 0.01f, 64.0f)), 0, 0, 100);
+}
+
 void ThorvgCanvas::translate(float dx, float dy) {
     if (bound_)
         matrix_ = matrix_ * Matrix::translation(dx, dy);

@@ -59,6 +59,9 @@ public:
     void saveLayer(const Rect* bounds, const Paint* paint) override;
     void saveLayerAlpha(const Rect* bounds, float alpha) override;
     void saveClipLayer() override;
+    // saveLayer whose layer is blurred (Gaussian, sigma = blur x the current matrix's larger axis scale,
+    // clamped to 0.01..64) when blur is above 0; a plain layer otherwise.
+    void saveBlurLayer(float blur);
     void translate(float dx, float dy) override;
     void scale(float sx, float sy) override;
     void concat(const Matrix& matrix) override;

@@ -14,7 +14,6 @@ namespace lumo {
 
 namespace {
 
-constexpr int kRoleText = 2;
 constexpr int kRoleExplicitColor = 8;
 
 float orZero(float v) {
@@ -31,7 +30,7 @@ Text::Text(std::string text, float fontSize, ColorSpec color)
     : text_(std::move(text)), fontSize_(fontSize), color_(color) {
     debugName = "Text";
     YGNodeSetMeasureFunc(yogaNode(), widgetMeasureFunc);
-    semanticsRecord.role = kRoleText;
+    semanticsRecord.role = kSemanticText;
 }
 
 Text::~Text() = default;

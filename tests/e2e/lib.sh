@@ -70,6 +70,34 @@ e2e_client_origin() {
   echo "$((dx + ox)) $((dy + oy))"
 }
 
+# e2e_logged_box LOG NAME CX CY -> "x y w h" on the X screen of a demo widget, from its
+# "[Demo] widget NAME box=X,Y,W,H" log line (client logical pixels) and the client origin CX CY; "0 0 0 0"
+# when the line is missing.
+e2e_logged_box() {
+  local b x y w h
+  b=$(grep -oE "\[Demo\] widget $2 box=[0-9]+,[0-9]+,[0-9]+,[0-9]+" "$1" | head -1 | sed -E 's/.*box=//')
+  [[ -n $b ]] || { echo "0 0 0 0"; return; }
+  IFS=, read -r x y w h <<<"$b"
+  echo "$(($3 + x)) $(($4 + y)) $w $h"
+}
+
+# e2e_match_reference SHOT REFERENCE W H CX CY LIMIT: crops the client area W x H at CX CY out of a screenshot
+# and compares it with the reference (fuzz 8%); fails when LIMIT or more pixels differ. With
+# LUMO_DEMO_UPDATE_REFERENCE=1 it writes the crop as the new reference instead.
+e2e_match_reference() {
+  local client="${1%.png}-client.png" diff_pixels
+  convert "$1" -crop "${3}x${4}+$5+$6" +repage "$client"
+  if [[ ${LUMO_DEMO_UPDATE_REFERENCE:-0} == 1 ]]; then
+    cp "$client" "$2"
+    e2e_log "reference written: $2"
+    return
+  fi
+  diff_pixels=$(compare -metric AE -fuzz 8% "$client" "$2" null: 2>&1 | cut -d' ' -f1)
+  e2e_log "pixels differing from the reference: $diff_pixels"
+  [[ $diff_pixels =~ ^[0-9]+$ ]] || e2e_fail "cannot compare with the reference: $diff_pixels"
+  ((diff_pixels < $7)) || e2e_fail "the window differs from the reference in $diff_pixels pixels"
+}
+
 e2e_setup() {
   trap e2e_cleanup EXIT
   display_start || e2e_fail "no display"

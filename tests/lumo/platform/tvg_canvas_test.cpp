@@ -157,6 +157,21 @@ TEST_F(ThorvgCanvasTest, LayerOpacityByteUsesCanvasOpacity) {
     EXPECT_EQ(canvas->currentLayer()->opacity(), 63);
 }
 
+TEST_F(ThorvgCanvasTest, ABlurLayerSoftensWhatIsPaintedIntoIt) {
+    canvas->saveBlurLayer(0.0f);  // no blur: a plain layer
+    canvas->drawRect({10, 0, 40, 100}, solid(1, 0, 0));
+    canvas->restore();
+    canvas->saveBlurLayer(4.0f);
+    canvas->drawRect({60, 0, 90, 100}, solid(0, 0, 1));
+    canvas->restore();
+    const SurfaceSnapshot shot = finish();
+    EXPECT_EQ(pixelAt(shot, 9, 50).a, 0) << "the plain layer keeps its sharp edge";
+    EXPECT_EQ(pixelAt(shot, 10, 50).a, 255);
+    EXPECT_GT(pixelAt(shot, 58, 50).b, 0) << "the blurred rectangle spills past its edge";
+    EXPECT_LT(pixelAt(shot, 60, 50).b, 255);
+    EXPECT_GT(pixelAt(shot, 75, 50).b, 240);
+}
+
 TEST_F(ThorvgCanvasTest, PaintStyleDecidesHowManyShapesArePushed) {
     struct Case {
         int style;

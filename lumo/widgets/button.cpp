@@ -1,0 +1,248 @@
+#include "lumo/widgets/button.h"
+
+#include <algorithm>
+
+#include <yoga/Yoga.h>
+
+#include "lumo/core/canvas.h"
+#include "lumo/core/event.h"
+#include "lumo/core/window.h"
+#include "lumo/platform/text_layout.h"
+
+namespace lumo {
+
+namespace {
+
+constexpr float kDefaultPaddingX = 16.0f;
+constexpr float kDefaultPaddingY = 8.0f;
+constexpr float kDefaultRadius = 6.0f;
+constexpr float kLabelInset = 8.0f;  // the label keeps 4 pixels clear of each side
+constexpr float kHoverBlend = 0.1f;
+constexpr int kSetFontWeight = 500;
+
+// The point padding of an edge, set on the edge itself, on its axis or on all edges; else the fallback.
+float paddingOr(YGNodeConstRef node, YGEdge edge, float fallback) {
+    const YGEdge axis = edge == YGEdgeLeft || edge == YGEdgeRight ? YGEdgeHorizontal : YGEdgeVertical;
+    for (const YGEdge e : {edge, axis, YGEdgeAll}) {
+        const YGValue v = YGNodeStyleGetPadding(node, e);
+        if (v.unit != YGUnitUndefined)
+            return v.unit == YGUnitPoint ? v.value : fallback;
+    }
+    return fallback;
+}
+
+YGSize measureButton(YGNodeConstRef node, float, YGMeasureMode, float, YGMeasureMode) {
+    auto* widget = static_cast<Widget*>(YGNodeGetContext(node));
+    if (!widget)
+        return {0.0f, 0.0f};
+    const Size s = widget->intrinsicSize(0.0f, 0.0f);
+    return {s.width, s.height};
+}
+
+}  // namespace
+
+bool isActivationKey(const Event& e) {
+    if (e.type != kEventKeyDown)
+        return false;
+    const auto& key = static_cast<const KeyEvent&>(e);
+    return (key.keyCode == kKeyEnter || key.keyCode == kKeySpace) &&
+           (key.modifiers & (kModShift | kModCtrl | kModAlt)) == 0;
+}
+
+Button::Button(std::string text) : label(std::move(text)) {
+    debugName = "Button";
+    setFocusable(true);
+    semanticsRecord.role = kSemanticButton;
+    semanticsRecord.actions =
+        static_cast<uint32_t>(SemanticAction::Focus) | static_cast<uint32_t>(SemanticAction::Invoke);
+    YGNodeSetMeasureFunc(yogaNode(), measureButton);
+    setOnHover([this](bool isHovered) {
+        hovered = isHovered;
+        markNeedsLayout();
+    });
+    hover.controller.setEasing(Easing{Easing::kCubicOut});
+    hover.setListener([this](const float&) { repaintHover(); });
+    bindAnimation(hover.controller);
+}
+
+Button::Button(std::string text, std::function<void()> onPressed) : Button(std::move(text)) {
+    setOnTap(std::move(onPressed));
+}
+
+Button::~Button() {
+    hover.controller.stop();
+}
+
+void Button::repaintHover() {
+    bumpRevision();
+    ++paintVersion;
+    if (window)
+        window->requestWidgetRepaint();
+}
+
+void Button::relayoutLabel() {
+    YGNodeMarkDirty(yogaNode());
+    markNeedsLayout();
+}
+
+Button* Button::setColors(const ColorSpec& bg, const ColorSpec& fg) {
+    background = bg;
+    foreground = fg;
+    markNeedsLayout();
+    return this;
+}
+
+Button* Button::setOutlinedVariant() {
+    variant = kButtonOutlined;
+    background = ColorSpec::fromColor(Color{0, 0, 0, 0});
+    foreground = ColorSpec::fromRole(kRolePrimary);
+    return this;
+}
+
+Button* Button::setTextVariant() {
+    variant = kButtonText;
+    background = ColorSpec::fromColor(Color{0, 0, 0, 0});
+    foreground = ColorSpec::fromRole(kRolePrimary);
+    return this;
+}
+
+Button* Button::setFont(const std::string& family, float size, int weight) {
+    fontFamily = family;
+    fontSize = size;
+    fontWeight = weight;
+    relayoutLabel();
+    return this;
+}
+
+Button* Button::setFont(const std::string& family, float size) {
+    return setFont(family, std::max(size, 1.0f), kSetFontWeight);
+}
+
+Button* Button::setHoverColor(const Color& color) {
+    hoverColor = ColorSpec::fromColor(color);
+    markNeedsLayout();
+    return this;
+}
+
+Button* Button::setBorderColor(const Color& color) {
+    borderColor = ColorSpec::fromColor(color);
+    markNeedsLayout();
+    return this;
+}
+
+void Button::onUnmount() {
+    hover.setImmediately(0.0f);
+    hovered = false;
+    repaintHover();
+}
+
+Widget* Button::setText(const std::string& text) {
+    if (&text != &label)
+        label = text;
+    relayoutLabel();
+    return this;
+}
+
+Font Button::labelFont() const {
+    Font font(fontFamily, fontSize);  // the size rule replaces a size that is not finite or not above 0
+    font.weight = fontWeight;
+    return font;
+}
+
+Size Button::intrinsicSize(float, float) {
+    const TextLayout layout = layoutText(label, labelFont(), TextLayoutParams{});
+    const YGNodeConstRef node = yogaNode();
+    const float w =
+        layout.width + paddingOr(node, YGEdgeLeft, kDefaultPaddingX) + paddingOr(node, YGEdgeRight, kDefaultPaddingX);
+    const float h =
+        layout.height + paddingOr(node, YGEdgeTop, kDefaultPaddingY) + paddingOr(node, YGEdgeBottom, kDefaultPaddingY);
+    return {w, h};
+}
+
+void Button::animateHover(float target) {
+    if (window) {
+        hover.animateTo(target);
+    } else {
+        hover.setImmediately(target);
+    }
+}
+
+void Button::onEvent(Event& e) {
+    if (enabled && window && hasFocus() && isActivationKey(e)) {
+        e.handled = true;
+        e.stopPropagation = true;
+        handleSemanticAction(SemanticAction::Invoke, std::string());
+        return;
+    }
+    const bool wasHovered = hovered;
+    Widget::onEvent(e);
+    if (hovered != wasHovered)
+        animateHover(hovered ? 1.0f : 0.0f);
+}
+
+Semantics Button::semantics() const {
+    Semantics s = Widget::semantics();
+    if (s.label.empty())
+        s.label = label;
+    return s;
+}
+
+Color Button::currentFill() const {
+    const Theme& t = theme();
+    const Color b = background.resolve(t);
+    if (!enabled)
+        return {b.r, b.g, b.b, b.a * 0.5f};
+    Color target;
+    if (hoverColor) {
+        target = hoverColor->resolve(t);
+    } else if (b.a > 0.5f) {
+        target = lerpColor(b, foreground.resolve(t), kHoverBlend);
+    } else {
+        target = ColorSpec::fromRole(kRoleHoverFill).resolve(t);
+    }
+    return lerpColor(b, target, hover.current);
+}
+
+ClipShape Button::clipShape() const {
+    const Rect r{0.5f, 0.5f, std::max(width - 1.0f, 0.0f) + 0.5f, std::max(height - 1.0f, 0.0f) + 0.5f};
+    const float radius = effectiveRadius();
+    return {r, radius > 0.0f ? radius : kDefaultRadius};
+}
+
+void Button::onPaint(Canvas* canvas) {
+    if (!canvas)
+        return;
+    paintDecoration(canvas);
+    const Theme& t = theme();
+    const ClipShape shape = clipShape();
+
+    if (variant != kButtonText || (hover.current > 0.0f && enabled)) {
+        Paint fill;
+        fill.color = currentFill();
+        canvas->drawRoundRect(shape.rect, shape.radius, shape.radius, fill);
+    }
+    if (variant == kButtonOutlined) {
+        Paint stroke;
+        stroke.style = Paint::kStroke;
+        stroke.strokeWidth = 1.0f;
+        stroke.color = borderColor ? borderColor->resolve(t) : ColorSpec::fromRole(kRoleBorder).resolve(t);
+        stroke.color.a *= enabled ? 1.0f : 0.5f;
+        canvas->drawRoundRect(shape.rect, shape.radius, shape.radius, stroke);
+    }
+
+    if (!(width > 0.0f && height > 0.0f))
+        return;
+    const Font font = labelFont();
+    TextLayoutParams params;
+    params.maxWidth = std::max(width - kLabelInset, 1.0f);
+    params.maxLines = 1;
+    params.overflow = 1;
+    const TextLayout layout = layoutText(label, font, params);
+    Paint text;
+    text.color = foreground.resolve(t);
+    if (!enabled)
+        text.color.a = 0.5f;
+    canvas->drawTextLayout(layout, (width - layout.width) / 2.0f, (height - layout.height) / 2.0f, font, text);
+}
+
+}  // namespace lumo

@@ -1,0 +1,13 @@
+#pragma once
+// A box of a fixed size that does not shrink; a child given with setChild is laid out inside it.
+
+#include "lumo/core/widget.h"
+
+namespace lumo {
+
+class SizedBox : public Widget {
+public:
+    SizedBox(float width, float height);
+};
+
+}  // namespace lumo

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The toolkit's widgets under Wine: `lumo-demo.exe --scene widgets` shows three buttons, a labelled check box,
+# a switch and an inline-SVG picture that match the reference screenshot within a tolerance; hovering the
+# filled button changes its fill; clicks toggle the check box and slide the switch's thumb; Tab and Enter
+# press the filled button.
+#   tests/e2e/lumo_demo_widgets.sh [path/to/quorv.exe or path/to/lumo-demo.exe]
+# lumo-demo.exe is taken from the argument's folder, else from $QUORV_BUILD_DIR/bin.
+# LUMO_DEMO_UPDATE_REFERENCE=1 writes a new reference screenshot instead of comparing.
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+reference=$E2E_LIB_DIR/lumo_demo_widgets.png
+demo=$(e2e_demo_exe "${1:-}") || exit 1
+width=480; height=360  # the scene's client size
+
+e2e_setup
+cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
+log=$E2E_DIR/demo.log
+has_log() { grep -qF "$1" "$log"; }
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+e2e_start lumo-demo.exe --scene widgets --log demo.log
+e2e_wait_for 60 has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
+read -r cx cy < <(e2e_client_origin "$log")
+grep -qF "size=${width}x${height}" "$log" || e2e_fail "the client area is not ${width}x${height}"
+
+box() { e2e_logged_box "$log" "$1" "$cx" "$cy"; }
+for name in button-filled button-outlined button-text checkbox switch image; do
+  read -r x y w h < <(box "$name")
+  e2e_log "$name: ${w}x${h} at $((x - cx)),$((y - cy))"
+  ((w > 0 && h > 0)) || e2e_fail "$name has an empty box"
+done
+
+# 1. The scene as drawn.
+sleep 0.5  # let the desktop finish drawing the caption
+e2e_screenshot "$E2E_DIR/full.png"
+e2e_match_reference "$E2E_DIR/full.png" "$reference" "$width" "$height" "$cx" "$cy" 1200
+
+# 2. The pointer on the filled button changes its fill within 300 ms (a fill pixel clear of the label).
+read -r bx by bw bh < <(box button-filled)
+fill_x=$((bx + 5)); fill_y=$((by + bh / 2))
+fill_before=$(e2e_pixel "$E2E_DIR/full.png" "$fill_x" "$fill_y")
+read -r outcome elapsed fill_now < <(python3 "$E2E_LIB_DIR/tools/x_pixel_watch.py" "$fill_x" "$fill_y" \
+  "$fill_before" 300 xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))")
+[[ $outcome == changed ]] || e2e_fail "the filled button's fill was still $fill_now ${elapsed} ms after the pointer arrived"
+((elapsed <= 300)) || e2e_fail "the filled button's fill changed only after ${elapsed} ms"
+e2e_log "hover fill: $fill_before -> $fill_now within ${elapsed} ms"
+
+# 3. A click on the check box checks it.
+read -r kx ky _ _ < <(box checkbox)
+xdotool mousemove "$((kx + 10))" "$((ky + 10))" click 1
+e2e_wait_for 10 has_log "[Demo] checkbox checked=1" || e2e_fail "the click did not check the check box"
+
+# 4. A click on the switch turns it on; 200 ms later the thumb sits at its on end, (28, 12) in the switch.
+read -r sx sy _ _ < <(box switch)
+thumb_x=$((sx + 28)); thumb_y=$((sy + 12))
+xdotool mousemove "$((sx + 12))" "$((sy + 12))" click 1
+clicked=$(now_ms)
+e2e_wait_for 10 has_log "[Demo] switch on=1" || e2e_fail "the click did not turn the switch on"
+wait_ms=$((200 - ($(now_ms) - clicked)))
+((wait_ms > 0)) && sleep "0.$(printf '%03d' "$wait_ms")"
+e2e_screenshot "$E2E_DIR/switch.png"
+thumb=$(e2e_pixel "$E2E_DIR/switch.png" "$thumb_x" "$thumb_y")
+IFS=, read -r tr tg tb <<<"$thumb"
+((tr >= 235 && tg >= 235 && tb >= 235)) || e2e_fail "no thumb at the switch's on end 200 ms after the click: $thumb"
+e2e_log "thumb at the on end: $thumb"
+
+# 5. From the switch, the last widget that takes the focus, Tab goes round to the filled button; Enter presses it.
+xdotool key Tab
+xdotool key Return
+e2e_wait_for 10 has_log "[Demo] pressed button-filled" || e2e_fail "Tab and Enter did not press the filled button"
+e2e_log "lumo demo widgets: passed"
