@@ -5,6 +5,10 @@
 #include <limits>
 #include <queue>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/util/debug_log.h"
 
 namespace quorv {
@@ -44,6 +48,46 @@ int Distance(std::uint8_t a, std::uint8_t b) {
     return std::abs(static_cast<int>(a) - static_cast<int>(b));
 }
 
+// Sum of |a - b| over all bytes (a multiple of 16).
+std::uint64_t PackedDistance(const std::uint8_t* a, const std::uint8_t* b, std::size_t bytes) {
+#if defined(__SSE2__)
+    __m128i total = _mm_setzero_si128();
+    for (std::size_t i = 0; i < bytes; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        total = _mm_add_epi64(total, _mm_sad_epu8(x, y));
+    }
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(total)) +
+           static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(total, total)));
+#else
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < bytes; ++i)
+        sum += Distance(a[i], b[i]);
+    return sum;
+#endif
+}
+
+// Sum of |a - b| over the blue, green and red bytes of the pixels at byte 0, step, 2 * step ...
+// below end (step a multiple of 16).
+std::uint64_t RowDistance(const std::uint8_t* a, const std::uint8_t* b, std::size_t end, std::size_t step) {
+    std::uint64_t sum = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // One sampled pixel per 16-byte load: its first three bytes are kept, the rest masked to 0.
+    const __m128i mask = _mm_setr_epi8(-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    __m128i total = _mm_setzero_si128();
+    for (; i + 16 <= end; i += step) {
+        const __m128i x = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)), mask);
+        const __m128i y = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)), mask);
+        total = _mm_add_epi64(total, _mm_sad_epu8(x, y));
+    }
+    sum = static_cast<std::uint64_t>(_mm_cvtsi128_si64(total));
+#endif
+    for (; i < end; i += step)
+        sum += Distance(a[i], b[i]) + Distance(a[i + 1], b[i + 1]) + Distance(a[i + 2], b[i + 2]);
+    return sum;
+}
+
 // The image with rows packed at width * 4 bytes; empty for an unusable one.
 Utils::ImageBuffer Packed(const Utils::ImageBuffer& image) {
     Utils::ImageBuffer packed;
@@ -53,9 +97,9 @@ Utils::ImageBuffer Packed(const Utils::ImageBuffer& image) {
     packed.height = image.height;
     packed.stride = image.width * 4;
     const std::size_t rowBytes = static_cast<std::size_t>(packed.stride);
-    packed.pixels.resize(rowBytes * static_cast<std::size_t>(image.height));
+    packed.pixels.reserve(rowBytes * static_cast<std::size_t>(image.height));
     for (std::int32_t y = 0; y < image.height; ++y)
-        std::copy_n(Row(image, y), rowBytes, packed.pixels.data() + rowBytes * static_cast<std::size_t>(y));
+        packed.pixels.insert(packed.pixels.end(), Row(image, y), Row(image, y) + rowBytes);
     return packed;
 }
 
@@ -68,6 +112,56 @@ bool Lower(const OverlapCandidate& a, const OverlapCandidate& b) {
 
 LongScreenshotStitcher::LongScreenshotStitcher(const Utils::ImageBuffer& initial, std::int32_t maxHeight)
     : image_(Packed(initial)), maxHeight_(maxHeight) {}
+
+LongScreenshotStitcher::CoarseSamples LongScreenshotStitcher::PackCoarseSamples(const Utils::ImageBuffer& frame,
+                                                                                std::int32_t rows) const {
+    CoarseSamples samples;
+    const std::size_t columns = (static_cast<std::size_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
+    samples.rowBytes = (columns * 3 + 15) / 16 * 16;
+    rows = std::clamp(rows, 0, std::min(image_.height, frame.height));
+    samples.firstRow = image_.height - rows;
+    const auto pack = [&](const Utils::ImageBuffer& source, std::int32_t first, std::vector<std::uint8_t>& out) {
+        out.assign(samples.rowBytes * static_cast<std::size_t>(rows), 0);
+        for (std::int32_t y = 0; y < rows; ++y) {
+            const std::uint8_t* in = Row(source, first + y);
+            std::uint8_t* packed = out.data() + samples.rowBytes * static_cast<std::size_t>(y);
+            for (std::size_t c = 0; c < columns; ++c, packed += 3) {
+                const std::uint8_t* pixel = in + c * kCoarseColumnStep * 4;
+                packed[0] = pixel[0];
+                packed[1] = pixel[1];
+                packed[2] = pixel[2];
+            }
+        }
+    };
+    pack(image_, samples.firstRow, samples.stitched);
+    pack(frame, 0, samples.frame);
+    return samples;
+}
+
+double LongScreenshotStitcher::CoarseCost(const CoarseSamples& samples, std::int32_t offset, std::int32_t frameHeight,
+                                          double stopAbove) const {
+    const std::int64_t overlap = std::min<std::int64_t>(static_cast<std::int64_t>(image_.height) - offset, frameHeight);
+    const std::int64_t packedRows =
+        static_cast<std::int64_t>(samples.stitched.size() / std::max<std::size_t>(samples.rowBytes, 1));
+    if (overlap <= 0 || offset < samples.firstRow || overlap > packedRows)
+        return kNoOverlapCost;
+    const std::int64_t rowStep =
+        std::max<std::int64_t>(overlap <= kDenseRowLimit ? 1 : 2, (overlap + kCoarseRows - 1) / kCoarseRows);
+    const std::int64_t columns = (static_cast<std::int64_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
+    const double count = static_cast<double>(columns * ((overlap + rowStep - 1) / rowStep));
+    if (count == 0)
+        return kNoOverlapCost;
+    std::uint64_t sum = 0;
+    for (std::int64_t f = 0; f < overlap; f += rowStep) {
+        const std::uint8_t* stitched =
+            samples.stitched.data() + samples.rowBytes * static_cast<std::size_t>(offset - samples.firstRow + f);
+        const std::uint8_t* incoming = samples.frame.data() + samples.rowBytes * static_cast<std::size_t>(f);
+        sum += PackedDistance(stitched, incoming, samples.rowBytes);
+        if (static_cast<double>(sum) / count > stopAbove)
+            break;
+    }
+    return static_cast<double>(sum) / count;
+}
 
 double LongScreenshotStitcher::OverlapCost(const Utils::ImageBuffer& frame, std::int32_t offset, bool coarse,
                                            double stopAbove) const {
@@ -91,11 +185,7 @@ double LongScreenshotStitcher::OverlapCost(const Utils::ImageBuffer& frame, std:
     for (std::int64_t f = 0; f < overlap; f += rowStep) {
         const std::uint8_t* stitched = Row(image_, offset + f);
         const std::uint8_t* incoming = Row(frame, f);
-        std::uint32_t rowSum = 0;  // at most 765 per pixel over fewer than 2^22 samples
-        for (std::size_t i = 0; i < rowEnd; i += byteStep)
-            rowSum += Distance(stitched[i], incoming[i]) + Distance(stitched[i + 1], incoming[i + 1]) +
-                      Distance(stitched[i + 2], incoming[i + 2]);
-        sum += rowSum;
+        sum += RowDistance(stitched, incoming, rowEnd, byteStep);
         // The mean so far over all samples only grows: once above the limit, the cost is too.
         if (static_cast<double>(sum) / count > stopAbove)
             break;
@@ -142,11 +232,12 @@ std::optional<std::int32_t> LongScreenshotStitcher::FindOverlap(const Utils::Ima
 
     // Coarse pass: the kRefinedCandidates cheapest offsets. A candidate is measured only until it
     // is certain to cost more than the worst one kept.
+    const CoarseSamples samples = PackCoarseSamples(frame, e);
     std::priority_queue<OverlapCandidate, std::vector<OverlapCandidate>, decltype(&Lower)> kept(Lower);
     for (std::int32_t offset = highest; offset >= lowest; --offset) {
         const bool fullSet = kept.size() == kRefinedCandidates;
         const double limit = fullSet ? kept.top().score : std::numeric_limits<double>::infinity();
-        const OverlapCandidate candidate{OverlapCost(frame, offset, true, limit), offset};
+        const OverlapCandidate candidate{CoarseCost(samples, offset, frame.height, limit), offset};
         if (!fullSet) {
             kept.push(candidate);
         } else if (Lower(candidate, kept.top())) {

@@ -3,6 +3,7 @@
 // it scrolls down. Each frame is placed where its top rows repeat the bottom rows collected so far,
 // and only the rows below that overlap are appended. Used on one thread at a time.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -45,6 +46,20 @@ public:
     // stops early once the mean is known to exceed stopAbove (the result is then above it too).
     double OverlapCost(const Utils::ImageBuffer& frame, std::int32_t offset, bool coarse,
                        double stopAbove = 1e300) const;
+
+    // The coarse samples (every 16th pixel's blue, green and red bytes) of the frame's rows and of
+    // the stitched image's last `rows` rows, packed contiguously so that the coarse pass reads a
+    // few hundred bytes per row instead of a cache line per sample.
+    struct CoarseSamples {
+        std::size_t rowBytes = 0;   // packed bytes per row (a multiple of 16)
+        std::int32_t firstRow = 0;  // stitched row of the first packed stitched row
+        std::vector<std::uint8_t> stitched;
+        std::vector<std::uint8_t> frame;
+    };
+    CoarseSamples PackCoarseSamples(const Utils::ImageBuffer& frame, std::int32_t rows) const;
+    // OverlapCost(frame, offset, true, stopAbove) from packed samples (offset at or after firstRow).
+    double CoarseCost(const CoarseSamples& samples, std::int32_t offset, std::int32_t frameHeight,
+                      double stopAbove = 1e300) const;
 
     // Whether the frame has enough texture to be placed: a mean difference of at least 1.5 between
     // points 8 pixels apart, across and down.

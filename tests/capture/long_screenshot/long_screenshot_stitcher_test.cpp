@@ -191,6 +191,20 @@ TEST(LongScreenshotStitcher, OverlapCostSamplesAndStopsEarly) {
     EXPECT_LE(cut, full);
 }
 
+TEST(LongScreenshotStitcher, PackedCoarseCostEqualsTheSampledCost) {
+    for (std::int32_t width : {300, 301, 17}) {
+        const SyntheticPage page = SyntheticPage::Textured(width, 800, static_cast<std::uint32_t>(width));
+        LongScreenshotStitcher stitcher(page.Capture(0, 400));
+        const Utils::ImageBuffer frame = page.Capture(100, 300, 8);
+        const LongScreenshotStitcher::CoarseSamples samples = stitcher.PackCoarseSamples(frame, 300);
+        for (std::int32_t offset = 100; offset <= 380; offset += 7) {
+            EXPECT_EQ(stitcher.CoarseCost(samples, offset, frame.height), stitcher.OverlapCost(frame, offset, true))
+                << width << " " << offset;
+        }
+        EXPECT_EQ(stitcher.CoarseCost(samples, 100, frame.height), 0.0);
+    }
+}
+
 TEST(LongScreenshotStitcher, HasEnoughDetail) {
     const SyntheticPage page = SyntheticPage::Textured(kWidth, 100);
     EXPECT_TRUE(LongScreenshotStitcher::HasEnoughDetail(page.Capture(0, 9)));
