@@ -144,6 +144,24 @@ TEST(PixelImageCodec, KeepsAlphaPremultipliedThroughARoundTrip) {
     EXPECT_EQ(decoded.pixels[0], 0x80402010u);
 }
 
+TEST(PixelImageCodec, AgreesWithLibPngInBothDirections) {
+    const PixelImage source{3, 2, {0x80402010u, 0xFF123456u, 0x00000000u, 0x40000040u, 0xC0C0C0C0u, 0x7F7F0000u}};
+    const auto expectClose = [&](const PixelImage& decoded, const char* how) {
+        ASSERT_TRUE(decoded.IsValid()) << how;
+        ASSERT_EQ(decoded.pixels.size(), source.pixels.size()) << how;
+        for (std::size_t i = 0; i < source.pixels.size(); ++i) {
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_NEAR((decoded.pixels[i] >> (8 * k)) & 0xFF, (source.pixels[i] >> (8 * k)) & 0xFF, k == 3 ? 0 : 1)
+                    << how << " pixel " << i << " byte " << k;
+            }
+        }
+    };
+    const std::vector<std::uint8_t> ours = EncodePixelImagePng(source);
+    expectClose(LibPng::DecodePremultiplied(ours.data(), ours.size()), "encoded here, read by libpng");
+    const std::vector<std::uint8_t> reference = LibPng::EncodeWithAlpha(source);
+    expectClose(DecodePixelImage(reference.data(), reference.size()), "written by libpng, decoded here");
+}
+
 TEST(PixelImageCodec, RefusesInvalidImages) {
     EXPECT_TRUE(EncodePixelImagePng(PixelImage{}).empty());
     EXPECT_TRUE(EncodePixelImagePng(PixelImage{2, 2, {1, 2, 3}}).empty());
