@@ -1,6 +1,6 @@
 // Fuzzes the image readers: the bytes are read as a PNG data URL and decoded, and decoded directly
-// as image bytes by both decoders. A decoded image must have the promised shape; an encoded one
-// must decode again to the same pixels.
+// as image bytes by both libpng decoders (the native build's codecs). A decoded image must have the
+// promised shape; encoding it must give a file that decodes again to the same colours.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/util/debug_log_test_api.h"
-#include "capture/image/image_codecs.h"
 #include "capture/image/libpng_codec.h"
 #include "capture/image/png_data_url.h"
 
@@ -21,11 +19,9 @@ void Check(bool condition) {
         std::abort();
 }
 
-void Quiet(const wchar_t*) {}
-
 void DecodeBoth(const std::uint8_t* data, std::size_t size) {
     const std::optional<quorv::Utils::ImageBuffer> image = quorv::LibPng::DecodeStraight(data, size);
-    const quorv::PixelImage pixels = quorv::DecodePixelImage(data, size);
+    const quorv::PixelImage pixels = quorv::LibPng::DecodePremultiplied(data, size);
     // The straight decoder also refuses rows wider than a signed 32-bit stride.
     Check(!image || pixels.IsValid());
     if (!image)
@@ -37,7 +33,7 @@ void DecodeBoth(const std::uint8_t* data, std::size_t size) {
     for (std::uint32_t word : pixels.pixels)
         Check((word & 0xFF) <= word >> 24 && ((word >> 8) & 0xFF) <= word >> 24 && ((word >> 16) & 0xFF) <= word >> 24);
     // Encoding what was decoded gives a file that decodes to the same colours.
-    const std::vector<std::uint8_t> png = quorv::Utils::EncodePng(*image);
+    const std::vector<std::uint8_t> png = quorv::LibPng::EncodeOpaque(*image);
     Check(!png.empty());
     const std::optional<quorv::Utils::ImageBuffer> again = quorv::LibPng::DecodeStraight(png.data(), png.size());
     Check(again && again->width == image->width && again->height == image->height);
@@ -48,8 +44,6 @@ void DecodeBoth(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = (quorv::detail::SetDebugOutputForTesting(Quiet), true);
-    (void)quiet;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (const std::optional<std::vector<std::uint8_t>> png = quorv::ReadPngDataUrl(text)) {
         Check(quorv::HasPngSignature(png->data(), png->size()));

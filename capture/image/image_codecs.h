@@ -26,6 +26,9 @@ std::vector<std::uint8_t> EncodePng(const ImageBuffer& image);
 // do not decode.
 std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes);
 
+// The error-report category of the image codecs.
+inline constexpr std::string_view kImageReportCategory = "image_codec";
+
 // Records an error-report event of the image codecs naming the failed step.
 void ReportImageError(std::string_view step);
 

@@ -25,8 +25,6 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-constexpr const char* kImageReportCategory = "image_codec";
-
 // Enters the multithreaded apartment for one call; leaves it only when this call entered it.
 class MultithreadedApartment {
 public:
@@ -94,13 +92,9 @@ bool ReportIfFailed(HRESULT result, std::string_view step) {
     if (SUCCEEDED(result))
         return true;
     const auto code = static_cast<std::uint32_t>(result);
-    TelemetryManager::Instance().RecordEvent(kImageReportCategory, std::string(step), std::to_string(code),
+    TelemetryManager::Instance().RecordEvent(std::string(kImageReportCategory), std::string(step), std::to_string(code),
                                              DiagnosticFields{{"hresult", static_cast<std::int64_t>(code)}});
     return false;
-}
-
-void ReportImageError(std::string_view step) {
-    TelemetryManager::Instance().RecordEvent(kImageReportCategory, std::string(step), std::string());
 }
 
 std::vector<std::uint8_t> EncodePng(const ImageBuffer& image) {
@@ -195,7 +189,7 @@ std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes) {
     }
     if (written != bytes.size()) {
         TelemetryManager::Instance().RecordEvent(
-            kImageReportCategory, "image_decode_short_write",
+            std::string(kImageReportCategory), "image_decode_short_write",
             std::to_string(written) + "/" + std::to_string(bytes.size()),
             DiagnosticFields{{"written", written}, {"bytes", static_cast<std::int64_t>(bytes.size())}});
         return std::nullopt;
@@ -214,7 +208,7 @@ std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes) {
     const Gdiplus::Status status = bitmap->GetLastStatus();
     if (status != Gdiplus::Ok) {
         TelemetryManager::Instance().RecordEvent(
-            kImageReportCategory, "image_decode_bitmap_status", std::to_string(static_cast<int>(status)),
+            std::string(kImageReportCategory), "image_decode_bitmap_status", std::to_string(static_cast<int>(status)),
             DiagnosticFields{{"status", static_cast<int>(status)}, {"bytes", static_cast<std::int64_t>(bytes.size())}});
         LogFormat("[Image] DecodeImage: {} bytes do not decode (status {})", bytes.size(), static_cast<int>(status));
         return std::nullopt;
@@ -235,7 +229,7 @@ std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes) {
     Gdiplus::BitmapData data{};
     const Gdiplus::Status locked = bitmap->LockBits(&rect, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data);
     if (locked != Gdiplus::Ok) {
-        TelemetryManager::Instance().RecordEvent(kImageReportCategory, "image_decode_lock",
+        TelemetryManager::Instance().RecordEvent(std::string(kImageReportCategory), "image_decode_lock",
                                                  std::to_string(static_cast<int>(locked)),
                                                  DiagnosticFields{{"status", static_cast<int>(locked)},
                                                                   {"width", image.width},

@@ -5,12 +5,8 @@
 
 namespace quorv::Utils {
 
-namespace {
-constexpr const char* kImageReportCategory = "image_codec";
-}
-
 void ReportImageError(std::string_view step) {
-    TelemetryManager::Instance().RecordEvent(kImageReportCategory, std::string(step), std::string());
+    TelemetryManager::Instance().RecordEvent(std::string(kImageReportCategory), std::string(step), std::string());
 }
 
 }  // namespace quorv::Utils

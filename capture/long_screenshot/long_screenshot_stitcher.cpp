@@ -111,39 +111,41 @@ bool Lower(const OverlapCandidate& a, const OverlapCandidate& b) {
 }  // namespace
 
 LongScreenshotStitcher::LongScreenshotStitcher(const Utils::ImageBuffer& initial, std::int32_t maxHeight)
-    : image_(Packed(initial)), maxHeight_(maxHeight) {}
-
-LongScreenshotStitcher::CoarseSamples LongScreenshotStitcher::PackCoarseSamples(const Utils::ImageBuffer& frame,
-                                                                                std::int32_t rows) const {
-    CoarseSamples samples;
+    : image_(Packed(initial)), maxHeight_(maxHeight) {
     const std::size_t columns = (static_cast<std::size_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
-    samples.rowBytes = (columns * 3 + 15) / 16 * 16;
-    rows = std::clamp(rows, 0, std::min(image_.height, frame.height));
-    samples.firstRow = image_.height - rows;
-    const auto pack = [&](const Utils::ImageBuffer& source, std::int32_t first, std::vector<std::uint8_t>& out) {
-        out.assign(samples.rowBytes * static_cast<std::size_t>(rows), 0);
-        for (std::int32_t y = 0; y < rows; ++y) {
-            const std::uint8_t* in = Row(source, first + y);
-            std::uint8_t* packed = out.data() + samples.rowBytes * static_cast<std::size_t>(y);
-            for (std::size_t c = 0; c < columns; ++c, packed += 3) {
-                const std::uint8_t* pixel = in + c * kCoarseColumnStep * 4;
-                packed[0] = pixel[0];
-                packed[1] = pixel[1];
-                packed[2] = pixel[2];
-            }
-        }
-    };
-    pack(image_, samples.firstRow, samples.stitched);
-    pack(frame, 0, samples.frame);
-    return samples;
+    coarseRowBytes_ = (columns * 3 + 15) / 16 * 16;
+    PackCoarseRows(image_, 0, image_.height, coarseRows_);
 }
 
-double LongScreenshotStitcher::CoarseCost(const CoarseSamples& samples, std::int32_t offset, std::int32_t frameHeight,
-                                          double stopAbove) const {
+void LongScreenshotStitcher::PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count,
+                                            std::vector<std::uint8_t>& out) const {
+    const std::size_t columns = (static_cast<std::size_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
+    std::size_t at = out.size();
+    out.resize(at + coarseRowBytes_ * static_cast<std::size_t>(std::max(count, 0)), 0);
+    for (std::int32_t y = first; y < first + count; ++y, at += coarseRowBytes_) {
+        const std::uint8_t* in = Row(source, y);
+        std::uint8_t* packed = out.data() + at;
+        for (std::size_t c = 0; c < columns; ++c, packed += 3) {
+            const std::uint8_t* pixel = in + c * kCoarseColumnStep * 4;
+            packed[0] = pixel[0];
+            packed[1] = pixel[1];
+            packed[2] = pixel[2];
+        }
+    }
+}
+
+std::vector<std::uint8_t> LongScreenshotStitcher::PackCoarseFrame(const Utils::ImageBuffer& frame) const {
+    std::vector<std::uint8_t> packed;
+    if (frame.width == image_.width && IsUsable(frame))
+        PackCoarseRows(frame, 0, std::min(frame.height, image_.height), packed);
+    return packed;
+}
+
+double LongScreenshotStitcher::CoarseCost(const std::vector<std::uint8_t>& packedFrame, std::int32_t offset,
+                                          std::int32_t frameHeight, double stopAbove) const {
     const std::int64_t overlap = std::min<std::int64_t>(static_cast<std::int64_t>(image_.height) - offset, frameHeight);
-    const std::int64_t packedRows =
-        static_cast<std::int64_t>(samples.stitched.size() / std::max<std::size_t>(samples.rowBytes, 1));
-    if (overlap <= 0 || offset < samples.firstRow || overlap > packedRows)
+    if (overlap <= 0 || offset < 0 || coarseRowBytes_ == 0 ||
+        static_cast<std::uint64_t>(overlap) * coarseRowBytes_ > packedFrame.size())
         return kNoOverlapCost;
     const std::int64_t rowStep =
         std::max<std::int64_t>(overlap <= kDenseRowLimit ? 1 : 2, (overlap + kCoarseRows - 1) / kCoarseRows);
@@ -153,10 +155,9 @@ double LongScreenshotStitcher::CoarseCost(const CoarseSamples& samples, std::int
         return kNoOverlapCost;
     std::uint64_t sum = 0;
     for (std::int64_t f = 0; f < overlap; f += rowStep) {
-        const std::uint8_t* stitched =
-            samples.stitched.data() + samples.rowBytes * static_cast<std::size_t>(offset - samples.firstRow + f);
-        const std::uint8_t* incoming = samples.frame.data() + samples.rowBytes * static_cast<std::size_t>(f);
-        sum += PackedDistance(stitched, incoming, samples.rowBytes);
+        const std::uint8_t* stitched = coarseRows_.data() + coarseRowBytes_ * static_cast<std::size_t>(offset + f);
+        const std::uint8_t* incoming = packedFrame.data() + coarseRowBytes_ * static_cast<std::size_t>(f);
+        sum += PackedDistance(stitched, incoming, coarseRowBytes_);
         if (static_cast<double>(sum) / count > stopAbove)
             break;
     }
@@ -232,12 +233,12 @@ std::optional<std::int32_t> LongScreenshotStitcher::FindOverlap(const Utils::Ima
 
     // Coarse pass: the kRefinedCandidates cheapest offsets. A candidate is measured only until it
     // is certain to cost more than the worst one kept.
-    const CoarseSamples samples = PackCoarseSamples(frame, e);
+    const std::vector<std::uint8_t> packedFrame = PackCoarseFrame(frame);
     std::priority_queue<OverlapCandidate, std::vector<OverlapCandidate>, decltype(&Lower)> kept(Lower);
     for (std::int32_t offset = highest; offset >= lowest; --offset) {
         const bool fullSet = kept.size() == kRefinedCandidates;
         const double limit = fullSet ? kept.top().score : std::numeric_limits<double>::infinity();
-        const OverlapCandidate candidate{CoarseCost(samples, offset, frame.height, limit), offset};
+        const OverlapCandidate candidate{CoarseCost(packedFrame, offset, frame.height, limit), offset};
         if (!fullSet) {
             kept.push(candidate);
         } else if (Lower(candidate, kept.top())) {
@@ -298,6 +299,7 @@ StitchResult LongScreenshotStitcher::AddFrame(const Utils::ImageBuffer& frame) {
         }
         for (std::int32_t y = overlap; y < overlap + rows; ++y)
             image_.pixels.insert(image_.pixels.end(), Row(frame, y), Row(frame, y) + rowBytes);
+        PackCoarseRows(frame, overlap, rows, coarseRows_);
         image_.height += rows;
         rowsAppended_ += rows;
         if (IsFull())

@@ -47,18 +47,12 @@ public:
     double OverlapCost(const Utils::ImageBuffer& frame, std::int32_t offset, bool coarse,
                        double stopAbove = 1e300) const;
 
-    // The coarse samples (every 16th pixel's blue, green and red bytes) of the frame's rows and of
-    // the stitched image's last `rows` rows, packed contiguously so that the coarse pass reads a
+    // The coarse samples (every 16th pixel's blue, green and red bytes) of the frame's rows, packed
+    // contiguously like those the stitcher keeps of its own rows, so that the coarse pass reads a
     // few hundred bytes per row instead of a cache line per sample.
-    struct CoarseSamples {
-        std::size_t rowBytes = 0;   // packed bytes per row (a multiple of 16)
-        std::int32_t firstRow = 0;  // stitched row of the first packed stitched row
-        std::vector<std::uint8_t> stitched;
-        std::vector<std::uint8_t> frame;
-    };
-    CoarseSamples PackCoarseSamples(const Utils::ImageBuffer& frame, std::int32_t rows) const;
-    // OverlapCost(frame, offset, true, stopAbove) from packed samples (offset at or after firstRow).
-    double CoarseCost(const CoarseSamples& samples, std::int32_t offset, std::int32_t frameHeight,
+    std::vector<std::uint8_t> PackCoarseFrame(const Utils::ImageBuffer& frame) const;
+    // OverlapCost(frame, offset, true, stopAbove) from the packed frame.
+    double CoarseCost(const std::vector<std::uint8_t>& packedFrame, std::int32_t offset, std::int32_t frameHeight,
                       double stopAbove = 1e300) const;
 
     // Whether the frame has enough texture to be placed: a mean difference of at least 1.5 between
@@ -69,8 +63,13 @@ public:
     std::optional<std::int32_t> FindOverlap(const Utils::ImageBuffer& frame) const;
 
 private:
+    void PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count,
+                        std::vector<std::uint8_t>& out) const;
+
     Utils::ImageBuffer image_;
     std::int32_t maxHeight_;
+    std::size_t coarseRowBytes_ = 0;        // packed bytes per row, a multiple of 16
+    std::vector<std::uint8_t> coarseRows_;  // the coarse samples of every stitched row
     int noProgressCount_ = 0;
     std::int64_t rowsAppended_ = 0;
 };

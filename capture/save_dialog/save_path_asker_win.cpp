@@ -13,6 +13,7 @@
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
 #include "capture/save_dialog/save_dialog.h"
+#include "lumo/platform/com_object_win.h"
 
 namespace quorv {
 namespace {
@@ -26,7 +27,7 @@ constexpr GUID kSaveDialogClientGuid = {0x44b332b8, 0x5f70, 0x47b2, {0x83, 0x5f,
 std::atomic<HWND> g_dialogWindow{nullptr};
 
 // Learns the dialog's window from its events and closes it when the save service is stopping.
-class SaveDialogEvents : public IFileDialogEvents {
+class SaveDialogEvents : public lumo::ComObject<IFileDialogEvents> {
 public:
     explicit SaveDialogEvents(std::function<bool()> stopped) : stopped_(std::move(stopped)) {}
 
@@ -40,13 +41,6 @@ public:
         }
         *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++count_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --count_;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT STDMETHODCALLTYPE OnFileOk(IFileDialog* dialog) override { return Seen(dialog); }
@@ -67,8 +61,6 @@ public:
     }
 
 private:
-    ~SaveDialogEvents() = default;
-
     HRESULT Seen(IFileDialog* dialog) {
         ComPtr<IOleWindow> window;
         HWND handle = nullptr;
@@ -81,7 +73,6 @@ private:
         return S_OK;
     }
 
-    std::atomic<ULONG> count_{1};
     std::function<bool()> stopped_;
 };
 

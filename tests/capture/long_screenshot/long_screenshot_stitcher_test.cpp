@@ -196,12 +196,21 @@ TEST(LongScreenshotStitcher, PackedCoarseCostEqualsTheSampledCost) {
         const SyntheticPage page = SyntheticPage::Textured(width, 800, static_cast<std::uint32_t>(width));
         LongScreenshotStitcher stitcher(page.Capture(0, 400));
         const Utils::ImageBuffer frame = page.Capture(100, 300, 8);
-        const LongScreenshotStitcher::CoarseSamples samples = stitcher.PackCoarseSamples(frame, 300);
+        const std::vector<std::uint8_t> packed = stitcher.PackCoarseFrame(frame);
         for (std::int32_t offset = 100; offset <= 380; offset += 7) {
-            EXPECT_EQ(stitcher.CoarseCost(samples, offset, frame.height), stitcher.OverlapCost(frame, offset, true))
+            EXPECT_EQ(stitcher.CoarseCost(packed, offset, frame.height), stitcher.OverlapCost(frame, offset, true))
                 << width << " " << offset;
         }
-        EXPECT_EQ(stitcher.CoarseCost(samples, 100, frame.height), 0.0);
+        EXPECT_EQ(stitcher.CoarseCost(packed, 100, frame.height), 0.0);
+        // The packed rows grow with the stitched image.
+        ASSERT_EQ(stitcher.AddFrame(page.Capture(137, 400)), StitchResult::Appended) << width;
+        const Utils::ImageBuffer later = page.Capture(260, 277);
+        const std::vector<std::uint8_t> laterPacked = stitcher.PackCoarseFrame(later);
+        for (std::int32_t offset = 260; offset <= 517; offset += 11) {
+            EXPECT_EQ(stitcher.CoarseCost(laterPacked, offset, later.height), stitcher.OverlapCost(later, offset, true))
+                << width << " " << offset;
+        }
+        EXPECT_EQ(stitcher.CoarseCost(laterPacked, 260, later.height), 0.0);
     }
 }
 
