@@ -56,6 +56,15 @@ ComPtr<IWICImagingFactory> CreateFactory(HRESULT& result) {
     return factory;
 }
 
+// The WIC factory; null when the thread cannot use COM or there is no factory.
+ComPtr<IWICImagingFactory> UsableFactory(const MultithreadedApartment& apartment) {
+    if (!apartment.Usable())
+        return nullptr;
+    HRESULT result = S_OK;
+    ComPtr<IWICImagingFactory> factory = CreateFactory(result);
+    return SUCCEEDED(result) ? factory : nullptr;
+}
+
 // The bytes of an HGLOBAL memory stream; empty when they cannot be read.
 std::vector<std::uint8_t> StreamBytes(IStream* stream) {
     HGLOBAL block = nullptr;
@@ -251,11 +260,8 @@ PixelImage DecodePixelImage(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr || size == 0 || size > kMaxCodecBytes)
         return {};
     MultithreadedApartment apartment;
-    if (!apartment.Usable())
-        return {};
-    HRESULT result = S_OK;
-    ComPtr<IWICImagingFactory> factory = CreateFactory(result);
-    if (FAILED(result))
+    const ComPtr<IWICImagingFactory> factory = UsableFactory(apartment);
+    if (!factory)
         return {};
     ComPtr<IWICStream> stream;
     ComPtr<IWICBitmapDecoder> decoder;
@@ -287,11 +293,8 @@ std::vector<std::uint8_t> EncodePixelImagePng(const PixelImage& image) {
     if (!image.IsValid() || image.pixels.size() > kMaxPixelImagePixels)
         return {};
     MultithreadedApartment apartment;
-    if (!apartment.Usable())
-        return {};
-    HRESULT result = S_OK;
-    ComPtr<IWICImagingFactory> factory = CreateFactory(result);
-    if (FAILED(result))
+    const ComPtr<IWICImagingFactory> factory = UsableFactory(apartment);
+    if (!factory)
         return {};
     ComPtr<IStream> stream;
     ComPtr<IWICBitmapEncoder> encoder;
