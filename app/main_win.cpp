@@ -28,6 +28,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/utils_brightness.h"
 #include "app/util/utils_clipboard.h"
+#include "capture/save_dialog/save_dialog.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_wiring_win.h"
 #include "input/hooks/input_manager_win.h"
@@ -87,6 +88,7 @@ void WireServices(quorv::AppServices& services) {
     });
     services.clearFirstRun.Fill([] { ConfigManager::Instance().SetBool("general", "first_run", false); });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
+    services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "app/util/clipboard_owner_win.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_input_win.h"
 
@@ -176,7 +177,7 @@ void SetClipboardText(const std::wstring& text) {
     std::memcpy(data, text.c_str(), length * sizeof(wchar_t));
     data[length] = L'\0';
     GlobalUnlock(block);
-    if (!OpenClipboard(nullptr)) {
+    if (!OpenClipboardForWriting()) {
         ReportClipboardFailure(kClipboardOpenFailed, GetLastError());
         GlobalFree(block);
         return;
@@ -249,7 +250,7 @@ ClipboardSnapshot SaveClipboard() {
 }
 
 void RestoreClipboard(const ClipboardSnapshot& snapshot) {
-    if (!snapshot.taken || !OpenClipboard(nullptr)) {
+    if (!snapshot.taken || !OpenClipboardForWriting()) {
         return;
     }
     EmptyClipboard();

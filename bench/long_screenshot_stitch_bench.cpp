@@ -1,0 +1,167 @@
+// Placing long-screenshot frames: the stitcher against a plain matcher that looks for the largest
+// overlap whose rows are byte-for-byte equal (memcmp per row), on the same synthetic 1920 x 1080
+// captures of a document page scrolled by 50 to 300 rows. Exact captures, and captures with
+// +-3 noise per colour byte as screens give. Items per second are frames per second; the counter
+// "placed" is the share of frames each matcher placed at the right offset.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "capture/long_screenshot/long_screenshot_stitcher.h"
+#include "tests/capture/synthetic_page.h"
+
+namespace {
+
+using quorv::LongScreenshotStitcher;
+using quorv::StitchResult;
+using quorv::testing::PageRandom;
+using quorv::testing::SyntheticPage;
+using quorv::Utils::ImageBuffer;
+
+constexpr std::int32_t kWidth = 1920;
+constexpr std::int32_t kRegion = 1080;
+constexpr int kFramesPerPage = 24;
+
+// A white page with lines of dark "words" (16 rows of text in every 24) and a coloured block now
+// and then, like a document or a web page.
+SyntheticPage DocumentPage(std::int32_t height) {
+    SyntheticPage page;
+    page.width = kWidth;
+    page.height = height;
+    page.pixels.assign(static_cast<std::size_t>(kWidth) * height * 4, 255);
+    PageRandom random(1234);
+    for (std::int32_t band = 0; band * 24 < height; ++band) {
+        const std::int32_t top = band * 24 + 4;
+        std::int32_t x = 80 + static_cast<std::int32_t>(random.Next() % 40);
+        const std::int32_t end = kWidth - 80 - static_cast<std::int32_t>(random.Next() % 600);
+        const bool block = random.Next() % 9 == 0;
+        while (x < end) {
+            const std::int32_t word = 20 + static_cast<std::int32_t>(random.Next() % 90);
+            for (std::int32_t y = top; y < std::min(top + 16, height); ++y) {
+                std::uint8_t* row = page.pixels.data() + static_cast<std::size_t>(y) * kWidth * 4;
+                for (std::int32_t i = x; i < std::min(x + word, end); ++i) {
+                    if (block) {
+                        row[i * 4] = 200;
+                        row[i * 4 + 1] = static_cast<std::uint8_t>(120 + band % 100);
+                        row[i * 4 + 2] = 40;
+                    } else if (random.Next() % 3 == 0) {
+                        const std::uint8_t ink = static_cast<std::uint8_t>(random.Next() % 90);
+                        row[i * 4] = row[i * 4 + 1] = row[i * 4 + 2] = ink;
+                    }
+                }
+            }
+            x += word + 8 + static_cast<std::int32_t>(random.Next() % 8);
+        }
+    }
+    return page;
+}
+
+struct Scroll {
+    std::vector<std::int32_t> tops;  // tops[0] = 0 is the initial capture
+    SyntheticPage page;
+};
+
+const Scroll& Document() {
+    static const Scroll scroll = [] {
+        Scroll s;
+        PageRandom random(77);
+        s.tops.push_back(0);
+        for (int i = 0; i < kFramesPerPage; ++i)
+            s.tops.push_back(s.tops.back() + 50 + static_cast<std::int32_t>(random.Next() % 251));
+        s.page = DocumentPage(s.tops.back() + kRegion);
+        return s;
+    }();
+    return scroll;
+}
+
+const ImageBuffer& Frame(std::size_t index, bool noisy) {
+    static std::vector<std::optional<ImageBuffer>> frames[2];
+    std::vector<std::optional<ImageBuffer>>& list = frames[noisy ? 1 : 0];
+    list.resize(Document().tops.size());
+    if (!list[index]) {
+        list[index] = Document().page.Capture(Document().tops[index], kRegion);
+        if (noisy && index > 0)
+            quorv::testing::AddNoise(*list[index], 3, static_cast<std::uint32_t>(index) * 31 + 1);
+    }
+    return *list[index];
+}
+
+// The reference: the largest overlap (at least 20 rows) whose rows are all byte-for-byte equal.
+class PlainMatcher {
+public:
+    explicit PlainMatcher(const ImageBuffer& initial) : image_(initial) {}
+
+    bool AddFrame(const ImageBuffer& frame) {
+        const std::int32_t stitched = image_.height;
+        const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 4;
+        for (std::int32_t overlap = std::min(frame.height, stitched); overlap >= 20; --overlap) {
+            const std::uint8_t* base = image_.pixels.data() + static_cast<std::size_t>(stitched - overlap) * rowBytes;
+            bool equal = true;
+            for (std::int32_t f = 0; f < overlap && equal; ++f)
+                equal = std::memcmp(base + f * rowBytes, frame.pixels.data() + f * frame.stride, rowBytes) == 0;
+            if (!equal)
+                continue;
+            for (std::int32_t y = overlap; y < frame.height; ++y) {
+                const std::uint8_t* row = frame.pixels.data() + static_cast<std::size_t>(y) * frame.stride;
+                image_.pixels.insert(image_.pixels.end(), row, row + rowBytes);
+            }
+            image_.height += frame.height - overlap;
+            return true;
+        }
+        return false;
+    }
+    std::int32_t Height() const { return image_.height; }
+
+private:
+    ImageBuffer image_;
+};
+
+struct OurMatcher {
+    explicit OurMatcher(const ImageBuffer& initial) : stitcher(initial) {}
+    bool AddFrame(const ImageBuffer& frame) { return stitcher.AddFrame(frame) == StitchResult::Appended; }
+    std::int32_t Height() const { return stitcher.Image().height; }
+    LongScreenshotStitcher stitcher;
+};
+
+template <typename Matcher>
+void StitchFrames(benchmark::State& state) {
+    const bool noisy = state.range(0) != 0;
+    for (std::size_t i = 0; i < Document().tops.size(); ++i)
+        Frame(i, noisy);  // built before timing
+    std::optional<Matcher> matcher;
+    std::size_t next = 1;
+    std::int64_t frames = 0;
+    std::int64_t placed = 0;
+    for (auto _ : state) {
+        if (!matcher || next == Document().tops.size()) {
+            state.PauseTiming();
+            matcher.reset();
+            matcher.emplace(Frame(0, noisy));
+            next = 1;
+            state.ResumeTiming();
+        }
+        const bool ok = matcher->AddFrame(Frame(next, noisy));
+        placed += ok && matcher->Height() == Document().tops[next] + kRegion ? 1 : 0;
+        ++frames;
+        ++next;
+    }
+    state.SetItemsProcessed(frames);
+    state.counters["placed"] = frames == 0 ? 0.0 : static_cast<double>(placed) / static_cast<double>(frames);
+}
+
+void BM_StitcherFrames(benchmark::State& state) {
+    StitchFrames<OurMatcher>(state);
+}
+void BM_PlainMemcmpMatcherFrames(benchmark::State& state) {
+    StitchFrames<PlainMatcher>(state);
+}
+BENCHMARK(BM_StitcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMemcmpMatcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

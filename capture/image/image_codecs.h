@@ -1,0 +1,45 @@
+#pragma once
+// The image codecs every capture tool, the scripts' runtime API and device sharing call. They keep
+// no state, run on any thread and never throw: a failure gives an empty result (recorded in the
+// error reports and the debug log where noted). Windows encodes and decodes with the system's
+// codecs; the native build with libpng (capture/image/libpng_codec.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "capture/image/image_buffer.h"
+
+namespace quorv {
+
+namespace Utils {
+
+// A complete opaque 24-bit RGB PNG file of the image: the fourth byte of every pixel is dropped and
+// rows are read at the image's stride (wider rows are fine). Empty, with an error-report event, for
+// a width or height below 1, a width above 0x1FFFFFFF, a stride below width * 4, no pixels, fewer
+// than height * stride pixel bytes, or an encoder failure; a refused size allocates nothing.
+std::vector<std::uint8_t> EncodePng(const ImageBuffer& image);
+
+// The image in B, G, R, A bytes with straight alpha and stride width * 4; nothing when the bytes
+// do not decode.
+std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes);
+
+// The error-report category of the image codecs.
+inline constexpr std::string_view kImageReportCategory = "image_codec";
+
+// Records an error-report event of the image codecs naming the failed step.
+void ReportImageError(std::string_view step);
+
+}  // namespace Utils
+
+// The first frame of an encoded image as premultiplied words; invalid for a null pointer, no bytes,
+// more than 0xFFFFFFFF bytes, bytes that do not decode, or more than kMaxPixelImagePixels pixels.
+PixelImage DecodePixelImage(const std::uint8_t* data, std::size_t size);
+
+// A PNG file with straight alpha of a valid image of at most kMaxPixelImagePixels pixels (the
+// alpha channel is kept); empty on failure.
+std::vector<std::uint8_t> EncodePixelImagePng(const PixelImage& image);
+
+}  // namespace quorv

@@ -1,0 +1,27 @@
+#pragma once
+// The Windows-only image functions: screen capture and the image clipboard, and the encoder's two
+// error-report helpers.
+
+#include <windows.h>
+
+#include <optional>
+#include <string_view>
+
+#include "capture/image/image_buffer.h"
+
+namespace quorv::Utils {
+
+// The pixels of a rectangle of the virtual desktop (right and bottom exclusive), stride width * 4;
+// layered windows included. Nothing, with a log line, for an empty rectangle or a GDI failure.
+std::optional<ImageBuffer> CaptureScreenRect(const RECT& rect);
+
+// Puts the image on the clipboard as CF_DIB (bottom-up, 32 bits, opaque) and CF_BITMAP, each even
+// when the other failed. Expects stride width * 4 and height * stride pixel bytes. Nothing is
+// placed while another program holds the clipboard open. Call it on the UI thread.
+void CopyImageToClipboard(const ImageBuffer& image);
+
+// True for a successful result; else records an error-report event naming the step, with the
+// result as an unsigned decimal number, and gives false.
+bool ReportIfFailed(HRESULT result, std::string_view step);
+
+}  // namespace quorv::Utils

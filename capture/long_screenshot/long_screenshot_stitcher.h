@@ -1,0 +1,77 @@
+#pragma once
+// Grows one tall image out of successive captures of the same screen region while the page under
+// it scrolls down. Each frame is placed where its top rows repeat the bottom rows collected so far,
+// and only the rows below that overlap are appended. Used on one thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "capture/image/image_buffer.h"
+#include "capture/long_screenshot/overlap_choice.h"
+
+namespace quorv {
+
+enum class StitchResult : int {
+    Appended = 0,    // rows were added
+    NoNewRows = 1,   // placed, but fewer than 2 new rows
+    EndReached = 2,  // the third placed frame in a row without new rows, or the image is full
+    Rejected = 3,    // no reliable placement; nothing changed
+};
+
+// Tallest stitched image in rows.
+inline constexpr std::int32_t kMaxStitchedHeight = 32768;
+
+class LongScreenshotStitcher {
+public:
+    // Starts from the region's first capture (its rows are repacked at stride width * 4). An
+    // initial image at or above maxHeight rows is kept whole and is full from the start.
+    explicit LongScreenshotStitcher(const Utils::ImageBuffer& initial, std::int32_t maxHeight = kMaxStitchedHeight);
+
+    // Places a capture of the region and appends its new rows. A frame that would grow the image
+    // past the maximum height appends up to it (Appended) and the stitcher is full; every frame
+    // after that gives EndReached.
+    StitchResult AddFrame(const Utils::ImageBuffer& frame);
+
+    const Utils::ImageBuffer& Image() const { return image_; }
+    // Placed frames in a row that added no rows (only an appended frame resets it).
+    int NoProgressCount() const { return noProgressCount_; }
+    // Rows appended since the start: 0 when the page never moved.
+    std::int64_t RowsAppended() const { return rowsAppended_; }
+    bool IsFull() const { return image_.height >= maxHeight_; }
+
+    // Mean B, G, R distance of frame rows 0 ... T - offset - 1 to stitched rows offset ... T - 1
+    // (T the stitched height), sampled coarsely or finely; 255 when nothing overlaps. Measuring
+    // stops early once the mean is known to exceed stopAbove (the result is then above it too).
+    double OverlapCost(const Utils::ImageBuffer& frame, std::int32_t offset, bool coarse,
+                       double stopAbove = 1e300) const;
+
+    // The coarse samples (every 16th pixel's blue, green and red bytes) of the frame's rows, packed
+    // contiguously like those the stitcher keeps of its own rows, so that the coarse pass reads a
+    // few hundred bytes per row instead of a cache line per sample.
+    std::vector<std::uint8_t> PackCoarseFrame(const Utils::ImageBuffer& frame) const;
+    // OverlapCost(frame, offset, true, stopAbove) from the packed frame.
+    double CoarseCost(const std::vector<std::uint8_t>& packedFrame, std::int32_t offset, std::int32_t frameHeight,
+                      double stopAbove = 1e300) const;
+
+    // Whether the frame has enough texture to be placed: a mean difference of at least 1.5 between
+    // points 8 pixels apart, across and down.
+    static bool HasEnoughDetail(const Utils::ImageBuffer& frame);
+
+    // The offset at which the frame's first row lies in the stitched image, or none.
+    std::optional<std::int32_t> FindOverlap(const Utils::ImageBuffer& frame) const;
+
+private:
+    void PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count,
+                        std::vector<std::uint8_t>& out) const;
+
+    Utils::ImageBuffer image_;
+    std::int32_t maxHeight_;
+    std::size_t coarseRowBytes_ = 0;        // packed bytes per row, a multiple of 16
+    std::vector<std::uint8_t> coarseRows_;  // the coarse samples of every stitched row
+    int noProgressCount_ = 0;
+    std::int64_t rowsAppended_ = 0;
+};
+
+}  // namespace quorv

@@ -1,0 +1,262 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/startup/ui_dispatch.h"
+#include "app/util/clipboard_owner_win.h"
+#include "app/util/debug_log_test_api.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/image_codecs_win.h"
+#include "capture/image/libpng_codec.h"
+
+namespace quorv {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// The colour of the test pattern at (x, y) as 0x00RRGGBB.
+std::uint32_t PatternColour(int x, int y) {
+    return (static_cast<std::uint32_t>(x * 37 % 256) << 16) | (static_cast<std::uint32_t>(y * 53 % 256) << 8) |
+           static_cast<std::uint32_t>((x / 8 + y / 8) % 2 == 0 ? 0x20 : 0xD0);
+}
+
+LRESULT CALLBACK PatternProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        std::vector<std::uint32_t> pixels(kWidth * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels[y * kWidth + x] = PatternColour(x, y);
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = kWidth;
+        info.bmiHeader.biHeight = -kHeight;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        SetDIBitsToDevice(dc, 0, 0, kWidth, kHeight, 0, 0, 0, kHeight, pixels.data(), &info, DIB_RGB_COLORS);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A topmost borderless window painted with the pattern.
+class PatternWindow {
+public:
+    explicit PatternWindow(POINT origin) {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = PatternProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"QuorvCapturePatternTest";
+        RegisterClassW(&wc);
+        window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"pattern", WS_POPUP | WS_VISIBLE,
+                                  origin.x, origin.y, kWidth, kHeight, nullptr, nullptr, wc.hInstance, nullptr);
+        UpdateWindow(window_);
+    }
+    ~PatternWindow() { DestroyWindow(window_); }
+    HWND handle() const { return window_; }
+
+private:
+    HWND window_ = nullptr;
+};
+
+void Pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+// True when the capture shows the pattern exactly (blue, green, red).
+bool ShowsPattern(const Utils::ImageBuffer& image) {
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint8_t* p = image.pixels.data() + y * image.stride + x * 4;
+            const std::uint32_t colour = (p[2] << 16) | (p[1] << 8) | p[0];
+            if (colour != PatternColour(x, y))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Captures the window's rectangle until it shows the pattern (the window may take a moment to
+// reach the screen), within a deadline.
+std::optional<Utils::ImageBuffer> CapturePattern(const PatternWindow& window) {
+    RECT rect;
+    GetWindowRect(window.handle(), &rect);
+    const DWORD deadline = GetTickCount() + 10000;
+    std::optional<Utils::ImageBuffer> image;
+    do {
+        Pump();
+        image = Utils::CaptureScreenRect(rect);
+        if (image && ShowsPattern(*image))
+            return image;
+        Sleep(20);
+    } while (GetTickCount() < deadline);
+    return image;
+}
+
+std::vector<std::wstring>* g_logLines = nullptr;
+void RecordLog(const wchar_t* text) {
+    if (g_logLines != nullptr)
+        g_logLines->push_back(text);
+}
+
+TEST(CaptureScreenRect, CopiesTheScreenPixelExact) {
+    PatternWindow window({200, 150});
+    const std::optional<Utils::ImageBuffer> image = CapturePattern(window);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, kWidth);
+    EXPECT_EQ(image->height, kHeight);
+    EXPECT_EQ(image->stride, kWidth * 4);
+    EXPECT_EQ(image->pixels.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
+    EXPECT_TRUE(ShowsPattern(*image));
+
+    // Through the system's PNG encoder and libpng's decoder the pixels stay the same.
+    const std::vector<std::uint8_t> png = Utils::EncodePng(*image);
+    ASSERT_FALSE(png.empty());
+    const std::optional<Utils::ImageBuffer> decoded = LibPng::DecodeStraight(png.data(), png.size());
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(ShowsPattern(*decoded));
+    for (std::size_t i = 3; i < decoded->pixels.size(); i += 4)
+        ASSERT_EQ(decoded->pixels[i], 255);
+}
+
+TEST(CaptureScreenRect, EmptyRectangleGivesNothingAndOneLogLine) {
+    std::vector<std::wstring> lines;
+    g_logLines = &lines;
+    const auto previous = detail::SetDebugOutputForTesting(RecordLog);
+    const std::optional<Utils::ImageBuffer> none = Utils::CaptureScreenRect(RECT{50, 50, 50, 80});
+    const std::optional<Utils::ImageBuffer> inverted = Utils::CaptureScreenRect(RECT{50, 50, 80, 40});
+    detail::SetDebugOutputForTesting(previous);
+    g_logLines = nullptr;
+    EXPECT_FALSE(none);
+    EXPECT_FALSE(inverted);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(L"0x30"), std::wstring::npos);
+    EXPECT_NE(lines[1].find(L"30x-10"), std::wstring::npos);
+}
+
+// A 200 x 150 image with alpha bytes that are not 255.
+Utils::ImageBuffer ClipboardImage() {
+    Utils::ImageBuffer image;
+    image.width = 200;
+    image.height = 150;
+    image.stride = 800;
+    image.pixels.resize(800 * 150);
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            std::uint8_t* p = image.pixels.data() + y * 800 + x * 4;
+            p[0] = static_cast<std::uint8_t>(x);
+            p[1] = static_cast<std::uint8_t>(y);
+            p[2] = static_cast<std::uint8_t>(x + y);
+            p[3] = static_cast<std::uint8_t>(x % 7);
+        }
+    }
+    return image;
+}
+
+TEST(CopyImageToClipboard, PlacesAnOpaqueBottomUpDibAndABitmap) {
+    PatternWindow window({600, 150});
+    // The test thread plays the UI thread, whose window owns every clipboard write.
+    SetUiDispatchWindow(window.handle());
+    const Utils::ImageBuffer image = ClipboardImage();
+    Utils::CopyImageToClipboard(image);
+    EXPECT_NE(Utils::ClipboardOwnerWindow(), nullptr);
+    EXPECT_EQ(GetClipboardOwner(), Utils::ClipboardOwnerWindow());
+    SetUiDispatchWindow(nullptr);
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
+    HANDLE block = GetClipboardData(CF_DIB);
+    ASSERT_NE(block, nullptr);
+    const auto* data = static_cast<const std::uint8_t*>(GlobalLock(block));
+    ASSERT_NE(data, nullptr);
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, data, sizeof(header));
+    EXPECT_EQ(header.biWidth, 200);
+    EXPECT_EQ(header.biHeight, 150);  // bottom-up
+    EXPECT_EQ(header.biBitCount, 32);
+    EXPECT_EQ(header.biCompression, static_cast<DWORD>(BI_RGB));
+    ASSERT_GE(GlobalSize(block), sizeof(header) + image.pixels.size());
+    const std::uint8_t* rows = data + header.biSize;
+    bool same = true;
+    for (int y = 0; y < 150 && same; ++y) {
+        const std::uint8_t* row = rows + (149 - y) * 800;
+        for (int x = 0; x < 200 && same; ++x) {
+            const std::uint8_t* p = image.pixels.data() + y * 800 + x * 4;
+            same = row[x * 4] == p[0] && row[x * 4 + 1] == p[1] && row[x * 4 + 2] == p[2] && row[x * 4 + 3] == 255;
+        }
+    }
+    EXPECT_TRUE(same);
+    GlobalUnlock(block);
+    CloseClipboard();
+}
+
+TEST(CopyImageToClipboard, PlacesNothingWhileAnotherWindowHoldsTheClipboard) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const wchar_t kText[] = L"kept";
+    HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, sizeof(kText));
+    std::memcpy(GlobalLock(text), kText, sizeof(kText));
+    GlobalUnlock(text);
+    SetClipboardData(CF_UNICODETEXT, text);
+    CloseClipboard();
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool holding = false;
+    bool release = false;
+    std::thread holder([&] {
+        HWND window = CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        const bool opened = OpenClipboard(window) != FALSE;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            holding = opened;
+            release = !opened;
+        }
+        changed.notify_all();
+        std::unique_lock<std::mutex> wait(lock);
+        changed.wait(wait, [&] { return release; });
+        if (opened)
+            CloseClipboard();
+        DestroyWindow(window);
+    });
+    {
+        std::unique_lock<std::mutex> wait(lock);
+        changed.wait(wait, [&] { return holding || release; });
+    }
+    ASSERT_TRUE(holding);
+    Utils::CopyImageToClipboard(ClipboardImage());  // returns at once, placing nothing
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        release = true;
+    }
+    changed.notify_all();
+    holder.join();
+
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    HANDLE kept = GetClipboardData(CF_UNICODETEXT);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_STREQ(static_cast<const wchar_t*>(GlobalLock(kept)), kText);
+    GlobalUnlock(kept);
+    CloseClipboard();
+}
+
+}  // namespace
+}  // namespace quorv
