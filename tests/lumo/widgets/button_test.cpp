@@ -23,7 +23,7 @@ using test::WidgetRecorder;
 class TenPerCodePoint final : public TextMeasurer {
 public:
     Size measure(const Font& font, std::string_view text) const override {
-        return {10.0f * static_cast<float>(countCodePoints(text)), text.empty() ? 0.0f : font.size()};
+        return {10.0f * static_cast<float>(utf8Length(text)), text.empty() ? 0.0f : font.size()};
     }
 };
 

@@ -22,7 +22,7 @@ using test::WidgetRecorder;
 class TallText final : public TextMeasurer {
 public:
     Size measure(const Font&, std::string_view text) const override {
-        return {10.0f * static_cast<float>(countCodePoints(text)), text.empty() ? 0.0f : 30.0f};
+        return {10.0f * static_cast<float>(utf8Length(text)), text.empty() ? 0.0f : 30.0f};
     }
 };
 
