@@ -20,6 +20,7 @@
 #include "app/resources/resource_manager.h"
 #include "app/startup/app_globals.h"
 #include "app/startup/app_services.h"
+#include "app/startup/lua_runner.h"
 #include "app/startup/main_frame_commands.h"
 #include "app/startup/main_frame_win.h"
 #include "app/startup/run_application_win.h"
@@ -34,6 +35,8 @@
 #include "input/hotkeys/hotkey_frame_win.h"
 #include "input/stats/input_stats_service.h"
 #include "input/triggers/action_text.h"
+#include "overlays/gesture/gesture_frame_win.h"
+#include "overlays/gesture/gesture_host.h"
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/interaction_frame_win.h"
 
@@ -112,10 +115,31 @@ private:
     quorv::AppServices& services_;
 };
 
+// The gesture overlay's action runner and settings window.
+class GestureHost final : public quorv::GestureActionHost {
+public:
+    explicit GestureHost(quorv::AppServices& services) : services_(services) {}
+    void RunAction(const std::string& script, const quorv::ActionContext& context) override {
+        if (quorv::g_luaRuntime != nullptr)
+            quorv::g_luaRuntime->RunAction(script, context);
+    }
+    void ShowSettings() override {
+        if (quorv::g_mainFrame != nullptr)
+            quorv::g_mainFrame->ShowSettings();
+    }
+    void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
+
+private:
+    quorv::AppServices& services_;
+};
+
 void WireInteractionHub(quorv::AppServices& services) {
     static HubHost host(services);
+    static GestureHost gestureHost(services);
     quorv::CInteractionFrame& hub = quorv::CInteractionFrame::Instance();
     hub.SetHost(&host);
+    quorv::CGestureFrame::SetHost(&gestureHost);
+    hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>());
     services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
