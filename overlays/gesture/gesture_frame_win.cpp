@@ -99,6 +99,10 @@ void CGestureFrame::SetHost(GestureActionHost* host) {
     g_host = host;
 }
 
+void CGestureFrame::SetClock(Clock clock) {
+    g_clock = clock != nullptr ? clock : &SystemTicks;
+}
+
 CGestureFrame::CGestureFrame() = default;
 CGestureFrame::~CGestureFrame() = default;
 
@@ -413,7 +417,7 @@ void CGestureFrame::Finish(POINT point, bool cancel) {
         }
         LogFormat("[GestureFrame] {} shape '{}' runs action '{}' ({} bytes of script)", WideToUtf8(processPath_), name,
                   action, script.size());
-        if (window != nullptr && IsWindow(window)) {
+        if (window != nullptr && ::IsWindow(window)) {
             SetForegroundWindow(window);
             LogFormat("[GestureFrame] target window {:#x}", reinterpret_cast<std::uintptr_t>(window));
         }
