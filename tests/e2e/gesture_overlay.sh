@@ -108,7 +108,8 @@ done
 e2e_log "trail pixels on the stroke's row: $found"
 ((found >= 5)) || e2e_fail "no trail on the screen mid-drag (see $shot)"
 if [[ -n ${QUORV_E2E_UPDATE_REFERENCE:-} ]]; then
-  convert "$shot" -crop "520x320+$((x0 - 60))+$((y0 - 160))" +repage "$reference" && e2e_log "reference written: $reference"
+  # The stroke and the card, which sits in the middle of the 1280x800 desktop.
+  convert "$shot" -crop "440x220+$((x0 - 30))+280" +repage "$reference" && e2e_log "reference written: $reference"
 fi
 xdotool mouseup 3
 e2e_wait_for 20 clipboard_is "$marker" || e2e_fail "the action did not run: the clipboard holds '$(e2e_clipboard)'"
