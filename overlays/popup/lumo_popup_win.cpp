@@ -28,6 +28,13 @@ bool ToolkitReady() {
     return lumo::Application::instance().init();
 }
 
+// Steps 1 and 2 of every creation: the toolkit must start.
+void RequireToolkit() {
+    if (!ToolkitReady()) {
+        throw std::runtime_error("LUMO initialization failed");
+    }
+}
+
 const char* PresenterName(PopupPresenter presenter) {
     return presenter == PopupPresenter::Gpu ? "GPU" : "layered";
 }
@@ -50,9 +57,7 @@ void* LumoPopup::NativeWindow() const {
 
 lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, unsigned int maxFrameRate) {
     Destroy();
-    if (!ToolkitReady()) {
-        throw std::runtime_error("LUMO initialization failed");
-    }
+    RequireToolkit();
     lumo::WindowOptions options;
     options.title = "Quorv";
     options.popup = true;
@@ -69,9 +74,7 @@ lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, u
 
 lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title) {
     Destroy();
-    if (!ToolkitReady()) {
-        throw std::runtime_error("LUMO initialization failed");
-    }
+    RequireToolkit();
     lumo::WindowOptions options;
     options.title = title;
     options.width = 1240;
@@ -88,9 +91,7 @@ lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title) {
 
 lumo::Window* LumoPopup::CreateEditor(void* owner, const std::string& title) {
     Destroy();
-    if (!ToolkitReady()) {
-        throw std::runtime_error("LUMO initialization failed");
-    }
+    RequireToolkit();
     lumo::WindowOptions options;
     options.title = title;
     options.popup = true;

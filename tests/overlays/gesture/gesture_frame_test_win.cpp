@@ -11,17 +11,10 @@
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/message_pump_win.h"
 
 namespace quorv {
 namespace {
-
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
 
 struct RecordingHost : GestureActionHost {
     std::vector<std::string> scripts;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/hooks/hook_messages.h"
+#include "overlays/hub/recording_stats_sink.h"
 #include "overlays/hub/stats_key_names.h"
 
 namespace quorv {
@@ -83,22 +84,11 @@ TEST(StatsKeyName, LayoutCodes) {
     }
 }
 
-struct RecordingSink : InputStatsSink {
-    std::vector<std::string> calls;
-    void RecordKey(std::string name) override { calls.push_back("key " + name); }
-    void RecordLeftClick() override { calls.push_back("left"); }
-    void RecordRightClick() override { calls.push_back("right"); }
-    void RecordWheel() override { calls.push_back("wheel"); }
-    void RecordMouseMove(int x, int y) override {
-        calls.push_back("move " + std::to_string(x) + "," + std::to_string(y));
-    }
-};
-
 constexpr StatsGate kOpen{false, false, true};
 
 TEST(InputStatsRouter, OnlyFirstKeyDownsCount) {
     InputStatsRouter router;
-    RecordingSink sink;
+    RecordingStatsSink sink;
     const auto a = PackKeyEvent(0x41, 0x1E, 0);
     EXPECT_EQ(router.OnKey(kMsgKeyDown, a, kOpen, sink), StatsBroadcast::Throttled);
     EXPECT_EQ(router.OnKey(kMsgKeyDown, a, kOpen, sink), StatsBroadcast::None) << "auto-repeat";
@@ -116,7 +106,7 @@ TEST(InputStatsRouter, NothingCountsWhilePausedExcludedOrSwitchedOff) {
     const StatsGate closed[] = {{true, false, true}, {false, true, true}, {false, false, false}};
     for (const StatsGate& gate : closed) {
         InputStatsRouter router;
-        RecordingSink sink;
+        RecordingStatsSink sink;
         EXPECT_EQ(router.OnKey(kMsgKeyDown, PackKeyEvent(0x42, 0x30, 0), gate, sink), StatsBroadcast::None);
         EXPECT_TRUE(router.IsKeyDown(0x42)) << "the key table is kept anyway";
         for (unsigned message : {0x200u, 0x201u, 0x204u, 0x20Au}) {
@@ -128,7 +118,7 @@ TEST(InputStatsRouter, NothingCountsWhilePausedExcludedOrSwitchedOff) {
 
 TEST(InputStatsRouter, MouseEvents) {
     InputStatsRouter router;
-    RecordingSink sink;
+    RecordingStatsSink sink;
     EXPECT_EQ(router.OnMouse(0x200, -5, 7, kOpen, sink), StatsBroadcast::Throttled);
     EXPECT_EQ(router.OnMouse(0x201, 0, 0, kOpen, sink), StatsBroadcast::Forced);
     EXPECT_EQ(router.OnMouse(0x204, 0, 0, kOpen, sink), StatsBroadcast::Forced);

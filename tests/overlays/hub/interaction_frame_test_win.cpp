@@ -10,20 +10,14 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/startup/startup_log_capture.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/window_probes_win.h"
-#include "overlays/log_capture.h"
+#include "overlays/hub/recording_stats_sink.h"
+#include "overlays/message_pump_win.h"
 
 namespace quorv {
 namespace {
-
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
 
 // A stand-in gesture window that records the phases forwarded to it.
 class TestGestureFrame : public WindowImpl {
@@ -56,15 +50,6 @@ protected:
     }
 };
 
-struct RecordingSink : InputStatsSink {
-    std::vector<std::string> calls;
-    void RecordKey(std::string name) override { calls.push_back("key " + name); }
-    void RecordLeftClick() override { calls.push_back("left"); }
-    void RecordRightClick() override { calls.push_back("right"); }
-    void RecordWheel() override { calls.push_back("wheel"); }
-    void RecordMouseMove(int, int) override { calls.push_back("move"); }
-};
-
 struct TestHost : InteractionHubHost {
     bool paused = false;
     bool IsPaused() const override { return paused; }
@@ -76,7 +61,7 @@ struct TestHost : InteractionHubHost {
 struct HubFixture : ::testing::Test {
     CInteractionFrame hub;
     TestHost host;
-    RecordingSink sink;
+    RecordingStatsSink sink;
 
     void SetUp() override {
         ConfigManager::Instance().Set("", {{"gesture", {{"enabled", true}}}, {"input_stats", {{"enabled", true}}}});
@@ -129,10 +114,10 @@ TEST_F(HubFixture, GestureSwitchDestroysTheWindowAndTheNextPhaseMakesItAgain) {
 
 TEST_F(HubFixture, AnEmptySlotAnswersFalseAndLogsOnce) {
     ASSERT_TRUE(hub.Create());
-    test::LogCapture log;
+    testing_support::StartupLogCapture log;
     EXPECT_FALSE(hub.EnsureKeyEchoFrame());
     EXPECT_FALSE(hub.EnsureScreenshotFrame());
-    EXPECT_TRUE(log.Contains(L"[Hub] the key echo window is not part of this build"));
+    EXPECT_TRUE(log.Contains("[Hub] the key echo window is not part of this build"));
     EXPECT_FALSE(hub.OpenPin(0, 0, 10, 10, "data:image/png;base64,", L"x"));
     EXPECT_FALSE(hub.OpenImageEditor("data:image/png;base64,", 10, 10, 0, 0, L"x"));
 }
@@ -140,13 +125,13 @@ TEST_F(HubFixture, AnEmptySlotAnswersFalseAndLogsOnce) {
 TEST_F(HubFixture, KeysAndClicksFeedTheStatisticsUnlessPaused) {
     ASSERT_TRUE(hub.Create());
     HWND window = hub.Handle();
-    test::LogCapture log;
+    testing_support::StartupLogCapture log;
     SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x41, 0x1E, 0)));
     SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x41, 0x1E, 0)));
     SendMessageW(window, kHookMsgKey, kMsgKeyUp, static_cast<LPARAM>(PackKeyEvent(0x41, 0x1E, 0x80)));
     SendMessageW(window, kHookMsgMouse, WM_LBUTTONDOWN, static_cast<LPARAM>(PackPoint(5, 5)));
     SendMessageW(window, kHookMsgMouse, WM_MOUSEWHEEL, static_cast<LPARAM>(PackPoint(5, 5)));
-    EXPECT_TRUE(log.Contains(L"[Debug] hook event: key 0x100 vk=0x41"));
+    EXPECT_TRUE(log.Contains("[Debug] hook event: key 0x100 vk=0x41"));
     host.paused = true;
     SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x42, 0x30, 0)));
     SendMessageW(window, kHookMsgMouse, WM_RBUTTONDOWN, static_cast<LPARAM>(PackPoint(5, 5)));

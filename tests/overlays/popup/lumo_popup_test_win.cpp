@@ -7,10 +7,11 @@
 #include <stdexcept>
 
 #include "app/frames/window_impl_win.h"
+#include "app/startup/startup_log_capture.h"
 #include "input/hooks/window_probes_win.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/platform/win32_window.h"
-#include "overlays/log_capture.h"
+#include "overlays/message_pump_win.h"
 #include "overlays/popup/lumo_popup_test_api.h"
 
 namespace quorv {
@@ -37,14 +38,6 @@ protected:
     WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
 };
 
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 struct PopupFixture : ::testing::Test {
     OwnerFrame owner;
     LumoPopup popup;
@@ -67,7 +60,7 @@ struct PopupFixture : ::testing::Test {
 TEST_F(PopupFixture, ASecondCreateReplacesTheFirstAndTagsTheOwner) {
     HWND first = static_cast<HWND>(popup.NativeWindow());
     ASSERT_NE(first, nullptr);
-    test::LogCapture log;
+    testing_support::StartupLogCapture log;
     popup.Create(owner.Handle(), WindowRole::GestureOverlay, true, 60);
     HWND second = static_cast<HWND>(popup.NativeWindow());
     EXPECT_NE(second, first);
@@ -80,8 +73,8 @@ TEST_F(PopupFixture, ASecondCreateReplacesTheFirstAndTagsTheOwner) {
     EXPECT_TRUE(exStyle & WS_EX_NOACTIVATE);
     EXPECT_TRUE(exStyle & WS_EX_TRANSPARENT);
     EXPECT_TRUE(PopupPresenterAccepted(popup.Presenter()));
-    const std::wstring line = popup.Presenter() == PopupPresenter::Gpu ? L"[LumoPopup] GPU rendering enabled hwnd="
-                                                                       : L"[LumoPopup] layered rendering enabled hwnd=";
+    const std::string line = popup.Presenter() == PopupPresenter::Gpu ? "[LumoPopup] GPU rendering enabled hwnd="
+                                                                      : "[LumoPopup] layered rendering enabled hwnd=";
     EXPECT_TRUE(log.Contains(line));
 }
 
@@ -114,7 +107,7 @@ TEST(LumoPopup, APlainSoftwareSurfaceIsRefused) {
     OwnerFrame owner;
     ASSERT_NE(owner.Create(nullptr), nullptr);
     LumoPopup popup;
-    test::LogCapture log;
+    testing_support::StartupLogCapture log;
     LumoPopupTestApi::ForcePresenter(PopupPresenter::Software);
     try {
         popup.Create(owner.Handle(), WindowRole::Tips, true, 0);
@@ -126,7 +119,7 @@ TEST(LumoPopup, APlainSoftwareSurfaceIsRefused) {
             owner.DestroyWindow();
             GTEST_SKIP() << "no toolkit window here: " << text;
         }
-        EXPECT_TRUE(log.Contains(L"[LumoPopup] GPU surface required; refusing software rendering"));
+        EXPECT_TRUE(log.Contains("[LumoPopup] GPU surface required; refusing software rendering"));
     }
     LumoPopupTestApi::ForcePresenter(std::nullopt);
     EXPECT_EQ(popup.Window(), nullptr);
