@@ -8,6 +8,7 @@
 #include "lumo/core/recording_canvas.h"
 #include "overlays/gesture/gesture_surface.h"
 #include "overlays/gesture/gesture_trail.h"
+#include "overlays/shared/window_message.h"
 
 namespace quorv {
 namespace {
@@ -143,6 +144,37 @@ TEST_F(SurfaceFixture, LivePointerFollowsAndIsReplacedByHandedOverPoints) {
     EXPECT_EQ(surface->TrailPoints().size(), 3u) << "at most one live point";
     surface->AppendPoints({{40, 10}});
     EXPECT_EQ(surface->TrailPoints(), (std::vector<Point>{{10, 10}, {20, 10}, {40, 10}}));
+}
+
+class FailingSurface : public GestureSurface {
+public:
+    using GestureSurface::GestureSurface;
+
+protected:
+    void LabelTick(float, float, float, bool) override { throw std::runtime_error("tick"); }
+};
+
+TEST(GestureSurface, AFailingLabelTickClosesTheFrameOnce) {
+    lumo::test::FakeFrameClock clock;
+    lumo::HeadlessWindow window;
+    void* const frame = reinterpret_cast<void*>(0x4321);
+    std::vector<unsigned> posts;
+    ScopedWindowMessagePoster recorder([&](void* target, unsigned message, std::uintptr_t, std::intptr_t) {
+        if (target == frame)
+            posts.push_back(message);
+        return true;
+    });
+    auto surface = std::make_shared<FailingSurface>(frame, Point{0, 0}, 1.0f);
+    window.setRootWidget(surface);
+    window.renderFrame(nullptr);
+    GestureOverlaySnapshot s;
+    s.text = "Copy";
+    surface->Update(s, true);
+    for (int i = 0; i < 4; ++i) {
+        clock.advanceMs(20);
+        window.renderFrame(nullptr);
+    }
+    EXPECT_EQ(posts, std::vector<unsigned>{kWindowMsgClose}) << "one close request, then the animation is stopped";
 }
 
 }  // namespace

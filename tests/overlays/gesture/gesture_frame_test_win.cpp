@@ -157,5 +157,24 @@ TEST(GestureSlot, GesturesOffThenOnRecreatesTheWindow) {
     ConfigManager::Instance().Set("", nlohmann::json::object());
 }
 
+TEST(GestureSlot, AClosedGestureWindowComesBackAtTheNextPhase) {
+    CInteractionFrame hub;
+    auto slot = std::make_unique<GestureFeatureWindow>();
+    GestureFeatureWindow* gesture = slot.get();
+    hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
+    ConfigManager::Instance().Set("", {{"gesture", {{"enabled", true}}}});
+    ASSERT_TRUE(hub.Create());
+    HWND first = gesture->Window();
+    ASSERT_NE(first, nullptr);
+    PostMessageW(first, WM_CLOSE, 0, 0);  // what a failing render-thread task asks for
+    PumpMessages();
+    EXPECT_FALSE(IsWindow(first));
+    SendMessageW(hub.Handle(), kHookMsgGesturePhase, 0, static_cast<LPARAM>(PackPoint(10, 10)));
+    EXPECT_NE(gesture->Window(), nullptr) << "the next gesture phase makes the window again";
+    hub.DestroyWindows();
+    PumpMessages();
+    ConfigManager::Instance().Set("", nlohmann::json::object());
+}
+
 }  // namespace
 }  // namespace quorv
