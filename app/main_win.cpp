@@ -20,6 +20,7 @@
 #include "app/resources/resource_manager.h"
 #include "app/startup/app_globals.h"
 #include "app/startup/app_services.h"
+#include "app/startup/lua_runner.h"
 #include "app/startup/main_frame_commands.h"
 #include "app/startup/main_frame_win.h"
 #include "app/startup/run_application_win.h"
@@ -33,12 +34,17 @@
 #include "input/hooks/hook_wiring_win.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hotkeys/hotkey_frame_win.h"
-#include "input/triggers/action_text.h"
 #include "input/stats/input_stats_service.h"
+#include "input/triggers/action_text.h"
+#include "overlays/gesture/gesture_frame_win.h"
+#include "overlays/gesture/gesture_host.h"
+#include "overlays/hub/hub_host.h"
+#include "overlays/hub/interaction_frame_win.h"
 
 namespace {
 
 void WireMainFrameCommands(quorv::AppServices& services);
+void WireInteractionHub(quorv::AppServices& services);
 
 void WireServices(quorv::AppServices& services) {
     using quorv::ConfigManager;
@@ -90,18 +96,70 @@ void WireServices(quorv::AppServices& services) {
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services);
+    WireInteractionHub(services);
+}
+
+// What the interaction hub asks of the main window and the settings window.
+class HubHost final : public quorv::InteractionHubHost {
+public:
+    explicit HubHost(quorv::AppServices& services) : services_(services) {}
+    bool IsPaused() const override { return quorv::g_mainFrame != nullptr && quorv::g_mainFrame->IsPaused(); }
+    void* SettingsWindow() const override {
+        return services_.settingsWindow.IsBuilt() ? services_.settingsWindow() : nullptr;
+    }
+    bool IsShowingInputStats() const override {
+        return quorv::g_mainFrame != nullptr && services_.isShowingInputStats.IsBuilt() &&
+               services_.isShowingInputStats();
+    }
+    void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
+
+private:
+    quorv::AppServices& services_;
+};
+
+// The gesture overlay's action runner and settings window.
+class GestureHost final : public quorv::GestureActionHost {
+public:
+    explicit GestureHost(quorv::AppServices& services) : services_(services) {}
+    void RunAction(const std::string& script, const quorv::ActionContext& context) override {
+        if (quorv::g_luaRuntime != nullptr)
+            quorv::g_luaRuntime->RunAction(script, context);
+    }
+    void ShowSettings() override {
+        if (quorv::g_mainFrame != nullptr)
+            quorv::g_mainFrame->ShowSettings();
+    }
+    void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
+
+private:
+    quorv::AppServices& services_;
+};
+
+void WireInteractionHub(quorv::AppServices& services) {
+    static HubHost host(services);
+    static GestureHost gestureHost(services);
+    quorv::CInteractionFrame& hub = quorv::CInteractionFrame::Instance();
+    hub.SetHost(&host);
+    quorv::CGestureFrame::SetHost(&gestureHost);
+    hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>());
+    services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
+    services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
+    services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
+    services.destroyInteractionHubWindows.Fill([] { quorv::CInteractionFrame::Instance().DestroyWindows(); });
 }
 
 // The main window's commands, the hotkey window and the scheduled-task run.
 void WireMainFrameCommands(quorv::AppServices& services) {
     using quorv::ScheduleManager;
     services.applySettings.Fill([] {
-        if (quorv::g_mainFrame != nullptr) quorv::g_mainFrame->ApplySettings();
+        if (quorv::g_mainFrame != nullptr)
+            quorv::g_mainFrame->ApplySettings();
     });
     services.createHotkeyWindow.Fill([] { return quorv::CreateHotkeyWindow(); });
     services.hotkeyRegistrationStatus.Fill([] { return quorv::HotkeyRegistrationStatus(); });
     services.setInputPaused.Fill([](bool paused) { quorv::InputManager::Instance().SetPaused(paused); });
-    services.runScheduledTask.Fill([](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(task); });
+    services.runScheduledTask.Fill(
+        [](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(task); });
     services.queryScheduleRuntime.Fill([](std::function<void(nlohmann::json)> callback) {
         ScheduleManager::Instance().QueryRuntime(std::move(callback));
     });

@@ -86,6 +86,9 @@ struct AppServices {
     Seam<void(bool paused)> setInputPaused{"input hooks pause"};
     // The settings window's message entry (dropped while it has no window).
     Seam<void(const nlohmann::json& message)> postSettingsMessage{"settings window message"};
+    // The settings window's handle (null while it has none) and whether it shows the statistics page.
+    Seam<void*()> settingsWindow{"settings window handle"};
+    Seam<bool()> isShowingInputStats{"settings statistics page"};
     // The global hotkeys' status array, one object per hotkey list entry.
     Seam<nlohmann::json()> hotkeyRegistrationStatus{"hotkey registration status"};
     // Rebuild requests to the main window's own frames: exclusion dialog, guide, QR code windows.

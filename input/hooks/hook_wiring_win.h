@@ -1,7 +1,6 @@
 #pragma once
 // Connects the input hooks to the start-up seams: the main window starts them with the interaction
-// hub's window and stops them in its teardown. While no hub is built, a hidden stand-in window on the
-// UI thread receives the hook messages and writes each to the debug log.
+// hub's window and stops them in its teardown.
 
 #include <windows.h>
 
@@ -10,9 +9,5 @@
 namespace quorv {
 
 void WireInputHooks(AppServices& services);
-
-// The stand-in receiver (UI thread). Create returns the existing window on a second call.
-HWND CreateHookEventLogWindow();
-void DestroyHookEventLogWindow();
 
 }  // namespace quorv

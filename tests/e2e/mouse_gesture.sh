@@ -2,7 +2,7 @@
 # Mouse gestures with real X input inside the Wine virtual desktop: a right-button drag reaches the
 # hub as gesture phases (begin, moves, end) with the stroke's points, and the window below gets no
 # right button and no context-menu request; a plain right click arrives at that window as a right
-# click (replayed after the release). The hub's stand-in logs every hook message it receives.
+# click (replayed after the release). The hub logs every hook message it receives.
 #   tests/e2e/mouse_gesture.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with click-probe.exe)
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel

@@ -1,0 +1,185 @@
+#include "overlays/gesture/gesture_decisions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include <fmt/format.h>
+
+#include "app/config/config_manager.h"
+#include "overlays/shared/hex_color.h"
+
+namespace quorv {
+namespace {
+
+constexpr int kMinStartDistance = 8;
+
+// One value of the section, or the default when it is missing or of another kind.
+template <typename Read, typename T>
+T ReadOr(Read read, T fallback) {
+    try {
+        return read();
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+}  // namespace
+
+int EffectiveStartDistance(int configured) {
+    return std::max(kMinStartDistance, configured <= 0 ? 1 : configured);
+}
+
+float ClampTrailWidth(double width) {
+    if (!std::isfinite(width)) {
+        return 4.0f;
+    }
+    return static_cast<float>(std::clamp(width, 1.0, 64.0));
+}
+
+ResultPosition ParseResultPosition(const std::string& text) {
+    if (text == "top")
+        return ResultPosition::Top;
+    if (text == "bottom")
+        return ResultPosition::Bottom;
+    return ResultPosition::Middle;
+}
+
+GestureSettings GestureSettings::Read() {
+    GestureSettings s;
+    const ConfigManager& config = ConfigManager::Instance();
+    s.startDistance = ReadOr([&] { return config.GetInt("gesture", "start_distance", 10); }, 10);
+    s.stationaryTimeoutMs = ReadOr([&] { return config.GetInt("gesture", "stationary_timeout", 1000); }, 1000);
+    s.color = ParseHexColor(ReadOr([&] { return config.GetString("gesture", "color", "#8b5cf6"); }, std::string()),
+                            lumo::Color::fromRgb(0x8b5cf6, 1.0f));
+    s.matchColor =
+        ParseHexColor(ReadOr([&] { return config.GetString("gesture", "match_color", "#10b981"); }, std::string()),
+                      lumo::Color::fromRgb(0x10b981, 1.0f));
+    s.addMode = ReadOr([&] { return config.GetBool("gesture", "add_mode", false); }, false);
+    s.showTrail = ReadOr([&] { return config.GetBool("gesture", "show_trail", true); }, true);
+    s.showResult = ReadOr([&] { return config.GetBool("gesture", "show_result", true); }, true);
+    s.width = ClampTrailWidth(ReadOr(
+        [&] {
+            const auto value = config.Get("gesture.width");
+            return value && value->is_number() ? value->get<double>() : 4.0;
+        },
+        4.0));
+    s.resultPosition = ParseResultPosition(
+        ReadOr([&] { return config.GetString("gesture", "result_position", "middle"); }, std::string("middle")));
+    return s;
+}
+
+void GestureStroke::Begin(GesturePointI point, std::uint64_t nowMs, int startDistance) {
+    active_ = true;
+    started_ = false;
+    start_ = lastAdded_ = last_ = point;
+    trail_.assign(1, point);
+    lastUiUpdate_ = lastMove_ = nowMs;
+    startDistance_ = EffectiveStartDistance(startDistance);
+    recognised_ = 0;
+}
+
+GestureStroke::MoveOutcome GestureStroke::AddPoint(GesturePointI point, std::uint64_t nowMs) {
+    MoveOutcome outcome;
+    if (!active_) {
+        return outcome;
+    }
+    last_ = point;
+    const long long dx = point.x - lastAdded_.x;
+    const long long dy = point.y - lastAdded_.y;
+    if (dx * dx + dy * dy >= kStoreDistanceSquared) {
+        trail_.push_back(point);
+        lastAdded_ = point;
+        lastMove_ = nowMs;
+        outcome.stored = true;
+        const long long sx = point.x - start_.x;
+        const long long sy = point.y - start_.y;
+        if (!started_ && trail_.size() >= 2 &&
+            sx * sx + sy * sy >= static_cast<long long>(startDistance_) * startDistance_) {
+            started_ = true;
+            outcome.started = true;
+            lastUiUpdate_ = nowMs;
+        }
+    }
+    if (!started_) {
+        return outcome;
+    }
+    outcome.refresh = nowMs - lastUiUpdate_ > kRefreshIntervalMs;
+    return outcome;
+}
+
+std::uint64_t GestureStroke::StationaryRemaining(std::uint64_t nowMs, int timeoutMs) const {
+    if (!active_ || timeoutMs <= 0) {
+        return 0;
+    }
+    const std::uint64_t idle = nowMs - lastMove_;
+    const auto timeout = static_cast<std::uint64_t>(timeoutMs);
+    return idle < timeout ? timeout - idle : 0;
+}
+
+lumo::Color GestureTrailColor(bool shapeRecognised, bool hasAction, const GestureSettings& settings) {
+    if (shapeRecognised) {
+        return hasAction ? settings.matchColor : settings.color;
+    }
+    return settings.addMode ? settings.color : lumo::Color::fromRgb(0xF43F5E, 1.0f);
+}
+
+CardPlacement PlaceResultCard(const GestureRectI& work, GesturePointI overlayOrigin, float scale,
+                              ResultPosition position) {
+    const float s = scale > 0 ? scale : 1.0f;
+    const int offset = static_cast<int>(168 * s);
+    int y = (work.top + work.bottom) / 2;
+    if (position == ResultPosition::Top)
+        y = work.top + offset;
+    if (position == ResultPosition::Bottom)
+        y = work.bottom - offset;
+    const int lo = work.top + static_cast<int>(72 * s);
+    const int hi = work.bottom - static_cast<int>(72 * s);
+    y = std::min(std::max(y, lo), std::max(lo, hi));
+    CardPlacement card;
+    card.centerX = static_cast<float>((work.left + work.right) / 2 - overlayOrigin.x) / s;
+    card.centerY = static_cast<float>(y - overlayOrigin.y) / s;
+    card.width = std::min(std::max(static_cast<float>(work.right - work.left) / s - 32.0f, 1.0f), 256.0f);
+    return card;
+}
+
+std::string AddModePath(const std::vector<GesturePointI>& trail) {
+    if (trail.empty()) {
+        return {};
+    }
+    int minX = trail[0].x, maxX = trail[0].x, minY = trail[0].y, maxY = trail[0].y;
+    for (const GesturePointI& p : trail) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const double spanX = std::max(1, maxX - minX);
+    const double spanY = std::max(1, maxY - minY);
+    std::string path;
+    for (const GesturePointI& p : trail) {
+        if (!path.empty())
+            path += ' ';
+        path += fmt::format("{},{}", static_cast<long long>(std::round((p.x - minX) / spanX * 100.0)),
+                            static_cast<long long>(std::round((p.y - minY) / spanY * 100.0)));
+    }
+    return path;
+}
+
+GestureRectI StrokeRegion(GesturePointI start, const std::vector<GesturePointI>& trail, GesturePointI last,
+                          GesturePointI end) {
+    GestureRectI r{start.x, start.y, start.x, start.y};
+    auto grow = [&r](GesturePointI p) {
+        r.left = std::min(r.left, p.x);
+        r.top = std::min(r.top, p.y);
+        r.right = std::max(r.right, p.x);
+        r.bottom = std::max(r.bottom, p.y);
+    };
+    for (const GesturePointI& p : trail)
+        grow(p);
+    grow(last);
+    grow(end);
+    return r;
+}
+
+}  // namespace quorv

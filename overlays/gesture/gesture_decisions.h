@@ -1,0 +1,115 @@
+#pragma once
+// The gesture overlay's decisions, free of the window system: the settings it reads, when a stroke point is
+// stored and when the stroke starts, the refresh throttle, the stationary time-out, the trail colour, where
+// the result card goes, the path offered to the settings in add mode and the region of the action context.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lumo/core/color.h"
+
+namespace quorv {
+
+struct GesturePointI {
+    int x = 0;
+    int y = 0;
+    bool operator==(const GesturePointI&) const = default;
+};
+
+struct GestureRectI {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const GestureRectI&) const = default;
+};
+
+enum class ResultPosition { Top, Middle, Bottom };
+
+// The "gesture" section as the overlay uses it. Values of the wrong type give their defaults.
+struct GestureSettings {
+    int startDistance = 10;  // as configured
+    int stationaryTimeoutMs = 1000;
+    lumo::Color color = lumo::Color::fromRgb(0x8b5cf6, 1.0f);
+    lumo::Color matchColor = lumo::Color::fromRgb(0x10b981, 1.0f);
+    bool addMode = false;
+    bool showTrail = true;
+    bool showResult = true;
+    float width = 4.0f;  // clamped to 1..64
+    ResultPosition resultPosition = ResultPosition::Middle;
+
+    // The current configuration.
+    static GestureSettings Read();
+};
+
+// The start distance used: the configured one (0 or less reads as 1), never below 8.
+int EffectiveStartDistance(int configured);
+// "width" clamped to 1..64; a value that is not a finite number gives 4.
+float ClampTrailWidth(double width);
+ResultPosition ParseResultPosition(const std::string& text);
+
+inline constexpr int kStoreDistanceSquared = 64;         // a point is stored 8 px from the last stored one
+inline constexpr std::uint64_t kRefreshIntervalMs = 16;  // refreshes are more than 16 ms apart
+
+// One stroke, in screen pixels, as the frame tracks it on the UI thread.
+class GestureStroke {
+public:
+    struct MoveOutcome {
+        bool stored = false;   // the point joined the trail
+        bool started = false;  // this point started the stroke (show the overlay)
+        bool refresh = false;  // hand the new points over and recognise (throttle passed)
+    };
+
+    void Begin(GesturePointI point, std::uint64_t nowMs, int startDistance);
+    MoveOutcome AddPoint(GesturePointI point, std::uint64_t nowMs);
+    // Stationary check: the time left until the stroke counts as stationary, or 0 when it is (cancel).
+    std::uint64_t StationaryRemaining(std::uint64_t nowMs, int timeoutMs) const;
+    void MarkRefreshed(std::uint64_t nowMs) { lastUiUpdate_ = nowMs; }
+    void End() {
+        active_ = false;
+        started_ = false;
+    }
+
+    bool Active() const { return active_; }
+    bool Started() const { return started_; }
+    GesturePointI StartPoint() const { return start_; }
+    GesturePointI LastPoint() const { return last_; }
+    const std::vector<GesturePointI>& Trail() const { return trail_; }
+    std::size_t RecognisedCount() const { return recognised_; }
+    void SetRecognisedCount(std::size_t count) { recognised_ = count; }
+
+private:
+    bool active_ = false;
+    bool started_ = false;
+    int startDistance_ = 8;
+    GesturePointI start_;
+    GesturePointI lastAdded_;
+    GesturePointI last_;
+    std::uint64_t lastUiUpdate_ = 0;
+    std::uint64_t lastMove_ = 0;
+    std::vector<GesturePointI> trail_;
+    std::size_t recognised_ = 0;
+};
+
+// The trail colour: the match colour for a shape with an action, the colour for a shape without one or
+// an unrecognised stroke in add mode, red otherwise.
+lumo::Color GestureTrailColor(bool shapeRecognised, bool hasAction, const GestureSettings& settings);
+
+struct CardPlacement {
+    float centerX = 0;
+    float centerY = 0;
+    float width = 256;
+};
+// The card on the work area of a monitor (screen pixels), in the overlay's logical pixels.
+CardPlacement PlaceResultCard(const GestureRectI& work, GesturePointI overlayOrigin, float scale,
+                              ResultPosition position);
+
+// The stroke scaled to 0..100 on each axis on its own, rounded half away from zero: "0,0 50,0 100,0".
+std::string AddModePath(const std::vector<GesturePointI>& trail);
+
+// The bounding rectangle of the start, every trail point, the last point and the release point.
+GestureRectI StrokeRegion(GesturePointI start, const std::vector<GesturePointI>& trail, GesturePointI last,
+                          GesturePointI end);
+
+}  // namespace quorv

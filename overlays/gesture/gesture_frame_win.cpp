@@ -1,0 +1,448 @@
+#include "overlays/gesture/gesture_frame_win.h"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "app/i18n/language_manager.h"
+#include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
+#include "input/gestures/gesture_match.h"
+#include "input/hooks/hook_messages.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/gesture/gesture_surface.h"
+#include "overlays/shared/system_appearance.h"
+#include "overlays/shared/theme_palette.h"
+
+namespace quorv {
+namespace {
+
+GestureActionHost* g_host = nullptr;
+std::uint64_t SystemTicks() {
+    return GetTickCount64();
+}
+CGestureFrame::Clock g_clock = &SystemTicks;
+
+constexpr char kNoShapeText[] = "\x01";  // resultText once recognition found nothing (replaced by a status text)
+
+std::string Text(const std::string& key, const std::string& fallback) {
+    return LanguageManager::Instance().Translate(key, fallback);
+}
+
+GesturePointI ToPoint(POINT p) {
+    return {p.x, p.y};
+}
+
+POINT UnpackLParam(LPARAM lParam) {
+    const auto packed = static_cast<std::uintptr_t>(lParam);
+    return {UnpackPointX(packed), UnpackPointY(packed)};
+}
+
+HWND RootWindowAt(POINT point) {
+    HWND window = WindowFromPoint(point);
+    if (window == nullptr)
+        return nullptr;
+    HWND root = GetAncestor(window, GA_ROOT);
+    return root != nullptr ? root : window;
+}
+
+std::wstring ProcessImagePath(HWND window) {
+    DWORD pid = 0;
+    if (window == nullptr || GetWindowThreadProcessId(window, &pid) == 0 || pid == 0)
+        return L"unknown.exe";
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr)
+        return L"unknown.exe";
+    wchar_t path[260] = {};
+    DWORD size = 260;
+    std::wstring result = L"unknown.exe";
+    if (QueryFullProcessImageNameW(process, 0, path, &size))
+        result.assign(path, size);
+    CloseHandle(process);
+    return result;
+}
+
+std::vector<GestureMatch::Point> AsMatchPoints(const std::vector<GesturePointI>& trail) {
+    std::vector<GestureMatch::Point> points;
+    points.reserve(trail.size());
+    for (const GesturePointI& p : trail)
+        points.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
+    return points;
+}
+
+void LogBoundary(const char* what, const std::exception* e) {
+    if (e != nullptr) {
+        LogFormat("[GestureFrame] {} failed: {}", what, e->what());
+    } else {
+        LogFormat("[GestureFrame] {} failed: unknown exception", what);
+    }
+}
+
+// Runs a render-thread task; a failure is logged and closes the frame window.
+template <typename Task>
+void GuardRenderTask(const char* what, HWND owner, Task&& task) {
+    try {
+        task();
+    } catch (const std::exception& e) {
+        LogBoundary(what, &e);
+        PostMessageW(owner, WM_CLOSE, 0, 0);
+    } catch (...) {
+        LogBoundary(what, nullptr);
+        PostMessageW(owner, WM_CLOSE, 0, 0);
+    }
+}
+
+}  // namespace
+
+void CGestureFrame::SetHost(GestureActionHost* host) {
+    g_host = host;
+}
+
+void CGestureFrame::SetClock(Clock clock) {
+    g_clock = clock != nullptr ? clock : &SystemTicks;
+}
+
+CGestureFrame::CGestureFrame() = default;
+CGestureFrame::~CGestureFrame() = default;
+
+BOOL CGestureFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                                         DWORD mapId) {
+    const char* what = message == kMsgGestureInput     ? "hook message"
+                       : message == WM_TIMER           ? "timer"
+                       : message == kMsgGestureRefresh ? "refresh"
+                                                       : "message";
+    try {
+        return GestureFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
+    } catch (const std::exception& e) {
+        LogBoundary(what, &e);
+    } catch (...) {
+        LogBoundary(what, nullptr);
+    }
+    result = 0;
+    DestroyWindowIfValid(*this);
+    return TRUE;
+}
+
+void CGestureFrame::DestroyPopup() {
+    popup_.Destroy();
+}
+
+void CGestureFrame::ResetOnDestroy() {
+    surface_.reset();
+    stroke_.End();
+    stroke_ = GestureStroke();
+}
+
+LRESULT CGestureFrame::OnGestureInput(WPARAM phase, LPARAM lParam) {
+    const POINT point = UnpackLParam(lParam);
+    switch (static_cast<GesturePhase>(phase)) {
+        case GesturePhase::Begin:
+            BeginGesture(point);
+            break;
+        case GesturePhase::Move:
+            AddPoint(point);
+            break;
+        case GesturePhase::End:
+            Finish(point, false);
+            break;
+        case GesturePhase::WheelGestureRan:
+            Finish(point, true);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+LRESULT CGestureFrame::OnRefreshAppearance(WPARAM) {
+    if (OverlayShown()) {
+        settings_ = GestureSettings::Read();
+        UpdateUI();
+    }
+    return 0;
+}
+
+void CGestureFrame::BeginGesture(POINT point) {
+    if (stroke_.Active()) {
+        KillTimer(Handle(), kStationaryTimer);
+        if (stroke_.Started())
+            HideOverlay();
+    }
+    settings_ = GestureSettings::Read();
+    stroke_.Begin(ToPoint(point), g_clock(), settings_.startDistance);
+    targetWindow_ = nullptr;
+    resultText_.clear();
+    actionName_.clear();
+    shapeName_.clear();
+    if (settings_.stationaryTimeoutMs > 0) {
+        ArmTimer(kStationaryTimer, static_cast<UINT>(settings_.stationaryTimeoutMs));
+    }
+}
+
+void CGestureFrame::NoteTarget() {
+    const GesturePointI start = stroke_.StartPoint();
+    targetWindow_ = RootWindowAt({start.x, start.y});
+    processPath_ = ProcessImagePath(targetWindow_);
+}
+
+void CGestureFrame::AddPoint(POINT point) {
+    if (!stroke_.Active())
+        return;
+    const std::uint64_t now = g_clock();
+    const GestureStroke::MoveOutcome outcome = stroke_.AddPoint(ToPoint(point), now);
+    if (outcome.started) {
+        NoteTarget();
+        ShowOverlay();
+        stroke_.MarkRefreshed(now);
+        return;
+    }
+    if (!stroke_.Started() || !outcome.refresh)
+        return;
+    SubmitTrail();
+    HMONITOR monitor = MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST);
+    if (stroke_.Trail().size() == stroke_.RecognisedCount()) {
+        if (monitor != labelMonitor_)
+            UpdateUI();
+        stroke_.MarkRefreshed(now);
+        return;
+    }
+    const std::string previousShape = shapeName_;
+    const bool wasEmpty = resultText_.empty();
+    Recognise();
+    if (wasEmpty || shapeName_ != previousShape || monitor != labelMonitor_)
+        UpdateUI();
+    stroke_.MarkRefreshed(now);
+}
+
+void CGestureFrame::Recognise() {
+    stroke_.SetRecognisedCount(stroke_.Trail().size());
+    std::string name;
+    if (GestureMatch::Instance().Match(AsMatchPoints(stroke_.Trail()), name)) {
+        shapeName_ = name;
+        resultText_ = Text("gesture." + name, name);
+    } else {
+        shapeName_.clear();
+        actionName_.clear();
+        resultText_ = kNoShapeText;
+    }
+}
+
+void CGestureFrame::ShowOverlay() {
+    KillTimer(Handle(), kTrimTimer);
+    if (popup_.Window() == nullptr) {
+        popup_.Create(Handle(), WindowRole::GestureOverlay, true, 60);
+    }
+    lumo::Win32Window* window = popup_.Window();
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (height > 0)
+        height -= 1;  // one pixel short: a window covering the screen counts as full screen
+    window->stopRenderThread();
+    overlayRect_ = {left, top, left + width, top + height};
+    scale_ = window->scaleFactor();
+    submittedCount_ = 0;
+    surface_ = std::make_shared<GestureSurface>(Handle(),
+                                                lumo::Point{static_cast<float>(left), static_cast<float>(top)}, scale_);
+    std::weak_ptr<GestureSurface> weak = surface_;
+    HWND owner = Handle();
+    window->onFrame = [weak, owner] {
+        GuardRenderTask("pointer sampling", owner, [&] {
+            POINT cursor{};
+            if (auto surface = weak.lock(); surface && GetCursorPos(&cursor)) {
+                surface->FollowPointer(cursor.x, cursor.y);
+            }
+        });
+    };
+    if (!window->setBoundsAndRoot(left, top, width, height, surface_)) {
+        throw std::runtime_error("Cannot commit gesture overlay");
+    }
+    RECT bounds{};
+    if (!GetWindowRect(static_cast<HWND>(window->nativeHandle()), &bounds)) {
+        throw std::runtime_error("Cannot query gesture overlay bounds");
+    }
+    overlayRect_ = bounds;
+    scale_ = window->scaleFactor();
+    surface_->SetOriginAndScale({static_cast<float>(bounds.left), static_cast<float>(bounds.top)}, scale_);
+    UpdateUI();
+    SubmitTrail();
+    window->show();
+    if (!ArmTimer(kThemeTimer, 500)) {
+        throw std::runtime_error("Cannot set gesture appearance timer");
+    }
+}
+
+void CGestureFrame::HideOverlay() {
+    KillTimer(Handle(), kThemeTimer);
+    if (lumo::Win32Window* window = popup_.Window()) {
+        window->hide();
+        window->stopRenderThread();
+    }
+    if (!ArmTimer(kTrimTimer, 2000))
+        popup_.TrimIdleResources();
+}
+
+void CGestureFrame::SubmitTrail() {
+    lumo::Win32Window* window = popup_.Window();
+    const auto& trail = stroke_.Trail();
+    if (window == nullptr || !surface_ || trail.size() <= submittedCount_)
+        return;
+    std::vector<lumo::Point> points;
+    points.reserve(trail.size() - submittedCount_);
+    for (std::size_t i = submittedCount_; i < trail.size(); ++i) {
+        points.push_back({(trail[i].x - overlayRect_.left) / scale_, (trail[i].y - overlayRect_.top) / scale_});
+    }
+    submittedCount_ = trail.size();
+    HWND owner = Handle();
+    window->postToRenderThread([surface = surface_, points = std::move(points), owner] {
+        GuardRenderTask("trail update", owner, [&] { surface->AppendPoints(points); });
+    });
+}
+
+void CGestureFrame::UpdateUI() {
+    lumo::Win32Window* window = popup_.Window();
+    if (window == nullptr || !surface_)
+        return;
+    if (!shapeName_.empty()) {
+        resultText_ = Text("gesture." + shapeName_, shapeName_);
+        std::string action, script;
+        actionName_ = GestureMatch::Instance().ResolveBinding(targetWindow_, processPath_, shapeName_, action, script)
+                          ? Text("actions." + action, action)
+                          : std::string();
+    }
+    const ThemePalette palette("gesture");
+    dark_ = palette.dark;
+    GestureOverlaySnapshot s;
+    s.trailColor = GestureTrailColor(!shapeName_.empty(), !actionName_.empty(), settings_);
+    s.cardBackground = palette.background;
+    s.textColor = actionName_.empty() ? palette.secondaryText : palette.text;
+    s.strong = !actionName_.empty();
+    s.dark = palette.dark;
+    s.textScale = window->textScale;
+    s.showTrail = settings_.showTrail;
+    s.showResult = settings_.showResult;
+    s.width = settings_.width;
+    const GesturePointI last = stroke_.LastPoint();
+    labelMonitor_ = MonitorFromPoint({last.x, last.y}, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(labelMonitor_, &info))
+        throw std::runtime_error("Cannot query gesture monitor");
+    const CardPlacement card =
+        PlaceResultCard({info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom},
+                        {overlayRect_.left, overlayRect_.top}, scale_, settings_.resultPosition);
+    s.cardCenter = {card.centerX, card.centerY};
+    s.cardWidth = card.width;
+    if (!resultText_.empty()) {
+        if (shapeName_.empty()) {
+            s.text = settings_.addMode ? Text("gesture.status.add", "Release to Add Gesture")
+                                       : Text("gesture.status.invalid", "Unrecognized");
+        } else {
+            s.text = actionName_.empty() ? Text("gesture.status.shape", "No Action Assigned") : actionName_;
+        }
+    }
+    if (!shapeName_.empty()) {
+        const auto state = GestureMatch::Instance().GetState();
+        if (state) {
+            const auto it = state->shapes.find(shapeName_);
+            if (it != state->shapes.end()) {
+                for (const auto& p : it->second)
+                    s.iconPoints.push_back({static_cast<float>(p.x), static_cast<float>(p.y)});
+            }
+        }
+    }
+    const bool animate = ClientAreaAnimationEnabled();
+    HWND owner = Handle();
+    window->postToRenderThread([surface = surface_, snapshot = std::move(s), owner, animate]() mutable {
+        GuardRenderTask("render update", owner, [&] { surface->Update(std::move(snapshot), animate); });
+    });
+}
+
+void CGestureFrame::OnTimer(UINT_PTR id) {
+    switch (id) {
+        case kStationaryTimer: {
+            const std::uint64_t remaining = stroke_.StationaryRemaining(g_clock(), settings_.stationaryTimeoutMs);
+            if (stroke_.Active() && settings_.stationaryTimeoutMs > 0 && remaining > 0) {
+                ArmTimer(kStationaryTimer, static_cast<UINT>(remaining));
+                return;
+            }
+            KillTimer(Handle(), kStationaryTimer);
+            POINT cursor{};
+            if (!GetCursorPos(&cursor)) {
+                const GesturePointI last = stroke_.LastPoint();
+                cursor = {last.x, last.y};
+            }
+            Finish(cursor, true);
+            break;
+        }
+        case kThemeTimer:
+            if (OverlayShown() && ThemePalette("gesture").dark != dark_)
+                UpdateUI();
+            break;
+        case kTrimTimer:
+            KillTimer(Handle(), kTrimTimer);
+            if (!stroke_.Started())
+                popup_.TrimIdleResources();
+            break;
+        default:
+            break;
+    }
+}
+
+void CGestureFrame::Finish(POINT point, bool cancel) {
+    if (!stroke_.Active())
+        return;
+    const bool started = stroke_.Started();
+    KillTimer(Handle(), kStationaryTimer);
+    if (!started) {
+        stroke_.End();
+        return;
+    }
+    HideOverlay();
+    const GesturePointI start = stroke_.StartPoint();
+    const std::vector<GesturePointI> trail = stroke_.Trail();
+    const GesturePointI last = stroke_.LastPoint();
+    stroke_.End();
+    if (cancel || trail.size() < 2)
+        return;
+    std::string name;
+    if (GestureMatch::Instance().Match(AsMatchPoints(trail), name)) {
+        HWND window = RootWindowAt({start.x, start.y});
+        std::string action, script;
+        if (!GestureMatch::Instance().ResolveBinding(window, processPath_, name, action, script)) {
+            LogFormat("[GestureFrame] shape '{}' has no action in {}", name, WideToUtf8(processPath_));
+            return;
+        }
+        LogFormat("[GestureFrame] {} shape '{}' runs action '{}' ({} bytes of script)", WideToUtf8(processPath_), name,
+                  action, script.size());
+        if (window != nullptr && ::IsWindow(window)) {
+            SetForegroundWindow(window);
+            LogFormat("[GestureFrame] target window {:#x}", reinterpret_cast<std::uintptr_t>(window));
+        }
+        ActionContext context;
+        context.window = window;
+        context.pointerStart = {start.x, start.y};
+        context.pointerEnd = {point.x, point.y};
+        const GestureRectI region = StrokeRegion(start, trail, last, ToPoint(point));
+        context.selectionRect = {region.left, region.top, region.right, region.bottom};
+        if (g_host != nullptr) {
+            g_host->RunAction(script, context);
+        } else {
+            Log("[GestureFrame] no action runner: the action does not run");
+        }
+        return;
+    }
+    Log("[GestureFrame] the stroke matches no shape");
+    if (!settings_.addMode)
+        return;
+    const std::string path = AddModePath(trail);
+    LogFormat("[GestureFrame] new shape path: {}", path);
+    if (g_host != nullptr) {
+        g_host->ShowSettings();
+        g_host->PostSettingsMessage({{"type", "navigate"}, {"page", "gesture_list"}, {"path", path}});
+    }
+}
+
+}  // namespace quorv

@@ -1,0 +1,88 @@
+#pragma once
+// The gesture overlay's frame ("Quorv_GestureFrame"): receives the gesture phases from the hub (WM_APP+1),
+// keeps the stroke in screen pixels, shows the trail and the live recognition on a click-through popup over
+// the virtual screen, and at release runs the action bound to the recognised shape. UI thread.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/frames/feature_frame_maps_win.h"
+#include "overlays/gesture/gesture_decisions.h"
+#include "overlays/gesture/gesture_host.h"
+#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/popup/lumo_popup.h"
+
+namespace quorv {
+
+class GestureSurface;
+
+class CGestureFrame : public GestureFrameMap {
+public:
+    static constexpr UINT_PTR kStationaryTimer = 2;
+    static constexpr UINT_PTR kThemeTimer = 3;
+    static constexpr UINT_PTR kTrimTimer = 4;
+
+    CGestureFrame();
+    ~CGestureFrame() override;
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                              DWORD mapId = 0) override;
+
+    // The action runner and settings window (start-up; tests pass a recording host).
+    static void SetHost(GestureActionHost* host);
+    // The tick clock in milliseconds (the system's by default; tests step their own).
+    using Clock = std::uint64_t (*)();
+    static void SetClock(Clock clock);
+
+    bool OverlayShown() const { return stroke_.Active() && stroke_.Started(); }
+    const GestureStroke& Stroke() const { return stroke_; }
+    LumoPopup& Popup() { return popup_; }
+    const std::shared_ptr<GestureSurface>& Surface() const { return surface_; }
+
+    void BeginGesture(POINT point);
+    void AddPoint(POINT point);
+    void Finish(POINT point, bool cancel);
+
+protected:
+    bool HasToolkitWindow() const override { return popup_.Window() != nullptr; }
+    void DestroyPopup() override;
+    void OnTimer(UINT_PTR id) override;
+    LRESULT OnGestureInput(WPARAM phase, LPARAM point) override;
+    LRESULT OnRefreshAppearance(WPARAM wParam) override;
+    void ResetOnDestroy() override;
+
+private:
+    void ShowOverlay();
+    void HideOverlay();
+    void SubmitTrail();
+    void UpdateUI();
+    void Recognise();
+    void NoteTarget();
+
+    LumoPopup popup_;
+    std::shared_ptr<GestureSurface> surface_;
+    GestureStroke stroke_;
+    GestureSettings settings_;
+    bool dark_ = false;
+    HWND targetWindow_ = nullptr;
+    std::wstring processPath_;
+    RECT overlayRect_{};
+    float scale_ = 1.0f;
+    HMONITOR labelMonitor_ = nullptr;
+    std::size_t submittedCount_ = 0;
+    std::string resultText_;
+    std::string actionName_;
+    std::string shapeName_;
+};
+
+// The hub's gesture slot.
+class GestureFeatureWindow : public FrameSlot<CGestureFrame> {
+public:
+    GestureFeatureWindow() : FrameSlot<CGestureFrame>(kOverlayStyle, kOverlayExStyle) {}
+    bool IsShowing() const override { return frame.OverlayShown(); }
+};
+
+}  // namespace quorv

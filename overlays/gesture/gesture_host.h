@@ -1,0 +1,22 @@
+#pragma once
+// What the gesture overlay needs of the program around it, handed over by start-up: the action runner and
+// the settings window (for strokes offered as new shapes in add mode).
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "actions/context/action_context.h"
+
+namespace quorv {
+
+class GestureActionHost {
+public:
+    virtual ~GestureActionHost() = default;
+    // Queues the action's script with its context; returns without waiting.
+    virtual void RunAction(const std::string& script, const ActionContext& context) = 0;
+    virtual void ShowSettings() = 0;
+    virtual void PostSettingsMessage(const nlohmann::json& message) = 0;
+};
+
+}  // namespace quorv

@@ -1,0 +1,193 @@
+#include "overlays/gesture/gesture_surface.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "app/util/debug_log.h"
+#include "lumo/core/canvas.h"
+#include "lumo/core/easing.h"
+#include "lumo/core/paint.h"
+#include "lumo/platform/fonts.h"
+#include "overlays/gesture/gesture_trail.h"
+#include "overlays/shared/window_message.h"
+
+namespace quorv {
+namespace {
+
+const lumo::Easing& LabelEasing() {
+    static const lumo::Easing easing = lumo::Easing::cubicBezier(0.22f, 1.0f, 0.36f, 1.0f);
+    return easing;
+}
+
+bool CardShown(const GestureOverlaySnapshot& s) {
+    return s.showResult && !s.text.empty();
+}
+
+}  // namespace
+
+GestureSurface::GestureSurface(void* owner, lumo::Point origin, float scale)
+    : owner_(owner),
+      origin_(origin),
+      scale_(scale > 0 ? scale : 1.0f),
+      animation_(std::make_shared<lumo::AnimationController>(kLabelDurationMs)) {
+    debugName = "GestureSurface";
+}
+
+GestureSurface::~GestureSurface() {
+    animation_->stop();
+}
+
+void GestureSurface::SetOriginAndScale(lumo::Point origin, float scale) {
+    origin_ = origin;
+    scale_ = scale > 0 ? scale : 1.0f;
+}
+
+void GestureSurface::Update(GestureOverlaySnapshot snapshot, bool animate) {
+    const bool newShown = CardShown(snapshot);
+    const bool oldShown = CardShown(state_);
+    const bool changed = snapshot.text != state_.text || newShown != oldShown;
+    state_ = std::move(snapshot);
+    if (!animate || !newShown) {
+        animation_->stop();
+        cardOpacity_ = newShown ? 1.0f : 0.0f;
+        textAlpha_ = 1.0f;
+    } else if (changed) {
+        animation_->stop();
+        if (!oldShown) {
+            cardOpacity_ = 0.7f;
+            textAlpha_ = 1.0f;
+        }
+        const float from0 = cardOpacity_;
+        const float from1 = textAlpha_;
+        if (!animationBound_) {
+            bindAnimation(*animation_);
+            animationBound_ = true;
+        }
+        animation_->setEasing(lumo::Easing(lumo::Easing::kLinear));
+        animation_->setOnValue([this, from0, from1, oldShown](float t) { OnLabelValue(t, from0, from1, oldShown); });
+        animation_->start();
+    }
+    markNeedsRepaint();
+}
+
+void GestureSurface::LabelTick(float t, float from0, float from1, bool wasShown) {
+    const lumo::Easing& e = LabelEasing();
+    cardOpacity_ = from0 + (1.0f - from0) * e.transform(t);
+    if (!wasShown) {
+        textAlpha_ = 1.0f;
+    } else {
+        const float ms = kLabelDurationMs * t;
+        textAlpha_ = ms < 25.0f ? from1 + (0.85f - from1) * e.transform(ms / 25.0f)
+                                : 0.85f + 0.15f * e.transform(std::min((ms - 25.0f) / 55.0f, 1.0f));
+    }
+    markNeedsRepaint();
+}
+
+void GestureSurface::OnLabelValue(float t, float from0, float from1, bool wasShown) {
+    try {
+        LabelTick(t, from0, from1, wasShown);
+    } catch (const std::exception& e) {
+        animation_->stop();
+        LogFormat("[GestureFrame] animation failed: {}", e.what());
+        PostWindowMessage(owner_, kWindowMsgClose, 0, 0);
+    } catch (...) {
+        animation_->stop();
+        Log("[GestureFrame] animation failed: unknown exception");
+        PostWindowMessage(owner_, kWindowMsgClose, 0, 0);
+    }
+}
+
+void GestureSurface::AppendPoints(const std::vector<lumo::Point>& points) {
+    trail_.resize(std::min(trail_.size(), submitted_));
+    trail_.insert(trail_.end(), points.begin(), points.end());
+    submitted_ = trail_.size();
+    if (state_.showTrail) {
+        markNeedsRepaint();
+    }
+}
+
+void GestureSurface::FollowPointer(int screenX, int screenY) {
+    if (!state_.showTrail || trail_.empty()) {
+        return;
+    }
+    const lumo::Point p{(screenX - origin_.x) / scale_, (screenY - origin_.y) / scale_};
+    if (trail_.back() == p) {
+        return;
+    }
+    trail_.resize(std::min(trail_.size(), submitted_));
+    if (trail_.empty() || !(trail_.back() == p)) {
+        trail_.push_back(p);
+    }
+    markNeedsRepaint();
+}
+
+void GestureSurface::onUnmount() {
+    animation_->stop();
+    Container::onUnmount();
+}
+
+void GestureSurface::onPaint(lumo::Canvas* canvas) {
+    if (canvas == nullptr) {
+        return;
+    }
+    if (state_.showTrail) {
+        DrawGestureTrail(*canvas, trail_, state_.trailColor, state_.width, true, true);
+    }
+    if (!state_.showResult || state_.text.empty() || cardOpacity_ <= 0.0f) {
+        return;
+    }
+    const lumo::Point c = state_.cardCenter;
+    const float left = c.x - state_.cardWidth / 2.0f;
+    const float top = c.y - kCardHeight / 2.0f;
+    const lumo::Rect rect{left, top, left + state_.cardWidth, top + kCardHeight};
+    const bool layered = cardOpacity_ < 1.0f;
+    if (layered) {
+        canvas->saveLayerAlpha(nullptr, cardOpacity_);
+    }
+    lumo::Shadow shadow;
+    shadow.dy = 4;
+    shadow.blur = 8;
+    shadow.color = {0, 0, 0, state_.dark ? 0.25f : 0.13f};
+    canvas->drawOuterShadow(rect, 24, shadow);
+    lumo::Paint fill;
+    fill.color = state_.cardBackground;
+    canvas->drawRoundRect(rect, 24, 24, fill);
+    lumo::Paint border;
+    border.style = lumo::Paint::kStroke;
+    border.strokeWidth = 1;
+    border.color = {state_.trailColor.r, state_.trailColor.g, state_.trailColor.b, 0.35f};
+    canvas->drawRoundRect(rect, 24, 24, border);
+    const bool icon = state_.iconPoints.size() >= 2;
+    if (icon) {
+        float minX = state_.iconPoints[0].x, maxX = minX, minY = state_.iconPoints[0].y, maxY = minY;
+        for (const lumo::Point& q : state_.iconPoints) {
+            minX = std::min(minX, q.x);
+            maxX = std::max(maxX, q.x);
+            minY = std::min(minY, q.y);
+            maxY = std::max(maxY, q.y);
+        }
+        const float w = maxX - minX;
+        const float h = maxY - minY;
+        const float k = std::min(44.0f / std::max(h, 1.0f), 78.0f / std::max(w, 1.0f));
+        const float midX = (minX + maxX) / 2.0f;
+        const float midY = (minY + maxY) / 2.0f;
+        std::vector<lumo::Point> scaled;
+        scaled.reserve(state_.iconPoints.size());
+        for (const lumo::Point& q : state_.iconPoints) {
+            scaled.push_back({(q.x - midX) * k + c.x, (q.y - midY) * k + c.y - 20.0f});
+        }
+        DrawGestureTrail(*canvas, scaled, state_.trailColor, 4.0f, false, false);
+    }
+    lumo::Font font("Segoe UI", 18.0f * state_.textScale);
+    font.weight = state_.strong ? 700 : 600;
+    lumo::Paint text;
+    text.color = state_.textColor;
+    text.color.a = state_.textColor.a * textAlpha_;
+    canvas->drawParagraph(state_.text, left + 16.0f, icon ? c.y + 22.0f : c.y - 14.0f, font, text,
+                          std::max(state_.cardWidth - 32.0f, 1.0f), 36.0f, 1, 1, 1, 1.2f);
+    if (layered) {
+        canvas->restore();
+    }
+}
+
+}  // namespace quorv

@@ -1,0 +1,78 @@
+#pragma once
+// The root widget of the gesture overlay's popup: the live trail with its arrow head and start dot, and a
+// result card with the recognised shape's icon and one line of text. It lives on the popup's render thread;
+// the frame hands it points and view models through posted tasks. Failures on that thread post WM_CLOSE to
+// the frame window instead of touching it.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lumo/core/animation.h"
+#include "lumo/core/color.h"
+#include "lumo/core/geometry.h"
+#include "lumo/core/layout_widgets.h"
+
+namespace quorv {
+
+struct GestureOverlaySnapshot {
+    std::vector<lumo::Point> iconPoints;
+    lumo::Point cardCenter{0, 0};
+    lumo::Color trailColor = lumo::Color::fromRgb(0x8b5cf6, 1.0f);
+    lumo::Color cardBackground{1, 1, 1, 1};
+    lumo::Color textColor{0, 0, 0, 1};
+    float width = 4.0f;
+    float cardWidth = 256.0f;
+    float textScale = 1.0f;
+    bool showTrail = true;
+    bool showResult = true;
+    bool dark = false;
+    bool strong = false;
+    std::string text;
+};
+
+class GestureSurface : public lumo::Container {
+public:
+    static constexpr int kLabelDurationMs = 80;
+    static constexpr float kCardHeight = 144.0f;
+
+    // owner: the frame window; origin: the overlay's top-left in screen pixels; scale: physical per logical.
+    GestureSurface(void* owner, lumo::Point origin, float scale);
+    ~GestureSurface() override;
+
+    void Update(GestureOverlaySnapshot snapshot, bool animate);
+    // Points from the frame (logical pixels): replace the live point and join the trail.
+    void AppendPoints(const std::vector<lumo::Point>& points);
+    // The live pointer (screen pixels) as the trail's last entry until the next hand-over.
+    void FollowPointer(int screenX, int screenY);
+    void SetOriginAndScale(lumo::Point origin, float scale);
+
+    void onUnmount() override;
+    void onPaint(lumo::Canvas* canvas) override;
+
+    const GestureOverlaySnapshot& Snapshot() const { return state_; }
+    const std::vector<lumo::Point>& TrailPoints() const { return trail_; }
+    float CardOpacity() const { return cardOpacity_; }
+    float TextAlpha() const { return textAlpha_; }
+
+protected:
+    // One step of the card animation; may throw (the failure closes the overlay).
+    virtual void LabelTick(float t, float from0, float from1, bool wasShown);
+
+private:
+    void OnLabelValue(float t, float from0, float from1, bool wasShown);
+
+    void* owner_;
+    GestureOverlaySnapshot state_;
+    std::vector<lumo::Point> trail_;
+    std::size_t submitted_ = 0;
+    lumo::Point origin_;
+    float scale_;
+    float cardOpacity_ = 0.0f;
+    float textAlpha_ = 1.0f;
+    std::shared_ptr<lumo::AnimationController> animation_;
+    bool animationBound_ = false;
+};
+
+}  // namespace quorv

@@ -1,0 +1,138 @@
+#pragma once
+// The interaction hub: the hidden window "Quorv_InteractionView" (role 1) that receives the input hooks'
+// messages on the UI thread, feeds the input statistics, owns the feature windows (creating them on demand
+// and as the settings ask) and opens the pins, crop-locks and editors that scripts and screenshots ask
+// for. Every handler catches what its work throws.
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frames/feature_frame_maps_win.h"
+#include "input/exclusion/exclusion_rules.h"
+#include "overlays/hub/hub_features.h"
+#include "overlays/hub/hub_host.h"
+#include "overlays/hub/input_stats_routing.h"
+
+namespace quorv {
+
+// One feature window as the hub sees it. The feature's part derives from it (or uses FrameSlot).
+class HubFeatureWindow {
+public:
+    virtual ~HubFeatureWindow() = default;
+    // The feature's window, or null while it has none.
+    virtual HWND Window() const = 0;
+    // Creates the window with the feature's class and styles; null on failure (GetLastError tells why).
+    virtual HWND CreateFeatureWindow() = 0;
+    // The gesture overlay is on screen; the find-mouse spotlight is shown (and has its popup).
+    virtual bool IsShowing() const { return false; }
+    // Find-mouse: shows the spotlight at the point; hold keeps it for the configured time.
+    virtual void ShowAt(POINT, bool) {}
+};
+
+// A feature window that is a frame of the frame layer, created with the given styles.
+template <typename Frame>
+class FrameSlot : public HubFeatureWindow {
+public:
+    FrameSlot(DWORD style, DWORD exStyle) : style_(style), exStyle_(exStyle) {}
+    HWND Window() const override { return frame.IsWindow() ? frame.Handle() : nullptr; }
+    HWND CreateFeatureWindow() override { return frame.Create(nullptr, nullptr, L"", style_, exStyle_); }
+
+    Frame frame;
+
+private:
+    DWORD style_;
+    DWORD exStyle_;
+};
+
+class CInteractionFrame : public InteractionFrameMap {
+public:
+    using PinOpener = std::function<bool(int x, int y, int width, int height, const std::string& pngDataUrl,
+                                         const std::wstring& name)>;
+    using EditorOpener = std::function<bool(const std::string& image, int width, int height, int displayWidth,
+                                            int displayHeight, const std::wstring& name)>;
+    // A crop-lock frame for the target window and crop rectangle (its window not yet created).
+    using CropLockFactory = std::function<std::unique_ptr<WindowImpl>(HWND target, const RECT& crop)>;
+
+    static CInteractionFrame& Instance();
+
+    CInteractionFrame();
+    ~CInteractionFrame() override;
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                              DWORD mapId = 0) override;
+
+    // Wiring (start-up, before Create; tests).
+    void SetHost(InteractionHubHost* host) { host_ = host; }
+    // null: the program's statistics service.
+    void SetStatsSink(InputStatsSink* sink) { statsSink_ = sink; }
+    void SetFeatureWindow(HubFeature feature, std::unique_ptr<HubFeatureWindow> slot);
+    HubFeatureWindow* FeatureWindow(HubFeature feature) const;
+    void SetPinOpener(PinOpener opener) { pinOpener_ = std::move(opener); }
+    void SetEditorOpener(EditorOpener opener) { editorOpener_ = std::move(opener); }
+    void SetCropLockFactory(CropLockFactory factory) { cropLockFactory_ = std::move(factory); }
+
+    // Creates the hub window unless it exists and hides it; false when it cannot be created.
+    bool Create();
+    void ApplySettings() override;
+
+    // True when the feature's window exists after the call.
+    bool EnsureFeature(HubFeature feature);
+    bool EnsureFindMouseFrame() { return EnsureFeature(HubFeature::FindMouse); }
+    bool EnsureKeyEchoFrame() { return EnsureFeature(HubFeature::KeyEcho); }
+    bool EnsureGestureFrame() override { return EnsureFeature(HubFeature::Gesture); }
+    bool EnsureScreenshotFrame() { return EnsureFeature(HubFeature::Screenshot); }
+    bool EnsureLongScreenshotFrame() { return EnsureFeature(HubFeature::LongScreenshot); }
+    bool EnsureSelectionToolbar() { return EnsureFeature(HubFeature::SelectionToolbar); }
+
+    void ShowFindMouse(POINT point, bool hold);
+    bool OpenPin(int x, int y, int width, int height, const std::string& pngDataUrl, const std::wstring& name);
+    void OpenCropLock(HWND target, const RECT& crop, RECT frame);
+    // Destroys every crop-lock window, last first; entries whose window is gone are dropped directly.
+    void ClearCropLocks();
+    bool OpenImageEditor(const std::string& image, int width, int height, int displayWidth, int displayHeight,
+                         const std::wstring& name);
+    // A crop-lock frame leaves the list when its window is finally destroyed (from its final message).
+    void AdoptCropLock(std::unique_ptr<WindowImpl> frame);
+    std::unique_ptr<WindowImpl> ReleaseCropLock(WindowImpl* frame);
+    std::size_t CropLockCount() const { return cropLocks_.size(); }
+
+    // The main window's teardown: every feature window, the crop-locks and the hub window.
+    void DestroyWindows();
+
+    void BroadcastInputStatsIfNeeded(bool force);
+    const InputStatsRouter& Router() const { return router_; }
+
+protected:
+    bool SetRole(HWND window, int role) override;
+    LRESULT OnMouseEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+    LRESULT OnKeyboardEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+    LRESULT OnTextSelected(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+    HWND GestureWindow() const override;
+
+private:
+    HWND FeatureHandle(HubFeature feature) const;
+    void DestroyFeature(HubFeature feature);
+    bool ReadSwitch(const char* section, const char* key, bool fallback) const;
+    InputStatsSink& Stats();
+    void ApplyBroadcast(StatsBroadcast broadcast);
+
+    InteractionHubHost* host_ = nullptr;
+    InputStatsSink* statsSink_ = nullptr;
+    std::array<std::unique_ptr<HubFeatureWindow>, kHubFeatureCount> features_;
+    std::array<bool, kHubFeatureCount> notBuiltLogged_{};
+    PinOpener pinOpener_;
+    EditorOpener editorOpener_;
+    CropLockFactory cropLockFactory_;
+    std::vector<std::unique_ptr<WindowImpl>> cropLocks_;
+    InputStatsRouter router_;
+    StatsBroadcastThrottle broadcastThrottle_;
+    ExclusionCache mouseExclusion_;
+};
+
+}  // namespace quorv

@@ -1,0 +1,183 @@
+#include <windows.h>
+
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+
+#include "app/util/debug_log.h"
+#include "input/hooks/window_probes_win.h"
+#include "lumo/core/application.h"
+#include "lumo/core/batch_update_manager.h"
+#include "lumo/core/window_options.h"
+#include "lumo/platform/surface.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/popup/lumo_popup.h"
+#include "overlays/popup/lumo_popup_test_api.h"
+
+namespace quorv {
+namespace {
+
+std::optional<PopupPresenter>& ForcedPresenter() {
+    static std::optional<PopupPresenter> forced;
+    return forced;
+}
+
+bool ToolkitReady() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { lumo::installPlatformApplication(); });
+    return lumo::Application::instance().init();
+}
+
+// Steps 1 and 2 of every creation: the toolkit must start.
+void RequireToolkit() {
+    if (!ToolkitReady()) {
+        throw std::runtime_error("LUMO initialization failed");
+    }
+}
+
+const char* PresenterName(PopupPresenter presenter) {
+    return presenter == PopupPresenter::Gpu ? "GPU" : "layered";
+}
+
+}  // namespace
+
+void LumoPopupTestApi::ForcePresenter(std::optional<PopupPresenter> presenter) {
+    ForcedPresenter() = presenter;
+}
+
+LumoPopup::LumoPopup() = default;
+
+LumoPopup::~LumoPopup() {
+    Destroy();
+}
+
+void* LumoPopup::NativeWindow() const {
+    return window_ ? window_->nativeHandle() : nullptr;
+}
+
+lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, unsigned int maxFrameRate) {
+    Destroy();
+    RequireToolkit();
+    lumo::WindowOptions options;
+    options.title = "Quorv";
+    options.popup = true;
+    options.transparent = true;
+    options.topmost = true;
+    options.noActivate = noActivate;
+    options.clickThrough = noActivate;
+    options.maxFrameRate = static_cast<int>(maxFrameRate);
+    options.background = {0, 0, 0, 0};
+    options.styleFlag1 = false;
+    window_ = lumo::Win32Window::create(options);
+    return Open(owner, Kind::Popup, static_cast<int>(role), options.title);
+}
+
+lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title) {
+    Destroy();
+    RequireToolkit();
+    lumo::WindowOptions options;
+    options.title = title;
+    options.width = 1240;
+    options.height = 860;
+    options.minWidth = 1000;
+    options.minHeight = 640;
+    options.popup = true;
+    options.transparent = true;
+    options.maxFrameRate = 60;
+    options.background = {0, 0, 0, 0};
+    window_ = lumo::Win32Window::create(options);
+    return Open(owner, Kind::Settings, static_cast<int>(WindowRole::Settings), title);
+}
+
+lumo::Window* LumoPopup::CreateEditor(void* owner, const std::string& title) {
+    Destroy();
+    RequireToolkit();
+    lumo::WindowOptions options;
+    options.title = title;
+    options.popup = true;
+    options.transparent = true;
+    options.maxFrameRate = 60;
+    options.background = {0, 0, 0, 0};
+    window_ = lumo::Win32Window::create(options);
+    return Open(owner, Kind::Editor, static_cast<int>(WindowRole::ImageEditor), title);
+}
+
+lumo::Window* LumoPopup::Open(void* owner, Kind kind, int role, const std::string&) {
+    const bool opened = window_ && window_->isOpen() && window_->surface() != nullptr;
+    PopupPresenter presenter = opened ? ClassifyPopupSurface(window_->surface()) : PopupPresenter::None;
+    if (opened && ForcedPresenter()) {
+        presenter = *ForcedPresenter();
+    }
+    if (kind == Kind::Popup) {
+        if (!opened) {
+            Destroy();
+            throw std::runtime_error("LUMO popup surface creation failed");
+        }
+        if (!PopupPresenterAccepted(presenter)) {
+            Log("[LumoPopup] GPU surface required; refusing software rendering");
+            Destroy();
+            throw std::runtime_error("LUMO popup requires GPU rendering");
+        }
+    } else if (!opened || !PopupPresenterAccepted(presenter)) {
+        Destroy();
+        throw std::runtime_error(kind == Kind::Settings ? "Settings requires GPU rendering"
+                                                        : "Image editor requires GPU rendering");
+    }
+    HWND popup = static_cast<HWND>(window_->nativeHandle());
+    HWND ownerWindow = static_cast<HWND>(owner);
+    if (!SetWindowRole(popup, static_cast<WindowRole>(role)) ||
+        !SetWindowRole(ownerWindow, static_cast<WindowRole>(role))) {
+        Destroy();
+        throw std::runtime_error(kind == Kind::Popup      ? "Cannot set Quorv window role"
+                                 : kind == Kind::Settings ? "Cannot set settings window role"
+                                                          : "Cannot set editor window role");
+    }
+    presenter_ = presenter;
+    const auto handle = reinterpret_cast<std::uintptr_t>(popup);
+    const char* prefix = kind == Kind::Popup ? "" : kind == Kind::Settings ? "Settings " : "Editor ";
+    LogFormat("[LumoPopup] {}{} rendering enabled hwnd={:#x}", prefix, PresenterName(presenter), handle);
+    if (kind == Kind::Popup) {
+        SetWindowLongPtrW(popup, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerWindow));
+    } else {
+        LONG_PTR exStyle = GetWindowLongPtrW(popup, GWL_EXSTYLE);
+        exStyle = (exStyle & ~static_cast<LONG_PTR>(WS_EX_TOOLWINDOW)) | WS_EX_APPWINDOW;
+        SetWindowLongPtrW(popup, GWL_EXSTYLE, exStyle);
+    }
+    batchUpdates_ = std::make_shared<lumo::BatchUpdateManager>();
+    window_->setBatchUpdateManager(batchUpdates_);
+    window_->onClose = [ownerWindow]() {
+        try {
+            PostMessageW(ownerWindow, WM_CLOSE, 0, 0);
+        } catch (...) {
+            Log("[LumoPopup] close request failed: unknown exception");
+        }
+        return false;
+    };
+    return window_.get();
+}
+
+void LumoPopup::Destroy() {
+    if (!window_) {
+        return;
+    }
+    window_->stopRenderThread();
+    window_.reset();
+    batchUpdates_.reset();
+    presenter_ = PopupPresenter::None;
+}
+
+void LumoPopup::TrimIdleResources() {
+    if (!window_) {
+        return;
+    }
+    window_->hide();
+    window_->stopRenderThread();
+    while (window_->runUiTasks() > 0) {
+    }
+    lumo::Surface* surface = window_->surface();
+    if (surface == nullptr || !surface->trimResources()) {
+        Log("[LumoPopup] Idle GPU resources could not be trimmed");
+    }
+}
+
+}  // namespace quorv

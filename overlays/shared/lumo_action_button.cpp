@@ -1,0 +1,53 @@
+#include "overlays/shared/lumo_action_button.h"
+
+#include "lumo/core/canvas.h"
+#include "lumo/core/event.h"
+#include "lumo/core/paint.h"
+#include "lumo/core/widget.h"
+#include "overlays/shared/system_appearance.h"
+#include "overlays/shared/window_message.h"
+
+namespace quorv {
+
+std::shared_ptr<LumoActionButton> LumoActionButton::create() {
+    return std::make_shared<LumoActionButton>();
+}
+
+LumoActionButton::LumoActionButton() {
+    debugName = "LumoActionButton";
+    hoverColor = lumo::Color::fromRgb(kAccentRgb, 0.12f);
+    pressedColor = lumo::Color::fromRgb(kAccentRgb, 0.22f);
+    if (!ClientAreaAnimationEnabled()) {
+        hoverDurationMs = 0;
+        pressDurationMs = 0;
+    }
+}
+
+void LumoActionButton::Bind(void* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    setFocusable(true);
+    markDirty(lumo::kDirtySemantics);
+    setButtonRole();
+    setOnTap([window, message, wParam, lParam] { PostWindowMessage(window, message, wParam, lParam); });
+    setOnKey([window, message, wParam, lParam](lumo::KeyEvent& key) {
+        if (key.type != lumo::kEventKeyDown) {
+            return;
+        }
+        if (key.keyCode == lumo::kKeyEscape) {
+            PostWindowMessage(window, kWindowMsgClose, 0, 0);
+        } else if (key.keyCode == lumo::kKeyEnter || key.keyCode == lumo::kKeySpace) {
+            PostWindowMessage(window, message, wParam, lParam);
+        }
+    });
+}
+
+void LumoActionButton::onPaint(lumo::Canvas* canvas) {
+    const lumo::Color color = highlightColor();
+    if (canvas == nullptr || color.a <= 0.0f) {
+        return;
+    }
+    lumo::Paint paint;
+    paint.color = color;
+    canvas->drawRoundRect({0, 0, width, height}, kCornerRadius, kCornerRadius, paint);
+}
+
+}  // namespace quorv

@@ -1,0 +1,28 @@
+#pragma once
+// The clickable base of the overlays' buttons and menu rows: a violet tint on hover (alpha 0.12) and press
+// (alpha 0.22), painted as a rounded rectangle, and bound to a message of a native window.
+
+#include <cstdint>
+#include <memory>
+
+#include "lumo/widgets/interaction_container.h"
+
+namespace quorv {
+
+class LumoActionButton : public lumo::InteractionContainer {
+public:
+    static constexpr int kAccentRgb = 0x8b5cf6;
+    static constexpr float kCornerRadius = 7.0f;
+
+    static std::shared_ptr<LumoActionButton> create();
+
+    LumoActionButton();
+
+    // Focusable button: a tap, Enter or Space posts (message, wParam, lParam) to window; Escape posts
+    // WM_CLOSE; other keys do nothing.
+    void Bind(void* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+
+    void onPaint(lumo::Canvas* canvas) override;
+};
+
+}  // namespace quorv

@@ -1,0 +1,96 @@
+#include "overlays/shared/theme_palette.h"
+
+#include <string>
+
+#include "app/config/config_manager.h"
+#include "lumo/core/theme.h"
+#include "lumo/core/widget.h"
+#include "overlays/shared/system_appearance.h"
+
+namespace quorv {
+namespace {
+
+lumo::Color Rgb(int r, int g, int b, float a = 1.0f) {
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, a};
+}
+
+std::string ReadChoice(const char* section, const std::string& fallback) {
+    try {
+        return ConfigManager::Instance().GetString(section, "theme", fallback);
+    } catch (const std::exception&) {
+        return fallback;  // a "theme" that is not text counts as missing
+    }
+}
+
+}  // namespace
+
+bool ResolveThemeIsDark(const char* feature, bool systemDark) {
+    const std::string general = ReadChoice("general", "auto");
+    const std::string choice = ReadChoice(feature, general);
+    return choice == "dark" || (choice == "auto" && systemDark);
+}
+
+ThemePalette::ThemePalette(const char* feature) : ThemePalette(feature, SystemPrefersDarkTheme()) {}
+
+ThemePalette::ThemePalette(const char* feature, bool systemDark) {
+    Fill(ResolveThemeIsDark(feature, systemDark));
+}
+
+ThemePalette ThemePalette::Of(bool isDark) {
+    ThemePalette palette;
+    palette.Fill(isDark);
+    return palette;
+}
+
+void ThemePalette::Fill(bool isDark) {
+    dark = isDark;
+    if (dark) {
+        text = Rgb(245, 245, 245);
+        secondaryText = Rgb(161, 161, 170);
+        background = Rgb(26, 26, 30);
+        border = {1.0f, 1.0f, 1.0f, 0.1f};
+    } else {
+        text = Rgb(24, 24, 27);
+        secondaryText = Rgb(100, 100, 110);
+        background = Rgb(255, 255, 255);
+        border = {0.0f, 0.0f, 0.0f, 0.1f};
+    }
+}
+
+const lumo::Color& ThemePalette::ColorAt(unsigned index) const {
+    switch (index) {
+        case kSecondaryText:
+            return secondaryText;
+        case kBackground:
+            return background;
+        case kBorder:
+            return border;
+        default:
+            return text;
+    }
+}
+
+std::shared_ptr<lumo::Text> ThemePalette::MakeText(const std::string& value, float fontSize,
+                                                   unsigned colorIndex) const {
+    auto label = lumo::Text::create(value, fontSize, lumo::ColorSpec::fromColor(ColorAt(colorIndex)));
+    label->setFontFamily("Segoe UI");
+    return label;
+}
+
+std::shared_ptr<lumo::Container> ThemePalette::MakeCard(std::shared_ptr<lumo::Widget> child) const {
+    auto card = lumo::Container::create(std::move(child));
+    card->setPadding(20);
+    card->setCornerRadius(16);
+    card->setBackgroundColor(background);
+    card->setBorder(1, border);
+    lumo::BoxShadow shadow;
+    shadow.color = {0.0f, 0.0f, 0.0f, dark ? 0.28f : 0.14f};
+    shadow.blur = 8;
+    shadow.spread = 0;
+    shadow.offsetX = 0;
+    shadow.offsetY = 4;
+    card->addShadow(shadow);
+    return card;
+}
+
+}  // namespace quorv

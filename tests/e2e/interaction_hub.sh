@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The interaction hub end to end: quorv.exe creates its hidden hub window ("Quorv_InteractionView",
+# role 1) and no stand-in receiver; typed keys, a click and a wheel turn (real X input) reach the hub,
+# which counts them in the input statistics; after the pause hotkey the same input adds nothing.
+#   tests/e2e/interaction_hub.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-probe.exe)
+set -u
+export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+exe=${1:?usage: interaction_hub.sh path/to/quorv.exe}
+probe_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/window-probe.exe
+[[ -f $probe_exe ]] || probe_exe=$(dirname "$exe")/window-probe.exe
+[[ -f $probe_exe ]] || { echo "[e2e] FAILED: no window-probe.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
+
+e2e_setup
+e2e_install "$exe"
+cp "$probe_exe" "$E2E_DIR/" || e2e_fail "cannot copy $probe_exe"
+log=$E2E_DIR/wine.log
+config=$E2E_DIR/quorv-data/config.json
+stats=$E2E_DIR/quorv-data/input_stats.json
+touch "$log"
+cat >"$config" <<JSON
+{
+    "actions": [{"group": "quorv", "name": "toggle_pause", "script": "quorv.app.toggle_paused()"}],
+    "hotkey_list": [{"action": "toggle_pause", "enabled": true, "keys": "Ctrl+Alt+M"}],
+    "input_stats": {"enabled": true}
+}
+JSON
+
+mark() { wc -l <"$log"; }
+since() { tail -n "+$(($1 + 1))" "$log"; }
+has_since() { since "$1" | grep -qF "$2"; }
+exited() { ! kill -0 "$1" 2>/dev/null; }
+probe() { (cd "$E2E_DIR" && "$WINE" window-probe.exe "$1" 2>/dev/null | tr -d '\r'); }
+
+start_program() {
+  local from=$(mark)
+  e2e_start quorv.exe
+  program=$E2E_LAST_PID
+  e2e_wait_for 60 has_since "$from" "message loop running" || e2e_fail "quorv did not reach its message loop"
+}
+
+stop_program() {
+  "$WINE" taskkill /im quorv.exe >/dev/null 2>&1
+  e2e_wait_for 30 exited "$program" || e2e_fail "quorv did not end after WM_CLOSE"
+  wait "$program"
+  local rc=$?
+  ! grep -m1 "^wine: Unhandled" "$log" >&2 || e2e_fail "quorv crashed"
+  [[ $rc == 0 ]] || e2e_fail "quorv ended with exit code $rc"
+}
+
+# Today's counts as "A B C mouse_left wheel" (0 for what is missing).
+counts() {
+  python3 - "$stats" <<'PY'
+import json, sys, datetime
+try:
+    days = json.load(open(sys.argv[1])).get("days", {})
+except Exception:
+    days = {}
+day = days.get(datetime.date.today().isoformat(), {})
+keys = day.get("keys", {})
+print(keys.get("A", 0), keys.get("B", 0), keys.get("C", 0), day.get("mouse_left", 0), day.get("wheel", 0))
+PY
+}
+
+# Types abc, clicks and turns the wheel over notepad; waits until the hub saw the wheel when asked.
+send_input() {
+  local from=$(mark)
+  xdotool type --delay 80 abc
+  xdotool mousemove "$nx" "$ny" click 1
+  xdotool click 4
+  if [[ ${1:-} == expect ]]; then
+    e2e_wait_for 15 has_since "$from" "[Debug] hook event: mouse 0x20A" || e2e_fail "the wheel turn did not reach the hub"
+    has_since "$from" "[Debug] hook event: key 0x100 vk=0x43" || e2e_fail "the C key did not reach the hub"
+  fi
+}
+
+# 1. The program and an ordinary window in front (the Wine desktop alone counts as full screen).
+start_program
+"$WINE" notepad >/dev/null 2>&1 &
+E2E_PIDS+=("$!")
+notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
+e2e_wait_for 60 notepad_geometry || e2e_fail "the notepad window did not appear"
+read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+nx=$((nx + 80)); ny=$((ny + 80))
+xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
+
+# 2. The hub window exists with role 1; the stand-in receiver does not.
+[[ $(probe Quorv_InteractionView) == "found 1" ]] || e2e_fail "no hub window with role 1: '$(probe Quorv_InteractionView)'"
+[[ $(probe Quorv_HookEventLog) == "missing" ]] || e2e_fail "the stand-in receiver window exists"
+
+# 3. Typed keys, a click and a wheel turn are counted once the program has saved them.
+send_input expect
+stop_program
+read -r a b c left wheel < <(counts)
+e2e_log "counts after the first run: A=$a B=$b C=$c mouse_left=$left wheel=$wheel"
+((a >= 1 && b >= 1 && c >= 1)) || e2e_fail "the keys were not counted (A=$a B=$b C=$c)"
+((left >= 1)) || e2e_fail "the click was not counted"
+((wheel >= 1)) || e2e_fail "the wheel turn was not counted"
+
+# 4. Paused, the same input adds nothing.
+start_program
+xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
+from=$(mark)
+xdotool key ctrl+alt+m
+e2e_wait_for 15 has_since "$from" "[MainFrame] paused" || e2e_fail "the pause hotkey did not pause"
+send_input
+# Let the input settle: a move after it must not reach the hub either.
+xdotool mousemove $((nx + 5)) "$ny"
+sleep_until=$(mark)
+e2e_wait_for 3 has_since "$sleep_until" "[Debug] hook event:" && e2e_fail "the hooks reported input while paused"
+stop_program
+read -r a2 b2 c2 left2 wheel2 < <(counts)
+e2e_log "counts after the paused run: A=$a2 B=$b2 C=$c2 mouse_left=$left2 wheel=$wheel2"
+[[ "$a2 $b2 $c2 $left2 $wheel2" == "$a $b $c $left $wheel" ]] || e2e_fail "input was counted while paused"
+e2e_log "interaction hub: passed"

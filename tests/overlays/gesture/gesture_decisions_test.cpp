@@ -1,0 +1,106 @@
+#include "overlays/gesture/gesture_decisions.h"
+
+#include <gtest/gtest.h>
+
+#include "app/config/config_manager.h"
+
+namespace quorv {
+namespace {
+
+class GestureSettingsTest : public ::testing::Test {
+protected:
+    void TearDown() override { ConfigManager::Instance().Set("", nlohmann::json::object()); }
+};
+
+TEST_F(GestureSettingsTest, ValuesAreClampedAndBadKindsGiveDefaults) {
+    EXPECT_EQ(EffectiveStartDistance(0), 8);
+    EXPECT_EQ(EffectiveStartDistance(-5), 8);
+    EXPECT_EQ(EffectiveStartDistance(3), 8);
+    EXPECT_EQ(EffectiveStartDistance(12), 12);
+    ConfigManager::Instance().Set(
+        "", {{"gesture", {{"width", 0}, {"color", 5}, {"match_color", "#zzz"}, {"result_position", "side"}}}});
+    GestureSettings s = GestureSettings::Read();
+    EXPECT_EQ(s.width, 1.0f);
+    EXPECT_EQ(s.color, lumo::Color::fromRgb(0x8b5cf6, 1.0f));
+    EXPECT_EQ(s.matchColor, lumo::Color::fromRgb(0x10b981, 1.0f));
+    EXPECT_EQ(s.resultPosition, ResultPosition::Middle);
+    ConfigManager::Instance().Set("", {{"gesture", {{"width", 200}, {"result_position", "top"}}}});
+    s = GestureSettings::Read();
+    EXPECT_EQ(s.width, 64.0f);
+    EXPECT_EQ(s.resultPosition, ResultPosition::Top);
+    ConfigManager::Instance().Set("", {{"gesture", {{"width", "wide"}, {"color", "#112233"}}}});
+    s = GestureSettings::Read();
+    EXPECT_EQ(s.width, 4.0f);
+    EXPECT_EQ(s.color, lumo::Color::fromRgb(0x112233, 1.0f));
+}
+
+TEST(GestureStroke, StoreStartThrottleAndStationary) {
+    GestureStroke stroke;
+    stroke.Begin({100, 100}, 1000, 0);
+    auto o = stroke.AddPoint({105, 100}, 1001);
+    EXPECT_FALSE(o.stored) << "under 8 px";
+    o = stroke.AddPoint({107, 101}, 1002);
+    EXPECT_FALSE(o.stored) << "7.07 px";
+    o = stroke.AddPoint({108, 100}, 1002);
+    EXPECT_TRUE(o.stored) << "8 px";
+    EXPECT_TRUE(o.started) << "two points and the start distance 0 acts as 8";
+    EXPECT_FALSE(o.refresh);
+    o = stroke.AddPoint({120, 101}, 1010);
+    EXPECT_TRUE(o.stored);
+    EXPECT_FALSE(o.refresh) << "within 16 ms of the start";
+    o = stroke.AddPoint({121, 101}, 1019);
+    EXPECT_FALSE(o.stored);
+    EXPECT_TRUE(o.refresh) << "17 ms later";
+    EXPECT_EQ(stroke.LastPoint(), (GesturePointI{121, 101}));
+    EXPECT_EQ(stroke.Trail().size(), 3u);
+
+    EXPECT_EQ(stroke.StationaryRemaining(1500, 1000), 510u) << "counted from the last stored point";
+    EXPECT_EQ(stroke.StationaryRemaining(2010, 1000), 0u);
+    EXPECT_EQ(stroke.StationaryRemaining(9999, 0), 0u);
+}
+
+TEST(GestureStroke, StartNeedsTheStartDistance) {
+    GestureStroke stroke;
+    stroke.Begin({0, 0}, 0, 30);
+    EXPECT_FALSE(stroke.AddPoint({10, 0}, 1).started);
+    EXPECT_FALSE(stroke.AddPoint({20, 0}, 2).started);
+    EXPECT_TRUE(stroke.AddPoint({30, 0}, 3).started);
+    EXPECT_TRUE(stroke.Started());
+}
+
+TEST(GestureDecisions, TrailColourTable) {
+    GestureSettings s;
+    EXPECT_EQ(GestureTrailColor(true, true, s), s.matchColor);
+    EXPECT_EQ(GestureTrailColor(true, false, s), s.color);
+    EXPECT_EQ(GestureTrailColor(false, false, s), lumo::Color::fromRgb(0xF43F5E, 1.0f));
+    s.addMode = true;
+    EXPECT_EQ(GestureTrailColor(false, false, s), s.color);
+}
+
+TEST(GestureDecisions, CardPlacement) {
+    const GestureRectI work{0, 0, 1280, 760};
+    CardPlacement middle = PlaceResultCard(work, {0, 0}, 1.0f, ResultPosition::Middle);
+    EXPECT_FLOAT_EQ(middle.centerX, 640);
+    EXPECT_FLOAT_EQ(middle.centerY, 380);
+    EXPECT_FLOAT_EQ(middle.width, 256);
+    EXPECT_FLOAT_EQ(PlaceResultCard(work, {0, 0}, 1.0f, ResultPosition::Top).centerY, 168);
+    EXPECT_FLOAT_EQ(PlaceResultCard(work, {0, 0}, 1.0f, ResultPosition::Bottom).centerY, 592);
+    const CardPlacement shortMonitor = PlaceResultCard({0, 100, 200, 200}, {0, 0}, 2.0f, ResultPosition::Bottom);
+    EXPECT_FLOAT_EQ(shortMonitor.centerY, (100 + 144) / 2.0f) << "work.top + 72 s";
+    EXPECT_FLOAT_EQ(shortMonitor.width, 68);
+    const CardPlacement shifted = PlaceResultCard({1280, 0, 2560, 1000}, {-10, -20}, 1.0f, ResultPosition::Middle);
+    EXPECT_FLOAT_EQ(shifted.centerX, 1930);
+    EXPECT_FLOAT_EQ(shifted.centerY, 520);
+}
+
+TEST(GestureDecisions, AddModePathAndRegion) {
+    EXPECT_EQ(AddModePath({{10, 50}, {20, 50}, {30, 50}}), "0,0 50,0 100,0");
+    EXPECT_EQ(AddModePath({{0, 0}, {0, 3}, {0, 1}}), "0,0 0,100 0,33");
+    EXPECT_EQ(AddModePath({{0, 0}, {1, 0}, {8, 0}}), "0,0 13,0 100,0") << "12.5 rounds away from zero";
+    EXPECT_EQ(AddModePath({}), "");
+    const GestureRectI region = StrokeRegion({10, 10}, {{10, 10}, {40, 5}}, {45, 8}, {60, 30});
+    EXPECT_EQ(region, (GestureRectI{10, 5, 60, 30})) << "the release point is inside";
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,180 @@
+#include "overlays/gesture/gesture_frame_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "input/gestures/gesture_match.h"
+#include "input/hooks/hook_messages.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/message_pump_win.h"
+
+namespace quorv {
+namespace {
+
+struct RecordingHost : GestureActionHost {
+    std::vector<std::string> scripts;
+    std::vector<ActionContext> contexts;
+    std::vector<nlohmann::json> messages;
+    int settingsShown = 0;
+    void RunAction(const std::string& script, const ActionContext& context) override {
+        scripts.push_back(script);
+        contexts.push_back(context);
+    }
+    void ShowSettings() override { ++settingsShown; }
+    void PostSettingsMessage(const nlohmann::json& message) override { messages.push_back(message); }
+};
+
+std::uint64_t g_now = 1'000'000;
+std::uint64_t FakeNow() {
+    return g_now;
+}
+
+nlohmann::json TestConfig(int stationaryMs, bool addMode) {
+    return {{"gesture",
+             {{"enabled", true}, {"stationary_timeout", stationaryMs}, {"add_mode", addMode}, {"start_distance", 10}}},
+            {"gesture_list", {{{"shape", "RIGHT"}, {"path", "0,0 100,0"}}}},
+            {"actions", {{{"group", "test"}, {"name", "marker"}, {"script", "return 'right'"}}}},
+            {"match_global", {{{"action", "marker"}, {"enabled", true}, {"shape", "RIGHT"}}}},
+            {"global", {{"ignore_fullscreen", false}}}};
+}
+
+struct GestureFrameFixture : ::testing::Test {
+    RecordingHost host;
+    CGestureFrame frame;
+
+    void SetUp() override {
+        Configure(0, false);
+        CGestureFrame::SetHost(&host);
+        CGestureFrame::SetClock(&FakeNow);
+        ASSERT_NE(frame.Create(nullptr, nullptr, L"", kOverlayStyle, kOverlayExStyle), nullptr);
+    }
+    void TearDown() override {
+        frame.DestroyWindow();
+        PumpMessages();
+        CGestureFrame::SetHost(nullptr);
+        CGestureFrame::SetClock(nullptr);
+        ConfigManager::Instance().Set("", nlohmann::json::object());
+        GestureMatch::Instance().ReloadFrom(nlohmann::json::object());
+    }
+    static void Configure(int stationaryMs, bool addMode) {
+        const nlohmann::json config = TestConfig(stationaryMs, addMode);
+        ConfigManager::Instance().Set("", config);
+        GestureMatch::Instance().ReloadFrom(config);
+    }
+    void Phase(GesturePhase phase, int x, int y) {
+        SendMessageW(frame.Handle(), kMsgGestureInput, static_cast<WPARAM>(phase),
+                     static_cast<LPARAM>(PackPoint(x, y)));
+    }
+    // A stroke to the right, 20 px per step, 20 ms apart on the frame's clock.
+    void DrawRight(int x, int y, int steps) {
+        Phase(GesturePhase::Begin, x, y);
+        for (int i = 1; i <= steps; ++i) {
+            g_now += 20;
+            Phase(GesturePhase::Move, x + 20 * i, y);
+        }
+    }
+};
+
+TEST_F(GestureFrameFixture, AStrokeShowsThePopupAndItsReleaseRunsTheBoundScript) {
+    DrawRight(100, 300, 8);
+    EXPECT_TRUE(frame.OverlayShown());
+    lumo::Win32Window* popup = frame.Popup().Window();
+    if (popup == nullptr)
+        GTEST_SKIP() << "no toolkit popup here";
+    EXPECT_TRUE(IsWindowVisible(static_cast<HWND>(popup->nativeHandle())));
+    Phase(GesturePhase::End, 270, 302);
+    EXPECT_FALSE(frame.OverlayShown());
+    EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(popup->nativeHandle())));
+    ASSERT_EQ(host.scripts, std::vector<std::string>{"return 'right'"});
+    const ActionContext& context = host.contexts[0];
+    EXPECT_EQ(context.pointerStart, (ContextPoint{100, 300}));
+    EXPECT_EQ(context.pointerEnd, (ContextPoint{270, 302}));
+    EXPECT_EQ(context.selectionRect, (ContextRect{100, 300, 270, 302})) << "the region covers the release point";
+}
+
+TEST_F(GestureFrameFixture, AWheelGestureTakeoverRunsNothing) {
+    DrawRight(100, 300, 8);
+    Phase(GesturePhase::WheelGestureRan, 260, 300);
+    EXPECT_FALSE(frame.OverlayShown());
+    EXPECT_TRUE(host.scripts.empty());
+    Phase(GesturePhase::End, 260, 300);
+    EXPECT_TRUE(host.scripts.empty()) << "no end phase follows a wheel gesture, and a stray one does nothing";
+}
+
+TEST_F(GestureFrameFixture, HoldingStillCancelsTheStroke) {
+    Configure(1000, false);
+    DrawRight(100, 300, 8);
+    ASSERT_TRUE(frame.OverlayShown());
+    g_now += 1000;  // a second without a stored point when the stationary timer next looks
+    const DWORD deadline = GetTickCount() + 5000;
+    while (frame.Stroke().Active() && GetTickCount() < deadline) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        PumpMessages();
+    }
+    EXPECT_FALSE(frame.Stroke().Active()) << "the stationary timer ended the stroke";
+    Phase(GesturePhase::End, 260, 300);
+    EXPECT_TRUE(host.scripts.empty());
+}
+
+TEST_F(GestureFrameFixture, AnUnknownStrokeInAddModeOffersItsPath) {
+    Configure(0, true);
+    Phase(GesturePhase::Begin, 400, 300);
+    for (int i = 1; i <= 8; ++i) {
+        g_now += 20;
+        Phase(GesturePhase::Move, 400, 300 - 20 * i);  // up: not a known shape here
+    }
+    Phase(GesturePhase::End, 400, 140);
+    EXPECT_TRUE(host.scripts.empty());
+    EXPECT_EQ(host.settingsShown, 1);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0]["type"], "navigate");
+    EXPECT_EQ(host.messages[0]["page"], "gesture_list");
+    EXPECT_EQ(host.messages[0]["path"].get<std::string>().substr(0, 8), "0,100 0,");
+}
+
+TEST(GestureSlot, GesturesOffThenOnRecreatesTheWindow) {
+    CInteractionFrame hub;
+    auto slot = std::make_unique<GestureFeatureWindow>();
+    GestureFeatureWindow* gesture = slot.get();
+    hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
+    ConfigManager::Instance().Set("", {{"gesture", {{"enabled", true}}}});
+    ASSERT_TRUE(hub.Create());
+    HWND first = gesture->Window();
+    ASSERT_NE(first, nullptr);
+    ConfigManager::Instance().Set("gesture.enabled", false);
+    hub.ApplySettings();
+    EXPECT_FALSE(IsWindow(first));
+    ConfigManager::Instance().Set("gesture.enabled", true);
+    hub.ApplySettings();
+    EXPECT_NE(gesture->Window(), nullptr);
+    hub.DestroyWindows();
+    PumpMessages();
+    ConfigManager::Instance().Set("", nlohmann::json::object());
+}
+
+TEST(GestureSlot, AClosedGestureWindowComesBackAtTheNextPhase) {
+    CInteractionFrame hub;
+    auto slot = std::make_unique<GestureFeatureWindow>();
+    GestureFeatureWindow* gesture = slot.get();
+    hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
+    ConfigManager::Instance().Set("", {{"gesture", {{"enabled", true}}}});
+    ASSERT_TRUE(hub.Create());
+    HWND first = gesture->Window();
+    ASSERT_NE(first, nullptr);
+    PostMessageW(first, WM_CLOSE, 0, 0);  // what a failing render-thread task asks for
+    PumpMessages();
+    EXPECT_FALSE(IsWindow(first));
+    SendMessageW(hub.Handle(), kHookMsgGesturePhase, 0, static_cast<LPARAM>(PackPoint(10, 10)));
+    EXPECT_NE(gesture->Window(), nullptr) << "the next gesture phase makes the window again";
+    hub.DestroyWindows();
+    PumpMessages();
+    ConfigManager::Instance().Set("", nlohmann::json::object());
+}
+
+}  // namespace
+}  // namespace quorv

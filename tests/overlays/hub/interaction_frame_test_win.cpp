@@ -1,0 +1,213 @@
+#include "overlays/hub/interaction_frame_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "app/startup/startup_log_capture.h"
+#include "input/hooks/hook_messages.h"
+#include "input/hooks/window_probes_win.h"
+#include "overlays/hub/recording_stats_sink.h"
+#include "overlays/message_pump_win.h"
+
+namespace quorv {
+namespace {
+
+// A stand-in gesture window that records the phases forwarded to it.
+class TestGestureFrame : public WindowImpl {
+public:
+    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) override {
+        if (message == kMsgGestureInput) {
+            phases.push_back({wParam, lParam});
+            result = 0;
+            return TRUE;
+        }
+        return FALSE;
+    }
+    std::vector<std::pair<WPARAM, LPARAM>> phases;
+
+protected:
+    const WindowClassSpec& ClassSpec() const override {
+        static const WindowClassSpec spec{L"Quorv_TestGestureFrame"};
+        return spec;
+    }
+};
+
+class PlainFrame : public WindowImpl {
+public:
+    BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) override { return FALSE; }
+
+protected:
+    const WindowClassSpec& ClassSpec() const override {
+        static const WindowClassSpec spec{L"Quorv_TestCropLock"};
+        return spec;
+    }
+};
+
+struct TestHost : InteractionHubHost {
+    bool paused = false;
+    bool IsPaused() const override { return paused; }
+    void* SettingsWindow() const override { return nullptr; }
+    bool IsShowingInputStats() const override { return false; }
+    void PostSettingsMessage(const nlohmann::json&) override {}
+};
+
+struct HubFixture : ::testing::Test {
+    CInteractionFrame hub;
+    TestHost host;
+    RecordingStatsSink sink;
+
+    void SetUp() override {
+        ConfigManager::Instance().Set("", {{"gesture", {{"enabled", true}}}, {"input_stats", {{"enabled", true}}}});
+        hub.SetHost(&host);
+        hub.SetStatsSink(&sink);
+    }
+    void TearDown() override {
+        hub.DestroyWindows();
+        PumpMessages();
+        ConfigManager::Instance().Set("", nlohmann::json::object());
+    }
+    FrameSlot<TestGestureFrame>* InstallGestureSlot() {
+        auto slot = std::make_unique<FrameSlot<TestGestureFrame>>(kOverlayStyle, kOverlayExStyle);
+        FrameSlot<TestGestureFrame>* raw = slot.get();
+        hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
+        return raw;
+    }
+};
+
+TEST_F(HubFixture, TheHubWindowIsAHiddenServiceWindow) {
+    ASSERT_TRUE(hub.Create());
+    EXPECT_TRUE(hub.Create()) << "a second call keeps the window";
+    HWND window = hub.Handle();
+    EXPECT_EQ(GetWindowRole(window), static_cast<int>(WindowRole::Service));
+    EXPECT_FALSE(IsWindowVisible(window));
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    EXPECT_STREQ(className, L"Quorv_InteractionView");
+    EXPECT_EQ(FindWindowW(L"Quorv_HookEventLog", nullptr), nullptr);
+}
+
+TEST_F(HubFixture, GestureSwitchDestroysTheWindowAndTheNextPhaseMakesItAgain) {
+    FrameSlot<TestGestureFrame>* gesture = InstallGestureSlot();
+    ASSERT_TRUE(hub.Create());
+    HWND first = gesture->Window();
+    ASSERT_NE(first, nullptr) << "creation applies the settings";
+    EXPECT_EQ(GetWindowLongPtrW(first, GWL_EXSTYLE) & kOverlayExStyle, static_cast<LONG_PTR>(kOverlayExStyle));
+
+    ConfigManager::Instance().Set("gesture.enabled", false);
+    hub.ApplySettings();
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(gesture->Window(), nullptr);
+
+    SendMessageW(hub.Handle(), kHookMsgGesturePhase, 0, static_cast<LPARAM>(PackPoint(40, -3)));
+    PumpMessages();
+    ASSERT_NE(gesture->Window(), nullptr) << "a gesture phase re-creates the window";
+    ASSERT_EQ(gesture->frame.phases.size(), 1u);
+    EXPECT_EQ(gesture->frame.phases[0].second, static_cast<LPARAM>(PackPoint(40, -3)));
+}
+
+TEST_F(HubFixture, AnEmptySlotAnswersFalseAndLogsOnce) {
+    ASSERT_TRUE(hub.Create());
+    testing_support::StartupLogCapture log;
+    EXPECT_FALSE(hub.EnsureKeyEchoFrame());
+    EXPECT_FALSE(hub.EnsureScreenshotFrame());
+    EXPECT_TRUE(log.Contains("[Hub] the key echo window is not part of this build"));
+    EXPECT_FALSE(hub.OpenPin(0, 0, 10, 10, "data:image/png;base64,", L"x"));
+    EXPECT_FALSE(hub.OpenImageEditor("data:image/png;base64,", 10, 10, 0, 0, L"x"));
+}
+
+TEST_F(HubFixture, KeysAndClicksFeedTheStatisticsUnlessPaused) {
+    ASSERT_TRUE(hub.Create());
+    HWND window = hub.Handle();
+    testing_support::StartupLogCapture log;
+    SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x41, 0x1E, 0)));
+    SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x41, 0x1E, 0)));
+    SendMessageW(window, kHookMsgKey, kMsgKeyUp, static_cast<LPARAM>(PackKeyEvent(0x41, 0x1E, 0x80)));
+    SendMessageW(window, kHookMsgMouse, WM_LBUTTONDOWN, static_cast<LPARAM>(PackPoint(5, 5)));
+    SendMessageW(window, kHookMsgMouse, WM_MOUSEWHEEL, static_cast<LPARAM>(PackPoint(5, 5)));
+    EXPECT_TRUE(log.Contains("[Debug] hook event: key 0x100 vk=0x41"));
+    host.paused = true;
+    SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x42, 0x30, 0)));
+    SendMessageW(window, kHookMsgMouse, WM_RBUTTONDOWN, static_cast<LPARAM>(PackPoint(5, 5)));
+    // The foreground window may count as excluded (full screen) on some desktops: then nothing counts.
+    if (!sink.calls.empty()) {
+        EXPECT_EQ(sink.calls, (std::vector<std::string>{"key A", "left", "wheel"}));
+    }
+    EXPECT_FALSE(hub.Router().IsKeyDown(0x41));
+    EXPECT_TRUE(hub.Router().IsKeyDown(0x42)) << "the key table is kept while paused";
+}
+
+TEST_F(HubFixture, ClearCropLocksEmptiesAListWhoseWindowsAreGone) {
+    ASSERT_TRUE(hub.Create());
+    auto gone = std::make_unique<PlainFrame>();
+    ASSERT_NE(gone->Create(nullptr, nullptr, L"", WS_POPUP, 0), nullptr);
+    gone->DestroyWindow();
+    auto never = std::make_unique<PlainFrame>();
+    auto alive = std::make_unique<PlainFrame>();
+    HWND aliveWindow = alive->Create(nullptr, nullptr, L"", WS_POPUP, 0);
+    ASSERT_NE(aliveWindow, nullptr);
+    PlainFrame bystander;
+    HWND other = bystander.Create(nullptr, nullptr, L"", WS_POPUP, 0);
+    hub.AdoptCropLock(std::move(gone));
+    hub.AdoptCropLock(std::move(alive));
+    hub.AdoptCropLock(std::move(never));
+    ASSERT_EQ(hub.CropLockCount(), 3u);
+    hub.ClearCropLocks();
+    EXPECT_EQ(hub.CropLockCount(), 0u);
+    EXPECT_FALSE(IsWindow(aliveWindow));
+    EXPECT_TRUE(IsWindow(other)) << "other windows are left alone";
+    bystander.DestroyWindow();
+    hub.ClearCropLocks();  // an empty list stays empty
+}
+
+TEST(WindowRole, AnotherProcesssWindowIsNotTagged) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    wchar_t command[] = L"notepad.exe";
+    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        GTEST_SKIP() << "notepad cannot be started here";
+    }
+    WaitForInputIdle(process.hProcess, 10000);
+    HWND foreign = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (foreign == nullptr && std::chrono::steady_clock::now() < deadline) {
+        std::pair<DWORD, HWND> info(process.dwProcessId, nullptr);
+        EnumWindows(
+            [](HWND window, LPARAM param) {
+                auto* found = reinterpret_cast<std::pair<DWORD, HWND>*>(param);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(window, &pid);
+                if (pid == found->first) {
+                    found->second = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&info));
+        foreign = info.second;
+        if (foreign == nullptr) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    if (foreign != nullptr) {
+        EXPECT_FALSE(SetWindowRole(foreign, WindowRole::Service));
+        EXPECT_EQ(GetPropW(foreign, L"Quorv.WindowRole"), nullptr);
+    }
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (foreign == nullptr) {
+        GTEST_SKIP() << "notepad showed no window";
+    }
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,140 @@
+#include "overlays/popup/lumo_popup.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "app/frames/window_impl_win.h"
+#include "app/startup/startup_log_capture.h"
+#include "input/hooks/window_probes_win.h"
+#include "lumo/core/layout_widgets.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/message_pump_win.h"
+#include "overlays/popup/lumo_popup_test_api.h"
+
+namespace quorv {
+namespace {
+
+// A plain frame that counts the WM_CLOSE it receives and stays alive.
+class OwnerFrame : public WindowImpl {
+public:
+    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT& result, DWORD) override {
+        if (message == WM_CLOSE) {
+            ++closes;
+            result = 0;
+            return TRUE;
+        }
+        return FALSE;
+    }
+    int closes = 0;
+
+protected:
+    const WindowClassSpec& ClassSpec() const override {
+        static const WindowClassSpec spec{L"Quorv_TestPopupOwner"};
+        return spec;
+    }
+    WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
+};
+
+struct PopupFixture : ::testing::Test {
+    OwnerFrame owner;
+    LumoPopup popup;
+
+    void SetUp() override {
+        ASSERT_NE(owner.Create(nullptr), nullptr);
+        try {
+            popup.Create(owner.Handle(), WindowRole::GestureOverlay, true, 60);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "no toolkit popup here: " << e.what();
+        }
+    }
+    void TearDown() override {
+        popup.Destroy();
+        owner.DestroyWindow();
+        PumpMessages();
+    }
+};
+
+TEST_F(PopupFixture, ASecondCreateReplacesTheFirstAndTagsTheOwner) {
+    HWND first = static_cast<HWND>(popup.NativeWindow());
+    ASSERT_NE(first, nullptr);
+    testing_support::StartupLogCapture log;
+    popup.Create(owner.Handle(), WindowRole::GestureOverlay, true, 60);
+    HWND second = static_cast<HWND>(popup.NativeWindow());
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(GetWindowRole(second), static_cast<int>(WindowRole::GestureOverlay));
+    EXPECT_EQ(GetWindowRole(owner.Handle()), static_cast<int>(WindowRole::GestureOverlay));
+    EXPECT_EQ(GetWindow(second, GW_OWNER), owner.Handle());
+    const LONG_PTR exStyle = GetWindowLongPtrW(second, GWL_EXSTYLE);
+    EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+    EXPECT_TRUE(exStyle & WS_EX_NOACTIVATE);
+    EXPECT_TRUE(exStyle & WS_EX_TRANSPARENT);
+    EXPECT_TRUE(PopupPresenterAccepted(popup.Presenter()));
+    const std::string line = popup.Presenter() == PopupPresenter::Gpu ? "[LumoPopup] GPU rendering enabled hwnd="
+                                                                      : "[LumoPopup] layered rendering enabled hwnd=";
+    EXPECT_TRUE(log.Contains(line));
+}
+
+TEST_F(PopupFixture, CloseRequestsGoToTheOwnerAndThePopupSurvives) {
+    HWND window = static_cast<HWND>(popup.NativeWindow());
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);  // Alt+F4
+    PumpMessages();
+    EXPECT_EQ(owner.closes, 2);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_NE(popup.Window(), nullptr);
+}
+
+TEST_F(PopupFixture, TrimHidesAndStopsRenderingAndDestroyEmpties) {
+    lumo::Win32Window* window = popup.Window();
+    window->setBoundsAndRoot(10, 10, 120, 80, lumo::Container::create());
+    window->show();
+    EXPECT_TRUE(window->isRenderThreadRunning());
+    popup.TrimIdleResources();
+    EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(window->nativeHandle())));
+    EXPECT_FALSE(window->isRenderThreadRunning());
+    EXPECT_EQ(popup.Window(), window) << "the window stays";
+    popup.Destroy();
+    EXPECT_EQ(popup.Window(), nullptr);
+    popup.Destroy();
+    popup.TrimIdleResources();  // both do nothing on an empty holder
+}
+
+TEST(LumoPopup, APlainSoftwareSurfaceIsRefused) {
+    OwnerFrame owner;
+    ASSERT_NE(owner.Create(nullptr), nullptr);
+    LumoPopup popup;
+    testing_support::StartupLogCapture log;
+    LumoPopupTestApi::ForcePresenter(PopupPresenter::Software);
+    try {
+        popup.Create(owner.Handle(), WindowRole::Tips, true, 0);
+        ADD_FAILURE() << "a software surface was accepted";
+    } catch (const std::runtime_error& e) {
+        const std::string text = e.what();
+        if (text != "LUMO popup requires GPU rendering") {
+            LumoPopupTestApi::ForcePresenter(std::nullopt);
+            owner.DestroyWindow();
+            GTEST_SKIP() << "no toolkit window here: " << text;
+        }
+        EXPECT_TRUE(log.Contains("[LumoPopup] GPU surface required; refusing software rendering"));
+    }
+    LumoPopupTestApi::ForcePresenter(std::nullopt);
+    EXPECT_EQ(popup.Window(), nullptr);
+    EXPECT_EQ(GetWindowRole(owner.Handle()), 0) << "the owner is not tagged";
+    owner.DestroyWindow();
+    PumpMessages();
+}
+
+TEST(LumoPopup, EmptyHolderOperationsDoNothing) {
+    LumoPopup popup;
+    popup.TrimIdleResources();
+    popup.Destroy();
+    EXPECT_EQ(popup.Window(), nullptr);
+    EXPECT_EQ(popup.NativeWindow(), nullptr);
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "lumo/core/event.h"
+#include "lumo/core/fake_clock.h"
+#include "lumo/core/headless_window.h"
+#include "overlays/shared/hex_color.h"
+#include "overlays/shared/lumo_action_button.h"
+#include "overlays/shared/lumo_entrance.h"
+#include "overlays/shared/theme_palette.h"
+#include "overlays/shared/window_message.h"
+
+namespace quorv {
+namespace {
+
+const lumo::Color kFallback{0.1f, 0.2f, 0.3f, 0.4f};
+
+TEST(ParseHexColor, Table) {
+    struct Case {
+        const char* text;
+        lumo::Color expected;
+    };
+    const Case cases[] = {
+        {"#fff", {1, 1, 1, 1}},
+        {"#8b5cf6", {139 / 255.0f, 92 / 255.0f, 246 / 255.0f, 1}},
+        {"#ABCDEF", {0xAB / 255.0f, 0xCD / 255.0f, 0xEF / 255.0f, 1}},
+        {"#abcdef", {0xAB / 255.0f, 0xCD / 255.0f, 0xEF / 255.0f, 1}},
+        {"#000", {0, 0, 0, 1}},
+        {"8b5cf6", kFallback},
+        {"#12345", kFallback},
+        {"#ggg", kFallback},
+        {"#12345g", kFallback},
+        {"", kFallback},
+        {"#", kFallback},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseHexColor(c.text, kFallback), c.expected) << c.text;
+    }
+}
+
+TEST(ColorFromRgb, AlphaIsTruncatedToA255thStep) {
+    const lumo::Color c = lumo::Color::fromRgb(0x8b5cf6, 0.12f);
+    EXPECT_EQ(c.a, 30 / 255.0f);
+    EXPECT_EQ(c.r, 139 / 255.0f);
+    EXPECT_EQ(c.b, 246 / 255.0f);
+}
+
+class PaletteTest : public ::testing::Test {
+protected:
+    void TearDown() override { ConfigManager::Instance().Set("", nlohmann::json::object()); }
+    static void Configure(const nlohmann::json& config) { ASSERT_TRUE(ConfigManager::Instance().Set("", config)); }
+};
+
+TEST_F(PaletteTest, ThemeChoiceTable) {
+    struct Case {
+        nlohmann::json config;
+        const char* feature;
+        bool systemDark;
+        bool dark;
+    };
+    const Case cases[] = {
+        {{{"general", {{"theme", "dark"}}}}, "gesture", false, true},
+        {{{"general", {{"theme", "light"}}}}, "gesture", true, false},
+        {{{"general", {{"theme", "auto"}}}}, "gesture", true, true},
+        {{{"general", {{"theme", "auto"}}}}, "gesture", false, false},
+        {nlohmann::json::object(), "general", true, true},  // "auto" when missing
+        {{{"general", {{"theme", "Dark"}}}}, "general", true, false},
+        {{{"general", {{"theme", "dark"}}}, {"pin", {{"theme", "light"}}}}, "pin", true, false},
+        {{{"general", {{"theme", "light"}}}, {"pin", {{"theme", "dark"}}}}, "pin", false, true},
+        {{{"general", {{"theme", 5}}}}, "general", true, true},  // not text: the default "auto"
+    };
+    for (const Case& c : cases) {
+        Configure(c.config);
+        EXPECT_EQ(ThemePalette(c.feature, c.systemDark).dark, c.dark) << c.config.dump() << " " << c.feature;
+    }
+}
+
+TEST_F(PaletteTest, ColoursAndBuilders) {
+    const ThemePalette dark = ThemePalette::Of(true);
+    EXPECT_EQ(dark.text, (lumo::Color{245 / 255.0f, 245 / 255.0f, 245 / 255.0f, 1}));
+    EXPECT_EQ(dark.border, (lumo::Color{1, 1, 1, 0.1f}));
+    const ThemePalette light = ThemePalette::Of(false);
+    EXPECT_EQ(light.background, (lumo::Color{1, 1, 1, 1}));
+    EXPECT_EQ(light.border, (lumo::Color{0, 0, 0, 0.1f}));
+
+    auto text = light.MakeText("Hello", 13, ThemePalette::kSecondaryText);
+    EXPECT_EQ(text->fontFamily(), "Segoe UI");
+    EXPECT_TRUE(text->color().isExplicit);
+    EXPECT_EQ(text->color().rgba, light.secondaryText);
+
+    auto card = dark.MakeCard(text);
+    EXPECT_EQ(card->child, text);
+    EXPECT_EQ(card->decoration.background, dark.background);
+    EXPECT_EQ(card->decoration.borderWidth, 1.0f);
+    EXPECT_EQ(card->decoration.borderColor, dark.border);
+    EXPECT_EQ(card->effectiveRadius(), 16.0f);
+    ASSERT_EQ(card->decoration.shadows.size(), 1u);
+    EXPECT_EQ(card->decoration.shadows[0].color.a, 0.28f);
+    EXPECT_EQ(card->decoration.shadows[0].offsetY, 4.0f);
+    EXPECT_EQ(light.MakeCard(nullptr)->decoration.shadows[0].color.a, 0.14f);
+}
+
+struct Post {
+    void* window;
+    unsigned message;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+    bool operator==(const Post&) const = default;
+};
+
+struct PostRecorder {
+    std::vector<Post> posts;
+    ScopedWindowMessagePoster scope{[this](void* w, unsigned m, std::uintptr_t wp, std::intptr_t lp) {
+        posts.push_back({w, m, wp, lp});
+        return true;
+    }};
+};
+
+void* const kWindow = reinterpret_cast<void*>(0x1234);
+
+struct EntranceFixture : ::testing::Test {
+    lumo::test::FakeFrameClock clock;
+    lumo::HeadlessWindow window;
+    void frameAfter(double ms) {
+        clock.advanceMs(ms);
+        window.renderFrame(nullptr);
+    }
+};
+
+TEST_F(EntranceFixture, FadesInOver140Ms) {
+    auto entrance = LumoEntrance::create(std::make_shared<lumo::Widget>(), kWindow, true);
+    ASSERT_TRUE(entrance->animates()) << "client-area animation is on in the native build";
+    EXPECT_EQ(entrance->opacity, 0.0f);
+    window.setRootWidget(entrance);
+    window.renderFrame(nullptr);
+    frameAfter(70);
+    EXPECT_GT(entrance->opacity, 0.0f);
+    EXPECT_LT(entrance->opacity, 1.0f);
+    frameAfter(70);
+    EXPECT_EQ(entrance->opacity, 1.0f);
+}
+
+TEST_F(EntranceFixture, WithoutAnimationItShowsAtOnce) {
+    auto child = std::make_shared<lumo::Widget>();
+    auto entrance = LumoEntrance::create(child, kWindow, false);
+    EXPECT_EQ(entrance->opacity, 1.0f);
+    EXPECT_EQ(entrance->child, child);
+    window.setRootWidget(entrance);
+    window.renderFrame(nullptr);
+    EXPECT_EQ(entrance->opacity, 1.0f);
+}
+
+class ThrowingEntrance : public LumoEntrance {
+public:
+    using LumoEntrance::LumoEntrance;
+
+protected:
+    void applyOpacity(float) override { throw std::runtime_error("no"); }
+};
+
+TEST_F(EntranceFixture, AFailingFadeStopsAndClosesItsWindow) {
+    PostRecorder recorder;
+    auto entrance = std::make_shared<ThrowingEntrance>(std::make_shared<lumo::Widget>(), kWindow, true);
+    window.setRootWidget(entrance);
+    window.renderFrame(nullptr);
+    frameAfter(20);
+    frameAfter(20);
+    ASSERT_EQ(recorder.posts.size(), 1u) << "one close request, then the fade is stopped";
+    EXPECT_EQ(recorder.posts[0], (Post{kWindow, kWindowMsgClose, 0, 0}));
+}
+
+TEST(LumoActionButton, TintsAndBinding) {
+    auto button = LumoActionButton::create();
+    EXPECT_EQ(button->hoverColor, lumo::Color::fromRgb(0x8b5cf6, 0.12f));
+    EXPECT_EQ(button->pressedColor, lumo::Color::fromRgb(0x8b5cf6, 0.22f));
+
+    PostRecorder recorder;
+    button->Bind(kWindow, 0x8426, 3, 77);
+    EXPECT_TRUE(button->focusable);
+    button->onTap();
+    struct KeyCase {
+        int type;
+        int key;
+        std::vector<Post> expected;
+    };
+    const Post command{kWindow, 0x8426, 3, 77};
+    const Post close{kWindow, kWindowMsgClose, 0, 0};
+    const KeyCase keys[] = {
+        {lumo::kEventKeyDown, lumo::kKeyEnter, {command}},
+        {lumo::kEventKeyDown, lumo::kKeySpace, {command}},
+        {lumo::kEventKeyDown, lumo::kKeyEscape, {close}},
+        {lumo::kEventKeyUp, lumo::kKeyEnter, {}},
+        {lumo::kEventKeyDown, lumo::kKeyA, {}},
+        {lumo::kEventKeyDown, lumo::kKeyTab, {}},
+    };
+    EXPECT_EQ(recorder.posts, std::vector<Post>{command}) << "tap";
+    for (const KeyCase& k : keys) {
+        recorder.posts.clear();
+        lumo::KeyEvent event(k.type, k.key);
+        button->onKey(event);
+        EXPECT_EQ(recorder.posts, k.expected) << "key " << k.key << " type " << k.type;
+    }
+}
+
+}  // namespace
+}  // namespace quorv
