@@ -3,7 +3,13 @@
 # headers the target links (JSON, fmt, spdlog, GoogleTest); the Windows glue (*_win.cpp) is built as
 # a separate object library whose precompiled header adds <windows.h>, so portable sources never
 # see a Windows header.
-option(QUORV_PCH "Precompile the headers most sources of a target include" ON)
+# Off by default with clang (the fuzz preset): clang's precompiled header is named by an absolute
+# path that ccache does not rewrite, so a clone in another folder would miss every cached compile.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  option(QUORV_PCH "Precompile the headers most sources of a target include" OFF)
+else()
+  option(QUORV_PCH "Precompile the headers most sources of a target include" ON)
+endif()
 
 # Standard headers nearly every source includes.
 set(QUORV_PCH_STANDARD <algorithm> <atomic> <cstdint> <filesystem> <functional> <map> <memory> <mutex>
