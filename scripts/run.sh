@@ -23,8 +23,7 @@ fi
 
 # The program's debug output reaches Wine's log on this channel.
 export WINEDEBUG=${QUORV_RUN_WINEDEBUG:--all,warn+seh}
-source scripts/wine-env.sh
-source tests/e2e/display.sh
+source tests/e2e/lib.sh  # Wine's environment, the display and the Wine desktop
 wine_prepare
 
 log=$root/build/run.log
@@ -42,26 +41,6 @@ show_program_lines() {
     }'
 }
 
-# desktop_start: the Wine virtual desktop named Default; a start that stalls is tried once more.
-desktop_pid=""
-desktop_window() { xwininfo -root -children 2>/dev/null | awk '/ 1280x800\+/ {print $1; exit}'; }
-desktop_start() {
-  [[ -n $(desktop_window) ]] && return 0
-  local attempt i
-  for attempt in 1 2; do
-    setsid "$WINE" explorer /desktop=Default,1280x800 >/dev/null 2>&1 &
-    desktop_pid=$!
-    for ((i = 0; i < 600; i++)); do
-      [[ -n $(desktop_window) ]] && return 0
-      sleep 0.1
-    done
-    say "the Wine desktop did not appear within 60 s (attempt $attempt)"
-    kill "$desktop_pid" 2>/dev/null; wait "$desktop_pid" 2>/dev/null
-    desktop_pid=""
-  done
-  return 1
-}
-
 # One run of the program; Ctrl+C (SIGINT) or SIGTERM asks it to close.
 session() {
   local stop_asked=0 close_sent=0 app viewer data="" rc
@@ -73,7 +52,7 @@ session() {
     display_start || return 1
     say "no display given; started Xvfb on $DISPLAY, its screen is written to $screen every 5 s"
   fi
-  if ! desktop_start; then
+  if ! e2e_desktop_start; then
     display_stop
     return 1
   fi
@@ -115,8 +94,8 @@ session() {
   wait "$app"
   rc=$?
   wait "$viewer"  # it ends within a second of the program, after its last lines
-  if [[ -n $desktop_pid ]]; then
-    kill "$desktop_pid" 2>/dev/null; wait "$desktop_pid" 2>/dev/null
+  if [[ -n $E2E_DESKTOP_PID ]]; then
+    kill "$E2E_DESKTOP_PID" 2>/dev/null; wait "$E2E_DESKTOP_PID" 2>/dev/null
   fi
   display_stop
   say "quorv.exe ended with exit code $rc"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds both presets, runs the native suite and the Windows suite under
-# Wine (inside an Xvfb display for tests that open windows), and ends with a pass/fail summary.
+# Sets up what is missing, builds both presets, runs the native suite, the fuzz targets and the
+# Windows suite under Wine (inside an Xvfb display for tests that open windows; every end-to-end
+# scenario of tests/e2e/ is part of it), and ends with a pass/fail summary and the time of each phase.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
