@@ -1,8 +1,10 @@
-# Precompiled headers: each library and test program parses the heavy headers its sources share
-# once, instead of once per source. Portable sources get the standard library and the third-party
-# headers the target links (JSON, fmt, spdlog, GoogleTest); the Windows glue (*_win.cpp) is built as
-# a separate object library whose precompiled header adds <windows.h>, so portable sources never
-# see a Windows header.
+# Precompiled headers: each library and test program parses the headers nearly all its sources
+# share once, instead of once per source: the standard library, GoogleTest in the test programs, and
+# <windows.h> in the Windows glue (*_win.cpp), which is built as a separate object library so that
+# portable sources never see a Windows header. Headers only some sources use (the JSON library,
+# fmt, asio) stay out: with g++ a precompiled header is loaded whole by every source, and a large
+# one costs sources that do not use it more than it saves those that do.
+
 # Off by default with clang (the fuzz preset): clang's precompiled header is named by an absolute
 # path that ccache does not rewrite, so a clone in another folder would miss every cached compile.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -15,8 +17,8 @@ endif()
 set(QUORV_PCH_STANDARD <algorithm> <atomic> <cstdint> <filesystem> <functional> <map> <memory> <mutex>
     <optional> <string> <string_view> <unordered_map> <utility> <vector>)
 
-# quorv_pch_headers(OUT TARGET DEPS...): the precompiled headers of a target linking DEPS.
-# A third-party header is taken when DEPS reach its library.
+# quorv_pch_headers(OUT TARGET DEPS...): the precompiled headers of a target linking DEPS
+# (GoogleTest when DEPS reach it).
 function(quorv_pch_headers out target)
   set(seen)
   set(queue ${ARGN})
@@ -41,15 +43,6 @@ function(quorv_pch_headers out target)
     endforeach()
   endwhile()
   set(headers ${QUORV_PCH_STANDARD})
-  if(quorv::json IN_LIST seen)
-    list(APPEND headers <nlohmann/json.hpp>)
-  endif()
-  if(quorv::fmt IN_LIST seen)
-    list(APPEND headers <fmt/format.h>)
-  endif()
-  if(quorv::spdlog IN_LIST seen)
-    list(APPEND headers <spdlog/spdlog.h>)
-  endif()
   if(quorv::gtest IN_LIST seen)
     list(APPEND headers <gtest/gtest.h>)
   endif()

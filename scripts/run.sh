@@ -29,14 +29,15 @@ wine_prepare
 log=$root/build/run.log
 screen=$root/build/run-screen.png
 
-# show_program_lines PID: prints the program's own lines of Wine's log as they come ("[Quorv] ..."
-# written through OutputDebugString), with Wine's prefix and quoting removed, until PID ends.
-show_program_lines() {
-  tail --pid="$1" -n +1 -F "$log" 2>/dev/null | sed -u -n -E '/OutputDebugString/ {
+# Keeps the program's own lines of Wine's log ("[Quorv] ..." written through OutputDebugString),
+# with Wine's prefix and quoting removed.
+program_lines() {
+  sed -u -n -E '/OutputDebugString/ {
       s/^.*OutputDebugString[AW]? *L?"(.*)"[^"]*$/\1/
       s/\\n$//
       s/\\t/\t/g
       s/\\"/"/g
+      s/\\\\/\\/g
       p
     }'
 }
@@ -60,17 +61,17 @@ session() {
   # A session of its own: the terminal's Ctrl+C reaches this script, which closes the program.
   setsid -w "$WINE" "$exe" >>"$log" 2>&1 &
   app=$!
-  show_program_lines "$app" &
+  # The viewer ignores Ctrl+C, so the program's last lines (its stop order) are still shown.
+  (trap '' INT; exec tail -n +1 -F "$log" 2>/dev/null) > >(trap '' INT; program_lines) &
   viewer=$!
   say "quorv.exe started; Wine's full log is $log"
   say "to stop it: Ctrl+C here, or Exit in its tray menu"
   local tick=0 deadline=0
   while kill -0 "$app" 2>/dev/null; do
     if [[ -z $data ]]; then
-      data=$(sed -n -E 's/.*services started with data folder (.*)(\\n)?".*/\1/p' "$log" | head -1)
-      data=${data%\\n}
+      data=$(program_lines <"$log" | sed -n 's/.*services started with data folder //p' | head -1)
       if [[ -n $data ]]; then
-        say "data folder: $data = $(winepath -u "$data" 2>/dev/null)"
+        say "data folder: $data = $(realpath -m "$(winepath -u "$data" 2>/dev/null)")"
       fi
     fi
     if ((stop_asked && !close_sent)); then
@@ -93,7 +94,8 @@ session() {
   done
   wait "$app"
   rc=$?
-  wait "$viewer"  # it ends within a second of the program, after its last lines
+  sleep 1  # the viewer shows the last lines
+  kill "$viewer" 2>/dev/null; wait "$viewer" 2>/dev/null
   if [[ -n $E2E_DESKTOP_PID ]]; then
     kill "$E2E_DESKTOP_PID" 2>/dev/null; wait "$E2E_DESKTOP_PID" 2>/dev/null
   fi
