@@ -33,5 +33,12 @@ exec '@QUORV_CCACHE_PROGRAM@' "$@"
          WORLD_READ WORLD_EXECUTE)
     set(CMAKE_C_COMPILER_LAUNCHER "${launcher}")
     set(CMAKE_CXX_COMPILER_LAUNCHER "${launcher}")
+    # ccache hands the compiler source paths relative to the build folder; __FILE__ is then made
+    # relative to the project root (the same in every clone), as a program run from there expects.
+    file(RELATIVE_PATH quorv_root_from_build "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}")
+    string(REGEX REPLACE "/$" "" quorv_root_from_build "${quorv_root_from_build}")
+    if(quorv_root_from_build)
+      add_compile_options("-fmacro-prefix-map=${quorv_root_from_build}/=")
+    endif()
   endif()
 endif()
