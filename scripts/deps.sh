@@ -8,7 +8,8 @@
 # Sources come from Debian's source packages, found through a deb-src list derived from this
 # machine's own apt configuration and kept in a private apt state directory, so the system's own
 # lists are untouched. Each tarball is verified against the sha256 of the signed source index.
-# A library is rebuilt only when its source tarball or its recipe below changes.
+# A library is rebuilt only when its source tarball or its recipe below changes. Once a set-up has
+# finished, later runs only check the tools and the stamps (QUORV_DEPS_REFRESH=1 checks the sources).
 set -euo pipefail
 
 CACHE=${QUORV_DEPS_CACHE:-$HOME/.cache/quorv-deps}
@@ -28,12 +29,17 @@ die() { printf '[deps] error: %s\n' "$*" >&2; exit 1; }
 # ---------------------------------------------------------------------------------------------
 TOOLS=(g++ cmake ninja-build make curl ca-certificates xz-utils bzip2 zstd dpkg-dev
        g++-mingw-w64-x86-64-posix wine64 wine xvfb xdotool imagemagick xclip x11-utils
-       fonts-dejavu-core fonts-liberation fonts-wqy-microhei libbenchmark-dev clang libicu72)
+       fonts-dejavu-core fonts-liberation fonts-wqy-microhei libbenchmark-dev clang libicu72 ccache)
 
 install_tools() {
-  local missing=()
+  local missing=() p status
+  local -A installed=()
+  # One query for all of them: "name status" per package.
+  while read -r p status; do
+    if [[ $status == *"install ok installed"* ]]; then installed[$p]=1; fi
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "${TOOLS[@]}" 2>/dev/null || true)
   for p in "${TOOLS[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    [[ -n ${installed[$p]:-} ]] || missing+=("$p")
   done
   # Node's own packages may already provide npm (it fetches the Yoga sources).
   command -v npm >/dev/null || missing+=(npm)
@@ -95,7 +101,7 @@ SRC=$CACHE/src
 # prints the path of the first verified tarball.
 fetch_source() {
   mkdir -p "$SRC"
-  local pkg line url file sum
+  local pkg line url file sum tried=()
   for pkg in "$@"; do
     while read -r url file sum; do
       [[ -n ${url:-} ]] || continue
@@ -108,10 +114,10 @@ fetch_source() {
         echo "$SRC/$file"; return 0
       fi
       rm -f "$SRC/$file.part"
-      log "could not fetch $file for $pkg, trying the next source"
+      tried+=("$url")  # e.g. a version the mirror no longer carries; the next spelling usually has it
     done < <(source_uris "$pkg")
   done
-  die "no source could be fetched for: $*"
+  die "no source could be fetched for: $* (tried: ${tried[*]:-no source entries})"
 }
 
 fetch_binary_deb() { # package -> path of the verified .deb
@@ -329,8 +335,31 @@ build_gtest() {
   rm -rf "$s"; mark gtest "$key"
 }
 
+# Every library of both targets, as named by their stamps.
+LIBS=(zlib png json asio fmt spdlog zstd mbedtls lua quirc qrcodegen yoga thorvg gtest)
+READY=$CACHE/.ready
+
+# The key of a finished set-up: this script's text (its recipes and source choices).
+ready_key() { sha256sum "${BASH_SOURCE[0]}" | cut -d' ' -f1; }
+
+# True when a set-up with this script finished and every library's stamp is still there, so
+# nothing needs the source index or the network.
+up_to_date() {
+  [[ -f $READY && "$(cat "$READY")" == "$(ready_key)" ]] || return 1
+  local t lib
+  for t in native windows; do
+    for lib in "${LIBS[@]}"; do
+      [[ -f $CACHE/$t/prefix/.stamp-$lib ]] || return 1
+    done
+  done
+}
+
 main() {
   install_tools
+  if [[ ${QUORV_DEPS_REFRESH:-0} != 1 ]] && up_to_date; then
+    log "libraries up to date in $CACHE/{native,windows}/prefix"
+    return 0
+  fi
   setup_apt
   log "fetching sources"
   local zlib png json fmt spdlog zstd mbedtls lua quirc qrcodegen gtest godot asio rn
@@ -355,6 +384,7 @@ main() {
     build_lua "$lua"; build_quirc "$quirc"; build_qrcodegen "$qrcodegen"; build_yoga "$rn"
     build_thorvg "$godot"; build_gtest "$gtest"
   done
+  ready_key >"$READY"
   log "libraries ready in $CACHE/{native,windows}/prefix"
 }
 

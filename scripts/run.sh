@@ -1,34 +1,115 @@
 #!/usr/bin/env bash
-# Builds quorv.exe if needed and starts it under Wine in a Wine virtual desktop on the current
-# display; with no display, under a fresh Xvfb (a screenshot of that screen is written every few
-# seconds to build/run-screen.png). Stop it with Ctrl+C.
-set -euo pipefail
+# Builds quorv.exe if needed and runs it under Wine in a Wine virtual desktop on the current display;
+# with no display, under a fresh Xvfb (a screenshot of that screen is written every few seconds to
+# build/run-screen.png). The program's own log lines are shown here as it writes them, and its data
+# folder is named once it has started.
+#
+# Ctrl+C closes the program the way its Exit does (its main window is asked to close, it saves and
+# stops in order and ends with exit code 0); everything this script started is then stopped.
+set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-bash scripts/deps.sh
-cmake --preset windows -DQUORV_DEPS_PREFIX="$(bash scripts/deps.sh --prefix windows)" >/dev/null
-cmake --build --preset windows -j "$(nproc)"
+
+say() { printf '[run] %s\n' "$*"; }
+
+bash scripts/deps.sh || exit 1
+cmake --preset windows -DQUORV_DEPS_PREFIX="$(bash scripts/deps.sh --prefix windows)" >/dev/null || exit 1
+cmake --build --preset windows --target quorv -j "${JOBS:-$(nproc)}" || exit 1
 exe=$root/build/windows/bin/quorv.exe
 if [[ ! -f $exe ]]; then
-  echo "run: the libraries and tests build, but there is no quorv.exe program yet." >&2
+  say "the libraries and tests build, but there is no quorv.exe program yet." >&2
   exit 1
 fi
-source scripts/wine-env.sh
-source tests/e2e/display.sh
+
+# The program's debug output reaches Wine's log on this channel.
+export WINEDEBUG=${QUORV_RUN_WINEDEBUG:--all,warn+seh}
+source tests/e2e/lib.sh  # Wine's environment, the display and the Wine desktop
 wine_prepare
-if [[ -n ${DISPLAY:-} ]]; then
-  QUORV_USE_DISPLAY=1
-  echo "run: starting quorv.exe on display $DISPLAY"
-else
-  display_start
-  echo "run: no display; started Xvfb on $DISPLAY. A screenshot of it is written to build/run-screen.png"
+
+log=$root/build/run.log
+screen=$root/build/run-screen.png
+
+# Keeps the program's own lines of Wine's log ("[Quorv] ..." written through OutputDebugString),
+# with Wine's prefix and quoting removed.
+program_lines() {
+  sed -u -n -E '/OutputDebugString/ {
+      s/^.*OutputDebugString[AW]? *L?"(.*)"[^"]*$/\1/
+      s/\\n$//
+      s/\\t/\t/g
+      s/\\"/"/g
+      s/\\\\/\\/g
+      p
+    }'
+}
+
+# One run of the program; Ctrl+C (SIGINT) or SIGTERM asks it to close.
+session() {
+  local stop_asked=0 close_sent=0 app viewer data="" rc
+  trap 'stop_asked=1' INT TERM
+  if [[ -n ${DISPLAY:-} ]]; then
+    QUORV_USE_DISPLAY=1
+    say "display $DISPLAY"
+  else
+    display_start || return 1
+    say "no display given; started Xvfb on $DISPLAY, its screen is written to $screen every 5 s"
+  fi
+  if ! e2e_desktop_start; then
+    display_stop
+    return 1
+  fi
+  : >"$log"
+  # A session of its own: the terminal's Ctrl+C reaches this script, which closes the program.
+  setsid -w "$WINE" "$exe" >>"$log" 2>&1 &
+  app=$!
+  # The viewer ignores Ctrl+C, so the program's last lines (its stop order) are still shown.
+  (trap '' INT; exec tail -n +1 -F "$log" 2>/dev/null) > >(trap '' INT; program_lines) &
+  viewer=$!
+  say "quorv.exe started; Wine's full log is $log"
+  say "to stop it: Ctrl+C here, or Exit in its tray menu"
+  local tick=0 deadline=0
+  while kill -0 "$app" 2>/dev/null; do
+    if [[ -z $data ]]; then
+      data=$(program_lines <"$log" | sed -n 's/.*services started with data folder //p' | head -1)
+      if [[ -n $data ]]; then
+        say "data folder: $data = $(realpath -m "$(winepath -u "$data" 2>/dev/null)")"
+      fi
+    fi
+    if ((stop_asked && !close_sent)); then
+      say "closing quorv.exe (its main window is asked to close, as Exit does)"
+      "$WINE" taskkill /im quorv.exe >/dev/null 2>&1
+      close_sent=1
+      deadline=$((SECONDS + 30))
+    fi
+    if ((close_sent && SECONDS > deadline)); then
+      say "quorv.exe did not end within 30 s of the close request; ending it"
+      kill "$app" 2>/dev/null
+      "$WINE" taskkill /f /im quorv.exe >/dev/null 2>&1
+    fi
+    if [[ -n $XVFB_PID ]] && ((tick % 5 == 0)); then
+      import -display "$DISPLAY" -window root "$screen" 2>/dev/null
+    fi
+    tick=$((tick + 1))
+    sleep 1 &
+    wait $! 2>/dev/null  # a signal interrupts the wait at once
+  done
+  wait "$app"
+  rc=$?
+  sleep 1  # the viewer shows the last lines
+  kill "$viewer" 2>/dev/null; wait "$viewer" 2>/dev/null
+  if [[ -n $E2E_DESKTOP_PID ]]; then
+    kill "$E2E_DESKTOP_PID" 2>/dev/null; wait "$E2E_DESKTOP_PID" 2>/dev/null
+  fi
+  display_stop
+  say "quorv.exe ended with exit code $rc"
+  return "$rc"
+}
+
+# With a terminal, the session runs as its own foreground job: Ctrl+C then reaches only the session
+# (which closes the program), not make or this script, so `make run` ends with the program's code.
+if [[ -t 0 ]] && set -m 2>/dev/null; then
+  session &
+  trap 'kill -TERM %% 2>/dev/null' TERM HUP
+  fg %% >/dev/null
+  exit $?
 fi
-trap 'kill $(jobs -p) 2>/dev/null; display_stop' EXIT
-"$WINE" explorer /desktop=Default,1280x800 >/dev/null 2>&1 &
-"$WINE" "$exe" &
-app=$!
-while kill -0 "$app" 2>/dev/null; do
-  [[ -n $XVFB_PID ]] && import -display "$DISPLAY" -window root build/run-screen.png 2>/dev/null || true
-  sleep 5
-done
-wait "$app"
+session

@@ -1,15 +1,32 @@
 #!/usr/bin/env bash
-# Sets up what is missing, builds both presets, runs the native suite and the Windows suite under
-# Wine (inside an Xvfb display for tests that open windows), and ends with a pass/fail summary.
+# Sets up what is missing, builds both presets, runs the native suite, the fuzz targets and the
+# Windows suite under Wine (inside an Xvfb display for tests that open windows; every end-to-end
+# scenario of tests/e2e/ is part of it), and ends with a pass/fail summary and the time of each phase.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 jobs=${JOBS:-$(nproc)}
 start=$(date +%s)
 
+# Phase times for the summary: wall-clock seconds and the CPU seconds (user + system) of the
+# commands the phase ran.
+phases=()
+times_file=$(mktemp)
+children_cpu() { # CPU seconds of every ended child so far -> $cpu (`times` must run in this shell)
+  times >"$times_file"
+  cpu=$(awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%.0f", s }' "$times_file")
+}
+phase_begin() { phase_wall=$(date +%s); children_cpu; phase_cpu=$cpu; }
+phase_end() {
+  children_cpu
+  phases+=("$(printf '%-16s %5d s wall %6d s cpu' "$1:" $(( $(date +%s) - phase_wall )) $((cpu - phase_cpu)))")
+}
+
+phase_begin
 bash scripts/deps.sh || { echo "tests: FAILED (dependency set-up)"; exit 1; }
 native_prefix=$(bash scripts/deps.sh --prefix native)
 windows_prefix=$(bash scripts/deps.sh --prefix windows)
+phase_end "dependencies"
 
 native=skipped windows=skipped fuzz=skipped
 passed=0 failed=0
@@ -32,19 +49,29 @@ run_ctest() {
 status=0
 
 echo "== native build (g++, sanitizers)"
+phase_begin
 if cmake --preset native -DQUORV_DEPS_PREFIX="$native_prefix" >/dev/null &&
    cmake --build --preset native -j "$jobs"; then
+  phase_end "native build"
+  phase_begin
   if run_ctest native -j "$jobs"; then native=passed; else native=failed; status=1; fi
+  phase_end "native tests"
 else
+  phase_end "native build"
   native="build failed"; status=1
 fi
 
 echo "== fuzz targets (a few seconds each)"
+phase_begin
 if bash scripts/fuzz.sh; then fuzz=passed; else fuzz=failed; status=1; fi
+phase_end "fuzz"
 
 echo "== Windows build (MinGW-w64), tests under Wine"
+phase_begin
 if cmake --preset windows -DQUORV_DEPS_PREFIX="$windows_prefix" >/dev/null &&
    cmake --build --preset windows -j "$jobs"; then
+  phase_end "Windows build"
+  phase_begin
   source scripts/wine-env.sh
   source tests/e2e/display.sh
   wine_prepare
@@ -57,12 +84,16 @@ if cmake --preset windows -DQUORV_DEPS_PREFIX="$windows_prefix" >/dev/null &&
   wine_server_stop
   display_stop
   trap - EXIT
+  phase_end "Windows tests"
 else
+  phase_end "Windows build"
   windows="build failed"; status=1
 fi
 
+rm -f "$times_file"
 echo
 echo "== summary ($(( $(date +%s) - start )) s)"
+printf '%s\n' "${phases[@]}"
 echo "native suite:  $native"
 echo "fuzz targets:  $fuzz"
 echo "windows suite: $windows"

@@ -6,7 +6,9 @@ display_start() {
   local n
   for n in $(seq 90 140); do
     [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-    Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    # A session of its own: a Ctrl+C in the caller's terminal must not end the display under the
+    # programs the caller is still closing (Xvfb ends on SIGINT).
+    setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     local i
     for i in $(seq 1 100); do
@@ -15,6 +17,8 @@ display_start() {
       sleep 0.05
     done
     if [[ -e /tmp/.X11-unix/X$n ]]; then
+      # setsid forks when the caller has job control; the lock file names the server itself.
+      XVFB_PID=$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null || echo "$XVFB_PID")
       export DISPLAY=":$n"
       return 0
     fi
@@ -28,6 +32,11 @@ display_stop() {
   if [[ -n $XVFB_PID ]]; then
     kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true
+    local i
+    for ((i = 0; i < 50; i++)); do
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
     XVFB_PID=""
   fi
 }

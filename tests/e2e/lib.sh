@@ -107,12 +107,26 @@ e2e_setup() {
     E2E_OWN_SERVER=1
   fi
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quorv-e2e.XXXXXX")
-  if [[ -z $(e2e_desktop_window) ]]; then
-    "$WINE" explorer /desktop=Default,1280x800 >/dev/null 2>&1 &
-    E2E_DESKTOP_PID=$!
-    e2e_wait_for 60 sh -c "xwininfo -root -children | grep -q ' 1280x800+'" || e2e_fail "the Wine desktop did not appear"
-  fi
+  e2e_desktop_start || e2e_fail "the Wine desktop did not appear"
   xdotool windowfocus "$(e2e_desktop_window)" 2>/dev/null || true
+}
+
+# e2e_desktop_start: the Wine virtual desktop on the display, started when it is not there yet (in a
+# session of its own, so a Ctrl+C in the caller's terminal leaves it to the caller). On a loaded
+# machine its first start can stall; after a deadline it is started once more.
+e2e_desktop_start() {
+  [[ -n $(e2e_desktop_window) ]] && return 0
+  local attempt
+  for attempt in 1 2; do
+    setsid "$WINE" explorer /desktop=Default,1280x800 >/dev/null 2>&1 &
+    E2E_DESKTOP_PID=$!
+    e2e_wait_for 60 sh -c "xwininfo -root -children | grep -q ' 1280x800+'" && return 0
+    e2e_log "the Wine desktop did not appear within 60 s (attempt $attempt)"
+    kill "$E2E_DESKTOP_PID" 2>/dev/null || true
+    wait "$E2E_DESKTOP_PID" 2>/dev/null || true
+    E2E_DESKTOP_PID=""
+  done
+  return 1
 }
 
 e2e_install() {

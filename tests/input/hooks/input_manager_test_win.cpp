@@ -199,14 +199,14 @@ TEST_F(InputManagerWine, HookOnItsThreadLetsInjectedKeysThrough) {
 namespace quorv {
 namespace {
 
-// Real keyboard input from the X server (xdotool), driven by keyboard_hook_e2e.sh through files in
+// Real keyboard input from the X server (xdotool), driven by tests/e2e/keyboard_hook.sh through files in
 // the folder named by QUORV_HOOK_E2E_DIR. Skipped when that variable is not set.
 class InputHooksXInput : public ::testing::Test {
 protected:
     void SetUp() override {
         char buffer[MAX_PATH] = {};
         if (GetEnvironmentVariableA("QUORV_HOOK_E2E_DIR", buffer, MAX_PATH) == 0) {
-            GTEST_SKIP() << "run by keyboard_hook_e2e.sh";
+            GTEST_SKIP() << "run by tests/e2e/keyboard_hook.sh";
         }
         folder_ = buffer;
     }

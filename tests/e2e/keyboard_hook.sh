@@ -2,12 +2,18 @@
 # The keyboard hook with real X input: inside a Wine virtual desktop, keys typed with xdotool reach the
 # hub window as WM_USER+3 with their packing; the program's own injected keys and, while paused, typed
 # keys are not reported. The checks run in input_tests.exe (InputHooksXInput); this script types.
-#   tests/input/hooks/keyboard_hook_e2e.sh path/to/input_tests.exe
+#   tests/e2e/keyboard_hook.sh path/to/input_tests.exe
+#   tests/e2e/keyboard_hook.sh path/to/quorv.exe      (as the suite runs it: input_tests.exe is taken
+#                                                      from QUORV_BUILD_DIR or the exe's build folder)
 set -u
 export WINEDEBUG=-all
-source "$(dirname "${BASH_SOURCE[0]}")/../../e2e/lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-exe=${1:?usage: keyboard_hook_e2e.sh path/to/input_tests.exe}
+exe=${1:?usage: keyboard_hook.sh path/to/input_tests.exe}
+if [[ $(basename "$exe") != input_tests.exe ]]; then
+  exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/input_tests.exe
+fi
+[[ -f $exe ]] || { e2e_log "input_tests.exe not found at $exe"; exit 1; }
 e2e_setup
 signals=$E2E_DIR/signals
 mkdir -p "$signals"
