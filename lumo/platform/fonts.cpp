@@ -166,6 +166,33 @@ std::size_t countCodePoints(std::string_view text) {
     return count;
 }
 
+std::uint32_t utf8DecodeNext(std::string_view text, std::size_t& pos) {
+    if (pos >= text.size())
+        return 0;
+    const std::size_t len = codePointByteLength(text, pos);
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (len == 1) {
+        ++pos;
+        return lead;
+    }
+    std::uint32_t cp = lead & (len == 2 ? 0x1Fu : len == 3 ? 0x0Fu : 0x07u);
+    for (std::size_t i = 1; i < len; ++i)
+        cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3Fu);
+    pos += len;
+    return cp;
+}
+
+std::size_t utf8Length(std::string_view text) {
+    return countCodePoints(text);
+}
+
+std::size_t utf8ByteOffset(std::string_view text, std::size_t n) {
+    std::size_t pos = 0;
+    for (std::size_t k = 0; k < n && pos < text.size(); ++k)
+        pos += codePointByteLength(text, pos);
+    return pos;
+}
+
 std::size_t utf16IndexFromCodePoint(std::string_view text, std::size_t n) {
     std::size_t index = 0;
     std::size_t i = 0;

@@ -4,6 +4,7 @@
 // TextMeasurer: DirectWrite on Windows, a fixed-advance stand-in elsewhere, or one a test installs.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,13 @@ std::size_t codePointByteLength(std::string_view text, std::size_t offset);
 std::size_t countCodePoints(std::string_view text);
 // UTF-16 index of the n-th code point (past the end: the whole text's UTF-16 length).
 std::size_t utf16IndexFromCodePoint(std::string_view text, std::size_t n);
+// The same rule as single steps, for text positions counted in code points. utf8DecodeNext returns the
+// code point at pos (a malformed byte's own value; following bytes are not checked) and moves pos past it;
+// at or past the end it returns 0 and leaves pos alone. utf8ByteOffset gives where code point n starts
+// (the text's length when it has fewer); it always equals the position n decoding steps reach.
+std::uint32_t utf8DecodeNext(std::string_view text, std::size_t& pos);
+std::size_t utf8Length(std::string_view text);
+std::size_t utf8ByteOffset(std::string_view text, std::size_t n);
 
 // Measures one line of text. The platform's measurer is used unless a test installs another.
 class TextMeasurer {
