@@ -159,6 +159,17 @@ void SettingsHost::RequestClose() {
         services_.Activate();
 }
 
+void SettingsHost::FlushForShutdown() {
+    if (services_.WindowExists() && f_.draft) {
+        services_.StopRenderThread();
+        TakeDraft();
+    }
+    if (f_.invalid)
+        SaveLanguage();
+    else
+        SaveSettings();
+}
+
 void SettingsHost::Notify(const std::string& text, bool error) {
     if (!services_.WindowExists() || !f_.draft)
         return;

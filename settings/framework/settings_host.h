@@ -63,7 +63,8 @@ public:
 
     // The build's own steps, called by SettingsHostServices::BuildContent with the render thread
     // stopped. BeginBuild starts a new generation, makes or adopts the Draft, checks the path and
-    // returns the generation the new pages post with; FinishBuild shows a pending notice.
+    // returns the generation the new pages post with; FinishBuild, once the render thread runs again,
+    // shows a pending notice.
     std::uint64_t BeginBuild();
     void FinishBuild();
     // A Page for this build with the host's Draft, state, path and dark flag, and a post function bound
@@ -84,6 +85,9 @@ public:
     bool SaveLanguage();
     // Saves, then destroys the host; keeps the window open when the save is refused or fails.
     void RequestClose();
+    // Before the program's shutdown destroys the host unsaved: writes a valid draft and the pending
+    // language list at once, so an edit of the last moments is kept. An invalid draft is dropped.
+    void FlushForShutdown();
     void Notify(const std::string& text, bool error);
     void OnTimer(HostTimer timer);
     bool IsShowingInputStats();

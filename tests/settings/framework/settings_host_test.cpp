@@ -379,6 +379,24 @@ TEST_F(SettingsHostTest, CloseWithInvalidValueStaysOpen) {
     EXPECT_EQ(recorder.TakeCalls(), std::vector<std::string>{"activate"});
 }
 
+TEST_F(SettingsHostTest, ShutdownFlushesAnEditOfTheLastMoments) {
+    draft().config["gesture"]["size"] = 6;  // within the 300 ms before the autosave
+    host.fields().pendingLanguages = json::array({{{"metadata", {{"key", "x"}}}}});
+    host.FlushForShutdown();
+    EXPECT_EQ(recorder.stored["gesture"]["size"], 6);
+    EXPECT_EQ(recorder.savedLanguageLists.size(), 1u);
+    EXPECT_FALSE(host.fields().dirty);
+}
+
+TEST_F(SettingsHostTest, ShutdownDropsAnInvalidDraftButKeepsTheLanguageList) {
+    draft().config["gesture"]["size"] = 6;
+    draft().invalidPaths.insert("/gesture/size");
+    host.fields().pendingLanguages = json::array({1});
+    host.FlushForShutdown();
+    EXPECT_TRUE(recorder.updates.empty());
+    EXPECT_EQ(recorder.savedLanguageLists.size(), 1u);
+}
+
 TEST_F(SettingsHostTest, HotkeyEditingFlag) {
     Accept({{"action", "hotkey_editing"}, {"enabled", true}, {"invalid", false}});
     EXPECT_TRUE(host.fields().hotkeyEditing);
