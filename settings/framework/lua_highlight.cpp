@@ -24,12 +24,14 @@ std::optional<lumo::Color> LuaTokenColor(LuaTokenKind kind, bool dark) {
 }
 
 std::vector<lumo::TextFontRange> LuaHighlightRanges(const std::string& text, const lumo::Font& font, bool dark) {
+    const std::vector<LuaToken> tokens = TokenizeLua(text);
     std::vector<lumo::TextFontRange> ranges;
+    ranges.reserve(tokens.size() / 2 + 1);
     std::uint64_t codePoint = 0;
     // Decoding runs over the whole text, so the ranges count code points as the editor does even where a
     // malformed sequence runs over a token's end (it counts in the token where it starts).
     std::size_t pos = 0;
-    for (const LuaToken& token : TokenizeLua(text)) {
+    for (const LuaToken& token : tokens) {
         std::uint64_t count = 0;
         for (; pos < token.end; ++count)
             lumo::utf8DecodeNext(text, pos);

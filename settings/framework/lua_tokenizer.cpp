@@ -89,6 +89,7 @@ std::size_t ScanLuaLongBracket(std::string_view text, std::size_t pos) {
 
 std::vector<LuaToken> TokenizeLua(std::string_view text) {
     std::vector<LuaToken> tokens;
+    tokens.reserve(text.size() / 3 + 1);  // scripts run about three bytes per token: one allocation
     std::size_t q = 0;
     while (q < text.size()) {
         const unsigned char c = At(text, q);
