@@ -74,24 +74,24 @@ nlohmann::json ChangedSections(const nlohmann::json& draft, const nlohmann::json
     return changes;
 }
 
-std::string EscapePointerToken(std::string_view token) {
-    std::string tilde;
-    tilde.reserve(token.size());
-    for (const char c : token) {
-        if (c == '~')
-            tilde += "~0";
-        else
-            tilde += c;
-    }
+namespace {
+
+std::string ReplaceEach(std::string_view text, char c, std::string_view replacement) {
     std::string out;
-    out.reserve(tilde.size());
-    for (const char c : tilde) {
-        if (c == '/')
-            out += "~1";
+    out.reserve(text.size());
+    for (const char b : text) {
+        if (b == c)
+            out += replacement;
         else
-            out += c;
+            out += b;
     }
     return out;
+}
+
+}  // namespace
+
+std::string EscapePointerToken(std::string_view token) {
+    return ReplaceEach(ReplaceEach(token, '~', "~0"), '/', "~1");
 }
 
 bool IsPathFree(const std::set<std::string>& held, const std::string& path) {
