@@ -5,6 +5,7 @@
 // TextMeasurer: DirectWrite on Windows, a fixed-advance stand-in elsewhere, or one a test installs.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 

@@ -1,0 +1,2 @@
+local x = 10 -- note
+quorv.keyboard.send("Ctrl+C")

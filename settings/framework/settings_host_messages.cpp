@@ -1,0 +1,383 @@
+// The settings host's two message directions: AcceptEdit for the pages' action messages and
+// PostSettingsMessage for the program's type messages.
+
+#include <algorithm>
+#include <limits>
+#include <set>
+#include <stdexcept>
+
+#include "app/util/debug_log.h"
+#include "lumo/core/scroll_controller.h"
+#include "lumo/widgets/text_widget.h"
+#include "settings/framework/draft_access.h"
+#include "settings/framework/json_utilities.h"
+#include "settings/framework/navigation_table.h"
+#include "settings/framework/settings_host.h"
+#include "settings/framework/settings_messages.h"
+
+namespace quorv::settings {
+namespace {
+
+bool FlagMember(const nlohmann::json& message, const char* key) {
+    const auto it = message.find(key);
+    return it != message.end() && it->is_boolean() && it->get<bool>();
+}
+
+// The hotkey page's status text key for a registration state; empty for a working hotkey.
+const char* HotkeyStatusKey(const std::string& state) {
+    if (state == "parse_failed")
+        return "settings.hotkey.status_invalid";
+    if (state == "register_failed")
+        return "settings.hotkey.status_failed";
+    if (state == "missing_action")
+        return "settings.hotkey.status_missing_action";
+    return nullptr;
+}
+
+}  // namespace
+
+void SettingsHost::AcceptEdit(std::uint64_t generation, const nlohmann::json& message) {
+    if (generation != f_.buildGeneration || !services_.WindowExists())
+        return;
+    try {
+        const std::string action = TextMember(message, "action");
+        if (action == kWindowClose) {
+            RequestClose();
+        } else if (action == kWindowMinimize) {
+            services_.MinimizeWindow();
+        } else if (action == kWindowMaximize) {
+            services_.ToggleMaximizeWindow();
+        } else if (action == kLanguageChanged) {
+            f_.pendingLanguages = nlohmann::json::parse(message.at("content").get<std::string>());
+            services_.StartTimer(HostTimer::LanguageSave, kSaveDelay);
+        } else if (action == kLanguagePatch) {
+            PatchLanguage(message);
+        } else if (action == kHotkeyEditing) {
+            f_.hotkeyEditing = message.at("enabled").get<bool>();
+        } else if (action == kDraftChanged) {
+            f_.draftConfig = message.at("draft");
+            f_.dirty = true;
+            f_.invalid = FlagMember(message, "invalid");
+            services_.StartTimer(HostTimer::Autosave, kSaveDelay);
+        } else if (action == kRunNative) {
+            RunScript(message);
+        } else {
+            AcceptCommand(action, message);
+        }
+        return;
+    } catch (const std::exception& e) {
+        LogFormat("[Settings] Operation failed: {}", e.what());
+        f_.pendingError = *e.what() ? e.what() : Text("native.failed");
+    } catch (...) {
+        Log("[Settings] Operation failed");
+        f_.pendingError = Text("native.failed");
+    }
+    services_.BuildContent();
+}
+
+void SettingsHost::PatchLanguage(const nlohmann::json& message) {
+    const auto& index = message.at("index");
+    const std::string path = message.at("path").get<std::string>();
+    const nlohmann::json& value = message.at("value");
+    if (IsEmptyValue(f_.pendingLanguages))
+        f_.pendingLanguages = services_.LanguageList();
+    if (!index.is_number_integer() || !f_.pendingLanguages.is_array() || index.get<std::int64_t>() < 0 ||
+        index.get<std::uint64_t>() >= f_.pendingLanguages.size()) {
+        LogFormat("[Settings] Language patch ignored: no language at index {}", index.dump());
+        return;
+    }
+    if (WriteAt(f_.pendingLanguages[index.get<std::size_t>()], path, value))
+        services_.StartTimer(HostTimer::LanguageSave, kSaveDelay);
+}
+
+void SettingsHost::RunScript(const nlohmann::json& message) {
+    if (f_.actionRunning)
+        return;
+    const std::string script = message.at("script").get<std::string>();
+    const auto serial = message.at("editor_serial").get<std::uint64_t>();
+    f_.actionRunning = true;
+    f_.runId += 1;
+    auto completion = [this, life = std::weak_ptr<char>(life_), runId = f_.runId, serial](bool ok, std::string text) {
+        if (life.expired() || !services_.HostExists() || f_.runId != runId)
+            return;
+        f_.actionRunning = false;
+        if (!services_.WindowExists() || !f_.draft)
+            return;
+        const nlohmann::json reply = {{"running", false}, {"ok", ok}, {"error", text}, {"editor_serial", serial}};
+        services_.PostToRenderThread([draft = f_.draft, reply] {
+            draft->actionRunning = false;
+            CallListener(*draft, std::string(kActionRun), reply);
+        });
+    };
+    try {
+        services_.RunAction(script, completion);
+    } catch (const std::exception& e) {
+        completion(false, *e.what() ? e.what() : Text("native.failed"));
+    } catch (...) {
+        completion(false, Text("native.failed"));
+    }
+}
+
+void SettingsHost::RefuseInvalid() {
+    f_.pendingError = Text("native.invalid_value");
+    services_.BuildContent();
+}
+
+void SettingsHost::ReloadStoredConfig() {
+    f_.draftConfig = services_.GetConfig();
+    f_.savedConfig = f_.draftConfig;
+    f_.draft.reset();
+    f_.dirty = false;
+    services_.StopTimer(HostTimer::Autosave);
+}
+
+void SettingsHost::AcceptCommand(const std::string& action, const nlohmann::json& message) {
+    services_.StopRenderThread();
+    if (message.is_object() && message.contains("draft")) {
+        f_.draftConfig = message["draft"];
+        if (f_.draft)
+            f_.draft->config = f_.draftConfig;
+    }
+    if (HandleActionEdit(message)) {
+        services_.BuildContent();
+        return;
+    }
+    if (action == kNavigateNative) {
+        Navigate(message);
+    } else if (action == kSaveNative) {
+        SaveNow(message);
+    } else if (action == kReloadNative) {
+        ReloadStoredConfig();
+        f_.pendingError.clear();
+        services_.BuildContent();
+    } else if (action == kCancelNative) {
+        services_.CancelAllActions();
+        services_.BuildContent();
+    } else if (action == kInvalidNative) {
+        RefuseInvalid();
+    } else {
+        f_.configReplaced = false;
+        services_.HandleCommand(message);
+        if (f_.configReplaced) {
+            ReloadStoredConfig();
+            if (action == kResetConfig && TextMember(message, "section") == "language") {
+                f_.pendingLanguages = nullptr;
+                services_.StopTimer(HostTimer::LanguageSave);
+            }
+        }
+        services_.BuildContent();
+    }
+}
+
+void SettingsHost::Navigate(const nlohmann::json& message) {
+    if (FlagMember(message, "invalid")) {
+        RefuseInvalid();
+        return;
+    }
+    if (!SaveSettings()) {
+        services_.StartRenderThread();
+        return;
+    }
+    f_.path = message.at("path").get<std::string>();
+    f_.hotkeyEditing = false;
+    f_.pendingError.clear();
+    services_.BuildContent();
+    if (FlagMember(message, "focus_update"))
+        ScrollToEnd(kStartPath, "[Settings] Update scroll failed");
+    if (f_.path == "/input_stats")
+        services_.HandleCommand({{"action", kGetInputStats}});
+    services_.HandleCommand({{"action", kInputStatsSubscribe}, {"enabled", f_.path == "/input_stats"}});
+    if (f_.path == "/rerevire_dozez")
+        services_.HandleCommand({{"action", kGetRerevireDozez}});
+    else if (f_.path == "/schedule")
+        services_.HandleCommand({{"action", kGetScheduleRuntime}});
+}
+
+void SettingsHost::SaveNow(const nlohmann::json& message) {
+    if (FlagMember(message, "invalid")) {
+        RefuseInvalid();
+        return;
+    }
+    if (f_.draftConfig.is_object() && f_.draftConfig.contains("actions")) {
+        const nlohmann::json& saved = f_.savedConfig.is_object() && f_.savedConfig.contains("actions")
+                                          ? f_.savedConfig["actions"]
+                                          : nlohmann::json::array();
+        std::set<std::string> seen;
+        for (const auto& action : f_.draftConfig["actions"]) {
+            const std::string name = TextMember(action, "name");
+            if (name.empty() || !seen.insert(name).second) {
+                RefuseInvalid();
+                return;
+            }
+            const bool unchanged = saved.is_array() && std::find(saved.begin(), saved.end(), action) != saved.end();
+            if (unchanged)
+                continue;
+            const std::string error = services_.ValidateScript(TextMember(action, "script"));
+            if (!error.empty()) {
+                f_.pendingError = name + ": " + error;
+                services_.BuildContent();
+                return;
+            }
+        }
+    }
+    const nlohmann::json changes = ChangedSections(f_.draftConfig, f_.savedConfig);
+    if (!changes.empty() && !services_.UpdateConfig(changes))
+        throw std::runtime_error("Cannot save settings");
+    f_.savedConfig = f_.draftConfig;
+    f_.dirty = false;
+    services_.StopTimer(HostTimer::Autosave);
+    services_.ApplySettings();
+    f_.pendingError.clear();
+    services_.BuildContent();
+    Notify(Text("settings.common.applied"), false);
+}
+
+void SettingsHost::ScrollToEnd(const std::string& key, const char* failureLog) {
+    services_.PostToRenderThread([draft = f_.draft, key, failureLog] {
+        try {
+            if (!draft)
+                return;
+            // The largest offset is clamped to the end once the new tree is laid out.
+            ScrollControllerFor(*draft, key)->jumpTo(std::numeric_limits<float>::max());
+        } catch (...) {
+            Log(failureLog);
+        }
+    });
+}
+
+void SettingsHost::PostSettingsMessage(const nlohmann::json& message) {
+    if (!services_.HostExists())
+        return;
+    const std::string type = TextMember(message, "type");
+    if (type == kSyncConfig)
+        SyncConfig(message);
+    else if (type == kNavigate)
+        NavigateToPage(message);
+    else
+        PassOn(type, message);
+}
+
+void SettingsHost::RefreshHotkeyLabels(const nlohmann::json& registration) {
+    std::size_t i = 0;
+    for (const auto& element : registration) {
+        const auto it = f_.draft->hotkeyLabels.find("hotkey/" + std::to_string(i++));
+        if (it == f_.draft->hotkeyLabels.end())
+            continue;
+        const char* key = HotkeyStatusKey(TextMember(element, "state"));
+        std::string text = key ? Text(key) : std::string();
+        services_.PostToRenderThread([label = it->second, text = std::move(text)] {
+            try {
+                if (const auto held = label.lock()) {
+                    held->setText(text);
+                    held->setVisible(!text.empty());
+                }
+            } catch (...) {
+                Log("[Settings] Hotkey status refresh failed");
+            }
+        });
+    }
+}
+
+void SettingsHost::SyncConfig(const nlohmann::json& message) {
+    if (message.contains("hotkey_registration")) {
+        f_.state["hotkey_registration"] = message["hotkey_registration"];
+        if (services_.WindowExists() && f_.draft) {
+            try {
+                RefreshHotkeyLabels(message["hotkey_registration"]);
+            } catch (...) {
+                Log("[Settings] Hotkey status refresh failed");
+            }
+        }
+    }
+    bool changed = false;
+    const nlohmann::json current = services_.GetConfig();
+    if (services_.WindowExists() && f_.draft && current != f_.savedConfig) {
+        const bool wasRunning = services_.RenderThreadRunning();
+        services_.StopRenderThread();
+        Draft& draft = *f_.draft;
+        const nlohmann::json before = draft.config;
+        MergeConfig(draft.config, f_.savedConfig, current, "", draft.invalidPaths);
+        changed = draft.config != before;
+        if (changed) {
+            // Inputs whose value changed show the new value at the next build.
+            for (auto it = draft.texts.begin(); it != draft.texts.end();) {
+                const nlohmann::json* old = it->first.starts_with("/") ? FindAt(before, it->first) : nullptr;
+                const nlohmann::json* now = it->first.starts_with("/") ? FindAt(draft.config, it->first) : nullptr;
+                const bool stale = it->first.starts_with("/") && (!old != !now || (old && *old != *now));
+                it = stale ? draft.texts.erase(it) : std::next(it);
+            }
+        }
+        f_.draftConfig = draft.config;
+        f_.savedConfig = current;
+        f_.invalid = !draft.invalidPaths.empty();
+        f_.dirty = f_.draftConfig != f_.savedConfig || f_.invalid;
+        if (f_.dirty)
+            services_.StartTimer(HostTimer::Autosave, kSaveDelay);
+        if (wasRunning && !changed)
+            services_.StartRenderThread();
+    }
+    if (!services_.WindowExists())
+        return;
+    services_.SetWindowTitle("Quorv \xE2\x80\x94 " + Text("menu.settings"));
+    if (changed || services_.ActiveLanguageKey() != f_.languageKey || services_.DarkTheme() != f_.dark)
+        services_.BuildContent();
+}
+
+void SettingsHost::NavigateToPage(const nlohmann::json& message) {
+    const std::string page = TextMember(message, "page");
+    if (!IsNavigationId(page))
+        return;
+    if (services_.WindowExists() && f_.draft) {
+        services_.StopRenderThread();
+        TakeDraft();
+        if (!SaveSettings()) {
+            services_.StartRenderThread();
+            services_.Activate();
+            return;
+        }
+    }
+    f_.path = "/" + EscapePointerToken(page);
+    const bool gesturePath = page == "gesture_list" && message.contains("path");
+    if (gesturePath) {
+        const std::string stroke = TextMember(message, "path");
+        if (f_.draft) {
+            if (!stroke.empty())
+                WriteAt(f_.draft->config, "/gesture_list/-",
+                        {{"path", stroke}, {"shape", Text("settings.gesture.new_gesture")}});
+            f_.draftConfig = f_.draft->config;
+        }
+        f_.dirty = true;
+        services_.StartTimer(HostTimer::Autosave, kSaveDelay);
+    }
+    services_.BuildContent();
+    if (gesturePath)
+        ScrollToEnd("/gesture_list", "[Settings] Gesture scroll failed");
+    if (page == "input_stats")
+        services_.HandleCommand({{"action", kGetInputStats}});
+    else if (page == "rerevire_dozez")
+        services_.HandleCommand({{"action", kGetRerevireDozez}});
+    else if (page == "schedule")
+        services_.HandleCommand({{"action", kGetScheduleRuntime}});
+}
+
+void SettingsHost::PassOn(const std::string& type, const nlohmann::json& message) {
+    f_.state[type] = message;
+    if (f_.draft && services_.WindowExists()) {
+        services_.PostToRenderThread([draft = f_.draft, type, message] {
+            try {
+                CallListener(*draft, type, message);
+            } catch (...) {
+                Log("[Settings] Runtime view refresh failed");
+            }
+        });
+    }
+    if (type == kRemoteVersionInfo && f_.path == kStartPath) {
+        services_.BuildContent();
+    } else if (type == kSaveLanguageResult) {
+        services_.BuildContent();
+        const bool success = FlagMember(message, "success");
+        Notify(Text(success ? "native.saved" : "native.failed"), !success);
+    }
+}
+
+}  // namespace quorv::settings

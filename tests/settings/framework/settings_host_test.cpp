@@ -1,0 +1,665 @@
+#include "settings/framework/settings_host.h"
+
+#include <gtest/gtest.h>
+
+#include "host_recorder.h"
+#include "lumo/core/scroll_controller.h"
+#include "lumo/widgets/text_widget.h"
+
+namespace quorv::settings {
+namespace {
+
+using nlohmann::json;
+using testing::HostRecorder;
+
+// A host opened and built once, as the window shows it first.
+class SettingsHostTest : public ::testing::Test {
+protected:
+    SettingsHostTest() : host(recorder) {
+        recorder.host = &host;
+        host.Open();
+        recorder.BuildContent();
+        recorder.TakeCalls();
+        recorder.builds = 0;
+        recorder.timerStarts.clear();
+    }
+
+    Draft& draft() { return *host.fields().draft; }
+    std::uint64_t generation() const { return host.fields().buildGeneration; }
+    // A page message as the post function completes it.
+    json Page(json message) {
+        message["draft"] = draft().config;
+        message["invalid"] = !draft().invalidPaths.empty();
+        return message;
+    }
+    void Accept(json message) { host.AcceptEdit(generation(), message); }
+    // Records the notices the pages would see.
+    std::vector<json>& ListenNotices() {
+        draft().listeners["notice"] = [this](const json& m) { notices.push_back(m); };
+        return notices;
+    }
+
+    HostRecorder recorder;
+    SettingsHost host;
+    std::vector<json> notices;
+};
+
+TEST_F(SettingsHostTest, OpenAndFirstBuildMakeTheDraft) {
+    EXPECT_EQ(host.fields().path, "/general");
+    ASSERT_NE(host.fields().draft, nullptr);
+    EXPECT_EQ(draft().config, recorder.stored);
+    EXPECT_EQ(host.fields().savedConfig, recorder.stored);
+    EXPECT_FALSE(host.fields().dirty);
+    EXPECT_EQ(generation(), 1u);
+    EXPECT_EQ(host.fields().languageKey, "en_US");
+}
+
+TEST_F(SettingsHostTest, OldGenerationDoesNothing) {
+    draft().config["gesture"]["size"] = 9;
+    host.AcceptEdit(generation() - 1, Page({{"action", "draft_changed"}}));
+    host.AcceptEdit(generation() - 1, Page({{"action", "navigate_native"}, {"path", "/gesture"}}));
+    EXPECT_FALSE(host.fields().dirty);
+    EXPECT_EQ(host.fields().path, "/general");
+    EXPECT_EQ(recorder.builds, 0);
+    EXPECT_TRUE(recorder.timerStarts.empty());
+    EXPECT_TRUE(recorder.commands.empty());
+
+    recorder.windowExists = false;
+    Accept(Page({{"action", "draft_changed"}}));
+    EXPECT_FALSE(host.fields().dirty);
+}
+
+TEST_F(SettingsHostTest, DraftChangedBurstRestartsTheSaveTimerAndSavesOnce) {
+    for (int size : {5, 6, 7}) {
+        draft().config["gesture"]["size"] = size;
+        Accept(Page({{"action", "draft_changed"}}));
+    }
+    EXPECT_EQ(recorder.timerStarts[HostTimer::Autosave], 3);
+    EXPECT_TRUE(host.fields().dirty);
+    EXPECT_EQ(recorder.builds, 0);
+    EXPECT_TRUE(recorder.updates.empty());
+
+    auto& seen = ListenNotices();
+    host.OnTimer(HostTimer::Autosave);
+    ASSERT_EQ(recorder.updates.size(), 1u);
+    EXPECT_EQ(recorder.updates[0], (json{{"gesture", {{"enabled", true}, {"size", 7}}}}));
+    EXPECT_FALSE(host.fields().dirty);
+    EXPECT_FALSE(recorder.timerRunning[HostTimer::Autosave]);
+    recorder.RunRenderTasks();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], (json{{"text", "<settings.common.applied>"}, {"error", false}}));
+}
+
+TEST_F(SettingsHostTest, SaveWithoutRealChangeWritesNothingAndShowsNoToast) {
+    Accept(Page({{"action", "draft_changed"}}));
+    ListenNotices();
+    EXPECT_TRUE(host.SaveSettings());
+    EXPECT_TRUE(recorder.updates.empty());
+    EXPECT_EQ(recorder.TakeCalls(), std::vector<std::string>{"apply"});
+    recorder.RunRenderTasks();
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(SettingsHostTest, InvalidDraftIsNeverSaved) {
+    draft().invalidPaths.insert("/gesture/size");
+    Accept(Page({{"action", "draft_changed"}}));
+    EXPECT_TRUE(host.fields().invalid);
+    ListenNotices();
+    EXPECT_FALSE(host.SaveSettings());
+    EXPECT_TRUE(recorder.updates.empty());
+    recorder.RunRenderTasks();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], (json{{"text", "<native.invalid_value>"}, {"error", true}}));
+}
+
+TEST_F(SettingsHostTest, NavigateWhileInvalidKeepsThePath) {
+    draft().invalidPaths.insert("/gesture/size");
+    Accept(Page({{"action", "navigate_native"}, {"path", "/gesture"}}));
+    EXPECT_EQ(host.fields().path, "/general");
+    EXPECT_EQ(host.fields().pendingError, "<native.invalid_value>");
+    EXPECT_EQ(recorder.builds, 1);
+    EXPECT_TRUE(recorder.updates.empty());
+}
+
+TEST_F(SettingsHostTest, NavigateSavesThenShowsThePage) {
+    draft().config["gesture"]["size"] = 8;
+    Accept(Page({{"action", "draft_changed"}}));
+    Accept(Page({{"action", "navigate_native"}, {"path", "/gesture"}}));
+    EXPECT_EQ(host.fields().path, "/gesture");
+    ASSERT_EQ(recorder.updates.size(), 1u);
+    EXPECT_EQ(recorder.stored["gesture"]["size"], 8);
+    EXPECT_EQ(recorder.builds, 1);
+    ASSERT_EQ(recorder.commands.size(), 1u);
+    EXPECT_EQ(recorder.commands[0], (json{{"action", "input_stats_subscribe"}, {"enabled", false}}));
+}
+
+TEST_F(SettingsHostTest, EditWithoutDraftChangedIsSavedAfterTheNextBuild) {
+    draft().config["gesture"]["size"] = 8;
+    Accept(Page({{"action", "navigate_native"}, {"path", "/gesture"}}));
+    EXPECT_EQ(host.fields().path, "/gesture");
+    EXPECT_TRUE(host.fields().dirty);
+    EXPECT_TRUE(recorder.timerRunning[HostTimer::Autosave]);
+    host.OnTimer(HostTimer::Autosave);
+    EXPECT_EQ(recorder.stored["gesture"]["size"], 8);
+}
+
+TEST_F(SettingsHostTest, NavigateRequestsPageData) {
+    recorder.stored["input_stats"] = json::object();
+    recorder.stored["schedule"] = json::object();
+    draft().config = recorder.stored;
+    host.fields().savedConfig = recorder.stored;
+    Accept(Page({{"action", "navigate_native"}, {"path", "/input_stats"}}));
+    Accept(Page({{"action", "navigate_native"}, {"path", "/schedule"}}));
+    const std::vector<json> expected = {
+        {{"action", "get_input_stats"}},
+        {{"action", "input_stats_subscribe"}, {"enabled", true}},
+        {{"action", "input_stats_subscribe"}, {"enabled", false}},
+        {{"action", "get_schedule_runtime"}},
+    };
+    EXPECT_EQ(recorder.commands, expected);
+}
+
+TEST_F(SettingsHostTest, NavigateWithFailedSaveStaysAndRestartsRendering) {
+    draft().config["gesture"]["size"] = 8;
+    Accept(Page({{"action", "draft_changed"}}));
+    recorder.updateSucceeds = false;
+    Accept(Page({{"action", "navigate_native"}, {"path", "/gesture"}}));
+    EXPECT_EQ(host.fields().path, "/general");
+    EXPECT_EQ(recorder.builds, 0);
+    EXPECT_TRUE(recorder.renderRunning);
+    // The failure toast waits for the next build.
+    EXPECT_EQ(host.fields().pendingNotice, (json{{"text", "<native.failed>"}, {"error", true}}));
+}
+
+TEST_F(SettingsHostTest, NavigateToMissingPathFallsBackToGeneral) {
+    Accept(Page({{"action", "navigate_native"}, {"path", "/no_such_section"}}));
+    EXPECT_EQ(host.fields().path, "/general");
+    Accept(Page({{"action", "navigate_native"}, {"path", "/language"}}));
+    EXPECT_EQ(host.fields().path, "/language");
+}
+
+TEST_F(SettingsHostTest, FocusUpdateScrollsTheGeneralPageToItsEnd) {
+    Accept(Page({{"action", "navigate_native"}, {"path", "/general"}, {"focus_update", true}}));
+    recorder.RunRenderTasks();
+    // No view is attached: the offset waits and is clamped to the end after the next layout.
+    EXPECT_EQ(draft().scrollControllers.count("/general"), 1u);
+}
+
+TEST_F(SettingsHostTest, SaveNativeRefusesDuplicateNamesAndWritesNothing) {
+    draft().config["actions"] =
+        json::array({{{"name", "copy"}, {"script", "a()"}}, {{"name", "copy"}, {"script", "b()"}}});
+    Accept(Page({{"action", "save_native"}}));
+    EXPECT_TRUE(recorder.updates.empty());
+    EXPECT_EQ(host.fields().pendingError, "<native.invalid_value>");
+
+    draft().config["actions"] = json::array({{{"script", "a()"}}});
+    host.fields().pendingError.clear();
+    Accept(Page({{"action", "save_native"}}));
+    EXPECT_TRUE(recorder.updates.empty());
+    EXPECT_EQ(host.fields().pendingError, "<native.invalid_value>");
+}
+
+TEST_F(SettingsHostTest, SaveNativeReportsTheFirstScriptThatDoesNotCompile) {
+    recorder.stored["actions"] = json::array({{{"name", "old"}, {"script", "broken("}}});
+    host.fields().savedConfig = recorder.stored;
+    recorder.compileErrors["broken("] = "[string \"action\"]:1: unexpected symbol";
+    recorder.compileErrors["x ="] = "[string \"action\"]:1: unexpected symbol near <eof>";
+    // The stored action is not compiled again; the new one is.
+    draft().config["actions"] =
+        json::array({{{"name", "old"}, {"script", "broken("}}, {{"name", "fresh"}, {"script", "x ="}}});
+    Accept(Page({{"action", "save_native"}}));
+    EXPECT_TRUE(recorder.updates.empty());
+    EXPECT_EQ(host.fields().pendingError, "fresh: [string \"action\"]:1: unexpected symbol near <eof>");
+}
+
+TEST_F(SettingsHostTest, SaveNativeWithoutChangeStillSaysSaved) {
+    Accept(Page({{"action", "save_native"}}));
+    EXPECT_TRUE(recorder.updates.empty());
+    EXPECT_EQ(recorder.TakeCalls(), (std::vector<std::string>{"apply", "build"}));
+    ListenNotices();
+    // The notice was posted to the running render thread before the listener existed; register first.
+    recorder.renderTasks.clear();
+    Accept(Page({{"action", "save_native"}}));
+    draft().listeners["notice"] = [this](const json& m) { notices.push_back(m); };
+    recorder.RunRenderTasks();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]["text"], "<settings.common.applied>");
+}
+
+TEST_F(SettingsHostTest, SaveNativeFailureBecomesThePendingError) {
+    draft().config["gesture"]["size"] = 1;
+    recorder.updateSucceeds = false;
+    Accept(Page({{"action", "save_native"}}));
+    EXPECT_EQ(host.fields().pendingError, "Cannot save settings");
+    EXPECT_EQ(recorder.builds, 1);
+}
+
+TEST_F(SettingsHostTest, ReloadDropsEditsAndTheDraft) {
+    const auto old = host.fields().draft;
+    draft().config["gesture"]["size"] = 99;
+    Accept(Page({{"action", "draft_changed"}}));
+    Accept(Page({{"action", "reload_native"}}));
+    EXPECT_NE(host.fields().draft, old);
+    EXPECT_EQ(draft().config, recorder.stored);
+    EXPECT_FALSE(host.fields().dirty);
+    EXPECT_FALSE(recorder.timerRunning[HostTimer::Autosave]);
+}
+
+TEST_F(SettingsHostTest, CommandPathTakesTheDraftAndHandlesConfigReplaced) {
+    recorder.onCommand = [this](const json& m) {
+        if (m.value("action", "") == "reset_config") {
+            recorder.stored["gesture"]["size"] = 4;
+            host.fields().configReplaced = true;
+        }
+    };
+    host.fields().pendingLanguages = json::array({1});
+    draft().config["gesture"]["size"] = 5;
+    Accept(Page({{"action", "refresh_native"}}));
+    EXPECT_EQ(host.fields().draftConfig["gesture"]["size"], 5);
+    EXPECT_EQ(recorder.builds, 1);
+
+    const auto old = host.fields().draft;
+    Accept(Page({{"action", "reset_config"}, {"section", "language"}}));
+    EXPECT_NE(host.fields().draft, old);
+    EXPECT_EQ(draft().config, recorder.stored);
+    EXPECT_TRUE(host.fields().pendingLanguages.is_null());
+    EXPECT_FALSE(host.fields().dirty);
+    EXPECT_EQ(recorder.builds, 2);
+}
+
+class ActionEditTest : public SettingsHostTest {
+protected:
+    ActionEditTest() {
+        recorder.stored["actions"] = json::array({{{"name", "copy"}, {"group", "g"}, {"script", "c()"}},
+                                                  {{"name", "paste"}, {"group", "g"}, {"script", "p()"}}});
+        recorder.stored["hotkey_list"] = json::array({{{"keys", "Ctrl+1"}, {"action", "copy"}}});
+        recorder.stored["screen_edge"] = {{"left", {{"scroll_up", "copy"}, {"click", "paste"}}}};
+        draft().config = recorder.stored;
+        host.fields().draftConfig = recorder.stored;
+        host.fields().savedConfig = recorder.stored;
+        draft().editIndex = 0;
+        draft().editAction = draft().config["actions"][0];
+    }
+    json Edit(json value, int index) {
+        return Page({{"action", "save_action_native"}, {"index", index}, {"value", std::move(value)}});
+    }
+};
+
+TEST_F(ActionEditTest, RenameKeepsReferencesClosesTheEditorAndSaves) {
+    const auto serial = draft().editorSerial;
+    Accept(Edit({{"name", "duplicate"}, {"group", "g"}, {"script", "d()"}}, 0));
+    EXPECT_EQ(recorder.stored["actions"][0]["name"], "duplicate");
+    EXPECT_EQ(recorder.stored["hotkey_list"][0]["action"], "duplicate");
+    EXPECT_EQ(recorder.stored["screen_edge"]["left"]["scroll_up"], "duplicate");
+    EXPECT_EQ(draft().config, recorder.stored);
+    EXPECT_EQ(draft().editIndex, kEditorClosed);
+    EXPECT_EQ(draft().editorSerial, serial + 1);
+    EXPECT_EQ(host.fields().path, "/actions");
+    EXPECT_FALSE(host.fields().dirty);
+    EXPECT_EQ(recorder.builds, 1);
+}
+
+TEST_F(ActionEditTest, NewActionIsAppended) {
+    Accept(Edit({{"name", "cut"}, {"script", "x()"}}, -1));
+    ASSERT_EQ(recorder.stored["actions"].size(), 3u);
+    EXPECT_EQ(recorder.stored["actions"][2]["name"], "cut");
+}
+
+TEST_F(ActionEditTest, RefusedSaveKeepsTheEditorOpen) {
+    recorder.compileErrors["bad("] = "syntax error";
+    struct Case {
+        json value;
+        int index;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{{"name", "paste"}, {"script", "x()"}}, 0, "<native.invalid_value>"},  // another action's name
+        {{{"name", ""}, {"script", "x()"}}, 0, "<native.invalid_value>"},
+        {{{"script", "x()"}}, -1, "<native.invalid_value>"},
+        {{{"name", "fresh"}, {"script", "bad("}}, -1, "syntax error"},
+    };
+    for (const auto& c : cases) {
+        draft().saveError.clear();
+        Accept(Edit(c.value, c.index));
+        EXPECT_EQ(draft().saveError, c.error) << c.value;
+        EXPECT_EQ(draft().editIndex, 0) << c.value;
+    }
+    EXPECT_TRUE(recorder.updates.empty());
+    // Its own name is not a duplicate.
+    Accept(Edit({{"name", "copy"}, {"script", "c2()"}}, 0));
+    EXPECT_EQ(recorder.stored["actions"][0]["script"], "c2()");
+}
+
+TEST_F(ActionEditTest, StaleIndexChangesNothing) {
+    Accept(Edit({{"name", "late"}, {"script", "x()"}}, 5));
+    Accept(Page({{"action", "delete_action_native"}, {"index", 2}}));
+    Accept(Page({{"action", "delete_action_native"}, {"index", -1}}));
+    EXPECT_TRUE(recorder.updates.empty());
+    EXPECT_EQ(draft().config["actions"].size(), 2u);
+    EXPECT_EQ(recorder.builds, 3);
+}
+
+TEST_F(ActionEditTest, DeleteSetsReferencesToNone) {
+    Accept(Page({{"action", "delete_action_native"}, {"index", 0}}));
+    ASSERT_EQ(recorder.stored["actions"].size(), 1u);
+    EXPECT_EQ(recorder.stored["actions"][0]["name"], "paste");
+    EXPECT_EQ(recorder.stored["hotkey_list"][0]["action"], "none");
+    EXPECT_EQ(recorder.stored["screen_edge"]["left"], (json{{"scroll_up", "none"}, {"click", "paste"}}));
+    EXPECT_EQ(draft().editIndex, kEditorClosed);
+}
+
+TEST_F(SettingsHostTest, CancelAndInvalidNative) {
+    Accept(Page({{"action", "cancel_native"}}));
+    Accept(Page({{"action", "invalid_native"}}));
+    EXPECT_EQ(recorder.TakeCalls(), (std::vector<std::string>{"cancel_all", "build", "build"}));
+    EXPECT_EQ(host.fields().pendingError, "<native.invalid_value>");
+}
+
+TEST_F(SettingsHostTest, WindowActions) {
+    Accept(Page({{"action", "window_minimize"}}));
+    Accept(Page({{"action", "window_maximize"}}));
+    EXPECT_EQ(recorder.TakeCalls(), (std::vector<std::string>{"minimize", "maximize"}));
+    Accept(Page({{"action", "window_close"}}));
+    EXPECT_EQ(recorder.TakeCalls(), std::vector<std::string>{"destroy"});  // nothing to save
+}
+
+TEST_F(SettingsHostTest, CloseTakesAnUnpostedEditAndSavesIt) {
+    draft().config["gesture"]["enabled"] = false;
+    host.RequestClose();
+    ASSERT_EQ(recorder.updates.size(), 1u);
+    EXPECT_EQ(recorder.stored["gesture"]["enabled"], false);
+    EXPECT_EQ(recorder.TakeCalls(), (std::vector<std::string>{"apply", "destroy"}));
+}
+
+TEST_F(SettingsHostTest, CloseWithInvalidValueStaysOpen) {
+    draft().config["gesture"]["enabled"] = false;
+    draft().invalidPaths.insert("/gesture/size");
+    host.RequestClose();
+    EXPECT_TRUE(recorder.updates.empty());
+    EXPECT_EQ(recorder.TakeCalls(), std::vector<std::string>{"activate"});
+}
+
+TEST_F(SettingsHostTest, ShutdownFlushesAnEditOfTheLastMoments) {
+    draft().config["gesture"]["size"] = 6;  // within the 300 ms before the autosave
+    host.fields().pendingLanguages = json::array({{{"metadata", {{"key", "x"}}}}});
+    host.FlushForShutdown();
+    EXPECT_EQ(recorder.stored["gesture"]["size"], 6);
+    EXPECT_EQ(recorder.savedLanguageLists.size(), 1u);
+    EXPECT_FALSE(host.fields().dirty);
+}
+
+TEST_F(SettingsHostTest, ShutdownDropsAnInvalidDraftButKeepsTheLanguageList) {
+    draft().config["gesture"]["size"] = 6;
+    draft().invalidPaths.insert("/gesture/size");
+    host.fields().pendingLanguages = json::array({1});
+    host.FlushForShutdown();
+    EXPECT_TRUE(recorder.updates.empty());
+    EXPECT_EQ(recorder.savedLanguageLists.size(), 1u);
+}
+
+TEST_F(SettingsHostTest, HotkeyEditingFlag) {
+    Accept({{"action", "hotkey_editing"}, {"enabled", true}, {"invalid", false}});
+    EXPECT_TRUE(host.fields().hotkeyEditing);
+    recorder.BuildContent();
+    EXPECT_FALSE(host.fields().hotkeyEditing);
+}
+
+TEST_F(SettingsHostTest, MissingFieldBecomesThePendingError) {
+    Accept({{"action", "hotkey_editing"}, {"invalid", false}});
+    EXPECT_FALSE(host.fields().pendingError.empty());
+    EXPECT_EQ(recorder.builds, 1);
+    host.fields().pendingError.clear();
+    Accept({{"action", "language_changed"}, {"content", "not json"}, {"invalid", false}});
+    EXPECT_FALSE(host.fields().pendingError.empty());
+    EXPECT_TRUE(host.fields().pendingLanguages.is_null());
+}
+
+TEST_F(SettingsHostTest, LanguageChangedAndPatch) {
+    Accept({{"action", "language_changed"}, {"content", R"([{"metadata":{"key":"x"}}])"}, {"invalid", false}});
+    EXPECT_EQ(host.fields().pendingLanguages, json::parse(R"([{"metadata":{"key":"x"}}])"));
+    EXPECT_EQ(recorder.timerStarts[HostTimer::LanguageSave], 1);
+
+    host.fields().pendingLanguages = nullptr;
+    Accept(
+        {{"action", "language_patch"}, {"index", 0}, {"path", "/menu/about"}, {"value", "About"}, {"invalid", false}});
+    EXPECT_EQ(host.fields().pendingLanguages[0]["menu"], (json{{"settings", "Settings"}, {"about", "About"}}));
+    EXPECT_EQ(recorder.timerStarts[HostTimer::LanguageSave], 2);
+
+    host.OnTimer(HostTimer::LanguageSave);
+    ASSERT_EQ(recorder.savedLanguageLists.size(), 1u);
+    EXPECT_TRUE(host.fields().pendingLanguages.is_null());
+}
+
+TEST_F(SettingsHostTest, LanguagePatchOutsideTheListIsIgnored) {
+    const json before = recorder.languages;
+    for (const json& index : {json(1), json(-1), json("0"), json(0.5)}) {
+        Accept(
+            {{"action", "language_patch"}, {"index", index}, {"path", "/menu/x"}, {"value", "y"}, {"invalid", false}});
+        EXPECT_EQ(host.fields().pendingLanguages, before) << index;
+        EXPECT_TRUE(host.fields().pendingError.empty()) << index;
+    }
+    EXPECT_EQ(recorder.timerStarts[HostTimer::LanguageSave], 0);
+    EXPECT_EQ(recorder.builds, 0);
+}
+
+TEST_F(SettingsHostTest, FailedLanguageSaveKeepsTheList) {
+    host.fields().pendingLanguages = json::array({1});
+    recorder.languageSaveSucceeds = false;
+    EXPECT_FALSE(host.SaveLanguage());
+    EXPECT_EQ(host.fields().pendingLanguages, json::array({1}));
+    // A settings save starts with the language save and stops with it.
+    draft().config["gesture"]["size"] = 2;
+    Accept(Page({{"action", "draft_changed"}}));
+    EXPECT_FALSE(host.SaveSettings());
+    EXPECT_TRUE(recorder.updates.empty());
+}
+
+TEST_F(SettingsHostTest, RunNativeOnceAtATime) {
+    std::vector<json> replies;
+    draft().listeners["action_run"] = [&](const json& m) { replies.push_back(m); };
+    Accept(Page({{"action", "run_native"}, {"script", "one()"}, {"editor_serial", 4}}));
+    Accept(Page({{"action", "run_native"}, {"script", "two()"}, {"editor_serial", 5}}));
+    ASSERT_EQ(recorder.runs.size(), 1u);
+    EXPECT_EQ(recorder.scripts[0], "one()");
+    EXPECT_TRUE(host.fields().actionRunning);
+
+    recorder.runs[0](false, "boom");
+    EXPECT_FALSE(host.fields().actionRunning);
+    draft().actionRunning = true;
+    recorder.RunRenderTasks();
+    EXPECT_FALSE(draft().actionRunning);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0], (json{{"running", false}, {"ok", false}, {"error", "boom"}, {"editor_serial", 4}}));
+}
+
+TEST_F(SettingsHostTest, LateRunCompletionIsDropped) {
+    int replies = 0;
+    draft().listeners["action_run"] = [&](const json&) { ++replies; };
+    Accept(Page({{"action", "run_native"}, {"script", "one()"}, {"editor_serial", 1}}));
+    auto completion = recorder.runs[0];
+    host.Destroyed();
+    completion(true, "");
+    EXPECT_FALSE(host.fields().actionRunning);
+    EXPECT_TRUE(recorder.renderTasks.empty());
+    EXPECT_EQ(replies, 0);
+}
+
+TEST(SettingsHostLifetime, CompletionAfterTheHostIsGoneDoesNothing) {
+    HostRecorder recorder;
+    SettingsHostServices::RunCompletion completion;
+    {
+        SettingsHost host(recorder);
+        recorder.host = &host;
+        host.Open();
+        recorder.BuildContent();
+        host.AcceptEdit(host.fields().buildGeneration,
+                        {{"action", "run_native"}, {"script", "x()"}, {"editor_serial", 1}, {"invalid", false}});
+        completion = recorder.runs.at(0);
+        recorder.host = nullptr;
+    }
+    completion(true, "");
+    EXPECT_TRUE(recorder.renderTasks.empty());
+}
+
+TEST_F(SettingsHostTest, RunThatCannotStartAnswersAtOnce) {
+    std::vector<json> replies;
+    draft().listeners["action_run"] = [&](const json& m) { replies.push_back(m); };
+    recorder.runThrows = true;
+    Accept(Page({{"action", "run_native"}, {"script", "x()"}, {"editor_serial", 2}}));
+    EXPECT_FALSE(host.fields().actionRunning);
+    recorder.RunRenderTasks();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0]["error"], "Cannot start Lua actor");
+    EXPECT_EQ(replies[0]["ok"], false);
+}
+
+TEST_F(SettingsHostTest, SyncConfigMergesOutsideChangesAndKeepsEdits) {
+    draft().config["gesture"]["size"] = 10;  // edited here
+    draft().texts["/gesture/enabled"] = "typed";
+    draft().texts["/gesture/size"] = "10";
+    draft().texts["visible_page"] = "/general";
+    recorder.stored["gesture"]["enabled"] = false;  // changed elsewhere
+    host.PostSettingsMessage({{"type", "sync_config"}});
+    EXPECT_EQ(draft().config["gesture"], (json{{"enabled", false}, {"size", 10}}));
+    EXPECT_EQ(host.fields().savedConfig, recorder.stored);
+    EXPECT_TRUE(host.fields().dirty);
+    EXPECT_TRUE(recorder.timerRunning[HostTimer::Autosave]);
+    EXPECT_EQ(draft().texts.count("/gesture/enabled"), 0u);
+    EXPECT_EQ(draft().texts.count("/gesture/size"), 1u);
+    EXPECT_EQ(draft().texts.count("visible_page"), 1u);
+    EXPECT_EQ(recorder.builds, 1);
+    EXPECT_EQ(recorder.title, "Quorv \xE2\x80\x94 <menu.settings>");
+}
+
+TEST_F(SettingsHostTest, SyncConfigWithoutChangeDoesNotRebuild) {
+    host.PostSettingsMessage({{"type", "sync_config"}});
+    EXPECT_EQ(recorder.builds, 0);
+    EXPECT_TRUE(recorder.renderRunning);
+    // A save of this window coming back: the draft already holds it.
+    draft().config["gesture"]["size"] = 3;
+    recorder.stored["gesture"]["size"] = 3;
+    host.PostSettingsMessage({{"type", "sync_config"}});
+    EXPECT_EQ(recorder.builds, 0);
+    EXPECT_FALSE(host.fields().dirty);
+    EXPECT_TRUE(recorder.renderRunning);
+    // The theme changed: rebuild.
+    recorder.dark = true;
+    host.PostSettingsMessage({{"type", "sync_config"}});
+    EXPECT_EQ(recorder.builds, 1);
+}
+
+TEST_F(SettingsHostTest, SyncConfigSetsHotkeyStatusLabels) {
+    auto failed = lumo::Text::create("", 14.0f, lumo::ColorSpec{});
+    auto fine = lumo::Text::create("", 14.0f, lumo::ColorSpec{});
+    draft().hotkeyLabels["hotkey/2"] = failed;
+    draft().hotkeyLabels["hotkey/0"] = fine;
+    const json registration =
+        json::array({{{"state", "ok"}}, {{"state", "parse_failed"}}, {{"state", "register_failed"}}});
+    host.PostSettingsMessage({{"type", "sync_config"}, {"hotkey_registration", registration}});
+    recorder.RunRenderTasks();
+    EXPECT_EQ(failed->text(), "<settings.hotkey.status_failed>");
+    EXPECT_TRUE(failed->visible);
+    EXPECT_FALSE(fine->visible);
+    EXPECT_EQ(host.fields().state["hotkey_registration"], registration);
+}
+
+TEST_F(SettingsHostTest, NavigateMessageAddsARecordedGesture) {
+    recorder.stored["gesture_list"] = json::array({{{"path", "L"}, {"shape", "Left"}}});
+    host.fields().savedConfig = recorder.stored;
+    draft().config = recorder.stored;
+    host.PostSettingsMessage({{"type", "navigate"}, {"page", "gesture_list"}, {"path", "RDL"}});
+    EXPECT_EQ(host.fields().path, "/gesture_list");
+    EXPECT_EQ(draft().config["gesture_list"][1], (json{{"path", "RDL"}, {"shape", "<settings.gesture.new_gesture>"}}));
+    EXPECT_TRUE(host.fields().dirty);
+    EXPECT_TRUE(recorder.timerRunning[HostTimer::Autosave]);
+    EXPECT_EQ(recorder.builds, 1);
+    recorder.RunRenderTasks();
+    EXPECT_EQ(draft().scrollControllers.count("/gesture_list"), 1u);
+}
+
+TEST_F(SettingsHostTest, NavigateMessageToUnknownPageDoesNothing) {
+    host.PostSettingsMessage({{"type", "navigate"}, {"page", "nowhere"}});
+    host.PostSettingsMessage({{"type", "navigate"}});
+    EXPECT_EQ(recorder.builds, 0);
+    EXPECT_EQ(host.fields().path, "/general");
+}
+
+TEST_F(SettingsHostTest, NavigateMessageRequestsDeviceSnapshot) {
+    recorder.stored["rerevire_dozez"] = json::object();
+    draft().config = recorder.stored;
+    host.fields().savedConfig = recorder.stored;
+    host.PostSettingsMessage({{"type", "navigate"}, {"page", "rerevire_dozez"}});
+    EXPECT_EQ(host.fields().path, "/rerevire_dozez");
+    ASSERT_EQ(recorder.commands.size(), 1u);
+    EXPECT_EQ(recorder.commands[0], (json{{"action", "get_rerevire_dozez"}}));
+}
+
+TEST_F(SettingsHostTest, OtherTypesAreStoredAndPassedOn) {
+    std::vector<json> seen;
+    draft().listeners["custom_type"] = [&](const json& m) { seen.push_back(m); };
+    const json message = {{"type", "custom_type"}, {"n", 1}};
+    host.PostSettingsMessage(message);
+    host.PostSettingsMessage({{"type", "unheard"}});
+    recorder.RunRenderTasks();
+    EXPECT_EQ(seen, std::vector<json>{message});
+    EXPECT_EQ(host.fields().state["custom_type"], message);
+    EXPECT_TRUE(host.fields().state.contains("unheard"));
+    EXPECT_EQ(recorder.builds, 0);
+
+    host.PostSettingsMessage({{"type", "remote_version_info"}, {"version", "2.0"}});
+    EXPECT_EQ(recorder.builds, 1);  // the General page is shown
+
+    recorder.hostExists = false;
+    host.PostSettingsMessage({{"type", "late"}});
+    EXPECT_FALSE(host.fields().state.contains("late"));
+}
+
+TEST_F(SettingsHostTest, NoticeWaitsWhileRenderingIsStopped) {
+    recorder.renderRunning = false;
+    host.Notify("hello", false);
+    EXPECT_EQ(host.fields().pendingNotice, (json{{"text", "hello"}, {"error", false}}));
+    // The next build shows it once the new tree registered its listener.
+    recorder.onCommand = nullptr;
+    std::vector<json> seen;
+    recorder.BuildContent();
+    draft().listeners["notice"] = [&](const json& m) { seen.push_back(m); };
+    recorder.RunRenderTasks();
+    EXPECT_EQ(seen, std::vector<json>{(json{{"text", "hello"}, {"error", false}})});
+    EXPECT_EQ(host.fields().pendingNotice, json::object());
+}
+
+TEST_F(SettingsHostTest, DestroyedResetsEverything) {
+    host.fields().pendingLanguages = json::array({1});
+    const auto generation = host.fields().buildGeneration;
+    host.Destroyed();
+    EXPECT_EQ(host.fields().buildGeneration, generation + 1);
+    EXPECT_EQ(host.fields().draft, nullptr);
+    EXPECT_TRUE(host.fields().pendingLanguages.is_null());
+    EXPECT_TRUE(host.fields().savedConfig.is_null());
+    EXPECT_EQ(host.fields().path, "/general");
+    EXPECT_FALSE(recorder.timerRunning[HostTimer::Tick]);
+}
+
+TEST_F(SettingsHostTest, TimerTickFollowsThemeAndTicksTheScheduleClock) {
+    int ticks = 0;
+    recorder.stored["schedule"] = json::object();
+    draft().config = recorder.stored;
+    host.fields().savedConfig = recorder.stored;
+    host.PostSettingsMessage({{"type", "navigate"}, {"page", "schedule"}});
+    draft().listeners["clock"] = [&](const json& m) {
+        ++ticks;
+        EXPECT_EQ(m, json::object());
+    };
+    recorder.renderTasks.clear();
+    recorder.builds = 0;
+    host.OnTimer(HostTimer::Tick);
+    recorder.RunRenderTasks();
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(recorder.builds, 0);
+    recorder.dark = true;
+    host.OnTimer(HostTimer::Tick);
+    EXPECT_EQ(recorder.builds, 1);
+}
+
+}  // namespace
+}  // namespace quorv::settings
