@@ -92,7 +92,7 @@ x0=$((left + 200)); y0=$((top + 150))
 xdotool windowfocus "$(e2e_desktop_window)" || true
 xdotool mousemove "$x0" "$y0"
 e2e_wait_for 30 has_log "hook event: mouse 0x200" || e2e_fail "no mouse event reached the hub"
-echo -n "before" | xclip -selection clipboard
+e2e_set_clipboard before
 e2e_wait_for 10 clipboard_is before || e2e_fail "cannot set the X clipboard"
 
 # 2. A stroke to the right: the trail shows mid-drag; the release runs the script.
@@ -119,7 +119,7 @@ probe_has WM_CONTEXTMENU && e2e_fail "the stroke opened a context menu"
 probe_has WM_RBUTTON && e2e_fail "the window below the stroke received a right button"
 
 # 3. A stroke to the left matches no shape: nothing runs and the overlay hides.
-echo -n "before" | xclip -selection clipboard
+e2e_set_clipboard before
 e2e_wait_for 10 clipboard_is before || e2e_fail "cannot reset the X clipboard"
 from=$(mark)
 x0=$((x0 + 300)); y0=$((y0 + 60))  # away from the first stroke's logged points

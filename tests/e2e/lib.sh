@@ -143,6 +143,9 @@ e2e_start() {
 
 e2e_screenshot() { import -display "$DISPLAY" -window root "$1" 2>/dev/null; }
 e2e_clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+# e2e_set_clipboard TEXT: xclip stays behind to serve the selection; it must not hold the test's
+# output open (ctest waits for every holder of its pipe), so its output goes nowhere.
+e2e_set_clipboard() { printf '%s' "$1" | xclip -selection clipboard >/dev/null 2>&1; }
 
 e2e_cleanup() {
   local pid
