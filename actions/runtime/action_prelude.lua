@@ -3,6 +3,9 @@
 -- request function that yields {method, args} to the runner and turns the reply into a result
 -- or an error.
 
+-- The runner's request converter: checks and converts a request in the script's own call, so a
+-- value with no JSON form is an error the script can catch; the coroutine then yields it.
+local encode = ...
 local yield = coroutine.yield
 local type, tostring, pairs, error = type, tostring, pairs, error
 local math_type, maxinteger, mininteger = math.type, math.maxinteger, math.mininteger
@@ -14,7 +17,8 @@ end
 local action_window = context.window_handle
 
 local function call(method, ...)
-    local reply = yield({method = method, args = {...}})
+    encode({method = method, args = {...}})
+    local reply = yield(encode)
     if type(reply) ~= "table" or not reply.ok then
         error(type(reply) == "table" and reply.error or nil, 3)
     end
