@@ -122,6 +122,9 @@ bool MatchClass(int c, int cl) {
         case 'x':
             result = std::isxdigit(c) != 0;
             break;
+        case 'z':  // the zero byte, still accepted by Lua for old scripts
+            result = c == 0;
+            break;
         default:
             return cl == c;
     }
@@ -259,7 +262,7 @@ const char* EndCapture(MatchState& ms, const char* s, const char* p) {
 const char* MatchBackReference(MatchState& ms, const char* s, int digit) {
     const int index = digit - '1';
     if (index < 0 || index >= ms.level || ms.capture[index].length == kCaptureUnfinished) {
-        luaL_error(ms.state, "invalid capture index %%%d in pattern", index + 1);
+        luaL_error(ms.state, "invalid capture index %%%d", index + 1);
     }
     const std::ptrdiff_t length = ms.capture[index].length;
     if (length < 0) {

@@ -138,6 +138,12 @@ int SetMetatableWithoutFinalizer(lua_State* state) {
     return lua_gettop(state);
 }
 
+// Whether the job's budget is used up; the prelude's xpcall asks before calling a message handler.
+int BudgetSpent(lua_State* state) {
+    lua_pushboolean(state, OwnerOf(state)->exhausted ? 1 : 0);
+    return 1;
+}
+
 // Converts a request of the prelude's call while the script can still catch a failure; the
 // runner takes the result when the coroutine yields this function.
 int EncodeRequest(lua_State* state) {
@@ -249,7 +255,8 @@ int LuaRuntime::OpenScriptEnvironment(lua_State* state) {
         return lua_error(state);
     }
     lua_pushcfunction(state, &EncodeRequest);
-    lua_call(state, 1, 0);
+    lua_pushcfunction(state, &BudgetSpent);
+    lua_call(state, 2, 0);
 
     lua_State* thread = lua_newthread(state);
     *setup->coroutine = thread;

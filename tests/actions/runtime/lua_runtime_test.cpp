@@ -329,7 +329,7 @@ TEST_F(LuaRuntimeTest, ValuesWithoutAFaithfulJsonFormAreCatchableErrors) {
         holes[1000000] = 5
         assert(refused(holes) == 'Lua object keys must be strings')
         assert(refused({1, 2, x = 3}) == 'Lua object keys must be strings')
-        assert(refused({print}) == 'Unsupported Lua argument type')
+        assert(refused({function() end}) == 'Unsupported Lua argument type')
         assert(quorv.state.get('k') == nil)
         quorv.state.set('k', {1, 2, 3})
         assert(#quorv.state.get('k') == 3)
