@@ -1,6 +1,7 @@
-// Fuzzes the language tables: the input becomes the data folder's language file, which is loaded
-// (kept aside when it cannot be used), completed from the built-in list and looked up; the same
-// bytes are also read as one table and looked up with keys taken from the input.
+// Fuzzes the language tables. The bytes are read as a list or one table and looked up with keys
+// taken from the input; when the first byte is odd they also become the data folder's language
+// file, which is loaded (kept aside when it cannot be used), completed from the built-in list and
+// looked up (a slow path: it writes the file).
 
 #include <unistd.h>
 
@@ -52,22 +53,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const auto previous = quorv::detail::SetDebugOutputForTesting(&Quiet);
     (void)previous;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    std::error_code ignored;
-    for (const auto& entry : fs::directory_iterator(Folder(), ignored))
-        fs::remove(entry.path(), ignored);
-    {
-        std::ofstream out(Folder() / quorv::kLanguageFileName, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-
-    quorv::LanguageManager languages;
-    languages.SetLocaleReader(&GermanLocale);
-    languages.Load(Folder());
-    const json list = languages.LanguageList();
-    Check(list.is_array() && !list.empty());
     const std::string key(text.substr(0, std::min<std::size_t>(text.find('\n'), 64)));
-    (void)languages.Translate(key, "fallback");
-    (void)languages.Translate("settings.common.close", "fallback");
+    if (size > 0 && (data[0] & 1) != 0) {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(Folder(), ignored))
+            fs::remove(entry.path(), ignored);
+        {
+            std::ofstream out(Folder() / quorv::kLanguageFileName, std::ios::binary | std::ios::trunc);
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        }
+        quorv::LanguageManager languages;
+        languages.SetLocaleReader(&GermanLocale);
+        languages.Load(Folder());
+        const json list = languages.LanguageList();
+        Check(list.is_array() && !list.empty());
+        (void)languages.Translate(key, "fallback");
+        (void)languages.Translate("settings.common.close", "fallback");
+    }
 
     const json table = quorv::ParseJsonText(text);
     if (!table.is_discarded()) {
