@@ -78,12 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const auto previous = quorv::detail::SetDebugOutputForTesting(&Quiet);
     (void)previous;
     const fs::path file = Folder() / quorv::ConfigManager::kFileName;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator(Folder(), ignored))
+        fs::remove(entry.path(), ignored);  // files kept aside by the previous input
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    std::error_code ignored;
-    fs::remove(Folder() / (std::string(quorv::ConfigManager::kFileName) + ".bak"), ignored);
 
     quorv::ConfigManager config;
     config.LoadWithDefaults(Folder(), Defaults());

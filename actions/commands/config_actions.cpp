@@ -8,6 +8,7 @@
 #include "app/config/config_patch.h"
 #include "app/startup/app_services.h"
 #include "app/util/debug_log.h"
+#include "app/util/json_file.h"
 #include "app/util/text_conversion.h"
 
 namespace quorv {
@@ -35,9 +36,9 @@ NativeHandlerResult GetConfigText(const std::wstring& path, const ConfigActionHo
 NativeHandlerResult SetConfigText(const std::wstring& path, const std::wstring& valueJson,
                                   const ConfigActionHost& host) {
     const std::string pathText = WideToUtf8(path);
-    const json value = json::parse(WideToUtf8(valueJson), nullptr, false);
+    const json value = ParseJsonText(WideToUtf8(valueJson));
     if (value.is_discarded()) {
-        LogFormat("[ConfigActions] set {}: the value is not JSON", pathText);
+        LogFormat("[ConfigActions] set {}: the value is not JSON (or nests too deep)", pathText);
         return {kStatusInvalidArgument, std::nullopt};
     }
 

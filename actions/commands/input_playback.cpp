@@ -12,6 +12,7 @@
 #include "actions/native/key_names.h"
 #include "actions/native/native_actions.h"
 #include "app/util/debug_log.h"
+#include "app/util/json_file.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_input.h"
 
@@ -51,11 +52,21 @@ std::optional<std::int32_t> ReadLeadingInt(const std::string& text, std::string&
     return static_cast<std::int32_t>(number);
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 }  // namespace
 
 KeyPlaybackRequest ReadKeyPlaybackRequest(std::string_view argument) {
     KeyPlaybackRequest request{std::string(argument), false};
-    const nlohmann::json parsed = nlohmann::json::parse(argument, nullptr, false);
+    const nlohmann::json parsed = ParseJsonText(argument);
     if (!parsed.is_object()) {
         return request;
     }
@@ -83,8 +94,9 @@ ParsedKeyText ParseKeyText(std::string_view keyText) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t separator = keyText.find(kKeySeparator, start);
-        const std::string_view part =
-            keyText.substr(start, separator == std::string_view::npos ? std::string_view::npos : separator - start);
+        // Blanks around "+" are allowed, as in hotkey texts ("Ctrl + C").
+        const std::string_view part = TrimBlanks(
+            keyText.substr(start, separator == std::string_view::npos ? std::string_view::npos : separator - start));
         if (!ParseKeyName(part, parsed.keys)) {
             parsed.unknownNames.emplace_back(part);
         }

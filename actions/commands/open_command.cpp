@@ -8,6 +8,7 @@
 #include "actions/context/window_system.h"
 #include "actions/native/native_actions.h"
 #include "app/util/debug_log.h"
+#include "app/util/json_file.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files.h"
 
@@ -143,7 +144,7 @@ NativeHandlerResult OpenActionTarget(const std::wstring& text, ActionContext& co
     NativeActions::RefreshTarget(context);
     ShellLauncher& shell = ActiveShellLauncher();
     if (!text.empty() && text.front() == L'{') {
-        nlohmann::json request = nlohmann::json::parse(WideToUtf8(text), nullptr, false);
+        nlohmann::json request = ParseJsonText(WideToUtf8(text));
         if (request.is_object()) {
             return OpenRequestObject(request, context, shell);
         }

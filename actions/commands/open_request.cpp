@@ -65,7 +65,6 @@ public:
     void Argument(const std::wstring& value, std::size_t nextSourceIndex) {
         pendingValueBackslashes_ = 0;
         if (reader_.program != Program::Done && reader_.program != Program::Ended) {
-            valueInProgram_ = true;
             std::wstring unquoted;
             for (const wchar_t c : value) {
                 if (c != L'"') {
@@ -77,8 +76,10 @@ public:
             } else {
                 Put(unquoted);
             }
+            inserted_.push_back(std::move(unquoted));
             return;
         }
+        inserted_.push_back(value);
         if (InsideQuotes()) {
             // Inside the action's own quotes: escape so the value can neither close them nor end in
             // an escape of the closing quote.
@@ -106,7 +107,8 @@ public:
         openWrap_ = wrap;
     }
 
-    bool ValueInProgram() const { return valueInProgram_; }
+    // Each value as the split line should give it back, in the order they were put in.
+    std::vector<std::wstring> TakeInserted() { return std::move(inserted_); }
     std::wstring Take() { return std::move(out_); }
 
 private:
@@ -209,13 +211,16 @@ private:
     ReaderState reader_;
     std::optional<OpenWrap> openWrap_;
     std::size_t pendingValueBackslashes_ = 0;
-    bool valueInProgram_ = false;
+    std::vector<std::wstring> inserted_;
 };
 
 struct Expansion {
     std::wstring text;
-    bool valueInProgram = false;
+    std::vector<std::wstring> values;
 };
+
+// Stands in for every value in the probe expansion: a private-use character no path or switch holds.
+constexpr wchar_t kStandInMark = L'\uE000';
 
 // The one pass; `standIn` replaces every placeholder's value when given.
 Expansion Expand(const std::wstring& text, const ActionContext& context, const ExpansionSources& sources,
@@ -266,7 +271,8 @@ Expansion Expand(const std::wstring& text, const ActionContext& context, const E
         writer.Raw(i);
         ++i;
     }
-    return {writer.Take(), writer.ValueInProgram()};
+    std::vector<std::wstring> values = writer.TakeInserted();
+    return {writer.Take(), std::move(values)};
 }
 
 std::vector<std::wstring> SplitForCheck(const std::wstring& text, InsertedValueForm form) {
@@ -335,12 +341,25 @@ std::optional<std::wstring> ExpandActionText(const std::wstring& text, const Act
     if (form == InsertedValueForm::Literal) {
         return std::move(expanded.text);
     }
-    // The same line with a plain stand-in for every value must split the same way.
-    const Expansion probe = Expand(text, context, sources, form, std::wstring(L"x"));
+    // The same line with a mark for every value, split, and each mark then replaced by its value,
+    // must give exactly the split of the expanded line: no value may move a boundary between
+    // arguments or change the text around it.
+    const Expansion probe = Expand(text, context, sources, form, std::wstring(1, kStandInMark));
     const std::vector<std::wstring> actual = SplitForCheck(expanded.text, form);
-    const std::vector<std::wstring> expected = SplitForCheck(probe.text, form);
-    if (actual.size() != expected.size() ||
-        (!expanded.valueInProgram && !actual.empty() && actual.front() != expected.front())) {
+    std::vector<std::wstring> expected = SplitForCheck(probe.text, form);
+    std::size_t next = 0;
+    for (std::wstring& element : expected) {
+        std::wstring filled;
+        for (const wchar_t c : element) {
+            if (c == kStandInMark && next < expanded.values.size()) {
+                filled += expanded.values[next++];
+            } else {
+                filled += c;
+            }
+        }
+        element = std::move(filled);
+    }
+    if (next != expanded.values.size() || actual != expected) {
         return std::nullopt;
     }
     return std::move(expanded.text);

@@ -1,8 +1,5 @@
 #include "actions/native/key_names.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <unordered_map>
 
 namespace quorv {
@@ -47,6 +44,10 @@ const KeyTable& ShiftedKeyTable() {
     return table;
 }
 
+bool IsLetterOrDigit(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 char UpperAscii(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -77,17 +78,19 @@ bool ParseKeyName(std::string_view name, std::vector<std::uint32_t>& keys) {
         keys.push_back(key);
         return true;
     }
-    if (upper.size() == 1) {
+    // A single letter or digit is its own key; control bytes, blanks and other bytes are not keys.
+    if (upper.size() == 1 && IsLetterOrDigit(upper[0])) {
         keys.push_back(static_cast<unsigned char>(upper[0]));
         return true;
     }
-    if (upper.size() >= 2 && upper[0] == 'F') {
-        const std::string rest = upper.substr(1);
-        char* end = nullptr;
-        errno = 0;
-        const long number = std::strtol(rest.c_str(), &end, 10);
-        if (end == rest.c_str() || errno == ERANGE || number < INT32_MIN || number > INT32_MAX) {
-            return false;
+    // F1 to F24 as in hotkey texts: the whole name, no leading zero, nothing after the number.
+    if (upper.size() >= 2 && upper.size() <= 3 && upper[0] == 'F' && upper[1] != '0') {
+        int number = 0;
+        for (std::size_t i = 1; i < upper.size(); ++i) {
+            if (upper[i] < '0' || upper[i] > '9') {
+                return false;
+            }
+            number = number * 10 + (upper[i] - '0');
         }
         if (number < 1 || number > 24) {
             return false;

@@ -3,10 +3,32 @@
 -- request function that yields {method, args} to the runner and turns the reply into a result
 -- or an error.
 
+-- The runner's request converter (checks and converts a request in the script's own call, so a
+-- value with no JSON form is an error the script can catch; the coroutine then yields it) and the
+-- question whether the job's instruction budget is used up.
+local encode, budget_spent = ...
 local yield = coroutine.yield
 local type, tostring, pairs, error = type, tostring, pairs, error
 local math_type, maxinteger, mininteger = math.type, math.maxinteger, math.mininteger
 local gsub, format, byte = string.gsub, string.format, string.byte
+
+-- Lua calls a message handler where the error was raised. The budget error is raised from the
+-- count hook, where no instruction of the handler would be counted, so once the budget is used up
+-- the handler is passed over and the message goes on unchanged.
+do
+    local raw_xpcall = xpcall
+    function xpcall(body, handler, ...)
+        if type(handler) ~= "function" then
+            return raw_xpcall(body, handler, ...)
+        end
+        return raw_xpcall(body, function(message)
+            if budget_spent() then
+                return message
+            end
+            return handler(message)
+        end, ...)
+    end
+end
 
 if context == nil then
     context = {}
@@ -14,7 +36,8 @@ end
 local action_window = context.window_handle
 
 local function call(method, ...)
-    local reply = yield({method = method, args = {...}})
+    encode({method = method, args = {...}})
+    local reply = yield(encode)
     if type(reply) ~= "table" or not reply.ok then
         error(type(reply) == "table" and reply.error or nil, 3)
     end

@@ -31,6 +31,8 @@ public:
     static constexpr std::size_t kMaxPendingActions = 64;
     static constexpr std::chrono::milliseconds kActionTimeout{120'000};
     static constexpr std::int32_t kMaxResumes = 2000;
+    // JSON values the shared store may hold in all (one value may hold 100,000).
+    static constexpr std::size_t kMaxStoreNodes = 1'000'000;
 
     struct State;
     struct Job;
@@ -65,7 +67,14 @@ public:
     // The Lua side of a job (script_coroutine.cpp and lua_value_bridge.cpp).
     static ResumeStatus ResumeJob(ScriptCoroutine& coroutine, std::optional<nlohmann::json> reply);
     static void JsonToLua(lua_State* state, const nlohmann::json& value, int depth);
+    // What one Lua value may turn into: JSON values (each reference to a shared table counts
+    // again) and bytes of strings and keys.
+    struct ValueBudget {
+        std::size_t nodesLeft = 100'000;
+        std::size_t bytesLeft = 16u << 20;
+    };
     static nlohmann::json LuaToJson(lua_State* state, int depth);
+    static nlohmann::json LuaToJson(lua_State* state, int depth, ValueBudget& budget);
     static int PushReplyEntry(lua_State* state);
     static int OpenScriptEnvironment(lua_State* state);
     static std::string ErrorText(lua_State* state);

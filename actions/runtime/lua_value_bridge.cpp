@@ -1,4 +1,5 @@
 // Conversions between JSON values and Lua values, with their limits.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +26,13 @@ void CheckRoom(lua_State* state, int depth) {
     if (!lua_checkstack(state, kStackReserve)) {
         throw std::runtime_error("Lua stack limit exceeded");
     }
+}
+
+void ChargeBytes(LuaRuntime::ValueBudget& budget, std::size_t length) {
+    if (length > budget.bytesLeft) {
+        throw std::runtime_error("Lua value exceeds size limit");
+    }
+    budget.bytesLeft -= length;
 }
 
 // Lua's own way of writing a float (as tostring does), without touching the Lua stack.
@@ -89,7 +97,18 @@ void LuaRuntime::JsonToLua(lua_State* state, const nlohmann::json& value, int de
 }
 
 nlohmann::json LuaRuntime::LuaToJson(lua_State* state, int depth) {
+    ValueBudget budget;
+    return LuaToJson(state, depth, budget);
+}
+
+nlohmann::json LuaRuntime::LuaToJson(lua_State* state, int depth, ValueBudget& budget) {
     CheckRoom(state, depth);
+    // Every value counts, a table reached through several references once per reference: the
+    // JSON built holds a copy for each.
+    if (budget.nodesLeft == 0) {
+        throw std::runtime_error("Lua value exceeds size limit");
+    }
+    --budget.nodesLeft;
     switch (lua_type(state, -1)) {
         case LUA_TNIL:
             return nullptr;
@@ -108,6 +127,7 @@ nlohmann::json LuaRuntime::LuaToJson(lua_State* state, int depth) {
         case LUA_TSTRING: {
             std::size_t length = 0;
             const char* text = lua_tolstring(state, -1, &length);
+            ChargeBytes(budget, length);
             return std::string(text, length);
         }
         case LUA_TTABLE:
@@ -116,28 +136,40 @@ nlohmann::json LuaRuntime::LuaToJson(lua_State* state, int depth) {
             throw std::runtime_error("Unsupported Lua argument type");
     }
 
-    // First walk: count the pairs and see whether every key is a positive integer.
+    // First walk: count the pairs and sort out the keys. A table becomes an array only when its
+    // keys are exactly 1..n, and an object only when every key is a string; anything else (holes,
+    // keys beyond the end, mixed or other keys) has no faithful JSON form.
     const int table = lua_absindex(state, -1);
-    int pairs = 0;
-    bool sequence = true;
+    lua_Integer pairs = 0;
+    bool allStrings = true;
+    bool allIntegers = true;
+    lua_Integer largestKey = 0;
     lua_pushnil(state);
     while (lua_next(state, table) != 0) {
         if (++pairs > kMaxEntries) {
             lua_pop(state, 2);
             throw std::runtime_error("Lua table exceeds limit");
         }
-        if (!lua_isinteger(state, -2) || lua_tointeger(state, -2) < 1) {
-            sequence = false;
+        if (lua_type(state, -2) != LUA_TSTRING) {
+            allStrings = false;
+        }
+        if (lua_isinteger(state, -2) && lua_tointeger(state, -2) >= 1) {
+            largestKey = std::max(largestKey, lua_tointeger(state, -2));
+        } else {
+            allIntegers = false;
         }
         lua_pop(state, 1);
     }
 
-    if (sequence && pairs > 0 && lua_rawlen(state, table) == static_cast<lua_Unsigned>(pairs)) {
+    if (pairs > 0 && allIntegers) {
+        if (largestKey != pairs) {
+            throw std::runtime_error("Lua object keys must be strings");
+        }
         nlohmann::json array = nlohmann::json::array();
         for (lua_Integer index = 1; index <= pairs; ++index) {
             lua_rawgeti(state, table, index);
             try {
-                array.push_back(LuaToJson(state, depth + 1));
+                array.push_back(LuaToJson(state, depth + 1, budget));
             } catch (...) {
                 lua_pop(state, 1);
                 throw;
@@ -146,18 +178,18 @@ nlohmann::json LuaRuntime::LuaToJson(lua_State* state, int depth) {
         }
         return array;
     }
+    if (!allStrings) {
+        throw std::runtime_error("Lua object keys must be strings");
+    }
 
     nlohmann::json object = nlohmann::json::object();
     lua_pushnil(state);
     while (lua_next(state, table) != 0) {
-        if (lua_type(state, -2) != LUA_TSTRING) {
-            lua_pop(state, 2);
-            throw std::runtime_error("Lua object keys must be strings");
-        }
         std::size_t length = 0;
         const char* name = lua_tolstring(state, -2, &length);
         try {
-            object[std::string(name, length)] = LuaToJson(state, depth + 1);
+            ChargeBytes(budget, length);
+            object[std::string(name, length)] = LuaToJson(state, depth + 1, budget);
         } catch (...) {
             lua_pop(state, 2);
             throw;

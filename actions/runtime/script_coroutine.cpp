@@ -1,12 +1,14 @@
 // The Lua side of one job: its state, environment, coroutine, memory cap and count hook.
 #include "actions/runtime/script_coroutine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
 #include "actions/runtime/action_prelude.h"
+#include "actions/runtime/lua_patterns.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "lua/lualib.h"
@@ -16,6 +18,8 @@ namespace quorv {
 namespace {
 
 using Coroutine = LuaRuntime::ScriptCoroutine;
+
+constexpr const char* kBudgetExceeded = "Lua instruction budget exceeded";
 
 struct EnvironmentSetup {
     const nlohmann::json* context;
@@ -70,6 +74,93 @@ void OpenLibrary(lua_State* state, const char* name, lua_CFunction open) {
     lua_pop(state, 1);
 }
 
+// Marks the budget used up and raises its error. The hook then fires on every instruction of
+// this thread (and on the next period of any other), so each one raises it again.
+int ExhaustBudget(lua_State* state, Coroutine* owner) {
+    owner->exhausted = true;
+    lua_sethook(state, &LuaRuntime::BudgetHook, LUA_MASKCOUNT, 1);
+    lua_pushstring(state, kBudgetExceeded);
+    return lua_error(state);
+}
+
+// Work of library functions that no instruction count sees, charged to the same budget: the
+// pattern functions' steps and the elements table.move walks.
+void ChargeLibraryWork(lua_State* state, std::uint64_t steps) {
+    Coroutine* owner = OwnerOf(state);
+    if (owner == nullptr) {
+        return;
+    }
+    constexpr auto kPeriod = static_cast<std::uint64_t>(Coroutine::kHookInstructions);
+    // libraryWork stays below one period, so the sum cannot overflow for any steps that fit.
+    const std::uint64_t total = owner->libraryWork + std::min<std::uint64_t>(steps, UINT64_MAX / 2);
+    owner->libraryWork = total % kPeriod;
+    // Periods beyond the end of the budget are not counted: the count only has to pass it.
+    const std::int32_t left = std::max<std::int32_t>(0, LuaRuntime::kMaxResumes + 1 - owner->resumeCount);
+    owner->resumeCount += static_cast<std::int32_t>(std::min<std::uint64_t>(total / kPeriod, left));
+    if (owner->exhausted || owner->resumeCount > LuaRuntime::kMaxResumes) {
+        ExhaustBudget(state, owner);
+    }
+}
+
+void ChargePatternWork(lua_State* state, std::uint32_t steps) {
+    ChargeLibraryWork(state, steps);
+}
+
+// table.move with the elements it will walk charged first: moving a range of a quadrillion
+// absent elements would otherwise hold the runner for days.
+int CountedTableMove(lua_State* state) {
+    const lua_Integer first = luaL_checkinteger(state, 2);
+    const lua_Integer last = luaL_checkinteger(state, 3);
+    if (last >= first) {
+        ChargeLibraryWork(
+            state, static_cast<std::uint64_t>(static_cast<lua_Unsigned>(last) - static_cast<lua_Unsigned>(first)) + 1);
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// setmetatable without finalizers: a __gc metamethod would run outside every budget (Lua runs
+// finalizers with hooks off, and when the job's state is closed).
+int SetMetatableWithoutFinalizer(lua_State* state) {
+    if (lua_type(state, 2) == LUA_TTABLE) {
+        lua_pushliteral(state, "__gc");
+        const int kind = lua_rawget(state, 2);
+        lua_pop(state, 1);
+        if (kind != LUA_TNIL) {
+            return luaL_error(state, "__gc metamethods are not available in actions");
+        }
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// Whether the job's budget is used up; the prelude's xpcall asks before calling a message handler.
+int BudgetSpent(lua_State* state) {
+    lua_pushboolean(state, OwnerOf(state)->exhausted ? 1 : 0);
+    return 1;
+}
+
+// Converts a request of the prelude's call while the script can still catch a failure; the
+// runner takes the result when the coroutine yields this function.
+int EncodeRequest(lua_State* state) {
+    Coroutine* owner = OwnerOf(state);
+    lua_settop(state, 1);
+    std::string failure;
+    try {
+        owner->request = LuaRuntime::LuaToJson(state, 0);
+        owner->requestReady = true;
+        return 0;
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    lua_pushlstring(state, failure.data(), failure.size());
+    return lua_error(state);
+}
+
 }  // namespace
 
 void* LuaRuntime::LimitedAlloc(void* counter, void* block, std::size_t oldSize, std::size_t newSize) {
@@ -94,6 +185,10 @@ void* LuaRuntime::LimitedAlloc(void* counter, void* block, std::size_t oldSize, 
 
 void LuaRuntime::BudgetHook(lua_State* state, lua_Debug*) {
     Coroutine* owner = OwnerOf(state);
+    if (owner->exhausted) {
+        ExhaustBudget(state, owner);
+        return;
+    }
     if (lua_isyieldable(state)) {
         if (owner->yieldDeferred) {
             owner->yieldDeferred = false;
@@ -117,8 +212,7 @@ void LuaRuntime::BudgetHook(lua_State* state, lua_Debug*) {
     }
     owner->deferredInstructions = 0;
     if (++owner->resumeCount > kMaxResumes) {
-        lua_pushliteral(state, "Lua instruction budget exceeded");
-        lua_error(state);
+        ExhaustBudget(state, owner);
     }
 }
 
@@ -131,6 +225,18 @@ int LuaRuntime::OpenScriptEnvironment(lua_State* state) {
     OpenLibrary(state, LUA_MATHLIBNAME, luaopen_math);
     OpenLibrary(state, LUA_UTF8LIBNAME, luaopen_utf8);
     OpenLibrary(state, LUA_COLIBNAME, luaopen_coroutine);
+
+    lua_getglobal(state, LUA_STRLIBNAME);
+    InstallCountedPatternFunctions(state, &ChargePatternWork);
+    lua_pop(state, 1);
+    lua_getglobal(state, LUA_TABLIBNAME);
+    lua_getfield(state, -1, "move");
+    lua_pushcclosure(state, &CountedTableMove, 1);
+    lua_setfield(state, -2, "move");
+    lua_pop(state, 1);
+    lua_getglobal(state, "setmetatable");
+    lua_pushcclosure(state, &SetMetatableWithoutFinalizer, 1);
+    lua_setglobal(state, "setmetatable");
 
     bool converted = true;
     try {
@@ -148,7 +254,9 @@ int LuaRuntime::OpenScriptEnvironment(lua_State* state) {
     if (LoadPrelude(state) != LUA_OK) {
         return lua_error(state);
     }
-    lua_call(state, 0, 0);
+    lua_pushcfunction(state, &EncodeRequest);
+    lua_pushcfunction(state, &BudgetSpent);
+    lua_call(state, 2, 0);
 
     lua_State* thread = lua_newthread(state);
     *setup->coroutine = thread;
@@ -194,8 +302,9 @@ LuaRuntime::ResumeStatus LuaRuntime::ResumeJob(ScriptCoroutine& job, std::option
         }
         return ResumeStatus::Failed;
     }
-    if (++job.resumeCount > kMaxResumes) {
-        job.message = "Lua instruction budget exceeded";
+    if (job.exhausted || ++job.resumeCount > kMaxResumes) {
+        job.exhausted = true;
+        job.message = kBudgetExceeded;
         return ResumeStatus::Failed;
     }
 
@@ -204,16 +313,29 @@ LuaRuntime::ResumeStatus LuaRuntime::ResumeJob(ScriptCoroutine& job, std::option
         lua_pushcfunction(job.mainState, &LuaRuntime::PushReplyEntry);
         lua_pushlightuserdata(job.mainState, &*reply);
         if (lua_pcall(job.mainState, 1, 1, 0) != LUA_OK) {
-            job.message = ErrorText(job.mainState);
+            // A reply Lua cannot hold becomes a failed reply the script can catch.
+            nlohmann::json failed = {{"ok", false}, {"error", ErrorText(job.mainState)}};
             lua_pop(job.mainState, 1);
-            return ResumeStatus::Failed;
+            lua_pushcfunction(job.mainState, &LuaRuntime::PushReplyEntry);
+            lua_pushlightuserdata(job.mainState, &failed);
+            if (lua_pcall(job.mainState, 1, 1, 0) != LUA_OK) {
+                job.message = ErrorText(job.mainState);
+                lua_pop(job.mainState, 1);
+                return ResumeStatus::Failed;
+            }
         }
         lua_xmove(job.mainState, job.coroutine, 1);
         arguments = 1;
     }
 
+    job.requestReady = false;
     int results = 0;
     const int status = lua_resume(job.coroutine, job.mainState, arguments, &results);
+    if (job.exhausted) {
+        // Whatever the script did after the budget ran out, the job ends with the budget error.
+        job.message = kBudgetExceeded;
+        return ResumeStatus::Failed;
+    }
     if (status == LUA_OK) {
         lua_pop(job.coroutine, results);
         return ResumeStatus::Finished;
@@ -224,6 +346,11 @@ LuaRuntime::ResumeStatus LuaRuntime::ResumeJob(ScriptCoroutine& job, std::option
     }
     if (results == 0) {
         return ResumeStatus::Yielded;
+    }
+    if (results == 1 && lua_tocfunction(job.coroutine, -1) == &EncodeRequest && job.requestReady) {
+        lua_pop(job.coroutine, 1);
+        job.requestReady = false;
+        return ResumeStatus::Request;
     }
     try {
         job.request = LuaToJson(job.coroutine, 0);

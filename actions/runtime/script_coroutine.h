@@ -34,6 +34,14 @@ public:
     nlohmann::json request;
     std::string message;
 
+    // Set once the instruction budget is used up; from then on every instruction of the job
+    // raises the budget error again, so no pcall, metamethod or callback can go on.
+    bool exhausted = false;
+    // Work of library functions not yet charged as a whole hook period.
+    std::uint64_t libraryWork = 0;
+    // The request a script call has converted and stands ready to yield.
+    bool requestReady = false;
+
     // The count hook fell where the coroutine could not yield (inside a callback of a library
     // function); it then counts single instructions until the coroutine can yield again.
     bool yieldDeferred = false;

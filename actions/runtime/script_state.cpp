@@ -34,6 +34,16 @@ std::int32_t SleepDuration(const nlohmann::json& args) {
     return value.get<std::int32_t>();
 }
 
+std::size_t CountNodes(const nlohmann::json& value) {
+    std::size_t nodes = 1;
+    if (value.is_structured()) {
+        for (const nlohmann::json& member : value) {
+            nodes += CountNodes(member);
+        }
+    }
+    return nodes;
+}
+
 }  // namespace
 
 LuaRuntime::State::State(asio::io_context& loop, ScriptHost hostPieces) : executor(loop), host(std::move(hostPieces)) {}
@@ -136,10 +146,21 @@ void LuaRuntime::State::ServeRequest(std::uint64_t id, Job& job) {
     }
     if (method == "state_set") {
         const std::string key = args.at(0).get<std::string>();
+        const auto held = storeNodes.find(key);
+        const std::size_t before = held != storeNodes.end() ? held->second : 0;
         if (!args.is_array() || args.size() < 2 || args[1].is_null()) {
             store.erase(key);
+            storeNodes.erase(key);
+            storeNodesTotal -= before;
         } else {
+            const std::size_t nodes = CountNodes(args[1]);
+            if (storeNodesTotal - before + nodes > kMaxStoreNodes) {
+                postReply({{"ok", false}, {"error", "Lua state store is full"}});
+                return;
+            }
             store[key] = args[1];
+            storeNodes[key] = nodes;
+            storeNodesTotal = storeNodesTotal - before + nodes;
         }
         postReply({{"ok", true}, {"value", nullptr}});
         return;

@@ -45,6 +45,9 @@ struct LuaRuntime::State : std::enable_shared_from_this<LuaRuntime::State> {
     std::atomic<bool> stop{false};
     std::map<std::uint64_t, Job> jobs;
     nlohmann::json store = nlohmann::json::object();
+    // JSON values held by the store, per key and in all; the total stays within kMaxStoreNodes.
+    std::map<std::string, std::size_t> storeNodes;
+    std::size_t storeNodesTotal = 0;
     std::uint64_t nextJobId = 0;
     std::shared_ptr<int> aliveToken = std::make_shared<int>(0);
 

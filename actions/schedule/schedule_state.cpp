@@ -9,7 +9,9 @@ namespace quorv {
 ScheduleState::ScheduleState(std::unique_ptr<ScheduleTimer> timer, std::shared_ptr<const ScheduleClock> clock)
     : timer_(std::move(timer)), clock_(std::move(clock)) {}
 
-std::int64_t ScheduleState::NowMs() const { return clock_->WallNow() / kWallTicksPerMs; }
+std::int64_t ScheduleState::NowMs() const {
+    return clock_->WallNow() / kWallTicksPerMs;
+}
 
 void ScheduleState::Begin(const nlohmann::json& config) {
     stopped_ = false;
@@ -25,9 +27,14 @@ void ScheduleState::Rebuild(const nlohmann::json& config) {
         if (schedule != config.end() && schedule->is_object()) {
             const auto entries = schedule->find("tasks");
             if (entries != schedule->end() && entries->is_array()) {
-                for (const nlohmann::json& entry : *entries) {
-                    if (auto task = ParseScheduledTask(entry, steadyNow, wallNow, *clock_)) {
-                        tasks.push_back(std::move(*task));
+                for (std::size_t index = 0; index < entries->size(); ++index) {
+                    // A mistyped entry is skipped on its own; the others still run.
+                    try {
+                        if (auto task = ParseScheduledTask((*entries)[index], steadyNow, wallNow, *clock_)) {
+                            tasks.push_back(std::move(*task));
+                        }
+                    } catch (const std::exception& e) {
+                        LogFormat("[Schedule] task entry {} skipped: {}", index, e.what());
                     }
                 }
             }
@@ -45,22 +52,26 @@ void ScheduleState::SetRunner(TaskRunner runner) {
 void ScheduleState::ArmTimer() {
     ++generation_;
     timer_->Cancel();
-    if (stopped_ || !runner_ || tasks_.empty()) return;
+    if (stopped_ || !runner_ || tasks_.empty())
+        return;
     const std::int64_t steadyNow = clock_->SteadyNow();
     const std::int64_t wallNow = clock_->WallNow();
     std::int64_t wait = kMaxTimerWaitNs;
     for (const ScheduledTask& task : tasks_) {
         const std::int64_t remaining = RemainingNs(task, steadyNow, wallNow, kMaxTimerWaitNs);
-        if (remaining < wait) wait = remaining;
+        if (remaining < wait)
+            wait = remaining;
     }
-    if (wait < kMinTimerWaitNs) wait = kMinTimerWaitNs;
+    if (wait < kMinTimerWaitNs)
+        wait = kMinTimerWaitNs;
     timer_->Arm(wait, [self = shared_from_this(), generation = generation_](bool failed) {
         self->OnTimer(failed, generation);
     });
 }
 
 void ScheduleState::OnTimer(bool failed, std::uint64_t generation) {
-    if (failed || stopped_ || generation != generation_) return;
+    if (failed || stopped_ || generation != generation_)
+        return;
     try {
         FireDueTasks();
     } catch (const std::exception& e) {
@@ -68,7 +79,8 @@ void ScheduleState::OnTimer(bool failed, std::uint64_t generation) {
     } catch (...) {
         Log("[Schedule] firing due tasks failed");
     }
-    if (!stopped_ && generation == generation_) ArmTimer();
+    if (!stopped_ && generation == generation_)
+        ArmTimer();
 }
 
 bool ScheduleState::HasUnfinishedRun(const std::string& id, std::int64_t steadyNow) const {
@@ -77,12 +89,14 @@ bool ScheduleState::HasUnfinishedRun(const std::string& id, std::int64_t steadyN
 }
 
 void ScheduleState::FireDueTasks() {
-    if (!runner_ || tasks_.empty()) return;
+    if (!runner_ || tasks_.empty())
+        return;
     const std::int64_t steadyNow = clock_->SteadyNow();
     const std::int64_t wallNow = clock_->WallNow();
     std::vector<ScheduleTaskContext> due;
     for (ScheduledTask& task : tasks_) {
-        if (!IsTaskDue(task, steadyNow, wallNow)) continue;
+        if (!IsTaskDue(task, steadyNow, wallNow))
+            continue;
         AdvanceDueTask(task, steadyNow, wallNow, *clock_);
         if (HasUnfinishedRun(task.id, steadyNow)) {
             // Starting it again would pile up runs of a task that outlasts its own period.

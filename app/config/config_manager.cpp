@@ -82,7 +82,18 @@ void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, const json& def
     enum class Source { kFile, kBackup, kDefaults };
     Source source = Source::kDefaults;
     json loaded;
-    if (ReadJsonFile(configPath_, loaded)) {
+    std::string reason;
+    const JsonFileState state = ReadJsonFileState(configPath_, loaded, reason);
+    if (state == JsonFileState::kBroken) {
+        // The user's settings are kept under a name that says what happened, never written over.
+        const fs::path kept = KeepBrokenFile(configPath_);
+        if (kept.empty()) {
+            LogFormat("[Config] {} {} and cannot be moved aside", PathText(configPath_), reason);
+        } else {
+            LogFormat("[Config] {} {}; kept as {}", PathText(configPath_), reason, PathText(kept));
+        }
+    }
+    if (state == JsonFileState::kRead) {
         RemoveBackup(configPath_);
         Publish(std::move(loaded));
         LogFormat("[Config] loaded {}", PathText(configPath_));
@@ -146,6 +157,10 @@ bool ConfigManager::Set(std::string_view path, const json& value) {
     if (!path.empty() && parts.empty()) {
         return false;
     }
+    if (JsonValueNestsDeeperThan(value, kMaxJsonDepth)) {
+        LogFormat("[Config] refused a value nested deeper than {} levels", kMaxJsonDepth);
+        return false;
+    }
     const std::shared_ptr<const json> defaults = defaults_;
     Snapshot snapshot = GetSnapshot();
     for (;;) {
@@ -188,7 +203,15 @@ bool ConfigManager::SetBool(std::string_view section, std::string_view key, bool
     return SaveOrQueue();
 }
 
-void ConfigManager::Merge(const json& patch) {
+bool ConfigManager::Merge(const json& patch) {
+    if (!patch.is_object()) {
+        LogFormat("[Config] refused a change that is not an object ({})", patch.type_name());
+        return false;
+    }
+    if (JsonValueNestsDeeperThan(patch, kMaxJsonDepth)) {
+        LogFormat("[Config] refused a change nested deeper than {} levels", kMaxJsonDepth);
+        return false;
+    }
     const std::shared_ptr<const json> defaults = defaults_;
     Snapshot snapshot = GetSnapshot();
     for (;;) {
@@ -200,6 +223,7 @@ void ConfigManager::Merge(const json& patch) {
         }
     }
     Log("[Config] merged a change");
+    return true;
 }
 
 bool ConfigManager::Save() {

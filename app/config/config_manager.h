@@ -45,8 +45,9 @@ public:
     bool Set(std::string_view path, const nlohmann::json& value);
     // {section: {key: value}} merged in, then saved; true when the save was written or queued.
     bool SetBool(std::string_view section, std::string_view key, bool value);
-    // A JSON Merge Patch (null removes, and the default comes back). Does not write the file.
-    void Merge(const nlohmann::json& patch);
+    // A JSON Merge Patch (null removes, and the default comes back). Does not write the file. A
+    // patch that is not an object is refused (false, logged): it would replace the whole document.
+    bool Merge(const nlohmann::json& patch);
     // Writes the file; off the UI thread it is queued there when possible. True when the file was
     // written (or the save was queued). Never throws.
     bool Save();

@@ -48,10 +48,12 @@ void LogException(std::string_view what, const std::exception* error) {
     LogFormat("[Language] {}: {}", what, error != nullptr ? error->what() : "unknown error");
 }
 
+// The list of a language file's bytes; throws when they are not JSON or nest too deep.
 json ParseListBytes(std::string_view bytes) {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
-    return json::parse(bytes.begin(), bytes.end());
+    json list = ParseJsonText(bytes);
+    if (list.is_discarded())
+        throw std::runtime_error("not JSON, or nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    return list;
 }
 
 std::string ReadWholeFile(const fs::path& path, bool& opened) {
@@ -63,6 +65,36 @@ std::string ReadWholeFile(const fs::path& path, bool& opened) {
     if (stream.bad())
         throw std::runtime_error("cannot read the language file");
     return bytes;
+}
+
+// A language file that exists but cannot be opened, read or parsed as a list is kept under a name
+// that says so; a new file with the built-in list then takes its place.
+void KeepUnusableLanguageFile(const fs::path& path) {
+    std::error_code error;
+    if (fs::status(path, error).type() == fs::file_type::not_found) {
+        return;
+    }
+    std::string reason;
+    try {
+        bool opened = false;
+        const std::string bytes = ReadWholeFile(path, opened);
+        if (!opened) {
+            reason = "cannot be opened";
+        } else if (!ParseListBytes(bytes).is_array()) {
+            reason = "does not hold a list";
+        }
+    } catch (const std::exception& e) {
+        reason = e.what();
+    }
+    if (reason.empty()) {
+        return;
+    }
+    const fs::path kept = KeepBrokenFile(path);
+    if (kept.empty()) {
+        LogFormat("[Language] language file {}; it cannot be moved aside", reason);
+    } else {
+        LogFormat("[Language] language file {}; kept as {}", reason, kept.filename().string());
+    }
 }
 
 std::string SystemLocaleName() {
@@ -194,6 +226,7 @@ void LanguageManager::Load(const fs::path& dataFolder) {
         filePath_ = path;
     }
 
+    KeepUnusableLanguageFile(path);
     if (!fs::exists(path)) {
         try {
             std::error_code error;

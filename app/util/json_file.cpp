@@ -1,8 +1,12 @@
 #include "app/util/json_file.h"
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <iterator>
 #include <string>
+
+#include <fmt/chrono.h>
 
 #include "app/util/file_ops.h"
 
@@ -43,22 +47,136 @@ bool QueryExists(const fs::path& path, bool& exists, std::error_code& error) {
 
 }  // namespace
 
-bool ReadJsonFile(const fs::path& path, nlohmann::json& out) {
-    try {
-        std::ifstream stream(path);
-        if (!stream.is_open()) {
-            return false;
+bool JsonNestsDeeperThan(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
         }
-        nlohmann::json parsed = nlohmann::json::parse(stream, nullptr, /*allow_exceptions=*/false,
-                                                      /*ignore_comments=*/false);
-        if (!parsed.is_object()) {
-            return false;
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) {
+                return true;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
         }
-        out = std::move(parsed);
-        return true;
-    } catch (...) {
+    }
+    return false;
+}
+
+bool JsonValueNestsDeeperThan(const nlohmann::json& value, int maxDepth) {
+    if (!value.is_structured()) {
         return false;
     }
+    if (maxDepth <= 0) {
+        return true;
+    }
+    for (const nlohmann::json& member : value) {
+        if (JsonValueNestsDeeperThan(member, maxDepth - 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+nlohmann::json ParseJsonText(std::string_view text) {
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    if (JsonNestsDeeperThan(text, kMaxJsonDepth)) {
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+    try {
+        return nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false,
+                                     /*ignore_comments=*/false);
+    } catch (...) {
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+}
+
+JsonFileState ReadJsonFileState(const fs::path& path, nlohmann::json& out, std::string& reason) {
+    try {
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        if (status.type() == fs::file_type::not_found) {
+            return JsonFileState::kMissing;
+        }
+        std::ifstream stream(path, std::ios::binary);
+        if (!stream.is_open()) {
+            reason = "cannot be opened";
+            return JsonFileState::kBroken;
+        }
+        std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        if (stream.bad()) {
+            reason = "cannot be read";
+            return JsonFileState::kBroken;
+        }
+        if (JsonNestsDeeperThan(text, kMaxJsonDepth)) {
+            reason = "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+            return JsonFileState::kBroken;
+        }
+        nlohmann::json parsed = ParseJsonText(text);
+        if (parsed.is_discarded()) {
+            reason = "is not valid JSON";
+            return JsonFileState::kBroken;
+        }
+        if (!parsed.is_object()) {
+            reason = "does not hold a JSON object";
+            return JsonFileState::kBroken;
+        }
+        out = std::move(parsed);
+        return JsonFileState::kRead;
+    } catch (const std::exception& e) {
+        reason = e.what();
+        return JsonFileState::kBroken;
+    } catch (...) {
+        reason = "cannot be read";
+        return JsonFileState::kBroken;
+    }
+}
+
+bool ReadJsonFile(const fs::path& path, nlohmann::json& out) {
+    std::string reason;
+    return ReadJsonFileState(path, out, reason) == JsonFileState::kRead;
+}
+
+fs::path KeepBrokenFile(const fs::path& path) {
+    try {
+        const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+        fs::path base = path;
+        base += fmt::format(".broken-{:%Y%m%d-%H%M%S}", now);
+        for (int attempt = 1; attempt <= 100; ++attempt) {
+            fs::path target = base;
+            if (attempt > 1) {
+                target += "-" + std::to_string(attempt);
+            }
+            std::error_code error;
+            if (fs::symlink_status(target, error).type() != fs::file_type::not_found) {
+                continue;
+            }
+            fs::rename(path, target, error);
+            if (!error) {
+                return target;
+            }
+            if (fs::copy_file(path, target, fs::copy_options::none, error) && !error) {
+                return target;
+            }
+            return {};
+        }
+    } catch (...) {
+    }
+    return {};
 }
 
 bool WriteJsonFile(const fs::path& path, const nlohmann::json& value, int indent) {

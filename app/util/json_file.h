@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -18,9 +19,34 @@ namespace quorv {
 inline constexpr int kFileErrorIo = 5;
 inline constexpr int kFileErrorInvalidArgument = 22;
 
-// True only when the file parses completely as a JSON object (a leading byte-order mark is
-// allowed, comments are not); then `out` takes the object. Otherwise `out` stays as it was.
+// How deep arrays and objects may nest in a JSON text the program reads. Deeper documents are
+// refused before anything is built: copying or freeing one would recurse once per level.
+inline constexpr int kMaxJsonDepth = 256;
+
+// True when arrays and objects in the text nest deeper than `maxDepth` (strings are skipped; the
+// text need not be valid JSON).
+bool JsonNestsDeeperThan(std::string_view text, int maxDepth);
+
+// The same for a built value (it is walked no deeper than `maxDepth` + 1 levels).
+bool JsonValueNestsDeeperThan(const nlohmann::json& value, int maxDepth);
+
+// Parses a whole JSON text (a leading byte-order mark is allowed, comments are not). Discarded
+// (is_discarded) when it does not parse or nests deeper than kMaxJsonDepth; never throws.
+nlohmann::json ParseJsonText(std::string_view text);
+
+// True only when the file parses completely as a JSON object within kMaxJsonDepth; then `out`
+// takes the object. Otherwise `out` stays as it was.
 bool ReadJsonFile(const std::filesystem::path& path, nlohmann::json& out);
+
+enum class JsonFileState { kRead, kMissing, kBroken };
+// ReadJsonFile that tells a missing file from one that exists but cannot be opened, read or
+// parsed as a JSON object (kBroken, with the reason in `reason`).
+JsonFileState ReadJsonFileState(const std::filesystem::path& path, nlohmann::json& out, std::string& reason);
+
+// Moves a file the program could not use out of the way, to "<name>.broken-<date>-<time>"
+// (with "-2", "-3"... when that name is taken), copying it when it cannot be moved; an existing
+// file is never replaced. The new path, or an empty path when it could be neither moved nor copied.
+std::filesystem::path KeepBrokenFile(const std::filesystem::path& path);
 
 // Writes `value` serialised with `indent` blanks, keys in ascending order, UTF-8, no final line
 // break. Creates missing parent folders (a failure there throws filesystem_error); an invalid UTF-8

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "app/util/json_file.h"
 #include "app/util/text_conversion.h"
 
 namespace quorv {
@@ -25,7 +26,11 @@ std::vector<std::string> SplitString(const std::string& text, const std::string&
 
 std::optional<nlohmann::json> ParseJsonText(const std::wstring& text) {
     try {
-        return nlohmann::json::parse(WideToUtf8(text));
+        nlohmann::json parsed = ParseJsonText(std::string_view(WideToUtf8(text)));
+        if (parsed.is_discarded()) {
+            return std::nullopt;
+        }
+        return parsed;
     } catch (...) {
         return std::nullopt;
     }

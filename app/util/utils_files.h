@@ -15,7 +15,8 @@ namespace quorv {
 // the single part.
 std::vector<std::string> SplitString(const std::string& text, const std::string& separator);
 
-// Parses UTF-16 text as one JSON document; empty when it is not valid JSON (or anything else fails).
+// Parses UTF-16 text as one JSON document; empty when it is not valid JSON, nests deeper than
+// kMaxJsonDepth (json_file.h) or anything else fails.
 std::optional<nlohmann::json> ParseJsonText(const std::wstring& text);
 
 namespace Utils {

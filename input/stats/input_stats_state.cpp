@@ -14,11 +14,15 @@ namespace {
 constexpr const char* kCounts[] = {"key_total", "mouse_left", "mouse_right", "mouse_move_px", "wheel"};
 constexpr const char* kPlaceholderKeyName = "Unknown";
 
-bool IsInteger(const nlohmann::json& v) { return v.is_number_integer(); }  // signed or unsigned
+bool IsInteger(const nlohmann::json& v) {
+    return v.is_number_integer();
+}  // signed or unsigned
 
 std::int32_t ReadInt32(const nlohmann::json& v) {
-    if (v.is_number_unsigned()) return static_cast<std::int32_t>(v.get<std::uint64_t>());
-    if (v.is_number_integer()) return static_cast<std::int32_t>(v.get<std::int64_t>());
+    if (v.is_number_unsigned())
+        return static_cast<std::int32_t>(v.get<std::uint64_t>());
+    if (v.is_number_integer())
+        return static_cast<std::int32_t>(v.get<std::int64_t>());
     return 0;
 }
 
@@ -26,7 +30,8 @@ std::int32_t ReadInt32(const nlohmann::json& v) {
 
 nlohmann::json MakeEmptyDayRecord() {
     nlohmann::json record = nlohmann::json::object();
-    for (const char* name : kCounts) record[name] = 0;
+    for (const char* name : kCounts)
+        record[name] = 0;
     record[kStatsKeysField] = nlohmann::json::object();
     return record;
 }
@@ -38,10 +43,12 @@ void NormalizeDayRecord(nlohmann::json& record) {
     }
     for (const char* name : kCounts) {
         auto it = record.find(name);
-        if (it == record.end() || !IsInteger(*it)) record[name] = 0;
+        if (it == record.end() || !IsInteger(*it))
+            record[name] = 0;
     }
     auto keys = record.find(kStatsKeysField);
-    if (keys == record.end() || !keys->is_object()) record[kStatsKeysField] = nlohmann::json::object();
+    if (keys == record.end() || !keys->is_object())
+        record[kStatsKeysField] = nlohmann::json::object();
 }
 
 void InputStatsState::Load() {
@@ -49,7 +56,15 @@ void InputStatsState::Load() {
     dirty = false;
     replaceByMove = false;
     nlohmann::json read;
-    if (ReadJsonFile(path, read)) {
+    std::string reason;
+    const JsonFileState state = ReadJsonFileState(path, read, reason);
+    if (state == JsonFileState::kBroken) {
+        // Kept under a name that says so: the counts in it are never written over.
+        const std::filesystem::path kept = KeepBrokenFile(path);
+        LogFormat("input statistics: {} {}; {}", WideToUtf8(path.wstring()), reason,
+                  kept.empty() ? std::string("it cannot be moved aside") : "kept as " + WideToUtf8(kept.wstring()));
+    }
+    if (state == JsonFileState::kRead) {
         document = std::move(read);
         RemoveBackup(path);
     } else if (ReadJsonFile(BackupPath(path), read)) {
@@ -67,19 +82,24 @@ void InputStatsState::Load() {
         }
     }
     auto& version = document[kStatsVersionField];
-    if (!IsInteger(version)) version = 1;
+    if (!IsInteger(version))
+        version = 1;
     document[kStatsRetentionField] = kStatsRetentionDays;
     auto& days = document[kStatsDaysField];
-    if (!days.is_object()) days = nlohmann::json::object();
+    if (!days.is_object())
+        days = nlohmann::json::object();
     auto& savedAt = document[kStatsSavedAtField];
-    if (!savedAt.is_number_unsigned()) savedAt = 0;
-    for (auto& [key, record] : days.items()) NormalizeDayRecord(record);
+    if (!savedAt.is_number_unsigned())
+        savedAt = 0;
+    for (auto& [key, record] : days.items())
+        NormalizeDayRecord(record);
     PruneOldDays();
 }
 
 void InputStatsState::EnsureToday() {
     auto it = document.find(kStatsDaysField);
-    if (it == document.end() || !it->is_object()) document[kStatsDaysField] = nlohmann::json::object();
+    if (it == document.end() || !it->is_object())
+        document[kStatsDaysField] = nlohmann::json::object();
     auto& days = document[kStatsDaysField];
     const std::string today = TodayKey(*clock_);
     if (!days.contains(today)) {
@@ -95,16 +115,21 @@ nlohmann::json& InputStatsState::Today() {
 }
 
 void InputStatsState::PruneOldDays() {
-    if (!document.is_object()) return;
+    if (!document.is_object())
+        return;
     auto it = document.find(kStatsDaysField);
-    if (it == document.end() || !it->is_object()) return;
+    if (it == document.end() || !it->is_object())
+        return;
     std::vector<std::string> keys;
     keys.reserve(it->size());
-    for (const auto& [key, value] : it->items()) keys.push_back(key);
-    if (keys.size() <= static_cast<std::size_t>(kStatsRetentionDays)) return;
+    for (const auto& [key, value] : it->items())
+        keys.push_back(key);
+    if (keys.size() <= static_cast<std::size_t>(kStatsRetentionDays))
+        return;
     std::sort(keys.begin(), keys.end());
     const std::size_t excess = keys.size() - kStatsRetentionDays;
-    for (std::size_t i = 0; i < excess; ++i) it->erase(keys[i]);
+    for (std::size_t i = 0; i < excess; ++i)
+        it->erase(keys[i]);
     dirty = true;
 }
 
@@ -116,7 +141,8 @@ void InputStatsState::Save() {
         const auto folder = path.parent_path();
         if (!folder.empty()) {
             std::filesystem::create_directories(folder, error);
-            if (error) throw std::filesystem::filesystem_error("create_directories", folder, error);
+            if (error)
+                throw std::filesystem::filesystem_error("create_directories", folder, error);
         }
         temp = path;
         temp += kStatsTempSuffix;
@@ -138,14 +164,16 @@ void InputStatsState::Save() {
     } catch (const std::exception& e) {
         LogFormat("input statistics: saving failed: {}", e.what());
         std::error_code ignored;
-        if (!temp.empty()) std::filesystem::remove(temp, ignored);
+        if (!temp.empty())
+            std::filesystem::remove(temp, ignored);
     } catch (...) {
         Log("input statistics: saving failed with an unknown exception");
     }
 }
 
 void InputStatsState::SaveIfDue(bool force) {
-    if (!dirty) return;
+    if (!dirty)
+        return;
     const auto since = static_cast<std::uint64_t>(clock_->SteadyMs() - lastSaveAttemptMs);
     if (force || since >= static_cast<std::uint64_t>(kStatsSaveIntervalMs)) {
         PruneOldDays();
@@ -154,7 +182,8 @@ void InputStatsState::SaveIfDue(bool force) {
 }
 
 void InputStatsState::FlushPendingDistance() {
-    if (pendingDistance == 0) return;
+    if (pendingDistance == 0)
+        return;
     auto& today = Today();
     const auto& current = today["mouse_move_px"];
     std::uint64_t travel = 0;
@@ -185,9 +214,15 @@ void InputStatsState::AddKey(const std::string& name) {
     SaveIfDue(false);
 }
 
-void InputStatsState::AddLeftClick() { AddCount("mouse_left"); }
-void InputStatsState::AddRightClick() { AddCount("mouse_right"); }
-void InputStatsState::AddWheel() { AddCount("wheel"); }
+void InputStatsState::AddLeftClick() {
+    AddCount("mouse_left");
+}
+void InputStatsState::AddRightClick() {
+    AddCount("mouse_right");
+}
+void InputStatsState::AddWheel() {
+    AddCount("wheel");
+}
 
 void InputStatsState::AddMovement(StatsPoint point) {
     if (!hasPreviousPoint) {
@@ -199,10 +234,12 @@ void InputStatsState::AddMovement(StatsPoint point) {
     const double dy = static_cast<double>(point.y) - previousPoint.y;
     const auto d = static_cast<std::int32_t>(std::lround(std::sqrt(dx * dx + dy * dy)));
     previousPoint = point;
-    if (d <= 0) return;
+    if (d <= 0)
+        return;
     pendingDistance += d;
     dirty = true;
-    if (static_cast<std::uint64_t>(clock_->SteadyMs() - lastFlushMs) >= static_cast<std::uint64_t>(kStatsTravelFlushMs)) {
+    if (static_cast<std::uint64_t>(clock_->SteadyMs() - lastFlushMs) >=
+        static_cast<std::uint64_t>(kStatsTravelFlushMs)) {
         FlushPendingDistance();
         SaveIfDue(false);
     }

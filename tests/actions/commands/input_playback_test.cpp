@@ -52,6 +52,24 @@ TEST(InputPlaybackTest, KeyTextsBecomeKeysInOrderAndUnknownPartsAreSkipped) {
     EXPECT_EQ(partly.unknownNames, (std::vector<std::string>{"Bogus"}));
 
     EXPECT_TRUE(ParseKeyText("Nothing+Here").keys.empty());
+
+    // Names match whole, blanks around "+" are allowed, control bytes are no keys.
+    struct Case {
+        const char* text;
+        std::vector<std::uint32_t> keys;
+        std::vector<std::string> unknown;
+    };
+    const Case cases[] = {
+        {"Ctrl + C", {17, 67}, {}},  {" Ctrl\t+\tShift +R ", {17, 16, 82}, {}},
+        {"Alt+F4x", {18}, {"F4x"}},  {"Alt+F4", {18, 115}, {}},
+        {"\x01", {}, {"\x01"}},      {"Ctrl+\x02", {17}, {"\x02"}},
+        {"Ctrl+C D", {17}, {"C D"}},
+    };
+    for (const Case& c : cases) {
+        const ParsedKeyText parsed = ParseKeyText(c.text);
+        EXPECT_EQ(parsed.keys, c.keys) << c.text;
+        EXPECT_EQ(parsed.unknownNames, c.unknown) << c.text;
+    }
 }
 
 TEST(InputPlaybackTest, KeyByKeyPressesInOrderAndReleasesInReverse) {

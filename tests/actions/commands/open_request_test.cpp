@@ -156,6 +156,27 @@ TEST_F(ExpansionTest, RefusesAValueWhereNoQuotingCanHoldIt) {
     EXPECT_NE(Expand(L"tool \"abc\"{selected_text}"), L"<refused>");
 }
 
+TEST_F(ExpansionTest, AValueInABareProgramNameCannotRewriteTheOtherArguments) {
+    // The same number of arguments is not enough: "Pq" and "ra b" would replace "P.." and "a b".
+    struct Case {
+        std::wstring clipboard;
+        std::wstring text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {L"q r", L"P{clipboard}\"a b\"", true},       {L"q r", L"P{clipboard} \"a b\"", true},
+        {L"q\"r", L"P{clipboard} x \"a b\"", false},  {L"qr", L"P{clipboard}\"a b\"", false},
+        {L"q r", L"\"P{clipboard}\" \"a b\"", false},
+    };
+    for (const Case& c : cases) {
+        clipboard = c.clipboard;
+        const std::wstring line = Expand(c.text);
+        EXPECT_EQ(line == L"<refused>", c.refused) << WideToUtf8(c.text) << " -> " << WideToUtf8(line);
+    }
+    clipboard = L"q r";
+    EXPECT_EQ(SplitCommandLine(Expand(L"\"P{clipboard}\" \"a b\"")), (Arguments{L"Pq r", L"a b"}));
+}
+
 TEST_F(ExpansionTest, LiteralFormPutsValuesInAsTheyAreAndStillNeverRescans) {
     context.selectedText = L"a b %PATH% {clipboard}";
     EXPECT_EQ(Expand(L"https://example.com/?q={selected_text}&x=%SYSTEMROOT%", InsertedValueForm::Literal),

@@ -242,6 +242,137 @@ TEST_F(LuaRuntimeTest, CallbacksThatRunLongDoNotBreakTheScript) {
     EXPECT_EQ(endless.message, "Lua instruction budget exceeded");
 }
 
+TEST_F(LuaRuntimeTest, AnEndlessPatternSearchEndsWithinItsBudgetWhileANormalActionRunsOnTime) {
+    Outcomes normal;
+    Outcomes stuck;
+    Queue("quorv.sleep(50) quorv.state.set('normal', 'done')", normal);
+    Queue("return string.find(string.rep('a', 200000), '.-.-b')", stuck);
+    Queue("return 1", normal);
+    // No time passes: the stuck job's 120 s timeout never fires, its budget ends it.
+    ASSERT_TRUE(WaitFor(stuck, 1));
+    EXPECT_FALSE(stuck[0].ok);
+    EXPECT_EQ(stuck[0].message, "Lua instruction budget exceeded");
+    ASSERT_TRUE(WaitFor(normal, 1));
+    EXPECT_TRUE(normal[0].ok) << normal[0].message;
+    fx.timers->Advance(50ms);
+    ASSERT_TRUE(WaitFor(normal, 2));
+    EXPECT_TRUE(normal[1].ok) << normal[1].message;
+    EXPECT_TRUE(Run("assert(quorv.state.get('normal') == 'done')").ok);
+}
+
+TEST_F(LuaRuntimeTest, OnceTheBudgetIsSpentNothingCanCarryOn) {
+    const char* const scripts[] = {
+        // Caught in a loop inside a callback that cannot yield.
+        "string.gsub('a', '.', function() while true do pcall(function() while true do end end) end end)",
+        "string.gsub('a', '.', function() for i = 1, 1e9 do pcall(function() while true do end end) end end)",
+        "string.gsub('a', '.', function() while true do xpcall(function() while true do end end, "
+        "function(m) while true do end end) end end)",
+        "table.sort({3, 2, 1}, function(a, b) while true do pcall(function() while true do end end) end end)",
+        "local t = setmetatable({}, {__index = function() while true do end end}) "
+        "string.gsub('a', '.', function() while true do pcall(function() return t.x end) end end)",
+        // Caught after a pattern search that used it up.
+        "local ok = pcall(string.find, string.rep('a', 200000), '.-.-b') return ok",
+        "while true do pcall(string.find, string.rep('a', 200000), '.-.-b') end",
+        "local ok, message = pcall(string.gsub, string.rep('a', 200000), 'a*a*a*b', '') error(message, 0)",
+        // A library loop that no instruction count sees.
+        "table.move({}, 1, 1e15, 1, {})",
+        "local ok = pcall(table.move, {}, -2^62, 2^62, 1, {}) return ok",
+        // A to-be-closed value's handler is Lua code like any other.
+        "do local x <close> = setmetatable({}, {__close = function() while true do end end}) "
+        "string.gsub('a', '.', function() while true do end end) end",
+    };
+    for (const char* script : scripts) {
+        const Outcome outcome = Run(script);
+        EXPECT_FALSE(outcome.ok) << script;
+        EXPECT_EQ(outcome.message, "Lua instruction budget exceeded") << script;
+    }
+    const Outcome moved = Run("local t = table.move({1, 2, 3}, 1, 3, 2) assert(t[4] == 3 and t[1] == 1)");
+    EXPECT_TRUE(moved.ok) << moved.message;
+}
+
+TEST_F(LuaRuntimeTest, FinalizersCannotHoldTheWorker) {
+    struct Case {
+        const char* script;
+        bool ok;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"setmetatable({}, {__gc = function() while true do end end}) return 1", false,
+         "action:1: __gc metamethods are not available in actions"},
+        {"local ok, message = pcall(setmetatable, {}, {__gc = true}) assert(not ok) return 1", true, ""},
+        // Added after setmetatable, __gc never marks the table for finalization.
+        {"local mt = {} local t = setmetatable({}, mt) mt.__gc = function() while true do end end return 1", true, ""},
+        {"local t = setmetatable({}, {__index = {x = 1}}) assert(t.x == 1 and getmetatable(t).__index.x == 1)", true,
+         ""},
+        {"local p = setmetatable({}, {__metatable = 'locked'}) assert(not pcall(setmetatable, p, {}))", true, ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome outcome = Run(c.script);
+        EXPECT_EQ(outcome.ok, c.ok) << c.script;
+        EXPECT_EQ(outcome.message, c.message) << c.script;
+    }
+}
+
+TEST_F(LuaRuntimeTest, ValuesWithoutAFaithfulJsonFormAreCatchableErrors) {
+    const Outcome outcome = Run(R"(
+        local function refused(value)
+            local ok, message = pcall(quorv.state.set, 'k', value)
+            assert(not ok, 'accepted')
+            return message
+        end
+        local shared = {}
+        for i = 1, 100 do shared[i] = i end
+        local big = {}
+        for i = 1, 2000 do big[i] = shared end
+        assert(refused(big) == 'Lua value exceeds size limit')
+        local holes = {1, 2, nil, 4}
+        holes[1000000] = 5
+        assert(refused(holes) == 'Lua object keys must be strings')
+        assert(refused({1, 2, x = 3}) == 'Lua object keys must be strings')
+        assert(refused({function() end}) == 'Unsupported Lua argument type')
+        assert(quorv.state.get('k') == nil)
+        quorv.state.set('k', {1, 2, 3})
+        assert(#quorv.state.get('k') == 3)
+        quorv.state.set('k', nil)
+    )");
+    EXPECT_TRUE(outcome.ok) << outcome.message;
+
+    // Many values are held within one total: a million JSON values across all keys.
+    const Outcome filled = Run(R"(
+        local chunk = {}
+        for i = 1, 9999 do chunk[i] = i end
+        local stored = 0
+        for i = 1, 200 do
+            local ok, message = pcall(quorv.state.set, 'fill' .. i, chunk)
+            if not ok then
+                assert(message:find('Lua state store is full', 1, true), message)
+                break
+            end
+            stored = i
+        end
+        assert(stored == 100, stored)
+        quorv.state.set('fill1', nil)
+        quorv.state.set('fill101', chunk)
+        quorv.state.set('fill101', {1})
+        quorv.state.set('other', 'x')
+    )");
+    EXPECT_TRUE(filled.ok) << filled.message;
+
+    // A reply too deep for the script's side fails only the call that got it.
+    fx.nativeAnswer = [](const std::string&, const json&, ActionContext&) -> json {
+        json deep = 1;
+        for (int i = 0; i < 40; ++i) {
+            deep = json::array({deep});
+        }
+        return {{"ok", true}, {"value", deep}};
+    };
+    const Outcome reply = Run(R"(
+        local ok, message = pcall(quorv.clipboard.get_text)
+        assert(not ok and message:find('Lua value nesting exceeds limit', 1, true), tostring(message))
+    )");
+    EXPECT_TRUE(reply.ok) << reply.message;
+}
+
 TEST_F(LuaRuntimeTest, RoutesRequestsByMethodName) {
     const Outcome outcome = Run(R"(
         quorv.keyboard.is_down(65)

@@ -96,6 +96,15 @@ TEST_F(LuaValueBridgeTest, LuaValuesToJson) {
         {"print", "error: Unsupported Lua argument type"},
         {"{coroutine.create(function() end)}", "error: Unsupported Lua argument type"},
         {"setmetatable({}, {__index = function() return 1 end})", json::object()},
+        // Only keys 1..n make an array: a hole or a key past the end has no faithful form.
+        {"(function() local t = {1, 2, nil, 4} t[1000000] = 5 return t end)()",
+         "error: Lua object keys must be strings"},
+        {"{1, 2, 3, [5] = 5}", "error: Lua object keys must be strings"},
+        {"{[0] = 'a', 'b'}", "error: Lua object keys must be strings"},
+        {"{[-1] = 'a'}", "error: Lua object keys must be strings"},
+        {"{[2] = 'b', [1] = 'a'}", json::array({"a", "b"})},
+        {"{[1.0] = 'a'}", json::array({"a"})},
+        {"{['1'] = 'a'}", {{"1", "a"}}},
     };
     for (const Case& c : cases) {
         const json converted = Convert(c.expression);
@@ -118,6 +127,26 @@ TEST_F(LuaValueBridgeTest, TableSizeAndDepthLimits) {
     // The top value is level 0: values down to level 24 convert, a value at level 25 does not.
     EXPECT_TRUE(Convert(Nested(24)).is_array());
     EXPECT_EQ(Convert(Nested(25)), "error: Lua value nesting exceeds limit");
+}
+
+TEST_F(LuaValueBridgeTest, SharedTablesCountOncePerReference) {
+    // 100 references to one table of 999 numbers: 100,101 values once written out.
+    EXPECT_EQ(Convert("(function() local s = {} for i = 1, 999 do s[i] = i end "
+                      "local t = {} for i = 1, 100 do t[i] = s end return t end)()"),
+              "error: Lua value exceeds size limit");
+    EXPECT_EQ(Convert("(function() local s = {} for i = 1, 998 do s[i] = i end "
+                      "local t = {} for i = 1, 100 do t[i] = s end return t end)()")
+                  .size(),
+              100u);
+    // Strings and keys count by their bytes: 16 MiB in all.
+    EXPECT_EQ(Convert("(function() local s = string.rep('x', 1 << 20) local t = {} "
+                      "for i = 1, 17 do t[i] = s end return t end)()"),
+              "error: Lua value exceeds size limit");
+    EXPECT_EQ(Convert("{[string.rep('k', 17 << 20)] = 1}"), "error: Lua value exceeds size limit");
+    EXPECT_EQ(Convert("(function() local s = string.rep('x', 1 << 20) local t = {} "
+                      "for i = 1, 15 do t[i] = s end return t end)()")
+                  .size(),
+              15u);
 }
 
 TEST_F(LuaValueBridgeTest, JsonValuesToLua) {

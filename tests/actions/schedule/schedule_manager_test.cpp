@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
-#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "schedule_test_support.h"
@@ -33,7 +33,9 @@ json Task(const std::string& id, const std::string& trigger) {
     return json{{"id", id}, {"name", "Name " + id}, {"enabled", true}, {"trigger", trigger}, {"action", "act_" + id}};
 }
 
-json Config(std::vector<json> tasks) { return json{{"schedule", {{"tasks", json(std::move(tasks))}}}}; }
+json Config(std::vector<json> tasks) {
+    return json{{"schedule", {{"tasks", json(std::move(tasks))}}}};
+}
 
 class ScheduleManagerTest : public ::testing::Test {
 protected:
@@ -62,7 +64,8 @@ protected:
         auto promise = std::make_shared<std::promise<json>>();
         auto answer = promise->get_future();
         manager_.QueryRuntime([promise](json document) { promise->set_value(std::move(document)); });
-        if (answer.wait_for(kPatience) != std::future_status::ready) return json();
+        if (answer.wait_for(kPatience) != std::future_status::ready)
+            return json();
         return answer.get();
     }
 
@@ -128,18 +131,19 @@ TEST_F(ScheduleManagerTest, StartsOnceAndOnlyWhenAskedWithAPurpose) {
     EXPECT_EQ(configReads_.load(), 1);
 }
 
-TEST_F(ScheduleManagerTest, ReloadReadsTheCurrentConfigurationAndKeepsTheOldListOnABadOne) {
+TEST_F(ScheduleManagerTest, ReloadReadsTheCurrentConfigurationAndSkipsOnlyABadEntry) {
     SetConfig(Config({Task("a", "every 1m"), Task("b", "at 18:00")}));
     manager_.Reload();
     EXPECT_EQ(Sync().at("task_count"), 2);
 
-    json broken = Config({Task("c", "every 1m")});
-    broken["schedule"]["tasks"][0]["name"] = 7;
-    SetConfig(broken);
+    json changed = Config({Task("c", "every 1m"), Task("d", "every 1m")});
+    changed["schedule"]["tasks"][0]["name"] = 7;
+    SetConfig(changed);
     manager_.Reload();
     const json document = Sync();
-    EXPECT_EQ(document.at("task_count"), 2);
-    EXPECT_EQ(document.at("tasks")[0].at("id"), "a");
+    EXPECT_EQ(document.at("task_count"), 1);
+    ASSERT_EQ(document.at("tasks").size(), 1u);
+    EXPECT_EQ(document.at("tasks")[0].at("id"), "d");
 }
 
 TEST_F(ScheduleManagerTest, RunReportsReachTheirCallbacks) {

@@ -36,7 +36,8 @@ json Config(std::vector<json> tasks) {
 
 const json* FindItem(const json& document, const std::string& id) {
     for (const json& item : document.at("tasks")) {
-        if (item.at("id") == id) return &item;
+        if (item.at("id") == id)
+            return &item;
     }
     return nullptr;
 }
@@ -127,8 +128,8 @@ TEST_F(ScheduleStateTest, TimerWaitsForTheEarliestTaskWithinOneMsAndOneMinute) {
 }
 
 TEST_F(ScheduleStateTest, DueTasksReachTheRunnerInConfigurationOrder) {
-    state_->Begin(Config({Task("c", "every 1m"), Task("late", "every 2m"), Task("a", "every 1m"),
-                          Task("b", "cycle 1m,1m")}));
+    state_->Begin(
+        Config({Task("c", "every 1m"), Task("late", "every 2m"), Task("a", "every 1m"), Task("b", "cycle 1m,1m")}));
     InstallRecordingRunner();
     AdvanceAndFire(kMinuteNs);
     EXPECT_EQ(fired_, (std::vector<std::string>{"c", "a", "b"}));
@@ -160,23 +161,30 @@ TEST_F(ScheduleStateTest, ChangingTheSectionRestartsIntervals) {
     EXPECT_EQ(fired_.size(), 1u);
 }
 
-TEST_F(ScheduleStateTest, AWrongTypeKeepsTheOldTaskListAndTimer) {
+TEST_F(ScheduleStateTest, AMistypedEntryIsSkippedAndTheOthersStillRun) {
     state_->Begin(Config({Task("a", "every 1m"), Task("b", "every 1m")}));
     InstallRecordingRunner();
-    json broken = Config({Task("c", "every 5s")});
-    broken["schedule"]["tasks"].push_back(json{{"enabled", "yes"}, {"trigger", "every 1s"}, {"action", "x"}});
-    EXPECT_THROW(state_->Rebuild(broken), json::type_error);
+    json changed = Config({Task("c", "every 1m")});
+    for (const json& bad : {json{{"enabled", "true"}, {"trigger", "every 1s"}, {"action", "x"}},
+                            json{{"enabled", true}, {"trigger", 5}, {"action", "x"}},
+                            json{{"id", "z"}, {"enabled", true}, {"trigger", "every 1s"}, {"action", json::array()}}}) {
+        changed["schedule"]["tasks"].push_back(bad);
+    }
+    changed["schedule"]["tasks"].push_back(Task("d", "every 1m"));
+    EXPECT_NO_THROW(state_->Rebuild(changed));
     ASSERT_EQ(state_->Tasks().size(), 2u);
-    EXPECT_EQ(state_->Tasks()[0].id, "a");
+    EXPECT_EQ(state_->Tasks()[0].id, "c");
+    EXPECT_EQ(state_->Tasks()[1].id, "d");
     AdvanceAndFire(kMinuteNs);
-    EXPECT_EQ(fired_, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(fired_, (std::vector<std::string>{"c", "d"}));
 }
 
 TEST_F(ScheduleStateTest, AFailingRunnerCallDoesNotKeepTheOthersBack) {
     state_->Begin(Config({Task("a", "every 1m"), Task("b", "every 1m")}));
     state_->SetRunner([this](const ScheduleTaskContext& context) {
         fired_.push_back(context.id);
-        if (context.id == "a") throw std::runtime_error("post failed");
+        if (context.id == "a")
+            throw std::runtime_error("post failed");
     });
     AdvanceAndFire(kMinuteNs);
     EXPECT_EQ(fired_, (std::vector<std::string>{"a", "b"}));
@@ -192,7 +200,8 @@ TEST_F(ScheduleStateTest, AnUnfinishedRunIsNotStartedAgain) {
     ASSERT_EQ(fired_.size(), 1u);
     state_->RecordDispatch(ScheduleTaskContext{"a", "Name a", "act_a", "every 1m"});
     state_->RecordStart("a");
-    for (int minute = 0; minute < 3; ++minute) AdvanceAndFire(kMinuteNs);
+    for (int minute = 0; minute < 3; ++minute)
+        AdvanceAndFire(kMinuteNs);
     EXPECT_EQ(fired_.size(), 1u);
     const json document = state_->BuildRuntimeJson();
     const json* item = FindItem(document, "a");
@@ -212,7 +221,8 @@ TEST_F(ScheduleStateTest, AnUnfinishedRunIsNotStartedAgain) {
 TEST_F(ScheduleStateTest, ARunThatNeverReportsBackIsEventuallyTakenAsLost) {
     state_->Begin(Config({Task("a", "every 1m")}));
     InstallRecordingRunner();
-    for (int minute = 0; minute < 12; ++minute) AdvanceAndFire(kMinuteNs);
+    for (int minute = 0; minute < 12; ++minute)
+        AdvanceAndFire(kMinuteNs);
     // Handed over at minute 1, given up ten minutes later.
     EXPECT_EQ(fired_.size(), 2u);
 }

@@ -29,6 +29,18 @@ std::set<std::string> Names(const fs::path& folder) {
     return names;
 }
 
+// The one "config.json.broken-..." file of the folder, or an empty path.
+fs::path KeptBrokenFile(const fs::path& folder) {
+    fs::path found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("config.json.broken-", 0) == 0) {
+            EXPECT_TRUE(found.empty()) << "more than one kept file";
+            found = entry.path();
+        }
+    }
+    return found;
+}
+
 class ConfigManagerTest : public ::testing::Test {
 protected:
     fs::path ConfigFile() const { return folder_ / "config.json"; }
@@ -74,13 +86,86 @@ TEST_F(ConfigManagerTest, StartsFromTheFileTheBackupOrTheDefaults) {
         ConfigManager config;
         config.LoadWithDefaults(folder.path(), SmallDefaults());
         EXPECT_EQ(*config.GetSnapshot(), c.expected) << c.name;
-        EXPECT_EQ(Names(folder.path()), std::set<std::string>{"config.json"}) << c.name;
+        // A file that did not load is kept aside, never written over.
+        const bool fileBroken = c.file && !json::parse(*c.file, nullptr, false).is_object();
+        std::set<std::string> names = Names(folder.path());
+        if (fileBroken) {
+            const fs::path kept = KeptBrokenFile(folder.path());
+            ASSERT_FALSE(kept.empty()) << c.name;
+            EXPECT_EQ(TempFolder::ReadFile(kept), *c.file) << c.name;
+            names.erase(kept.filename().string());
+        }
+        EXPECT_EQ(names, std::set<std::string>{"config.json"}) << c.name;
         if (c.fileRewritten) {
             EXPECT_EQ(TempFolder::ReadFile(file), c.expected.dump(4)) << c.name;
         } else {
             EXPECT_EQ(TempFolder::ReadFile(file), *c.file) << c.name;
         }
     }
+}
+
+TEST_F(ConfigManagerTest, AFileThatDoesNotLoadIsKeptAsideAndNeverCrashesTheStart) {
+    const std::string deepArrays = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string deepObjects = [] {
+        std::string text;
+        for (int i = 0; i < 20000; ++i)
+            text += "{\"k\":";
+        text += "1" + std::string(20000, '}');
+        return text;
+    }();
+    const std::string bracketsInStrings = "{\"a\": \"" + std::string(1000, '[') + "\"}";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"cut short by a crash", R"({"general": {"theme": "da)"},
+        {"trailing comma", R"({"general": {"theme": "dark",}})"},
+        {"line comment", "{\n// mine\n\"general\": {}}"},
+        {"one Latin-1 byte", "{\"general\": {\"theme\": \"caf\xE9\"}}"},
+        {"top-level array", "[{\"general\": {}}]"},
+        {"empty file", ""},
+        {"100,000 nested arrays", deepArrays},
+        {"20,000 nested objects", deepObjects},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const fs::path file = folder / "config.json";
+        TempFolder::WriteFile(file, c.text);
+        ConfigManager config;
+        config.LoadWithDefaults(folder.path(), SmallDefaults());
+        EXPECT_EQ(*config.GetSnapshot(), SmallDefaults()) << c.name;
+        const fs::path kept = KeptBrokenFile(folder.path());
+        ASSERT_FALSE(kept.empty()) << c.name;
+        EXPECT_EQ(TempFolder::ReadFile(kept), c.text) << c.name;
+        EXPECT_EQ(TempFolder::ReadFile(file), SmallDefaults().dump(4)) << c.name;
+        // A second broken file in the same second gets a name of its own.
+        TempFolder::WriteFile(file, c.text);
+        ConfigManager again;
+        again.LoadWithDefaults(folder.path(), SmallDefaults());
+        EXPECT_EQ(Names(folder.path()).size(), 3u) << c.name;
+    }
+    // Brackets inside strings are text, not nesting.
+    TempFolder::WriteFile(ConfigFile(), bracketsInStrings);
+    Load();
+    EXPECT_EQ(config_.Get("a"), json(std::string(1000, '[')));
+    EXPECT_TRUE(KeptBrokenFile(folder_.path()).empty());
+}
+
+TEST_F(ConfigManagerTest, RefusesANonObjectMergeAndValuesNestedTooDeep) {
+    Load();
+    const json before = *config_.GetSnapshot();
+    for (const json& patch : {json(nullptr), json(5), json("text"), json::array({1, 2})}) {
+        EXPECT_FALSE(config_.Merge(patch)) << patch.dump();
+        EXPECT_EQ(*config_.GetSnapshot(), before) << patch.dump();
+    }
+    json deep = 1;
+    for (int i = 0; i < 300; ++i)
+        deep = json::array({std::move(deep)});
+    EXPECT_FALSE(config_.Merge(json{{"general", {{"deep", deep}}}}));
+    EXPECT_FALSE(config_.Set("general.deep", deep));
+    EXPECT_EQ(*config_.GetSnapshot(), before);
+    EXPECT_TRUE(config_.Merge(json{{"general", {{"theme", "dark"}}}}));
 }
 
 TEST_F(ConfigManagerTest, FirstRunWritesTheCompleteEmbeddedDefaults) {

@@ -117,18 +117,34 @@ TEST_F(LanguageManagerTest, CompleteListIsNotRewritten) {
     EXPECT_EQ(TempFolder::ReadFile(File()), bytes);
 }
 
-TEST_F(LanguageManagerTest, UnusableFilesAreReplacedInMemoryAndLeftOnDisk) {
-    for (const std::string& bytes : std::vector<std::string>{R"({"metadata": {"key": "en_US"}})", "[{]", "[]", ""}) {
-        TempFolder::WriteFile(File(), bytes);
+TEST_F(LanguageManagerTest, UnusableFilesAreKeptAsideAndReplacedByTheBuiltinList) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& bytes :
+         std::vector<std::string>{R"({"metadata": {"key": "en_US"}})", "[{]", "", "[1,]", "\xE9", deep}) {
+        TempFolder folder;
+        const std::filesystem::path file = folder / kLanguageFileName;
+        TempFolder::WriteFile(file, bytes);
         LanguageManager languages;
         languages.SetLocaleReader(&GermanLocale);
-        languages.Load(folder_.path());
-        EXPECT_EQ(languages.LanguageList(), testing::SmallBuiltinList()) << bytes;
-        EXPECT_EQ(ActiveCode(languages), "de_DE") << bytes;
-        if (bytes != "[]") {
-            EXPECT_EQ(TempFolder::ReadFile(File()), bytes);
+        languages.Load(folder.path());
+        EXPECT_EQ(languages.LanguageList(), testing::SmallBuiltinList()) << bytes.substr(0, 20);
+        EXPECT_EQ(ActiveCode(languages), "de_DE") << bytes.substr(0, 20);
+        EXPECT_EQ(json::parse(TempFolder::ReadFile(file)), testing::SmallBuiltinList()) << bytes.substr(0, 20);
+        int kept = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(std::string(kLanguageFileName) + ".broken-", 0) == 0) {
+                ++kept;
+                EXPECT_EQ(TempFolder::ReadFile(entry.path()), bytes);
+            }
         }
+        EXPECT_EQ(kept, 1) << bytes.substr(0, 20);
     }
+    // An empty list holds nothing to keep: it is completed in place.
+    TempFolder::WriteFile(File(), "[]");
+    languages_.Load(folder_.path());
+    EXPECT_EQ(languages_.LanguageList(), testing::SmallBuiltinList());
+    EXPECT_EQ(folder_.Listing(), std::string(kLanguageFileName) + " ");
 }
 
 TEST_F(LanguageManagerTest, MalformedMetadataInAUserTableDoesNotStopLoading) {

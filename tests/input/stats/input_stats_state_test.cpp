@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "app/util/json_file.h"
@@ -19,8 +20,9 @@ using testing::FakeStatsClock;
 class InputStatsStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quorv-stats-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("quorv-stats-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         clock_.now = FakeStatsClock::Utc(2026, 6, 15, 10);  // local 2026-06-15 11:00
         state_.path = dir_ / "sub" / kStatsFileName;
@@ -129,11 +131,19 @@ TEST_F(InputStatsStateTest, CorruptFileIsRecoveredFromTheBackup) {
     EXPECT_FALSE(fs::exists(BackupPath(state_.path)));
     EXPECT_EQ(OnDisk()[kStatsDaysField]["2026-06-14"]["key_total"], 9);
 
-    // Neither readable: empty, and the next save moves a new file over the broken one.
+    // Neither readable: empty. Each file that did not load was kept aside with its bytes.
     WriteText(state_.path, "[]");
     state_.Load();
-    EXPECT_TRUE(state_.replaceByMove);
     EXPECT_EQ(state_.document[kStatsDaysField], json::object());
+    EXPECT_FALSE(fs::exists(state_.path));
+    std::multiset<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(state_.path.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.rfind(std::string(kStatsFileName) + ".broken-", 0), 0u) << name;
+        std::ifstream in(entry.path(), std::ios::binary);
+        kept.insert(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+    EXPECT_EQ(kept, (std::multiset<std::string>{"{ not json", "[]"}));
 }
 
 TEST_F(InputStatsStateTest, EventDrivenSavesAreThrottledToOnePerTwoSeconds) {
@@ -144,7 +154,8 @@ TEST_F(InputStatsStateTest, EventDrivenSavesAreThrottledToOnePerTwoSeconds) {
         state_.AddLeftClick();
         if (state_.lastSaveMs != lastSave) {
             ++saves;
-            if (lastSave != 0) EXPECT_GE(state_.lastSaveMs - lastSave, kStatsSaveIntervalMs);
+            if (lastSave != 0)
+                EXPECT_GE(state_.lastSaveMs - lastSave, kStatsSaveIntervalMs);
             lastSave = state_.lastSaveMs;
         }
         clock_.steadyMs += 10;
@@ -195,7 +206,8 @@ TEST_F(InputStatsStateTest, SnapshotRanksKeysAndCoversTheYearAcrossDaylightSavin
     const json snap = state_.BuildSnapshot();
     EXPECT_EQ(snap["type"], "input_stats_snapshot");
     std::vector<std::string> order;
-    for (const auto& e : snap["key_top"]) order.push_back(e["key"]);
+    for (const auto& e : snap["key_top"])
+        order.push_back(e["key"]);
     EXPECT_EQ(order, (std::vector<std::string>{"C", "A", "B", "Num", "Num 0"}));
     EXPECT_EQ(snap["today_stats"][kStatsKeysField]["Odd"], "x");
     EXPECT_EQ(snap["today_stats"]["mouse_move_px"], 50u);
@@ -204,7 +216,8 @@ TEST_F(InputStatsStateTest, SnapshotRanksKeysAndCoversTheYearAcrossDaylightSavin
     EXPECT_EQ(trend.back()["date"], "2026-12-02");
     EXPECT_EQ(trend.front()["date"], "2025-12-03");
     std::set<std::string> dates;
-    for (const auto& e : trend) dates.insert(e["date"].get<std::string>());
+    for (const auto& e : trend)
+        dates.insert(e["date"].get<std::string>());
     EXPECT_EQ(dates.size(), 365u);
     EXPECT_EQ(trend[362]["wheel"], 4);
 
