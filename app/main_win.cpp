@@ -28,6 +28,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/utils_brightness.h"
 #include "app/util/utils_clipboard.h"
+#include "devices/device_wiring_win.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_wiring_win.h"
 #include "input/hooks/input_manager_win.h"
@@ -61,6 +62,8 @@ void WireServices(quorv::AppServices& services) {
                                                  std::string_view detail) {
         quorv::TelemetryManager::Instance().RecordEvent(std::string(category), std::string(name), std::string(detail));
     });
+    // Device sharing: the wallpaper thumbnail waits for the image tools' PNG encoder (none yet).
+    quorv::WireDeviceSharing(services, configHooks, {});
     quorv::SetConfigServiceHooks(std::move(configHooks));
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
