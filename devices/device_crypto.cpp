@@ -39,9 +39,9 @@ Bytes HkdfSha256(const Bytes& salt, const Bytes& inputKey, std::string_view info
     if (md == nullptr || length == 0)
         return {};
     Bytes output(length);
-    const int rc = mbedtls_hkdf(md, salt.data(), salt.size(), inputKey.data(), inputKey.size(),
-                                reinterpret_cast<const unsigned char*>(info.data()), info.size(), output.data(),
-                                output.size());
+    const int rc =
+        mbedtls_hkdf(md, salt.data(), salt.size(), inputKey.data(), inputKey.size(),
+                     reinterpret_cast<const unsigned char*>(info.data()), info.size(), output.data(), output.size());
     if (rc != 0)
         return {};
     return output;

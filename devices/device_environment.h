@@ -17,8 +17,8 @@ namespace quorv {
 class DeviceSystem;
 
 // (BGRA pixels, width, height, stride) -> PNG bytes; empty on failure.
-using PngEncoder = std::function<std::vector<std::uint8_t>(const std::uint8_t* pixels, int width, int height,
-                                                           int stride)>;
+using PngEncoder =
+    std::function<std::vector<std::uint8_t>(const std::uint8_t* pixels, int width, int height, int stride)>;
 
 struct DeviceEnvironment {
     DeviceSystem* system = nullptr;

@@ -2,11 +2,11 @@
 // the wallpaper through GDI+ (which start-up has initialised), the clipboard sequence number, the
 // user's data protection (DPAPI, user scope) and the adapter addresses.
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#include <windows.h>
 #include <iphlpapi.h>
 #include <wincrypt.h>
+#include <windows.h>
+#include <winsock2.h>
+#include <ws2tcpip.h>
 
 #include <algorithm>
 using std::max;
@@ -90,10 +90,9 @@ std::optional<BgraImage> DrawThumbnail(const std::wstring& path) {
 std::optional<std::vector<std::uint8_t>> RunDpapi(const std::vector<std::uint8_t>& input, bool protect) {
     DATA_BLOB in{static_cast<DWORD>(input.size()), const_cast<BYTE*>(input.data())};
     DATA_BLOB out{};
-    const BOOL ok = protect ? CryptProtectData(&in, L"Quorv device key", nullptr, nullptr, nullptr,
-                                               CRYPTPROTECT_UI_FORBIDDEN, &out)
-                            : CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                                                 &out);
+    const BOOL ok =
+        protect ? CryptProtectData(&in, L"Quorv device key", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)
+                : CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
     if (!ok)
         return std::nullopt;
     std::vector<std::uint8_t> result(out.pbData, out.pbData + out.cbData);
@@ -146,8 +145,8 @@ public:
         const ULONG flags = GAA_FLAG_SKIP_DNS_SERVER | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_ANYCAST;
         ULONG size = kAdapterBufferBytes;
         std::vector<std::uint8_t> buffer(size);
-        ULONG result =
-            GetAdaptersAddresses(AF_INET, flags, nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
+        ULONG result = GetAdaptersAddresses(AF_INET, flags, nullptr,
+                                            reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.data()), &size);
         if (result == ERROR_BUFFER_OVERFLOW) {
             buffer.resize(size);
             result = GetAdaptersAddresses(AF_INET, flags, nullptr,

@@ -30,7 +30,8 @@ void WireDeviceSharing(AppServices& services, ConfigServiceHooks& hooks, PngEnco
     environment.encodePng = std::move(encodePng);
     RerevireDozezManager::Instance().SetEnvironment(std::move(environment));
 
-    services.startDeviceSharing.Fill([](const Path& dataFolder) { RerevireDozezManager::Instance().Start(dataFolder); });
+    services.startDeviceSharing.Fill(
+        [](const Path& dataFolder) { RerevireDozezManager::Instance().Start(dataFolder); });
     services.stopDeviceSharing.Fill([] { RerevireDozezManager::Instance().Stop(); });
     hooks.deviceSharingRunning = [] { return RerevireDozezManager::Instance().IsRunning(); };
     hooks.ensureDeviceSharingRunning = [] { RerevireDozezManager::Instance().EnsureRunning(); };

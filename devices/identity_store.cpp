@@ -37,8 +37,8 @@ bool ValidIdentity(const DeviceIdentity& identity) {
 }
 
 // Replaces the plain key of an older file by its protected form; the key stays usable either way.
-void ProtectPlainKey(const std::filesystem::path& path, nlohmann::json document,
-                     const std::vector<std::uint8_t>& key, DeviceSystem& system) {
+void ProtectPlainKey(const std::filesystem::path& path, nlohmann::json document, const std::vector<std::uint8_t>& key,
+                     DeviceSystem& system) {
     const auto sealed = system.Protect(key);
     if (!sealed) {
         Log("[Devices] could not protect the device key of the identity file; it stays as it is");
@@ -87,8 +87,8 @@ std::vector<std::uint8_t> GeneratePrivateKey() {
     mbedtls_pk_init(&key);
     std::vector<std::uint8_t> der;
     if (mbedtls_pk_setup(&key, mbedtls_pk_info_from_type(MBEDTLS_PK_ECKEY)) == 0 &&
-        mbedtls_ecp_gen_key(MBEDTLS_ECP_DP_SECP256R1, mbedtls_pk_ec(key), &RandomSource::Generate,
-                            random.Context()) == 0) {
+        mbedtls_ecp_gen_key(MBEDTLS_ECP_DP_SECP256R1, mbedtls_pk_ec(key), &RandomSource::Generate, random.Context()) ==
+            0) {
         std::vector<std::uint8_t> buffer(kMaxKeyBytes);
         // The DER is written at the end of the buffer.
         const int written = mbedtls_pk_write_key_der(&key, buffer.data(), buffer.size());

@@ -74,34 +74,50 @@ std::vector<std::uint8_t> RecordProtection::Seal(std::string_view plaintext) {
 }
 
 std::vector<std::uint8_t> RecordProtection::Seal(const std::uint8_t* plaintext, std::size_t length) {
-    if (!ready_ || length == 0 || sendCounter_ == kCounterLimit)
-        return {};
-    const std::uint64_t sequence = sendCounter_++;
-    const auto nonce = MakeNonce(sendPrefix_, sequence);
-    const auto aad = MakeAad(sequence);
-    std::vector<std::uint8_t> record(length + kOverhead);
-    record[0] = kRecordType;
-    if (mbedtls_gcm_crypt_and_tag(&sendCipher_, MBEDTLS_GCM_ENCRYPT, length, nonce.data(), nonce.size(), aad.data(),
-                                  aad.size(), plaintext, record.data() + 1, kTagSize,
-                                  record.data() + 1 + length) != 0) {
-        return {};
-    }
+    std::vector<std::uint8_t> record;
+    SealInto(plaintext, length, record);
     return record;
 }
 
 std::vector<std::uint8_t> RecordProtection::Open(const std::vector<std::uint8_t>& record) {
-    if (!ready_ || record.size() <= kOverhead || record[0] != kRecordType || receiveCounter_ == kCounterLimit)
-        return {};
+    std::vector<std::uint8_t> plaintext;
+    OpenInto(record.data(), record.size(), plaintext);
+    return plaintext;
+}
+
+bool RecordProtection::SealInto(const std::uint8_t* plaintext, std::size_t length, std::vector<std::uint8_t>& record) {
+    record.clear();
+    if (!ready_ || length == 0 || sendCounter_ == kCounterLimit)
+        return false;
+    const std::uint64_t sequence = sendCounter_++;
+    const auto nonce = MakeNonce(sendPrefix_, sequence);
+    const auto aad = MakeAad(sequence);
+    record.resize(length + kOverhead);
+    record[0] = kRecordType;
+    if (mbedtls_gcm_crypt_and_tag(&sendCipher_, MBEDTLS_GCM_ENCRYPT, length, nonce.data(), nonce.size(), aad.data(),
+                                  aad.size(), plaintext, record.data() + 1, kTagSize,
+                                  record.data() + 1 + length) != 0) {
+        record.clear();
+        return false;
+    }
+    return true;
+}
+
+bool RecordProtection::OpenInto(const std::uint8_t* record, std::size_t size, std::vector<std::uint8_t>& plaintext) {
+    plaintext.clear();
+    if (!ready_ || size <= kOverhead || record[0] != kRecordType || receiveCounter_ == kCounterLimit)
+        return false;
     const std::uint64_t sequence = receiveCounter_++;
-    const std::size_t length = record.size() - kOverhead;
+    const std::size_t length = size - kOverhead;
     const auto nonce = MakeNonce(receivePrefix_, sequence);
     const auto aad = MakeAad(sequence);
-    std::vector<std::uint8_t> plaintext(length);
+    plaintext.resize(length);
     if (mbedtls_gcm_auth_decrypt(&receiveCipher_, length, nonce.data(), nonce.size(), aad.data(), aad.size(),
-                                 record.data() + 1 + length, kTagSize, record.data() + 1, plaintext.data()) != 0) {
-        return {};
+                                 record + 1 + length, kTagSize, record + 1, plaintext.data()) != 0) {
+        plaintext.clear();
+        return false;
     }
-    return plaintext;
+    return true;
 }
 
 void RecordProtection::SetCountersForTest(std::uint64_t send, std::uint64_t receive) {

@@ -40,6 +40,10 @@ public:
     std::vector<std::uint8_t> Seal(std::string_view plaintext);
     // The plaintext of the next record; empty when refused or when authentication fails.
     std::vector<std::uint8_t> Open(const std::vector<std::uint8_t>& record);
+    // The same into a buffer the caller keeps between records (no allocation once it is large
+    // enough); false, with the buffer emptied, where the forms above give an empty result.
+    bool SealInto(const std::uint8_t* plaintext, std::size_t length, std::vector<std::uint8_t>& record);
+    bool OpenInto(const std::uint8_t* record, std::size_t length, std::vector<std::uint8_t>& plaintext);
 
     // Counters, for tests of the counter limit.
     void SetCountersForTest(std::uint64_t send, std::uint64_t receive);

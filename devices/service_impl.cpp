@@ -192,7 +192,8 @@ void RerevireDozezManager::Impl::StartNetwork() {
     httpPort = OpenListener(httpListener, environment.loopbackOnly);
     wallpaperUrl = "http://" + deviceId + ".local:" + std::to_string(httpPort) + "/wallpaper.png?v=" + wallpaperVersion;
     localAddresses = environment.system->LocalIPv4Addresses();
-    LogFormat("[Devices] network started with {} local addresses", localAddresses.size());
+    LogFormat("[Devices] network started: sessions on port {}, wallpaper on port {}, {} local addresses", sessionPort,
+              httpPort, localAddresses.size());
     AcceptSessions();
     AcceptWallpaperRequests();
     networkRunning = true;
@@ -215,6 +216,7 @@ void RerevireDozezManager::Impl::StopNetwork() {
     localAddresses.clear();
     announceLogged = false;
     receiveLogged = false;
+    Log("[Devices] network stopped");
 }
 
 // Sessions are not served yet: an accepted connection is closed at once.

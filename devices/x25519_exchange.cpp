@@ -39,8 +39,7 @@ std::vector<std::uint8_t> X25519Exchange::Generate(RandomSource& random) {
     return WritePublic();
 }
 
-std::vector<std::uint8_t> X25519Exchange::UsePrivateKey(const std::vector<std::uint8_t>& scalar,
-                                                        RandomSource& random) {
+std::vector<std::uint8_t> X25519Exchange::UsePrivateKey(const std::vector<std::uint8_t>& scalar, RandomSource& random) {
     haveKey_ = false;
     mbedtls_ecp_keypair pair;
     mbedtls_ecp_keypair_init(&pair);

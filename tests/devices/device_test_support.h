@@ -145,8 +145,8 @@ struct TestEnvironment {
         };
         environment.encodePng = [](const std::uint8_t*, int width, int height, int stride) {
             // "PNG" of the size, enough to see what was encoded.
-            std::string text = "png:" + std::to_string(width) + "x" + std::to_string(height) + "/" +
-                               std::to_string(stride);
+            std::string text =
+                "png:" + std::to_string(width) + "x" + std::to_string(height) + "/" + std::to_string(stride);
             return std::vector<std::uint8_t>(text.begin(), text.end());
         };
         environment.now = [this] {

@@ -22,9 +22,9 @@ TEST(ParseIntText, WholeTextAsSigned32Bit) {
         const char* text;
         bool ok;
         std::int32_t value;
-    } cases[] = {{"0", true, 0},          {"-5", true, -5},      {"2147483647", true, 2147483647},
+    } cases[] = {{"0", true, 0},           {"-5", true, -5},          {"2147483647", true, 2147483647},
                  {"2147483648", false, 0}, {"-2147483649", false, 0}, {"", false, 0},
-                 {"12a", false, 0},        {" 1", false, 0},      {"+1", false, 0}};
+                 {"12a", false, 0},        {" 1", false, 0},          {"+1", false, 0}};
     for (const auto& c : cases) {
         std::int32_t value = 99;
         EXPECT_EQ(ParseInt(c.text, value), c.ok) << c.text;
@@ -37,8 +37,8 @@ TEST(EdgeOfOffsetTable, LargerMagnitudeDecidesTiesGoHorizontal) {
     const struct {
         double x, y;
         int edge;
-    } cases[] = {{1, 0, kEdgeRight},  {-1, 0, kEdgeLeft},     {0, -1, kEdgeTop},     {-0.3, 0.9, kEdgeBottom},
-                 {0.0005, -0.0005, 0}, {1, 1, kEdgeRight},     {-1, -1, kEdgeLeft},   {0, 0.001, kEdgeBottom}};
+    } cases[] = {{1, 0, kEdgeRight},   {-1, 0, kEdgeLeft}, {0, -1, kEdgeTop},   {-0.3, 0.9, kEdgeBottom},
+                 {0.0005, -0.0005, 0}, {1, 1, kEdgeRight}, {-1, -1, kEdgeLeft}, {0, 0.001, kEdgeBottom}};
     for (const auto& c : cases)
         EXPECT_EQ(EdgeOfOffset(c.x, c.y), c.edge) << c.x << "," << c.y;
 }

@@ -24,8 +24,8 @@ TEST(DisplaysJson, ReceivedListsAreBoundedAndClamped) {
     ASSERT_EQ(kept.size(), 32u);
     EXPECT_EQ(kept.back().id, "D31");
 
-    const auto clamped = DisplaysFromJson(nlohmann::json::parse(
-        R"([{"id":"a","width":0,"x":-5000000,"height":70000},{"id":""},{"x":1},5,{"id":"b"}])"));
+    const auto clamped = DisplaysFromJson(
+        nlohmann::json::parse(R"([{"id":"a","width":0,"x":-5000000,"height":70000},{"id":""},{"x":1},5,{"id":"b"}])"));
     ASSERT_EQ(clamped.size(), 2u);
     EXPECT_EQ(clamped[0].width, 1);
     EXPECT_EQ(clamped[0].height, 65535);
@@ -43,7 +43,10 @@ TEST(DisplaysFallback, VirtualScreenAsOnePrimaryDisplay) {
 TEST(WallpaperThumbnail, FittedInto480By270) {
     const struct {
         int width, height, thumbWidth, thumbHeight;
-    } cases[] = {{960, 540, 480, 270}, {100, 100, 270, 270}, {4000, 1000, 480, 120}, {1920, 1200, 432, 270},
+    } cases[] = {{960, 540, 480, 270},
+                 {100, 100, 270, 270},
+                 {4000, 1000, 480, 120},
+                 {1920, 1200, 432, 270},
                  {100000, 1, 480, 1}};
     for (const auto& c : cases) {
         const ThumbnailSize size = WallpaperThumbnailSize(c.width, c.height);

@@ -50,11 +50,9 @@ TEST(Hkdf, Rfc5869Vectors) {
     // Test cases 1 and 3 of RFC 5869 (SHA-256), through the function the key schedule calls.
     const auto okm1 = HkdfSha256(Hex("000102030405060708090a0b0c"), std::vector<std::uint8_t>(22, 0x0b),
                                  std::string_view("\xf0\xf1\xf2\xf3\xf4\xf5\xf6\xf7\xf8\xf9", 10), 42);
-    EXPECT_EQ(HexEncode(okm1),
-              "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865");
+    EXPECT_EQ(HexEncode(okm1), "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865");
     const auto okm3 = HkdfSha256({}, std::vector<std::uint8_t>(22, 0x0b), "", 42);
-    EXPECT_EQ(HexEncode(okm3),
-              "8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395faa4b61a96c8");
+    EXPECT_EQ(HexEncode(okm3), "8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395faa4b61a96c8");
 }
 
 TEST(X25519, Rfc7748Vectors) {
@@ -114,7 +112,8 @@ TEST(RecordProtection, DirectionsMirrorAndNeverShareKeysOrPrefixes) {
 
     const auto c = HkdfSha256(Salt(), Secret(0x42), kClientDirectionLabel, 20);
     const auto s = HkdfSha256(Salt(), Secret(0x42), kServerDirectionLabel, 20);
-    EXPECT_NE(std::vector<std::uint8_t>(c.begin(), c.begin() + 16), std::vector<std::uint8_t>(s.begin(), s.begin() + 16));
+    EXPECT_NE(std::vector<std::uint8_t>(c.begin(), c.begin() + 16),
+              std::vector<std::uint8_t>(s.begin(), s.begin() + 16));
     EXPECT_NE(std::vector<std::uint8_t>(c.begin() + 16, c.end()), std::vector<std::uint8_t>(s.begin() + 16, s.end()));
 }
 
@@ -141,11 +140,8 @@ TEST(RecordProtection, ReplayedDroppedOrReorderedRecordsFail) {
         int failsAt;             // position of the first record that must not open
     };
     const Case cases[] = {
-        {"in order", {0, 1, 2}, -1},
-        {"replayed", {0, 0}, 1},
-        {"dropped", {0, 2}, 1},
-        {"reordered", {1, 0}, 0},
-        {"replayed later", {0, 1, 0}, 2},
+        {"in order", {0, 1, 2}, -1}, {"replayed", {0, 0}, 1},          {"dropped", {0, 2}, 1},
+        {"reordered", {1, 0}, 0},    {"replayed later", {0, 1, 0}, 2},
     };
     for (const Case& c : cases) {
         Pair pair;

@@ -285,10 +285,11 @@ TEST_F(ServiceTest, StoredPairingsAndLayoutLoadAndSaveKeepsForeignKeys) {
     const std::string peerB(32, 'b');
     file["paired"] = nlohmann::json::parse(R"([{"device_id":")" + peerA +
                                            R"(","name":"Laptop","fingerprint":"ff"},{"name":"no id"},
-                                             {"device_id":")" + peerB + R"(","name":"Unpaired"}])");
+                                             {"device_id":")" +
+                                           peerB + R"(","name":"Unpaired"}])");
     file["layout"] = nlohmann::json::parse(R"([{"device_id":")" + peerA + R"(","x":40,"y":-1},
-                                             {"device_id":")" + ownId + R"(","x":1},{"device_id":")" + peerB +
-                                           R"(","y":1}])");
+                                             {"device_id":")" +
+                                           ownId + R"(","x":1},{"device_id":")" + peerB + R"(","y":1}])");
     file["layout_revision"] = 7;
     file["from_a_later_version"] = {{"keep", true}};
     ASSERT_TRUE(WriteJsonFile(IdentityPath(), file, 2));
