@@ -33,8 +33,8 @@
 #include "input/hooks/hook_wiring_win.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hotkeys/hotkey_frame_win.h"
-#include "input/stats/input_stats_service.h"
 #include "input/triggers/action_text.h"
+#include "input/stats/input_stats_service.h"
 
 namespace {
 
@@ -97,14 +97,12 @@ void WireServices(quorv::AppServices& services) {
 void WireMainFrameCommands(quorv::AppServices& services) {
     using quorv::ScheduleManager;
     services.applySettings.Fill([] {
-        if (quorv::g_mainFrame != nullptr)
-            quorv::g_mainFrame->ApplySettings();
+        if (quorv::g_mainFrame != nullptr) quorv::g_mainFrame->ApplySettings();
     });
     services.createHotkeyWindow.Fill([] { return quorv::CreateHotkeyWindow(); });
     services.hotkeyRegistrationStatus.Fill([] { return quorv::HotkeyRegistrationStatus(); });
     services.setInputPaused.Fill([](bool paused) { quorv::InputManager::Instance().SetPaused(paused); });
-    services.runScheduledTask.Fill(
-        [](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(task); });
+    services.runScheduledTask.Fill([](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(task); });
     services.queryScheduleRuntime.Fill([](std::function<void(nlohmann::json)> callback) {
         ScheduleManager::Instance().QueryRuntime(std::move(callback));
     });

@@ -2,11 +2,17 @@
 // the wallpaper through GDI+ (which start-up has initialised), the clipboard sequence number, the
 // user's data protection (DPAPI, user scope) and the adapter addresses.
 
+// Order matters: Winsock before windows.h, the adapter and crypto headers after it.
+#include <winsock2.h>
+
+#include <ws2tcpip.h>
+
+#include <windows.h>
+
 #include <iphlpapi.h>
 #include <wincrypt.h>
-#include <windows.h>
-#include <winsock2.h>
-#include <ws2tcpip.h>
+
+#include <objidl.h>
 
 #include <algorithm>
 using std::max;

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <objidl.h>
+
 #include <algorithm>
 using std::max;
 using std::min;
