@@ -147,6 +147,10 @@ void RerevireDozezManager::Impl::Init(const std::filesystem::path& dataFolder) {
     }
 }
 
+std::string RerevireDozezManager::Impl::SignWithDeviceKey(std::string_view text) {
+    return SignWithKey(deviceKey, random, text);
+}
+
 void RerevireDozezManager::Impl::RunWorker() {
     for (;;) {
         try {

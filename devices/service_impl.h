@@ -81,6 +81,8 @@ public:
     nlohmann::json BuildSnapshot() const;
     void Notify(bool bringForward);
     Peer& PeerRecord(const std::string& deviceId);
+    // Lower-case hex signature of the text with the device key; empty on failure.
+    std::string SignWithDeviceKey(std::string_view text);
 
     // Posts a task to the worker holding a strong reference.
     template <typename Task>

@@ -7,6 +7,7 @@
 #include "app/util/json_file.h"
 #include "app/util/text_conversion.h"
 #include "device_test_support.h"
+#include "devices/device_crypto.h"
 #include "devices/identity_store.h"
 
 namespace quorv {
@@ -236,6 +237,10 @@ TEST_F(ServiceTest, SecondStartKeepsIdAndFingerprint) {
     EXPECT_EQ(again.Current()->deviceId, id);
     EXPECT_EQ(again.Current()->fingerprint, fingerprint);
     EXPECT_EQ(again.Current()->publicKeyDer, impl->publicKeyDer);
+    // The reloaded key signs what the stored public key verifies.
+    const std::string signature =
+        OnWorker<std::string>(*again.Current(), [](Impl& s) { return s.SignWithDeviceKey("{\"type\":\"hello\"}"); });
+    EXPECT_TRUE(VerifyDeviceSignature(impl->publicKeyDer, "{\"type\":\"hello\"}", signature));
     again.Stop();
 }
 
