@@ -1,6 +1,6 @@
 #include "devices/rerevire_dozez_manager.h"
 
-#include "app/util/debug_log.h"
+#include "devices/device_log.h"
 #include "devices/service_impl.h"
 
 namespace quorv {
@@ -9,13 +9,14 @@ namespace {
 
 constexpr const char* kSection = "rerevire_dozez";
 
-void LogFailure(std::string_view what) {
+// The configuration's switch; a configuration that cannot be read counts as off.
+bool SwitchIsOn(const DeviceEnvironment& environment) {
     try {
-        throw;
-    } catch (const std::exception& e) {
-        LogFormat("[Devices] {}: {}", what, e.what());
+        const nlohmann::json config = environment.readConfig();
+        return config.is_object() && config.contains(kSection) && config.at(kSection).value("enabled", false);
     } catch (...) {
-        LogFormat("[Devices] {}: unknown exception", what);
+        LogCurrentException("could not read the device-sharing switch");
+        return false;
     }
 }
 
@@ -49,15 +50,7 @@ void RerevireDozezManager::Start(const std::filesystem::path& dataFolder) {
         stopped_ = false;
         environment = CompleteEnvironment(environment_);
     }
-    bool switchOn = false;
-    try {
-        const nlohmann::json config = environment.readConfig();
-        if (config.is_object() && config.contains(kSection))
-            switchOn = config.at(kSection).value("enabled", false);
-    } catch (...) {
-        LogFailure("could not read the device-sharing switch");
-    }
-    if (switchOn)
+    if (SwitchIsOn(environment))
         EnsureRunning();
 }
 
@@ -70,12 +63,12 @@ void RerevireDozezManager::EnsureRunning() {
         try {
             impl->Init(dataFolder_);
         } catch (...) {
-            LogFailure("device sharing could not start");
+            LogCurrentException("device sharing could not start");
             return;
         }
         impl_.store(std::move(impl));
     } catch (...) {
-        LogFailure("device sharing could not start");
+        LogCurrentException("device sharing could not start");
     }
 }
 
@@ -96,20 +89,12 @@ bool RerevireDozezManager::IsRunning() const {
 
 void RerevireDozezManager::ReloadConfig() {
     if (!IsRunning()) {
-        bool switchOn = false;
-        try {
-            DeviceEnvironment environment;
-            {
-                std::lock_guard lock(mutex_);
-                environment = CompleteEnvironment(environment_);
-            }
-            const nlohmann::json config = environment.readConfig();
-            if (config.is_object() && config.contains(kSection))
-                switchOn = config.at(kSection).value("enabled", false);
-        } catch (...) {
-            LogFailure("could not read the device-sharing switch");
+        DeviceEnvironment environment;
+        {
+            std::lock_guard lock(mutex_);
+            environment = CompleteEnvironment(environment_);
         }
-        if (switchOn)
+        if (SwitchIsOn(environment))
             EnsureRunning();
     }
     if (auto impl = impl_.load())

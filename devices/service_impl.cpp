@@ -10,6 +10,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "devices/device_crypto.h"
+#include "devices/device_log.h"
 #include "devices/device_system.h"
 #include "devices/device_text.h"
 #include "devices/identity_store.h"
@@ -19,16 +20,6 @@ namespace quorv {
 namespace {
 
 using asio::ip::tcp;
-
-void LogException(std::string_view what, std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        LogFormat("[Devices] {}: {}", what, e.what());
-    } catch (...) {
-        LogFormat("[Devices] {}: unknown exception", what);
-    }
-}
 
 std::uint16_t OpenListener(tcp::acceptor& listener, bool loopbackOnly) {
     asio::error_code error;
@@ -52,6 +43,16 @@ template <typename Socket>
 void CloseQuietly(Socket& socket) {
     asio::error_code ignored;
     socket.close(ignored);
+}
+
+// Accepts connections until the listener closes, closing each at once.
+void AcceptAndClose(std::shared_ptr<RerevireDozezManager::Impl> service, tcp::acceptor& listener) {
+    listener.async_accept([service, &listener](const asio::error_code& error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted || !listener.is_open())
+            return;
+        CloseQuietly(socket);
+        AcceptAndClose(service, listener);
+    });
 }
 
 void CancelTimer(asio::steady_timer& timer) {
@@ -123,7 +124,7 @@ void RerevireDozezManager::Impl::Init(const std::filesystem::path& dataFolder) {
         try {
             StartNetwork();
         } catch (...) {
-            LogException("could not start the network", std::current_exception());
+            LogCurrentException("could not start the network");
             StopNetwork();
         }
     }
@@ -157,7 +158,7 @@ void RerevireDozezManager::Impl::RunWorker() {
             ioContext.run();
             return;
         } catch (...) {
-            LogException("service task failed", std::current_exception());
+            LogCurrentException("service task failed");
             if (ioContext.stopped())
                 return;
         }
@@ -171,7 +172,7 @@ void RerevireDozezManager::Impl::Shutdown() {
         if (workerStarted_ && worker.joinable())
             worker.join();
     } catch (...) {
-        LogException("service shutdown failed", std::current_exception());
+        LogCurrentException("service shutdown failed");
     }
 }
 
@@ -223,24 +224,13 @@ void RerevireDozezManager::Impl::StopNetwork() {
     Log("[Devices] network stopped");
 }
 
-// Sessions are not served yet: an accepted connection is closed at once.
+// Sessions and the wallpaper endpoint are not served yet: an accepted connection is closed at once.
 void RerevireDozezManager::Impl::AcceptSessions() {
-    sessionListener.async_accept([self = shared_from_this()](const asio::error_code& error, tcp::socket socket) {
-        if (error == asio::error::operation_aborted || !self->sessionListener.is_open())
-            return;
-        CloseQuietly(socket);
-        self->AcceptSessions();
-    });
+    AcceptAndClose(shared_from_this(), sessionListener);
 }
 
-// The wallpaper endpoint is not served yet: an accepted connection is closed at once.
 void RerevireDozezManager::Impl::AcceptWallpaperRequests() {
-    httpListener.async_accept([self = shared_from_this()](const asio::error_code& error, tcp::socket socket) {
-        if (error == asio::error::operation_aborted || !self->httpListener.is_open())
-            return;
-        CloseQuietly(socket);
-        self->AcceptWallpaperRequests();
-    });
+    AcceptAndClose(shared_from_this(), httpListener);
 }
 
 void RerevireDozezManager::Impl::Reload() {
@@ -257,7 +247,7 @@ void RerevireDozezManager::Impl::Reload() {
         try {
             StartNetwork();
         } catch (...) {
-            LogException("could not start the network", std::current_exception());
+            LogCurrentException("could not start the network");
             StopNetwork();
         }
     }
@@ -271,7 +261,7 @@ std::vector<std::uint8_t> WallpaperThumbnailPng(DeviceSystem& system, const PngE
             return {};
         return encodePng(image->pixels.data(), image->width, image->height, image->width * 4);
     } catch (...) {
-        LogException("wallpaper thumbnail failed", std::current_exception());
+        LogCurrentException("wallpaper thumbnail failed");
         return {};
     }
 }
