@@ -66,8 +66,10 @@ stop_program() {
   [[ $rc == 0 ]] || e2e_fail "quorv ended with exit code $rc"
   # The service stops inside the teardown step for it, before the UI dispatch window goes.
   local lines
-  lines=$(since "$from" | grep -nE "teardown: device sharing|\[Devices\] service stopped|teardown: UI dispatch window" |
-    cut -d: -f2- | sed -E 's/.*(teardown: device sharing|service stopped|teardown: UI dispatch window).*/\1/' | tr '\n' '|')
+  # (Wine writes each debug line twice: OutputDebugStringA and dispatch_exception.)
+  lines=$(since "$from" | grep -F "OutputDebugString" |
+    grep -oE "teardown: device sharing|\[Devices\] service stopped|teardown: UI dispatch window" |
+    sed 's/\[Devices\] //' | tr '\n' '|')
   [[ $lines == "teardown: device sharing|service stopped|teardown: UI dispatch window|" ]] ||
     e2e_fail "unexpected stop order: $lines"
 }
@@ -83,8 +85,13 @@ grep -q '"private_key"' "$identity" && e2e_fail "the identity file holds a reada
 grep -q '"protected_private_key"' "$identity" || e2e_fail "the identity file holds no protected key"
 first_ports="$session_port $http_port"
 
-# 2. The switch off (hotkey script): both listeners close.
-xdotool windowfocus "$(e2e_desktop_window)" 2>/dev/null || true
+# 2. The switch off (hotkey script): both listeners close. Hotkeys need an ordinary window in front
+#    (Wine's bare desktop counts as a full-screen window, where they stay off).
+"$WINE" notepad >/dev/null 2>&1 &
+E2E_PIDS+=("$!")
+notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }
+e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
+xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
 from=$(mark)
 press ctrl+alt+k
 e2e_wait_for 20 has_since "$from" "[Devices] network stopped" || e2e_fail "turning the switch off did not stop the network"
