@@ -74,6 +74,11 @@ public:
     bool ForgetDevice(const std::string& deviceId);
     void CommitLocalLayout();
     void ApplyLayoutRequest(const nlohmann::json& entries);
+    // The "layout" message: this device at the origin, then every paired peer's offset.
+    nlohmann::json BuildLayoutMessage() const;
+    // A "layout" message from the trusted control channel of `senderId`: taken only when strictly
+    // newer than the stored (revision, author) and well-formed; true when taken.
+    bool ApplyRemoteLayout(const std::string& senderId, const nlohmann::json& message);
     // Requests whose work needs sessions with peers.
     void ConnectToPeer(const std::string& deviceId, bool pair);
     void RespondToPairing(const std::string& deviceId, bool accept);
