@@ -29,7 +29,9 @@
 #include "app/util/debug_log.h"
 #include "app/util/utils_brightness.h"
 #include "app/util/utils_clipboard.h"
+#include "capture/image/image_codecs.h"
 #include "capture/save_dialog/save_dialog.h"
+#include "devices/device_wiring_win.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_wiring_win.h"
 #include "input/hooks/input_manager_win.h"
@@ -68,6 +70,18 @@ void WireServices(quorv::AppServices& services) {
                                                  std::string_view detail) {
         quorv::TelemetryManager::Instance().RecordEvent(std::string(category), std::string(name), std::string(detail));
     });
+    // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
+    quorv::WireDeviceSharing(services, configHooks,
+                             [](const std::uint8_t* pixels, int width, int height, int stride) {
+                                 if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
+                                     return std::vector<std::uint8_t>{};
+                                 quorv::Utils::ImageBuffer image;
+                                 image.width = width;
+                                 image.height = height;
+                                 image.stride = stride;
+                                 image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
+                                 return quorv::Utils::EncodePng(image);
+                             });
     quorv::SetConfigServiceHooks(std::move(configHooks));
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });

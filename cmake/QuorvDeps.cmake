@@ -48,5 +48,12 @@ set_property(TARGET quorv::gtest APPEND PROPERTY INTERFACE_LINK_LIBRARIES Thread
 set_property(TARGET quorv::thorvg APPEND PROPERTY INTERFACE_LINK_LIBRARIES Threads::Threads)
 if(WIN32)
   set_property(TARGET quorv::asio APPEND PROPERTY INTERFACE_LINK_LIBRARIES ws2_32 mswsock)
+  # asio picks its thread, mutex and event types from _POSIX_THREADS, which MinGW's <mutex>, <thread>
+  # etc. define. Without a fixed choice a source that includes one of those before asio builds the
+  # pthread variants and one that includes asio first builds the Win32 variants: two layouts of the
+  # same asio classes in one program. The linker then mixes them, e.g. an io_context's timer thread
+  # started as a Win32 thread is "joined" as a pthread (no wait) and runs on after the io_context is
+  # freed. Fixing the choice for every source keeps a single layout.
+  set_property(TARGET quorv::asio APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS ASIO_HAS_PTHREADS=1)
   set_property(TARGET quorv::mbedtls APPEND PROPERTY INTERFACE_LINK_LIBRARIES bcrypt)
 endif()

@@ -1,0 +1,100 @@
+#include "devices/device_crypto.h"
+
+#include <mbedtls/ecdsa.h>
+#include <mbedtls/ecp.h>
+#include <mbedtls/hkdf.h>
+#include <mbedtls/md.h>
+#include <mbedtls/sha256.h>
+
+#include "devices/device_text.h"
+#include "devices/random_source.h"
+
+namespace quorv {
+
+namespace {
+
+constexpr std::size_t kSignatureBufferSize = 1024;
+constexpr std::size_t kPublicKeyBufferSize = 2048;
+
+class PkContext {
+public:
+    PkContext() { mbedtls_pk_init(&pk_); }
+    ~PkContext() { mbedtls_pk_free(&pk_); }
+    PkContext(const PkContext&) = delete;
+    PkContext& operator=(const PkContext&) = delete;
+    mbedtls_pk_context* get() { return &pk_; }
+
+private:
+    mbedtls_pk_context pk_;
+};
+
+}  // namespace
+
+bool Sha256(const std::uint8_t* data, std::size_t length, std::array<std::uint8_t, 32>& digest) {
+    return mbedtls_sha256(data, length, digest.data(), 0) == 0;
+}
+
+Bytes HkdfSha256(const Bytes& salt, const Bytes& inputKey, std::string_view info, std::size_t length) {
+    const mbedtls_md_info_t* md = mbedtls_md_info_from_type(MBEDTLS_MD_SHA256);
+    if (md == nullptr || length == 0)
+        return {};
+    Bytes output(length);
+    const int rc =
+        mbedtls_hkdf(md, salt.data(), salt.size(), inputKey.data(), inputKey.size(),
+                     reinterpret_cast<const unsigned char*>(info.data()), info.size(), output.data(), output.size());
+    if (rc != 0)
+        return {};
+    return output;
+}
+
+std::string Fingerprint(const Bytes& publicKeyDer) {
+    if (publicKeyDer.empty())
+        return {};
+    std::array<std::uint8_t, 32> digest{};
+    if (!Sha256(publicKeyDer.data(), publicKeyDer.size(), digest))
+        return {};
+    return HexEncode(digest.data(), digest.size());
+}
+
+std::string SignWithKey(mbedtls_pk_context& key, RandomSource& random, std::string_view text) {
+    std::array<std::uint8_t, 32> digest{};
+    if (!Sha256(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), digest))
+        return {};
+    std::vector<std::uint8_t> signature(kSignatureBufferSize);
+    std::size_t written = 0;
+    if (mbedtls_pk_sign(&key, MBEDTLS_MD_SHA256, digest.data(), digest.size(), signature.data(), signature.size(),
+                        &written, &RandomSource::Generate, random.Context()) != 0) {
+        return {};
+    }
+    return HexEncode(signature.data(), written);
+}
+
+bool VerifyDeviceSignature(const Bytes& publicKeyDer, std::string_view text, std::string_view signatureHex) {
+    const Bytes signature = HexDecode(signatureHex);
+    if (publicKeyDer.empty() || signature.empty())
+        return false;
+    PkContext key;
+    if (mbedtls_pk_parse_public_key(key.get(), publicKeyDer.data(), publicKeyDer.size()) != 0)
+        return false;
+    if (!mbedtls_pk_can_do(key.get(), MBEDTLS_PK_ECDSA) || mbedtls_pk_get_type(key.get()) != MBEDTLS_PK_ECKEY)
+        return false;
+    const mbedtls_ecp_keypair* ec = mbedtls_pk_ec(*key.get());
+    if (ec == nullptr || mbedtls_ecp_keypair_get_group_id(ec) != MBEDTLS_ECP_DP_SECP256R1)
+        return false;
+    std::array<std::uint8_t, 32> digest{};
+    if (!Sha256(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), digest))
+        return false;
+    return mbedtls_pk_verify(key.get(), MBEDTLS_MD_SHA256, digest.data(), digest.size(), signature.data(),
+                             signature.size()) == 0;
+}
+
+Bytes PublicKeyDer(mbedtls_pk_context& key) {
+    Bytes buffer(kPublicKeyBufferSize);
+    // The DER is written at the end of the buffer; the result is its length.
+    const int written = mbedtls_pk_write_pubkey_der(&key, buffer.data(), buffer.size());
+    if (written <= 0)
+        return {};
+    return Bytes(buffer.end() - written, buffer.end());
+}
+
+}  // namespace quorv

@@ -1,0 +1,25 @@
+#include "devices/device_environment.h"
+
+#include "app/config/config_manager.h"
+#include "app/startup/ui_dispatch.h"
+#include "devices/device_system.h"
+
+namespace quorv {
+
+DeviceEnvironment CompleteEnvironment(DeviceEnvironment environment) {
+    if (environment.system == nullptr)
+        environment.system = &SystemDeviceSystem();
+    if (!environment.readConfig)
+        environment.readConfig = [] { return ConfigManager::Instance().GetConfig(); };
+    if (!environment.postToUi)
+        environment.postToUi = [](std::function<void()> task) { return PostToUi(std::move(task)); };
+    if (!environment.showSnapshot)
+        environment.showSnapshot = [](const nlohmann::json&, bool) {};
+    if (!environment.encodePng)
+        environment.encodePng = [](const std::uint8_t*, int, int, int) { return std::vector<std::uint8_t>(); };
+    if (!environment.now)
+        environment.now = [] { return std::chrono::steady_clock::now(); };
+    return environment;
+}
+
+}  // namespace quorv

@@ -1,0 +1,39 @@
+#pragma once
+// What the device-sharing service takes from the rest of the program: the system adapter, the
+// configuration, UI-thread posting, the settings window's snapshot entry, the PNG encoder for the
+// wallpaper thumbnail and the clock. Start-up fills it; tests put fakes in. Empty members fall back
+// to the program's own services (system adapter, configuration store, UI dispatch, steady clock);
+// without a snapshot sink snapshots are dropped, without an encoder there is no thumbnail.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace quorv {
+
+class DeviceSystem;
+
+// (BGRA pixels, width, height, stride) -> PNG bytes; empty on failure.
+using PngEncoder =
+    std::function<std::vector<std::uint8_t>(const std::uint8_t* pixels, int width, int height, int stride)>;
+
+struct DeviceEnvironment {
+    DeviceSystem* system = nullptr;
+    std::function<nlohmann::json()> readConfig;
+    std::function<bool(std::function<void()>)> postToUi;
+    // On the UI thread: shows a snapshot in the settings window; bringForward first opens the window
+    // on the device page.
+    std::function<void(const nlohmann::json& snapshot, bool bringForward)> showSnapshot;
+    PngEncoder encodePng;
+    std::function<std::chrono::steady_clock::time_point()> now;
+    // Listeners bind to 127.0.0.1 instead of every interface (tests).
+    bool loopbackOnly = false;
+};
+
+// The environment with every empty member filled with the program's default.
+DeviceEnvironment CompleteEnvironment(DeviceEnvironment environment);
+
+}  // namespace quorv

@@ -1,0 +1,41 @@
+#include "devices/device_wiring_win.h"
+
+#include "app/startup/app_globals.h"
+#include "devices/rerevire_dozez_manager.h"
+
+namespace quorv {
+
+namespace {
+
+constexpr const char* kDevicePage = "rerevire_dozez";
+
+// UI thread: the snapshot goes to the settings window while the main window exists; a pairing
+// request first brings the window forward on the device page.
+void ShowSnapshot(const nlohmann::json& snapshot, bool bringForward) {
+    if (g_mainFrame == nullptr)
+        return;
+    AppServices& services = Services();
+    if (bringForward) {
+        services.showSettingsWindow();
+        services.postSettingsMessage({{"type", "navigate"}, {"page", kDevicePage}});
+    }
+    services.postSettingsMessage(snapshot);
+}
+
+}  // namespace
+
+void WireDeviceSharing(AppServices& services, ConfigServiceHooks& hooks, PngEncoder encodePng) {
+    DeviceEnvironment environment;
+    environment.showSnapshot = &ShowSnapshot;
+    environment.encodePng = std::move(encodePng);
+    RerevireDozezManager::Instance().SetEnvironment(std::move(environment));
+
+    services.startDeviceSharing.Fill(
+        [](const Path& dataFolder) { RerevireDozezManager::Instance().Start(dataFolder); });
+    services.stopDeviceSharing.Fill([] { RerevireDozezManager::Instance().Stop(); });
+    hooks.deviceSharingRunning = [] { return RerevireDozezManager::Instance().IsRunning(); };
+    hooks.ensureDeviceSharingRunning = [] { RerevireDozezManager::Instance().EnsureRunning(); };
+    hooks.reloadDeviceSharing = [] { RerevireDozezManager::Instance().ReloadConfig(); };
+}
+
+}  // namespace quorv

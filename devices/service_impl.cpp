@@ -1,0 +1,269 @@
+#include "devices/service_impl.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <system_error>
+
+#include <mbedtls/platform_util.h>
+
+#include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
+#include "devices/device_crypto.h"
+#include "devices/device_log.h"
+#include "devices/device_system.h"
+#include "devices/device_text.h"
+#include "devices/identity_store.h"
+
+namespace quorv {
+
+namespace {
+
+using asio::ip::tcp;
+
+std::uint16_t OpenListener(tcp::acceptor& listener, bool loopbackOnly) {
+    asio::error_code error;
+    listener.open(tcp::v4(), error);
+    if (error)
+        throw std::system_error(error, "open");
+    listener.set_option(asio::socket_base::reuse_address(true), error);
+    if (error)
+        throw std::system_error(error, "set_option");
+    const auto address = loopbackOnly ? asio::ip::address_v4::loopback() : asio::ip::address_v4::any();
+    listener.bind(tcp::endpoint(address, 0), error);
+    if (error)
+        throw std::system_error(error, "bind");
+    listener.listen(asio::socket_base::max_listen_connections, error);
+    if (error)
+        throw std::system_error(error, "listen");
+    return listener.local_endpoint().port();
+}
+
+template <typename Socket>
+void CloseQuietly(Socket& socket) {
+    asio::error_code ignored;
+    socket.close(ignored);
+}
+
+// Accepts connections until the listener closes, closing each at once.
+void AcceptAndClose(std::shared_ptr<RerevireDozezManager::Impl> service, tcp::acceptor& listener) {
+    listener.async_accept([service, &listener](const asio::error_code& error, tcp::socket socket) {
+        if (error == asio::error::operation_aborted || !listener.is_open())
+            return;
+        CloseQuietly(socket);
+        AcceptAndClose(service, listener);
+    });
+}
+
+void CancelTimer(asio::steady_timer& timer) {
+    try {
+        timer.cancel();
+    } catch (const std::system_error& e) {
+        throw std::system_error(e.code(), "cancel");
+    }
+}
+
+}  // namespace
+
+RerevireDozezManager::Impl::Impl(DeviceEnvironment env)
+    : environment(CompleteEnvironment(std::move(env))),
+      workGuard(asio::make_work_guard(ioContext)),
+      sessionListener(ioContext),
+      httpListener(ioContext),
+      multicastSocket(ioContext),
+      announceTimer(ioContext),
+      discoveryTimer(ioContext),
+      clipboardTimer(ioContext) {
+    mbedtls_pk_init(&deviceKey);
+}
+
+RerevireDozezManager::Impl::~Impl() {
+    mbedtls_pk_free(&deviceKey);
+}
+
+void RerevireDozezManager::Impl::Init(const std::filesystem::path& dataFolder) {
+    DeviceSystem& system = *environment.system;
+    identityPath = dataFolder / kIdentityFileName;
+
+    DeviceIdentity identity;
+    if (!LoadOrCreateIdentity(identityPath, system, identity))
+        throw std::runtime_error("could not create device identity");
+    deviceId = identity.deviceId;
+    defaultDeviceName = DefaultDeviceName(system);
+    deviceName = defaultDeviceName;
+
+    bool keyLoaded = random.Seed(kServicePersonalisation) &&
+                     mbedtls_pk_parse_key(&deviceKey, identity.privateKeyDer.data(), identity.privateKeyDer.size(),
+                                          nullptr, 0, &RandomSource::Generate, random.Context()) == 0;
+    mbedtls_platform_zeroize(identity.privateKeyDer.data(), identity.privateKeyDer.size());
+    if (keyLoaded)
+        publicKeyDer = PublicKeyDer(deviceKey);
+    if (!keyLoaded || publicKeyDer.empty())
+        throw std::runtime_error("could not load mbedTLS identity");
+    fingerprint = Fingerprint(publicKeyDer);
+
+    const int width = system.VirtualScreenWidth();
+    const int height = system.VirtualScreenHeight();
+    screenWidth = width < 2 ? 1 : width;
+    screenHeight = height < 2 ? 1 : height;
+    displays = system.EnumerateDisplays();
+    wallpaperPng = WallpaperThumbnailPng(system, environment.encodePng);
+    if (!wallpaperPng.empty())
+        wallpaperDataUrl = "data:image/png;base64," + EncodeBase64(wallpaperPng.data(), wallpaperPng.size());
+
+    layoutAuthor = deviceId;
+    LoadSettings();
+    clipboardSeqSeen.exchange(system.ClipboardSequenceNumber());
+
+    wallpaperVersion = "0";
+    std::array<std::uint8_t, 32> digest{};
+    if (!wallpaperPng.empty() && Sha256(wallpaperPng.data(), wallpaperPng.size(), digest))
+        wallpaperVersion = HexEncode(digest.data(), 8);
+
+    if (enabled.load()) {
+        try {
+            StartNetwork();
+        } catch (...) {
+            LogCurrentException("could not start the network");
+            StopNetwork();
+        }
+    }
+
+    try {
+        worker = std::thread([self = shared_from_this()]() mutable {
+            self->RunWorker();
+            self.reset();
+        });
+        workerStarted_ = true;
+    } catch (...) {
+        workGuard.reset();
+        StopNetwork();
+        try {
+            ioContext.restart();
+            ioContext.run();
+        } catch (...) {
+            ioContext.stop();
+        }
+        throw;
+    }
+}
+
+std::string RerevireDozezManager::Impl::SignWithDeviceKey(std::string_view text) {
+    return SignWithKey(deviceKey, random, text);
+}
+
+void RerevireDozezManager::Impl::RunWorker() {
+    for (;;) {
+        try {
+            ioContext.run();
+            return;
+        } catch (...) {
+            LogCurrentException("service task failed");
+            if (ioContext.stopped())
+                return;
+        }
+    }
+}
+
+void RerevireDozezManager::Impl::Shutdown() {
+    try {
+        auto self = shared_from_this();
+        asio::post(ioContext, [self] { self->ShutdownTask(); });
+        if (workerStarted_ && worker.joinable())
+            worker.join();
+    } catch (...) {
+        LogCurrentException("service shutdown failed");
+    }
+}
+
+void RerevireDozezManager::Impl::ShutdownTask() {
+    workGuard.reset();
+    CancelTimer(announceTimer);
+    CancelTimer(discoveryTimer);
+    CancelTimer(clipboardTimer);
+    CloseQuietly(multicastSocket);
+    CloseQuietly(sessionListener);
+    CloseQuietly(httpListener);
+    controlSessions.clear();
+    clipboardSessions.clear();
+    networkRunning = false;
+    Log("[Devices] service stopped");
+}
+
+void RerevireDozezManager::Impl::StartNetwork() {
+    if (networkRunning)
+        return;
+    sessionPort = OpenListener(sessionListener, environment.loopbackOnly);
+    httpPort = OpenListener(httpListener, environment.loopbackOnly);
+    wallpaperUrl = "http://" + deviceId + ".local:" + std::to_string(httpPort) + "/wallpaper.png?v=" + wallpaperVersion;
+    localAddresses = environment.system->LocalIPv4Addresses();
+    LogFormat("[Devices] network started: sessions on port {}, wallpaper on port {}, {} local addresses", sessionPort,
+              httpPort, localAddresses.size());
+    AcceptSessions();
+    AcceptWallpaperRequests();
+    networkRunning = true;
+}
+
+void RerevireDozezManager::Impl::StopNetwork() {
+    if (!networkRunning && !multicastSocket.is_open() && !sessionListener.is_open() && !httpListener.is_open())
+        return;
+    networkRunning = false;
+    CancelTimer(announceTimer);
+    CancelTimer(discoveryTimer);
+    CloseQuietly(multicastSocket);
+    CloseQuietly(sessionListener);
+    CloseQuietly(httpListener);
+    controlSessions.clear();
+    clipboardSessions.clear();
+    sessionPort = 0;
+    httpPort = 0;
+    wallpaperUrl.clear();
+    localAddresses.clear();
+    announceLogged = false;
+    receiveLogged = false;
+    Log("[Devices] network stopped");
+}
+
+// Sessions and the wallpaper endpoint are not served yet: an accepted connection is closed at once.
+void RerevireDozezManager::Impl::AcceptSessions() {
+    AcceptAndClose(shared_from_this(), sessionListener);
+}
+
+void RerevireDozezManager::Impl::AcceptWallpaperRequests() {
+    AcceptAndClose(shared_from_this(), httpListener);
+}
+
+void RerevireDozezManager::Impl::Reload() {
+    const nlohmann::json previousLayout = layout;
+    const std::uint64_t previousRevision = layoutRevision;
+    LoadSettings();
+    if (!enabled.load())
+        StopNetwork();
+    if (layout != previousLayout) {
+        layoutRevision = std::max(layoutRevision, previousRevision);
+        CommitLocalLayout();
+    }
+    if (enabled.load() && !networkRunning) {
+        try {
+            StartNetwork();
+        } catch (...) {
+            LogCurrentException("could not start the network");
+            StopNetwork();
+        }
+    }
+    Notify(false);
+}
+
+std::vector<std::uint8_t> WallpaperThumbnailPng(DeviceSystem& system, const PngEncoder& encodePng) {
+    try {
+        const auto image = system.WallpaperThumbnail();
+        if (!image || image->width < 1 || image->height < 1 || !encodePng)
+            return {};
+        return encodePng(image->pixels.data(), image->width, image->height, image->width * 4);
+    } catch (...) {
+        LogCurrentException("wallpaper thumbnail failed");
+        return {};
+    }
+}
+
+}  // namespace quorv

@@ -1,0 +1,166 @@
+#pragma once
+// The worker side of the device-sharing service. One event loop on one worker thread owns every
+// socket, timer and table below; every change happens in a task posted to that loop, so nothing
+// here is locked. The atomics are the few values the UI and input-hook threads read.
+
+#include <asio.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include <mbedtls/pk.h>
+#include <nlohmann/json.hpp>
+
+#include "devices/device_environment.h"
+#include "devices/display_info.h"
+#include "devices/random_source.h"
+#include "devices/rerevire_dozez_manager.h"
+
+namespace quorv {
+
+class RerevireDozezManager::Impl : public std::enable_shared_from_this<Impl> {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Peer {
+        std::string deviceId;
+        std::string name;
+        std::string announcedFingerprint;
+        std::string fingerprint;  // stored fingerprint of a paired device; empty = not paired
+        asio::ip::udp::endpoint endpoint;
+        std::uint16_t port = 0;
+        bool connected = false;
+        bool connecting = false;
+        bool pairing = false;
+        bool pairError = false;
+        bool clipboardConnecting = false;
+        double x = 0.5;
+        double y = 0;
+        std::int32_t screenWidth = 1920;
+        std::int32_t screenHeight = 1080;
+        std::vector<DisplayInfo> displays;
+        std::string wallpaperUrl;
+        std::string wallpaperDataUrl;
+        bool wallpaperFetching = false;
+        Clock::time_point lastSeen{};
+    };
+    // One connection to a peer (built with the session transport).
+    struct Session;
+
+    explicit Impl(DeviceEnvironment environment);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Construction to running worker; throws std::runtime_error with the failure's text.
+    void Init(const std::filesystem::path& dataFolder);
+    // Posts the shutdown task and joins the worker.
+    void Shutdown();
+
+    // Worker thread only from here on (Init runs them before the worker exists).
+    void StartNetwork();
+    void StopNetwork();
+    void Reload();
+    void LoadSettings();
+    bool SaveState();
+    bool ForgetDevice(const std::string& deviceId);
+    void CommitLocalLayout();
+    void ApplyLayoutRequest(const nlohmann::json& entries);
+    // The "layout" message: this device at the origin, then every paired peer's offset.
+    nlohmann::json BuildLayoutMessage() const;
+    // A "layout" message from the trusted control channel of `senderId`: taken only when strictly
+    // newer than the stored (revision, author) and well-formed; true when taken.
+    bool ApplyRemoteLayout(const std::string& senderId, const nlohmann::json& message);
+    // Requests whose work needs sessions with peers.
+    void ConnectToPeer(const std::string& deviceId, bool pair);
+    void RespondToPairing(const std::string& deviceId, bool accept);
+    void Unpair(const std::string& deviceId);
+    nlohmann::json BuildSnapshot() const;
+    void Notify(bool bringForward);
+    Peer& PeerRecord(const std::string& deviceId);
+    // Lower-case hex signature of the text with the device key; empty on failure.
+    std::string SignWithDeviceKey(std::string_view text);
+
+    // Posts a task to the worker holding a strong reference.
+    template <typename Task>
+    void Post(Task task) {
+        asio::post(ioContext, [self = shared_from_this(), task = std::move(task)]() mutable { task(*self); });
+    }
+
+    DeviceEnvironment environment;
+    asio::io_context ioContext;
+    asio::executor_work_guard<asio::io_context::executor_type> workGuard;
+    RandomSource random;
+    mbedtls_pk_context deviceKey;
+    std::vector<std::uint8_t> publicKeyDer;
+    asio::ip::tcp::acceptor sessionListener;
+    asio::ip::tcp::acceptor httpListener;
+    asio::ip::udp::socket multicastSocket;
+    asio::steady_timer announceTimer;
+    asio::steady_timer discoveryTimer;
+    asio::steady_timer clipboardTimer;
+    std::thread worker;
+    std::vector<std::uint32_t> localAddresses;
+    std::filesystem::path identityPath;
+    std::string deviceId;
+    std::string deviceName;
+    std::string defaultDeviceName;
+    std::string fingerprint;
+    std::uint16_t sessionPort = 0;
+    std::uint16_t httpPort = 0;
+    std::int32_t screenWidth = 1920;
+    std::int32_t screenHeight = 1080;
+    std::vector<DisplayInfo> displays;
+    std::vector<std::uint8_t> wallpaperPng;
+    std::string wallpaperUrl;
+    std::string wallpaperDataUrl;
+    std::string wallpaperVersion;
+    std::unordered_map<std::string, Peer> peers;
+    std::unordered_map<std::string, std::shared_ptr<Session>> controlSessions;
+    std::unordered_map<std::string, std::shared_ptr<Session>> clipboardSessions;
+    std::unordered_map<std::string, std::weak_ptr<Session>> pendingPairRequests;
+    std::string activePeerId;
+    nlohmann::json layout = nlohmann::json::array();
+    std::uint64_t layoutRevision = 0;
+    std::string layoutAuthor;
+    std::atomic<bool> forwarding{false};
+    std::atomic<bool> anyPeerConnected{false};
+    std::atomic<std::uint32_t> edgeMask{0};
+    std::atomic<std::int32_t> parkX{0};
+    std::atomic<std::int32_t> parkY{0};
+    std::atomic<bool> enabled{false};
+    std::atomic<bool> clipboardSync{true};
+    std::atomic<std::uint32_t> clipboardSeqSeen{0};
+    std::atomic<std::uint32_t> clipboardSeqPlaced{0};
+    bool networkRunning = false;
+    bool announceLogged = false;
+    bool receiveLogged = false;
+
+private:
+    struct SnapshotMailbox;
+
+    void RunWorker();
+    void ShutdownTask();
+    void AcceptSessions();
+    void AcceptWallpaperRequests();
+    void PostSnapshot(nlohmann::json snapshot, bool bringForward);
+
+    bool workerStarted_ = false;
+    std::shared_ptr<SnapshotMailbox> mailbox_;
+};
+
+// The personalisation of the service's random generator (27 bytes).
+inline constexpr std::string_view kServicePersonalisation = "Quorv-rerevire-dozez-record";
+
+// The thumbnail of the desktop wallpaper as PNG; empty without one.
+std::vector<std::uint8_t> WallpaperThumbnailPng(DeviceSystem& system, const PngEncoder& encodePng);
+
+}  // namespace quorv

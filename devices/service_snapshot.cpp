@@ -1,0 +1,116 @@
+// The "rerevire_dozez_snapshot" the settings window shows, and Notify, which keeps the hook
+// thread's summaries current and hands the newest snapshot to the UI thread. At most one snapshot
+// waits for the UI thread; a newer one replaces it, so a burst of changes costs one UI task.
+
+#include <mutex>
+#include <optional>
+
+#include "app/util/debug_log.h"
+#include "devices/device_system.h"
+#include "devices/device_text.h"
+#include "devices/service_impl.h"
+
+namespace quorv {
+
+namespace {
+
+constexpr auto kAvailableFor = std::chrono::seconds(20);
+
+}  // namespace
+
+struct RerevireDozezManager::Impl::SnapshotMailbox {
+    std::mutex mutex;
+    std::optional<nlohmann::json> pending;
+    bool bringForward = false;
+};
+
+nlohmann::json RerevireDozezManager::Impl::BuildSnapshot() const {
+    nlohmann::json snapshot = {{"type", "rerevire_dozez_snapshot"},
+                               {"device_id", deviceId},
+                               {"device_name", deviceName},
+                               {"default_device_name", defaultDeviceName},
+                               {"screen_width", screenWidth},
+                               {"screen_height", screenHeight},
+                               {"wallpaper_url", wallpaperUrl},
+                               {"wallpaper_data_url", wallpaperDataUrl},
+                               {"displays", DisplaysToJson(displays)},
+                               {"peers", nlohmann::json::array()},
+                               {"paired_config", nlohmann::json::array()},
+                               {"layout_config", layout}};
+    const auto now = environment.now();
+    nlohmann::json& list = snapshot["peers"];
+    nlohmann::json& paired = snapshot["paired_config"];
+    for (const auto& [id, peer] : peers) {
+        list.push_back({{"device_id", id},
+                        {"name", peer.name},
+                        {"available", peer.port != 0 && now - peer.lastSeen < kAvailableFor},
+                        {"paired", !peer.fingerprint.empty()},
+                        {"connected", peer.connected},
+                        {"pairing", peer.pairing},
+                        {"pair_error", peer.pairError},
+                        {"incoming", pendingPairRequests.count(id) != 0},
+                        {"x", peer.x},
+                        {"y", peer.y},
+                        {"screen_width", peer.screenWidth},
+                        {"screen_height", peer.screenHeight},
+                        {"wallpaper_url", peer.wallpaperUrl},
+                        {"wallpaper_data_url", peer.wallpaperDataUrl},
+                        {"displays", DisplaysToJson(peer.displays)}});
+        if (!peer.fingerprint.empty())
+            paired.push_back({{"device_id", id}, {"name", peer.name}, {"fingerprint", peer.fingerprint}});
+    }
+    return snapshot;
+}
+
+void RerevireDozezManager::Impl::Notify(bool bringForward) {
+    bool anyConnected = false;
+    std::uint32_t mask = 0;
+    for (const auto& [id, peer] : peers) {
+        if (peer.connected) {
+            anyConnected = true;
+            mask |= static_cast<std::uint32_t>(EdgeOfOffset(peer.x, peer.y));
+        }
+    }
+    if (!anyPeerConnected.exchange(anyConnected) && anyConnected) {
+        clipboardSeqSeen.exchange(environment.system->ClipboardSequenceNumber());
+        clipboardSeqPlaced.exchange(0);
+        Log("[Devices] first peer connected: clipboard sharing starts afresh");
+    }
+    edgeMask.exchange(mask);
+    PostSnapshot(BuildSnapshot(), bringForward);
+}
+
+void RerevireDozezManager::Impl::PostSnapshot(nlohmann::json snapshot, bool bringForward) {
+    if (!mailbox_)
+        mailbox_ = std::make_shared<SnapshotMailbox>();
+    bool postTask = false;
+    {
+        std::lock_guard lock(mailbox_->mutex);
+        postTask = !mailbox_->pending.has_value();
+        mailbox_->pending = std::move(snapshot);
+        mailbox_->bringForward = mailbox_->bringForward || bringForward;
+    }
+    if (!postTask)
+        return;
+    auto mailbox = mailbox_;
+    auto show = environment.showSnapshot;
+    const bool posted = environment.postToUi([mailbox, show] {
+        std::optional<nlohmann::json> newest;
+        bool forward = false;
+        {
+            std::lock_guard lock(mailbox->mutex);
+            newest.swap(mailbox->pending);
+            forward = mailbox->bringForward;
+            mailbox->bringForward = false;
+        }
+        if (newest)
+            show(*newest, forward);
+    });
+    if (!posted) {
+        std::lock_guard lock(mailbox_->mutex);
+        mailbox_->pending.reset();
+        mailbox_->bringForward = false;
+    }
+}
+
+}  // namespace quorv

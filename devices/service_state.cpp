@@ -1,0 +1,127 @@
+// The service's stored state: the configuration section it reads and the pairings and layout it
+// keeps in the identity file.
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/util/debug_log.h"
+#include "app/util/json_file.h"
+#include "devices/service_impl.h"
+
+namespace quorv {
+
+namespace {
+
+constexpr const char* kSection = "rerevire_dozez";
+constexpr double kLayoutLimit = 16.0;
+
+double ClampOffset(double value) {
+    return std::clamp(value, -kLayoutLimit, kLayoutLimit);
+}
+
+}  // namespace
+
+RerevireDozezManager::Impl::Peer& RerevireDozezManager::Impl::PeerRecord(const std::string& id) {
+    Peer& peer = peers[id];
+    peer.deviceId = id;
+    return peer;
+}
+
+void RerevireDozezManager::Impl::LoadSettings() {
+    const nlohmann::json config = environment.readConfig();
+    nlohmann::json section = nlohmann::json::object();
+    if (config.is_object() && config.contains(kSection))
+        section = config.at(kSection);
+
+    nlohmann::json file;
+    if (!ReadJsonFile(identityPath, file))
+        throw std::runtime_error("could not read rerevire dozez state");
+
+    deviceName = section.value("device_name", std::string());
+    if (deviceName.empty())
+        deviceName = defaultDeviceName;
+    enabled.exchange(section.value("enabled", false));
+    clipboardSync.exchange(section.value("clipboard_sync", true));
+
+    layout = file.value("layout", nlohmann::json::array());
+    if (!layout.is_array())
+        layout = nlohmann::json::array();
+    layoutRevision = file.value("layout_revision", std::uint64_t{0});
+    layoutAuthor = file.value("layout_author", deviceId);
+
+    for (auto& [id, peer] : peers) {
+        peer.fingerprint.clear();
+        peer.x = 0.5;
+        peer.y = 0;
+    }
+    const auto paired = file.find("paired");
+    if (paired != file.end() && paired->is_array()) {
+        for (const nlohmann::json& entry : *paired) {
+            if (!entry.is_object())
+                continue;
+            const std::string id = entry.value("device_id", std::string());
+            if (id.empty())
+                continue;
+            Peer& peer = PeerRecord(id);
+            peer.name = entry.value("name", std::string());
+            peer.fingerprint = entry.value("fingerprint", std::string());
+        }
+    }
+    for (const nlohmann::json& entry : layout) {
+        if (!entry.is_object())
+            continue;
+        const std::string id = entry.value("device_id", std::string());
+        if (id.empty() || id == deviceId)
+            continue;
+        Peer& peer = PeerRecord(id);
+        peer.x = ClampOffset(entry.value("x", 0.5));
+        peer.y = ClampOffset(entry.value("y", 0.0));
+    }
+}
+
+bool RerevireDozezManager::Impl::SaveState() {
+    nlohmann::json file;
+    if (!ReadJsonFile(identityPath, file))
+        return false;
+    nlohmann::json paired = nlohmann::json::array();
+    for (const auto& [id, peer] : peers) {
+        if (!peer.fingerprint.empty())
+            paired.push_back({{"device_id", id}, {"name", peer.name}, {"fingerprint", peer.fingerprint}});
+    }
+    file["paired"] = std::move(paired);
+    file["layout"] = layout;
+    file["layout_revision"] = layoutRevision;
+    file["layout_author"] = layoutAuthor;
+    std::error_code error;
+    if (!AtomicWriteFile(identityPath, file.dump(2), error)) {
+        LogFormat("[Devices] could not save the device-sharing state: {}", error.message());
+        return false;
+    }
+    return true;
+}
+
+bool RerevireDozezManager::Impl::ForgetDevice(const std::string& id) {
+    pendingPairRequests.erase(id);
+    const auto before = layout.size();
+    nlohmann::json kept = nlohmann::json::array();
+    for (nlohmann::json& entry : layout) {
+        const bool named = entry.is_object() && entry.contains("device_id") && entry.at("device_id") == id;
+        if (!named)
+            kept.push_back(std::move(entry));
+    }
+    layout = std::move(kept);
+    peers.erase(id);
+    return layout.size() != before;
+}
+
+void RerevireDozezManager::Impl::CommitLocalLayout() {
+    if (layoutRevision != ~std::uint64_t{0})
+        ++layoutRevision;
+    layoutAuthor = deviceId;
+    SaveState();
+    // Connected peers receive the layout once sessions are served.
+}
+
+}  // namespace quorv

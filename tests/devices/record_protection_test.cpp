@@ -1,0 +1,198 @@
+#include "devices/record_protection.h"
+
+#include <gtest/gtest.h>
+
+#include "devices/device_crypto.h"
+#include "devices/device_text.h"
+#include "devices/random_source.h"
+#include "devices/x25519_exchange.h"
+
+namespace quorv {
+namespace {
+
+std::vector<std::uint8_t> Hex(std::string_view text) {
+    return HexDecode(text);
+}
+
+std::vector<std::uint8_t> Secret(std::uint8_t fill) {
+    return std::vector<std::uint8_t>(32, fill);
+}
+
+std::vector<std::uint8_t> Salt() {
+    std::vector<std::uint8_t> salt(32);
+    for (std::size_t i = 0; i < salt.size(); ++i)
+        salt[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    return salt;
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct Pair {
+    RecordProtection client;
+    RecordProtection server;
+    Pair() {
+        EXPECT_TRUE(client.DeriveKeys(Secret(0x42), Salt(), true));
+        EXPECT_TRUE(server.DeriveKeys(Secret(0x42), Salt(), false));
+    }
+};
+
+TEST(DirectionLabels, BytesArePinned) {
+    // Every device must use the same labels; a change here breaks sessions with other installations.
+    EXPECT_EQ(HexEncode(reinterpret_cast<const std::uint8_t*>(kClientDirectionLabel.data()), 18),
+              "71756f727620726420636c69656e74207631");
+    EXPECT_EQ(HexEncode(reinterpret_cast<const std::uint8_t*>(kServerDirectionLabel.data()), 18),
+              "71756f727620726420736572766572207631");
+}
+
+TEST(Hkdf, Rfc5869Vectors) {
+    // Test cases 1 and 3 of RFC 5869 (SHA-256), through the function the key schedule calls.
+    const auto okm1 = HkdfSha256(Hex("000102030405060708090a0b0c"), std::vector<std::uint8_t>(22, 0x0b),
+                                 std::string_view("\xf0\xf1\xf2\xf3\xf4\xf5\xf6\xf7\xf8\xf9", 10), 42);
+    EXPECT_EQ(HexEncode(okm1), "3cb25f25faacd57a90434f64d0362f2a2d2d0a90cf1a5a4c5db02d56ecc4c5bf34007208d5b887185865");
+    const auto okm3 = HkdfSha256({}, std::vector<std::uint8_t>(22, 0x0b), "", 42);
+    EXPECT_EQ(HexEncode(okm3), "8da4e775a563c18f715f802a063c5a31b8a11f5c5ee1879ec3454e5f3c738d2d9d201395faa4b61a96c8");
+}
+
+TEST(X25519, Rfc7748Vectors) {
+    RandomSource random;
+    ASSERT_TRUE(random.Seed("test"));
+    X25519Exchange alice;
+    X25519Exchange bob;
+    const auto alicePublic =
+        alice.UsePrivateKey(Hex("77076d0a7318a57d3c16c17251b26645df4c2f87ebc0992ab177fba51db92c2a"), random);
+    const auto bobPublic =
+        bob.UsePrivateKey(Hex("5dab087e624a8a4b79e17f8b83800ee66f3bb1292618b6fd1c2f8b27ff88e0eb"), random);
+    EXPECT_EQ(HexEncode(alicePublic), "208520f0098930a754748b7ddcb43ef75a0dbf3a0d26381af4eba4a98eaa9b4e6a");
+    EXPECT_EQ(HexEncode(bobPublic), "20de9edb7d7b7dc1b4d35b61c2ece435373f8343c85b78674dadfc7e146f882b4f");
+    ASSERT_TRUE(alice.ReadPeer(bobPublic));
+    ASSERT_TRUE(bob.ReadPeer(alicePublic));
+    const std::string shared = "4a5d9d5ba4ce2de1728e3bf480350f25e07e21c947d19e3376f09b3c1e161742";
+    EXPECT_EQ(HexEncode(alice.SharedSecret(random)), shared);
+    EXPECT_EQ(HexEncode(bob.SharedSecret(random)), shared);
+}
+
+TEST(X25519, GeneratedKeysAgreeAndBadPeerValuesAreRefused) {
+    RandomSource random;
+    ASSERT_TRUE(random.Seed("test"));
+    X25519Exchange a;
+    X25519Exchange b;
+    const auto aPublic = a.Generate(random);
+    const auto bPublic = b.Generate(random);
+    ASSERT_EQ(aPublic.size(), 33u);
+    EXPECT_EQ(aPublic[0], 0x20);
+    ASSERT_TRUE(a.ReadPeer(bPublic));
+    ASSERT_TRUE(b.ReadPeer(aPublic));
+    EXPECT_EQ(a.SharedSecret(random), b.SharedSecret(random));
+
+    auto longer = bPublic;
+    longer.push_back(0);
+    EXPECT_FALSE(a.ReadPeer(longer));
+    EXPECT_FALSE(a.ReadPeer(std::vector<std::uint8_t>(bPublic.begin(), bPublic.end() - 1)));
+    // The point of order one (u = 0) gives an all-zero secret, which is refused.
+    std::vector<std::uint8_t> zero(33, 0);
+    zero[0] = 0x20;
+    if (a.ReadPeer(zero))
+        EXPECT_TRUE(a.SharedSecret(random).empty());
+}
+
+TEST(RecordProtection, DirectionsMirrorAndNeverShareKeysOrPrefixes) {
+    Pair pair;
+    const auto fromClient = pair.client.Seal("hello");
+    EXPECT_EQ(Text(pair.server.Open(fromClient)), "hello");
+    const auto fromServer = pair.server.Seal("hello");
+    EXPECT_EQ(Text(pair.client.Open(fromServer)), "hello");
+    // Same plaintext, same sequence number: different key or nonce gives different bytes.
+    EXPECT_NE(fromClient, fromServer);
+    // A record never opens in the direction it was not sealed for.
+    RecordProtection otherServer;
+    ASSERT_TRUE(otherServer.DeriveKeys(Secret(0x42), Salt(), false));
+    EXPECT_TRUE(otherServer.Open(otherServer.Seal("x")).empty());
+
+    const auto c = HkdfSha256(Salt(), Secret(0x42), kClientDirectionLabel, 20);
+    const auto s = HkdfSha256(Salt(), Secret(0x42), kServerDirectionLabel, 20);
+    EXPECT_NE(std::vector<std::uint8_t>(c.begin(), c.begin() + 16),
+              std::vector<std::uint8_t>(s.begin(), s.begin() + 16));
+    EXPECT_NE(std::vector<std::uint8_t>(c.begin() + 16, c.end()), std::vector<std::uint8_t>(s.begin() + 16, s.end()));
+}
+
+TEST(RecordProtection, RecordLayoutAndLengths) {
+    Pair pair;
+    const auto record = pair.client.Seal("a");
+    ASSERT_EQ(record.size(), 18u);
+    EXPECT_EQ(record[0], 0x01);
+    EXPECT_EQ(Text(pair.server.Open(record)), "a");
+
+    Pair fresh;
+    const auto first = fresh.client.Seal("a");
+    std::vector<std::uint8_t> seventeen(first.begin(), first.begin() + 17);
+    EXPECT_TRUE(fresh.server.Open(seventeen).empty());
+    auto wrongType = first;
+    wrongType[0] = 0x02;
+    EXPECT_TRUE(fresh.server.Open(wrongType).empty());
+}
+
+TEST(RecordProtection, ReplayedDroppedOrReorderedRecordsFail) {
+    struct Case {
+        const char* name;
+        std::vector<int> order;  // indices of sealed records, in the order the receiver sees them
+        int failsAt;             // position of the first record that must not open
+    };
+    const Case cases[] = {
+        {"in order", {0, 1, 2}, -1}, {"replayed", {0, 0}, 1},          {"dropped", {0, 2}, 1},
+        {"reordered", {1, 0}, 0},    {"replayed later", {0, 1, 0}, 2},
+    };
+    for (const Case& c : cases) {
+        Pair pair;
+        std::vector<std::vector<std::uint8_t>> sealed;
+        for (int i = 0; i < 3; ++i)
+            sealed.push_back(pair.client.Seal("record " + std::to_string(i)));
+        for (std::size_t position = 0; position < c.order.size(); ++position) {
+            const auto opened = pair.server.Open(sealed[c.order[position]]);
+            if (static_cast<int>(position) == c.failsAt) {
+                EXPECT_TRUE(opened.empty()) << c.name;
+                break;
+            }
+            EXPECT_EQ(Text(opened), "record " + std::to_string(c.order[position])) << c.name;
+        }
+    }
+}
+
+TEST(RecordProtection, RefusedInputs) {
+    RecordProtection notReady;
+    EXPECT_TRUE(notReady.Seal("x").empty());
+    EXPECT_TRUE(notReady.Open(std::vector<std::uint8_t>(40, 1)).empty());
+
+    RecordProtection zero;
+    EXPECT_FALSE(zero.DeriveKeys(Secret(0), Salt(), true));
+    EXPECT_FALSE(zero.IsReady());
+    EXPECT_FALSE(zero.DeriveKeys(std::vector<std::uint8_t>(31, 1), Salt(), true));
+
+    Pair pair;
+    EXPECT_TRUE(pair.client.Seal("").empty());
+
+    pair.client.SetCountersForTest(RecordProtection::kCounterLimit, 0);
+    EXPECT_TRUE(pair.client.Seal("x").empty());
+    pair.client.SetCountersForTest(RecordProtection::kCounterLimit - 1, 0);
+    const auto last = pair.client.Seal("x");
+    EXPECT_FALSE(last.empty());
+    pair.server.SetCountersForTest(0, RecordProtection::kCounterLimit - 1);
+    EXPECT_EQ(Text(pair.server.Open(last)), "x");
+    // The receive counter is now used up as well.
+    EXPECT_TRUE(pair.server.Open(last).empty());
+}
+
+TEST(RecordProtection, TamperedBytesFail) {
+    Pair pair;
+    auto record = pair.client.Seal("payload");
+    record[3] ^= 1;
+    EXPECT_TRUE(pair.server.Open(record).empty());
+    Pair other;
+    auto tag = other.client.Seal("payload");
+    tag.back() ^= 0x80;
+    EXPECT_TRUE(other.server.Open(tag).empty());
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,362 @@
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/util/debug_log.h"
+#include "app/util/json_file.h"
+#include "app/util/text_conversion.h"
+#include "device_test_support.h"
+#include "devices/device_crypto.h"
+#include "devices/identity_store.h"
+
+namespace quorv {
+namespace {
+
+using Impl = RerevireDozezManager::Impl;
+using test::DeviceConfig;
+using test::OnWorker;
+using test::RequestSnapshotAndWait;
+using test::TempFolder;
+using test::TestEnvironment;
+
+std::mutex g_logMutex;
+std::vector<std::string> g_logLines;
+
+void CaptureLog(std::string_view line) {
+    std::lock_guard lock(g_logMutex);
+    g_logLines.emplace_back(line);
+}
+
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        {
+            std::lock_guard lock(g_logMutex);
+            g_logLines.clear();
+        }
+        previousHook_ = LogHook.exchange(&CaptureLog);
+    }
+    void TearDown() override {
+        manager_.reset();
+        LogHook.exchange(previousHook_);
+    }
+
+    RerevireDozezManager& Manager() {
+        if (!manager_)
+            manager_ = std::make_unique<RerevireDozezManager>(env.Make());
+        return *manager_;
+    }
+
+    bool Logged(std::string_view text) {
+        std::lock_guard lock(g_logMutex);
+        for (const auto& line : g_logLines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::filesystem::path IdentityPath() const { return folder.path() / kIdentityFileName; }
+
+    TempFolder folder;
+    TestEnvironment env;
+    std::unique_ptr<RerevireDozezManager> manager_;
+    LogHookFn previousHook_ = nullptr;
+};
+
+bool CanConnect(std::uint16_t port) {
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    asio::error_code error;
+    socket.connect({asio::ip::address_v4::loopback(), port}, error);
+    return !error;
+}
+
+TEST_F(ServiceTest, SwitchOffCreatesNoServiceUntilTheSnapshotIsAsked) {
+    env.system.wallpaper = BgraImage{480, 270, std::vector<std::uint8_t>(480 * 270 * 4, 0x80)};
+    Manager().Start(folder.path());
+    EXPECT_FALSE(Manager().IsRunning());
+    EXPECT_FALSE(std::filesystem::exists(IdentityPath()));
+
+    const nlohmann::json snapshot = RequestSnapshotAndWait(Manager());
+    ASSERT_TRUE(Manager().IsRunning());
+    EXPECT_EQ(snapshot["type"], "rerevire_dozez_snapshot");
+    EXPECT_EQ(snapshot["device_id"].get<std::string>().size(), 32u);
+    EXPECT_EQ(snapshot["device_name"], "DESK-7");
+    EXPECT_EQ(snapshot["default_device_name"], "DESK-7");
+    EXPECT_EQ(snapshot["screen_width"], 2560);
+    EXPECT_EQ(snapshot["screen_height"], 1440);
+    EXPECT_EQ(snapshot["displays"], DisplaysToJson(env.system.displays));
+    EXPECT_EQ(snapshot["wallpaper_url"], "");
+    const std::string dataUrl = snapshot["wallpaper_data_url"];
+    ASSERT_EQ(dataUrl.rfind("data:image/png;base64,", 0), 0u);
+    const auto png = Base64Decode(dataUrl);
+    EXPECT_EQ(std::string(png.begin(), png.end()), "png:480x270/1920");
+    EXPECT_EQ(snapshot["peers"], nlohmann::json::array());
+    EXPECT_EQ(snapshot["paired_config"], nlohmann::json::array());
+    EXPECT_EQ(snapshot["layout_config"], nlohmann::json::array());
+
+    auto impl = Manager().Current();
+    EXPECT_EQ(impl->sessionPort, 0);
+    EXPECT_EQ(impl->wallpaperVersion.size(), 16u);
+    EXPECT_EQ(impl->fingerprint.size(), 64u);
+    EXPECT_EQ(impl->clipboardSeqSeen.load(), 41u);
+}
+
+TEST_F(ServiceTest, NoServicePossibleAnswersTheEmptySnapshotOnTheCallersThread) {
+    const auto caller = std::this_thread::get_id();
+    // Never started: no data folder.
+    bool answered = false;
+    Manager().RequestSnapshot([&](const nlohmann::json& snapshot) {
+        answered = true;
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        EXPECT_EQ(snapshot, EmptyDeviceSnapshot());
+    });
+    EXPECT_TRUE(answered);
+
+    // Started, but no identity can be made.
+    env.system.protectionWorks = false;
+    Manager().Start(folder.path());
+    answered = false;
+    Manager().RequestSnapshot([&](const nlohmann::json& snapshot) {
+        answered = true;
+        EXPECT_EQ(snapshot, EmptyDeviceSnapshot());
+    });
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(Logged("could not create device identity"));
+    EXPECT_FALSE(Manager().IsRunning());
+
+    // A later request tries again.
+    env.system.protectionWorks = true;
+    EXPECT_EQ(RequestSnapshotAndWait(Manager())["device_id"].get<std::string>().size(), 32u);
+}
+
+TEST_F(ServiceTest, SwitchOffOnOffClosesAndReopensBothListeners) {
+    env.SetConfig(DeviceConfig(true));
+    Manager().Start(folder.path());
+    ASSERT_TRUE(Manager().IsRunning());
+    auto impl = Manager().Current();
+    using Ports = std::pair<std::uint16_t, std::uint16_t>;
+    const Ports first = OnWorker<Ports>(*impl, [](Impl& s) { return Ports{s.sessionPort, s.httpPort}; });
+    ASSERT_NE(first.first, 0);
+    ASSERT_NE(first.second, 0);
+    EXPECT_TRUE(CanConnect(first.first));
+    EXPECT_TRUE(CanConnect(first.second));
+    EXPECT_NE(RequestSnapshotAndWait(Manager())["wallpaper_url"], "");
+
+    env.SetConfig(DeviceConfig(false));
+    Manager().ReloadConfig();
+    const Ports off = OnWorker<Ports>(*impl, [](Impl& s) { return Ports{s.sessionPort, s.httpPort}; });
+    EXPECT_EQ(off, Ports(0, 0));
+    EXPECT_FALSE(CanConnect(first.first));
+    EXPECT_FALSE(CanConnect(first.second));
+    const nlohmann::json offSnapshot = RequestSnapshotAndWait(Manager());
+    EXPECT_EQ(offSnapshot["wallpaper_url"], "");
+
+    env.SetConfig(DeviceConfig(true));
+    Manager().ReloadConfig();
+    const Ports again = OnWorker<Ports>(*impl, [](Impl& s) { return Ports{s.sessionPort, s.httpPort}; });
+    ASSERT_NE(again.first, 0);
+    ASSERT_NE(again.second, 0);
+    EXPECT_TRUE(CanConnect(again.first));
+    EXPECT_TRUE(CanConnect(again.second));
+    // The same service throughout: the switch only starts and stops its network.
+    EXPECT_EQ(Manager().Current(), impl);
+
+    env.SetConfig(DeviceConfig(false));
+    Manager().ReloadConfig();
+    EXPECT_EQ(OnWorker<Ports>(*impl, [](Impl& s) { return Ports{s.sessionPort, s.httpPort}; }), Ports(0, 0));
+}
+
+TEST_F(ServiceTest, RequestsAfterStopAreIgnoredAndASecondStopIsHarmless) {
+    env.SetConfig(DeviceConfig(true));
+    Manager().Start(folder.path());
+    ASSERT_TRUE(Manager().IsRunning());
+    Manager().Stop();
+    EXPECT_FALSE(Manager().IsRunning());
+    EXPECT_TRUE(Logged("service stopped"));
+
+    bool answered = false;
+    Manager().RequestSnapshot([&](const nlohmann::json& snapshot) {
+        answered = true;
+        EXPECT_EQ(snapshot, EmptyDeviceSnapshot());
+    });
+    EXPECT_TRUE(answered);
+    Manager().ReloadConfig();
+    Manager().SetLayout(nlohmann::json::array());
+    Manager().ConnectToPeer("00");
+    Manager().RespondToPairing("00", true);
+    Manager().Unpair("00");
+    EXPECT_FALSE(Manager().IsRunning());
+    Manager().Stop();
+    EXPECT_FALSE(Manager().IsRunning());
+}
+
+TEST_F(ServiceTest, DeviceNameFromConfigurationElseComputerNameElseProduct) {
+    env.SetConfig(DeviceConfig(false, "Studio"));
+    Manager().Start(folder.path());
+    EXPECT_EQ(RequestSnapshotAndWait(Manager())["device_name"], "Studio");
+
+    env.SetConfig(DeviceConfig(false, ""));
+    Manager().ReloadConfig();
+    EXPECT_EQ(RequestSnapshotAndWait(Manager())["device_name"], "DESK-7");
+    Manager().Stop();
+
+    TestEnvironment nameless;
+    nameless.system.computerName.reset();
+    RerevireDozezManager other(nameless.Make());
+    other.Start(folder.path());
+    const nlohmann::json snapshot = RequestSnapshotAndWait(other);
+    EXPECT_EQ(snapshot["device_name"], "Quorv");
+    EXPECT_EQ(snapshot["default_device_name"], "Quorv");
+    other.Stop();
+}
+
+TEST_F(ServiceTest, ScreenMetricsBelowTwoBecomeOne) {
+    env.system.screenWidth = 0;
+    env.system.screenHeight = 1;
+    Manager().Start(folder.path());
+    const nlohmann::json snapshot = RequestSnapshotAndWait(Manager());
+    EXPECT_EQ(snapshot["screen_width"], 1);
+    EXPECT_EQ(snapshot["screen_height"], 1);
+}
+
+TEST_F(ServiceTest, SecondStartKeepsIdAndFingerprint) {
+    Manager().Start(folder.path());
+    Manager().EnsureRunning();
+    const auto impl = Manager().Current();
+    ASSERT_TRUE(impl);
+    const std::string id = impl->deviceId;
+    const std::string fingerprint = impl->fingerprint;
+    Manager().Stop();
+
+    RerevireDozezManager again(env.Make());
+    again.Start(folder.path());
+    again.EnsureRunning();
+    ASSERT_TRUE(again.Current());
+    EXPECT_EQ(again.Current()->deviceId, id);
+    EXPECT_EQ(again.Current()->fingerprint, fingerprint);
+    EXPECT_EQ(again.Current()->publicKeyDer, impl->publicKeyDer);
+    // The reloaded key signs what the stored public key verifies.
+    const std::string signature =
+        OnWorker<std::string>(*again.Current(), [](Impl& s) { return s.SignWithDeviceKey("{\"type\":\"hello\"}"); });
+    EXPECT_TRUE(VerifyDeviceSignature(impl->publicKeyDer, "{\"type\":\"hello\"}", signature));
+    again.Stop();
+}
+
+TEST_F(ServiceTest, DamagedIdentityKeepsTheServiceFromStarting) {
+    const struct {
+        const char* name;
+        nlohmann::json file;
+    } cases[] = {
+        {"31 digits", {{"device_id", "0123456789abcdef0123456789abcde"}, {"private_key", "AAAA"}}},
+        {"non-hex", {{"device_id", "0123456789abcdef0123456789abcdeg"}, {"private_key", "AAAA"}}},
+        {"no key", {{"device_id", "0123456789abcdef0123456789abcdef"}}},
+    };
+    for (const auto& c : cases) {
+        TempFolder caseFolder;
+        ASSERT_TRUE(WriteJsonFile(caseFolder.path() / kIdentityFileName, c.file, 2));
+        TestEnvironment caseEnv;
+        RerevireDozezManager manager(caseEnv.Make());
+        {
+            std::lock_guard lock(g_logMutex);
+            g_logLines.clear();
+        }
+        manager.Start(caseFolder.path());
+        manager.EnsureRunning();
+        EXPECT_FALSE(manager.IsRunning()) << c.name;
+        EXPECT_TRUE(Logged("could not create device identity")) << c.name;
+    }
+    // A key that is not a key.
+    TempFolder badKey;
+    ASSERT_TRUE(WriteJsonFile(badKey.path() / kIdentityFileName,
+                              {{"device_id", "0123456789abcdef0123456789abcdef"}, {"private_key", "AAAA"}}, 2));
+    RerevireDozezManager manager(env.Make());
+    manager.Start(badKey.path());
+    manager.EnsureRunning();
+    EXPECT_FALSE(manager.IsRunning());
+    EXPECT_TRUE(Logged("could not load mbedTLS identity"));
+}
+
+TEST_F(ServiceTest, StoredPairingsAndLayoutLoadAndSaveKeepsForeignKeys) {
+    Manager().Start(folder.path());
+    Manager().EnsureRunning();
+    const std::string ownId = Manager().Current()->deviceId;
+    Manager().Stop();
+
+    nlohmann::json file;
+    ASSERT_TRUE(ReadJsonFile(IdentityPath(), file));
+    const std::string peerA(32, 'a');
+    const std::string peerB(32, 'b');
+    file["paired"] = nlohmann::json::parse(R"([{"device_id":")" + peerA +
+                                           R"(","name":"Laptop","fingerprint":"ff"},{"name":"no id"},
+                                             {"device_id":")" +
+                                           peerB + R"(","name":"Unpaired"}])");
+    file["layout"] = nlohmann::json::parse(R"([{"device_id":")" + peerA + R"(","x":40,"y":-1},
+                                             {"device_id":")" +
+                                           ownId + R"(","x":1},{"device_id":")" + peerB + R"(","y":1}])");
+    file["layout_revision"] = 7;
+    file["from_a_later_version"] = {{"keep", true}};
+    ASSERT_TRUE(WriteJsonFile(IdentityPath(), file, 2));
+
+    RerevireDozezManager manager(env.Make());
+    manager.Start(folder.path());
+    const nlohmann::json snapshot = RequestSnapshotAndWait(manager);
+    ASSERT_EQ(snapshot["peers"].size(), 2u);
+    for (const auto& peer : snapshot["peers"]) {
+        EXPECT_FALSE(peer["available"]);
+        EXPECT_FALSE(peer["connected"]);
+        if (peer["device_id"] == peerA) {
+            EXPECT_TRUE(peer["paired"]);
+            EXPECT_EQ(peer["x"], 16.0);
+            EXPECT_EQ(peer["y"], -1.0);
+        } else {
+            EXPECT_FALSE(peer["paired"]);
+            EXPECT_EQ(peer["x"], 0.5);
+            EXPECT_EQ(peer["y"], 1.0);
+        }
+    }
+    EXPECT_EQ(snapshot["paired_config"],
+              nlohmann::json::parse(R"([{"device_id":")" + peerA + R"(","name":"Laptop","fingerprint":"ff"}])"));
+
+    // A layout change saves the state; keys this version does not know stay.
+    manager.SetLayout(nlohmann::json::parse(R"([{"device_id":")" + peerA + R"(","x":1,"y":0}])"));
+    RequestSnapshotAndWait(manager);
+    nlohmann::json saved;
+    ASSERT_TRUE(ReadJsonFile(IdentityPath(), saved));
+    EXPECT_EQ(saved["from_a_later_version"], nlohmann::json({{"keep", true}}));
+    EXPECT_EQ(saved["layout_revision"], 8);
+    EXPECT_EQ(saved["layout_author"], ownId);
+    EXPECT_EQ(saved["layout"], nlohmann::json::parse(R"([{"device_id":")" + peerA + R"(","x":1.0,"y":0.0}])"));
+    EXPECT_TRUE(saved.contains("protected_private_key"));
+    EXPECT_EQ(saved["paired"].size(), 1u);
+    manager.Stop();
+}
+
+TEST_F(ServiceTest, LayoutRequestsAreBoundedAndCleaned) {
+    Manager().Start(folder.path());
+    Manager().EnsureRunning();
+    auto impl = Manager().Current();
+    const std::string own = impl->deviceId;
+    nlohmann::json entries = nlohmann::json::array();
+    entries.push_back({{"device_id", own}, {"x", 1}});
+    entries.push_back({{"device_id", ""}, {"x", 1}});
+    entries.push_back({{"device_id", "cc"}, {"x", 20}, {"y", -30}});
+    entries.push_back("not an object");
+    for (int i = 0; i < 300; ++i)
+        entries.push_back({{"device_id", "d" + std::to_string(i)}, {"x", 1}});
+    Manager().SetLayout(entries);
+    const nlohmann::json layout = RequestSnapshotAndWait(Manager())["layout_config"];
+    ASSERT_EQ(layout.size(), 256u);
+    EXPECT_EQ(layout[0], nlohmann::json({{"device_id", "cc"}, {"x", 16.0}, {"y", -16.0}}));
+    const auto revision = OnWorker<std::uint64_t>(*impl, [](Impl& s) { return s.layoutRevision; });
+    EXPECT_EQ(revision, 1u);
+
+    // The same layout again changes nothing; anything but an array is not posted.
+    Manager().SetLayout(entries);
+    Manager().SetLayout(nlohmann::json::object());
+    EXPECT_EQ(OnWorker<std::uint64_t>(*impl, [](Impl& s) { return s.layoutRevision; }), 1u);
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# Device sharing's service as a user meets it: with its switch on, quorv.exe creates its identity
+# file in the data folder (a 32-digit id, no readable private key) and listens on two TCP ports;
+# a restart keeps the id; a hotkey script that turns the switch off closes both listeners and one
+# that turns it on opens new ones; WM_CLOSE stops the service in the stop order and exits with 0.
+#   tests/e2e/devices_service.sh path/to/quorv.exe
+set -u
+export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+exe=${1:?usage: devices_service.sh path/to/quorv.exe}
+e2e_setup
+e2e_install "$exe"
+log=$E2E_DIR/wine.log
+data=$E2E_DIR/quorv-data
+identity=$data/rerevire_dozez.json
+touch "$log"
+
+cat >"$data/config.json" <<'JSON'
+{
+  "general": {"first_run": false},
+  "rerevire_dozez": {"enabled": true},
+  "actions": [
+    {"group": "e2e", "name": "sharing_off", "script": "quorv.config.set(\"rerevire_dozez.enabled\", false)"},
+    {"group": "e2e", "name": "sharing_on", "script": "quorv.config.set(\"rerevire_dozez.enabled\", true)"}
+  ],
+  "hotkey_list": [
+    {"action": "sharing_off", "enabled": true, "keys": "Ctrl+Alt+K"},
+    {"action": "sharing_on", "enabled": true, "keys": "Ctrl+Alt+L"}
+  ]
+}
+JSON
+
+mark() { wc -l <"$log"; }
+since() { tail -n "+$(($1 + 1))" "$log"; }
+has_since() { since "$1" | grep -qF "$2"; }
+exited() { ! kill -0 "$1" 2>/dev/null; }
+listening() { ss -ltnH "sport = :$1" | grep -q LISTEN; }
+# The two ports of the last "network started" line after a mark.
+ports_since() {
+  since "$1" | grep -F "[Devices] network started" | tail -1 |
+    sed -E 's/.*sessions on port ([0-9]+), wallpaper on port ([0-9]+).*/\1 \2/'
+}
+device_id() { sed -nE 's/.*"device_id": *"([^"]*)".*/\1/p' "$identity" | head -1; }
+
+start_program() {
+  local from=$(mark)
+  e2e_start quorv.exe
+  program=$E2E_LAST_PID
+  e2e_wait_for 60 has_since "$from" "message loop running" || e2e_fail "quorv did not reach its message loop"
+  e2e_wait_for 30 has_since "$from" "[Devices] network started" ||
+    e2e_fail "device sharing did not start its network: $(since "$from" | grep -F "[Devices]" | tail -3)"
+  read -r session_port http_port < <(ports_since "$from")
+  [[ -n $session_port && -n $http_port ]] || e2e_fail "no listener ports in the log"
+  e2e_wait_for 10 listening "$session_port" || e2e_fail "nothing listens on the session port $session_port"
+  e2e_wait_for 10 listening "$http_port" || e2e_fail "nothing listens on the wallpaper port $http_port"
+}
+
+stop_program() {
+  local from=$(mark)
+  "$WINE" taskkill /im quorv.exe >/dev/null 2>&1
+  e2e_wait_for 30 exited "$program" || e2e_fail "quorv did not end after WM_CLOSE"
+  wait "$program"
+  local rc=$?
+  ! grep -m1 "^wine: Unhandled" "$log" >&2 || e2e_fail "quorv crashed"
+  [[ $rc == 0 ]] || e2e_fail "quorv ended with exit code $rc"
+  # The service stops inside the teardown step for it, before the UI dispatch window goes.
+  local lines
+  # (Wine writes each debug line twice: OutputDebugStringA and dispatch_exception.)
+  lines=$(since "$from" | grep -F "OutputDebugString" |
+    grep -oE "teardown: device sharing|\[Devices\] service stopped|teardown: UI dispatch window" |
+    sed 's/\[Devices\] //' | tr '\n' '|')
+  [[ $lines == "teardown: device sharing|service stopped|teardown: UI dispatch window|" ]] ||
+    e2e_fail "unexpected stop order: $lines"
+}
+
+press() { xdotool key "$1"; }
+
+# 1. First start: identity file with a 32-digit id and a protected key; two listeners.
+start_program
+[[ -f $identity ]] || e2e_fail "no identity file in the data folder"
+first_id=$(device_id)
+[[ $first_id =~ ^[0-9a-f]{32}$ ]] || e2e_fail "device id '$first_id' is not 32 hex digits"
+grep -q '"private_key"' "$identity" && e2e_fail "the identity file holds a readable private key"
+grep -q '"protected_private_key"' "$identity" || e2e_fail "the identity file holds no protected key"
+first_ports="$session_port $http_port"
+
+# 2. The switch off (hotkey script): both listeners close. Hotkeys need an ordinary window in front
+#    (Wine's bare desktop counts as a full-screen window, where they stay off).
+"$WINE" notepad >/dev/null 2>&1 &
+E2E_PIDS+=("$!")
+notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }
+e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
+xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
+from=$(mark)
+press ctrl+alt+k
+e2e_wait_for 20 has_since "$from" "[Devices] network stopped" || e2e_fail "turning the switch off did not stop the network"
+read -r old_session old_http <<<"$first_ports"
+both_closed() { ! listening "$old_session" && ! listening "$old_http"; }
+e2e_wait_for 10 both_closed ||
+  e2e_fail "the listeners stayed open after the switch went off"
+
+# 3. The switch on again: new listeners.
+from=$(mark)
+press ctrl+alt+l
+e2e_wait_for 20 has_since "$from" "[Devices] network started" || e2e_fail "turning the switch on did not start the network"
+read -r session_port http_port < <(ports_since "$from")
+e2e_wait_for 10 listening "$session_port" || e2e_fail "nothing listens on the new session port $session_port"
+e2e_wait_for 10 listening "$http_port" || e2e_fail "nothing listens on the new wallpaper port $http_port"
+
+# 4. WM_CLOSE ends the program in order; a restart keeps the identity.
+stop_program
+start_program
+[[ $(device_id) == "$first_id" ]] || e2e_fail "the device id changed after a restart"
+stop_program
+e2e_log "devices service: passed"
