@@ -13,13 +13,11 @@
 #include "actions/commands/open_request.h"
 #include "actions/context/action_context.h"
 #include "app/util/text_conversion.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 // The input's parts at each zero byte: the text, then the selection, the clipboard, a variable.
 std::vector<std::wstring> Parts(std::string_view input) {

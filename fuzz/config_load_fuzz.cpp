@@ -19,18 +19,16 @@
 #include "app/config/config_paths.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log_test_api.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
-void Quiet(const wchar_t*) {}
+using fuzz_support::Quiet;
 
 const fs::path& Folder() {
     static const fs::path folder = [] {

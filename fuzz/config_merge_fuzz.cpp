@@ -17,18 +17,16 @@
 #include "app/config/config_paths.h"
 #include "app/util/debug_log_test_api.h"
 #include "app/util/json_file.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
-void Quiet(const wchar_t*) {}
+using fuzz_support::Quiet;
 
 const json& Defaults() {
     static const json defaults = json::parse(R"({"general": {"theme": "auto", "language": "auto"},

@@ -11,16 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/util/debug_log.h"
+#include "fuzz/fuzz_support.h"
 #include "input/gestures/gesture_match.h"
 #include "input/gestures/stroke_geometry.h"
 #include "input/gestures/template_path.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 }  // namespace
 

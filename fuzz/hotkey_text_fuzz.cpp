@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "input/hotkeys/hotkey_text.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 }  // namespace
 

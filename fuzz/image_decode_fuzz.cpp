@@ -11,13 +11,11 @@
 
 #include "capture/image/libpng_codec.h"
 #include "capture/image/png_data_url.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 void DecodeBoth(const std::uint8_t* data, std::size_t size) {
     const std::optional<quorv::Utils::ImageBuffer> image = quorv::LibPng::DecodeStraight(data, size);

@@ -10,13 +10,11 @@
 
 #include "actions/commands/input_playback.h"
 #include "actions/native/key_names.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 }  // namespace
 

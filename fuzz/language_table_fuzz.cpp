@@ -20,18 +20,16 @@
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log_test_api.h"
 #include "app/util/json_file.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
-void Quiet(const wchar_t*) {}
+using fuzz_support::Quiet;
 
 std::string GermanLocale() {
     return "de-DE";

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "lumo/platform/fonts.h"
 #include "settings/framework/lua_completions.h"
 #include "settings/framework/lua_highlight.h"
@@ -14,10 +15,7 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 
 #include "actions/runtime/lua_runtime.h"
 #include "app/util/json_file.h"
+#include "fuzz/fuzz_support.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "lua/lualib.h"
@@ -24,10 +25,7 @@ namespace {
 
 using nlohmann::json;
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
 struct LuaStateCloser {
     void operator()(lua_State* state) const { lua_close(state); }

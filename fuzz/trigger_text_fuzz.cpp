@@ -13,15 +13,13 @@
 #include "actions/schedule/scheduled_task.h"
 #include "actions/schedule/trigger_text.h"
 #include "app/util/debug_log_test_api.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using fuzz_support::Check;
 
-void Quiet(const wchar_t*) {}
+using fuzz_support::Quiet;
 
 // A fixed zone without daylight saving, so the run does not depend on the machine.
 class UtcZone : public quorv::LocalTimeZone {
