@@ -31,25 +31,19 @@ cat >"$data/config.json" <<'JSON'
 }
 JSON
 
-mark() { wc -l <"$log"; }
-since() { tail -n "+$(($1 + 1))" "$log"; }
-has_since() { since "$1" | grep -qF "$2"; }
-exited() { ! kill -0 "$1" 2>/dev/null; }
 listening() { ss -ltnH "sport = :$1" | grep -q LISTEN; }
 # The two ports of the last "network started" line after a mark.
 ports_since() {
-  since "$1" | grep -F "[Devices] network started" | tail -1 |
+  e2e_log_since "$1" | grep -F "[Devices] network started" | tail -1 |
     sed -E 's/.*sessions on port ([0-9]+), wallpaper on port ([0-9]+).*/\1 \2/'
 }
 device_id() { sed -nE 's/.*"device_id": *"([^"]*)".*/\1/p' "$identity" | head -1; }
 
 start_program() {
-  local from=$(mark)
-  e2e_start quorv.exe
-  program=$E2E_LAST_PID
-  e2e_wait_for 60 has_since "$from" "message loop running" || e2e_fail "quorv did not reach its message loop"
-  e2e_wait_for 30 has_since "$from" "[Devices] network started" ||
-    e2e_fail "device sharing did not start its network: $(since "$from" | grep -F "[Devices]" | tail -3)"
+  e2e_start_quorv
+  local from=$E2E_QUORV_FROM
+  e2e_wait_for 30 e2e_log_has_since "$from" "[Devices] network started" ||
+    e2e_fail "device sharing did not start its network: $(e2e_log_since "$from" | grep -F "[Devices]" | tail -3)"
   read -r session_port http_port < <(ports_since "$from")
   [[ -n $session_port && -n $http_port ]] || e2e_fail "no listener ports in the log"
   e2e_wait_for 10 listening "$session_port" || e2e_fail "nothing listens on the session port $session_port"
@@ -57,17 +51,12 @@ start_program() {
 }
 
 stop_program() {
-  local from=$(mark)
-  "$WINE" taskkill /im quorv.exe >/dev/null 2>&1
-  e2e_wait_for 30 exited "$program" || e2e_fail "quorv did not end after WM_CLOSE"
-  wait "$program"
-  local rc=$?
-  ! grep -m1 "^wine: Unhandled" "$log" >&2 || e2e_fail "quorv crashed"
-  [[ $rc == 0 ]] || e2e_fail "quorv ended with exit code $rc"
+  local from=$(e2e_log_mark)
+  e2e_stop_quorv
   # The service stops inside the teardown step for it, before the UI dispatch window goes.
   local lines
   # (Wine writes each debug line twice: OutputDebugStringA and dispatch_exception.)
-  lines=$(since "$from" | grep -F "OutputDebugString" |
+  lines=$(e2e_log_since "$from" | grep -F "OutputDebugString" |
     grep -oE "teardown: device sharing|\[Devices\] service stopped|teardown: UI dispatch window" |
     sed 's/\[Devices\] //' | tr '\n' '|')
   [[ $lines == "teardown: device sharing|service stopped|teardown: UI dispatch window|" ]] ||
@@ -92,18 +81,18 @@ E2E_PIDS+=("$!")
 notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }
 e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
 xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
-from=$(mark)
+from=$(e2e_log_mark)
 press ctrl+alt+k
-e2e_wait_for 20 has_since "$from" "[Devices] network stopped" || e2e_fail "turning the switch off did not stop the network"
+e2e_wait_for 20 e2e_log_has_since "$from" "[Devices] network stopped" || e2e_fail "turning the switch off did not stop the network"
 read -r old_session old_http <<<"$first_ports"
 both_closed() { ! listening "$old_session" && ! listening "$old_http"; }
 e2e_wait_for 10 both_closed ||
   e2e_fail "the listeners stayed open after the switch went off"
 
 # 3. The switch on again: new listeners.
-from=$(mark)
+from=$(e2e_log_mark)
 press ctrl+alt+l
-e2e_wait_for 20 has_since "$from" "[Devices] network started" || e2e_fail "turning the switch on did not start the network"
+e2e_wait_for 20 e2e_log_has_since "$from" "[Devices] network started" || e2e_fail "turning the switch on did not start the network"
 read -r session_port http_port < <(ports_since "$from")
 e2e_wait_for 10 listening "$session_port" || e2e_fail "nothing listens on the new session port $session_port"
 e2e_wait_for 10 listening "$http_port" || e2e_fail "nothing listens on the new wallpaper port $http_port"

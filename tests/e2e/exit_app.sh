@@ -14,7 +14,6 @@ log=$E2E_DIR/wine.log
 data=$E2E_DIR/quorv-data
 
 has_log() { grep -qF "$1" "$log"; }
-exited() { ! kill -0 "$1" 2>/dev/null; }
 
 # The missing sections come from the defaults; the first-run guide is skipped.
 cat >"$data/config.json" <<'JSON'
@@ -31,7 +30,7 @@ JSON
 e2e_start quorv.exe
 pid=$E2E_LAST_PID
 e2e_wait_for 60 has_log "message loop running" || e2e_fail "the program did not reach its message loop"
-e2e_wait_for 60 exited "$pid" || e2e_fail "the program did not end after the scheduled quorv.app.exit()"
+e2e_wait_for 60 e2e_exited "$pid" || e2e_fail "the program did not end after the scheduled quorv.app.exit()"
 wait "$pid"
 rc=$?
 has_log "exitApp: closing the main window" || e2e_fail "the program ended without the exitApp command"

@@ -34,27 +34,16 @@ write_config() {
 JSON
 }
 
-mark() { wc -l <"$log"; }
-since() { tail -n "+$(($1 + 1))" "$log"; }
-has_since() { since "$1" | grep -qF "$2"; }
-exited() { ! kill -0 "$1" 2>/dev/null; }
 probe_lines() { tr -d '\r' <"$probe_log" 2>/dev/null; }
 probe_has() { probe_lines | grep -q "$1"; }
 clipboard_is() { [[ $(e2e_clipboard) == "$1" ]]; }
 
 start_program() {
-  local from=$(mark)
-  e2e_start quorv.exe
-  program=$E2E_LAST_PID
-  e2e_wait_for 60 has_since "$from" "message loop running" || e2e_fail "quorv did not reach its message loop"
+  e2e_start_quorv
+  local from=$E2E_QUORV_FROM
 }
 
-stop_program() {
-  "$WINE" taskkill /im quorv.exe >/dev/null 2>&1
-  e2e_wait_for 30 exited "$program" || e2e_fail "quorv did not end after WM_CLOSE"
-  wait "$program"
-  ! grep -m1 "^wine: Unhandled" "$log" >&2 || e2e_fail "quorv crashed"
-}
+stop_program() { e2e_stop_quorv; }
 
 # Drags with the right button from (x0,y0) by dx in steps of 20 px; waits for each move at the hub.
 drag() {
@@ -121,11 +110,11 @@ probe_has WM_RBUTTON && e2e_fail "the window below the stroke received a right b
 # 3. A stroke to the left matches no shape: nothing runs and the overlay hides.
 e2e_set_clipboard before
 e2e_wait_for 10 clipboard_is before || e2e_fail "cannot reset the X clipboard"
-from=$(mark)
+from=$(e2e_log_mark)
 x0=$((x0 + 300)); y0=$((y0 + 60))  # away from the first stroke's logged points
 drag -200
 xdotool mouseup 3
-e2e_wait_for 20 has_since "$from" "[GestureFrame] the stroke matches no shape" || e2e_fail "the left stroke was not finished"
+e2e_wait_for 20 e2e_log_has_since "$from" "[GestureFrame] the stroke matches no shape" || e2e_fail "the left stroke was not finished"
 clipboard_is before || e2e_fail "a stroke without a shape changed the clipboard"
 shot=$E2E_DIR/after-left.png
 e2e_screenshot "$shot"
@@ -136,11 +125,11 @@ stop_program
 write_config true
 start_program
 xdotool windowfocus "$(e2e_desktop_window)" || true
-from=$(mark)
+from=$(e2e_log_mark)
 y0=$((y0 + 60))
 drag -200
 xdotool mouseup 3
-e2e_wait_for 20 has_since "$from" "[GestureFrame] new shape path: 100,0 " || e2e_fail "add mode did not log the stroke's path"
-since "$from" | grep -F "new shape path" >&2
+e2e_wait_for 20 e2e_log_has_since "$from" "[GestureFrame] new shape path: 100,0 " || e2e_fail "add mode did not log the stroke's path"
+e2e_log_since "$from" | grep -F "new shape path" >&2
 stop_program
 e2e_log "gesture overlay: passed"

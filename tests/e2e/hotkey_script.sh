@@ -34,12 +34,8 @@ cat >"$config" <<JSON
 JSON
 
 # Log lines are counted from a mark, so each step only sees what it caused.
-mark() { wc -l <"$log"; }
-since() { tail -n "+$(($1 + 1))" "$log"; }
-has_since() { since "$1" | grep -qF "$2"; }
 clipboard_is() { [[ $(e2e_clipboard) == "$1" ]]; }
 config_paused_is() { grep -qE "\"paused\": $1\b" "$config"; }
-exited() { ! kill -0 "$1" 2>/dev/null; }
 # Real X key presses reach the desktop window that has the X focus.
 press() { xdotool key "$1"; }
 
@@ -48,32 +44,19 @@ key_k_line="vk=0x4B"  # a hook event of the K key
 hook_key_line="[Debug] hook event: key"
 
 start_program() {
-  local from=$(mark)
-  e2e_start quorv.exe
-  program=$E2E_LAST_PID
-  e2e_wait_for 60 has_since "$from" "message loop running" || e2e_fail "quorv did not reach its message loop"
-  ! has_since "$from" "cannot register hotkey" || e2e_fail "a hotkey did not register: $(since "$from" | grep -F "cannot register")"
+  e2e_start_quorv
+  local from=$E2E_QUORV_FROM
+  ! e2e_log_has_since "$from" "cannot register hotkey" || e2e_fail "a hotkey did not register: $(e2e_log_since "$from" | grep -F "cannot register")"
 }
 
-stop_program() {
-  "$WINE" taskkill /im quorv.exe >/dev/null 2>&1
-  if ! e2e_wait_for 30 exited "$program"; then
-    grep -m1 "^wine: Unhandled" "$log" >&2 && e2e_fail "quorv crashed while closing"
-    e2e_fail "quorv did not end after WM_CLOSE (last line: $(grep -F '[Quorv]' "$log" | tail -1))"
-  fi
-  wait "$program"
-  local rc=$?
-  # Wine's debugger ends a crashed program, sometimes with exit code 0.
-  ! grep -m1 "^wine: Unhandled" "$log" >&2 || e2e_fail "quorv crashed"
-  [[ $rc == 0 ]] || e2e_fail "quorv ended with exit code $rc"
-}
+stop_program() { e2e_stop_quorv; }
 
 # Presses Ctrl+Alt+K and waits until the action ran and the clipboard holds the text.
 press_marker_hotkey() {
-  local text=$1 from=$(mark)
+  local text=$1 from=$(e2e_log_mark)
   press ctrl+alt+k
-  if ! e2e_wait_for 15 has_since "$from" "$ran_line"; then
-    since "$from" | grep -F "[Hotkey]" >&2
+  if ! e2e_wait_for 15 e2e_log_has_since "$from" "$ran_line"; then
+    e2e_log_since "$from" | grep -F "[Hotkey]" >&2
     e2e_fail "Ctrl+Alt+K did not run its action"
   fi
   e2e_wait_for 15 clipboard_is "$text" || e2e_fail "the X clipboard holds '$(e2e_clipboard)', not '$text'"
@@ -89,38 +72,38 @@ e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
 xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
 
 # 2. The hotkey runs its script; the hooks see the keys.
-from=$(mark)
+from=$(e2e_log_mark)
 press_marker_hotkey "$marker-1"
-e2e_wait_for 10 has_since "$from" "$key_k_line" || e2e_fail "the keyboard hook reported no K key"
+e2e_wait_for 10 e2e_log_has_since "$from" "$key_k_line" || e2e_fail "the keyboard hook reported no K key"
 
 # 3. Pause with its hotkey: the state is saved, hotkeys still run, the hooks stay silent.
-from=$(mark)
+from=$(e2e_log_mark)
 press ctrl+alt+m
-e2e_wait_for 15 has_since "$from" "[MainFrame] paused" ||
-  e2e_fail "Ctrl+Alt+M did not pause: $(since "$from" | grep -F "[Quorv]" | tail -3)"
+e2e_wait_for 15 e2e_log_has_since "$from" "[MainFrame] paused" ||
+  e2e_fail "Ctrl+Alt+M did not pause: $(e2e_log_since "$from" | grep -F "[Quorv]" | tail -3)"
 e2e_wait_for 10 config_paused_is true || e2e_fail "the pause was not saved in config.json"
-paused_at=$(mark)
+paused_at=$(e2e_log_mark)
 press_marker_hotkey "$marker-1"
-since "$paused_at" | grep -F "$hook_key_line" | grep -qF "$key_k_line" &&
+e2e_log_since "$paused_at" | grep -F "$hook_key_line" | grep -qF "$key_k_line" &&
   e2e_fail "the keyboard hook reported keys while paused"
 
 # 4. Restart: the pause still holds, hotkeys run the edited script, the hooks report nothing.
 stop_program
 config_paused_is true || e2e_fail "config.json does not keep the pause"
 sed -i "s/$marker-1/$marker-2/" "$config"
-restarted=$(mark)
+restarted=$(e2e_log_mark)
 start_program
-has_since "$restarted" "[MainFrame] starting paused" || e2e_fail "the restarted program did not start paused"
+e2e_log_has_since "$restarted" "[MainFrame] starting paused" || e2e_fail "the restarted program did not start paused"
 press_marker_hotkey "$marker-2"
-has_since "$restarted" "$hook_key_line" && e2e_fail "the keyboard hook reported keys after a paused start"
+e2e_log_has_since "$restarted" "$hook_key_line" && e2e_fail "the keyboard hook reported keys after a paused start"
 
 # 5. Resume with the same hotkey: saved, and the hooks report keys again.
-from=$(mark)
+from=$(e2e_log_mark)
 press ctrl+alt+m
-e2e_wait_for 15 has_since "$from" "[MainFrame] resumed" || e2e_fail "Ctrl+Alt+M did not resume"
+e2e_wait_for 15 e2e_log_has_since "$from" "[MainFrame] resumed" || e2e_fail "Ctrl+Alt+M did not resume"
 e2e_wait_for 10 config_paused_is false || e2e_fail "the resume was not saved in config.json"
-from=$(mark)
+from=$(e2e_log_mark)
 press_marker_hotkey "$marker-2"
-e2e_wait_for 10 has_since "$from" "$key_k_line" || e2e_fail "the keyboard hook stayed silent after the resume"
+e2e_wait_for 10 e2e_log_has_since "$from" "$key_k_line" || e2e_fail "the keyboard hook stayed silent after the resume"
 stop_program
 e2e_log "hotkey script: passed"

@@ -27,27 +27,14 @@ cat >"$config" <<JSON
 }
 JSON
 
-mark() { wc -l <"$log"; }
-since() { tail -n "+$(($1 + 1))" "$log"; }
-has_since() { since "$1" | grep -qF "$2"; }
-exited() { ! kill -0 "$1" 2>/dev/null; }
 probe() { (cd "$E2E_DIR" && "$WINE" window-probe.exe "$1" 2>/dev/null | tr -d '\r'); }
 
 start_program() {
-  local from=$(mark)
-  e2e_start quorv.exe
-  program=$E2E_LAST_PID
-  e2e_wait_for 60 has_since "$from" "message loop running" || e2e_fail "quorv did not reach its message loop"
+  e2e_start_quorv
+  local from=$E2E_QUORV_FROM
 }
 
-stop_program() {
-  "$WINE" taskkill /im quorv.exe >/dev/null 2>&1
-  e2e_wait_for 30 exited "$program" || e2e_fail "quorv did not end after WM_CLOSE"
-  wait "$program"
-  local rc=$?
-  ! grep -m1 "^wine: Unhandled" "$log" >&2 || e2e_fail "quorv crashed"
-  [[ $rc == 0 ]] || e2e_fail "quorv ended with exit code $rc"
-}
+stop_program() { e2e_stop_quorv; }
 
 # Today's counts as "A B C mouse_left wheel" (0 for what is missing).
 counts() {
@@ -65,13 +52,13 @@ PY
 
 # Types abc, clicks and turns the wheel over notepad; waits until the hub saw the wheel when asked.
 send_input() {
-  local from=$(mark)
+  local from=$(e2e_log_mark)
   xdotool type --delay 80 abc
   xdotool mousemove "$nx" "$ny" click 1
   xdotool click 4
   if [[ ${1:-} == expect ]]; then
-    e2e_wait_for 15 has_since "$from" "[Debug] hook event: mouse 0x20A" || e2e_fail "the wheel turn did not reach the hub"
-    has_since "$from" "[Debug] hook event: key 0x100 vk=0x43" || e2e_fail "the C key did not reach the hub"
+    e2e_wait_for 15 e2e_log_has_since "$from" "[Debug] hook event: mouse 0x20A" || e2e_fail "the wheel turn did not reach the hub"
+    e2e_log_has_since "$from" "[Debug] hook event: key 0x100 vk=0x43" || e2e_fail "the C key did not reach the hub"
   fi
 }
 
@@ -101,14 +88,14 @@ e2e_log "counts after the first run: A=$a B=$b C=$c mouse_left=$left wheel=$whee
 # 4. Paused, the same input adds nothing.
 start_program
 xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
-from=$(mark)
+from=$(e2e_log_mark)
 xdotool key ctrl+alt+m
-e2e_wait_for 15 has_since "$from" "[MainFrame] paused" || e2e_fail "the pause hotkey did not pause"
+e2e_wait_for 15 e2e_log_has_since "$from" "[MainFrame] paused" || e2e_fail "the pause hotkey did not pause"
 send_input
 # Let the input settle: a move after it must not reach the hub either.
 xdotool mousemove $((nx + 5)) "$ny"
-sleep_until=$(mark)
-e2e_wait_for 3 has_since "$sleep_until" "[Debug] hook event:" && e2e_fail "the hooks reported input while paused"
+sleep_until=$(e2e_log_mark)
+e2e_wait_for 3 e2e_log_has_since "$sleep_until" "[Debug] hook event:" && e2e_fail "the hooks reported input while paused"
 stop_program
 read -r a2 b2 c2 left2 wheel2 < <(counts)
 e2e_log "counts after the paused run: A=$a2 B=$b2 C=$c2 mouse_left=$left2 wheel=$wheel2"

@@ -141,6 +141,39 @@ e2e_start() {
   E2E_PIDS+=("$E2E_LAST_PID")
 }
 
+# The programs' log: everything e2e_start runs writes to $E2E_DIR/wine.log.
+# e2e_log_mark -> lines so far; e2e_log_since N -> the lines after the first N; e2e_log_has_since N TEXT.
+e2e_log_mark() { wc -l <"$E2E_DIR/wine.log"; }
+e2e_log_since() { tail -n "+$(($1 + 1))" "$E2E_DIR/wine.log"; }
+e2e_log_has_since() { e2e_log_since "$1" | grep -qF "$2"; }
+e2e_exited() { ! kill -0 "$1" 2>/dev/null; }
+
+# e2e_start_quorv: starts quorv.exe from $E2E_DIR and waits for its message loop; its pid is in
+# E2E_QUORV_PID and the log line count before the start in E2E_QUORV_FROM.
+e2e_start_quorv() {
+  touch "$E2E_DIR/wine.log"
+  E2E_QUORV_FROM=$(e2e_log_mark)
+  e2e_start quorv.exe "$@"
+  E2E_QUORV_PID=$E2E_LAST_PID
+  e2e_wait_for 60 e2e_log_has_since "$E2E_QUORV_FROM" "message loop running" ||
+    e2e_fail "quorv did not reach its message loop"
+}
+
+# e2e_stop_quorv: closes quorv.exe as the user's Exit does (WM_CLOSE to its main window) and fails when
+# it does not end, crashed (Wine's debugger can end a crashed program with exit code 0) or ended with
+# an exit code other than 0.
+e2e_stop_quorv() {
+  "$WINE" taskkill /im quorv.exe >/dev/null 2>&1
+  if ! e2e_wait_for 30 e2e_exited "$E2E_QUORV_PID"; then
+    grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 && e2e_fail "quorv crashed while closing"
+    e2e_fail "quorv did not end after WM_CLOSE (last line: $(grep -F '[Quorv]' "$E2E_DIR/wine.log" | tail -1))"
+  fi
+  wait "$E2E_QUORV_PID"
+  local rc=$?
+  ! grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 || e2e_fail "quorv crashed"
+  [[ $rc == 0 ]] || e2e_fail "quorv ended with exit code $rc"
+}
+
 e2e_screenshot() { import -display "$DISPLAY" -window root "$1" 2>/dev/null; }
 e2e_clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 # e2e_set_clipboard TEXT: xclip stays behind to serve the selection; it must not hold the test's

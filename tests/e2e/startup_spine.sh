@@ -18,7 +18,6 @@ had_profile_folder=0
 [[ -n $profile_unix && -e $profile_unix/.quorv ]] && had_profile_folder=1
 
 has_log() { grep -qF "$1" "$log"; }
-exited() { ! kill -0 "$1" 2>/dev/null; }
 close_program() { "$WINE" taskkill /im quorv.exe >/dev/null 2>&1; }
 
 # 1. First start: resident, loop running.
@@ -30,7 +29,7 @@ grep -o 'message loop running [0-9-]* ms after the process started' "$log" | hea
 if ((had_profile_folder == 0)) && [[ -e $profile_unix/.quorv ]]; then
   e2e_fail "a data folder was created under the profile"
 fi
-exited "$first" && e2e_fail "the first copy did not stay resident"
+e2e_exited "$first" && e2e_fail "the first copy did not stay resident"
 # A first start writes the complete configuration and the language list into the data folder.
 data=$E2E_DIR/quorv-data
 e2e_wait_for 20 test -s "$data/config.json" || e2e_fail "no config.json in the data folder"
@@ -49,7 +48,7 @@ grep -qF "starting" "$E2E_DIR/second.log" && e2e_fail "the second copy went on s
 
 # 3. WM_CLOSE to the main window: teardown, stop order, exit code 0.
 close_program
-e2e_wait_for 30 exited "$first" || e2e_fail "the program did not end after WM_CLOSE"
+e2e_wait_for 30 e2e_exited "$first" || e2e_fail "the program did not end after WM_CLOSE"
 wait "$first"
 first_rc=$?
 [[ $first_rc == 0 ]] || e2e_fail "the program ended with exit code $first_rc"
