@@ -1,19 +1,8 @@
 #include "overlays/shared/hex_color.h"
 
+#include "app/util/hex_digit.h"
+
 namespace quorv {
-namespace {
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 lumo::Color ParseHexColor(const std::string& text, const lumo::Color& fallback) {
     if (text.empty() || text[0] != '#' || (text.size() != 4 && text.size() != 7)) {
@@ -21,7 +10,7 @@ lumo::Color ParseHexColor(const std::string& text, const lumo::Color& fallback) 
     }
     int rgb = 0;
     for (std::size_t i = 1; i < text.size(); ++i) {
-        const int digit = HexDigit(text[i]);
+        const int digit = HexDigitValue(text[i]);
         if (digit < 0) {
             return fallback;
         }
