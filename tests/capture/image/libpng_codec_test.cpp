@@ -10,7 +10,7 @@
 namespace quorv {
 namespace {
 
-struct PngSpec {
+struct PngLayout {
     std::uint32_t width;
     std::uint32_t height;
     int colourType;
@@ -24,12 +24,12 @@ void AppendToVector(png_structp png, png_bytep data, std::size_t length) {
 }
 
 // Writes rows of raw sample bytes in the file's own layout; no C++ object lives in this frame.
-bool WriteRaw(png_structp png, png_infop info, const PngSpec* spec, std::vector<std::uint8_t>* out, png_bytepp rows,
+bool WriteRaw(png_structp png, png_infop info, const PngLayout* layout, std::vector<std::uint8_t>* out, png_bytepp rows,
               const png_color* palette, int paletteSize, const png_byte* alphaOfPalette) {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_write_fn(png, out, AppendToVector, nullptr);
-    png_set_IHDR(png, info, spec->width, spec->height, spec->bitDepth, spec->colourType, spec->interlace,
+    png_set_IHDR(png, info, layout->width, layout->height, layout->bitDepth, layout->colourType, layout->interlace,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (palette != nullptr)
         png_set_PLTE(png, info, palette, paletteSize);
@@ -42,17 +42,17 @@ bool WriteRaw(png_structp png, png_infop info, const PngSpec* spec, std::vector<
 }
 
 // A PNG with the given header whose raw rows are `raw` (rowBytes each).
-std::vector<std::uint8_t> MakePng(const PngSpec& spec, std::vector<std::uint8_t> raw, std::size_t rowBytes,
+std::vector<std::uint8_t> MakePng(const PngLayout& layout, std::vector<std::uint8_t> raw, std::size_t rowBytes,
                                   const std::vector<png_color>& palette = {},
                                   const std::vector<png_byte>& alphaOfPalette = {}) {
     std::vector<png_bytep> rows;
-    for (std::uint32_t y = 0; y < spec.height; ++y)
+    for (std::uint32_t y = 0; y < layout.height; ++y)
         rows.push_back(raw.data() + y * rowBytes);
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     const bool ok =
-        WriteRaw(png, info, &spec, &out, rows.data(), palette.empty() ? nullptr : palette.data(),
+        WriteRaw(png, info, &layout, &out, rows.data(), palette.empty() ? nullptr : palette.data(),
                  static_cast<int>(palette.size()), alphaOfPalette.empty() ? nullptr : alphaOfPalette.data());
     png_destroy_write_struct(&png, &info);
     return ok ? out : std::vector<std::uint8_t>{};

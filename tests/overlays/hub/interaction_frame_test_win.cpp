@@ -34,8 +34,8 @@ public:
 
 protected:
     const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec spec{L"Quorv_TestGestureFrame"};
-        return spec;
+        static const WindowClassSpec windowClass{L"Quorv_TestGestureFrame"};
+        return windowClass;
     }
 };
 
@@ -45,8 +45,8 @@ public:
 
 protected:
     const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec spec{L"Quorv_TestCropLock"};
-        return spec;
+        static const WindowClassSpec windowClass{L"Quorv_TestCropLock"};
+        return windowClass;
     }
 };
 

@@ -32,8 +32,8 @@ public:
 
 protected:
     const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec spec{L"Quorv_TestPopupOwner"};
-        return spec;
+        static const WindowClassSpec windowClass{L"Quorv_TestPopupOwner"};
+        return windowClass;
     }
     WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
 };

@@ -1,11 +1,13 @@
-// The toolkit's lenient UTF-8 stepping, as the settings window's text positions use it.
+// The toolkit's lenient UTF-8 stepping, as text positions (the settings window's among them) use it.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "lumo/platform/fonts.h"
+#include "lumo/core/utf8.h"
 
 namespace {
 
