@@ -153,8 +153,8 @@ void AnnotationDocument::Paint(lumo::Canvas& canvas) const {
     const float width = static_cast<float>(width_);
     const float height = static_cast<float>(height_);
     canvas.drawRetained(
-        layer_, revision_, [&canvas, image, width, height] { canvas.drawImage(*image, 0.0f, 0.0f, width, height, nullptr, 1.0f); },
-        false);
+        layer_, revision_,
+        [&canvas, image, width, height] { canvas.drawImage(*image, 0.0f, 0.0f, width, height, nullptr, 1.0f); }, false);
     if (active_)
         PaintAnnotationShape(canvas, *active_, mosaicLayer_.get());
 }

@@ -41,8 +41,10 @@ void PaintArrow(lumo::Canvas& canvas, const AnnotationShape& shape, lumo::Point 
     const float length = 2.0f * shape.strokeWidth + 10.0f;
     lumo::Path head;
     head.moveTo(last.x, last.y);
-    head.lineTo(last.x - length * std::cos(angle - kArrowHalfAngle), last.y - length * std::sin(angle - kArrowHalfAngle));
-    head.lineTo(last.x - length * std::cos(angle + kArrowHalfAngle), last.y - length * std::sin(angle + kArrowHalfAngle));
+    head.lineTo(last.x - length * std::cos(angle - kArrowHalfAngle),
+                last.y - length * std::sin(angle - kArrowHalfAngle));
+    head.lineTo(last.x - length * std::cos(angle + kArrowHalfAngle),
+                last.y - length * std::sin(angle + kArrowHalfAngle));
     head.close();
     canvas.drawPath(head, FillPaint(shape));
 }
@@ -118,8 +120,8 @@ void PaintAnnotationShape(lumo::Canvas& canvas, const AnnotationShape& shape, co
             break;
         case ImageTool::Text: {
             const lumo::Font font(kAnnotationTextFont, AnnotationTextSize(shape.strokeWidth));
-            canvas.drawParagraph(shape.text, first.x, first.y, font, FillPaint(shape), kTextBoxLimit, kTextBoxLimit,
-                                 0, 0, 0, kTextLineHeight);
+            canvas.drawParagraph(shape.text, first.x, first.y, font, FillPaint(shape), kTextBoxLimit, kTextBoxLimit, 0,
+                                 0, 0, kTextLineHeight);
             break;
         }
         case ImageTool::MosaicPixel:

@@ -103,9 +103,9 @@ void NativeImageSurface::onEvent(lumo::Event& event) {
                 break;
             case lumo::kEventKeyDown: {
                 auto& key = static_cast<lumo::KeyEvent&>(event);
-                bool* held = key.keyCode == lumo::kKeyEnter ? &enterHeld_
+                bool* held = key.keyCode == lumo::kKeyEnter   ? &enterHeld_
                              : key.keyCode == lumo::kKeySpace ? &spaceHeld_
-                                                               : nullptr;
+                                                              : nullptr;
                 if (held != nullptr) {
                     const bool repeat = *held;
                     *held = true;
@@ -306,7 +306,8 @@ void NativeImageSurface::HandleWheel(lumo::WheelEvent& event) {
     zoom_ = newZoom;
     const float s = ImageScale();
     pan_.x = p.x - (p.x - o.x) * ratio - (width - static_cast<float>(document_.Width()) * s) / 2.0f;
-    pan_.y = p.y - (p.y - o.y) * ratio - (height + kEditorTitleStrip - static_cast<float>(document_.Height()) * s) / 2.0f;
+    pan_.y =
+        p.y - (p.y - o.y) * ratio - (height + kEditorTitleStrip - static_cast<float>(document_.Height()) * s) / 2.0f;
     if (panning_) {
         dragStart_ = p;
         panAtDragStart_ = pan_;

@@ -189,7 +189,8 @@ lumo::Point NativeImageSurface::WidgetToImage(lumo::Point widgetPoint) const {
     const lumo::Point origin = ImageOrigin();
     const float maxX = static_cast<float>(document_.Width() - 1);
     const float maxY = static_cast<float>(document_.Height() - 1);
-    return {std::clamp((widgetPoint.x - origin.x) / s, 0.0f, maxX), std::clamp((widgetPoint.y - origin.y) / s, 0.0f, maxY)};
+    return {std::clamp((widgetPoint.x - origin.x) / s, 0.0f, maxX),
+            std::clamp((widgetPoint.y - origin.y) / s, 0.0f, maxY)};
 }
 
 lumo::Rect NativeImageSurface::ImageRectToWidget(const lumo::Rect& r) const {

@@ -51,11 +51,9 @@ TEST(AnnotationDocumentTest, RectangleEndPointFollowsThePointerAndShiftMakesASqu
     doc.UpdateShape({30, 30}, false);
     doc.UpdateShape({10, 80}, false);  // replaces the end point
     ASSERT_EQ(doc.ActiveShape()->points.size(), 2u);
-    EXPECT_EQ(RectFromPoints(doc.ActiveShape()->points[0], doc.ActiveShape()->points[1]),
-              (lumo::Rect{10, 50, 50, 80}));
+    EXPECT_EQ(RectFromPoints(doc.ActiveShape()->points[0], doc.ActiveShape()->points[1]), (lumo::Rect{10, 50, 50, 80}));
     doc.UpdateShape({10, 80}, true);
-    EXPECT_EQ(RectFromPoints(doc.ActiveShape()->points[0], doc.ActiveShape()->points[1]),
-              (lumo::Rect{10, 50, 50, 90}));
+    EXPECT_EQ(RectFromPoints(doc.ActiveShape()->points[0], doc.ActiveShape()->points[1]), (lumo::Rect{10, 50, 50, 90}));
 
     // Arrows and lines are not constrained; paths append.
     doc.BeginShape(Shape(ImageTool::Arrow, 4, {{50, 50}}));
