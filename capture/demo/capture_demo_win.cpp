@@ -9,15 +9,16 @@
 
 #include <shellapi.h>
 
-#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 
-#include <spdlog/sinks/basic_file_sink.h>
+#include <fmt/format.h>
 
+#include "app/util/text_conversion.h"
 #include "capture/surface/native_image_surface.h"
 #include "lumo/core/application.h"
-#include "lumo/core/logging.h"
 #include "lumo/platform/win32_window.h"
 
 namespace {
@@ -30,14 +31,6 @@ struct DemoOptions {
     std::string logFile;
 };
 
-std::string Narrow(const wchar_t* text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-    if (n > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    return out;
-}
-
 bool ParseArguments(DemoOptions& options) {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
@@ -45,14 +38,14 @@ bool ParseArguments(DemoOptions& options) {
         return true;
     bool ok = true;
     for (int i = 1; i < argc && ok; ++i) {
-        const std::string arg = Narrow(argv[i]);
+        const std::string arg = quorv::WideToUtf8(argv[i]);
         const bool hasValue = i + 1 < argc;
         if (arg == "--mode" && hasValue) {
-            const std::string mode = Narrow(argv[++i]);
+            const std::string mode = quorv::WideToUtf8(argv[++i]);
             ok = mode == "editor" || mode == "overlay";
             options.overlay = mode == "overlay";
         } else if (arg == "--log" && hasValue) {
-            options.logFile = Narrow(argv[++i]);
+            options.logFile = quorv::WideToUtf8(argv[++i]);
         } else {
             ok = false;
         }
@@ -83,21 +76,20 @@ quorv::PixelImage MakePicture() {
     return image;
 }
 
-void AddLogFile(const std::string& path) {
-    std::shared_ptr<spdlog::sinks::sink> sink;
-    try {
-        sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, false);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "cannot open the log file %s: %s\n", path.c_str(), e.what());
-        return;
+// The demo's own log: one line per event, appended to the file given with --log (nothing without one).
+class DemoLog {
+public:
+    void Open(const std::string& path) { file_.open(quorv::Utf8ToWide(path), std::ios::app); }
+    void Line(const std::string& text) {
+        std::lock_guard lock(mutex_);
+        if (file_.is_open())
+            file_ << "[CaptureDemo] " << text << std::endl;
     }
-    sink->set_pattern("[%Y-%m-%d %H:%M:%S.%e][%l][%n][%t] %v");
-    for (const char* category : {"", "window", "render", "demo"}) {
-        spdlog::logger* logger = lumo::getLogger(category);
-        logger->sinks().push_back(sink);
-        logger->flush_on(spdlog::level::trace);
-    }
-}
+
+private:
+    std::mutex mutex_;
+    std::ofstream file_;
+};
 
 }  // namespace
 
@@ -108,8 +100,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                     MB_OK | MB_ICONERROR);
         return 2;
     }
+    auto log = std::make_shared<DemoLog>();
     if (!options.logFile.empty())
-        AddLogFile(options.logFile);
+        log->Open(options.logFile);
 
     lumo::installPlatformApplication();
     lumo::Application& app = lumo::Application::instance();
@@ -132,17 +125,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::shared_ptr<quorv::NativeImageSurface> surface;
     try {
         surface = std::make_shared<quorv::NativeImageSurface>(
-            MakePicture(), !options.overlay, std::move(model), [hwnd](quorv::NativeImageResult result) {
-                lumo::getLogger("demo")->info("[CaptureDemo] result kind={} rect={},{},{},{} window={} flag={} png={}",
-                                              static_cast<int>(result.kind), result.left, result.top, result.right,
-                                              result.bottom, result.window, result.flag, result.png.size());
+            MakePicture(), !options.overlay, std::move(model), [hwnd, log](quorv::NativeImageResult result) {
+                log->Line(fmt::format("result kind={} rect={},{},{},{} window={} flag={} png={}",
+                                      static_cast<int>(result.kind), result.left, result.top, result.right,
+                                      result.bottom, result.window, result.flag, result.png.size()));
                 if (result.kind == quorv::ImageResultKind::Cancel)
                     PostMessageW(hwnd, WM_CLOSE, 0, 0);
                 else if (result.kind == quorv::ImageResultKind::Minimize)
                     PostMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
             });
     } catch (const std::exception& e) {
-        lumo::getLogger("demo")->error("[CaptureDemo] cannot create the surface: {}", e.what());
+        log->Line(fmt::format("cannot create the surface: {}", e.what()));
         return 1;
     }
     window->setRootWidget(surface);
@@ -153,17 +146,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     window->postToRenderThread([surface] { surface->requestFocus(); });
     auto announced = std::make_shared<bool>(false);
-    window->onFrameStatistics = [announced](const lumo::FrameTiming&) {
+    window->onFrameStatistics = [announced, log](const lumo::FrameTiming&) {
         if (!*announced) {
             *announced = true;
-            lumo::getLogger("demo")->info("[CaptureDemo] first frame");
+            log->Line("first frame");
         }
     };
     const lumo::Point origin = window->logicalToScreen({0, 0});
-    lumo::getLogger("demo")->info("[CaptureDemo] client origin={},{} size={}x{} mode={}", static_cast<int>(origin.x),
-                                  static_cast<int>(origin.y), window->clientWidth, window->clientHeight,
-                                  options.overlay ? "overlay" : "editor");
+    log->Line(fmt::format("client origin={},{} size={}x{} mode={}", static_cast<int>(origin.x),
+                          static_cast<int>(origin.y), window->clientWidth, window->clientHeight,
+                          options.overlay ? "overlay" : "editor"));
     window->run();
-    lumo::getLogger("demo")->info("[CaptureDemo] exit");
+    log->Line("exit");
     return 0;
 }

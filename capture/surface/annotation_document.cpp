@@ -106,22 +106,20 @@ void AnnotationDocument::CommitShape() {
 }
 
 void AnnotationDocument::Undo() {
-    CancelShape();
-    if (undo_.empty())
-        return;
-    redo_.push_back(Snapshot());
-    PixelImage snapshot = std::move(undo_.back());
-    undo_.pop_back();
-    Restore(std::move(snapshot));
+    StepHistory(undo_, redo_);
 }
 
 void AnnotationDocument::Redo() {
+    StepHistory(redo_, undo_);
+}
+
+void AnnotationDocument::StepHistory(std::deque<PixelImage>& from, std::deque<PixelImage>& to) {
     CancelShape();
-    if (redo_.empty())
+    if (from.empty())
         return;
-    undo_.push_back(Snapshot());
-    PixelImage snapshot = std::move(redo_.back());
-    redo_.pop_back();
+    to.push_back(Snapshot());
+    PixelImage snapshot = std::move(from.back());
+    from.pop_back();
     Restore(std::move(snapshot));
 }
 

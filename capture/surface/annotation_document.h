@@ -79,6 +79,9 @@ public:
     const std::shared_ptr<lumo::Image>& MosaicLayer() const { return mosaicLayer_; }
 
 private:
+    // Undo (from the undo stack to the redo stack) and redo (the other way): drops the shape under way,
+    // keeps the current pixels on `to` and shows the newest snapshot of `from`.
+    void StepHistory(std::deque<PixelImage>& from, std::deque<PixelImage>& to);
     PixelImage Snapshot() const;
     void Restore(PixelImage snapshot);
 
