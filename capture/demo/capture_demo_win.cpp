@@ -9,6 +9,7 @@
 
 #include <shellapi.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -79,7 +80,7 @@ quorv::PixelImage MakePicture() {
 // The demo's own log: one line per event, appended to the file given with --log (nothing without one).
 class DemoLog {
 public:
-    void Open(const std::string& path) { file_.open(quorv::Utf8ToWide(path), std::ios::app); }
+    void Open(const std::string& path) { file_.open(std::filesystem::path(quorv::Utf8ToWide(path)), std::ios::app); }
     void Line(const std::string& text) {
         std::lock_guard lock(mutex_);
         if (file_.is_open())
