@@ -381,6 +381,7 @@ void NativeImageSurface::SelectTool(ImageTool tool) {
 
 void NativeImageSurface::OpenTextInput() {
     textInput_ = lumo::TextField::create("");
+    textInputPlacement_ = {};
     textInput_->setText("");
     textInput_->setFontFamily(kAnnotationTextFont);
     textInput_->setFontSize(std::max(AnnotationTextSize(strokeWidth_) * ImageScale(), 1.0f));
@@ -396,8 +397,10 @@ void NativeImageSurface::PlaceTextInput() {
         return;
     const lumo::Rect anchor = ImageRectToWidget({textAnchor_.x, textAnchor_.y, textAnchor_.x, textAnchor_.y});
     const float boxWidth = std::clamp(width - anchor.left, 80.0f, 360.0f);
-    if (textInput_->left == anchor.left && textInput_->top == anchor.top && textInput_->width == boxWidth)
+    const lumo::Rect placement{anchor.left, anchor.top, anchor.left + boxWidth, anchor.top + 100.0f};
+    if (placement == textInputPlacement_)
         return;
+    textInputPlacement_ = placement;
     textInput_->setLeft(anchor.left);
     textInput_->setTop(anchor.top);
     textInput_->setSize(boxWidth, 100.0f);

@@ -196,6 +196,7 @@ private:
     std::shared_ptr<lumo::Widget> titleBar_;
     std::shared_ptr<lumo::TextField> textInput_;
     lumo::Point textAnchor_;
+    lumo::Rect textInputPlacement_;  // where the box was last placed, in widget units
 };
 
 // The image an editor opens: a PNG data URL or a URL of the program's local resources (the resource

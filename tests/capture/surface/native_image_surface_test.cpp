@@ -207,6 +207,10 @@ TEST_F(SurfaceTest, EscWithAnOpenTextBoxCommitsItAndOnlyThenCancels) {
     EXPECT_EQ(surface->TextInput()->fontFamily, kAnnotationTextFont);
     EXPECT_EQ(surface->TextInput()->fontSize, 28.0f);
     EXPECT_TRUE(surface->TextInput()->hasFocus());
+    window.renderFrame(nullptr);
+    EXPECT_EQ(surface->TextInput()->left, 40.0f) << "the box stands at its anchor";
+    EXPECT_EQ(surface->TextInput()->top, 30.0f);
+    EXPECT_EQ(surface->TextInput()->width, 160.0f) << "the rest of the surface's width";
     EXPECT_FALSE(surface->Drawing());
     EXPECT_TRUE(surface->Document().HasActiveShape());
     surface->TextInput()->setText("Ab");
@@ -481,6 +485,41 @@ TEST_F(SurfaceTest, NotificationsAndHostSwitches) {
     surface->SetMaximized(true);
     EXPECT_TRUE(surface->Maximized());
     EXPECT_TRUE(Finished().empty());
+}
+
+TEST_F(SurfaceTest, TheEditorPaintsTheImageAtItsOriginAndScale) {
+    Make(true);
+    std::unique_ptr<lumo::Surface> target = lumo::Surface::createOffscreen(400, 300);
+    ASSERT_NE(target, nullptr);
+    const auto render = [&] {
+        window.requestRepaint({});
+        EXPECT_TRUE(target->beginFrame());
+        window.renderFrame(target->canvas());
+        EXPECT_TRUE(target->present());
+        return target->snapshot();
+    };
+    const PixelImage image = test::PatternImage(kImageWidth, kImageHeight);
+    lumo::SurfaceSnapshot shot = render();
+    ASSERT_EQ(shot.width, 400);
+    const auto at = [&](int x, int y) { return shot.pixels[std::size_t(y) * 400 + std::size_t(x)]; };
+    // Origin (100, 95): image pixel (x, y) lands on (100 + x, 95 + y).
+    for (const lumo::Point p : {lumo::Point{0, 0}, lumo::Point{57, 33}, lumo::Point{199, 149}})
+        EXPECT_EQ(at(100 + int(p.x), 95 + int(p.y)), image.At(int(p.x), int(p.y))) << p.x << "," << p.y;
+    EXPECT_EQ(at(99, 95), 0xFFFFFFFFu) << "the window's background beside the image";
+
+    // A shape under way is painted over the image; zooming about the origin keeps the origin.
+    Key(18);
+    window.dispatchMouseDown(110, 105, lumo::kButtonPrimary, 0);
+    window.dispatchMouseMove(150, 140, 0);
+    shot = render();
+    EXPECT_TRUE(test::IsRed(at(110, 120)));
+    window.dispatchMouseUp(150, 140, lumo::kButtonPrimary, 0);
+    window.dispatchWheel(100, 95, 0, 1, 0);
+    shot = render();
+    EXPECT_EQ(surface->ImageOrigin(), (lumo::Point{100, 95}));
+    // The image now ends at 100 + 200 x 1.1 = 320.
+    EXPECT_NE(at(318, 150), 0xFFFFFFFFu);
+    EXPECT_EQ(at(322, 150), 0xFFFFFFFFu);
 }
 
 TEST(DecodeDataUrlImageTest, ReadsDataUrlsAndLocalResourcesAndRefusesTheRest) {
