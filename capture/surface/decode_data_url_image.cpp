@@ -1,0 +1,45 @@
+// The image an editor opens, named by a PNG data URL or a URL of the program's local resources.
+
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "app/resources/local_resource_url.h"
+#include "app/resources/resource_manager.h"
+#include "app/util/text_conversion.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/png_data_url.h"
+#include "capture/surface/native_image_surface.h"
+
+namespace quorv {
+
+namespace {
+
+// Shorter texts are never read as resource URLs.
+constexpr std::size_t kMinResourceUrlLength = 24;
+
+std::vector<std::uint8_t> ReadImageBytes(std::string_view text) {
+    if (IsPngDataUrl(text))
+        return Base64Decode(text.substr(kPngDataUrlPrefix.size()));
+    if (text.size() >= kMinResourceUrlLength && text.starts_with(kLocalResourceUrlPrefix)) {
+        std::string_view name = text.substr(kLocalResourceUrlPrefix.size());
+        name = name.substr(0, name.find_first_of("?#"));
+        std::optional<ResourceView> resource = ResourceManager::Instance().Get(name);
+        if (!resource || resource->data == nullptr)
+            return {};
+        return {resource->data, resource->data + resource->size};
+    }
+    return {};
+}
+
+}  // namespace
+
+PixelImage DecodeDataUrlImage(std::string_view text) {
+    const std::vector<std::uint8_t> bytes = ReadImageBytes(text);
+    PixelImage image = DecodePixelImage(bytes.data(), bytes.size());
+    if (!image.IsValid())
+        throw std::runtime_error("Cannot decode native image");
+    return image;
+}
+
+}  // namespace quorv

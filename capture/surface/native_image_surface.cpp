@@ -1,0 +1,332 @@
+#include "capture/surface/native_image_surface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "capture/image/image_codecs.h"
+#include "lumo/core/canvas.h"
+#include "lumo/core/easing.h"
+#include "lumo/core/window.h"
+#include "lumo/widgets/overlay.h"
+#include "lumo/widgets/stack.h"
+#include "lumo/widgets/text_field.h"
+
+namespace quorv {
+
+namespace {
+
+float Snap(float value, float displayScale) {
+    return std::round(value * displayScale) / displayScale;
+}
+
+float Area(const HoverCandidate& c) {
+    return (c.right - c.left) * (c.bottom - c.top);
+}
+
+lumo::Rect RectOf(const HoverCandidate& c) {
+    return {c.left, c.top, c.right, c.bottom};
+}
+
+}  // namespace
+
+NativeImageSurface::NativeImageSurface(PixelImage image, bool editorMode, ImageToolbarModel model,
+                                       ResultCallback onResult, AnnotationDocument::ExportSurfaceFactory exportSurface)
+    : document_(std::move(image), std::move(exportSurface)),
+      editorMode_(editorMode),
+      model_(std::move(model)),
+      onResult_(std::move(onResult)) {
+    debugName = "NativeImageSurface";
+    hoverAnimation_.setEasing(lumo::Easing::cubicBezier(0.22f, 1.0f, 0.36f, 1.0f));
+    bindAnimation(hoverAnimation_);
+    setFocusable(true);
+
+    stack_ = lumo::Stack::create();
+    stack_->setWidthPercent(100.0f);
+    stack_->setHeightPercent(100.0f);
+    setChild(lumo::Overlay::create({std::make_shared<lumo::OverlayEntry>(stack_)}));
+
+    if (editorMode_) {
+        selection_ = {0.0f, 0.0f, static_cast<float>(document_.Width()), static_cast<float>(document_.Height())};
+        hasSelection_ = true;
+    }
+    BuildToolbar();
+    UpdateCursor();
+}
+
+NativeImageSurface::~NativeImageSurface() = default;
+
+void NativeImageSurface::onUnmount() {
+    hoverAnimation_.stop();
+}
+
+void NativeImageSurface::afterLayout() {
+    UpdateToolbarPlacement();
+}
+
+void NativeImageSurface::onPaint(lumo::Canvas* canvas) {
+    if (canvas == nullptr)
+        return;
+    const float s = ImageScale();
+    const lumo::Point origin = ImageOrigin();
+    canvas->save();
+    canvas->clipRect({0.0f, 0.0f, width, height});
+    if (editorMode_) {
+        const float inset = maximized_ ? 0.0f : 16.0f;
+        const float radius = maximized_ ? 0.0f : 12.0f;
+        const float viewportTop = inset + kEditorTitleStrip;
+        canvas->clipRect({inset, viewportTop, width - inset,
+                          viewportTop + std::max(height - 2.0f * inset - kEditorTitleStrip, 1.0f)});
+        canvas->clipRoundRect({inset, inset, width - inset, height - inset}, radius, radius);
+    }
+    canvas->translate(origin.x, origin.y);
+    canvas->scale(s, s);
+    document_.Paint(*canvas);
+    canvas->restore();
+}
+
+// Host operations.
+
+void NativeImageSurface::SetHoverCandidates(std::vector<HoverCandidate> candidates) {
+    const float imageWidth = static_cast<float>(document_.Width());
+    const float imageHeight = static_cast<float>(document_.Height());
+    candidates_.clear();
+    for (HoverCandidate& c : candidates) {
+        c.left = std::max(c.left, 0.0f);
+        c.top = std::max(c.top, 0.0f);
+        c.right = std::min(c.right, imageWidth);
+        c.bottom = std::min(c.bottom, imageHeight);
+        if (c.left < c.right && c.top < c.bottom)
+            candidates_.push_back(c);
+    }
+    if (!hasSelection_ && !editorMode_)
+        CollectHoverCandidates(pointerImage_);
+}
+
+void NativeImageSurface::SetSelection(const lumo::Rect& selection) {
+    selection_ = ClampToImage(selection);
+    hasSelection_ = selection_.width() >= 2.0f && selection_.height() >= 2.0f;
+    UpdateToolbarPlacement();
+    NativeImageResult note;
+    note.kind = ImageResultKind::SelectionState;
+    note.flag = hasSelection_;
+    Notify(std::move(note));
+    Repaint();
+}
+
+void NativeImageSurface::HoverAt(lumo::Point imagePoint) {
+    hoverLevel_ = 0;
+    pointerImage_ = imagePoint;
+    CollectHoverCandidates(imagePoint);
+}
+
+void NativeImageSurface::CycleHoverLevel(bool backwards) {
+    if (hasSelection_ || hits_.empty())
+        return;
+    const int count = static_cast<int>(hits_.size());
+    hoverLevel_ = (hoverLevel_ + count + (backwards ? -1 : 1)) % count;
+    const HoverCandidate& hit = hits_[static_cast<std::size_t>(hoverLevel_)];
+    SetHoverSelection(RectOf(hit));
+    window_ = hit.window;
+    Repaint();
+}
+
+void NativeImageSurface::SetFramePointerMode(bool animateHover) {
+    framePointerMode_ = true;
+    animateHover_ = animateHover;
+    requestFocus();
+}
+
+void NativeImageSurface::SetDefaultResultKind(ImageResultKind kind) {
+    defaultResultKind_ = kind;
+}
+
+void NativeImageSurface::ToggleColorFormat() {
+    colorFormatRgb_ = !colorFormatRgb_;
+    NativeImageResult note;
+    note.kind = ImageResultKind::ColorFormat;
+    note.flag = colorFormatRgb_;
+    Notify(std::move(note));
+    Repaint();
+}
+
+void NativeImageSurface::SetToolbarModel(ImageToolbarModel model) {
+    model_ = std::move(model);
+    BuildToolbar();
+    Repaint();
+}
+
+void NativeImageSurface::SetMaximized(bool maximized) {
+    if (maximized == maximized_)
+        return;
+    maximized_ = maximized;
+    placementValid_ = false;
+    UpdateToolbarPlacement();
+    Repaint();
+}
+
+// Coordinates.
+
+float NativeImageSurface::ImageScale() const {
+    const float displayScale = window != nullptr ? window->scaleFactor() : 1.0f;
+    return (editorMode_ ? zoom_ : 1.0f) / (displayScale > 0.0f ? displayScale : 1.0f);
+}
+
+lumo::Point NativeImageSurface::ImageOrigin() const {
+    if (!editorMode_)
+        return {0.0f, 0.0f};
+    const float s = ImageScale();
+    float displayScale = window != nullptr ? window->scaleFactor() : 1.0f;
+    if (displayScale <= 0.0f)
+        displayScale = 1.0f;
+    const float x = (width - s * static_cast<float>(document_.Width())) / 2.0f + pan_.x;
+    const float y = (height + kEditorTitleStrip - s * static_cast<float>(document_.Height())) / 2.0f + pan_.y;
+    return {Snap(x, displayScale), Snap(y, displayScale)};
+}
+
+lumo::Point NativeImageSurface::WidgetToImage(lumo::Point widgetPoint) const {
+    const float s = ImageScale();
+    const lumo::Point origin = ImageOrigin();
+    const float maxX = static_cast<float>(document_.Width() - 1);
+    const float maxY = static_cast<float>(document_.Height() - 1);
+    return {std::clamp((widgetPoint.x - origin.x) / s, 0.0f, maxX),
+            std::clamp((widgetPoint.y - origin.y) / s, 0.0f, maxY)};
+}
+
+lumo::Rect NativeImageSurface::ImageRectToWidget(const lumo::Rect& r) const {
+    const float s = ImageScale();
+    const lumo::Point o = ImageOrigin();
+    return {r.left * s + o.x, r.top * s + o.y, r.right * s + o.x, r.bottom * s + o.y};
+}
+
+// Hover.
+
+void NativeImageSurface::CollectHoverCandidates(lumo::Point p) {
+    hits_.clear();
+    bool haveWindow = false;
+    std::uint64_t topWindow = 0;
+    for (const HoverCandidate& c : candidates_) {
+        if (!(p.x >= c.left && p.x < c.right && p.y >= c.top && p.y < c.bottom))
+            continue;
+        if (!haveWindow) {
+            haveWindow = true;
+            topWindow = c.window;
+        } else if (c.window != topWindow) {
+            continue;
+        }
+        hits_.push_back(c);
+    }
+    std::stable_sort(hits_.begin(), hits_.end(),
+                     [](const HoverCandidate& a, const HoverCandidate& b) { return Area(a) < Area(b); });
+    hits_.push_back({0.0f, 0.0f, static_cast<float>(document_.Width()), static_cast<float>(document_.Height()), 0});
+    hoverLevel_ = std::clamp(hoverLevel_, 0, static_cast<int>(hits_.size()) - 1);
+    const HoverCandidate& hit = hits_[static_cast<std::size_t>(hoverLevel_)];
+    SetHoverSelection(RectOf(hit));
+    window_ = hit.window;
+    Repaint();
+}
+
+void NativeImageSurface::SetHoverSelection(const lumo::Rect& rect) {
+    if (selection_ == rect)
+        return;
+    selection_ = rect;
+    hoverAnimation_.stop();
+    if (!animateHover_ || hoverRect_.isEmpty()) {
+        hoverRect_ = rect;
+        return;
+    }
+    const lumo::Rect from = hoverRect_;
+    const lumo::Rect to = rect;
+    std::weak_ptr<lumo::Widget> weak = weak_from_this();
+    hoverAnimation_.setOnValue([weak, from, to](float v) {
+        auto self = std::static_pointer_cast<NativeImageSurface>(weak.lock());
+        if (!self)
+            return;
+        self->hoverRect_ = {from.left + (to.left - from.left) * v, from.top + (to.top - from.top) * v,
+                            from.right + (to.right - from.right) * v, from.bottom + (to.bottom - from.bottom) * v};
+        self->Repaint();
+    });
+    hoverAnimation_.start();
+}
+
+// Results.
+
+void NativeImageSurface::EncodeResult(ImageResultKind kind) {
+    CommitTextInput();
+    if (kind == ImageResultKind::Cancel || kind == ImageResultKind::Minimize ||
+        kind == ImageResultKind::MaximizeRestore) {
+        NativeImageResult result;
+        result.kind = kind;
+        result.window = window_;
+        Notify(std::move(result));
+        return;
+    }
+    if (!ResultCarriesImage(kind) || !hasSelection_)
+        return;
+    const double left = std::floor(selection_.left);
+    const double top = std::floor(selection_.top);
+    const double right = std::ceil(selection_.right);
+    const double bottom = std::ceil(selection_.bottom);
+    PixelImage exported = document_.Export();
+    if (!exported.IsValid() || left < 0.0 || top < 0.0 || right - left < 1.0 || bottom - top < 1.0 ||
+        right > exported.width || bottom > exported.height)
+        return;
+    PixelImage region;
+    region.width = static_cast<std::int32_t>(right - left);
+    region.height = static_cast<std::int32_t>(bottom - top);
+    region.pixels.reserve(static_cast<std::size_t>(region.width) * static_cast<std::size_t>(region.height));
+    for (std::int32_t y = 0; y < region.height; ++y) {
+        const auto row = exported.pixels.begin() +
+                         static_cast<std::ptrdiff_t>((static_cast<std::int64_t>(top) + y) * exported.width + left);
+        region.pixels.insert(region.pixels.end(), row, row + region.width);
+    }
+    std::vector<std::uint8_t> png = EncodePixelImagePng(region);
+    if (png.empty())
+        throw std::runtime_error("Cannot encode image result");
+    NativeImageResult result;
+    result.kind = kind;
+    result.left = static_cast<std::int32_t>(left);
+    result.top = static_cast<std::int32_t>(top);
+    result.right = static_cast<std::int32_t>(right);
+    result.bottom = static_cast<std::int32_t>(bottom);
+    result.window = window_;
+    result.png = std::move(png);
+    Notify(std::move(result));
+}
+
+// The floating bars: without them there is nothing to build or place apart from the text input box.
+
+void NativeImageSurface::BuildToolbar() {
+    placementValid_ = false;
+    for (std::shared_ptr<lumo::Widget>* bar : {&titleBar_, &mainToolbar_, &optionsBar_}) {
+        if (*bar) {
+            stack_->removeChild(*bar);
+            bar->reset();
+        }
+    }
+    UpdateToolbarPlacement();
+}
+
+void NativeImageSurface::UpdateToolbarPlacement() {
+    PlaceTextInput();
+    if (!mainToolbar_ || !optionsBar_)
+        return;
+}
+
+// Helpers.
+
+lumo::Rect NativeImageSurface::ClampToImage(const lumo::Rect& r) const {
+    return {std::max(r.left, 0.0f), std::max(r.top, 0.0f), std::min(r.right, static_cast<float>(document_.Width())),
+            std::min(r.bottom, static_cast<float>(document_.Height()))};
+}
+
+void NativeImageSurface::Notify(NativeImageResult result) {
+    if (onResult_)
+        onResult_(std::move(result));
+}
+
+void NativeImageSurface::Repaint() {
+    markNeedsRepaint();
+}
+
+}  // namespace quorv

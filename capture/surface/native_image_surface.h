@@ -1,0 +1,207 @@
+#pragma once
+// The widget on which the user selects, annotates and finishes an image. It serves two hosts: the
+// screenshot overlay (a full-screen surface over a frozen capture, where the user hovers windows and
+// their elements, picks one or drags a region, annotates inside it and finishes with a result kind)
+// and the image editor (the whole image is the selection from the start; it can be zoomed and panned).
+// Whatever the user finishes with leaves through the result callback as one NativeImageResult.
+//
+// Everything here runs on the render thread of the surface's toolkit window: construction, input,
+// painting, the hosts' operations (posted as window tasks), the hover animation and the result
+// callback. Hosts hop to their own thread themselves.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/surface/annotation_document.h"
+#include "capture/surface/image_toolbar_model.h"
+#include "capture/surface/native_image_result.h"
+#include "lumo/core/animation.h"
+#include "lumo/core/layout_widgets.h"
+
+namespace lumo {
+class Event;
+class KeyEvent;
+class MouseEvent;
+class Stack;
+class TextField;
+class WheelEvent;
+}  // namespace lumo
+
+namespace quorv {
+
+// The middle mouse button as the surface reads it (pans the editor where the toolkit reports it).
+inline constexpr int kMiddleButton = 4;
+// Height of the editor card's title strip, in widget units.
+inline constexpr float kEditorTitleStrip = 40.0f;
+inline constexpr float kEditorMinZoom = 0.1f;
+inline constexpr float kEditorMaxZoom = 8.0f;
+inline constexpr float kEditorZoomStep = 1.1f;
+// A press that moves this far (image pixels) draws a new region instead of picking the hovered one.
+inline constexpr float kSelectionDragThreshold = 2.0f;
+inline constexpr int kHoverSlideMs = 140;
+
+// Drag hit flags of the selection.
+inline constexpr int kHitLeft = 1;
+inline constexpr int kHitRight = 2;
+inline constexpr int kHitTop = 4;
+inline constexpr int kHitBottom = 8;
+inline constexpr int kHitInside = 16;
+
+class NativeImageSurface : public lumo::Container {
+public:
+    using ResultCallback = std::function<void(NativeImageResult)>;
+
+    // Throws the document's error ("Invalid annotation image", "Cannot create annotation image") when
+    // the image is not usable. `exportSurface` is the document's export surface (default: offscreen).
+    NativeImageSurface(PixelImage image, bool editorMode, ImageToolbarModel model, ResultCallback onResult,
+                       AnnotationDocument::ExportSurfaceFactory exportSurface = {});
+    ~NativeImageSurface() override;
+
+    // Widget slots.
+    void onUnmount() override;
+    void onEvent(lumo::Event& event) override;
+    void afterLayout() override;
+    void onPaint(lumo::Canvas* canvas) override;
+
+    // Host operations.
+    void SetHoverCandidates(std::vector<HoverCandidate> candidates);
+    void SetSelection(const lumo::Rect& selection);
+    void HoverAt(lumo::Point imagePoint);
+    void CycleHoverLevel(bool backwards);
+    void SetFramePointerMode(bool animateHover);
+    void SetDefaultResultKind(ImageResultKind kind);
+    void ToggleColorFormat();
+    void SetToolbarModel(ImageToolbarModel model);
+    void SetMaximized(bool maximized);
+    void DeliverKey(int keyCode, int modifiers);
+
+    // Input.
+    void HandlePointer(lumo::MouseEvent& event);
+    void HandleKey(lumo::KeyEvent& event);
+    void SelectTool(ImageTool tool);
+    void CommitTextInput();
+    int HitTestSelection(lumo::Point imagePoint) const;
+    void UpdateCursor();
+
+    // Results.
+    void EncodeResult(ImageResultKind kind);
+
+    // Coordinates: image pixels and the widget's own units.
+    float ImageScale() const;
+    lumo::Point ImageOrigin() const;
+    lumo::Point WidgetToImage(lumo::Point widgetPoint) const;
+    lumo::Rect ImageRectToWidget(const lumo::Rect& imageRect) const;
+
+    // Hover.
+    void CollectHoverCandidates(lumo::Point imagePoint);
+    void SetHoverSelection(const lumo::Rect& rect);
+
+    // The floating bars (filled in with the toolbar).
+    void BuildToolbar();
+    void UpdateToolbarPlacement();
+
+    // State, for the hosts, the painters and tests.
+    const AnnotationDocument& Document() const { return document_; }
+    AnnotationDocument& Document() { return document_; }
+    bool EditorMode() const { return editorMode_; }
+    bool HasSelection() const { return hasSelection_; }
+    bool Selecting() const { return selecting_; }
+    bool Drawing() const { return drawing_; }
+    bool Panning() const { return panning_; }
+    lumo::Rect Selection() const { return selection_; }
+    lumo::Rect HoverRect() const { return hoverRect_; }
+    std::uint64_t SelectionWindow() const { return window_; }
+    int HoverLevel() const { return hoverLevel_; }
+    const std::vector<HoverCandidate>& Candidates() const { return candidates_; }
+    const std::vector<HoverCandidate>& Hits() const { return hits_; }
+    ImageTool Tool() const { return tool_; }
+    lumo::Color CurrentColor() const { return color_; }
+    void SetColor(lumo::Color color) { color_ = color; }
+    float StrokeWidth() const { return strokeWidth_; }
+    void SetStrokeWidth(float width) { strokeWidth_ = width; }
+    float Zoom() const { return zoom_; }
+    lumo::Point Pan() const { return pan_; }
+    bool Maximized() const { return maximized_; }
+    bool ColorFormatRgb() const { return colorFormatRgb_; }
+    bool BrushCursor() const { return brushCursor_; }
+    int CursorKind() const { return cursorKind_; }
+    ImageResultKind DefaultResultKind() const { return defaultResultKind_; }
+    const std::shared_ptr<lumo::TextField>& TextInput() const { return textInput_; }
+    lumo::Point TextAnchor() const { return textAnchor_; }
+    const std::shared_ptr<lumo::Stack>& BarStack() const { return stack_; }
+    const ImageToolbarModel& ToolbarModel() const { return model_; }
+
+private:
+    void HandleWheel(lumo::WheelEvent& event);
+    void CancelInput();
+    bool BelongsToBars(float x, float y);
+    void PlaceTextInput();
+    void OpenTextInput();
+    lumo::Rect ClampToImage(const lumo::Rect& rect) const;
+    void MoveSelectionBy(float dx, float dy, const lumo::Rect& from);
+    void Notify(NativeImageResult result);
+    void Repaint();
+
+    // Toolbar placement memo (filled in with the toolbar).
+    bool placementValid_ = false;
+
+    // Hover and selection.
+    bool framePointerMode_ = false;
+    bool animateHover_ = false;
+    lumo::Rect hoverRect_;
+    lumo::AnimationController hoverAnimation_{kHoverSlideMs};
+    std::uint64_t hoverGeneration_ = 0;
+
+    AnnotationDocument document_;
+
+    bool maximized_ = false;
+    bool editorMode_ = false;
+    bool hasSelection_ = false;
+    bool selecting_ = false;
+    bool drawing_ = false;
+    bool panning_ = false;
+    bool colorFormatRgb_ = false;
+    int hoverLevel_ = 0;
+    float zoom_ = 1.0f;
+    float strokeWidth_ = 4.0f;
+    bool brushCursor_ = false;
+    lumo::Point pointerWidget_;
+    lumo::Point pointerImage_;
+    lumo::Point dragStart_;
+    lumo::Point pan_;
+    lumo::Point panAtDragStart_;
+    lumo::Rect selection_;
+    lumo::Rect selectionAtDragStart_;
+    int dragHit_ = 0;
+    std::uint64_t window_ = 0;
+    ImageTool tool_ = ImageTool::None;
+    lumo::Color color_{1.0f, 0.0f, 0.0f, 1.0f};
+    ImageResultKind defaultResultKind_ = ImageResultKind::SelectionState;
+    ImageToolbarModel model_;
+    ResultCallback onResult_;
+    std::vector<HoverCandidate> candidates_;
+    std::vector<HoverCandidate> hits_;
+    int cursorKind_ = -1;
+    // Enter and Space held down: their auto-repeats finish nothing.
+    bool enterHeld_ = false;
+    bool spaceHeld_ = false;
+
+    // Widgets.
+    std::shared_ptr<lumo::Stack> stack_;
+    std::shared_ptr<lumo::Widget> mainToolbar_;
+    std::shared_ptr<lumo::Widget> optionsBar_;
+    std::shared_ptr<lumo::Widget> titleBar_;
+    std::shared_ptr<lumo::TextField> textInput_;
+    lumo::Point textAnchor_;
+    lumo::Rect textInputPlacement_;  // where the box was last placed, in widget units
+};
+
+// The image an editor opens: a PNG data URL or a URL of the program's local resources (the resource
+// named by the rest, cut at '?' or '#'). Throws std::runtime_error "Cannot decode native image" for
+// anything else, a missing resource or bytes that do not decode.
+PixelImage DecodeDataUrlImage(std::string_view text);
+
+}  // namespace quorv

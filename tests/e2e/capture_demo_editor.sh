@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The image surface under Wine: `capture-demo.exe --mode editor` shows a fixed 640 x 400 picture as the
+# image editor does. R chooses the rectangle tool, a drag over the picture draws a red rectangle into it,
+# Enter hands over the whole annotated picture (kind 1) and Escape cancels (kind 0), which closes the demo.
+#   tests/e2e/capture_demo_editor.sh [path/to/quorv.exe or path/to/capture-demo.exe]
+# capture-demo.exe is taken from the argument's folder, else from $QUORV_BUILD_DIR/bin.
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+demo=""
+if [[ -n ${1:-} ]]; then
+  if [[ $(basename "$1") == capture-demo.exe ]]; then demo=$1; else demo=$(dirname "$1")/capture-demo.exe; fi
+fi
+[[ -f $demo ]] || demo=${QUORV_BUILD_DIR:-}/bin/capture-demo.exe
+[[ -f $demo ]] || { echo "capture-demo.exe not found" >&2; exit 1; }
+
+e2e_setup
+cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
+log=$E2E_DIR/demo.log
+has_log() { grep -qF "$1" "$log"; }
+
+e2e_start capture-demo.exe --mode editor --log demo.log
+pid=$E2E_LAST_PID
+e2e_wait_for 60 has_log "[CaptureDemo] first frame" || e2e_fail "the demo presented no frame"
+read -r cx cy < <(e2e_client_origin "$log")
+grep -qF "size=900x600" "$log" || e2e_fail "the client area is not 900x600"
+# The picture is centred below the editor's 40-unit title strip: its origin is at (130, 120).
+ix=$((cx + 130)); iy=$((cy + 120))
+sleep 0.5  # let the desktop finish drawing the caption
+e2e_screenshot "$E2E_DIR/editor.png"
+pixel_now() { e2e_screenshot "$E2E_DIR/now.png" && e2e_pixel "$E2E_DIR/now.png" "$1" "$2"; }
+edge_x=$((ix + 100)); edge_y=$((iy + 150))
+before=$(e2e_pixel "$E2E_DIR/editor.png" "$edge_x" "$edge_y")
+e2e_log "picture pixel before: $before"
+
+xdotool mousemove "$((ix + 300))" "$((iy + 20))" click 1  # focus the window
+xdotool key r
+xdotool mousemove "$((ix + 100))" "$((iy + 100))" mousedown 1
+xdotool mousemove "$((ix + 160))" "$((iy + 150))"
+xdotool mousemove "$((ix + 200))" "$((iy + 200))" mouseup 1
+is_red() { IFS=, read -r r g b <<<"$(pixel_now "$edge_x" "$edge_y")"; ((r > 200 && g < 80 && b < 80)); }
+e2e_wait_for 10 is_red || e2e_fail "no red rectangle edge at the drag's left side: $(pixel_now "$edge_x" "$edge_y")"
+e2e_screenshot "$E2E_DIR/annotated.png"
+
+xdotool key Return
+e2e_wait_for 10 has_log "result kind=1 rect=0,0,640,400" || e2e_fail "Enter handed over no result"
+xdotool key Escape
+e2e_wait_for 10 has_log "result kind=0" || e2e_fail "Escape did not cancel"
+e2e_wait_for 20 e2e_exited "$pid" || e2e_fail "the demo did not close after cancelling"
+! grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 || e2e_fail "the demo crashed"
+e2e_log "capture demo editor: passed"
