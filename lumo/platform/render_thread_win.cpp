@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "lumo/core/animation.h"
@@ -57,6 +58,33 @@ void flushManager(BatchUpdateManager* manager, const std::string& tag) {
     }
 }
 
+// Waits for the event while dispatching messages other threads send to this thread's windows (posted
+// messages stay queued). Without the event it returns at once and the caller's join waits as before.
+// A thread that takes long to end is logged once, so a stuck frame leaves a trace.
+void waitAnsweringSentMessages(void* event, const std::string& tag) {
+    if (!event)
+        return;
+    HANDLE handle = static_cast<HANDLE>(event);
+    const ULONGLONG warnAt = GetTickCount64() + 2000;
+    bool warned = false;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        const DWORD timeout = warned ? INFINITE : static_cast<DWORD>(now < warnAt ? warnAt - now : 0);
+        const DWORD r = MsgWaitForMultipleObjectsEx(1, &handle, timeout, QS_SENDMESSAGE, 0);
+        if (r == WAIT_OBJECT_0 + 1) {
+            MSG msg;
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            continue;
+        }
+        if (r == WAIT_TIMEOUT) {
+            getLogger("render")->warn("[RenderThread] window={} still ending after 2 s", tag);
+            warned = true;
+            continue;
+        }
+        return;  // signalled, or the wait failed: the join decides
+    }
+}
+
 }  // namespace
 
 RenderThread::~RenderThread() {
@@ -65,6 +93,8 @@ RenderThread::~RenderThread() {
         CloseHandle(static_cast<HANDLE>(wakeEvent));
     if (deadlineTimer)
         CloseHandle(static_cast<HANDLE>(deadlineTimer));
+    if (exitedEvent)
+        CloseHandle(static_cast<HANDLE>(exitedEvent));
 }
 
 bool RenderThread::claimPrimary() {
@@ -91,6 +121,10 @@ void RenderThread::start(Win32Window* w) {
     }
     if (!wakeEvent)
         wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!exitedEvent)
+        exitedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (exitedEvent)
+        ResetEvent(static_cast<HANDLE>(exitedEvent));
     if (!deadlineTimer) {
         deadlineTimer =
             CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
@@ -98,6 +132,7 @@ void RenderThread::start(Win32Window* w) {
             deadlineTimer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
     }
     window = w;
+    windowTag = w->tag();
     const std::optional<int> hz = monitorRefreshRate(static_cast<HWND>(w->nativeHandle()));
     refreshRate = effectiveRefreshRate(hz);
     frameInterval = frameIntervalSeconds(hz, w->options.maxFrameRate);
@@ -122,6 +157,7 @@ void RenderThread::stop() {
     if (thread.joinable()) {
         if (thread.get_id() == std::this_thread::get_id())
             throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
+        waitAnsweringSentMessages(exitedEvent, windowTag);
         thread.join();
     }
     threadId.store(0);
@@ -246,6 +282,8 @@ void RenderThread::run() {
     if (w)
         w->setRenderThreadId(0);
     running.store(false);
+    if (exitedEvent)
+        SetEvent(static_cast<HANDLE>(exitedEvent));
 }
 
 }  // namespace lumo

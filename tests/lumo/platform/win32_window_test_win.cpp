@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -239,6 +240,31 @@ TEST(Win32WindowTest, TheRenderThreadPresentsFramesAndSurvivesAThrowingNotificat
     EXPECT_TRUE(f.window->isRenderThreadRunning()) << "the notification failure is logged, the thread goes on";
     EXPECT_TRUE(f.window->isOpen());
     f.window->stopRenderThread();
+}
+
+// A frame that sends a message to the window (as the system may do for work on another thread's window)
+// while the window's thread stops the render thread: the stop answers the message instead of waiting for a
+// thread that waits for it.
+TEST(Win32WindowTest, StoppingTheRenderThreadAnswersAMessageItsFrameIsSending) {
+    REQUIRE_DISPLAY();
+    Fixture f;
+    auto sending = std::make_shared<std::promise<void>>();
+    auto sent = std::make_shared<std::atomic<bool>>(false);
+    auto started = std::make_shared<std::atomic<bool>>(false);
+    const HWND hwnd = f.hwnd;
+    f.window->onFrame = [sending, sent, started, hwnd] {
+        if (started->exchange(true))
+            return;
+        sending->set_value();
+        SendMessageW(hwnd, WM_NULL, 0, 0);
+        sent->store(true);
+    };
+    f.window->startRenderThread();
+    ASSERT_EQ(sending->get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    f.window->stopRenderThread();
+    EXPECT_TRUE(sent->load());
+    EXPECT_FALSE(f.window->isRenderThreadRunning());
+    f.window->onFrame = nullptr;
 }
 
 TEST(Win32WindowTest, DestroyingTheApplicationsFirstWindowEndsTheLoop) {
