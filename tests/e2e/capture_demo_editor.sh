@@ -7,12 +7,7 @@
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-demo=""
-if [[ -n ${1:-} ]]; then
-  if [[ $(basename "$1") == capture-demo.exe ]]; then demo=$1; else demo=$(dirname "$1")/capture-demo.exe; fi
-fi
-[[ -f $demo ]] || demo=${QUORV_BUILD_DIR:-}/bin/capture-demo.exe
-[[ -f $demo ]] || { echo "capture-demo.exe not found" >&2; exit 1; }
+demo=$(e2e_demo_exe "${1:-}" capture-demo.exe) || exit 1
 
 e2e_setup
 cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"

@@ -41,15 +41,15 @@ e2e_desktop_window() {
   xwininfo -root -children 2>/dev/null | awk '/ 1280x800\+/ {print $1; exit}'
 }
 
-# e2e_demo_exe [ARG] -> the toolkit demo: ARG when it is lumo-demo.exe, else lumo-demo.exe beside ARG,
-# else $QUORV_BUILD_DIR/bin/lumo-demo.exe; fails when there is none.
+# e2e_demo_exe [ARG] [NAME] -> a demo program NAME (default lumo-demo.exe): ARG when it is NAME, else NAME
+# beside ARG, else $QUORV_BUILD_DIR/bin/NAME; fails when there is none.
 e2e_demo_exe() {
-  local demo=""
+  local name=${2:-lumo-demo.exe} demo=""
   if [[ -n ${1:-} ]]; then
-    if [[ $(basename "$1") == lumo-demo.exe ]]; then demo=$1; else demo=$(dirname "$1")/lumo-demo.exe; fi
+    if [[ $(basename "$1") == "$name" ]]; then demo=$1; else demo=$(dirname "$1")/$name; fi
   fi
-  [[ -f $demo ]] || demo=${QUORV_BUILD_DIR:-}/bin/lumo-demo.exe
-  [[ -f $demo ]] || { echo "lumo-demo.exe not found" >&2; return 1; }
+  [[ -f $demo ]] || demo=${QUORV_BUILD_DIR:-}/bin/$name
+  [[ -f $demo ]] || { echo "$name not found" >&2; return 1; }
   echo "$demo"
 }
 
