@@ -4,6 +4,7 @@
 //   lumo-demo.exe --scene card|card-click-through|card-1280x800 [--animate] ... (transparent_card_scene.h)
 //   lumo-demo.exe --scene widgets ... (widgets_scene.h; logs the widgets' boxes before the first-frame line)
 //   lumo-demo.exe --scene overlay ... (overlay_scene.h; logs the buttons' boxes and each new entry count)
+//   lumo-demo.exe --scene list ... (list_scene.h; logs the list's box, its offset and range after each change)
 // --animate keeps one box moving so that frames are produced continuously; --log appends the toolkit's log to
 // FILE; --frame-log adds the per-frame debug lines (frame timing) of the render logger.
 
@@ -21,6 +22,7 @@
 #include "lumo/core/application.h"
 #include "lumo/core/logging.h"
 #include "lumo/demo/boxes_scene.h"
+#include "lumo/demo/list_scene.h"
 #include "lumo/demo/overlay_scene.h"
 #include "lumo/demo/text_scene.h"
 #include "lumo/demo/transparent_card_scene.h"
@@ -99,9 +101,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const bool textScene = options.scene == "text";
     const bool widgetsScene = options.scene == "widgets";
     const bool overlayScene = options.scene == "overlay";
-    if (options.scene != "boxes" && !cardScene && !textScene && !widgetsScene && !overlayScene) {
+    const bool listScene = options.scene == "list";
+    if (options.scene != "boxes" && !cardScene && !textScene && !widgetsScene && !overlayScene && !listScene) {
         MessageBoxW(nullptr,
-                    L"Unknown scene. Scenes: boxes, card, card-click-through, card-1280x800, text, widgets, overlay",
+                    L"Unknown scene. Scenes: boxes, card, card-click-through, card-1280x800, text, widgets, overlay, "
+                    L"list",
                     L"lumo-demo", MB_OK | MB_ICONERROR);
         return 2;
     }
@@ -134,6 +138,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         windowOptions.width = lumo::demo::kOverlaySceneWidth;
         windowOptions.height = lumo::demo::kOverlaySceneHeight;
     }
+    if (listScene) {
+        windowOptions.title = "LUMO Demo - list";
+        windowOptions.width = lumo::demo::kListSceneWidth;
+        windowOptions.height = lumo::demo::kListSceneHeight;
+    }
     auto* window = static_cast<lumo::Win32Window*>(app.createWindow(windowOptions));
     if (!window || !window->isOpen()) {
         MessageBoxW(nullptr, L"The demo window could not be created", L"lumo-demo", MB_OK | MB_ICONERROR);
@@ -160,8 +169,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         overlay = lumo::demo::makeOverlayScene();
         window->setRootWidget(overlay.root);
     }
+    lumo::demo::ListScene list;
+    if (listScene) {
+        list = lumo::demo::makeListScene();
+        window->setRootWidget(list.root);
+    }
     lumo::demo::BoxesScene scene;
-    if (!cardScene && !textScene && !widgetsScene && !overlayScene) {
+    if (!cardScene && !textScene && !widgetsScene && !overlayScene && !listScene) {
         scene = lumo::demo::makeBoxesScene();
         window->setRootWidget(scene.root);
     }
@@ -172,7 +186,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                 lumo::getLogger("demo")->info("[Demo] focus box={}", i + 1);
         });
     }
-    if (options.animate && !cardScene && !textScene && !widgetsScene && !overlayScene) {
+    if (options.animate && !cardScene && !textScene && !widgetsScene && !overlayScene && !listScene) {
         // The last box swings left and right, one period per two seconds, so that every frame has damage.
         std::weak_ptr<lumo::Widget> mover = scene.boxes.back();
         const auto start = GetTickCount64();
@@ -185,14 +199,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     // The first presented frame is announced once, for scripts that wait for the window's content.
     auto announced = std::make_shared<bool>(false);
-    window->onFrameStatistics = [announced, widgets, overlay](const lumo::FrameTiming& timing) {
+    window->onFrameStatistics = [announced, widgets, overlay, list](const lumo::FrameTiming& timing) {
         lumo::demo::logEntryCountIfChanged(overlay);
         if (!*announced) {
             *announced = true;
             lumo::demo::logWidgetBoxes(widgets.named);
             lumo::demo::logWidgetBoxes(overlay.named);
+            lumo::demo::logWidgetBoxes(list.named);
             lumo::getLogger("demo")->info("[Demo] first frame total={:.3f}ms", timing.total);
         }
+        lumo::demo::logListStateIfChanged(list);
     };
     if (cardScene)
         window->show();  // a popup's first frame is rendered here, after the announcement is in place
