@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "lumo/core/canvas.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/platform/frame_renderer.h"
@@ -71,15 +70,21 @@ void BM_ListScrollStep(benchmark::State& st) {
 }
 BENCHMARK(BM_ListScrollStep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-// The reference: the visible rows of the same offsets, built, laid out and painted by hand every frame.
+// The reference: the visible rows of the same offsets, built every frame by a plain loop and placed absolutely
+// in a plain container, then laid out and painted by the same frame pipeline.
 void BM_PlainLoopSameRows(benchmark::State& st) {
     const int count = static_cast<int>(st.range(0));
     std::vector<float> prefix(1, 0.0f);
     for (int i = 0; i < count; ++i)
         prefix.push_back(prefix.back() + rowExtent(i));
+    lumo::HeadlessWindow window;
+    auto page = std::make_shared<lumo::MultiChildWidget>();
+    page->setSize(kWidth, kHeight);
+    page->setClipsContent(true);
+    window.setRootWidget(page);
     auto surface = lumo::Surface::createOffscreen(kWidth, kHeight);
+    lumo::FrameDamageState damage;
     Stepper stepper{52.0f * static_cast<float>(count) / 2.0f};
-    size_t painted = 0;
     for (auto _ : st) {
         const float offset = stepper.next();
         const int first =
@@ -87,27 +92,34 @@ void BM_PlainLoopSameRows(benchmark::State& st) {
         const int beyond =
             static_cast<int>(std::lower_bound(prefix.begin(), prefix.end() - 1, offset + kHeight) - prefix.begin());
         const int last = std::min(count - 1, beyond + 1);
-        surface->beginFrame();
-        lumo::Canvas* canvas = surface->canvas();
-        canvas->clear({1, 1, 1, 1});
-        canvas->save();
-        canvas->clipRect({0, 0, kWidth, kHeight});
-        painted = 0;
+        page->removeAllChildren();
         for (int i = first; i <= last; ++i) {
             auto row = makeRow(i);
+            row->setPositionAbsolute();
             row->setSize(kWidth, rowExtent(i));
-            row->layout(kWidth, rowExtent(i));
-            row->setTranslation(0, prefix[static_cast<size_t>(i)] - offset);
-            row->paint(canvas);
-            ++painted;
+            row->setTop(prefix[static_cast<size_t>(i)] - offset);
+            page->addChild(row);
         }
-        canvas->restore();
-        surface->endFrame();
-        benchmark::DoNotOptimize(surface->present());
+        benchmark::DoNotOptimize(lumo::renderWindowFrame(window, surface.get(), damage, true, "Bench"));
     }
-    st.counters["rows"] = static_cast<double>(painted);
+    st.counters["rows"] = static_cast<double>(page->children.size());
 }
 BENCHMARK(BM_PlainLoopSameRows)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The fixed cost of a frame of the same window size with nothing in it, for reading the two figures above.
+void BM_EmptyFrame(benchmark::State& st) {
+    lumo::HeadlessWindow window;
+    auto page = std::make_shared<lumo::Widget>();
+    page->setSize(kWidth, kHeight);
+    window.setRootWidget(page);
+    auto surface = lumo::Surface::createOffscreen(kWidth, kHeight);
+    lumo::FrameDamageState damage;
+    for (auto _ : st) {
+        window.requestRepaint({0, 0, 0, 0});
+        benchmark::DoNotOptimize(lumo::renderWindowFrame(window, surface.get(), damage, true, "Bench"));
+    }
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

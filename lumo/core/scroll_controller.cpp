@@ -133,4 +133,15 @@ void ScrollController::publish() {
         state->namedValues->set(state->namedValueKey, state->metrics.offset);
 }
 
+void replaceScrollController(std::shared_ptr<ScrollController>& slot, std::shared_ptr<ScrollController> next,
+                             Widget& view, bool mounted) {
+    if (next == slot)
+        return;
+    if (slot)
+        slot->detach(&view);
+    slot = std::move(next);
+    if (slot && mounted)
+        slot->attach(view.shared_from_this());
+}
+
 }  // namespace lumo

@@ -76,4 +76,9 @@ private:
     void publish();
 };
 
+// Moves a scroll view from the controller in `slot` to `next`: detaches the old one, attaches the new one
+// when the view is mounted.
+void replaceScrollController(std::shared_ptr<ScrollController>& slot, std::shared_ptr<ScrollController> next,
+                             Widget& view, bool mounted);
+
 }  // namespace lumo

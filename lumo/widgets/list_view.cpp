@@ -82,13 +82,7 @@ void ListView::setMeasuredMode(bool on) {
 }
 
 void ListView::setController(std::shared_ptr<ScrollController> c) {
-    if (c != controller) {
-        if (controller)
-            controller->detach(this);
-        controller = std::move(c);
-        if (controller && inTree)
-            controller->attach(shared_from_this());
-    }
+    replaceScrollController(controller, std::move(c), *this, inTree);
     markNeedsLayout();
 }
 

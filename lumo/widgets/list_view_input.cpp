@@ -6,7 +6,6 @@
 
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
-#include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
 #include "lumo/core/window.h"
 #include "lumo/widgets/list_view.h"
