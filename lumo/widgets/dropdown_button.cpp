@@ -11,6 +11,7 @@
 #include "lumo/core/scroll_controller.h"
 #include "lumo/core/scroll_view.h"
 #include "lumo/core/theme.h"
+#include "lumo/core/window.h"
 #include "lumo/platform/text_layout.h"
 #include "lumo/widgets/stack.h"
 #include "lumo/widgets/text_widget.h"
@@ -108,6 +109,25 @@ const DropdownOption* DropdownButton::selectedOption() const {
     return nullptr;
 }
 
+int DropdownButton::selectedIndex() const {
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (options[i].value == value)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool DropdownButton::focusMenuRow(int index) {
+    if (menuRows.empty() || !window)
+        return false;
+    index = std::clamp(index, 0, static_cast<int>(menuRows.size()) - 1);
+    auto row = menuRows[static_cast<size_t>(index)].lock();
+    if (!row || !row->focusable)
+        return false;
+    window->focusManager.requestFocus(row.get());
+    return true;
+}
+
 std::string DropdownButton::shownLabel() const {
     const DropdownOption* o = selectedOption();
     return o ? o->label : placeholder;
@@ -179,6 +199,12 @@ void DropdownButton::onEvent(Event& e) {
         return;
     if (e.type == kEventKeyDown) {
         auto& key = static_cast<KeyEvent&>(e);
+        if (key.keyCode == kKeyDown && menuOpen()) {
+            // Into the open menu: the option after the selected one (the first when none is selected).
+            focusMenuRow(selectedIndex() + 1);
+            e.handled = true;
+            return;
+        }
         if (key.keyCode == kKeyEnter || key.keyCode == kKeySpace || key.keyCode == kKeyDown) {
             if (!menuOpen())
                 showMenu();
@@ -222,6 +248,7 @@ void DropdownButton::onUnmount() {
 void DropdownButton::closeMenu() {
     std::shared_ptr<OverlayEntry> entry = std::move(menuEntry);
     menuEntry.reset();
+    menuRows.clear();
     markNeedsLayout();
     if (entry)
         entry->dismiss();
@@ -270,6 +297,7 @@ void DropdownButton::showMenu() {
             }
         });
 
+        self->menuRows.clear();
         auto list = Column::create({});
         list->setSpacing(0);
         list->setCrossAxisAlignment();
@@ -317,12 +345,20 @@ void DropdownButton::showMenu() {
                 if (auto b = weak.lock())
                     b->chooseOption(option);
             });
-            row->setOnKey([weak, option](KeyEvent& key) {
-                if (key.type == kEventKeyDown && (key.keyCode == kKeyEnter || key.keyCode == kKeySpace)) {
-                    if (auto b = weak.lock())
-                        b->chooseOption(option);
+            const int index = static_cast<int>(i);
+            row->setOnKey([weak, option, index](KeyEvent& key) {
+                if (key.type != kEventKeyDown)
+                    return;
+                auto b = weak.lock();
+                if (!b)
+                    return;
+                if (key.keyCode == kKeyEnter || key.keyCode == kKeySpace) {
+                    b->chooseOption(option);
+                } else if (key.keyCode == kKeyDown || key.keyCode == kKeyUp) {
+                    b->focusMenuRow(index + (key.keyCode == kKeyDown ? 1 : -1));
                 }
             });
+            self->menuRows.push_back(row);
             list->addChild(row);
         }
 

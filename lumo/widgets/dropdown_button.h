@@ -77,8 +77,13 @@ public:
     Color accentColor{0, 0, 0, 1};
     Color menuBackgroundColor{0, 0, 0, 1};
     float menuCornerRadius = 4.0f;
+    // The open menu's rows, in option order.
+    std::vector<std::weak_ptr<Widget>> menuRows;
 
 private:
+    // Moves the focus to the menu row at index (clamped); false when there is none to focus.
+    bool focusMenuRow(int index);
+    int selectedIndex() const;
     const DropdownOption* selectedOption() const;
 };
 

@@ -184,6 +184,18 @@ TEST(DropdownButton, KeysOpenAndCloseTheMenuAndTheBarrierClosesIt) {
     EXPECT_FALSE(f.button->menuOpen());
     EXPECT_TRUE(f.button->hasFocus());
 
+    // Down in the open menu moves into the rows, after the selected one; Down and Up walk them.
+    f.click(*f.button);
+    f.key(kKeyDown);
+    EXPECT_EQ(f.window.focusManager.focusedWidget(), f.rows()->children[1].get());
+    f.key(kKeyDown);
+    f.key(kKeyDown);
+    EXPECT_EQ(f.window.focusManager.focusedWidget(), f.rows()->children[2].get()) << "stays at the last row";
+    f.key(kKeyUp);
+    f.key(kKeyEnter);
+    EXPECT_EQ(f.button->value, "v2");
+    EXPECT_TRUE(f.button->hasFocus());
+
     // Enter on a focused row chooses it.
     f.click(*f.button);
     f.window.focusManager.requestFocus(f.rows()->children[2].get());
