@@ -26,7 +26,7 @@ std::shared_ptr<Widget> makeRow(int index) {
     std::weak_ptr<Widget> weak = select;
     select->setOnFocusChange([weak, index](bool gained) {
         if (gained && weak.lock())
-            getLogger("demo")->info("[Demo] focus row={}", index);
+            logDemoLine("focus row=" + std::to_string(index));
     });
     auto row = Row::create({label, select});
     row->setCrossAxisAlignment(kCrossCenter);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "lumo/core/layout_widgets.h"
-#include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
 #include "lumo/platform/context_menu.h"
 #include "lumo/widgets/button.h"
@@ -28,10 +27,6 @@ const char* const kPasteIcon =
     "<rect x=\"7\" y=\"2\" width=\"6\" height=\"4\" rx=\"1\" fill=\"#1E3A78\"/>"
     "</svg>";
 
-void logLine(const std::string& text) {
-    getLogger("demo")->info("[Demo] {}", text);
-}
-
 std::shared_ptr<Widget> place(std::shared_ptr<Widget> w, float left, float top) {
     w->setPositionAbsolute()->setLeft(left)->setTop(top);
     return w;
@@ -54,7 +49,7 @@ MenusScene makeMenusScene(std::function<void(std::vector<ContextMenuItem>, std::
                                               {"Paste", "Ctrl+V", kPasteIcon, true},
                                               {"Delete", "Del", "", false},
                                               {"Select all", "Ctrl+A", "", true}};
-        openMenu(std::move(items), [](uint64_t index) { logLine("menu choice=" + std::to_string(index)); });
+        openMenu(std::move(items), [](uint64_t index) { logDemoLine("menu choice=" + std::to_string(index)); });
     };
 
     auto dropdown = DropdownButton::create();
@@ -62,7 +57,7 @@ MenusScene makeMenusScene(std::function<void(std::vector<ContextMenuItem>, std::
     for (int i = 1; i <= 20; ++i)
         options.push_back({"Option " + std::to_string(i), "option-" + std::to_string(i)});
     dropdown->setOptions(std::move(options))->setValue("option-3");
-    dropdown->setOnChanged([](const std::string& v) { logLine("dropdown value=" + v); });
+    dropdown->setOnChanged([](const std::string& v) { logDemoLine("dropdown value=" + v); });
     dropdown->setWidth(200);
 
     auto topButton = std::make_shared<Button>("Top tip");

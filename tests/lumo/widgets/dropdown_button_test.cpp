@@ -12,8 +12,7 @@
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/scroll_view.h"
 #include "lumo/core/theme.h"
-#include "lumo/core/utf8.h"
-#include "lumo/platform/text_layout.h"
+#include "lumo/widgets/fixed_width_text.h"
 #include "lumo/widgets/stack.h"
 #include "lumo/widgets/text_widget.h"
 #include "lumo/widgets/widget_recorder.h"
@@ -22,14 +21,6 @@ namespace lumo {
 namespace {
 
 using test::colorNear;
-
-// Every code point is 8 wide; a line is one font size tall.
-class EightPerCodePoint final : public TextMeasurer {
-public:
-    Size measure(const Font& font, std::string_view text) const override {
-        return {8.0f * static_cast<float>(utf8Length(text)), text.empty() ? 0.0f : font.size()};
-    }
-};
 
 std::vector<DropdownOption> numbered(int n) {
     std::vector<DropdownOption> out;
@@ -41,8 +32,6 @@ std::vector<DropdownOption> numbered(int n) {
 // An Overlay of the given size whose page holds a 120-wide drop-down at (20, 20).
 struct DropdownWindow {
     explicit DropdownWindow(int w = 600, int h = 500) {
-        setTextMeasurer(&measurer);
-        clearTextLayoutCacheForTesting();
         window.onSizeChanged(w, h);
         button = DropdownButton::create();
         button->setWidth(120);
@@ -51,10 +40,6 @@ struct DropdownWindow {
         overlay = Overlay::create({std::make_shared<OverlayEntry>(std::shared_ptr<Widget>(page))});
         window.setRootWidget(overlay);
         frame();
-    }
-    ~DropdownWindow() {
-        setTextMeasurer(nullptr);
-        clearTextLayoutCacheForTesting();
     }
     void frame() { window.renderFrame(nullptr); }
     void click(Widget& w) {
@@ -73,7 +58,7 @@ struct DropdownWindow {
     SingleChildScrollView* scroll() const { return static_cast<SingleChildScrollView*>(card()->child.get()); }
     Column* rows() const { return static_cast<Column*>(scroll()->child.get()); }
 
-    EightPerCodePoint measurer;
+    test::FixedWidthText text{8};  // every code point 8 wide
     test::FakeFrameClock clock;
     HeadlessWindow window;
     std::shared_ptr<DropdownButton> button;

@@ -7,28 +7,17 @@
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/core/layout_widgets.h"
-#include "lumo/core/utf8.h"
-#include "lumo/platform/text_layout.h"
 #include "lumo/widgets/button.h"
+#include "lumo/widgets/fixed_width_text.h"
 #include "lumo/widgets/stack.h"
 #include "lumo/widgets/widget_recorder.h"
 
 namespace lumo {
 namespace {
 
-// Every code point is 6 wide; a line is one font size tall.
-class SixPerCodePoint final : public TextMeasurer {
-public:
-    Size measure(const Font& font, std::string_view text) const override {
-        return {6.0f * static_cast<float>(utf8Length(text)), text.empty() ? 0.0f : font.size()};
-    }
-};
-
 // An Overlay of the given size whose page holds one 40 x 20 widget at (x, y) wrapped in a tooltip "Tip text".
 struct TooltipWindow {
     TooltipWindow(int w, int h, float x, float y, std::shared_ptr<Widget> wrapped = nullptr) {
-        setTextMeasurer(&measurer);
-        clearTextLayoutCacheForTesting();
         window.onSizeChanged(w, h);
         target = wrapped ? wrapped : std::make_shared<Widget>();
         target->setSize(40, 20);
@@ -38,10 +27,6 @@ struct TooltipWindow {
         overlay = Overlay::create({std::make_shared<OverlayEntry>(std::shared_ptr<Widget>(page))});
         window.setRootWidget(overlay);
         frame();
-    }
-    ~TooltipWindow() {
-        setTextMeasurer(nullptr);
-        clearTextLayoutCacheForTesting();
     }
     void frame() { window.renderFrame(nullptr); }
     void hover() {
@@ -60,7 +45,7 @@ struct TooltipWindow {
     Widget* bubble() const { return tooltip->entry ? tooltip->entry->content.get() : nullptr; }
     Widget* arrow() const { return static_cast<Stack*>(bubble())->children.at(0).get(); }
 
-    SixPerCodePoint measurer;
+    test::FixedWidthText text{6};  // every code point 6 wide
     test::FakeFrameClock clock;
     HeadlessWindow window;
     std::shared_ptr<Widget> target;
@@ -118,8 +103,7 @@ TEST(Tooltip, StaysInsideTheOverlayEdges) {
 }
 
 TEST(Tooltip, UsesTheOverlaysCoordinates) {
-    SixPerCodePoint measurer;
-    setTextMeasurer(&measurer);
+    test::FixedWidthText text(6);
     test::FakeFrameClock clock;
     HeadlessWindow window;
     window.onSizeChanged(600, 400);
@@ -138,8 +122,6 @@ TEST(Tooltip, UsesTheOverlaysCoordinates) {
     Widget& b = *tooltip->entry->content;
     EXPECT_FLOAT_EQ(b.left, 120.0f - b.width / 2);  // centred on the widget inside the Overlay
     EXPECT_FLOAT_EQ(b.top, 100.0f - b.height - 8);
-    setTextMeasurer(nullptr);
-    clearTextLayoutCacheForTesting();
 }
 
 TEST(Tooltip, HidesSixtyMillisecondsAfterThePointerLeaves) {
