@@ -47,4 +47,15 @@ Window* Application::createWindow(const WindowOptions& options) {
     return raw;
 }
 
+void Application::releaseWindow(Window* window) {
+    for (size_t i = 0; i < windows.size(); ++i) {
+        if (windows[i].get() != window)
+            continue;
+        std::unique_ptr<Window> doomed = std::move(windows[i]);
+        windows.erase(windows.begin() + static_cast<std::ptrdiff_t>(i));
+        std::erase(batchUpdateManagers, doomed->batchUpdateManager);
+        return;
+    }
+}
+
 }  // namespace lumo

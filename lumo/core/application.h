@@ -29,6 +29,9 @@ public:
     bool init();
     // Null when the platform fails to create the window; the application owns the result.
     Window* createWindow(const WindowOptions& options);
+    // Frees a window made by createWindow (and its update manager); nothing for one not in the list. Not for
+    // a window whose procedure is running.
+    void releaseWindow(Window* window);
 
     void setWindowFactory(WindowFactory factory) { windowFactory_ = std::move(factory); }
     void setLeaseProvider(LeaseProvider provider) { leaseProvider_ = std::move(provider); }

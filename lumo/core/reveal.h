@@ -20,7 +20,7 @@ public:
     virtual float currentScrollOffset() const = 0;
     virtual float maximumScrollOffset() const = 0;
     virtual float viewportExtent() const = 0;
-    // Jumps without animation; the offset is already clamped by the caller.
+    // Jumps without animation to a finite offset, clamped to [0, maximum] by the container.
     virtual void jumpToScrollOffset(float offset) = 0;
     // True when the container shifts its child by the offset (so coordinate mapping across it must too).
     virtual bool offsetsChildCoordinates() const = 0;

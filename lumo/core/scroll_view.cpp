@@ -34,13 +34,7 @@ std::shared_ptr<SingleChildScrollView> SingleChildScrollView::create(std::shared
 }
 
 SingleChildScrollView* SingleChildScrollView::setController(std::shared_ptr<ScrollController> c) {
-    if (c != controller) {
-        if (controller)
-            controller->detach(this);
-        controller = std::move(c);
-        if (controller && inTree)
-            controller->attach(shared_from_this());
-    }
+    replaceScrollController(controller, std::move(c), *this, inTree);
     markNeedsLayout();
     return this;
 }

@@ -4,6 +4,9 @@
 //   lumo-demo.exe --scene card|card-click-through|card-1280x800 [--animate] ... (transparent_card_scene.h)
 //   lumo-demo.exe --scene widgets ... (widgets_scene.h; logs the widgets' boxes before the first-frame line)
 //   lumo-demo.exe --scene overlay ... (overlay_scene.h; logs the buttons' boxes and each new entry count)
+//   lumo-demo.exe --scene list ... (list_scene.h; logs the list's box, its offset and range after each change)
+//   lumo-demo.exe --scene menus ... (menus_scene.h; logs the boxes, each menu's opening with the process's
+//   handle, GDI and USER object counts and the toolkit's window count, and every menu and drop-down choice)
 // --animate keeps one box moving so that frames are produced continuously; --log appends the toolkit's log to
 // FILE; --frame-log adds the per-frame debug lines (frame timing) of the render logger.
 
@@ -20,11 +23,15 @@
 
 #include "lumo/core/application.h"
 #include "lumo/core/logging.h"
+#include "lumo/core/theme.h"
 #include "lumo/demo/boxes_scene.h"
+#include "lumo/demo/list_scene.h"
+#include "lumo/demo/menus_scene.h"
 #include "lumo/demo/overlay_scene.h"
 #include "lumo/demo/text_scene.h"
 #include "lumo/demo/transparent_card_scene.h"
 #include "lumo/demo/widgets_scene.h"
+#include "lumo/platform/text_scale.h"
 #include "lumo/platform/win32_window.h"
 
 namespace {
@@ -42,6 +49,33 @@ std::string narrow(const wchar_t* text) {
     if (n > 1)
         WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
     return out;
+}
+
+// The theme's language for the user's locale ("en-US" is looked up as "en_US").
+int userThemeLanguage() {
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) == 0)
+        return lumo::themeLanguageForLocale(nullptr);
+    std::string code = narrow(name);
+    for (char& c : code) {
+        if (c == '-')
+            c = '_';
+    }
+    return lumo::themeLanguageForLocale(code.c_str());
+}
+
+// Opens the context menu from the UI thread, logging the process's object counts first.
+void openMenuWithCounts(lumo::Win32Window* window, std::vector<lumo::ContextMenuItem> items,
+                        std::function<void(uint64_t)> onChoice) {
+    window->postToUiThread([window, items = std::move(items), onChoice = std::move(onChoice)]() mutable {
+        DWORD handles = 0;
+        GetProcessHandleCount(GetCurrentProcess(), &handles);
+        lumo::getLogger("demo")->info("[Demo] menu open handles={} gdi={} user={} windows={}", handles,
+                                      GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
+                                      GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS),
+                                      lumo::Application::instance().windows.size());
+        window->showContextMenuAtCursor(items, std::move(onChoice));
+    });
 }
 
 bool parseArguments(DemoOptions& options, std::string& error) {
@@ -99,9 +133,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const bool textScene = options.scene == "text";
     const bool widgetsScene = options.scene == "widgets";
     const bool overlayScene = options.scene == "overlay";
-    if (options.scene != "boxes" && !cardScene && !textScene && !widgetsScene && !overlayScene) {
+    const bool listScene = options.scene == "list";
+    const bool menusScene = options.scene == "menus";
+    const bool ownScene = cardScene || textScene || widgetsScene || overlayScene || listScene || menusScene;
+    if (options.scene != "boxes" && !ownScene) {
         MessageBoxW(nullptr,
-                    L"Unknown scene. Scenes: boxes, card, card-click-through, card-1280x800, text, widgets, overlay",
+                    L"Unknown scene. Scenes: boxes, card, card-click-through, card-1280x800, text, widgets, overlay, "
+                    L"list, menus",
                     L"lumo-demo", MB_OK | MB_ICONERROR);
         return 2;
     }
@@ -134,6 +172,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         windowOptions.width = lumo::demo::kOverlaySceneWidth;
         windowOptions.height = lumo::demo::kOverlaySceneHeight;
     }
+    if (menusScene) {
+        lumo::Theme::current().language = userThemeLanguage();
+        windowOptions.title = "LUMO Demo - menus";
+        windowOptions.width = lumo::demo::kMenusSceneWidth;
+        windowOptions.height = lumo::demo::kMenusSceneHeight;
+    }
+    if (listScene) {
+        windowOptions.title = "LUMO Demo - list";
+        windowOptions.width = lumo::demo::kListSceneWidth;
+        windowOptions.height = lumo::demo::kListSceneHeight;
+    }
     auto* window = static_cast<lumo::Win32Window*>(app.createWindow(windowOptions));
     if (!window || !window->isOpen()) {
         MessageBoxW(nullptr, L"The demo window could not be created", L"lumo-demo", MB_OK | MB_ICONERROR);
@@ -160,8 +209,21 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         overlay = lumo::demo::makeOverlayScene();
         window->setRootWidget(overlay.root);
     }
+    lumo::demo::ListScene list;
+    if (listScene) {
+        list = lumo::demo::makeListScene();
+        window->setRootWidget(list.root);
+    }
+    lumo::demo::MenusScene menus;
+    if (menusScene) {
+        menus = lumo::demo::makeMenusScene(
+            [window](std::vector<lumo::ContextMenuItem> items, std::function<void(uint64_t)> onChoice) {
+                openMenuWithCounts(window, std::move(items), std::move(onChoice));
+            });
+        window->setRootWidget(menus.root);
+    }
     lumo::demo::BoxesScene scene;
-    if (!cardScene && !textScene && !widgetsScene && !overlayScene) {
+    if (!ownScene) {
         scene = lumo::demo::makeBoxesScene();
         window->setRootWidget(scene.root);
     }
@@ -172,7 +234,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                 lumo::getLogger("demo")->info("[Demo] focus box={}", i + 1);
         });
     }
-    if (options.animate && !cardScene && !textScene && !widgetsScene && !overlayScene) {
+    if (options.animate && !ownScene) {
         // The last box swings left and right, one period per two seconds, so that every frame has damage.
         std::weak_ptr<lumo::Widget> mover = scene.boxes.back();
         const auto start = GetTickCount64();
@@ -185,14 +247,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     // The first presented frame is announced once, for scripts that wait for the window's content.
     auto announced = std::make_shared<bool>(false);
-    window->onFrameStatistics = [announced, widgets, overlay](const lumo::FrameTiming& timing) {
+    window->onFrameStatistics = [announced, widgets, overlay, list, menus](const lumo::FrameTiming& timing) {
         lumo::demo::logEntryCountIfChanged(overlay);
         if (!*announced) {
             *announced = true;
             lumo::demo::logWidgetBoxes(widgets.named);
             lumo::demo::logWidgetBoxes(overlay.named);
+            lumo::demo::logWidgetBoxes(list.named);
+            lumo::demo::logWidgetBoxes(menus.named);
             lumo::getLogger("demo")->info("[Demo] first frame total={:.3f}ms", timing.total);
         }
+        lumo::demo::logListStateIfChanged(list);
     };
     if (cardScene)
         window->show();  // a popup's first frame is rendered here, after the announcement is in place

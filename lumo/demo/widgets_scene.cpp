@@ -29,12 +29,8 @@ const char* const kPictureSvg =
     "<rect y=\"70\" width=\"96\" height=\"26\" fill=\"#66BB6A\"/>"
     "</svg>";
 
-void logLine(const std::string& text) {
-    getLogger("demo")->info("[Demo] {}", text);
-}
-
 std::shared_ptr<Button> button(const std::string& label, const std::string& name) {
-    return std::make_shared<Button>(label, [name] { logLine("pressed " + name); });
+    return std::make_shared<Button>(label, [name] { logDemoLine("pressed " + name); });
 }
 
 std::shared_ptr<Row> row(std::initializer_list<std::shared_ptr<Widget>> children) {
@@ -56,10 +52,10 @@ WidgetsScene makeWidgetsScene() {
 
     auto checkbox = Checkbox::create(false);
     checkbox->setLabel("Remember this choice");
-    checkbox->setOnChanged([](bool checked) { logLine(checked ? "checkbox checked=1" : "checkbox checked=0"); });
+    checkbox->setOnChanged([](bool checked) { logDemoLine(checked ? "checkbox checked=1" : "checkbox checked=0"); });
 
     auto toggle = Switch::create(false);
-    toggle->setOnChanged([](bool on) { logLine(on ? "switch on=1" : "switch on=0"); });
+    toggle->setOnChanged([](bool on) { logDemoLine(on ? "switch on=1" : "switch on=0"); });
 
     auto image = ImageView::create(kPictureSvg);
     image->setFit(kFitContain);
@@ -74,6 +70,10 @@ WidgetsScene makeWidgetsScene() {
                    {"button-text", text},     {"checkbox", checkbox},
                    {"switch", toggle},        {"image", image}};
     return scene;
+}
+
+void logDemoLine(const std::string& text) {
+    getLogger("demo")->info("[Demo] {}", text);
 }
 
 void logWidgetBoxes(const NamedWidgets& named) {

@@ -24,6 +24,9 @@ struct WidgetsScene {
 
 WidgetsScene makeWidgetsScene();
 
+// Logs "[Demo] TEXT" to the "demo" log.
+void logDemoLine(const std::string& text);
+
 // Logs "[Demo] widget NAME box=X,Y,W,H" for each named widget, in client logical pixels.
 void logWidgetBoxes(const NamedWidgets& named);
 

@@ -21,7 +21,7 @@ LayeredSurface::LayeredSurface(std::unique_ptr<LayeredPresenter> presenter, int 
       height_(std::max(height, 1)) {
     if (!lease_ || !presenter_)
         return;
-    swCanvas_ = tvg::SwCanvas::gen();
+    swCanvas_ = makeSoftwareCanvas();
     if (!swCanvas_) {
         renderlog::error("[Software] tvg::SwCanvas::gen returned null");
         return;

@@ -120,7 +120,7 @@ OpenGLSurface::OpenGLSurface(void* window, int width, int height)
         if (!lease_)
             break;
         // The vector renderer's software engine draws every frame; the texture upload is ours.
-        swCanvas_ = tvg::SwCanvas::gen();
+        swCanvas_ = makeSoftwareCanvas();
         if (!swCanvas_) {
             renderlog::error("[OpenGL] tvg::GlCanvas::gen returned null");
             break;

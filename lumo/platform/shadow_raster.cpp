@@ -59,7 +59,7 @@ bool finite(float v) {
 std::vector<std::uint32_t> rasterizeBlurredBox(int wi, int hi, float m, float wc, float hc, float rc, float sigma,
                                                const Color& color) {
     std::vector<std::uint32_t> pixels(std::size_t(wi) * std::size_t(hi), 0u);
-    auto canvas = tvg::SwCanvas::gen();
+    auto canvas = makeSoftwareCanvas();
     if (!canvas || canvas->target(pixels.data(), static_cast<std::uint32_t>(wi), static_cast<std::uint32_t>(wi),
                                   static_cast<std::uint32_t>(hi), tvg::SwCanvas::ARGB8888) != tvg::Result::Success) {
         return {};

@@ -19,7 +19,7 @@ SoftwareSurface::SoftwareSurface(void* window, int width, int height, bool offsc
       offscreen_(offscreen) {
     if (!lease_)
         return;
-    swCanvas_ = tvg::SwCanvas::gen();
+    swCanvas_ = makeSoftwareCanvas();
     if (!swCanvas_) {
         renderlog::error("[Software] tvg::SwCanvas::gen returned null");
         return;

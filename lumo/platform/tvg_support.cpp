@@ -6,6 +6,13 @@
 
 namespace lumo {
 
+std::unique_ptr<tvg::SwCanvas> makeSoftwareCanvas() {
+    std::unique_ptr<tvg::SwCanvas> canvas = tvg::SwCanvas::gen();
+    if (canvas)
+        canvas->mempool(tvg::SwCanvas::MempoolPolicy::Individual);
+    return canvas;
+}
+
 std::string_view tvgResultName(int result) {
     switch (result) {
         case 0:

@@ -3,6 +3,7 @@
 // mode map, colour bytes and the paint-to-shape rules. Only lumo/platform includes this header.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include <thorvg.h>
@@ -11,6 +12,11 @@
 #include "lumo/core/paint.h"
 
 namespace lumo {
+
+// A software canvas with a memory pool of its own: windows render on threads of their own, and canvases
+// that share the renderer's global pool must not draw at the same time. Null when the renderer cannot
+// make one.
+std::unique_ptr<tvg::SwCanvas> makeSoftwareCanvas();
 
 // The name under which a renderer result code is logged; "Unknown" for codes outside 0..5.
 std::string_view tvgResultName(int result);

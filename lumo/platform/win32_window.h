@@ -12,6 +12,7 @@
 #include <string>
 
 #include "lumo/core/window.h"
+#include "lumo/platform/context_menu.h"
 #include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/input_translation.h"
 #include "lumo/platform/message_dispatcher.h"
@@ -34,6 +35,10 @@ public:
     // Window operations.
     void updateImePosition(float x, float y) override;
     void cancelImeComposition() override;
+    // The pop-up menu at the pointer (context_menu.h); callable from any thread, one menu open per process.
+    // onSelect runs once on this window's render thread with the chosen index, or never.
+    void showContextMenuAtCursor(const std::vector<ContextMenuItem>& items,
+                                 std::function<void(uint64_t)> onSelect) override;
     void run() override;
     void pumpMessages() override { pumpMessagesCounted(); }
     // Dispatches the waiting messages, then runs the queued UI tasks; returns how many tasks ran.

@@ -45,5 +45,21 @@ TEST(Application, CreateWindowOwnsWindowsInOrder) {
     EXPECT_EQ(a->batchUpdateManager, app.batchUpdateManagers[0]);
 }
 
+TEST(Application, ReleasedWindowsLeaveTheListWithTheirManagers) {
+    Application app;
+    app.setWindowFactory([](const WindowOptions& o) { return std::make_unique<HeadlessWindow>(o); });
+    Window* a = app.createWindow({});
+    Window* b = app.createWindow({});
+    const auto managerOfA = a->batchUpdateManager;
+    HeadlessWindow stranger;
+    app.releaseWindow(&stranger);
+    EXPECT_EQ(app.windows.size(), 2u);
+    app.releaseWindow(b);
+    ASSERT_EQ(app.windows.size(), 1u);
+    EXPECT_EQ(app.windows[0].get(), a);
+    ASSERT_EQ(app.batchUpdateManagers.size(), 1u);
+    EXPECT_EQ(app.batchUpdateManagers[0], managerOfA);
+}
+
 }  // namespace
 }  // namespace lumo

@@ -172,7 +172,7 @@ TEST(ScrollView, ControllerFollowsAndSurvivesRebuilds) {
     ScrollFixture f(400);
     auto controller = std::make_shared<ScrollController>();
     int notifications = 0;
-    controller->addListener([&] { ++notifications; });
+    controller->addListener([&](const ScrollMetrics&) { ++notifications; });
     f.view->setController(controller);
     f.relayout();
     EXPECT_EQ(controller->attachedView(), f.view.get());

@@ -1,0 +1,126 @@
+// Frame cost of one scroll step of the virtual list (40 pixels; layout and a full paint into an offscreen
+// 480 x 420 software surface) with 10,000, 100,000 and 1,000,000 rows of two alternating heights, against a
+// plain loop that builds, lays out and paints the same visible rows into the same surface. The list's figure
+// should stay within a small factor of the loop's and not grow with the row count.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "lumo/core/headless_window.h"
+#include "lumo/core/multi_child_widget.h"
+#include "lumo/platform/frame_renderer.h"
+#include "lumo/platform/surface.h"
+#include "lumo/widgets/list_view.h"
+
+namespace {
+
+constexpr int kWidth = 480;
+constexpr int kHeight = 420;
+constexpr float kStep = 40.0f;
+constexpr int kStepsEachWay = 50;
+
+float rowExtent(int i) {
+    return i % 2 ? 60.0f : 44.0f;
+}
+
+// A row: a tinted band with a rounded "button" at its right end.
+std::shared_ptr<lumo::Widget> makeRow(int i) {
+    auto button = std::make_shared<lumo::Widget>();
+    button->setSize(80, 28);
+    button->setCornerRadius(6);
+    button->setBackgroundColor(lumo::Color::fromRgb(0x3B6FD8));
+    auto spacer = std::make_shared<lumo::Widget>();
+    spacer->setFlexGrow(1);
+    auto row = lumo::Row::create({spacer, button});
+    row->setPaddingSymmetric(12, 0);
+    row->setBackgroundColor(lumo::Color::fromRgb(i % 2 ? 0xEEF1F6 : 0xFFFFFF));
+    return row;
+}
+
+// Scrolls forward and back in steps of kStep around the middle of the list.
+struct Stepper {
+    float base;
+    int step = 0;
+    float next() {
+        const int phase = step++ % (2 * kStepsEachWay);
+        const int k = phase < kStepsEachWay ? phase : 2 * kStepsEachWay - phase;
+        return base + static_cast<float>(k) * kStep;
+    }
+};
+
+void BM_ListScrollStep(benchmark::State& st) {
+    const int count = static_cast<int>(st.range(0));
+    lumo::HeadlessWindow window;
+    auto list = lumo::ListView::create(count, makeRow);
+    list->setItemExtentBuilder(rowExtent);
+    list->setSize(kWidth, kHeight);
+    window.setRootWidget(list);
+    auto surface = lumo::Surface::createOffscreen(kWidth, kHeight);
+    lumo::FrameDamageState damage;
+    Stepper stepper{52.0f * static_cast<float>(count) / 2.0f};
+    list->setScrollOffset(stepper.next());
+    lumo::renderWindowFrame(window, surface.get(), damage, true, "Bench");
+    for (auto _ : st) {
+        list->setScrollOffset(stepper.next());
+        benchmark::DoNotOptimize(lumo::renderWindowFrame(window, surface.get(), damage, true, "Bench"));
+    }
+    st.counters["rows"] = static_cast<double>(list->rows.size());
+}
+BENCHMARK(BM_ListScrollStep)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The reference: the visible rows of the same offsets, built every frame by a plain loop and placed absolutely
+// in a plain container, then laid out and painted by the same frame pipeline.
+void BM_PlainLoopSameRows(benchmark::State& st) {
+    const int count = static_cast<int>(st.range(0));
+    std::vector<float> prefix(1, 0.0f);
+    for (int i = 0; i < count; ++i)
+        prefix.push_back(prefix.back() + rowExtent(i));
+    lumo::HeadlessWindow window;
+    auto page = std::make_shared<lumo::MultiChildWidget>();
+    page->setSize(kWidth, kHeight);
+    page->setClipsContent(true);
+    window.setRootWidget(page);
+    auto surface = lumo::Surface::createOffscreen(kWidth, kHeight);
+    lumo::FrameDamageState damage;
+    Stepper stepper{52.0f * static_cast<float>(count) / 2.0f};
+    for (auto _ : st) {
+        const float offset = stepper.next();
+        const int first =
+            static_cast<int>(std::upper_bound(prefix.begin(), prefix.end() - 1, offset) - prefix.begin()) - 1;
+        const int beyond =
+            static_cast<int>(std::lower_bound(prefix.begin(), prefix.end() - 1, offset + kHeight) - prefix.begin());
+        const int last = std::min(count - 1, beyond + 1);
+        page->removeAllChildren();
+        for (int i = first; i <= last; ++i) {
+            auto row = makeRow(i);
+            row->setPositionAbsolute();
+            row->setSize(kWidth, rowExtent(i));
+            row->setTop(prefix[static_cast<size_t>(i)] - offset);
+            page->addChild(row);
+        }
+        benchmark::DoNotOptimize(lumo::renderWindowFrame(window, surface.get(), damage, true, "Bench"));
+    }
+    st.counters["rows"] = static_cast<double>(page->children.size());
+}
+BENCHMARK(BM_PlainLoopSameRows)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The fixed cost of a frame of the same window size with nothing in it, for reading the two figures above.
+void BM_EmptyFrame(benchmark::State& st) {
+    lumo::HeadlessWindow window;
+    auto page = std::make_shared<lumo::Widget>();
+    page->setSize(kWidth, kHeight);
+    window.setRootWidget(page);
+    auto surface = lumo::Surface::createOffscreen(kWidth, kHeight);
+    lumo::FrameDamageState damage;
+    for (auto _ : st) {
+        window.requestRepaint({0, 0, 0, 0});
+        benchmark::DoNotOptimize(lumo::renderWindowFrame(window, surface.get(), damage, true, "Bench"));
+    }
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,162 @@
+#pragma once
+// The toolkit's virtual list: a vertical list of which only the rows in or near the viewport exist as widgets.
+// Rows come from an item builder, sit under the scroll offset by translation, are reused by index (or by item
+// key, with up to 128 keyed rows parked while scrolled out of view) and have a fixed height, a height per item
+// from an extent builder, or a height measured from the built rows. Wheel, scroll bar, Home/End/Up/Down and Tab
+// move through it; Tab traversal of the window enters it at its first or last item.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "lumo/core/event.h"
+#include "lumo/core/focus_manager.h"
+#include "lumo/core/multi_child_widget.h"
+#include "lumo/core/reveal.h"
+#include "lumo/core/scroll_controller.h"
+
+namespace lumo {
+
+// How alignedOffsetForItem places an item in the viewport.
+enum class ListAlignment : int { Start = 0, Center = 1, End = 2, Nearest = 3 };
+
+class ListView : public MultiChildWidget, public ScrollContainer, public FocusListStop {
+public:
+    using ItemBuilder = std::function<std::shared_ptr<Widget>(int)>;
+    using ExtentBuilder = std::function<float(int)>;
+    using KeyBuilder = std::function<std::string(int)>;
+
+    static constexpr float kDefaultItemExtent = 48.0f;
+    static constexpr float kPixelsPerNotch = 40.0f;
+    static constexpr uint64_t kDefaultCacheCapacity = 128;
+
+    ListView(int itemCount, ItemBuilder itemBuilder);
+    ~ListView() override;
+    static std::shared_ptr<ListView> create(int itemCount, ItemBuilder itemBuilder);
+
+    // Setup. Each marks what it changes and asks for a layout.
+    void setItemCount(int n);
+    void setItemExtent(float extent);
+    void setItemExtentBuilder(ExtentBuilder builder);
+    void setKeyBuilder(KeyBuilder builder);
+    void setMeasuredMode(bool measured);
+    void setController(std::shared_ptr<ScrollController> c);
+    void invalidateExtents();
+    // Drops every row, key and parked row; the next layout builds the rows afresh.
+    void invalidateItems();
+    // std::invalid_argument "Invalid scroll offset" when not finite; clamps; drops pending scroll and focus.
+    void setScrollOffset(float newOffset);
+
+    float offsetOfItem(int index) const;
+    float alignedOffsetForItem(int index, ListAlignment alignment) const;
+    // Scrolls so that rect (in the descendant's coordinates) starts at the top (alignStart) or ends at the
+    // bottom of the list. False when the descendant is not inside the list or nothing moved.
+    bool ensureVisible(Widget* descendant, const Rect& rect, bool alignStart);
+
+    // Scrolls the item into view and gives the first focusable widget of its row the focus once built.
+    void focusItem(int index);
+    // Tab traversal entering the list: its first (forward) or last item that has something focusable.
+    void focusEdgeItem(bool forward) override;
+    size_t focusItemCount() const override { return static_cast<size_t>(itemCount); }
+    // Runs after every layout: gives the focus to a requested row once it is built.
+    void focusPendingItem();
+
+    // Grid hooks; a plain list is one column without spacing.
+    virtual bool usesGridLayout() const { return false; }
+    virtual int gridColumnCount(float width) const { return 1; }
+    virtual float gridSpacing() const { return 0.0f; }
+
+    void onMount() override;
+    void onUnmount() override;
+    void applyChildLayout() override {}
+    bool hasOwnLayer() const override { return true; }
+    void onEvent(Event& e) override;
+    Widget* hitTestChildren(float x, float y) override;
+    void didUpdateWidget(Widget* old) override;
+    void didLayout(float w, float h) override;
+    void afterLayout() override;
+    void onPaint(Canvas* canvas) override;
+
+    // ScrollContainer.
+    bool scrollsHorizontally() const override { return false; }
+    float currentScrollOffset() const override { return offset; }
+    float maximumScrollOffset() const override { return maxOffset; }
+    float viewportExtent() const override { return height; }
+    void jumpToScrollOffset(float o) override;
+    bool offsetsChildCoordinates() const override { return false; }
+
+    // The scroll bar thumb in list coordinates; empty when the list does not scroll.
+    Rect scrollbarThumbRect() const;
+    // Scroll bar pointer handling; true when it took the event.
+    bool handleScrollbarEvent(Event& e);
+
+    bool scrollbarHovered = false;
+    bool scrollbarDragging = false;
+    float dragStartY = 0.0f;
+    float dragStartOffset = 0.0f;
+    int columns = 1;
+    std::shared_ptr<ScrollController> controller;
+    bool inTree = false;
+    int itemCount = 0;
+    ItemBuilder itemBuilder;
+    float itemExtent = 0.0f;
+    ExtentBuilder extentBuilder;
+    std::vector<float> prefixOffsets;
+    bool extentsDirty = true;
+    int pendingScrollIndex = -1;
+    ListAlignment pendingScrollAlignment = ListAlignment::Start;
+    int pendingFocusIndex = -1;
+    int focusDirection = 0;
+    bool edgeEntry = false;
+    std::weak_ptr<Widget> focusAtRequest;
+    float offset = 0.0f;
+    float maxOffset = 0.0f;
+    float contentHeight = 0.0f;
+    float positionedOffset = -1.0f;
+    int firstIndex = 0;
+    int lastIndex = -1;
+    std::vector<std::shared_ptr<Widget>> rows;
+    KeyBuilder keyBuilder;
+    std::vector<std::string> keys;
+    std::vector<std::string> rowKeys;
+    std::unordered_set<std::string> keySet;
+    struct CachedRow {
+        std::shared_ptr<Widget> row;
+        uint64_t stamp = 0;
+    };
+    std::unordered_map<std::string, CachedRow> rowCache;
+    uint64_t cacheCapacity = kDefaultCacheCapacity;
+    uint64_t cacheStamp = 0;
+    bool keysDirty = true;
+    bool measuredMode = false;
+    float lastWidth = -1.0f;
+    std::vector<float> measuredHeights;
+    std::vector<bool> measured;
+    // Set when the items or extents could not be laid out; the list shows no rows until they change.
+    bool layoutFailed = false;
+
+private:
+    void updateExtents();
+    float itemHeight(int index) const;
+    // Index of the last item whose start is at or above y (0 for an empty list).
+    int itemAt(float y) const;
+    void layoutRows(float w, float h);
+    void dropRows();
+    void repositionRows();
+    void layOutListContent(float w, float h);
+    void clearLayoutFailure();
+    bool rowHasUnbuiltComponent(Widget* row) const;
+    std::vector<Widget*> focusableWidgetsOf(Widget* row) const;
+    bool requestStillValid() const;
+    void dropFocusRequest();
+    int currentItem() const;
+    bool handleKey(KeyEvent& key);
+    bool handleWheel(WheelEvent& wheel);
+    float thumbLength() const;
+};
+
+}  // namespace lumo

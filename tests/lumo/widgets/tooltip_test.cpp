@@ -1,0 +1,178 @@
+#include "lumo/widgets/tooltip.h"
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "lumo/core/fake_clock.h"
+#include "lumo/core/headless_window.h"
+#include "lumo/core/layout_widgets.h"
+#include "lumo/widgets/button.h"
+#include "lumo/widgets/fixed_width_text.h"
+#include "lumo/widgets/stack.h"
+#include "lumo/widgets/widget_recorder.h"
+
+namespace lumo {
+namespace {
+
+// An Overlay of the given size whose page holds one 40 x 20 widget at (x, y) wrapped in a tooltip "Tip text".
+struct TooltipWindow {
+    TooltipWindow(int w, int h, float x, float y, std::shared_ptr<Widget> wrapped = nullptr) {
+        window.onSizeChanged(w, h);
+        target = wrapped ? wrapped : std::make_shared<Widget>();
+        target->setSize(40, 20);
+        tooltip = Tooltip::create("Tip text", target);
+        tooltip->setPositionAbsolute()->setLeft(x)->setTop(y);
+        page = Stack::create({tooltip});
+        overlay = Overlay::create({std::make_shared<OverlayEntry>(std::shared_ptr<Widget>(page))});
+        window.setRootWidget(overlay);
+        frame();
+    }
+    void frame() { window.renderFrame(nullptr); }
+    void hover() {
+        const Point c = test::centreOf(*target);
+        window.dispatchMouseMove(c.x, c.y, 0);
+        frame();
+    }
+    void leave() {
+        window.dispatchMouseMove(-50, -50, 0);
+        frame();
+    }
+    void wait(double ms) {
+        clock.advanceMs(ms);
+        frame();
+    }
+    Widget* bubble() const { return tooltip->entry ? tooltip->entry->content.get() : nullptr; }
+    Widget* arrow() const { return static_cast<Stack*>(bubble())->children.at(0).get(); }
+
+    test::FixedWidthText text{6};  // every code point 6 wide
+    test::FakeFrameClock clock;
+    HeadlessWindow window;
+    std::shared_ptr<Widget> target;
+    std::shared_ptr<Tooltip> tooltip;
+    std::shared_ptr<Stack> page;
+    std::shared_ptr<Overlay> overlay;
+};
+
+TEST(Tooltip, OpensAboveTheWidgetCentredWithTheArrowBelow) {
+    TooltipWindow f(400, 300, 180, 150);
+    EXPECT_EQ(f.bubble(), nullptr);
+    f.hover();
+    ASSERT_NE(f.bubble(), nullptr);
+    Widget& b = *f.bubble();
+    EXPECT_FLOAT_EQ(b.width, 48.0f + 24.0f);  // "Tip text": 8 code points of 6
+    EXPECT_GT(b.height, 12.0f);
+    EXPECT_FLOAT_EQ(b.left, 200.0f - b.width / 2);
+    EXPECT_FLOAT_EQ(b.top, 150.0f - b.height - 8);
+    EXPECT_FLOAT_EQ(f.arrow()->top, b.height - 5);
+    EXPECT_FLOAT_EQ(f.arrow()->left, b.width / 2 - 4);
+    EXPECT_EQ(f.tooltip->entry->transitionKind, kTransitionScaleFromBelow);
+    EXPECT_FALSE(b.enabled);
+    EXPECT_EQ(f.window.pipelineOwner.renderObjectRoot->hitTest(b.left + 5, b.top + 5), f.page.get())
+        << "the bubble takes no input";
+}
+
+TEST(Tooltip, StaysInsideTheOverlayEdges) {
+    struct Case {
+        const char* name;
+        int w, h;
+        float x, y;
+    };
+    for (const Case c : {Case{"top edge", 400, 300, 100, 2}, Case{"right edge", 300, 300, 270, 150},
+                         Case{"short overlay, top edge", 400, 40, 100, 4}}) {
+        TooltipWindow f(c.w, c.h, c.x, c.y);
+        f.hover();
+        ASSERT_NE(f.bubble(), nullptr) << c.name;
+        Widget& b = *f.bubble();
+        const bool below = c.y < b.height + 10;
+        if (below) {
+            EXPECT_FLOAT_EQ(f.arrow()->top, -3.0f) << c.name;
+            EXPECT_EQ(f.tooltip->entry->transitionKind, kTransitionScaleFromAbove) << c.name;
+            EXPECT_FLOAT_EQ(b.top, std::min(c.y + 20 + 8, c.h - b.height - 4)) << c.name;
+        }
+        EXPECT_LE(b.left + b.width, c.w - 4.0f + 1e-3f) << c.name;
+        EXPECT_GE(b.left, 4.0f) << c.name;
+        EXPECT_LE(b.top + b.height, c.h - 4.0f + 1e-3f) << c.name;
+        EXPECT_GE(f.arrow()->left, 8.0f) << c.name;
+        EXPECT_LE(f.arrow()->left, b.width - 16.0f) << c.name;
+    }
+    TooltipWindow right(300, 300, 270, 150);
+    right.hover();
+    EXPECT_FLOAT_EQ(right.bubble()->left + right.bubble()->width, 296.0f);
+    EXPECT_FLOAT_EQ(right.arrow()->left, right.bubble()->width - 16.0f);  // the widget's centre is past the end
+}
+
+TEST(Tooltip, UsesTheOverlaysCoordinates) {
+    test::FixedWidthText text(6);
+    test::FakeFrameClock clock;
+    HeadlessWindow window;
+    window.onSizeChanged(600, 400);
+    auto target = std::make_shared<Widget>();
+    target->setSize(40, 20);
+    auto tooltip = Tooltip::create("Tip text", target);
+    tooltip->setPositionAbsolute()->setLeft(100)->setTop(100);
+    auto overlay = Overlay::create({std::make_shared<OverlayEntry>(std::shared_ptr<Widget>(Stack::create({tooltip})))});
+    overlay->setSize(400, 300);
+    auto root = Container::create(overlay);
+    root->setPaddingLTRB(50, 30, 0, 0);
+    window.setRootWidget(root);
+    window.renderFrame(nullptr);
+    tooltip->show();
+    window.renderFrame(nullptr);
+    Widget& b = *tooltip->entry->content;
+    EXPECT_FLOAT_EQ(b.left, 120.0f - b.width / 2);  // centred on the widget inside the Overlay
+    EXPECT_FLOAT_EQ(b.top, 100.0f - b.height - 8);
+}
+
+TEST(Tooltip, HidesSixtyMillisecondsAfterThePointerLeaves) {
+    TooltipWindow f(400, 300, 180, 150);
+    f.hover();
+    const auto shown = f.tooltip->entry;
+    ASSERT_NE(shown, nullptr);
+    f.hover();  // moving inside does not move or replace the bubble
+    EXPECT_EQ(f.tooltip->entry, shown);
+
+    f.leave();
+    f.wait(30);
+    f.hover();  // back within 60 ms
+    f.wait(50);
+    EXPECT_EQ(f.tooltip->entry, shown);
+    EXPECT_FALSE(shown->closing);
+
+    f.leave();
+    f.wait(70);
+    EXPECT_EQ(f.tooltip->entry, nullptr);
+    EXPECT_TRUE(shown->closing || shown->owner == nullptr);
+}
+
+TEST(Tooltip, TheWrappedWidgetKeepsItsHoverBehaviour) {
+    auto button = std::make_shared<Button>("Go");
+    int enters = 0;
+    button->setOnHover([&](bool inside) { enters += inside ? 1 : 0; });
+    TooltipWindow f(400, 300, 180, 150, button);
+    f.hover();
+    EXPECT_EQ(enters, 1);
+    EXPECT_NE(f.bubble(), nullptr);
+    EXPECT_TRUE(button->hovered);
+    f.wait(200);
+    EXPECT_GT(button->currentFill().r + button->currentFill().g + button->currentFill().b, 0.0f);
+    EXPECT_FLOAT_EQ(button->hover.current, 1.0f) << "the hover animation ran";
+
+    // Moved out of the tooltip: the child's callback no longer drives the old tooltip.
+    f.tooltip->hide();
+    f.tooltip->setChild(nullptr);
+    button->onHover(true);
+    EXPECT_EQ(enters, 2);
+    EXPECT_EQ(f.tooltip->entry, nullptr);
+}
+
+TEST(Tooltip, NothingWithoutAnOverlay) {
+    HeadlessWindow window;
+    auto tooltip = Tooltip::create("Tip", std::make_shared<Widget>());
+    window.setRootWidget(tooltip);
+    tooltip->show();
+    EXPECT_EQ(tooltip->entry, nullptr);
+}
+
+}  // namespace
+}  // namespace lumo
