@@ -263,16 +263,35 @@ HRESULT WindowProvider::GetPatternProvider(int patternId, IUnknown** out) {
     *out = nullptr;
     const GUID* iid = nullptr;
     switch (patternId) {
-        case uia::kInvokePattern: iid = &uia::kIidInvokeProvider; break;
-        case uia::kSelectionPattern: iid = &uia::kIidSelectionProvider; break;
-        case uia::kValuePattern: iid = &uia::kIidValueProvider; break;
-        case uia::kRangeValuePattern: iid = &uia::kIidRangeValueProvider; break;
-        case uia::kExpandCollapsePattern: iid = &uia::kIidExpandCollapseProvider; break;
-        case uia::kGridPattern: iid = &uia::kIidGridProvider; break;
-        case uia::kGridItemPattern: iid = &uia::kIidGridItemProvider; break;
-        case uia::kSelectionItemPattern: iid = &uia::kIidSelectionItemProvider; break;
-        case uia::kTogglePattern: iid = &uia::kIidToggleProvider; break;
-        default: return S_OK;  // the text pattern and any other pattern: none
+        case uia::kInvokePattern:
+            iid = &uia::kIidInvokeProvider;
+            break;
+        case uia::kSelectionPattern:
+            iid = &uia::kIidSelectionProvider;
+            break;
+        case uia::kValuePattern:
+            iid = &uia::kIidValueProvider;
+            break;
+        case uia::kRangeValuePattern:
+            iid = &uia::kIidRangeValueProvider;
+            break;
+        case uia::kExpandCollapsePattern:
+            iid = &uia::kIidExpandCollapseProvider;
+            break;
+        case uia::kGridPattern:
+            iid = &uia::kIidGridProvider;
+            break;
+        case uia::kGridItemPattern:
+            iid = &uia::kIidGridItemProvider;
+            break;
+        case uia::kSelectionItemPattern:
+            iid = &uia::kIidSelectionItemProvider;
+            break;
+        case uia::kTogglePattern:
+            iid = &uia::kIidToggleProvider;
+            break;
+        default:
+            return S_OK;  // the text pattern and any other pattern: none
     }
     const HRESULT hr = QueryInterface(*iid, reinterpret_cast<void**>(out));
     return hr == E_NOINTERFACE ? S_OK : hr;
@@ -286,7 +305,9 @@ HRESULT WindowProvider::GetPropertyValue(int propertyId, VARIANT* out) {
         WindowLease lease(root_);
         if (nodeId_ == 0) {
             switch (propertyId) {
-                case uia::kControlTypeProperty: *out = intVariant(50032); return S_OK;
+                case uia::kControlTypeProperty:
+                    *out = intVariant(50032);
+                    return S_OK;
                 case uia::kNameProperty: {
                     std::u16string title;
                     if (HWND hwnd = handleOf(lease.get())) {
@@ -303,10 +324,13 @@ HRESULT WindowProvider::GetPropertyValue(int propertyId, VARIANT* out) {
                     out->bstrVal = s;
                     return S_OK;
                 }
-                case uia::kFrameworkIdProperty: return stringVariant(kAutomationFrameworkId, out);
+                case uia::kFrameworkIdProperty:
+                    return stringVariant(kAutomationFrameworkId, out);
                 case uia::kIsEnabledProperty:
                 case uia::kIsControlElementProperty:
-                case uia::kIsContentElementProperty: *out = boolVariant(true); return S_OK;
+                case uia::kIsContentElementProperty:
+                    *out = boolVariant(true);
+                    return S_OK;
                 case uia::kHasKeyboardFocusProperty:
                 case uia::kIsKeyboardFocusableProperty:
                 case uia::kIsPasswordProperty:
@@ -319,8 +343,11 @@ HRESULT WindowProvider::GetPropertyValue(int propertyId, VARIANT* out) {
                 case uia::kIsSelectionPatternAvailableProperty:
                 case uia::kIsTextPatternAvailableProperty:
                 case uia::kIsTogglePatternAvailableProperty:
-                case uia::kIsValuePatternAvailableProperty: *out = boolVariant(false); return S_OK;
-                default: return S_OK;
+                case uia::kIsValuePatternAvailableProperty:
+                    *out = boolVariant(false);
+                    return S_OK;
+                default:
+                    return S_OK;
             }
         }
         auto node = lookUpNode(lease.get());
@@ -328,27 +355,65 @@ HRESULT WindowProvider::GetPropertyValue(int propertyId, VARIANT* out) {
             return uia::kElementNotAvailable;
         const Semantics& s = node->semantics;
         switch (propertyId) {
-            case uia::kControlTypeProperty: *out = intVariant(automationControlType(s.role)); return S_OK;
-            case uia::kNameProperty: return stringVariant(s.label, out);
-            case uia::kHelpTextProperty: return stringVariant(s.description, out);
-            case uia::kHasKeyboardFocusProperty: *out = boolVariant(s.focused); return S_OK;
-            case uia::kIsKeyboardFocusableProperty: *out = boolVariant(s.actions & kActionFocus); return S_OK;
-            case uia::kIsEnabledProperty: *out = boolVariant(s.enabled); return S_OK;
-            case uia::kIsControlElementProperty: *out = boolVariant(isAutomationControlElement(s)); return S_OK;
-            case uia::kIsContentElementProperty: *out = boolVariant(isAutomationContentElement(s)); return S_OK;
-            case uia::kIsPasswordProperty: *out = boolVariant(s.obscured); return S_OK;
-            case uia::kFrameworkIdProperty: return stringVariant(kAutomationFrameworkId, out);
-            case uia::kIsExpandCollapsePatternAvailableProperty: *out = boolVariant(s.expandable); return S_OK;
-            case uia::kIsGridItemPatternAvailableProperty: *out = boolVariant(s.isGridItem); return S_OK;
-            case uia::kIsGridPatternAvailableProperty: *out = boolVariant(s.isGrid); return S_OK;
-            case uia::kIsInvokePatternAvailableProperty: *out = boolVariant(s.actions & kActionInvoke); return S_OK;
-            case uia::kIsRangeValuePatternAvailableProperty: *out = boolVariant(s.hasRange); return S_OK;
-            case uia::kIsSelectionItemPatternAvailableProperty: *out = boolVariant(s.selectable); return S_OK;
-            case uia::kIsSelectionPatternAvailableProperty: *out = boolVariant(s.isSelectionContainer); return S_OK;
-            case uia::kIsTextPatternAvailableProperty: *out = boolVariant(s.hasText); return S_OK;
-            case uia::kIsTogglePatternAvailableProperty: *out = boolVariant(s.actions & kActionToggle); return S_OK;
-            case uia::kIsValuePatternAvailableProperty: *out = boolVariant(s.actions & kActionSetValue); return S_OK;
-            default: return S_OK;
+            case uia::kControlTypeProperty:
+                *out = intVariant(automationControlType(s.role));
+                return S_OK;
+            case uia::kNameProperty:
+                return stringVariant(s.label, out);
+            case uia::kHelpTextProperty:
+                return stringVariant(s.description, out);
+            case uia::kHasKeyboardFocusProperty:
+                *out = boolVariant(s.focused);
+                return S_OK;
+            case uia::kIsKeyboardFocusableProperty:
+                *out = boolVariant(s.actions & kActionFocus);
+                return S_OK;
+            case uia::kIsEnabledProperty:
+                *out = boolVariant(s.enabled);
+                return S_OK;
+            case uia::kIsControlElementProperty:
+                *out = boolVariant(isAutomationControlElement(s));
+                return S_OK;
+            case uia::kIsContentElementProperty:
+                *out = boolVariant(isAutomationContentElement(s));
+                return S_OK;
+            case uia::kIsPasswordProperty:
+                *out = boolVariant(s.obscured);
+                return S_OK;
+            case uia::kFrameworkIdProperty:
+                return stringVariant(kAutomationFrameworkId, out);
+            case uia::kIsExpandCollapsePatternAvailableProperty:
+                *out = boolVariant(s.expandable);
+                return S_OK;
+            case uia::kIsGridItemPatternAvailableProperty:
+                *out = boolVariant(s.isGridItem);
+                return S_OK;
+            case uia::kIsGridPatternAvailableProperty:
+                *out = boolVariant(s.isGrid);
+                return S_OK;
+            case uia::kIsInvokePatternAvailableProperty:
+                *out = boolVariant(s.actions & kActionInvoke);
+                return S_OK;
+            case uia::kIsRangeValuePatternAvailableProperty:
+                *out = boolVariant(s.hasRange);
+                return S_OK;
+            case uia::kIsSelectionItemPatternAvailableProperty:
+                *out = boolVariant(s.selectable);
+                return S_OK;
+            case uia::kIsSelectionPatternAvailableProperty:
+                *out = boolVariant(s.isSelectionContainer);
+                return S_OK;
+            case uia::kIsTextPatternAvailableProperty:
+                *out = boolVariant(s.hasText);
+                return S_OK;
+            case uia::kIsTogglePatternAvailableProperty:
+                *out = boolVariant(s.actions & kActionToggle);
+                return S_OK;
+            case uia::kIsValuePatternAvailableProperty:
+                *out = boolVariant(s.actions & kActionSetValue);
+                return S_OK;
+            default:
+                return S_OK;
         }
     });
 }
@@ -416,7 +481,8 @@ HRESULT WindowProvider::Navigate(int direction, uia::IRawElementProviderFragment
                         break;
                     }
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
         if (toWindow)
@@ -466,8 +532,8 @@ HRESULT WindowProvider::get_BoundingRectangle(uia::UiaRect* out) {
             return uia::kElementNotAvailable;
         POINT origin{0, 0};
         ClientToScreen(hwnd, &origin);
-        const ScreenRect r = automationScreenRect(node->bounds, lease.get()->scaleFactor(),
-                                                  {float(origin.x), float(origin.y)});
+        const ScreenRect r =
+            automationScreenRect(node->bounds, lease.get()->scaleFactor(), {float(origin.x), float(origin.y)});
         *out = {r.left, r.top, r.width, r.height};
         return S_OK;
     });

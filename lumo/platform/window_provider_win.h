@@ -19,10 +19,10 @@ class Window;
 // The UI Automation calls the event raiser makes; tests replace them to record what is raised.
 struct AutomationEventCalls {
     HRESULT(WINAPI* raiseEvent)(uia::IRawElementProviderSimple* element, int eventId);
-    HRESULT(WINAPI* raisePropertyChanged)(uia::IRawElementProviderSimple* element, int propertyId, VARIANT oldValue,
-                                          VARIANT newValue);
-    HRESULT(WINAPI* raiseStructureChanged)(uia::IRawElementProviderSimple* element, int changeType, int* runtimeId,
-                                           int runtimeIdLength);
+    HRESULT(WINAPI* raisePropertyChanged)
+    (uia::IRawElementProviderSimple* element, int propertyId, VARIANT oldValue, VARIANT newValue);
+    HRESULT(WINAPI* raiseStructureChanged)
+    (uia::IRawElementProviderSimple* element, int changeType, int* runtimeId, int runtimeIdLength);
 };
 AutomationEventCalls& automationEventCalls();
 

@@ -257,8 +257,8 @@ TEST(SemanticsHitTest, TheDeepestNodeAndTheLaterSiblingWin) {
         uint64_t expected;  // 0: none
     };
     const Case cases[] = {
-        {50, 50, second->id}, {7, 7, inner->id}, {20, 20, first->id}, {150, 150, stack->id},
-        {200, 10, 0},  // right edge is outside
+        {50, 50, second->id},  {7, 7, inner->id}, {20, 20, first->id},
+        {150, 150, stack->id}, {200, 10, 0},  // right edge is outside
         {-1, 10, 0},
     };
     for (const Case& c : cases) {

@@ -7,9 +7,18 @@ namespace {
 
 TEST(AutomationValues, ControlTypesFollowTheRole) {
     const std::pair<int, int> cases[] = {
-        {kSemanticGroup, 50026}, {kSemanticButton, 50000},    {kSemanticText, 50020},  {kSemanticEdit, 50004},
-        {kSemanticCheckBox, 50002}, {kSemanticSwitch, 50002}, {kSemanticImage, 50006}, {kSemanticDialog, 50032},
-        {kSemanticContainer, 50026}, {kSemanticSeparator, 50038}, {kSemanticTreeItem, 50024}, {33, 50026},
+        {kSemanticGroup, 50026},
+        {kSemanticButton, 50000},
+        {kSemanticText, 50020},
+        {kSemanticEdit, 50004},
+        {kSemanticCheckBox, 50002},
+        {kSemanticSwitch, 50002},
+        {kSemanticImage, 50006},
+        {kSemanticDialog, 50032},
+        {kSemanticContainer, 50026},
+        {kSemanticSeparator, 50038},
+        {kSemanticTreeItem, 50024},
+        {33, 50026},
         {-1, 50026},
     };
     for (const auto& [role, type] : cases)
