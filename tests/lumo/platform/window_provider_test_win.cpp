@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -381,6 +382,128 @@ TEST(WindowProviderTest, ReadingOnAnotherThreadWhileTheWindowClosesNeverCrashes)
         auto simple = query<IRawElementProviderSimple>(node.get(), uia::kIidRawElementProviderSimple);
         EXPECT_EQ(simple->GetPropertyValue(uia::kNameProperty, &v), uia::kElementNotAvailable) << round;
     }
+}
+
+// Answers every semantic action with `accept` and records it.
+class ActionRecorder : public Widget {
+public:
+    bool handleSemanticAction(SemanticAction action, const std::string& argument) override {
+        actions.push_back({static_cast<uint32_t>(action), argument});
+        return accept;
+    }
+    std::vector<std::pair<uint32_t, std::string>> actions;
+    bool accept = true;
+};
+
+std::shared_ptr<ActionRecorder> recorderAt(float x, float y) {
+    auto w = std::make_shared<ActionRecorder>();
+    ProviderWindow::place(w, x, y);
+    w->setSize(20, 20);
+    return w;
+}
+
+TEST(WindowProviderPatterns, RangeValueAndValue) {
+    ProviderWindow f;
+    REQUIRE_WINDOW(f);
+    auto slider = recorderAt(200, 200);
+    Semantics& r = slider->semanticsRecord;
+    r.hasRange = true;
+    r.rangeMinimum = 0;
+    r.rangeMaximum = 1;
+    r.rangeValue = 0.5;
+    r.actions = static_cast<uint32_t>(SemanticAction::SetValue);
+    auto password = recorderAt(240, 200);
+    password->semanticsRecord.obscured = true;
+    password->semanticsRecord.value = "secret";
+    password->semanticsRecord.actions = static_cast<uint32_t>(SemanticAction::SetValue);
+    f.stack->addChild(slider);
+    f.stack->addChild(password);
+    f.frame();
+
+    auto range = query<uia::IRangeValueProvider>(f.element(slider).get(), uia::kIidRangeValueProvider);
+    ASSERT_TRUE(range);
+    double v = 0;
+    EXPECT_EQ(range->get_Value(&v), S_OK);
+    EXPECT_EQ(v, 0.5);
+    EXPECT_EQ(range->SetValue(0.1), S_OK);
+    ASSERT_EQ(slider->actions.size(), 1u);
+    EXPECT_EQ(slider->actions[0], (std::pair<uint32_t, std::string>{4, "0.10000000000000001"}));
+    EXPECT_EQ(range->SetValue(std::numeric_limits<double>::quiet_NaN()), E_INVALIDARG);
+    EXPECT_EQ(range->SetValue(1.5), E_INVALIDARG);
+    slider->accept = false;
+    EXPECT_EQ(range->SetValue(1.0), uia::kInvalidOperation);
+    slider->setEnabled(false);
+    EXPECT_EQ(range->SetValue(1.0), uia::kElementNotEnabled);
+    EXPECT_EQ(slider->actions.size(), 2u);
+
+    auto value = query<uia::IValueProvider>(f.element(password).get(), uia::kIidValueProvider);
+    ASSERT_TRUE(value);
+    BSTR text = nullptr;
+    EXPECT_EQ(value->get_Value(&text), E_ACCESSDENIED);
+    EXPECT_EQ(value->SetValue(L"new \u00e9"), S_OK);
+    EXPECT_EQ(password->actions.back(), (std::pair<uint32_t, std::string>{4, "new \xC3\xA9"}));
+    BOOL readOnly = TRUE;
+    EXPECT_EQ(value->get_IsReadOnly(&readOnly), S_OK);
+    EXPECT_FALSE(readOnly);
+    password->accept = false;
+    EXPECT_EQ(value->SetValue(L""), uia::kInvalidOperation);
+}
+
+TEST(WindowProviderPatterns, GridSelectionAndExpandCollapse) {
+    ProviderWindow f;
+    REQUIRE_WINDOW(f);
+    auto grid = std::make_shared<Stack>();
+    ProviderWindow::place(grid, 200, 150);
+    grid->setSize(100, 100);
+    grid->semanticsRecord.isGrid = true;
+    grid->semanticsRecord.gridRowCount = 2;
+    grid->semanticsRecord.gridColumnCount = 2;
+    grid->semanticsRecord.isSelectionContainer = true;
+    auto cell = recorderAt(0, 0);
+    cell->semanticsRecord.isGridItem = true;
+    cell->semanticsRecord.gridRow = 1;
+    cell->semanticsRecord.selectable = true;
+    cell->semanticsRecord.selected = true;
+    cell->semanticsRecord.expandable = true;
+    cell->accept = false;
+    grid->addChild(cell);
+    f.stack->addChild(grid);
+    f.frame();
+
+    auto gridElement = f.element(grid);
+    auto gridPattern = query<uia::IGridProvider>(gridElement.get(), uia::kIidGridProvider);
+    ASSERT_TRUE(gridPattern);
+    Ref<IRawElementProviderSimple> item;
+    EXPECT_EQ(gridPattern->GetItem(2, 0, item.put()), E_INVALIDARG);
+    EXPECT_EQ(gridPattern->GetItem(-1, 0, item.put()), E_INVALIDARG);
+    EXPECT_EQ(gridPattern->GetItem(0, 1, item.put()), uia::kCorInvalidOperation);
+    ASSERT_EQ(gridPattern->GetItem(1, 0, item.put()), S_OK);
+    EXPECT_EQ(static_cast<WindowProvider*>(item.get())->nodeId(), cell->id);
+
+    auto cellElement = f.element(cell);
+    auto gridItem = query<uia::IGridItemProvider>(cellElement.get(), uia::kIidGridItemProvider);
+    Ref<IRawElementProviderSimple> containing;
+    ASSERT_EQ(gridItem->get_ContainingGrid(containing.put()), S_OK);
+    EXPECT_EQ(static_cast<WindowProvider*>(containing.get())->nodeId(), grid->id);
+
+    auto selection = query<uia::ISelectionProvider>(gridElement.get(), uia::kIidSelectionProvider);
+    SAFEARRAY* selected = nullptr;
+    ASSERT_EQ(selection->GetSelection(&selected), S_OK);
+    LONG upper = -1;
+    SafeArrayGetUBound(selected, 1, &upper);
+    EXPECT_EQ(upper, 0);
+    SafeArrayDestroy(selected);
+    auto selectionItem = query<uia::ISelectionItemProvider>(cellElement.get(), uia::kIidSelectionItemProvider);
+    EXPECT_EQ(selectionItem->Select(), uia::kCorInvalidOperation) << "the widget refuses";
+    EXPECT_EQ(cell->actions.back().first, 64u);
+
+    auto expand = query<uia::IExpandCollapseProvider>(cellElement.get(), uia::kIidExpandCollapseProvider);
+    int state = -1;
+    EXPECT_EQ(expand->get_ExpandCollapseState(&state), S_OK);
+    EXPECT_EQ(state, uia::kCollapsed);
+    cell->accept = true;
+    EXPECT_EQ(expand->Expand(), S_OK);
+    EXPECT_EQ(cell->actions.back().first, 2048u);
 }
 
 // Records what the event raiser raises.
