@@ -192,9 +192,27 @@ struct IToggleProvider : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_ToggleState(int* out) = 0;
 };
 
-// Client-side handles of the node calls.
+// Client-side handles and requests of the node calls.
 using UiaNode = struct UiaNodeOpaque*;
 using UiaPatternObject = struct UiaPatternObjectOpaque*;
+
+inline constexpr int kConditionTrue = 0;
+inline constexpr int kTreeScopeElement = 1;
+inline constexpr int kElementModeFull = 1;
+
+struct UiaCondition {
+    int conditionType;
+};
+
+struct UiaCacheRequest {
+    UiaCondition* viewCondition;
+    int scope;
+    int* properties;
+    int propertyCount;
+    int* patterns;
+    int patternCount;
+    int elementMode;
+};
 
 }  // namespace lumo::uia
 
@@ -212,6 +230,9 @@ HRESULT WINAPI UiaRaiseStructureChangedEvent(lumo::uia::IRawElementProviderSimpl
 HRESULT WINAPI UiaNodeFromHandle(HWND hwnd, lumo::uia::UiaNode* out);
 HRESULT WINAPI UiaGetPropertyValue(lumo::uia::UiaNode node, int propertyId, VARIANT* out);
 HRESULT WINAPI UiaGetPatternProvider(lumo::uia::UiaNode node, int patternId, lumo::uia::UiaPatternObject* out);
+HRESULT WINAPI UiaNavigate(lumo::uia::UiaNode node, int direction, lumo::uia::UiaCondition* condition,
+                           lumo::uia::UiaCacheRequest* request, SAFEARRAY** requestedData, BSTR* treeStructure);
+HRESULT WINAPI UiaHUiaNodeFromVariant(VARIANT* value, lumo::uia::UiaNode* out);
 BOOL WINAPI UiaNodeRelease(lumo::uia::UiaNode node);
 BOOL WINAPI UiaPatternRelease(lumo::uia::UiaPatternObject pattern);
 HRESULT WINAPI InvokePattern_Invoke(lumo::uia::UiaPatternObject pattern);
