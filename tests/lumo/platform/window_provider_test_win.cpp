@@ -308,6 +308,42 @@ TEST(WindowProviderTest, InvokeAndTogglePerformTheWidgetsActions) {
     EXPECT_EQ(toggle->get_ToggleState(nullptr), E_INVALIDARG);
 }
 
+TEST(WindowProviderTest, ActionsHandedToTheRenderThreadReportItsAnswer) {
+    ProviderWindow f;
+    REQUIRE_WINDOW(f);
+    auto invoke = query<uia::IInvokeProvider>(f.element(f.button).get(), uia::kIidInvokeProvider);
+    auto refused = query<uia::IInvokeProvider>(f.element(f.disabled).get(), uia::kIidInvokeProvider);
+    f.window->startRenderThread();
+    f.window->semanticActionTimeout = std::chrono::seconds(30);  // a refusal must come from the widget
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(invoke->Invoke(), S_OK);
+    EXPECT_EQ(refused->Invoke(), uia::kInvalidOperation) << "the widget's refusal comes back";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    f.window->stopRenderThread();
+    EXPECT_EQ(f.presses, 1);
+}
+
+TEST(WindowProviderTest, FocusMovesThroughTheFocusAction) {
+    ProviderWindow f;
+    REQUIRE_WINDOW(f);
+    f.window->setWindowActive(true);
+    auto checkbox = f.element(f.checkbox);
+    EXPECT_EQ(checkbox->SetFocus(), S_OK);
+    EXPECT_EQ(f.window->focusedWidget(), f.checkbox.get());
+    EXPECT_EQ(f.element(f.image)->SetFocus(), uia::kInvalidOperation) << "an image is not focusable";
+    auto root = query<uia::IRawElementProviderFragmentRoot>(
+        static_cast<IRawElementProviderSimple*>(f.window->automationElement()), uia::kIidRawElementProviderFragmentRoot);
+    Ref<IRawElementProviderFragment> focused;
+    ASSERT_EQ(root->GetFocus(focused.put()), S_OK);
+    EXPECT_EQ(idOf(focused.get()), f.checkbox->id);
+    VARIANT v;
+    ASSERT_EQ(query<IRawElementProviderSimple>(checkbox.get(), uia::kIidRawElementProviderSimple)
+                  ->GetPropertyValue(uia::kHasKeyboardFocusProperty, &v),
+              S_OK);
+    EXPECT_EQ(v.vt, VT_BOOL);
+    EXPECT_EQ(v.boolVal, VARIANT_TRUE);
+}
+
 TEST(WindowProviderTest, ARemovedWidgetsElementIsNoLongerAvailable) {
     ProviderWindow f;
     REQUIRE_WINDOW(f);
