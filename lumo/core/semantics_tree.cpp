@@ -3,22 +3,31 @@
 #include <algorithm>
 
 #include "lumo/core/widget.h"
+#include "lumo/core/widget_internal.h"
 
 namespace lumo {
 
 namespace {
 
-Rect enclosingBoxInWindow(const Widget& w) {
-    const Point corners[4] = {w.localToGlobal({0, 0}), w.localToGlobal({w.width, 0}), w.localToGlobal({0, w.height}),
-                              w.localToGlobal({w.width, w.height})};
-    Rect box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const Point& p : corners) {
-        box.left = std::min(box.left, p.x);
-        box.top = std::min(box.top, p.y);
-        box.right = std::max(box.right, p.x);
-        box.bottom = std::max(box.bottom, p.y);
+// The mapping from a widget's child coordinates (after its scroll offset) to window coordinates.
+Matrix childrenToWindow(const Widget& w, const Matrix& widgetToWindow) {
+    const Point scroll = detail::subtractScrollOffset(&w, {0, 0});
+    if (scroll.x == 0 && scroll.y == 0)
+        return widgetToWindow;
+    return widgetToWindow * Matrix::translation(scroll.x, scroll.y);
+}
+
+// The mapping from the widget's parent's child coordinates to window coordinates: what localToGlobal
+// applies above the widget's own transform.
+Matrix parentToWindow(const Widget& w) {
+    Matrix m;
+    std::shared_ptr<const Widget> parent = w.parent();
+    for (std::shared_ptr<const Widget> cur = parent; cur; cur = cur->parent()) {
+        const Point scroll = detail::subtractScrollOffset(cur.get(), {0, 0});
+        m = Matrix::translation(scroll.x, scroll.y) * m;
+        m = cur->localTransform() * m;
     }
-    return box;
+    return m;
 }
 
 bool isInteractive(const Semantics& s) {
@@ -114,7 +123,11 @@ bool sameTargets(const SemanticsNode& a, const SemanticsNode& b) {
 
 }  // namespace
 
-std::shared_ptr<SemanticsNode> buildSemanticsNode(Widget* w, bool parentEnabled) {
+namespace {
+
+// Builds the node with the parent's coordinate mapping passed down, so each widget's corners are mapped
+// once instead of walking up to the window for every corner.
+std::shared_ptr<SemanticsNode> buildNode(Widget* w, bool parentEnabled, const Matrix& parentMapping) {
     if (!w)
         return nullptr;
     Semantics s = w->semantics();
@@ -124,20 +137,28 @@ std::shared_ptr<SemanticsNode> buildSemanticsNode(Widget* w, bool parentEnabled)
     auto node = std::make_shared<SemanticsNode>();
     node->id = w->id;
     node->textOwnerId = s.hasText ? w->id : 0;
-    node->bounds = enclosingBoxInWindow(*w);
+    const Matrix toWindow = parentMapping * w->localTransform();
+    node->bounds = transformRect(toWindow, {0, 0, w->width, w->height});
     const bool childrenEnabled = s.enabled;
     const bool buildChildren = !s.excludeChildren;
     const bool merge = s.mergeDescendants;
     node->semantics = std::move(s);
     if (buildChildren) {
+        const Matrix childMapping = childrenToWindow(*w, toWindow);
         w->forEachChild([&](const std::shared_ptr<Widget>& c) {
-            if (auto child = buildSemanticsNode(c.get(), childrenEnabled))
+            if (auto child = buildNode(c.get(), childrenEnabled, childMapping))
                 node->children.push_back(std::move(child));
         });
     }
     if (merge)
         mergeDescendants(*node);
     return node;
+}
+
+}  // namespace
+
+std::shared_ptr<SemanticsNode> buildSemanticsNode(Widget* w, bool parentEnabled) {
+    return w ? buildNode(w, parentEnabled, parentToWindow(*w)) : nullptr;
 }
 
 std::shared_ptr<SemanticsNode> buildSemanticsTree(Widget* widget) {

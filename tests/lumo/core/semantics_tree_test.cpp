@@ -12,6 +12,7 @@
 
 #include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/core/scroll_view.h"
 
 namespace lumo {
 namespace {
@@ -122,6 +123,41 @@ TEST(SemanticsTreeBuild, BoundsEncloseTheTransformedBox) {
         EXPECT_NEAR(b.right, c.expected.right, 0.01) << c.widget->id;
         EXPECT_NEAR(b.bottom, c.expected.bottom, 0.01) << c.widget->id;
     }
+}
+
+TEST(SemanticsTreeBuild, BoundsMatchTheWidgetsOwnMappingInsideScrolledContent) {
+    HeadlessWindow window;
+    auto inner = boxAt(0, 0, 30, 20);
+    inner->rotation = 30;
+    auto content = Column::create({boxAt(0, 0, 50, 50), inner});
+    content->setSize(200, 400);
+    auto view = SingleChildScrollView::create(content);
+    view->setSize(200, 100);
+    auto root = std::make_shared<MultiChildWidget>();
+    root->addChild(view);
+    window.setRootWidget(root);
+    window.pipelineOwner.beginFrame(800, 600);
+    view->jumpTo(120);
+    SemanticsTree tree;
+    tree.rebuild(root.get());
+    ASSERT_NE(tree.nodeById(inner->id), nullptr);
+    for (const auto& [id, node] : tree.nodesById) {
+        const Widget* w = findWidgetById(root.get(), id);
+        const Point corners[4] = {w->localToGlobal({0, 0}), w->localToGlobal({w->width, 0}),
+                                  w->localToGlobal({0, w->height}), w->localToGlobal({w->width, w->height})};
+        float left = corners[0].x, top = corners[0].y, right = left, bottom = top;
+        for (const Point& p : corners) {
+            left = std::min(left, p.x);
+            top = std::min(top, p.y);
+            right = std::max(right, p.x);
+            bottom = std::max(bottom, p.y);
+        }
+        EXPECT_NEAR(node->bounds.left, left, 0.01) << id;
+        EXPECT_NEAR(node->bounds.top, top, 0.01) << id;
+        EXPECT_NEAR(node->bounds.right, right, 0.01) << id;
+        EXPECT_NEAR(node->bounds.bottom, bottom, 0.01) << id;
+    }
+    EXPECT_LT(tree.nodeById(inner->id)->bounds.top, 0) << "scrolled up past the view's top";
 }
 
 TEST(SemanticsTreeBuild, ExcludedChildrenAreNotBuiltAndTextOwnersAreSet) {

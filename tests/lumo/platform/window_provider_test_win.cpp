@@ -332,7 +332,8 @@ TEST(WindowProviderTest, FocusMovesThroughTheFocusAction) {
     EXPECT_EQ(f.window->focusedWidget(), f.checkbox.get());
     EXPECT_EQ(f.element(f.image)->SetFocus(), uia::kInvalidOperation) << "an image is not focusable";
     auto root = query<uia::IRawElementProviderFragmentRoot>(
-        static_cast<IRawElementProviderSimple*>(f.window->automationElement()), uia::kIidRawElementProviderFragmentRoot);
+        static_cast<IRawElementProviderSimple*>(f.window->automationElement()),
+        uia::kIidRawElementProviderFragmentRoot);
     Ref<IRawElementProviderFragment> focused;
     ASSERT_EQ(root->GetFocus(focused.put()), S_OK);
     EXPECT_EQ(idOf(focused.get()), f.checkbox->id);
