@@ -132,6 +132,15 @@ bool rangeValuesDiffer(double a, double b) {
     return std::isnan(a) || std::isnan(b) || a != b;
 }
 
+// A node reader that answers one field of the record.
+template <typename Out, typename Field>
+auto fieldOf(Field Semantics::*field) {
+    return [field](const SemanticsNode& n, Out* o) -> HRESULT {
+        *o = static_cast<Out>(n.semantics.*field);
+        return S_OK;
+    };
+}
+
 }  // namespace
 
 WindowProvider::WindowProvider(WindowProvider* root, uint64_t nodeId, Window* window)
@@ -733,17 +742,11 @@ HRESULT WindowProvider::GetSelection(SAFEARRAY** out) {
 }
 
 HRESULT WindowProvider::get_CanSelectMultiple(BOOL* out) {
-    return readNode(out, [](const SemanticsNode& n, BOOL* o) -> HRESULT {
-        *o = n.semantics.canSelectMultiple;
-        return S_OK;
-    });
+    return readNode(out, fieldOf<BOOL>(&Semantics::canSelectMultiple));
 }
 
 HRESULT WindowProvider::get_IsSelectionRequired(BOOL* out) {
-    return readNode(out, [](const SemanticsNode& n, BOOL* o) -> HRESULT {
-        *o = n.semantics.selectionRequired;
-        return S_OK;
-    });
+    return readNode(out, fieldOf<BOOL>(&Semantics::selectionRequired));
 }
 
 HRESULT WindowProvider::selectionItemAction(uint32_t action) {
@@ -771,13 +774,14 @@ HRESULT WindowProvider::RemoveFromSelection() {
 }
 
 HRESULT WindowProvider::get_IsSelected(BOOL* out) {
-    return readNode(out, [](const SemanticsNode& n, BOOL* o) -> HRESULT {
-        *o = n.semantics.selected;
-        return S_OK;
-    });
+    return readNode(out, fieldOf<BOOL>(&Semantics::selected));
 }
 
 HRESULT WindowProvider::get_SelectionContainer(uia::IRawElementProviderSimple** out) {
+    return nearestAncestor(&Semantics::isSelectionContainer, out);
+}
+
+HRESULT WindowProvider::nearestAncestor(bool Semantics::*kind, uia::IRawElementProviderSimple** out) {
     if (!out)
         return E_INVALIDARG;
     *out = nullptr;
@@ -789,7 +793,7 @@ HRESULT WindowProvider::get_SelectionContainer(uia::IRawElementProviderSimple** 
         if (!tree.nodeById(nodeId_))
             return uia::kElementNotAvailable;
         for (auto p = tree.parentOf(nodeId_); p; p = tree.parentOf(p->id)) {
-            if (p->semantics.isSelectionContainer) {
+            if (p->semantics.*kind) {
                 *out = static_cast<uia::IRawElementProviderSimple*>(elementFor(p->id));
                 break;
             }
@@ -816,28 +820,16 @@ HRESULT WindowProvider::GetItem(int row, int column, uia::IRawElementProviderSim
 }
 
 HRESULT WindowProvider::get_RowCount(int* out) {
-    return readNode(out, [](const SemanticsNode& n, int* o) -> HRESULT {
-        *o = n.semantics.gridRowCount;
-        return S_OK;
-    });
+    return readNode(out, fieldOf<int>(&Semantics::gridRowCount));
 }
 HRESULT WindowProvider::get_ColumnCount(int* out) {
-    return readNode(out, [](const SemanticsNode& n, int* o) -> HRESULT {
-        *o = n.semantics.gridColumnCount;
-        return S_OK;
-    });
+    return readNode(out, fieldOf<int>(&Semantics::gridColumnCount));
 }
 HRESULT WindowProvider::get_Row(int* out) {
-    return readNode(out, [](const SemanticsNode& n, int* o) -> HRESULT {
-        *o = n.semantics.gridRow;
-        return S_OK;
-    });
+    return readNode(out, fieldOf<int>(&Semantics::gridRow));
 }
 HRESULT WindowProvider::get_Column(int* out) {
-    return readNode(out, [](const SemanticsNode& n, int* o) -> HRESULT {
-        *o = n.semantics.gridColumn;
-        return S_OK;
-    });
+    return readNode(out, fieldOf<int>(&Semantics::gridColumn));
 }
 HRESULT WindowProvider::get_RowSpan(int* out) {
     return readNode(out, [](const SemanticsNode&, int* o) -> HRESULT {
@@ -853,24 +845,7 @@ HRESULT WindowProvider::get_ColumnSpan(int* out) {
 }
 
 HRESULT WindowProvider::get_ContainingGrid(uia::IRawElementProviderSimple** out) {
-    if (!out)
-        return E_INVALIDARG;
-    *out = nullptr;
-    return guarded([&]() -> HRESULT {
-        WindowLease lease(root_);
-        if (!lease.get())
-            return uia::kElementNotAvailable;
-        SemanticsTree tree = lease.get()->updateSemantics();
-        if (!tree.nodeById(nodeId_))
-            return uia::kElementNotAvailable;
-        for (auto p = tree.parentOf(nodeId_); p; p = tree.parentOf(p->id)) {
-            if (p->semantics.isGrid) {
-                *out = static_cast<uia::IRawElementProviderSimple*>(elementFor(p->id));
-                break;
-            }
-        }
-        return S_OK;
-    });
+    return nearestAncestor(&Semantics::isGrid, out);
 }
 
 // ---- ExpandCollapse ----

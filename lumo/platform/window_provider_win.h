@@ -128,6 +128,8 @@ private:
     // Reads one field of the node: UIA_E_ELEMENTNOTAVAILABLE without window or node.
     template <typename T, typename Read>
     HRESULT readNode(T* out, Read read);
+    // The element of the nearest ancestor whose record has the flag; S_OK with null when none has.
+    HRESULT nearestAncestor(bool Semantics::*kind, uia::IRawElementProviderSimple** out);
     HRESULT selectionItemAction(uint32_t action);
     HRESULT expandCollapseAction(uint32_t action);
 
