@@ -8,12 +8,44 @@
 #include "lumo/core/window.h"
 #include "lumo/platform/automation_values.h"
 #include "lumo/platform/fonts.h"
+#include "lumo/platform/stub_probe_win.h"
 
 namespace lumo {
 
+namespace {
+
+HRESULT WINAPI raiseNoEvent(uia::IRawElementProviderSimple*, int) {
+    return E_NOTIMPL;
+}
+HRESULT WINAPI raiseNoPropertyChange(uia::IRawElementProviderSimple*, int, VARIANT, VARIANT) {
+    return E_NOTIMPL;
+}
+HRESULT WINAPI raiseNoStructureChange(uia::IRawElementProviderSimple*, int, int*, int) {
+    return E_NOTIMPL;
+}
+
+// The system's raise calls; each one the system exports without implementing it is left out.
+AutomationEventCalls systemEventCalls() {
+    AutomationEventCalls calls{&UiaRaiseAutomationEvent, &UiaRaiseAutomationPropertyChangedEvent,
+                               &UiaRaiseStructureChangedEvent};
+    if (!probeImplemented([] { UiaRaiseAutomationEvent(nullptr, uia::kLayoutInvalidatedEvent); }))
+        calls.raiseEvent = &raiseNoEvent;
+    if (!probeImplemented([] {
+            VARIANT empty;
+            VariantInit(&empty);
+            UiaRaiseAutomationPropertyChangedEvent(nullptr, uia::kIsPasswordProperty, empty, empty);
+        }))
+        calls.raisePropertyChanged = &raiseNoPropertyChange;
+    if (!probeImplemented(
+            [] { UiaRaiseStructureChangedEvent(nullptr, uia::kStructureChildrenInvalidated, nullptr, 0); }))
+        calls.raiseStructureChanged = &raiseNoStructureChange;
+    return calls;
+}
+
+}  // namespace
+
 AutomationEventCalls& automationEventCalls() {
-    static AutomationEventCalls calls{&UiaRaiseAutomationEvent, &UiaRaiseAutomationPropertyChangedEvent,
-                                      &UiaRaiseStructureChangedEvent};
+    static AutomationEventCalls calls = systemEventCalls();
     return calls;
 }
 

@@ -16,7 +16,8 @@ namespace lumo {
 
 class Window;
 
-// The UI Automation calls the event raiser makes; tests replace them to record what is raised.
+// The UI Automation calls the event raiser makes (those the system lacks do nothing); tests replace them to
+// record what is raised.
 struct AutomationEventCalls {
     HRESULT(WINAPI* raiseEvent)(uia::IRawElementProviderSimple* element, int eventId);
     HRESULT(WINAPI* raisePropertyChanged)

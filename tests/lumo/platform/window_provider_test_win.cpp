@@ -18,6 +18,7 @@
 #include "lumo/core/focus_manager.h"
 #include "lumo/platform/automation_values.h"
 #include "lumo/platform/fonts.h"
+#include "lumo/platform/stub_probe_win.h"
 #include "lumo/platform/win32_window.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/checkbox.h"
@@ -654,6 +655,26 @@ TEST(WindowProviderEvents, TheRenderThreadRaisesAfterItsFrames) {
     const auto events = recorded.take();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0].kind, RaisedEvent::kStructure);
+}
+
+TEST(WindowProviderEvents, RaisingThroughTheSystemLeavesOutWhatItLacks) {
+    EXPECT_TRUE(probeImplemented([] {}));
+    // Whether or not the system implements it, probing a call never ends the process.
+    probeImplemented([] {
+        uia::UiaPatternObject pattern = nullptr;
+        UiaGetPatternProvider(nullptr, uia::kInvokePattern, &pattern);
+    });
+    ProviderWindow f;
+    REQUIRE_WINDOW(f);
+    WindowProvider* element = f.window->automationElement();
+    element->raiseAutomationEvents();
+    f.stack->addChild(std::make_shared<Widget>());
+    f.button->semanticsRecord.label = "Changed";
+    f.window->setWindowActive(true);
+    f.window->focusManager.requestFocus(f.checkbox.get());
+    f.frame();
+    element->raiseAutomationEvents();  // structure, layout and focus events through the system's calls
+    SUCCEED();
 }
 
 }  // namespace
