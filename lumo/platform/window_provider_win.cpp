@@ -465,10 +465,14 @@ HRESULT WindowProvider::get_HostRawElementProvider(uia::IRawElementProviderSimpl
     *out = nullptr;
     if (nodeId_ != 0)
         return S_OK;
-    WindowLease lease(root_);
-    HWND hwnd = handleOf(lease.get());
+    HWND hwnd = nullptr;
+    {
+        WindowLease lease(root_);
+        hwnd = handleOf(lease.get());
+    }
     if (!hwnd)
         return uia::kElementNotAvailable;
+    // Called without the lease: the system may need the window's thread, which may be waiting in detach().
     return UiaHostProviderFromHwnd(hwnd, out);
 }
 
@@ -591,11 +595,15 @@ HRESULT WindowProvider::SetFocus() {
     return guarded([&]() -> HRESULT {
         if (nodeId_ != 0)
             return perform(kActionFocus, "") ? S_OK : uia::kInvalidOperation;
-        WindowLease lease(root_);
-        if (!lease.get())
-            return uia::kElementNotAvailable;
-        if (HWND hwnd = handleOf(lease.get()))
-            ::SetFocus(hwnd);
+        HWND hwnd = nullptr;
+        {
+            WindowLease lease(root_);
+            if (!lease.get())
+                return uia::kElementNotAvailable;
+            hwnd = handleOf(lease.get());
+        }
+        if (hwnd)
+            ::SetFocus(hwnd);  // without the lease, as for the host provider
         return S_OK;
     });
 }

@@ -219,8 +219,16 @@ TEST(WindowProviderTest, PropertiesOfTheWindowAndItsWidgets) {
     EXPECT_FALSE(query<uia::IRawElementProviderFragmentRoot>(button.get(), uia::kIidRawElementProviderFragmentRoot));
     EXPECT_TRUE(query<uia::IRawElementProviderFragmentRoot>(root.get(), uia::kIidRawElementProviderFragmentRoot));
     EXPECT_FALSE(query<uia::IInvokeProvider>(root.get(), uia::kIidInvokeProvider));
+    Ref<IRawElementProviderSimple> host;
+    EXPECT_EQ(query<IRawElementProviderSimple>(root.get(), uia::kIidRawElementProviderSimple)
+                  ->get_HostRawElementProvider(host.put()),
+              S_OK);
+    EXPECT_TRUE(host) << "the window element is hosted in the native window";
     Ref<IUnknown> pattern;
     auto simple = query<IRawElementProviderSimple>(button.get(), uia::kIidRawElementProviderSimple);
+    Ref<IRawElementProviderSimple> noHost;
+    EXPECT_EQ(simple->get_HostRawElementProvider(noHost.put()), S_OK);
+    EXPECT_FALSE(noHost);
     EXPECT_EQ(simple->GetPatternProvider(uia::kTogglePattern, pattern.put()), S_OK);
     EXPECT_FALSE(pattern) << "a pattern the element lacks is S_OK with null";
 }
