@@ -9,24 +9,18 @@ namespace lumo {
 
 namespace {
 
-// The mapping from a widget's child coordinates (after its scroll offset) to window coordinates.
-Matrix childrenToWindow(const Widget& w, const Matrix& widgetToWindow) {
+// The shift a scrolling widget applies to its children's coordinates (identity for other widgets).
+Matrix scrollShift(const Widget& w) {
     const Point scroll = detail::subtractScrollOffset(&w, {0, 0});
-    if (scroll.x == 0 && scroll.y == 0)
-        return widgetToWindow;
-    return widgetToWindow * Matrix::translation(scroll.x, scroll.y);
+    return Matrix::translation(scroll.x, scroll.y);
 }
 
 // The mapping from the widget's parent's child coordinates to window coordinates: what localToGlobal
 // applies above the widget's own transform.
 Matrix parentToWindow(const Widget& w) {
     Matrix m;
-    std::shared_ptr<const Widget> parent = w.parent();
-    for (std::shared_ptr<const Widget> cur = parent; cur; cur = cur->parent()) {
-        const Point scroll = detail::subtractScrollOffset(cur.get(), {0, 0});
-        m = Matrix::translation(scroll.x, scroll.y) * m;
-        m = cur->localTransform() * m;
-    }
+    for (std::shared_ptr<const Widget> cur = w.parent(); cur; cur = cur->parent())
+        m = cur->localTransform() * scrollShift(*cur) * m;
     return m;
 }
 
@@ -144,7 +138,7 @@ std::shared_ptr<SemanticsNode> buildNode(Widget* w, bool parentEnabled, const Ma
     const bool merge = s.mergeDescendants;
     node->semantics = std::move(s);
     if (buildChildren) {
-        const Matrix childMapping = childrenToWindow(*w, toWindow);
+        const Matrix childMapping = toWindow * scrollShift(*w);
         w->forEachChild([&](const std::shared_ptr<Widget>& c) {
             if (auto child = buildNode(c.get(), childrenEnabled, childMapping))
                 node->children.push_back(std::move(child));
