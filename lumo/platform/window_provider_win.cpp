@@ -164,6 +164,23 @@ bool rangeValuesDiffer(double a, double b) {
     return std::isnan(a) || std::isnan(b) || a != b;
 }
 
+// The interface of each control pattern the elements offer.
+struct PatternInterface {
+    int pattern;
+    const GUID* iid;
+};
+constexpr PatternInterface kPatternInterfaces[] = {
+    {uia::kInvokePattern, &uia::kIidInvokeProvider},
+    {uia::kSelectionPattern, &uia::kIidSelectionProvider},
+    {uia::kValuePattern, &uia::kIidValueProvider},
+    {uia::kRangeValuePattern, &uia::kIidRangeValueProvider},
+    {uia::kExpandCollapsePattern, &uia::kIidExpandCollapseProvider},
+    {uia::kGridPattern, &uia::kIidGridProvider},
+    {uia::kGridItemPattern, &uia::kIidGridItemProvider},
+    {uia::kSelectionItemPattern, &uia::kIidSelectionItemProvider},
+    {uia::kTogglePattern, &uia::kIidToggleProvider},
+};
+
 // A node reader that answers one field of the record.
 template <typename Out, typename Field>
 auto fieldOf(Field Semantics::*field) {
@@ -302,38 +319,14 @@ HRESULT WindowProvider::GetPatternProvider(int patternId, IUnknown** out) {
     if (!out)
         return E_INVALIDARG;
     *out = nullptr;
+    // The text pattern and any other pattern: none.
     const GUID* iid = nullptr;
-    switch (patternId) {
-        case uia::kInvokePattern:
-            iid = &uia::kIidInvokeProvider;
-            break;
-        case uia::kSelectionPattern:
-            iid = &uia::kIidSelectionProvider;
-            break;
-        case uia::kValuePattern:
-            iid = &uia::kIidValueProvider;
-            break;
-        case uia::kRangeValuePattern:
-            iid = &uia::kIidRangeValueProvider;
-            break;
-        case uia::kExpandCollapsePattern:
-            iid = &uia::kIidExpandCollapseProvider;
-            break;
-        case uia::kGridPattern:
-            iid = &uia::kIidGridProvider;
-            break;
-        case uia::kGridItemPattern:
-            iid = &uia::kIidGridItemProvider;
-            break;
-        case uia::kSelectionItemPattern:
-            iid = &uia::kIidSelectionItemProvider;
-            break;
-        case uia::kTogglePattern:
-            iid = &uia::kIidToggleProvider;
-            break;
-        default:
-            return S_OK;  // the text pattern and any other pattern: none
+    for (const PatternInterface& p : kPatternInterfaces) {
+        if (p.pattern == patternId)
+            iid = p.iid;
     }
+    if (!iid)
+        return S_OK;
     const HRESULT hr = QueryInterface(*iid, reinterpret_cast<void**>(out));
     return hr == E_NOINTERFACE ? S_OK : hr;
 }
