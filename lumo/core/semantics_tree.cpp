@@ -9,10 +9,11 @@ namespace lumo {
 
 namespace {
 
-// The shift a scrolling widget applies to its children's coordinates (identity for other widgets).
-Matrix scrollShift(const Widget& w) {
+// The mapping applied before `m` once a scrolling widget shifts its children's coordinates (m itself for
+// other widgets).
+Matrix withScrollShift(const Matrix& m, const Widget& w) {
     const Point scroll = detail::subtractScrollOffset(&w, {0, 0});
-    return Matrix::translation(scroll.x, scroll.y);
+    return scroll.x == 0 && scroll.y == 0 ? m : m * Matrix::translation(scroll.x, scroll.y);
 }
 
 // The mapping from the widget's parent's child coordinates to window coordinates: what localToGlobal
@@ -20,7 +21,7 @@ Matrix scrollShift(const Widget& w) {
 Matrix parentToWindow(const Widget& w) {
     Matrix m;
     for (std::shared_ptr<const Widget> cur = w.parent(); cur; cur = cur->parent())
-        m = cur->localTransform() * scrollShift(*cur) * m;
+        m = withScrollShift(cur->localTransform(), *cur) * m;
     return m;
 }
 
@@ -138,7 +139,7 @@ std::shared_ptr<SemanticsNode> buildNode(Widget* w, bool parentEnabled, const Ma
     const bool merge = s.mergeDescendants;
     node->semantics = std::move(s);
     if (buildChildren) {
-        const Matrix childMapping = toWindow * scrollShift(*w);
+        const Matrix childMapping = withScrollShift(toWindow, *w);
         w->forEachChild([&](const std::shared_ptr<Widget>& c) {
             if (auto child = buildNode(c.get(), childrenEnabled, childMapping))
                 node->children.push_back(std::move(child));
