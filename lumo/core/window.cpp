@@ -477,11 +477,12 @@ SemanticsTree Window::updateSemantics() {
     if (auto* focusScope = dynamic_cast<FocusScope*>(scope)) {
         std::shared_ptr<Widget> anchor = focusScope->anchor.lock();
         if (anchor && insideRoot(anchor.get())) {
+            // A popover is presented as the last child of its anchor; the rest of the window is left out.
             tree.rebuild(anchor.get());
-            if (tree.root && !tree.find(scope->id)) {
-                SemanticsTree scopeTree;
-                scopeTree.rebuild(scope);
-                tree.addRootChild(scopeTree.root);
+            std::shared_ptr<SemanticsNode> scopeNode = buildSemanticsTree(scope);
+            if (tree.root && scopeNode && !tree.nodesById.count(scopeNode->id)) {
+                tree.root->children.push_back(scopeNode);
+                tree.indexNodes(scopeNode, tree.root->id);
             }
             return tree;
         }
@@ -517,14 +518,14 @@ bool Window::performSemanticActionHere(uint64_t widgetId, uint32_t action, const
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
     AnimationOwnerScope animationOwner(this);
     SemanticsTree tree = updateSemantics();
-    SemanticsNode* node = tree.find(widgetId);
-    if (!node || !node->enabled)
+    std::shared_ptr<SemanticsNode> node = tree.nodeById(widgetId);
+    if (!node || !node->semantics.enabled)
         return false;
     uint64_t targetId = widgetId;
-    if (auto it = node->actionTargets.find(action); it != node->actionTargets.end())
+    if (action == static_cast<uint32_t>(SemanticAction::ScrollTextRangeIntoView) && node->textOwnerId != 0) {
+        targetId = node->textOwnerId;
+    } else if (auto it = node->actionTargets.find(action); it != node->actionTargets.end()) {
         targetId = it->second;
-    if (action == static_cast<uint32_t>(SemanticAction::ScrollTextRangeIntoView) && node->targetId != 0) {
-        targetId = node->targetId;
     }
     Widget* target = findWidgetById(root.get(), targetId);
     if (!target)

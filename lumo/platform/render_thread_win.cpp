@@ -234,22 +234,28 @@ void RenderThread::loop() {
         const double elapsed = static_cast<double>(now - lastFrameTime) / 1e9;
         lastFrameTime = now;
         w->runFrameTasks();
-        std::lock_guard<std::recursive_mutex> frameLock(w->frameMutex);
-        AnimationOwnerScope owner(w);
-        if (!primary)
-            claimPrimary();
-        AnimationTicker::instance().tick(static_cast<float>(elapsed), w);
-        if (primary)
-            AnimationTicker::instance().tick(static_cast<float>(elapsed), nullptr);
-        flushManager(w->batchUpdateManager.get(), w->tag());
-        flushManager(BatchUpdateManager::global().get(), w->tag());
-        if (w->onFrame)
-            w->onFrame();
-        if (w->pendingFrame > 0) {
-            log->debug("[RenderThread] pending frame detected, renderImmediate begin");
-            w->onRender();
-            log->debug("[RenderThread] renderImmediate end");
+        bool rendered = false;
+        {
+            std::lock_guard<std::recursive_mutex> frameLock(w->frameMutex);
+            AnimationOwnerScope owner(w);
+            if (!primary)
+                claimPrimary();
+            AnimationTicker::instance().tick(static_cast<float>(elapsed), w);
+            if (primary)
+                AnimationTicker::instance().tick(static_cast<float>(elapsed), nullptr);
+            flushManager(w->batchUpdateManager.get(), w->tag());
+            flushManager(BatchUpdateManager::global().get(), w->tag());
+            if (w->onFrame)
+                w->onFrame();
+            if (w->pendingFrame > 0) {
+                log->debug("[RenderThread] pending frame detected, renderImmediate begin");
+                rendered = w->onRender().attempted;
+                log->debug("[RenderThread] renderImmediate end");
+            }
         }
+        // Outside the frame lock: the raiser takes it only while it builds the tree.
+        if (rendered)
+            w->raiseAutomationEvents();
     }
     releasePrimary();
     log->info("[RenderThread] loop exit");

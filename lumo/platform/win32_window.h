@@ -21,6 +21,7 @@ namespace lumo {
 
 class RenderThread;
 class Surface;
+class WindowProvider;
 
 class Win32Window : public Window {
 public:
@@ -86,6 +87,11 @@ public:
     // The window's message map; `handled` false sends the message on to default processing.
     intptr_t processMessage(unsigned message, uintptr_t wParam, intptr_t lParam, bool& handled);
 
+    // The window's UI Automation element (null when the native window could not be made).
+    WindowProvider* automationElement() const { return automation_; }
+    // Raises the UI Automation events of what changed since the last rendered frame.
+    void raiseAutomationEvents();
+
     // Render thread id bookkeeping (written by the render thread).
     void setRenderThreadId(uint32_t id) { renderThreadId_.store(id); }
 
@@ -120,6 +126,7 @@ private:
     std::unique_ptr<Surface> surface_;
     std::shared_ptr<Win32MessageDispatcher> dispatcher_;
     std::unique_ptr<RenderThread> renderThread_;
+    WindowProvider* automation_ = nullptr;  // one reference, released when the window goes
     std::atomic<int> cursorKind_{0};
     FrameDamageState damageState_;
 

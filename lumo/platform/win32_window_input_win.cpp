@@ -17,6 +17,7 @@
 #include "lumo/platform/surface.h"
 #include "lumo/platform/text_scale.h"
 #include "lumo/platform/win32_window.h"
+#include "lumo/platform/window_provider_win.h"
 
 namespace lumo {
 
@@ -57,6 +58,12 @@ intptr_t Win32Window::processMessage(unsigned message, uintptr_t wParam, intptr_
             running = false;
             if (isFirstApplicationWindow(this))
                 PostQuitMessage(0);
+            return 0;
+        case WM_GETOBJECT:
+            if (static_cast<LONG>(static_cast<DWORD>(lParam)) == uia::kRootObjectId && automation_) {
+                handled = true;
+                return UiaReturnRawElementProvider(hwnd, wParam, lParam, automation_);
+            }
             return 0;
         case WM_SIZE:
             onSize(LOWORD(lParam), HIWORD(lParam));

@@ -15,6 +15,7 @@
 #include "lumo/platform/surface.h"
 #include "lumo/platform/text_scale.h"
 #include "lumo/platform/win32_window.h"
+#include "lumo/platform/window_provider_win.h"
 #include "lumo/platform/window_surface.h"
 
 namespace lumo {
@@ -182,6 +183,7 @@ void Win32Window::createNativeWindow() {
     if (!hwnd)
         return;
     hwnd_ = hwnd;
+    automation_ = WindowProvider::createForWindow(this);
     spdlog::logger* log = getLogger("window");
     if (options.transparent && options.clickThrough && !SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA)) {
         log->error("Cannot initialize click-through window: {}", windowsErrorCode(GetLastError()));
@@ -226,6 +228,9 @@ void Win32Window::createNativeWindow() {
 }
 
 Win32Window::~Win32Window() {
+    // UI Automation calls in progress finish before the window goes; later ones find no window.
+    if (automation_)
+        automation_->detach();
     if (dispatcher_)
         dispatcher_->shutdown();
     if (hwnd_ && IsWindow(static_cast<HWND>(hwnd_))) {
@@ -248,6 +253,13 @@ Win32Window::~Win32Window() {
         if (root)
             root->attach(nullptr);
     }
+    if (automation_)
+        automation_->Release();
+}
+
+void Win32Window::raiseAutomationEvents() {
+    if (automation_)
+        automation_->raiseAutomationEvents();
 }
 
 bool Win32Window::onUiThread() const {

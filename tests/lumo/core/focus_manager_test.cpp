@@ -260,8 +260,8 @@ TEST(FocusSemantics, PopoverScopeIsPlacedUnderItsAnchor) {
     SemanticsTree tree = window.updateSemantics();
     ASSERT_NE(tree.root, nullptr);
     EXPECT_EQ(tree.root->id, anchor->id);
-    EXPECT_NE(tree.find(content->id), nullptr);
-    EXPECT_EQ(tree.find(other->id), nullptr);
+    EXPECT_NE(tree.nodeById(content->id), nullptr);
+    EXPECT_EQ(tree.nodeById(other->id), nullptr);
 
     scope->setPaintVisible(false);
     EXPECT_TRUE(window.updateSemantics().empty());

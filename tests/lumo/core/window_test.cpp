@@ -294,9 +294,9 @@ TEST(WindowAccessibility, HiddenAndInvisibleWidgetsAreLeftOut) {
     SemanticsTree tree = window.updateSemantics();
     ASSERT_NE(tree.root, nullptr);
     EXPECT_EQ(tree.root->children.size(), 1u);
-    EXPECT_NE(tree.find(shown->id), nullptr);
-    EXPECT_EQ(tree.find(hidden->child->id), nullptr);
-    EXPECT_EQ(tree.byWidget.at(shown.get())->id, shown->id);
+    EXPECT_NE(tree.nodeById(shown->id), nullptr);
+    EXPECT_EQ(tree.nodeById(hidden->child->id), nullptr);
+    EXPECT_EQ(tree.nodesById.at(shown->id)->id, shown->id);
 }
 
 }  // namespace

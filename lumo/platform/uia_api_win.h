@@ -1,0 +1,240 @@
+#pragma once
+// The part of the UI Automation provider and client interface the toolkit uses, declared here because the
+// MinGW-w64 headers of this build do not compile as C++ and lack the pattern interfaces. Interface layouts
+// and ids follow the published UI Automation documentation; the functions come from UIAutomationCore.dll
+// through the import library made from uiautomationcore.def.
+
+#include <windows.h>
+
+#include <oleauto.h>
+#include <unknwn.h>
+
+namespace lumo::uia {
+
+// Identifiers: patterns, properties, events and control types.
+inline constexpr int kInvokePattern = 10000;
+inline constexpr int kSelectionPattern = 10001;
+inline constexpr int kValuePattern = 10002;
+inline constexpr int kRangeValuePattern = 10003;
+inline constexpr int kExpandCollapsePattern = 10005;
+inline constexpr int kGridPattern = 10006;
+inline constexpr int kGridItemPattern = 10007;
+inline constexpr int kSelectionItemPattern = 10010;
+inline constexpr int kTextPattern = 10014;
+inline constexpr int kTogglePattern = 10015;
+
+inline constexpr int kControlTypeProperty = 30003;
+inline constexpr int kNameProperty = 30005;
+inline constexpr int kHasKeyboardFocusProperty = 30008;
+inline constexpr int kIsKeyboardFocusableProperty = 30009;
+inline constexpr int kIsEnabledProperty = 30010;
+inline constexpr int kHelpTextProperty = 30013;
+inline constexpr int kIsControlElementProperty = 30016;
+inline constexpr int kIsContentElementProperty = 30017;
+inline constexpr int kIsPasswordProperty = 30019;
+inline constexpr int kFrameworkIdProperty = 30024;
+inline constexpr int kIsExpandCollapsePatternAvailableProperty = 30028;
+inline constexpr int kIsGridItemPatternAvailableProperty = 30029;
+inline constexpr int kIsGridPatternAvailableProperty = 30030;
+inline constexpr int kIsInvokePatternAvailableProperty = 30031;
+inline constexpr int kIsRangeValuePatternAvailableProperty = 30033;
+inline constexpr int kIsSelectionItemPatternAvailableProperty = 30036;
+inline constexpr int kIsSelectionPatternAvailableProperty = 30037;
+inline constexpr int kIsTextPatternAvailableProperty = 30040;
+inline constexpr int kIsTogglePatternAvailableProperty = 30041;
+inline constexpr int kIsValuePatternAvailableProperty = 30043;
+inline constexpr int kRangeValueValueProperty = 30047;
+inline constexpr int kExpandCollapseStateProperty = 30070;
+inline constexpr int kSelectionItemIsSelectedProperty = 30079;
+inline constexpr int kToggleStateProperty = 30086;
+
+inline constexpr int kAutomationFocusChangedEvent = 20005;
+inline constexpr int kLayoutInvalidatedEvent = 20008;
+inline constexpr int kTextSelectionChangedEvent = 20014;
+inline constexpr int kTextChangedEvent = 20015;
+
+inline constexpr int kStructureChildrenInvalidated = 2;
+inline constexpr int kProviderServerSide = 2;
+inline constexpr long kRootObjectId = -25;
+inline constexpr int kAppendRuntimeId = 3;
+
+inline constexpr int kNavigateParent = 0;
+inline constexpr int kNavigateNextSibling = 1;
+inline constexpr int kNavigatePreviousSibling = 2;
+inline constexpr int kNavigateFirstChild = 3;
+inline constexpr int kNavigateLastChild = 4;
+
+inline constexpr int kToggleOff = 0;
+inline constexpr int kToggleOn = 1;
+inline constexpr int kCollapsed = 0;
+inline constexpr int kExpanded = 1;
+inline constexpr int kLeafNode = 3;
+
+inline constexpr HRESULT kElementNotEnabled = static_cast<HRESULT>(0x80040200);
+inline constexpr HRESULT kElementNotAvailable = static_cast<HRESULT>(0x80040201);
+inline constexpr HRESULT kInvalidOperation = static_cast<HRESULT>(0x80040204);
+inline constexpr HRESULT kCorInvalidOperation = static_cast<HRESULT>(0x80131509);
+
+// Screen rectangle of an element: left, top, width and height in pixels.
+struct UiaRect {
+    double left;
+    double top;
+    double width;
+    double height;
+};
+
+// Interface ids.
+inline constexpr GUID kIidRawElementProviderSimple = {
+    0xd6dd68d1, 0x86fd, 0x4332, {0x86, 0x66, 0x9a, 0xbe, 0xde, 0xa2, 0xd2, 0x4c}};
+inline constexpr GUID kIidRawElementProviderFragment = {
+    0xf7063da8, 0x8359, 0x439c, {0x92, 0x97, 0xbb, 0xc5, 0x29, 0x9a, 0x7d, 0x87}};
+inline constexpr GUID kIidRawElementProviderFragmentRoot = {
+    0x620ce2a5, 0xab8f, 0x40a9, {0x86, 0xcb, 0xde, 0x3c, 0x75, 0x59, 0x9b, 0x58}};
+inline constexpr GUID kIidInvokeProvider = {
+    0x54fcb24b, 0xe18e, 0x47a2, {0xb4, 0xd3, 0xec, 0xcb, 0xe7, 0x75, 0x99, 0xa2}};
+inline constexpr GUID kIidValueProvider = {
+    0xc7935180, 0x6fb3, 0x4201, {0xb1, 0x74, 0x7d, 0xf7, 0x3a, 0xdb, 0xf6, 0x4a}};
+inline constexpr GUID kIidRangeValueProvider = {
+    0x36dc7aef, 0x33e6, 0x4691, {0xaf, 0xe1, 0x2b, 0xe7, 0x27, 0x4b, 0x3d, 0x33}};
+inline constexpr GUID kIidSelectionProvider = {
+    0xfb8b03af, 0x3bdf, 0x48d4, {0xbd, 0x36, 0x1a, 0x65, 0x79, 0x3b, 0xe1, 0x68}};
+inline constexpr GUID kIidSelectionItemProvider = {
+    0x2acad808, 0xb2d4, 0x452d, {0xa4, 0x07, 0x91, 0xff, 0x1a, 0xd1, 0x67, 0xb2}};
+inline constexpr GUID kIidGridProvider = {0xb17d6187, 0x0907, 0x464b, {0xa1, 0x68, 0x0e, 0xf1, 0x7a, 0x15, 0x72, 0xb1}};
+inline constexpr GUID kIidGridItemProvider = {
+    0xd02541f1, 0xfb81, 0x4d64, {0xae, 0x32, 0xf5, 0x20, 0xf8, 0xa6, 0xdb, 0xd1}};
+inline constexpr GUID kIidExpandCollapseProvider = {
+    0xd847d3a5, 0xcab0, 0x4a98, {0x8c, 0x32, 0xec, 0xb4, 0x5c, 0x59, 0xad, 0x24}};
+inline constexpr GUID kIidToggleProvider = {
+    0x56d00bd0, 0xc4f4, 0x433c, {0xa8, 0x36, 0x1a, 0x52, 0xa5, 0x7e, 0x08, 0x92}};
+
+struct IRawElementProviderFragment;
+struct IRawElementProviderFragmentRoot;
+
+struct IRawElementProviderSimple : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_ProviderOptions(int* options) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetPatternProvider(int patternId, IUnknown** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetPropertyValue(int propertyId, VARIANT* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** out) = 0;
+};
+
+struct IRawElementProviderFragment : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Navigate(int direction, IRawElementProviderFragment** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE SetFocus() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** out) = 0;
+};
+
+struct IRawElementProviderFragmentRoot : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE ElementProviderFromPoint(double x, double y,
+                                                               IRawElementProviderFragment** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetFocus(IRawElementProviderFragment** out) = 0;
+};
+
+struct IInvokeProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke() = 0;
+};
+
+struct IValueProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Value(BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* out) = 0;
+};
+
+struct IRangeValueProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE SetValue(double value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Value(double* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Maximum(double* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Minimum(double* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_LargeChange(double* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SmallChange(double* out) = 0;
+};
+
+struct ISelectionProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetSelection(SAFEARRAY** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CanSelectMultiple(BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsSelectionRequired(BOOL* out) = 0;
+};
+
+struct ISelectionItemProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Select() = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddToSelection() = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveFromSelection() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_IsSelected(BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SelectionContainer(IRawElementProviderSimple** out) = 0;
+};
+
+struct IGridProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetItem(int row, int column, IRawElementProviderSimple** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RowCount(int* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ColumnCount(int* out) = 0;
+};
+
+struct IGridItemProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_Row(int* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Column(int* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_RowSpan(int* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ColumnSpan(int* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ContainingGrid(IRawElementProviderSimple** out) = 0;
+};
+
+struct IExpandCollapseProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Expand() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Collapse() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ExpandCollapseState(int* out) = 0;
+};
+
+struct IToggleProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Toggle() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ToggleState(int* out) = 0;
+};
+
+// Client-side handles and requests of the node calls.
+using UiaNode = struct UiaNodeOpaque*;
+using UiaPatternObject = struct UiaPatternObjectOpaque*;
+
+inline constexpr int kConditionTrue = 0;
+inline constexpr int kTreeScopeElement = 1;
+inline constexpr int kElementModeFull = 1;
+
+struct UiaCondition {
+    int conditionType;
+};
+
+struct UiaCacheRequest {
+    UiaCondition* viewCondition;
+    int scope;
+    int* properties;
+    int propertyCount;
+    int* patterns;
+    int patternCount;
+    int elementMode;
+};
+
+}  // namespace lumo::uia
+
+extern "C" {
+// Provider side.
+LRESULT WINAPI UiaReturnRawElementProvider(HWND hwnd, WPARAM wParam, LPARAM lParam,
+                                           lumo::uia::IRawElementProviderSimple* element);
+HRESULT WINAPI UiaHostProviderFromHwnd(HWND hwnd, lumo::uia::IRawElementProviderSimple** out);
+HRESULT WINAPI UiaRaiseAutomationEvent(lumo::uia::IRawElementProviderSimple* element, int eventId);
+HRESULT WINAPI UiaRaiseAutomationPropertyChangedEvent(lumo::uia::IRawElementProviderSimple* element, int propertyId,
+                                                      VARIANT oldValue, VARIANT newValue);
+HRESULT WINAPI UiaRaiseStructureChangedEvent(lumo::uia::IRawElementProviderSimple* element, int changeType,
+                                             int* runtimeId, int runtimeIdLength);
+// Client side.
+HRESULT WINAPI UiaNodeFromHandle(HWND hwnd, lumo::uia::UiaNode* out);
+HRESULT WINAPI UiaGetPropertyValue(lumo::uia::UiaNode node, int propertyId, VARIANT* out);
+HRESULT WINAPI UiaGetPatternProvider(lumo::uia::UiaNode node, int patternId, lumo::uia::UiaPatternObject* out);
+HRESULT WINAPI UiaNavigate(lumo::uia::UiaNode node, int direction, lumo::uia::UiaCondition* condition,
+                           lumo::uia::UiaCacheRequest* request, SAFEARRAY** requestedData, BSTR* treeStructure);
+HRESULT WINAPI UiaHUiaNodeFromVariant(VARIANT* value, lumo::uia::UiaNode* out);
+BOOL WINAPI UiaNodeRelease(lumo::uia::UiaNode node);
+BOOL WINAPI UiaPatternRelease(lumo::uia::UiaPatternObject pattern);
+HRESULT WINAPI InvokePattern_Invoke(lumo::uia::UiaPatternObject pattern);
+HRESULT WINAPI TogglePattern_Toggle(lumo::uia::UiaPatternObject pattern);
+}

@@ -1,0 +1,163 @@
+// A console UI Automation client of the end-to-end scenarios: reaches the first toolkit window (class
+// "LUMOWindow") of the Wine desktop from another process through the node calls of UIAutomationCore.
+//   uia-client.exe tree                  prints "window FRAMEWORK" and one "node TYPE NAME" per element
+//   uia-client.exe invoke NAME           invokes the first element named NAME
+//   uia-client.exe toggle TYPE INDEX     toggles the INDEX-th (from 0) element of control type TYPE
+// Prints what it did, or "error STEP 0xHRESULT" and exits with 1. A function the system's UIAutomationCore
+// does not implement (Wine raises its stub exception) prints "unsupported DLL.FUNCTION" and exits with 3.
+
+#include <windows.h>
+
+#include <oleauto.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "lumo/platform/uia_api_win.h"
+
+namespace {
+
+using lumo::uia::UiaNode;
+
+int fail(const char* step, HRESULT hr) {
+    std::printf("error %s 0x%08lx\n", step, static_cast<unsigned long>(hr));
+    std::fflush(stdout);
+    return 1;
+}
+
+std::string narrow(const wchar_t* text, int length) {
+    if (!text || length <= 0)
+        return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::string stringProperty(UiaNode node, int property) {
+    VARIANT v;
+    VariantInit(&v);
+    if (FAILED(UiaGetPropertyValue(node, property, &v)) || v.vt != VT_BSTR)
+        return {};
+    std::string out = narrow(v.bstrVal, static_cast<int>(SysStringLen(v.bstrVal)));
+    VariantClear(&v);
+    return out;
+}
+
+int intProperty(UiaNode node, int property) {
+    VARIANT v;
+    VariantInit(&v);
+    if (FAILED(UiaGetPropertyValue(node, property, &v)) || v.vt != VT_I4)
+        return -1;
+    return v.lVal;
+}
+
+// The element in the given direction, or null.
+UiaNode navigate(UiaNode from, int direction) {
+    lumo::uia::UiaCondition condition{lumo::uia::kConditionTrue};
+    lumo::uia::UiaCacheRequest request{&condition, lumo::uia::kTreeScopeElement, nullptr, 0, nullptr,
+                                       0,          lumo::uia::kElementModeFull};
+    SAFEARRAY* data = nullptr;
+    BSTR structure = nullptr;
+    if (FAILED(UiaNavigate(from, direction, &condition, &request, &data, &structure)) || !data)
+        return nullptr;
+    UiaNode found = nullptr;
+    LONG index[2] = {0, 0};
+    VARIANT v;
+    VariantInit(&v);
+    if (SUCCEEDED(SafeArrayGetElement(data, index, &v))) {
+        UiaHUiaNodeFromVariant(&v, &found);
+        // The node now belongs to `found`; clearing the variant would release it.
+    }
+    SafeArrayDestroy(data);
+    SysFreeString(structure);
+    return found;
+}
+
+// Every element below the node, depth first.
+void collect(UiaNode node, std::vector<UiaNode>& out) {
+    for (UiaNode c = navigate(node, lumo::uia::kNavigateFirstChild); c;
+         c = navigate(c, lumo::uia::kNavigateNextSibling)) {
+        out.push_back(c);
+        collect(c, out);
+    }
+}
+
+// Wine's exception for a function it exports without implementing it.
+constexpr DWORD kWineStubException = 0x80000100;
+
+LONG CALLBACK reportUnimplemented(EXCEPTION_POINTERS* info) {
+    const EXCEPTION_RECORD* record = info->ExceptionRecord;
+    if (record->ExceptionCode != kWineStubException || record->NumberParameters < 2)
+        return EXCEPTION_CONTINUE_SEARCH;
+    const char* dll = reinterpret_cast<const char*>(record->ExceptionInformation[0]);
+    const char* function = reinterpret_cast<const char*>(record->ExceptionInformation[1]);
+    std::printf("unsupported %s.%s\n", dll ? dll : "?", function ? function : "?");
+    std::fflush(stdout);
+    ExitProcess(3);
+}
+
+}  // namespace
+
+int wmain(int count, wchar_t** args) {
+    if (count < 2) {
+        std::printf("usage: uia-client.exe tree | invoke NAME | toggle TYPE INDEX\n");
+        return 2;
+    }
+    AddVectoredExceptionHandler(1, &reportUnimplemented);
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    HWND window = FindWindowExW(nullptr, nullptr, L"LUMOWindow", nullptr);
+    if (!window)
+        return fail("find-window", E_FAIL);
+    UiaNode root = nullptr;
+    HRESULT hr = UiaNodeFromHandle(window, &root);
+    if (FAILED(hr) || !root)
+        return fail("node-from-handle", hr);
+    const std::wstring command = args[1];
+    if (command == L"tree") {
+        std::printf("window %s %d\n", stringProperty(root, lumo::uia::kFrameworkIdProperty).c_str(),
+                    intProperty(root, lumo::uia::kControlTypeProperty));
+        std::vector<UiaNode> nodes;
+        collect(root, nodes);
+        for (UiaNode n : nodes) {
+            std::printf("node %d %s %s\n", intProperty(n, lumo::uia::kControlTypeProperty),
+                        stringProperty(n, lumo::uia::kFrameworkIdProperty).c_str(),
+                        stringProperty(n, lumo::uia::kNameProperty).c_str());
+        }
+        std::fflush(stdout);
+        return 0;
+    }
+    if ((command == L"invoke" && count >= 3) || (command == L"toggle" && count >= 4)) {
+        std::vector<UiaNode> nodes;
+        collect(root, nodes);
+        UiaNode target = nullptr;
+        const bool invoke = command == L"invoke";
+        const std::string name = narrow(args[2], static_cast<int>(std::wcslen(args[2])));
+        int remaining = invoke ? 0 : _wtoi(args[3]);
+        for (UiaNode n : nodes) {
+            const bool match = invoke ? stringProperty(n, lumo::uia::kNameProperty) == name
+                                      : intProperty(n, lumo::uia::kControlTypeProperty) == _wtoi(args[2]);
+            if (match && remaining-- == 0) {
+                target = n;
+                break;
+            }
+        }
+        if (!target)
+            return fail("find-element", E_FAIL);
+        lumo::uia::UiaPatternObject pattern = nullptr;
+        hr = UiaGetPatternProvider(target, invoke ? lumo::uia::kInvokePattern : lumo::uia::kTogglePattern, &pattern);
+        if (FAILED(hr) || !pattern)
+            return fail("pattern", hr);
+        hr = invoke ? InvokePattern_Invoke(pattern) : TogglePattern_Toggle(pattern);
+        if (FAILED(hr))
+            return fail(invoke ? "invoke" : "toggle", hr);
+        std::printf("%s done\n", invoke ? "invoke" : "toggle");
+        std::fflush(stdout);
+        return 0;
+    }
+    std::printf("usage: uia-client.exe tree | invoke NAME | toggle TYPE INDEX\n");
+    return 2;
+}
