@@ -1,8 +1,9 @@
 // The settings window's native commands: resets, export and import of the configuration, the data
 // requests to other services, the version check and opening web pages.
 
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h
+#include <shellapi.h>
 
 #include <stdexcept>
 
