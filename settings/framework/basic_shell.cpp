@@ -95,6 +95,13 @@ std::shared_ptr<lumo::Widget> BuildBasicShell(const Page& page, const std::strin
     widthControl->setSpacing(8);
     widthControl->setSemanticsLabel(page.tr("settings.gesture.width"));
 
+    auto exportButton =
+        std::make_shared<lumo::Button>(page.tr("settings.general.export_config_button"), [post = page.post] {
+            post({{"action", "export_config"}});
+        });
+    exportButton->setOutlinedVariant();
+    auto exportRow = lumo::Row::create({exportButton});
+
     auto notice = lumo::Text::create(pendingError, 13, lumo::ColorSpec::fromColor(kErrorColor));
     draft->listeners[std::string(kNotice)] = [weak = std::weak_ptr<lumo::Text>(notice),
                                               palette](const nlohmann::json& message) {
@@ -108,8 +115,9 @@ std::shared_ptr<lumo::Widget> BuildBasicShell(const Page& page, const std::strin
         label->setText(text != message.end() && text->is_string() ? text->get<std::string>() : std::string());
     };
 
-    auto body = lumo::Column::create({SettingRow(page.tr("settings.gesture.show_trail"), trailSwitch, palette),
-                                      SettingRow(page.tr("settings.gesture.width"), widthControl, palette), notice});
+    auto body =
+        lumo::Column::create({SettingRow(page.tr("settings.gesture.show_trail"), trailSwitch, palette),
+                              SettingRow(page.tr("settings.gesture.width"), widthControl, palette), exportRow, notice});
     body->setSpacing(20);
     body->setPaddingLTRB(32, 16, 32, 24);
 

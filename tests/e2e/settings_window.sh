@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The settings window of a running quorv.exe: a second start opens it (role 17, titled
-# "Quorv — Settings"), a third start leaves one such window in front, a change of the trail switch by
-# mouse lands in config.json, WM_CLOSE to its host closes it while the program keeps running, and the
+# "Quorv — Settings"), a change of the trail switch by mouse lands in config.json, the export button
+# writes the file typed into the save dialog, a third start leaves one such window in front, WM_CLOSE to its host closes it while the program keeps running, and the
 # program then ends with exit code 0 without a crash.
 #   tests/e2e/settings_window.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
 set -u
@@ -62,18 +62,46 @@ e2e_wait_for 10 trail_saved_off || e2e_fail "the switch change did not reach con
 sleep 1  # the switch slides for 150 ms and the notice follows the save
 e2e_screenshot "$E2E_DIR/settings-saved.png"
 
-# 3. A third start leaves one settings window, in front.
+# 3. Export through the save dialog: a typed path gets the configuration with 4-space indentation; a
+#    cancelled dialog writes nothing. The button starts the third row (rows 24 and 32 high, 20 apart).
+query() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" "$@" 2>/dev/null | tr -d '\r'); }
+dialog_open() { query class '#32770' | grep -q found; }
+dialog_closed() { ! dialog_open; }
+export_x=$((desk_x + left + 16 + 32 + 40))
+export_y=$((desk_y + top + 16 + 48 + 16 + 24 + 20 + 32 + 20 + 16))
+exported=$E2E_DIR/exported-settings.json
+xdotool mousemove "$export_x" "$export_y" click 1
+e2e_wait_for 20 dialog_open || e2e_fail "no save dialog after a click on the export button"
+sleep 1  # the dialog fills its folder view before it takes keys
+e2e_screenshot "$E2E_DIR/export-dialog.png"
+xdotool key ctrl+a
+xdotool type --delay 20 "$(winepath -w "$exported" 2>/dev/null)"
+xdotool key Return
+e2e_wait_for 20 test -s "$exported" || e2e_fail "the export wrote no file"
+head -c 6 "$exported" | grep -q '^{$' || e2e_fail "the export does not start with an object"
+sed -n 2p "$exported" | grep -qE '^    "[a-z_]+": ' || e2e_fail "the export is not indented by 4 spaces"
+python3 -c 'import json,sys; json.load(open(sys.argv[1]))' "$exported" || e2e_fail "the export is not JSON"
+e2e_wait_for 10 dialog_closed || e2e_fail "the save dialog stayed open"
+files_before=$(find "$E2E_DIR" -name '*.json' | wc -l)
+xdotool mousemove "$export_x" "$export_y" click 1
+e2e_wait_for 20 dialog_open || e2e_fail "no save dialog after the second click"
+sleep 1
+xdotool key Escape
+e2e_wait_for 10 dialog_closed || e2e_fail "the save dialog did not close on Escape"
+[[ $(find "$E2E_DIR" -name '*.json' | wc -l) == "$files_before" ]] || e2e_fail "a cancelled export wrote a file"
+
+# 4. A third start leaves one settings window, in front.
 start_again || e2e_fail "the third start exited with $?"
 e2e_wait_for 10 e2e_log_has_since "$mark" "asked to open the settings window" || e2e_fail "no request to open"
 one_settings_window || e2e_fail "the third start changed the number of settings windows: $(settings_windows)"
 e2e_wait_for 10 settings_in_front || e2e_fail "the settings window is not in front after the third start"
 
-# 4. WM_CLOSE to the host closes the window; the program keeps running.
+# 5. WM_CLOSE to the host closes the window; the program keeps running.
 (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" close Quorv_SettingsHost >/dev/null 2>&1) ||
   e2e_fail "no Quorv_SettingsHost window to close"
 e2e_wait_for 20 no_settings_window || e2e_fail "the settings window stayed open after WM_CLOSE: $(settings_windows)"
 e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with its settings window"
 
-# 5. The program closes with exit code 0 and no unhandled exception.
+# 6. The program closes with exit code 0 and no unhandled exception.
 e2e_stop_quorv
 e2e_log "settings window: passed"

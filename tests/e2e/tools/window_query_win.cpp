@@ -2,6 +2,7 @@
 // asks a window of a class to close.
 //   window-query.exe role N      one line per visible window of role N:
 //                                "title=T foreground=F iconic=I rect=LEFT,TOP,RIGHT,BOTTOM"
+//   window-query.exe class CLASS prints "found" when a visible window of that class exists, else "missing"
 //   window-query.exe close CLASS posts WM_CLOSE to the first window of that class; prints "closed" or
 //                                "missing"
 // Exits with 0 when something was found, else 1.
@@ -48,7 +49,7 @@ BOOL CALLBACK ListWindow(HWND window, LPARAM data) {
 
 int wmain(int count, wchar_t** args) {
     if (count < 3) {
-        std::printf("usage: window-query.exe role N | close CLASS\n");
+        std::printf("usage: window-query.exe role N | class CLASS | close CLASS\n");
         return 2;
     }
     if (std::wcscmp(args[1], L"role") == 0) {
@@ -57,6 +58,13 @@ int wmain(int count, wchar_t** args) {
         EnumWindows(&ListWindow, reinterpret_cast<LPARAM>(&query));
         std::fflush(stdout);
         return query.found > 0 ? 0 : 1;
+    }
+    if (std::wcscmp(args[1], L"class") == 0) {
+        HWND window = FindWindowExW(nullptr, nullptr, args[2], nullptr);
+        const bool found = window != nullptr && IsWindowVisible(window);
+        std::printf(found ? "found\n" : "missing\n");
+        std::fflush(stdout);
+        return found ? 0 : 1;
     }
     if (std::wcscmp(args[1], L"close") == 0) {
         HWND window = FindWindowExW(nullptr, nullptr, args[2], nullptr);

@@ -27,6 +27,7 @@
 #include "lumo/platform/win32_window.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/settings_messages.h"
+#include "settings/framework/window_test_support_win.h"
 
 namespace quorv {
 namespace {
@@ -34,53 +35,11 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-constexpr auto kDeadline = std::chrono::seconds(10);
-
-// Plays the main window's part for the UI tasks the settings window posts.
-class DispatchWindow : public WindowImpl {
-public:
-    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT& result, DWORD) override {
-        if (message != kMsgRunUiTask)
-            return FALSE;
-        RunPostedUiTask(static_cast<std::uintptr_t>(lParam));
-        result = 0;
-        return TRUE;
-    }
-
-protected:
-    const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec spec{L"Quorv_TestSettingsDispatch"};
-        return spec;
-    }
-    WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
-};
-
-void PumpOnce() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-std::string Joined(const std::vector<std::string>& texts) {
-    std::string out;
-    for (const std::string& text : texts)
-        out += "[" + text + "]";
-    return out;
-}
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kDeadline) {
-    const auto end = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() > end)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        PumpOnce();
-    }
-    return true;
-}
+using testing_support::DispatchWindow;
+using testing_support::Joined;
+using testing_support::kDeadline;
+using testing_support::PumpOnce;
+using testing_support::PumpUntil;
 
 class SettingsFrameTest : public ::testing::Test {
 protected:
@@ -299,7 +258,8 @@ TEST_F(SettingsFrameTest, MaximiseCoversTheWorkAreaAndTheMinimumTrackSizeHolds) 
     ASSERT_TRUE(PumpUntil([&] {
         GetWindowRect(window, &bounds);
         return EqualRect(&bounds, &monitor.rcWork) != FALSE;
-    })) << bounds.left << "," << bounds.top << "," << bounds.right << "," << bounds.bottom;
+    })) << bounds.left
+        << "," << bounds.top << "," << bounds.right << "," << bounds.bottom;
     EXPECT_TRUE(PumpUntil([&] {
         const json& state = frame_->Host().fields().state;
         return state.contains("window_state") && state["window_state"]["maximized"] == true;

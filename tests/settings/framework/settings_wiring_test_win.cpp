@@ -1,0 +1,103 @@
+#include "settings/framework/settings_wiring_win.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "app/i18n/language_manager.h"
+#include "app/resources/resource_manager.h"
+#include "lumo/platform/win32_window.h"
+#include "settings/framework/draft_access.h"
+#include "settings/framework/settings_frame_win.h"
+#include "settings/framework/window_test_support_win.h"
+
+namespace quorv {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+using testing_support::PumpUntil;
+
+class SettingsWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("quorv-settings-wiring-" + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        ResourceManager::Instance().Load();
+        ConfigManager::Instance().Load(folder_);
+        LanguageManager::Instance().Load(folder_);
+        ASSERT_NE(dispatch_.Create(nullptr), nullptr);
+        SetUiDispatchWindow(dispatch_.Handle());
+        settings::SettingsDeviceRequests devices;
+        devices.requestSnapshot = [this](settings::SettingsDeviceRequests::SnapshotCallback reply) {
+            ++snapshotRequests_;
+            reply({{"type", "rerevire_dozez_snapshot"}, {"enabled", false}});
+        };
+        devices.unpair = [this](const std::string& id) { unpaired_.push_back(id); };
+        services_.applySettings.Fill([] {});
+        WireSettingsWindow(services_, std::move(devices));
+    }
+
+    void TearDown() override {
+        services_.destroySettingsWindow();
+        testing_support::PumpOnce();
+        SetUiDispatchWindow(nullptr);
+        dispatch_.DestroyWindow();
+        ConfigManager::Instance().Load(folder_);
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    json Stored() const {
+        std::ifstream file(folder_ / "config.json");
+        return json::parse(file, nullptr, false);
+    }
+
+    fs::path folder_;
+    testing_support::DispatchWindow dispatch_;
+    AppServices services_;
+    int snapshotRequests_ = 0;
+    std::vector<std::string> unpaired_;
+};
+
+TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) {
+    EXPECT_EQ(services_.settingsWindow(), nullptr);
+    services_.postSettingsMessage({{"type", "version_info"}});  // no window: dropped quietly
+    services_.showSettingsWindow();
+    HWND window = static_cast<HWND>(services_.settingsWindow());
+    if (window == nullptr)
+        GTEST_SKIP() << "no toolkit window here";
+    CSettingsFrame* frame = CurrentSettingsFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return frame->Host().fields().state.contains("remote_version_info"); }));
+    services_.showSettingsWindow();
+    EXPECT_EQ(services_.settingsWindow(), window) << "one settings window";
+    EXPECT_FALSE(services_.isShowingInputStats());
+
+    services_.postSettingsMessage({{"type", "navigate"}, {"page", "rerevire_dozez"}});
+    EXPECT_EQ(snapshotRequests_, 1) << "the device page asks device sharing for its snapshot";
+    EXPECT_TRUE(frame->Host().fields().state.contains("rerevire_dozez_snapshot"));
+    frame->HandleCommand({{"action", "rerevire_dozez_unpair"}, {"device_id", "abc"}});
+    EXPECT_EQ(unpaired_, std::vector<std::string>{"abc"});
+
+    // An edit whose message has not arrived yet is written by the shutdown.
+    std::atomic<bool> edited{false};
+    frame->ToolkitWindow()->postToRenderThread([draft = frame->Host().fields().draft, &edited] {
+        settings::WriteAt(draft->config, "/gesture/width", 33);
+        edited = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return edited.load(); }));
+    services_.destroySettingsWindow();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(services_.settingsWindow(), nullptr);
+    EXPECT_EQ(Stored()["gesture"]["width"], 33);
+}
+
+}  // namespace
+}  // namespace quorv
