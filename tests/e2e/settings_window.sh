@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The settings window of a running quorv.exe: a second start opens it (role 17, titled
 # "Quorv — Settings"), a change of the trail switch by mouse lands in config.json, the export button
-# writes the file typed into the save dialog, a third start leaves one such window in front, WM_CLOSE to its host closes it while the program keeps running, and the
-# program then ends with exit code 0 without a crash.
+# writes the file typed into the save dialog, a third start leaves one such window in front, WM_CLOSE
+# to its host closes it while the program keeps running, and closing the program with the window open
+# keeps an edit of its last moment and ends with exit code 0 without a crash.
 #   tests/e2e/settings_window.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
@@ -102,6 +103,18 @@ e2e_wait_for 10 settings_in_front || e2e_fail "the settings window is not in fro
 e2e_wait_for 20 no_settings_window || e2e_fail "the settings window stayed open after WM_CLOSE: $(settings_windows)"
 e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with its settings window"
 
-# 6. The program closes with exit code 0 and no unhandled exception.
+# 6. Opened again, a click on the width's "+" just before the program is closed is kept: the stop
+#    writes the pending edit. The program ends with exit code 0 and no unhandled exception.
+start_again || e2e_fail "the fourth start exited with $?"
+e2e_wait_for 30 one_settings_window || e2e_fail "the settings window did not open again"
+e2e_wait_for 10 settings_in_front || e2e_fail "the reopened settings window is not in front"
+sleep 1  # the opening's version reply rebuilds the page once
+width_before=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["gesture"]["width"])' "$data/config.json")
+rect=$(settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//')
+IFS=, read -r left top right bottom <<<"$rect"
+# "+" is the last 32-wide button of the second row.
+xdotool mousemove $((desk_x + right - 16 - 32 - 16)) $((desk_y + top + 16 + 48 + 16 + 24 + 20 + 16)) click 1
 e2e_stop_quorv
+width_after=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["gesture"]["width"])' "$data/config.json")
+[[ $width_after == $((width_before + 1)) ]] || e2e_fail "the width went from $width_before to $width_after, not one up"
 e2e_log "settings window: passed"
