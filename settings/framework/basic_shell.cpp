@@ -32,6 +32,14 @@ std::shared_ptr<lumo::Button> CaptionButton(const std::string& glyph, const Page
     return button;
 }
 
+// An outlined button in the palette's colours.
+void OutlinedButton(lumo::Button& button, const Palette& palette) {
+    button.setOutlinedVariant();
+    button.setColors(lumo::ColorSpec::fromColor({0, 0, 0, 0}), lumo::ColorSpec::fromColor(palette.accent));
+    button.setBorderColor(palette.mutedText);
+    button.setHoverColor(palette.tint);
+}
+
 std::shared_ptr<lumo::Widget> SettingRow(const std::string& label, std::shared_ptr<lumo::Widget> control,
                                          const Palette& palette) {
     auto text = lumo::Text::create(label, 14, lumo::ColorSpec::fromColor(palette.text));
@@ -87,7 +95,7 @@ std::shared_ptr<lumo::Widget> BuildBasicShell(const Page& page, const std::strin
     auto less = std::make_shared<lumo::Button>("\xE2\x88\x92", [stepper] { stepper(-1); });
     auto more = std::make_shared<lumo::Button>("+", [stepper] { stepper(1); });
     for (const auto& button : {less, more}) {
-        button->setOutlinedVariant();
+        OutlinedButton(*button, palette);
         button->setSize(32, 32);
     }
     auto widthControl = lumo::Row::create({less, lumo::Center::create(widthValue), more});
@@ -99,7 +107,7 @@ std::shared_ptr<lumo::Widget> BuildBasicShell(const Page& page, const std::strin
         std::make_shared<lumo::Button>(page.tr("settings.general.export_config_button"), [post = page.post] {
             post({{"action", "export_config"}});
         });
-    exportButton->setOutlinedVariant();
+    OutlinedButton(*exportButton, palette);
     auto exportRow = lumo::Row::create({exportButton});
 
     auto notice = lumo::Text::create(pendingError, 13, lumo::ColorSpec::fromColor(kErrorColor));

@@ -22,6 +22,7 @@
 #include "app/resources/resource_manager.h"
 #include "app/startup/app_services.h"
 #include "app/startup/private_messages.h"
+#include "app/startup/startup_log_capture.h"
 #include "app/startup/ui_dispatch.h"
 #include "app/util/text_conversion.h"
 #include "lumo/platform/win32_window.h"
@@ -382,6 +383,19 @@ TEST_F(SettingsFrameTest, ShutdownWritesAPendingValidEditAndDropsAnInvalidOne) {
     frame_->FlushForShutdown();
     frame_->DestroyWindow();
     EXPECT_EQ(Stored()["gesture"]["show_trail"], true) << "an invalid draft is dropped";
+}
+
+TEST_F(SettingsFrameTest, OnlyWebAddressesAreOpenedAndAnUnwritableExportFails) {
+    testing_support::StartupLogCapture log;
+    for (const char* url : {"file:///C:/windows/notepad.exe", "ftp://127.0.0.1/x", "notepad.exe"})
+        frame_->HandleCommand({{"action", "open_url"}, {"url", url}});
+    EXPECT_EQ(log.Count("[Settings] Refused to open an address that is not http or https"), 3u);
+
+    chosen_ = folder_ / "config.json" / "export.json";  // a file stands where the folder should be
+    Post({{"action", "export_config"}});
+    ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.failed")); })) << Joined(Notices());
+    EXPECT_FALSE(fs::exists(*chosen_));
+    EXPECT_TRUE(log.Contains("[Settings] Export to "));
 }
 
 TEST(HttpGet, RefusesPlainAddressesAndGivesNothingWithoutAnAnswer) {
