@@ -108,39 +108,16 @@ CSettingsFrame::~CSettingsFrame() {
         g_current = nullptr;
 }
 
-const WindowClassSpec& CSettingsFrame::ClassSpec() const {
-    static const WindowClassSpec classInfo{kSettingsHostClassName, 0, IDC_ARROW, -1, nullptr};
-    return classInfo;
-}
-
-BOOL CSettingsFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
-    result = 0;
+BOOL CSettingsFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                                          DWORD mapId) {
     try {
-        switch (message) {
-            case WM_CREATE:
-                result = Install();
-                return TRUE;
-            case WM_CLOSE:
-                RequestClose();
-                return TRUE;
-            case WM_DESTROY:
-                OnDestroy();
-                return TRUE;
-            case WM_SETTINGCHANGE:
-                if (WindowExists())
-                    BuildContent();
-                return FALSE;
-            case WM_TIMER:
-                OnTimer(wParam);
-                return TRUE;
-            default:
-                return FALSE;
-        }
+        return SettingsFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
     } catch (const std::exception& e) {
         LogFormat("[Settings] Window message {:#x} failed: {}", message, e.what());
     } catch (...) {
         LogFormat("[Settings] Window message {:#x} failed", message);
     }
+    result = 0;
     return TRUE;
 }
 
@@ -253,10 +230,7 @@ void CSettingsFrame::FlushForShutdown() {
         host_.FlushForShutdown();
 }
 
-void CSettingsFrame::OnDestroy() {
-    StopTimer(HostTimer::Tick);
-    StopTimer(HostTimer::Autosave);
-    StopTimer(HostTimer::LanguageSave);
+void CSettingsFrame::ResetOnDestroy() {
     popup_.Destroy();
     host_.Destroyed();
 }
@@ -415,13 +389,13 @@ void CSettingsFrame::PostToRenderThread(std::function<void()> task) {
 }
 
 void CSettingsFrame::StartTimer(HostTimer timer, std::chrono::milliseconds period) {
-    if (IsWindow() && SetTimer(Handle(), static_cast<UINT_PTR>(timer), static_cast<UINT>(period.count()), nullptr) == 0)
+    if (IsWindow() && !ArmTimer(static_cast<UINT_PTR>(timer), static_cast<UINT>(period.count())))
         LogFormat("[Settings] Timer {} could not be started", static_cast<int>(timer));
 }
 
 void CSettingsFrame::StopTimer(HostTimer timer) {
     if (IsWindow())
-        KillTimer(Handle(), static_cast<UINT_PTR>(timer));
+        KillTimers({static_cast<UINT_PTR>(timer)});
 }
 
 nlohmann::json CSettingsFrame::GetConfig() {

@@ -12,16 +12,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/frames/window_impl_win.h"
+#include "app/frames/feature_frame_maps_win.h"
 #include "overlays/popup/lumo_popup.h"
 #include "settings/framework/settings_host.h"
 #include "settings/framework/settings_window_environment.h"
 
 namespace quorv {
 
-inline constexpr wchar_t kSettingsHostClassName[] = L"Quorv_SettingsHost";
-
-class CSettingsFrame : public WindowImpl, private settings::SettingsHostServices {
+class CSettingsFrame : public SettingsFrameMap, private settings::SettingsHostServices {
 public:
     explicit CSettingsFrame(settings::SettingsWindowEnvironment environment = {});
     ~CSettingsFrame() override;
@@ -33,14 +31,14 @@ public:
     // settings window forward. False when the window could not be made.
     bool Show();
     // WM_CREATE: 0 when the settings window was made, -1 after a logged failure.
-    int Install();
+    int Install() override;
     void Activate() override;
-    void RequestClose();
+    void RequestClose() override;
     void Notify(const std::string& text, bool error);
     void BuildContent() override;
     bool SaveSettings();
     bool SaveLanguage();
-    void OnTimer(UINT_PTR id);
+    void OnTimer(UINT_PTR id) override;
     void PostWindowState(bool maximized);
     void PostSettingsMessage(const nlohmann::json& message);
     bool IsShowingInputStats();
@@ -61,8 +59,9 @@ public:
                                          DWORD_PTR reference);
 
 protected:
-    const WindowClassSpec& ClassSpec() const override;
-    WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
+    bool HasToolkitWindow() const override { return popup_.Window() != nullptr; }
+    void DestroyPopup() override { popup_.Destroy(); }
+    void ResetOnDestroy() override;
 
 private:
     // SettingsHostServices.
@@ -91,7 +90,6 @@ private:
     void CancelAllActions() override;
     std::string ValidateScript(const std::string& script) override;
 
-    void OnDestroy();
     void PlaceWindow(HWND window);
     void ExportConfig();
     void ImportConfig();
