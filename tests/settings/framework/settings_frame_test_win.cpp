@@ -45,12 +45,7 @@ using testing_support::PumpUntil;
 class SettingsFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("quorv-settings-" + std::to_string(GetCurrentProcessId()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        ResourceManager::Instance().Load();
-        ConfigManager::Instance().Load(folder_);
-        LanguageManager::Instance().Load(folder_);
+        folder_ = testing_support::OpenFreshDataFolder("quorv-settings");
         saved_ = Services();
         Services() = AppServices{};
         Services().applySettings.Fill([this] { ++applied_; });
@@ -98,9 +93,7 @@ protected:
         dispatch_.DestroyWindow();
         PumpOnce();
         Services() = saved_;
-        ConfigManager::Instance().Load(folder_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        testing_support::CloseDataFolder(folder_);
     }
 
     // Runs the task on the settings window's render thread, as a control's handler runs there; with
@@ -136,10 +129,7 @@ protected:
         return false;
     }
 
-    json Stored() const {
-        std::ifstream file(folder_ / "config.json");
-        return json::parse(file, nullptr, false);
-    }
+    json Stored() const { return testing_support::ReadConfigFile(folder_); }
     std::string Text(const char* key) const { return LanguageManager::Instance().Translate(key, ""); }
 
     fs::path folder_;

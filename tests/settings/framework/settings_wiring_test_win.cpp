@@ -26,12 +26,7 @@ using testing_support::PumpUntil;
 class SettingsWiringTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("quorv-settings-wiring-" + std::to_string(GetCurrentProcessId()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        ResourceManager::Instance().Load();
-        ConfigManager::Instance().Load(folder_);
-        LanguageManager::Instance().Load(folder_);
+        folder_ = testing_support::OpenFreshDataFolder("quorv-settings-wiring");
         ASSERT_NE(dispatch_.Create(nullptr), nullptr);
         SetUiDispatchWindow(dispatch_.Handle());
         settings::SettingsDeviceRequests devices;
@@ -49,15 +44,10 @@ protected:
         testing_support::PumpOnce();
         SetUiDispatchWindow(nullptr);
         dispatch_.DestroyWindow();
-        ConfigManager::Instance().Load(folder_);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        testing_support::CloseDataFolder(folder_);
     }
 
-    json Stored() const {
-        std::ifstream file(folder_ / "config.json");
-        return json::parse(file, nullptr, false);
-    }
+    json Stored() const { return testing_support::ReadConfigFile(folder_); }
 
     fs::path folder_;
     testing_support::DispatchWindow dispatch_;

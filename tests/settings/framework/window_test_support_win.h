@@ -5,11 +5,18 @@
 #include <windows.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/config/config_manager.h"
 #include "app/frames/window_impl_win.h"
+#include "app/i18n/language_manager.h"
+#include "app/resources/resource_manager.h"
 #include "app/startup/private_messages.h"
 #include "app/startup/ui_dispatch.h"
 
@@ -60,6 +67,32 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
         PumpOnce();
     }
     return true;
+}
+
+// A new, empty data folder of that name under the temporary folder, with the embedded files, the
+// configuration and the language tables loaded for it.
+inline std::filesystem::path OpenFreshDataFolder(const std::string& name) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (name + "-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ResourceManager::Instance().Load();
+    ConfigManager::Instance().Load(folder);
+    LanguageManager::Instance().Load(folder);
+    return folder;
+}
+
+// The configuration store reloaded, the folder removed.
+inline void CloseDataFolder(const std::filesystem::path& folder) {
+    ConfigManager::Instance().Load(folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+// The folder's config.json as written; discarded when it does not parse.
+inline nlohmann::json ReadConfigFile(const std::filesystem::path& folder) {
+    std::ifstream file(folder / "config.json");
+    return nlohmann::json::parse(file, nullptr, false);
 }
 
 }  // namespace quorv::testing_support
