@@ -76,6 +76,12 @@ TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) 
     frame->HandleCommand({{"action", "rerevire_dozez_unpair"}, {"device_id", "abc"}});
     EXPECT_EQ(unpaired_, std::vector<std::string>{"abc"});
 
+    // While a hotkey is being recorded the hotkeys stay silent; the next build ends the recording.
+    frame->Host().AcceptEdit(frame->Host().fields().buildGeneration, {{"action", "hotkey_editing"}, {"enabled", true}});
+    EXPECT_TRUE(frame->HotkeyEditing());
+    frame->BuildContent();
+    EXPECT_FALSE(frame->HotkeyEditing());
+
     // An edit whose message has not arrived yet is written by the shutdown.
     std::atomic<bool> edited{false};
     frame->ToolkitWindow()->postToRenderThread([draft = frame->Host().fields().draft, &edited] {
