@@ -106,7 +106,7 @@ private:
     settings::SettingsHost host_;
 };
 
-// The program's settings host (null while none was made).
+// The settings host made last (null once it is gone).
 CSettingsFrame* CurrentSettingsFrame();
 // PostSettingsMessage on the program's settings host only while it is the live window host.
 void PostIfAlive(HWND host, const nlohmann::json& message);
