@@ -135,8 +135,17 @@ std::shared_ptr<lumo::Widget> BuildBasicShell(const Page& page, const std::strin
     card->setBorder(1, palette.border);
     card->setFlexGrow(1);
 
+    // The drawn frame keeps a margin for the resize border unless the window is maximised.
+    const nlohmann::json* windowState = FindAt(page.state, "/window_state/maximized");
+    const bool maximized = windowState != nullptr && windowState->is_boolean() && windowState->get<bool>();
     auto root = lumo::Column::create({card});
-    root->setPadding(kFrameMarginDip);
+    root->setPadding(maximized ? 0.0f : kFrameMarginDip);
+    draft->listeners["window_state"] = [weak = std::weak_ptr<lumo::Column>(root)](const nlohmann::json& message) {
+        const auto held = weak.lock();
+        const auto flag = message.find("maximized");
+        if (held && flag != message.end() && flag->is_boolean())
+            held->setPadding(flag->get<bool>() ? 0.0f : kFrameMarginDip);
+    };
     return root;
 }
 

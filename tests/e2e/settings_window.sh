@@ -91,19 +91,36 @@ xdotool key Escape
 e2e_wait_for 10 dialog_closed || e2e_fail "the save dialog did not close on Escape"
 [[ $(find "$E2E_DIR" -name '*.json' | wc -l) == "$files_before" ]] || e2e_fail "a cancelled export wrote a file"
 
-# 4. A third start leaves one settings window, in front.
+# 4. The title bar's middle button maximises the window over the desktop's work area and restores it.
+#    The buttons are 40 wide at the right end of the strip, 8 from its end, inside the 16 margin that a
+#    maximised window drops.
+window_width() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 |
+  sed 's/rect=//' | awk -F, '{print $3 - $1}'; }
+restored_width=$(window_width)
+xdotool mousemove $((desk_x + right - 16 - 8 - 60)) $((desk_y + top + 16 + 24)) click 1
+maximized() { [[ $(window_width) == 1280 ]]; }
+e2e_wait_for 10 maximized || e2e_fail "the window did not maximise (width $(window_width))"
+sleep 1  # the frame without its margin reaches the screen
+e2e_screenshot "$E2E_DIR/settings-maximized.png"
+rect=$(settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//')
+IFS=, read -r mleft mtop mright mbottom <<<"$rect"
+xdotool mousemove $((desk_x + mright - 8 - 60)) $((desk_y + mtop + 24)) click 1
+restored() { [[ $(window_width) == "$restored_width" ]]; }
+e2e_wait_for 10 restored || e2e_fail "the window was not restored (width $(window_width))"
+
+# 5. A third start leaves one settings window, in front.
 start_again || e2e_fail "the third start exited with $?"
 e2e_wait_for 10 e2e_log_has_since "$mark" "asked to open the settings window" || e2e_fail "no request to open"
 one_settings_window || e2e_fail "the third start changed the number of settings windows: $(settings_windows)"
 e2e_wait_for 10 settings_in_front || e2e_fail "the settings window is not in front after the third start"
 
-# 5. WM_CLOSE to the host closes the window; the program keeps running.
+# 6. WM_CLOSE to the host closes the window; the program keeps running.
 (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" close Quorv_SettingsHost >/dev/null 2>&1) ||
   e2e_fail "no Quorv_SettingsHost window to close"
 e2e_wait_for 20 no_settings_window || e2e_fail "the settings window stayed open after WM_CLOSE: $(settings_windows)"
 e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with its settings window"
 
-# 6. Opened again, a click on the width's "+" just before the program is closed is kept: the stop
+# 7. Opened again, a click on the width's "+" just before the program is closed is kept: the stop
 #    writes the pending edit. The program ends with exit code 0 and no unhandled exception.
 start_again || e2e_fail "the fourth start exited with $?"
 e2e_wait_for 30 one_settings_window || e2e_fail "the settings window did not open again"
