@@ -123,7 +123,7 @@ BOOL CSettingsFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wPar
 
 bool CSettingsFrame::Show() {
     if (!IsWindow() && Create(nullptr) == nullptr) {
-        Log("[Settings] The settings window could not be opened");
+        LogFormat("[Settings] The settings window could not be opened ({})", GetLastError());
         return false;
     }
     Activate();
