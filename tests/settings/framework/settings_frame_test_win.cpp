@@ -26,6 +26,7 @@
 #include "app/startup/ui_dispatch.h"
 #include "app/util/text_conversion.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/popup/lumo_popup_test_api.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/window_test_support_win.h"
@@ -386,6 +387,21 @@ TEST_F(SettingsFrameTest, OnlyWebAddressesAreOpenedAndAnUnwritableExportFails) {
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.failed")); })) << Joined(Notices());
     EXPECT_FALSE(fs::exists(*chosen_));
     EXPECT_TRUE(log.Contains("[Settings] Export to "));
+}
+
+TEST(SettingsFrameCreation, APresenterThatCannotShowTheWindowRefusesTheHost) {
+    const fs::path folder = testing_support::OpenFreshDataFolder("quorv-settings-refused");
+    testing_support::StartupLogCapture log;
+    LumoPopupTestApi::ForcePresenter(PopupPresenter::Software);
+    CSettingsFrame frame;
+    const bool shown = frame.Show();
+    LumoPopupTestApi::ForcePresenter(std::nullopt);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(frame.IsWindow());
+    EXPECT_EQ(frame.SettingsWindow(), nullptr);
+    EXPECT_TRUE(log.Contains("[Settings] Creation failed: ")) << log.Text();
+    EXPECT_TRUE(log.Contains("[Settings] The settings window could not be opened"));
+    testing_support::CloseDataFolder(folder);
 }
 
 TEST(HttpGet, RefusesPlainAddressesAndGivesNothingWithoutAnAnswer) {
