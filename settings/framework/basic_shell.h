@@ -1,7 +1,8 @@
 #pragma once
 // The settings window's content until the full shell with its pages exists: the caption strip with
 // the title and the window buttons, the gesture trail switch, the trail width stepper, the export
-// button and the line that shows notices. Each control edits the Draft and posts "draft_changed" like every page control.
+// button and the line that shows notices. Each control edits the Draft and posts "draft_changed" like
+// every page control.
 
 #include <functional>
 #include <memory>
