@@ -311,6 +311,18 @@ TEST_F(SettingsFrameTest, ExportCancelImportAndResetThroughTheCommands) {
     EXPECT_EQ(ConfigManager::Instance().GetConfig(), before);
     EXPECT_EQ(chosenKinds_.back(), settings::ConfigFileDialog::Import);
 
+    chosen_ = folder_ / "valid.json";
+    std::ofstream(*chosen_) << R"({"gesture": {"width": 30}})";
+    {
+        std::lock_guard lock(mutex_);
+        notices_.clear();
+    }
+    Post({{"action", "import_config"}});
+    ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("settings.common.applied")); })) << Joined(Notices());
+    EXPECT_EQ(ConfigManager::Instance().GetConfig()["gesture"]["width"], 30);
+    EXPECT_EQ(Stored()["gesture"]["width"], 30) << "the imported configuration is the file now";
+    EXPECT_EQ(frame_->Host().fields().draftConfig["gesture"]["width"], 30) << "the window shows it";
+
     ASSERT_TRUE(UpdateConfig({{"gesture", {{"width", 17}, {"show_trail", false}}}}));
     frame_->PostSettingsMessage({{"type", "sync_config"}});
     {
