@@ -32,6 +32,7 @@
 #include "capture/image/image_codecs.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "devices/device_wiring_win.h"
+#include "devices/rerevire_dozez_manager.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_wiring_win.h"
 #include "input/hooks/input_manager_win.h"
@@ -42,11 +43,13 @@
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/interaction_frame_win.h"
+#include "settings/framework/settings_wiring_win.h"
 
 namespace {
 
 void WireMainFrameCommands(quorv::AppServices& services);
 void WireInteractionHub(quorv::AppServices& services);
+void WireSettings(quorv::AppServices& services);
 
 void WireServices(quorv::AppServices& services) {
     using quorv::ConfigManager;
@@ -111,6 +114,23 @@ void WireServices(quorv::AppServices& services) {
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services);
     WireInteractionHub(services);
+    WireSettings(services);
+}
+
+// The settings window, with device sharing's requests for its device page.
+void WireSettings(quorv::AppServices& services) {
+    using quorv::RerevireDozezManager;
+    quorv::settings::SettingsDeviceRequests devices;
+    devices.requestSnapshot = [](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
+        RerevireDozezManager::Instance().RequestSnapshot(std::move(callback));
+    };
+    devices.connectToPeer = [](const std::string& id) { RerevireDozezManager::Instance().ConnectToPeer(id); };
+    devices.respondToPairing = [](const std::string& id, bool accept) {
+        RerevireDozezManager::Instance().RespondToPairing(id, accept);
+    };
+    devices.unpair = [](const std::string& id) { RerevireDozezManager::Instance().Unpair(id); };
+    devices.setLayout = [](const nlohmann::json& layout) { RerevireDozezManager::Instance().SetLayout(layout); };
+    quorv::WireSettingsWindow(services, std::move(devices));
 }
 
 // What the interaction hub asks of the main window and the settings window.

@@ -1,5 +1,8 @@
 #include "settings/framework/version_check.h"
 
+#include <exception>
+
+#include "app/util/debug_log.h"
 #include "settings/framework/settings_messages.h"
 
 namespace quorv::settings {
@@ -20,6 +23,10 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
+nlohmann::json VersionCheckUrl() {
+    return "";
+}
+
 bool IsHttpUrl(std::string_view text) {
     return StartsWithIgnoringCase(text, "https://") || StartsWithIgnoringCase(text, "http://");
 }
@@ -34,6 +41,23 @@ nlohmann::json VersionReply(const std::optional<nlohmann::json>& answer) {
         reply["error"] = kVersionCheckFailed;
     }
     return reply;
+}
+
+nlohmann::json LocalVersionReply() {
+    return {{"type", "version_info"}, {"version", kLocalVersion}};
+}
+
+nlohmann::json FetchVersionReply(const std::string& url, const HttpGetFunction& get) {
+    if (url.empty())
+        return VersionReply(std::nullopt);
+    try {
+        return VersionReply(get(url));
+    } catch (const std::exception& e) {
+        LogFormat("[Settings] Version check failed: {}", e.what());
+    } catch (...) {
+        Log("[Settings] Version check failed");
+    }
+    return VersionReply(std::nullopt);
 }
 
 }  // namespace quorv::settings

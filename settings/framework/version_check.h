@@ -2,7 +2,9 @@
 // The portable half of the settings window's web requests: which addresses a page may have opened, and
 // the reply the version check sends the pages for what the download gave.
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -13,11 +15,26 @@ namespace quorv::settings {
 inline constexpr const char* kVersionCheckFailed = "Version check failed";
 inline constexpr const char* kNoReleaseNotes = "No release notes";
 
+// The program's own version, as the General page shows it.
+inline constexpr const char* kLocalVersion = "1.0.0";
+
+// The address of the version file the version check downloads. None is published, so it is empty and
+// the check answers with its error text without a request.
+nlohmann::json VersionCheckUrl();
+
 // True for a text that begins with "https://" or "http://", letters in any case.
 bool IsHttpUrl(std::string_view text);
 
 // {"type": "remote_version_info"} with "version" and "notes" when the answer is an object whose
 // "version" is a text, else with "error".
 nlohmann::json VersionReply(const std::optional<nlohmann::json>& answer);
+
+// {"type": "version_info", "version": kLocalVersion}.
+nlohmann::json LocalVersionReply();
+
+// The version check's job: the reply for url, downloaded with get. An empty url gives the error reply
+// without a request; an exception of get is logged and gives the error reply.
+using HttpGetFunction = std::function<std::optional<nlohmann::json>(const std::string& url)>;
+nlohmann::json FetchVersionReply(const std::string& url, const HttpGetFunction& get);
 
 }  // namespace quorv::settings

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace quorv::settings {
 namespace {
 
@@ -27,6 +31,29 @@ TEST(VersionReply, FromWhatTheDownloadGave) {
         EXPECT_EQ(reply, (json{{"type", "remote_version_info"}, {"error", kVersionCheckFailed}}))
             << (answer ? answer->dump() : "nothing");
     }
+}
+
+TEST(FetchVersionReply, AnEmptyAddressMakesNoRequestAndFailuresBecomeTheErrorReply) {
+    std::vector<std::string> requested;
+    const json failed = {{"type", "remote_version_info"}, {"error", kVersionCheckFailed}};
+    HttpGetFunction answer = [&](const std::string& url) -> std::optional<json> {
+        requested.push_back(url);
+        return json{{"version", "2.0.0"}, {"notes", "New"}};
+    };
+    EXPECT_EQ(FetchVersionReply("", answer), failed);
+    EXPECT_TRUE(requested.empty());
+    EXPECT_EQ(FetchVersionReply("https://127.0.0.1/v.json", answer)["version"], "2.0.0");
+    EXPECT_EQ(requested, std::vector<std::string>{"https://127.0.0.1/v.json"});
+
+    HttpGetFunction throwing = [](const std::string&) -> std::optional<json> { throw std::runtime_error("boom"); };
+    EXPECT_EQ(FetchVersionReply("https://127.0.0.1/v.json", throwing), failed);
+    HttpGetFunction nothing = [](const std::string&) -> std::optional<json> { return std::nullopt; };
+    EXPECT_EQ(FetchVersionReply("https://127.0.0.1/v.json", nothing), failed);
+}
+
+TEST(VersionCheckUrl, NamesNoAddressSoTheCheckMakesNoRequest) {
+    EXPECT_EQ(VersionCheckUrl(), json(""));
+    EXPECT_EQ(LocalVersionReply(), (json{{"type", "version_info"}, {"version", "1.0.0"}}));
 }
 
 }  // namespace

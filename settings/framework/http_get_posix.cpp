@@ -1,0 +1,12 @@
+#include "app/util/debug_log.h"
+#include "settings/framework/http_get.h"
+
+namespace quorv::settings {
+
+// The native build has no web client: every download fails.
+std::optional<nlohmann::json> HttpGet(const std::string&) {
+    Log("[Settings] Web requests are not available in this build");
+    return std::nullopt;
+}
+
+}  // namespace quorv::settings

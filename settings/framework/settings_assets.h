@@ -1,0 +1,29 @@
+#pragma once
+// The embedded files the settings pages read from the host's state object, and the order of the
+// language texts.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace quorv::settings {
+
+// The JSON pointers of every string leaf of value, in document order.
+nlohmann::json LanguageFieldOrder(const nlohmann::ordered_json& value);
+
+// The text of an embedded file by name; nothing when it is missing.
+using ResourceReader = std::function<std::optional<std::string>(std::string_view name)>;
+
+// Fills each of "toolbar_icons", "keyboard_layout", "device_wallpaper" and "language_order" that state
+// lacks. A missing file throws std::runtime_error ("Toolbar icons missing", "Keyboard layout missing",
+// "Device wallpaper missing", "Default language missing"); a file that does not parse throws the JSON
+// library's parse error.
+void LoadStateAssets(nlohmann::json& state, const ResourceReader& read);
+
+// The reader of the program's embedded archive.
+ResourceReader EmbeddedResources();
+
+}  // namespace quorv::settings

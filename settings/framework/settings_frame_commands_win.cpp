@@ -1,0 +1,175 @@
+// The settings window's native commands: resets, export and import of the configuration, the data
+// requests to other services, the version check and opening web pages.
+
+#include <windows.h>
+// after windows.h
+#include <shellapi.h>
+
+#include <stdexcept>
+
+#include "app/config/config_manager.h"
+#include "app/config/config_patch.h"
+#include "app/i18n/language_manager.h"
+#include "app/startup/app_services.h"
+#include "app/startup/ui_dispatch.h"
+#include "app/startup/workers.h"
+#include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
+#include "app/util/utils_shell_win.h"
+#include "input/stats/input_stats_service.h"
+#include "settings/framework/config_file_dialogs_win.h"
+#include "settings/framework/json_utilities.h"
+#include "settings/framework/settings_frame_win.h"
+#include "settings/framework/settings_messages.h"
+
+namespace quorv {
+namespace {
+
+bool FlagMember(const nlohmann::json& message, const char* key) {
+    const auto it = message.find(key);
+    return it != message.end() && it->is_boolean() && it->get<bool>();
+}
+
+}  // namespace
+
+std::function<void(nlohmann::json)> CSettingsFrame::ReplyToThisWindow() {
+    return [host = Handle()](nlohmann::json reply) {
+        if (IsOnUiThread()) {
+            PostIfAlive(host, reply);
+            return;
+        }
+        if (!PostToUi([host, reply = std::move(reply)] { PostIfAlive(host, reply); }))
+            Log("[Settings] A reply could not reach the settings window");
+    };
+}
+
+void CSettingsFrame::HandleCommand(const nlohmann::json& message) {
+    const std::string action = settings::TextMember(message, "action");
+    settings::HostFields& f = host_.fields();
+    if (action == settings::kResetConfig) {
+        ResetConfig(message.at("section").get<std::string>());
+    } else if (action == "open_config_folder") {
+        if (!Utils::OpenWithShell(ConfigManager::Instance().DataFolder().wstring()))
+            Log("[Settings] The data folder could not be opened");
+    } else if (action == "export_config") {
+        ExportConfig();
+    } else if (action == "import_config") {
+        ImportConfig();
+    } else if (action == settings::kGetScheduleRuntime) {
+        Services().queryScheduleRuntime(ReplyToThisWindow());
+    } else if (action == settings::kGetInputStats) {
+        InputStatsService::Instance().RequestSnapshot(ReplyToThisWindow());
+    } else if (action == settings::kInputStatsSubscribe) {
+        f.showingInputStats = FlagMember(message, "enabled");
+        if (f.showingInputStats)
+            InputStatsService::Instance().RequestSnapshot(ReplyToThisWindow());
+    } else if (action == "reset_input_stats") {
+        InputStatsService::Instance().ResetToday(ReplyToThisWindow());
+    } else if (action == "get_version") {
+        PostSettingsMessage(settings::LocalVersionReply());
+    } else if (action == "fetch_version") {
+        FetchVersion(settings::TextMember(message, "url"));
+    } else if (action == "open_url") {
+        OpenUrl(settings::TextMember(message, "url"));
+    } else if (action.starts_with("get_rerevire_dozez") || action.starts_with("rerevire_dozez_")) {
+        DeviceCommand(action, message);
+    }
+}
+
+void CSettingsFrame::DeviceCommand(const std::string& action, const nlohmann::json& message) {
+    const settings::SettingsDeviceRequests& devices = environment_.devices;
+    auto unavailable = [&action] { LogFormat("[Settings] Device sharing cannot answer {}", action); };
+    if (action == settings::kGetRerevireDozez) {
+        devices.requestSnapshot ? devices.requestSnapshot(ReplyToThisWindow()) : unavailable();
+    } else if (action == "rerevire_dozez_pair") {
+        devices.connectToPeer ? devices.connectToPeer(message.at("device_id").get<std::string>()) : unavailable();
+    } else if (action == "rerevire_dozez_pair_response") {
+        devices.respondToPairing
+            ? devices.respondToPairing(message.at("device_id").get<std::string>(), FlagMember(message, "accept"))
+            : unavailable();
+    } else if (action == "rerevire_dozez_unpair") {
+        devices.unpair ? devices.unpair(message.at("device_id").get<std::string>()) : unavailable();
+    } else if (action == "rerevire_dozez_update_layout") {
+        devices.setLayout ? devices.setLayout(message.at("layout")) : unavailable();
+    }
+}
+
+void CSettingsFrame::ResetConfig(const std::string& section) {
+    if (section == "language") {
+        if (!LanguageManager::Instance().SaveLanguageList(LoadBuiltinLanguageTable()))
+            throw std::runtime_error("Cannot reset language");
+    } else {
+        const std::optional<nlohmann::json> patch = ConfigManager::Instance().GetDefaultPatch(section);
+        if (!patch) {
+            LogFormat("[Settings] No default settings for the section {}", section);
+            throw std::runtime_error("Cannot load default settings");
+        }
+        if (!quorv::UpdateConfig(*patch))
+            throw std::runtime_error("Cannot reset settings");
+    }
+    settings::HostFields& f = host_.fields();
+    f.configReplaced = true;
+    ApplySettings();
+    f.pendingNotice = {{"text", Translate("settings.common.applied")}};
+}
+
+std::optional<std::filesystem::path> CSettingsFrame::ChooseFile(settings::ConfigFileDialog kind) {
+    if (environment_.chooseFile)
+        return environment_.chooseFile(SettingsWindow(), kind);
+    return ChooseConfigFile(SettingsWindow(), kind, ConfigManager::Instance().DataFolder());
+}
+
+void CSettingsFrame::ExportConfig() {
+    const std::optional<std::filesystem::path> path = ChooseFile(settings::ConfigFileDialog::Export);
+    if (!path)
+        return;
+    settings::HostFields& f = host_.fields();
+    if (ConfigManager::Instance().ExportTo(*path)) {
+        f.pendingNotice = {{"text", Translate("native.saved")}};
+        return;
+    }
+    LogFormat("[Settings] Export to {} failed", WideToUtf8(path->wstring()));
+    f.pendingNotice = {{"text", Translate("native.failed")}, {"error", true}};
+}
+
+void CSettingsFrame::ImportConfig() {
+    const std::optional<std::filesystem::path> path = ChooseFile(settings::ConfigFileDialog::Import);
+    if (!path)
+        return;
+    settings::HostFields& f = host_.fields();
+    if (!ConfigManager::Instance().ImportFrom(*path)) {
+        LogFormat("[Settings] Import from {} failed", WideToUtf8(path->wstring()));
+        f.pendingNotice = {{"text", Translate("native.failed")}, {"error", true}};
+        return;
+    }
+    ConfigManager::Instance().Save();
+    f.configReplaced = true;
+    ApplyCurrentConfig();
+    ApplySettings();
+    f.pendingNotice = {{"text", Translate("settings.common.applied")}};
+}
+
+void CSettingsFrame::FetchVersion(const std::string& url) {
+    const HWND host = Handle();
+    const settings::HttpGetFunction get = environment_.httpGet;
+    const bool posted = PostToIoPool([host, url, get] {
+        nlohmann::json reply = settings::FetchVersionReply(url, get);
+        if (!PostToUi([host, reply = std::move(reply)] { PostIfAlive(host, reply); }))
+            Log("[Settings] The version reply could not reach the settings window");
+    });
+    if (!posted)
+        PostSettingsMessage(settings::VersionReply(std::nullopt));
+}
+
+void CSettingsFrame::OpenUrl(const std::string& url) {
+    if (!settings::IsHttpUrl(url)) {
+        Log("[Settings] Refused to open an address that is not http or https");
+        return;
+    }
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteW(nullptr, L"open", Utf8ToWide(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result <= 32)
+        LogFormat("[Settings] The web page could not be opened ({})", static_cast<long long>(result));
+}
+
+}  // namespace quorv

@@ -1,0 +1,453 @@
+#include "settings/framework/settings_frame_win.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "actions/runtime/lua_runner_adapter.h"
+#include "actions/runtime/lua_runtime.h"
+#include "app/config/config_manager.h"
+#include "app/config/config_patch.h"
+#include "app/i18n/language_manager.h"
+#include "app/startup/app_globals.h"
+#include "app/startup/app_services.h"
+#include "app/startup/ui_dispatch.h"
+#include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
+#include "app/util/utils_window_win.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/shared/theme_palette.h"
+#include "settings/framework/json_utilities.h"
+#include "settings/framework/settings_assets.h"
+#include "settings/framework/settings_palette.h"
+#include "settings/framework/settings_window_metrics.h"
+
+namespace quorv {
+namespace {
+
+using settings::HostTimer;
+
+constexpr UINT_PTR kSubclassId = 1;
+constexpr int kWindowIconResource = 101;
+// Shown for a host text that no language table has.
+constexpr const char* kMissingText = "(text missing)";
+
+CSettingsFrame* g_current = nullptr;
+
+LRESULT HitCode(settings::HitZone zone) {
+    switch (zone) {
+        case settings::HitZone::Caption:
+            return HTCAPTION;
+        case settings::HitZone::Left:
+            return HTLEFT;
+        case settings::HitZone::Right:
+            return HTRIGHT;
+        case settings::HitZone::Top:
+            return HTTOP;
+        case settings::HitZone::Bottom:
+            return HTBOTTOM;
+        case settings::HitZone::TopLeft:
+            return HTTOPLEFT;
+        case settings::HitZone::TopRight:
+            return HTTOPRIGHT;
+        case settings::HitZone::BottomLeft:
+            return HTBOTTOMLEFT;
+        case settings::HitZone::BottomRight:
+            return HTBOTTOMRIGHT;
+        case settings::HitZone::Client:
+            break;
+    }
+    return HTCLIENT;
+}
+
+void SetWindowIcons(HWND window) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    auto load = [instance](int width, int height) {
+        return static_cast<HICON>(
+            LoadImageW(instance, MAKEINTRESOURCEW(kWindowIconResource), IMAGE_ICON, width, height, 0));
+    };
+    if (HICON small = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)))
+        SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    if (HICON big = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)))
+        SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+}
+
+nlohmann::json EmbeddedDefaults() {
+    const auto text = settings::EmbeddedResources()("default_config.json");
+    if (!text)
+        return nlohmann::json::object();
+    nlohmann::json defaults = nlohmann::json::parse(*text, nullptr, false);
+    return defaults.is_discarded() ? nlohmann::json::object() : defaults;
+}
+
+}  // namespace
+
+CSettingsFrame* CurrentSettingsFrame() {
+    return g_current;
+}
+
+void PostIfAlive(HWND host, const nlohmann::json& message) {
+    CSettingsFrame* frame = g_current;
+    if (frame == nullptr || host == nullptr || frame->Handle() != host || !::IsWindow(host))
+        return;
+    frame->PostSettingsMessage(message);
+}
+
+CSettingsFrame::CSettingsFrame(settings::SettingsWindowEnvironment environment)
+    : environment_(std::move(environment)), host_(*this) {
+    g_current = this;
+}
+
+CSettingsFrame::~CSettingsFrame() {
+    if (IsWindow())
+        DestroyWindow();
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+BOOL CSettingsFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                                          DWORD mapId) {
+    try {
+        return SettingsFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
+    } catch (const std::exception& e) {
+        LogFormat("[Settings] Window message {:#x} failed: {}", message, e.what());
+    } catch (...) {
+        LogFormat("[Settings] Window message {:#x} failed", message);
+    }
+    result = 0;
+    return TRUE;
+}
+
+bool CSettingsFrame::Show() {
+    if (!IsWindow() && Create(nullptr) == nullptr) {
+        LogFormat("[Settings] The settings window could not be opened ({})", GetLastError());
+        return false;
+    }
+    Activate();
+    return true;
+}
+
+int CSettingsFrame::Install() {
+    try {
+        host_.Open();
+        const std::string title = "Quorv \xE2\x80\x94 " + Translate("menu.settings");
+        popup_.CreateSettings(Handle(), title);
+        HWND window = SettingsWindow();
+        if (window == nullptr ||
+            !SetWindowSubclass(window, &CSettingsFrame::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+            throw std::runtime_error("Cannot install settings frame");
+        const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+        SetWindowLongPtrW(window, GWL_STYLE, style | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+        SetWindowIcons(window);
+        PlaceWindow(window);
+        HandleCommand({{"action", "get_version"}});
+        if (WindowExists())
+            BuildContent();
+        HandleCommand({{"action", "fetch_version"}, {"url", settings::VersionCheckUrl()}});
+        StartTimer(HostTimer::Tick, settings::kTickPeriod);
+        return 0;
+    } catch (const std::exception& e) {
+        LogFormat("[Settings] Creation failed: {}", e.what());
+    } catch (...) {
+        Log("[Settings] Creation failed");
+    }
+    popup_.Destroy();
+    return -1;
+}
+
+void CSettingsFrame::PlaceWindow(HWND window) {
+    Utils::CenterOnCursorMonitor(window);
+    const UINT dpi = Utils::GetWindowDpi(window);
+    SetWindowPos(window, nullptr, 0, 0, settings::DipToPixels(settings::kInitialWidthDip, dpi),
+                 settings::DipToPixels(settings::kInitialHeightDip, dpi),
+                 SWP_NOCOPYBITS | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
+    Utils::CenterOnCursorMonitor(window);
+}
+
+HWND CSettingsFrame::SettingsWindow() const {
+    return static_cast<HWND>(popup_.NativeWindow());
+}
+
+void CSettingsFrame::Activate() {
+    lumo::Win32Window* toolkit = popup_.Window();
+    HWND window = SettingsWindow();
+    if (toolkit == nullptr || window == nullptr)
+        return;
+    if (IsIconic(window))
+        ::ShowWindow(window, SW_RESTORE);
+    toolkit->show();
+    SetForegroundWindow(window);
+    SetFocus(window);
+}
+
+void CSettingsFrame::RequestClose() {
+    host_.RequestClose();
+}
+
+void CSettingsFrame::Notify(const std::string& text, bool error) {
+    host_.Notify(text, error);
+}
+
+bool CSettingsFrame::SaveSettings() {
+    return host_.SaveSettings();
+}
+
+bool CSettingsFrame::SaveLanguage() {
+    return host_.SaveLanguage();
+}
+
+void CSettingsFrame::OnTimer(UINT_PTR id) {
+    host_.OnTimer(static_cast<HostTimer>(id));
+}
+
+void CSettingsFrame::PostWindowState(bool maximized) {
+    try {
+        PostSettingsMessage({{"type", "window_state"}, {"maximized", maximized}});
+    } catch (...) {
+        Log("[Settings] Window state update failed");
+    }
+}
+
+void CSettingsFrame::PostSettingsMessage(const nlohmann::json& message) {
+    host_.PostSettingsMessage(message);
+}
+
+bool CSettingsFrame::IsShowingInputStats() {
+    return host_.IsShowingInputStats();
+}
+
+bool CSettingsFrame::HandleActionEdit(const nlohmann::json& message) {
+    return host_.HandleActionEdit(message);
+}
+
+void CSettingsFrame::FlushForShutdown() {
+    if (IsWindow())
+        host_.FlushForShutdown();
+}
+
+void CSettingsFrame::ResetOnDestroy() {
+    popup_.Destroy();
+    host_.Destroyed();
+}
+
+void CSettingsFrame::BuildContent() {
+    lumo::Win32Window* window = popup_.Window();
+    if (window == nullptr)
+        return;
+    try {
+        window->stopRenderThread();
+        host_.BeginBuild();
+        settings::HostFields& f = host_.fields();
+        settings::LoadStateAssets(f.state, settings::EmbeddedResources());
+        const HWND hostWindow = Handle();
+        settings::SendFunction send = [hostWindow](std::uint64_t generation, nlohmann::json message) {
+            PostToUi([hostWindow, generation, message = std::move(message)] {
+                CSettingsFrame* frame = g_current;
+                if (frame != nullptr && frame->Handle() == hostWindow && ::IsWindow(hostWindow))
+                    frame->Host().AcceptEdit(generation, message);
+            });
+        };
+        LanguageManager& languages = LanguageManager::Instance();
+        settings::Page page =
+            host_.MakePage(EmbeddedDefaults(), languages.LanguageList(), languages.ActiveTable(), std::move(send));
+        const settings::Palette palette = settings::MakePalette(f.dark);
+        page.textColor = palette.text;
+        page.mutedColor = palette.mutedText;
+        page.surfaceColor = palette.surface;
+        page.tintColor = palette.tint;
+        std::shared_ptr<lumo::Widget> root = environment_.buildShell(page, f.pendingError);
+        RECT bounds{};
+        if (!GetWindowRect(SettingsWindow(), &bounds) ||
+            !window->setBoundsAndRoot(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                                      std::move(root)))
+            throw std::runtime_error("Cannot commit settings content");
+        window->startRenderThread();
+        host_.FinishBuild();
+        return;
+    } catch (const std::exception& e) {
+        LogFormat("[Settings] Rendering failed: {}", e.what());
+    } catch (...) {
+        Log("[Settings] Rendering failed");
+    }
+    window->startRenderThread();
+}
+
+// The settings window's own messages, before the toolkit's window procedure.
+LRESULT CALLBACK CSettingsFrame::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                              DWORD_PTR reference) {
+    auto* frame = reinterpret_cast<CSettingsFrame*>(reference);
+    try {
+        return frame->OnSubclassMessage(window, message, wParam, lParam);
+    } catch (...) {
+        Log("[Settings] Settings window message failed");
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+LRESULT CSettingsFrame::OnSubclassMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED)
+                PostWindowState(wParam == SIZE_MAXIMIZED);
+            break;
+        case WM_NCCALCSIZE:
+            if (wParam != 0)
+                return 0;
+            break;
+        case WM_NCHITTEST: {
+            POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            RECT client{};
+            if (!ScreenToClient(window, &point) || !GetClientRect(window, &client))
+                break;
+            const float scale = 96.0f / static_cast<float>(Utils::GetWindowDpi(window));
+            return HitCode(settings::SettingsHitZone(
+                static_cast<float>(point.x) * scale, static_cast<float>(point.y) * scale,
+                static_cast<float>(client.right) * scale, static_cast<float>(client.bottom) * scale, IsZoomed(window)));
+        }
+        case WM_GETMINMAXINFO: {
+            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+            const UINT dpi = Utils::GetWindowDpi(window);
+            info->ptMinTrackSize.x = MulDiv(settings::kMinimumWidthDip, static_cast<int>(dpi), 96);
+            info->ptMinTrackSize.y = MulDiv(settings::kMinimumHeightDip, static_cast<int>(dpi), 96);
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof(monitor);
+            if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
+                info->ptMaxPosition.x = monitor.rcWork.left - monitor.rcMonitor.left;
+                info->ptMaxPosition.y = monitor.rcWork.top - monitor.rcMonitor.top;
+                info->ptMaxSize.x = monitor.rcWork.right - monitor.rcWork.left;
+                info->ptMaxSize.y = monitor.rcWork.bottom - monitor.rcWork.top;
+            }
+            return 0;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(window, &CSettingsFrame::SubclassProc, kSubclassId);
+            break;
+        default:
+            break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// The host state machine's services.
+
+bool CSettingsFrame::HostExists() {
+    return IsWindow();
+}
+
+bool CSettingsFrame::WindowExists() {
+    lumo::Win32Window* window = popup_.Window();
+    return window != nullptr && window->isOpen();
+}
+
+bool CSettingsFrame::WindowShown() {
+    HWND window = SettingsWindow();
+    return window != nullptr && IsWindowVisible(window) && !IsIconic(window);
+}
+
+void CSettingsFrame::MinimizeWindow() {
+    if (HWND window = SettingsWindow())
+        ::ShowWindow(window, SW_MINIMIZE);
+}
+
+void CSettingsFrame::ToggleMaximizeWindow() {
+    if (HWND window = SettingsWindow())
+        ::ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
+}
+
+void CSettingsFrame::SetWindowTitle(const std::string& title) {
+    if (HWND window = SettingsWindow())
+        SetWindowTextW(window, Utf8ToWide(title).c_str());
+}
+
+void CSettingsFrame::DestroyHost() {
+    DestroyWindow();
+}
+
+bool CSettingsFrame::RenderThreadRunning() {
+    lumo::Win32Window* window = popup_.Window();
+    return window != nullptr && window->isRenderThreadRunning();
+}
+
+void CSettingsFrame::StopRenderThread() {
+    if (lumo::Win32Window* window = popup_.Window())
+        window->stopRenderThread();
+}
+
+void CSettingsFrame::StartRenderThread() {
+    if (lumo::Win32Window* window = popup_.Window())
+        window->startRenderThread();
+}
+
+void CSettingsFrame::PostToRenderThread(std::function<void()> task) {
+    if (lumo::Win32Window* window = popup_.Window())
+        window->postToRenderThread(std::move(task));
+}
+
+void CSettingsFrame::StartTimer(HostTimer timer, std::chrono::milliseconds period) {
+    if (IsWindow() && !ArmTimer(static_cast<UINT_PTR>(timer), static_cast<UINT>(period.count())))
+        LogFormat("[Settings] Timer {} could not be started", static_cast<int>(timer));
+}
+
+void CSettingsFrame::StopTimer(HostTimer timer) {
+    if (IsWindow())
+        KillTimers({static_cast<UINT_PTR>(timer)});
+}
+
+nlohmann::json CSettingsFrame::GetConfig() {
+    return ConfigManager::Instance().GetConfig();
+}
+
+bool CSettingsFrame::UpdateConfig(const nlohmann::json& patch) {
+    return quorv::UpdateConfig(patch);
+}
+
+void CSettingsFrame::ApplySettings() {
+    Services().applySettings();
+}
+
+nlohmann::json CSettingsFrame::LanguageList() {
+    return LanguageManager::Instance().LanguageList();
+}
+
+bool CSettingsFrame::SaveLanguageList(const nlohmann::json& list) {
+    return LanguageManager::Instance().SaveLanguageList(list);
+}
+
+std::string CSettingsFrame::ActiveLanguageKey() {
+    const nlohmann::json table = LanguageManager::Instance().ActiveTable();
+    const auto metadata = table.is_object() ? table.find("metadata") : table.end();
+    if (!table.is_object() || metadata == table.end())
+        return {};
+    return settings::TextMember(*metadata, "key");
+}
+
+std::string CSettingsFrame::Translate(const std::string& key) {
+    return LanguageManager::Instance().Translate(key, kMissingText);
+}
+
+bool CSettingsFrame::DarkTheme() {
+    return ThemePalette("general").dark;
+}
+
+void CSettingsFrame::RunAction(const std::string& script, RunCompletion completion) {
+    LuaRuntime* runtime = LuaRuntimeOf(g_luaRuntime);
+    if (runtime == nullptr)
+        throw std::runtime_error("The Lua runner is not available");
+    runtime->RunAction(script, nullptr, std::move(completion));
+}
+
+void CSettingsFrame::CancelAllActions() {
+    if (LuaRuntime* runtime = LuaRuntimeOf(g_luaRuntime))
+        runtime->CancelAll();
+}
+
+std::string CSettingsFrame::ValidateScript(const std::string& script) {
+    return LuaRuntime::ValidateScript(script);
+}
+
+}  // namespace quorv

@@ -1,0 +1,43 @@
+#pragma once
+// What the settings window takes from the rest of the program besides the application core: the
+// content builder, the file dialogs, the web download and the device-sharing requests. Start-up fills
+// the device requests; tests replace the rest.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "settings/framework/basic_shell.h"
+#include "settings/framework/http_get.h"
+#include "settings/framework/version_check.h"
+
+namespace quorv::settings {
+
+// The device-sharing service's requests; an empty one is not available (logged, nothing done).
+struct SettingsDeviceRequests {
+    using SnapshotCallback = std::function<void(const nlohmann::json& snapshot)>;
+    std::function<void(SnapshotCallback)> requestSnapshot;
+    std::function<void(const std::string& deviceId)> connectToPeer;
+    std::function<void(const std::string& deviceId, bool accept)> respondToPairing;
+    std::function<void(const std::string& deviceId)> unpair;
+    std::function<void(const nlohmann::json& layout)> setLayout;
+};
+
+enum class ConfigFileDialog { Export, Import };
+
+// Asks for the file to export to or import from, with the settings window as owner; nothing when the
+// user cancels.
+using ConfigFileChooser = std::function<std::optional<std::filesystem::path>(void* owner, ConfigFileDialog kind)>;
+
+struct SettingsWindowEnvironment {
+    ShellBuilder buildShell = &BuildBasicShell;
+    // Empty: the system's save and open dialogs.
+    ConfigFileChooser chooseFile;
+    HttpGetFunction httpGet = &HttpGet;
+    SettingsDeviceRequests devices;
+};
+
+}  // namespace quorv::settings

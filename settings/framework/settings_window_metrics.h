@@ -1,0 +1,38 @@
+#pragma once
+// The settings window's size and its frameless hit test, in device-independent pixels (DIP: pixels
+// times 96 / the window's DPI).
+
+namespace quorv::settings {
+
+inline constexpr int kInitialWidthDip = 1240;
+inline constexpr int kInitialHeightDip = 860;
+inline constexpr int kMinimumWidthDip = 1000;
+inline constexpr int kMinimumHeightDip = 640;
+// The resize border on every side of a window that is not maximised.
+inline constexpr float kResizeBorderDip = 22.0f;
+// The caption strip, and the margin around the drawn frame of a window that is not maximised.
+inline constexpr float kCaptionHeightDip = 48.0f;
+inline constexpr float kFrameMarginDip = 16.0f;
+// The end of the strip that holds the title bar's buttons.
+inline constexpr float kCaptionButtonZoneDip = 128.0f;
+
+enum class HitZone {
+    Client,
+    Caption,
+    Left,
+    Right,
+    Top,
+    Bottom,
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+};
+
+// The zone of a client point (x, y) of a window w by h, all in DIP.
+HitZone SettingsHitZone(float x, float y, float w, float h, bool maximized);
+
+// A DIP length in pixels at a DPI, rounded.
+int DipToPixels(int dip, unsigned dpi);
+
+}  // namespace quorv::settings

@@ -1,0 +1,59 @@
+#include "settings/framework/settings_wiring_win.h"
+
+#include <memory>
+#include <utility>
+
+#include "input/hotkeys/hotkey_frame_win.h"
+#include "settings/framework/settings_frame_win.h"
+
+namespace quorv {
+namespace {
+
+std::unique_ptr<CSettingsFrame>& Frame() {
+    static std::unique_ptr<CSettingsFrame> frame;
+    return frame;
+}
+
+// The program's host while it has a window.
+CSettingsFrame* LiveFrame() {
+    CSettingsFrame* frame = Frame().get();
+    return frame != nullptr && frame->IsWindow() ? frame : nullptr;
+}
+
+}  // namespace
+
+void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests devices) {
+    services.showSettingsWindow.Fill([devices = std::move(devices)] {
+        if (!Frame()) {
+            settings::SettingsWindowEnvironment environment;
+            environment.devices = devices;
+            Frame() = std::make_unique<CSettingsFrame>(std::move(environment));
+        }
+        Frame()->Show();
+    });
+    services.destroySettingsWindow.Fill([] {
+        if (CSettingsFrame* frame = LiveFrame()) {
+            frame->FlushForShutdown();
+            frame->DestroyWindow();
+        }
+        Frame().reset();
+    });
+    services.postSettingsMessage.Fill([](const nlohmann::json& message) {
+        if (CSettingsFrame* frame = LiveFrame())
+            frame->PostSettingsMessage(message);
+    });
+    services.settingsWindow.Fill([]() -> void* {
+        CSettingsFrame* frame = LiveFrame();
+        return frame != nullptr ? frame->SettingsWindow() : nullptr;
+    });
+    services.isShowingInputStats.Fill([] {
+        CSettingsFrame* frame = LiveFrame();
+        return frame != nullptr && frame->IsShowingInputStats();
+    });
+    CHotkeyFrame::SetCaptureQuery([] {
+        CSettingsFrame* frame = LiveFrame();
+        return frame != nullptr && frame->HotkeyEditing();
+    });
+}
+
+}  // namespace quorv

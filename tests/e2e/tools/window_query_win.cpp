@@ -1,0 +1,82 @@
+// A console tool of the end-to-end scenarios: lists the program's top-level windows of one role, or
+// asks a window of a class to close.
+//   window-query.exe role N      one line per visible window of role N:
+//                                "title=T foreground=F iconic=I rect=LEFT,TOP,RIGHT,BOTTOM"
+//   window-query.exe class CLASS prints "found" when a visible window of that class exists, else "missing"
+//   window-query.exe close CLASS posts WM_CLOSE to the first window of that class; prints "closed" or
+//                                "missing"
+// Exits with 0 when something was found, else 1.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+struct RoleQuery {
+    int role = 0;
+    int found = 0;
+};
+
+std::string Utf8(const wchar_t* text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return {};
+    std::string out(static_cast<std::size_t>(size - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+BOOL CALLBACK ListWindow(HWND window, LPARAM data) {
+    auto* query = reinterpret_cast<RoleQuery*>(data);
+    const auto role = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(window, L"Quorv.WindowRole")));
+    if (role != query->role || !IsWindowVisible(window))
+        return TRUE;
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    std::printf("title=%s foreground=%d iconic=%d rect=%ld,%ld,%ld,%ld\n", Utf8(title).c_str(),
+                GetForegroundWindow() == window ? 1 : 0, IsIconic(window) ? 1 : 0, rect.left, rect.top, rect.right,
+                rect.bottom);
+    ++query->found;
+    return TRUE;
+}
+
+}  // namespace
+
+int wmain(int count, wchar_t** args) {
+    if (count < 3) {
+        std::printf("usage: window-query.exe role N | class CLASS | close CLASS\n");
+        return 2;
+    }
+    if (std::wcscmp(args[1], L"role") == 0) {
+        RoleQuery query;
+        query.role = _wtoi(args[2]);
+        EnumWindows(&ListWindow, reinterpret_cast<LPARAM>(&query));
+        std::fflush(stdout);
+        return query.found > 0 ? 0 : 1;
+    }
+    if (std::wcscmp(args[1], L"class") == 0) {
+        HWND window = FindWindowExW(nullptr, nullptr, args[2], nullptr);
+        const bool found = window != nullptr && IsWindowVisible(window);
+        std::printf(found ? "found\n" : "missing\n");
+        std::fflush(stdout);
+        return found ? 0 : 1;
+    }
+    if (std::wcscmp(args[1], L"close") == 0) {
+        HWND window = FindWindowExW(nullptr, nullptr, args[2], nullptr);
+        if (window == nullptr || !PostMessageW(window, WM_CLOSE, 0, 0)) {
+            std::printf("missing\n");
+            std::fflush(stdout);
+            return 1;
+        }
+        std::printf("closed\n");
+        std::fflush(stdout);
+        return 0;
+    }
+    std::printf("unknown command\n");
+    return 2;
+}

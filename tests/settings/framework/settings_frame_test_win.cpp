@@ -1,0 +1,428 @@
+#include "settings/framework/settings_frame_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "app/config/config_patch.h"
+#include "app/i18n/language_manager.h"
+#include "app/resources/resource_manager.h"
+#include "app/startup/app_services.h"
+#include "app/startup/private_messages.h"
+#include "app/startup/startup_log_capture.h"
+#include "app/startup/ui_dispatch.h"
+#include "app/util/text_conversion.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/popup/lumo_popup_test_api.h"
+#include "settings/framework/draft_access.h"
+#include "settings/framework/settings_messages.h"
+#include "settings/framework/window_test_support_win.h"
+
+namespace quorv {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using testing_support::DispatchWindow;
+using testing_support::Joined;
+using testing_support::kDeadline;
+using testing_support::PumpOnce;
+using testing_support::PumpUntil;
+
+class SettingsFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = testing_support::OpenFreshDataFolder("quorv-settings");
+        saved_ = Services();
+        Services() = AppServices{};
+        Services().applySettings.Fill([this] { ++applied_; });
+        if (dispatch_.Create(nullptr) == nullptr)
+            GTEST_SKIP() << "no windows here";
+        SetUiDispatchWindow(dispatch_.Handle());
+
+        settings::SettingsWindowEnvironment environment;
+        environment.buildShell = [this](const settings::Page& page, const std::string& pendingError) {
+            auto root = settings::BuildBasicShell(page, pendingError);
+            page_ = page;
+            auto& listeners = page.draft->listeners;
+            auto shown = listeners[std::string(settings::kNotice)];
+            listeners[std::string(settings::kNotice)] = [this, shown](const json& notice) {
+                {
+                    std::lock_guard lock(mutex_);
+                    notices_.push_back(notice.value("text", ""));
+                }
+                if (shown)
+                    shown(notice);
+            };
+            return root;
+        };
+        environment.chooseFile = [this](void*, settings::ConfigFileDialog kind) {
+            chosenKinds_.push_back(kind);
+            return chosen_;
+        };
+        environment.httpGet = [this](const std::string& url) { return httpGet_(url); };
+        frame_ = std::make_unique<CSettingsFrame>(std::move(environment));
+        if (!frame_->Show() || frame_->SettingsWindow() == nullptr)
+            GTEST_SKIP() << "no toolkit window here";
+        ASSERT_TRUE(page_.draft) << "the first build made the content";
+        WaitForTheVersionReply();
+    }
+
+    // Every opening checks the version; the reply rebuilds the General page, after which the pages
+    // post with the new build's generation.
+    void WaitForTheVersionReply() {
+        ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().state.contains("remote_version_info"); }));
+    }
+
+    void TearDown() override {
+        frame_.reset();
+        PumpOnce();
+        SetUiDispatchWindow(nullptr);
+        dispatch_.DestroyWindow();
+        PumpOnce();
+        Services() = saved_;
+        testing_support::CloseDataFolder(folder_);
+    }
+
+    // Runs the task on the settings window's render thread, as a control's handler runs there; with
+    // pump false the UI thread's queue is left alone meanwhile.
+    void OnRenderThread(std::function<void(settings::Page&)> task, bool pump = true) {
+        std::atomic<bool> done{false};
+        frame_->ToolkitWindow()->postToRenderThread([page = page_, task, &done]() mutable {
+            task(page);
+            done = true;
+        });
+        if (pump) {
+            ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+            return;
+        }
+        const auto end = Clock::now() + kDeadline;
+        while (!done && Clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(done.load());
+    }
+
+    void Post(const json& message) {
+        OnRenderThread([message](settings::Page& page) { page.post(message); });
+    }
+
+    std::vector<std::string> Notices() {
+        std::lock_guard lock(mutex_);
+        return notices_;
+    }
+    bool NoticeShown(const std::string& text) {
+        for (const std::string& notice : Notices())
+            if (notice == text)
+                return true;
+        return false;
+    }
+
+    json Stored() const { return testing_support::ReadConfigFile(folder_); }
+    std::string Text(const char* key) const { return LanguageManager::Instance().Translate(key, ""); }
+
+    fs::path folder_;
+    AppServices saved_;
+    DispatchWindow dispatch_;
+    std::unique_ptr<CSettingsFrame> frame_;
+    settings::Page page_;
+    std::mutex mutex_;
+    std::vector<std::string> notices_;
+    int applied_ = 0;
+    std::optional<fs::path> chosen_;
+    std::vector<settings::ConfigFileDialog> chosenKinds_;
+    std::function<std::optional<json>(const std::string&)> httpGet_ = [](const std::string&) {
+        return std::optional<json>();
+    };
+};
+
+TEST_F(SettingsFrameTest, OpensTheFramelessRoleWindowWithItsTitleAndActivatesItOnASecondShow) {
+    HWND window = frame_->SettingsWindow();
+    wchar_t className[64] = {};
+    GetClassNameW(frame_->Handle(), className, 64);
+    EXPECT_STREQ(className, L"Quorv_SettingsHost");
+    EXPECT_FALSE(IsWindowVisible(frame_->Handle())) << "the host stays invisible";
+    EXPECT_TRUE(IsWindowVisible(window));
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    EXPECT_EQ(std::wstring(title), L"Quorv \u2014 " + Utf8ToWide(Text("menu.settings")));
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_THICKFRAME);
+    EXPECT_TRUE(style & WS_MAXIMIZEBOX);
+    EXPECT_EQ(frame_->Host().fields().state["version_info"]["version"], "1.0.0") << "answered before the build";
+
+    ::ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(window));
+    ASSERT_TRUE(frame_->Show());
+    EXPECT_EQ(frame_->SettingsWindow(), window) << "a second request only activates";
+    EXPECT_FALSE(IsIconic(window)) << "a minimised window is restored";
+}
+
+TEST_F(SettingsFrameTest, AnEditFollowedByCloseWithinTheSaveDelayIsWritten) {
+    const bool before = ConfigManager::Instance().GetBool("gesture", "show_trail", true);
+    OnRenderThread(
+        [before](settings::Page& page) {
+            settings::WriteAt(page.draft->config, "/gesture/show_trail", !before);
+            page.post({{"action", settings::kDraftChanged}});
+        },
+        false);
+    frame_->RequestClose();
+    EXPECT_FALSE(frame_->IsWindow()) << "a saved window closes";
+    EXPECT_EQ(Stored()["gesture"]["show_trail"], !before);
+    EXPECT_EQ(applied_, 1);
+    PumpOnce();  // the late "draft_changed" finds no window
+}
+
+TEST_F(SettingsFrameTest, ABurstOfTwoSectionsIsOneSaveWithOneNotice) {
+    OnRenderThread([](settings::Page& page) {
+        settings::WriteAt(page.draft->config, "/gesture/width", 9);
+        page.post({{"action", settings::kDraftChanged}});
+        settings::WriteAt(page.draft->config, "/find_mouse/size", 150);
+        page.post({{"action", settings::kDraftChanged}});
+    });
+    ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("settings.common.applied")); }));
+    const json stored = Stored();
+    EXPECT_EQ(stored["gesture"]["width"], 9);
+    EXPECT_EQ(stored["find_mouse"]["size"], 150);
+    EXPECT_EQ(applied_, 1);
+    EXPECT_EQ(Notices(), std::vector<std::string>{Text("settings.common.applied")});
+    EXPECT_FALSE(frame_->Host().fields().dirty);
+}
+
+TEST_F(SettingsFrameTest, AnInvalidValueKeepsTheWindowOpenOnCloseAndWritesNothing) {
+    const json before = ConfigManager::Instance().GetConfig();
+    OnRenderThread([](settings::Page& page) {
+        page.draft->invalidPaths.insert("/gesture/width");
+        page.draft->texts["/gesture/width"] = "wide";
+        page.post({{"action", settings::kDraftChanged}});
+    });
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().invalid; }));
+    PostMessageW(frame_->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.invalid_value")); }));
+    EXPECT_EQ(Text("native.invalid_value"), "Correct invalid values before saving");
+    EXPECT_TRUE(frame_->IsWindow());
+    EXPECT_TRUE(IsWindowVisible(frame_->SettingsWindow()));
+    EXPECT_EQ(ConfigManager::Instance().GetConfig(), before);
+    EXPECT_EQ(applied_, 0);
+}
+
+TEST_F(SettingsFrameTest, AMessageOfAnOlderBuildIsIgnoredAndASettingChangeRebuilds) {
+    const std::uint64_t generation = frame_->Host().fields().buildGeneration;
+    const settings::PostFunction olderPost = page_.post;
+    SendMessageW(frame_->Handle(), WM_SETTINGCHANGE, 0, 0);
+    EXPECT_GT(frame_->Host().fields().buildGeneration, generation);
+
+    OnRenderThread([olderPost](settings::Page& page) {
+        settings::WriteAt(page.draft->config, "/gesture/width", 12);
+        olderPost({{"action", settings::kDraftChanged}});
+    });
+    PumpOnce();
+    EXPECT_FALSE(frame_->Host().fields().dirty) << frame_->Host().fields().buildGeneration - generation;
+    Post({{"action", settings::kDraftChanged}});
+    EXPECT_TRUE(PumpUntil([&] { return frame_->Host().fields().dirty; })) << "the current build's message counts";
+}
+
+TEST_F(SettingsFrameTest, MaximiseCoversTheWorkAreaAndTheMinimumTrackSizeHolds) {
+    HWND window = frame_->SettingsWindow();
+    MINMAXINFO info{};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    const int dpi = static_cast<int>(GetDpiForWindow(window) != 0 ? GetDpiForWindow(window) : 96);
+    EXPECT_EQ(info.ptMinTrackSize.x, MulDiv(1000, dpi, 96));
+    EXPECT_EQ(info.ptMinTrackSize.y, MulDiv(640, dpi, 96));
+
+    ::ShowWindow(window, SW_MAXIMIZE);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor));
+    RECT bounds{};
+    ASSERT_TRUE(PumpUntil([&] {
+        GetWindowRect(window, &bounds);
+        return EqualRect(&bounds, &monitor.rcWork) != FALSE;
+    })) << bounds.left
+        << "," << bounds.top << "," << bounds.right << "," << bounds.bottom;
+    EXPECT_TRUE(PumpUntil([&] {
+        const json& state = frame_->Host().fields().state;
+        return state.contains("window_state") && state["window_state"]["maximized"] == true;
+    }));
+    ::ShowWindow(window, SW_RESTORE);
+}
+
+TEST_F(SettingsFrameTest, TheHitTestAnswersCaptionInTheStripAndClientOverItsEnd) {
+    HWND window = frame_->SettingsWindow();
+    ASSERT_FALSE(IsZoomed(window));
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const double scale = (GetDpiForWindow(window) != 0 ? GetDpiForWindow(window) : 96) / 96.0;
+    auto hit = [&](double x, double y) {
+        const int px = origin.x + static_cast<int>(x * scale);
+        const int py = origin.y + static_cast<int>(y * scale);
+        return SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(px, py));
+    };
+    const double w = client.right / scale;
+    const double h = client.bottom / scale;
+    EXPECT_EQ(hit(300, 30), HTCAPTION);
+    EXPECT_EQ(hit(w - 16 - 128 - 2, 30), HTCAPTION);
+    EXPECT_EQ(hit(w - 16 - 100, 30), HTCLIENT) << "the title bar's buttons";
+    EXPECT_EQ(hit(300, 120), HTCLIENT);
+    EXPECT_EQ(hit(5, 5), HTTOPLEFT);
+    EXPECT_EQ(hit(w - 5, h - 5), HTBOTTOMRIGHT);
+    EXPECT_EQ(hit(5, 300), HTLEFT);
+}
+
+TEST_F(SettingsFrameTest, ExportCancelImportAndResetThroughTheCommands) {
+    chosen_ = folder_ / "export.json";
+    Post({{"action", "export_config"}});
+    ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.saved")); })) << Joined(Notices());
+    std::ifstream exported(*chosen_);
+    std::stringstream text;
+    text << exported.rdbuf();
+    EXPECT_TRUE(text.str().starts_with("{\n    \"")) << "4-space indentation";
+    EXPECT_EQ(json::parse(text.str(), nullptr, false), ConfigManager::Instance().GetConfig());
+
+    chosen_.reset();
+    const std::size_t shown = Notices().size();
+    const std::uint64_t generation = frame_->Host().fields().buildGeneration;
+    Post({{"action", "export_config"}});
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().buildGeneration > generation; }));
+    EXPECT_EQ(Notices().size(), shown) << "a cancelled export shows nothing";
+    EXPECT_EQ(chosenKinds_.size(), 2u);
+
+    const json before = ConfigManager::Instance().GetConfig();
+    chosen_ = folder_ / "not-json.json";
+    std::ofstream(*chosen_) << "this is not JSON";
+    Post({{"action", "import_config"}});
+    ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.failed")); }));
+    EXPECT_EQ(Text("native.failed"), "Operation failed");
+    EXPECT_EQ(ConfigManager::Instance().GetConfig(), before);
+    EXPECT_EQ(chosenKinds_.back(), settings::ConfigFileDialog::Import);
+
+    chosen_ = folder_ / "valid.json";
+    std::ofstream(*chosen_) << R"({"gesture": {"width": 30}})";
+    {
+        std::lock_guard lock(mutex_);
+        notices_.clear();
+    }
+    Post({{"action", "import_config"}});
+    ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("settings.common.applied")); })) << Joined(Notices());
+    EXPECT_EQ(ConfigManager::Instance().GetConfig()["gesture"]["width"], 30);
+    EXPECT_EQ(Stored()["gesture"]["width"], 30) << "the imported configuration is the file now";
+    EXPECT_EQ(frame_->Host().fields().draftConfig["gesture"]["width"], 30) << "the window shows it";
+
+    ASSERT_TRUE(UpdateConfig({{"gesture", {{"width", 17}, {"show_trail", false}}}}));
+    frame_->PostSettingsMessage({{"type", "sync_config"}});
+    {
+        std::lock_guard lock(mutex_);
+        notices_.clear();
+    }
+    Post({{"action", settings::kResetConfig}, {"section", "gesture"}});
+    ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("settings.common.applied")); }));
+    const json defaults = ConfigManager::Instance().GetDefaultPatch("gesture").value();
+    EXPECT_EQ(ConfigManager::Instance().GetConfig()["gesture"], defaults["gesture"]);
+    EXPECT_EQ(frame_->Host().fields().draftConfig["gesture"], defaults["gesture"]) << "the window shows the defaults";
+}
+
+TEST_F(SettingsFrameTest, AVersionReplyForAClosedWindowIsDropped) {
+    std::atomic<bool> release{false};
+    std::atomic<bool> answered{false};
+    httpGet_ = [&](const std::string&) -> std::optional<json> {
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        answered = true;
+        return json{{"version", "9.9.9"}};
+    };
+    frame_->HandleCommand({{"action", "fetch_version"}, {"url", "https://127.0.0.1/v.json"}});
+    frame_->DestroyWindow();
+    ASSERT_TRUE(frame_->Show()) << "a new window opens";
+    release = true;
+    ASSERT_TRUE(PumpUntil([&] { return answered.load(); }));
+    // The reply's UI task is posted right after the download returns.
+    MSG queued;
+    PumpUntil([&] { return PeekMessageW(&queued, dispatch_.Handle(), kMsgRunUiTask, kMsgRunUiTask, PM_NOREMOVE) != 0; },
+              std::chrono::seconds(2));
+    PumpOnce();
+    const json& state = frame_->Host().fields().state;
+    EXPECT_FALSE(state.contains("remote_version_info") && state["remote_version_info"].contains("version"))
+        << state.value("remote_version_info", json()).dump();
+
+    frame_->HandleCommand({{"action", "fetch_version"}, {"url", "https://127.0.0.1/v.json"}});
+    ASSERT_TRUE(PumpUntil([&] {
+        const json& now = frame_->Host().fields().state;
+        return now.contains("remote_version_info") && now["remote_version_info"].contains("version");
+    })) << "the live window takes its reply";
+}
+
+TEST_F(SettingsFrameTest, ShutdownWritesAPendingValidEditAndDropsAnInvalidOne) {
+    OnRenderThread([](settings::Page& page) {
+        settings::WriteAt(page.draft->config, "/gesture/width", 21);
+        page.post({{"action", settings::kDraftChanged}});
+    });
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().dirty; }));
+    frame_->FlushForShutdown();
+    frame_->DestroyWindow();
+    EXPECT_EQ(Stored()["gesture"]["width"], 21);
+
+    ASSERT_TRUE(frame_->Show());
+    WaitForTheVersionReply();
+    OnRenderThread([](settings::Page& page) {
+        settings::WriteAt(page.draft->config, "/gesture/show_trail", false);
+        page.draft->invalidPaths.insert("/gesture/width");
+        page.post({{"action", settings::kDraftChanged}});
+    });
+    ASSERT_TRUE(PumpUntil([&] { return frame_->Host().fields().invalid; }));
+    frame_->FlushForShutdown();
+    frame_->DestroyWindow();
+    EXPECT_EQ(Stored()["gesture"]["show_trail"], true) << "an invalid draft is dropped";
+}
+
+TEST_F(SettingsFrameTest, OnlyWebAddressesAreOpenedAndAnUnwritableExportFails) {
+    testing_support::StartupLogCapture log;
+    for (const char* url : {"file:///C:/windows/notepad.exe", "ftp://127.0.0.1/x", "notepad.exe"})
+        frame_->HandleCommand({{"action", "open_url"}, {"url", url}});
+    EXPECT_EQ(log.Count("[Settings] Refused to open an address that is not http or https"), 3u);
+
+    chosen_ = folder_ / "config.json" / "export.json";  // a file stands where the folder should be
+    Post({{"action", "export_config"}});
+    ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.failed")); })) << Joined(Notices());
+    EXPECT_FALSE(fs::exists(*chosen_));
+    EXPECT_TRUE(log.Contains("[Settings] Export to "));
+}
+
+TEST(SettingsFrameCreation, APresenterThatCannotShowTheWindowRefusesTheHost) {
+    const fs::path folder = testing_support::OpenFreshDataFolder("quorv-settings-refused");
+    testing_support::StartupLogCapture log;
+    LumoPopupTestApi::ForcePresenter(PopupPresenter::Software);
+    CSettingsFrame frame;
+    const bool shown = frame.Show();
+    LumoPopupTestApi::ForcePresenter(std::nullopt);
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(frame.IsWindow());
+    EXPECT_EQ(frame.SettingsWindow(), nullptr);
+    EXPECT_TRUE(log.Contains("[Settings] Creation failed: ")) << log.Text();
+    EXPECT_TRUE(log.Contains("[Settings] The settings window could not be opened"));
+    testing_support::CloseDataFolder(folder);
+}
+
+TEST(HttpGet, RefusesPlainAddressesAndGivesNothingWithoutAnAnswer) {
+    EXPECT_FALSE(settings::HttpGet("https://127.0.0.1:1/v.json").has_value());
+    EXPECT_FALSE(settings::HttpGet("http://127.0.0.1:1/v.json").has_value());
+    EXPECT_FALSE(settings::HttpGet("ftp://127.0.0.1/v.json").has_value());
+    EXPECT_FALSE(settings::HttpGet("https:/").has_value());
+}
+
+}  // namespace
+}  // namespace quorv

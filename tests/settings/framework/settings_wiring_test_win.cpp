@@ -1,0 +1,100 @@
+#include "settings/framework/settings_wiring_win.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "app/i18n/language_manager.h"
+#include "app/resources/resource_manager.h"
+#include "lumo/platform/win32_window.h"
+#include "settings/framework/draft_access.h"
+#include "settings/framework/settings_frame_win.h"
+#include "settings/framework/window_test_support_win.h"
+
+namespace quorv {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+using testing_support::PumpUntil;
+
+class SettingsWiringTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = testing_support::OpenFreshDataFolder("quorv-settings-wiring");
+        if (dispatch_.Create(nullptr) == nullptr)
+            GTEST_SKIP() << "no windows here";
+        SetUiDispatchWindow(dispatch_.Handle());
+        settings::SettingsDeviceRequests devices;
+        devices.requestSnapshot = [this](settings::SettingsDeviceRequests::SnapshotCallback reply) {
+            ++snapshotRequests_;
+            reply({{"type", "rerevire_dozez_snapshot"}, {"enabled", false}});
+        };
+        devices.unpair = [this](const std::string& id) { unpaired_.push_back(id); };
+        services_.applySettings.Fill([] {});
+        WireSettingsWindow(services_, std::move(devices));
+    }
+
+    void TearDown() override {
+        services_.destroySettingsWindow();
+        testing_support::PumpOnce();
+        SetUiDispatchWindow(nullptr);
+        dispatch_.DestroyWindow();
+        testing_support::CloseDataFolder(folder_);
+    }
+
+    json Stored() const { return testing_support::ReadConfigFile(folder_); }
+
+    fs::path folder_;
+    testing_support::DispatchWindow dispatch_;
+    AppServices services_;
+    int snapshotRequests_ = 0;
+    std::vector<std::string> unpaired_;
+};
+
+TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) {
+    EXPECT_EQ(services_.settingsWindow(), nullptr);
+    services_.postSettingsMessage({{"type", "version_info"}});  // no window: dropped quietly
+    services_.showSettingsWindow();
+    HWND window = static_cast<HWND>(services_.settingsWindow());
+    if (window == nullptr)
+        GTEST_SKIP() << "no toolkit window here";
+    CSettingsFrame* frame = CurrentSettingsFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return frame->Host().fields().state.contains("remote_version_info"); }));
+    services_.showSettingsWindow();
+    EXPECT_EQ(services_.settingsWindow(), window) << "one settings window";
+    EXPECT_FALSE(services_.isShowingInputStats());
+
+    services_.postSettingsMessage({{"type", "navigate"}, {"page", "rerevire_dozez"}});
+    EXPECT_EQ(snapshotRequests_, 1) << "the device page asks device sharing for its snapshot";
+    EXPECT_TRUE(frame->Host().fields().state.contains("rerevire_dozez_snapshot"));
+    frame->HandleCommand({{"action", "rerevire_dozez_unpair"}, {"device_id", "abc"}});
+    EXPECT_EQ(unpaired_, std::vector<std::string>{"abc"});
+
+    // While a hotkey is being recorded the hotkeys stay silent; the next build ends the recording.
+    frame->Host().AcceptEdit(frame->Host().fields().buildGeneration, {{"action", "hotkey_editing"}, {"enabled", true}});
+    EXPECT_TRUE(frame->HotkeyEditing());
+    frame->BuildContent();
+    EXPECT_FALSE(frame->HotkeyEditing());
+
+    // An edit whose message has not arrived yet is written by the shutdown.
+    std::atomic<bool> edited{false};
+    frame->ToolkitWindow()->postToRenderThread([draft = frame->Host().fields().draft, &edited] {
+        settings::WriteAt(draft->config, "/gesture/width", 33);
+        edited = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return edited.load(); }));
+    services_.destroySettingsWindow();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(services_.settingsWindow(), nullptr);
+    EXPECT_EQ(Stored()["gesture"]["width"], 33);
+}
+
+}  // namespace
+}  // namespace quorv

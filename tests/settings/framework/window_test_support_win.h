@@ -1,0 +1,98 @@
+#pragma once
+// What the settings window's Wine tests share: the main window's part for posted UI tasks and a
+// message pump that waits for a condition up to a deadline.
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/config/config_manager.h"
+#include "app/frames/window_impl_win.h"
+#include "app/i18n/language_manager.h"
+#include "app/resources/resource_manager.h"
+#include "app/startup/private_messages.h"
+#include "app/startup/ui_dispatch.h"
+
+namespace quorv::testing_support {
+
+inline constexpr auto kDeadline = std::chrono::seconds(10);
+
+// Plays the main window's part for the UI tasks the settings window posts.
+class DispatchWindow : public WindowImpl {
+public:
+    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT& result, DWORD) override {
+        if (message != kMsgRunUiTask)
+            return FALSE;
+        RunPostedUiTask(static_cast<std::uintptr_t>(lParam));
+        result = 0;
+        return TRUE;
+    }
+
+protected:
+    const WindowClassSpec& ClassSpec() const override {
+        static const WindowClassSpec spec{L"Quorv_TestSettingsDispatch"};
+        return spec;
+    }
+    WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
+};
+
+inline void PumpOnce() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+inline std::string Joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& text : texts)
+        out += "[" + text + "]";
+    return out;
+}
+
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kDeadline) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        PumpOnce();
+    }
+    return true;
+}
+
+// A new, empty data folder of that name under the temporary folder, with the embedded files, the
+// configuration and the language tables loaded for it.
+inline std::filesystem::path OpenFreshDataFolder(const std::string& name) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (name + "-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ResourceManager::Instance().Load();
+    ConfigManager::Instance().Load(folder);
+    LanguageManager::Instance().Load(folder);
+    return folder;
+}
+
+// The configuration store reloaded, the folder removed.
+inline void CloseDataFolder(const std::filesystem::path& folder) {
+    ConfigManager::Instance().Load(folder);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+// The folder's config.json as written; discarded when it does not parse.
+inline nlohmann::json ReadConfigFile(const std::filesystem::path& folder) {
+    std::ifstream file(folder / "config.json");
+    return nlohmann::json::parse(file, nullptr, false);
+}
+
+}  // namespace quorv::testing_support
