@@ -124,7 +124,7 @@ TEST(TipLayout, HideTimer) {
 std::string LongText(int words) {
     std::string text;
     for (int i = 0; i < words; ++i) {
-        text += i == 0 ? "screenshot" : " screenshot";
+        text += i == 0 ? "tip" : " tip";
     }
     return text;
 }
@@ -136,22 +136,22 @@ TEST(TipCard, SizedForItsText) {
     EXPECT_EQ(word.cardSize.width, 180);
     EXPECT_EQ(word.cardSize.height, 48);
 
-    const TipContent wrapped = BuildTipContent(LongText(30), palette, wide, 1.0f, TipPlacement::BottomRight);
+    const TipContent wrapped = BuildTipContent(LongText(80), palette, wide, 1.0f, TipPlacement::BottomRight);
     // Lines break between words: the widest line ends within a word of the 314 text width.
     EXPECT_LE(wrapped.cardSize.width, 380);
-    EXPECT_GT(wrapped.cardSize.width, 320);
+    EXPECT_GT(wrapped.cardSize.width, 340);
     EXPECT_GT(wrapped.cardSize.height, 48) << "the text wraps to more lines";
 
-    const TipContent larger = BuildTipContent(LongText(30), palette, wide, 1.5f, TipPlacement::BottomRight);
+    const TipContent larger = BuildTipContent(LongText(80), palette, wide, 1.5f, TipPlacement::BottomRight);
     EXPECT_GT(larger.cardSize.height, wrapped.cardSize.height) << "measured at the window's text scale";
 
     const TipContent small =
-        BuildTipContent(LongText(30), palette, ComputeTipLimits(400, 800, 1.0f), 1.0f, TipPlacement::BottomRight);
+        BuildTipContent(LongText(80), palette, ComputeTipLimits(400, 800, 1.0f), 1.0f, TipPlacement::BottomRight);
     EXPECT_LE(small.cardSize.width, 360);
-    EXPECT_GT(small.cardSize.width, 300);
+    EXPECT_GT(small.cardSize.width, 320);
 
     const TipContent tall =
-        BuildTipContent(LongText(2000), palette, ComputeTipLimits(1920, 300, 1.0f), 1.0f, TipPlacement::BottomRight);
+        BuildTipContent(LongText(6000), palette, ComputeTipLimits(1920, 300, 1.0f), 1.0f, TipPlacement::BottomRight);
     EXPECT_EQ(tall.cardSize.height, 260) << "cut to the work area's height";
 }
 
