@@ -79,6 +79,7 @@ void CTipsFrame::Present(const std::string& text, unsigned durationMs, const std
     }
     window->setTopmost(true);
     window->show();
+    LogFormat("[TipsFrame] tip shown at {},{} size {}x{}", bounds.x, bounds.y, bounds.width, bounds.height);
     if (!ArmTimer(kHideTimer, TipTimerMs(durationMs))) {
         Log("[TipsFrame] the hide timer could not be set");
         DestroyWindow();

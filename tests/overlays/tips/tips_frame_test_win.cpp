@@ -13,6 +13,7 @@
 #include "lumo/platform/win32_window.h"
 #include "lumo/widgets/text_widget.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/shared/lumo_entrance.h"
 
 namespace quorv {
 namespace {
@@ -93,6 +94,16 @@ TEST_F(TipsFixture, ATipIsAClickThroughTopmostWindowWithTheTipsRole) {
     EXPECT_NE(exStyle & WS_EX_TRANSPARENT, 0) << "clicks pass through";
     EXPECT_NE(exStyle & WS_EX_NOACTIVATE, 0);
     EXPECT_NE(exStyle & WS_EX_TOPMOST, 0);
+}
+
+TEST_F(TipsFixture, TheCardFadesIn) {
+    if (!Show("Fading in", 60000, "center")) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    std::shared_ptr<lumo::Widget> entrance = frame.Popup().Window()->root;
+    ASSERT_NE(dynamic_cast<LumoEntrance*>(entrance.get()), nullptr);
+    // A new render thread's first text takes seconds under Wine.
+    EXPECT_TRUE(WaitFor([&entrance] { return entrance->opacity >= 1.0f; }, 30000));
 }
 
 TEST_F(TipsFixture, ClicksPassThroughAndTheForegroundStays) {
