@@ -13,6 +13,7 @@
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "input/stats/input_stats_service.h"
+#include "overlays/shared/boundary_failure.h"
 
 namespace quorv {
 namespace {
@@ -32,14 +33,6 @@ public:
     void RecordWheel() override { InputStatsService::Instance().RecordWheel(); }
     void RecordMouseMove(int x, int y) override { InputStatsService::Instance().RecordMouseMove({x, y}); }
 };
-
-void LogFailure(const char* operation, const std::exception* e) {
-    if (e != nullptr) {
-        LogFormat("[Hub] {} failed: {}", operation, e->what());
-    } else {
-        LogFormat("[Hub] {} failed: unknown exception", operation);
-    }
-}
 
 }  // namespace
 
@@ -63,9 +56,9 @@ BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM w
         }
         return InteractionFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
     } catch (const std::exception& e) {
-        LogFailure("message handling", &e);
+        LogBoundaryFailure("Hub", "message handling", &e);
     } catch (...) {
-        LogFailure("message handling", nullptr);
+        LogBoundaryFailure("Hub", "message handling", nullptr);
     }
     result = message == WM_CREATE ? -1 : 0;
     return TRUE;
@@ -426,9 +419,9 @@ void CInteractionFrame::DestroyWindows() {
         try {
             DestroyFeature(static_cast<HubFeature>(i));
         } catch (const std::exception& e) {
-            LogFailure("feature window teardown", &e);
+            LogBoundaryFailure("Hub", "feature window teardown", &e);
         } catch (...) {
-            LogFailure("feature window teardown", nullptr);
+            LogBoundaryFailure("Hub", "feature window teardown", nullptr);
         }
     }
     ClearCropLocks();

@@ -58,7 +58,8 @@ TipCardSize ComputeTipCardSize(const TipLimits& limits, float textWidth, float t
     return card;
 }
 
-TipWindowBounds PlaceTipWindow(const TipRect& work, const TipCardSize& card, float scale, TipPlacement placement) {
+TipWindowBounds PlaceTipWindow(const Utils::ScreenRect& work, const TipCardSize& card, float scale,
+                               TipPlacement placement) {
     scale = ValidScale(scale);
     const int workWidth = std::max(work.right - work.left, 0);
     const int workHeight = std::max(work.bottom - work.top, 0);
@@ -74,8 +75,9 @@ TipWindowBounds PlaceTipWindow(const TipRect& work, const TipCardSize& card, flo
     bounds.width = std::min(physical(card.width), workWidth);
     bounds.height = std::min(physical(card.height), workHeight);
     if (placement == TipPlacement::Center) {
-        bounds.x = work.left + (workWidth - bounds.width) / 2;
-        bounds.y = work.top + (workHeight - bounds.height) / 2;
+        const Utils::ScreenPoint corner = Utils::CenterInWorkArea(bounds.width, bounds.height, work);
+        bounds.x = corner.x;
+        bounds.y = corner.y;
     } else {
         // A window cut to the work area fills it; otherwise its shadow margin may pass the edge.
         const int overhang = static_cast<int>(std::lround(kEdgeOverhang * scale));

@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "app/util/utils_window.h"
+
 namespace quorv {
 
 enum class TipPlacement { BottomRight, Center, Fullscreen };
@@ -30,13 +32,6 @@ struct TipCardSize {
 // At least 180 x 48, at most the limits, around the text's measured size.
 TipCardSize ComputeTipCardSize(const TipLimits& limits, float textWidth, float textHeight);
 
-struct TipRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
 struct TipWindowBounds {
     int x = 0;
     int y = 0;
@@ -48,7 +43,8 @@ struct TipWindowBounds {
 
 // The tip window: the card with a 24 margin for its shadow, never larger than the work area; "fullscreen"
 // covers the work area. Bottom right puts the card 20 in from the work area's right and bottom edges.
-TipWindowBounds PlaceTipWindow(const TipRect& work, const TipCardSize& card, float scale, TipPlacement placement);
+TipWindowBounds PlaceTipWindow(const Utils::ScreenRect& work, const TipCardSize& card, float scale,
+                               TipPlacement placement);
 
 // The hide timer: a duration below 2 ms becomes 1 ms.
 unsigned TipTimerMs(long long durationMs);

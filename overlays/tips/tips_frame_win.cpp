@@ -6,6 +6,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_win.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/shared/boundary_failure.h"
 #include "overlays/shared/lumo_entrance.h"
 #include "overlays/shared/theme_palette.h"
 #include "overlays/tips/tip_card.h"
@@ -17,14 +18,6 @@ namespace {
 constexpr DWORD kTipsStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 constexpr DWORD kTipsExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_LAYERED;
 
-void LogFailure(const char* operation, const std::exception* e) {
-    if (e != nullptr) {
-        LogFormat("[TipsFrame] {} failed: {}", operation, e->what());
-    } else {
-        LogFormat("[TipsFrame] {} failed: unknown exception", operation);
-    }
-}
-
 }  // namespace
 
 CTipsFrame::CTipsFrame() = default;
@@ -35,9 +28,9 @@ BOOL CTipsFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, 
     try {
         return TipsFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
     } catch (const std::exception& e) {
-        LogFailure(message == WM_TIMER ? "timer" : "message handling", &e);
+        LogBoundaryFailure("TipsFrame", message == WM_TIMER ? "timer" : "message handling", &e);
     } catch (...) {
-        LogFailure(message == WM_TIMER ? "timer" : "message handling", nullptr);
+        LogBoundaryFailure("TipsFrame", message == WM_TIMER ? "timer" : "message handling", nullptr);
     }
     result = 0;
     DestroyWindowIfValid(*this);
@@ -48,10 +41,10 @@ void CTipsFrame::Show(const std::string& text, unsigned durationMs, const std::s
     try {
         Present(text, durationMs, placement);
     } catch (const std::exception& e) {
-        LogFailure("LUMO display", &e);
+        LogBoundaryFailure("TipsFrame", "LUMO display", &e);
         DestroyWindowIfValid(*this);
     } catch (...) {
-        LogFailure("LUMO display", nullptr);
+        LogBoundaryFailure("TipsFrame", "LUMO display", nullptr);
         DestroyWindowIfValid(*this);
     }
 }
@@ -71,7 +64,7 @@ void CTipsFrame::Present(const std::string& text, unsigned durationMs, const std
     const TipLimits limits = ComputeTipLimits(work.right - work.left, work.bottom - work.top, scale);
     const TipContent content = BuildTipContent(text, ThemePalette("general"), limits, window->textScale, where);
     const TipWindowBounds bounds =
-        PlaceTipWindow({work.left, work.top, work.right, work.bottom}, content.cardSize, scale, where);
+        PlaceTipWindow(Utils::ScreenRect{work.left, work.top, work.right, work.bottom}, content.cardSize, scale, where);
 
     if (!window->setBoundsAndRoot(bounds.x, bounds.y, bounds.width, bounds.height,
                                   LumoEntrance::create(content.root, Handle(), true))) {
