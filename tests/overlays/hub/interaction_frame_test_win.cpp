@@ -63,6 +63,11 @@ struct RecordingFeature : FrameSlot<PlainFrame> {
         calls.push_back("close");
         showing = false;
     }
+    bool capturing = false;
+    HWND surface = nullptr;
+    bool IsCapturing() const override { return capturing; }
+    HWND CaptureSurfaceWindow() const override { return surface; }
+    void FinishCapture() override { calls.push_back("finish"); }
     void ShowTextToolbar(const std::string& text, POINT point) override {
         calls.push_back("toolbar '" + text + "' at " + std::to_string(point.x) + "," + std::to_string(point.y));
     }
@@ -217,6 +222,37 @@ TEST_F(HubFixture, DoubleCtrlCPostsOneSelectionThatTheToolbarShows) {
     const std::string shown = "toolbar '' at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y);
     EXPECT_EQ(toolbar->calls, std::vector<std::string>{shown});
     EXPECT_TRUE(log.Contains("[Hub] selection point " + std::to_string(cursor.x) + "," + std::to_string(cursor.y)));
+}
+
+TEST_F(HubFixture, ClicksOnTheToolbarOrTheLongScreenshotKeepThemAndClicksElsewhereDoNot) {
+    auto toolbarSlot = std::make_unique<RecordingFeature>();
+    RecordingFeature* toolbar = toolbarSlot.get();
+    hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(toolbarSlot));
+    auto captureSlot = std::make_unique<RecordingFeature>();
+    RecordingFeature* capture = captureSlot.get();
+    hub.SetFeatureWindow(HubFeature::LongScreenshot, std::move(captureSlot));
+    ASSERT_TRUE(hub.Create());
+    ASSERT_TRUE(hub.EnsureSelectionToolbar());
+    ASSERT_TRUE(hub.EnsureLongScreenshotFrame());
+    SetWindowPos(toolbar->Window(), HWND_TOPMOST, 100, 100, 200, 40, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(capture->Window(), HWND_TOPMOST, 500, 300, 200, 200, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    PumpMessages();
+    toolbar->showing = true;
+    capture->capturing = true;
+    capture->surface = capture->Window();
+    HWND window = hub.Handle();
+    auto click = [window](int x, int y) {
+        SendMessageW(window, kHookMsgMouse, WM_LBUTTONDOWN, static_cast<LPARAM>(PackPoint(x, y)));
+    };
+    click(150, 120);  // on the toolbar
+    EXPECT_TRUE(toolbar->calls.empty());
+    EXPECT_EQ(capture->calls, std::vector<std::string>{"finish"}) << "the toolbar is not the capture's window";
+    capture->calls.clear();
+    click(600, 400);  // on the long screenshot's window
+    EXPECT_EQ(toolbar->calls, std::vector<std::string>{"close"});
+    EXPECT_TRUE(capture->calls.empty()) << "a click on its own window keeps capturing";
+    SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x20, 0x39, 0)));
+    EXPECT_EQ(capture->calls, std::vector<std::string>{"finish"}) << "Space finishes the capture";
 }
 
 TEST_F(HubFixture, ClearCropLocksEmptiesAListWhoseWindowsAreGone) {
