@@ -109,7 +109,11 @@ xdotool mousemove "$px" "$py"
 
 from=$(e2e_log_mark)
 xdotool key ctrl ctrl
-e2e_wait_for 10 e2e_log_has_since "$from" "[Hub] the find-mouse window is not part of this build" ||
+spotlight_asked() {
+  e2e_log_has_since "$from" "[Hub] the find-mouse window is not part of this build" ||
+    [[ $(window_probe Quorv_FindMouseFrame) == found* ]]
+}
+e2e_wait_for 10 spotlight_asked ||
   e2e_fail "the double Ctrl press did not ask for the spotlight: $(e2e_log_since "$from" | grep -F 'hook event' | tail -4)"
 
 from=$(e2e_log_mark)
