@@ -43,6 +43,7 @@
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/interaction_frame_win.h"
+#include "overlays/tips/tips_frame_win.h"
 #include "settings/framework/settings_wiring_win.h"
 
 namespace {
@@ -180,6 +181,9 @@ void WireInteractionHub(quorv::AppServices& services) {
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
     services.destroyInteractionHubWindows.Fill([] { quorv::CInteractionFrame::Instance().DestroyWindows(); });
+    // The main window's tips window (the other owned frames are not part of this build yet).
+    services.showTip.Fill(&quorv::ShowTip);
+    services.destroyOwnedFrames.Fill([] { quorv::DestroyTipsWindow(); });
 }
 
 // The main window's commands, the hotkey window and the scheduled-task run.

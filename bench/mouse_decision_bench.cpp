@@ -5,49 +5,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <string>
 #include <vector>
 
+#include "bench/quiet_mouse_environment.h"
+#include "bench/timed_calls.h"
 #include "input/hooks/mouse_decision.h"
 
 namespace {
 
 using namespace quorv;
-
-class QuietEnvironment final : public MouseHookEnvironment {
-public:
-    std::uintptr_t lastLParam = 0;
-
-    bool Paused() override { return false; }
-    bool SharingConsumes(const MouseEvent&) override { return false; }
-    bool CaptureActive() override { return false; }
-    bool CaptureRequested() override { return false; }
-    bool FindMouseShown() override { return false; }
-    bool ElevatedContextAt(Utils::ScreenPoint) override { return false; }
-    bool AltKeyDown() override { return false; }
-    bool ForegroundExcluded() override { return false; }
-    bool CursorIsIBeam() override { return false; }
-    std::uint64_t NowMs() override { return 1000; }
-    std::uint32_t DoubleClickTimeMs() override { return 500; }
-    bool GestureEnabled() override { return true; }
-    int GestureStartDistance() override { return 10; }
-    bool SelectionToolbarEnabled() override { return false; }
-    bool SelectionPending() override { return false; }
-    void CancelAllDrags(HookState&) override {}
-    ShortcutOutcome AltShortcutsFirst(HookState&, const MouseEvent&) override { return ShortcutOutcome::Continue; }
-    bool EdgeTriggerTakes(const MouseEvent&) override { return false; }
-    ShortcutOutcome DoubleClickShortcuts(HookState&, const MouseEvent&) override { return ShortcutOutcome::Continue; }
-    ShortcutOutcome AltShortcutsSecond(HookState&, const MouseEvent&) override { return ShortcutOutcome::Continue; }
-    void CloseCapture() override {}
-    void CloseFindMouse() override {}
-    void ShowNormalCursor() override {}
-    bool ClaimSelectionPending() override { return true; }
-    void Post(unsigned, std::uintptr_t, std::uintptr_t lParam) override { lastLParam = lParam; }
-    void ReplayRightClick() override {}
-    bool PostWheelGesture(Utils::ScreenPoint, Utils::ScreenPoint, const std::string&) override { return false; }
-};
 
 std::vector<MouseEvent> Moves() {
     std::vector<MouseEvent> moves;
@@ -66,24 +32,8 @@ void RunMoves(benchmark::State& state, HookState& hookState, bool own) {
             move.ours = true;
         }
     }
-    std::vector<double> samples;
-    samples.reserve(1 << 20);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        const MouseVerdict verdict = DecideMouseEvent(moves[i++ & 255], hookState, env);
-        const auto end = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(verdict);
-        if (samples.size() < samples.capacity()) {
-            samples.push_back(std::chrono::duration<double, std::nano>(end - begin).count());
-        }
-    }
+    RunTimedCalls(state, [&](std::size_t i) { return DecideMouseEvent(moves[i & 255], hookState, env); });
     benchmark::DoNotOptimize(env.lastLParam);
-    if (!samples.empty()) {
-        std::sort(samples.begin(), samples.end());
-        state.counters["median_ns"] = samples[samples.size() / 2];
-        state.counters["p999_ns"] = samples[std::min(samples.size() - 1, samples.size() * 999 / 1000)];
-    }
 }
 
 void BM_MoveWithoutGesture(benchmark::State& state) {

@@ -23,4 +23,9 @@ std::int32_t StartScreenshot(int mode, const std::optional<ContextRect>& region,
     return 0;
 }
 
+bool IsScreenshotBusy() {
+    const ScreenshotOverlayServices& overlay = ScreenshotOverlay();
+    return overlay.isCaptureActive.IsBuilt() && overlay.isCaptureActive();
+}
+
 }  // namespace quorv

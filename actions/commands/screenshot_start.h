@@ -22,6 +22,8 @@ struct ScreenshotOverlayServices {
     // optional preselected region (virtual-screen pixels) and the name the capture's result takes.
     Seam<void(int mode, const std::optional<ContextRect>& region, const std::wstring& name)> startScreenshot{
         "screenshot overlay start"};
+    // True while a capture is active or being captured (the hub's routing then holds the overlays back).
+    Seam<bool()> isCaptureActive{"screenshot busy state"};
 };
 
 // The process-wide seams. UI thread.
@@ -30,5 +32,8 @@ ScreenshotOverlayServices& ScreenshotOverlay();
 // Makes sure the screenshot window exists and starts the overlay: 0, or kScreenshotStartFailed
 // when the window cannot be had.
 std::int32_t StartScreenshot(int mode, const std::optional<ContextRect>& region, const std::wstring& name);
+
+// True while the screenshot overlay reports a capture in progress; false when it is not part of the build.
+bool IsScreenshotBusy();
 
 }  // namespace quorv

@@ -12,6 +12,7 @@
 #include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/gesture/gesture_surface.h"
+#include "overlays/shared/boundary_failure.h"
 #include "overlays/shared/system_appearance.h"
 #include "overlays/shared/theme_palette.h"
 
@@ -71,24 +72,16 @@ std::vector<GestureMatch::Point> AsMatchPoints(const std::vector<GesturePointI>&
     return points;
 }
 
-void LogBoundary(const char* what, const std::exception* e) {
-    if (e != nullptr) {
-        LogFormat("[GestureFrame] {} failed: {}", what, e->what());
-    } else {
-        LogFormat("[GestureFrame] {} failed: unknown exception", what);
-    }
-}
-
 // Runs a render-thread task; a failure is logged and closes the frame window.
 template <typename Task>
 void GuardRenderTask(const char* what, HWND owner, Task&& task) {
     try {
         task();
     } catch (const std::exception& e) {
-        LogBoundary(what, &e);
+        LogBoundaryFailure("GestureFrame", what, &e);
         PostMessageW(owner, WM_CLOSE, 0, 0);
     } catch (...) {
-        LogBoundary(what, nullptr);
+        LogBoundaryFailure("GestureFrame", what, nullptr);
         PostMessageW(owner, WM_CLOSE, 0, 0);
     }
 }
@@ -115,9 +108,9 @@ BOOL CGestureFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wPara
     try {
         return GestureFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
     } catch (const std::exception& e) {
-        LogBoundary(what, &e);
+        LogBoundaryFailure("GestureFrame", what, &e);
     } catch (...) {
-        LogBoundary(what, nullptr);
+        LogBoundaryFailure("GestureFrame", what, nullptr);
     }
     result = 0;
     DestroyWindowIfValid(*this);

@@ -3,14 +3,17 @@
 #include <exception>
 #include <utility>
 
+#include "actions/commands/screenshot_start.h"
 #include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
+#include "app/util/utils_clipboard_win.h"
 #include "app/util/utils_window_win.h"
 #include "input/hooks/hook_event_text.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "input/stats/input_stats_service.h"
+#include "overlays/shared/boundary_failure.h"
 
 namespace quorv {
 namespace {
@@ -30,14 +33,6 @@ public:
     void RecordWheel() override { InputStatsService::Instance().RecordWheel(); }
     void RecordMouseMove(int x, int y) override { InputStatsService::Instance().RecordMouseMove({x, y}); }
 };
-
-void LogFailure(const char* operation, const std::exception* e) {
-    if (e != nullptr) {
-        LogFormat("[Hub] {} failed: {}", operation, e->what());
-    } else {
-        LogFormat("[Hub] {} failed: unknown exception", operation);
-    }
-}
 
 }  // namespace
 
@@ -61,9 +56,9 @@ BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM w
         }
         return InteractionFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
     } catch (const std::exception& e) {
-        LogFailure("message handling", &e);
+        LogBoundaryFailure("Hub", "message handling", &e);
     } catch (...) {
-        LogFailure("message handling", nullptr);
+        LogBoundaryFailure("Hub", "message handling", nullptr);
     }
     result = message == WM_CREATE ? -1 : 0;
     return TRUE;
@@ -185,52 +180,149 @@ void CInteractionFrame::ApplyBroadcast(StatsBroadcast broadcast) {
     }
 }
 
+bool HubFeatureWindow::ContainsPoint(POINT point) const {
+    RECT rect{};
+    HWND window = Window();
+    return window != nullptr && GetWindowRect(window, &rect) && PtInRect(&rect, point);
+}
+
+const RoutingSwitches& CInteractionFrame::Switches() {
+    ConfigManager::Snapshot snapshot = ConfigManager::Instance().GetSnapshot();
+    if (snapshot != switchesSource_ || !switchesSource_) {
+        switches_ = RoutingSwitches::FromConfig(snapshot ? *snapshot : nlohmann::json::object());
+        switchesSource_ = std::move(snapshot);
+    }
+    return switches_;
+}
+
+HubFeatureWindow* CInteractionFrame::LiveFeature(HubFeature feature) const {
+    return FeatureHandle(feature) != nullptr ? FeatureWindow(feature) : nullptr;
+}
+
+RoutingScene CInteractionFrame::ReadScene() const {
+    RoutingScene scene;
+    scene.nowMs = GetTickCount64();
+    scene.paused = host_ != nullptr && host_->IsPaused();
+    scene.screenshotBusy = IsScreenshotBusy();
+    scene.selectionPending = InputManager::Instance().SelectionPending().load();
+    if (HubFeatureWindow* toolbar = LiveFeature(HubFeature::SelectionToolbar)) {
+        scene.toolbarShown = toolbar->IsShowing();
+    }
+    if (HubFeatureWindow* findMouse = LiveFeature(HubFeature::FindMouse)) {
+        scene.findMouseShown = findMouse->IsShowing();
+        scene.findMouseClosing = scene.findMouseShown && findMouse->IsClosing();
+    }
+    if (HubFeatureWindow* longCapture = LiveFeature(HubFeature::LongScreenshot)) {
+        scene.longCaptureCapturing = longCapture->IsCapturing();
+    }
+    return scene;
+}
+
 LRESULT CInteractionFrame::OnKeyboardEvent(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled) {
     handled = TRUE;
     const auto message = static_cast<unsigned>(wParam);
     if (!IsKeyDownMessage(message) && !IsKeyUpMessage(message)) {
         return 0;
     }
-    StatsGate gate;
-    gate.paused = host_ != nullptr && host_->IsPaused();
-    gate.statsEnabled = ReadSwitch("input_stats", "enabled", false);
-    // Only a counted key-down needs the exclusion verdict.
-    if (IsKeyDownMessage(message) && !gate.paused && gate.statsEnabled) {
-        gate.excluded = IsForegroundWindowExcluded();
+    const auto packed = static_cast<std::uintptr_t>(lParam);
+    const RoutingSwitches& switches = Switches();
+    RoutingScene scene = ReadScene();
+    scene.excluded = IsForegroundWindowExcluded();
+    scene.modifierHeld =
+        ((GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU) | GetKeyState(VK_LWIN) | GetKeyState(VK_RWIN)) & 0x8000) != 0;
+    const RoutingCalls calls = router_.OnKey(message, packed, scene, switches, Stats());
+
+    if (calls.closeToolbar) {
+        FeatureWindow(HubFeature::SelectionToolbar)->Close();
     }
-    ApplyBroadcast(router_.OnKey(message, static_cast<std::uintptr_t>(lParam), gate, Stats()));
+    if (calls.finishLongCapture) {
+        FeatureWindow(HubFeature::LongScreenshot)->FinishCapture();
+    }
+    ApplyBroadcast(calls.statsBroadcast);
+    if (calls.requestSelection) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        InputManager::Instance().SelectionPending().exchange(true);
+        ::PostMessageW(Handle(), kHookMsgTextSelected, static_cast<WPARAM>(PackPoint(cursor.x, cursor.y)), 0);
+    }
+    if (calls.closeFindMouse) {
+        FeatureWindow(HubFeature::FindMouse)->Close();
+    }
+    if (calls.showFindMouse) {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        ShowFindMouse(cursor, false);
+    }
+    if (calls.keyEcho && EnsureKeyEchoFrame()) {
+        FeatureWindow(HubFeature::KeyEcho)
+            ->OnKeyboardEvent(message, static_cast<UINT>(packed & 0xFFu), static_cast<UINT>((packed >> 8) & 0xFFu),
+                              static_cast<UINT>((packed >> 16) & 0xFFu));
+    }
     return 0;
 }
 
 LRESULT CInteractionFrame::OnMouseEvent(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled) {
     handled = TRUE;
+    const auto message = static_cast<unsigned>(wParam);
     const auto packed = static_cast<std::uintptr_t>(lParam);
-    const int x = UnpackPointX(packed);
-    const int y = UnpackPointY(packed);
-    StatsGate gate;
-    gate.paused = host_ != nullptr && host_->IsPaused();
-    gate.statsEnabled = ReadSwitch("input_stats", "enabled", false);
-    if (!gate.paused && gate.statsEnabled) {
-        HWND under = WindowFromPoint(POINT{x, y});
-        HWND root = under != nullptr ? GetAncestor(under, GA_ROOT) : nullptr;
-        gate.excluded = mouseExclusion_.IsExcluded(root, GetForegroundWindow());
+    const POINT point{UnpackPointX(packed), UnpackPointY(packed)};
+    const RoutingSwitches& switches = Switches();
+    RoutingScene scene = ReadScene();
+    HWND under = WindowFromPoint(point);
+    HWND root = under != nullptr ? GetAncestor(under, GA_ROOT) : nullptr;
+    scene.excluded = mouseExclusion_.IsExcluded(root, GetForegroundWindow());
+    if (scene.toolbarShown) {
+        scene.pointInToolbar = FeatureWindow(HubFeature::SelectionToolbar)->ContainsPoint(point);
     }
-    ApplyBroadcast(router_.OnMouse(static_cast<unsigned>(wParam), x, y, gate, Stats()));
+    if (scene.longCaptureCapturing) {
+        HWND own = FeatureWindow(HubFeature::LongScreenshot)->CaptureSurfaceWindow();
+        scene.pointOnLongCapture = own != nullptr && root == own;
+    }
+    const RoutingCalls calls = router_.OnMouse(message, point.x, point.y, scene, switches, Stats());
+
+    if (calls.closeToolbar) {
+        FeatureWindow(HubFeature::SelectionToolbar)->Close();
+    }
+    if (calls.keyEcho && EnsureKeyEchoFrame()) {
+        FeatureWindow(HubFeature::KeyEcho)->OnMouseEvent(message, point);
+    }
+    ApplyBroadcast(calls.statsBroadcast);
+    if (calls.followCursor) {
+        FeatureWindow(HubFeature::FindMouse)->FollowCursor(point);
+    }
+    if (calls.trackShake) {
+        if (HubFeatureWindow* findMouse = FeatureWindow(HubFeature::FindMouse)) {
+            findMouse->TrackShake(point);  // the slot shows the spotlight itself once it sees a shake
+        }
+    }
+    if (calls.closeFindMouse) {
+        FeatureWindow(HubFeature::FindMouse)->Close();
+    }
+    if (calls.finishLongCapture) {
+        FeatureWindow(HubFeature::LongScreenshot)->FinishCapture();
+    }
     return 0;
 }
 
-LRESULT CInteractionFrame::OnTextSelected(UINT, WPARAM, LPARAM, BOOL& handled) {
+LRESULT CInteractionFrame::OnTextSelected(UINT, WPARAM wParam, LPARAM, BOOL& handled) {
     handled = TRUE;
+    const auto packed = static_cast<std::uintptr_t>(wParam);
+    const POINT point{UnpackPointX(packed), UnpackPointY(packed)};
+    LogFormat("[Hub] selection point {},{}", point.x, point.y);
     InputManager::Instance().SelectionPending().exchange(false);
-    EnsureSelectionToolbar();
+    if (!EnsureSelectionToolbar()) {
+        return 0;
+    }
+    std::string text;
+    if (Switches().autoCopySelection) {
+        text = Utils::CopySelectedText();
+    }
+    FeatureWindow(HubFeature::SelectionToolbar)->ShowTextToolbar(text, point);
     return 0;
 }
 
 void CInteractionFrame::BroadcastInputStatsIfNeeded(bool force) {
-    if (host_ == nullptr || !host_->IsShowingInputStats()) {
-        return;
-    }
-    if (!broadcastThrottle_.Admit(GetTickCount64(), force)) {
+    if (host_ == nullptr || !router_.AdmitSnapshotRequest(host_->IsShowingInputStats(), GetTickCount64(), force)) {
         return;
     }
     void* settings = host_->SettingsWindow();
@@ -327,9 +419,9 @@ void CInteractionFrame::DestroyWindows() {
         try {
             DestroyFeature(static_cast<HubFeature>(i));
         } catch (const std::exception& e) {
-            LogFailure("feature window teardown", &e);
+            LogBoundaryFailure("Hub", "feature window teardown", &e);
         } catch (...) {
-            LogFailure("feature window teardown", nullptr);
+            LogBoundaryFailure("Hub", "feature window teardown", nullptr);
         }
     }
     ClearCropLocks();

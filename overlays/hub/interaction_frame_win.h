@@ -17,7 +17,7 @@
 #include "input/exclusion/exclusion_rules.h"
 #include "overlays/hub/hub_features.h"
 #include "overlays/hub/hub_host.h"
-#include "overlays/hub/input_stats_routing.h"
+#include "overlays/hub/input_routing.h"
 
 namespace quorv {
 
@@ -29,10 +29,29 @@ public:
     virtual HWND Window() const = 0;
     // Creates the window with the feature's class and styles; null on failure (GetLastError tells why).
     virtual HWND CreateFeatureWindow() = 0;
-    // The gesture overlay is on screen; the find-mouse spotlight is shown (and has its popup).
+    // The gesture overlay is on screen; the find-mouse spotlight is shown (and has its popup); the
+    // selection toolbar is shown.
     virtual bool IsShowing() const { return false; }
     // Find-mouse: shows the spotlight at the point; hold keeps it for the configured time.
     virtual void ShowAt(POINT, bool) {}
+    // Find-mouse: starts hiding the spotlight. Selection toolbar: hides it.
+    virtual void Close() {}
+    // Find-mouse: the spotlight is hiding; it follows the pointer; the pointer's path goes to the shake test.
+    virtual bool IsClosing() const { return false; }
+    virtual void FollowCursor(POINT) {}
+    virtual void TrackShake(POINT) {}
+    // Key echo: one key message (virtual key, scan code, hook flags) or one mouse message at its point.
+    virtual void OnKeyboardEvent(UINT, UINT, UINT, UINT) {}
+    virtual void OnMouseEvent(UINT, POINT) {}
+    // Selection toolbar: whether the screen point lies on it (its window rectangle by default); shows it
+    // for the text (empty when none was copied) at the point.
+    virtual bool ContainsPoint(POINT point) const;
+    virtual void ShowTextToolbar(const std::string&, POINT) {}
+    // Long screenshot: it is capturing; the window whose clicks do not end the capture; finishes the
+    // capture with what it has.
+    virtual bool IsCapturing() const { return false; }
+    virtual HWND CaptureSurfaceWindow() const { return nullptr; }
+    virtual void FinishCapture() {}
 };
 
 // A feature window that is a frame of the frame layer, created with the given styles.
@@ -106,7 +125,7 @@ public:
     void DestroyWindows();
 
     void BroadcastInputStatsIfNeeded(bool force);
-    const InputStatsRouter& Router() const { return router_; }
+    const HubInputRouter& Router() const { return router_; }
 
 protected:
     bool SetRole(HWND window, int role) override;
@@ -120,6 +139,11 @@ private:
     void DestroyFeature(HubFeature feature);
     bool ReadSwitch(const char* section, const char* key, bool fallback) const;
     InputStatsSink& Stats();
+    // The routing switches of the current configuration (read again when it changed).
+    const RoutingSwitches& Switches();
+    // The blocking conditions and the feature windows' state, as every event needs them.
+    RoutingScene ReadScene() const;
+    HubFeatureWindow* LiveFeature(HubFeature feature) const;
     void ApplyBroadcast(StatsBroadcast broadcast);
 
     InteractionHubHost* host_ = nullptr;
@@ -130,8 +154,9 @@ private:
     EditorOpener editorOpener_;
     CropLockFactory cropLockFactory_;
     std::vector<std::unique_ptr<WindowImpl>> cropLocks_;
-    InputStatsRouter router_;
-    StatsBroadcastThrottle broadcastThrottle_;
+    HubInputRouter router_;
+    RoutingSwitches switches_;
+    std::shared_ptr<const nlohmann::json> switchesSource_;
     ExclusionCache mouseExclusion_;
 };
 

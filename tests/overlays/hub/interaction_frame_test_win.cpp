@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "app/config/config_manager.h"
 #include "app/startup/startup_log_capture.h"
 #include "input/hooks/hook_messages.h"
+#include "input/hooks/input_manager_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "overlays/hub/recording_stats_sink.h"
 #include "overlays/message_pump_win.h"
@@ -47,6 +49,27 @@ protected:
     const WindowClassSpec& ClassSpec() const override {
         static const WindowClassSpec windowClass{L"Quorv_TestCropLock"};
         return windowClass;
+    }
+};
+
+// A feature slot that writes down what the hub asks of it.
+struct RecordingFeature : FrameSlot<PlainFrame> {
+    RecordingFeature() : FrameSlot<PlainFrame>(WS_POPUP, WS_EX_TOOLWINDOW) {}
+    bool showing = false;
+    std::vector<std::string> calls;
+    bool IsShowing() const override { return showing; }
+    void ShowAt(POINT, bool hold) override { calls.push_back(hold ? "show held" : "show"); }
+    void Close() override {
+        calls.push_back("close");
+        showing = false;
+    }
+    bool capturing = false;
+    HWND surface = nullptr;
+    bool IsCapturing() const override { return capturing; }
+    HWND CaptureSurfaceWindow() const override { return surface; }
+    void FinishCapture() override { calls.push_back("finish"); }
+    void ShowTextToolbar(const std::string& text, POINT point) override {
+        calls.push_back("toolbar '" + text + "' at " + std::to_string(point.x) + "," + std::to_string(point.y));
     }
 };
 
@@ -141,6 +164,95 @@ TEST_F(HubFixture, KeysAndClicksFeedTheStatisticsUnlessPaused) {
     }
     EXPECT_FALSE(hub.Router().IsKeyDown(0x41));
     EXPECT_TRUE(hub.Router().IsKeyDown(0x42)) << "the key table is kept while paused";
+}
+
+TEST_F(HubFixture, DoubleCtrlShowsTheSpotlightAndTheNextKeyClosesIt) {
+    ConfigManager::Instance().Set("", {{"global", {{"ignore_fullscreen", false}}}});
+    auto slot = std::make_unique<RecordingFeature>();
+    RecordingFeature* findMouse = slot.get();
+    hub.SetFeatureWindow(HubFeature::FindMouse, std::move(slot));
+    ASSERT_TRUE(hub.Create());
+    HWND window = hub.Handle();
+    for (int i = 0; i < 2; ++i) {
+        SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0xA2, 0x1D, 0)));
+        SendMessageW(window, kHookMsgKey, kMsgKeyUp, static_cast<LPARAM>(PackKeyEvent(0xA2, 0x1D, 0x80)));
+    }
+    if (IsForegroundWindowExcluded()) {
+        GTEST_SKIP() << "the foreground window counts as excluded on this desktop";
+    }
+    ASSERT_EQ(findMouse->calls, std::vector<std::string>{"show"});
+    findMouse->showing = true;
+    SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x41, 0x1E, 0)));
+    EXPECT_EQ(findMouse->calls, (std::vector<std::string>{"show", "close"}));
+}
+
+TEST_F(HubFixture, DoubleCtrlCPostsOneSelectionThatTheToolbarShows) {
+    ConfigManager::Instance().Set(
+        "", {{"global", {{"ignore_fullscreen", false}}}, {"selection_toolbar", {{"double_ctrl_c_enabled", true}}}});
+    auto slot = std::make_unique<RecordingFeature>();
+    RecordingFeature* toolbar = slot.get();
+    hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(slot));
+    ASSERT_TRUE(hub.Create());
+    ASSERT_NE(toolbar->Window(), nullptr) << "the switch makes the toolbar window";
+    PumpMessages();
+    if (IsForegroundWindowExcluded()) {
+        GTEST_SKIP() << "the foreground window counts as excluded on this desktop";
+    }
+    std::atomic<bool>& pending = InputManager::Instance().SelectionPending();
+    pending = false;
+    HWND window = hub.Handle();
+    auto key = [window](UINT message, std::uint32_t vk) {
+        SendMessageW(window, kHookMsgKey, message, static_cast<LPARAM>(PackKeyEvent(vk, 0, 0)));
+    };
+    key(kMsgKeyDown, 0xA2);
+    for (int i = 0; i < 2; ++i) {
+        key(kMsgKeyDown, 0x43);
+        key(kMsgKeyUp, 0x43);
+    }
+    key(kMsgKeyUp, 0xA2);
+    EXPECT_TRUE(pending.load()) << "the chord sets the selection-pending flag";
+    MSG posted{};
+    ASSERT_TRUE(PeekMessageW(&posted, window, kHookMsgTextSelected, kHookMsgTextSelected, PM_NOREMOVE));
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_EQ(posted.wParam, static_cast<WPARAM>(PackPoint(cursor.x, cursor.y)));
+    testing_support::StartupLogCapture log;
+    PumpMessages();
+    EXPECT_FALSE(pending.load()) << "the hub clears the flag when it takes the selection";
+    const std::string shown = "toolbar '' at " + std::to_string(cursor.x) + "," + std::to_string(cursor.y);
+    EXPECT_EQ(toolbar->calls, std::vector<std::string>{shown});
+    EXPECT_TRUE(log.Contains("[Hub] selection point " + std::to_string(cursor.x) + "," + std::to_string(cursor.y)));
+}
+
+TEST_F(HubFixture, ClicksOnTheToolbarOrTheLongScreenshotKeepThemAndClicksElsewhereDoNot) {
+    auto toolbarSlot = std::make_unique<RecordingFeature>();
+    RecordingFeature* toolbar = toolbarSlot.get();
+    hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(toolbarSlot));
+    auto captureSlot = std::make_unique<RecordingFeature>();
+    RecordingFeature* capture = captureSlot.get();
+    hub.SetFeatureWindow(HubFeature::LongScreenshot, std::move(captureSlot));
+    ASSERT_TRUE(hub.Create());
+    ASSERT_TRUE(hub.EnsureSelectionToolbar());
+    ASSERT_TRUE(hub.EnsureLongScreenshotFrame());
+    SetWindowPos(toolbar->Window(), HWND_TOPMOST, 100, 100, 200, 40, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(capture->Window(), HWND_TOPMOST, 500, 300, 200, 200, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    PumpMessages();
+    toolbar->showing = true;
+    capture->capturing = true;
+    capture->surface = capture->Window();
+    HWND window = hub.Handle();
+    auto click = [window](int x, int y) {
+        SendMessageW(window, kHookMsgMouse, WM_LBUTTONDOWN, static_cast<LPARAM>(PackPoint(x, y)));
+    };
+    click(150, 120);  // on the toolbar
+    EXPECT_TRUE(toolbar->calls.empty());
+    EXPECT_EQ(capture->calls, std::vector<std::string>{"finish"}) << "the toolbar is not the capture's window";
+    capture->calls.clear();
+    click(600, 400);  // on the long screenshot's window
+    EXPECT_EQ(toolbar->calls, std::vector<std::string>{"close"});
+    EXPECT_TRUE(capture->calls.empty()) << "a click on its own window keeps capturing";
+    SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x20, 0x39, 0)));
+    EXPECT_EQ(capture->calls, std::vector<std::string>{"finish"}) << "Space finishes the capture";
 }
 
 TEST_F(HubFixture, ClearCropLocksEmptiesAListWhoseWindowsAreGone) {
