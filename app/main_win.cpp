@@ -42,11 +42,14 @@
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/interaction_frame_win.h"
+#include "overlays/tray/menu_frame_win.h"
+#include "overlays/tray/tray_host.h"
 
 namespace {
 
 void WireMainFrameCommands(quorv::AppServices& services);
 void WireInteractionHub(quorv::AppServices& services);
+void WireTray(quorv::AppServices& services);
 
 void WireServices(quorv::AppServices& services) {
     using quorv::ConfigManager;
@@ -71,17 +74,16 @@ void WireServices(quorv::AppServices& services) {
         quorv::TelemetryManager::Instance().RecordEvent(std::string(category), std::string(name), std::string(detail));
     });
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
-    quorv::WireDeviceSharing(services, configHooks,
-                             [](const std::uint8_t* pixels, int width, int height, int stride) {
-                                 if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
-                                     return std::vector<std::uint8_t>{};
-                                 quorv::Utils::ImageBuffer image;
-                                 image.width = width;
-                                 image.height = height;
-                                 image.stride = stride;
-                                 image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
-                                 return quorv::Utils::EncodePng(image);
-                             });
+    quorv::WireDeviceSharing(services, configHooks, [](const std::uint8_t* pixels, int width, int height, int stride) {
+        if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
+            return std::vector<std::uint8_t>{};
+        quorv::Utils::ImageBuffer image;
+        image.width = width;
+        image.height = height;
+        image.stride = stride;
+        image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
+        return quorv::Utils::EncodePng(image);
+    });
     quorv::SetConfigServiceHooks(std::move(configHooks));
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
@@ -111,6 +113,7 @@ void WireServices(quorv::AppServices& services) {
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services);
     WireInteractionHub(services);
+    WireTray(services);
 }
 
 // What the interaction hub asks of the main window and the settings window.
@@ -160,6 +163,47 @@ void WireInteractionHub(quorv::AppServices& services) {
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
     services.destroyInteractionHubWindows.Fill([] { quorv::CInteractionFrame::Instance().DestroyWindows(); });
+}
+
+// What the tray icon and its menu ask of the main window.
+class TrayHost final : public quorv::TrayMenuHost {
+public:
+    void* MainWindow() const override { return quorv::g_mainFrame != nullptr ? quorv::g_mainFrame->Handle() : nullptr; }
+    bool IsPaused() const override { return quorv::g_mainFrame != nullptr && quorv::g_mainFrame->IsPaused(); }
+    void TogglePause() override {
+        if (quorv::g_mainFrame != nullptr)
+            quorv::g_mainFrame->TogglePause();
+    }
+    void ApplySettings() override {
+        if (quorv::g_mainFrame != nullptr)
+            quorv::g_mainFrame->ApplySettings();
+    }
+    void ShowSettings() override {
+        if (quorv::g_mainFrame != nullptr)
+            quorv::g_mainFrame->ShowSettings();
+    }
+};
+
+// The tray window: created and destroyed by the main window, the icon swapped by the pause toggle, and
+// the list of windows hidden to the tray handed to the window commands while the window exists.
+void WireTray(quorv::AppServices& services) {
+    static TrayHost host;
+    quorv::CMenuFrame::SetHost(&host);
+    services.createTrayWindow.Fill([] {
+        quorv::CMenuFrame& tray = quorv::CMenuFrame::Instance();
+        if (tray.CreateTrayWindow() == nullptr) {
+            quorv::LogFormat("[Startup] the tray window could not be created: {}", GetLastError());
+            return;
+        }
+        quorv::InstallTrayWindowList(&tray);
+    });
+    services.destroyTrayWindow.Fill([] {
+        quorv::InstallTrayWindowList(nullptr);
+        quorv::DestroyWindowIfValid(quorv::CMenuFrame::Instance());
+    });
+    services.refreshTrayIcon.Fill([] { quorv::CMenuFrame::Instance().RefreshTrayIcon(); });
+    services.replaceTrayIcon.Fill(
+        [](void* icon) -> void* { return quorv::CMenuFrame::Instance().ReplaceTrayIcon(static_cast<HICON>(icon)); });
 }
 
 // The main window's commands, the hotkey window and the scheduled-task run.

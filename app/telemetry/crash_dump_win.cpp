@@ -8,6 +8,7 @@
 
 #include "app/telemetry/crash_dump.h"
 #include "app/util/debug_log.h"
+#include "app/util/tray_hidden_windows_win.h"
 #include "app/util/utils_screen_restore_win.h"
 
 namespace quorv {
@@ -88,6 +89,7 @@ LONG WINAPI CrashFilter(EXCEPTION_POINTERS* pointers) {
         WriteDump(pointers, writeDump);
     }
     Utils::RestoreScreenAtCrash();
+    Utils::ShowTrayHiddenWindows();
     const LPTOP_LEVEL_EXCEPTION_FILTER previous = g_previousFilter.load();
     if (previous != nullptr && previous != &CrashFilter)
         return previous(pointers);
