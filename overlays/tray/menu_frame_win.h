@@ -5,8 +5,9 @@
 // whose click brings it back. When the shell restarts, the icons are added again; when the frame goes,
 // every hidden window is shown again. UI thread.
 
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h
+#include <shellapi.h>
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,9 @@
 // The tray menu of CMenuFrame: a toolkit window of its own with the menu card, opened at a screen point,
 // hidden on deactivation, Escape or a click beside the card, and rebuilt at every opening.
 
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h
+#include <shellapi.h>
 
 #include <memory>
 #include <stdexcept>
@@ -120,7 +121,7 @@ void CMenuFrame::RunCommand(int index) {
             }
             break;
         case TrayMenuRow::Exit:
-            PostMessageW(static_cast<HWND>(host->MainWindow()), WM_CLOSE, 0, 0);
+            ::PostMessageW(static_cast<HWND>(host->MainWindow()), WM_CLOSE, 0, 0);
             break;
         default:
             break;
