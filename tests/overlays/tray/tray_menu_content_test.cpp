@@ -8,6 +8,7 @@
 #include "lumo/core/event.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/platform/fonts.h"
 #include "lumo/widgets/switch.h"
 #include "overlays/tray/tray_layout.h"
 
@@ -174,6 +175,34 @@ TEST_F(TrayMenuFixture, SwitchesShowAndFollowTheState) {
     startup.reset();
     TrayMenuSwitches gone;
     ApplyTrayMenuState(gone, {true, true});
+}
+
+// Every text is as wide as its number of characters times 8.
+class EightPerCharacter : public lumo::TextMeasurer {
+public:
+    lumo::Size measure(const lumo::Font& font, std::string_view text) const override {
+        EXPECT_EQ(font.family(), "Segoe UI");
+        EXPECT_EQ(font.size(), 14.0f);
+        return {8.0f * static_cast<float>(text.size()), 14.0f};
+    }
+};
+
+TEST(MeasureTrayMenuWidth, TheWidestMeasuredTextCounts) {
+    EightPerCharacter measurer;
+    lumo::setTextMeasurer(&measurer);
+    EXPECT_EQ(MeasureTrayMenuWidth(kTexts), 238.0f) << "17 characters: 136 + 76 is below the minimum";
+    TrayMenuTexts longer = kTexts;
+    longer[3] = std::string(25, 'w');  // 200 wide
+    EXPECT_EQ(MeasureTrayMenuWidth(longer), 276.0f);
+    lumo::setTextMeasurer(nullptr);
+}
+
+TEST(LumoMenuRow, TintsStartTransparentAndGlideFaster) {
+    auto row = LumoMenuRow::create();
+    EXPECT_EQ(row->hoverColor.a, 0.0f);
+    EXPECT_EQ(row->pressedColor.a, 0.0f);
+    EXPECT_EQ(row->hoverDurationMs, 160) << "client-area animation is on in the native build";
+    EXPECT_EQ(row->pressDurationMs, 100);
 }
 
 TEST(GuardMenuCallback, AFailureIsLoggedAndClosesTheMenu) {
