@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/util/utils_window.h"
+
 namespace quorv {
 
 // Menu size in logical pixels; the card sits inside a transparent margin.
@@ -17,13 +19,6 @@ inline constexpr float kTrayMenuMargin = 24.0f;
 
 // The largest of the minimum width and every row text's width plus the allowance.
 float TrayMenuWidth(const std::vector<float>& textWidths);
-
-struct ScreenBox {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
 
 // The menu window's bounds in physical pixels, margin included.
 struct MenuBounds {
@@ -36,7 +31,7 @@ struct MenuBounds {
 // Opens the menu at the point, to the left of it when it would pass the monitor's right edge and above it
 // when it would pass the bottom; then keeps the card inside the monitor (its top-left corner wins on a
 // monitor smaller than the card). scale: physical pixels per logical pixel.
-MenuBounds PlaceTrayMenu(int pointX, int pointY, const ScreenBox& monitor, float scale, float menuWidth,
+MenuBounds PlaceTrayMenu(int pointX, int pointY, const Utils::ScreenRect& monitor, float scale, float menuWidth,
                          float menuHeight);
 
 // Ids of the tray icons of hidden windows: 1000 upwards, never reused within a run; after the largest

@@ -18,6 +18,7 @@
 #include "app/telemetry/crash_dump_win.h"
 #include "app/util/tray_hidden_windows_win.h"
 #include "input/hooks/window_probes_win.h"
+#include "overlays/close_counting_window_win.h"
 #include "overlays/message_pump_win.h"
 
 namespace quorv {
@@ -53,27 +54,6 @@ struct RecordingShell {
         };
     }
     std::vector<ShellCall> Take() { return std::exchange(calls, {}); }
-};
-
-// A plain top-level window that counts the WM_CLOSE it receives (the main window's stand-in).
-class PlainWindow : public WindowImpl {
-public:
-    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT& result, DWORD) override {
-        if (message == WM_CLOSE) {
-            ++closes;
-            result = 0;
-            return TRUE;
-        }
-        return FALSE;
-    }
-    int closes = 0;
-
-protected:
-    const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec windowClass{L"Quorv_TestTrayTarget"};
-        return windowClass;
-    }
-    WindowTraits Traits() const override { return {WS_OVERLAPPEDWINDOW, 0}; }
 };
 
 class FakeHost : public TrayMenuHost {
@@ -141,7 +121,7 @@ protected:
     }
     void TearDown() override {
         DestroyWindowIfValid(frame);
-        for (PlainWindow& w : targets)
+        for (CloseCountingWindow& w : targets)
             DestroyWindowIfValid(w);
         main.DestroyWindow();
         PumpMessages();
@@ -158,8 +138,8 @@ protected:
 
     RecordingShell shell;
     FakeHost host;
-    PlainWindow main;
-    std::deque<PlainWindow> targets;
+    CloseCountingWindow main;
+    std::deque<CloseCountingWindow> targets;
     CMenuFrame frame;
 };
 

@@ -18,11 +18,11 @@ TEST(PlaceTrayMenu, Table) {
     struct Case {
         const char* what;
         int x, y;
-        ScreenBox monitor;
+        Utils::ScreenRect monitor;
         float scale;
         MenuBounds expected;
     };
-    const ScreenBox fullHd{0, 0, 1920, 1080};
+    const Utils::ScreenRect fullHd{0, 0, 1920, 1080};
     const Case cases[] = {
         {"room below and right: opens at the point", 100, 100, fullHd, 1.0f, {76, 76, 286, 288}},
         {"bottom-right corner: up and to the left", 1900, 1070, fullHd, 1.0f, {1638, 806, 286, 288}},

@@ -10,18 +10,11 @@
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/platform/fonts.h"
 #include "lumo/widgets/switch.h"
+#include "overlays/posted_messages.h"
 #include "overlays/tray/tray_layout.h"
 
 namespace quorv {
 namespace {
-
-struct Post {
-    void* window;
-    unsigned message;
-    std::uintptr_t wParam;
-    std::intptr_t lParam;
-    bool operator==(const Post&) const = default;
-};
 
 void* const kMenu = reinterpret_cast<void*>(0x5100);
 void* const kFrame = reinterpret_cast<void*>(0x5200);
@@ -53,11 +46,8 @@ protected:
         window.dispatchKey(code, 0, false);
     }
 
-    std::vector<Post> posts;
-    ScopedWindowMessagePoster recorder{[this](void* w, unsigned m, std::uintptr_t wp, std::intptr_t lp) {
-        posts.push_back({w, m, wp, lp});
-        return true;
-    }};
+    PostRecorder recorder;
+    std::vector<Post>& posts = recorder.posts;
     lumo::HeadlessWindow window;
     TrayMenuTree tree;
 };
@@ -206,11 +196,8 @@ TEST(LumoMenuRow, TintsStartTransparentAndGlideFaster) {
 }
 
 TEST(GuardMenuCallback, AFailureIsLoggedAndClosesTheMenu) {
-    std::vector<Post> posts;
-    ScopedWindowMessagePoster recorder{[&](void* w, unsigned m, std::uintptr_t wp, std::intptr_t lp) {
-        posts.push_back({w, m, wp, lp});
-        return true;
-    }};
+    PostRecorder recorder;
+    std::vector<Post>& posts = recorder.posts;
     int runs = 0;
     GuardMenuCallback<>(kMenu, [&] { ++runs; })();
     EXPECT_EQ(runs, 1);
