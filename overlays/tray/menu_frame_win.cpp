@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
+#include "app/telemetry/crash_dump.h"
 #include "app/util/debug_log.h"
 #include "app/util/tray_hidden_windows_win.h"
 #include "app/util/utils_window_win.h"
@@ -321,9 +322,14 @@ bool CMenuFrame::AddWindowTrayIcon(HWND window) {
         return false;
     }
     hidden_.push_back({id, window});
-    // Our own windows go with the process; another program's must come back if we do not.
-    if (!OwnedByThisProcess(window) && !Utils::KeepTrayHiddenWindow(window)) {
-        LogFormat("[MenuFrame] window {:#x} is hidden without a crash rescue (table full)", HandleValue(window));
+    // Our own windows go with the process; another program's must come back if we do not, also after a
+    // crash with error reports off.
+    if (!OwnedByThisProcess(window)) {
+        if (Utils::KeepTrayHiddenWindow(window)) {
+            KeepCrashRepairFilter();
+        } else {
+            LogFormat("[MenuFrame] window {:#x} is hidden without a crash rescue (table full)", HandleValue(window));
+        }
     }
     LogFormat("[MenuFrame] window {:#x} hidden to the tray as icon {}", HandleValue(window), id);
     return true;

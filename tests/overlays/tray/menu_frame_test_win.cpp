@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
-#include "app/telemetry/crash_dump_win.h"
 #include "app/util/tray_hidden_windows_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "overlays/close_counting_window_win.h"
@@ -424,8 +423,8 @@ TEST_F(MenuFrameTest, TheRightButtonOpensTheMenuAtThePointer) {
 constexpr char kCrashTargetVariable[] = "QUORV_TRAY_CRASH_TARGET";
 constexpr UINT kCrashExitCode = 43;
 
-LONG WINAPI CrashThenExit(EXCEPTION_POINTERS* pointers) {
-    CrashFilter(pointers);
+// The filter the crash filter hands on to: ends the crashed child without the system's debugger.
+LONG WINAPI ExitAfterCrash(EXCEPTION_POINTERS*) {
     ExitProcess(kCrashExitCode);
 }
 
@@ -472,6 +471,8 @@ TEST(TrayCrashRescue, ACrashAfterHidingAnotherProgramsWindowShowsItAgain) {
     EXPECT_EXIT(
         {
             HWND parentWindow = reinterpret_cast<HWND>(std::strtoull(std::getenv(kCrashTargetVariable), nullptr, 16));
+            // Error reports stay off: hiding the window alone puts the crash filter in place.
+            SetUnhandledExceptionFilter(&ExitAfterCrash);
             RecordingShell shell;
             CMenuFrame frame;
             frame.SetNotifyIcon(shell.Call());
@@ -480,7 +481,6 @@ TEST(TrayCrashRescue, ACrashAfterHidingAnotherProgramsWindowShowsItAgain) {
             frame.HideToTray(parentWindow);
             if (IsWindowVisible(parentWindow) || Utils::TrayHiddenWindowCount() != 1)
                 ExitProcess(4);
-            SetUnhandledExceptionFilter(&CrashThenExit);
             *static_cast<volatile int*>(nullptr) = 1;
         },
         ::testing::ExitedWithCode(kCrashExitCode), "");
