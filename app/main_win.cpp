@@ -74,16 +74,17 @@ void WireServices(quorv::AppServices& services) {
         quorv::TelemetryManager::Instance().RecordEvent(std::string(category), std::string(name), std::string(detail));
     });
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
-    quorv::WireDeviceSharing(services, configHooks, [](const std::uint8_t* pixels, int width, int height, int stride) {
-        if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
-            return std::vector<std::uint8_t>{};
-        quorv::Utils::ImageBuffer image;
-        image.width = width;
-        image.height = height;
-        image.stride = stride;
-        image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
-        return quorv::Utils::EncodePng(image);
-    });
+    quorv::WireDeviceSharing(services, configHooks,
+                             [](const std::uint8_t* pixels, int width, int height, int stride) {
+                                 if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
+                                     return std::vector<std::uint8_t>{};
+                                 quorv::Utils::ImageBuffer image;
+                                 image.width = width;
+                                 image.height = height;
+                                 image.stride = stride;
+                                 image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
+                                 return quorv::Utils::EncodePng(image);
+                             });
     quorv::SetConfigServiceHooks(std::move(configHooks));
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
