@@ -44,6 +44,8 @@
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/tips/tips_frame_win.h"
+#include "overlays/tray/menu_frame_win.h"
+#include "overlays/tray/tray_host.h"
 #include "settings/framework/settings_wiring_win.h"
 
 namespace {
@@ -51,6 +53,7 @@ namespace {
 void WireMainFrameCommands(quorv::AppServices& services);
 void WireInteractionHub(quorv::AppServices& services);
 void WireSettings(quorv::AppServices& services);
+void WireTray(quorv::AppServices& services);
 
 void WireServices(quorv::AppServices& services) {
     using quorv::ConfigManager;
@@ -116,6 +119,7 @@ void WireServices(quorv::AppServices& services) {
     WireMainFrameCommands(services);
     WireInteractionHub(services);
     WireSettings(services);
+    WireTray(services);
 }
 
 // The settings window, with device sharing's requests for its device page.
@@ -184,6 +188,47 @@ void WireInteractionHub(quorv::AppServices& services) {
     // The main window's tips window (the other owned frames are not part of this build yet).
     services.showTip.Fill(&quorv::ShowTip);
     services.destroyOwnedFrames.Fill([] { quorv::DestroyTipsWindow(); });
+}
+
+// What the tray icon and its menu ask of the main window.
+class TrayHost final : public quorv::TrayMenuHost {
+public:
+    void* MainWindow() const override { return quorv::g_mainFrame != nullptr ? quorv::g_mainFrame->Handle() : nullptr; }
+    bool IsPaused() const override { return quorv::g_mainFrame != nullptr && quorv::g_mainFrame->IsPaused(); }
+    void TogglePause() override {
+        if (quorv::g_mainFrame != nullptr)
+            quorv::g_mainFrame->TogglePause();
+    }
+    void ApplySettings() override {
+        if (quorv::g_mainFrame != nullptr)
+            quorv::g_mainFrame->ApplySettings();
+    }
+    void ShowSettings() override {
+        if (quorv::g_mainFrame != nullptr)
+            quorv::g_mainFrame->ShowSettings();
+    }
+};
+
+// The tray window: created and destroyed by the main window, the icon swapped by the pause toggle, and
+// the list of windows hidden to the tray handed to the window commands while the window exists.
+void WireTray(quorv::AppServices& services) {
+    static TrayHost host;
+    quorv::CMenuFrame::SetHost(&host);
+    services.createTrayWindow.Fill([] {
+        quorv::CMenuFrame& tray = quorv::CMenuFrame::Instance();
+        if (tray.CreateTrayWindow() == nullptr) {
+            quorv::LogFormat("[Startup] the tray window could not be created: {}", GetLastError());
+            return;
+        }
+        quorv::InstallTrayWindowList(&tray);
+    });
+    services.destroyTrayWindow.Fill([] {
+        quorv::InstallTrayWindowList(nullptr);
+        quorv::DestroyWindowIfValid(quorv::CMenuFrame::Instance());
+    });
+    services.refreshTrayIcon.Fill([] { quorv::CMenuFrame::Instance().RefreshTrayIcon(); });
+    services.replaceTrayIcon.Fill(
+        [](void* icon) -> void* { return quorv::CMenuFrame::Instance().ReplaceTrayIcon(static_cast<HICON>(icon)); });
 }
 
 // The main window's commands, the hotkey window and the scheduled-task run.

@@ -20,8 +20,13 @@ std::size_t FormatDumpFileName(wchar_t* out, std::size_t capacity, std::uint32_t
 // Creates the folder, loads the system's dump writer once (from the system folder only) and arms
 // the filter. False when the folder or the writer is missing (an earlier installation then stays).
 bool InstallCrashFilter(const std::filesystem::path& folder);
-// Disarms the filter and puts back the one it replaced. Nothing when it is not armed.
+// Disarms the filter and puts back the one it replaced (unless the repair below keeps it). Nothing
+// when it is not armed.
 void DisarmCrashFilter() noexcept;
 bool IsCrashFilterArmed() noexcept;
+// Keeps the filter in place for the rest of the run, armed or not, so that a crash still repairs what
+// the program changed outside itself (the screen, windows of other programs hidden to the tray). An
+// unarmed filter writes no dump.
+void KeepCrashRepairFilter() noexcept;
 
 }  // namespace quorv

@@ -18,4 +18,6 @@ bool IsCrashFilterArmed() noexcept {
     return false;
 }
 
+void KeepCrashRepairFilter() noexcept {}
+
 }  // namespace quorv

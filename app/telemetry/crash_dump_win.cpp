@@ -8,6 +8,7 @@
 
 #include "app/telemetry/crash_dump.h"
 #include "app/util/debug_log.h"
+#include "app/util/tray_hidden_windows_win.h"
 #include "app/util/utils_screen_restore_win.h"
 
 namespace quorv {
@@ -21,6 +22,9 @@ constexpr std::size_t kFolderCapacity = 32768;
 // Written on the reports' worker before `g_armed` is set (release); read by the crashing thread
 // after it saw `g_armed` (acquire).
 std::atomic<bool> g_armed{false};
+// Whether CrashFilter is the process's filter, and whether it stays so when disarmed.
+std::atomic<bool> g_installed{false};
+std::atomic<bool> g_keepForRepair{false};
 std::atomic<LPTOP_LEVEL_EXCEPTION_FILTER> g_previousFilter{nullptr};
 std::atomic<WriteDumpFn> g_writeDump{nullptr};
 HMODULE g_dumpModule = nullptr;
@@ -79,6 +83,11 @@ void WriteDump(EXCEPTION_POINTERS* pointers, WriteDumpFn writeDump) {
     CloseHandle(file);
 }
 
+void EnsureFilterInstalled() noexcept {
+    if (!g_installed.exchange(true))
+        g_previousFilter.store(SetUnhandledExceptionFilter(&CrashFilter));
+}
+
 }  // namespace
 
 LONG WINAPI CrashFilter(EXCEPTION_POINTERS* pointers) {
@@ -88,6 +97,7 @@ LONG WINAPI CrashFilter(EXCEPTION_POINTERS* pointers) {
         WriteDump(pointers, writeDump);
     }
     Utils::RestoreScreenAtCrash();
+    Utils::ShowTrayHiddenWindows();
     const LPTOP_LEVEL_EXCEPTION_FILTER previous = g_previousFilter.load();
     if (previous != nullptr && previous != &CrashFilter)
         return previous(pointers);
@@ -106,19 +116,23 @@ bool InstallCrashFilter(const std::filesystem::path& folder) {
     if (text.size() >= kFolderCapacity)
         return false;
     // While armed the crashing thread may read the folder: disarm around the change.
-    const bool wasArmed = g_armed.exchange(false);
+    g_armed.exchange(false);
     text.copy(g_crashFolder, text.size());
     g_crashFolder[text.size()] = L'\0';
     g_crashFolderLength = text.size();
     g_armed.store(true, std::memory_order_release);
-    if (!wasArmed)
-        g_previousFilter.store(SetUnhandledExceptionFilter(&CrashFilter));
+    EnsureFilterInstalled();
     return true;
 }
 
 void DisarmCrashFilter() noexcept {
-    if (g_armed.exchange(false))
+    if (g_armed.exchange(false) && !g_keepForRepair.load() && g_installed.exchange(false))
         SetUnhandledExceptionFilter(g_previousFilter.exchange(nullptr));
+}
+
+void KeepCrashRepairFilter() noexcept {
+    g_keepForRepair.store(true);
+    EnsureFilterInstalled();
 }
 
 bool IsCrashFilterArmed() noexcept {

@@ -1,5 +1,7 @@
 #include "lumo/widgets/interaction_container.h"
 
+#include <utility>
+
 #include "lumo/core/canvas.h"
 #include "lumo/core/easing.h"
 #include "lumo/core/event.h"
@@ -25,6 +27,10 @@ InteractionContainer::InteractionContainer() : highlight_(1.0f, 140) {
 }
 
 InteractionContainer::~InteractionContainer() = default;
+
+void InteractionContainer::setHighlightEasing(Easing easing) {
+    highlight_.controller.setEasing(std::move(easing));
+}
 
 Point InteractionContainer::offsetAt(float v) const {
     return {startOffset.x + (targetOffset.x - startOffset.x) * v, startOffset.y + (targetOffset.y - startOffset.y) * v};

@@ -7,6 +7,7 @@
 
 #include "lumo/core/animation.h"
 #include "lumo/core/color.h"
+#include "lumo/core/easing.h"
 #include "lumo/core/geometry.h"
 #include "lumo/core/layout_widgets.h"
 
@@ -36,6 +37,8 @@ public:
 protected:
     // Picks the state's target and animates to it; nothing when the target is unchanged.
     void updateHighlightTarget();
+    // The curve the highlight glides along (by default the overlays' cubic Bezier (0.22, 1, 0.36, 1)).
+    void setHighlightEasing(Easing easing);
 
     Color startColor{0, 0, 0, 0};
     Color targetColor{0, 0, 0, 0};

@@ -11,35 +11,15 @@
 #include "input/hooks/window_probes_win.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/close_counting_window_win.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/popup/lumo_popup_test_api.h"
 
 namespace quorv {
 namespace {
 
-// A plain frame that counts the WM_CLOSE it receives and stays alive.
-class OwnerFrame : public WindowImpl {
-public:
-    BOOL ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM, LRESULT& result, DWORD) override {
-        if (message == WM_CLOSE) {
-            ++closes;
-            result = 0;
-            return TRUE;
-        }
-        return FALSE;
-    }
-    int closes = 0;
-
-protected:
-    const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec windowClass{L"Quorv_TestPopupOwner"};
-        return windowClass;
-    }
-    WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
-};
-
 struct PopupFixture : ::testing::Test {
-    OwnerFrame owner;
+    CloseCountingWindow owner;
     LumoPopup popup;
 
     void SetUp() override {
@@ -104,7 +84,7 @@ TEST_F(PopupFixture, TrimHidesAndStopsRenderingAndDestroyEmpties) {
 }
 
 TEST(LumoPopup, APlainSoftwareSurfaceIsRefused) {
-    OwnerFrame owner;
+    CloseCountingWindow owner;
     ASSERT_NE(owner.Create(nullptr), nullptr);
     LumoPopup popup;
     testing_support::StartupLogCapture log;

@@ -7,6 +7,7 @@
 #include "lumo/core/event.h"
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
+#include "overlays/posted_messages.h"
 #include "overlays/shared/hex_color.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/lumo_entrance.h"
@@ -102,22 +103,6 @@ TEST_F(PaletteTest, ColoursAndBuilders) {
     EXPECT_EQ(card->decoration.shadows[0].offsetY, 4.0f);
     EXPECT_EQ(light.MakeCard(nullptr)->decoration.shadows[0].color.a, 0.14f);
 }
-
-struct Post {
-    void* window;
-    unsigned message;
-    std::uintptr_t wParam;
-    std::intptr_t lParam;
-    bool operator==(const Post&) const = default;
-};
-
-struct PostRecorder {
-    std::vector<Post> posts;
-    ScopedWindowMessagePoster scope{[this](void* w, unsigned m, std::uintptr_t wp, std::intptr_t lp) {
-        posts.push_back({w, m, wp, lp});
-        return true;
-    }};
-};
 
 void* const kWindow = reinterpret_cast<void*>(0x1234);
 

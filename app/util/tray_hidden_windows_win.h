@@ -1,0 +1,22 @@
+#pragma once
+// Windows of other programs that the tray holds hidden, kept in a fixed table so that they can be shown
+// again when this process ends without restoring them: from the crash filter (no allocation, no lock, no
+// waiting on the other program), at session end and at exit.
+
+#include <windows.h>
+
+#include <cstddef>
+
+namespace quorv::Utils {
+
+inline constexpr std::size_t kTrayHiddenWindowCapacity = 256;
+
+// Remembers a hidden window; false when the table is full (the window is then not rescued).
+bool KeepTrayHiddenWindow(HWND window) noexcept;
+// The window was shown again or is gone.
+void ForgetTrayHiddenWindow(HWND window) noexcept;
+// Asks every remembered window that still exists to show itself (without waiting) and empties the table.
+void ShowTrayHiddenWindows() noexcept;
+std::size_t TrayHiddenWindowCount() noexcept;
+
+}  // namespace quorv::Utils

@@ -1,0 +1,417 @@
+#include "overlays/tray/menu_frame_win.h"
+
+#include <cwchar>
+#include <exception>
+#include <string_view>
+#include <utility>
+
+#include "app/config/config_manager.h"
+#include "app/telemetry/crash_dump.h"
+#include "app/util/debug_log.h"
+#include "app/util/tray_hidden_windows_win.h"
+#include "app/util/utils_window_win.h"
+#include "input/hooks/window_probes_win.h"
+
+namespace quorv {
+namespace {
+
+TrayMenuHost* g_host = nullptr;
+
+constexpr UINT kIconFlags = NIF_TIP | NIF_ICON | NIF_MESSAGE;
+constexpr wchar_t kProgramCaption[] = L"Quorv ";
+constexpr wchar_t kProgramVersion[] = L"1.0.0";
+constexpr wchar_t kUntitledWindow[] = L"Window";
+constexpr UINT kIconQueryTimeoutMs = 100;
+
+std::uintptr_t HandleValue(HWND window) {
+    return reinterpret_cast<std::uintptr_t>(window);
+}
+
+// Copies at most 127 characters (and the terminator) into the record's tip.
+void SetTip(NOTIFYICONDATAW& data, std::wstring_view text) {
+    const std::u16string tip =
+        TrayTipText(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+    static_assert(sizeof(data.szTip) / sizeof(data.szTip[0]) > kTrayTipMaxChars);
+    std::wmemcpy(data.szTip, reinterpret_cast<const wchar_t*>(tip.data()), tip.size());
+    data.szTip[tip.size()] = L'\0';
+}
+
+bool OwnedByThisProcess(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process == GetCurrentProcessId();
+}
+
+void LogTrayFailure(const std::exception* error) {
+    if (error != nullptr) {
+        LogFormat("[MenuFrame] Tray action failed: {}", error->what());
+    } else {
+        Log("[MenuFrame] Tray action failed: unknown exception");
+    }
+}
+
+void LogMenuFailure(const std::exception* error) {
+    if (error != nullptr) {
+        LogFormat("[MenuFrame] Menu action failed: {}", error->what());
+    } else {
+        Log("[MenuFrame] Menu action failed: unknown exception");
+    }
+}
+
+}  // namespace
+
+CMenuFrame& CMenuFrame::Instance() {
+    static CMenuFrame frame;
+    return frame;
+}
+
+void CMenuFrame::SetHost(TrayMenuHost* host) {
+    g_host = host;
+}
+
+TrayMenuHost* CMenuFrame::Host() {
+    return g_host;
+}
+
+CMenuFrame::CMenuFrame() {
+    notifyIcon_ = [](DWORD message, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(message, data); };
+}
+
+CMenuFrame::~CMenuFrame() {
+    menuState_ = nullptr;
+    menuPopup_.Destroy();
+    // Windows still hidden when the process ends are shown again.
+    Utils::ShowTrayHiddenWindows();
+}
+
+const WindowClassSpec& CMenuFrame::ClassSpec() const {
+    static const WindowClassSpec classInfo{kMenuFrameClassName, 0, IDC_ARROW, -1, nullptr};
+    return classInfo;
+}
+
+void CMenuFrame::SetNotifyIcon(NotifyIconCall call) {
+    if (call) {
+        notifyIcon_ = std::move(call);
+    } else {
+        notifyIcon_ = [](DWORD message, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(message, data); };
+    }
+}
+
+HWND CMenuFrame::CreateTrayWindow() {
+    if (IsWindow()) {
+        return Handle();
+    }
+    return Create(nullptr, nullptr, L"", kMenuFrameStyle, kMenuFrameExStyle);
+}
+
+bool CMenuFrame::Notify(DWORD message, NOTIFYICONDATAW& data) {
+    return notifyIcon_(message, &data) != FALSE;
+}
+
+BOOL CMenuFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) {
+    result = 0;
+    switch (message) {
+        case WM_CREATE:
+            OnCreate(window);
+            return TRUE;
+        case WM_DESTROY:
+            OnDestroy();
+            return TRUE;
+        case WM_ENDSESSION:
+            if (wParam != FALSE) {
+                RestoreAllFromTray();
+            }
+            return TRUE;
+        case kMsgTrayCallback:
+            OnTrayNotify(static_cast<UINT>(wParam), static_cast<UINT>(lParam));
+            return TRUE;
+        default:
+            if (message == kMsgMenuCommand || (shellRestartMessage_ != 0 && message == shellRestartMessage_)) {
+                return OnOtherMessage(message, wParam, lParam) ? TRUE : FALSE;
+            }
+            return FALSE;
+    }
+}
+
+void CMenuFrame::OnCreate(HWND window) {
+    SetWindowRole(window, WindowRole::TrayMenu);
+    shellRestartMessage_ = RegisterWindowMessageW((std::wstring(L"Taskbar") + L"Created").c_str());
+    mainIcon_ = {};
+    mainIcon_.cbSize = sizeof(NOTIFYICONDATAW);
+    mainIcon_.hWnd = window;
+    mainIcon_.uID = kMainTrayIconId;
+    mainIcon_.uFlags = kIconFlags;
+    mainIcon_.uCallbackMessage = kMsgTrayCallback;
+    mainIcon_.hIcon = LoadTrayIcon(false);
+    SetTip(mainIcon_, std::wstring(kProgramCaption) + kProgramVersion);
+    added_ = false;
+    RefreshTrayIcon();
+}
+
+void CMenuFrame::OnDestroy() {
+    DestroyMenuPopup();
+    if (added_) {
+        Notify(NIM_DELETE, mainIcon_);
+        added_ = false;
+    }
+    RestoreAllFromTray();
+}
+
+bool CMenuFrame::TrayIconHidden() const {
+    try {
+        return ConfigManager::Instance().GetBool("general", "hide_tray_icon", false);
+    } catch (const std::exception& e) {
+        LogFormat("[MenuFrame] general.hide_tray_icon is not a boolean: {}", e.what());
+        return false;
+    }
+}
+
+void CMenuFrame::RefreshTrayIcon() {
+    if (!IsWindow() || mainIcon_.hWnd == nullptr) {
+        Log("[MenuFrame] tray icon refresh before the tray window exists");
+        return;
+    }
+    if (TrayIconHidden()) {
+        if (added_) {
+            Notify(NIM_DELETE, mainIcon_);
+            added_ = false;
+        }
+        return;
+    }
+    if (added_) {
+        return;
+    }
+    if (Notify(NIM_ADD, mainIcon_)) {
+        added_ = true;
+    } else {
+        LogFormat("[MenuFrame] the tray icon could not be added (error {}); retrying at the next refresh",
+                  GetLastError());
+    }
+}
+
+HICON CMenuFrame::ReplaceTrayIcon(HICON icon) {
+    HICON previous = mainIcon_.hIcon;
+    mainIcon_.hIcon = icon;
+    if (added_ && !Notify(NIM_MODIFY, mainIcon_)) {
+        LogFormat("[MenuFrame] the tray icon could not be changed (error {})", GetLastError());
+    }
+    return previous;
+}
+
+void CMenuFrame::OnTrayNotify(UINT iconId, UINT mouseMessage) {
+    try {
+        if (iconId < TrayIconIds::kFirst) {
+            if (mouseMessage == WM_LBUTTONDBLCLK) {
+                if (g_host != nullptr && g_host->MainWindow() != nullptr) {
+                    g_host->ShowSettings();
+                }
+            } else if (mouseMessage == WM_RBUTTONUP) {
+                if (g_host != nullptr && g_host->MainWindow() != nullptr) {
+                    g_host->ApplySettings();
+                }
+                POINT cursor{};
+                GetCursorPos(&cursor);
+                ShowAt(cursor);
+            }
+            return;
+        }
+        if (mouseMessage != WM_LBUTTONUP && mouseMessage != WM_LBUTTONDBLCLK) {
+            return;
+        }
+        for (std::size_t i = 0; i < hidden_.size(); ++i) {
+            if (hidden_[i].iconId == iconId) {
+                RestoreFromTray(i);
+                return;
+            }
+        }
+    } catch (const std::exception& e) {
+        LogTrayFailure(&e);
+    } catch (...) {
+        LogTrayFailure(nullptr);
+    }
+}
+
+bool CMenuFrame::OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    try {
+        if (message == kMsgMenuCommand) {
+            const HWND menu = static_cast<HWND>(menuPopup_.NativeWindow());
+            if (menu != nullptr && reinterpret_cast<HWND>(lParam) == menu) {
+                RunCommand(static_cast<int>(wParam));
+            }
+            return true;  // a command of an older menu is dropped
+        }
+        if (shellRestartMessage_ != 0 && message == shellRestartMessage_) {
+            ReaddTrayIcons();
+            return true;
+        }
+    } catch (const std::exception& e) {
+        LogMenuFailure(&e);
+        return true;
+    } catch (...) {
+        LogMenuFailure(nullptr);
+        return true;
+    }
+    return false;
+}
+
+void CMenuFrame::ReaddTrayIcons() {
+    const bool paused = g_host != nullptr && g_host->MainWindow() != nullptr && g_host->IsPaused();
+    if (HICON icon = LoadTrayIcon(paused)) {
+        HICON previous = mainIcon_.hIcon;
+        mainIcon_.hIcon = icon;
+        if (!TrayIconHidden()) {
+            // The shell forgot every icon: whatever NIM_ADD answers, a later change is a modification.
+            Notify(NIM_ADD, mainIcon_);
+            added_ = true;
+        }
+        if (previous != nullptr && previous != icon) {
+            DestroyIcon(previous);
+        }
+    }
+    for (std::size_t i = 0; i < hidden_.size();) {
+        const HiddenWindow entry = hidden_[i];
+        if (!::IsWindow(entry.window)) {
+            RemoveTrayIcon(entry.iconId);
+            Utils::ForgetTrayHiddenWindow(entry.window);
+            hidden_.erase(hidden_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        NOTIFYICONDATAW data = WindowIconRecord(entry.iconId, entry.window);
+        Notify(NIM_ADD, data);
+        ++i;
+    }
+}
+
+NOTIFYICONDATAW CMenuFrame::WindowIconRecord(std::uint32_t iconId, HWND window) const {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(NOTIFYICONDATAW);
+    data.hWnd = Handle();
+    data.uID = iconId;
+    data.uFlags = kIconFlags;
+    data.uCallbackMessage = kMsgTrayCallback;
+    data.hIcon = GetWindowSmallIcon(window);
+    SetTip(data, GetWindowTitle(window));
+    return data;
+}
+
+void CMenuFrame::HideToTray(HWND window) {
+    if (window == nullptr || !::IsWindow(window) || Utils::IsProtectedWindowClass(window) ||
+        GetParent(window) != nullptr) {
+        return;
+    }
+    for (const HiddenWindow& entry : hidden_) {
+        if (entry.window == window) {
+            return;
+        }
+    }
+    if (AddWindowTrayIcon(window)) {
+        ::ShowWindow(window, SW_HIDE);
+    } else {
+        LogFormat("[MenuFrame] window {:#x} could not be hidden to the tray (error {})", HandleValue(window),
+                  GetLastError());
+    }
+}
+
+bool CMenuFrame::AddWindowTrayIcon(HWND window) {
+    if (window == nullptr || !::IsWindow(window)) {
+        return false;
+    }
+    const std::uint32_t id = iconIds_.Take();
+    NOTIFYICONDATAW data = WindowIconRecord(id, window);
+    if (!Notify(NIM_ADD, data)) {
+        return false;
+    }
+    hidden_.push_back({id, window});
+    // Our own windows go with the process; another program's must come back if we do not, also after a
+    // crash with error reports off.
+    if (!OwnedByThisProcess(window)) {
+        if (Utils::KeepTrayHiddenWindow(window)) {
+            KeepCrashRepairFilter();
+        } else {
+            LogFormat("[MenuFrame] window {:#x} is hidden without a crash rescue (table full)", HandleValue(window));
+        }
+    }
+    LogFormat("[MenuFrame] window {:#x} hidden to the tray as icon {}", HandleValue(window), id);
+    return true;
+}
+
+void CMenuFrame::RemoveTrayIcon(std::uint32_t iconId) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(NOTIFYICONDATAW);
+    data.hWnd = Handle();
+    data.uID = iconId;
+    Notify(NIM_DELETE, data);
+}
+
+bool CMenuFrame::RestoreFromTray(std::size_t index) {
+    if (index >= hidden_.size()) {
+        return false;
+    }
+    const HiddenWindow entry = hidden_[index];
+    RemoveTrayIcon(entry.iconId);
+    hidden_.erase(hidden_.begin() + static_cast<std::ptrdiff_t>(index));
+    Utils::ForgetTrayHiddenWindow(entry.window);
+    if (!::IsWindow(entry.window)) {
+        return false;
+    }
+    ::ShowWindow(entry.window, SW_SHOW);
+    SetForegroundWindow(entry.window);
+    LogFormat("[MenuFrame] window {:#x} restored from tray icon {}", HandleValue(entry.window), entry.iconId);
+    return true;
+}
+
+void CMenuFrame::RestoreAllFromTray() {
+    while (!hidden_.empty()) {
+        RestoreFromTray(hidden_.size() - 1);
+    }
+}
+
+HICON LoadApplicationSmallIcon() {
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kRunningIconResource), IMAGE_ICON,
+                                         GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+}
+
+HICON LoadTrayIcon(bool paused) {
+    return static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(paused ? kPausedIconResource : kRunningIconResource),
+                   IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+}
+
+HICON GetWindowSmallIcon(HWND window) {
+    if (window == nullptr || !::IsWindow(window)) {
+        return LoadApplicationSmallIcon();
+    }
+    if (auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM))) {
+        return icon;
+    }
+    for (WPARAM kind : {static_cast<WPARAM>(ICON_SMALL2), static_cast<WPARAM>(ICON_SMALL)}) {
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutW(window, WM_GETICON, kind, 0, SMTO_ABORTIFHUNG, kIconQueryTimeoutMs, &answer) &&
+            answer != 0) {
+            return reinterpret_cast<HICON>(answer);
+        }
+    }
+    if (auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON))) {
+        return icon;
+    }
+    return LoadApplicationSmallIcon();
+}
+
+std::wstring GetWindowTitle(HWND window) {
+    if (window == nullptr || !::IsWindow(window)) {
+        return kUntitledWindow;
+    }
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) {
+        return kUntitledWindow;
+    }
+    std::wstring title(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, title.data(), length + 1);
+    if (copied <= 0) {
+        return kUntitledWindow;
+    }
+    title.resize(static_cast<std::size_t>(copied));
+    return title;
+}
+
+}  // namespace quorv

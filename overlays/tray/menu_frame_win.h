@@ -1,0 +1,120 @@
+#pragma once
+// The tray frame ("Quorv_MenuFrame", role 2): a hidden window that owns everything the program puts into
+// the notification area. Its own icon (id 1) opens the settings on a double click and the tray menu when
+// the right button is released; every window hidden to the tray gets an icon of its own (ids from 1000)
+// whose click brings it back. When the shell restarts, the icons are added again; when the frame goes,
+// every hidden window is shown again. UI thread.
+
+#include <windows.h>
+// after windows.h
+#include <shellapi.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actions/commands/window_tray.h"
+#include "app/frames/window_impl_win.h"
+#include "overlays/popup/lumo_popup.h"
+#include "overlays/tray/tray_host.h"
+#include "overlays/tray/tray_layout.h"
+#include "overlays/tray/tray_menu_content.h"
+
+namespace quorv {
+
+inline constexpr wchar_t kMenuFrameClassName[] = L"Quorv_MenuFrame";
+inline constexpr UINT kMsgTrayCallback = WM_USER + 1;
+inline constexpr UINT kMsgMenuCommand = kMsgTrayMenuCommand;
+inline constexpr UINT kMainTrayIconId = 1;
+inline constexpr int kRunningIconResource = 101;
+inline constexpr int kPausedIconResource = 102;
+inline constexpr DWORD kMenuFrameStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+inline constexpr DWORD kMenuFrameExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOREDIRECTIONBITMAP;
+
+class CMenuFrame : public WindowImpl, public TrayWindowList {
+public:
+    // Shell_NotifyIconW, or a recording stand-in (tests).
+    using NotifyIconCall = std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)>;
+
+    struct HiddenWindow {
+        std::uint32_t iconId = 0;
+        HWND window = nullptr;
+    };
+
+    static CMenuFrame& Instance();
+    static void SetHost(TrayMenuHost* host);
+    static TrayMenuHost* Host();
+
+    CMenuFrame();
+    ~CMenuFrame() override;
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                              DWORD mapId = 0) override;
+
+    void SetNotifyIcon(NotifyIconCall call);
+    // Creates the hidden window unless it exists; null on failure (GetLastError tells why).
+    HWND CreateTrayWindow();
+
+    // Adds or removes the program's icon after "general"/"hide_tray_icon".
+    void RefreshTrayIcon();
+    // Puts a new icon into the program's tray icon (updating it while shown); returns the one it replaced.
+    HICON ReplaceTrayIcon(HICON icon);
+    void OnTrayNotify(UINT iconId, UINT mouseMessage);
+    // The menu command and the shell's restart notice; false for anything else.
+    bool OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void ReaddTrayIcons();
+
+    void HideToTray(HWND window);
+    void HideToTray(WindowHandle window) override { HideToTray(static_cast<HWND>(window)); }
+    bool AddWindowTrayIcon(HWND window);
+    void RemoveTrayIcon(std::uint32_t iconId);
+    bool RestoreFromTray(std::size_t index) override;
+    std::size_t HiddenCount() override { return hidden_.size(); }
+    // Shows every hidden window again, newest first.
+    void RestoreAllFromTray();
+
+    // The tray menu (tray_menu_win.cpp). ShowAt throws std::runtime_error when the menu cannot be shown.
+    void ShowAt(POINT point);
+    void RunCommand(int index);
+    void DestroyMenuPopup();
+
+    bool IconAdded() const { return added_; }
+    UINT ShellRestartMessage() const { return shellRestartMessage_; }
+    const NOTIFYICONDATAW& MainIcon() const { return mainIcon_; }
+    const std::vector<HiddenWindow>& HiddenWindows() const { return hidden_; }
+    TrayIconIds& IconIds() { return iconIds_; }
+    LumoPopup& MenuPopup() { return menuPopup_; }
+
+protected:
+    const WindowClassSpec& ClassSpec() const override;
+    WindowTraits Traits() const override { return {kMenuFrameStyle, kMenuFrameExStyle}; }
+
+private:
+    void OnCreate(HWND window);
+    void OnDestroy();
+    bool Notify(DWORD message, NOTIFYICONDATAW& data);
+    NOTIFYICONDATAW WindowIconRecord(std::uint32_t iconId, HWND window) const;
+    bool TrayIconHidden() const;
+
+    LumoPopup menuPopup_;
+    std::function<void(bool paused, bool startWithWindows)> menuState_;
+    NOTIFYICONDATAW mainIcon_{};
+    bool added_ = false;
+    UINT shellRestartMessage_ = 0;
+    TrayIconIds iconIds_;
+    std::vector<HiddenWindow> hidden_;
+    NotifyIconCall notifyIcon_;
+};
+
+// The window's small icon: its class's small icon, its own (asked without waiting on a hung program), its
+// class's icon, else the program's.
+HICON GetWindowSmallIcon(HWND window);
+// The window's title, or a fixed caption when it is gone or has none.
+std::wstring GetWindowTitle(HWND window);
+// The program's icon at the small-icon size (shared: never destroyed).
+HICON LoadApplicationSmallIcon();
+// Icon resource 101 or 102 at the small-icon size (the caller owns it); null when it cannot be loaded.
+HICON LoadTrayIcon(bool paused);
+
+}  // namespace quorv

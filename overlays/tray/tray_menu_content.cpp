@@ -1,0 +1,225 @@
+#include "overlays/tray/tray_menu_content.h"
+
+#include <vector>
+
+#include "app/i18n/language_manager.h"
+#include "app/util/debug_log.h"
+#include "lumo/core/event.h"
+#include "lumo/core/layout_widgets.h"
+#include "lumo/core/multi_child_widget.h"
+#include "lumo/core/window.h"
+#include "lumo/platform/fonts.h"
+#include "lumo/widgets/padding.h"
+#include "lumo/widgets/switch.h"
+#include "lumo/widgets/text_widget.h"
+#include "overlays/shared/lumo_entrance.h"
+#include "overlays/tray/tray_layout.h"
+
+namespace quorv {
+namespace {
+
+constexpr float kRowPadding = 14.08f;
+constexpr float kRowSpacing = 12.0f;
+constexpr float kSwitchWidth = 34.0f;
+constexpr float kSwitchHeight = 19.0f;
+constexpr int kSwitchThumbMs = 140;
+constexpr float kCardPadding = 24.0f;
+const lumo::Color kThumbOff = lumo::Color::fromRgb(0x8b919b);  // (139, 145, 155)
+
+struct RowText {
+    const char* key;
+    const char* fallback;
+};
+constexpr std::array<RowText, kTrayMenuRowCount> kRowTexts{{
+    {"menu.settings", "Settings"},
+    {"menu.pause", "Pause Application"},
+    {"menu.startup", "Run on Startup"},
+    {"menu.website", "Open Website"},
+    {"menu.exit", "Exit"},
+}};
+
+// A switch that shows a row's state; clicks on it go to its row.
+class MenuSwitch : public lumo::Switch {
+public:
+    explicit MenuSwitch(bool on) : lumo::Switch(on) {
+        debugName = "MenuSwitch";
+        setFocusable(false);
+    }
+    lumo::Widget* hitTest(float, float) override { return nullptr; }
+    bool isHitTarget() const override { return false; }
+};
+
+// Amber for pause, the menu's accent for start with Windows (the same in both themes).
+lumo::Color SwitchColor(TrayMenuRow row) {
+    return lumo::Color::fromRgb(row == TrayMenuRow::Pause ? kPauseSwitchRgb : MenuTheme::kAccentRgb);
+}
+
+std::shared_ptr<MenuSwitch> MakeSwitch(TrayMenuRow row, bool on, const MenuTheme& theme) {
+    auto toggle = std::make_shared<MenuSwitch>(on);
+    const lumo::Color color = SwitchColor(row);
+    toggle->setSize(kSwitchWidth, kSwitchHeight);
+    toggle->setThumbDuration(kSwitchThumbMs);
+    toggle->setActiveTrackColor({color.r, color.g, color.b, theme.dark ? 0.55f : 0.3f});
+    toggle->setInactiveTrackColor(theme.dark ? lumo::Color::fromRgb(0x45474d) : lumo::Color::fromRgb(0xe1e5eb));
+    toggle->setThumbColor(on ? color : kThumbOff);
+    return toggle;
+}
+
+// Down and Up move the focus among the rows of the widget's window.
+void MoveFocusByKey(lumo::Widget& widget, lumo::KeyEvent& key) {
+    if (key.keyCode != lumo::kKeyDown && key.keyCode != lumo::kKeyUp) {
+        return;
+    }
+    key.stopPropagation = true;
+    if (lumo::Window* window = widget.window; window != nullptr && window->root) {
+        window->focusManager.moveFocus(window->root.get(), key.keyCode == lumo::kKeyDown);
+    }
+}
+
+std::shared_ptr<lumo::Widget> MakeGap() {
+    auto gap = lumo::Container::create();
+    gap->setHeight(kTrayMenuRowGap);
+    return gap;
+}
+
+std::shared_ptr<lumo::Widget> MakeSeparator(const MenuTheme& theme) {
+    auto line = lumo::Container::create();
+    line->setHeight(1);
+    line->setBackgroundColor({theme.border.r, theme.border.g, theme.border.b, theme.dark ? 0.039f : 0.0312f});
+    auto box = lumo::Padding::create({0, 4, 0, 4}, line);
+    box->setHeight(kTrayMenuSeparatorHeight);
+    return box;
+}
+
+std::shared_ptr<LumoMenuRow> MakeRow(TrayMenuRow row, const std::string& text, const MenuTheme& theme,
+                                     TrayMenuState state, void* menuWindow, void* frameWindow,
+                                     TrayMenuSwitches& switches) {
+    const bool exit = row == TrayMenuRow::Exit;
+    auto label =
+        lumo::Text::create(text, kTrayMenuTextSize, lumo::ColorSpec::fromColor(exit ? theme.danger : theme.text));
+    label->setFontFamily("Segoe UI");
+    label->setFontWeight(kTrayMenuTextWeight);
+    auto line = lumo::Row::create({lumo::Expanded::create(1, label)});
+    line->setCrossAxisAlignment(lumo::kCrossCenter);
+    line->setSpacing(kRowSpacing);
+    line->setHeight(kTrayMenuRowHeight);
+    if (row == TrayMenuRow::Pause || row == TrayMenuRow::Startup) {
+        const bool on = row == TrayMenuRow::Pause ? state.paused : state.startWithWindows;
+        auto toggle = MakeSwitch(row, on, theme);
+        (row == TrayMenuRow::Pause ? switches.pause : switches.startup) = toggle;
+        line->addChild(toggle);
+    }
+
+    auto item = LumoMenuRow::create();
+    item->setChild(line);
+    item->setHeight(kTrayMenuRowHeight);
+    item->setPaddingLTRB(kRowPadding, 0, kRowPadding, 0);
+    item->setCornerRadius(LumoActionButton::kCornerRadius);
+    item->setFocusable(true);
+    item->setButtonRole();
+    item->setSemanticsLabel(text);
+    item->hoverColor = exit ? lumo::Color{theme.danger.r, theme.danger.g, theme.danger.b, 0.1f} : theme.hoverTint;
+    item->pressedColor = exit ? lumo::Color{theme.danger.r, theme.danger.g, theme.danger.b, 0.12f} : theme.pressedTint;
+
+    const auto index = static_cast<std::uintptr_t>(row);
+    const auto menuToken = reinterpret_cast<std::intptr_t>(menuWindow);
+    item->setOnTap(
+        [frameWindow, index, menuToken] { PostWindowMessage(frameWindow, kMsgTrayMenuCommand, index, menuToken); });
+    lumo::Widget* self = item.get();
+    item->setOnKey(GuardMenuCallback<lumo::KeyEvent&>(
+        menuWindow, [self, menuWindow, frameWindow, index, menuToken](lumo::KeyEvent& key) {
+            if (key.type != lumo::kEventKeyDown) {
+                return;
+            }
+            // The card above handles keys too: what a row acts on stops here.
+            if (key.keyCode == lumo::kKeyEscape) {
+                key.stopPropagation = true;
+                PostWindowMessage(menuWindow, kWindowMsgClose, 0, 0);
+            } else if (key.keyCode == lumo::kKeyEnter || key.keyCode == lumo::kKeySpace) {
+                key.stopPropagation = true;
+                PostWindowMessage(frameWindow, kMsgTrayMenuCommand, index, menuToken);
+            } else {
+                MoveFocusByKey(*self, key);
+            }
+        }));
+    return item;
+}
+
+}  // namespace
+
+TrayMenuTexts TranslateTrayMenuTexts() {
+    TrayMenuTexts texts;
+    const LanguageManager& language = LanguageManager::Instance();
+    for (int i = 0; i < kTrayMenuRowCount; ++i) {
+        texts[i] = language.Translate(kRowTexts[i].key, kRowTexts[i].fallback);
+    }
+    return texts;
+}
+
+float MeasureTrayMenuWidth(const TrayMenuTexts& texts) {
+    lumo::Font font("Segoe UI", kTrayMenuTextSize);
+    font.weight = kTrayMenuTextWeight;
+    std::vector<float> widths;
+    for (const std::string& text : texts) {
+        widths.push_back(font.measureText(text).width);
+    }
+    return TrayMenuWidth(widths);
+}
+
+TrayMenuTree BuildTrayMenu(const MenuTheme& theme, const TrayMenuTexts& texts, TrayMenuState state, float width,
+                           void* menuWindow, void* frameWindow, bool animate) {
+    TrayMenuTree tree;
+    auto column = lumo::Column::create();
+    column->setCrossAxisAlignment();
+    for (int i = 0; i < kTrayMenuRowCount; ++i) {
+        const auto row = static_cast<TrayMenuRow>(i);
+        if (row == TrayMenuRow::Pause || row == TrayMenuRow::Website) {
+            column->addChild(MakeGap());
+        } else if (row == TrayMenuRow::Startup || row == TrayMenuRow::Exit) {
+            column->addChild(MakeSeparator(theme));
+        }
+        tree.rows[i] = MakeRow(row, texts[i], theme, state, menuWindow, frameWindow, tree.switches);
+        column->addChild(tree.rows[i]);
+    }
+
+    tree.card = theme.MakeMenuRow(column, width, kTrayMenuHeight);
+    tree.card->setOnTap([] {});  // a click on the card itself keeps the menu open
+    lumo::Widget* card = tree.card.get();
+    tree.card->setOnKey(GuardMenuCallback<lumo::KeyEvent&>(menuWindow, [card, menuWindow](lumo::KeyEvent& key) {
+        if (key.type != lumo::kEventKeyDown) {
+            return;
+        }
+        if (key.keyCode == lumo::kKeyEscape) {
+            key.stopPropagation = true;
+            PostWindowMessage(menuWindow, kWindowMsgClose, 0, 0);
+        } else {
+            MoveFocusByKey(*card, key);
+        }
+    }));
+
+    auto margin = lumo::Padding::create({kCardPadding, kCardPadding, kCardPadding, kCardPadding}, tree.card);
+    margin->setOnTap([menuWindow] { PostWindowMessage(menuWindow, kWindowMsgClose, 0, 0); });
+    tree.root = LumoEntrance::create(margin, frameWindow, animate);
+    return tree;
+}
+
+void ApplyTrayMenuState(const TrayMenuSwitches& switches, TrayMenuState state) {
+    const auto apply = [](const std::weak_ptr<lumo::Switch>& weak, TrayMenuRow row, bool on) {
+        if (auto toggle = weak.lock()) {
+            toggle->setThumbColor(on ? SwitchColor(row) : kThumbOff);
+            toggle->setValue(on);
+        }
+    };
+    apply(switches.pause, TrayMenuRow::Pause, state.paused);
+    apply(switches.startup, TrayMenuRow::Startup, state.startWithWindows);
+}
+
+void LogMenuCallbackFailure(const std::exception* error) {
+    if (error != nullptr) {
+        LogFormat("[MenuFrame] LUMO callback failed: {}", error->what());
+    } else {
+        Log("[MenuFrame] LUMO callback failed: unknown exception");
+    }
+}
+
+}  // namespace quorv

@@ -1,0 +1,132 @@
+// The tray menu of CMenuFrame: a toolkit window of its own with the menu card, opened at a screen point,
+// hidden on deactivation, Escape or a click beside the card, and rebuilt at every opening.
+
+#include <windows.h>
+// after windows.h
+#include <shellapi.h>
+
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+#include "app/util/debug_log.h"
+#include "app/util/utils_shell_win.h"
+#include "lumo/core/window.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/shared/system_appearance.h"
+#include "overlays/tray/menu_frame_win.h"
+
+namespace quorv {
+namespace {
+
+// The program's web site. Empty while it has none: the row then only logs.
+constexpr wchar_t kWebsiteAddress[] = L"";
+
+}  // namespace
+
+void CMenuFrame::DestroyMenuPopup() {
+    menuState_ = nullptr;
+    menuPopup_.Destroy();
+}
+
+void CMenuFrame::ShowAt(POINT point) {
+    DestroyMenuPopup();
+    try {
+        menuPopup_.Create(Handle(), WindowRole::TrayMenu, false, 0);
+        lumo::Win32Window* window = menuPopup_.Window();
+        HWND menu = static_cast<HWND>(window->nativeHandle());
+        window->setPosition(point.x, point.y);
+
+        const MenuTheme theme;
+        const TrayMenuTexts texts = TranslateTrayMenuTexts();
+        const float width = MeasureTrayMenuWidth(texts);
+
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) {
+            throw std::runtime_error("Cannot query menu monitor");
+        }
+        const Utils::ScreenRect monitor{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right,
+                                        info.rcMonitor.bottom};
+        const MenuBounds bounds =
+            PlaceTrayMenu(point.x, point.y, monitor, window->scaleFactor(), width, kTrayMenuHeight);
+
+        window->onActivate = [window](bool active) {
+            if (!active) {
+                window->hide();
+            }
+        };
+        window->onClose = [window] {
+            window->hide();
+            return false;  // the window stays until the next menu replaces it
+        };
+
+        TrayMenuHost* host = CMenuFrame::Host();
+        TrayMenuState state;
+        state.paused = host != nullptr && host->MainWindow() != nullptr && host->IsPaused();
+        state.startWithWindows = Utils::IsAutostartEnabled();
+        TrayMenuTree tree = BuildTrayMenu(theme, texts, state, width, menu, Handle(), true);
+        if (!window->setBoundsAndRoot(bounds.x, bounds.y, bounds.width, bounds.height, tree.root)) {
+            throw std::runtime_error("Cannot lay out the tray menu");
+        }
+        SetWindowPos(menu, HWND_TOPMOST, bounds.x, bounds.y, bounds.width, bounds.height, SWP_NOACTIVATE);
+
+        const TrayMenuSwitches switches = tree.switches;
+        menuState_ = [window, menu, switches](bool paused, bool startWithWindows) {
+            const TrayMenuState next{paused, startWithWindows};
+            window->postToRenderThread(
+                GuardMenuCallback<>(menu, [switches, next] { ApplyTrayMenuState(switches, next); }));
+        };
+
+        window->focusManager.requestFocus(tree.card.get());
+        window->show();
+        SetForegroundWindow(menu);
+        SetFocus(menu);
+        LogFormat("[MenuFrame] menu shown at {},{} ({}x{})", bounds.x, bounds.y, bounds.width, bounds.height);
+    } catch (...) {
+        DestroyMenuPopup();
+        throw;
+    }
+}
+
+void CMenuFrame::RunCommand(int index) {
+    TrayMenuHost* host = CMenuFrame::Host();
+    if (host == nullptr || host->MainWindow() == nullptr) {
+        return;
+    }
+    const auto row = static_cast<TrayMenuRow>(index);
+    if (row == TrayMenuRow::Pause || row == TrayMenuRow::Startup) {
+        if (row == TrayMenuRow::Pause) {
+            host->TogglePause();
+        } else if (!Utils::SetAutostart(!Utils::IsAutostartEnabled())) {
+            Log("[MenuFrame] the start-with-Windows setting could not be changed");
+        }
+        host->ApplySettings();
+        if (menuState_) {
+            menuState_(host->IsPaused(), Utils::IsAutostartEnabled());
+        }
+        return;
+    }
+    if (lumo::Win32Window* window = menuPopup_.Window()) {
+        window->hide();
+    }
+    switch (row) {
+        case TrayMenuRow::Settings:
+            host->ShowSettings();
+            break;
+        case TrayMenuRow::Website:
+            if (kWebsiteAddress[0] == L'\0') {
+                Log("[MenuFrame] the program has no web site address yet");
+            } else {
+                ShellExecuteW(nullptr, L"open", kWebsiteAddress, nullptr, nullptr, SW_SHOWNORMAL);
+            }
+            break;
+        case TrayMenuRow::Exit:
+            ::PostMessageW(static_cast<HWND>(host->MainWindow()), WM_CLOSE, 0, 0);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace quorv

@@ -1,0 +1,495 @@
+#include "overlays/tray/menu_frame_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "app/util/tray_hidden_windows_win.h"
+#include "input/hooks/window_probes_win.h"
+#include "overlays/close_counting_window_win.h"
+#include "overlays/message_pump_win.h"
+
+namespace quorv {
+namespace {
+
+// One call of the notification area as the frame made it.
+struct ShellCall {
+    DWORD message;
+    UINT id;
+    HWND window;
+    DWORD size;
+    UINT flags;
+    UINT callback;
+    HICON icon;
+    std::wstring tip;
+};
+
+// The recording layer in place of Shell_NotifyIconW; failAdds makes that many NIM_ADD calls fail.
+struct RecordingShell {
+    std::vector<ShellCall> calls;
+    int failAdds = 0;
+
+    CMenuFrame::NotifyIconCall Call() {
+        return [this](DWORD message, NOTIFYICONDATAW* data) -> BOOL {
+            calls.push_back({message, data->uID, data->hWnd, data->cbSize, data->uFlags, data->uCallbackMessage,
+                             data->hIcon, data->szTip});
+            if (message == NIM_ADD && failAdds > 0) {
+                --failAdds;
+                SetLastError(ERROR_TIMEOUT);
+                return FALSE;
+            }
+            return TRUE;
+        };
+    }
+    std::vector<ShellCall> Take() { return std::exchange(calls, {}); }
+};
+
+class FakeHost : public TrayMenuHost {
+public:
+    void* MainWindow() const override { return main; }
+    bool IsPaused() const override { return paused; }
+    void TogglePause() override {
+        paused = !paused;
+        calls.push_back("pause");
+    }
+    void ApplySettings() override { calls.push_back("apply"); }
+    void ShowSettings() override { calls.push_back("settings"); }
+
+    HWND main = nullptr;
+    bool paused = false;
+    std::vector<std::string> calls;
+};
+
+// The 32-bit colour pixels of an icon, to tell the running and paused icons apart.
+std::vector<std::uint32_t> IconPixels(HICON icon) {
+    ICONINFO info{};
+    if (icon == nullptr || !GetIconInfo(icon, &info))
+        return {};
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth) * bitmap.bmHeight);
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    format.bmiHeader.biWidth = bitmap.bmWidth;
+    format.bmiHeader.biHeight = -bitmap.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, info.hbmColor, 0, bitmap.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return pixels;
+}
+
+// 101 or 102 for our two icons, 0 for anything else.
+int IconResource(HICON icon) {
+    const auto pixels = IconPixels(icon);
+    if (pixels.empty())
+        return 0;
+    for (bool paused : {false, true}) {
+        HICON reference = LoadTrayIcon(paused);
+        const bool same = IconPixels(reference) == pixels;
+        DestroyIcon(reference);
+        if (same)
+            return paused ? kPausedIconResource : kRunningIconResource;
+    }
+    return 0;
+}
+
+class MenuFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ConfigManager::Instance().Set("", nlohmann::json::object());
+        ASSERT_NE(main.Create(nullptr), nullptr);
+        host.main = main.Handle();
+        CMenuFrame::SetHost(&host);
+        frame.SetNotifyIcon(shell.Call());
+        ASSERT_NE(frame.CreateTrayWindow(), nullptr);
+    }
+    void TearDown() override {
+        DestroyWindowIfValid(frame);
+        for (CloseCountingWindow& w : targets)
+            DestroyWindowIfValid(w);
+        main.DestroyWindow();
+        PumpMessages();
+        CMenuFrame::SetHost(nullptr);
+        ConfigManager::Instance().Set("", nlohmann::json::object());
+    }
+    HWND NewTarget(const wchar_t* title = L"Target") {
+        targets.emplace_back();
+        HWND window = targets.back().Create(nullptr, nullptr, title);
+        ::ShowWindow(window, SW_SHOWNOACTIVATE);
+        return window;
+    }
+    void Notify(UINT id, UINT mouseMessage) { SendMessageW(frame.Handle(), kMsgTrayCallback, id, mouseMessage); }
+
+    RecordingShell shell;
+    FakeHost host;
+    CloseCountingWindow main;
+    std::deque<CloseCountingWindow> targets;
+    CMenuFrame frame;
+};
+
+TEST_F(MenuFrameTest, CreationAddsTheRunningIcon) {
+    EXPECT_EQ(GetWindowRole(frame.Handle()), static_cast<int>(WindowRole::TrayMenu));
+    wchar_t className[64] = {};
+    GetClassNameW(frame.Handle(), className, 64);
+    EXPECT_STREQ(className, L"Quorv_MenuFrame");
+    EXPECT_FALSE(IsWindowVisible(frame.Handle()));
+    const auto calls = shell.Take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(calls[0].id, kMainTrayIconId);
+    EXPECT_EQ(calls[0].window, frame.Handle());
+    EXPECT_EQ(calls[0].size, sizeof(NOTIFYICONDATAW));
+    EXPECT_EQ(calls[0].flags, static_cast<UINT>(NIF_TIP | NIF_ICON | NIF_MESSAGE));
+    EXPECT_EQ(calls[0].callback, static_cast<UINT>(WM_USER + 1));
+    EXPECT_EQ(calls[0].tip, L"Quorv 1.0.0");
+    EXPECT_EQ(IconResource(calls[0].icon), kRunningIconResource);
+    EXPECT_TRUE(frame.IconAdded());
+    EXPECT_NE(frame.ShellRestartMessage(), 0u);
+}
+
+TEST_F(MenuFrameTest, TheHideSettingRemovesAndRestoresTheIcon) {
+    shell.Take();
+    ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
+    frame.RefreshTrayIcon();
+    frame.RefreshTrayIcon();
+    auto calls = shell.Take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_FALSE(frame.IconAdded());
+    ConfigManager::Instance().SetBool("general", "hide_tray_icon", false);
+    frame.RefreshTrayIcon();
+    calls = shell.Take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_TRUE(frame.IconAdded());
+}
+
+TEST_F(MenuFrameTest, AFailedAddIsRetriedAtTheNextRefresh) {
+    ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
+    frame.RefreshTrayIcon();
+    ConfigManager::Instance().SetBool("general", "hide_tray_icon", false);
+    shell.Take();
+    shell.failAdds = 1;
+    frame.RefreshTrayIcon();
+    EXPECT_FALSE(frame.IconAdded()) << "a failed NIM_ADD is no success";
+    frame.RefreshTrayIcon();
+    EXPECT_TRUE(frame.IconAdded());
+    const auto calls = shell.Take();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].message, static_cast<DWORD>(NIM_ADD));
+}
+
+TEST_F(MenuFrameTest, ThePauseSwapModifiesTheShownIcon) {
+    shell.Take();
+    HICON first = frame.MainIcon().hIcon;
+    // As the pause toggle does: the paused icon, then the running one again.
+    for (bool paused : {true, false}) {
+        HICON previous = frame.ReplaceTrayIcon(LoadTrayIcon(paused));
+        if (paused)
+            EXPECT_EQ(previous, first);
+        DestroyIcon(previous);
+        const auto calls = shell.Take();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_MODIFY));
+        EXPECT_EQ(IconResource(calls[0].icon), paused ? kPausedIconResource : kRunningIconResource);
+    }
+    // While the icon is not shown the record changes without a call.
+    ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
+    frame.RefreshTrayIcon();
+    shell.Take();
+    DestroyIcon(frame.ReplaceTrayIcon(LoadTrayIcon(true)));
+    EXPECT_TRUE(shell.Take().empty());
+}
+
+TEST_F(MenuFrameTest, HidingAddsOneIconPerTopLevelWindow) {
+    HWND target = NewTarget(L"Notes");
+    HWND child =
+        CreateWindowExW(0, L"STATIC", L"child", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, target, nullptr, nullptr, nullptr);
+    HWND dead = NewTarget();
+    DestroyWindow(dead);
+    shell.Take();
+
+    frame.HideToTray(target);
+    frame.HideToTray(target);
+    frame.HideToTray(child);
+    frame.HideToTray(dead);
+    frame.HideToTray(static_cast<HWND>(nullptr));
+    const auto calls = shell.Take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(calls[0].id, 1000u);
+    EXPECT_EQ(calls[0].window, frame.Handle());
+    EXPECT_EQ(calls[0].tip, L"Notes");
+    EXPECT_NE(calls[0].icon, nullptr);
+    EXPECT_FALSE(IsWindowVisible(target));
+    ASSERT_EQ(frame.HiddenCount(), 1u);
+    EXPECT_EQ(frame.HiddenWindows()[0].window, target);
+    EXPECT_EQ(Utils::TrayHiddenWindowCount(), 0u) << "our own windows need no crash rescue";
+}
+
+TEST_F(MenuFrameTest, AFailedAddLeavesTheWindowVisible) {
+    HWND target = NewTarget();
+    shell.failAdds = 1;
+    frame.HideToTray(target);
+    EXPECT_TRUE(IsWindowVisible(target));
+    EXPECT_EQ(frame.HiddenCount(), 0u);
+    frame.HideToTray(target);
+    EXPECT_EQ(frame.HiddenWindows().at(0).iconId, 1001u) << "the failed id is used up";
+}
+
+TEST_F(MenuFrameTest, ALongTitleGivesA127CharacterTip) {
+    const std::wstring title(200, L'x');
+    HWND target = NewTarget(title.c_str());
+    shell.Take();
+    frame.HideToTray(target);
+    const auto calls = shell.Take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].tip, std::wstring(127, L'x'));
+}
+
+TEST_F(MenuFrameTest, AClickOnTheIconRestoresItsWindow) {
+    HWND first = NewTarget();
+    HWND second = NewTarget();
+    frame.HideToTray(first);
+    frame.HideToTray(second);
+    shell.Take();
+    Notify(1000, WM_MOUSEMOVE);
+    Notify(1000, WM_RBUTTONUP);
+    EXPECT_FALSE(IsWindowVisible(first));
+    Notify(1000, WM_LBUTTONUP);
+    EXPECT_TRUE(IsWindowVisible(first));
+    EXPECT_FALSE(IsWindowVisible(second));
+    auto calls = shell.Take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(calls[0].id, 1000u);
+    // The next window gets a new id, never the freed one.
+    frame.HideToTray(first);
+    EXPECT_EQ(frame.HiddenWindows().back().iconId, 1002u);
+    Notify(1001, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(IsWindowVisible(second));
+    EXPECT_EQ(frame.HiddenCount(), 1u);
+}
+
+TEST_F(MenuFrameTest, TheShellRestartAddsTheIconsAgain) {
+    HWND live = NewTarget(L"Live");
+    HWND gone = NewTarget(L"Gone");
+    frame.HideToTray(live);
+    frame.HideToTray(gone);
+    DestroyWindow(gone);
+    host.paused = true;
+    shell.Take();
+    SendMessageW(frame.Handle(), frame.ShellRestartMessage(), 0, 0);
+    auto calls = shell.Take();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(calls[0].id, kMainTrayIconId);
+    EXPECT_EQ(IconResource(calls[0].icon), kPausedIconResource) << "the paused icon while paused";
+    EXPECT_EQ(calls[1].message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(calls[1].id, 1000u);
+    EXPECT_EQ(calls[1].tip, L"Live");
+    EXPECT_EQ(calls[2].message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_EQ(calls[2].id, 1001u);
+    ASSERT_EQ(frame.HiddenCount(), 1u);
+    EXPECT_EQ(frame.HiddenWindows()[0].window, live);
+
+    // While the setting hides the program's icon, only the hidden windows come back.
+    ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
+    SendMessageW(frame.Handle(), frame.ShellRestartMessage(), 0, 0);
+    calls = shell.Take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].id, 1000u);
+}
+
+TEST_F(MenuFrameTest, ClosingTheFrameShowsEveryHiddenWindowNewestFirst) {
+    HWND first = NewTarget();
+    HWND second = NewTarget();
+    frame.HideToTray(first);
+    frame.HideToTray(second);
+    shell.Take();
+    frame.DestroyWindow();
+    EXPECT_TRUE(IsWindowVisible(first));
+    EXPECT_TRUE(IsWindowVisible(second));
+    const auto calls = shell.Take();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].id, kMainTrayIconId);
+    EXPECT_EQ(calls[1].id, 1001u);
+    EXPECT_EQ(calls[2].id, 1000u);
+    for (const ShellCall& call : calls)
+        EXPECT_EQ(call.message, static_cast<DWORD>(NIM_DELETE));
+}
+
+TEST_F(MenuFrameTest, SessionEndShowsTheHiddenWindows) {
+    HWND target = NewTarget();
+    frame.HideToTray(target);
+    SendMessageW(frame.Handle(), WM_ENDSESSION, FALSE, 0);
+    EXPECT_FALSE(IsWindowVisible(target));
+    SendMessageW(frame.Handle(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_TRUE(IsWindowVisible(target));
+    EXPECT_EQ(frame.HiddenCount(), 0u);
+}
+
+TEST_F(MenuFrameTest, IconClicksOfTheProgram) {
+    Notify(kMainTrayIconId, WM_LBUTTONUP);
+    Notify(kMainTrayIconId, WM_RBUTTONDOWN);
+    EXPECT_TRUE(host.calls.empty()) << "a single click and the right press do nothing";
+    Notify(kMainTrayIconId, WM_LBUTTONDBLCLK);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"settings"});
+    // Without a main window nothing opens.
+    host.main = nullptr;
+    host.calls.clear();
+    Notify(kMainTrayIconId, WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(MenuFrameTest, CommandsOfAnotherMenuWindowAreDropped) {
+    SendMessageW(frame.Handle(), kMsgMenuCommand, 1, reinterpret_cast<LPARAM>(main.Handle()));
+    SendMessageW(frame.Handle(), kMsgMenuCommand, 4, 0);
+    PumpMessages();
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(main.closes, 0);
+}
+
+TEST_F(MenuFrameTest, RowCommands) {
+    frame.RunCommand(1);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"pause", "apply"}));
+    host.calls.clear();
+    frame.RunCommand(0);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"settings"});
+    host.calls.clear();
+    frame.RunCommand(3);  // no web site address: logs only
+    frame.RunCommand(9);
+    EXPECT_TRUE(host.calls.empty());
+    frame.RunCommand(4);
+    PumpMessages();
+    EXPECT_EQ(main.closes, 1) << "exit posts WM_CLOSE to the main window";
+}
+
+TEST_F(MenuFrameTest, TheWindowCommandsReachTheFrameThroughTheList) {
+    TrayWindowList* previous = InstallTrayWindowList(&frame);
+    HWND target = NewTarget();
+    InstalledTrayWindowList()->HideToTray(target);
+    EXPECT_EQ(InstalledTrayWindowList()->HiddenCount(), 1u);
+    EXPECT_TRUE(InstalledTrayWindowList()->RestoreFromTray(0));
+    EXPECT_FALSE(InstalledTrayWindowList()->RestoreFromTray(0));
+    EXPECT_TRUE(IsWindowVisible(target));
+    InstallTrayWindowList(previous);
+}
+
+// The menu needs a toolkit window; without one (no display or presenter) the test is skipped.
+TEST_F(MenuFrameTest, TheRightButtonOpensTheMenuAtThePointer) {
+    SetCursorPos(300, 200);
+    Notify(kMainTrayIconId, WM_RBUTTONUP);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"apply"});
+    lumo::Win32Window* menu = frame.MenuPopup().Window();
+    if (menu == nullptr)
+        GTEST_SKIP() << "no toolkit window here";
+    HWND menuWindow = static_cast<HWND>(frame.MenuPopup().NativeWindow());
+    EXPECT_EQ(GetWindowRole(menuWindow), static_cast<int>(WindowRole::TrayMenu));
+    RECT bounds{};
+    GetWindowRect(menuWindow, &bounds);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_LE(bounds.left, cursor.x);
+    EXPECT_LE(bounds.top, cursor.y);
+    EXPECT_GE(bounds.right - bounds.left, 238 + 48);
+    // Its commands are taken; a second menu replaces it and the first one's commands are dropped.
+    host.calls.clear();
+    SendMessageW(frame.Handle(), kMsgMenuCommand, 1, reinterpret_cast<LPARAM>(menuWindow));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"pause", "apply"}));
+    frame.ShowAt({100, 100});
+    host.calls.clear();
+    SendMessageW(frame.Handle(), kMsgMenuCommand, 1, reinterpret_cast<LPARAM>(menuWindow));
+    EXPECT_TRUE(host.calls.empty());
+    frame.DestroyMenuPopup();
+    PumpMessages();
+}
+
+constexpr char kCrashTargetVariable[] = "QUORV_TRAY_CRASH_TARGET";
+constexpr UINT kCrashExitCode = 43;
+
+// The filter the crash filter hands on to: ends the crashed child without the system's debugger.
+LONG WINAPI ExitAfterCrash(EXCEPTION_POINTERS*) {
+    ExitProcess(kCrashExitCode);
+}
+
+// A window of this process on a thread of its own, so that the child process can hide and show it while
+// the test waits for the child.
+class TargetThread {
+public:
+    TargetThread() {
+        thread_ = std::thread([this] {
+            threadId_.store(GetCurrentThreadId());
+            window_.store(CreateWindowExW(0, L"STATIC", L"Crash target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
+                                          100, nullptr, nullptr, nullptr, nullptr));
+            MSG msg;
+            while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+                DispatchMessageW(&msg);
+            }
+        });
+        while (window_.load() == nullptr)
+            std::this_thread::yield();
+    }
+    ~TargetThread() {
+        PostMessageW(window_.load(), WM_CLOSE, 0, 0);
+        PostThreadMessageW(threadId_.load(), WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    HWND Window() const { return window_.load(); }
+
+private:
+    std::atomic<HWND> window_{nullptr};
+    std::atomic<DWORD> threadId_{0};
+    std::thread thread_;
+};
+
+TEST(TrayCrashRescue, ACrashAfterHidingAnotherProgramsWindowShowsItAgain) {
+    // The child process runs this test again from the start; it takes the parent's window from the
+    // environment, hides it to the tray and crashes.
+    TargetThread target;
+    if (std::getenv(kCrashTargetVariable) == nullptr) {
+        char value[32];
+        std::snprintf(value, sizeof(value), "%llx",
+                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(target.Window())));
+        _putenv_s(kCrashTargetVariable, value);
+    }
+    EXPECT_EXIT(
+        {
+            HWND parentWindow = reinterpret_cast<HWND>(std::strtoull(std::getenv(kCrashTargetVariable), nullptr, 16));
+            // Error reports stay off: hiding the window alone puts the crash filter in place.
+            SetUnhandledExceptionFilter(&ExitAfterCrash);
+            RecordingShell shell;
+            CMenuFrame frame;
+            frame.SetNotifyIcon(shell.Call());
+            if (frame.CreateTrayWindow() == nullptr)
+                ExitProcess(3);
+            frame.HideToTray(parentWindow);
+            if (IsWindowVisible(parentWindow) || Utils::TrayHiddenWindowCount() != 1)
+                ExitProcess(4);
+            *static_cast<volatile int*>(nullptr) = 1;
+        },
+        ::testing::ExitedWithCode(kCrashExitCode), "");
+    _putenv_s(kCrashTargetVariable, "");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!IsWindowVisible(target.Window()) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(IsWindowVisible(target.Window()));
+}
+
+}  // namespace
+}  // namespace quorv
