@@ -74,8 +74,7 @@ TEST(MagnifierTest, PanelLabelAndTexts) {
     EXPECT_EQ(RulerLabelOrigin(500, 500, 80, below, 1920, 1080), (lumo::Point{514, 466}));
     const lumo::Point above = MagnifierPanelOrigin(500, 1000, 1920, 1080);  // panel at (515, 796)
     EXPECT_EQ(RulerLabelOrigin(500, 1000, 80, above, 1920, 1080), (lumo::Point{406, 1014}));
-    EXPECT_EQ(RulerLabelOrigin(0, 10, 80, MagnifierPanelOrigin(0, 10, 1920, 1080), 1920, 1080),
-              (lumo::Point{14, 4}));
+    EXPECT_EQ(RulerLabelOrigin(0, 10, 80, MagnifierPanelOrigin(0, 10, 1920, 1080), 1920, 1080), (lumo::Point{14, 4}));
 
     EXPECT_EQ(MagnifierColorText(0xFF1A2B3Cu, false), "#1A2B3C");
     EXPECT_EQ(MagnifierColorText(0xFF1A2B3Cu, true), "rgb(26, 43, 60)");
