@@ -358,6 +358,14 @@ TEST(ImageToolbarModelTest, TheEmbeddedIconsMakeACompleteModel) {
         window.onSizeChanged(400, 300);
         EXPECT_NO_THROW(NativeImageSurface(test::FilledImage(40, 30), true, model, {}));
     }
+    // The hosts' form reads the embedded file itself; without a language table the fallbacks show.
+    const ImageToolbarModel current = BuildImageToolbarModel();
+    EXPECT_EQ(current.icons.size(), 21u);
+    EXPECT_EQ(current.tooltips.at("done-copy"), "Done & Copy (Enter)");
+    EXPECT_EQ(current.tooltips.at("window-maximize"), "Maximize / Restore");
+    EXPECT_EQ(current.tooltips.at("pixel"), "Pixelate");
+    EXPECT_EQ(current.title, "Edit Image");
+
     EXPECT_THROW(BuildImageToolbarModel(R"({"btn-x": "<svg"})", false), std::runtime_error);
     EXPECT_THROW(BuildImageToolbarModel(R"({"btn": "<svg/>"})", false), std::out_of_range);
     EXPECT_THROW(BuildImageToolbarModel("[1, 2", false), std::exception);
