@@ -1,7 +1,8 @@
 // capture-demo.exe: the image surface of the capture tools on a fixed picture, for checks and screenshots.
-//   capture-demo.exe [--mode editor|overlay] [--log FILE]
+//   capture-demo.exe [--mode editor|overlay] [--theme light|dark] [--log FILE]
 // The editor mode shows the surface as the image editor does (the whole picture selected, zoom and pan);
-// the overlay mode as the screenshot overlay does, with three nested hover candidates. Every result the
+// the overlay mode as the screenshot overlay does, with three nested hover candidates. The bars use the
+// embedded toolbar icons in the chosen theme (default light). Every result the
 // surface hands over is logged as "[CaptureDemo] result kind=K rect=L,T,R,B window=W flag=F png=N"; a
 // cancel result closes the window.
 
@@ -13,10 +14,13 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "app/resources/resource_manager.h"
 #include "app/util/text_conversion.h"
 #include "capture/surface/native_image_surface.h"
 #include "lumo/core/application.h"
@@ -24,11 +28,15 @@
 
 namespace {
 
+// The editor's picture; the overlay's is wider and taller, so its toolbar shows every button unscrolled.
 constexpr int kPictureWidth = 640;
 constexpr int kPictureHeight = 400;
+constexpr int kOverlayWidth = 800;
+constexpr int kOverlayHeight = 480;
 
 struct DemoOptions {
     bool overlay = false;
+    bool dark = false;
     std::string logFile;
 };
 
@@ -45,6 +53,10 @@ bool ParseArguments(DemoOptions& options) {
             const std::string mode = quorv::WideToUtf8(argv[++i]);
             ok = mode == "editor" || mode == "overlay";
             options.overlay = mode == "overlay";
+        } else if (arg == "--theme" && hasValue) {
+            const std::string theme = quorv::WideToUtf8(argv[++i]);
+            ok = theme == "light" || theme == "dark";
+            options.dark = theme == "dark";
         } else if (arg == "--log" && hasValue) {
             options.logFile = quorv::WideToUtf8(argv[++i]);
         } else {
@@ -56,13 +68,12 @@ bool ParseArguments(DemoOptions& options) {
 }
 
 // A sky gradient with a few solid blocks, so annotations and mosaics have something to cover.
-quorv::PixelImage MakePicture() {
-    quorv::PixelImage image{kPictureWidth, kPictureHeight,
-                            std::vector<std::uint32_t>(std::size_t(kPictureWidth) * kPictureHeight)};
-    for (int y = 0; y < kPictureHeight; ++y) {
-        for (int x = 0; x < kPictureWidth; ++x) {
-            std::uint32_t r = 40 + std::uint32_t(x * 120 / kPictureWidth);
-            std::uint32_t g = 90 + std::uint32_t(y * 100 / kPictureHeight);
+quorv::PixelImage MakePicture(int width, int height) {
+    quorv::PixelImage image{width, height, std::vector<std::uint32_t>(std::size_t(width) * std::size_t(height))};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t r = 40 + std::uint32_t(x * 120 / width);
+            std::uint32_t g = 90 + std::uint32_t(y * 100 / height);
             std::uint32_t b = 200;
             if (x >= 60 && x < 260 && y >= 60 && y < 200) {
                 r = 250, g = 240, b = 230;
@@ -71,7 +82,7 @@ quorv::PixelImage MakePicture() {
             } else if (((x / 16) + (y / 16)) % 2 == 0 && y > 300) {
                 r = 255, g = 200, b = 60;
             }
-            image.pixels[std::size_t(y) * kPictureWidth + std::size_t(x)] = 0xFF000000u | (r << 16) | (g << 8) | b;
+            image.pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] = 0xFF000000u | (r << 16) | (g << 8) | b;
         }
     }
     return image;
@@ -97,8 +108,8 @@ private:
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     DemoOptions options;
     if (!ParseArguments(options)) {
-        MessageBoxW(nullptr, L"Usage: capture-demo.exe [--mode editor|overlay] [--log FILE]", L"capture-demo",
-                    MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, L"Usage: capture-demo.exe [--mode editor|overlay] [--theme light|dark] [--log FILE]",
+                    L"capture-demo", MB_OK | MB_ICONERROR);
         return 2;
     }
     auto log = std::make_shared<DemoLog>();
@@ -113,20 +124,26 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     lumo::WindowOptions windowOptions;
     windowOptions.title = options.overlay ? "Capture Demo - overlay" : "Capture Demo - editor";
-    windowOptions.width = options.overlay ? kPictureWidth : 900;
-    windowOptions.height = options.overlay ? kPictureHeight : 600;
+    windowOptions.width = options.overlay ? kOverlayWidth : 900;
+    windowOptions.height = options.overlay ? kOverlayHeight : 600;
     auto* window = static_cast<lumo::Win32Window*>(app.createWindow(windowOptions));
     if (!window || !window->isOpen()) {
         MessageBoxW(nullptr, L"The demo window could not be created", L"capture-demo", MB_OK | MB_ICONERROR);
         return 1;
     }
     HWND hwnd = static_cast<HWND>(window->nativeHandle());
-    quorv::ImageToolbarModel model;
-    model.title = "Capture Demo";
     std::shared_ptr<quorv::NativeImageSurface> surface;
     try {
+        quorv::ResourceManager::Instance().Load();
+        const std::optional<quorv::ResourceView> icons =
+            quorv::ResourceManager::Instance().Get("screenshot_toolbar_icons.json");
+        if (!icons)
+            throw std::runtime_error("Missing screenshot toolbar icons");
+        quorv::ImageToolbarModel model = quorv::BuildImageToolbarModel(icons->text(), options.dark);
+        model.title = "Capture Demo";
         surface = std::make_shared<quorv::NativeImageSurface>(
-            MakePicture(), !options.overlay, std::move(model), [hwnd, log](quorv::NativeImageResult result) {
+            options.overlay ? MakePicture(kOverlayWidth, kOverlayHeight) : MakePicture(kPictureWidth, kPictureHeight),
+            !options.overlay, std::move(model), [hwnd, log](quorv::NativeImageResult result) {
                 log->Line(fmt::format("result kind={} rect={},{},{},{} window={} flag={} png={}",
                                       static_cast<int>(result.kind), result.left, result.top, result.right,
                                       result.bottom, result.window, result.flag, result.png.size()));
@@ -136,7 +153,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
                     PostMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
             });
     } catch (const std::exception& e) {
-        log->Line(fmt::format("cannot create the surface: {}", e.what()));
+        log->Line(fmt::format("cannot open the surface: {}", e.what()));
         return 1;
     }
     window->setRootWidget(surface);

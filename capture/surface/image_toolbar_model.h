@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "lumo/core/color.h"
 
@@ -23,5 +24,15 @@ struct ImageToolbarModel {
     std::map<std::string, std::string> tooltips;                // by icon or option name
     std::map<std::string, std::shared_ptr<lumo::Image>> icons;  // by icon name
 };
+
+// The model for the current appearance: the "screenshot" palette, the texts of the active language and
+// the icons of the embedded "screenshot_toolbar_icons.json" (an object of "btn-" + name to SVG text),
+// recoloured for the theme. Throws std::runtime_error "Missing screenshot toolbar icons" without the
+// file, "Invalid screenshot toolbar icon" for an icon that does not decode, and the JSON reader's error
+// for a file that does not parse.
+ImageToolbarModel BuildImageToolbarModel();
+
+// The same from the icon file's text and a dark flag (the palette's colours of that flag).
+ImageToolbarModel BuildImageToolbarModel(std::string_view iconFile, bool dark);
 
 }  // namespace quorv

@@ -64,27 +64,6 @@ void NativeImageSurface::afterLayout() {
     UpdateToolbarPlacement();
 }
 
-void NativeImageSurface::onPaint(lumo::Canvas* canvas) {
-    if (canvas == nullptr)
-        return;
-    const float s = ImageScale();
-    const lumo::Point origin = ImageOrigin();
-    canvas->save();
-    canvas->clipRect({0.0f, 0.0f, width, height});
-    if (editorMode_) {
-        const float inset = maximized_ ? 0.0f : 16.0f;
-        const float radius = maximized_ ? 0.0f : 12.0f;
-        const float viewportTop = inset + kEditorTitleStrip;
-        canvas->clipRect({inset, viewportTop, width - inset,
-                          viewportTop + std::max(height - 2.0f * inset - kEditorTitleStrip, 1.0f)});
-        canvas->clipRoundRect({inset, inset, width - inset, height - inset}, radius, radius);
-    }
-    canvas->translate(origin.x, origin.y);
-    canvas->scale(s, s);
-    document_.Paint(*canvas);
-    canvas->restore();
-}
-
 // Host operations.
 
 void NativeImageSurface::SetHoverCandidates(std::vector<HoverCandidate> candidates) {
@@ -153,6 +132,12 @@ void NativeImageSurface::ToggleColorFormat() {
 void NativeImageSurface::SetToolbarModel(ImageToolbarModel model) {
     model_ = std::move(model);
     BuildToolbar();
+    Repaint();
+}
+
+void NativeImageSurface::SetMagnifierPreviewFactory(MagnifierCache::PreviewFactory factory) {
+    magnifier_.SetFactory(std::move(factory));
+    previewFailed_ = false;
     Repaint();
 }
 
@@ -292,25 +277,6 @@ void NativeImageSurface::EncodeResult(ImageResultKind kind) {
     result.window = window_;
     result.png = std::move(png);
     Notify(std::move(result));
-}
-
-// The floating bars: without them there is nothing to build or place apart from the text input box.
-
-void NativeImageSurface::BuildToolbar() {
-    placementValid_ = false;
-    for (std::shared_ptr<lumo::Widget>* bar : {&titleBar_, &mainToolbar_, &optionsBar_}) {
-        if (*bar) {
-            stack_->removeChild(*bar);
-            bar->reset();
-        }
-    }
-    UpdateToolbarPlacement();
-}
-
-void NativeImageSurface::UpdateToolbarPlacement() {
-    PlaceTextInput();
-    if (!mainToolbar_ || !optionsBar_)
-        return;
 }
 
 // Helpers.

@@ -16,15 +16,19 @@
 #include <vector>
 
 #include "capture/surface/annotation_document.h"
+#include "capture/surface/image_toolbar_layout.h"
 #include "capture/surface/image_toolbar_model.h"
+#include "capture/surface/magnifier.h"
 #include "capture/surface/native_image_result.h"
 #include "lumo/core/animation.h"
 #include "lumo/core/layout_widgets.h"
 
 namespace lumo {
+class Canvas;
 class Event;
 class KeyEvent;
 class MouseEvent;
+class Row;
 class Stack;
 class TextField;
 class WheelEvent;
@@ -99,9 +103,22 @@ public:
     void CollectHoverCandidates(lumo::Point imagePoint);
     void SetHoverSelection(const lumo::Rect& rect);
 
-    // The floating bars (filled in with the toolbar).
+    // The floating bars: the main toolbar, the options bar and, in the editor, the title bar.
     void BuildToolbar();
     void UpdateToolbarPlacement();
+    // One option button appended to the row: a dot of the colour and radius on a 26 x 28 button whose
+    // tap, Enter or Space runs the action. Returns the button.
+    std::shared_ptr<lumo::Widget> AddOptionButton(lumo::Row& row, const std::string& tooltip, lumo::Color dot,
+                                                  float dotRadius, std::function<void()> action);
+    void RunToolbarEntry(const ImageToolbarEntry& entry);
+    void RunTitleButton(ImageResultKind id);
+
+    // The magnifier's cache and its build statistics (timed only while they are on).
+    void SetMagnifierStatisticsEnabled(bool enabled) { magnifier_.SetStatisticsEnabled(enabled); }
+    const MagnifierStatistics& MagnifierStats() const { return magnifier_.Statistics(); }
+    const MagnifierCache& Magnifier() const { return magnifier_; }
+    // Replaces the factory of the magnifier's preview image (the cache starts empty again).
+    void SetMagnifierPreviewFactory(MagnifierCache::PreviewFactory factory);
 
     // State, for the hosts, the painters and tests.
     const AnnotationDocument& Document() const { return document_; }
@@ -133,6 +150,16 @@ public:
     lumo::Point TextAnchor() const { return textAnchor_; }
     const std::shared_ptr<lumo::Stack>& BarStack() const { return stack_; }
     const ImageToolbarModel& ToolbarModel() const { return model_; }
+    const std::shared_ptr<lumo::Widget>& MainToolbar() const { return mainToolbar_; }
+    const std::shared_ptr<lumo::Widget>& OptionsBar() const { return optionsBar_; }
+    const std::shared_ptr<lumo::Widget>& TitleBar() const { return titleBar_; }
+    const std::shared_ptr<lumo::Widget>& UndoButton() const { return undoButton_; }
+    const std::shared_ptr<lumo::Widget>& RedoButton() const { return redoButton_; }
+    // The main toolbar's row: buttons and separators in display order.
+    const std::shared_ptr<lumo::Row>& ToolbarRow() const { return toolbarRow_; }
+    const std::shared_ptr<lumo::Row>& OptionsRow() const { return optionsRow_; }
+    // Placement passes that restyled the bars (an unchanged input set restyles nothing).
+    std::uint64_t ToolbarStyleCount() const { return toolbarStyleCount_; }
 
 private:
     void HandleWheel(lumo::WheelEvent& event);
@@ -145,8 +172,52 @@ private:
     void Notify(NativeImageResult result);
     void Repaint();
 
-    // Toolbar placement memo (filled in with the toolbar).
+    // Painting (native_image_paint.cpp).
+    void PaintEditorCard(lumo::Canvas& canvas, float inset) const;
+    void PaintEditorChrome(lumo::Canvas& canvas, float inset) const;
+    void PaintSelectionOverlay(lumo::Canvas& canvas);
+    void PaintMagnifier(lumo::Canvas& canvas);
+    void PaintBarShadows(lumo::Canvas& canvas) const;
+    void PaintBrushRing(lumo::Canvas& canvas) const;
+
+    // What the toolbar placement was last computed from.
+    struct PlacementInputs {
+        float width = 0.0f;
+        float height = 0.0f;
+        float x = 0.0f;
+        float y = 0.0f;
+        float toolbarWidth = 0.0f;
+        float strokeWidth = 0.0f;
+        std::uint32_t color = 0;
+        ImageTool tool = ImageTool::None;
+        bool hasSelection = false;
+        bool selecting = false;
+        bool canUndo = false;
+        bool canRedo = false;
+        bool hasTextInput = false;
+        lumo::Point textAnchor;
+
+        friend bool operator==(const PlacementInputs&, const PlacementInputs&) = default;
+    };
+    struct ToolButton {
+        std::shared_ptr<lumo::Widget> button;
+        ImageTool tool = ImageTool::None;
+    };
+    struct OptionButton {
+        std::shared_ptr<lumo::Widget> button;
+        std::function<bool()> selected;
+    };
+
+    // Toolbar placement memo.
     bool placementValid_ = false;
+    PlacementInputs placement_;
+    std::uint64_t toolbarStyleCount_ = 0;
+
+    MagnifierCache magnifier_;
+    // The pixel whose preview failed last (logged once per pixel).
+    bool previewFailed_ = false;
+    int failedX_ = -1;
+    int failedY_ = -1;
 
     // Hover and selection.
     bool framePointerMode_ = false;
@@ -194,10 +265,21 @@ private:
     std::shared_ptr<lumo::Widget> mainToolbar_;
     std::shared_ptr<lumo::Widget> optionsBar_;
     std::shared_ptr<lumo::Widget> titleBar_;
+    std::shared_ptr<lumo::Row> toolbarRow_;
+    std::shared_ptr<lumo::Row> optionsRow_;
+    std::shared_ptr<lumo::Widget> undoButton_;
+    std::shared_ptr<lumo::Widget> redoButton_;
+    std::vector<ToolButton> toolButtons_;
+    std::vector<std::shared_ptr<lumo::Widget>> colorButtons_;
+    std::vector<std::shared_ptr<lumo::Widget>> mosaicButtons_;
+    std::vector<OptionButton> optionButtons_;
     std::shared_ptr<lumo::TextField> textInput_;
     lumo::Point textAnchor_;
     lumo::Rect textInputPlacement_;  // where the box was last placed, in widget units
 };
+
+// The drop shadow of a floating panel (corner radius 12), softer and lower on a light theme.
+void DrawPanelShadow(lumo::Canvas& canvas, const lumo::Rect& rect, bool dark);
 
 // The image an editor opens: a PNG data URL or a URL of the program's local resources (the resource
 // named by the rest, cut at '?' or '#'). Throws std::runtime_error "Cannot decode native image" for

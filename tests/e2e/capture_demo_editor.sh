@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The image surface under Wine: `capture-demo.exe --mode editor` shows a fixed 640 x 400 picture as the
-# image editor does. R chooses the rectangle tool, a drag over the picture draws a red rectangle into it,
+# image editor does: the card with its title and zoom badge, the title bar buttons and the toolbar match the
+# reference screenshot within a tolerance. R chooses the rectangle tool, a drag over the picture draws a red rectangle into it,
 # Enter hands over the whole annotated picture (kind 1) and Escape cancels (kind 0), which closes the demo.
 #   tests/e2e/capture_demo_editor.sh [path/to/quorv.exe or path/to/capture-demo.exe]
 # capture-demo.exe is taken from the argument's folder, else from $QUORV_BUILD_DIR/bin.
+# LUMO_DEMO_UPDATE_REFERENCE=1 writes a new reference screenshot instead of comparing.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -23,6 +25,7 @@ grep -qF "size=900x600" "$log" || e2e_fail "the client area is not 900x600"
 ix=$((cx + 130)); iy=$((cy + 120))
 sleep 0.5  # let the desktop finish drawing the caption
 e2e_screenshot "$E2E_DIR/editor.png"
+e2e_match_reference "$E2E_DIR/editor.png" "$E2E_LIB_DIR/capture_demo_editor.png" 900 600 "$cx" "$cy" 3000
 pixel_now() { e2e_screenshot "$E2E_DIR/now.png" && e2e_pixel "$E2E_DIR/now.png" "$1" "$2"; }
 edge_x=$((ix + 100)); edge_y=$((iy + 150))
 before=$(e2e_pixel "$E2E_DIR/editor.png" "$edge_x" "$edge_y")

@@ -12,6 +12,7 @@
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
 #include "capture/surface/annotation_test_images.h"
+#include "capture/surface/toolbar_test_model.h"
 #include "lumo/core/animation.h"
 #include "lumo/core/event.h"
 #include "lumo/core/fake_clock.h"
@@ -30,7 +31,7 @@ protected:
     void Make(bool editor, AnnotationDocument::ExportSurfaceFactory exportSurface = {}) {
         window.onSizeChanged(editor ? 400 : kImageWidth, editor ? 300 : kImageHeight);
         surface = std::make_shared<NativeImageSurface>(
-            test::PatternImage(kImageWidth, kImageHeight), editor, ImageToolbarModel{},
+            test::PatternImage(kImageWidth, kImageHeight), editor, test::NamedToolbarModel(),
             [this](NativeImageResult r) { results.push_back(std::move(r)); }, std::move(exportSurface));
         window.setRootWidget(surface);
         window.renderFrame(nullptr);
@@ -489,7 +490,9 @@ TEST_F(SurfaceTest, NotificationsAndHostSwitches) {
 
 TEST_F(SurfaceTest, TheEditorPaintsTheImageAtItsOriginAndScale) {
     Make(true);
-    std::unique_ptr<lumo::Surface> target = lumo::Surface::createOffscreen(400, 300);
+    // A tall window keeps the image clear of the bars and their shadows at the top.
+    window.onSizeChanged(400, 600);
+    std::unique_ptr<lumo::Surface> target = lumo::Surface::createOffscreen(400, 600);
     ASSERT_NE(target, nullptr);
     const auto render = [&] {
         window.requestRepaint({});
@@ -502,24 +505,25 @@ TEST_F(SurfaceTest, TheEditorPaintsTheImageAtItsOriginAndScale) {
     lumo::SurfaceSnapshot shot = render();
     ASSERT_EQ(shot.width, 400);
     const auto at = [&](int x, int y) { return shot.pixels[std::size_t(y) * 400 + std::size_t(x)]; };
-    // Origin (100, 95): image pixel (x, y) lands on (100 + x, 95 + y).
+    constexpr int ox = 100, oy = 245;
+    EXPECT_EQ(surface->ImageOrigin(), (lumo::Point{ox, oy}));
     for (const lumo::Point p : {lumo::Point{0, 0}, lumo::Point{57, 33}, lumo::Point{199, 149}})
-        EXPECT_EQ(at(100 + int(p.x), 95 + int(p.y)), image.At(int(p.x), int(p.y))) << p.x << "," << p.y;
-    EXPECT_EQ(at(99, 95), 0xFFFFFFFFu) << "the window's background beside the image";
+        EXPECT_EQ(at(ox + int(p.x), oy + int(p.y)), image.At(int(p.x), int(p.y))) << p.x << "," << p.y;
+    EXPECT_EQ(at(ox - 1, oy), 0xFFFAFAFAu) << "the light editor card beside the image";
 
     // A shape under way is painted over the image; zooming about the origin keeps the origin.
     Key(18);
-    window.dispatchMouseDown(110, 105, lumo::kButtonPrimary, 0);
-    window.dispatchMouseMove(150, 140, 0);
+    window.dispatchMouseDown(ox + 10, oy + 10, lumo::kButtonPrimary, 0);
+    window.dispatchMouseMove(ox + 50, oy + 45, 0);
     shot = render();
-    EXPECT_TRUE(test::IsRed(at(110, 120)));
-    window.dispatchMouseUp(150, 140, lumo::kButtonPrimary, 0);
-    window.dispatchWheel(100, 95, 0, 1, 0);
+    EXPECT_TRUE(test::IsRed(at(ox + 10, oy + 25)));
+    window.dispatchMouseUp(ox + 50, oy + 45, lumo::kButtonPrimary, 0);
+    window.dispatchWheel(ox, oy, 0, 1, 0);
     shot = render();
-    EXPECT_EQ(surface->ImageOrigin(), (lumo::Point{100, 95}));
+    EXPECT_EQ(surface->ImageOrigin(), (lumo::Point{ox, oy}));
     // The image now ends at 100 + 200 x 1.1 = 320.
-    EXPECT_NE(at(318, 150), 0xFFFFFFFFu);
-    EXPECT_EQ(at(322, 150), 0xFFFFFFFFu);
+    EXPECT_NE(at(318, oy + 50), 0xFFFAFAFAu);
+    EXPECT_EQ(at(322, oy + 50), 0xFFFAFAFAu);
 }
 
 TEST(DecodeDataUrlImageTest, ReadsDataUrlsAndLocalResourcesAndRefusesTheRest) {
