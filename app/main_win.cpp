@@ -15,6 +15,7 @@
 #include "actions/schedule/schedule_app_wiring.h"
 #include "actions/schedule/schedule_manager.h"
 #include "app/config/config_manager.h"
+#include "app/config/config_sections.h"
 #include "app/config/config_services.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
@@ -78,17 +79,16 @@ void WireServices(quorv::AppServices& services) {
         quorv::TelemetryManager::Instance().RecordEvent(std::string(category), std::string(name), std::string(detail));
     });
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
-    quorv::WireDeviceSharing(services, configHooks,
-                             [](const std::uint8_t* pixels, int width, int height, int stride) {
-                                 if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
-                                     return std::vector<std::uint8_t>{};
-                                 quorv::Utils::ImageBuffer image;
-                                 image.width = width;
-                                 image.height = height;
-                                 image.stride = stride;
-                                 image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
-                                 return quorv::Utils::EncodePng(image);
-                             });
+    quorv::WireDeviceSharing(services, configHooks, [](const std::uint8_t* pixels, int width, int height, int stride) {
+        if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
+            return std::vector<std::uint8_t>{};
+        quorv::Utils::ImageBuffer image;
+        image.width = width;
+        image.height = height;
+        image.stride = stride;
+        image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
+        return quorv::Utils::EncodePng(image);
+    });
     quorv::SetConfigServiceHooks(std::move(configHooks));
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
@@ -106,14 +106,14 @@ void WireServices(quorv::AppServices& services) {
     quorv::WireInputHooks(services);
     services.isFirstRun.Fill([] {
         try {
-            return ConfigManager::Instance().GetBool("general", "first_run", true);
+            return ConfigManager::Instance().GetBool(kGeneralSection, "first_run", true);
         } catch (const std::exception& e) {
             // A value of another type must not keep the main window from being created.
             quorv::LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
             return false;
         }
     });
-    services.clearFirstRun.Fill([] { ConfigManager::Instance().SetBool("general", "first_run", false); });
+    services.clearFirstRun.Fill([] { ConfigManager::Instance().SetBool(kGeneralSection, "first_run", false); });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services);

@@ -9,6 +9,7 @@
 #include "actions/native/internal_command_helpers.h"
 #include "actions/native/native_actions.h"
 #include "app/config/config_manager.h"
+#include "app/config/config_sections.h"
 #include "app/config/window_rules.h"
 #include "app/startup/app_services.h"
 #include "app/util/debug_log.h"
@@ -19,7 +20,6 @@ namespace quorv {
 namespace {
 
 constexpr const char* kTipPlacement = "bottom_right";
-constexpr const char* kGeneralSection = "general";
 constexpr const char* kHideTrayIconKey = "hide_tray_icon";
 
 // Runs one step of a command when this build can take it.

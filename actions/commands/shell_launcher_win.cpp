@@ -7,6 +7,7 @@
 #include <shlguid.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <wrl/client.h>
 
 #include "actions/commands/shell_launcher.h"
 #include "app/util/debug_log.h"
@@ -22,14 +23,6 @@ namespace {
 // Verb of the desktop shell's ShellExecute and of the shell-opened lines.
 constexpr wchar_t kDesktopLaunchVerb[] = L"open";
 constexpr wchar_t kWholeLineVerb[] = L"open";
-
-template <typename Interface>
-void Release(Interface*& pointer) {
-    if (pointer != nullptr) {
-        pointer->Release();
-        pointer = nullptr;
-    }
-}
 
 // A BSTR owned for the length of one call.
 class OwnedBstr {
@@ -69,14 +62,14 @@ public:
     }
 
     bool LaunchThroughDesktop(const std::wstring& file, const std::wstring& parameters) override {
-        IShellWindows* shellWindows = nullptr;
-        IDispatch* desktop = nullptr;
-        IShellBrowser* browser = nullptr;
-        IShellView* view = nullptr;
-        IDispatch* background = nullptr;
-        IShellFolderViewDual* folderView = nullptr;
-        IDispatch* application = nullptr;
-        IShellDispatch2* shell = nullptr;
+        Microsoft::WRL::ComPtr<IShellWindows> shellWindows;
+        Microsoft::WRL::ComPtr<IDispatch> desktop;
+        Microsoft::WRL::ComPtr<IShellBrowser> browser;
+        Microsoft::WRL::ComPtr<IShellView> view;
+        Microsoft::WRL::ComPtr<IDispatch> background;
+        Microsoft::WRL::ComPtr<IShellFolderViewDual> folderView;
+        Microsoft::WRL::ComPtr<IDispatch> application;
+        Microsoft::WRL::ComPtr<IShellDispatch2> shell;
 
         VARIANT location;
         VariantInit(&location);
@@ -84,32 +77,34 @@ public:
         VariantInit(&root);
         long desktopWindow = 0;
         HRESULT result = CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
-                                          reinterpret_cast<void**>(&shellWindows));
+                                          reinterpret_cast<void**>(shellWindows.GetAddressOf()));
         if (SUCCEEDED(result)) {
-            result =
-                shellWindows->FindWindowSW(&location, &root, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH, &desktop);
-            if (result == S_FALSE || desktop == nullptr) {
+            result = shellWindows->FindWindowSW(&location, &root, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH,
+                                                desktop.GetAddressOf());
+            if (result == S_FALSE || !desktop) {
                 result = E_FAIL;
             }
         }
         if (SUCCEEDED(result)) {
-            result = IUnknown_QueryService(desktop, SID_STopLevelBrowser, IID_IShellBrowser,
-                                           reinterpret_cast<void**>(&browser));
+            result = IUnknown_QueryService(desktop.Get(), SID_STopLevelBrowser, IID_IShellBrowser,
+                                           reinterpret_cast<void**>(browser.GetAddressOf()));
         }
         if (SUCCEEDED(result)) {
-            result = browser->QueryActiveShellView(&view);
+            result = browser->QueryActiveShellView(view.GetAddressOf());
         }
         if (SUCCEEDED(result)) {
-            result = view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, reinterpret_cast<void**>(&background));
+            result = view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch,
+                                         reinterpret_cast<void**>(background.GetAddressOf()));
         }
         if (SUCCEEDED(result)) {
-            result = background->QueryInterface(IID_IShellFolderViewDual, reinterpret_cast<void**>(&folderView));
+            result = background->QueryInterface(IID_IShellFolderViewDual,
+                                                reinterpret_cast<void**>(folderView.GetAddressOf()));
         }
         if (SUCCEEDED(result)) {
-            result = folderView->get_Application(&application);
+            result = folderView->get_Application(application.GetAddressOf());
         }
         if (SUCCEEDED(result)) {
-            result = application->QueryInterface(IID_IShellDispatch2, reinterpret_cast<void**>(&shell));
+            result = application->QueryInterface(IID_IShellDispatch2, reinterpret_cast<void**>(shell.GetAddressOf()));
         }
         if (SUCCEEDED(result)) {
             const OwnedBstr fileText(file);
@@ -134,14 +129,6 @@ public:
             result = shell->ShellExecute(fileText.get(), arguments, directoryValue, verbValue, show);
             VariantClear(&arguments);
         }
-        Release(shell);
-        Release(application);
-        Release(folderView);
-        Release(background);
-        Release(view);
-        Release(browser);
-        Release(desktop);
-        Release(shellWindows);
         if (FAILED(result)) {
             LogFormat("[NativeActions] the desktop shell could not start \"{}\" (0x{:08x})", WideToUtf8(file),
                       static_cast<unsigned long>(result));

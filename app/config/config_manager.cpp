@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/config/config_paths.h"
+#include "app/config/config_sections.h"
 #include "app/config/config_services.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
@@ -22,7 +23,6 @@ constexpr const char* kSaveTempSuffix = ".saving.";
 constexpr const char* kReportCategory = "config";
 constexpr const char* kExportFailedEvent = "export_failed";
 constexpr const char* kImportFailedEvent = "import_failed";
-constexpr const char* kGeneralSection = "general";
 constexpr const char* kSwitchKey = "enabled";
 constexpr const char* kSectionsResetWithGeneral[] = {"gesture", "find_mouse", "key_echo", "input_stats"};
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/config/config_sections.h"
 #include "app/config/config_services.h"
 
 namespace quorv {
@@ -12,15 +13,10 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kGeneralSection = "general";
 constexpr const char* kLanguageKey = "language";
 constexpr const char* kGestureSections[] = {"global",       "gesture",      "gesture_list",
                                             "match_custom", "match_global", "actions"};
-constexpr const char* kHotkeySection = "hotkey_list";
-constexpr const char* kScheduleSection = "schedule";
-constexpr const char* kTelemetrySection = "telemetry";
 constexpr const char* kTelemetryEndpointKey = "endpoint";
-constexpr const char* kDeviceSharingSection = "rerevire_dozez";
 constexpr const char* kSwitchKey = "enabled";
 // No report host is built in: reports stay unsent until the user sets an https endpoint.
 constexpr const char* kDefaultTelemetryEndpoint = "";

@@ -1,4 +1,5 @@
 #include "app/i18n/language_manager.h"
+#include "app/config/config_sections.h"
 
 #include <exception>
 #include <fstream>
@@ -277,7 +278,7 @@ void LanguageManager::Load(const fs::path& dataFolder) {
 void LanguageManager::ApplyConfiguredLanguage() {
     std::string code = kAutoLanguage;
     try {
-        code = ConfigManager::Instance().GetString("general", "language", kAutoLanguage);
+        code = ConfigManager::Instance().GetString(kGeneralSection, "language", kAutoLanguage);
     } catch (const std::exception& error) {
         LogException("configured language is not a text; following the locale", &error);
     }

@@ -96,7 +96,7 @@ struct AppServices {
     // The hub's frames: key echo, screenshot, long screenshot, pinned images, image editors.
     Seam<void()> refreshHubFrames{"interaction hub windows refresh"};
     Seam<void(int x, int y, void* pinWindow, void* pinSurface)> showPinMenu{"pin menu"};
-    // The target window's action context, as the scripting part passes it.
+    // The target window's action context, as the Lua runtime passes it.
     Seam<void(const std::any& target)> showExcludeDialog{"exclusion dialog"};
     Seam<void(const std::string& text)> showQrCode{"QR code window"};
     // Scheduled tasks: the runtime status query, a run that could not start, and the foreground

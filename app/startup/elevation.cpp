@@ -1,4 +1,5 @@
 #include "app/startup/elevation.h"
+#include "app/config/config_sections.h"
 
 #include <algorithm>
 #include <fstream>
@@ -17,7 +18,7 @@ bool ReadElevationSetting(const std::filesystem::path& dataFolder) {
         if (!config.is_object()) {
             return false;
         }
-        const auto general = config.find("general");
+        const auto general = config.find(kGeneralSection);
         if (general == config.end() || !general->is_object()) {
             return false;
         }

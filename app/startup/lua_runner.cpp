@@ -7,14 +7,14 @@ namespace {
 
 class NotBuiltLuaRunner final : public LuaRunner {
 public:
-    void Start() override { LogSeamNotBuilt("Lua runner start"); }
-    void Stop() override { LogSeamNotBuilt("Lua runner stop"); }
-    void RunAction(const std::string&, const std::any&) override { LogSeamNotBuilt("Lua runner action"); }
+    void Start() override { LogSeamNotInstalled("Lua runner start"); }
+    void Stop() override { LogSeamNotInstalled("Lua runner stop"); }
+    void RunAction(const std::string&, const std::any&) override { LogSeamNotInstalled("Lua runner action"); }
 };
 
 }  // namespace
 
-std::unique_ptr<LuaRunner> MakeNotBuiltLuaRunner(std::string) {
+std::unique_ptr<LuaRunner> MakeStandInLuaRunner(std::string) {
     return std::make_unique<NotBuiltLuaRunner>();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What start-up and the main window need of the Lua runner. The scripting part provides the real
-// runner through AppServices::makeLuaRunner; until then a stand-in only logs.
+// What start-up and the main window need of the Lua runner. The Lua runtime provides the real runner
+// through AppServices::makeLuaRunner; without one a stand-in only logs.
 
 #include <any>
 #include <memory>
@@ -15,12 +15,12 @@ public:
     virtual void Start() = 0;
     // Safe to call more than once.
     virtual void Stop() = 0;
-    // Queues one action script with its context (the scripting part's action context; empty: the
+    // Queues one action script with its context (the Lua runtime's action context; empty: the
     // runner captures the foreground window itself). Returns without waiting.
     virtual void RunAction(const std::string& script, const std::any& context) = 0;
 };
 
-// The stand-in used while the scripting part is not built: every call logs and does nothing.
-std::unique_ptr<LuaRunner> MakeNotBuiltLuaRunner(std::string workerName);
+// The stand-in used when no runner is installed: every call logs and does nothing.
+std::unique_ptr<LuaRunner> MakeStandInLuaRunner(std::string workerName);
 
 }  // namespace quorv

@@ -1,4 +1,5 @@
 #include "app/startup/main_frame_commands.h"
+#include "app/config/config_sections.h"
 
 #include <any>
 #include <exception>
@@ -42,8 +43,10 @@ bool FailScheduledTask(const ScheduleTaskContext& task, const std::string& messa
 
 std::uint32_t KeepAwakeFlags(bool keepDisplayOn, bool preventSleep) {
     std::uint32_t flags = kExecutionContinuous;
-    if (keepDisplayOn) flags |= kExecutionDisplayRequired;
-    if (preventSleep) flags |= kExecutionSystemRequired;
+    if (keepDisplayOn)
+        flags |= kExecutionDisplayRequired;
+    if (preventSleep)
+        flags |= kExecutionSystemRequired;
     return flags;
 }
 
@@ -51,7 +54,7 @@ json MakeSyncConfigMessage(SyncConfigParts parts) {
     json message = json::object();
     message["type"] = "sync_config";
     message["config"] = std::move(parts.config);
-    message["general"] = {{"startup_admin", parts.startupAdmin}};
+    message[kGeneralSection] = {{"startup_admin", parts.startupAdmin}};
     message["runtime"] = {{"paused", parts.paused}};
     message["hotkey_registration"] = parts.hotkeyStatus.is_array() ? std::move(parts.hotkeyStatus) : json::array();
     message["language"] = std::move(parts.activeLanguage);

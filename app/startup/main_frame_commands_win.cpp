@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/config/config_manager.h"
+#include "app/config/config_sections.h"
 #include "app/i18n/language_manager.h"
 #include "app/startup/app_globals.h"
 #include "app/startup/app_services.h"
@@ -18,7 +19,6 @@ namespace quorv {
 namespace {
 
 constexpr int kPausedIconResource = 102;
-constexpr const char* kGeneralSection = "general";
 constexpr const char* kPausedKey = "paused";
 
 // A switch of the configuration; false (logged) when it holds another type.
@@ -90,8 +90,8 @@ void CMainFrame::ApplySettings() {
 }
 
 void CMainFrame::UpdateKeepAwake() {
-    const DWORD flags = KeepAwakeFlags(ReadSwitch(kGeneralSection, "keep_display_on"),
-                                       ReadSwitch(kGeneralSection, "prevent_sleep"));
+    const DWORD flags =
+        KeepAwakeFlags(ReadSwitch(kGeneralSection, "keep_display_on"), ReadSwitch(kGeneralSection, "prevent_sleep"));
     if (flags == executionState_) {
         return;
     }
@@ -136,13 +136,17 @@ void CMainFrame::SetDarkTheme(bool dark) {
     }
 }
 
-void CMainFrame::ShowGuide() { Services().showGuide(); }
+void CMainFrame::ShowGuide() {
+    Services().showGuide();
+}
 
 void CMainFrame::ShowPinMenu(POINT point, HWND pinWindow, HWND pinSurface) {
     Services().showPinMenu(point.x, point.y, pinWindow, pinSurface);
 }
 
-void CMainFrame::ShowExcludeDialog(const std::any& target) { Services().showExcludeDialog(target); }
+void CMainFrame::ShowExcludeDialog(const std::any& target) {
+    Services().showExcludeDialog(target);
+}
 
 void CMainFrame::ShowQrCode(const std::string& text) {
     if (closing_) {

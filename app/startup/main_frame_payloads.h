@@ -28,7 +28,7 @@ struct ActionRunRequest {
     std::string script;
     // The target window of the action (a window handle as an integer; 0 for none).
     std::uintptr_t window = 0;
-    // The scripting part's action context, handed to the Lua runner as it is.
+    // The Lua runtime's action context, handed to the Lua runner as it is.
     std::any context;
 };
 

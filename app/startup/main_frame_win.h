@@ -38,7 +38,7 @@ public:
     void SetDarkTheme(bool dark);
     void ShowGuide();
     void ShowPinMenu(POINT point, HWND pinWindow, HWND pinSurface);
-    // target: the scripting part's action context of the window to exclude.
+    // target: the Lua runtime's action context of the window to exclude.
     void ShowExcludeDialog(const std::any& target);
     void ShowQrCode(const std::string& text);
     // Callable from any thread.

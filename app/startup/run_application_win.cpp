@@ -63,7 +63,7 @@ bool HandOverToRunningInstance(HANDLE& mutex) {
 
 std::unique_ptr<LuaRunner> MakeLuaRunner() {
     std::unique_ptr<LuaRunner> runner = Services().makeLuaRunner(kLuaWorkerName);
-    return runner ? std::move(runner) : MakeNotBuiltLuaRunner(kLuaWorkerName);
+    return runner ? std::move(runner) : MakeStandInLuaRunner(kLuaWorkerName);
 }
 
 }  // namespace
@@ -72,10 +72,10 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     AppServices& services = Services();
     const std::wstring commandText = commandLine != nullptr ? commandLine : L"";
 
-    // 1. Data folder.
+    // Data folder.
     const std::filesystem::path dataFolder = ResolveDataFolder();
 
-    // 2. Elevation: a relaunched copy never relaunches again.
+    // Elevation: a relaunched copy never relaunches again.
     if (!IsProcessElevated() &&
         ShouldRelaunchElevated(false, ReadElevationSetting(dataFolder), HasElevatedRelaunchMarker(commandText))) {
         const std::wstring parameters = MakeElevatedRelaunchParameters(commandText);
@@ -85,13 +85,13 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         Log("[Startup] elevated start declined or failed; going on without elevation");
     }
 
-    // 3. Single instance.
+    // Single instance: a second start hands its command line over and ends.
     HANDLE instanceMutex = nullptr;
     if (HandOverToRunningInstance(instanceMutex)) {
         return 0;
     }
 
-    // 4. - 8.
+    // Process set-up: DPI awareness, OLE, GDI+ and the window framework module.
     Log("[Startup] starting");
     EnableDpiAwareness();
     const HRESULT ole = OleInitialize(nullptr);
@@ -116,11 +116,11 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         return 0;
     }
 
-    // 9. - 10.
+    // Configuration, languages, hooks and the other services.
     InitServices(dataFolder, services);
     Log("[Startup] creating the main window");
 
-    // 11. - 13.
+    // The message loop, the main window object and the Lua runner, and what stopping them takes.
     MessageLoop loop;
     module.AddMessageLoop(&loop);
     auto frame = std::make_unique<CMainFrame>(dataFolder);
@@ -151,7 +151,7 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         }
     };
 
-    // 14. - 15.
+    // The main window, created hidden.
     if (frame->Create(nullptr) == nullptr) {
         LogFormat("[Startup] the main window could not be created: {}", GetLastError());
         MessageBoxW(nullptr, L"Quorv could not create its main window and will close.", L"Quorv", MB_OK | MB_ICONERROR);

@@ -4,8 +4,8 @@
 
 namespace quorv {
 
-void LogSeamNotBuilt(std::string_view name) noexcept {
-    LogFormat("[Debug] {}: not built yet, skipped", name);
+void LogSeamNotInstalled(std::string_view name) noexcept {
+    LogFormat("[Debug] {}: not installed, skipped", name);
 }
 
 }  // namespace quorv

@@ -1,7 +1,7 @@
 #pragma once
 // A seam is the one call through which start-up, the main window and the stop order reach a service
 // of a later part of the program. Until that service fills it, calling it does nothing but write a
-// log line saying the service is not built, and returns a value-initialised result.
+// log line saying the service is not installed, and returns a value-initialised result.
 // Seams are filled before RunApplication starts and only read afterwards.
 
 #include <functional>
@@ -11,7 +11,7 @@
 
 namespace quorv {
 
-void LogSeamNotBuilt(std::string_view name) noexcept;
+void LogSeamNotInstalled(std::string_view name) noexcept;
 
 template <typename Signature>
 class Seam;
@@ -29,7 +29,7 @@ public:
         if (call_) {
             return call_(std::forward<Args>(args)...);
         }
-        LogSeamNotBuilt(name_);
+        LogSeamNotInstalled(name_);
         if constexpr (!std::is_void_v<R>) {
             return R{};
         }

@@ -1,4 +1,5 @@
 #include "app/telemetry/telemetry_manager.h"
+#include "app/config/config_sections.h"
 
 #include <chrono>
 #include <exception>
@@ -18,7 +19,6 @@ namespace quorv {
 namespace {
 
 constexpr const char* kWorkerName = "Telemetry";
-constexpr const char* kSection = "telemetry";
 constexpr const char* kUiThreadField = "on_ui_thread";
 constexpr std::size_t kInstallationIdLength = 32;
 
@@ -52,11 +52,12 @@ auto ReadOr(Read read, decltype(read()) fallback) {
 TelemetrySettings ReadTelemetrySettings() {
     const ConfigManager& config = ConfigManager::Instance();
     TelemetrySettings settings;
-    settings.enabled = ReadOr([&] { return config.GetBool(kSection, "enabled", false); }, false);
-    settings.endpoint = ReadOr([&] { return config.GetString(kSection, "endpoint", ""); }, std::string());
-    settings.credentials.clientId = ReadOr([&] { return config.GetString(kSection, "client_id", ""); }, std::string());
+    settings.enabled = ReadOr([&] { return config.GetBool(kTelemetrySection, "enabled", false); }, false);
+    settings.endpoint = ReadOr([&] { return config.GetString(kTelemetrySection, "endpoint", ""); }, std::string());
+    settings.credentials.clientId =
+        ReadOr([&] { return config.GetString(kTelemetrySection, "client_id", ""); }, std::string());
     settings.credentials.signingKey =
-        ReadOr([&] { return config.GetString(kSection, "signing_key", ""); }, std::string());
+        ReadOr([&] { return config.GetString(kTelemetrySection, "signing_key", ""); }, std::string());
     return settings;
 }
 

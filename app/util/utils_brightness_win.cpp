@@ -45,14 +45,6 @@ private:
     BSTR value_;
 };
 
-template <typename T>
-void Release(T*& object) {
-    if (object != nullptr) {
-        object->Release();
-        object = nullptr;
-    }
-}
-
 void LogHresult(const char* format, HRESULT result) {
     LogFormat(format, static_cast<std::uint32_t>(result));
 }
@@ -134,79 +126,69 @@ private:
 
 }  // namespace
 
-WmiBrightness::~WmiBrightness() {
-    Release(inParameters_);
-    Release(monitor_);
-    Release(methodClass_);
-    Release(services_);
-    Release(locator_);
-}
-
 bool WmiBrightness::Connect() {
-    Release(locator_);
+    locator_.Reset();
+    services_.Reset();
+    monitor_.Reset();
+    methodClass_.Reset();
+    inParameters_.Reset();
     if (FAILED(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
-                                reinterpret_cast<void**>(&locator_)))) {
-        locator_ = nullptr;
+                                reinterpret_cast<void**>(locator_.GetAddressOf())))) {
+        locator_.Reset();
         return false;
     }
-    Release(services_);
-    if (FAILED(
-            locator_->ConnectServer(Bstr(kWmiNamespace), nullptr, nullptr, nullptr, 0, nullptr, nullptr, &services_))) {
-        services_ = nullptr;
+    if (FAILED(locator_->ConnectServer(Bstr(kWmiNamespace), nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+                                       services_.GetAddressOf()))) {
+        services_.Reset();
         return false;
     }
-    if (FAILED(CoSetProxyBlanket(services_, RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
+    if (FAILED(CoSetProxyBlanket(services_.Get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
                                  RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE))) {
         return false;
     }
-    IEnumWbemClassObject* instances = nullptr;
+    Microsoft::WRL::ComPtr<IEnumWbemClassObject> instances;
     if (FAILED(services_->ExecQuery(Bstr(kWmiLanguage), Bstr(kMethodQuery),
-                                    WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, &instances)) ||
-        instances == nullptr) {
+                                    WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr,
+                                    instances.GetAddressOf())) ||
+        !instances) {
         return false;
     }
-    Release(monitor_);
     ULONG returned = 0;
-    HRESULT next = instances->Next(WBEM_INFINITE, 1, &monitor_, &returned);
-    instances->Release();
-    if (FAILED(next) || returned == 0 || monitor_ == nullptr) {
-        monitor_ = nullptr;
+    const HRESULT next = instances->Next(WBEM_INFINITE, 1, monitor_.GetAddressOf(), &returned);
+    if (FAILED(next) || returned == 0 || !monitor_) {
+        monitor_.Reset();
         return false;
     }
-    Release(methodClass_);
-    if (FAILED(services_->GetObject(Bstr(kMethodClass), 0, nullptr, &methodClass_, nullptr))) {
-        methodClass_ = nullptr;
+    if (FAILED(services_->GetObject(Bstr(kMethodClass), 0, nullptr, methodClass_.GetAddressOf(), nullptr))) {
+        methodClass_.Reset();
         return false;
     }
-    IWbemClassObject* signature = nullptr;
-    if (FAILED(methodClass_->GetMethod(kSetMethod, 0, &signature, nullptr)) || signature == nullptr) {
+    Microsoft::WRL::ComPtr<IWbemClassObject> signature;
+    if (FAILED(methodClass_->GetMethod(kSetMethod, 0, signature.GetAddressOf(), nullptr)) || !signature) {
         return false;
     }
-    Release(inParameters_);
-    HRESULT spawned = signature->SpawnInstance(0, &inParameters_);
-    signature->Release();
-    if (FAILED(spawned)) {
-        inParameters_ = nullptr;
+    if (FAILED(signature->SpawnInstance(0, inParameters_.GetAddressOf()))) {
+        inParameters_.Reset();
         return false;
     }
     return true;
 }
 
 int WmiBrightness::ReadPercent() {
-    if (services_ == nullptr) {
+    if (!services_) {
         return -1;
     }
-    IEnumWbemClassObject* readings = nullptr;
+    Microsoft::WRL::ComPtr<IEnumWbemClassObject> readings;
     if (FAILED(services_->ExecQuery(Bstr(kWmiLanguage), Bstr(kReadingQuery),
-                                    WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, &readings)) ||
-        readings == nullptr) {
+                                    WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr,
+                                    readings.GetAddressOf())) ||
+        !readings) {
         return -1;
     }
-    IWbemClassObject* reading = nullptr;
+    Microsoft::WRL::ComPtr<IWbemClassObject> reading;
     ULONG returned = 0;
-    HRESULT next = readings->Next(WBEM_INFINITE, 1, &reading, &returned);
-    readings->Release();
-    if (FAILED(next) || returned == 0 || reading == nullptr) {
+    const HRESULT next = readings->Next(WBEM_INFINITE, 1, reading.GetAddressOf(), &returned);
+    if (FAILED(next) || returned == 0 || !reading) {
         return -1;
     }
     VARIANT value;
@@ -221,21 +203,20 @@ int WmiBrightness::ReadPercent() {
         VariantClear(&asInteger);
     }
     VariantClear(&value);
-    reading->Release();
     return percent;
 }
 
 bool WmiBrightness::WritePercent(int percent) {
-    if (services_ == nullptr || monitor_ == nullptr || inParameters_ == nullptr) {
+    if (!services_ || !monitor_ || !inParameters_) {
         return false;
     }
-    HRESULT result = PutTextParameter(inParameters_, kTimeoutParameter, kTimeoutValue, CIM_UINT32);
+    HRESULT result = PutTextParameter(inParameters_.Get(), kTimeoutParameter, kTimeoutValue, CIM_UINT32);
     if (FAILED(result)) {
         LogHresult("[Brightness] timeout parameter failed: {}", result);
         return false;
     }
     std::wstring level = std::to_wstring(ClampBrightnessPercent(percent));
-    result = PutTextParameter(inParameters_, kBrightnessParameter, level.c_str(), CIM_UINT8);
+    result = PutTextParameter(inParameters_.Get(), kBrightnessParameter, level.c_str(), CIM_UINT8);
     if (FAILED(result)) {
         LogHresult("[Brightness] brightness parameter failed: {}", result);
         return false;
@@ -248,7 +229,7 @@ bool WmiBrightness::WritePercent(int percent) {
         VariantClear(&path);
         return false;
     }
-    result = services_->ExecMethod(path.bstrVal, Bstr(kSetMethod), 0, nullptr, inParameters_, nullptr, nullptr);
+    result = services_->ExecMethod(path.bstrVal, Bstr(kSetMethod), 0, nullptr, inParameters_.Get(), nullptr, nullptr);
     VariantClear(&path);
     if (FAILED(result)) {
         LogHresult("[Brightness] set method failed: {}", result);

@@ -4,6 +4,7 @@
 
 #include <wbemidl.h>
 #include <windows.h>
+#include <wrl/client.h>
 
 #include "app/util/utils_brightness.h"
 
@@ -13,7 +14,6 @@ namespace quorv::Utils {
 class WmiBrightness {
 public:
     WmiBrightness() = default;
-    ~WmiBrightness();
     WmiBrightness(const WmiBrightness&) = delete;
     WmiBrightness& operator=(const WmiBrightness&) = delete;
 
@@ -23,11 +23,11 @@ public:
     bool WritePercent(int percent);
 
 private:
-    IWbemLocator* locator_ = nullptr;
-    IWbemServices* services_ = nullptr;
-    IWbemClassObject* methodClass_ = nullptr;
-    IWbemClassObject* monitor_ = nullptr;
-    IWbemClassObject* inParameters_ = nullptr;
+    Microsoft::WRL::ComPtr<IWbemLocator> locator_;
+    Microsoft::WRL::ComPtr<IWbemServices> services_;
+    Microsoft::WRL::ComPtr<IWbemClassObject> methodClass_;
+    Microsoft::WRL::ComPtr<IWbemClassObject> monitor_;
+    Microsoft::WRL::ComPtr<IWbemClassObject> inParameters_;
 };
 
 // Sets the gamma ramp of level 0 (half brightness) to 255 (neutral) on the DC; nothing for a null DC.

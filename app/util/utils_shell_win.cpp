@@ -77,14 +77,6 @@ bool FirstArgument(const std::wstring& commandLine, std::wstring& argument) {
     return found;
 }
 
-template <typename T>
-void Release(T*& object) {
-    if (object != nullptr) {
-        object->Release();
-        object = nullptr;
-    }
-}
-
 }  // namespace
 
 bool SetAutostart(bool enable) {
@@ -190,13 +182,13 @@ bool SetDarkTheme(bool dark) {
     return true;
 }
 
-IFolderView2* GetDesktopFolderView() {
-    IShellWindows* shellWindows = nullptr;
-    IDispatch* dispatch = nullptr;
-    IServiceProvider* provider = nullptr;
-    IShellBrowser* browser = nullptr;
-    IShellView* view = nullptr;
-    IFolderView2* folderView = nullptr;
+Microsoft::WRL::ComPtr<IFolderView2> GetDesktopFolderView() {
+    Microsoft::WRL::ComPtr<IShellWindows> shellWindows;
+    Microsoft::WRL::ComPtr<IDispatch> dispatch;
+    Microsoft::WRL::ComPtr<IServiceProvider> provider;
+    Microsoft::WRL::ComPtr<IShellBrowser> browser;
+    Microsoft::WRL::ComPtr<IShellView> view;
+    Microsoft::WRL::ComPtr<IFolderView2> folderView;
 
     VARIANT location{};
     VariantInit(&location);
@@ -207,36 +199,29 @@ IFolderView2* GetDesktopFolderView() {
     long desktopWindow = 0;
 
     if (SUCCEEDED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
-                                   reinterpret_cast<void**>(&shellWindows))) &&
-        shellWindows->FindWindowSW(&location, &root, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH, &dispatch) ==
-            S_OK &&
-        dispatch != nullptr &&
-        SUCCEEDED(dispatch->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&provider))) &&
-        SUCCEEDED(
-            provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, reinterpret_cast<void**>(&browser))) &&
-        SUCCEEDED(browser->QueryActiveShellView(&view)) && view != nullptr) {
-        if (FAILED(view->QueryInterface(IID_IFolderView2, reinterpret_cast<void**>(&folderView)))) {
-            folderView = nullptr;
+                                   reinterpret_cast<void**>(shellWindows.GetAddressOf()))) &&
+        shellWindows->FindWindowSW(&location, &root, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH,
+                                   dispatch.GetAddressOf()) == S_OK &&
+        dispatch &&
+        SUCCEEDED(dispatch->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(provider.GetAddressOf()))) &&
+        SUCCEEDED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser,
+                                         reinterpret_cast<void**>(browser.GetAddressOf()))) &&
+        SUCCEEDED(browser->QueryActiveShellView(view.GetAddressOf())) && view) {
+        if (FAILED(view->QueryInterface(IID_IFolderView2, reinterpret_cast<void**>(folderView.GetAddressOf())))) {
+            folderView.Reset();
         }
     }
-    Release(view);
-    Release(browser);
-    Release(provider);
-    Release(dispatch);
-    Release(shellWindows);
     return folderView;
 }
 
 bool ToggleDesktopIcons() {
-    IFolderView2* view = GetDesktopFolderView();
-    if (view == nullptr) {
+    Microsoft::WRL::ComPtr<IFolderView2> view = GetDesktopFolderView();
+    if (!view) {
         return false;
     }
     DWORD flags = 0;
-    bool done = SUCCEEDED(view->GetCurrentFolderFlags(&flags)) &&
-                SUCCEEDED(view->SetCurrentFolderFlags(FWF_NOICONS, flags ^ FWF_NOICONS));
-    view->Release();
-    return done;
+    return SUCCEEDED(view->GetCurrentFolderFlags(&flags)) &&
+           SUCCEEDED(view->SetCurrentFolderFlags(FWF_NOICONS, flags ^ FWF_NOICONS));
 }
 
 }  // namespace quorv::Utils

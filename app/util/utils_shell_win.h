@@ -5,6 +5,7 @@
 
 #include <shobjidl.h>
 #include <windows.h>
+#include <wrl/client.h>
 
 #include <string>
 
@@ -27,7 +28,7 @@ bool IsDarkTheme();
 bool SetDarkTheme(bool dark);
 // Flips the desktop view's no-icons flag.
 bool ToggleDesktopIcons();
-// The desktop's folder view (one reference owned by the caller), or null.
-IFolderView2* GetDesktopFolderView();
+// The desktop's folder view, or null.
+Microsoft::WRL::ComPtr<IFolderView2> GetDesktopFolderView();
 
 }  // namespace quorv::Utils

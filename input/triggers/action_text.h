@@ -34,7 +34,7 @@ struct ActionTextEffects {
     std::function<void(const std::vector<std::uint32_t>& keys)> sendKeyChord;
     std::function<void(int delta)> stepVolume;
     std::function<void()> showSettings;
-    // A brightness command name as the scripting part accepts it, and the step in percent.
+    // A brightness command name as the Lua runtime accepts it, and the step in percent.
     std::function<bool(const std::string& name, int step)> runBrightnessCommand;
     std::function<bool(const std::string& name)> runActionByName;
 };
@@ -54,7 +54,7 @@ bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann:
 // with a log line, when it cannot be posted.
 bool PostDeferredAction(const std::string& text);
 
-// The brightness commands live in the scripting part; it installs its runner here at start-up.
+// The brightness commands live in the Lua runtime's commands; start-up installs their runner here.
 // Until then the brightness commands log and do nothing.
 void SetBrightnessCommandRunner(std::function<bool(const std::string& name, int step)> runner);
 // Runs the installed brightness runner; false, with a log line, when none is installed.

@@ -1,4 +1,5 @@
 #include "input/triggers/alt_shortcut_system_win.h"
+#include "app/config/config_sections.h"
 
 #include <windows.h>
 
@@ -42,10 +43,10 @@ void ToggleDesktopIconsUnlessOnIcon(Utils::ScreenPoint first, Utils::ScreenPoint
 class HookShortcutSystem final : public AltShortcutSystem {
 public:
     bool ConfigBool(std::string_view key, bool fallback) override {
-        return ConfigManager::Instance().GetBool("general", key, fallback);
+        return ConfigManager::Instance().GetBool(kGeneralSection, key, fallback);
     }
     int ConfigInt(std::string_view key, int fallback) override {
-        return ConfigManager::Instance().GetInt("general", key, fallback);
+        return ConfigManager::Instance().GetInt(kGeneralSection, key, fallback);
     }
 
     bool IsWindow(void* window) override { return ::IsWindow(AsWindow(window)) != FALSE; }

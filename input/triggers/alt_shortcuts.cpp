@@ -5,8 +5,6 @@
 namespace quorv {
 namespace {
 
-constexpr std::string_view kGeneral = "general";
-
 long long SquaredDistance(Utils::ScreenPoint a, Utils::ScreenPoint b) {
     const long long dx = static_cast<long long>(a.x) - b.x;
     const long long dy = static_cast<long long>(a.y) - b.y;

@@ -4,6 +4,7 @@
 
 #include <dwrite_3.h>
 #include <wincodec.h>
+#include <wrl/client.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +24,8 @@
 #include "lumo/platform/tvg_support.h"
 
 namespace lumo {
+
+using Microsoft::WRL::ComPtr;
 
 namespace {
 
@@ -88,17 +91,6 @@ IWICImagingFactory* threadWicFactory() {
     }
     return wic.factory;
 }
-
-template <typename T>
-struct Com {
-    T* p = nullptr;
-    ~Com() {
-        if (p)
-            p->Release();
-    }
-    T** put() { return &p; }
-    T* operator->() const { return p; }
-};
 
 bool placeTextBitmap(ThorvgCanvas& canvas, const std::shared_ptr<tvg::Picture>& picture, std::uint32_t width,
                      std::uint32_t height, float s, float left, float top, bool snap, const Paint& paint,
@@ -176,8 +168,8 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
         }
     }
 
-    Com<IWICBitmap> bitmap;
-    HRESULT hr = wic->CreateBitmap(W, H, GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad, bitmap.put());
+    ComPtr<IWICBitmap> bitmap;
+    HRESULT hr = wic->CreateBitmap(W, H, GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad, bitmap.GetAddressOf());
     if (FAILED(hr)) {
         textlog::debugFormat("[TextDraw] CreateBitmap fallback failed hr=0x{:08X} size={}x{}",
                              static_cast<unsigned>(hr), W, H);
@@ -186,26 +178,27 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
     D2D1_RENDER_TARGET_PROPERTIES props = D2D1::RenderTargetProperties(
         D2D1_RENDER_TARGET_TYPE_DEFAULT, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED),
         96.0f * s, 96.0f * s);
-    Com<ID2D1RenderTarget> target;
-    hr = sharedD2DFactory()->CreateWicBitmapRenderTarget(bitmap.p, props, target.put());
+    ComPtr<ID2D1RenderTarget> target;
+    hr = sharedD2DFactory()->CreateWicBitmapRenderTarget(bitmap.Get(), props, target.GetAddressOf());
     if (FAILED(hr)) {
         // Where the default type is refused, the software rasteriser still draws into the bitmap.
         props.type = D2D1_RENDER_TARGET_TYPE_SOFTWARE;
-        hr = sharedD2DFactory()->CreateWicBitmapRenderTarget(bitmap.p, props, target.put());
+        hr = sharedD2DFactory()->CreateWicBitmapRenderTarget(bitmap.Get(), props, target.GetAddressOf());
     }
     if (FAILED(hr)) {
         textlog::debugFormat("[TextDraw] CreateWicBitmapRenderTarget failed hr=0x{:08X}", static_cast<unsigned>(hr));
         return false;
     }
-    Com<ID2D1SolidColorBrush> brush;
-    hr = target->CreateSolidColorBrush(D2D1::ColorF(paint.color.r, paint.color.g, paint.color.b, 1.0f), brush.put());
+    ComPtr<ID2D1SolidColorBrush> brush;
+    hr = target->CreateSolidColorBrush(D2D1::ColorF(paint.color.r, paint.color.g, paint.color.b, 1.0f),
+                                       brush.GetAddressOf());
     if (FAILED(hr)) {
         textlog::debugFormat("[TextDraw] CreateSolidColorBrush failed hr=0x{:08X}", static_cast<unsigned>(hr));
         return false;
     }
     IDWriteTextLayout* drawLayout = layout;
     TextLayout rebuilt;
-    std::vector<Com<ID2D1SolidColorBrush>> rangeBrushes(native.ranges.size());
+    std::vector<ComPtr<ID2D1SolidColorBrush>> rangeBrushes(native.ranges.size());
     if (!native.ranges.empty()) {
         if (!buildNativeTextLayout(native.text, native.font, native.params, rebuilt, native.ranges) ||
             !rebuilt.native || !rebuilt.native->layout) {
@@ -224,10 +217,10 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
             if (range.hasColor) {
                 if (FAILED(target->CreateSolidColorBrush(
                         D2D1::ColorF(range.color[0], range.color[1], range.color[2], range.color[3]),
-                        rangeBrushes[i].put()))) {
+                        rangeBrushes[i].GetAddressOf()))) {
                     return false;
                 }
-                effect = rangeBrushes[i].p;
+                effect = rangeBrushes[i].Get();
             }
             if (FAILED(drawLayout->SetDrawingEffect(effect, DWRITE_TEXT_RANGE{a, b - a})))
                 return false;
@@ -237,16 +230,16 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
     target->SetTextAntialiasMode(D2D1_TEXT_ANTIALIAS_MODE_GRAYSCALE);
     target->SetTransform(D2D1::Matrix3x2F::Identity());
     target->Clear(D2D1::ColorF(0, 0, 0, 0));
-    target->DrawTextLayout(D2D1::Point2F(x - left, y - top), drawLayout, brush.p,
+    target->DrawTextLayout(D2D1::Point2F(x - left, y - top), drawLayout, brush.Get(),
                            D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT);
     hr = target->EndDraw();
     if (FAILED(hr)) {
         textlog::debugFormat("[TextDraw] bitmap fallback EndDraw failed hr=0x{:08X}", static_cast<unsigned>(hr));
         return false;
     }
-    Com<IWICBitmapLock> lock;
+    ComPtr<IWICBitmapLock> lock;
     const WICRect whole{0, 0, static_cast<INT>(W), static_cast<INT>(H)};
-    hr = bitmap->Lock(&whole, WICBitmapLockRead, lock.put());
+    hr = bitmap->Lock(&whole, WICBitmapLockRead, lock.GetAddressOf());
     if (FAILED(hr)) {
         textlog::debugFormat("[TextDraw] IWICBitmap::Lock failed hr=0x{:08X}", static_cast<unsigned>(hr));
         return false;

@@ -2,10 +2,13 @@
 #include "lumo/platform/text_color_win.h"
 #include "lumo/platform/text_layout.h"
 
+#include <wrl/client.h>
 #include <algorithm>
 #include <cmath>
 
 namespace lumo {
+
+using Microsoft::WRL::ComPtr;
 
 namespace {
 
@@ -24,17 +27,6 @@ DWRITE_TEXT_ALIGNMENT textAlignment(int alignment, int direction) {
             return rtl ? DWRITE_TEXT_ALIGNMENT_TRAILING : DWRITE_TEXT_ALIGNMENT_LEADING;
     }
 }
-
-template <typename T>
-struct Com {
-    T* p = nullptr;
-    ~Com() {
-        if (p)
-            p->Release();
-    }
-    T** put() { return &p; }
-    T* operator->() const { return p; }
-};
 
 bool fetchLines(IDWriteTextLayout* layout, std::vector<DWRITE_LINE_METRICS>& lines) {
     UINT32 count = 0;
@@ -140,9 +132,9 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
     const std::u16string wide = utf8ToUtf16(text);
     if (wide.empty())
         return false;
-    Com<IDWriteTextFormat> format;
-    format.p = createTextFormat(font);
-    if (!format.p)
+    ComPtr<IDWriteTextFormat> format;
+    format.Attach(createTextFormat(font));
+    if (!format.Get())
         return false;
     format->SetReadingDirection(params.direction == 1 ? DWRITE_READING_DIRECTION_RIGHT_TO_LEFT
                                                       : DWRITE_READING_DIRECTION_LEFT_TO_RIGHT);
@@ -153,24 +145,24 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
     const float boxWidth = limitSet(params.maxWidth) ? params.maxWidth : 1000000.0f;
     const float boxHeight = limitSet(params.maxHeight) ? params.maxHeight : 1000000.0f;
     const auto* chars = reinterpret_cast<const wchar_t*>(wide.data());
-    Com<IDWriteTextLayout> layout;
-    if (FAILED(factory->CreateTextLayout(chars, static_cast<UINT32>(wide.size()), format.p, boxWidth, boxHeight,
-                                         layout.put()))) {
+    ComPtr<IDWriteTextLayout> layout;
+    if (FAILED(factory->CreateTextLayout(chars, static_cast<UINT32>(wide.size()), format.Get(), boxWidth, boxHeight,
+                                         layout.GetAddressOf()))) {
         return false;
     }
 
-    if (!applyRanges(layout.p, text, ranges))
+    if (!applyRanges(layout.Get(), text, ranges))
         return false;
 
     std::vector<DWRITE_LINE_METRICS> lines;
-    if (!fetchLines(layout.p, lines))
+    if (!fetchLines(layout.Get(), lines))
         return false;
     const bool uniformSpacing = limitSet(params.lineHeight);
     const float spacing = uniformSpacing ? params.lineHeight * font.size() : 0.0f;
     const float baseline = uniformSpacing ? (spacing - lines[0].height) * 0.5f + lines[0].baseline : 0.0f;
     if (uniformSpacing) {
         if (FAILED(layout->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, spacing, baseline)) ||
-            !fetchLines(layout.p, lines)) {
+            !fetchLines(layout.Get(), lines)) {
             return false;
         }
     }
@@ -205,11 +197,11 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
     layout->SetMaxHeight(keptHeight);
 
     if (params.overflow == 1) {
-        Com<IDWriteInlineObject> sign;
-        if (SUCCEEDED(factory->CreateEllipsisTrimmingSign(format.p, sign.put()))) {
+        ComPtr<IDWriteInlineObject> sign;
+        if (SUCCEEDED(factory->CreateEllipsisTrimmingSign(format.Get(), sign.GetAddressOf()))) {
             const DWRITE_TRIMMING trimming{DWRITE_TRIMMING_GRANULARITY_CHARACTER, 0, 0};
-            layout->SetTrimming(&trimming, sign.p);
-            if (!fetchLines(layout.p, lines))
+            layout->SetTrimming(&trimming, sign.Get());
+            if (!fetchLines(layout.Get(), lines))
                 return false;
             visible = std::min(visible, lines.size());
         }
@@ -265,28 +257,28 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
         const std::u16string cutLine =
             fitLineWithEllipsisSign(std::u16string_view(wide).substr(lastStart, span), font, fitWidth);
         const std::u16string kept = wide.substr(0, lastStart) + cutLine;
-        Com<IDWriteTextLayout> cut;
+        ComPtr<IDWriteTextLayout> cut;
         std::vector<DWRITE_LINE_METRICS> cutLines;
         bool ok = SUCCEEDED(factory->CreateTextLayout(reinterpret_cast<const wchar_t*>(kept.data()),
-                                                      static_cast<UINT32>(kept.size()), format.p, boxWidth, boxHeight,
-                                                      cut.put())) &&
-                  applyRanges(cut.p, utf16ToUtf8(kept), ranges);
+                                                      static_cast<UINT32>(kept.size()), format.Get(), boxWidth,
+                                                      boxHeight, cut.GetAddressOf())) &&
+                  applyRanges(cut.Get(), utf16ToUtf8(kept), ranges);
         if (ok && uniformSpacing)
             ok = SUCCEEDED(cut->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, spacing, baseline));
         if (ok) {
             cut->SetMaxWidth(layout->GetMaxWidth());
             cut->SetMaxHeight(keptHeight);
-            ok = fetchLines(cut.p, cutLines) && cutLines.size() == visible;
+            ok = fetchLines(cut.Get(), cutLines) && cutLines.size() == visible;
         }
         TextLayoutLine& last = out.lines.back();
         if (ok) {
             float x = 0, width = 0;
-            if (lineExtent(cut.p, lastStart, static_cast<UINT32>(cutLine.size()), x, width) && width > 0) {
+            if (lineExtent(cut.Get(), lastStart, static_cast<UINT32>(cutLine.size()), x, width) && width > 0) {
                 last.x = x;
                 last.width = width;
             }
             last.text = utf16ToUtf8(cutLine);
-            std::swap(layout.p, cut.p);
+            layout.Swap(cut);
             widest = 0;
             for (const TextLayoutLine& l : out.lines)
                 widest = std::max(widest, l.width);
@@ -307,8 +299,7 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
         }
     }
     auto native = std::make_shared<NativeTextLayout>();
-    native->layout = layout.p;
-    layout.p = nullptr;  // the native layout keeps the reference
+    native->layout = layout.Detach();  // the native layout keeps the reference
     native->text.assign(text);
     native->layoutWidth = boxWidth;
     native->clipped = out.truncated || boxWidth < widest;

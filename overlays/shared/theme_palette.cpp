@@ -1,4 +1,5 @@
 #include "overlays/shared/theme_palette.h"
+#include "app/config/config_sections.h"
 
 #include <string>
 
@@ -25,7 +26,7 @@ std::string ReadChoice(const char* section, const std::string& fallback) {
 }  // namespace
 
 bool ResolveThemeIsDark(const char* feature, bool systemDark) {
-    const std::string general = ReadChoice("general", "auto");
+    const std::string general = ReadChoice(kGeneralSection, "auto");
     const std::string choice = ReadChoice(feature, general);
     return choice == "dark" || (choice == "auto" && systemDark);
 }

@@ -96,8 +96,8 @@ TEST_F(InitServicesTest, ServicesNotBuiltYetAreSkippedWithALogLine) {
     AppServices empty;
     InitServices(root_ / "data", empty);
     EXPECT_TRUE(std::filesystem::is_directory(root_ / "data"));
-    EXPECT_TRUE(log.Contains("resource archive load: not built yet"));
-    EXPECT_TRUE(log.Contains("schedules start: not built yet"));
+    EXPECT_TRUE(log.Contains("resource archive load: not installed"));
+    EXPECT_TRUE(log.Contains("schedules start: not installed"));
 }
 
 StopActions RecordingActions(RecordingServices& recording) {
@@ -149,11 +149,11 @@ TEST(SeamTest, UnfilledSeamLogsAndReturnsANeutralValue) {
     Seam<void*()> handle{"feature window"};
     EXPECT_FALSE(flag(3));
     EXPECT_EQ(handle(), nullptr);
-    EXPECT_EQ(log.Count("feature flag: not built yet"), 1u);
+    EXPECT_EQ(log.Count("feature flag: not installed"), 1u);
     flag.Fill([](int value) { return value > 2; });
     EXPECT_TRUE(flag.IsBuilt());
     EXPECT_TRUE(flag(3));
-    EXPECT_EQ(log.Count("feature flag: not built yet"), 1u);
+    EXPECT_EQ(log.Count("feature flag: not installed"), 1u);
 }
 
 }  // namespace

@@ -170,8 +170,8 @@ namespace {
 
 TEST(UtilsDesktopIconsWin, TogglingTwiceRestoresTheIconState) {
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    IFolderView2* view = GetDesktopFolderView();
-    if (view == nullptr) {
+    Microsoft::WRL::ComPtr<IFolderView2> view = GetDesktopFolderView();
+    if (!view) {
         if (SUCCEEDED(com)) {
             CoUninitialize();
         }
@@ -191,7 +191,7 @@ TEST(UtilsDesktopIconsWin, TogglingTwiceRestoresTheIconState) {
         view->GetCurrentFolderFlags(&after);
         EXPECT_EQ(after, before);
     }
-    view->Release();
+    view.Reset();
     if (SUCCEEDED(com)) {
         CoUninitialize();
     }
