@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "app/config/config_sections.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_win.h"
 #include "lumo/platform/win32_window.h"
@@ -62,7 +63,7 @@ void CTipsFrame::Present(const std::string& text, unsigned durationMs, const std
 
     const TipPlacement where = ParseTipPlacement(placement);
     const TipLimits limits = ComputeTipLimits(work.right - work.left, work.bottom - work.top, scale);
-    const TipContent content = BuildTipContent(text, ThemePalette("general"), limits, window->textScale, where);
+    const TipContent content = BuildTipContent(text, ThemePalette(kGeneralSection), limits, window->textScale, where);
     const TipWindowBounds bounds =
         PlaceTipWindow(Utils::ScreenRect{work.left, work.top, work.right, work.bottom}, content.cardSize, scale, where);
 

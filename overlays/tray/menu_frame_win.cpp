@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
+#include "app/config/config_sections.h"
 #include "app/telemetry/crash_dump.h"
 #include "app/util/debug_log.h"
 #include "app/util/tray_hidden_windows_win.h"
@@ -159,7 +160,7 @@ void CMenuFrame::OnDestroy() {
 
 bool CMenuFrame::TrayIconHidden() const {
     try {
-        return ConfigManager::Instance().GetBool("general", "hide_tray_icon", false);
+        return ConfigManager::Instance().GetBool(kGeneralSection, "hide_tray_icon", false);
     } catch (const std::exception& e) {
         LogFormat("[MenuFrame] general.hide_tray_icon is not a boolean: {}", e.what());
         return false;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/config/config_sections.h"
 #include "lumo/core/easing.h"
 #include "lumo/core/widget.h"
 
@@ -22,7 +23,7 @@ LumoMenuRow::LumoMenuRow() {
     setHighlightEasing(lumo::Easing(5));  // quadratic ease-out, t * (2 - t)
 }
 
-MenuTheme::MenuTheme() : MenuTheme(ThemePalette("general")) {}
+MenuTheme::MenuTheme() : MenuTheme(ThemePalette(kGeneralSection)) {}
 
 MenuTheme::MenuTheme(const ThemePalette& palette) : ThemePalette(palette) {
     border = dark ? lumo::Color{1.0f, 1.0f, 1.0f, 0.075f} : lumo::Color{0.0f, 0.0f, 0.0f, 0.06f};

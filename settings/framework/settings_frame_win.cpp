@@ -11,6 +11,7 @@
 #include "actions/runtime/lua_runtime.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
+#include "app/config/config_sections.h"
 #include "app/i18n/language_manager.h"
 #include "app/startup/app_globals.h"
 #include "app/startup/app_services.h"
@@ -431,7 +432,7 @@ std::string CSettingsFrame::Translate(const std::string& key) {
 }
 
 bool CSettingsFrame::DarkTheme() {
-    return ThemePalette("general").dark;
+    return ThemePalette(kGeneralSection).dark;
 }
 
 void CSettingsFrame::RunAction(const std::string& script, RunCompletion completion) {
