@@ -121,7 +121,7 @@ void RerevireDozezManager::Impl::CommitLocalLayout() {
         ++layoutRevision;
     layoutAuthor = deviceId;
     SaveState();
-    // Connected peers receive the layout once sessions are served.
+    BroadcastLayout({});
 }
 
 }  // namespace quorv
