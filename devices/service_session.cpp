@@ -350,6 +350,7 @@ void RerevireDozezManager::Impl::ConnectToPeer(const std::string& id, bool pair)
         return;
     auto session = NewSession();
     session->peerDeviceId = id;
+    session->isClient = true;
     session->pairAfterHello = pair;
     session->userPairing = pair;
     session->ArmTimer(Session::TimerRole::Connect);
@@ -387,6 +388,7 @@ void RerevireDozezManager::Impl::ConnectClipboard(const std::string& id) {
     }
     auto session = NewSession();
     session->peerDeviceId = id;
+    session->isClient = true;
     session->isClipboardChannel = true;
     peer.clipboardConnecting = true;
     const tcp::endpoint target(peer.endpoint.address(), peer.port);

@@ -172,7 +172,8 @@ public:
         return Run<nlohmann::json>([](Impl& s) { return s.BuildSnapshot(); });
     }
     nlohmann::json PeerObject(const std::string& id) {
-        for (const auto& peer : Snapshot()["peers"])
+        const nlohmann::json snapshot = Snapshot();
+        for (const auto& peer : snapshot["peers"])
             if (peer["device_id"] == id)
                 return peer;
         return nullptr;
