@@ -207,7 +207,8 @@ void RerevireDozezManager::Impl::OnHello(const std::shared_ptr<Session>& session
             s.Close("clipboard channel without control");
             return;
         }
-        if (const auto other = clipboardSessions.find(id); other != clipboardSessions.end() && other->second != session) {
+        if (const auto other = clipboardSessions.find(id);
+            other != clipboardSessions.end() && other->second != session) {
             const auto older = other->second;
             older->Close("clipboard channel replaced");
         }

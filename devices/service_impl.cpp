@@ -245,8 +245,9 @@ void RerevireDozezManager::Impl::Reload() {
         const auto session = weak.lock();
         if (!session || session->closed || !session->helloAccepted)
             continue;
-        const bool keep = session->isClipboardChannel ? clipboardOn && IsTrusted(session->peerDeviceId, session->peerFingerprint)
-                                                      : on && (!session->trusted || IsTrusted(session->peerDeviceId, session->peerFingerprint));
+        const bool keep = session->isClipboardChannel
+                              ? clipboardOn && IsTrusted(session->peerDeviceId, session->peerFingerprint)
+                              : on && (!session->trusted || IsTrusted(session->peerDeviceId, session->peerFingerprint));
         if (!keep)
             session->Close("configuration changed");
     }

@@ -47,6 +47,8 @@ Session::~Session() {
 }
 
 void Session::Start(bool client) {
+    if (closed)
+        return;
     isClient = client;
     asio::error_code error;
     socket.set_option(tcp::no_delay(true), error);
@@ -78,23 +80,22 @@ void Session::Start(bool client) {
 }
 
 void Session::ReadHeader() {
-    asio::async_read(socket, asio::buffer(headerBuffer),
-                     [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-                         if (error) {
-                             self->Close("read header", error);
-                             return;
-                         }
-                         const auto& h = self->headerBuffer;
-                         const std::size_t length = (std::size_t{h[0]} << 24) | (std::size_t{h[1]} << 16) |
-                                                    (std::size_t{h[2]} << 8) | std::size_t{h[3]};
-                         const std::size_t limit =
-                             self->handshakeComplete ? kMaxFramePayload : kMaxHandshakeFramePayload;
-                         if (length == 0 || length > limit) {
-                             self->Close("invalid frame");
-                             return;
-                         }
-                         self->ReadBody(length);
-                     });
+    asio::async_read(
+        socket, asio::buffer(headerBuffer), [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+            if (error) {
+                self->Close("read header", error);
+                return;
+            }
+            const auto& h = self->headerBuffer;
+            const std::size_t length =
+                (std::size_t{h[0]} << 24) | (std::size_t{h[1]} << 16) | (std::size_t{h[2]} << 8) | std::size_t{h[3]};
+            const std::size_t limit = self->handshakeComplete ? kMaxFramePayload : kMaxHandshakeFramePayload;
+            if (length == 0 || length > limit) {
+                self->Close("invalid frame");
+                return;
+            }
+            self->ReadBody(length);
+        });
 }
 
 void Session::ReadBody(std::size_t length) {
@@ -432,7 +433,8 @@ void RerevireDozezManager::Impl::OnSessionClosed(Session& session) {
     }
     bool registeredClipboard = false;
     bool registeredControl = false;
-    if (const auto clip = clipboardSessions.find(id); clip != clipboardSessions.end() && clip->second.get() == &session) {
+    if (const auto clip = clipboardSessions.find(id);
+        clip != clipboardSessions.end() && clip->second.get() == &session) {
         clipboardSessions.erase(clip);
         registeredClipboard = true;
     }

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include <asio.hpp>
 #include <mbedtls/ecp.h>
 #include <mbedtls/pk.h>
+#include <asio.hpp>
 #include <nlohmann/json.hpp>
 
 #include "app/util/debug_log.h"
@@ -144,8 +144,8 @@ public:
     std::optional<nlohmann::json> ReceiveType(std::string_view type, std::chrono::milliseconds timeout = 5s) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                    std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left <= 0ms)
                 return std::nullopt;
             auto message = Receive(left);
@@ -162,8 +162,8 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         std::vector<std::uint8_t> payload;
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                    std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left <= 0ms)
                 return false;
             const Read result = ReadFrame(payload, left);
@@ -178,8 +178,8 @@ public:
         std::vector<std::uint8_t> payload;
         const auto deadline = std::chrono::steady_clock::now() + period;
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                    std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left <= 0ms)
                 return true;
             const Read result = ReadFrame(payload, left);
@@ -219,17 +219,16 @@ public:
         if (!ecdh.ReadPeer(peerEphemeral))
             return false;
         const auto secret = ecdh.SharedSecret(id.random);
-        const nlohmann::json transcript = {
-            {"version", 1},
-            {"channel", sent.at("channel")},
-            {"client",
-             {{"device_id", sent.at("device_id")},
-              {"device_key", sent.at("device_key")},
-              {"ephemeral_key", sent.at("ephemeral_key")}}},
-            {"server",
-             {{"device_id", answer->at("device_id")},
-              {"device_key", answer->at("device_key")},
-              {"ephemeral_key", answer->at("ephemeral_key")}}}};
+        const nlohmann::json transcript = {{"version", 1},
+                                           {"channel", sent.at("channel")},
+                                           {"client",
+                                            {{"device_id", sent.at("device_id")},
+                                             {"device_key", sent.at("device_key")},
+                                             {"ephemeral_key", sent.at("ephemeral_key")}}},
+                                           {"server",
+                                            {{"device_id", answer->at("device_id")},
+                                             {"device_key", answer->at("device_key")},
+                                             {"ephemeral_key", answer->at("ephemeral_key")}}}};
         return DeriveFromTranscript(secret, transcript, true);
     }
 
@@ -251,14 +250,10 @@ public:
     }
 
     nlohmann::json Hello(std::string_view channel) const {
-        return {{"type", "hello"},
-                {"version", 1},
-                {"device_id", id.deviceId},
-                {"channel", channel},
-                {"name", id.name},
-                {"screen_width", 1280},
-                {"screen_height", 800},
-                {"displays", nlohmann::json::array()}};
+        return {{"type", "hello"},          {"version", 1},
+                {"device_id", id.deviceId}, {"channel", channel},
+                {"name", id.name},          {"screen_width", 1280},
+                {"screen_height", 800},     {"displays", nlohmann::json::array()}};
     }
 
     bool DeriveFromTranscript(const std::vector<std::uint8_t>& secret, const nlohmann::json& transcript, bool client) {

@@ -93,7 +93,9 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
     const auto ticks = [&] { return LogCapture::Count("closed:"); };
     const auto closesBefore = ticks();
     ASSERT_TRUE(WaitFor([&] {
-        return a->Run<std::uint32_t>([&](Impl& s) { return s.controlSessions.count(bId) ? s.controlSessions.at(bId)->timerArm : 0; }) > 20;
+        return a->Run<std::uint32_t>([&](Impl& s) {
+            return s.controlSessions.count(bId) ? s.controlSessions.at(bId)->timerArm : 0;
+        }) > 20;
     }));
     EXPECT_EQ(ticks(), closesBefore);
     EXPECT_TRUE(Connected(*a, bId) && Connected(*b, aId));

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "session_test_support.h"
 #include "devices/service_session.h"
+#include "session_test_support.h"
 
 namespace quorv {
 namespace {
@@ -99,7 +99,8 @@ TEST(SessionLimitsTest, TheSeventeenthSilentConnectionClosesAtOnce) {
         silent.push_back(std::make_unique<FakePeer>(identity));
         ASSERT_TRUE(silent.back()->Connect(service.Port()));
     }
-    ASSERT_TRUE(WaitFor([&] { return service.Run<std::size_t>([](Impl& s) { return s.unidentifiedSessions; }) == 16; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return service.Run<std::size_t>([](Impl& s) { return s.unidentifiedSessions; }) == 16; }));
     FakePeer extra(identity);
     ASSERT_TRUE(extra.Connect(service.Port()));
     EXPECT_TRUE(extra.WaitClosed(2s));
@@ -107,7 +108,8 @@ TEST(SessionLimitsTest, TheSeventeenthSilentConnectionClosesAtOnce) {
 
     // One of them leaves: the next connection is served and can complete its handshake.
     silent.front()->Close();
-    ASSERT_TRUE(WaitFor([&] { return service.Run<std::size_t>([](Impl& s) { return s.unidentifiedSessions; }) == 15; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return service.Run<std::size_t>([](Impl& s) { return s.unidentifiedSessions; }) == 15; }));
     FakePeer next(identity);
     ASSERT_TRUE(next.Open(service.Port()));
     EXPECT_TRUE(WaitFor([&] { return service.HasControl(kPeerId); }));

@@ -62,7 +62,9 @@ std::vector<Case> Cases() {
     auto plain = [](std::vector<std::uint8_t> payload) {
         return [payload](FakePeer& p, ServiceUnderTest&) { p.SendFrame(payload); };
     };
-    auto sealedText = [](std::string text) { return [text](FakePeer& p, ServiceUnderTest&) { p.SendSealedText(text); }; };
+    auto sealedText = [](std::string text) {
+        return [text](FakePeer& p, ServiceUnderTest&) { p.SendSealedText(text); };
+    };
     auto message = [](nlohmann::json m) { return [m](FakePeer& p, ServiceUnderTest&) { p.Send(m); }; };
     auto client = [](std::function<nlohmann::json(FakePeer&)> make) {
         return [make](FakePeer& p, ServiceUnderTest&) { p.SendPlain(make(p)); };
@@ -78,18 +80,30 @@ std::vector<Case> Cases() {
     const nlohmann::json validLayout = {{"type", "layout"}, {"revision", 99}, {"author", kPeerId}, {"devices", {}}};
     return {
         // Frames and records.
-        {"empty frame", false, S::Connected, [](FakePeer& p, ServiceUnderTest&) { p.SendBytes({0, 0, 0, 0}); },
+        {"empty frame", false, S::Connected,
+         [](FakePeer& p, ServiceUnderTest&) {
+             p.SendBytes({0, 0, 0, 0});
+         },
          "invalid frame"},
         {"plaintext frame over 16 KiB, body never sent", false, S::Connected,
-         [](FakePeer& p, ServiceUnderTest&) { p.SendBytes({0, 0, 0x40, 0x01}); }, "invalid frame"},
+         [](FakePeer& p, ServiceUnderTest&) {
+             p.SendBytes({0, 0, 0x40, 0x01});
+         },
+         "invalid frame"},
         {"frame over 1 MiB after the handshake", true, S::Identified,
-         [](FakePeer& p, ServiceUnderTest&) { p.SendBytes({0, 0x10, 0, 0x01}); }, "invalid frame"},
+         [](FakePeer& p, ServiceUnderTest&) {
+             p.SendBytes({0, 0x10, 0, 0x01});
+         },
+         "invalid frame"},
         {"1 MiB record after the handshake", true, S::Identified,
          sealedText(Padded(1048576 - RecordProtection::kOverhead)), ""},
         {"record of type 2", false, S::Connected, plain({2, '{', '}'}), "invalid record type"},
         {"protected record before the handshake", false, S::Connected, plain({1, 1, 2, 3}), "invalid record type"},
         {"plaintext record after the handshake", true, S::Identified,
-         [](FakePeer& p, ServiceUnderTest&) { p.SendPlain({{"type", "ping"}}); }, "invalid record type"},
+         [](FakePeer& p, ServiceUnderTest&) {
+             p.SendPlain({{"type", "ping"}});
+         },
+         "invalid record type"},
         {"plaintext record of the type byte alone", false, S::Connected, plain({0}), "record authentication"},
         {"hello in plaintext", false, S::Connected,
          [](FakePeer& p, ServiceUnderTest&) { p.SendPlain(p.Hello("control")); }, "application before handshake"},
@@ -108,23 +122,25 @@ std::vector<Case> Cases() {
          },
          "record authentication"},
         {"a record sent again", true, S::Identified,
-         [](FakePeer& p, ServiceUnderTest&) { p.SendFrame(std::vector<std::uint8_t>(p.sentFrames.back().begin() + 4, p.sentFrames.back().end())); },
+         [](FakePeer& p, ServiceUnderTest&) {
+             p.SendFrame(std::vector<std::uint8_t>(p.sentFrames.back().begin() + 4, p.sentFrames.back().end()));
+         },
          "record authentication"},
         // The handshake.
         {"crypto_server to the accepting side", false, S::Connected,
          client([](FakePeer& p) { return Edited(p, "type", "crypto_server", true); }), "handshake direction"},
         {"version 2", false, S::Connected, client([](FakePeer& p) { return Edited(p, "version", 2, true); }),
          "protocol version"},
-        {"unknown channel", false, S::Connected, client([](FakePeer& p) { return Edited(p, "channel", "video", true); }),
-         "handshake channel"},
-        {"ephemeral key of 64 hex digits", false, S::Connected,
-         client([](FakePeer& p) {
-             return Edited(p, "ephemeral_key", p.CryptoClient("control")["ephemeral_key"].get<std::string>().substr(2), true);
+        {"unknown channel", false, S::Connected,
+         client([](FakePeer& p) { return Edited(p, "channel", "video", true); }), "handshake channel"},
+        {"ephemeral key of 64 hex digits", false, S::Connected, client([](FakePeer& p) {
+             return Edited(p, "ephemeral_key", p.CryptoClient("control")["ephemeral_key"].get<std::string>().substr(2),
+                           true);
          }),
          "handshake fields"},
-        {"ephemeral key of 68 hex digits", false, S::Connected,
-         client([](FakePeer& p) {
-             return Edited(p, "ephemeral_key", p.CryptoClient("control")["ephemeral_key"].get<std::string>() + "00", true);
+        {"ephemeral key of 68 hex digits", false, S::Connected, client([](FakePeer& p) {
+             return Edited(p, "ephemeral_key", p.CryptoClient("control")["ephemeral_key"].get<std::string>() + "00",
+                           true);
          }),
          "handshake fields"},
         {"device id of 30 hex digits", false, S::Connected,
@@ -135,8 +151,7 @@ std::vector<Case> Cases() {
          client([](FakePeer& p) { return Edited(p, "name", "Mallory", false); }), "handshake signature"},
         {"member added after signing", false, S::Connected,
          client([](FakePeer& p) { return Edited(p, "extra", 1, false); }), "handshake signature"},
-        {"device key of another device", false, S::Connected,
-         client([](FakePeer& p) {
+        {"device key of another device", false, S::Connected, client([](FakePeer& p) {
              FakeIdentity other(kOtherId);
              return Edited(p, "device_key", HexEncode(other.publicKeyDer), false);
          }),
@@ -144,8 +159,8 @@ std::vector<Case> Cases() {
         {"handshake message after the handshake", true, S::Identified,
          [](FakePeer& p, ServiceUnderTest&) { p.Send(p.Signed(p.CryptoClient("control"))); }, "duplicate handshake"},
         // The hello.
-        {"hello of version 2", false, S::Handshaken, hello([](nlohmann::json& h, ServiceUnderTest&) { h["version"] = 2; }),
-         "protocol version"},
+        {"hello of version 2", false, S::Handshaken,
+         hello([](nlohmann::json& h, ServiceUnderTest&) { h["version"] = 2; }), "protocol version"},
         {"hello with the service's own id", false, S::Handshaken,
          hello([](nlohmann::json& h, ServiceUnderTest& s) { h["device_id"] = s.Id(); }), "invalid identity"},
         {"hello with another id than the handshake's", false, S::Handshaken,

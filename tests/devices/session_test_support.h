@@ -186,10 +186,8 @@ public:
             for (const auto& [id, peer] : s.peers)
                 if (!peer.fingerprint.empty())
                     paired[id] = peer.fingerprint;
-            return nlohmann::json{{"paired", paired},
-                                  {"layout", s.layout},
-                                  {"revision", s.layoutRevision},
-                                  {"author", s.layoutAuthor}};
+            return nlohmann::json{
+                {"paired", paired}, {"layout", s.layout}, {"revision", s.layoutRevision}, {"author", s.layoutAuthor}};
         });
         std::ifstream file(path_ / kIdentityFileName, std::ios::binary);
         tables["file"] = std::string(std::istreambuf_iterator<char>(file), {});
