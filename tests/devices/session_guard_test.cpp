@@ -115,7 +115,7 @@ TEST(SessionLimitsTest, TheSeventeenthSilentConnectionClosesAtOnce) {
     EXPECT_TRUE(WaitFor([&] { return service.HasControl(kPeerId); }));
 }
 
-class ImpostorTest : public ::testing::Test {
+class PairedDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         service.Trust(kPeerId, real.fingerprint);
@@ -154,7 +154,7 @@ protected:
     nlohmann::json before;
 };
 
-TEST_F(ImpostorTest, ControlConnectionUnderThePairedIdFailsAndTheRealOneStays) {
+TEST_F(PairedDeviceTest, ControlConnectionUnderThePairedIdFailsAndTheRealOneStays) {
     FakePeer impostor(impostorKey);
     ASSERT_TRUE(impostor.Open(service.Port()));
     EXPECT_TRUE(impostor.WaitClosed());
@@ -162,7 +162,7 @@ TEST_F(ImpostorTest, ControlConnectionUnderThePairedIdFailsAndTheRealOneStays) {
     ExpectRealDeviceUntouched();
 }
 
-TEST_F(ImpostorTest, ClipboardConnectionUnderThePairedIdFailsAndTheRealOneStays) {
+TEST_F(PairedDeviceTest, ClipboardConnectionUnderThePairedIdFailsAndTheRealOneStays) {
     FakePeer impostor(impostorKey);
     ASSERT_TRUE(impostor.Open(service.Port(), "clipboard"));
     EXPECT_TRUE(impostor.WaitClosed());
@@ -170,7 +170,7 @@ TEST_F(ImpostorTest, ClipboardConnectionUnderThePairedIdFailsAndTheRealOneStays)
     ExpectRealDeviceUntouched();
 }
 
-TEST_F(ImpostorTest, ThePairedDevicesKeyWithoutItsSignatureFails) {
+TEST_F(PairedDeviceTest, ThePairedDevicesKeyWithoutItsSignatureFails) {
     FakePeer impostor(impostorKey);
     ASSERT_TRUE(impostor.Connect(service.Port()));
     nlohmann::json message = impostor.Signed(impostor.CryptoClient("control"));
@@ -181,7 +181,7 @@ TEST_F(ImpostorTest, ThePairedDevicesKeyWithoutItsSignatureFails) {
     ExpectRealDeviceUntouched();
 }
 
-TEST_F(ImpostorTest, TheRealDevicesCloseReleasesWhatItHeldOnce) {
+TEST_F(PairedDeviceTest, TheRealDevicesCloseReleasesWhatItHeldOnce) {
     service.Do([](Impl& s) {
         auto& session = *s.controlSessions.at(kPeerId);
         session.heldKeys[1] = HeldKey{0x41, 0x1e, false};
@@ -199,6 +199,110 @@ TEST_F(ImpostorTest, TheRealDevicesCloseReleasesWhatItHeldOnce) {
     std::lock_guard lock(service.injector.mutex);
     EXPECT_EQ(service.injector.keys, (std::vector<HeldKey>{{0x41, 0x1e, false}, {0x25, 0, true}}));
     EXPECT_EQ(service.injector.buttonBatches, (std::vector<std::uint32_t>{kButtonLeft | kButtonX2}));
+}
+
+TEST_F(PairedDeviceTest, ClipboardChannelCarriesOnlyClipboardMessages) {
+    clipboard.Send({{"type", "layout"}});
+    EXPECT_TRUE(clipboard.WaitClosed());
+    EXPECT_TRUE(ClosedWith("message not allowed on clipboard channel"));
+
+    FakePeer again(real);
+    ASSERT_TRUE(again.Open(service.Port(), "clipboard"));
+    again.Send({{"type", "pair_request"}});
+    EXPECT_TRUE(again.WaitClosed());
+    EXPECT_TRUE(ClosedWith("pair request on clipboard channel"));
+
+    service.Do([](Impl& s) { s.clipboardSync.exchange(false); });
+    FakePeer off(real);
+    ASSERT_TRUE(off.Open(service.Port(), "clipboard"));
+    EXPECT_TRUE(off.WaitClosed());
+    EXPECT_TRUE(ClosedWith("clipboard channel without control"));
+    EXPECT_TRUE(service.HasControl(kPeerId));
+    EXPECT_EQ(service.Tables(), before);
+}
+
+TEST_F(PairedDeviceTest, ANewConnectionOfThePairedDeviceReplacesTheOldOne) {
+    FakePeer newClipboard(real);
+    ASSERT_TRUE(newClipboard.Open(service.Port(), "clipboard"));
+    EXPECT_TRUE(clipboard.WaitClosed());
+    EXPECT_TRUE(ClosedWith("clipboard channel replaced"));
+    ASSERT_TRUE(WaitFor([&] { return service.HasClipboard(kPeerId); }));
+
+    FakePeer newControl(real);
+    ASSERT_TRUE(newControl.Open(service.Port()));
+    EXPECT_TRUE(control.WaitClosed());
+    EXPECT_TRUE(ClosedWith("control channel replaced"));
+    ASSERT_TRUE(
+        WaitFor([&] { return service.HasControl(kPeerId) && service.PeerObject(kPeerId)["connected"] == true; }));
+    // The old control channel took its clipboard channel with it.
+    EXPECT_TRUE(newClipboard.WaitClosed());
+    newControl.Send({{"type", "ping"}});
+    EXPECT_TRUE(newControl.ReceiveType("pong"));
+    EXPECT_EQ(service.Tables(), before);
+}
+
+TEST_F(PairedDeviceTest, APairedDeviceAskingToPairIsAcceptedWithoutAskingTheUser) {
+    control.Send({{"type", "pair_request"}});
+    EXPECT_TRUE(control.ReceiveType("pair_accept"));
+    EXPECT_TRUE(control.ReceiveType("layout"));
+    EXPECT_FALSE(service.PeerObject(kPeerId)["incoming"]);
+    EXPECT_EQ(service.Tables(), before);
+}
+
+TEST_F(PairedDeviceTest, AReloadThatDropsThePairingEndsItsConnections) {
+    service.Do([](Impl& s) {
+        s.PeerRecord(kPeerId).fingerprint.clear();
+        s.SaveState();
+    });
+    service.manager->ReloadConfig();
+    EXPECT_TRUE(control.WaitClosed());
+    EXPECT_TRUE(clipboard.WaitClosed());
+    EXPECT_TRUE(ClosedWith("configuration changed"));
+    EXPECT_FALSE(service.HasControl(kPeerId));
+}
+
+TEST_F(PairedDeviceTest, SwitchingTheFeatureOffClosesEverySessionQuietly) {
+    FakePeer handshaking(impostorKey);
+    ASSERT_TRUE(handshaking.Connect(service.Port()));
+    ASSERT_TRUE(WaitFor([&] { return service.Run<std::size_t>([](Impl& s) { return s.unidentifiedSessions; }) == 1; }));
+    service.env.SetConfig(test::DeviceConfig(false));
+    service.manager->ReloadConfig();
+    EXPECT_TRUE(control.WaitClosed());
+    EXPECT_TRUE(clipboard.WaitClosed());
+    EXPECT_TRUE(handshaking.WaitClosed());
+    EXPECT_FALSE(LogCapture::Has("network disabled"));
+    EXPECT_EQ(service.Run<std::size_t>([](Impl& s) { return s.unidentifiedSessions; }), 0u);
+}
+
+TEST(HelloTest, ScreenSizesAreReadWithDefaultsAndLimits) {
+    LogCapture log;
+    ServiceUnderTest service;
+    FakeIdentity identity(kPeerId);
+    struct Row {
+        nlohmann::json width;
+        nlohmann::json height;
+        int expectedWidth;
+        int expectedHeight;
+    };
+    for (const Row& row : {Row{nullptr, 0, 1920, 1}, Row{70000, -5, 65535, 1}, Row{1366, nullptr, 1366, 1080}}) {
+        FakePeer peer(identity);
+        ASSERT_TRUE(peer.Open(service.Port(), "control", false));
+        ASSERT_TRUE(peer.ReceiveType("hello"));
+        nlohmann::json hello = peer.Hello("control");
+        hello.erase("screen_width");
+        hello.erase("screen_height");
+        if (!row.width.is_null())
+            hello["screen_width"] = row.width;
+        if (!row.height.is_null())
+            hello["screen_height"] = row.height;
+        peer.Send(hello);
+        ASSERT_TRUE(WaitFor([&] { return service.HasControl(kPeerId); }));
+        const auto object = service.PeerObject(kPeerId);
+        EXPECT_EQ(object["screen_width"], row.expectedWidth);
+        EXPECT_EQ(object["screen_height"], row.expectedHeight);
+        peer.Close();
+        ASSERT_TRUE(WaitFor([&] { return !service.HasControl(kPeerId); }));
+    }
 }
 
 TEST(ReplayTest, RecordsOfOneConnectionReplayedIntoANewOneFailAtTheFirstProtectedRecord) {

@@ -143,6 +143,9 @@ std::vector<Case> Cases() {
                            true);
          }),
          "handshake fields"},
+        {"ephemeral key of a low order point", false, S::Connected,
+         client([](FakePeer& p) { return Edited(p, "ephemeral_key", "20" + std::string(64, '0'), true); }),
+         "invalid ECDH secret"},
         {"device id of 30 hex digits", false, S::Connected,
          client([](FakePeer& p) { return Edited(p, "device_id", std::string(30, 'a'), true); }), "handshake fields"},
         {"empty signature", false, S::Connected, client([](FakePeer& p) { return Edited(p, "signature", "", false); }),
