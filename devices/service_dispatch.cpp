@@ -35,7 +35,6 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
         return;
     }
     const std::string id = s.peerDeviceId;
-    Peer& peer = PeerRecord(id);
     const bool isLower = DeviceIdLess(deviceId, id);
 
     if (type == "pair_request") {
@@ -43,6 +42,7 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
             s.Close("pair request on clipboard channel");
             return;
         }
+        Peer& peer = PeerRecord(id);
         if (IsTrusted(id, s.peerFingerprint)) {
             peer.connected = true;
             s.trusted = true;
@@ -83,6 +83,7 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
             s.Close("unexpected pair acceptance");
             return;
         }
+        Peer& peer = PeerRecord(id);
         s.awaitingPairAnswer = false;
         s.userPairing = false;
         s.trusted = true;
@@ -102,6 +103,7 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
             s.Close("unexpected pair rejection");
             return;
         }
+        Peer& peer = PeerRecord(id);
         s.awaitingPairAnswer = false;
         s.userPairing = false;
         peer.pairing = false;
@@ -109,6 +111,7 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
         s.Close("pair rejected");
         return;
     }
+    // A device that is not (or no longer) paired gets no peer record from its messages.
     if (!IsTrusted(id, s.peerFingerprint)) {
         s.Close("unpaired message");
         return;

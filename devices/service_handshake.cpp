@@ -186,24 +186,25 @@ void RerevireDozezManager::Impl::OnHello(const std::shared_ptr<Session>& session
         return;
     }
     s.peerDeviceId = id;
-    Peer& peer = PeerRecord(id);
-    peer.name = message.value("name", id);
-    peer.screenWidth = ScreenSide(message, "screen_width", 1920);
-    peer.screenHeight = ScreenSide(message, "screen_height", 1080);
-    auto received = DisplaysFromJson(message.value("displays", nlohmann::json::array()));
-    if (!received.empty())
-        peer.displays = std::move(received);
-
     const bool trustedPeer = IsTrusted(id, s.peerFingerprint);
-    auto identified = [&] {
+    // The hello's name, screen and displays are taken only once the session is let in.
+    auto takeHello = [&](Peer& peer) {
+        peer.name = message.value("name", id);
+        peer.screenWidth = ScreenSide(message, "screen_width", 1920);
+        peer.screenHeight = ScreenSide(message, "screen_height", 1080);
+        auto received = DisplaysFromJson(message.value("displays", nlohmann::json::array()));
+        if (!received.empty())
+            peer.displays = std::move(received);
         s.helloAccepted = true;
         LeaveUnidentified(s);
     };
 
     if (s.isClipboardChannel) {
-        if (s.isClient)
-            peer.clipboardConnecting = false;
-        if (!clipboardSync.load() || !trustedPeer || controlSessions.count(id) == 0 || !peer.connected) {
+        const auto found = peers.find(id);
+        if (s.isClient && found != peers.end())
+            found->second.clipboardConnecting = false;
+        if (!clipboardSync.load() || !trustedPeer || controlSessions.count(id) == 0 || found == peers.end() ||
+            !found->second.connected) {
             s.Close("clipboard channel without control");
             return;
         }
@@ -213,23 +214,24 @@ void RerevireDozezManager::Impl::OnHello(const std::shared_ptr<Session>& session
             older->Close("clipboard channel replaced");
         }
         clipboardSessions[id] = session;
-        identified();
+        takeHello(found->second);
         s.trusted = true;
         s.RestartHeartbeat();
         return;
     }
 
     if (const auto other = controlSessions.find(id); other != controlSessions.end() && other->second != session) {
-        if (peer.fingerprint.empty()) {
+        if (!trustedPeer) {
             s.Close("untrusted control channel already exists");
             return;
         }
         const auto older = other->second;
         older->Close("control channel replaced");
     }
+    Peer& peer = PeerRecord(id);
+    takeHello(peer);
     controlSessions[id] = session;
     peer.connecting = false;
-    identified();
     if (trustedPeer) {
         s.trusted = true;
         peer.connected = true;

@@ -127,7 +127,9 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
     const auto revisionOnB = b->Run<std::uint64_t>([](Impl& s) { return s.layoutRevision; });
     a->manager->Unpair(bId);
     ASSERT_TRUE(WaitFor([&] { return ClosedWith("peer unpaired"); }));
-    ASSERT_TRUE(WaitFor([&] { return b->PeerObject(aId).is_null() && a->PeerObject(bId).is_null(); }));
+    ASSERT_TRUE(WaitFor([&] { return b->PeerObject(aId).is_null() && a->PeerObject(bId).is_null(); }))
+        << b->PeerObject(aId).dump() << "\n"
+        << a->PeerObject(bId).dump();
     EXPECT_TRUE(StoredFingerprint(*a, bId).empty());
     EXPECT_TRUE(StoredFingerprint(*b, aId).empty());
     EXPECT_GT(a->Run<std::uint64_t>([](Impl& s) { return s.layoutRevision; }), revisionOnA);

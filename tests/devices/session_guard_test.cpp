@@ -419,6 +419,7 @@ TEST(PairingRequestTest, OneRequestPerDeviceAndTheWindowComesForwardAtMostOncePe
     ServiceUnderTest service;
     FakeIdentity identity(kPeerId);
     auto forwardCount = [&] {
+        service.Do([](Impl&) {});  // the worker has finished the message whose log line was seen
         service.env.ui.RunAll();
         int n = 0;
         for (const auto& shown : service.env.shown)
