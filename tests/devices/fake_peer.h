@@ -66,6 +66,11 @@ struct FakeIdentity {
     std::string fingerprint;
 };
 
+// What is left of the time until the deadline.
+inline std::chrono::milliseconds Left(std::chrono::steady_clock::time_point deadline) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+}
+
 class FakePeer {
 public:
     enum class Read { Ok, Closed, Timeout };
@@ -144,8 +149,7 @@ public:
     std::optional<nlohmann::json> ReceiveType(std::string_view type, std::chrono::milliseconds timeout = 5s) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = Left(deadline);
             if (left <= 0ms)
                 return std::nullopt;
             auto message = Receive(left);
@@ -162,8 +166,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         std::vector<std::uint8_t> payload;
         for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = Left(deadline);
             if (left <= 0ms)
                 return false;
             const Read result = ReadFrame(payload, left);
@@ -178,8 +181,7 @@ public:
         std::vector<std::uint8_t> payload;
         const auto deadline = std::chrono::steady_clock::now() + period;
         for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = Left(deadline);
             if (left <= 0ms)
                 return true;
             const Read result = ReadFrame(payload, left);

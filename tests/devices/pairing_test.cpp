@@ -90,7 +90,7 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
     EXPECT_TRUE(lower.Run<bool>([higherId](Impl& s) { return s.clipboardSessions.at(higherId)->isClient; }));
 
     // Heartbeats keep the sessions: many periods later both are still connected.
-    const auto ticks = [&] { return LogCapture::Count("closed:"); };
+    const auto ticks = [&] { return log.Count("closed:"); };
     const auto closesBefore = ticks();
     ASSERT_TRUE(WaitFor([&] {
         return a->Run<std::uint32_t>([&](Impl& s) {
@@ -120,13 +120,13 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
     ASSERT_TRUE(WaitFor([&] { return Connected(*a, bId) && Connected(*b, aId); }));
     EXPECT_FALSE(b->PeerObject(aId)["incoming"]);
     EXPECT_FALSE(a->PeerObject(bId)["incoming"]);
-    EXPECT_EQ(LogCapture::Count("pairing request from"), 1u);
+    EXPECT_EQ(log.Count("pairing request from"), 1u);
     EXPECT_EQ(a->PeerObject(bId)["x"], 1.0);
 
     // Unpairing on A: B hears it, both forget, and the layout revision rises on both.
     const auto revisionOnB = b->Run<std::uint64_t>([](Impl& s) { return s.layoutRevision; });
     a->manager->Unpair(bId);
-    ASSERT_TRUE(WaitFor([&] { return ClosedWith("peer unpaired"); }));
+    ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "peer unpaired"); }));
     ASSERT_TRUE(WaitFor([&] { return b->PeerObject(aId).is_null() && a->PeerObject(bId).is_null(); }))
         << b->PeerObject(aId).dump() << "\n"
         << a->PeerObject(bId).dump();
@@ -141,8 +141,8 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
 TEST_F(PairingTest, RejectedPairingShowsNeitherPairingNorAnError) {
     AskAndSeeTheRequest();
     b->manager->RespondToPairing(aId, false);
-    ASSERT_TRUE(WaitFor([&] { return ClosedWith("pair rejected"); }));
-    ASSERT_TRUE(WaitFor([&] { return ClosedWith("unpaired"); }));
+    ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "pair rejected"); }));
+    ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "unpaired"); }));
     ASSERT_TRUE(WaitFor([&] { return !a->HasControl(bId) && !b->HasControl(aId); }));
     const auto onA = a->PeerObject(bId);
     EXPECT_FALSE(onA["pairing"]);
@@ -162,7 +162,7 @@ TEST_F(PairingTest, UnansweredPairingEndsInAnErrorOnTheAskingSide) {
     a->manager->ConnectToPeer(bId);
     ASSERT_TRUE(WaitFor([&] { return b->PeerObject(aId).is_object() && b->PeerObject(aId)["incoming"] == true; }));
     ASSERT_TRUE(WaitFor([&] { return a->PeerObject(bId)["pair_error"] == true; }));
-    EXPECT_TRUE(ClosedWith("pairing timeout"));
+    EXPECT_TRUE(ClosedWith(log, "pairing timeout"));
     EXPECT_FALSE(a->PeerObject(bId)["pairing"]);
     // B's request went with the connection; a late answer does nothing.
     ASSERT_TRUE(WaitFor([&] { return b->PeerObject(aId)["incoming"] == false; }));

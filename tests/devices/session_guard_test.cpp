@@ -33,19 +33,19 @@ TEST(SessionTimersTest, EachWaitEndsTheSessionWithItsReason) {
     FakePeer silent(identity);
     ASSERT_TRUE(silent.Connect(port));
     EXPECT_TRUE(silent.WaitClosed());
-    EXPECT_TRUE(ClosedWith("handshake timeout"));
+    EXPECT_TRUE(ClosedWith(log, "handshake timeout"));
 
     // Keys agreed, but no hello: the handshake timer still runs.
     FakePeer noHello(identity);
     ASSERT_TRUE(noHello.Open(port, "control", false));
     EXPECT_TRUE(noHello.WaitClosed());
-    EXPECT_EQ(LogCapture::Count("closed: handshake timeout"), 2u);
+    EXPECT_EQ(log.Count("closed: handshake timeout"), 2u);
 
     // An unpaired device that says hello and never asks to pair.
     FakePeer idle(identity);
     ASSERT_TRUE(idle.Open(port));
     EXPECT_TRUE(idle.WaitClosed());
-    EXPECT_TRUE(ClosedWith("unpaired connection idle"));
+    EXPECT_TRUE(ClosedWith(log, "unpaired connection idle"));
 
     // A pairing request nobody answers.
     FakePeer asking(identity);
@@ -54,7 +54,7 @@ TEST(SessionTimersTest, EachWaitEndsTheSessionWithItsReason) {
     ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["incoming"] == true; }));
     EXPECT_TRUE(service.PeerObject(kPeerId)["pairing"]);
     EXPECT_TRUE(asking.WaitClosed());
-    EXPECT_TRUE(ClosedWith("pairing timeout"));
+    EXPECT_TRUE(ClosedWith(log, "pairing timeout"));
     const auto after = service.PeerObject(kPeerId);
     EXPECT_FALSE(after["incoming"]);
     EXPECT_FALSE(after["pairing"]);
@@ -86,7 +86,7 @@ TEST(SessionTimersTest, HeartbeatDropsASilentPeerAfterThreePingsAndKeepsOneThatA
     while (auto message = silent.Receive(5s))
         pings += message->value("type", "") == "ping";
     EXPECT_EQ(pings, 3);
-    EXPECT_TRUE(ClosedWith("heartbeat timeout"));
+    EXPECT_TRUE(ClosedWith(log, "heartbeat timeout"));
     EXPECT_FALSE(service.PeerObject(kPeerId)["connected"]);
 }
 
@@ -158,7 +158,7 @@ TEST_F(PairedDeviceTest, ControlConnectionUnderThePairedIdFailsAndTheRealOneStay
     FakePeer impostor(impostorKey);
     ASSERT_TRUE(impostor.Open(service.Port()));
     EXPECT_TRUE(impostor.WaitClosed());
-    EXPECT_TRUE(ClosedWith("trusted identity mismatch"));
+    EXPECT_TRUE(ClosedWith(log, "trusted identity mismatch"));
     ExpectRealDeviceUntouched();
 }
 
@@ -166,7 +166,7 @@ TEST_F(PairedDeviceTest, ClipboardConnectionUnderThePairedIdFailsAndTheRealOneSt
     FakePeer impostor(impostorKey);
     ASSERT_TRUE(impostor.Open(service.Port(), "clipboard"));
     EXPECT_TRUE(impostor.WaitClosed());
-    EXPECT_TRUE(ClosedWith("trusted identity mismatch"));
+    EXPECT_TRUE(ClosedWith(log, "trusted identity mismatch"));
     ExpectRealDeviceUntouched();
 }
 
@@ -177,7 +177,7 @@ TEST_F(PairedDeviceTest, ThePairedDevicesKeyWithoutItsSignatureFails) {
     message["device_key"] = HexEncode(real.publicKeyDer);
     impostor.SendPlain(message);
     EXPECT_TRUE(impostor.WaitClosed());
-    EXPECT_TRUE(ClosedWith("handshake signature"));
+    EXPECT_TRUE(ClosedWith(log, "handshake signature"));
     ExpectRealDeviceUntouched();
 }
 
@@ -192,7 +192,7 @@ TEST_F(PairedDeviceTest, TheRealDevicesCloseReleasesWhatItHeldOnce) {
     ASSERT_TRUE(WaitFor([&] { return !service.HasControl(kPeerId); }));
     // The clipboard channel goes with the control channel, without a log line of its own.
     EXPECT_TRUE(clipboard.WaitClosed());
-    EXPECT_FALSE(ClosedWith("control channel closed"));
+    EXPECT_FALSE(ClosedWith(log, "control channel closed"));
     EXPECT_FALSE(service.HasClipboard(kPeerId));
     EXPECT_TRUE(service.Run<std::string>([](Impl& s) { return s.activePeerId; }).empty());
     EXPECT_FALSE(service.impl->forwarding.load());
@@ -204,19 +204,19 @@ TEST_F(PairedDeviceTest, TheRealDevicesCloseReleasesWhatItHeldOnce) {
 TEST_F(PairedDeviceTest, ClipboardChannelCarriesOnlyClipboardMessages) {
     clipboard.Send({{"type", "layout"}});
     EXPECT_TRUE(clipboard.WaitClosed());
-    EXPECT_TRUE(ClosedWith("message not allowed on clipboard channel"));
+    EXPECT_TRUE(ClosedWith(log, "message not allowed on clipboard channel"));
 
     FakePeer again(real);
     ASSERT_TRUE(again.Open(service.Port(), "clipboard"));
     again.Send({{"type", "pair_request"}});
     EXPECT_TRUE(again.WaitClosed());
-    EXPECT_TRUE(ClosedWith("pair request on clipboard channel"));
+    EXPECT_TRUE(ClosedWith(log, "pair request on clipboard channel"));
 
     service.Do([](Impl& s) { s.clipboardSync.exchange(false); });
     FakePeer off(real);
     ASSERT_TRUE(off.Open(service.Port(), "clipboard"));
     EXPECT_TRUE(off.WaitClosed());
-    EXPECT_TRUE(ClosedWith("clipboard channel without control"));
+    EXPECT_TRUE(ClosedWith(log, "clipboard channel without control"));
     EXPECT_TRUE(service.HasControl(kPeerId));
     EXPECT_EQ(service.Tables(), before);
 }
@@ -225,13 +225,13 @@ TEST_F(PairedDeviceTest, ANewConnectionOfThePairedDeviceReplacesTheOldOne) {
     FakePeer newClipboard(real);
     ASSERT_TRUE(newClipboard.Open(service.Port(), "clipboard"));
     EXPECT_TRUE(clipboard.WaitClosed());
-    EXPECT_TRUE(ClosedWith("clipboard channel replaced"));
+    EXPECT_TRUE(ClosedWith(log, "clipboard channel replaced"));
     ASSERT_TRUE(WaitFor([&] { return service.HasClipboard(kPeerId); }));
 
     FakePeer newControl(real);
     ASSERT_TRUE(newControl.Open(service.Port()));
     EXPECT_TRUE(control.WaitClosed());
-    EXPECT_TRUE(ClosedWith("control channel replaced"));
+    EXPECT_TRUE(ClosedWith(log, "control channel replaced"));
     ASSERT_TRUE(
         WaitFor([&] { return service.HasControl(kPeerId) && service.PeerObject(kPeerId)["connected"] == true; }));
     // The old control channel took its clipboard channel with it.
@@ -257,7 +257,7 @@ TEST_F(PairedDeviceTest, AReloadThatDropsThePairingEndsItsConnections) {
     service.manager->ReloadConfig();
     EXPECT_TRUE(control.WaitClosed());
     EXPECT_TRUE(clipboard.WaitClosed());
-    EXPECT_TRUE(ClosedWith("configuration changed"));
+    EXPECT_TRUE(ClosedWith(log, "configuration changed"));
     EXPECT_FALSE(service.HasControl(kPeerId));
 }
 
@@ -270,7 +270,7 @@ TEST_F(PairedDeviceTest, SwitchingTheFeatureOffClosesEverySessionQuietly) {
     EXPECT_TRUE(control.WaitClosed());
     EXPECT_TRUE(clipboard.WaitClosed());
     EXPECT_TRUE(handshaking.WaitClosed());
-    EXPECT_FALSE(LogCapture::Has("network disabled"));
+    EXPECT_FALSE(log.Contains("network disabled"));
     EXPECT_EQ(service.Run<std::size_t>([](Impl& s) { return s.unidentifiedSessions; }), 0u);
 }
 
@@ -331,7 +331,7 @@ TEST(ReplayTest, RecordsOfOneConnectionReplayedIntoANewOneFailAtTheFirstProtecte
     // ...but the recorded hello does not open under the new keys.
     replay.SendBytes(frames[1]);
     EXPECT_TRUE(replay.WaitClosed());
-    EXPECT_TRUE(ClosedWith("record authentication"));
+    EXPECT_TRUE(ClosedWith(log, "record authentication"));
     EXPECT_FALSE(service.HasControl(kPeerId));
     EXPECT_EQ(service.Tables(), before);
 }
@@ -373,7 +373,7 @@ TEST_F(CallingSideTest, AnswerBoundToAnotherEphemeralKeyEvenOnlyByCase) {
         answer["peer_ephemeral_key"] = key;
     });
     EXPECT_TRUE(listener.WaitClosed());
-    EXPECT_TRUE(ClosedWith("handshake binding"));
+    EXPECT_TRUE(ClosedWith(log, "handshake binding"));
     // The user's attempt failed: the device page shows it.
     ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["pair_error"] == true; }));
     EXPECT_FALSE(service.PeerObject(kPeerId)["pairing"]);
@@ -382,25 +382,25 @@ TEST_F(CallingSideTest, AnswerBoundToAnotherEphemeralKeyEvenOnlyByCase) {
 TEST_F(CallingSideTest, AnswerFromAnotherDevice) {
     Call([](nlohmann::json& answer, const nlohmann::json&) { answer["device_id"] = kOtherId; });
     EXPECT_TRUE(listener.WaitClosed());
-    EXPECT_TRUE(ClosedWith("handshake identity mismatch"));
+    EXPECT_TRUE(ClosedWith(log, "handshake identity mismatch"));
 }
 
 TEST_F(CallingSideTest, AnswerForTheOtherChannel) {
     Call([](nlohmann::json& answer, const nlohmann::json&) { answer["channel"] = "clipboard"; });
     EXPECT_TRUE(listener.WaitClosed());
-    EXPECT_TRUE(ClosedWith("handshake channel mismatch"));
+    EXPECT_TRUE(ClosedWith(log, "handshake channel mismatch"));
 }
 
 TEST_F(CallingSideTest, AnswerInTheCallersDirection) {
     Call([](nlohmann::json& answer, const nlohmann::json&) { answer["type"] = "crypto_client"; });
     EXPECT_TRUE(listener.WaitClosed());
-    EXPECT_TRUE(ClosedWith("handshake direction"));
+    EXPECT_TRUE(ClosedWith(log, "handshake direction"));
 }
 
 TEST_F(CallingSideTest, NoAnswerEndsInTheHandshakeTimeout) {
     Call(nullptr);
     EXPECT_TRUE(listener.WaitClosed());
-    EXPECT_TRUE(ClosedWith("handshake timeout"));
+    EXPECT_TRUE(ClosedWith(log, "handshake timeout"));
     ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["pair_error"] == true; }));
 }
 
@@ -409,7 +409,7 @@ TEST_F(CallingSideTest, NobodyListening) {
     listener.acceptor.reset();
     service.Locate(kPeerId, closedPort);
     service.Do([](Impl& s) { s.ConnectToPeer(kPeerId, true); });
-    ASSERT_TRUE(WaitFor([&] { return ClosedWith("connect"); }));
+    ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "connect"); }));
     ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["pair_error"] == true; }));
     EXPECT_FALSE(service.PeerObject(kPeerId)["pairing"]);
 }
@@ -443,18 +443,18 @@ TEST(PairingRequestTest, OneRequestPerDeviceAndTheWindowComesForwardAtMostOncePe
     FakePeer second(identity);
     ASSERT_TRUE(second.Open(service.Port()));
     EXPECT_TRUE(second.WaitClosed());
-    EXPECT_TRUE(ClosedWith("untrusted control channel already exists"));
+    EXPECT_TRUE(ClosedWith(log, "untrusted control channel already exists"));
     first.Send({{"type", "pair_request"}});
     first.Send({{"type", "pair_request"}});
     // Asking again within the interval does not bring the window forward again.
-    ASSERT_TRUE(WaitFor([&] { return LogCapture::Count("pairing request from") == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return log.Count("pairing request from") == 3; }));
     EXPECT_EQ(forwardCount(), 1);
     {
         std::lock_guard lock(service.env.mutex);
         service.env.now += 61s;
     }
     first.Send({{"type", "pair_request"}});
-    ASSERT_TRUE(WaitFor([&] { return LogCapture::Count("pairing request from") == 4; }));
+    ASSERT_TRUE(WaitFor([&] { return log.Count("pairing request from") == 4; }));
     EXPECT_EQ(forwardCount(), 2);
     // Nothing was stored.
     EXPECT_EQ(service.Tables()["paired"], nlohmann::json::object());

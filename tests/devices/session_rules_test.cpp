@@ -230,7 +230,7 @@ TEST(SessionRulesTest, EachRefusalClosesWithItsReasonAndChangesNothing) {
             EXPECT_TRUE(peer.ReceiveType("pong"));
         } else {
             EXPECT_TRUE(peer.WaitClosed());
-            EXPECT_TRUE(ClosedWith(c.reason) || LogCapture::Has(c.reason)) << "expected: " << c.reason;
+            EXPECT_TRUE(ClosedWith(log, c.reason) || log.Contains(c.reason)) << "expected: " << c.reason;
         }
         // The feature switch of the last case is restored before comparing.
         service.Do([](Impl& i) { i.enabled.exchange(true); });

@@ -15,47 +15,12 @@
 #include "devices/identity_store.h"
 #include "devices/input_injector.h"
 #include "fake_peer.h"
+#include "tests/app/startup/startup_log_capture.h"
 
 namespace quorv::test {
 
-// Debug-log lines while a test runs.
-class LogCapture {
-public:
-    LogCapture() {
-        Lines().clear();
-        previous_ = LogHook.exchange(&Capture);
-    }
-    ~LogCapture() { LogHook.exchange(previous_); }
-    static bool Has(std::string_view text) {
-        std::lock_guard lock(Mutex());
-        for (const auto& line : Lines())
-            if (line.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    static std::size_t Count(std::string_view text) {
-        std::lock_guard lock(Mutex());
-        std::size_t n = 0;
-        for (const auto& line : Lines())
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
-
-private:
-    static std::mutex& Mutex() {
-        static std::mutex mutex;
-        return mutex;
-    }
-    static std::vector<std::string>& Lines() {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static void Capture(std::string_view text) {
-        std::lock_guard lock(Mutex());
-        Lines().emplace_back(text);
-    }
-    LogHookFn previous_ = nullptr;
-};
+// Debug-log lines while a test runs (what the program writes to the debug output).
+using LogCapture = testing_support::StartupLogCapture;
 
 // Polls the condition until it holds or the deadline passes.
 template <typename Condition>
@@ -69,24 +34,20 @@ bool WaitFor(Condition condition, std::chrono::milliseconds timeout = std::chron
     return true;
 }
 
-// Fast timers for tests that wait for them; the others are long enough never to fire by accident.
-inline SessionTimings FastTimings() {
+// Every session timer at the same duration.
+inline SessionTimings UniformTimings(std::chrono::milliseconds duration) {
     SessionTimings timings;
-    timings.connect = std::chrono::milliseconds(400);
-    timings.handshake = std::chrono::milliseconds(400);
-    timings.pairing = std::chrono::milliseconds(400);
+    timings.connect = timings.handshake = timings.pairing = timings.heartbeat = timings.untrustedIdle = duration;
+    return timings;
+}
+// Fast timers for tests that wait for them; the slow ones never fire by accident.
+inline SessionTimings FastTimings() {
+    SessionTimings timings = UniformTimings(std::chrono::milliseconds(400));
     timings.heartbeat = std::chrono::milliseconds(100);
-    timings.untrustedIdle = std::chrono::milliseconds(400);
     return timings;
 }
 inline SessionTimings SlowTimings() {
-    SessionTimings timings;
-    timings.connect = std::chrono::seconds(30);
-    timings.handshake = std::chrono::seconds(30);
-    timings.pairing = std::chrono::seconds(30);
-    timings.heartbeat = std::chrono::seconds(30);
-    timings.untrustedIdle = std::chrono::seconds(30);
-    return timings;
+    return UniformTimings(std::chrono::seconds(30));
 }
 
 // Records what a session releases.
@@ -213,8 +174,8 @@ private:
 };
 
 // A closing line of the service for the reason.
-inline bool ClosedWith(std::string_view reason) {
-    return LogCapture::Has(std::string("closed: ") + std::string(reason) + " (");
+inline bool ClosedWith(const LogCapture& log, std::string_view reason) {
+    return log.Contains(std::string("closed: ") + std::string(reason) + " (");
 }
 
 }  // namespace quorv::test
