@@ -45,9 +45,9 @@ nlohmann::json RerevireDozezManager::Impl::BuildSnapshot() const {
         const bool incoming = pendingPairRequests.count(id) != 0;
         // The key the device presented: shown beside its pairing code while pairing and once paired,
         // so the user can compare the code on both screens before accepting.
-        const std::string& shownFingerprint =
-            !peer.fingerprint.empty() ? peer.fingerprint
-                                      : (peer.pairing || incoming ? peer.pairingFingerprint : std::string());
+        const std::string shownFingerprint = !peer.fingerprint.empty()
+                                                 ? peer.fingerprint
+                                                 : (peer.pairing || incoming ? peer.pairingFingerprint : std::string());
         list.push_back({{"device_id", id},
                         {"name", peer.name},
                         {"available", peer.port != 0 && now - peer.lastSeen < kAvailableFor},
