@@ -47,6 +47,23 @@ Bytes HkdfSha256(const Bytes& salt, const Bytes& inputKey, std::string_view info
     return output;
 }
 
+std::string PairingCode(std::string_view fingerprintA, std::string_view fingerprintB) {
+    if (fingerprintA.empty() || fingerprintB.empty())
+        return {};
+    std::string a(fingerprintA);
+    std::string b(fingerprintB);
+    if (b < a)
+        a.swap(b);
+    const std::string both = a + b;
+    std::array<std::uint8_t, 32> digest{};
+    if (!Sha256(reinterpret_cast<const std::uint8_t*>(both.data()), both.size(), digest))
+        return {};
+    const std::uint32_t value = (std::uint32_t{digest[0]} << 24) | (std::uint32_t{digest[1]} << 16) |
+                                (std::uint32_t{digest[2]} << 8) | std::uint32_t{digest[3]};
+    std::string code = std::to_string(value % 1000000);
+    return std::string(6 - code.size(), '0') + code;
+}
+
 std::string Fingerprint(const Bytes& publicKeyDer) {
     if (publicKeyDer.empty())
         return {};

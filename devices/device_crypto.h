@@ -25,6 +25,10 @@ Bytes HkdfSha256(const Bytes& salt, const Bytes& inputKey, std::string_view info
 // 64 lower-case hex digits of SHA-256 of the public key's DER; empty for an empty key or a failure.
 std::string Fingerprint(const Bytes& publicKeyDer);
 
+// The six-digit code two devices show while they pair: from both fingerprints, in either order, so
+// it is the same on both sides (fingerprints as Fingerprint writes them); empty when one is empty.
+std::string PairingCode(std::string_view fingerprintA, std::string_view fingerprintB);
+
 // Lower-case hex of the DER ECDSA signature of SHA-256(text) made with the key; empty on failure.
 std::string SignWithKey(mbedtls_pk_context& key, RandomSource& random, std::string_view text);
 

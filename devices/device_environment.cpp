@@ -3,6 +3,7 @@
 #include "app/config/config_manager.h"
 #include "app/startup/ui_dispatch.h"
 #include "devices/device_system.h"
+#include "devices/input_injector.h"
 
 namespace quorv {
 
@@ -19,6 +20,8 @@ DeviceEnvironment CompleteEnvironment(DeviceEnvironment environment) {
         environment.encodePng = [](const std::uint8_t*, int, int, int) { return std::vector<std::uint8_t>(); };
     if (!environment.now)
         environment.now = [] { return std::chrono::steady_clock::now(); };
+    if (environment.injector == nullptr)
+        environment.injector = &SystemInputInjector();
     return environment;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What the device-sharing service takes from the rest of the program: the system adapter, the
 // configuration, UI-thread posting, the settings window's snapshot entry, the PNG encoder for the
-// wallpaper thumbnail and the clock. Start-up fills it; tests put fakes in. Empty members fall back
-// to the program's own services (system adapter, configuration store, UI dispatch, steady clock);
-// without a snapshot sink snapshots are dropped, without an encoder there is no thumbnail.
+// wallpaper thumbnail, the clock, input injection and the session timers. Start-up fills it; tests
+// put fakes in. Empty members fall back to the program's own services (system adapter,
+// configuration store, UI dispatch, steady clock, system input); without a snapshot sink snapshots
+// are dropped, without an encoder there is no thumbnail.
 
 #include <chrono>
 #include <cstdint>
@@ -15,6 +16,19 @@
 namespace quorv {
 
 class DeviceSystem;
+class InputInjector;
+
+// How long a session waits in each of its timer roles (tests shorten them).
+struct SessionTimings {
+    std::chrono::milliseconds connect{10000};
+    std::chrono::milliseconds handshake{10000};
+    std::chrono::milliseconds pairing{60000};
+    std::chrono::milliseconds heartbeat{5000};
+    // An unpaired device's control connection with no pairing under way.
+    std::chrono::milliseconds untrustedIdle{60000};
+    // The settings window comes forward for one device's pairing requests at most this often.
+    std::chrono::milliseconds pairingPromptInterval{60000};
+};
 
 // (BGRA pixels, width, height, stride) -> PNG bytes; empty on failure.
 using PngEncoder =
@@ -29,6 +43,9 @@ struct DeviceEnvironment {
     std::function<void(const nlohmann::json& snapshot, bool bringForward)> showSnapshot;
     PngEncoder encodePng;
     std::function<std::chrono::steady_clock::time_point()> now;
+    // Releases input pressed on a peer's behalf.
+    InputInjector* injector = nullptr;
+    SessionTimings timings;
     // Listeners bind to 127.0.0.1 instead of every interface (tests).
     bool loopbackOnly = false;
 };

@@ -87,6 +87,30 @@ bool DeviceIdLess(std::string_view a, std::string_view b) {
     return a.size() < b.size();
 }
 
+bool JsonNestingExceeds(std::string_view text, std::size_t limit) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 std::string CanonicalDump(const nlohmann::json& value) {
     // nlohmann::json keeps object members in a sorted map, so a compact dump is sorted by name.
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);

@@ -38,6 +38,10 @@ bool IsMemoryClipboardFormat(unsigned format);
 // Byte-wise order of device ids (on an equal prefix the shorter is smaller).
 bool DeviceIdLess(std::string_view a, std::string_view b);
 
+// Whether the JSON text opens more than `limit` nested arrays or objects at once (brackets inside
+// strings do not count). Lets a received message be refused before it is built.
+bool JsonNestingExceeds(std::string_view text, std::size_t limit);
+
 // Compact serialisation with members sorted by name: the one form of every signed or hashed JSON.
 std::string CanonicalDump(const nlohmann::json& value);
 

@@ -1,5 +1,6 @@
 #include "devices/rerevire_dozez_manager.h"
 
+#include "app/config/config_sections.h"
 #include "devices/device_log.h"
 #include "devices/service_impl.h"
 
@@ -7,13 +8,12 @@ namespace quorv {
 
 namespace {
 
-constexpr const char* kSection = "rerevire_dozez";
-
 // The configuration's switch; a configuration that cannot be read counts as off.
 bool SwitchIsOn(const DeviceEnvironment& environment) {
     try {
         const nlohmann::json config = environment.readConfig();
-        return config.is_object() && config.contains(kSection) && config.at(kSection).value("enabled", false);
+        return config.is_object() && config.contains(kDeviceSharingSection) &&
+               config.at(kDeviceSharingSection).value("enabled", false);
     } catch (...) {
         LogCurrentException("could not read the device-sharing switch");
         return false;

@@ -14,6 +14,7 @@
 #include "devices/device_system.h"
 #include "devices/device_text.h"
 #include "devices/identity_store.h"
+#include "devices/service_session.h"
 
 namespace quorv {
 
@@ -45,7 +46,8 @@ void CloseQuietly(Socket& socket) {
     socket.close(ignored);
 }
 
-// Accepts connections until the listener closes, closing each at once.
+// Accepts connections until the listener closes, closing each at once (the wallpaper endpoint is
+// not served yet).
 void AcceptAndClose(std::shared_ptr<RerevireDozezManager::Impl> service, tcp::acceptor& listener) {
     listener.async_accept([service, &listener](const asio::error_code& error, tcp::socket socket) {
         if (error == asio::error::operation_aborted || !listener.is_open())
@@ -184,6 +186,7 @@ void RerevireDozezManager::Impl::ShutdownTask() {
     CloseQuietly(multicastSocket);
     CloseQuietly(sessionListener);
     CloseQuietly(httpListener);
+    CloseAllSessions("shutdown", kOperationAborted);
     controlSessions.clear();
     clipboardSessions.clear();
     networkRunning = false;
@@ -213,6 +216,7 @@ void RerevireDozezManager::Impl::StopNetwork() {
     CloseQuietly(multicastSocket);
     CloseQuietly(sessionListener);
     CloseQuietly(httpListener);
+    CloseAllSessions("network disabled", kOperationAborted);
     controlSessions.clear();
     clipboardSessions.clear();
     sessionPort = 0;
@@ -222,11 +226,6 @@ void RerevireDozezManager::Impl::StopNetwork() {
     announceLogged = false;
     receiveLogged = false;
     Log("[Devices] network stopped");
-}
-
-// Sessions and the wallpaper endpoint are not served yet: an accepted connection is closed at once.
-void RerevireDozezManager::Impl::AcceptSessions() {
-    AcceptAndClose(shared_from_this(), sessionListener);
 }
 
 void RerevireDozezManager::Impl::AcceptWallpaperRequests() {
@@ -239,6 +238,19 @@ void RerevireDozezManager::Impl::Reload() {
     LoadSettings();
     if (!enabled.load())
         StopNetwork();
+    // Sessions whose device is no longer trusted, or whose channel is off, end.
+    const bool on = enabled.load();
+    const bool clipboardOn = on && clipboardSync.load();
+    for (const auto& weak : std::vector<std::weak_ptr<Session>>(sessions)) {
+        const auto session = weak.lock();
+        if (!session || session->closed || !session->helloAccepted)
+            continue;
+        const bool keep = session->isClipboardChannel
+                              ? clipboardOn && IsTrusted(session->peerDeviceId, session->peerFingerprint)
+                              : on && (!session->trusted || IsTrusted(session->peerDeviceId, session->peerFingerprint));
+        if (!keep)
+            session->Close("configuration changed");
+    }
     if (layout != previousLayout) {
         layoutRevision = std::max(layoutRevision, previousRevision);
         CommitLocalLayout();
@@ -249,6 +261,12 @@ void RerevireDozezManager::Impl::Reload() {
         } catch (...) {
             LogCurrentException("could not start the network");
             StopNetwork();
+        }
+    }
+    if (clipboardOn) {
+        for (const auto& [id, peer] : peers) {
+            if (peer.connected && DeviceIdLess(deviceId, id))
+                ConnectClipboard(id);
         }
     }
     Notify(false);

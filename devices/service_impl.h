@@ -35,6 +35,8 @@ public:
         std::string name;
         std::string announcedFingerprint;
         std::string fingerprint;  // stored fingerprint of a paired device; empty = not paired
+        // The fingerprint the device presented while a pairing with it is under way.
+        std::string pairingFingerprint;
         asio::ip::udp::endpoint endpoint;
         std::uint16_t port = 0;
         bool connected = false;
@@ -52,7 +54,7 @@ public:
         bool wallpaperFetching = false;
         Clock::time_point lastSeen{};
     };
-    // One connection to a peer (built with the session transport).
+    // One connection to a peer (service_session.h).
     struct Session;
 
     explicit Impl(DeviceEnvironment environment);
@@ -79,10 +81,26 @@ public:
     // A "layout" message from the trusted control channel of `senderId`: taken only when strictly
     // newer than the stored (revision, author) and well-formed; true when taken.
     bool ApplyRemoteLayout(const std::string& senderId, const nlohmann::json& message);
-    // Requests whose work needs sessions with peers.
+    // Sends the layout message to every connected peer but `exceptDeviceId` (empty: none).
+    void BroadcastLayout(const std::string& exceptDeviceId);
+
+    // Sessions with peers.
     void ConnectToPeer(const std::string& deviceId, bool pair);
+    void ConnectClipboard(const std::string& deviceId);
     void RespondToPairing(const std::string& deviceId, bool accept);
     void Unpair(const std::string& deviceId);
+    // Every application message of a session after the handshake.
+    void OnMessage(const std::shared_ptr<Session>& session, const nlohmann::json& message);
+    // The peer's "hello": ties the session to a device and registers it.
+    void OnHello(const std::shared_ptr<Session>& session, const nlohmann::json& message);
+    // The stored fingerprint of the device is not empty and equals `peerFingerprint`.
+    bool IsTrusted(const std::string& deviceId, const std::string& peerFingerprint) const;
+    // The service's side of a session's close: its tables, the peer's flags and the snapshot.
+    void OnSessionClosed(Session& session);
+    // The session no longer counts among the accepted connections waiting for their hello.
+    void LeaveUnidentified(Session& session);
+    // Closes every session, registered or not.
+    void CloseAllSessions(std::string_view reason, int error);
     nlohmann::json BuildSnapshot() const;
     void Notify(bool bringForward);
     Peer& PeerRecord(const std::string& deviceId);
@@ -127,6 +145,13 @@ public:
     std::unordered_map<std::string, std::shared_ptr<Session>> controlSessions;
     std::unordered_map<std::string, std::shared_ptr<Session>> clipboardSessions;
     std::unordered_map<std::string, std::weak_ptr<Session>> pendingPairRequests;
+    // Every session made, for closing them all; expired entries are dropped as new ones come.
+    std::vector<std::weak_ptr<Session>> sessions;
+    // Accepted connections still handshaking or waiting for their hello.
+    std::size_t unidentifiedSessions = 0;
+    bool unidentifiedLimitLogged = false;
+    // When the settings window last came forward for a device's pairing request.
+    std::unordered_map<std::string, Clock::time_point> pairingPrompts;
     std::string activePeerId;
     nlohmann::json layout = nlohmann::json::array();
     std::uint64_t layoutRevision = 0;
@@ -150,6 +175,8 @@ private:
     void RunWorker();
     void ShutdownTask();
     void AcceptSessions();
+    void StartAcceptedSession(const std::shared_ptr<Session>& session);
+    std::shared_ptr<Session> NewSession();
     void AcceptWallpaperRequests();
     void PostSnapshot(nlohmann::json snapshot, bool bringForward);
 

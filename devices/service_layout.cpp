@@ -98,7 +98,7 @@ bool RerevireDozezManager::Impl::ApplyRemoteLayout(const std::string& senderId, 
     layoutRevision = newRevision;
     layoutAuthor = authorId;
     SaveState();
-    // Connected peers other than the sender receive it once sessions are served.
+    BroadcastLayout(senderId);
     Notify(false);
     return true;
 }

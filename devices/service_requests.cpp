@@ -1,5 +1,4 @@
-// The settings window's requests to the service: a layout change, and the pairing requests that
-// need sessions with peers.
+// The settings window's layout change.
 
 #include <algorithm>
 #include <cmath>
@@ -50,18 +49,6 @@ void RerevireDozezManager::Impl::ApplyLayoutRequest(const nlohmann::json& entrie
     } catch (const std::exception& e) {
         LogFormat("[Devices] layout request refused: {}", e.what());
     }
-}
-
-void RerevireDozezManager::Impl::ConnectToPeer(const std::string& id, bool pair) {
-    LogFormat("[Devices] connection to {} not made: sessions are not available in this build", id);
-}
-
-void RerevireDozezManager::Impl::RespondToPairing(const std::string& id, bool accept) {
-    LogFormat("[Devices] no pairing request of {} to answer", id);
-}
-
-void RerevireDozezManager::Impl::Unpair(const std::string& id) {
-    LogFormat("[Devices] unpairing {} needs sessions, which are not available in this build", id);
 }
 
 }  // namespace quorv

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/util/debug_log.h"
+#include "devices/device_crypto.h"
 #include "devices/device_system.h"
 #include "devices/device_text.h"
 #include "devices/service_impl.h"
@@ -41,6 +42,12 @@ nlohmann::json RerevireDozezManager::Impl::BuildSnapshot() const {
     nlohmann::json& list = snapshot["peers"];
     nlohmann::json& paired = snapshot["paired_config"];
     for (const auto& [id, peer] : peers) {
+        const bool incoming = pendingPairRequests.count(id) != 0;
+        // The key the device presented: shown beside its pairing code while pairing and once paired,
+        // so the user can compare the code on both screens before accepting.
+        const std::string shownFingerprint = !peer.fingerprint.empty()
+                                                 ? peer.fingerprint
+                                                 : (peer.pairing || incoming ? peer.pairingFingerprint : std::string());
         list.push_back({{"device_id", id},
                         {"name", peer.name},
                         {"available", peer.port != 0 && now - peer.lastSeen < kAvailableFor},
@@ -48,7 +55,9 @@ nlohmann::json RerevireDozezManager::Impl::BuildSnapshot() const {
                         {"connected", peer.connected},
                         {"pairing", peer.pairing},
                         {"pair_error", peer.pairError},
-                        {"incoming", pendingPairRequests.count(id) != 0},
+                        {"incoming", incoming},
+                        {"fingerprint", shownFingerprint},
+                        {"pairing_code", PairingCode(fingerprint, shownFingerprint)},
                         {"x", peer.x},
                         {"y", peer.y},
                         {"screen_width", peer.screenWidth},

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/config/config_sections.h"
 #include "app/util/debug_log.h"
 #include "app/util/json_file.h"
 #include "devices/service_impl.h"
@@ -14,7 +15,6 @@ namespace quorv {
 
 namespace {
 
-constexpr const char* kSection = "rerevire_dozez";
 constexpr double kLayoutLimit = 16.0;
 
 double ClampOffset(double value) {
@@ -32,8 +32,8 @@ RerevireDozezManager::Impl::Peer& RerevireDozezManager::Impl::PeerRecord(const s
 void RerevireDozezManager::Impl::LoadSettings() {
     const nlohmann::json config = environment.readConfig();
     nlohmann::json section = nlohmann::json::object();
-    if (config.is_object() && config.contains(kSection))
-        section = config.at(kSection);
+    if (config.is_object() && config.contains(kDeviceSharingSection))
+        section = config.at(kDeviceSharingSection);
 
     nlohmann::json file;
     if (!ReadJsonFile(identityPath, file))
@@ -121,7 +121,7 @@ void RerevireDozezManager::Impl::CommitLocalLayout() {
         ++layoutRevision;
     layoutAuthor = deviceId;
     SaveState();
-    // Connected peers receive the layout once sessions are served.
+    BroadcastLayout({});
 }
 
 }  // namespace quorv

@@ -1,0 +1,256 @@
+// The handshake of a session: both ends sign their ephemeral X25519 value with their device key,
+// derive the record keys from the shared secret salted with a hash of both identities, and then
+// each sends a protected "hello" that ties the session to a device and registers it.
+
+#include <algorithm>
+
+#include "app/util/debug_log.h"
+#include "devices/device_crypto.h"
+#include "devices/device_text.h"
+#include "devices/service_session.h"
+
+namespace quorv {
+
+namespace {
+
+using Session = RerevireDozezManager::Impl::Session;
+
+constexpr std::string_view kControl = "control";
+constexpr std::string_view kClipboard = "clipboard";
+constexpr std::size_t kMaxDeviceKeyText = 2048;
+constexpr std::size_t kEphemeralKeyText = 66;
+constexpr std::size_t kMaxSignatureText = 512;
+constexpr std::size_t kDeviceIdBytes = 16;
+
+bool IsVersionOne(const nlohmann::json& message) {
+    const auto version = message.find("version");
+    return version != message.end() && version->is_number_integer() && version->get<std::int64_t>() == 1;
+}
+
+std::string Text(const nlohmann::json& message, const char* name) {
+    return message.value(name, std::string());
+}
+
+std::int32_t ScreenSide(const nlohmann::json& message, const char* name, std::int64_t fallback) {
+    const std::int64_t value = message.value(name, fallback);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 1, 65535));
+}
+
+}  // namespace
+
+nlohmann::json Session::MakeCryptoMessage(Impl& service, std::string_view type) const {
+    return {{"type", type},
+            {"version", 1},
+            {"device_id", service.deviceId},
+            {"name", service.deviceName},
+            {"channel", isClipboardChannel ? kClipboard : kControl},
+            {"ephemeral_key", HexEncode(ephemeralPublic)},
+            {"device_key", HexEncode(service.publicKeyDer)}};
+}
+
+void Session::OnHandshake(const nlohmann::json& message) {
+    auto service = impl.lock();
+    if (!service || handshakeComplete) {
+        Close("duplicate handshake");
+        return;
+    }
+    if (!IsVersionOne(message)) {
+        Close("protocol version");
+        return;
+    }
+    const bool fromClient = message.at("type") == "crypto_client";
+    if (fromClient == isClient) {
+        Close("handshake direction");
+        return;
+    }
+    const std::string channel = Text(message, "channel");
+    if (channel != kControl && channel != kClipboard) {
+        Close("handshake channel");
+        return;
+    }
+    if (!isClient) {
+        isClipboardChannel = channel == kClipboard;
+    } else if ((channel == kClipboard) != isClipboardChannel) {
+        Close("handshake channel mismatch");
+        return;
+    }
+    const std::string peerId = Text(message, "device_id");
+    const std::string deviceKey = Text(message, "device_key");
+    const std::string ephemeralKey = Text(message, "ephemeral_key");
+    const std::string signature = Text(message, "signature");
+    if (HexDecode(peerId).size() != kDeviceIdBytes || deviceKey.empty() || deviceKey.size() > kMaxDeviceKeyText ||
+        ephemeralKey.size() != kEphemeralKeyText || signature.empty() || signature.size() > kMaxSignatureText) {
+        Close("handshake fields");
+        return;
+    }
+    if (!peerDeviceId.empty() && peerDeviceId != peerId) {
+        Close("handshake identity mismatch");
+        return;
+    }
+    handshakeDeviceId = peerId;
+    const std::string ownEphemeral = HexEncode(ephemeralPublic);
+    const std::string ownDeviceKey = HexEncode(service->publicKeyDer);
+    if (isClient &&
+        (Text(message, "peer_ephemeral_key") != ownEphemeral || Text(message, "peer_device_key") != ownDeviceKey)) {
+        Close("handshake binding");
+        return;
+    }
+    nlohmann::json signedPart = message;
+    signedPart.erase("signature");
+    const auto keyDer = HexDecode(deviceKey);
+    const auto peerEphemeral = HexDecode(ephemeralKey);
+    if (!VerifyDeviceSignature(keyDer, CanonicalDump(signedPart), signature) ||
+        peerEphemeral.size() != X25519Exchange::kPublicValueSize || peerEphemeral[0] != 0x20) {
+        Close("handshake signature");
+        return;
+    }
+    peerFingerprint = Fingerprint(keyDer);
+    if (!ecdh.ReadPeer(peerEphemeral)) {
+        Close("peer ECDH key");
+        return;
+    }
+    const auto secret = ecdh.SharedSecret(service->random);
+    if (secret.size() != X25519Exchange::kSecretSize) {
+        Close("invalid ECDH secret");
+        return;
+    }
+    const nlohmann::json own = {
+        {"device_id", service->deviceId}, {"device_key", ownDeviceKey}, {"ephemeral_key", ownEphemeral}};
+    const nlohmann::json peer = {{"device_id", peerId}, {"device_key", deviceKey}, {"ephemeral_key", ephemeralKey}};
+    const nlohmann::json transcript = {
+        {"version", 1}, {"channel", channel}, {"client", isClient ? own : peer}, {"server", isClient ? peer : own}};
+    const std::string transcriptText = CanonicalDump(transcript);
+    std::array<std::uint8_t, 32> hash{};
+    if (!Sha256(reinterpret_cast<const std::uint8_t*>(transcriptText.data()), transcriptText.size(), hash) ||
+        !protection.DeriveKeys(secret, std::vector<std::uint8_t>(hash.begin(), hash.end()), isClient)) {
+        Close("key derivation");
+        return;
+    }
+    // The handshake timer keeps running until the peer's hello is accepted.
+    handshakeComplete = true;
+    if (!isClient) {
+        nlohmann::json answer = MakeCryptoMessage(*service, "crypto_server");
+        answer["peer_ephemeral_key"] = ephemeralKey;
+        answer["peer_device_key"] = deviceKey;
+        answer["signature"] = service->SignWithDeviceKey(CanonicalDump(answer));
+        SendPlain(answer);
+    }
+    Send({{"type", "hello"},
+          {"version", 1},
+          {"device_id", service->deviceId},
+          {"channel", isClipboardChannel ? kClipboard : kControl},
+          {"name", service->deviceName},
+          {"screen_width", service->screenWidth},
+          {"screen_height", service->screenHeight},
+          {"displays", DisplaysToJson(service->displays)}});
+}
+
+bool RerevireDozezManager::Impl::IsTrusted(const std::string& id, const std::string& peerFingerprint) const {
+    const auto found = peers.find(id);
+    return found != peers.end() && !found->second.fingerprint.empty() && found->second.fingerprint == peerFingerprint;
+}
+
+void RerevireDozezManager::Impl::OnHello(const std::shared_ptr<Session>& session, const nlohmann::json& message) {
+    Session& s = *session;
+    if (!IsVersionOne(message)) {
+        s.Close("protocol version");
+        return;
+    }
+    const std::string id = message.value("device_id", std::string());
+    if (id.empty() || id == deviceId) {
+        s.Close("invalid identity");
+        return;
+    }
+    if (s.handshakeDeviceId.empty() || s.handshakeDeviceId != id) {
+        s.Close("hello identity mismatch");
+        return;
+    }
+    if (!s.peerDeviceId.empty() && s.peerDeviceId != id) {
+        s.Close("identity mismatch");
+        return;
+    }
+    // The key is checked before the session takes the id: a connection that claims a paired
+    // device's id with another key never acts in that device's name, not even while closing.
+    const auto known = peers.find(id);
+    if (known != peers.end() && !known->second.fingerprint.empty() && known->second.fingerprint != s.peerFingerprint) {
+        s.Close("trusted identity mismatch");
+        return;
+    }
+    const std::string channel = message.value("channel", std::string());
+    if (channel != kControl && channel != kClipboard) {
+        s.Close("invalid channel");
+        return;
+    }
+    if ((channel == kClipboard) != s.isClipboardChannel) {
+        s.Close("channel changed after handshake");
+        return;
+    }
+    s.peerDeviceId = id;
+    const bool trustedPeer = IsTrusted(id, s.peerFingerprint);
+    // The hello's name, screen and displays are taken only once the session is let in.
+    auto takeHello = [&](Peer& peer) {
+        peer.name = message.value("name", id);
+        peer.screenWidth = ScreenSide(message, "screen_width", 1920);
+        peer.screenHeight = ScreenSide(message, "screen_height", 1080);
+        auto received = DisplaysFromJson(message.value("displays", nlohmann::json::array()));
+        if (!received.empty())
+            peer.displays = std::move(received);
+        s.helloAccepted = true;
+        LeaveUnidentified(s);
+    };
+
+    if (s.isClipboardChannel) {
+        const auto found = peers.find(id);
+        if (s.isClient && found != peers.end())
+            found->second.clipboardConnecting = false;
+        if (!clipboardSync.load() || !trustedPeer || controlSessions.count(id) == 0 || found == peers.end() ||
+            !found->second.connected) {
+            s.Close("clipboard channel without control");
+            return;
+        }
+        if (const auto other = clipboardSessions.find(id);
+            other != clipboardSessions.end() && other->second != session) {
+            const auto older = other->second;
+            older->Close("clipboard channel replaced");
+        }
+        clipboardSessions[id] = session;
+        takeHello(found->second);
+        s.trusted = true;
+        s.RestartHeartbeat();
+        return;
+    }
+
+    if (const auto other = controlSessions.find(id); other != controlSessions.end() && other->second != session) {
+        if (!trustedPeer) {
+            s.Close("untrusted control channel already exists");
+            return;
+        }
+        const auto older = other->second;
+        older->Close("control channel replaced");
+    }
+    Peer& peer = PeerRecord(id);
+    takeHello(peer);
+    controlSessions[id] = session;
+    peer.connecting = false;
+    if (trustedPeer) {
+        s.trusted = true;
+        peer.connected = true;
+        s.RestartHeartbeat();
+        s.Send(BuildLayoutMessage());
+        if (DeviceIdLess(deviceId, id))
+            ConnectClipboard(id);
+    } else {
+        // An unpaired device may only pair; without a pairing under way its connection ends.
+        s.ArmTimer(Session::TimerRole::UntrustedIdle);
+    }
+    if (s.pairAfterHello) {
+        s.pairAfterHello = false;
+        s.awaitingPairAnswer = true;
+        peer.pairingFingerprint = s.peerFingerprint;
+        s.ArmPairingTimer();
+        s.Send({{"type", "pair_request"}});
+    }
+    Notify(false);
+}
+
+}  // namespace quorv

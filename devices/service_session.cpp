@@ -1,0 +1,483 @@
+// The session transport: framing, the write queue, the read loop with its record rules, the
+// session timer in its roles, and the close.
+
+#include "devices/service_session.h"
+
+#include <exception>
+
+#include "app/util/debug_log.h"
+#include "devices/device_log.h"
+#include "devices/device_text.h"
+
+namespace quorv {
+
+namespace {
+
+using Session = RerevireDozezManager::Impl::Session;
+using asio::ip::tcp;
+
+bool IsAborted(const std::error_code& error) {
+    return error == asio::error::operation_aborted || error.value() == kOperationAborted;
+}
+
+std::chrono::milliseconds Duration(const SessionTimings& timings, Session::TimerRole role) {
+    switch (role) {
+        case Session::TimerRole::Connect:
+            return timings.connect;
+        case Session::TimerRole::Handshake:
+            return timings.handshake;
+        case Session::TimerRole::Pairing:
+            return timings.pairing;
+        case Session::TimerRole::Heartbeat:
+            return timings.heartbeat;
+        case Session::TimerRole::UntrustedIdle:
+            return timings.untrustedIdle;
+    }
+    return timings.handshake;
+}
+
+}  // namespace
+
+Session::Session(asio::io_context& context, std::weak_ptr<Impl> service, InputInjector& inputInjector,
+                 const SessionTimings& sessionTimings)
+    : socket(context), impl(std::move(service)), injector(inputInjector), timings(sessionTimings), timer(context) {}
+
+Session::~Session() {
+    ReleaseHeldInput();
+}
+
+void Session::Start(bool client) {
+    if (closed)
+        return;
+    isClient = client;
+    asio::error_code error;
+    socket.set_option(tcp::no_delay(true), error);
+    if (error) {
+        Close("TCP_NODELAY", error);
+        return;
+    }
+    auto service = impl.lock();
+    if (!service) {
+        Close("ECDH setup");
+        return;
+    }
+    ephemeralPublic = ecdh.Generate(service->random);
+    if (ephemeralPublic.empty()) {
+        Close("ECDH public key");
+        return;
+    }
+    if (ephemeralPublic.size() != X25519Exchange::kPublicValueSize || ephemeralPublic[0] != 0x20) {
+        Close("ECDH public key encoding");
+        return;
+    }
+    ReadHeader();
+    ArmTimer(TimerRole::Handshake);
+    if (isClient) {
+        nlohmann::json hello = MakeCryptoMessage(*service, "crypto_client");
+        hello["signature"] = service->SignWithDeviceKey(CanonicalDump(hello));
+        SendPlain(hello);
+    }
+}
+
+void Session::ReadHeader() {
+    asio::async_read(
+        socket, asio::buffer(headerBuffer), [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+            if (error) {
+                self->Close("read header", error);
+                return;
+            }
+            const auto& h = self->headerBuffer;
+            const std::size_t length =
+                (std::size_t{h[0]} << 24) | (std::size_t{h[1]} << 16) | (std::size_t{h[2]} << 8) | std::size_t{h[3]};
+            const std::size_t limit = self->handshakeComplete ? kMaxFramePayload : kMaxHandshakeFramePayload;
+            if (length == 0 || length > limit) {
+                self->Close("invalid frame");
+                return;
+            }
+            self->ReadBody(length);
+        });
+}
+
+void Session::ReadBody(std::size_t length) {
+    bodyBuffer.resize(length);
+    asio::async_read(socket, asio::buffer(bodyBuffer),
+                     [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                         if (error) {
+                             self->Close("read body", error);
+                             return;
+                         }
+                         if (self->HandleRecord() && !self->closed)
+                             self->ReadHeader();
+                     });
+}
+
+bool Session::HandleRecord() {
+    std::vector<std::uint8_t> opened;
+    std::string_view payload;
+    const std::uint8_t recordType = bodyBuffer[0];
+    if (recordType == kPlainRecordType && !handshakeComplete) {
+        payload = std::string_view(reinterpret_cast<const char*>(bodyBuffer.data()) + 1, bodyBuffer.size() - 1);
+    } else if (recordType == RecordProtection::kRecordType && handshakeComplete) {
+        protection.OpenInto(bodyBuffer.data(), bodyBuffer.size(), opened);
+        payload = std::string_view(reinterpret_cast<const char*>(opened.data()), opened.size());
+    } else {
+        Close("invalid record type");
+        return false;
+    }
+    if (payload.empty()) {
+        Close("record authentication");
+        return false;
+    }
+    if (JsonNestingExceeds(payload, kMaxMessageDepth)) {
+        Close("message nested too deeply");
+        return false;
+    }
+    try {
+        const nlohmann::json message = nlohmann::json::parse(payload);
+        const std::string type = message.value("type", std::string());
+        if (type == "crypto_client" || type == "crypto_server") {
+            OnHandshake(message);
+            return true;
+        }
+        if (!handshakeComplete) {
+            Close("application before handshake");
+            return false;
+        }
+        if (auto service = impl.lock())
+            service->OnMessage(shared_from_this(), message);
+        return true;
+    } catch (const std::exception& e) {
+        Close(e.what());
+    } catch (...) {
+        Close("unknown exception");
+    }
+    return false;
+}
+
+void Session::Send(const nlohmann::json& message) {
+    if (!handshakeComplete || closed)
+        return;
+    const std::string text = CanonicalDump(message);
+    std::vector<std::uint8_t> record;
+    if (!protection.SealInto(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), record)) {
+        Close("invalid outgoing frame");
+        return;
+    }
+    QueueFrame(record);
+}
+
+void Session::SendPlain(const nlohmann::json& message) {
+    if (closed)
+        return;
+    const std::string text = CanonicalDump(message);
+    std::vector<std::uint8_t> record;
+    record.reserve(text.size() + 1);
+    record.push_back(kPlainRecordType);
+    record.insert(record.end(), text.begin(), text.end());
+    QueueFrame(record);
+}
+
+void Session::QueueFrame(const std::vector<std::uint8_t>& record) {
+    if (record.empty() || record.size() > kMaxFramePayload) {
+        Close("invalid outgoing frame");
+        return;
+    }
+    const std::size_t frameSize = record.size() + 4;
+    if (writeQueue.size() >= kMaxQueuedFrames || queuedBytes + frameSize > kMaxQueuedBytes) {
+        Close("write queue full");
+        return;
+    }
+    std::vector<std::uint8_t> frame;
+    frame.reserve(frameSize);
+    const auto length = static_cast<std::uint32_t>(record.size());
+    frame.push_back(static_cast<std::uint8_t>(length >> 24));
+    frame.push_back(static_cast<std::uint8_t>(length >> 16));
+    frame.push_back(static_cast<std::uint8_t>(length >> 8));
+    frame.push_back(static_cast<std::uint8_t>(length));
+    frame.insert(frame.end(), record.begin(), record.end());
+    queuedBytes += frameSize;
+    writeQueue.push_back(std::move(frame));
+    if (writeQueue.size() == 1)
+        WriteNext();
+}
+
+void Session::WriteNext() {
+    asio::async_write(socket, asio::buffer(writeQueue.front()),
+                      [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+                          if (error) {
+                              self->Close("write", error);
+                              return;
+                          }
+                          self->queuedBytes -= self->writeQueue.front().size();
+                          self->writeQueue.pop_front();
+                          if (!self->writeQueue.empty())
+                              self->WriteNext();
+                          else if (self->closeAfterWrite)
+                              self->Close("unpaired");
+                      });
+}
+
+void Session::ArmTimer(TimerRole role) {
+    const std::uint64_t arm = ++timerArm;
+    timer.expires_after(Duration(timings, role));
+    timer.async_wait([self = shared_from_this(), role, arm](const asio::error_code& error) {
+        if (error || arm != self->timerArm || self->closed)
+            return;
+        self->OnTimer(role);
+    });
+}
+
+void Session::RestartHeartbeat() {
+    missedHeartbeats = 0;
+    ArmTimer(TimerRole::Heartbeat);
+}
+
+void Session::OnTimer(TimerRole role) {
+    switch (role) {
+        case TimerRole::Connect:
+            try {
+                if (!handshakeComplete)
+                    Close("connect timeout");
+            } catch (...) {
+                LogCurrentException("connect timeout handler failed");
+                Close("connect timeout exception");
+            }
+            return;
+        case TimerRole::Handshake:
+            if (!helloAccepted)
+                Close("handshake timeout");
+            return;
+        case TimerRole::Pairing:
+            try {
+                Close("pairing timeout");
+            } catch (...) {
+                LogCurrentException("pairing timeout handler failed");
+                Close("pairing timeout exception");
+            }
+            return;
+        case TimerRole::UntrustedIdle:
+            Close("unpaired connection idle");
+            return;
+        case TimerRole::Heartbeat:
+            if (++missedHeartbeats <= 3) {
+                Send({{"type", "ping"}});
+                ArmTimer(TimerRole::Heartbeat);
+            } else {
+                Close("heartbeat timeout");
+            }
+            return;
+    }
+}
+
+void Session::ReleaseHeldInput() {
+    for (const auto& [id, key] : heldKeys)
+        injector.KeyUp(key);
+    heldKeys.clear();
+    if (heldButtons != 0)
+        injector.ButtonsUp(heldButtons);
+    heldButtons = 0;
+}
+
+void Session::Close(std::string_view reason, int systemError) {
+    Close(reason, std::error_code(systemError, std::system_category()));
+}
+
+void Session::Close(std::string_view reason, std::error_code error) {
+    if (closed)
+        return;
+    closed = true;
+    ReleaseHeldInput();
+    if (!IsAborted(error)) {
+        LogFormat("[Devices] {} session with {} closed: {} ({})", isClipboardChannel ? "clipboard" : "control",
+                  peerDeviceId.empty() ? std::string("an unidentified device") : peerDeviceId, reason,
+                  error ? error.message() : std::string("protocol error"));
+    }
+    asio::error_code ignored;
+    timer.cancel();
+    socket.close(ignored);
+    if (auto service = impl.lock())
+        service->OnSessionClosed(*this);
+}
+
+// ---- The service's side ----
+
+std::shared_ptr<Session> RerevireDozezManager::Impl::NewSession() {
+    std::erase_if(sessions, [](const std::weak_ptr<Session>& s) { return s.expired(); });
+    auto session = std::make_shared<Session>(ioContext, weak_from_this(), *environment.injector, environment.timings);
+    sessions.push_back(session);
+    return session;
+}
+
+void RerevireDozezManager::Impl::AcceptSessions() {
+    auto session = NewSession();
+    sessionListener.async_accept(session->socket, [weak = weak_from_this(), session](const asio::error_code& error) {
+        auto service = weak.lock();
+        if (!service)
+            return;
+        if (!error) {
+            try {
+                service->StartAcceptedSession(session);
+            } catch (...) {
+                LogCurrentException("could not start an accepted session");
+            }
+        }
+        if (service->sessionListener.is_open())
+            service->AcceptSessions();
+    });
+}
+
+void RerevireDozezManager::Impl::StartAcceptedSession(const std::shared_ptr<Session>& session) {
+    if (unidentifiedSessions >= kMaxUnidentifiedSessions) {
+        if (!unidentifiedLimitLogged)
+            LogFormat("[Devices] {} connections wait for their hello: further connections are closed at accept",
+                      unidentifiedSessions);
+        unidentifiedLimitLogged = true;
+        session->Close("too many unidentified connections", kOperationAborted);
+        return;
+    }
+    session->unidentified = true;
+    ++unidentifiedSessions;
+    session->Start(false);
+}
+
+void RerevireDozezManager::Impl::ConnectToPeer(const std::string& id, bool pair) {
+    if (!enabled.load() || !networkRunning)
+        return;
+    const auto found = peers.find(id);
+    if (found == peers.end())
+        return;
+    Peer& peer = found->second;
+    if (peer.port == 0 || peer.endpoint.address().is_unspecified() || peer.connecting)
+        return;
+    auto session = NewSession();
+    session->peerDeviceId = id;
+    session->isClient = true;
+    session->pairAfterHello = pair;
+    session->userPairing = pair;
+    session->ArmTimer(Session::TimerRole::Connect);
+    const tcp::endpoint target(peer.endpoint.address(), peer.port);
+    session->socket.async_connect(target, [session](const asio::error_code& error) {
+        try {
+            if (error) {
+                session->Close("connect", error);
+                return;
+            }
+            if (!session->closed)
+                session->Start(true);
+        } catch (...) {
+            LogCurrentException("connect completion failed");
+            session->Close("connect callback exception");
+        }
+    });
+    peer.connecting = true;
+    peer.pairing = pair;
+    if (pair)
+        peer.pairError = false;
+    Notify(false);
+}
+
+void RerevireDozezManager::Impl::ConnectClipboard(const std::string& id) {
+    if (!enabled.load() || !clipboardSync.load())
+        return;
+    const auto found = peers.find(id);
+    if (found == peers.end())
+        return;
+    Peer& peer = found->second;
+    if (!peer.connected || peer.clipboardConnecting || clipboardSessions.count(id) != 0 || peer.port == 0 ||
+        peer.endpoint.address().is_unspecified()) {
+        return;
+    }
+    auto session = NewSession();
+    session->peerDeviceId = id;
+    session->isClient = true;
+    session->isClipboardChannel = true;
+    peer.clipboardConnecting = true;
+    const tcp::endpoint target(peer.endpoint.address(), peer.port);
+    session->socket.async_connect(target, [session](const asio::error_code& error) {
+        if (error) {
+            session->Close("clipboard connect", error);
+            return;
+        }
+        if (!session->closed)
+            session->Start(true);
+    });
+}
+
+void RerevireDozezManager::Impl::CloseAllSessions(std::string_view reason, int error) {
+    const auto all = sessions;
+    for (const auto& weak : all) {
+        if (auto session = weak.lock())
+            session->Close(reason, error);
+    }
+}
+
+void RerevireDozezManager::Impl::LeaveUnidentified(Session& session) {
+    if (!session.unidentified)
+        return;
+    session.unidentified = false;
+    --unidentifiedSessions;
+    if (unidentifiedSessions < kMaxUnidentifiedSessions)
+        unidentifiedLimitLogged = false;
+}
+
+void RerevireDozezManager::Impl::OnSessionClosed(Session& session) {
+    LeaveUnidentified(session);
+    const std::string id = session.peerDeviceId;
+    if (id.empty())
+        return;
+    const auto pending = pendingPairRequests.find(id);
+    if (pending != pendingPairRequests.end()) {
+        const auto holder = pending->second.lock();
+        if (!holder || holder.get() == &session)
+            pendingPairRequests.erase(pending);
+    }
+    bool registeredClipboard = false;
+    bool registeredControl = false;
+    if (const auto clip = clipboardSessions.find(id);
+        clip != clipboardSessions.end() && clip->second.get() == &session) {
+        clipboardSessions.erase(clip);
+        registeredClipboard = true;
+    }
+    if (const auto control = controlSessions.find(id);
+        control != controlSessions.end() && control->second.get() == &session) {
+        controlSessions.erase(control);
+        registeredControl = true;
+    }
+    const auto found = peers.find(id);
+    if (found != peers.end()) {
+        Peer& peer = found->second;
+        if (session.isClipboardChannel) {
+            // Only our own attempt or the registered channel: a stranger's connection under this
+            // device's id leaves the device's state alone.
+            if (session.isClient || registeredClipboard)
+                peer.clipboardConnecting = false;
+        } else if (registeredControl) {
+            peer.connected = false;
+            peer.connecting = false;
+            peer.pairing = false;
+            if (session.userPairing)
+                peer.pairError = true;
+        } else if (session.isClient) {
+            peer.connecting = false;
+            if (!peer.connected) {
+                peer.pairing = false;
+                if (session.userPairing)
+                    peer.pairError = true;
+            }
+        }
+    }
+    // The device-wide clean-up belongs to the device's registered, trusted control connection only.
+    if (registeredControl && session.trusted) {
+        if (activePeerId == id) {
+            activePeerId.clear();
+            forwarding.exchange(false);
+        }
+        if (const auto clip = clipboardSessions.find(id); clip != clipboardSessions.end()) {
+            const auto channel = clip->second;
+            channel->Close("control channel closed", kOperationAborted);
+        }
+    }
+    Notify(false);
+}
+
+}  // namespace quorv

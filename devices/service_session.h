@@ -1,0 +1,109 @@
+#pragma once
+// One TCP connection to one peer on the control or the clipboard channel. Frames are a 4-byte
+// big-endian length and one record: plaintext handshake records first, then protected JSON
+// messages. Every pending read, write and timer wait holds a strong reference, so a session lives
+// until its last completion has run. Everything here runs on the service's worker thread.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "devices/input_injector.h"
+#include "devices/record_protection.h"
+#include "devices/service_impl.h"
+#include "devices/x25519_exchange.h"
+
+namespace quorv {
+
+// A frame's payload: 1 byte to 1 MiB; before the handshake a plaintext frame is at most 16 KiB.
+inline constexpr std::size_t kMaxFramePayload = 1048576;
+inline constexpr std::size_t kMaxHandshakeFramePayload = 16384;
+// A received message nested deeper than this is refused before it is built.
+inline constexpr std::size_t kMaxMessageDepth = 64;
+// Frames waiting to be written: more than either bound closes the session.
+inline constexpr std::size_t kMaxQueuedFrames = 4096;
+inline constexpr std::size_t kMaxQueuedBytes = 32 * kMaxFramePayload;
+// Accepted connections that have not had their hello accepted yet; more are closed at accept.
+inline constexpr std::size_t kMaxUnidentifiedSessions = 16;
+// The operation-aborted code of the system: closes with it are not logged.
+inline constexpr int kOperationAborted = 995;
+
+inline constexpr std::uint8_t kPlainRecordType = 0x00;
+
+struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Session> {
+    enum class TimerRole { Connect, Handshake, Pairing, Heartbeat, UntrustedIdle };
+
+    Session(asio::io_context& context, std::weak_ptr<Impl> service, InputInjector& injector,
+            const SessionTimings& timings);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    void Start(bool client);
+    // Serialises, seals and queues one protected record; dropped while the handshake is incomplete.
+    void Send(const nlohmann::json& message);
+    // Queues one plaintext record (handshake messages only).
+    void SendPlain(const nlohmann::json& message);
+    // Closes once; `error` 0 is a protocol error, kOperationAborted is not logged.
+    void Close(std::string_view reason, std::error_code error = {});
+    void Close(std::string_view reason, int systemError);
+    void ArmTimer(TimerRole role);
+    void ArmPairingTimer() { ArmTimer(TimerRole::Pairing); }
+    void RestartHeartbeat();
+    void ReleaseHeldInput();
+
+    // Handshake (service_handshake.cpp).
+    nlohmann::json MakeCryptoMessage(Impl& service, std::string_view type) const;
+    void OnHandshake(const nlohmann::json& message);
+
+    asio::ip::tcp::socket socket;
+    std::weak_ptr<Impl> impl;
+    InputInjector& injector;
+    const SessionTimings timings;
+    X25519Exchange ecdh;
+    RecordProtection protection;
+    std::string handshakeDeviceId;
+    bool awaitingPairAnswer = false;
+    std::array<std::uint8_t, 4> headerBuffer{};
+    std::vector<std::uint8_t> bodyBuffer;
+    std::deque<std::vector<std::uint8_t>> writeQueue;
+    std::size_t queuedBytes = 0;
+    asio::steady_timer timer;
+    std::uint64_t timerArm = 0;
+    std::vector<std::uint8_t> ephemeralPublic;
+    bool handshakeComplete = false;
+    // The peer's hello was accepted; the handshake timer runs until then.
+    bool helloAccepted = false;
+    // The peer was trusted when its hello (or the pairing) was accepted.
+    bool trusted = false;
+    // Counted among the accepted connections still waiting for a hello.
+    bool unidentified = false;
+    bool closed = false;
+    bool closeAfterWrite = false;
+    std::string peerDeviceId;
+    std::string peerFingerprint;
+    bool isClient = false;
+    bool isClipboardChannel = false;
+    bool pairAfterHello = false;
+    bool userPairing = false;
+    std::uint32_t enterEdge = 0;
+    std::uint32_t missedHeartbeats = 0;
+    std::map<std::uint32_t, HeldKey> heldKeys;
+    std::uint32_t heldButtons = 0;
+
+private:
+    void ReadHeader();
+    void ReadBody(std::size_t length);
+    // False when the record was refused (the session is closed).
+    bool HandleRecord();
+    void QueueFrame(const std::vector<std::uint8_t>& record);
+    void WriteNext();
+    void OnTimer(TimerRole role);
+};
+
+}  // namespace quorv

@@ -1,0 +1,181 @@
+#pragma once
+// One running service on loopback with short timers, the close lines it logs, and the state that
+// a peer's messages must not change: the paired list, the layout and the identity file.
+
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/util/debug_log.h"
+#include "device_test_support.h"
+#include "devices/identity_store.h"
+#include "devices/input_injector.h"
+#include "fake_peer.h"
+#include "tests/app/startup/startup_log_capture.h"
+
+namespace quorv::test {
+
+// Debug-log lines while a test runs (what the program writes to the debug output).
+using LogCapture = testing_support::StartupLogCapture;
+
+// Polls the condition until it holds or the deadline passes.
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Every session timer at the same duration.
+inline SessionTimings UniformTimings(std::chrono::milliseconds duration) {
+    SessionTimings timings;
+    timings.connect = timings.handshake = timings.pairing = timings.heartbeat = timings.untrustedIdle = duration;
+    return timings;
+}
+// Fast timers for tests that wait for them; the slow ones never fire by accident.
+inline SessionTimings FastTimings() {
+    SessionTimings timings = UniformTimings(std::chrono::milliseconds(400));
+    timings.heartbeat = std::chrono::milliseconds(100);
+    return timings;
+}
+inline SessionTimings SlowTimings() {
+    return UniformTimings(std::chrono::seconds(30));
+}
+
+// Records what a session releases.
+class RecordingInjector final : public InputInjector {
+public:
+    void KeyUp(const HeldKey& key) override {
+        std::lock_guard lock(mutex);
+        keys.push_back(key);
+    }
+    void ButtonsUp(std::uint32_t buttons) override {
+        std::lock_guard lock(mutex);
+        buttonBatches.push_back(buttons);
+    }
+    std::mutex mutex;
+    std::vector<HeldKey> keys;
+    std::vector<std::uint32_t> buttonBatches;
+};
+
+// One service with its own data folder.
+class ServiceUnderTest {
+public:
+    using Impl = RerevireDozezManager::Impl;
+
+    explicit ServiceUnderTest(SessionTimings timings = SlowTimings(), const std::filesystem::path* folderPath = nullptr)
+        : timings_(timings) {
+        if (folderPath)
+            path_ = *folderPath;
+        else
+            path_ = folder_.path();
+        env.SetConfig(DeviceConfig(true));
+        Start();
+    }
+    ~ServiceUnderTest() { Stop(); }
+
+    void Start() {
+        DeviceEnvironment environment = env.Make();
+        environment.timings = timings_;
+        environment.injector = &injector;
+        manager = std::make_unique<RerevireDozezManager>(environment);
+        manager->Start(path_);
+        impl = manager->Current();
+    }
+    void Stop() {
+        if (manager)
+            manager->Stop();
+        impl.reset();
+        manager.reset();
+    }
+
+    template <typename Result>
+    Result Run(std::function<Result(Impl&)> task) {
+        return OnWorker<Result>(*impl, std::move(task));
+    }
+    void Do(std::function<void(Impl&)> task) {
+        Run<int>([task](Impl& s) {
+            task(s);
+            return 0;
+        });
+    }
+    std::uint16_t Port() {
+        return Run<std::uint16_t>([](Impl& s) { return s.sessionPort; });
+    }
+    std::string Id() const { return impl->deviceId; }
+    std::string Fingerprint() const { return impl->fingerprint; }
+    // Pairs the device as if the user had accepted it earlier (saved to the identity file).
+    void Trust(const std::string& id, const std::string& fingerprint) {
+        Do([id, fingerprint](Impl& s) {
+            auto& peer = s.PeerRecord(id);
+            peer.fingerprint = fingerprint;
+            peer.name = "trusted";
+            s.SaveState();
+        });
+    }
+    // Where the service reaches a device (what discovery will fill in).
+    void Locate(const std::string& id, std::uint16_t port) {
+        Do([id, port](Impl& s) {
+            auto& peer = s.PeerRecord(id);
+            peer.endpoint = asio::ip::udp::endpoint(asio::ip::address_v4::loopback(), 0);
+            peer.port = port;
+        });
+    }
+    nlohmann::json Snapshot() {
+        return Run<nlohmann::json>([](Impl& s) { return s.BuildSnapshot(); });
+    }
+    nlohmann::json PeerObject(const std::string& id) {
+        const nlohmann::json snapshot = Snapshot();
+        for (const auto& peer : snapshot["peers"])
+            if (peer["device_id"] == id)
+                return peer;
+        return nullptr;
+    }
+    // What a peer's refused messages must leave as it was: the paired list, the layout with its
+    // revision and author, and the identity file.
+    nlohmann::json Tables() {
+        auto tables = Run<nlohmann::json>([](Impl& s) {
+            nlohmann::json paired = nlohmann::json::object();
+            for (const auto& [id, peer] : s.peers)
+                if (!peer.fingerprint.empty())
+                    paired[id] = peer.fingerprint;
+            return nlohmann::json{
+                {"paired", paired}, {"layout", s.layout}, {"revision", s.layoutRevision}, {"author", s.layoutAuthor}};
+        });
+        std::ifstream file(path_ / kIdentityFileName, std::ios::binary);
+        tables["file"] = std::string(std::istreambuf_iterator<char>(file), {});
+        return tables;
+    }
+    bool HasControl(const std::string& id) {
+        return Run<bool>([id](Impl& s) { return s.controlSessions.count(id) != 0; });
+    }
+    bool HasClipboard(const std::string& id) {
+        return Run<bool>([id](Impl& s) { return s.clipboardSessions.count(id) != 0; });
+    }
+    const std::filesystem::path& DataFolder() const { return path_; }
+
+    TestEnvironment env;
+    RecordingInjector injector;
+    std::unique_ptr<RerevireDozezManager> manager;
+    std::shared_ptr<Impl> impl;
+
+private:
+    TempFolder folder_;
+    std::filesystem::path path_;
+    SessionTimings timings_;
+};
+
+// A closing line of the service for the reason.
+inline bool ClosedWith(const LogCapture& log, std::string_view reason) {
+    return log.Contains(std::string("closed: ") + std::string(reason) + " (");
+}
+
+}  // namespace quorv::test
