@@ -68,7 +68,8 @@ public:
     std::filesystem::path DataFolder() const;
 
 private:
-    nlohmann::json LoadDefaults() const;
+    static std::shared_ptr<const nlohmann::json> EmbeddedDefaults();
+    void LoadWithDefaults(const std::filesystem::path& dataFolder, std::shared_ptr<const nlohmann::json> defaults);
     void Publish(nlohmann::json document);
     bool CompareExchange(Snapshot& expected, nlohmann::json document);
     // Save's work; true when the file was written (or the save was queued to the UI thread).

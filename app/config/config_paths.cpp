@@ -101,4 +101,26 @@ bool FillMissingDefaults(nlohmann::json& target, const nlohmann::json& defaults)
     return added;
 }
 
+bool FillMissingDefaultsUnder(nlohmann::json& target, const nlohmann::json& defaults, const nlohmann::json& patch) {
+    if (!target.is_object() || !defaults.is_object() || !patch.is_object()) {
+        return false;
+    }
+    bool added = false;
+    for (auto member = patch.begin(); member != patch.end(); ++member) {
+        const std::string& key = member.key();
+        const auto defaultIt = defaults.find(key);
+        if (defaultIt == defaults.end()) {
+            continue;
+        }
+        const auto it = target.find(key);
+        if (it == target.end()) {
+            target.emplace(key, *defaultIt);
+            added = true;
+        } else if (it->is_object() && defaultIt->is_object()) {
+            added = FillMissingDefaults(*it, *defaultIt) || added;
+        }
+    }
+    return added;
+}
+
 }  // namespace quorv

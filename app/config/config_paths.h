@@ -31,4 +31,8 @@ nlohmann::json* FindConfigParent(nlohmann::json& root, const std::vector<std::st
 // something was added; nothing happens when either side is not an object.
 bool FillMissingDefaults(nlohmann::json& target, const nlohmann::json& defaults);
 
+// FillMissingDefaults limited to the top-level members a merge patch names (each completed as a
+// whole), for a target that was complete before the patch.
+bool FillMissingDefaultsUnder(nlohmann::json& target, const nlohmann::json& defaults, const nlohmann::json& patch);
+
 }  // namespace quorv
