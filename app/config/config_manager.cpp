@@ -1,8 +1,5 @@
 #include "app/config/config_manager.h"
 
-#include <cmath>
-#include <limits>
-
 #include "app/config/config_paths.h"
 #include "app/config/config_services.h"
 #include "app/resources/resource_manager.h"
@@ -136,7 +133,7 @@ void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, std::shared_ptr
             replaceWithoutBackup_ = true;
         }
         // The defaults are complete and never change: the first snapshot shares them.
-        snapshot_.store(defaults_, std::memory_order_release);
+        PublishShared(defaults_);
         Log("[Config] using the defaults");
         Save();
         return;
@@ -162,12 +159,25 @@ json ConfigManager::GetConfig() const {
 }
 
 void ConfigManager::Publish(json document) {
-    snapshot_.store(std::make_shared<const json>(std::move(document)), std::memory_order_release);
+    PublishShared(std::make_shared<const json>(std::move(document)));
+}
+
+void ConfigManager::PublishShared(Snapshot snapshot) {
+    snapshot_.store(std::move(snapshot), std::memory_order_release);
+    version_.fetch_add(1, std::memory_order_release);
 }
 
 bool ConfigManager::CompareExchange(Snapshot& expected, json document) {
-    return snapshot_.compare_exchange_strong(expected, std::make_shared<const json>(std::move(document)),
-                                             std::memory_order_acq_rel);
+    if (!snapshot_.compare_exchange_strong(expected, std::make_shared<const json>(std::move(document)),
+                                           std::memory_order_acq_rel)) {
+        return false;
+    }
+    version_.fetch_add(1, std::memory_order_release);
+    return true;
+}
+
+std::uint64_t ConfigManager::Version() const {
+    return version_.load(std::memory_order_acquire);
 }
 
 std::optional<json> ConfigManager::Get(std::string_view path) const {
@@ -386,30 +396,8 @@ std::int32_t ConfigManager::GetInt(std::string_view section, std::string_view ke
     if (value == nullptr) {
         return fallback;
     }
-    if (value->is_boolean()) {
-        return value->get<bool>() ? 1 : 0;
-    }
-    if (value->is_number_unsigned()) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value->get<std::uint64_t>()));
-    }
-    if (value->is_number_integer()) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value->get<std::int64_t>()));
-    }
-    if (value->is_number_float()) {
-        // Truncated toward zero; a number beyond the 32-bit range stops at its end.
-        const double number = std::trunc(value->get<double>());
-        if (std::isnan(number)) {
-            return 0;
-        }
-        if (number <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-            return std::numeric_limits<std::int32_t>::min();
-        }
-        if (number >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-            return std::numeric_limits<std::int32_t>::max();
-        }
-        return static_cast<std::int32_t>(number);
-    }
-    return value->get<std::int32_t>();  // throws the type error
+    const std::optional<std::int32_t> number = ConfigValueAsInt(*value);
+    return number ? *number : value->get<std::int32_t>();  // throws the type error
 }
 
 bool ConfigManager::GetBool(std::string_view section, std::string_view key, bool fallback) const {

@@ -1,5 +1,6 @@
 #include "app/config/config_paths.h"
 
+#include <cmath>
 #include <limits>
 
 namespace quorv {
@@ -82,6 +83,33 @@ const nlohmann::json* FindConfigParent(const nlohmann::json& root, const std::ve
 
 nlohmann::json* FindConfigParent(nlohmann::json& root, const std::vector<std::string>& parts) {
     return parts.empty() ? nullptr : Walk(root, parts, parts.size() - 1);
+}
+
+std::optional<std::int32_t> ConfigValueAsInt(const nlohmann::json& value) {
+    if (value.is_boolean()) {
+        return value.get<bool>() ? 1 : 0;
+    }
+    if (value.is_number_unsigned()) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.get<std::uint64_t>()));
+    }
+    if (value.is_number_integer()) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.get<std::int64_t>()));
+    }
+    if (value.is_number_float()) {
+        // Truncated toward zero; a number beyond the 32-bit range stops at its end.
+        const double number = std::trunc(value.get<double>());
+        if (std::isnan(number)) {
+            return 0;
+        }
+        if (number <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+            return std::numeric_limits<std::int32_t>::min();
+        }
+        if (number >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+            return std::numeric_limits<std::int32_t>::max();
+        }
+        return static_cast<std::int32_t>(number);
+    }
+    return std::nullopt;
 }
 
 bool FillMissingDefaults(nlohmann::json& target, const nlohmann::json& defaults) {
