@@ -98,6 +98,48 @@ TEST(SoftwareSurfaceTest, PartialRedrawKeepsPixelsOutsideTheNewDrawing) {
     }
 }
 
+// A partial frame given its region clears and draws that region alone, in place; every pixel around
+// it stays as the previous frame left it, whatever is drawn outside.
+TEST(SoftwareSurfaceTest, ARedrawRegionIsTheOnlyPartOfTheFrameThatChanges) {
+    auto surface = Surface::createOffscreen(20, 10);
+    ASSERT_NE(surface, nullptr);
+    Canvas& canvas = *surface->canvas();
+    ASSERT_TRUE(surface->beginFrame());
+    canvas.beginFrame(20, 10, 1.0f);
+    canvas.drawRect({0, 0, 20, 10}, solid(0, 1, 0));
+    ASSERT_TRUE(surface->present());
+
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame finds the region's target again
+        SCOPED_TRACE(frame);
+        surface->setPartialRedraw(true);
+        surface->setRedrawRegion({10, 2, 16, 8});
+        ASSERT_TRUE(surface->beginFrame());
+        canvas.beginFrame(20, 10, 1.0f);
+        canvas.drawRect({0, 0, 20, 10}, solid(0, 0, 1, 0.5f));
+        canvas.drawRect({12, 4, 14, 6}, solid(1, 0, 0));
+        ASSERT_TRUE(surface->present());
+        const SurfaceSnapshot shot = surface->snapshot();
+        expectRgba(shot, 2, 5, Rgba{0, 255, 0, 255});   // left of the region
+        expectRgba(shot, 12, 1, Rgba{0, 255, 0, 255});  // above it
+        expectRgba(shot, 17, 5, Rgba{0, 255, 0, 255});  // right of it
+        expectRgba(shot, 12, 8, Rgba{0, 255, 0, 255});  // below it
+        expectRgba(shot, 10, 2, Rgba{0, 0, 127, 127});  // its first pixel: cleared, then half blue
+        expectRgba(shot, 15, 7, Rgba{0, 0, 127, 127});  // its last pixel
+        expectRgba(shot, 13, 5, Rgba{255, 0, 0, 255});  // drawn where it was asked for
+        expectRgba(shot, 11, 5, Rgba{0, 0, 127, 127});
+    }
+
+    // A whole frame afterwards draws everywhere again.
+    surface->setPartialRedraw(false);
+    ASSERT_TRUE(surface->beginFrame());
+    canvas.beginFrame(20, 10, 1.0f);
+    canvas.drawRect({0, 0, 20, 10}, solid(1, 0, 0));
+    ASSERT_TRUE(surface->present());
+    const SurfaceSnapshot shot = surface->snapshot();
+    expectRgba(shot, 2, 5, Rgba{255, 0, 0, 255});
+    expectRgba(shot, 19, 9, Rgba{255, 0, 0, 255});
+}
+
 TEST(SoftwareSurfaceTest, ResizeRebindsAtTheNewSize) {
     auto surface = Surface::createOffscreen(4, 4);
     ASSERT_NE(surface, nullptr);
