@@ -17,6 +17,14 @@ Paint solid(float r, float g, float b, float a = 1.0f) {
     return p;
 }
 
+// Presents one whole frame filled with the paint.
+void presentFilled(Surface& surface, int width, int height, const Paint& paint) {
+    ASSERT_TRUE(surface.beginFrame());
+    surface.canvas()->beginFrame(width, height, 1.0f);
+    surface.canvas()->drawRect({0, 0, static_cast<float>(width), static_cast<float>(height)}, paint);
+    ASSERT_TRUE(surface.present());
+}
+
 void expectRgba(const SurfaceSnapshot& s, int x, int y, Rgba want, int tolerance = 1) {
     const Rgba got = pixelAt(s, x, y);
     EXPECT_NEAR(got.r, want.r, tolerance) << "at " << x << "," << y;
@@ -79,10 +87,7 @@ TEST(SoftwareSurfaceTest, PartialRedrawKeepsPixelsOutsideTheNewDrawing) {
         auto surface = Surface::createOffscreen(20, 10);
         ASSERT_NE(surface, nullptr);
         Canvas& canvas = *surface->canvas();
-        ASSERT_TRUE(surface->beginFrame());
-        canvas.beginFrame(20, 10, 1.0f);
-        canvas.drawRect({0, 0, 20, 10}, solid(0, 1, 0));
-        ASSERT_TRUE(surface->present());
+        presentFilled(*surface, 20, 10, solid(0, 1, 0));
 
         surface->setPartialRedraw(partial);
         ASSERT_TRUE(surface->beginFrame());
@@ -104,10 +109,7 @@ TEST(SoftwareSurfaceTest, ARedrawRegionIsTheOnlyPartOfTheFrameThatChanges) {
     auto surface = Surface::createOffscreen(20, 10);
     ASSERT_NE(surface, nullptr);
     Canvas& canvas = *surface->canvas();
-    ASSERT_TRUE(surface->beginFrame());
-    canvas.beginFrame(20, 10, 1.0f);
-    canvas.drawRect({0, 0, 20, 10}, solid(0, 1, 0));
-    ASSERT_TRUE(surface->present());
+    presentFilled(*surface, 20, 10, solid(0, 1, 0));
 
     for (int frame = 0; frame < 2; ++frame) {  // the second frame finds the region's target again
         SCOPED_TRACE(frame);
@@ -131,10 +133,7 @@ TEST(SoftwareSurfaceTest, ARedrawRegionIsTheOnlyPartOfTheFrameThatChanges) {
 
     // A whole frame afterwards draws everywhere again.
     surface->setPartialRedraw(false);
-    ASSERT_TRUE(surface->beginFrame());
-    canvas.beginFrame(20, 10, 1.0f);
-    canvas.drawRect({0, 0, 20, 10}, solid(1, 0, 0));
-    ASSERT_TRUE(surface->present());
+    presentFilled(*surface, 20, 10, solid(1, 0, 0));
     const SurfaceSnapshot shot = surface->snapshot();
     expectRgba(shot, 2, 5, Rgba{255, 0, 0, 255});
     expectRgba(shot, 19, 9, Rgba{255, 0, 0, 255});
