@@ -1,6 +1,6 @@
 // The configuration store's costs on the shipped defaults (about 31 KB): loading and completing,
-// one dotted-path write, one merge patch, one save. BM_BareParse parses the same text with the JSON
-// library alone, so each figure reads as a multiple of a plain parse.
+// one dotted-path write, one merge patch, one save. BM_BareParse parses the text of the same file
+// with the JSON library alone, so each figure reads as a multiple of a plain parse.
 
 #include <benchmark/benchmark.h>
 
@@ -28,11 +28,16 @@ std::string DefaultsText() {
     return view ? std::string(view->text()) : std::string("{}");
 }
 
+// The complete default configuration as the store writes it.
+std::string FileText() {
+    return json::parse(DefaultsText()).dump(4);
+}
+
 // A data folder holding the complete default configuration.
 struct Folder {
     Folder() : path(fs::temp_directory_path() / "quorv-config-bench") {
         fs::create_directories(path);
-        std::ofstream(path / quorv::ConfigManager::kFileName, std::ios::binary) << json::parse(DefaultsText()).dump(4);
+        std::ofstream(path / quorv::ConfigManager::kFileName, std::ios::binary) << FileText();
     }
     ~Folder() {
         std::error_code ignored;
@@ -41,8 +46,9 @@ struct Folder {
     fs::path path;
 };
 
+// The reference: the text of the file the loads below read, parsed from memory.
 void BM_BareParse(benchmark::State& state) {
-    const std::string text = DefaultsText();
+    const std::string text = FileText();
     for (auto _ : state) {
         benchmark::DoNotOptimize(json::parse(text));
     }
@@ -50,7 +56,7 @@ void BM_BareParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BareParse);
 
-// Parses the embedded defaults and the file, completes the file from the defaults.
+// Reads and parses the file and completes it from the defaults (parsed once per process).
 void BM_LoadAndComplete(benchmark::State& state) {
     Folder folder;
     for (auto _ : state) {

@@ -2,13 +2,19 @@
 // Lua state that runs the same chunk, so the runner's overhead reads as a ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "actions/runtime/lua_runtime.h"
 #include "actions/runtime/script_coroutine.h"
+#include "app/startup/workers.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 
@@ -41,21 +47,44 @@ void WaitFor(const std::atomic<bool>& flag) {
     }
 }
 
-// From QueueAction to the script's first request reaching the dispatcher.
+// Iteration times of a benchmark whose mean a loaded machine's scheduling pauses can swamp; the
+// median goes into the counter "median_us".
+struct Samples {
+    std::vector<double> seconds;
+
+    void Add(benchmark::State& state, Clock::duration elapsed) {
+        const double value = std::chrono::duration<double>(elapsed).count();
+        seconds.push_back(value);
+        state.SetIterationTime(value);
+    }
+    void Report(benchmark::State& state) {
+        if (seconds.empty()) {
+            return;
+        }
+        std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
+        state.counters["median_us"] = seconds[seconds.size() / 2] * 1e6;
+    }
+};
+
+// From QueueAction to the script's first request reaching the dispatcher, with the runner idle
+// when the action comes (it prepares the next action's state after each start; the pause between
+// actions leaves it the time to, as the time between a user's actions does).
 void BM_QueueToFirstRequest(benchmark::State& state) {
     InlineHost inlineHost;
     quorv::LuaRuntime runtime("Lua", inlineHost.Host());
     runtime.Start();
     const nlohmann::json context = nlohmann::json::object();
+    Samples samples;
     for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
         inlineHost.done.store(false);
         const auto start = Clock::now();
         runtime.QueueAction("quorv.keyboard.send('a')", &context,
                             [&](bool, std::string) { inlineHost.done.store(true, std::memory_order_release); });
         WaitFor(inlineHost.done);
-        const auto reached = Clock::time_point(Clock::duration(inlineHost.firstRequestAt.load()));
-        state.SetIterationTime(std::chrono::duration<double>(reached - start).count());
+        samples.Add(state, Clock::time_point(Clock::duration(inlineHost.firstRequestAt.load())) - start);
     }
+    samples.Report(state);
     runtime.Stop();
 }
 BENCHMARK(BM_QueueToFirstRequest)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -76,17 +105,57 @@ void BM_RoundTripOneRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundTripOneRequest)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The job's Lua side alone: state, libraries, context, prelude and the loaded script.
-void BM_CreateScriptCoroutine(benchmark::State& state) {
+// The job's Lua side on a prepared state, up to its first request: context, script loaded,
+// resumed until it yields the request. The state's preparation is left out of the timing.
+void BM_PreparedStateToFirstRequest(benchmark::State& state) {
     const nlohmann::json context = nlohmann::json::object();
+    const std::string script = "quorv.keyboard.send('a')";
+    Samples samples;
     for (auto _ : state) {
-        quorv::LuaRuntime::ScriptCoroutine coroutine("quorv.keyboard.send('a')", context);
-        benchmark::DoNotOptimize(coroutine.coroutine);
+        quorv::LuaRuntime::ScriptCoroutine prepared;
+        const auto start = Clock::now();
+        prepared.Begin(script, context);
+        benchmark::DoNotOptimize(quorv::LuaRuntime::ResumeJob(prepared, std::nullopt));
+        samples.Add(state, Clock::now() - start);
+    }
+    samples.Report(state);
+}
+BENCHMARK(BM_PreparedStateToFirstRequest)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The reference for the runner's thread hop: a task posted to an idle worker, from the post to
+// the task running, with the same pause between tasks as BM_QueueToFirstRequest.
+void BM_WorkerHop(benchmark::State& state) {
+    quorv::IoWorker worker("Hop");
+    worker.Start();
+    std::atomic<std::int64_t> ranAt{0};
+    std::atomic<bool> ran{false};
+    Samples samples;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ran.store(false);
+        const auto start = Clock::now();
+        worker.Post([&] {
+            ranAt.store(Clock::now().time_since_epoch().count());
+            ran.store(true, std::memory_order_release);
+        });
+        WaitFor(ran);
+        samples.Add(state, Clock::time_point(Clock::duration(ranAt.load())) - start);
+    }
+    samples.Report(state);
+    worker.Stop();
+}
+BENCHMARK(BM_WorkerHop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Preparing a state: libraries, sandbox, prelude loaded and run (off the action's path).
+void BM_PrepareState(benchmark::State& state) {
+    for (auto _ : state) {
+        quorv::LuaRuntime::ScriptCoroutine prepared;
+        benchmark::DoNotOptimize(prepared.mainState);
     }
 }
-BENCHMARK(BM_CreateScriptCoroutine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareState)->Unit(benchmark::kMicrosecond);
 
-// The same chunk in a bare state: new state, load, resume as a coroutine, close.
+// The reference: the same chunk in a bare state: new state, load, resume as a coroutine, close.
 void BM_BareStateResume(benchmark::State& state) {
     const std::string chunk = "local keys = 'a' return keys";
     for (auto _ : state) {

@@ -30,10 +30,18 @@ do
     end
 end
 
-if context == nil then
-    context = {}
+-- The window the action was started for; set with the context before the script runs.
+local action_window
+
+-- Returned to the runner, which calls it once with the action's context before the script runs
+-- (the state is prepared before its action is known).
+local function begin(action_context)
+    if action_context == nil then
+        action_context = {}
+    end
+    context = action_context
+    action_window = action_context.window_handle
 end
-local action_window = context.window_handle
 
 local function call(method, ...)
     encode({method = method, args = {...}})
@@ -482,3 +490,5 @@ function quorv.sleep(duration_ms)
 end
 
 coroutine, dofile, loadfile, load, collectgarbage, print = nil, nil, nil, nil, nil, nil
+
+return begin

@@ -33,6 +33,7 @@ void LuaRuntime::Start() {
         throw std::runtime_error("Cannot start Lua actor");
     }
     state_ = std::make_shared<State>(worker_.Context(), host_);
+    state_->PostToWorker([state = state_] { state->PrepareNext(); });
 }
 
 void LuaRuntime::Stop() {

@@ -21,11 +21,14 @@ using Coroutine = LuaRuntime::ScriptCoroutine;
 
 constexpr const char* kBudgetExceeded = "Lua instruction budget exceeded";
 
-struct EnvironmentSetup {
+struct ScriptSetup {
     const nlohmann::json* context;
     const std::string* script;
     lua_State** coroutine;
 };
+
+// Registry key of the prelude's function that takes the action's context.
+const char kBeginKey = 0;
 
 Coroutine* OwnerOf(lua_State* state) {
     return *static_cast<Coroutine**>(lua_getextraspace(state));
@@ -217,8 +220,6 @@ void LuaRuntime::BudgetHook(lua_State* state, lua_Debug*) {
 }
 
 int LuaRuntime::OpenScriptEnvironment(lua_State* state) {
-    const auto* setup = static_cast<const EnvironmentSetup*>(lua_touserdata(state, 1));
-
     OpenLibrary(state, LUA_GNAME, luaopen_base);
     OpenLibrary(state, LUA_TABLIBNAME, luaopen_table);
     OpenLibrary(state, LUA_STRLIBNAME, luaopen_string);
@@ -238,6 +239,29 @@ int LuaRuntime::OpenScriptEnvironment(lua_State* state) {
     lua_pushcclosure(state, &SetMetatableWithoutFinalizer, 1);
     lua_setglobal(state, "setmetatable");
 
+    // The prelude's chunk name is its own text, so positions in it read as a string source.
+    if (LoadPrelude(state) != LUA_OK) {
+        return lua_error(state);
+    }
+    lua_pushcfunction(state, &EncodeRequest);
+    lua_pushcfunction(state, &BudgetSpent);
+    lua_call(state, 2, 1);
+    // Kept where no script can reach it (the debug library is never opened).
+    lua_rawsetp(state, LUA_REGISTRYINDEX, &kBeginKey);
+    return 0;
+}
+
+int LuaRuntime::StartScript(lua_State* state) {
+    const auto* setup = static_cast<const ScriptSetup*>(lua_touserdata(state, 1));
+
+    lua_rawgetp(state, LUA_REGISTRYINDEX, &kBeginKey);
+    if (lua_type(state, -1) != LUA_TFUNCTION) {
+        lua_pushliteral(state, "Lua state already used");
+        return lua_error(state);
+    }
+    lua_pushnil(state);
+    lua_rawsetp(state, LUA_REGISTRYINDEX, &kBeginKey);
+
     bool converted = true;
     try {
         JsonToLua(state, *setup->context, 0);
@@ -248,15 +272,7 @@ int LuaRuntime::OpenScriptEnvironment(lua_State* state) {
         lua_pushliteral(state, "Cannot convert action context");
         return lua_error(state);
     }
-    lua_setglobal(state, "context");
-
-    // The prelude's chunk name is its own text, so positions in it read as a string source.
-    if (LoadPrelude(state) != LUA_OK) {
-        return lua_error(state);
-    }
-    lua_pushcfunction(state, &EncodeRequest);
-    lua_pushcfunction(state, &BudgetSpent);
-    lua_call(state, 2, 0);
+    lua_call(state, 1, 0);
 
     lua_State* thread = lua_newthread(state);
     *setup->coroutine = thread;
@@ -267,7 +283,7 @@ int LuaRuntime::OpenScriptEnvironment(lua_State* state) {
     return 1;
 }
 
-LuaRuntime::ScriptCoroutine::ScriptCoroutine(const std::string& script, const nlohmann::json& context) {
+LuaRuntime::ScriptCoroutine::ScriptCoroutine() {
     mainState = NewLimitedState(&bytesInUse);
     if (mainState == nullptr) {
         throw std::bad_alloc();
@@ -275,9 +291,25 @@ LuaRuntime::ScriptCoroutine::ScriptCoroutine(const std::string& script, const nl
     // Threads copy the main state's extra space, so the hook finds its owner through it.
     *static_cast<ScriptCoroutine**>(lua_getextraspace(mainState)) = this;
 
-    lua_State* thread = nullptr;
-    EnvironmentSetup setup{&context, &script, &thread};
     lua_pushcfunction(mainState, &LuaRuntime::OpenScriptEnvironment);
+    if (lua_pcall(mainState, 0, 0, 0) != LUA_OK) {
+        message = ErrorText(mainState);
+        lua_pop(mainState, 1);
+    }
+}
+
+LuaRuntime::ScriptCoroutine::ScriptCoroutine(const std::string& script, const nlohmann::json& context)
+    : ScriptCoroutine() {
+    Begin(script, context);
+}
+
+void LuaRuntime::ScriptCoroutine::Begin(const std::string& script, const nlohmann::json& context) {
+    if (!message.empty() || coroutine != nullptr) {
+        return;
+    }
+    lua_State* thread = nullptr;
+    ScriptSetup setup{&context, &script, &thread};
+    lua_pushcfunction(mainState, &LuaRuntime::StartScript);
     lua_pushlightuserdata(mainState, &setup);
     if (lua_pcall(mainState, 1, 1, 0) == LUA_OK) {
         coroutine = thread;

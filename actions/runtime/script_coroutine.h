@@ -1,6 +1,6 @@
 #pragma once
 // One job's Lua side: its own memory-capped Lua state with the script environment, and the
-// coroutine that runs the user script.
+// coroutine that runs the user script. The state is prepared before its job is known.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,9 +20,15 @@ public:
     static constexpr int kMaxTableEntries = 10000;
     static constexpr int kStackReserve = 4;
 
-    // Throws std::bad_alloc when no Lua state can be created; any other failure is kept in
-    // `message` and fails the job at its first resume.
+    // A prepared state: libraries open, sandbox applied, prelude run; no script yet. Throws
+    // std::bad_alloc when no Lua state can be created; any other failure is kept in `message`
+    // and fails the job at its first resume.
+    ScriptCoroutine();
+    // A prepared state that has begun the script.
     ScriptCoroutine(const std::string& script, const nlohmann::json& context);
+    // Gives the prepared state its context and loads the script into the coroutine; once per
+    // state (a state that ran a script never takes another). Failures are kept in `message`.
+    void Begin(const std::string& script, const nlohmann::json& context);
     ~ScriptCoroutine();
     ScriptCoroutine(const ScriptCoroutine&) = delete;
     ScriptCoroutine& operator=(const ScriptCoroutine&) = delete;

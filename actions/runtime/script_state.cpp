@@ -82,12 +82,30 @@ void LuaRuntime::State::Enqueue(PendingAction action) {
             throw std::runtime_error("Too many pending Lua actions");
         }
         const nlohmann::json scriptContext = ScriptContextJson(job.context);
-        job.coroutine = std::make_unique<ScriptCoroutine>(action.script, scriptContext);
+        std::unique_ptr<ScriptCoroutine> coroutine = std::move(ready);
+        if (!coroutine) {
+            coroutine = std::make_unique<ScriptCoroutine>();
+        }
+        coroutine->Begin(action.script, scriptContext);
+        job.coroutine = std::move(coroutine);
         Step(id, std::nullopt);
     } catch (const std::exception& error) {
         Finish(id, false, error.what());
     } catch (...) {
         Finish(id, false, "Cannot create Lua action");
+    }
+    PostToWorker([self = shared_from_this()] { self->PrepareNext(); });
+}
+
+void LuaRuntime::State::PrepareNext() {
+    if (stop.load() || ready) {
+        return;
+    }
+    try {
+        ready = std::make_unique<ScriptCoroutine>();
+    } catch (const std::exception& error) {
+        // The next action builds its state itself and meets the same failure there.
+        LogFormat("[LuaRuntime] cannot prepare a Lua state: {}", error.what());
     }
 }
 
@@ -302,6 +320,7 @@ void LuaRuntime::State::DropJobs() {
         }
     }
     jobs.clear();
+    ready.reset();
 }
 
 }  // namespace quorv

@@ -44,6 +44,8 @@ struct LuaRuntime::State : std::enable_shared_from_this<LuaRuntime::State> {
     ScriptHost host;
     std::atomic<bool> stop{false};
     std::map<std::uint64_t, Job> jobs;
+    // A state prepared for the next action (worker thread); each one runs a single action.
+    std::unique_ptr<ScriptCoroutine> ready;
     nlohmann::json store = nlohmann::json::object();
     // JSON values held by the store, per key and in all; the total stays within kMaxStoreNodes.
     std::map<std::string, std::size_t> storeNodes;
@@ -53,6 +55,8 @@ struct LuaRuntime::State : std::enable_shared_from_this<LuaRuntime::State> {
 
     // Worker thread.
     void Enqueue(PendingAction action);
+    // Prepares the state the next action starts on, unless one is ready.
+    void PrepareNext();
     void Step(std::uint64_t id, std::optional<nlohmann::json> reply);
     void Finish(std::uint64_t id, bool ok, std::string message);
     void CancelJobs();

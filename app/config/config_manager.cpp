@@ -1,8 +1,5 @@
 #include "app/config/config_manager.h"
 
-#include <cmath>
-#include <limits>
-
 #include "app/config/config_paths.h"
 #include "app/config/config_sections.h"
 #include "app/config/config_services.h"
@@ -43,6 +40,26 @@ void RecordReport(const char* name, std::string detail) {
     }
 }
 
+// The defaults' value at `parts` when every step there is an object member in both the document
+// and the defaults (where FillMissingDefaults reaches); null elsewhere.
+const json* DefaultsAlongObjects(const json& document, const json& defaults, const std::vector<std::string>& parts) {
+    const json* node = &document;
+    const json* fallback = &defaults;
+    for (const std::string& part : parts) {
+        if (!node->is_object() || !fallback->is_object()) {
+            return nullptr;
+        }
+        const auto nodeIt = node->find(part);
+        const auto fallbackIt = fallback->find(part);
+        if (nodeIt == node->end() || fallbackIt == fallback->end()) {
+            return nullptr;
+        }
+        node = &*nodeIt;
+        fallback = &*fallbackIt;
+    }
+    return fallback;
+}
+
 }  // namespace
 
 ConfigManager& ConfigManager::Instance() {
@@ -54,36 +71,44 @@ ConfigManager::ConfigManager()
     : snapshot_(std::make_shared<const json>(json::object())),
       defaults_(std::make_shared<const json>(json::object())) {}
 
-json ConfigManager::LoadDefaults() const {
+std::shared_ptr<const json> ConfigManager::EmbeddedDefaults() {
+    // Parsed once per process, once the resources hold it; every load shares the parsed document.
+    static std::mutex mutex;
+    static std::shared_ptr<const json> parsed;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (parsed) {
+        return parsed;
+    }
     try {
         const std::optional<ResourceView> entry = ResourceManager::Instance().Get(kDefaultsEntry);
         if (!entry) {
-            return json::object();
+            return std::make_shared<const json>(json::object());
         }
-        json parsed = json::parse(entry->text());
-        return parsed.is_object() ? parsed : json::object();
+        json document = json::parse(entry->text());
+        parsed = std::make_shared<const json>(document.is_object() ? std::move(document) : json::object());
+        return parsed;
     } catch (...) {
-        return json::object();
+        return std::make_shared<const json>(json::object());
     }
 }
 
 void ConfigManager::Load(const fs::path& dataFolder) {
-    LoadWithDefaults(dataFolder, LoadDefaults());
+    LoadWithDefaults(dataFolder, EmbeddedDefaults());
 }
 
 void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, const json& defaults) {
+    LoadWithDefaults(dataFolder, std::make_shared<const json>(defaults.is_object() ? defaults : json::object()));
+}
+
+void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, std::shared_ptr<const json> defaults) {
     dataFolder_ = dataFolder;
     configPath_ = dataFolder / kFileName;
     replaceWithoutBackup_ = false;
+    defaults_ = std::move(defaults);
 
-    const json defaultsCopy = defaults.is_object() ? defaults : json::object();
-    defaults_ = std::make_shared<const json>(defaultsCopy);
-
-    enum class Source { kFile, kBackup, kDefaults };
-    Source source = Source::kDefaults;
-    json loaded;
+    json document;
     std::string reason;
-    const JsonFileState state = ReadJsonFileState(configPath_, loaded, reason);
+    const JsonFileState state = ReadJsonFileState(configPath_, document, reason);
     if (state == JsonFileState::kBroken) {
         // The user's settings are kept under a name that says what happened, never written over.
         const fs::path kept = KeepBrokenFile(configPath_);
@@ -93,32 +118,34 @@ void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, const json& def
             LogFormat("[Config] {} {}; kept as {}", PathText(configPath_), reason, PathText(kept));
         }
     }
+    bool fromFile = false;
     if (state == JsonFileState::kRead) {
         RemoveBackup(configPath_);
-        Publish(std::move(loaded));
         LogFormat("[Config] loaded {}", PathText(configPath_));
-        source = Source::kFile;
-    } else if (ReadJsonFile(BackupPath(configPath_), loaded)) {
-        Publish(std::move(loaded));
+        fromFile = true;
+    } else if (ReadJsonFile(BackupPath(configPath_), document)) {
         replaceWithoutBackup_ = true;
         LogFormat("[Config] loaded the backup copy {}", PathText(BackupPath(configPath_)));
-        source = Source::kBackup;
     } else {
         std::error_code error;
         const fs::file_status status = fs::status(configPath_, error);
         if (!error && status.type() != fs::file_type::not_found) {
             replaceWithoutBackup_ = true;
         }
-        Publish(defaultsCopy);
+        // The defaults are complete and never change: the first snapshot shares them.
+        PublishShared(defaults_);
         Log("[Config] using the defaults");
+        Save();
+        return;
     }
 
-    json completed = *GetSnapshot();
-    if (FillMissingDefaults(completed, defaultsCopy)) {
-        Publish(std::move(completed));
+    // Completed before it is published, so no reader sees a document with keys missing.
+    const bool completed = FillMissingDefaults(document, *defaults_);
+    Publish(std::move(document));
+    if (completed) {
         Log("[Config] completed missing keys from the defaults");
-        Save();
-    } else if (source != Source::kFile) {
+    }
+    if (completed || !fromFile) {
         Save();
     }
 }
@@ -132,12 +159,25 @@ json ConfigManager::GetConfig() const {
 }
 
 void ConfigManager::Publish(json document) {
-    snapshot_.store(std::make_shared<const json>(std::move(document)), std::memory_order_release);
+    PublishShared(std::make_shared<const json>(std::move(document)));
+}
+
+void ConfigManager::PublishShared(Snapshot snapshot) {
+    snapshot_.store(std::move(snapshot), std::memory_order_release);
+    version_.fetch_add(1, std::memory_order_release);
 }
 
 bool ConfigManager::CompareExchange(Snapshot& expected, json document) {
-    return snapshot_.compare_exchange_strong(expected, std::make_shared<const json>(std::move(document)),
-                                             std::memory_order_acq_rel);
+    if (!snapshot_.compare_exchange_strong(expected, std::make_shared<const json>(std::move(document)),
+                                           std::memory_order_acq_rel)) {
+        return false;
+    }
+    version_.fetch_add(1, std::memory_order_release);
+    return true;
+}
+
+std::uint64_t ConfigManager::Version() const {
+    return version_.load(std::memory_order_acquire);
 }
 
 std::optional<json> ConfigManager::Get(std::string_view path) const {
@@ -177,19 +217,29 @@ bool ConfigManager::Set(std::string_view path, const json& value) {
                 return false;
             }
             const std::string& last = parts.back();
+            json* stored = nullptr;
             if (parent->is_object()) {
-                (*parent)[last] = value;
+                stored = &((*parent)[last] = value);
             } else if (parent->is_array()) {
                 const std::optional<std::uint64_t> index = ParseArrayIndex(last);
                 if (!index || *index >= parent->size()) {
                     return false;
                 }
-                (*parent)[static_cast<size_t>(*index)] = value;
+                stored = &((*parent)[static_cast<size_t>(*index)] = value);
             } else {
                 return false;
             }
+            // Only the stored value can lack keys: the rest of the document was complete.
+            if (stored->is_object()) {
+                const json* defaultValue = DefaultsAlongObjects(candidate, *defaults, parts);
+                if (defaultValue != nullptr) {
+                    FillMissingDefaults(*stored, *defaultValue);
+                }
+            }
         }
-        FillMissingDefaults(candidate, *defaults);
+        if (path.empty()) {
+            FillMissingDefaults(candidate, *defaults);
+        }
         if (CompareExchange(snapshot, std::move(candidate))) {
             return true;
         }
@@ -217,7 +267,7 @@ bool ConfigManager::Merge(const json& patch) {
     for (;;) {
         json candidate = snapshot->is_object() ? *snapshot : json::object();
         candidate.merge_patch(patch);
-        FillMissingDefaults(candidate, *defaults);
+        FillMissingDefaultsUnder(candidate, *defaults, patch);
         if (CompareExchange(snapshot, std::move(candidate))) {
             break;
         }
@@ -346,30 +396,8 @@ std::int32_t ConfigManager::GetInt(std::string_view section, std::string_view ke
     if (value == nullptr) {
         return fallback;
     }
-    if (value->is_boolean()) {
-        return value->get<bool>() ? 1 : 0;
-    }
-    if (value->is_number_unsigned()) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value->get<std::uint64_t>()));
-    }
-    if (value->is_number_integer()) {
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value->get<std::int64_t>()));
-    }
-    if (value->is_number_float()) {
-        // Truncated toward zero; a number beyond the 32-bit range stops at its end.
-        const double number = std::trunc(value->get<double>());
-        if (std::isnan(number)) {
-            return 0;
-        }
-        if (number <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
-            return std::numeric_limits<std::int32_t>::min();
-        }
-        if (number >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
-            return std::numeric_limits<std::int32_t>::max();
-        }
-        return static_cast<std::int32_t>(number);
-    }
-    return value->get<std::int32_t>();  // throws the type error
+    const std::optional<std::int32_t> number = ConfigValueAsInt(*value);
+    return number ? *number : value->get<std::int32_t>();  // throws the type error
 }
 
 bool ConfigManager::GetBool(std::string_view section, std::string_view key, bool fallback) const {
@@ -379,7 +407,8 @@ bool ConfigManager::GetBool(std::string_view section, std::string_view key, bool
 }
 
 std::optional<json> ConfigManager::GetDefaultPatch(std::string_view section) const {
-    const json defaults = *defaults_;
+    const std::shared_ptr<const json> shared = defaults_;
+    const json& defaults = *shared;
     if (!defaults.is_object() || defaults.empty() || section.empty()) {
         return std::nullopt;
     }

@@ -36,6 +36,9 @@ public:
     void LoadWithDefaults(const std::filesystem::path& dataFolder, const nlohmann::json& defaults);
 
     Snapshot GetSnapshot() const;
+    // Counts the snapshots published so far; a reader that caches what it derived from one
+    // snapshot reads again when this has changed (it changes after the new snapshot is visible).
+    std::uint64_t Version() const;
     nlohmann::json GetConfig() const;
     // The value at a dotted path (the whole document for the empty path); nothing for an invalid
     // path or one that leads nowhere.
@@ -68,8 +71,10 @@ public:
     std::filesystem::path DataFolder() const;
 
 private:
-    nlohmann::json LoadDefaults() const;
+    static std::shared_ptr<const nlohmann::json> EmbeddedDefaults();
+    void LoadWithDefaults(const std::filesystem::path& dataFolder, std::shared_ptr<const nlohmann::json> defaults);
     void Publish(nlohmann::json document);
+    void PublishShared(Snapshot snapshot);
     bool CompareExchange(Snapshot& expected, nlohmann::json document);
     // Save's work; true when the file was written (or the save was queued to the UI thread).
     bool SaveOrQueue();
@@ -81,6 +86,7 @@ private:
     std::atomic<bool> replaceWithoutBackup_{false};
     std::mutex saveMutex_;
     std::atomic<Snapshot> snapshot_;
+    std::atomic<std::uint64_t> version_{0};
     std::shared_ptr<const nlohmann::json> defaults_;
 };
 

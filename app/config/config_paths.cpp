@@ -1,5 +1,6 @@
 #include "app/config/config_paths.h"
 
+#include <cmath>
 #include <limits>
 
 namespace quorv {
@@ -84,6 +85,33 @@ nlohmann::json* FindConfigParent(nlohmann::json& root, const std::vector<std::st
     return parts.empty() ? nullptr : Walk(root, parts, parts.size() - 1);
 }
 
+std::optional<std::int32_t> ConfigValueAsInt(const nlohmann::json& value) {
+    if (value.is_boolean()) {
+        return value.get<bool>() ? 1 : 0;
+    }
+    if (value.is_number_unsigned()) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.get<std::uint64_t>()));
+    }
+    if (value.is_number_integer()) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value.get<std::int64_t>()));
+    }
+    if (value.is_number_float()) {
+        // Truncated toward zero; a number beyond the 32-bit range stops at its end.
+        const double number = std::trunc(value.get<double>());
+        if (std::isnan(number)) {
+            return 0;
+        }
+        if (number <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+            return std::numeric_limits<std::int32_t>::min();
+        }
+        if (number >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+            return std::numeric_limits<std::int32_t>::max();
+        }
+        return static_cast<std::int32_t>(number);
+    }
+    return std::nullopt;
+}
+
 bool FillMissingDefaults(nlohmann::json& target, const nlohmann::json& defaults) {
     if (!target.is_object() || !defaults.is_object()) {
         return false;
@@ -96,6 +124,28 @@ bool FillMissingDefaults(nlohmann::json& target, const nlohmann::json& defaults)
             added = true;
         } else if (it->is_object() && value.is_object()) {
             added = FillMissingDefaults(*it, value) || added;
+        }
+    }
+    return added;
+}
+
+bool FillMissingDefaultsUnder(nlohmann::json& target, const nlohmann::json& defaults, const nlohmann::json& patch) {
+    if (!target.is_object() || !defaults.is_object() || !patch.is_object()) {
+        return false;
+    }
+    bool added = false;
+    for (auto member = patch.begin(); member != patch.end(); ++member) {
+        const std::string& key = member.key();
+        const auto defaultIt = defaults.find(key);
+        if (defaultIt == defaults.end()) {
+            continue;
+        }
+        const auto it = target.find(key);
+        if (it == target.end()) {
+            target.emplace(key, *defaultIt);
+            added = true;
+        } else if (it->is_object() && defaultIt->is_object()) {
+            added = FillMissingDefaults(*it, *defaultIt) || added;
         }
     }
     return added;

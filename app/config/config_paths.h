@@ -26,9 +26,18 @@ const nlohmann::json* FindConfigValue(const nlohmann::json& root, const std::vec
 const nlohmann::json* FindConfigParent(const nlohmann::json& root, const std::vector<std::string>& parts);
 nlohmann::json* FindConfigParent(nlohmann::json& root, const std::vector<std::string>& parts);
 
+// A configuration number as a 32-bit integer: a boolean counts as 0 or 1, a fraction is cut toward
+// zero, a number beyond the range stops at its end (NaN is 0), a whole number outside it keeps its
+// low 32 bits. Nothing for a value that is neither a number nor a boolean.
+std::optional<std::int32_t> ConfigValueAsInt(const nlohmann::json& value);
+
 // Adds every key of `defaults` that `target` lacks, in objects at every depth. Arrays are never
 // completed, values of another type than their default stay, unknown keys stay. True when
 // something was added; nothing happens when either side is not an object.
 bool FillMissingDefaults(nlohmann::json& target, const nlohmann::json& defaults);
+
+// FillMissingDefaults limited to the top-level members a merge patch names (each completed as a
+// whole), for a target that was complete before the patch.
+bool FillMissingDefaultsUnder(nlohmann::json& target, const nlohmann::json& defaults, const nlohmann::json& patch);
 
 }  // namespace quorv

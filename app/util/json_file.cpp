@@ -90,12 +90,12 @@ bool JsonValueNestsDeeperThan(const nlohmann::json& value, int maxDepth) {
     return false;
 }
 
-nlohmann::json ParseJsonText(std::string_view text) {
+namespace {
+
+// Parses a text already known to nest no deeper than kMaxJsonDepth.
+nlohmann::json ParseCheckedJsonText(std::string_view text) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
-    }
-    if (JsonNestsDeeperThan(text, kMaxJsonDepth)) {
-        return nlohmann::json(nlohmann::json::value_t::discarded);
     }
     try {
         return nlohmann::json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false,
@@ -105,6 +105,43 @@ nlohmann::json ParseJsonText(std::string_view text) {
     }
 }
 
+}  // namespace
+
+nlohmann::json ParseJsonText(std::string_view text) {
+    if (JsonNestsDeeperThan(text, kMaxJsonDepth)) {
+        return nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+    return ParseCheckedJsonText(text);
+}
+
+bool ReadFileText(const fs::path& path, std::string& out) {
+    std::ifstream stream(path, std::ios::binary | std::ios::ate);
+    if (!stream.is_open()) {
+        return false;
+    }
+    const std::streamoff size = stream.tellg();
+    std::string text;
+    if (size > 0) {
+        text.resize(static_cast<std::size_t>(size));
+        stream.seekg(0);
+        if (!stream.read(text.data(), size) || stream.gcount() != size) {
+            return false;
+        }
+        // Whatever was appended since the size was taken.
+        text.append(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    } else {
+        // No size to go by (a device or pipe): read to the end.
+        stream.clear();
+        stream.seekg(0);
+        text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    }
+    if (stream.bad()) {
+        return false;
+    }
+    out = std::move(text);
+    return true;
+}
+
 JsonFileState ReadJsonFileState(const fs::path& path, nlohmann::json& out, std::string& reason) {
     try {
         std::error_code error;
@@ -112,21 +149,16 @@ JsonFileState ReadJsonFileState(const fs::path& path, nlohmann::json& out, std::
         if (status.type() == fs::file_type::not_found) {
             return JsonFileState::kMissing;
         }
-        std::ifstream stream(path, std::ios::binary);
-        if (!stream.is_open()) {
-            reason = "cannot be opened";
-            return JsonFileState::kBroken;
-        }
-        std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-        if (stream.bad()) {
-            reason = "cannot be read";
+        std::string text;
+        if (!ReadFileText(path, text)) {
+            reason = "cannot be opened or read";
             return JsonFileState::kBroken;
         }
         if (JsonNestsDeeperThan(text, kMaxJsonDepth)) {
             reason = "nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
             return JsonFileState::kBroken;
         }
-        nlohmann::json parsed = ParseJsonText(text);
+        nlohmann::json parsed = ParseCheckedJsonText(text);
         if (parsed.is_discarded()) {
             reason = "is not valid JSON";
             return JsonFileState::kBroken;

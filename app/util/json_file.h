@@ -34,6 +34,10 @@ bool JsonValueNestsDeeperThan(const nlohmann::json& value, int maxDepth);
 // (is_discarded) when it does not parse or nests deeper than kMaxJsonDepth; never throws.
 nlohmann::json ParseJsonText(std::string_view text);
 
+// Reads a whole file into `out` with one read where its size is known. False (and `out` unchanged)
+// when it cannot be opened or read.
+bool ReadFileText(const std::filesystem::path& path, std::string& out);
+
 // True only when the file parses completely as a JSON object within kMaxJsonDepth; then `out`
 // takes the object. Otherwise `out` stays as it was.
 bool ReadJsonFile(const std::filesystem::path& path, nlohmann::json& out);

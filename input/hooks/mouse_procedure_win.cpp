@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "app/config/config_manager.h"
 #include "app/startup/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input.h"
 #include "app/util/utils_input_win.h"
 #include "input/exclusion/exclusion_rules.h"
+#include "input/hooks/hook_settings.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/mouse_decision.h"
 #include "input/hooks/mouse_links.h"
@@ -87,11 +87,9 @@ public:
     }
     std::uint64_t NowMs() override { return GetTickCount64(); }
     std::uint32_t DoubleClickTimeMs() override { return GetDoubleClickTime(); }
-    bool GestureEnabled() override { return ConfigManager::Instance().GetBool("gesture", "enabled", true); }
-    int GestureStartDistance() override { return ConfigManager::Instance().GetInt("gesture", "start_distance", 10); }
-    bool SelectionToolbarEnabled() override {
-        return ConfigManager::Instance().GetBool("selection_toolbar", "enabled", false);
-    }
+    bool GestureEnabled() override { return CurrentHookSettings().gestureEnabled; }
+    int GestureStartDistance() override { return CurrentHookSettings().gestureStartDistance; }
+    bool SelectionToolbarEnabled() override { return CurrentHookSettings().selectionToolbarEnabled; }
     bool SelectionPending() override { return selectionPending_.load(); }
 
     void CancelAllDrags(HookState& state) override { EndAllAltDrags(state, HookAltShortcutSystem()); }

@@ -1,14 +1,13 @@
 #include "input/triggers/alt_shortcut_system_win.h"
-#include "app/config/config_sections.h"
 
 #include <windows.h>
 
-#include "app/config/config_manager.h"
 #include "app/startup/ui_dispatch.h"
 #include "app/startup/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input_win.h"
 #include "app/util/utils_shell_win.h"
+#include "input/hooks/hook_settings.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/window_probes_win.h"
 
@@ -43,10 +42,10 @@ void ToggleDesktopIconsUnlessOnIcon(Utils::ScreenPoint first, Utils::ScreenPoint
 class HookShortcutSystem final : public AltShortcutSystem {
 public:
     bool ConfigBool(std::string_view key, bool fallback) override {
-        return ConfigManager::Instance().GetBool(kGeneralSection, key, fallback);
+        return CurrentHookSettings().GeneralBool(key, fallback);
     }
     int ConfigInt(std::string_view key, int fallback) override {
-        return ConfigManager::Instance().GetInt(kGeneralSection, key, fallback);
+        return CurrentHookSettings().GeneralInt(key, fallback);
     }
 
     bool IsWindow(void* window) override { return ::IsWindow(AsWindow(window)) != FALSE; }

@@ -129,6 +129,10 @@ FrameOutcome renderWindowFrame(Window& window, Surface* surface, FrameDamageStat
                 t2 = Clock::now();
             bool shown = true;
             if (!(outcome.partial && outcome.damage.isEmpty())) {
+                if (outcome.partial) {
+                    surface->setRedrawRegion({outcome.damage.left * s, outcome.damage.top * s, outcome.damage.right * s,
+                                              outcome.damage.bottom * s});
+                }
                 canvas->beginFrame(pixelWidth, pixelHeight, s);
                 surface->setPartialRedraw(outcome.partial);
                 canvas->save();

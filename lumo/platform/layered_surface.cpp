@@ -65,9 +65,15 @@ bool LayeredSurface::bindTarget() {
         return false;
     }
     canvas_->setTargetPixels(pixels_, width_, height_);
+    canvas_->setSoftwareTarget(swCanvas_.get());
     ready_ = true;
     targetDirty_ = false;
     return true;
+}
+
+void LayeredSurface::setRedrawRegion(const Rect& pixels) {
+    if (canvas_)
+        canvas_->setRedrawRegion(pixels);
 }
 
 bool LayeredSurface::beginFrame() {

@@ -53,6 +53,7 @@ public:
     bool trimResources() override;
     SurfaceCapabilities capabilities() const override { return {false, true}; }
     void setPartialRedraw(bool enabled) override { partialRedraw_ = enabled; }
+    void setRedrawRegion(const Rect& pixels) override;
     SurfaceSnapshot snapshot() const override;
 
     // Frames the window system refused since construction.

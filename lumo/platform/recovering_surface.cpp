@@ -86,6 +86,11 @@ void RecoveringSurface::setPartialRedraw(bool enabled) {
         inner_->setPartialRedraw(enabled);
 }
 
+void RecoveringSurface::setRedrawRegion(const Rect& pixels) {
+    if (inner_)
+        inner_->setRedrawRegion(pixels);
+}
+
 SurfaceSnapshot RecoveringSurface::snapshot() const {
     if (!inner_ || lost_)
         return {};

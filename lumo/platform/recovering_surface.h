@@ -28,6 +28,7 @@ public:
     SurfaceCapabilities capabilities() const override;
     bool supportsPartialRedraw() const override;
     void setPartialRedraw(bool enabled) override;
+    void setRedrawRegion(const Rect& pixels) override;
     SurfaceSnapshot snapshot() const override;
 
     int failureCount() const { return failureCount_; }

@@ -62,10 +62,16 @@ bool SoftwareSurface::ensureTargetBound() {
         return false;
     }
     canvas_->setTargetPixels(pixels_.data(), width_, height_);
+    canvas_->setSoftwareTarget(swCanvas_.get());
     ready_ = true;
     renderlog::trace("[Software] ensureTargetBound end");
     targetDirty_ = false;
     return true;
+}
+
+void SoftwareSurface::setRedrawRegion(const Rect& pixels) {
+    if (canvas_)
+        canvas_->setRedrawRegion(pixels);
 }
 
 bool SoftwareSurface::beginFrame() {

@@ -37,6 +37,7 @@ public:
     bool trimResources() override { return true; }
     SurfaceCapabilities capabilities() const override { return {false, true}; }
     void setPartialRedraw(bool enabled) override { partialRedraw_ = enabled; }
+    void setRedrawRegion(const Rect& pixels) override;
     SurfaceSnapshot snapshot() const override;
 
 private:

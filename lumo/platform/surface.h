@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "lumo/core/geometry.h"
+
 namespace lumo {
 
 class Canvas;
@@ -47,6 +49,9 @@ public:
     virtual bool supportsPartialRedraw() const { return capabilities().partialRedraw; }
     // The next present keeps the pixels outside what the frame repaints.
     virtual void setPartialRedraw(bool enabled) = 0;
+    // The pixel rectangle a partial frame repaints, given before the frame begins; a surface that
+    // can, renders that rectangle alone. The default ignores it.
+    virtual void setRedrawRegion(const Rect&) {}
     // The pixels of the last presented frame; empty before the first.
     virtual SurfaceSnapshot snapshot() const = 0;
 

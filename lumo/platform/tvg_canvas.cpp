@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <thorvg.h>
@@ -74,6 +75,7 @@ void ThorvgCanvas::applyPaint(tvg::Shape& shape, const Paint& paint, bool stroke
 // ---- frame ----
 
 void ThorvgCanvas::beginFrame(int width, int height, float scale) {
+    const Rect region = std::exchange(pendingRegion_, Rect{});
     if (width <= 0 || height <= 0)
         return;
     width_ = width;
@@ -94,7 +96,35 @@ void ThorvgCanvas::beginFrame(int width, int height, float scale) {
     clipStack_.clear();
     if (scale != 1.0f)
         matrix_ = Matrix::scaling(scale, scale);
+    regionX_ = regionY_ = regionWidth_ = regionHeight_ = 0;
+    if (software_ && targetPixels_ && pixelsWidth_ == width && pixelsHeight_ == height && !region.isEmpty()) {
+        const int left = std::clamp(static_cast<int>(std::floor(region.left)), 0, width);
+        const int top = std::clamp(static_cast<int>(std::floor(region.top)), 0, height);
+        const int right = std::clamp(static_cast<int>(std::ceil(region.right)), 0, width);
+        const int bottom = std::clamp(static_cast<int>(std::ceil(region.bottom)), 0, height);
+        // The renderer clears all of its target before drawing: pointed at the region's first pixel
+        // with the whole buffer's stride, it clears and draws the region alone and the pixels around
+        // it stay. The target can change only while no paint is pushed, so it changes here.
+        std::uint32_t* first = targetPixels_ + std::size_t(top) * std::size_t(pixelsWidth_) + std::size_t(left);
+        if (right > left && bottom > top && retarget(first, right - left, bottom - top) == tvg::Result::Success) {
+            regionX_ = left;
+            regionY_ = top;
+            regionWidth_ = right - left;
+            regionHeight_ = bottom - top;
+            matrix_ = Matrix::translation(static_cast<float>(-left), static_cast<float>(-top)) * matrix_;
+        }
+    }
+    if (regionWidth_ == 0 && retargeted_)
+        retarget(targetPixels_, pixelsWidth_, pixelsHeight_);
     renderlog::traceFormat("[Render] beginFrame {}x{} scale={:.2f}", width, height, scale);
+}
+
+tvg::Result ThorvgCanvas::retarget(std::uint32_t* pixels, int width, int height) {
+    const tvg::Result result =
+        software_->target(pixels, static_cast<std::uint32_t>(pixelsWidth_), static_cast<std::uint32_t>(width),
+                          static_cast<std::uint32_t>(height), tvg::SwCanvas::ARGB8888);
+    retargeted_ = result == tvg::Result::Success && pixels != targetPixels_;
+    return result;
 }
 
 // The renderer clears its target before every draw, so the previous pixels go in as the bottom paint.
@@ -122,7 +152,7 @@ bool ThorvgCanvas::finalizeFrame(bool clear) {
             std::fill_n(targetPixels_, std::size_t(pixelsWidth_) * pixelsHeight_, 0u);
         return true;
     }
-    if (!clear)
+    if (!clear && regionWidth_ == 0)
         keepPreviousPixels();
     renderlog::trace("[Canvas] finalizeFrame update begin");
     const tvg::Result update = target_->update();

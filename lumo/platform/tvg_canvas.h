@@ -13,6 +13,7 @@
 
 namespace tvg {
 class Canvas;
+class SwCanvas;
 class Paint;
 class Picture;
 class Scene;
@@ -48,6 +49,12 @@ public:
     // A software target's pixel buffer (premultiplied ARGB, stride = width). With it, a frame finished
     // without clearing keeps the previous pixels under the new drawing. Null forgets it.
     void setTargetPixels(std::uint32_t* pixels, int width, int height);
+    // The software canvas that draws into those pixels; with it, a frame given a redraw region
+    // renders into that region alone and leaves every other pixel as it was.
+    void setSoftwareTarget(tvg::SwCanvas* canvas) { software_ = canvas; }
+    // The pixel rectangle the next frame repaints (taken by beginFrame, for that frame only); its
+    // drawing is then placed relative to the region, which alone is cleared and rendered.
+    void setRedrawRegion(const Rect& pixels) { pendingRegion_ = pixels; }
 
     // Canvas.
     void beginFrame(int width, int height, float scale) override;
@@ -168,6 +175,7 @@ private:
     void drawStyled(const Paint& paint, const MakeShape& makeShape);
     void openLayer(const Paint* paint, bool maskWithClip);
     bool keepPreviousPixels();
+    tvg::Result retarget(std::uint32_t* pixels, int width, int height);
     void markRetainedUsed(tvg::Paint* paint);
 
     std::shared_ptr<detail::RuntimeLease> lease_;
@@ -188,6 +196,14 @@ private:
     std::list<RoundRectClipEntry> roundRectCache_;  // most recent first
     std::uint64_t frameSerial_ = 0;
     std::uint32_t* targetPixels_ = nullptr;
+    tvg::SwCanvas* software_ = nullptr;
+    Rect pendingRegion_;
+    // This frame's redraw region in whole pixels (left, top, width, height); empty for a whole frame.
+    int regionX_ = 0;
+    int regionY_ = 0;
+    int regionWidth_ = 0;
+    int regionHeight_ = 0;
+    bool retargeted_ = false;  // the software canvas points at a region, not the whole buffer
     int pixelsWidth_ = 0;
     int pixelsHeight_ = 0;
     std::uint64_t glSerial_ = 0;

@@ -94,6 +94,32 @@ TEST_F(LuaRuntimeTest, RemovedGlobalsAreUnreachable) {
     EXPECT_TRUE(outcome.ok) << outcome.message;
 }
 
+// Each action starts on a state no other action has run in: what one action leaves in its
+// globals, the environment or the context is gone for the next; only the shared store carries over.
+TEST_F(LuaRuntimeTest, NothingAnActionLeavesInItsStateReachesTheNext) {
+    const Outcome first = Run(R"(
+        leaked = 'first'
+        string.leaked = true
+        quorv.sleep = nil
+        context.marker = 'first'
+        setmetatable(_G, {__index = function() return 'through the metatable' end})
+        quorv.state.set('shared', 'first')
+    )",
+                              json{{"window_handle", 7}});
+    ASSERT_TRUE(first.ok) << first.message;
+
+    const Outcome second = Run(R"(
+        assert(rawget(_G, 'leaked') == nil, 'global leaked')
+        assert(getmetatable(_G) == nil, 'metatable leaked')
+        assert(string.leaked == nil, 'library change leaked')
+        assert(type(quorv.sleep) == 'function', 'prelude change leaked')
+        assert(context.marker == nil, 'context leaked')
+        assert(context.window_handle ~= 7, 'window leaked')
+        assert(quorv.state.get('shared') == 'first', 'store lost')
+    )");
+    EXPECT_TRUE(second.ok) << second.message;
+}
+
 TEST_F(LuaRuntimeTest, SixtyFifthPendingActionIsRefusedUntilOneEnds) {
     Outcomes sleepers;
     Queue("quorv.sleep(10)", sleepers);

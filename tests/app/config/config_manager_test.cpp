@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -270,6 +271,48 @@ TEST_F(ConfigManagerTest, MergeRemovesWithNullAndRestoresDefaults) {
     config_.Merge(json{{"ocr", "flat"}});
     config_.Merge(json{{"ocr", {{"engine", "x"}}}});  // a non-object member becomes an object first
     EXPECT_EQ(config_.Get("ocr"), (json{{"engine", "x"}}));
+}
+
+// A write completes what it brought in from the defaults and leaves the rest as it was.
+TEST_F(ConfigManagerTest, WrittenObjectsAreCompletedFromTheDefaults) {
+    struct Case {
+        const char* name;
+        std::function<void(ConfigManager&)> write;
+        const char* path;
+        json expected;
+    };
+    const Case cases[] = {
+        {"set a section",
+         [](ConfigManager& c) {
+             c.Set("general", json{{"theme", "dark"}});
+         },
+         "general", json{{"theme", "dark"}, {"language", "auto"}, {"paused", false}}},
+        {"set a nested object", [](ConfigManager& c) { c.Set("obj.nested", json::object()); }, "obj.nested",
+         json{{"deep", 1}}},
+        {"set an array element",
+         [](ConfigManager& c) {
+             c.Set("list.0", json{{"a", 1}});
+         },
+         "list", json::array({json{{"a", 1}}, 2, 3})},
+        {"merge an object over a flat value",
+         [](ConfigManager& c) {
+             c.Merge(json{{"general", 5}});
+             c.Merge(json{{"general", {{"theme", "dark"}}}});
+         },
+         "general", json{{"theme", "dark"}, {"language", "auto"}, {"paused", false}}},
+        {"merge a removed section",
+         [](ConfigManager& c) {
+             c.Merge(json{{"gesture", nullptr}});
+         },
+         "gesture", SmallDefaults()["gesture"]},
+    };
+    for (const Case& c : cases) {
+        ConfigManager config;
+        config.LoadWithDefaults(folder_.path(), SmallDefaults());
+        c.write(config);
+        EXPECT_EQ(config.Get(c.path), c.expected) << c.name;
+        EXPECT_EQ(*config.GetSnapshot(), Completed(*config.GetSnapshot())) << c.name;
+    }
 }
 
 TEST_F(ConfigManagerTest, ConcurrentWritersAllTakeEffect) {

@@ -30,6 +30,7 @@ public:
     bool trimResources() override { return true; }
     SurfaceCapabilities capabilities() const override { return inner_->capabilities(); }
     void setPartialRedraw(bool on) override { inner_->setPartialRedraw(on); }
+    void setRedrawRegion(const Rect& pixels) override { inner_->setRedrawRegion(pixels); }
     SurfaceSnapshot snapshot() const override { return inner_->snapshot(); }
 
     bool failBegin = false;

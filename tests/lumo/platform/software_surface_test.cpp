@@ -17,6 +17,14 @@ Paint solid(float r, float g, float b, float a = 1.0f) {
     return p;
 }
 
+// Presents one whole frame filled with the paint.
+void presentFilled(Surface& surface, int width, int height, const Paint& paint) {
+    ASSERT_TRUE(surface.beginFrame());
+    surface.canvas()->beginFrame(width, height, 1.0f);
+    surface.canvas()->drawRect({0, 0, static_cast<float>(width), static_cast<float>(height)}, paint);
+    ASSERT_TRUE(surface.present());
+}
+
 void expectRgba(const SurfaceSnapshot& s, int x, int y, Rgba want, int tolerance = 1) {
     const Rgba got = pixelAt(s, x, y);
     EXPECT_NEAR(got.r, want.r, tolerance) << "at " << x << "," << y;
@@ -79,10 +87,7 @@ TEST(SoftwareSurfaceTest, PartialRedrawKeepsPixelsOutsideTheNewDrawing) {
         auto surface = Surface::createOffscreen(20, 10);
         ASSERT_NE(surface, nullptr);
         Canvas& canvas = *surface->canvas();
-        ASSERT_TRUE(surface->beginFrame());
-        canvas.beginFrame(20, 10, 1.0f);
-        canvas.drawRect({0, 0, 20, 10}, solid(0, 1, 0));
-        ASSERT_TRUE(surface->present());
+        presentFilled(*surface, 20, 10, solid(0, 1, 0));
 
         surface->setPartialRedraw(partial);
         ASSERT_TRUE(surface->beginFrame());
@@ -96,6 +101,42 @@ TEST(SoftwareSurfaceTest, PartialRedrawKeepsPixelsOutsideTheNewDrawing) {
         // Right half: half blue over green, or half blue over nothing.
         expectRgba(shot, 15, 5, partial ? Rgba{0, 128, 127, 255} : Rgba{0, 0, 127, 127});
     }
+}
+
+// A partial frame given its region clears and draws that region alone, in place; every pixel around
+// it stays as the previous frame left it, whatever is drawn outside.
+TEST(SoftwareSurfaceTest, ARedrawRegionIsTheOnlyPartOfTheFrameThatChanges) {
+    auto surface = Surface::createOffscreen(20, 10);
+    ASSERT_NE(surface, nullptr);
+    Canvas& canvas = *surface->canvas();
+    presentFilled(*surface, 20, 10, solid(0, 1, 0));
+
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame finds the region's target again
+        SCOPED_TRACE(frame);
+        surface->setPartialRedraw(true);
+        surface->setRedrawRegion({10, 2, 16, 8});
+        ASSERT_TRUE(surface->beginFrame());
+        canvas.beginFrame(20, 10, 1.0f);
+        canvas.drawRect({0, 0, 20, 10}, solid(0, 0, 1, 0.5f));
+        canvas.drawRect({12, 4, 14, 6}, solid(1, 0, 0));
+        ASSERT_TRUE(surface->present());
+        const SurfaceSnapshot shot = surface->snapshot();
+        expectRgba(shot, 2, 5, Rgba{0, 255, 0, 255});   // left of the region
+        expectRgba(shot, 12, 1, Rgba{0, 255, 0, 255});  // above it
+        expectRgba(shot, 17, 5, Rgba{0, 255, 0, 255});  // right of it
+        expectRgba(shot, 12, 8, Rgba{0, 255, 0, 255});  // below it
+        expectRgba(shot, 10, 2, Rgba{0, 0, 127, 127});  // its first pixel: cleared, then half blue
+        expectRgba(shot, 15, 7, Rgba{0, 0, 127, 127});  // its last pixel
+        expectRgba(shot, 13, 5, Rgba{255, 0, 0, 255});  // drawn where it was asked for
+        expectRgba(shot, 11, 5, Rgba{0, 0, 127, 127});
+    }
+
+    // A whole frame afterwards draws everywhere again.
+    surface->setPartialRedraw(false);
+    presentFilled(*surface, 20, 10, solid(1, 0, 0));
+    const SurfaceSnapshot shot = surface->snapshot();
+    expectRgba(shot, 2, 5, Rgba{255, 0, 0, 255});
+    expectRgba(shot, 19, 9, Rgba{255, 0, 0, 255});
 }
 
 TEST(SoftwareSurfaceTest, ResizeRebindsAtTheNewSize) {

@@ -1,0 +1,54 @@
+#pragma once
+// The settings the low-level hooks consult on every event, as typed values taken from the
+// configuration when it changes, so an event never walks or converts JSON.
+
+#include <cstdint>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "input/triggers/alt_shortcuts.h"
+
+namespace quorv {
+
+class ConfigManager;
+
+struct HookSettings {
+    // gesture
+    bool gestureEnabled = true;
+    int gestureStartDistance = 10;
+    // selection_toolbar
+    bool selectionToolbarEnabled = false;
+    // general: the Alt shortcuts and the clicks on empty desktop and taskbar space
+    bool altMoveEnabled = true;
+    bool altVolumeEnabled = true;
+    int altVolumeStep = kDefaultAltVolumeStep;
+    bool altMuteClickEnabled = true;
+    bool desktopIconToggleEnabled = false;
+    bool taskbarShowDesktopEnabled = false;
+
+    // The general switch or number of that key; `fallback` for a key not held here.
+    bool GeneralBool(std::string_view key, bool fallback) const;
+    int GeneralInt(std::string_view key, int fallback) const;
+};
+
+// The settings of a configuration document. A missing value, or one of the wrong type, keeps its
+// default; numbers are read as ConfigValueAsInt reads them. Never throws.
+HookSettings ReadHookSettings(const nlohmann::json& config);
+
+// The settings of the configuration's current snapshot, read again only after a new snapshot was
+// published. Belongs to one thread.
+class HookSettingsCache {
+public:
+    const HookSettings& Current(const ConfigManager& config);
+
+private:
+    bool read_ = false;
+    std::uint64_t version_ = 0;
+    HookSettings settings_;
+};
+
+// The hook thread's cache over the process-wide configuration (hook thread only).
+const HookSettings& CurrentHookSettings();
+
+}  // namespace quorv

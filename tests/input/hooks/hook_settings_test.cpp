@@ -1,0 +1,101 @@
+// The hooks' typed settings: read from a configuration document without ever throwing, and read
+// again from the store only when a new snapshot was published.
+#include "input/hooks/hook_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "app/config/config_manager.h"
+
+namespace quorv {
+namespace {
+
+using nlohmann::json;
+
+TEST(HookSettingsTest, ReadsTypedValuesAndKeepsDefaultsForMissingOrMistypedOnes) {
+    const HookSettings defaults;
+    struct Case {
+        const char* name;
+        json config;
+        HookSettings expected;
+    };
+    HookSettings allSet;
+    allSet.gestureEnabled = false;
+    allSet.gestureStartDistance = 25;
+    allSet.selectionToolbarEnabled = true;
+    allSet.altMoveEnabled = false;
+    allSet.altVolumeEnabled = false;
+    allSet.altVolumeStep = 5;
+    allSet.altMuteClickEnabled = false;
+    allSet.desktopIconToggleEnabled = true;
+    allSet.taskbarShowDesktopEnabled = true;
+    HookSettings converted;
+    converted.gestureStartDistance = 12;
+    converted.altVolumeStep = 1;
+
+    const Case cases[] = {
+        {"empty document", json::object(), defaults},
+        {"not an object", json::array({1, 2}), defaults},
+        {"every value set",
+         json{{"gesture", {{"enabled", false}, {"start_distance", 25}}},
+              {"selection_toolbar", {{"enabled", true}}},
+              {"general",
+               {{"alt_move_enabled", false},
+                {"alt_volume_enabled", false},
+                {"alt_volume_step", 5},
+                {"alt_mute_click_enabled", false},
+                {"desktop_icon_toggle_enabled", true},
+                {"taskbar_show_desktop_enabled", true}}}},
+         allSet},
+        {"mistyped values",
+         json{{"gesture", {{"enabled", "no"}, {"start_distance", "far"}}},
+              {"selection_toolbar", json::array({true})},
+              {"general", {{"alt_move_enabled", 0}, {"alt_volume_step", nullptr}}}},
+         defaults},
+        {"numbers read as the store reads them",
+         json{{"gesture", {{"start_distance", 12.9}}}, {"general", {{"alt_volume_step", true}}}}, converted},
+    };
+    for (const Case& c : cases) {
+        const HookSettings read = ReadHookSettings(c.config);
+        EXPECT_EQ(read.gestureEnabled, c.expected.gestureEnabled) << c.name;
+        EXPECT_EQ(read.gestureStartDistance, c.expected.gestureStartDistance) << c.name;
+        EXPECT_EQ(read.selectionToolbarEnabled, c.expected.selectionToolbarEnabled) << c.name;
+        EXPECT_EQ(read.altMoveEnabled, c.expected.altMoveEnabled) << c.name;
+        EXPECT_EQ(read.altVolumeEnabled, c.expected.altVolumeEnabled) << c.name;
+        EXPECT_EQ(read.altVolumeStep, c.expected.altVolumeStep) << c.name;
+        EXPECT_EQ(read.altMuteClickEnabled, c.expected.altMuteClickEnabled) << c.name;
+        EXPECT_EQ(read.desktopIconToggleEnabled, c.expected.desktopIconToggleEnabled) << c.name;
+        EXPECT_EQ(read.taskbarShowDesktopEnabled, c.expected.taskbarShowDesktopEnabled) << c.name;
+    }
+}
+
+TEST(HookSettingsTest, TheAltShortcutsAskByKey) {
+    HookSettings settings;
+    settings.altMoveEnabled = false;
+    settings.taskbarShowDesktopEnabled = true;
+    settings.altVolumeStep = 7;
+    EXPECT_FALSE(settings.GeneralBool(kAltMoveKey, true));
+    EXPECT_TRUE(settings.GeneralBool(kTaskbarShowDesktopKey, false));
+    EXPECT_TRUE(settings.GeneralBool("unknown_key", true));
+    EXPECT_EQ(settings.GeneralInt(kAltVolumeStepKey, 2), 7);
+    EXPECT_EQ(settings.GeneralInt("unknown_key", 3), 3);
+}
+
+TEST(HookSettingsTest, TheCacheFollowsEveryPublishedChange) {
+    ConfigManager config;
+    HookSettingsCache cache;
+    EXPECT_TRUE(cache.Current(config).gestureEnabled);  // nothing loaded yet: the defaults
+
+    ASSERT_TRUE(config.Set("", json{{"gesture", {{"enabled", false}, {"start_distance", 30}}}}));
+    EXPECT_FALSE(cache.Current(config).gestureEnabled);
+    EXPECT_EQ(cache.Current(config).gestureStartDistance, 30);
+
+    ASSERT_TRUE(config.Set("gesture.enabled", true));
+    EXPECT_TRUE(cache.Current(config).gestureEnabled);
+    ASSERT_TRUE(config.Merge(json{{"gesture", {{"start_distance", 40}}}}));
+    EXPECT_EQ(cache.Current(config).gestureStartDistance, 40);
+    ASSERT_TRUE(config.Merge(json{{"gesture", {{"enabled", "mistyped"}}}}));
+    EXPECT_TRUE(cache.Current(config).gestureEnabled);
+}
+
+}  // namespace
+}  // namespace quorv
