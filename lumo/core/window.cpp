@@ -438,9 +438,15 @@ void Window::releaseImeClient(Widget* field) {
 
 void Window::setWindowActive(bool active) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
+    if (applyWindowActive(active) && onActivate)
+        onActivate(active);
+}
+
+bool Window::applyWindowActive(bool active) {
+    std::lock_guard<std::recursive_mutex> lock(frameMutex);
     AnimationOwnerScope animationOwner(this);
     if (active == focusManager.windowActive)
-        return;
+        return false;
     focusManager.windowActive = active;
     if (Widget* focused = focusManager.focusedWidget()) {
         std::shared_ptr<Widget> keep = focused->shared_from_this();
@@ -448,8 +454,7 @@ void Window::setWindowActive(bool active) {
         keep->onEvent(e);
         Widget::markNeedsRepaintUpward(keep.get());
     }
-    if (onActivate)
-        onActivate(active);
+    return true;
 }
 
 Widget* Window::focusedWidget() const {

@@ -91,8 +91,11 @@ public:
     void dispatchChar(uint32_t codePoint);
     void dispatchComposition();
     void releaseImeClient(Widget* field);
-    // Activation change reported by the platform window.
+    // Activation change reported by the platform window: applyWindowActive, then onActivate when it changed.
     void setWindowActive(bool active);
+    // Records the activation and tells the focused widget it gained or lost the focus; false when the
+    // window already was in that state.
+    bool applyWindowActive(bool active);
     // The focused widget when the window is active and it is alive inside the root.
     Widget* focusedWidget() const;
 

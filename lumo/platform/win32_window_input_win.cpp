@@ -421,17 +421,9 @@ bool Win32Window::onImeComposition(intptr_t lParam) {
 }
 
 void Win32Window::handleActivate(bool active) {
+    // The widgets hear of it on the render thread, which owns them; the host's callback runs here.
     postToRenderThread([this, active] {
-        std::lock_guard<std::recursive_mutex> lock(frameMutex);
-        if (active != focusManager.windowActive) {
-            focusManager.windowActive = active;
-            if (Widget* focused = focusManager.focusedWidget()) {
-                std::shared_ptr<Widget> keep = focused->shared_from_this();
-                FocusEvent e(active ? kEventFocusGained : kEventFocusLost, nullptr);
-                keep->onEvent(e);
-                Widget::markNeedsRepaintUpward(keep.get());
-            }
-        }
+        applyWindowActive(active);
         requestRepaint({0, 0, 0, 0}, "Win32Window::OnActivate");
     });
     if (Window::onActivate)
