@@ -41,7 +41,6 @@ void ReadInt(const json& config, std::string_view section, std::string_view key,
     }
 }
 
-
 }  // namespace
 
 bool HookSettings::GeneralBool(std::string_view key, bool fallback) const {
