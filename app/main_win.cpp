@@ -40,6 +40,7 @@
 #include "input/hotkeys/hotkey_frame_win.h"
 #include "input/stats/input_stats_service.h"
 #include "input/triggers/action_text.h"
+#include "overlays/find_mouse/find_mouse_frame_win.h"
 #include "overlays/gesture/gesture_frame_win.h"
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/hub/hub_host.h"
@@ -181,6 +182,7 @@ void WireInteractionHub(quorv::AppServices& services) {
     hub.SetHost(&host);
     quorv::CGestureFrame::SetHost(&gestureHost);
     hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>());
+    quorv::InstallFindMouse(hub);
     services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
