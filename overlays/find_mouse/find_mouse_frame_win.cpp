@@ -122,6 +122,7 @@ void CFindMouseFrame::Show(POINT point, bool hold) {
     closing = false;
     popup_.Window()->show();
     ArmTimer(kThemeTimer, 500);
+    LogFormat("[FindMouse] shown at {},{}", point.x, point.y);
     KillTimer(Handle(), kHoldTimer);
     holdDeadline_ = GetTickCount64() + static_cast<std::uint64_t>(settings_.holdMs);
     holdArmed_ = hold;
