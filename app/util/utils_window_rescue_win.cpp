@@ -61,8 +61,9 @@ void ReturnBorrowedWindowsAtCrash() noexcept {
         SetParent(r.window, parent);
         SetWindowLongPtrW(r.window, GWL_EXSTYLE, r.exStyle);
         SetWindowLongPtrW(r.window, GWL_STYLE, r.style & ~static_cast<LONG_PTR>(WS_CHILD));
-        SetWindowPos(r.window, nullptr, r.rect.left, r.rect.top, r.rect.right - r.rect.left, r.rect.bottom - r.rect.top,
-                     kFlags);
+        const bool topmost = (r.exStyle & WS_EX_TOPMOST) != 0;
+        SetWindowPos(r.window, topmost ? HWND_TOPMOST : nullptr, r.rect.left, r.rect.top, r.rect.right - r.rect.left,
+                     r.rect.bottom - r.rect.top, topmost ? kFlags & ~SWP_NOZORDER : kFlags);
         if (r.maximized) {
             ShowWindow(r.window, SW_SHOWMAXIMIZED);
         }

@@ -133,6 +133,15 @@ bool CCropLockFrame::AttachTarget() {
     }
     if (IsIconic(target_)) {
         ::ShowWindow(target_, SW_RESTORE);
+        // The rectangle and style of a minimised window are its icon's: give it back where it is
+        // restored to, and never carry the minimised state into the host.
+        RECT restored{};
+        if (!IsIconic(target_) && GetWindowRect(target_, &restored) && HasSize(restored)) {
+            savedRect_ = restored;
+        } else {
+            savedRect_ = savedPlacement_.rcNormalPosition;
+        }
+        savedStyle_ &= ~static_cast<LONG_PTR>(WS_MINIMIZE);
     }
     // What a crash must give back, recorded before the target moves.
     Utils::BorrowedWindow record;
@@ -143,6 +152,9 @@ bool CCropLockFrame::AttachTarget() {
     record.rect = savedRect_;
     record.maximized = savedPlacement_.showCmd == SW_SHOWMAXIMIZED;
     Utils::RememberBorrowedWindow(record);
+    if ((savedExStyle_ & WS_EX_TOPMOST) != 0) {
+        SetWindowPos(target_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     SetLastError(0);
     SetParent(target_, host_);
     if (const DWORD error = GetLastError(); error != 0) {
@@ -203,8 +215,13 @@ void CCropLockFrame::DetachTarget() {
         placement.showCmd = savedPlacement_.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_RESTORE;
         SetWindowPlacement(target_, &placement);
         SetWindowLongPtrW(target_, GWL_EXSTYLE, savedExStyle_);
-        SetWindowLongPtrW(target_, GWL_STYLE, savedStyle_ & ~static_cast<LONG_PTR>(WS_CHILD));
-        SetWindowPos(target_, nullptr, savedRect_.left, savedRect_.top, width, height, kPlaceFlags);
+        // The minimised and maximised bits are the restored placement's, not the saved style's.
+        constexpr LONG_PTR kShowBits = WS_MINIMIZE | WS_MAXIMIZE;
+        const LONG_PTR shown = GetWindowLongPtrW(target_, GWL_STYLE) & kShowBits;
+        SetWindowLongPtrW(target_, GWL_STYLE, (savedStyle_ & ~(static_cast<LONG_PTR>(WS_CHILD) | kShowBits)) | shown);
+        SetWindowPos(target_, (savedExStyle_ & WS_EX_TOPMOST) != 0 ? HWND_TOPMOST : nullptr, savedRect_.left,
+                     savedRect_.top, width, height,
+                     (savedExStyle_ & WS_EX_TOPMOST) != 0 ? kPlaceFlags & ~SWP_NOZORDER : kPlaceFlags);
         RedrawWindow(target_, nullptr, nullptr, RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_INVALIDATE);
     }
     if (attached_) {

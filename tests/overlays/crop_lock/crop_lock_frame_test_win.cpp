@@ -152,6 +152,8 @@ TEST_F(CropLockFixture, MinimisedTargetsAreRestoredFirstAndMaximisedOnesComeBack
     EXPECT_FALSE(IsIconic(target));
     hub.ClearCropLocks();
     EXPECT_FALSE(IsIconic(target)) << "any other show state comes back restored";
+    EXPECT_GT(WindowRect(target).left, -1000) << "at its restored rectangle, not its icon's";
+    EXPECT_GT(WindowRect(target).right - WindowRect(target).left, 200);
 
     ShowWindow(target, SW_MAXIMIZE);
     ASSERT_TRUE(PumpUntil([&] { return IsZoomed(target) != FALSE; }, 3000));
