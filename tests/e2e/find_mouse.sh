@@ -48,7 +48,7 @@ E2E_PIDS+=("$!")
 notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
 e2e_wait_for 60 notepad_geometry || e2e_fail "the notepad window did not appear"
 read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
-px=$((nx + 150)); py=$((ny + 120))
+px=$((nx + 260)); py=$((ny + 220))
 xdotool mousemove "$px" "$py"
 e2e_wait_for 30 grep -qF "hook event: mouse 0x200" "$log" || e2e_fail "no mouse event reached the hub"
 fx=1200; fy=700  # far from the pointer, on notepad or the desktop
