@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 
+#include "app/telemetry/crash_dump_win.h"
 #include "app/util/utils_window_rescue_win.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/message_pump_win.h"
@@ -227,6 +232,60 @@ TEST(CropLockOpen, ADeadTargetMakesNoWindow) {
     DestroyWindow(gone);
     hub.OpenCropLock(gone, RECT{0, 0, 10, 10}, RECT{0, 0, 100, 100});
     EXPECT_EQ(hub.CropLockCount(), 0u);
+}
+
+constexpr char kCrashTargetVariable[] = "QUORV_TEST_CROP_LOCK_CRASH_TARGET";
+
+// Runs only inside the child process the next test starts: takes the target in and crashes.
+TEST(CropLockCrashChild, TakesTheTargetInAndCrashes) {
+    const char* handle = std::getenv(kCrashTargetVariable);
+    if (handle == nullptr) {
+        GTEST_SKIP() << "runs in the crash test's child process";
+    }
+    // The program's crash filter, then the end of the process (no debugger).
+    SetUnhandledExceptionFilter([](EXCEPTION_POINTERS* pointers) -> LONG {
+        CrashFilter(pointers);
+        return EXCEPTION_EXECUTE_HANDLER;
+    });
+    SetErrorMode(SEM_NOGPFAULTERRORBOX);
+    static CInteractionFrame hub;
+    InstallCropLock(hub);
+    auto target = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(handle, nullptr, 16)));
+    hub.OpenCropLock(target, RECT{40, 30, 240, 180}, RECT{700, 100, 900, 250});
+    PumpMessages();
+    ASSERT_EQ(hub.CropLockCount(), 1u);
+    ASSERT_NE(GetAncestor(target, GA_PARENT), GetDesktopWindow());
+    RaiseException(0xE0517001, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+}
+
+TEST_F(CropLockFixture, ACrashingProcessGivesTheTargetBackVisibleAtItsOldRectangle) {
+    const RECT before = WindowRect(target);
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    char hex[32];
+    snprintf(hex, sizeof(hex), "%llx", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(target)));
+    SetEnvironmentVariableA(kCrashTargetVariable, hex);
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=CropLockCrashChild.*";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION child{};
+    const BOOL started =
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
+    SetEnvironmentVariableA(kCrashTargetVariable, nullptr);
+    ASSERT_TRUE(started);
+    const DWORD waited = WaitForSingleObject(child.hProcess, 60000);
+    if (waited != WAIT_OBJECT_0) {
+        TerminateProcess(child.hProcess, 1);
+    }
+    EXPECT_EQ(waited, WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(child.hProcess, &code);
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+    EXPECT_EQ(code, 0xE0517001u) << "the child crashed with its own exception";
+    EXPECT_EQ(GetAncestor(target, GA_PARENT), GetDesktopWindow());
+    EXPECT_TRUE(IsWindowVisible(target));
+    EXPECT_TRUE(SameRect(WindowRect(target), before));
 }
 
 }  // namespace
