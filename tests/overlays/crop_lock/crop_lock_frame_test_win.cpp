@@ -18,18 +18,6 @@
 namespace quorv {
 namespace {
 
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() >= deadline) {
-            return false;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        PumpMessages();
-    }
-    return true;
-}
-
 // A visible top-level window of the process.
 struct FindVisible {
     DWORD pid;
@@ -90,10 +78,12 @@ struct CropLockFixture : ::testing::Test {
         }
         WaitForInputIdle(process.hProcess, 10000);
         FindVisible search{process.dwProcessId};
-        PumpUntil([&] {
-            EnumWindows(&PickVisible, reinterpret_cast<LPARAM>(&search));
-            return search.found != nullptr;
-        });
+        PumpUntil(
+            [&] {
+                EnumWindows(&PickVisible, reinterpret_cast<LPARAM>(&search));
+                return search.found != nullptr;
+            },
+            15000);
         target = search.found;
         ASSERT_NE(target, nullptr) << "notepad showed no window";
         SetWindowPos(target, nullptr, 120, 90, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE);

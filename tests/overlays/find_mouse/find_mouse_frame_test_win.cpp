@@ -16,19 +16,6 @@
 namespace quorv {
 namespace {
 
-// Pumps messages until the condition holds or the deadline passes.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
-    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() >= deadline) {
-            return false;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        PumpMessages();
-    }
-    return true;
-}
-
 struct FindMouseFrameFixture : ::testing::Test {
     CFindMouseFrame frame;
     const POINT point{400, 300};
