@@ -215,6 +215,17 @@ TEST_F(CropLockFixture, TheCrashPathGivesTheTargetBackVisibleAtItsOldRectangle) 
     EXPECT_EQ(GetWindowLongPtrW(target, GWL_STYLE) & WS_CHILD, 0);
 }
 
+TEST_F(CropLockFixture, TheEndOfTheSessionGivesTheTargetBack) {
+    const RECT before = WindowRect(target);
+    Open(target);
+    HWND lock = CropLockOf(target);
+    ASSERT_TRUE(IsCropLockWindow(lock));
+    SendMessageW(lock, WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(GetAncestor(target, GA_PARENT), GetDesktopWindow());
+    EXPECT_TRUE(SameRect(WindowRect(target), before));
+    EXPECT_EQ(Utils::BorrowedWindowCount(), 0);
+}
+
 TEST(CropLockOpen, ADeadTargetMakesNoWindow) {
     CInteractionFrame hub;
     InstallCropLock(hub);
