@@ -10,6 +10,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/tray_hidden_windows_win.h"
 #include "app/util/utils_screen_restore_win.h"
+#include "app/util/utils_window_rescue_win.h"
 
 namespace quorv {
 namespace {
@@ -97,6 +98,7 @@ LONG WINAPI CrashFilter(EXCEPTION_POINTERS* pointers) {
         WriteDump(pointers, writeDump);
     }
     Utils::RestoreScreenAtCrash();
+    Utils::ReturnBorrowedWindowsAtCrash();
     Utils::ShowTrayHiddenWindows();
     const LPTOP_LEVEL_EXCEPTION_FILTER previous = g_previousFilter.load();
     if (previous != nullptr && previous != &CrashFilter)
