@@ -1,0 +1,67 @@
+#include "capture/screenshot/screenshot_wiring_win.h"
+
+#include <memory>
+
+#include "actions/commands/screenshot_start.h"
+#include "capture/screenshot/screenshot_frame_win.h"
+#include "input/hooks/hook_links.h"
+#include "input/hooks/mouse_links.h"
+#include "overlays/hub/interaction_frame_win.h"
+
+namespace quorv {
+
+namespace {
+
+CScreenshotFrame* g_frame = nullptr;
+
+// The hooks' view of the capture; the frame lives as long as the hub's slot, that is, the process.
+class ScreenshotHookLinks final : public CaptureKeyLink, public CaptureMouseLink {
+public:
+    explicit ScreenshotHookLinks(CScreenshotFrame& frame) : frame_(frame) {}
+    bool IsActive() const override { return frame_.IsActive(); }
+    bool IsSurfaceShown() const override { return frame_.OverlayVisible(); }
+    bool IsSelecting() const override { return frame_.SelectionExists(); }
+    bool IsRequested() const override { return frame_.IsRequested(); }
+    void Close() override { frame_.Close(); }
+    void* ShortcutWindow() const override { return frame_.OwnWindow(); }
+
+private:
+    CScreenshotFrame& frame_;
+};
+
+}  // namespace
+
+void WireScreenshotCapture(CInteractionFrame& hub) {
+    auto slot = std::make_unique<ScreenshotFeatureWindow>();
+    CScreenshotFrame& frame = slot->frame;
+    g_frame = &frame;
+    hub.SetFeatureWindow(HubFeature::Screenshot, std::move(slot));
+
+    auto links = std::make_shared<ScreenshotHookLinks>(frame);
+    frame.SetKeyFlagsReset([raw = links.get()] {
+        raw->shiftHeld = false;
+        raw->shiftAlone = false;
+        raw->tabHeld = false;
+    });
+    PublishCaptureKeyLink(links);
+    PublishCaptureMouseLink(links);
+
+    ScreenshotOverlayServices& overlay = ScreenshotOverlay();
+    overlay.ensureScreenshotFrame.Fill([] { return CInteractionFrame::Instance().EnsureScreenshotFrame(); });
+    overlay.startScreenshot.Fill([](int mode, const std::optional<ContextRect>& region, const std::wstring& name) {
+        if (region) {
+            const RECT rect{region->left, region->top, region->right, region->bottom};
+            g_frame->Start(mode, &rect, name);
+        } else {
+            g_frame->Start(mode, nullptr, name);
+        }
+    });
+    overlay.isCaptureActive.Fill([] { return g_frame->IsActive(); });
+}
+
+void RefreshScreenshotAppearance() {
+    if (g_frame != nullptr)
+        g_frame->RefreshAppearance();
+}
+
+}  // namespace quorv
