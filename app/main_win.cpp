@@ -107,14 +107,14 @@ void WireServices(quorv::AppServices& services) {
     quorv::WireInputHooks(services);
     services.isFirstRun.Fill([] {
         try {
-            return ConfigManager::Instance().GetBool(kGeneralSection, "first_run", true);
+            return ConfigManager::Instance().GetBool(quorv::kGeneralSection, "first_run", true);
         } catch (const std::exception& e) {
             // A value of another type must not keep the main window from being created.
             quorv::LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
             return false;
         }
     });
-    services.clearFirstRun.Fill([] { ConfigManager::Instance().SetBool(kGeneralSection, "first_run", false); });
+    services.clearFirstRun.Fill([] { ConfigManager::Instance().SetBool(quorv::kGeneralSection, "first_run", false); });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services);

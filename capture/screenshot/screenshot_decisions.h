@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/util/utils_window.h"
 #include "capture/image/image_buffer.h"
 #include "capture/surface/native_image_result.h"
 
@@ -57,11 +58,7 @@ inline constexpr unsigned kVkRightShift = 161;
 
 ShortcutDecision DecideShortcutKey(unsigned key, bool repeat, bool ctrl, bool shift, const ShortcutKeyScene& scene);
 
-struct ScreenPoint {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
-};
+using ScreenPoint = Utils::ScreenPoint;
 
 // The virtual screen: its origin (negative when a monitor lies left of or above the primary one) and size.
 struct VirtualScreen {

@@ -15,7 +15,6 @@
 #include "capture/screenshot/window_candidates_win.h"
 #include "capture/surface/magnifier.h"
 #include "capture/surface/native_image_surface.h"
-#include "lumo/core/focus_manager.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/theme_palette.h"
 
@@ -167,7 +166,7 @@ void CScreenshotFrame::SendStartMessages() {
                 surface->HoverAt({float(point.x - origin.x), float(point.y - origin.y)});
         } catch (...) {
             Log("[Screenshot] frame input sampling failed");
-            PostMessageW(own, WM_CLOSE, 0, 0);
+            ::PostMessageW(own, WM_CLOSE, 0, 0);
         }
     };
     const bool hasRegion = hasInitialRegion_;
@@ -253,7 +252,8 @@ void CScreenshotFrame::Close() {
 }
 
 void CScreenshotFrame::CloseOnUiThread() {
-    active_ = false;
+    if (active_.exchange(false))
+        Log("[Screenshot] capture closed");
     foregroundRoot_ = nullptr;
     ClearKeyFlags();
     colorFormatDecimal_ = false;

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "actions/commands/screenshot_start.h"
+#include "app/startup/ui_dispatch.h"
+#include "app/util/debug_log.h"
 #include "capture/screenshot/screenshot_frame_win.h"
 #include "input/hooks/hook_links.h"
 #include "input/hooks/mouse_links.h"
@@ -47,14 +49,23 @@ void WireScreenshotCapture(CInteractionFrame& hub) {
     PublishCaptureMouseLink(links);
 
     ScreenshotOverlayServices& overlay = ScreenshotOverlay();
-    overlay.ensureScreenshotFrame.Fill([] { return CInteractionFrame::Instance().EnsureScreenshotFrame(); });
+    // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread
+    // (Start reports a window that cannot be made with its failure tip).
+    overlay.ensureScreenshotFrame.Fill(
+        [] { return !IsOnUiThread() || CInteractionFrame::Instance().EnsureScreenshotFrame(); });
     overlay.startScreenshot.Fill([](int mode, const std::optional<ContextRect>& region, const std::wstring& name) {
-        if (region) {
-            const RECT rect{region->left, region->top, region->right, region->bottom};
-            g_frame->Start(mode, &rect, name);
-        } else {
-            g_frame->Start(mode, nullptr, name);
-        }
+        auto start = [mode, region, name] {
+            if (region) {
+                const RECT rect{region->left, region->top, region->right, region->bottom};
+                g_frame->Start(mode, &rect, name);
+            } else {
+                g_frame->Start(mode, nullptr, name);
+            }
+        };
+        if (IsOnUiThread())
+            start();
+        else if (!PostToUi(std::move(start)))
+            Log("[Screenshot] the start could not be handed to the UI thread");
     });
     overlay.isCaptureActive.Fill([] { return g_frame->IsActive(); });
 }
