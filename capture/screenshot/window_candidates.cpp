@@ -16,4 +16,13 @@ bool IsWindowCandidate(const WindowCandidateFacts& facts) {
     return facts.width > 0 && facts.height > 0;
 }
 
+std::optional<Utils::ScreenRect> MapRectToOrigin(const Utils::ScreenRect& selection, Utils::ScreenPoint clientOrigin,
+                                                 bool maximized, const Utils::ScreenRect& workArea) {
+    if (selection.right <= selection.left || selection.bottom <= selection.top)
+        return std::nullopt;
+    const Utils::ScreenPoint origin = maximized ? Utils::ScreenPoint{workArea.left, workArea.top} : clientOrigin;
+    return Utils::ScreenRect{selection.left - origin.x, selection.top - origin.y, selection.right - origin.x,
+                             selection.bottom - origin.y};
+}
+
 }  // namespace quorv

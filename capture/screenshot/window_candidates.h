@@ -2,7 +2,10 @@
 // Which top-level windows the screenshot overlay offers as hover candidates.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "app/util/utils_window.h"
 
 namespace quorv {
 
@@ -25,5 +28,10 @@ bool IsOwnOverlayRole(int role);
 // Visible, not minimised, not cloaked, not click-through, not the desktop's own windows ("WorkerW",
 // "Progman"), not one of the overlay roles, and not empty.
 bool IsWindowCandidate(const WindowCandidateFacts& facts);
+
+// A selection in screen pixels relative to a window: to the top-left corner of its client area, or of
+// its monitor's work area when the window is maximised. Nothing for an empty selection.
+std::optional<Utils::ScreenRect> MapRectToOrigin(const Utils::ScreenRect& selection, Utils::ScreenPoint clientOrigin,
+                                                 bool maximized, const Utils::ScreenRect& workArea);
 
 }  // namespace quorv

@@ -67,4 +67,28 @@ HWND FindTargetWindow(const RECT& selection) {
     return nullptr;
 }
 
+bool MapRectToWindowOrigin(HWND target, const RECT& selection, RECT& mapped) {
+    if (target == nullptr || !IsWindow(target))
+        return false;
+    POINT clientOrigin{0, 0};
+    if (!ClientToScreen(target, &clientOrigin))
+        return false;
+    Utils::ScreenRect workArea;
+    const bool maximized = IsZoomed(target) != FALSE;
+    if (maximized) {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetMonitorInfoW(MonitorFromWindow(target, MONITOR_DEFAULTTONEAREST), &info))
+            return false;
+        workArea = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+    }
+    const std::optional<Utils::ScreenRect> rect =
+        MapRectToOrigin({selection.left, selection.top, selection.right, selection.bottom},
+                        {clientOrigin.x, clientOrigin.y}, maximized, workArea);
+    if (!rect)
+        return false;
+    mapped = {rect->left, rect->top, rect->right, rect->bottom};
+    return true;
+}
+
 }  // namespace quorv

@@ -21,4 +21,8 @@ bool CollectTopLevelWindowRects(std::vector<WindowRectEntry>& windows);
 // The topmost candidate window that contains the centre of the screen rectangle, or null.
 HWND FindTargetWindow(const RECT& selection);
 
+// The selection relative to the target's client area (its monitor's work area when it is maximised);
+// false when the window's place cannot be read or the selection is empty.
+bool MapRectToWindowOrigin(HWND target, const RECT& selection, RECT& mapped);
+
 }  // namespace quorv

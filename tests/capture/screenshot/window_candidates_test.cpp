@@ -49,3 +49,28 @@ TEST(WindowCandidatesTest, OwnWindowsByRole) {
 
 }  // namespace
 }  // namespace quorv
+
+namespace quorv {
+namespace {
+
+TEST(WindowCandidatesTest, SelectionMapsToTheClientOrTheWorkArea) {
+    const Utils::ScreenRect selection{-1500, 300, -1300, 450};
+    const Utils::ScreenRect workArea{-1920, 40, 0, 1080};
+    const auto client = MapRectToOrigin(selection, {-1800, 100}, false, workArea);
+    ASSERT_TRUE(client.has_value());
+    EXPECT_EQ(client->left, 300);
+    EXPECT_EQ(client->top, 200);
+    EXPECT_EQ(client->right, 500);
+    EXPECT_EQ(client->bottom, 350);
+    // A maximised window's client origin lies outside its monitor (its frame hangs over the edges).
+    const auto maximized = MapRectToOrigin(selection, {-1928, 32}, true, workArea);
+    ASSERT_TRUE(maximized.has_value());
+    EXPECT_EQ(maximized->left, 420);
+    EXPECT_EQ(maximized->top, 260);
+    EXPECT_EQ(maximized->right, 620);
+    EXPECT_EQ(maximized->bottom, 410);
+    EXPECT_FALSE(MapRectToOrigin({10, 10, 10, 20}, {0, 0}, false, workArea).has_value());
+}
+
+}  // namespace
+}  // namespace quorv
