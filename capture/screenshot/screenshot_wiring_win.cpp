@@ -5,6 +5,8 @@
 #include "actions/commands/screenshot_start.h"
 #include "app/startup/ui_dispatch.h"
 #include "app/util/debug_log.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/png_data_url.h"
 #include "capture/screenshot/screenshot_frame_win.h"
 #include "input/hooks/hook_links.h"
 #include "input/hooks/mouse_links.h"
@@ -47,6 +49,21 @@ void WireScreenshotCapture(CInteractionFrame& hub) {
     });
     PublishCaptureKeyLink(links);
     PublishCaptureMouseLink(links);
+
+    // A pin opens through the hub at the selection (virtual-screen relative; the pin adds the origin).
+    ScreenshotHandOffs handOffs;
+    handOffs.pin = [](const RECT& selection, HWND, const Utils::ImageBuffer& image, const std::wstring& name) {
+        const std::vector<std::uint8_t> png = Utils::EncodePng(image);
+        if (png.empty()) {
+            Log("[Screenshot] the pin's image could not be encoded");
+            return false;
+        }
+        const int x = selection.left - GetSystemMetrics(SM_XVIRTUALSCREEN);
+        const int y = selection.top - GetSystemMetrics(SM_YVIRTUALSCREEN);
+        return CInteractionFrame::Instance().OpenPin(x, y, selection.right - selection.left,
+                                                     selection.bottom - selection.top, MakePngDataUrl(png), name);
+    };
+    CScreenshotFrame::SetHandOffs(std::move(handOffs));
 
     ScreenshotOverlayServices& overlay = ScreenshotOverlay();
     // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread
