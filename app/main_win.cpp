@@ -32,6 +32,7 @@
 #include "app/util/utils_clipboard.h"
 #include "capture/image/image_codecs.h"
 #include "capture/save_dialog/save_dialog.h"
+#include "capture/screenshot/screenshot_wiring_win.h"
 #include "devices/device_wiring_win.h"
 #include "devices/rerevire_dozez_manager.h"
 #include "input/gestures/gesture_match.h"
@@ -185,6 +186,8 @@ void WireInteractionHub(quorv::AppServices& services) {
     hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>());
     quorv::InstallFindMouse(hub);
     quorv::InstallCropLock(hub);
+    quorv::WireScreenshotCapture(hub);
+    services.refreshHubFrames.Fill([] { quorv::RefreshScreenshotAppearance(); });
     services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });

@@ -1,0 +1,88 @@
+// The screenshot overlay's start path without a window, on a 3840 x 2160 desktop: the captured BGRA rows
+// become the surface's opaque image, the image surface is built with its toolbar, and its first frame is
+// painted into an offscreen surface of the desktop's size. The reference is a plain copy of the same
+// bytes, the least any start can cost.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/resources/resource_manager.h"
+#include "capture/screenshot/screenshot_decisions.h"
+#include "capture/surface/native_image_surface.h"
+#include "lumo/core/headless_window.h"
+#include "lumo/platform/surface.h"
+
+namespace {
+
+constexpr int kWidth = 3840;
+constexpr int kHeight = 2160;
+
+// Flat areas with a few edges, like a desktop.
+quorv::Utils::ImageBuffer CapturedDesktop() {
+    quorv::Utils::ImageBuffer desktop;
+    desktop.width = kWidth;
+    desktop.height = kHeight;
+    desktop.stride = kWidth * 4;
+    desktop.pixels.resize(std::size_t(desktop.stride) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* pixel = desktop.pixels.data() + std::size_t(y) * desktop.stride + std::size_t(x) * 4;
+            const bool dark = (x / 600 + y / 400) % 2 != 0;
+            pixel[0] = dark ? 0x37 : 0xF6;
+            pixel[1] = dark ? 0x29 : 0xF4;
+            pixel[2] = dark ? 0x1F : 0xF3;
+            pixel[3] = 0;
+        }
+    }
+    return desktop;
+}
+
+void BM_ScreenshotStartPath(benchmark::State& state) {
+    quorv::ResourceManager::Instance().Load();
+    const std::optional<quorv::ResourceView> icons =
+        quorv::ResourceManager::Instance().Get("screenshot_toolbar_icons.json");
+    if (!icons) {
+        state.SkipWithError("no toolbar icons");
+        return;
+    }
+    const quorv::Utils::ImageBuffer desktop = CapturedDesktop();
+    std::unique_ptr<lumo::Surface> target = lumo::Surface::createOffscreen(kWidth, kHeight);
+    if (!target) {
+        state.SkipWithError("no offscreen surface");
+        return;
+    }
+    for (auto _ : state) {
+        lumo::HeadlessWindow window;
+        window.onSizeChanged(kWidth, kHeight);
+        auto surface = std::make_shared<quorv::NativeImageSurface>(quorv::OpaqueDesktopImage(desktop), false,
+                                                                   quorv::BuildImageToolbarModel(icons->text(), false),
+                                                                   [](quorv::NativeImageResult) {});
+        window.setRootWidget(surface);
+        surface->SetHoverCandidates({{300, 200, 1500, 900, 1}, {400, 300, 900, 700, 1}});
+        surface->HoverAt({1000.0f, 600.0f});
+        target->beginFrame();
+        window.renderFrame(target->canvas());
+        target->present();
+    }
+}
+BENCHMARK(BM_ScreenshotStartPath)->Unit(benchmark::kMillisecond);
+
+void BM_PlainDesktopCopy(benchmark::State& state) {
+    const quorv::Utils::ImageBuffer desktop = CapturedDesktop();
+    for (auto _ : state) {
+        std::vector<std::uint32_t> copy(std::size_t(kWidth) * kHeight);
+        std::memcpy(copy.data(), desktop.pixels.data(), desktop.pixels.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainDesktopCopy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,197 @@
+#include "capture/screenshot/screenshot_decisions.h"
+
+#include <algorithm>
+
+namespace quorv {
+
+ImageResultKind DefaultResultKindForMode(int mode) {
+    switch (static_cast<ScreenshotMode>(mode)) {
+        case ScreenshotMode::Ocr:
+            return ImageResultKind::Ocr;
+        case ScreenshotMode::Pin:
+            return ImageResultKind::Pin;
+        case ScreenshotMode::CropLock:
+            return ImageResultKind::CropLock;
+        case ScreenshotMode::Long:
+            return ImageResultKind::Long;
+        default:
+            return ImageResultKind::SelectionState;
+    }
+}
+
+namespace {
+
+bool IsShiftKey(unsigned key) {
+    return key == kVkShift || key == kVkLeftShift || key == kVkRightShift;
+}
+
+int ToolkitArrow(unsigned key) {
+    switch (key) {
+        case kVkLeft:
+            return 60;
+        case kVkRight:
+            return 61;
+        case kVkUp:
+            return 62;
+        default:
+            return 63;
+    }
+}
+
+}  // namespace
+
+ShortcutDecision DecideShortcutKey(unsigned key, bool repeat, bool ctrl, bool shift, const ShortcutKeyScene& scene) {
+    ShortcutDecision decision;
+    if (!scene.active || !scene.overlayShown)
+        return decision;
+    if (key == kVkTab) {
+        decision.action = repeat ? ShortcutAction::Swallow : ShortcutAction::CycleHover;
+        decision.backwards = shift;
+    } else if (key >= kVkLeft && key <= kVkDown) {
+        if (scene.selectionExists) {
+            decision.action = ShortcutAction::DeliverArrow;
+            decision.toolkitKey = ToolkitArrow(key);
+            decision.modifiers = (shift ? 1 : 0) | (ctrl ? 2 : 0);
+        } else {
+            decision.action = ShortcutAction::MovePicker;
+            decision.fast = shift;
+        }
+    } else if (IsShiftKey(key)) {
+        if (!scene.selectionExists)
+            decision.action = repeat ? ShortcutAction::Swallow : ShortcutAction::ToggleColorFormat;
+    } else if (key == kVkC && ctrl && !scene.selectionExists) {
+        decision.action = ShortcutAction::CopyColor;
+    }
+    return decision;
+}
+
+std::optional<ScreenPoint> NudgePickerPoint(unsigned key, bool fast, ScreenPoint from, const VirtualScreen& screen) {
+    const int step = fast ? 5 : 1;
+    ScreenPoint to = from;
+    switch (key) {
+        case kVkLeft:
+            to.x -= step;
+            break;
+        case kVkRight:
+            to.x += step;
+            break;
+        case kVkUp:
+            to.y -= step;
+            break;
+        case kVkDown:
+            to.y += step;
+            break;
+        default:
+            return std::nullopt;
+    }
+    to.x = std::clamp(to.x, screen.left, screen.left + std::max(screen.width, 1) - 1);
+    to.y = std::clamp(to.y, screen.top, screen.top + std::max(screen.height, 1) - 1);
+    return to;
+}
+
+std::optional<std::uint32_t> DesktopPixelAt(const Utils::ImageBuffer& desktop, ScreenPoint point, ScreenPoint origin) {
+    if (desktop.width <= 0 || desktop.height <= 0 || desktop.pixels.empty())
+        return std::nullopt;
+    const std::int64_t x = std::int64_t(point.x) - origin.x;
+    const std::int64_t y = std::int64_t(point.y) - origin.y;
+    if (x < 0 || y < 0 || x >= desktop.width || y >= desktop.height)
+        return std::nullopt;
+    const std::uint64_t at = std::uint64_t(y) * std::uint64_t(desktop.stride) + std::uint64_t(x) * 4;
+    if (desktop.stride <= 0 || at + 2 >= desktop.pixels.size())
+        return std::nullopt;
+    const std::uint32_t blue = desktop.pixels[at];
+    const std::uint32_t green = desktop.pixels[at + 1];
+    const std::uint32_t red = desktop.pixels[at + 2];
+    return 0xFF000000u | (red << 16) | (green << 8) | blue;
+}
+
+bool DeferredClose::Arm(std::int64_t nowMs) {
+    if (pending_)
+        return false;
+    pending_ = true;
+    deadlineMs_ = nowMs + kMinimumDelayMs;
+    return true;
+}
+
+bool DeferredClose::DueAt(std::int64_t nowMs, bool rightButtonDown) {
+    if (!pending_ || nowMs < deadlineMs_ || rightButtonDown)
+        return false;
+    Cancel();
+    return true;
+}
+
+ScreenshotResultAction DecideScreenshotResult(ImageResultKind kind, bool resultPending, int mode) {
+    if (kind == ImageResultKind::Cancel)
+        return ScreenshotResultAction::CloseAfterRelease;
+    if (resultPending)
+        return ScreenshotResultAction::Ignore;
+    switch (kind) {
+        case ImageResultKind::Long:
+            return ScreenshotResultAction::Long;
+        case ImageResultKind::File:
+            return ScreenshotResultAction::Save;
+        case ImageResultKind::Pin:
+            return ScreenshotResultAction::Pin;
+        case ImageResultKind::Qr:
+            return ScreenshotResultAction::Qr;
+        case ImageResultKind::Ocr:
+            return ScreenshotResultAction::Ocr;
+        case ImageResultKind::CropLock:
+            return ScreenshotResultAction::CropLock;
+        default:
+            return mode == static_cast<int>(ScreenshotMode::CropLock) ? ScreenshotResultAction::CropLock
+                                                                      : ScreenshotResultAction::Copy;
+    }
+}
+
+std::string_view ScreenshotResultName(ImageResultKind kind) {
+    switch (kind) {
+        case ImageResultKind::File:
+            return "file";
+        case ImageResultKind::Pin:
+            return "pin";
+        case ImageResultKind::Ocr:
+            return "ocr";
+        case ImageResultKind::Qr:
+            return "qr";
+        case ImageResultKind::CropLock:
+            return "croplock";
+        case ImageResultKind::Long:
+            return "long";
+        default:
+            return "done";
+    }
+}
+
+RecognitionOutcome DecideRecognitionOutcome(bool ok, std::wstring_view text) {
+    if (!ok)
+        return RecognitionOutcome::Failed;
+    const bool blank = text.find_first_not_of(L" \t\r\n\f\v") == std::wstring_view::npos;
+    return blank ? RecognitionOutcome::NoText : RecognitionOutcome::Copy;
+}
+
+PixelImage OpaqueDesktopImage(const Utils::ImageBuffer& desktop) {
+    PixelImage image;
+    if (desktop.width <= 0 || desktop.height <= 0 || desktop.stride < desktop.width * 4 ||
+        std::uint64_t(desktop.width) * std::uint64_t(desktop.height) > kMaxPixelImagePixels ||
+        desktop.pixels.size() < std::size_t(desktop.stride) * std::size_t(desktop.height))
+        return image;
+    image.width = desktop.width;
+    image.height = desktop.height;
+    image.pixels.resize(std::size_t(desktop.width) * std::size_t(desktop.height));
+    std::uint32_t* out = image.pixels.data();
+    for (std::int32_t y = 0; y < desktop.height; ++y) {
+        const std::uint8_t* row = desktop.pixels.data() + std::size_t(y) * std::size_t(desktop.stride);
+        for (std::int32_t x = 0; x < desktop.width; ++x, row += 4)
+            *out++ = 0xFF000000u | (std::uint32_t(row[2]) << 16) | (std::uint32_t(row[1]) << 8) | row[0];
+    }
+    return image;
+}
+
+HoverCandidate ToSurfaceCandidate(int x, int y, int width, int height, std::uint64_t window, ScreenPoint origin) {
+    const float left = float(x - origin.x);
+    const float top = float(y - origin.y);
+    return {left, top, left + float(width), top + float(height), window};
+}
+
+}  // namespace quorv

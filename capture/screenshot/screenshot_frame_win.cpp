@@ -1,0 +1,454 @@
+#include "capture/screenshot/screenshot_frame_win.h"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "app/i18n/language_manager.h"
+#include "app/startup/ui_dispatch.h"
+#include "app/util/debug_log.h"
+#include "app/util/steady_clock.h"
+#include "app/util/text_conversion.h"
+#include "app/util/utils_clipboard_win.h"
+#include "capture/image/image_codecs_win.h"
+#include "capture/screenshot/screenshot_tips_win.h"
+#include "capture/screenshot/window_candidates_win.h"
+#include "capture/surface/magnifier.h"
+#include "capture/surface/native_image_surface.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/shared/theme_palette.h"
+
+namespace quorv {
+
+namespace {
+
+VirtualScreen CurrentVirtualScreen() {
+    return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+            GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+bool KeyDown(int key) {
+    return (GetKeyState(key) & 0x8000) != 0;
+}
+
+}  // namespace
+
+CScreenshotFrame::CScreenshotFrame() = default;
+
+CScreenshotFrame::~CScreenshotFrame() {
+    popup_.Destroy();
+}
+
+BOOL CScreenshotFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                                            DWORD mapId) {
+    if (message == WM_CREATE)
+        ownHwnd_.store(window);
+    return ScreenshotFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
+}
+
+void CScreenshotFrame::ClearKeyFlags() {
+    selectionExists_ = false;
+    if (resetKeyFlags_)
+        resetKeyFlags_();
+}
+
+void CScreenshotFrame::Start(int mode, const RECT* region, const std::wstring& name) {
+    HWND foreground = GetForegroundWindow();
+    HWND root = foreground != nullptr ? GetAncestor(foreground, GA_ROOT) : nullptr;
+    if (root == nullptr)
+        root = foreground;
+    if (!IsWindow() && !CInteractionFrame::Instance().EnsureScreenshotFrame()) {
+        LogFormat("[Screenshot] the screenshot window could not be created: {}", GetLastError());
+        ShowCaptureFailureTip();
+        return;
+    }
+    if (active_.load() && popup_.Window() != nullptr && IsWindowVisible(static_cast<HWND>(popup_.NativeWindow()))) {
+        // The shown overlay keeps its capture; a new start would orphan its results.
+        LogFormat("[Screenshot] a capture is already on screen; start (mode {}) ignored", mode);
+        return;
+    }
+    deferredClose_.Cancel();
+    KillTimer(Handle(), kCloseTimer);
+    active_ = true;
+    captureGeneration_.fetch_add(1);
+    foregroundRoot_ = root;
+    ClearKeyFlags();
+    colorFormatDecimal_ = false;
+    hasInitialRegion_ = region != nullptr && region->left < region->right && region->top < region->bottom;
+    if (hasInitialRegion_)
+        initialRegion_ = *region;
+    captureName_ = name;
+    startedAtMs_ = SteadyClockMs();
+    PostMessage(kMsgCaptureStart, static_cast<WPARAM>(mode), 0);
+}
+
+LRESULT CScreenshotFrame::OnStartCapture(WPARAM mode) {
+    if (!active_.load())
+        return 0;
+    if (popup_.Window() != nullptr && IsWindowVisible(static_cast<HWND>(popup_.NativeWindow())))
+        return 0;
+    mode_ = static_cast<int>(mode);
+    capturing_ = true;
+    try {
+        if (CaptureDesktop()) {
+            SendStartMessages();
+        } else {
+            capturing_ = false;
+            Close();
+            ShowCaptureFailureTip();
+        }
+    } catch (const std::exception& e) {
+        LogFormat("[Screenshot] native display failed: {}", e.what());
+        Close();
+    } catch (...) {
+        Log("[Screenshot] native display failed");
+        Close();
+    }
+    return 0;
+}
+
+bool CScreenshotFrame::CaptureDesktop() {
+    const VirtualScreen screen = CurrentVirtualScreen();
+    const RECT rect{screen.left, screen.top, screen.left + screen.width, screen.top + screen.height};
+    origin_ = {screen.left, screen.top};
+    std::optional<Utils::ImageBuffer> image = Utils::CaptureScreenRect(rect);
+    if (!image) {
+        LogFormat("[Screenshot] the desktop could not be captured ({}, {}, {} x {})", screen.left, screen.top,
+                  screen.width, screen.height);
+        return false;
+    }
+    desktopImage_ = std::move(*image);
+    return true;
+}
+
+void CScreenshotFrame::SendStartMessages() {
+    popup_.Create(Handle(), WindowRole::Screenshot, false, 0);
+    lumo::Win32Window* window = popup_.Window();
+    const std::uint64_t generation = captureGeneration_.load();
+    PixelImage image = OpaqueDesktopImage(desktopImage_);
+    const int width = image.width;
+    const int height = image.height;
+    ImageToolbarModel model = BuildImageToolbarModel();
+    darkTheme_ = model.dark;
+    HWND own = Handle();
+    surface_ = std::make_shared<NativeImageSurface>(
+        std::move(image), false, std::move(model), [this, generation](NativeImageResult result) {
+            if (!PostToUi([this, generation, result = std::move(result)]() mutable {
+                    OnResultHop(generation, std::move(result));
+                }))
+                Log("[Screenshot] a result could not be handed to the UI thread");
+        });
+    surface_->SetDefaultResultKind(DefaultResultKindForMode(mode_));
+    CollectCandidates();
+
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const lumo::Point pointer{float(cursor.x - origin_.x), float(cursor.y - origin_.y)};
+    if (!window->setBoundsAndRoot(origin_.x, origin_.y, width, height, surface_))
+        throw std::runtime_error("Cannot commit screenshot surface");
+
+    BOOL animate = TRUE;
+    if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))
+        animate = TRUE;
+    std::weak_ptr<NativeImageSurface> weak = surface_;
+    const ScreenPoint origin = origin_;
+    auto lastPoint = std::make_shared<POINT>(cursor);
+    window->onFrame = [weak, origin, own, lastPoint] {
+        try {
+            std::shared_ptr<NativeImageSurface> surface = weak.lock();
+            if (!surface)
+                return;
+            POINT point{};
+            if (!GetCursorPos(&point) || (point.x == lastPoint->x && point.y == lastPoint->y))
+                return;
+            *lastPoint = point;
+            if (!surface->EditorMode() && !surface->HasSelection() && !surface->Selecting() && !surface->Drawing())
+                surface->HoverAt({float(point.x - origin.x), float(point.y - origin.y)});
+        } catch (...) {
+            Log("[Screenshot] frame input sampling failed");
+            ::PostMessageW(own, WM_CLOSE, 0, 0);
+        }
+    };
+    const bool hasRegion = hasInitialRegion_;
+    const lumo::Rect region{float(initialRegion_.left - origin_.x), float(initialRegion_.top - origin_.y),
+                            float(initialRegion_.right - initialRegion_.left),
+                            float(initialRegion_.bottom - initialRegion_.top)};
+    window->postToRenderThread([surface = surface_, candidates = candidates_, pointer, hasRegion, region,
+                                animate = animate != FALSE]() mutable {
+        try {
+            surface->SetHoverCandidates(std::move(candidates));
+            surface->HoverAt(pointer);
+            if (hasRegion)
+                surface->SetSelection(region);
+            surface->SetFramePointerMode(animate);
+            surface->requestFocus();
+        } catch (...) {
+            Log("[Screenshot] focus failed");
+        }
+    });
+    ArmTimer(kThemeTimer, 500);
+    ActivateSurface();
+}
+
+void CScreenshotFrame::CollectCandidates() {
+    std::vector<WindowRectEntry> windows;
+    if (!CollectTopLevelWindowRects(windows)) {
+        Log("[Screenshot] the window list could not be read");
+        windows.clear();
+    }
+    candidates_.clear();
+    candidates_.reserve(windows.size());
+    for (const WindowRectEntry& entry : windows)
+        candidates_.push_back(ToSurfaceCandidate(entry.x, entry.y, entry.width, entry.height,
+                                                 reinterpret_cast<std::uint64_t>(entry.window), origin_));
+}
+
+void CScreenshotFrame::ActivateSurface() {
+    capturing_ = false;
+    lumo::Win32Window* window = popup_.Window();
+    if (window == nullptr)
+        return;
+    window->show();
+    HWND native = static_cast<HWND>(popup_.NativeWindow());
+    SetForegroundWindow(native);
+    SetFocus(native);
+    overlayVisible_ = true;
+    if (startedAtMs_ != 0) {
+        LogFormat("[Screenshot] overlay shown {} x {} at {},{} after {} ms", desktopImage_.width, desktopImage_.height,
+                  origin_.x, origin_.y, SteadyClockMs() - startedAtMs_);
+        startedAtMs_ = 0;
+    }
+}
+
+void CScreenshotFrame::HideOverlay() {
+    overlayVisible_ = false;
+    if (lumo::Win32Window* window = popup_.Window())
+        window->hide();
+}
+
+void CScreenshotFrame::OnResultHop(std::uint64_t generation, NativeImageResult result) {
+    if (!AcceptCaptureHop(active_.load(), generation, captureGeneration_.load()))
+        return;
+    if (result.kind == ImageResultKind::SelectionState) {
+        selectionExists_ = result.flag;
+    } else if (result.kind == ImageResultKind::ColorFormat) {
+        colorFormatDecimal_ = result.flag;
+    } else {
+        HandleScreenshotResult(std::move(result));
+    }
+}
+
+void CScreenshotFrame::Close() {
+    overlayVisible_ = false;
+    captureGeneration_.fetch_add(1);
+    const HWND own = ownHwnd_.load();
+    const bool ownThread = own != nullptr && GetWindowThreadProcessId(own, nullptr) == GetCurrentThreadId();
+    if (!IsOnUiThread() && !ownThread) {
+        if (!PostToUi([this] { CloseOnUiThread(); }))
+            Log("[Screenshot] the close could not be handed to the UI thread");
+        return;
+    }
+    CloseOnUiThread();
+}
+
+void CScreenshotFrame::CloseOnUiThread() {
+    if (active_.exchange(false))
+        Log("[Screenshot] capture closed");
+    foregroundRoot_ = nullptr;
+    ClearKeyFlags();
+    colorFormatDecimal_ = false;
+    capturing_ = false;
+    hasInitialRegion_ = false;
+    mode_ = 0;
+    if (IsWindow())
+        DestroyWindow();
+}
+
+void CScreenshotFrame::DestroyPopup() {
+    overlayVisible_ = false;
+    deferredClose_.Cancel();
+    popup_.Destroy();
+}
+
+void CScreenshotFrame::ResetOnDestroy() {
+    ownHwnd_ = nullptr;
+    surface_.reset();
+    capturing_ = false;
+    active_ = false;
+    selectionExists_ = false;
+    colorFormatDecimal_ = false;
+    hasInitialRegion_ = false;
+    captureName_.clear();
+    desktopImage_ = {};
+    candidates_.clear();
+}
+
+void CScreenshotFrame::BeginRightClickClose() {
+    if (!active_.load() || !deferredClose_.Arm(SteadyClockMs()))
+        return;
+    ArmTimer(kCloseTimer, DeferredClose::kTickMs);
+}
+
+void CScreenshotFrame::OnTimer(UINT_PTR id) {
+    if (id == kCloseTimer) {
+        if (!deferredClose_.Pending()) {
+            KillTimer(Handle(), kCloseTimer);
+            return;
+        }
+        if (deferredClose_.DueAt(SteadyClockMs(), (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0)) {
+            KillTimer(Handle(), kCloseTimer);
+            Close();
+        }
+        return;
+    }
+    if (id == kThemeTimer && popup_.Window() != nullptr) {
+        try {
+            if (ThemePalette("screenshot").dark != darkTheme_)
+                RefreshAppearance();
+        } catch (...) {
+            Log("[Screenshot] theme check failed");
+        }
+    }
+}
+
+void CScreenshotFrame::RefreshAppearance() {
+    lumo::Win32Window* window = popup_.Window();
+    if (window == nullptr || !surface_)
+        return;
+    try {
+        ImageToolbarModel model = BuildImageToolbarModel();
+        darkTheme_ = model.dark;
+        window->postToRenderThread([surface = surface_, model = std::move(model)]() mutable {
+            try {
+                surface->SetToolbarModel(std::move(model));
+            } catch (const std::exception& e) {
+                LogFormat("[Screenshot] appearance failed: {}", e.what());
+            } catch (...) {
+                Log("[Screenshot] appearance failed");
+            }
+        });
+    } catch (const std::exception& e) {
+        LogFormat("[Screenshot] appearance failed: {}", e.what());
+    } catch (...) {
+        Log("[Screenshot] appearance failed");
+    }
+}
+
+LRESULT CScreenshotFrame::OnKeyDown(UINT, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+    const bool ctrl = KeyDown(VK_CONTROL) || KeyDown(VK_LCONTROL) || KeyDown(VK_RCONTROL);
+    const bool shift = KeyDown(VK_SHIFT) || KeyDown(VK_LSHIFT) || KeyDown(VK_RSHIFT);
+    const bool repeat = (lParam & (1 << 30)) != 0;
+    if (TakeShortcutKey(static_cast<unsigned>(wParam), repeat, ctrl, shift)) {
+        handled = TRUE;
+        return 0;
+    }
+    if (wParam == VK_ESCAPE) {
+        Close();
+        handled = TRUE;
+        return 0;
+    }
+    handled = FALSE;
+    return 0;
+}
+
+void CScreenshotFrame::HandleShortcutKey(WPARAM key, bool repeat, bool ctrl, bool shift) {
+    TakeShortcutKey(static_cast<unsigned>(key), repeat, ctrl, shift);
+}
+
+bool CScreenshotFrame::TakeShortcutKey(unsigned key, bool repeat, bool ctrl, bool shift) {
+    lumo::Win32Window* window = popup_.Window();
+    ShortcutKeyScene scene;
+    scene.active = active_.load();
+    scene.overlayShown = window != nullptr && popup_.NativeWindow() != nullptr &&
+                         IsWindowVisible(static_cast<HWND>(popup_.NativeWindow()));
+    scene.selectionExists = selectionExists_.load();
+    const ShortcutDecision decision = DecideShortcutKey(key, repeat, ctrl, shift, scene);
+    std::shared_ptr<NativeImageSurface> surface = surface_;
+    switch (decision.action) {
+        case ShortcutAction::NotConsumed:
+            return false;
+        case ShortcutAction::Swallow:
+            return true;
+        case ShortcutAction::CycleHover:
+            window->postToRenderThread([surface, backwards = decision.backwards] {
+                try {
+                    if (surface)
+                        surface->CycleHoverLevel(backwards);
+                } catch (...) {
+                    Log("[Screenshot] candidate shortcut failed");
+                }
+            });
+            return true;
+        case ShortcutAction::MovePicker:
+            return MovePickerCursorByKey(key, decision.fast);
+        case ShortcutAction::DeliverArrow:
+            window->postToRenderThread([surface, decision] {
+                try {
+                    if (surface)
+                        surface->DeliverKey(decision.toolkitKey, decision.modifiers);
+                } catch (const std::exception& e) {
+                    LogFormat("[Screenshot] arrow shortcut failed: {}", e.what());
+                } catch (...) {
+                    Log("[Screenshot] arrow shortcut failed");
+                }
+            });
+            return true;
+        case ShortcutAction::ToggleColorFormat:
+            window->postToRenderThread([surface] {
+                try {
+                    if (surface)
+                        surface->ToggleColorFormat();
+                } catch (...) {
+                    Log("[Screenshot] color shortcut failed");
+                }
+            });
+            return true;
+        case ShortcutAction::CopyColor:
+            return CopyPickerColor();
+    }
+    return false;
+}
+
+bool CScreenshotFrame::MovePickerCursorByKey(unsigned key, bool fast) {
+    POINT cursor{};
+    if (!GetCursorPos(&cursor))
+        return false;
+    const std::optional<ScreenPoint> to = NudgePickerPoint(key, fast, {cursor.x, cursor.y}, CurrentVirtualScreen());
+    if (!to)
+        return false;
+    if (to->x == cursor.x && to->y == cursor.y)
+        return true;
+    if (!SetCursorPos(to->x, to->y)) {
+        LogFormat("[Screenshot] SetCursorPos failed: {}", GetLastError());
+        return false;
+    }
+    if (lumo::Win32Window* window = popup_.Window()) {
+        const lumo::Point point{float(to->x - origin_.x), float(to->y - origin_.y)};
+        window->postToRenderThread([surface = surface_, point] {
+            try {
+                if (surface && !surface->HasSelection())
+                    surface->HoverAt(point);
+            } catch (const std::exception& e) {
+                LogFormat("[Screenshot] picker nudge failed: {}", e.what());
+            } catch (...) {
+                Log("[Screenshot] picker nudge failed");
+            }
+        });
+    }
+    return true;
+}
+
+bool CScreenshotFrame::CopyPickerColor() {
+    POINT cursor{};
+    if (!GetCursorPos(&cursor))
+        return false;
+    const VirtualScreen screen = CurrentVirtualScreen();
+    const std::optional<std::uint32_t> color =
+        DesktopPixelAt(desktopImage_, {cursor.x, cursor.y}, {screen.left, screen.top});
+    if (!color)
+        return false;
+    Utils::SetClipboardText(Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)));
+    return true;
+}
+
+}  // namespace quorv

@@ -1,0 +1,134 @@
+#pragma once
+// The screenshot frame ("Quorv_ScreenshotFrame"): one capture run from the start request to the result.
+// It freezes the virtual desktop, shows it full screen in a toolkit window whose root is the image
+// surface, takes the overlay's shortcut keys, and carries the surface's result to the UI thread, where
+// it becomes a clipboard copy, a saved file or a hand-over to the pins, text recognition, QR decoding,
+// crop-lock and long screenshots. The frame window itself stays hidden. UI thread unless said otherwise.
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frames/feature_frame_maps_win.h"
+#include "capture/image/image_buffer.h"
+#include "capture/screenshot/screenshot_decisions.h"
+#include "capture/surface/native_image_result.h"
+#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/popup/lumo_popup.h"
+
+namespace quorv {
+
+class NativeImageSurface;
+
+// Where the results that other tools carry out go. An empty hand-over logs that the tool is not part of
+// this build and shows the capture-failure tip. Each gets the selection in screen pixels, the decoded
+// image and the capture's name.
+struct ScreenshotHandOffs {
+    using Handler = std::function<bool(const RECT& selection, HWND window, const Utils::ImageBuffer& image,
+                                       const std::wstring& name)>;
+    Handler pin;
+    Handler recognizeText;
+    Handler decodeQr;
+    Handler cropLock;
+    Handler longScreenshot;
+};
+
+class CScreenshotFrame : public ScreenshotFrameMap {
+public:
+    static constexpr UINT_PTR kCloseTimer = 1;
+    static constexpr UINT_PTR kThemeTimer = 2;
+
+    CScreenshotFrame();
+    ~CScreenshotFrame() override;
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                              DWORD mapId = 0) override;
+
+    // Starts a capture in the mode, with an optional first selection (screen pixels) and the name its
+    // result takes. A second start while an overlay is shown is ignored.
+    void Start(int mode, const RECT* region, const std::wstring& name);
+    // Ends the capture and destroys the frame window; any thread.
+    void Close() override;
+    // A capture runs or the desktop is being captured; any thread.
+    bool IsActive() const { return active_.load() || capturing_.load(); }
+    bool IsRequested() const { return active_.load(); }
+    bool OverlayVisible() const { return overlayVisible_.load(); }
+    bool SelectionExists() const { return selectionExists_.load(); }
+    HWND OwnWindow() const { return ownHwnd_.load(); }
+    // True when the key was taken by the overlay.
+    bool TakeShortcutKey(unsigned key, bool repeat, bool ctrl, bool shift);
+    void RefreshAppearance();
+    void HandleScreenshotResult(NativeImageResult result);
+
+    static void SetHandOffs(ScreenshotHandOffs handOffs);
+    LumoPopup& Popup() { return popup_; }
+    const std::shared_ptr<NativeImageSurface>& Surface() const { return surface_; }
+    // The key flags the keyboard hook keeps; Start and Close clear them.
+    void SetKeyFlagsReset(std::function<void()> reset) { resetKeyFlags_ = std::move(reset); }
+
+protected:
+    bool HasToolkitWindow() const override { return popup_.Window() != nullptr; }
+    void DestroyPopup() override;
+    bool IsCaptureActive() const override { return active_.load(); }
+    void BeginRightClickClose() override;
+    LRESULT OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+    void OnTimer(UINT_PTR id) override;
+    LRESULT OnStartCapture(WPARAM mode) override;
+    void HandleShortcutKey(WPARAM key, bool repeat, bool ctrl, bool shift) override;
+    void ActivateSurface() override;
+    void ClearResultPending() override { resultPending_ = false; }
+    void ClearCaptureRequested() override { deferredClose_.Cancel(); }
+    void ResetOnDestroy() override;
+
+private:
+    bool CaptureDesktop();
+    void SendStartMessages();
+    void CollectCandidates();
+    bool MovePickerCursorByKey(unsigned key, bool fast);
+    bool CopyPickerColor();
+    void OnResultHop(std::uint64_t generation, NativeImageResult result);
+    void CloseOnUiThread();
+    void ClearKeyFlags();
+    void HideOverlay();
+    void SaveResult(const Utils::ImageBuffer& image, HWND window);
+    void CopyResult(const Utils::ImageBuffer& image);
+    void HandOff(ScreenshotResultAction action, const RECT& selection, HWND window, const Utils::ImageBuffer& image);
+    std::wstring ResultName(HWND window) const;
+
+    Utils::ImageBuffer desktopImage_;
+    std::vector<HoverCandidate> candidates_;
+    ScreenPoint origin_;
+    bool resultPending_ = false;
+    std::atomic<bool> overlayVisible_{false};
+    bool darkTheme_ = false;
+    LumoPopup popup_;
+    std::shared_ptr<NativeImageSurface> surface_;
+    std::atomic<bool> capturing_{false};
+    std::atomic<bool> active_{false};
+    std::atomic<bool> selectionExists_{false};
+    std::atomic<HWND> ownHwnd_{nullptr};
+    HWND foregroundRoot_ = nullptr;
+    bool colorFormatDecimal_ = false;
+    DeferredClose deferredClose_;
+    RECT initialRegion_{};
+    bool hasInitialRegion_ = false;
+    std::wstring captureName_;
+    int mode_ = 0;
+    std::int64_t startedAtMs_ = 0;
+    std::function<void()> resetKeyFlags_;
+};
+
+// The hub's screenshot slot.
+class ScreenshotFeatureWindow : public FrameSlot<CScreenshotFrame> {
+public:
+    ScreenshotFeatureWindow()
+        : FrameSlot<CScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST) {}
+    bool IsShowing() const override { return frame.OverlayVisible(); }
+};
+
+}  // namespace quorv

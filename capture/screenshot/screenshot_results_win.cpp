@@ -1,0 +1,148 @@
+// What the screenshot frame does with a finished overlay: the clipboard, a saved file, or a hand-over to
+// the tools that pin, read text, read QR codes, lock a region or continue as a long screenshot.
+
+#include <exception>
+#include <utility>
+
+#include "app/telemetry/telemetry_manager.h"
+#include "app/util/debug_log.h"
+#include "app/util/utils_files_win.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/image_codecs_win.h"
+#include "capture/save_dialog/save_dialog.h"
+#include "capture/screenshot/screenshot_frame_win.h"
+#include "capture/screenshot/screenshot_tips_win.h"
+#include "capture/screenshot/window_candidates_win.h"
+
+namespace quorv {
+
+namespace {
+
+ScreenshotHandOffs& HandOffs() {
+    static ScreenshotHandOffs handOffs;
+    return handOffs;
+}
+
+}  // namespace
+
+void CScreenshotFrame::SetHandOffs(ScreenshotHandOffs handOffs) {
+    HandOffs() = std::move(handOffs);
+}
+
+void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result) {
+    try {
+        const ScreenshotResultAction action = DecideScreenshotResult(result.kind, resultPending_, mode_);
+        if (action == ScreenshotResultAction::CloseAfterRelease) {
+            BeginRightClickClose();
+            return;
+        }
+        if (action == ScreenshotResultAction::Ignore)
+            return;
+        const RECT selection{result.left + origin_.x, result.top + origin_.y, result.right + origin_.x,
+                             result.bottom + origin_.y};
+        HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(result.window));
+        if (window != nullptr && !::IsWindow(window))
+            window = nullptr;
+        std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(result.png);
+        if (!image) {
+            TelemetryManager::Instance().RecordEvent("screenshot", "decode_failed",
+                                                     std::string(ScreenshotResultName(result.kind)));
+            LogFormat("[Screenshot] the {} result's image does not decode", ScreenshotResultName(result.kind));
+            ShowCaptureFailureTip();
+            Close();
+            return;
+        }
+        switch (action) {
+            case ScreenshotResultAction::Save:
+                SaveResult(*image, window);
+                return;
+            case ScreenshotResultAction::Copy:
+                CopyResult(*image);
+                break;
+            default:
+                HandOff(action, selection, window, *image);
+                break;
+        }
+    } catch (const std::exception& e) {
+        LogFormat("[Screenshot] output failed: {}", e.what());
+    } catch (...) {
+        Log("[Screenshot] output failed");
+    }
+    Close();
+}
+
+std::wstring CScreenshotFrame::ResultName(HWND window) const {
+    if (!captureName_.empty())
+        return captureName_;
+    return Utils::MakeCaptureFileName(window != nullptr ? window : foregroundRoot_, L"Screenshot");
+}
+
+void CScreenshotFrame::CopyResult(const Utils::ImageBuffer& image) {
+    Utils::CopyImageToClipboard(image);
+    LogFormat("[Screenshot] copied {} x {} to the clipboard", image.width, image.height);
+    ShowScreenshotTip("screenshot.status.copied", "Copied to clipboard");
+}
+
+void CScreenshotFrame::SaveResult(const Utils::ImageBuffer& image, HWND window) {
+    const std::wstring name = ResultName(window);
+    HideOverlay();
+    resultPending_ = true;
+    const HWND own = Handle();
+    const std::uint64_t generation = captureGeneration_.load();
+    const bool queued =
+        SaveDialog::SaveImageAsync(image, name, "screenshot", [this, own, generation](SaveDialog::Result saved) {
+            if (Handle() != own || captureGeneration_.load() != generation)
+                return;
+            resultPending_ = false;
+            LogFormat("[Screenshot] save finished: {}", static_cast<int>(saved));
+            if (saved == SaveDialog::Result::Saved)
+                Close();
+            else
+                ActivateSurface();
+        });
+    if (!queued) {
+        resultPending_ = false;
+        Log("[Screenshot] the save could not be queued");
+        ActivateSurface();
+    }
+}
+
+void CScreenshotFrame::HandOff(ScreenshotResultAction action, const RECT& selection, HWND window,
+                               const Utils::ImageBuffer& image) {
+    const ScreenshotHandOffs& handOffs = HandOffs();
+    const ScreenshotHandOffs::Handler* handler = nullptr;
+    const char* name = "";
+    switch (action) {
+        case ScreenshotResultAction::Pin:
+            handler = &handOffs.pin, name = "pin";
+            break;
+        case ScreenshotResultAction::Ocr:
+            handler = &handOffs.recognizeText, name = "text recognition";
+            break;
+        case ScreenshotResultAction::Qr:
+            handler = &handOffs.decodeQr, name = "QR decoding";
+            break;
+        case ScreenshotResultAction::CropLock:
+            handler = &handOffs.cropLock, name = "crop-lock";
+            if (window == nullptr)
+                window = FindTargetWindow(selection);
+            break;
+        case ScreenshotResultAction::Long:
+            HideOverlay();
+            handler = &handOffs.longScreenshot, name = "long screenshot";
+            break;
+        default:
+            return;
+    }
+    if (!*handler) {
+        LogFormat("[Screenshot] {} is not available in this build", name);
+        ShowCaptureFailureTip();
+        return;
+    }
+    if (!(*handler)(selection, window, image, ResultName(window))) {
+        LogFormat("[Screenshot] {} did not take the capture", name);
+        ShowCaptureFailureTip();
+    }
+}
+
+}  // namespace quorv

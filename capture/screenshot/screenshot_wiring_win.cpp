@@ -1,0 +1,95 @@
+#include "capture/screenshot/screenshot_wiring_win.h"
+
+#include <memory>
+
+#include "actions/commands/screenshot_start.h"
+#include "app/startup/ui_dispatch.h"
+#include "app/util/debug_log.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/png_data_url.h"
+#include "capture/screenshot/screenshot_frame_win.h"
+#include "input/hooks/hook_links.h"
+#include "input/hooks/mouse_links.h"
+#include "overlays/hub/interaction_frame_win.h"
+
+namespace quorv {
+
+namespace {
+
+CScreenshotFrame* g_frame = nullptr;
+
+// The hooks' view of the capture; the frame lives as long as the hub's slot, that is, the process.
+class ScreenshotHookLinks final : public CaptureKeyLink, public CaptureMouseLink {
+public:
+    explicit ScreenshotHookLinks(CScreenshotFrame& frame) : frame_(frame) {}
+    bool IsActive() const override { return frame_.IsActive(); }
+    bool IsSurfaceShown() const override { return frame_.OverlayVisible(); }
+    bool IsSelecting() const override { return frame_.SelectionExists(); }
+    bool IsRequested() const override { return frame_.IsRequested(); }
+    void Close() override { frame_.Close(); }
+    void* ShortcutWindow() const override { return frame_.OwnWindow(); }
+
+private:
+    CScreenshotFrame& frame_;
+};
+
+}  // namespace
+
+void WireScreenshotCapture(CInteractionFrame& hub) {
+    auto slot = std::make_unique<ScreenshotFeatureWindow>();
+    CScreenshotFrame& frame = slot->frame;
+    g_frame = &frame;
+    hub.SetFeatureWindow(HubFeature::Screenshot, std::move(slot));
+
+    auto links = std::make_shared<ScreenshotHookLinks>(frame);
+    frame.SetKeyFlagsReset([raw = links.get()] {
+        raw->shiftHeld = false;
+        raw->shiftAlone = false;
+        raw->tabHeld = false;
+    });
+    PublishCaptureKeyLink(links);
+    PublishCaptureMouseLink(links);
+
+    // A pin opens through the hub at the selection (virtual-screen relative; the pin adds the origin).
+    ScreenshotHandOffs handOffs;
+    handOffs.pin = [](const RECT& selection, HWND, const Utils::ImageBuffer& image, const std::wstring& name) {
+        const std::vector<std::uint8_t> png = Utils::EncodePng(image);
+        if (png.empty()) {
+            Log("[Screenshot] the pin's image could not be encoded");
+            return false;
+        }
+        const int x = selection.left - GetSystemMetrics(SM_XVIRTUALSCREEN);
+        const int y = selection.top - GetSystemMetrics(SM_YVIRTUALSCREEN);
+        return CInteractionFrame::Instance().OpenPin(x, y, selection.right - selection.left,
+                                                     selection.bottom - selection.top, MakePngDataUrl(png), name);
+    };
+    CScreenshotFrame::SetHandOffs(std::move(handOffs));
+
+    ScreenshotOverlayServices& overlay = ScreenshotOverlay();
+    // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread
+    // (Start reports a window that cannot be made with its failure tip).
+    overlay.ensureScreenshotFrame.Fill(
+        [] { return !IsOnUiThread() || CInteractionFrame::Instance().EnsureScreenshotFrame(); });
+    overlay.startScreenshot.Fill([](int mode, const std::optional<ContextRect>& region, const std::wstring& name) {
+        auto start = [mode, region, name] {
+            if (region) {
+                const RECT rect{region->left, region->top, region->right, region->bottom};
+                g_frame->Start(mode, &rect, name);
+            } else {
+                g_frame->Start(mode, nullptr, name);
+            }
+        };
+        if (IsOnUiThread())
+            start();
+        else if (!PostToUi(std::move(start)))
+            Log("[Screenshot] the start could not be handed to the UI thread");
+    });
+    overlay.isCaptureActive.Fill([] { return g_frame->IsActive(); });
+}
+
+void RefreshScreenshotAppearance() {
+    if (g_frame != nullptr)
+        g_frame->RefreshAppearance();
+}
+
+}  // namespace quorv

@@ -1,0 +1,37 @@
+#pragma once
+// Which top-level windows the screenshot overlay offers as hover candidates.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/util/utils_window.h"
+
+namespace quorv {
+
+// What is known of one top-level window when the overlay lists them.
+struct WindowCandidateFacts {
+    bool visible = false;
+    bool minimized = false;
+    bool cloaked = false;       // hidden by the compositor (another virtual desktop, a suspended app)
+    bool clickThrough = false;  // layered and transparent to the mouse
+    std::wstring className;
+    int role = 0;  // the program's own window role, 0 for other programs' windows
+    int width = 0;
+    int height = 0;
+};
+
+// The program's own windows that never count: service, tray menu, tips, pin menu, selection toolbar,
+// the overlays, the capture surfaces, key echo and crop-locks (roles 1-3, 8-14 and 16).
+bool IsOwnOverlayRole(int role);
+
+// Visible, not minimised, not cloaked, not click-through, not the desktop's own windows ("WorkerW",
+// "Progman"), not one of the overlay roles, and not empty.
+bool IsWindowCandidate(const WindowCandidateFacts& facts);
+
+// A selection in screen pixels relative to a window: to the top-left corner of its client area, or of
+// its monitor's work area when the window is maximised. Nothing for an empty selection.
+std::optional<Utils::ScreenRect> MapRectToOrigin(const Utils::ScreenRect& selection, Utils::ScreenPoint clientOrigin,
+                                                 bool maximized, const Utils::ScreenRect& workArea);
+
+}  // namespace quorv

@@ -1,0 +1,28 @@
+#pragma once
+// The visible top-level windows in z-order, top first, that the screenshot overlay offers.
+
+#include <windows.h>
+
+#include <vector>
+
+namespace quorv {
+
+struct WindowRectEntry {
+    HWND window = nullptr;
+    int x = 0;  // screen pixels
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// False when the enumeration failed (the list then holds what was read).
+bool CollectTopLevelWindowRects(std::vector<WindowRectEntry>& windows);
+
+// The topmost candidate window that contains the centre of the screen rectangle, or null.
+HWND FindTargetWindow(const RECT& selection);
+
+// The selection relative to the target's client area (its monitor's work area when it is maximised);
+// false when the window's place cannot be read or the selection is empty.
+bool MapRectToWindowOrigin(HWND target, const RECT& selection, RECT& mapped);
+
+}  // namespace quorv
