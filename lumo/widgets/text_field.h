@@ -65,7 +65,7 @@ public:
         bool italic = false;
         bool multiline = false;
         std::shared_ptr<const NativeTextLayout> layout;
-        Size size;  // the laid-out text's width and height
+        TextLayout whole;  // the build the layout came from: its size and lines
     };
 
     TextField();

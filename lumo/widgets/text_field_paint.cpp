@@ -106,7 +106,7 @@ std::shared_ptr<const NativeTextLayout> TextField::cachedLayout(const std::strin
     entry->italic = font.italic;
     entry->multiline = multilineLayout;
     entry->layout = built.native;
-    entry->size = {built.width, built.height};
+    entry->whole = built;
     layoutCache = std::move(entry);
     return layoutCache->layout;
 }
@@ -114,12 +114,9 @@ std::shared_ptr<const NativeTextLayout> TextField::cachedLayout(const std::strin
 float TextField::textOriginY(const NativeTextLayout* layout, float scroll) const {
     if (multiline)
         return kMultilineTop - scroll;
-    if (!layout)
+    if (!layout || !layoutCache || layoutCache->layout.get() != layout)
         return 0.0f;
-    const std::optional<Rect> first = textCaretRect(layout, size_t{0});
-    if (!first)
-        return 0.0f;
-    return (height - first->height()) / 2.0f - first->top;  // one line: its caret spans the text's height
+    return (height - layoutCache->whole.height) / 2.0f;
 }
 
 size_t TextField::positionAtPoint(float x, float y, const Font& font) {
@@ -132,12 +129,14 @@ size_t TextField::positionAtPoint(float x, float y, const Font& font) {
         const float lx = x - textInsetLeft() - alignmentOffset(font) + scrollX;
         const float ly = y - textOriginY(layout.get(), scrollY);
         size_t best = 0;
+        bool found = false;
         float bestLine = INFINITY;
         float bestX = INFINITY;
         for (size_t b : graphemeBoundaries(shown)) {
             const std::optional<Rect> r = textCaretRect(layout.get(), b);
             if (!r)
                 continue;
+            found = true;
             const float lineDistance = ly < r->top ? r->top - ly : (ly >= r->bottom ? ly - r->bottom : 0.0f);
             const float xDistance = std::abs(r->left - lx);
             if (lineDistance < bestLine || (lineDistance == bestLine && xDistance < bestX)) {
@@ -146,11 +145,13 @@ size_t TextField::positionAtPoint(float x, float y, const Font& font) {
                 bestX = xDistance;
             }
         }
-        return std::min(best, n);
+        if (found)
+            return std::min(best, n);
     }
-    if (x <= 10.0f)
+    // Without the engine's hit tests: the nearer edge of the code point under x, from measured prefixes.
+    const float px = x - textInsetLeft() - alignmentOffset(font) + scrollX;
+    if (px <= 0.0f)
         return 0;
-    const float px = x - 10.0f;
     for (size_t i = 0; i < n; ++i) {
         const float t = prefixWidth(font, shown, i + 1);
         if (px < t) {
@@ -274,7 +275,7 @@ void TextField::onPaint(Canvas* canvas) {
     const std::shared_ptr<const NativeTextLayout> layout = cachedLayout(shown, font, cw, multiline);
     std::optional<TextLayout> drawable;
     if (layout) {
-        const Size textSize = layoutCache->size;
+        const Size textSize{layoutCache->whole.width, layoutCache->whole.height};
         if (multiline) {
             maxScrollY = std::max(textSize.height - std::max(h - 16.0f, 1.0f), 0.0f);
             scrollY = std::clamp(scrollY, 0.0f, maxScrollY);
@@ -295,6 +296,10 @@ void TextField::onPaint(Canvas* canvas) {
                 } else {
                     scrollX = scrollToShowColumn(scrollX, c->left, cw);
                 }
+            } else if (!multiline) {
+                // An engine without hit tests: the caret's measured column.
+                scrollX = std::clamp(scrollToShowColumn(scrollX, prefixWidth(font, shown, dc), cw), 0.0f,
+                                     std::max(maxScrollX, prefixWidth(font, shown, shownLength) + 1.0f - cw));
             }
         }
     }
@@ -311,19 +316,17 @@ void TextField::onPaint(Canvas* canvas) {
             selection.color = withAlpha(ColorSpec::fromRole(kRolePrimary).resolve(th), 0.3f);
             const size_t a = std::min(anchor, extent);
             const size_t b = std::max(anchor, extent);
-            if (layout) {
-                for (const Rect& rect : textSelectionRects(layout.get(), a, b))
-                    canvas->drawRect(rect.translated(originX, m), selection);
-            } else {
+            const std::vector<Rect> rects = layout ? textSelectionRects(layout.get(), a, b) : std::vector<Rect>{};
+            for (const Rect& rect : rects)
+                canvas->drawRect(rect.translated(originX, m), selection);
+            if (rects.empty()) {
                 canvas->drawRect(
                     {originX + prefixWidth(font, shown, a), m, originX + prefixWidth(font, shown, b), m + lineHeight},
                     selection);
             }
         }
         if (layout) {
-            TextLayout wrapped;
-            wrapped.native = layout;
-            canvas->drawTextLayout(wrapped, originX, m, font, ink);
+            canvas->drawTextLayout(layoutCache->whole, originX, m, font, ink);
         } else {
             canvas->drawTextLayout(layoutText(shown, font, {}), originX, m, font, ink);
         }
@@ -331,9 +334,7 @@ void TextField::onPaint(Canvas* canvas) {
         Paint hint;
         hint.color = ColorSpec::fromRole(kRoleTextMuted).resolve(th);
         if (const auto hintLayout = cachedLayout(placeholder, font, cw, multiline)) {
-            TextLayout wrapped;
-            wrapped.native = hintLayout;
-            canvas->drawTextLayout(wrapped, originX, textOriginY(hintLayout.get(), 0.0f), font, hint);
+            canvas->drawTextLayout(layoutCache->whole, originX, textOriginY(hintLayout.get(), 0.0f), font, hint);
         } else {
             canvas->drawText(placeholder, originX, m, font, hint);
         }
