@@ -346,7 +346,8 @@ void TextField::handleComposition(Event& e, const TextEditingState& before) {
 bool TextField::handleVisualArrow(KeyEvent& key) {
     const Font font = displayFont();
     const std::shared_ptr<const NativeTextLayout> layout = cachedLayout(displayText(), font, contentWidth(), multiline);
-    if (!layout) {
+    // Without a layout, or with an engine that cannot hit-test it, the logical moves of the key table.
+    if (!layout || !textCaretRect(layout.get(), CaretPosition{caret, caretTrailing})) {
         if (key.modifiers & kModCtrl)
             caretTrailing = false;
         return false;

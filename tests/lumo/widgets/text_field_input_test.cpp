@@ -235,6 +235,8 @@ TEST(TextFieldInput, PlainKeyTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.text.find(accented) != std::string::npos && !icuBreakApi().available())
+            continue;  // clusters of several code points need the system's segmentation
         Fields f;
         TextField& field = c.multiline ? *f.notes : *f.name;
         f.focusWith(field, c.text);
