@@ -184,7 +184,9 @@ void TextField::onEvent(Event& e) {
         default:
             break;
     }
-    if (!hasFocus() || t != kEventKeyDown) {
+    // The focus manager's focused widget, also while the window is inactive: a context menu's choice arrives
+    // as a key while the menu's window still has the activation.
+    if (window->focusManager.focusedWidget() != this || t != kEventKeyDown) {
         Widget::onEvent(e);
         return;
     }

@@ -429,8 +429,10 @@ TEST(TextFieldMenu, AChoiceRunsAsItsShortcut) {
     const Point p = f.name->localToGlobal({20, 18});
     f.window.dispatchMouseUp(p.x, p.y, kButtonSecondary, 0);
     ASSERT_TRUE(f.window.choose);
-    f.window.choose(1);  // Copy
+    f.window.setWindowActive(false);  // the menu's window is active when the choice arrives
+    f.window.choose(1);               // Copy
     EXPECT_EQ(readClipboardText(), "ell");
+    f.window.setWindowActive(true);
     EXPECT_TRUE(f.name->hasFocus());
     f.window.choose(0);  // Cut
     EXPECT_EQ(f.name->text, "ho");
