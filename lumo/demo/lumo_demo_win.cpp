@@ -7,6 +7,8 @@
 //   lumo-demo.exe --scene list ... (list_scene.h; logs the list's box, its offset and range after each change)
 //   lumo-demo.exe --scene menus ... (menus_scene.h; logs the boxes, each menu's opening with the process's
 //   handle, GDI and USER object counts and the toolkit's window count, and every menu and drop-down choice)
+//   lumo-demo.exe --scene textfield ... (textfield_scene.h; logs the fields' boxes, each change and submission;
+//   the menu's language follows the user's locale)
 // --animate keeps one box moving so that frames are produced continuously; --log appends the toolkit's log to
 // FILE; --frame-log adds the per-frame debug lines (frame timing) of the render logger.
 
@@ -29,6 +31,7 @@
 #include "lumo/demo/menus_scene.h"
 #include "lumo/demo/overlay_scene.h"
 #include "lumo/demo/text_scene.h"
+#include "lumo/demo/textfield_scene.h"
 #include "lumo/demo/transparent_card_scene.h"
 #include "lumo/demo/widgets_scene.h"
 #include "lumo/platform/text_scale.h"
@@ -135,11 +138,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const bool overlayScene = options.scene == "overlay";
     const bool listScene = options.scene == "list";
     const bool menusScene = options.scene == "menus";
-    const bool ownScene = cardScene || textScene || widgetsScene || overlayScene || listScene || menusScene;
+    const bool textFieldScene = options.scene == "textfield";
+    const bool ownScene =
+        cardScene || textScene || widgetsScene || overlayScene || listScene || menusScene || textFieldScene;
     if (options.scene != "boxes" && !ownScene) {
         MessageBoxW(nullptr,
                     L"Unknown scene. Scenes: boxes, card, card-click-through, card-1280x800, text, widgets, overlay, "
-                    L"list, menus",
+                    L"list, menus, textfield",
                     L"lumo-demo", MB_OK | MB_ICONERROR);
         return 2;
     }
@@ -177,6 +182,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         windowOptions.title = "LUMO Demo - menus";
         windowOptions.width = lumo::demo::kMenusSceneWidth;
         windowOptions.height = lumo::demo::kMenusSceneHeight;
+    }
+    if (textFieldScene) {
+        lumo::Theme::current().language = userThemeLanguage();
+        windowOptions.title = "LUMO Demo - textfield";
+        windowOptions.width = lumo::demo::kTextFieldSceneWidth;
+        windowOptions.height = lumo::demo::kTextFieldSceneHeight;
     }
     if (listScene) {
         windowOptions.title = "LUMO Demo - list";
@@ -222,6 +233,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             });
         window->setRootWidget(menus.root);
     }
+    lumo::demo::TextFieldScene fields;
+    if (textFieldScene) {
+        fields = lumo::demo::makeTextFieldScene();
+        window->setRootWidget(fields.root);
+    }
     lumo::demo::BoxesScene scene;
     if (!ownScene) {
         scene = lumo::demo::makeBoxesScene();
@@ -247,7 +263,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     // The first presented frame is announced once, for scripts that wait for the window's content.
     auto announced = std::make_shared<bool>(false);
-    window->onFrameStatistics = [announced, widgets, overlay, list, menus](const lumo::FrameTiming& timing) {
+    window->onFrameStatistics = [announced, widgets, overlay, list, menus, fields](const lumo::FrameTiming& timing) {
         lumo::demo::logEntryCountIfChanged(overlay);
         if (!*announced) {
             *announced = true;
@@ -255,6 +271,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             lumo::demo::logWidgetBoxes(overlay.named);
             lumo::demo::logWidgetBoxes(list.named);
             lumo::demo::logWidgetBoxes(menus.named);
+            lumo::demo::logWidgetBoxes(fields.named);
             lumo::getLogger("demo")->info("[Demo] first frame total={:.3f}ms", timing.total);
         }
         lumo::demo::logListStateIfChanged(list);

@@ -21,7 +21,21 @@
 namespace lumo {
 
 class AnimationController;
+class Canvas;
+class CharEvent;
 class Event;
+class KeyEvent;
+class MouseEvent;
+class Window;
+
+// Scroll that keeps a one-pixel column at x (text coordinates) inside a viewport of `width` starting at
+// `scroll`: unchanged when it is visible, else just far enough that it touches the nearer edge.
+float scrollToShowColumn(float scroll, float x, float width);
+// Labels of the toolkit's built-in texts in the theme's language (0 English, 1 Simplified Chinese,
+// 4 Arabic; other languages read Chinese, a missing key reads as itself).
+std::string builtinText(const std::string& key);
+// An SVG line icon on a 24 x 24 grid around `body`, stroked for the theme mode or greyed when disabled.
+std::string strokeIconSvg(bool dark, const std::string& body, bool enabled);
 
 // One editing state: the unit of undo and redo.
 struct TextEditingState {
@@ -41,7 +55,18 @@ inline constexpr size_t kTextFieldUndoLimit = 100;
 
 class TextField : public Widget {
 public:
-    struct LayoutCache;
+    // The last layout the field built and what it was built from.
+    struct LayoutCache {
+        std::string text;
+        std::string fontFamily;
+        float fontSize = 0.0f;
+        float maxWidth = 0.0f;
+        int fontWeight = 400;
+        bool italic = false;
+        bool multiline = false;
+        std::shared_ptr<const NativeTextLayout> layout;
+        TextLayout whole;  // the build the layout came from: its size and lines
+    };
 
     TextField();
     explicit TextField(std::string placeholder);
@@ -115,6 +140,48 @@ public:
     bool handleSemanticAction(SemanticAction action, const std::string& argument) override;
     void didUpdateWidget(Widget* old) override;
 
+    // Input: pointer, wheel, key, character, input-method and focus events (text_field_input.cpp).
+    void onEvent(Event& event) override;
+
+    // Painting and geometry (text_field_paint.cpp).
+    void onPaint(Canvas* canvas) override;
+    Semantics semantics() const override;
+    Size intrinsicSize(float maxWidth, float maxHeight) override;
+    std::optional<Rect> paintBounds() const override;
+    ClipShape clipShape() const override;
+    bool showsFocusRing() const override { return hasFocus(); }
+    Color focusRingColor() const override;
+    // The font the text is shown in: the field's family and size times the window's text scale.
+    Font displayFont() const;
+    // The text as shown: the committed text with the composition spliced in over its range.
+    std::string displayText() const;
+    // The caret's position in the display text.
+    size_t displayCaret() const;
+    // Width of the text area.
+    float contentWidth() const;
+    // Horizontal offset of a centred single-line text.
+    float alignmentOffset(const Font& font) const;
+    // The layout of a text from the one-entry cache (rebuilt when text, font, width or mode change); null
+    // when the system text engine cannot lay it out.
+    std::shared_ptr<const NativeTextLayout> cachedLayout(const std::string& layoutText, const Font& font,
+                                                         float maxWidth, bool multilineLayout);
+    // Top of the text in local coordinates for a layout of the display text.
+    float textOriginY(const NativeTextLayout* layout, float scroll) const;
+    // The code-point position under a local point; sets caretTrailing.
+    size_t positionAtPoint(float x, float y, const Font& font);
+    // Creates the caret blink controller once and starts it when it is not running.
+    void ensureCursorBlinkAnimation();
+    // One blink step at time `now` (seconds): shows or hides the caret by its phase; true when that changed.
+    bool updateCaretBlink(double now);
+    // Repaints the field after a scroll or a blink.
+    void repaintNow();
+
+    // The right-click menu: Cut, Copy, Paste and Select all, each carried out as its Ctrl shortcut
+    // (text_field_menu.cpp).
+    void showContextMenu();
+    // Carries out the menu entry `index` for the field that opened it from `window`.
+    static void runContextMenuChoice(const std::weak_ptr<Widget>& field, Window* openedFrom, uint64_t index);
+
     // Fields.
     float maxScrollY = 0.0f;
     Rect scrollbarThumb;
@@ -171,6 +238,18 @@ private:
     size_t selectionMax() const { return std::max(anchor, extent); }
     // Removes the code points [from, to) and puts caret, anchor and extent at `from`.
     void eraseRange(size_t from, size_t to);
+    // Parts of onEvent.
+    bool handleScrollbarPointer(Event& event);
+    void handlePointerDown(const MouseEvent& event);
+    void handleChar(CharEvent& event);
+    void handleComposition(Event& event, const TextEditingState& before);
+    bool handleVisualArrow(KeyEvent& event);
+    void handleFocusedKey(KeyEvent& event, const TextEditingState& before);
+    bool handleCtrlKey(KeyEvent& event, const TextEditingState& before);
+    void handlePlainKey(KeyEvent& event);
+    void moveLineVertically(bool down, bool extend);
+    void clearComposition(bool releaseClient);
+    void placeCaret(size_t position, bool extend);
 };
 
 }  // namespace lumo
