@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <any>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "capture/save_dialog/save_dialog.h"
 #include "devices/device_wiring_win.h"
 #include "devices/rerevire_dozez_manager.h"
+#include "input/exclude/exclude_frame_win.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_wiring_win.h"
 #include "input/hooks/input_manager_win.h"
@@ -106,14 +108,14 @@ void WireServices(quorv::AppServices& services) {
     quorv::WireInputHooks(services);
     services.isFirstRun.Fill([] {
         try {
-            return ConfigManager::Instance().GetBool(kGeneralSection, "first_run", true);
+            return ConfigManager::Instance().GetBool(quorv::kGeneralSection, "first_run", true);
         } catch (const std::exception& e) {
             // A value of another type must not keep the main window from being created.
             quorv::LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
             return false;
         }
     });
-    services.clearFirstRun.Fill([] { ConfigManager::Instance().SetBool(kGeneralSection, "first_run", false); });
+    services.clearFirstRun.Fill([] { ConfigManager::Instance().SetBool(quorv::kGeneralSection, "first_run", false); });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services);
@@ -185,9 +187,21 @@ void WireInteractionHub(quorv::AppServices& services) {
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
     services.destroyInteractionHubWindows.Fill([] { quorv::CInteractionFrame::Instance().DestroyWindows(); });
-    // The main window's tips window (the other owned frames are not part of this build yet).
+    // The main window's tips window and exclude dialog (the other owned frames are not part of this
+    // build yet).
     services.showTip.Fill(&quorv::ShowTip);
-    services.destroyOwnedFrames.Fill([] { quorv::DestroyTipsWindow(); });
+    services.showExcludeDialog.Fill([](const std::any& target) {
+        if (const auto* context = std::any_cast<quorv::ActionContext>(&target)) {
+            quorv::ShowExcludeDialog(*context);
+        } else {
+            quorv::Log("[Startup] the exclude dialog needs an action context");
+        }
+    });
+    services.destroyOwnedFrames.Fill([] {
+        quorv::DestroyTipsWindow();
+        quorv::DestroyExcludeDialog();
+    });
+    services.refreshOwnedFrames.Fill([] { quorv::RefreshExcludeDialog(); });
 }
 
 // What the tray icon and its menu ask of the main window.
