@@ -124,16 +124,36 @@ ExcludeDragSurface::ExcludeDragSurface(void* ownerWindow, void* popupWindow)
 
 ExcludeDragSurface::~ExcludeDragSurface() = default;
 
+namespace {
+
+// True when the point lies on an ExcludeOption of the subtree, enabled or not (the hit test passes
+// over disabled widgets).
+bool OnOption(const lumo::Widget& widget, lumo::Point point) {
+    if (dynamic_cast<const ExcludeOption*>(&widget) != nullptr) {
+        const lumo::Point local = widget.globalToLocal(point);
+        if (local.x >= 0 && local.y >= 0 && local.x < widget.width && local.y < widget.height) {
+            return true;
+        }
+    }
+    bool found = false;
+    widget.forEachChild([&found, point](const std::shared_ptr<lumo::Widget>& child) {
+        found = found || (child && child->visible && OnOption(*child, point));
+    });
+    return found;
+}
+
+}  // namespace
+
 bool ExcludeDragSurface::IsOwnArea(float x, float y) {
+    if (OnOption(*this, {x, y})) {
+        return false;
+    }
     const lumo::Point local = globalToLocal({x, y});
     std::shared_ptr<lumo::Widget> hit;
     if (lumo::Widget* raw = hitTestChildren(local.x, local.y)) {
         hit = raw->shared_from_this();
     }
     for (; hit && hit.get() != this; hit = hit->parent()) {
-        if (dynamic_cast<ExcludeOption*>(hit.get()) != nullptr) {
-            return false;
-        }
         if (hit == scrollView && scrollView->globalToLocal({x, y}).x >= scrollView->width - kExcludeScrollStrip) {
             return false;
         }
