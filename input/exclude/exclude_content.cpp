@@ -89,6 +89,14 @@ ExcludeOption::ExcludeOption() {
 
 ExcludeOption::~ExcludeOption() = default;
 
+void ExcludeOption::onEvent(lumo::Event& event) {
+    if ((event.type == lumo::kEventKeyDown || event.type == lumo::kEventKeyUp) &&
+        static_cast<lumo::KeyEvent&>(event).keyCode == lumo::kKeyTab) {
+        return;
+    }
+    LumoActionButton::onEvent(event);
+}
+
 void ExcludeOption::onPaint(lumo::Canvas* canvas) {
     const lumo::Color color = highlightColor();
     if (canvas == nullptr || color.a <= 0.0f) {

@@ -30,6 +30,8 @@ public:
     ExcludeOption();
     ~ExcludeOption() override;
     void onPaint(lumo::Canvas* canvas) override;
+    // Tab is left unhandled, so the window moves the focus on (a key handler takes every key).
+    void onEvent(lumo::Event& event) override;
 };
 
 // The close button: the highlight and an X drawn from an inline SVG in the theme's text colour.

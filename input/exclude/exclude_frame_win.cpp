@@ -6,6 +6,7 @@
 #include "app/config/config_sections.h"
 #include "app/i18n/language_manager.h"
 #include "app/startup/app_services.h"
+#include "app/startup/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_win.h"
 #include "lumo/platform/win32_window.h"
@@ -127,8 +128,7 @@ void CExcludeFrame::Build(bool rebuild) {
         const RECT work = Utils::GetCursorWorkArea();
         window->setPosition(work.left, work.top);  // the scale of the work area's monitor
         size = FitExcludeDialog(work.left, work.top, work.right, work.bottom, window->scaleFactor());
-        SetWindowPos(native, HWND_NOTOPMOST, size.left, size.top, size.pixelWidth, size.pixelHeight,
-                     SWP_FRAMECHANGED | SWP_NOACTIVATE);
+        SetWindowPos(native, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED | SWP_NOACTIVATE);
     } else {
         RECT client{};
         GetClientRect(native, &client);
@@ -142,11 +142,20 @@ void CExcludeFrame::Build(bool rebuild) {
     content = built;
 
     if (!rebuild) {
-        window->setRootWidget(LumoEntrance::create(built.root, Handle(), true));
-        FocusClose(*window, built.close);
+        // Bounds and root together: the surface is sized before the first frame is drawn. The
+        // entrance shows the content at full opacity at once: on an activated layered window under
+        // Wine the fade stayed at its first, invisible step.
+        if (!window->setBoundsAndRoot(size.left, size.top, size.pixelWidth, size.pixelHeight,
+                                      LumoEntrance::create(built.root, Handle(), false))) {
+            throw std::runtime_error("the dialog could not be laid out");
+        }
         window->show();
         SetForegroundWindow(native);
         SetFocus(native);
+        // After the activation, which can move the toolkit's focus.
+        window->postToRenderThread([window, close = built.close] { FocusClose(*window, close); });
+        LogFormat("[ExcludeFrame] dialog shown at {},{} size {}x{}", size.left, size.top, size.pixelWidth,
+                  size.pixelHeight);
         return;
     }
     HWND frame = Handle();
@@ -201,7 +210,10 @@ CExcludeFrame& MainExcludeFrame() {
 }
 
 void ShowExcludeDialog(const ActionContext& target) {
-    MainExcludeFrame().Show(target);
+    // Scripts ask from the Lua runner's thread; the dialog's windows live on the UI thread.
+    if (!RunOnUi([target] { MainExcludeFrame().Show(target); })) {
+        Log("[ExcludeFrame] the dialog could not be handed to the UI thread");
+    }
 }
 
 void DestroyExcludeDialog() {

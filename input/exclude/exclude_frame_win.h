@@ -57,7 +57,7 @@ private:
 
 // The main window's exclude dialog (its window may not exist).
 CExcludeFrame& MainExcludeFrame();
-// Opens the dialog for a target (an ActionContext; anything else is logged and ignored).
+// Opens the dialog for a target, on the UI thread (from any thread).
 void ShowExcludeDialog(const ActionContext& target);
 void DestroyExcludeDialog();
 void RefreshExcludeDialog();

@@ -92,6 +92,18 @@ TEST_F(ContentFixture, ChoicesPostTheirIndexAndTheWindowTheyBelongTo) {
     EXPECT_EQ(recorder.posts, std::vector<Post>(3, Post{kFrame, kWindowMsgClose, 0, 0})) << "the close button closes";
 }
 
+TEST_F(ContentFixture, TabGoesFromTheCloseButtonToTheFirstChoice) {
+    content.close->requestFocus();
+    ASSERT_TRUE(content.close->hasFocus());
+    window.dispatchKey(lumo::kKeyTab, 0, true);
+    window.dispatchKey(lumo::kKeyTab, 0, false);
+    EXPECT_TRUE(content.options[0]->hasFocus());
+    recorder.posts.clear();
+    window.dispatchKey(lumo::kKeyEnter, 0, true);
+    EXPECT_EQ(recorder.posts,
+              std::vector<Post>{(Post{kFrame, kExcludeMsgChoice, 0, reinterpret_cast<std::intptr_t>(kPopup)})});
+}
+
 TEST_F(ContentFixture, OnlyEmptySpaceMovesTheWindow) {
     const auto& view = content.scrollView;
     const lumo::Point onOption = Global(content.options[0], 40, 35);
