@@ -3,13 +3,13 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/util/debug_log.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/paint.h"
 #include "lumo/platform/image.h"
 #include "lumo/widgets/text_widget.h"
+#include "overlays/shared/boundary_failure.h"
 #include "overlays/shared/window_message.h"
 
 namespace quorv {
@@ -183,10 +183,10 @@ void ExcludeDragSurface::onEvent(lumo::Event& event) {
         event.handled = true;
         PostWindowMessage(ownerWindow, kExcludeMsgDrag, 0, reinterpret_cast<std::intptr_t>(popupWindow));
     } catch (const std::exception& e) {
-        LogFormat("[ExcludeFrame] blank-area input failed: {}", e.what());
+        LogBoundaryFailure("ExcludeFrame", "blank-area input", &e);
         PostWindowMessage(ownerWindow, kWindowMsgClose, 0, 0);
     } catch (...) {
-        Log("[ExcludeFrame] blank-area input failed: unknown exception");
+        LogBoundaryFailure("ExcludeFrame", "blank-area input", nullptr);
         PostWindowMessage(ownerWindow, kWindowMsgClose, 0, 0);
     }
 }

@@ -10,6 +10,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_win.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/shared/boundary_failure.h"
 #include "overlays/shared/lumo_entrance.h"
 #include "overlays/shared/theme_palette.h"
 
@@ -19,6 +20,7 @@ static_assert(kExcludeMsgChoice == kMsgExcludeChoice && kExcludeMsgDrag == kMsgE
 
 namespace {
 
+constexpr const char* kTag = "ExcludeFrame";
 constexpr int kTipMs = 3000;
 constexpr const char* kTipPlacement = "bottom_right";
 
@@ -63,9 +65,9 @@ BOOL CExcludeFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wPara
     try {
         return ExcludeFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
     } catch (const std::exception& e) {
-        LogFormat("[ExcludeFrame] {} failed: {}", operation, e.what());
+        LogBoundaryFailure(kTag, operation, &e);
     } catch (...) {
-        LogFormat("[ExcludeFrame] {} failed: unknown exception", operation);
+        LogBoundaryFailure(kTag, operation, nullptr);
     }
     result = 0;
     DestroyWindowIfValid(*this);
@@ -100,10 +102,10 @@ void CExcludeFrame::BuildContent(bool rebuild) {
     try {
         Build(rebuild);
     } catch (const std::exception& e) {
-        LogFormat("[ExcludeFrame] LUMO display failed: {}", e.what());
+        LogBoundaryFailure(kTag, "LUMO display", &e);
         DestroyWindowIfValid(*this);
     } catch (...) {
-        Log("[ExcludeFrame] LUMO display failed: unknown exception");
+        LogBoundaryFailure(kTag, "LUMO display", nullptr);
         DestroyWindowIfValid(*this);
     }
 }
@@ -164,10 +166,10 @@ void CExcludeFrame::Build(bool rebuild) {
             window->setRootWidget(built.root);
             FocusClose(*window, built.close);
         } catch (const std::exception& e) {
-            LogFormat("[ExcludeFrame] appearance update failed: {}", e.what());
+            LogBoundaryFailure(kTag, "appearance update", &e);
             ::PostMessageW(frame, WM_CLOSE, 0, 0);
         } catch (...) {
-            Log("[ExcludeFrame] appearance update failed: unknown exception");
+            LogBoundaryFailure(kTag, "appearance update", nullptr);
             ::PostMessageW(frame, WM_CLOSE, 0, 0);
         }
     });
