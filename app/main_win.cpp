@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <any>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,7 @@
 #include "capture/screenshot/screenshot_wiring_win.h"
 #include "devices/device_wiring_win.h"
 #include "devices/rerevire_dozez_manager.h"
+#include "input/exclude/exclude_frame_win.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_wiring_win.h"
 #include "input/hooks/input_manager_win.h"
@@ -192,9 +194,21 @@ void WireInteractionHub(quorv::AppServices& services) {
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
     services.destroyInteractionHubWindows.Fill([] { quorv::CInteractionFrame::Instance().DestroyWindows(); });
-    // The main window's tips window (the other owned frames are not part of this build yet).
+    // The main window's tips window and exclude dialog (the other owned frames are not part of this
+    // build yet).
     services.showTip.Fill(&quorv::ShowTip);
-    services.destroyOwnedFrames.Fill([] { quorv::DestroyTipsWindow(); });
+    services.showExcludeDialog.Fill([](const std::any& target) {
+        if (const auto* context = std::any_cast<quorv::ActionContext>(&target)) {
+            quorv::ShowExcludeDialog(*context);
+        } else {
+            quorv::Log("[Startup] the exclude dialog needs an action context");
+        }
+    });
+    services.destroyOwnedFrames.Fill([] {
+        quorv::DestroyTipsWindow();
+        quorv::DestroyExcludeDialog();
+    });
+    services.refreshOwnedFrames.Fill([] { quorv::RefreshExcludeDialog(); });
 }
 
 // What the tray icon and its menu ask of the main window.

@@ -1,0 +1,65 @@
+#pragma once
+// The exclude dialog ("Quorv_ExcludeFrame"): a hidden frame window that owns the dialog's toolkit
+// window, receives the widgets' messages and writes the chosen rule. It belongs to the main window,
+// which opens it with the target window's action context and destroys or refreshes it with its other
+// frames. UI thread.
+
+#include <windows.h>
+
+#include <memory>
+
+#include "actions/context/action_context.h"
+#include "app/frames/feature_frame_maps_win.h"
+#include "input/exclude/exclude_content.h"
+#include "overlays/popup/lumo_popup.h"
+
+namespace quorv {
+
+class CExcludeFrame : public ExcludeFrameMap {
+public:
+    static constexpr UINT_PTR kThemeTimer = 1;
+    static constexpr int kIconResource = 101;
+
+    CExcludeFrame();
+    ~CExcludeFrame() override;
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                              DWORD mapId = 0) override;
+
+    // Creates the frame window when needed, takes the target and builds a new toolkit window.
+    void Show(const ActionContext& newTarget);
+    // Asks for an in-place rebuild (new texts or theme) while the dialog is open.
+    void Refresh();
+
+    HWND ToolkitWindow() const override;
+    LumoPopup& Popup() { return popup; }
+    const ActionContext& Target() const { return target; }
+    // The widgets of the content on screen (empty before the first build).
+    const ExcludeContent& Content() const { return content; }
+
+protected:
+    bool HasToolkitWindow() const override { return popup.Window() != nullptr; }
+    void DestroyPopup() override;
+    void OnTimer(UINT_PTR id) override;
+    LRESULT ApplyChoice(HWND window, WPARAM wParam, LPARAM lParam) override;
+    void BuildContent(bool rebuild) override;
+    // The tip and store of a rule write; a seam for tests.
+    virtual ExclusionRuleHost RuleHost() const;
+
+private:
+    void Build(bool rebuild);
+
+    bool darkTheme = false;
+    LumoPopup popup;
+    ActionContext target;
+    ExcludeContent content;
+};
+
+// The main window's exclude dialog (its window may not exist).
+CExcludeFrame& MainExcludeFrame();
+// Opens the dialog for a target, on the UI thread (from any thread).
+void ShowExcludeDialog(const ActionContext& target);
+void DestroyExcludeDialog();
+void RefreshExcludeDialog();
+
+}  // namespace quorv

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The exclude dialog end to end: with notepad in front, a hotkey whose script calls
+# quorv.app.exclude_target() opens the dialog for notepad (its title and path shown; compared with a
+# reference picture). Tab to "EXE" and Enter write {"type": "process", "value": "notepad.exe"} into
+# config.json's global.exclude, close the dialog and show the success tip. The exclusion holds at
+# once: the hotkey is silenced over notepad (no second dialog, nothing written) and a right-button
+# gesture over notepad reaches no gesture handling.
+#   tests/e2e/exclude_dialog.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-probe.exe)
+set -u
+export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+exe=${1:?usage: exclude_dialog.sh path/to/quorv.exe}
+reference="$E2E_LIB_DIR/exclude_dialog.png"
+probe_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/window-probe.exe
+[[ -f $probe_exe ]] || probe_exe=$(dirname "$exe")/window-probe.exe
+[[ -f $probe_exe ]] || { echo "[e2e] FAILED: no window-probe.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
+e2e_setup
+e2e_install "$exe"
+cp "$probe_exe" "$E2E_DIR/" || e2e_fail "cannot copy $probe_exe"
+log=$E2E_DIR/wine.log
+config=$E2E_DIR/quorv-data/config.json
+touch "$log"
+
+cat >"$config" <<JSON
+{
+    "actions": [
+        {"group": "test", "name": "exclude_front", "script": "quorv.app.exclude_target()"}
+    ],
+    "hotkey_list": [
+        {"action": "exclude_front", "enabled": true, "keys": "Ctrl+Alt+E"}
+    ],
+    "global": {"exclude": []},
+    "gesture": {"enabled": true}
+}
+JSON
+
+notepad_rules() { python3 -c '
+import json, sys
+rules = json.load(open(sys.argv[1]))["global"]["exclude"]
+print(sum(1 for r in rules if r == {"type": "process", "value": "notepad.exe"}), len(rules))' "$config"; }
+probe() { (cd "$E2E_DIR" && "$WINE" window-probe.exe "$1" 2>/dev/null | tr -d '\r'); }
+dialog_closed() { [[ $(probe Quorv_ExcludeFrame) == "missing" ]]; }
+
+e2e_start_quorv
+"$WINE" notepad >/dev/null 2>&1 &
+E2E_PIDS+=("$!")
+notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }
+e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
+xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
+desk=$(e2e_desktop_window)
+dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
+dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+
+# Opens the dialog with the hotkey and waits for it; sets x y w h (X screen) from its log line.
+open_dialog() {
+  local from=$(e2e_log_mark) line
+  xdotool key ctrl+alt+e
+  e2e_wait_for 30 e2e_log_has_since "$from" "[ExcludeFrame] dialog shown at" ||
+    e2e_fail "the hotkey did not open the exclude dialog: $(e2e_log_since "$from" | grep -F '[Quorv]' | tail -3)"
+  line=$(e2e_log_since "$from" | grep -oE 'dialog shown at -?[0-9]+,-?[0-9]+ size [0-9]+x[0-9]+' | tail -1)
+  read -r x y w h < <(sed -E 's/dialog shown at (-?[0-9]+),(-?[0-9]+) size ([0-9]+)x([0-9]+)/\1 \2 \3 \4/' <<<"$line")
+  x=$((dx + x)) y=$((dy + y))
+}
+
+# Tab to the first choice ("EXE") and Enter; waits for the rule log line and the tip.
+choose_exe() {
+  local from=$(e2e_log_mark)
+  xdotool key Tab
+  sleep 0.3  # the render thread moves the focus before Enter is read
+  xdotool key Return
+  e2e_wait_for 20 e2e_log_has_since "$from" '[ExcludeFrame] excluded process \"notepad.exe\"' ||
+    e2e_fail "choosing EXE wrote no rule: $(e2e_log_since "$from" | grep -F '[Quorv]' | tail -3)"
+  e2e_wait_for 20 e2e_log_has_since "$from" "[TipsFrame] tip shown" || e2e_fail "no tip after the choice"
+  e2e_wait_for 20 dialog_closed || e2e_fail "the dialog stayed open after the choice"
+}
+
+# A right-button stroke over notepad's text area.
+gesture_over_notepad() {
+  local nx ny gx gy step
+  read -r nx ny < <(xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\)' | head -1 |
+    grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/\+([0-9]+)\+([0-9]+).*/\1 \2/')
+  gx=$((nx + 150)) gy=$((ny + 150))
+  xdotool mousemove "$gx" "$gy"
+  sleep 0.2
+  xdotool mousedown 3
+  for step in 1 2 3 4 5 6; do
+    xdotool mousemove $((gx + step * 20)) "$gy"
+    sleep 0.05
+  done
+  xdotool mouseup 3
+  sleep 1
+  xdotool key Escape  # a context menu of notepad, if any
+}
+
+# 0. Before the rule, a gesture over notepad reaches the gesture handling.
+gesture_from=$(e2e_log_mark)
+gesture_over_notepad
+
+# 1. The dialog shows notepad.
+open_dialog
+shot=$E2E_DIR/exclude_dialog_shot.png
+xdotool mousemove 1270 700  # no choice under the pointer (hover tint)
+sleep 2                     # the first text of a new render thread takes a moment under Wine
+e2e_screenshot "$shot"
+e2e_match_reference "$shot" "$reference" "$w" "$h" "$x" "$y" 20000
+
+# 2. EXE with the keyboard: the rule is written once, the dialog closes, the tip shows.
+choose_exe
+read -r count total < <(notepad_rules)
+[[ $count == 1 && $total == 1 ]] || e2e_fail "config.json holds $count notepad rules of $total: $(cat "$config")"
+before=$(md5sum <"$config")
+
+# 3. Again: the hotkey itself is silenced over the excluded notepad, so no second dialog opens and
+#    config.json stays as it is (a repeated choice of the same rule is covered by the unit tests).
+from=$(e2e_log_mark)
+xdotool key ctrl+alt+e
+e2e_wait_for 20 e2e_log_has_since "$from" "ignored: the foreground window is excluded" ||
+  e2e_fail "the hotkey over the excluded notepad was not silenced"
+e2e_log_has_since "$from" "[ExcludeFrame] dialog shown" && e2e_fail "a second dialog opened over the excluded notepad"
+[[ $(md5sum <"$config") == "$before" ]] || e2e_fail "config.json changed: $(cat "$config")"
+
+# 4. A right-button gesture over notepad is not handled any more (before the rule it was).
+e2e_log_has_since "$gesture_from" "hook event: gesture phase 0" || e2e_fail "the gesture before the rule was not handled"
+from=$(e2e_log_mark)
+gesture_over_notepad
+e2e_log_has_since "$from" "hook event: gesture phase" && e2e_fail "a gesture over the excluded notepad was handled"
+e2e_stop_quorv
+e2e_log "exclude dialog: passed"
