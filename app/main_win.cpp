@@ -41,6 +41,7 @@
 #include "input/stats/input_stats_service.h"
 #include "input/triggers/action_text.h"
 #include "overlays/gesture/gesture_frame_win.h"
+#include "overlays/keyecho/key_echo_frame_win.h"
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/interaction_frame_win.h"
@@ -106,14 +107,14 @@ void WireServices(quorv::AppServices& services) {
     quorv::WireInputHooks(services);
     services.isFirstRun.Fill([] {
         try {
-            return ConfigManager::Instance().GetBool(kGeneralSection, "first_run", true);
+            return ConfigManager::Instance().GetBool(quorv::kGeneralSection, "first_run", true);
         } catch (const std::exception& e) {
             // A value of another type must not keep the main window from being created.
             quorv::LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
             return false;
         }
     });
-    services.clearFirstRun.Fill([] { ConfigManager::Instance().SetBool(kGeneralSection, "first_run", false); });
+    services.clearFirstRun.Fill([] { ConfigManager::Instance().SetBool(quorv::kGeneralSection, "first_run", false); });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services);
@@ -181,6 +182,8 @@ void WireInteractionHub(quorv::AppServices& services) {
     hub.SetHost(&host);
     quorv::CGestureFrame::SetHost(&gestureHost);
     hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>());
+    hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>());
+    quorv::CKeyEchoFrame::SetPausedQuery([] { return host.IsPaused(); });
     services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });

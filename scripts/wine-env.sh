@@ -27,6 +27,7 @@ REGEDIT4
 "Segoe UI"="DejaVu Sans"
 "Segoe UI Semibold"="DejaVu Sans"
 "Segoe UI Emoji"="DejaVu Sans"
+"Segoe UI Variable Display"="DejaVu Sans"
 "Consolas"="DejaVu Sans Mono"
 "Microsoft YaHei"="WenQuanYi Micro Hei"
 "Tahoma"="DejaVu Sans"
