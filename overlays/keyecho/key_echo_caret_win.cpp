@@ -10,7 +10,7 @@
 namespace quorv {
 namespace {
 
-constexpr UINT kImeControl = 0x0283;        // WM_IME_CONTROL
+constexpr UINT kImeControl = 0x0283;           // WM_IME_CONTROL
 constexpr WPARAM kGetConversionMode = 0x0001;  // IMC_GETCONVERSIONMODE
 constexpr LRESULT kNativeMode = 0x0001;        // IME_CMODE_NATIVE
 constexpr LONG kPasswordStyle = 0x0020;        // ES_PASSWORD
@@ -39,8 +39,8 @@ bool ForegroundFocus(GUITHREADINFO& info) {
 }
 
 bool CreateAutomation(Held<lumo::uia::IUIAutomation>& automation) {
-    return SUCCEEDED(CoCreateInstance(lumo::uia::kClsidCUIAutomation, nullptr, CLSCTX_ALL,
-                                      lumo::uia::kIidUIAutomation, reinterpret_cast<void**>(&automation.p))) &&
+    return SUCCEEDED(CoCreateInstance(lumo::uia::kClsidCUIAutomation, nullptr, CLSCTX_ALL, lumo::uia::kIidUIAutomation,
+                                      reinterpret_cast<void**>(&automation.p))) &&
            automation.p != nullptr;
 }
 
@@ -87,16 +87,16 @@ bool GetUiaCaretPoint(POINT& point) {
         Held<lumo::uia::IUIAutomationTextRange> next;
         int moved = 0;
         if (SUCCEEDED(caret.p->Clone(&next.p)) && next.p != nullptr &&
-            SUCCEEDED(next.p->MoveEndpointByUnit(lumo::uia::kTextEndpointEnd, lumo::uia::kTextUnitCharacter, 1,
-                                                 &moved)) &&
+            SUCCEEDED(
+                next.p->MoveEndpointByUnit(lumo::uia::kTextEndpointEnd, lumo::uia::kTextUnitCharacter, 1, &moved)) &&
             moved != 0)
             return GetTextRangeEdgePoint(next.p, false, point);
     }
     Held<lumo::uia::IUIAutomationTextRange> previous;
     int moved = 0;
     if (SUCCEEDED(caret.p->Clone(&previous.p)) && previous.p != nullptr &&
-        SUCCEEDED(previous.p->MoveEndpointByUnit(lumo::uia::kTextEndpointStart, lumo::uia::kTextUnitCharacter, -1,
-                                                 &moved)) &&
+        SUCCEEDED(
+            previous.p->MoveEndpointByUnit(lumo::uia::kTextEndpointStart, lumo::uia::kTextUnitCharacter, -1, &moved)) &&
         moved != 0)
         return GetTextRangeEdgePoint(previous.p, true, point);
     return false;

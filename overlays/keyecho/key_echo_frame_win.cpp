@@ -24,12 +24,6 @@ std::uint64_t SystemTicks() {
 CKeyEchoFrame::Clock g_clock = &SystemTicks;
 std::function<bool()> g_paused;
 
-bool IsDown(int vk) {
-    // The UI thread does not own the keyboard focus, so its own key state lags; the asynchronous state is
-    // what the user holds now.
-    return (GetAsyncKeyState(vk) & 0x8000) != 0 || (GetKeyState(vk) & 0x8000) != 0;
-}
-
 std::wstring KeyName(LONG argument) {
     wchar_t name[64] = {};
     const int length = GetKeyNameTextW(argument, name, 64);
@@ -47,6 +41,12 @@ void CKeyEchoFrame::SetPausedQuery(std::function<bool()> paused) {
 }
 
 CKeyEchoFrame::CKeyEchoFrame() = default;
+
+bool CKeyEchoFrame::KeyHeld(int vk) {
+    // The UI thread does not own the keyboard focus, so its own key state lags behind the hook's events;
+    // the asynchronous state is what the user holds now.
+    return (GetAsyncKeyState(vk) & 0x8000) != 0 || (GetKeyState(vk) & 0x8000) != 0;
+}
 
 CKeyEchoFrame::~CKeyEchoFrame() {
     if (IsWindow())
@@ -75,10 +75,10 @@ bool CKeyEchoFrame::QueryImeNativeMode(int& mode) {
 
 std::wstring CKeyEchoFrame::BuildLabel(UINT vk, UINT scanCode, UINT flags, bool& shortcut) {
     KeyModifierState m;
-    m.ctrl = IsDown(VK_CONTROL);
-    m.shift = IsDown(VK_SHIFT);
-    m.alt = IsDown(VK_MENU);
-    m.win = IsDown(VK_LWIN) || IsDown(VK_RWIN);
+    m.ctrl = KeyHeld(VK_CONTROL);
+    m.shift = KeyHeld(VK_SHIFT);
+    m.alt = KeyHeld(VK_MENU);
+    m.win = KeyHeld(VK_LWIN) || KeyHeld(VK_RWIN);
     shortcut = m.Shortcut();
     const LONG argument = static_cast<LONG>((scanCode << 16) | ((flags & 1u) != 0 ? (1u << 24) : 0u));
     if (shortcut)
@@ -87,8 +87,8 @@ std::wstring CKeyEchoFrame::BuildLabel(UINT vk, UINT scanCode, UINT flags, bool&
     GetKeyboardState(state);
     // The same asynchronous view for the modifiers that shape the typed text.
     state[VK_SHIFT] = m.shift ? 0x80 : 0;
-    state[VK_LSHIFT] = IsDown(VK_LSHIFT) ? 0x80 : 0;
-    state[VK_RSHIFT] = IsDown(VK_RSHIFT) ? 0x80 : 0;
+    state[VK_LSHIFT] = KeyHeld(VK_LSHIFT) ? 0x80 : 0;
+    state[VK_RSHIFT] = KeyHeld(VK_RSHIFT) ? 0x80 : 0;
     state[VK_CAPITAL] = static_cast<BYTE>((GetKeyState(VK_CAPITAL) & 1) != 0 ? 1 : 0);
     wchar_t typed[16] = {};
     const int count = ToUnicode(vk, scanCode, state, typed, 16, 0);
@@ -165,8 +165,8 @@ RECT CKeyEchoFrame::ShowOverlay(POINT point) {
         info.cbSize = sizeof(info);
         if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info))
             return {};
-        const ScreenRect r = KeyEchoPopupRect(
-            {info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom});
+        const ScreenRect r =
+            KeyEchoPopupRect({info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom});
         const RECT rect{r.left, r.top, r.right, r.bottom};
         if (popup_.Window() == nullptr)
             popup_.Create(Handle(), WindowRole::KeyEcho, true, 60);
@@ -178,11 +178,15 @@ RECT CKeyEchoFrame::ShowOverlay(POINT point) {
                 throw std::runtime_error("Cannot commit key echo overlay");
             committed_ = rect;
         }
-        if (!visible)
+        if (!visible) {
             window->show();
+            LogFormat("[KeyEcho] overlay shown at {},{} {}x{}", rect.left, rect.top, rect.right - rect.left,
+                      rect.bottom - rect.top);
+        }
         window->setTopmost(true);
         visible = true;
-        ArmTimer(kHideTimer, KeyEchoHideTimerMs(ConfigManager::Instance().GetInt("key_echo", "display_duration", 3000)));
+        ArmTimer(kHideTimer,
+                 KeyEchoHideTimerMs(ConfigManager::Instance().GetInt("key_echo", "display_duration", 3000)));
         return rect;
     } catch (const std::exception& e) {
         Fail("overlay", &e);
@@ -229,11 +233,10 @@ void CKeyEchoFrame::Submit(const KeyEchoEvent& event) {
         BOOL animate = TRUE;
         if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))
             animate = TRUE;
-        const KeyEchoStyle style =
-            ReadKeyEchoStyle(ConfigManager::Instance(), popup_.Window()->textScale,
-                             language.Translate("settings.key_echo.input_method_chinese", "\xE4\xB8\xAD"),
-                             language.Translate("settings.key_echo.input_method_english", "En"), animate != FALSE,
-                             positionNote_);
+        const KeyEchoStyle style = ReadKeyEchoStyle(
+            ConfigManager::Instance(), popup_.Window()->textScale,
+            language.Translate("settings.key_echo.input_method_chinese", "\xE4\xB8\xAD"),
+            language.Translate("settings.key_echo.input_method_english", "En"), animate != FALSE, positionNote_);
         Deliver(event, style);
     } catch (const std::exception& e) {
         Fail("display", &e);
@@ -264,6 +267,7 @@ void CKeyEchoFrame::OnTimer(UINT_PTR id) {
             if (popup_.Window() != nullptr)
                 popup_.TrimIdleResources();
             visible = false;
+            Log("[KeyEcho] overlay hidden");
         } else if (id == kInputMethodTimer) {
             PollInputMethod();
         }

@@ -70,6 +70,8 @@ protected:
     virtual bool ReadInputMethod(bool& native) { return quorv::QueryImeNativeMode(native); }
     virtual bool CaretPoint(POINT& point) { return quorv::GetCaretScreenPoint(point); }
     virtual bool PasswordFocused() { return quorv::IsFocusedPasswordField(); }
+    // Whether the key is held now (the asynchronous key state; tests hold their own keys).
+    virtual bool KeyHeld(int virtualKey);
 
     bool HasToolkitWindow() const override { return popup_.Window() != nullptr; }
     void DestroyPopup() override { popup_.Destroy(); }
