@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
@@ -56,29 +57,15 @@ std::wstring ModifierKeyName(unsigned virtualKey) {
 
 std::wstring ComposeKeyLabel(const KeyModifierState& m, const std::wstring& typed, const std::wstring& keyName,
                              const std::wstring& plainKeyName, bool showTyped) {
-    if (m.ctrl) {
-        std::wstring label = Joined(L"Ctrl");
-        if (m.shift) {
-            label += Joined(L"Shift");
-        }
-        if (m.alt) {
-            label += Joined(L"Alt");
-        }
-        if (m.win) {
-            label += Joined(L"Win");
-        }
-        return label + keyName;
-    }
-    if (m.alt || m.win) {
+    if (m.Shortcut()) {
+        // Ctrl, Shift, Alt, Win in that order; Shift joins only a shortcut.
         std::wstring label;
-        if (m.shift) {
-            label += Joined(L"Shift");
-        }
-        if (m.alt) {
-            label += Joined(L"Alt");
-        }
-        if (m.win) {
-            label += Joined(L"Win");
+        const std::pair<bool, const wchar_t*> parts[] = {
+            {m.ctrl, L"Ctrl"}, {m.shift, L"Shift"}, {m.alt, L"Alt"}, {m.win, L"Win"}};
+        for (const auto& [held, name] : parts) {
+            if (held) {
+                label += Joined(name);
+            }
         }
         return label + keyName;
     }
@@ -100,8 +87,8 @@ float ClampKeyEchoFontSize(int fontSize) {
     return static_cast<float>(std::clamp(fontSize, 8, 120));
 }
 
-ScreenRect KeyEchoPopupRect(const ScreenRect& monitor) {
-    ScreenRect r = monitor;
+ContextRect KeyEchoPopupRect(const ContextRect& monitor) {
+    ContextRect r = monitor;
     if (r.bottom > r.top) {
         r.bottom -= 1;
     }

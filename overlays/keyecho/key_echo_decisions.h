@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "actions/context/action_context.h"
 #include "overlays/keyecho/key_echo_entries.h"
 
 namespace quorv {
@@ -35,16 +36,8 @@ int ClampDisplayDuration(int displayDurationMs);
 // The configured size clamped to 8..120.
 float ClampKeyEchoFontSize(int fontSize);
 
-struct ScreenRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
-};
-
 // The monitor rectangle one pixel short at the bottom (so the overlay is not taken for a full-screen window).
-ScreenRect KeyEchoPopupRect(const ScreenRect& monitor);
+ContextRect KeyEchoPopupRect(const ContextRect& monitor);
 // The offset of a screen coordinate from the rectangle's edge as a fraction of its extent (below 2 counts as 1).
 float EchoFraction(int coordinate, int origin, int extent);
 // Moves closer than 24 ms to the last echoed one are dropped.

@@ -5,12 +5,6 @@
 namespace quorv {
 namespace {
 
-// Code points as the bytes that are not UTF-8 continuation bytes.
-std::size_t LeadBytes(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 bool StartsGroupAlways(const std::string& label) {
     return label == "Enter" || label == "Tab" || label == "Escape";
 }
@@ -21,6 +15,11 @@ void EraseEnded(Entries& entries, Ended ended) {
 }
 
 }  // namespace
+
+std::size_t KeyLabelLength(const std::string& label) {
+    return static_cast<std::size_t>(std::count_if(
+        label.begin(), label.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
 
 void KeyEchoEntries::Expire(std::uint64_t now) {
     EraseEnded(groups, [now](const KeyEchoGroup& g) { return g.end <= now; });
@@ -53,10 +52,10 @@ void KeyEchoEntries::Add(const KeyEchoEvent& event, std::uint64_t now, int durat
 }
 
 void KeyEchoEntries::AddKey(const std::string& label, std::uint64_t now, int durationMs) {
-    const bool single = LeadBytes(label) == 1;
+    const bool single = KeyLabelLength(label) == 1;
     if (single && !groups.empty() && groups.back().typing) {
         std::string& last = groups.back().labels.back();
-        if (last.empty() || LeadBytes(last) <= kMaxWordLength - 1) {
+        if (last.empty() || KeyLabelLength(last) <= kMaxWordLength - 1) {
             last += label;
             lastKeyTick = now;
             return;

@@ -13,6 +13,9 @@
 
 namespace quorv {
 
+// Code points of a label, counted as the bytes that are not UTF-8 continuation bytes.
+std::size_t KeyLabelLength(const std::string& label);
+
 struct KeyEchoEvent {
     static constexpr int kNone = 0;  // refreshes the style only
     static constexpr int kKey = 1;

@@ -43,9 +43,39 @@ void CKeyEchoFrame::SetPausedQuery(std::function<bool()> paused) {
 CKeyEchoFrame::CKeyEchoFrame() = default;
 
 bool CKeyEchoFrame::KeyHeld(int vk) {
-    // The UI thread does not own the keyboard focus, so its own key state lags behind the hook's events;
-    // the asynchronous state is what the user holds now.
-    return (GetAsyncKeyState(vk) & 0x8000) != 0 || (GetKeyState(vk) & 0x8000) != 0;
+    // The hook's own key downs and ups say what is held: the UI thread does not own the keyboard focus, so
+    // its key state lags behind, and the asynchronous state runs ahead of the events still queued for it.
+    // A modifier whose key up was never seen (while echoes were held back) goes once the system has had it
+    // released for a second.
+    const auto held = [this](int key) {
+        const auto it = heldModifiers_.find(key);
+        if (it == heldModifiers_.end())
+            return false;
+        if ((GetAsyncKeyState(key) & 0x8000) == 0 && g_clock() - it->second > 1000) {
+            heldModifiers_.erase(it);
+            return false;
+        }
+        return true;
+    };
+    switch (vk) {
+        case VK_SHIFT:
+            return held(VK_SHIFT) || held(VK_LSHIFT) || held(VK_RSHIFT);
+        case VK_CONTROL:
+            return held(VK_CONTROL) || held(VK_LCONTROL) || held(VK_RCONTROL);
+        case VK_MENU:
+            return held(VK_MENU) || held(VK_LMENU) || held(VK_RMENU);
+        default:
+            return held(vk);
+    }
+}
+
+void CKeyEchoFrame::TrackModifier(UINT message, UINT vk) {
+    if (ModifierKeyName(vk).empty())
+        return;
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+        heldModifiers_.try_emplace(static_cast<int>(vk), g_clock());
+    else if (message == WM_KEYUP || message == WM_SYSKEYUP)
+        heldModifiers_.erase(static_cast<int>(vk));
 }
 
 CKeyEchoFrame::~CKeyEchoFrame() {
@@ -60,6 +90,7 @@ void CKeyEchoFrame::Fail(const char* what, const std::exception* error) {
 }
 
 void CKeyEchoFrame::ClearState() {
+    heldModifiers_.clear();
     pendingModifier_ = 0;
     lastMoveEcho_ = 0;
     committed_ = {};
@@ -89,6 +120,9 @@ std::wstring CKeyEchoFrame::BuildLabel(UINT vk, UINT scanCode, UINT flags, bool&
     state[VK_SHIFT] = m.shift ? 0x80 : 0;
     state[VK_LSHIFT] = KeyHeld(VK_LSHIFT) ? 0x80 : 0;
     state[VK_RSHIFT] = KeyHeld(VK_RSHIFT) ? 0x80 : 0;
+    // Neither Ctrl, Alt nor Win is held on this path, whatever the thread's own state says.
+    for (const int key : {VK_CONTROL, VK_LCONTROL, VK_RCONTROL, VK_MENU, VK_LMENU, VK_RMENU, VK_LWIN, VK_RWIN})
+        state[key] = 0;
     state[VK_CAPITAL] = static_cast<BYTE>((GetKeyState(VK_CAPITAL) & 1) != 0 ? 1 : 0);
     wchar_t typed[16] = {};
     const int count = ToUnicode(vk, scanCode, state, typed, 16, 0);
@@ -100,6 +134,7 @@ std::wstring CKeyEchoFrame::BuildLabel(UINT vk, UINT scanCode, UINT flags, bool&
 
 void CKeyEchoFrame::OnKeyboardEvent(UINT message, UINT vk, UINT scanCode, UINT flags) {
     try {
+        TrackModifier(message, vk);
         const KeyEchoSwitches switches = ReadKeyEchoSwitches(ConfigManager::Instance());
         if (!switches.keyboard)
             return;
@@ -165,7 +200,7 @@ RECT CKeyEchoFrame::ShowOverlay(POINT point) {
         info.cbSize = sizeof(info);
         if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info))
             return {};
-        const ScreenRect r =
+        const ContextRect r =
             KeyEchoPopupRect({info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom});
         const RECT rect{r.left, r.top, r.right, r.bottom};
         if (popup_.Window() == nullptr)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -85,6 +86,10 @@ private:
     KeyEchoEvent PointerEvent(int kind, POINT point) const;
     void Fail(const char* what, const std::exception* error);
 
+    void TrackModifier(UINT message, UINT virtualKey);
+
+    // Modifiers held as the hook's own events tell it (virtual key -> tick of its key down).
+    std::map<int, std::uint64_t> heldModifiers_;
     UINT pendingModifier_ = 0;
     std::uint64_t lastMoveEcho_ = 0;
     LumoPopup popup_;

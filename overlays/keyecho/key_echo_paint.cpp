@@ -53,11 +53,6 @@ bool IsModifierPart(const std::string& part) {
     return part == "Ctrl" || part == "Alt" || part == "Shift" || part == "Win";
 }
 
-std::size_t CodePoints(const std::string& text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 std::string ShownLabel(const std::string& label) {
     return label == "Escape" ? "Esc" : label;
 }
@@ -237,9 +232,9 @@ KeyEchoBlockLayout LayoutKeyEchoGroups(const KeyEchoEntries& entries, const KeyE
         for (const std::string& label : group.labels) {
             const std::string shown = ShownLabel(label);
             const float natural = PartsWidth(SplitKeyLabel(shown, fonts.cap, fonts.modifier), fonts.plusWidth) + 26.0f;
-            const float minimum = (shown == " " || shown == "Space")        ? 100.0f
-                                  : (group.typing && CodePoints(shown) > 1) ? 44.0f
-                                                                            : 36.0f;
+            const float minimum = (shown == " " || shown == "Space")            ? 100.0f
+                                  : (group.typing && KeyLabelLength(shown) > 1) ? 44.0f
+                                                                                : 36.0f;
             const float w = std::min(std::max(natural, minimum), M);
             if (x > 0.0f && x + w > M) {
                 x = 0.0f;
