@@ -49,6 +49,7 @@
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/interaction_frame_win.h"
+#include "overlays/keyecho/key_echo_frame_win.h"
 #include "overlays/tips/tips_frame_win.h"
 #include "overlays/tray/menu_frame_win.h"
 #include "overlays/tray/tray_host.h"
@@ -190,6 +191,8 @@ void WireInteractionHub(quorv::AppServices& services) {
     quorv::InstallCropLock(hub);
     quorv::WireScreenshotCapture(hub);
     services.refreshHubFrames.Fill([] { quorv::RefreshScreenshotAppearance(); });
+    hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>());
+    quorv::CKeyEchoFrame::SetPausedQuery([] { return host.IsPaused(); });
     services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });

@@ -11,7 +11,7 @@ WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINE WINESERVER
 
 wine_prepare() {
-  local stamp=$WINEPREFIX/.quorv-ready-2
+  local stamp=$WINEPREFIX/.quorv-ready-3
   [[ -f $stamp ]] && return 0
   echo "[wine] creating the Wine prefix $WINEPREFIX" >&2
   mkdir -p "$WINEPREFIX"
@@ -27,6 +27,7 @@ REGEDIT4
 "Segoe UI"="DejaVu Sans"
 "Segoe UI Semibold"="DejaVu Sans"
 "Segoe UI Emoji"="DejaVu Sans"
+"Segoe UI Variable Display"="DejaVu Sans"
 "Consolas"="DejaVu Sans Mono"
 "Microsoft YaHei"="WenQuanYi Micro Hei"
 "Tahoma"="DejaVu Sans"

@@ -400,6 +400,18 @@ std::int32_t ConfigManager::GetInt(std::string_view section, std::string_view ke
     return number ? *number : value->get<std::int32_t>();  // throws the type error
 }
 
+float ConfigManager::GetFloat(std::string_view section, std::string_view key, float fallback) const {
+    const Snapshot snapshot = GetSnapshot();
+    const json* value = FindMember(section, key, snapshot);
+    if (value == nullptr) {
+        return fallback;
+    }
+    if (value->is_boolean()) {
+        return value->get<bool>() ? 1.0f : 0.0f;
+    }
+    return value->get<float>();  // throws the type error for anything but a number
+}
+
 bool ConfigManager::GetBool(std::string_view section, std::string_view key, bool fallback) const {
     const Snapshot snapshot = GetSnapshot();
     const json* value = FindMember(section, key, snapshot);

@@ -62,6 +62,8 @@ public:
     std::string GetString(std::string_view section, std::string_view key, std::string_view fallback) const;
     std::int32_t GetInt(std::string_view section, std::string_view key, std::int32_t fallback) const;
     bool GetBool(std::string_view section, std::string_view key, bool fallback) const;
+    // Numbers convert and a boolean reads as 0 or 1.
+    float GetFloat(std::string_view section, std::string_view key, float fallback) const;
 
     // The patch that resets one section (the general section also resets the other features'
     // on/off switches); nothing for a section the defaults lack.

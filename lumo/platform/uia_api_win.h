@@ -214,6 +214,75 @@ struct UiaCacheRequest {
     int elementMode;
 };
 
+// The COM client interfaces (UIAutomationClient): only the calls the caret lookup makes are typed; the other
+// entries keep their documented places in the tables and are never called.
+inline constexpr int kTextPattern2 = 10024;
+inline constexpr int kTextUnitCharacter = 0;
+inline constexpr int kTextEndpointStart = 0;
+inline constexpr int kTextEndpointEnd = 1;
+
+inline constexpr GUID kClsidCUIAutomation = {
+    0xff48dba4, 0x60ef, 0x4201, {0xaa, 0x87, 0x54, 0x10, 0x3e, 0xef, 0x59, 0x4e}};
+inline constexpr GUID kIidUIAutomation = {0x30cbe57d, 0xd9d0, 0x452a, {0xab, 0x13, 0x7a, 0xc5, 0xac, 0x48, 0x25, 0xee}};
+inline constexpr GUID kIidUIAutomationTextPattern2 = {
+    0x506a921a, 0xfcc9, 0x409f, {0xb2, 0x3b, 0x37, 0xeb, 0x74, 0x10, 0x68, 0x72}};
+
+struct IUIAutomationElement;
+struct IUIAutomationTextRange;
+
+struct IUIAutomation : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE CompareElements() = 0;
+    virtual HRESULT STDMETHODCALLTYPE CompareRuntimeIds() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetRootElement() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ElementFromHandle() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ElementFromPoint() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetFocusedElement(IUIAutomationElement** out) = 0;
+};
+
+struct IUIAutomationElement : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE SetFocus() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetRuntimeId() = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindFirst() = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindAll() = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindFirstBuildCache() = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindAllBuildCache() = 0;
+    virtual HRESULT STDMETHODCALLTYPE BuildUpdatedCache() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCurrentPropertyValue(int propertyId, VARIANT* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCurrentPropertyValueEx() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCachedPropertyValue() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCachedPropertyValueEx() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCurrentPatternAs(int patternId, REFIID iid, void** out) = 0;
+};
+
+struct IUIAutomationTextPattern : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE RangeFromPoint() = 0;
+    virtual HRESULT STDMETHODCALLTYPE RangeFromChild() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetSelection() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetVisibleRanges() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DocumentRange() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SupportedTextSelection() = 0;
+};
+
+struct IUIAutomationTextPattern2 : public IUIAutomationTextPattern {
+    virtual HRESULT STDMETHODCALLTYPE RangeFromAnnotation() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCaretRange(BOOL* isActive, IUIAutomationTextRange** out) = 0;
+};
+
+struct IUIAutomationTextRange : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Clone(IUIAutomationTextRange** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Compare() = 0;
+    virtual HRESULT STDMETHODCALLTYPE CompareEndpoints() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ExpandToEnclosingUnit() = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindAttribute() = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindText() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetAttributeValue() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetBoundingRectangles(SAFEARRAY** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetEnclosingElement() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetText() = 0;
+    virtual HRESULT STDMETHODCALLTYPE Move() = 0;
+    virtual HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(int endpoint, int unit, int count, int* moved) = 0;
+};
+
 }  // namespace lumo::uia
 
 extern "C" {

@@ -409,6 +409,20 @@ TEST_F(ConfigManagerTest, TypedGettersConvertOrThrow) {
     EXPECT_EQ(config_.GetString("general", "theme", "?"), "auto");
     EXPECT_EQ(config_.GetString("general", "missing", "?"), "?");
     EXPECT_THROW(config_.GetString("s", "one", ""), json::type_error);
+    struct FloatCase {
+        const char* section;
+        const char* key;
+        float expected;
+    };
+    const FloatCase floats[] = {
+        {"s", "f", 2.9f},    {"s", "nf", -2.9f},     {"s", "t", 1.0f},    {"s", "one", 1.0f},
+        {"s", "neg", -1.0f}, {"s", "missing", 4.5f}, {"flat", "x", 4.5f}, {"nope", "x", 4.5f},
+    };
+    for (const FloatCase& c : floats) {
+        EXPECT_FLOAT_EQ(config_.GetFloat(c.section, c.key, 4.5f), c.expected) << c.section << "." << c.key;
+    }
+    EXPECT_THROW(config_.GetFloat("s", "text", 0), json::type_error);
+    EXPECT_THROW(config_.GetFloat("s", "null", 0), json::type_error);
 }
 
 TEST_F(ConfigManagerTest, ReadsBeforeLoadSeeAnEmptyDocument) {

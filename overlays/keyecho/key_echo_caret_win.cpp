@@ -1,0 +1,156 @@
+// Where the text caret of the foreground window is, whether its focus takes a password, and which
+// conversion mode its input method is in.
+#include <windows.h>
+
+#include <imm.h>
+
+#include "lumo/platform/uia_api_win.h"
+#include "overlays/keyecho/key_echo_frame_win.h"
+
+namespace quorv {
+namespace {
+
+constexpr UINT kImeControl = 0x0283;           // WM_IME_CONTROL
+constexpr WPARAM kGetConversionMode = 0x0001;  // IMC_GETCONVERSIONMODE
+constexpr LRESULT kNativeMode = 0x0001;        // IME_CMODE_NATIVE
+constexpr LONG kPasswordStyle = 0x0020;        // ES_PASSWORD
+
+// Releases a COM pointer at the end of its scope.
+template <typename T>
+struct Held {
+    T* p = nullptr;
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() {
+        if (p != nullptr)
+            p->Release();
+    }
+};
+
+bool ForegroundFocus(GUITHREADINFO& info) {
+    HWND foreground = GetForegroundWindow();
+    if (foreground == nullptr)
+        return false;
+    const DWORD thread = GetWindowThreadProcessId(foreground, nullptr);
+    info = {};
+    info.cbSize = sizeof(info);
+    return thread != 0 && GetGUIThreadInfo(thread, &info) != FALSE;
+}
+
+bool CreateAutomation(Held<lumo::uia::IUIAutomation>& automation) {
+    return SUCCEEDED(CoCreateInstance(lumo::uia::kClsidCUIAutomation, nullptr, CLSCTX_ALL, lumo::uia::kIidUIAutomation,
+                                      reinterpret_cast<void**>(&automation.p))) &&
+           automation.p != nullptr;
+}
+
+bool FocusedElement(Held<lumo::uia::IUIAutomationElement>& element) {
+    Held<lumo::uia::IUIAutomation> automation;
+    return CreateAutomation(automation) && SUCCEEDED(automation.p->GetFocusedElement(&element.p)) &&
+           element.p != nullptr;
+}
+
+}  // namespace
+
+bool GetTextRangeEdgePoint(lumo::uia::IUIAutomationTextRange* range, bool rightEdge, POINT& point) {
+    SAFEARRAY* rects = nullptr;
+    if (range == nullptr || FAILED(range->GetBoundingRectangles(&rects)) || rects == nullptr)
+        return false;
+    bool found = false;
+    LONG lower = 0, upper = -1;
+    double* values = nullptr;
+    if (SUCCEEDED(SafeArrayGetLBound(rects, 1, &lower)) && SUCCEEDED(SafeArrayGetUBound(rects, 1, &upper)) &&
+        upper - lower + 1 >= 4 && SUCCEEDED(SafeArrayAccessData(rects, reinterpret_cast<void**>(&values)))) {
+        point.x = static_cast<LONG>(rightEdge ? values[0] + values[2] : values[0]);
+        point.y = static_cast<LONG>(values[1] + values[3]);
+        SafeArrayUnaccessData(rects);
+        found = true;
+    }
+    SafeArrayDestroy(rects);
+    return found;
+}
+
+bool GetUiaCaretPoint(POINT& point) {
+    Held<lumo::uia::IUIAutomationElement> element;
+    if (!FocusedElement(element))
+        return false;
+    Held<lumo::uia::IUIAutomationTextPattern2> pattern;
+    if (FAILED(element.p->GetCurrentPatternAs(lumo::uia::kTextPattern2, lumo::uia::kIidUIAutomationTextPattern2,
+                                              reinterpret_cast<void**>(&pattern.p))) ||
+        pattern.p == nullptr)
+        return false;
+    BOOL active = FALSE;
+    Held<lumo::uia::IUIAutomationTextRange> caret;
+    if (FAILED(pattern.p->GetCaretRange(&active, &caret.p)) || !active || caret.p == nullptr)
+        return false;
+    {
+        Held<lumo::uia::IUIAutomationTextRange> next;
+        int moved = 0;
+        if (SUCCEEDED(caret.p->Clone(&next.p)) && next.p != nullptr &&
+            SUCCEEDED(
+                next.p->MoveEndpointByUnit(lumo::uia::kTextEndpointEnd, lumo::uia::kTextUnitCharacter, 1, &moved)) &&
+            moved != 0)
+            return GetTextRangeEdgePoint(next.p, false, point);
+    }
+    Held<lumo::uia::IUIAutomationTextRange> previous;
+    int moved = 0;
+    if (SUCCEEDED(caret.p->Clone(&previous.p)) && previous.p != nullptr &&
+        SUCCEEDED(
+            previous.p->MoveEndpointByUnit(lumo::uia::kTextEndpointStart, lumo::uia::kTextUnitCharacter, -1, &moved)) &&
+        moved != 0)
+        return GetTextRangeEdgePoint(previous.p, true, point);
+    return false;
+}
+
+bool GetCaretScreenPoint(POINT& point) {
+    GUITHREADINFO info{};
+    if (ForegroundFocus(info) && info.hwndCaret != nullptr) {
+        POINT p{info.rcCaret.left, info.rcCaret.bottom};
+        if (ClientToScreen(info.hwndCaret, &p)) {
+            point = p;
+            return true;
+        }
+    }
+    if (GetUiaCaretPoint(point))
+        return true;
+    return GetCursorPos(&point) != FALSE;
+}
+
+bool QueryImeNativeMode(bool& native) {
+    HWND foreground = GetForegroundWindow();
+    if (foreground == nullptr)
+        return false;
+    HWND ime = ImmGetDefaultIMEWnd(foreground);
+    if (ime == nullptr) {
+        native = false;
+        return true;
+    }
+    DWORD_PTR mode = 0;
+    if (SendMessageTimeoutW(ime, kImeControl, kGetConversionMode, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 50, &mode) == 0)
+        return false;
+    native = (static_cast<LRESULT>(mode) & kNativeMode) != 0;
+    return true;
+}
+
+bool IsFocusedPasswordField() {
+    GUITHREADINFO info{};
+    if (ForegroundFocus(info) && info.hwndFocus != nullptr &&
+        (GetWindowLongW(info.hwndFocus, GWL_STYLE) & kPasswordStyle) != 0) {
+        wchar_t name[64] = {};
+        GetClassNameW(info.hwndFocus, name, 64);
+        CharUpperW(name);
+        if (wcsstr(name, L"EDIT") != nullptr)
+            return true;
+    }
+    Held<lumo::uia::IUIAutomationElement> element;
+    if (!FocusedElement(element))
+        return false;
+    VARIANT value;
+    VariantInit(&value);
+    const bool password = SUCCEEDED(element.p->GetCurrentPropertyValue(lumo::uia::kIsPasswordProperty, &value)) &&
+                          value.vt == VT_BOOL && value.boolVal != VARIANT_FALSE;
+    VariantClear(&value);
+    return password;
+}
+
+}  // namespace quorv

@@ -1,0 +1,112 @@
+#pragma once
+// The key echo frame ("Quorv_KeyEchoFrame"): turns the keys and clicks the hub hands over into echo
+// events, places a click-through popup over the monitor concerned and hands event and style to the
+// surface on the popup's render thread. It also polls the foreground window's input method. UI thread.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/frames/feature_frame_maps_win.h"
+#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/keyecho/key_echo_decisions.h"
+#include "overlays/keyecho/key_echo_entries.h"
+#include "overlays/popup/lumo_popup.h"
+
+namespace lumo::uia {
+struct IUIAutomationTextRange;
+}
+
+namespace quorv {
+
+class KeyEchoSurface;
+
+// The caret of the foreground window in screen pixels: the GUI thread's caret, else the UI Automation
+// caret, else the cursor.
+bool GetCaretScreenPoint(POINT& point);
+bool GetUiaCaretPoint(POINT& point);
+// The bottom of the range's first rectangle at its left (or right) edge.
+bool GetTextRangeEdgePoint(lumo::uia::IUIAutomationTextRange* range, bool rightEdge, POINT& point);
+// The conversion mode of the foreground window's input method; false when it cannot be read.
+bool QueryImeNativeMode(bool& native);
+// True when the focused control of the foreground window takes a password.
+bool IsFocusedPasswordField();
+
+class CKeyEchoFrame : public KeyEchoFrameMap {
+public:
+    static constexpr UINT_PTR kHideTimer = 1;
+    static constexpr UINT_PTR kInputMethodTimer = 2;
+
+    using Clock = std::uint64_t (*)();
+    // The tick clock (the system's by default; tests step their own).
+    static void SetClock(Clock clock);
+    // The pause state of the program (start-up hands it over; none: never paused).
+    static void SetPausedQuery(std::function<bool()> paused);
+
+    CKeyEchoFrame();
+    ~CKeyEchoFrame() override;
+
+    void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags);
+    void OnMouseEvent(UINT message, POINT point);
+    void Submit(const KeyEchoEvent& event);
+    RECT ShowOverlay(POINT point);
+    void EchoKey(const std::wstring& label);
+    void EchoPointer(const std::string& kind, POINT point, const std::string& button);
+    void EchoInputMethod(bool native, POINT point);
+    void PollInputMethod();
+
+    LumoPopup& Popup() { return popup_; }
+    const std::shared_ptr<KeyEchoSurface>& Surface() const { return surface_; }
+    const RECT& CommittedRect() const { return committed_; }
+    UINT PendingModifier() const { return pendingModifier_; }
+
+protected:
+    // Hands event and style to the surface on the render thread (tests record them instead).
+    virtual void Deliver(const KeyEchoEvent& event, const KeyEchoStyle& style);
+    // The input method's conversion mode (tests answer themselves).
+    virtual bool ReadInputMethod(bool& native) { return quorv::QueryImeNativeMode(native); }
+    virtual bool CaretPoint(POINT& point) { return quorv::GetCaretScreenPoint(point); }
+    virtual bool PasswordFocused() { return quorv::IsFocusedPasswordField(); }
+    // Whether the key is held now (the asynchronous key state; tests hold their own keys).
+    virtual bool KeyHeld(int virtualKey);
+
+    bool HasToolkitWindow() const override { return popup_.Window() != nullptr; }
+    void DestroyPopup() override { popup_.Destroy(); }
+    bool QueryImeNativeMode(int& mode) override;
+    void OnTimer(UINT_PTR id) override;
+    void ReleaseSurface() override { surface_.reset(); }
+    void ClearState() override;
+
+private:
+    std::wstring BuildLabel(UINT virtualKey, UINT scanCode, UINT flags, bool& shortcut);
+    KeyEchoEvent PointerEvent(int kind, POINT point) const;
+    void Fail(const char* what, const std::exception* error);
+
+    void TrackModifier(UINT message, UINT virtualKey);
+
+    // Modifiers held as the hook's own events tell it (virtual key -> tick of its key down).
+    std::map<int, std::uint64_t> heldModifiers_;
+    UINT pendingModifier_ = 0;
+    std::uint64_t lastMoveEcho_ = 0;
+    LumoPopup popup_;
+    std::shared_ptr<KeyEchoSurface> surface_;
+    RECT committed_{};
+    std::string positionNote_;
+};
+
+// The hub's key echo slot.
+class KeyEchoFeatureWindow : public FrameSlot<CKeyEchoFrame> {
+public:
+    KeyEchoFeatureWindow() : FrameSlot<CKeyEchoFrame>(kOverlayStyle, kOverlayExStyle) {}
+    bool IsShowing() const override { return frame.visible; }
+    void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags) override {
+        frame.OnKeyboardEvent(message, virtualKey, scanCode, flags);
+    }
+    void OnMouseEvent(UINT message, POINT point) override { frame.OnMouseEvent(message, point); }
+};
+
+}  // namespace quorv

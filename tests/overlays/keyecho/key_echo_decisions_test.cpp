@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/config/config_manager.h"
+#include "overlays/keyecho/key_echo_decisions.h"
+#include "overlays/keyecho/key_echo_surface.h"
+
+namespace quorv {
+namespace {
+
+TEST(KeyEchoLabels, ModifiersAndTypedText) {
+    struct Case {
+        KeyModifierState mods;
+        const wchar_t* typed;
+        const wchar_t* name;
+        bool showTyped;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {{false, true, false, false}, L"A", L"A", true, L"A"},
+        {{}, L" ", L"Space", true, L" "},
+        {{}, L"\r", L"Enter", true, L"Enter"},
+        {{}, L"\t", L"Tab", true, L"Tab"},
+        {{}, L"", L"F5", true, L"F5"},
+        {{true, false, false, false}, L"\x03", L"C", true, L"Ctrl + C"},
+        {{true, true, true, true}, L"", L"S", true, L"Ctrl + Shift + Alt + Win + S"},
+        {{false, true, true, false}, L"", L"F4", true, L"Shift + Alt + F4"},
+        {{false, false, false, true}, L"d", L"D", true, L"Win + D"},
+        // A password field: typed characters stay hidden, named keys and shortcuts still show.
+        {{}, L"x", L"X", false, L""},
+        {{false, true, false, false}, L"X", L"X", false, L""},
+        {{}, L"\b", L"Backspace", false, L"Backspace"},
+        {{true, false, false, false}, L"\x01", L"A", false, L"Ctrl + A"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ComposeKeyLabel(c.mods, c.typed, c.name, c.name, c.showTyped), c.expected) << c.name;
+    }
+    EXPECT_EQ(ComposeKeyLabel({true, false, false, false}, L"", L"Right Ctrl", L"Ctrl", true), L"Ctrl + Right Ctrl")
+        << "shortcuts name the key with its side";
+    EXPECT_EQ(ComposeKeyLabel({}, L"", L"Right Shift", L"Shift", true), L"Shift");
+}
+
+TEST(KeyEchoLabels, ModifierNames) {
+    for (unsigned vk : {16u, 160u, 161u})
+        EXPECT_EQ(ModifierKeyName(vk), L"Shift");
+    for (unsigned vk : {17u, 162u, 163u})
+        EXPECT_EQ(ModifierKeyName(vk), L"Ctrl");
+    for (unsigned vk : {18u, 164u, 165u})
+        EXPECT_EQ(ModifierKeyName(vk), L"Alt");
+    for (unsigned vk : {91u, 92u})
+        EXPECT_EQ(ModifierKeyName(vk), L"Win");
+    for (unsigned vk : {0u, 65u, 93u, 20u})
+        EXPECT_TRUE(ModifierKeyName(vk).empty());
+}
+
+TEST(KeyEchoDecisions, TimersSizesRectanglesAndFractions) {
+    EXPECT_EQ(KeyEchoHideTimerMs(100), 1100u);
+    EXPECT_EQ(KeyEchoHideTimerMs(3000), 6500u);
+    EXPECT_EQ(KeyEchoHideTimerMs(100000), 120500u);
+    EXPECT_EQ(ClampKeyEchoFontSize(4), 8);
+    EXPECT_EQ(ClampKeyEchoFontSize(500), 120);
+    EXPECT_EQ(ClampKeyEchoFontSize(20), 20);
+    EXPECT_EQ(KeyEchoPopupRect({0, 0, 1920, 1080}), (ContextRect{0, 0, 1920, 1079}));
+    EXPECT_EQ(KeyEchoPopupRect({-1920, 0, 0, 0}), (ContextRect{-1920, 0, 0, 0}));
+    EXPECT_FLOAT_EQ(EchoFraction(960, 0, 1920), 0.5f);
+    EXPECT_FLOAT_EQ(EchoFraction(-1000, -1920, 1920), 920.0f / 1920);
+    EXPECT_FLOAT_EQ(EchoFraction(5, 0, 1), 5.0f);
+    EXPECT_TRUE(AdmitMoveEcho(1000, 0));
+    EXPECT_FALSE(AdmitMoveEcho(1010, 1000));
+    EXPECT_FALSE(AdmitMoveEcho(1023, 1000));
+    EXPECT_TRUE(AdmitMoveEcho(1024, 1000));
+    EXPECT_TRUE(AdmitMoveEcho(1030, 1000));
+}
+
+class KeyEchoSettings : public ::testing::Test {
+protected:
+    void TearDown() override { ConfigManager::Instance().Set("", nlohmann::json::object()); }
+    static KeyEchoStyle Read(std::string& note) {
+        return ReadKeyEchoStyle(ConfigManager::Instance(), 1.5f, "N", "En", false, note);
+    }
+};
+
+TEST_F(KeyEchoSettings, DefaultsAndClamps) {
+    std::string note;
+    ConfigManager::Instance().Set("", nlohmann::json::object());
+    KeyEchoStyle style = Read(note);
+    EXPECT_EQ(style.displayDurationMs, 3000);
+    EXPECT_FLOAT_EQ(style.fontSize, 30);
+    EXPECT_FLOAT_EQ(style.positionXPercent, 4);
+    EXPECT_FLOAT_EQ(style.positionYPercent, 6);
+    EXPECT_EQ(style.anchor, "top_left");
+    EXPECT_FLOAT_EQ(style.backgroundColor.a, 0.75f);
+    EXPECT_EQ(style.nativeLabel, "N");
+    EXPECT_FALSE(style.animate);
+    EXPECT_EQ(ReadKeyEchoSwitches(ConfigManager::Instance()).moves, false);
+
+    ConfigManager::Instance().Set("", {{"key_echo",
+                                        {{"display_duration", 100000},
+                                         {"font_size", 4},
+                                         {"position_x_percent", 150},
+                                         {"position_y_percent", -5},
+                                         {"bg_color", "#ff0000"},
+                                         {"font_color", "bad"},
+                                         {"position_anchor", "bottom_right"},
+                                         {"only_shortcuts", true}}}});
+    style = Read(note);
+    EXPECT_EQ(style.displayDurationMs, 60000);
+    EXPECT_FLOAT_EQ(style.fontSize, 12);
+    EXPECT_FLOAT_EQ(style.positionXPercent, 100);
+    EXPECT_FLOAT_EQ(style.positionYPercent, 0);
+    EXPECT_FLOAT_EQ(style.backgroundColor.r, 1);
+    EXPECT_FLOAT_EQ(style.backgroundColor.a, 0.75f);
+    EXPECT_FLOAT_EQ(style.fontColor.g, 1) << "fallback white";
+    EXPECT_EQ(style.anchor, "bottom_right");
+    EXPECT_TRUE(ReadKeyEchoSwitches(ConfigManager::Instance()).onlyShortcuts);
+}
+
+TEST_F(KeyEchoSettings, APositionThatIsNotANumberReadsAsItsDefault) {
+    std::string note;
+    ConfigManager::Instance().Set("", {{"key_echo", {{"position_x_percent", "left"}, {"position_y_percent", 30.5}}}});
+    KeyEchoStyle style;
+    ASSERT_NO_THROW(style = Read(note));
+    EXPECT_FLOAT_EQ(style.positionXPercent, 4);
+    EXPECT_FLOAT_EQ(style.positionYPercent, 30.5f);
+    EXPECT_NE(note.find("position_x_percent"), std::string::npos);
+    const std::string first = note;
+    Read(note);
+    EXPECT_EQ(note, first) << "the same problem is noted once";
+    ConfigManager::Instance().Set("", {{"key_echo", {{"position_x_percent", true}}}});
+    EXPECT_FLOAT_EQ(Read(note).positionXPercent, 1);
+    EXPECT_TRUE(note.empty());
+}
+
+std::uint64_t g_now = 0;
+std::uint64_t FakeNow() {
+    return g_now;
+}
+
+TEST(KeyEchoSurface, SubmitAddsEventsAndRunsTheAnimation) {
+    g_now = 7'000'000;
+    auto surface = std::make_shared<KeyEchoSurface>(&FakeNow);
+    KeyEchoStyle style;
+    style.displayDurationMs = 1000;
+    surface->Submit({KeyEchoEvent::kNone, "", 0, 0, 0}, style);
+    EXPECT_TRUE(surface->Entries().Empty()) << "kind 0 refreshes the style only";
+    EXPECT_EQ(surface->Style().displayDurationMs, 1000);
+    EXPECT_EQ(surface->Animation().durationMs, 2500);
+    EXPECT_TRUE(surface->Animation().isRunning());
+    for (const char* letter : {"h", "i"})
+        surface->Submit({KeyEchoEvent::kKey, letter, 0, 0, 0}, style);
+    surface->Submit({KeyEchoEvent::kClick, "left", 0.5f, 0.5f, 0}, style);
+    ASSERT_EQ(surface->Entries().groups.size(), 1u);
+    EXPECT_EQ(surface->Entries().groups[0].labels[0], "hi");
+    EXPECT_EQ(surface->Entries().groups[0].end, g_now + 2450);
+    EXPECT_EQ(surface->Entries().pointers.size(), 1u);
+    g_now += 2450;
+    surface->Submit({KeyEchoEvent::kNone, "", 0, 0, 0}, style);
+    EXPECT_TRUE(surface->Entries().Empty()) << "expired at its end tick";
+}
+
+}  // namespace
+}  // namespace quorv

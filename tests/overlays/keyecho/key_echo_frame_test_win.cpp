@@ -1,0 +1,272 @@
+#include "overlays/keyecho/key_echo_frame_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "actions/commands/screenshot_start.h"
+#include "app/config/config_manager.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/message_pump_win.h"
+
+namespace quorv {
+namespace {
+
+std::uint64_t g_now = 5'000'000;
+std::uint64_t FakeNow() {
+    return g_now;
+}
+
+// A frame whose surface hand-over, input method and keyboard are the test's.
+class RecordingKeyEchoFrame : public CKeyEchoFrame {
+public:
+    std::vector<KeyEchoEvent> events;
+    std::vector<KeyEchoStyle> styles;
+    std::set<int> held;
+    bool imeReadable = true;
+    bool imeNative = false;
+
+    std::vector<std::string> Labels() const {
+        std::vector<std::string> labels;
+        for (const KeyEchoEvent& e : events) {
+            if (e.kind == KeyEchoEvent::kKey)
+                labels.push_back(e.text);
+        }
+        return labels;
+    }
+    void Press(UINT vk, UINT scan) {
+        OnKeyboardEvent(WM_KEYDOWN, vk, scan, 0);
+        held.insert(static_cast<int>(vk));
+    }
+    void Release(UINT vk, UINT scan) {
+        held.erase(static_cast<int>(vk));
+        OnKeyboardEvent(WM_KEYUP, vk, scan, 0);
+    }
+    void Tap(UINT vk, UINT scan) {
+        Press(vk, scan);
+        Release(vk, scan);
+    }
+    using CKeyEchoFrame::OnTimer;
+
+protected:
+    void Deliver(const KeyEchoEvent& event, const KeyEchoStyle& style) override {
+        events.push_back(event);
+        styles.push_back(style);
+    }
+    bool ReadInputMethod(bool& native) override {
+        native = imeNative;
+        return imeReadable;
+    }
+    bool CaretPoint(POINT& point) override {
+        point = {300, 200};
+        return true;
+    }
+    bool KeyHeld(int vk) override {
+        const auto is = [&](int k) { return held.count(k) != 0; };
+        switch (vk) {
+            case VK_SHIFT:
+                return is(VK_SHIFT) || is(VK_LSHIFT) || is(VK_RSHIFT);
+            case VK_CONTROL:
+                return is(VK_CONTROL) || is(VK_LCONTROL) || is(VK_RCONTROL);
+            case VK_MENU:
+                return is(VK_MENU) || is(VK_LMENU) || is(VK_RMENU);
+            default:
+                return is(vk);
+        }
+    }
+};
+
+constexpr UINT kScanShift = 0x2A, kScanCtrl = 0x1D, kScanA = 0x1E, kScanC = 0x2E, kScanH = 0x23, kScanI = 0x17;
+
+struct KeyEchoFrameFixture : ::testing::Test {
+    RecordingKeyEchoFrame frame;
+
+    void SetUp() override {
+        Configure({});
+        CKeyEchoFrame::SetClock(&FakeNow);
+        ScreenshotOverlay().isCaptureActive.Fill([] { return false; });
+    }
+    void TearDown() override {
+        if (frame.IsWindow())
+            frame.DestroyWindow();
+        PumpMessages();
+        CKeyEchoFrame::SetClock(nullptr);
+        CKeyEchoFrame::SetPausedQuery(nullptr);
+        ConfigManager::Instance().Set("", nlohmann::json::object());
+    }
+    static void Configure(nlohmann::json keyEcho) {
+        keyEcho["enabled"] = true;
+        ConfigManager::Instance().Set("", {{"key_echo", keyEcho}, {"global", {{"ignore_fullscreen", false}}}});
+    }
+    bool PopupMissing() const { return frame.IsWindow() && frame.Surface() == nullptr; }
+};
+
+TEST_F(KeyEchoFrameFixture, ALoneModifierEchoesOnReleaseAndShiftShapesTheLetter) {
+    frame.Tap(VK_SHIFT, kScanShift);
+    if (PopupMissing())
+        GTEST_SKIP() << "no toolkit popup here";
+    EXPECT_EQ(frame.Labels(), std::vector<std::string>{"Shift"});
+    frame.events.clear();
+    frame.Press(VK_SHIFT, kScanShift);
+    frame.OnKeyboardEvent(WM_KEYDOWN, VK_SHIFT, kScanShift, 0);  // auto-repeat keeps it pending
+    frame.Tap('A', kScanA);
+    frame.Release(VK_SHIFT, kScanShift);
+    EXPECT_EQ(frame.Labels(), std::vector<std::string>{"A"});
+    ASSERT_FALSE(frame.styles.empty());
+    EXPECT_EQ(frame.styles[0].displayDurationMs, 3000);
+    EXPECT_EQ(frame.PendingModifier(), 0u);
+}
+
+TEST_F(KeyEchoFrameFixture, ShortcutsAndOnlyShortcuts) {
+    frame.Press(VK_CONTROL, kScanCtrl);
+    frame.Tap('C', kScanC);
+    frame.Release(VK_CONTROL, kScanCtrl);
+    if (PopupMissing())
+        GTEST_SKIP() << "no toolkit popup here";
+    EXPECT_EQ(frame.Labels(), std::vector<std::string>{"Ctrl + C"});
+
+    Configure({{"only_shortcuts", true}});
+    frame.events.clear();
+    frame.Tap('A', kScanA);
+    frame.Press(VK_SHIFT, kScanShift);
+    frame.Tap('A', kScanA);
+    frame.Release(VK_SHIFT, kScanShift);
+    frame.Tap(VK_CONTROL, kScanCtrl);
+    frame.Press(VK_CONTROL, kScanCtrl);
+    frame.Tap('C', kScanC);
+    frame.Release(VK_CONTROL, kScanCtrl);
+    EXPECT_EQ(frame.Labels(), std::vector<std::string>{"Ctrl + C"});
+
+    Configure({{"show_keyboard", false}});
+    frame.events.clear();
+    frame.Tap('A', kScanA);
+    EXPECT_TRUE(frame.events.empty());
+}
+
+TEST_F(KeyEchoFrameFixture, MovesAreThinnedAndClicksCarryTheirButton) {
+    Configure({{"show_mouse_move", true}});
+    frame.OnMouseEvent(WM_MOUSEMOVE, {100, 100});
+    if (PopupMissing())
+        GTEST_SKIP() << "no toolkit popup here";
+    g_now += 10;
+    frame.OnMouseEvent(WM_MOUSEMOVE, {110, 100});
+    EXPECT_EQ(frame.events.size(), 1u) << "10 ms apart: one dot";
+    g_now += 30;
+    frame.OnMouseEvent(WM_MOUSEMOVE, {120, 100});
+    EXPECT_EQ(frame.events.size(), 2u) << "30 ms later: a second dot";
+    frame.events.clear();
+    frame.OnMouseEvent(WM_LBUTTONDOWN, {100, 100});
+    frame.OnMouseEvent(WM_RBUTTONDOWN, {100, 100});
+    frame.OnMouseEvent(WM_MBUTTONDOWN, {100, 100});
+    frame.OnMouseEvent(WM_LBUTTONUP, {100, 100});
+    ASSERT_EQ(frame.events.size(), 3u);
+    EXPECT_EQ(frame.events[0].kind, KeyEchoEvent::kClick);
+    EXPECT_EQ(frame.events[1].text, "right");
+    EXPECT_EQ(frame.events[2].text, "middle");
+    EXPECT_NE(frame.events[0].text, "right");
+    const RECT& r = frame.CommittedRect();
+    EXPECT_FLOAT_EQ(frame.events[0].x, static_cast<float>(100 - r.left) / static_cast<float>(r.right - r.left));
+}
+
+TEST_F(KeyEchoFrameFixture, TheOverlayCoversTheMonitorOnePixelShortAndHidesOnItsTimer) {
+    const RECT rect = frame.ShowOverlay({10, 10});
+    if (PopupMissing() || frame.Popup().Window() == nullptr)
+        GTEST_SKIP() << "no toolkit popup here";
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint({10, 10}, MONITOR_DEFAULTTONEAREST), &info));
+    EXPECT_EQ(rect.left, info.rcMonitor.left);
+    EXPECT_EQ(rect.right, info.rcMonitor.right);
+    EXPECT_EQ(rect.bottom, info.rcMonitor.bottom - 1);
+    EXPECT_TRUE(frame.visible);
+    const auto first = frame.Surface();
+    frame.ShowOverlay({20, 20});
+    EXPECT_EQ(frame.Surface(), first) << "the same monitor keeps its surface";
+    frame.OnTimer(CKeyEchoFrame::kHideTimer);
+    EXPECT_FALSE(frame.visible);
+    EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(frame.Popup().Window()->nativeHandle())));
+    frame.ShowOverlay({20, 20});
+    EXPECT_NE(frame.Surface(), first) << "a show after a hide starts with empty entries";
+}
+
+TEST_F(KeyEchoFrameFixture, NothingIsCreatedOrShownDuringAScreenshot) {
+    ScreenshotOverlay().isCaptureActive.Fill([] { return true; });
+    frame.Tap('A', kScanA);
+    frame.OnMouseEvent(WM_LBUTTONDOWN, {100, 100});
+    EXPECT_FALSE(frame.IsWindow());
+    EXPECT_TRUE(frame.events.empty());
+    EXPECT_EQ(frame.Popup().Window(), nullptr);
+}
+
+TEST_F(KeyEchoFrameFixture, TheInputMethodEchoesChangesButNeverTheFirstReadingOrWhilePaused) {
+    ASSERT_NE(frame.Create(nullptr, nullptr, L"", kOverlayStyle, kOverlayExStyle), nullptr);
+    EXPECT_EQ(frame.ImeMode(), 0) << "read at creation";
+    frame.imeNative = true;
+    frame.PollInputMethod();
+    if (PopupMissing())
+        GTEST_SKIP() << "no toolkit popup here";
+    ASSERT_EQ(frame.events.size(), 1u);
+    EXPECT_EQ(frame.events[0].kind, KeyEchoEvent::kInputMethod);
+    EXPECT_EQ(frame.events[0].native, 1);
+    frame.PollInputMethod();
+    EXPECT_EQ(frame.events.size(), 1u) << "no change, no echo";
+    bool paused = true;
+    CKeyEchoFrame::SetPausedQuery([&] { return paused; });
+    frame.imeNative = false;
+    frame.PollInputMethod();
+    paused = false;
+    frame.PollInputMethod();
+    EXPECT_EQ(frame.events.size(), 1u) << "a switch while paused is not echoed later";
+    frame.imeReadable = false;
+    frame.imeNative = true;
+    frame.PollInputMethod();
+    EXPECT_EQ(frame.ImeMode(), 0) << "a failed reading changes nothing";
+}
+
+TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
+    ConfigManager::Instance().Set("", {{"key_echo", {{"enabled", true}}}});
+    ScreenshotOverlay().isCaptureActive.Fill([] { return false; });
+    HWND host = CreateWindowExW(0, L"STATIC", L"password host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 120,
+                                nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_PASSWORD, 10, 10, 200, 24, host, nullptr,
+                                nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    SetForegroundWindow(host);
+    SetFocus(edit);
+    PumpMessages();
+    const bool ready = GetForegroundWindow() == host && IsFocusedPasswordField();
+    {
+        RecordingKeyEchoFrame frame;
+        if (ready) {
+            frame.Tap('H', kScanH);
+            frame.Tap('I', kScanI);
+            frame.Tap(VK_RETURN, 0x1C);
+            frame.Press(VK_CONTROL, kScanCtrl);
+            frame.Tap('A', kScanA);
+            frame.Release(VK_CONTROL, kScanCtrl);
+            // Enter keeps its name (the system's: "Enter" or "Return"); the letters stay hidden.
+            const std::vector<std::string> labels = frame.Labels();
+            EXPECT_EQ(labels.size(), 2u);
+            if (labels.size() == 2) {
+                EXPECT_TRUE(labels[0] == "Enter" || labels[0] == "Return") << labels[0];
+                EXPECT_EQ(labels[1], "Ctrl + A");
+            }
+        }
+        SetFocus(nullptr);
+        if (frame.IsWindow())
+            frame.DestroyWindow();
+    }
+    DestroyWindow(host);
+    PumpMessages();
+    ConfigManager::Instance().Set("", nlohmann::json::object());
+    if (!ready)
+        GTEST_SKIP() << "the test window cannot take the foreground here";
+}
+
+}  // namespace
+}  // namespace quorv

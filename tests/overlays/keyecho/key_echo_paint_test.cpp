@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lumo/core/recording_canvas.h"
+#include "lumo/platform/fonts.h"
+#include "overlays/keyecho/key_echo_paint.h"
+
+namespace quorv {
+namespace {
+
+using lumo::test::CanvasOp;
+using lumo::test::RecordingCanvas;
+
+// Every code point is 10 px wide, whatever the font.
+class TenPerCodePoint final : public lumo::TextMeasurer {
+public:
+    lumo::Size measure(const lumo::Font&, std::string_view text) const override {
+        return {10.0f * static_cast<float>(lumo::utf8Length(text)), 20.0f};
+    }
+};
+
+struct Paragraph {
+    std::string text;
+    float x;
+    float y;
+    float alpha;
+    float size;
+};
+
+class TextRecordingCanvas : public RecordingCanvas {
+public:
+    void drawParagraph(std::string_view text, float x, float y, const lumo::Font& font, const lumo::Paint& paint, float,
+                       float, int, int, int, float) override {
+        paragraphs.push_back({std::string(text), x, y, paint.color.a, font.size()});
+    }
+    std::vector<Paragraph> paragraphs;
+};
+
+class KeyEchoPaint : public ::testing::Test {
+protected:
+    void SetUp() override { lumo::setTextMeasurer(&measurer_); }
+    void TearDown() override { lumo::setTextMeasurer(nullptr); }
+
+    static KeyEchoEntries Labels(std::vector<std::string> labels, bool typing = false) {
+        KeyEchoEntries entries;
+        entries.groups.push_back({std::move(labels), typing, kStart, kStart + 6450});
+        return entries;
+    }
+
+    static constexpr std::uint64_t kStart = 5'000'000'000ull;
+    TenPerCodePoint measurer_;
+};
+
+TEST_F(KeyEchoPaint, SplitsLabelsIntoModifierAndKeyParts) {
+    const KeyCapFonts fonts(20);
+    EXPECT_FLOAT_EQ(fonts.plusWidth, 10);
+    EXPECT_FLOAT_EQ(fonts.capHeight, 44);
+    const auto parts = SplitKeyLabel("Ctrl + Shift + Win + Escape", fonts.cap, fonts.modifier);
+    ASSERT_EQ(parts.size(), 4u);
+    EXPECT_TRUE(parts[0].modifier);
+    EXPECT_FLOAT_EQ(parts[0].width, 40 + 18);
+    EXPECT_FLOAT_EQ(parts[1].width, 50 + 18);
+    EXPECT_TRUE(parts[2].modifier);
+    EXPECT_FLOAT_EQ(parts[2].width, 20 * 0.82f * 1.08f + 18) << "the logo's own width";
+    EXPECT_EQ(parts[3].text, "Esc");
+    EXPECT_FALSE(parts[3].modifier);
+    EXPECT_FLOAT_EQ(parts[3].width, 30);
+    const auto plain = SplitKeyLabel("a+b", fonts.cap, fonts.modifier);
+    ASSERT_EQ(plain.size(), 1u) << "only \" + \" separates";
+    EXPECT_EQ(plain[0].text, "a+b");
+}
+
+TEST_F(KeyEchoPaint, CapWidthsHaveTheirMinimaAndLimit) {
+    const KeyCapFonts fonts(20);
+    KeyEchoStyle style;
+    struct Case {
+        std::vector<std::string> labels;
+        bool typing;
+        float width;
+        float expected;
+    };
+    const Case cases[] = {
+        {{" "}, true, 1920, 100},
+        {{"Space"}, false, 1920, 100},
+        {{"Escape"}, false, 1920, 30 + 26},
+        {{"A"}, true, 1920, 36},
+        {{"ab"}, true, 1920, 46},
+        {{"hi"}, false, 1920, 46},
+        {{std::string(40, 'x')}, true, 200, 184},
+        {{"Ctrl + C"}, false, 1920, 58 + 26 + 10 + 10 + 16},
+    };
+    for (const Case& c : cases) {
+        const auto block = LayoutKeyEchoGroups(Labels(c.labels, c.typing), style, fonts, c.width, 1080);
+        ASSERT_EQ(block.groups.size(), 1u);
+        const auto& cap = block.groups[0].caps.at(0);
+        EXPECT_FLOAT_EQ(cap.rect.right - cap.rect.left, c.expected) << c.labels[0];
+    }
+    const auto esc = LayoutKeyEchoGroups(Labels({"Escape"}), style, fonts, 1920, 1080);
+    EXPECT_EQ(esc.groups[0].caps[0].text, "Esc");
+}
+
+TEST_F(KeyEchoPaint, CapsWrapAndAWideCapTakesItsOwnRow) {
+    const KeyCapFonts fonts(20);
+    KeyEchoStyle style;
+    const auto block = LayoutKeyEchoGroups(Labels({"A", std::string(40, 'x'), "B", "C"}), style, fonts, 200, 1080);
+    const auto& caps = block.groups[0].caps;
+    ASSERT_EQ(caps.size(), 4u);
+    EXPECT_FLOAT_EQ(caps[0].rect.top, 0);
+    EXPECT_FLOAT_EQ(caps[1].rect.left, 0);
+    EXPECT_FLOAT_EQ(caps[1].rect.top, 52);
+    EXPECT_FLOAT_EQ(caps[1].rect.right, 184);
+    EXPECT_FLOAT_EQ(caps[2].rect.left, 0) << "no room beside the wide cap";
+    EXPECT_FLOAT_EQ(caps[2].rect.top, 104);
+    EXPECT_FLOAT_EQ(caps[3].rect.left, 44);
+    EXPECT_FLOAT_EQ(block.groups[0].width, 184);
+    EXPECT_FLOAT_EQ(block.groups[0].height, 148);
+    for (const auto& cap : caps)
+        EXPECT_LE(cap.rect.right, 200 * 0.92f + 1e-3f);
+}
+
+TEST_F(KeyEchoPaint, AnchorsPlaceTheBlock) {
+    const KeyCapFonts fonts(20);
+    KeyEchoEntries entries = Labels({"Ctrl + S"});
+    entries.groups.push_back({{"A", "B"}, false, kStart, kStart + 6450});
+    struct Case {
+        const char* anchor;
+        float px;
+        float py;
+        float expectLeft;  // fraction of the block width left of the point
+        float expectTop;
+    };
+    const Case cases[] = {
+        {"top_left", 4, 6, 0, 0},       {"bottom_right", 100, 100, 1, 1}, {"middle_center", 50, 50, 0.5f, 0.5f},
+        {"top_center", 50, 0, 0.5f, 0}, {"bogus", 10, 10, 0, 0},
+    };
+    for (const Case& c : cases) {
+        KeyEchoStyle style;
+        style.anchor = c.anchor;
+        style.positionXPercent = c.px;
+        style.positionYPercent = c.py;
+        const auto block = LayoutKeyEchoGroups(entries, style, fonts, 1920, 1080);
+        EXPECT_FLOAT_EQ(block.height, 44 + 10 + 44);
+        EXPECT_FLOAT_EQ(block.x, 1920 * c.px / 100 - c.expectLeft * block.width) << c.anchor;
+        EXPECT_FLOAT_EQ(block.y, 1080 * c.py / 100 - c.expectTop * block.height) << c.anchor;
+    }
+    KeyEchoStyle corner;
+    corner.anchor = "bottom_right";
+    corner.positionXPercent = 100;
+    corner.positionYPercent = 100;
+    TextRecordingCanvas canvas;
+    PaintKeyEcho(canvas, entries, corner, 1920, 1080, kStart + 1000);
+    // The narrower second group sits at the right edge too.
+    const auto translates = canvas.opsNamed("drawRoundRect");
+    float right = 0, bottom = 0;
+    for (const CanvasOp& op : translates) {
+        right = std::max(right, op.matrix[12] + op.rect.right * op.matrix[0]);
+        bottom = std::max(bottom, op.matrix[13] + op.rect.bottom * op.matrix[5]);
+    }
+    EXPECT_NEAR(right, 1920, 1e-3);
+    EXPECT_NEAR(bottom, 1080, 1e-3);
+}
+
+TEST_F(KeyEchoPaint, GroupsFadeInUnlessAnimationIsOff) {
+    const KeyEchoEntries entries = Labels({"Ctrl + C"});
+    for (const bool animate : {true, false}) {
+        KeyEchoStyle style;
+        style.animate = animate;
+        TextRecordingCanvas canvas;
+        PaintKeyEcho(canvas, entries, style, 1920, 1080, kStart);
+        const auto fills = canvas.opsNamed("drawRoundRect");
+        ASSERT_FALSE(fills.empty());
+        EXPECT_FLOAT_EQ(fills[0].matrix[0], animate ? 0.84f : 1.0f);
+        EXPECT_NEAR(fills[0].paint.color.a, animate ? 0.0f : 0.75f, 0.005f) << "colours keep 8 bits";
+    }
+    KeyEchoStyle style;
+    TextRecordingCanvas settled;
+    PaintKeyEcho(settled, entries, style, 1920, 1080, kStart + 1000);
+    const auto fills = settled.opsNamed("drawRoundRect");
+    EXPECT_FLOAT_EQ(fills[0].matrix[0], 1.0f);
+    EXPECT_NEAR(fills[0].paint.color.a, 0.75f, 0.005f);
+    TextRecordingCanvas ending;
+    PaintKeyEcho(ending, entries, style, 1920, 1080, kStart + 6450 - 225);
+    EXPECT_NEAR(ending.opsNamed("drawRoundRect")[0].paint.color.a, 0.75f * 0.5f, 0.005f);
+}
+
+TEST_F(KeyEchoPaint, DrawsModifierSubCapsJoinsAndTheWinLogo) {
+    KeyEchoStyle style;
+    const KeyCapFonts fonts(20);
+    TextRecordingCanvas canvas;
+    const lumo::Rect r{100, 200, 300, 244};
+    DrawKeyCap(canvas, style, fonts, "Ctrl + Win + D", r, 1.0f, false);
+    EXPECT_EQ(canvas.opsNamed("drawOuterShadow").size(), 1u);
+    EXPECT_EQ(canvas.opsNamed("drawRoundRect").size(), 2u + 4u) << "cap fill and border, two sub-caps";
+    const auto logo = canvas.opsNamed("drawPath");
+    ASSERT_EQ(logo.size(), 1u);
+    const float L = 20 * 0.82f * 1.08f;
+    // Content: 58 (Ctrl) + 26 + (L + 18) (Win) + 26 + 10 (D).
+    const float content = 58 + 26 + (L + 18) + 26 + 10;
+    const float pen0 = 200 - content / 2;
+    EXPECT_NEAR(logo[0].matrix[12], pen0 + 58 + 26 + 9, 1e-3);
+    EXPECT_NEAR(logo[0].matrix[13], 222 - L / 2, 1e-3);
+    EXPECT_NEAR(logo[0].matrix[0], L / 24, 1e-5);
+    EXPECT_EQ(logo[0].path.points().size(), 16u);
+    std::vector<std::string> texts;
+    for (const Paragraph& p : canvas.paragraphs)
+        texts.push_back(p.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Ctrl", "+", "+", "D"}));
+    EXPECT_NEAR(canvas.paragraphs[0].x, pen0 + 9, 1e-3);
+    EXPECT_FLOAT_EQ(canvas.paragraphs[0].size, 20 * 0.82f);
+    EXPECT_FLOAT_EQ(canvas.paragraphs[1].alpha, 0.44f);
+    EXPECT_FLOAT_EQ(canvas.paragraphs[3].y, 208);
+}
+
+TEST_F(KeyEchoPaint, ClickRingsAndMoveDots) {
+    KeyEchoEntries entries;
+    entries.pointers.push_back({{KeyEchoEvent::kClick, "right", 0.5f, 0.5f, 0}, kStart, kStart + 960});
+    for (const bool animate : {true, false}) {
+        KeyEchoStyle style;
+        style.animate = animate;
+        TextRecordingCanvas canvas;
+        PaintKeyEcho(canvas, entries, style, 1000, 800, kStart + 410);
+        const auto circles = canvas.opsNamed("drawCircle");
+        ASSERT_EQ(circles.size(), 3u) << "dot and two rings";
+        const float k = animate ? circles[0].rect.right - 500 : 0;
+        if (!animate) {
+            EXPECT_NEAR(circles[0].rect.right - 500, 8 * 0.6f, 1e-3);
+            EXPECT_NEAR(circles[1].rect.right - 500, 41 * 0.6f, 1e-3);
+            EXPECT_NEAR(circles[2].rect.right - 500, 64 * 0.6f, 1e-3);
+            EXPECT_FLOAT_EQ(circles[1].paint.strokeWidth, 3 * 0.6f);
+        } else {
+            EXPECT_LT(k, 8 * 0.6f) << "the ring shrinks while it plays";
+        }
+        EXPECT_FLOAT_EQ(circles[0].paint.color.r, lumo::Color::fromRgb(0xfb7185).r);
+        EXPECT_FLOAT_EQ(circles[0].rect.top + circles[0].rect.bottom, 800);
+    }
+    TextRecordingCanvas early;
+    PaintKeyEcho(early, entries, KeyEchoStyle{}, 1000, 800, kStart + 50);
+    EXPECT_EQ(early.opsNamed("drawCircle").size(), 2u) << "the outer ring waits 90 ms";
+
+    KeyEchoEntries moves;
+    moves.pointers.push_back({{KeyEchoEvent::kMove, "", 0.1f, 0.1f, 0}, kStart, kStart + 760});
+    moves.pointers.push_back({{KeyEchoEvent::kMove, "", 0.1f, 0.1f, 0}, kStart + 64, kStart + 64 + 760});
+    TextRecordingCanvas dots;
+    PaintKeyEcho(dots, moves, KeyEchoStyle{}, 1000, 800, kStart + 380);
+    const auto circles = dots.opsNamed("drawCircle");
+    ASSERT_EQ(circles.size(), 2u);
+    EXPECT_FLOAT_EQ(circles[0].rect.right - circles[0].rect.left, 4.0f);  // radius 4 × (1 - 0.5)
+    EXPECT_NEAR(circles[0].paint.color.a, 0.28f, 0.005f);
+    EXPECT_NE(circles[0].paint.color.g, circles[1].paint.color.g) << "alternating colours";
+}
+
+TEST_F(KeyEchoPaint, TheBadgeSitsAboveTheCaretInsideTheSurface) {
+    KeyEchoStyle style;
+    style.nativeLabel = "N";
+    style.englishLabel = "En";
+    struct Case {
+        float x, y;
+        int native;
+        float left, top;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.5f, 0.5f, 1, 500 - 37, 400 - 54, "N"},
+        {0.0f, 0.0f, 0, 0, 0, "En"},
+        {1.0f, 1.0f, 0, 1000 - 74, 800 - 44 - 10, "En"},
+    };
+    for (const Case& c : cases) {
+        KeyEchoEntries entries;
+        entries.inputMethod =
+            KeyEchoTimedEvent{{KeyEchoEvent::kInputMethod, "", c.x, c.y, c.native}, kStart, kStart + 1800};
+        TextRecordingCanvas canvas;
+        PaintKeyEcho(canvas, entries, style, 1000, 800, kStart + 500);
+        const auto rects = canvas.opsNamed("drawRoundRect");
+        ASSERT_EQ(rects.size(), 2u);
+        EXPECT_FLOAT_EQ(rects[0].rect.left, c.left) << c.text;
+        EXPECT_FLOAT_EQ(rects[0].rect.top, c.top) << c.text;
+        EXPECT_FLOAT_EQ(rects[0].rect.right - rects[0].rect.left, 74) << "at least 2.5 × size + 24";
+        EXPECT_FLOAT_EQ(canvas.opsNamed("drawOuterShadow")[0].shadow.blur, 28);
+        ASSERT_EQ(canvas.paragraphs.size(), 1u);
+        EXPECT_EQ(canvas.paragraphs[0].text, c.text);
+    }
+}
+
+}  // namespace
+}  // namespace quorv
