@@ -135,7 +135,9 @@ void NativeImageSurface::BuildToolbar() {
             {"window-minimize", ImageResultKind::Minimize},
             {"window-maximize", ImageResultKind::MaximizeRestore},
             {"window-close", ImageResultKind::Cancel}};
-        for (const auto& [name, id] : buttons) {
+        for (const auto& entry : buttons) {
+            const char* name = entry.first;
+            const ImageResultKind id = entry.second;
             auto button = std::make_shared<ImageToolButton>(Lookup(model_.icons, name, "icon"), false,
                                                             [surface, id] { surface->RunTitleButton(id); });
             button->setSize(kTitleButtonSize, kTitleButtonSize);
