@@ -106,10 +106,16 @@ public:
     // The floating bars: the main toolbar, the options bar and, in the editor, the title bar.
     void BuildToolbar();
     void UpdateToolbarPlacement();
+    // An option button as the options row holds it: the tooltip wrapper (shown or hidden with the tool) and
+    // the button inside it (styled as selected or not).
+    struct OptionButtonParts {
+        std::shared_ptr<lumo::Widget> wrapper;
+        std::shared_ptr<lumo::Widget> button;
+    };
     // One option button appended to the row: a dot of the colour and radius on a 26 x 28 button whose
-    // tap, Enter or Space runs the action. Returns the button.
-    std::shared_ptr<lumo::Widget> AddOptionButton(lumo::Row& row, const std::string& tooltip, lumo::Color dot,
-                                                  float dotRadius, std::function<void()> action);
+    // tap, Enter or Space runs the action, wrapped in a tooltip of its text.
+    OptionButtonParts AddOptionButton(lumo::Row& row, const std::string& tooltip, lumo::Color dot, float dotRadius,
+                                      std::function<void()> action);
     void RunToolbarEntry(const ImageToolbarEntry& entry);
     void RunTitleButton(ImageResultKind id);
 

@@ -18,6 +18,7 @@
 #include "lumo/core/scroll_view.h"
 #include "lumo/platform/image.h"
 #include "lumo/widgets/stack.h"
+#include "lumo/widgets/tooltip.h"
 #include "overlays/shared/lumo_action_button.h"
 
 namespace quorv {
@@ -134,13 +135,16 @@ void NativeImageSurface::BuildToolbar() {
             {"window-minimize", ImageResultKind::Minimize},
             {"window-maximize", ImageResultKind::MaximizeRestore},
             {"window-close", ImageResultKind::Cancel}};
-        for (const auto& [name, id] : buttons) {
+        for (const auto& entry : buttons) {
+            const char* name = entry.first;
+            const ImageResultKind id = entry.second;
             auto button = std::make_shared<ImageToolButton>(Lookup(model_.icons, name, "icon"), false,
                                                             [surface, id] { surface->RunTitleButton(id); });
             button->setSize(kTitleButtonSize, kTitleButtonSize);
             button->setCornerRadius(8.0f);
-            button->setSemanticsLabel(Lookup(model_.tooltips, name, "tooltip"));
-            row->addChild(button);
+            const std::string& tooltip = Lookup(model_.tooltips, name, "tooltip");
+            button->setSemanticsLabel(tooltip);
+            row->addChild(lumo::Tooltip::create(tooltip, button));
         }
         titleBar = lumo::Container::create(row);
         titleBar->cursor = kCursorHand;
@@ -175,13 +179,14 @@ void NativeImageSurface::BuildToolbar() {
                                               [surface, at] { surface->RunToolbarEntry(*at); });
         button->setSize(kToolButtonSize, kToolButtonSize);
         button->setCornerRadius(9.0f);
-        button->setSemanticsLabel(Lookup(model_.tooltips, icon, "tooltip"));
+        const std::string& tooltip = Lookup(model_.tooltips, icon, "tooltip");
+        button->setSemanticsLabel(tooltip);
         if (icon == "edit-undo")
             undoButton_ = button;
         else if (icon == "edit-redo")
             redoButton_ = button;
         toolButtons_.push_back({button, entry.tool});
-        toolbarRow->addChild(button);
+        toolbarRow->addChild(lumo::Tooltip::create(tooltip, button));
     }
     auto mainToolbar = MakeBar(toolbarRow, model_, kToolbarHeight);
     mainToolbar->setPaddingSymmetric(8.0f, 5.0f);
@@ -193,7 +198,7 @@ void NativeImageSurface::BuildToolbar() {
         switch (option.kind) {
             case ImageOptionKind::Stroke: {
                 const float strokeWidth = static_cast<float>(2 << option.strokeIndex);
-                auto button =
+                const OptionButtonParts parts =
                     AddOptionButton(*optionsRow, tooltip, model_.textColor, option.dotRadius, [surface, strokeWidth] {
                         surface->strokeWidth_ = strokeWidth;
                         surface->UpdateToolbarPlacement();
@@ -201,22 +206,23 @@ void NativeImageSurface::BuildToolbar() {
                         surface->Repaint();
                     });
                 optionButtons_.push_back(
-                    {button, [surface, strokeWidth] { return surface->strokeWidth_ == strokeWidth; }});
+                    {parts.button, [surface, strokeWidth] { return surface->strokeWidth_ == strokeWidth; }});
                 break;
             }
             case ImageOptionKind::Color: {
                 const lumo::Color color = lumo::Color::fromRgb(static_cast<int>(option.rgb), 1.0f);
                 const std::uint32_t packed = 0xFF000000u | option.rgb;
-                auto button = AddOptionButton(*optionsRow, tooltip, color, option.dotRadius, [surface, color] {
-                    surface->color_ = color;
-                    surface->UpdateToolbarPlacement();
-                    surface->Repaint();
-                });
-                optionButtons_.push_back({button, [surface, packed] {
+                const OptionButtonParts parts =
+                    AddOptionButton(*optionsRow, tooltip, color, option.dotRadius, [surface, color] {
+                        surface->color_ = color;
+                        surface->UpdateToolbarPlacement();
+                        surface->Repaint();
+                    });
+                optionButtons_.push_back({parts.button, [surface, packed] {
                                               const lumo::Color c = surface->color_;
                                               return PackColorArgb(c.r, c.g, c.b, c.a) == packed;
                                           }});
-                colorButtons_.push_back(button);
+                colorButtons_.push_back(parts.wrapper);
                 break;
             }
             case ImageOptionKind::MosaicPixel:
@@ -226,12 +232,13 @@ void NativeImageSurface::BuildToolbar() {
                 lumo::Color dot = model_.textColor;
                 if (tool == ImageTool::MosaicBlur)
                     dot.a = 0.4f;
-                auto button = AddOptionButton(*optionsRow, tooltip, dot, option.dotRadius, [surface, tool] {
-                    // From no tool, the tool toggle always switches the mode on.
-                    surface->tool_ = ImageTool::None;
-                    surface->SelectTool(tool);
-                });
-                mosaicButtons_.push_back(button);
+                const OptionButtonParts parts =
+                    AddOptionButton(*optionsRow, tooltip, dot, option.dotRadius, [surface, tool] {
+                        // From no tool, the tool toggle always switches the mode on.
+                        surface->tool_ = ImageTool::None;
+                        surface->SelectTool(tool);
+                    });
+                mosaicButtons_.push_back(parts.wrapper);
                 break;
             }
         }
@@ -255,9 +262,9 @@ void NativeImageSurface::BuildToolbar() {
     UpdateToolbarPlacement();
 }
 
-std::shared_ptr<lumo::Widget> NativeImageSurface::AddOptionButton(lumo::Row& row, const std::string& tooltip,
-                                                                  lumo::Color dot, float dotRadius,
-                                                                  std::function<void()> action) {
+NativeImageSurface::OptionButtonParts NativeImageSurface::AddOptionButton(lumo::Row& row, const std::string& tooltip,
+                                                                          lumo::Color dot, float dotRadius,
+                                                                          std::function<void()> action) {
     auto disc = lumo::Container::create();
     disc->setSize(2.0f * dotRadius, 2.0f * dotRadius);
     disc->setCornerRadius(dotRadius);
@@ -276,8 +283,9 @@ std::shared_ptr<lumo::Widget> NativeImageSurface::AddOptionButton(lumo::Row& row
     button->setChild(lumo::Center::create(disc));
     button->setSize(26.0f, 28.0f);
     button->setSemanticsLabel(tooltip);
-    row.addChild(button);
-    return button;
+    auto wrapper = lumo::Tooltip::create(tooltip, button);
+    row.addChild(wrapper);
+    return {wrapper, button};
 }
 
 void NativeImageSurface::RunToolbarEntry(const ImageToolbarEntry& entry) {

@@ -15,6 +15,7 @@
 #include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/platform/image.h"
+#include "lumo/widgets/tooltip.h"
 
 namespace quorv {
 namespace {
@@ -103,18 +104,40 @@ protected:
         surface->requestFocus();
     }
 
+    // A bar's button as the row holds it: inside the tooltip that shows its text.
+    static std::shared_ptr<lumo::Widget> Unwrapped(const std::shared_ptr<lumo::Widget>& child) {
+        if (dynamic_cast<lumo::Tooltip*>(child.get()) != nullptr && child->child)
+            return child->child;
+        return child;
+    }
+
     // The main toolbar's row as labels, "|" for a separator.
     std::vector<std::string> Order() const {
         std::vector<std::string> out;
-        for (const auto& child : surface->ToolbarRow()->children)
+        for (const auto& wrapped : surface->ToolbarRow()->children) {
+            const std::shared_ptr<lumo::Widget> child = Unwrapped(wrapped);
             out.push_back(child->semanticsRecord.label.empty() ? "|" : child->semanticsRecord.label);
+        }
+        return out;
+    }
+
+    // Labels of the buttons not wrapped in a tooltip of their own text (none expected).
+    std::vector<std::string> WithoutTheirTooltip() const {
+        std::vector<std::string> out;
+        for (const auto& row : {surface->ToolbarRow(), surface->OptionsRow()})
+            for (const auto& wrapped : row->children) {
+                const std::string& label = Unwrapped(wrapped)->semanticsRecord.label;
+                const auto* tip = dynamic_cast<lumo::Tooltip*>(wrapped.get());
+                if (!label.empty() && (tip == nullptr || tip->text != label))
+                    out.push_back(label);
+            }
         return out;
     }
 
     std::shared_ptr<lumo::Widget> Button(const std::string& label) const {
         for (const auto& row : {surface->ToolbarRow(), surface->OptionsRow()})
-            for (const auto& child : row->children)
-                if (child->semanticsRecord.label == label)
+            for (const auto& wrapped : row->children)
+                if (const auto child = Unwrapped(wrapped); child->semanticsRecord.label == label)
                     return child;
         return nullptr;
     }
@@ -141,6 +164,7 @@ TEST_F(ToolbarTest, TheScreenshotAndEditorToolbarsShowTheirEntriesInOrder) {
                           "save", "cancel", "done-copy"})
         expected.push_back(e);
     EXPECT_EQ(Order(), expected);
+    EXPECT_EQ(WithoutTheirTooltip(), std::vector<std::string>{}) << "each button shows its text on hover";
     EXPECT_EQ(surface->TitleBar(), nullptr);
 
     Make(true);
@@ -180,7 +204,7 @@ TEST_F(ToolbarTest, BarsAppearWithASelectionAndFollowIt) {
     std::vector<std::string> shown;
     for (const auto& child : surface->OptionsRow()->children)
         if (child->visible)
-            shown.push_back(child->semanticsRecord.label);
+            shown.push_back(Unwrapped(child)->semanticsRecord.label);
     EXPECT_EQ(shown, (std::vector<std::string>{"stroke_small", "stroke_medium", "stroke_large", "pixel", "blur"}));
     EXPECT_GT(Button("edit-mosaic")->decoration.borderWidth, 0.0f) << "the mosaic button shows blur as selected";
 
