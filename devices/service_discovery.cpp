@@ -25,14 +25,14 @@ constexpr auto kQueryAnswerInterval = std::chrono::seconds(1);
 // Unpaired devices remembered at once; the one silent longest makes room for a new one.
 constexpr std::size_t kMaxUnpairedPeers = 64;
 
-std::string AddressText(std::uint32_t address) {
-    const auto* octets = reinterpret_cast<const std::uint8_t*>(&address);
-    return asio::ip::address_v4({octets[0], octets[1], octets[2], octets[3]}).to_string();
-}
-
+// An address in network byte order, as its four bytes lie in memory.
 asio::ip::address_v4 AddressOf(std::uint32_t address) {
     const auto* octets = reinterpret_cast<const std::uint8_t*>(&address);
     return asio::ip::address_v4({octets[0], octets[1], octets[2], octets[3]});
+}
+
+std::string AddressText(std::uint32_t address) {
+    return AddressOf(address).to_string();
 }
 
 const udp::endpoint& GroupEndpoint() {
