@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/util/debug_log.h"
+#include "app/util/debug_log_test_api.h"
 #include "devices/identity_store.h"
 #include "devices/mdns_message.h"
 #include "devices/service_impl.h"

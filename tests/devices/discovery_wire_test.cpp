@@ -1,7 +1,7 @@
 // Two services finding each other through real multicast DNS. They run inside a private network
 // namespace the test makes for its own thread (root on Linux only): its loopback interface carries
-// the multicast route, so nothing is sent on the machine's real interfaces. Elsewhere the test is
-// skipped.
+// an address of its own and the multicast route, so nothing is sent on the machine's real
+// interfaces. Elsewhere the test is skipped.
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,9 @@ TEST(DiscoveryOnTheWire, TwoPeersFindEachOtherAndOnlyTheSmallerIdDials) {
         // program keeps the machine's.
         if (::unshare(CLONE_NEWNET) != 0)
             return;
-        if (std::system("ip link set lo up && ip link set lo multicast on && ip route add 224.0.0.0/4 dev lo") != 0)
+        // A global-scope address on loopback gives the announcements a source the peers can dial.
+        if (std::system("ip link set lo up && ip link set lo multicast on && ip addr add 10.99.0.1/32 dev lo && "
+                        "ip route add 224.0.0.0/4 dev lo src 10.99.0.1") != 0)
             return;
         isolated = true;
         test::TempFolder folderA, folderB;
