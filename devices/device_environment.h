@@ -46,7 +46,8 @@ struct DeviceEnvironment {
     // Releases input pressed on a peer's behalf.
     InputInjector* injector = nullptr;
     SessionTimings timings;
-    // Listeners bind to 127.0.0.1 instead of every interface (tests).
+    // Listeners bind to 127.0.0.1 instead of every interface and multicast discovery stays off
+    // (tests).
     bool loopbackOnly = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "devices/device_text.h"
+
 namespace quorv {
 
 namespace {
@@ -15,7 +17,167 @@ std::int32_t ClampedInt(const nlohmann::json& object, const char* key, std::int6
     return static_cast<std::int32_t>(std::clamp(value, low, high));
 }
 
+// The range of a display along an edge: rows for left and right, columns for top and bottom.
+struct Span {
+    std::int64_t first;
+    std::int64_t last;
+};
+
+bool IsVerticalEdge(int edge) {
+    return edge == kEdgeLeft || edge == kEdgeRight;
+}
+
+Span SpanAlong(const DisplayInfo& display, int edge) {
+    return IsVerticalEdge(edge) ? Span{display.y, std::int64_t{display.y} + display.height - 1}
+                                : Span{display.x, std::int64_t{display.x} + display.width - 1};
+}
+
+bool Covers(const DisplayInfo& display, int edge, std::int64_t along) {
+    const Span span = SpanAlong(display, edge);
+    return along >= span.first && along <= span.last;
+}
+
+// Another display lies right beyond this display's edge `edge` at the position `along`.
+bool Adjoined(const std::vector<DisplayInfo>& displays, const DisplayInfo& self, int edge, std::int64_t along) {
+    for (const DisplayInfo& other : displays) {
+        if (&other == &self || !Covers(other, edge, along))
+            continue;
+        const std::int64_t otherX = other.x, otherY = other.y;
+        const bool adjoins = (edge == kEdgeLeft && otherX + other.width == self.x) ||
+                             (edge == kEdgeRight && otherX == std::int64_t{self.x} + self.width) ||
+                             (edge == kEdgeTop && otherY + other.height == self.y) ||
+                             (edge == kEdgeBottom && otherY == std::int64_t{self.y} + self.height);
+        if (adjoins)
+            return true;
+    }
+    return false;
+}
+
+bool OnEdge(const DisplayInfo& display, int edge, ScreenPoint point) {
+    const std::int64_t right = std::int64_t{display.x} + display.width - 1;
+    const std::int64_t bottom = std::int64_t{display.y} + display.height - 1;
+    switch (edge) {
+        case kEdgeLeft:
+            return point.x <= display.x;
+        case kEdgeRight:
+            return point.x >= right;
+        case kEdgeTop:
+            return point.y <= display.y;
+        default:
+            return point.y >= bottom;
+    }
+}
+
+std::int64_t AlongOf(ScreenPoint point, int edge) {
+    return IsVerticalEdge(edge) ? point.y : point.x;
+}
+
 }  // namespace
+
+std::string DisplayTxt(const DisplayInfo& display) {
+    return display.id + "," + std::to_string(display.x) + "," + std::to_string(display.y) + "," +
+           std::to_string(display.width) + "," + std::to_string(display.height) + "," + (display.primary ? "1" : "0");
+}
+
+bool ParseDisplayTxt(std::string_view text, DisplayInfo& out) {
+    std::string_view fields[6];
+    for (int i = 0; i < 5; ++i) {
+        const std::size_t comma = text.find(',');
+        if (comma == std::string_view::npos)
+            return false;
+        fields[i] = text.substr(0, comma);
+        text.remove_prefix(comma + 1);
+    }
+    fields[5] = text;
+    std::int32_t numbers[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        if (!ParseInt(fields[i + 1], numbers[i]))
+            return false;
+    }
+    out.id = fields[0];
+    out.x = static_cast<std::int32_t>(std::clamp<std::int64_t>(numbers[0], -kCoordinateLimit, kCoordinateLimit));
+    out.y = static_cast<std::int32_t>(std::clamp<std::int64_t>(numbers[1], -kCoordinateLimit, kCoordinateLimit));
+    out.width = static_cast<std::int32_t>(std::clamp<std::int64_t>(numbers[2], 1, kSizeLimit));
+    out.height = static_cast<std::int32_t>(std::clamp<std::int64_t>(numbers[3], 1, kSizeLimit));
+    out.primary = fields[5] == "1";
+    return true;
+}
+
+int OuterEdgeAt(const std::vector<DisplayInfo>& displays, ScreenPoint point, int edges) {
+    for (const DisplayInfo& display : displays) {
+        for (const int edge : {kEdgeLeft, kEdgeRight, kEdgeTop, kEdgeBottom}) {
+            if ((edges & edge) == 0 || !OnEdge(display, edge, point))
+                continue;
+            const std::int64_t along = AlongOf(point, edge);
+            if (Covers(display, edge, along) && !Adjoined(displays, display, edge, along))
+                return edge;
+        }
+    }
+    return 0;
+}
+
+ScreenPoint PlaceOnEdge(const std::vector<DisplayInfo>& displays, int edge, std::int32_t ratio, std::int32_t originX,
+                        std::int32_t originY, std::int32_t width, std::int32_t height) {
+    const std::int64_t r = std::clamp(ratio, 0, 65535);
+    const std::int64_t px = originX + (std::max<std::int64_t>(width, 1) - 1) * r / 65535;
+    const std::int64_t py = originY + (std::max<std::int64_t>(height, 1) - 1) * r / 65535;
+    const auto provisional = ScreenPoint{static_cast<std::int32_t>(std::clamp<std::int64_t>(px, INT32_MIN, INT32_MAX)),
+                                         static_cast<std::int32_t>(std::clamp<std::int64_t>(py, INT32_MIN, INT32_MAX))};
+    if (edge != kEdgeLeft && edge != kEdgeRight && edge != kEdgeTop && edge != kEdgeBottom)
+        return provisional;
+    const std::int64_t along = IsVerticalEdge(edge) ? py : px;
+
+    const DisplayInfo* winner = nullptr;
+    std::int64_t best = 0;
+    for (const DisplayInfo& display : displays) {
+        const Span span = SpanAlong(display, edge);
+        const std::int64_t clamped = std::clamp(along, span.first, span.last);
+        ScreenPoint probe;
+        const auto across =
+            static_cast<std::int32_t>(edge == kEdgeLeft    ? display.x
+                                      : edge == kEdgeRight ? std::int64_t{display.x} + display.width - 1
+                                      : edge == kEdgeTop   ? display.y
+                                                           : std::int64_t{display.y} + display.height - 1);
+        if (IsVerticalEdge(edge))
+            probe = {across, static_cast<std::int32_t>(clamped)};
+        else
+            probe = {static_cast<std::int32_t>(clamped), across};
+        if (OuterEdgeAt(displays, probe, edge) != edge)
+            continue;
+        const std::int64_t distance = along < span.first  ? span.first - along
+                                      : along > span.last ? along - span.last
+                                                          : 0;
+        if (!winner || distance < best) {
+            winner = &display;
+            best = distance;
+        }
+    }
+    if (!winner)
+        return provisional;
+
+    const Span span = SpanAlong(*winner, edge);
+    const std::int64_t size = span.last - span.first + 1;
+    const std::int64_t placedAlong =
+        size <= 2 ? std::clamp(along, span.first, span.last) : std::clamp(along, span.first + 1, span.last - 1);
+    std::int64_t placedAcross = 0;
+    switch (edge) {
+        case kEdgeLeft:
+            placedAcross = std::int64_t{winner->x} + 1;
+            break;
+        case kEdgeRight:
+            placedAcross = winner->width <= 2 ? winner->x : std::int64_t{winner->x} + winner->width - 2;
+            break;
+        case kEdgeTop:
+            placedAcross = std::int64_t{winner->y} + 1;
+            break;
+        default:
+            placedAcross = winner->height <= 2 ? winner->y : std::int64_t{winner->y} + winner->height - 2;
+            break;
+    }
+    if (IsVerticalEdge(edge))
+        return {static_cast<std::int32_t>(placedAcross), static_cast<std::int32_t>(placedAlong)};
+    return {static_cast<std::int32_t>(placedAlong), static_cast<std::int32_t>(placedAcross)};
+}
 
 nlohmann::json DisplaysToJson(const std::vector<DisplayInfo>& displays) {
     nlohmann::json list = nlohmann::json::array();

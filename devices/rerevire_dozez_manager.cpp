@@ -118,6 +118,8 @@ void RerevireDozezManager::RequestSnapshot(SnapshotCallback callback) {
         return;
     }
     impl->Post([callback = std::move(callback)](Impl& service) {
+        if (service.enabled.load())
+            service.Announce();
         if (callback)
             callback(service.BuildSnapshot());
     });

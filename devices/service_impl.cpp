@@ -46,17 +46,6 @@ void CloseQuietly(Socket& socket) {
     socket.close(ignored);
 }
 
-// Accepts connections until the listener closes, closing each at once (the wallpaper endpoint is
-// not served yet).
-void AcceptAndClose(std::shared_ptr<RerevireDozezManager::Impl> service, tcp::acceptor& listener) {
-    listener.async_accept([service, &listener](const asio::error_code& error, tcp::socket socket) {
-        if (error == asio::error::operation_aborted || !listener.is_open())
-            return;
-        CloseQuietly(socket);
-        AcceptAndClose(service, listener);
-    });
-}
-
 void CancelTimer(asio::steady_timer& timer) {
     try {
         timer.cancel();
@@ -205,6 +194,8 @@ void RerevireDozezManager::Impl::StartNetwork() {
     AcceptSessions();
     AcceptWallpaperRequests();
     networkRunning = true;
+    if (!environment.loopbackOnly)
+        StartDiscovery();
 }
 
 void RerevireDozezManager::Impl::StopNetwork() {
@@ -226,10 +217,6 @@ void RerevireDozezManager::Impl::StopNetwork() {
     announceLogged = false;
     receiveLogged = false;
     Log("[Devices] network stopped");
-}
-
-void RerevireDozezManager::Impl::AcceptWallpaperRequests() {
-    AcceptAndClose(shared_from_this(), httpListener);
 }
 
 void RerevireDozezManager::Impl::Reload() {

@@ -3,6 +3,7 @@
 // socket, timer and table below; every change happens in a task posted to that loop, so nothing
 // here is locked. The atomics are the few values the UI and input-hook threads read.
 
+#include <array>
 #include <asio.hpp>
 #include <atomic>
 #include <chrono>
@@ -56,6 +57,9 @@ public:
     };
     // One connection to a peer (service_session.h).
     struct Session;
+    // One connection served by the wallpaper endpoint, and one download of a peer's wallpaper.
+    struct WallpaperConnection;
+    struct WallpaperDownload;
 
     explicit Impl(DeviceEnvironment environment);
     ~Impl();
@@ -83,6 +87,25 @@ public:
     bool ApplyRemoteLayout(const std::string& senderId, const nlohmann::json& message);
     // Sends the layout message to every connected peer but `exceptDeviceId` (empty: none).
     void BroadcastLayout(const std::string& exceptDeviceId);
+
+    // Discovery over multicast DNS. The socket opens only when the listeners serve every interface.
+    void StartDiscovery();
+    void AnnounceAndReschedule();
+    void Announce();
+    void SendMdnsAnnouncement();
+    void SendMdnsQuery(const std::vector<std::uint8_t>& query);
+    void ReceiveMdns();
+    void OnMdnsDatagram(const asio::error_code& error, std::size_t size);
+    // The first `size` bytes of `mdnsBuffer`, received from `sender`.
+    void HandleMdnsMessage(std::size_t size, const asio::ip::udp::endpoint& sender);
+    void OnDiscoveryTick();
+    // The tick's work: silent peers become unavailable, clipboard channels are opened.
+    void ExpireSilentPeers();
+
+    // The wallpaper endpoint and the downloads of peers' wallpapers.
+    void FetchPeerWallpaper(const std::string& deviceId, const std::string& url);
+    void OnWallpaperResponse(const std::string& deviceId, const std::string& url,
+                             const std::vector<std::uint8_t>& bytes);
 
     // Sessions with peers.
     void ConnectToPeer(const std::string& deviceId, bool pair);
@@ -165,6 +188,11 @@ public:
     std::atomic<bool> clipboardSync{true};
     std::atomic<std::uint32_t> clipboardSeqSeen{0};
     std::atomic<std::uint32_t> clipboardSeqPlaced{0};
+    std::array<std::uint8_t, 4096> mdnsBuffer{};
+    asio::ip::udp::endpoint mdnsSender;
+    std::optional<Clock::time_point> lastQueryAnswer;
+    std::size_t wallpaperConnections = 0;
+    std::size_t wallpaperDownloads = 0;
     bool networkRunning = false;
     bool announceLogged = false;
     bool receiveLogged = false;
@@ -178,6 +206,12 @@ private:
     void StartAcceptedSession(const std::shared_ptr<Session>& session);
     std::shared_ptr<Session> NewSession();
     void AcceptWallpaperRequests();
+    void ReadWallpaperRequest(const std::shared_ptr<WallpaperConnection>& connection);
+    void AnswerWallpaperRequest(const std::shared_ptr<WallpaperConnection>& connection, bool headRead);
+    void SendMulticast(const std::vector<std::uint8_t>& datagram, std::uint32_t address);
+    // Room for one more unpaired device: false when every unpaired record is in use.
+    bool MakeRoomForUnpairedPeer();
+    void ArmDiscoveryTick();
     void PostSnapshot(nlohmann::json snapshot, bool bringForward);
 
     bool workerStarted_ = false;

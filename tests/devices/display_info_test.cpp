@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/device_system.h"
+#include "devices/device_text.h"
 
 namespace quorv {
 namespace {
@@ -52,6 +53,100 @@ TEST(WallpaperThumbnail, FittedInto480By270) {
         const ThumbnailSize size = WallpaperThumbnailSize(c.width, c.height);
         EXPECT_EQ(size.width, c.thumbWidth) << c.width << "x" << c.height;
         EXPECT_EQ(size.height, c.thumbHeight) << c.width << "x" << c.height;
+    }
+}
+
+TEST(DisplaysTxt, SixFieldsRoundTrip) {
+    const DisplayInfo display{"\\\\.\\DISPLAY2", -1280, 100, 1280, 1024, false};
+    DisplayInfo parsed;
+    ASSERT_TRUE(ParseDisplayTxt(DisplayTxt(display), parsed));
+    EXPECT_EQ(parsed, display);
+
+    const struct {
+        const char* text;
+        bool ok;
+        DisplayInfo expected;
+    } cases[] = {
+        {"A,0,0,1920,1080", false, {}},
+        {"A,0,0,1920,1080,yes", true, {"A", 0, 0, 1920, 1080, false}},
+        {"A,0,0,1920,1080,", true, {"A", 0, 0, 1920, 1080, false}},
+        {",0,0,70000,0,1", true, {"", 0, 0, 65535, 1, true}},
+        {"A,-5000000,2000000,10,10,1", true, {"A", -1000000, 1000000, 10, 10, true}},
+        {"A,0,0,1x,10,1", false, {}},
+        {"A,0,,10,10,1", false, {}},
+        {"A,0,0,10,10,1,extra", true, {"A", 0, 0, 10, 10, false}},
+    };
+    for (const auto& c : cases) {
+        DisplayInfo out;
+        EXPECT_EQ(ParseDisplayTxt(c.text, out), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(out, c.expected) << c.text;
+        }
+    }
+}
+
+const std::vector<DisplayInfo> kSideBySide = {{"A", 0, 0, 1920, 1080, true}, {"B", 1920, 0, 1920, 1080, false}};
+
+TEST(DisplayGeometry, OuterEdges) {
+    const std::vector<DisplayInfo> stacked = {{"A", 0, 0, 1920, 1080, true}, {"B", 0, 1080, 1920, 1080, false}};
+    const struct {
+        const std::vector<DisplayInfo>* displays;
+        ScreenPoint point;
+        int edges;
+        int expected;
+    } cases[] = {
+        {&kSideBySide, {1919, 500}, kEdgeRight, 0},
+        {&kSideBySide, {3839, 500}, kEdgeRight, kEdgeRight},
+        {&kSideBySide, {4000, 500}, kEdgeRight, kEdgeRight},
+        {&kSideBySide, {1920, 500}, kEdgeLeft, 0},
+        {&kSideBySide, {0, 500}, kEdgeLeft | kEdgeRight, kEdgeLeft},
+        {&kSideBySide, {0, 1080}, kEdgeLeft, 0},
+        {&kSideBySide, {0, 0}, kEdgeTop | kEdgeLeft, kEdgeLeft},
+        {&kSideBySide, {2000, 0}, kEdgeTop, kEdgeTop},
+        {&kSideBySide, {2000, 1079}, kEdgeBottom, kEdgeBottom},
+        {&kSideBySide, {2000, 500}, 15, 0},
+        {&stacked, {500, 1079}, kEdgeBottom, 0},
+        {&stacked, {500, 2159}, kEdgeBottom, kEdgeBottom},
+        {&stacked, {500, 1080}, kEdgeTop, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OuterEdgeAt(*c.displays, c.point, c.edges), c.expected)
+            << c.point.x << "," << c.point.y << " edges " << c.edges;
+    }
+}
+
+TEST(DisplayGeometry, PlaceOnEdge) {
+    const std::vector<DisplayInfo> single = {{"A", 0, 0, 1920, 1080, true}};
+    // B sits lower than A, so the right edge of the pair has A's upper rows uncovered by B only.
+    const std::vector<DisplayInfo> offset = {{"A", 0, 0, 1920, 1080, true}, {"B", 1920, 500, 1280, 1024, false}};
+    const struct {
+        const std::vector<DisplayInfo>* displays;
+        int edge;
+        std::int32_t ratio;
+        std::int32_t originX, originY, width, height;
+        ScreenPoint expected;
+    } cases[] = {
+        {&single, kEdgeLeft, 0, 0, 0, 1920, 1080, {1, 1}},
+        {&single, kEdgeLeft, 65535, 0, 0, 1920, 1080, {1, 1078}},
+        {&single, kEdgeLeft, 100000, 0, 0, 1920, 1080, {1, 1078}},
+        {&single, kEdgeRight, 32768, 0, 0, 1920, 1080, {1918, 539}},
+        {&single, kEdgeTop, 0, 0, 0, 1920, 1080, {1, 1}},
+        {&single, kEdgeBottom, 65535, 0, 0, 1920, 1080, {1918, 1078}},
+        {&kSideBySide, kEdgeRight, 0, 0, 0, 3840, 1080, {3838, 1}},
+        {&kSideBySide, kEdgeLeft, 65535, 0, 0, 3840, 1080, {1, 1078}},
+        // Rows 0..499 on the right belong to A's outer edge; further down to B's.
+        {&offset, kEdgeRight, 0, 0, 0, 3200, 1524, {1918, 1}},
+        {&offset, kEdgeRight, 65535, 0, 0, 3200, 1524, {3198, 1522}},
+        {&offset, kEdgeTop, 65535, 0, 0, 3200, 1524, {3198, 501}},
+        {nullptr, kEdgeLeft, 65535, 10, 20, 100, 50, {109, 69}},
+        {&single, 0, 65535, 0, 0, 1920, 1080, {1919, 1079}},
+    };
+    const std::vector<DisplayInfo> none;
+    for (const auto& c : cases) {
+        const ScreenPoint placed =
+            PlaceOnEdge(c.displays ? *c.displays : none, c.edge, c.ratio, c.originX, c.originY, c.width, c.height);
+        EXPECT_EQ(placed, c.expected) << "edge " << c.edge << " ratio " << c.ratio << " got " << placed.x << ","
+                                      << placed.y;
     }
 }
 

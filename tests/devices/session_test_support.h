@@ -71,8 +71,11 @@ class ServiceUnderTest {
 public:
     using Impl = RerevireDozezManager::Impl;
 
-    explicit ServiceUnderTest(SessionTimings timings = SlowTimings(), const std::filesystem::path* folderPath = nullptr)
-        : timings_(timings) {
+    // `onWire`: listeners on every interface and multicast discovery on (only inside a private
+    // network namespace).
+    explicit ServiceUnderTest(SessionTimings timings = SlowTimings(), const std::filesystem::path* folderPath = nullptr,
+                              bool onWire = false)
+        : timings_(timings), onWire_(onWire) {
         if (folderPath)
             path_ = *folderPath;
         else
@@ -86,6 +89,7 @@ public:
         DeviceEnvironment environment = env.Make();
         environment.timings = timings_;
         environment.injector = &injector;
+        environment.loopbackOnly = !onWire_;
         manager = std::make_unique<RerevireDozezManager>(environment);
         manager->Start(path_);
         impl = manager->Current();
@@ -171,6 +175,7 @@ private:
     TempFolder folder_;
     std::filesystem::path path_;
     SessionTimings timings_;
+    bool onWire_ = false;
 };
 
 // A closing line of the service for the reason.

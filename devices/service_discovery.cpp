@@ -1,0 +1,249 @@
+// Discovery over multicast DNS on the service's worker: the socket, the periodic announcement and
+// query, the reading of what others announce into the peer table, and the tick that ages peers
+// and starts the connections a paired device with the smaller id makes.
+
+#include <algorithm>
+#include <system_error>
+
+#include "app/util/debug_log.h"
+#include "devices/device_log.h"
+#include "devices/device_text.h"
+#include "devices/mdns_message.h"
+#include "devices/service_impl.h"
+
+namespace quorv {
+
+namespace {
+
+using asio::ip::udp;
+
+constexpr auto kAnnouncePeriod = std::chrono::seconds(5);
+constexpr auto kDiscoveryTickPeriod = std::chrono::seconds(10);
+constexpr auto kPeerSilence = std::chrono::seconds(20);
+// A query is answered at most this often, so a flood of queries is no flood of announcements.
+constexpr auto kQueryAnswerInterval = std::chrono::seconds(1);
+// Unpaired devices remembered at once; the one silent longest makes room for a new one.
+constexpr std::size_t kMaxUnpairedPeers = 64;
+
+// An address in network byte order, as its four bytes lie in memory.
+asio::ip::address_v4 AddressOf(std::uint32_t address) {
+    const auto* octets = reinterpret_cast<const std::uint8_t*>(&address);
+    return asio::ip::address_v4({octets[0], octets[1], octets[2], octets[3]});
+}
+
+std::string AddressText(std::uint32_t address) {
+    return AddressOf(address).to_string();
+}
+
+const udp::endpoint& GroupEndpoint() {
+    static const udp::endpoint group(asio::ip::make_address_v4(std::string(kMdnsGroup)), kMdnsPort);
+    return group;
+}
+
+}  // namespace
+
+void RerevireDozezManager::Impl::StartDiscovery() {
+    asio::error_code error;
+    multicastSocket.open(udp::v4(), error);
+    if (error)
+        throw std::system_error(error, "open");
+    multicastSocket.set_option(asio::socket_base::reuse_address(true), error);
+    if (error)
+        throw std::system_error(error, "set_option");
+    multicastSocket.bind(udp::endpoint(asio::ip::address_v4::any(), kMdnsPort), error);
+    if (error)
+        throw std::system_error(error, "bind");
+
+    const auto group = GroupEndpoint().address().to_v4();
+    bool joined = false;
+    for (const std::uint32_t address : localAddresses) {
+        multicastSocket.set_option(asio::ip::multicast::join_group(group, AddressOf(address)), error);
+        if (error)
+            LogFormat("[Devices] could not join the multicast group on {}: {}", AddressText(address), error.message());
+        else
+            joined = true;
+    }
+    if (!joined) {
+        multicastSocket.set_option(asio::ip::multicast::join_group(group), error);
+        if (error)
+            LogFormat("[Devices] could not join the multicast group: {}", error.message());
+    }
+    multicastSocket.set_option(asio::ip::multicast::enable_loopback(true), error);
+    if (error)
+        throw std::system_error(error, "set_option");
+
+    ReceiveMdns();
+    AnnounceAndReschedule();
+    ArmDiscoveryTick();
+}
+
+void RerevireDozezManager::Impl::AnnounceAndReschedule() {
+    Announce();
+    announceTimer.expires_after(kAnnouncePeriod);
+    announceTimer.async_wait([weak = weak_from_this()](const asio::error_code& error) {
+        const auto service = weak.lock();
+        if (!error && service)
+            service->AnnounceAndReschedule();
+    });
+}
+
+void RerevireDozezManager::Impl::Announce() {
+    if (!multicastSocket.is_open() || !enabled.load())
+        return;
+    if (!announceLogged)
+        LogFormat("[Devices] announcing {} on {} local addresses", kServiceTypeName, localAddresses.size());
+    announceLogged = true;
+    SendMdnsAnnouncement();
+    SendMdnsQuery(BuildMdnsQuery());
+}
+
+void RerevireDozezManager::Impl::SendMulticast(const std::vector<std::uint8_t>& datagram, std::uint32_t address) {
+    asio::error_code error;
+    if (address != 0)
+        multicastSocket.set_option(asio::ip::multicast::outbound_interface(AddressOf(address)), error);
+    if (!error)
+        multicastSocket.send_to(asio::buffer(datagram), GroupEndpoint(), 0, error);
+    if (error) {
+        LogFormat("[Devices] multicast send on {} failed: {}", address != 0 ? AddressText(address) : "default",
+                  error.message());
+    }
+}
+
+void RerevireDozezManager::Impl::SendMdnsAnnouncement() {
+    if (!multicastSocket.is_open())
+        return;
+    MdnsAnnouncementFields fields{deviceId,    deviceName,   fingerprint,  sessionPort,
+                                  screenWidth, screenHeight, wallpaperUrl, displays};
+    if (localAddresses.empty())
+        SendMulticast(BuildMdnsAnnouncement(fields, 0), 0);
+    for (const std::uint32_t address : localAddresses)
+        SendMulticast(BuildMdnsAnnouncement(fields, address), address);
+}
+
+void RerevireDozezManager::Impl::SendMdnsQuery(const std::vector<std::uint8_t>& query) {
+    if (!multicastSocket.is_open())
+        return;
+    if (localAddresses.empty())
+        SendMulticast(query, 0);
+    for (const std::uint32_t address : localAddresses)
+        SendMulticast(query, address);
+}
+
+void RerevireDozezManager::Impl::ReceiveMdns() {
+    multicastSocket.async_receive_from(asio::buffer(mdnsBuffer), mdnsSender,
+                                       [weak = weak_from_this()](const asio::error_code& error, std::size_t size) {
+                                           if (const auto service = weak.lock())
+                                               service->OnMdnsDatagram(error, size);
+                                       });
+}
+
+void RerevireDozezManager::Impl::OnMdnsDatagram(const asio::error_code& error, std::size_t size) {
+    if (!error) {
+        if (!receiveLogged)
+            LogFormat("[Devices] first multicast datagram: {} bytes from {}", size, mdnsSender.address().to_string());
+        receiveLogged = true;
+        try {
+            HandleMdnsMessage(size, mdnsSender);
+        } catch (const std::exception& e) {
+            LogFormat("[Devices] multicast datagram failed: {}", e.what());
+        }
+    }
+    if (multicastSocket.is_open())
+        ReceiveMdns();
+}
+
+void RerevireDozezManager::Impl::HandleMdnsMessage(std::size_t size, const asio::ip::udp::endpoint& sender) {
+    if (!enabled.load())
+        return;
+    const MdnsReading reading = ReadMdnsMessage(mdnsBuffer.data(), std::min(size, mdnsBuffer.size()));
+    const Clock::time_point now = environment.now();
+    if (reading.queryForUs && (!lastQueryAnswer || now - *lastQueryAnswer >= kQueryAnswerInterval)) {
+        lastQueryAnswer = now;
+        SendMdnsAnnouncement();
+    }
+    if (!IsAcceptableAnnouncement(reading, deviceId))
+        return;
+
+    auto found = peers.find(reading.deviceId);
+    if (found == peers.end()) {
+        if (!MakeRoomForUnpairedPeer())
+            return;
+        found = peers.emplace(reading.deviceId, Peer{}).first;
+    }
+    Peer& peer = found->second;
+    const bool isNew = peer.port == 0;
+    peer.deviceId = reading.deviceId;
+    peer.name = reading.name.empty() ? reading.deviceId : reading.name;
+    peer.announcedFingerprint = reading.fingerprint;
+    peer.endpoint = sender;
+    peer.port = reading.port;
+    peer.screenWidth = reading.screenWidth;
+    peer.screenHeight = reading.screenHeight;
+    if (!reading.displays.empty())
+        peer.displays = reading.displays;
+    peer.lastSeen = now;
+    if (isNew) {
+        LogFormat("[Devices] found device {} ({}) at {} port {}", peer.name, peer.deviceId,
+                  sender.address().to_string(), peer.port);
+    }
+
+    FetchPeerWallpaper(reading.deviceId, reading.wallpaperUrl);
+    Notify(false);
+    const auto still = peers.find(reading.deviceId);
+    if (still != peers.end() && !still->second.fingerprint.empty() && !still->second.connected &&
+        !still->second.connecting && DeviceIdLess(deviceId, reading.deviceId)) {
+        ConnectToPeer(reading.deviceId, false);
+    }
+}
+
+bool RerevireDozezManager::Impl::MakeRoomForUnpairedPeer() {
+    std::size_t unpaired = 0;
+    auto oldest = peers.end();
+    for (auto it = peers.begin(); it != peers.end(); ++it) {
+        const Peer& peer = it->second;
+        if (!peer.fingerprint.empty())
+            continue;
+        ++unpaired;
+        // A device in a session or a pairing stays whatever its age.
+        if (peer.connected || peer.connecting || peer.pairing)
+            continue;
+        if (oldest == peers.end() || peer.lastSeen < oldest->second.lastSeen)
+            oldest = it;
+    }
+    if (unpaired < kMaxUnpairedPeers)
+        return true;
+    if (oldest == peers.end())
+        return false;
+    peers.erase(oldest);
+    return true;
+}
+
+void RerevireDozezManager::Impl::ArmDiscoveryTick() {
+    discoveryTimer.expires_after(kDiscoveryTickPeriod);
+    discoveryTimer.async_wait([weak = weak_from_this()](const asio::error_code& error) {
+        const auto service = weak.lock();
+        if (!error && service)
+            service->OnDiscoveryTick();
+    });
+}
+
+void RerevireDozezManager::Impl::OnDiscoveryTick() {
+    ExpireSilentPeers();
+    ArmDiscoveryTick();
+}
+
+void RerevireDozezManager::Impl::ExpireSilentPeers() {
+    const Clock::time_point now = environment.now();
+    std::vector<std::string> clipboardPeers;
+    for (auto& [id, peer] : peers) {
+        if (!peer.connected && now - peer.lastSeen > kPeerSilence)
+            peer.port = 0;
+        if (peer.connected && DeviceIdLess(deviceId, id))
+            clipboardPeers.push_back(id);
+    }
+    for (const std::string& id : clipboardPeers)
+        ConnectClipboard(id);
+    Notify(false);
+}
+
+}  // namespace quorv

@@ -1,0 +1,319 @@
+// What discovery does with datagrams and what the wallpaper endpoint and client exchange, on real
+// services with loopback listeners: datagrams are handed to the service as the multicast socket
+// would (no multicast is sent), HTTP goes over loopback connections.
+
+#include <gtest/gtest.h>
+
+#include <asio.hpp>
+
+#include "app/util/text_conversion.h"
+#include "devices/mdns_message.h"
+#include "devices/wallpaper_http.h"
+#include "session_test_support.h"
+
+namespace quorv {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ServiceUnderTest;
+using test::WaitFor;
+using Impl = RerevireDozezManager::Impl;
+using Bytes = std::vector<std::uint8_t>;
+
+MdnsAnnouncementFields PeerFields(const std::string& id, std::uint16_t port) {
+    MdnsAnnouncementFields fields;
+    fields.deviceId = id;
+    fields.deviceName = "Laptop";
+    fields.fingerprint = std::string(64, 'e');
+    fields.sessionPort = port;
+    fields.screenWidth = 2560;
+    fields.screenHeight = 1440;
+    fields.displays = {{"D1", 0, 0, 2560, 1440, true}};
+    return fields;
+}
+
+// Hands the datagram to the service as received from 127.0.0.1.
+void Receive(ServiceUnderTest& service, const Bytes& datagram) {
+    service.Do([datagram](Impl& s) {
+        const std::size_t size = std::min(datagram.size(), s.mdnsBuffer.size());
+        std::copy_n(datagram.begin(), size, s.mdnsBuffer.begin());
+        s.HandleMdnsMessage(size, asio::ip::udp::endpoint(asio::ip::address_v4::loopback(), 5353));
+    });
+}
+
+void Announce(ServiceUnderTest& service, const MdnsAnnouncementFields& fields) {
+    Receive(service, BuildMdnsAnnouncement(fields, 0));
+}
+
+Impl::Peer PeerOf(ServiceUnderTest& service, const std::string& id) {
+    return service.Run<Impl::Peer>([id](Impl& s) {
+        const auto found = s.peers.find(id);
+        return found == s.peers.end() ? Impl::Peer{} : found->second;
+    });
+}
+
+void Advance(ServiceUnderTest& service, std::chrono::seconds by) {
+    std::lock_guard lock(service.env.mutex);
+    service.env.now += by;
+}
+
+TEST(Discovery, AnnouncementFillsThePeerAndLaterOnesUpdateIt) {
+    ServiceUnderTest service;
+    MdnsAnnouncementFields fields = PeerFields("bbbb", 4100);
+    Announce(service, fields);
+    Impl::Peer peer = PeerOf(service, "bbbb");
+    EXPECT_EQ(peer.name, "Laptop");
+    EXPECT_EQ(peer.announcedFingerprint, std::string(64, 'e'));
+    EXPECT_TRUE(peer.fingerprint.empty());  // announced, not trusted
+    EXPECT_EQ(peer.port, 4100);
+    EXPECT_EQ(peer.endpoint.address(), asio::ip::address_v4::loopback());
+    EXPECT_EQ(peer.screenWidth, 2560);
+    EXPECT_EQ(peer.displays, fields.displays);
+
+    fields.deviceName.clear();
+    fields.displays.clear();
+    fields.screenWidth = 0;  // sent as "sw=0": stored as 1
+    Announce(service, fields);
+    peer = PeerOf(service, "bbbb");
+    EXPECT_EQ(peer.name, "bbbb");
+    EXPECT_EQ(peer.displays.size(), 1u);
+    EXPECT_EQ(peer.screenWidth, 1);
+
+    // Its own announcement heard back is not a peer.
+    Announce(service, PeerFields(service.Id(), 4100));
+    EXPECT_EQ(service.Run<std::size_t>([](Impl& s) { return s.peers.size(); }), 1u);
+}
+
+TEST(Discovery, SilentPeersExpireUnlessConnected) {
+    ServiceUnderTest service;
+    Announce(service, PeerFields("bbbb", 4100));
+    Announce(service, PeerFields("cccc", 4200));
+    service.Do([](Impl& s) { s.peers["cccc"].connected = true; });
+    Advance(service, 20s);
+    service.Do([](Impl& s) { s.ExpireSilentPeers(); });
+    EXPECT_EQ(PeerOf(service, "bbbb").port, 4100);
+    Advance(service, 1s);
+    service.Do([](Impl& s) {
+        s.ExpireSilentPeers();
+        s.peers["cccc"].connected = false;
+    });
+    EXPECT_EQ(PeerOf(service, "bbbb").port, 0);
+    EXPECT_EQ(PeerOf(service, "cccc").port, 4200);
+}
+
+TEST(Discovery, UnpairedRecordsAreBoundedAndPairedOnesStay) {
+    ServiceUnderTest service;
+    service.Trust("0paired", std::string(64, 'a'));
+    for (int i = 0; i < 70; ++i) {
+        Announce(service, PeerFields("stranger" + std::to_string(100 + i), 4000));
+        Advance(service, 1s);
+    }
+    const auto ids = service.Run<std::vector<std::string>>([](Impl& s) {
+        std::vector<std::string> unpaired;
+        for (const auto& [id, peer] : s.peers)
+            if (peer.fingerprint.empty())
+                unpaired.push_back(id);
+        return unpaired;
+    });
+    EXPECT_EQ(ids.size(), 64u);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "stranger105"), 0);  // among the six silent longest
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "stranger106"), 1);
+    EXPECT_FALSE(PeerOf(service, "0paired").fingerprint.empty());
+}
+
+TEST(Discovery, QueriesAreAnsweredAtMostOnceASecond) {
+    ServiceUnderTest service;
+    const Bytes query = BuildMdnsQuery();
+    Receive(service, query);
+    const auto first = service.Run<std::optional<Impl::Clock::time_point>>([](Impl& s) { return s.lastQueryAnswer; });
+    ASSERT_TRUE(first.has_value());
+    Receive(service, query);
+    EXPECT_EQ(service.Run<std::optional<Impl::Clock::time_point>>([](Impl& s) { return s.lastQueryAnswer; }), first);
+    Advance(service, 1s);
+    Receive(service, query);
+    EXPECT_EQ(service.Run<std::optional<Impl::Clock::time_point>>([](Impl& s) { return s.lastQueryAnswer; }),
+              *first + 1s);
+}
+
+bool Connected(ServiceUnderTest& service, const std::string& id) {
+    const auto peer = service.PeerObject(id);
+    return peer.is_object() && peer["connected"] == true;
+}
+
+TEST(Discovery, OnlyTheSmallerIdDialsAPairedDevice) {
+    ServiceUnderTest a;
+    ServiceUnderTest b;
+    ServiceUnderTest* smaller = DeviceIdLess(a.Id(), b.Id()) ? &a : &b;
+    ServiceUnderTest* larger = smaller == &a ? &b : &a;
+    smaller->Trust(larger->Id(), larger->Fingerprint());
+    larger->Trust(smaller->Id(), smaller->Fingerprint());
+
+    // The larger id hears the smaller one and waits.
+    Announce(*larger, PeerFields(smaller->Id(), smaller->Port()));
+    EXPECT_FALSE(PeerOf(*larger, smaller->Id()).connecting);
+    // The smaller id hears the larger one and dials.
+    Announce(*smaller, PeerFields(larger->Id(), larger->Port()));
+    EXPECT_TRUE(WaitFor([&] { return Connected(*smaller, larger->Id()) && Connected(*larger, smaller->Id()); }));
+}
+
+TEST(Discovery, SpoofedAnnouncementOfAPairedIdOnlyMakesTheDialFail) {
+    ServiceUnderTest a;
+    ServiceUnderTest impostor;
+    // A device paired with `a`, whose id sorts after it; the impostor announces that id with its own
+    // session port, and a fingerprint copied from the real device.
+    const std::string pairedId = a.Id() + "f";
+    const std::string pairedFingerprint(64, 'd');
+    a.Trust(pairedId, pairedFingerprint);
+    MdnsAnnouncementFields fields = PeerFields(pairedId, impostor.Port());
+    fields.fingerprint = pairedFingerprint;
+    Announce(a, fields);
+    ASSERT_TRUE(WaitFor([&] {
+        const Impl::Peer peer = PeerOf(a, pairedId);
+        return !peer.connecting && !peer.connected;
+    }));
+    EXPECT_FALSE(Connected(a, pairedId));
+    EXPECT_EQ(PeerOf(a, pairedId).fingerprint, pairedFingerprint);
+}
+
+// Sends the request to the service's wallpaper endpoint and reads until it closes.
+std::string Exchange(std::uint16_t port, const std::string& request) {
+    asio::io_context context;
+    asio::ip::tcp::socket socket(context);
+    socket.connect({asio::ip::address_v4::loopback(), port});
+    asio::write(socket, asio::buffer(request));
+    std::string response;
+    asio::error_code error;
+    asio::read(socket, asio::dynamic_buffer(response), error);
+    return response;
+}
+
+TEST(WallpaperEndpoint, AnswersOnlyGetsOfThePicture) {
+    ServiceUnderTest service;
+    const Bytes png = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    service.Do([png](Impl& s) { s.wallpaperPng = png; });
+    const std::uint16_t port = service.Run<std::uint16_t>([](Impl& s) { return s.httpPort; });
+    const std::string picture = WallpaperResponseHead(true, png.size()) + std::string(png.begin(), png.end());
+    const std::string notFound =
+        "HTTP/1.1 404 Not Found\r\nContent-Type: image/png\r\nContent-Length: 0\r\nCache-Control: public, "
+        "max-age=3600\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(picture,
+              "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 7\r\nCache-Control: public, "
+              "max-age=3600\r\nAccess-Control-Allow-Origin: *\r\nConnection: close\r\n\r\n\x89PNG\x01\x02\x03");
+    const struct {
+        std::string request;
+        std::string response;
+    } cases[] = {
+        {"GET /wallpaper.png HTTP/1.1\r\n\r\n", picture},
+        {"GET /wallpaper.pngX?q HTTP/9\r\n\r\n", picture},
+        {"POST /wallpaper.png HTTP/1.1\r\n\r\n", notFound},
+        {"GET /other HTTP/1.1\r\n\r\n", notFound},
+        {"GET /wallpaper.pn HTTP/1.1\r\n\r\n", notFound},
+        {"GET /" + std::string(5000, 'a') + " HTTP/1.1\r\n\r\n", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Exchange(port, c.request), c.response) << c.request.substr(0, 40);
+
+    service.Do([](Impl& s) { s.wallpaperPng.clear(); });
+    EXPECT_EQ(Exchange(port, "GET /wallpaper.png HTTP/1.1\r\n\r\n"), notFound);
+}
+
+// A one-connection HTTP server on loopback answering with the given bytes, recording the request.
+class FakeWallpaperServer {
+public:
+    explicit FakeWallpaperServer(std::string response) : acceptor_(context_, {asio::ip::address_v4::loopback(), 0}) {
+        thread_ = std::thread([this, response] {
+            asio::ip::tcp::socket socket(context_);
+            asio::error_code error;
+            acceptor_.accept(socket, error);
+            if (error)
+                return;
+            std::string head;
+            asio::read_until(socket, asio::dynamic_buffer(head), "\r\n\r\n", error);
+            {
+                std::lock_guard lock(mutex_);
+                request_ = head;
+            }
+            asio::write(socket, asio::buffer(response), error);
+        });
+    }
+    ~FakeWallpaperServer() {
+        asio::error_code ignored;
+        acceptor_.close(ignored);
+        thread_.join();
+    }
+    std::uint16_t Port() const { return acceptor_.local_endpoint().port(); }
+    std::string Request() {
+        std::lock_guard lock(mutex_);
+        return request_;
+    }
+
+private:
+    asio::io_context context_;
+    asio::ip::tcp::acceptor acceptor_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::string request_;
+};
+
+TEST(WallpaperClient, FetchesFromTheAnnouncementsSourceAndChecksTheAnswer) {
+    const std::string png = "\x89PNG-picture";
+    const struct {
+        std::string response;
+        bool pictured;
+    } cases[] = {
+        {WallpaperResponseHead(true, png.size()) + png, true},
+        {WallpaperResponseHead(false, 0), false},
+        {WallpaperResponseHead(true, 4) + "GIF8", false},
+        {WallpaperResponseHead(true, kWallpaperResponseLimit) + "\x89PNG" + std::string(kWallpaperResponseLimit, 'x'),
+         false},
+    };
+    for (const auto& c : cases) {
+        ServiceUnderTest service;
+        FakeWallpaperServer server(c.response);
+        MdnsAnnouncementFields fields = PeerFields("bbbb", 4100);
+        // The host does not resolve: the download goes to the announcement's source address.
+        fields.wallpaperUrl = "http://nowhere.invalid:" + std::to_string(server.Port()) + "/wallpaper.png?v=1";
+        Announce(service, fields);
+        ASSERT_TRUE(WaitFor([&] { return !PeerOf(service, "bbbb").wallpaperFetching; }));
+        EXPECT_EQ(server.Request(), "GET /wallpaper.png?v=1 HTTP/1.1\r\nHost: quorv-peer\r\nConnection: close\r\n\r\n");
+        const Impl::Peer peer = PeerOf(service, "bbbb");
+        if (c.pictured) {
+            const std::vector<std::uint8_t> bytes(png.begin(), png.end());
+            EXPECT_EQ(peer.wallpaperDataUrl, "data:image/png;base64," + EncodeBase64(bytes.data(), bytes.size()));
+        } else {
+            EXPECT_TRUE(peer.wallpaperDataUrl.empty()) << c.response.substr(0, 20);
+        }
+    }
+}
+
+TEST(WallpaperClient, UrlsThatAreNotFetched) {
+    const struct {
+        const char* url;
+        bool ok;
+        std::uint16_t port;
+    } cases[] = {
+        {"http://h.local:8080/wallpaper.png?v=1", true, 8080},
+        {"https://h.local:8080/wallpaper.png", false, 0},
+        {"http://h.local/wallpaper.png", false, 0},
+        {"http://h.local:0/wallpaper.png", false, 0},
+        {"http://h.local:70000/wallpaper.png", false, 0},
+        {"http://h.local:8080/other", false, 0},
+        {"http://h.local:8080", false, 0},
+        {"http://h:1/wallpaper.png\r\nX: y", false, 0},
+    };
+    for (const auto& c : cases) {
+        WallpaperTarget target;
+        EXPECT_EQ(ParseWallpaperUrl(c.url, target), c.ok) << c.url;
+        EXPECT_EQ(target.port, c.port) << c.url;
+    }
+    ServiceUnderTest service;
+    MdnsAnnouncementFields fields = PeerFields("bbbb", 4100);
+    fields.wallpaperUrl = "http://h.local:8080/other";
+    Announce(service, fields);
+    const Impl::Peer peer = PeerOf(service, "bbbb");
+    EXPECT_FALSE(peer.wallpaperFetching);
+    EXPECT_EQ(peer.wallpaperUrl, fields.wallpaperUrl);
+}
+
+}  // namespace
+}  // namespace quorv
