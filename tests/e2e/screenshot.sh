@@ -107,6 +107,8 @@ from=$OVERLAY_FROM
 drag_region
 xdotool key ctrl+s
 e2e_wait_for 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
+# The dialog fills in its suggested name after it appears: keys sent at once can land before it.
+sleep 1
 xdotool key End shift+Home BackSpace
 xdotool type --delay 20 "Z:${saved//\//\\}"
 xdotool key Return
