@@ -15,6 +15,9 @@ width=480; height=360  # the scene's client size
 
 e2e_setup
 cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
+# The pointer away from where the window opens: a pointer left over a button by an earlier scenario
+# shows that button's hover colour in the reference shot.
+xdotool mousemove 1270 700
 log=$E2E_DIR/demo.log
 has_log() { grep -qF "$1" "$log"; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
