@@ -77,7 +77,7 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     std::uint64_t timerArm = 0;
     std::vector<std::uint8_t> ephemeralPublic;
     bool handshakeComplete = false;
-    // The peer's hello was accepted; the handshake timer runs until then.
+    // Whether the peer's hello was accepted; the handshake timer stays armed while this is false.
     bool helloAccepted = false;
     // The peer was trusted when its hello (or the pairing) was accepted.
     bool trusted = false;

@@ -5,8 +5,8 @@
 namespace quorv {
 
 #define QUORV_FRAME_CLASS(Map, Name)                \
-    const WindowClassSpec& Map::ClassSpec() const { \
-        static const WindowClassSpec classInfo{Name};    \
+    const WindowClassInfo& Map::ClassSpec() const { \
+        static const WindowClassInfo classInfo{Name};    \
         return classInfo;                                \
     }
 

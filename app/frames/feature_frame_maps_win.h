@@ -57,7 +57,7 @@ public:
 protected:
     virtual LRESULT OnMenuCommand(WPARAM row, LPARAM menuToken) = 0;
     virtual void ForgetPinTarget() = 0;
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
     std::uint64_t menuGeneration_ = 0;
 };
@@ -74,7 +74,7 @@ protected:
     // After the timers are killed: state documents, flags, generations, the toolkit window, the
     // shared object, the texts and the route, in that order.
     virtual void ResetOnDestroy() = 0;
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
 };
 
@@ -88,7 +88,7 @@ protected:
     virtual HWND ToolkitWindow() const = 0;
     virtual void BuildContent() = 0;
     virtual void OnTimer(UINT_PTR id) = 0;
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
     std::uint64_t buildGeneration_ = 0;
     int step_ = 0;
@@ -99,7 +99,7 @@ public:
     BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD = 0) override;
 
 protected:
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override {
         return {WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                 WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST};
@@ -115,7 +115,7 @@ protected:
     virtual void OnTimer(UINT_PTR id) = 0;
     virtual LRESULT ApplyChoice(HWND window, WPARAM wParam, LPARAM lParam) = 0;
     virtual void BuildContent(bool rebuild) = 0;
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override {
         return {WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_APPWINDOW};
     }
@@ -130,7 +130,7 @@ protected:
     virtual void StoreWindow(HWND window) = 0;  // in the hotkey registry
     virtual void ReloadHotkeys() = 0;
     virtual void OnHotKey(WPARAM id) = 0;
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override { return {WS_POPUP, 0}; }
 };
 
@@ -146,7 +146,7 @@ protected:
     virtual LRESULT OnTextSelected(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) = 0;
     virtual bool EnsureGestureFrame() = 0;
     virtual HWND GestureWindow() const = 0;
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
 };
 
@@ -170,7 +170,7 @@ protected:
     virtual void TrimIdleResources() = 0;
     virtual void ReleaseSurface() = 0;
     virtual void ClearShake() = 0;
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override { return {kOverlayStyle, kOverlayExStyle}; }
     HWND recordedWindow_ = nullptr;
     std::uint64_t generation_ = 0;
@@ -188,7 +188,7 @@ protected:
     virtual void OnTimer(UINT_PTR id) = 0;
     virtual void ReleaseSurface() = 0;
     virtual void ClearState() = 0;
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override { return {kOverlayStyle, kOverlayExStyle}; }
     int imeMode_ = kImeModeUndetermined;
 };
@@ -203,7 +203,7 @@ protected:
     virtual LRESULT OnRefreshAppearance(WPARAM wParam) = 0;
     // After the toolkit window went: the surface widget, the state and the trail.
     virtual void ResetOnDestroy() = 0;
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override { return {kOverlayStyle, kOverlayExStyle}; }
 };
 
@@ -225,7 +225,7 @@ protected:
     virtual void ClearCaptureRequested() = 0;
     // After the toolkit window went: the surface widget, the capture flags, the text and the list.
     virtual void ResetOnDestroy() = 0;
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override {
         return {WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST};
     }
@@ -251,7 +251,7 @@ protected:
     // After the surface generation advanced: the surface widget, the state, the frame list and
     // the stitched image.
     virtual void ResetOnDestroy() = 0;
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override {
         return {WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                 WS_EX_NOREDIRECTIONBITMAP | WS_EX_TOOLWINDOW | WS_EX_TOPMOST};

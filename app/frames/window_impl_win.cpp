@@ -26,7 +26,7 @@ std::set<std::wstring>& RegisteredClasses() {
 
 }  // namespace
 
-bool RegisterWindowClassOnce(const WindowClassSpec& classInfo, WNDPROC startProc) {
+bool RegisterWindowClassOnce(const WindowClassInfo& classInfo, WNDPROC startProc) {
     if (classInfo.name == nullptr || *classInfo.name == L'\0') {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
@@ -71,7 +71,7 @@ HWND WindowImpl::Create(HWND parent, const RECT* rect, const wchar_t* title, DWO
         SetLastError(ERROR_ALREADY_EXISTS);
         return nullptr;
     }
-    const WindowClassSpec& classInfo = ClassSpec();
+    const WindowClassInfo& classInfo = ClassSpec();
     if (!RegisterWindowClassOnce(classInfo, &WindowImpl::StartWindowProc)) {
         return nullptr;
     }

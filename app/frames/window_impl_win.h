@@ -7,7 +7,7 @@
 namespace quorv {
 
 // How a frame's window class is registered. The name is the class name other code looks up.
-struct WindowClassSpec {
+struct WindowClassInfo {
     const wchar_t* name = nullptr;
     UINT style = 0;
     const wchar_t* cursor = IDC_ARROW;   // a system cursor id, or null for none
@@ -57,7 +57,7 @@ public:
     static WindowImpl* FromHandle(HWND window);
 
 protected:
-    virtual const WindowClassSpec& ClassSpec() const = 0;
+    virtual const WindowClassInfo& ClassSpec() const = 0;
     virtual WindowTraits Traits() const { return {}; }
 
 private:
@@ -68,7 +68,7 @@ private:
 };
 
 // Registers the class once per process. True when it is (or already was) registered.
-bool RegisterWindowClassOnce(const WindowClassSpec& classInfo, WNDPROC startProc);
+bool RegisterWindowClassOnce(const WindowClassInfo& classInfo, WNDPROC startProc);
 
 // Frame window: an overlapped top-level window with the main frame's default traits.
 class FrameWindowImpl : public WindowImpl {

@@ -52,8 +52,8 @@ BOOL CALLBACK HideOwnWindow(HWND window, LPARAM) {
 
 CMainFrame::CMainFrame(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
 
-const WindowClassSpec& CMainFrame::ClassSpec() const {
-    static const WindowClassSpec classInfo{kMainFrameClassName, 0, IDC_ARROW, COLOR_WINDOW, nullptr};
+const WindowClassInfo& CMainFrame::ClassSpec() const {
+    static const WindowClassInfo classInfo{kMainFrameClassName, 0, IDC_ARROW, COLOR_WINDOW, nullptr};
     return classInfo;
 }
 

@@ -53,7 +53,7 @@ public:
     const std::filesystem::path& DataFolder() const { return dataFolder_; }
 
 protected:
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
 
 private:
     void OnClose();

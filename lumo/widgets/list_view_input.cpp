@@ -81,7 +81,7 @@ void ListView::focusPendingItem() {
         return;
     }
     if (target < firstIndex || target > lastIndex || target - firstIndex >= static_cast<int>(rows.size()))
-        return;  // not built yet: the next layout tries again
+        return;  // the row is outside the built range; the request stays for the next layout
     Widget* row = rows[static_cast<size_t>(target - firstIndex)].get();
     if (rowHasUnbuiltComponent(row))
         return;

@@ -39,8 +39,8 @@ HICON WindowIcon(HWND window, bool small) {
 
 // The plain child window that holds the target.
 const wchar_t* HostClass() {
-    static const WindowClassSpec spec{L"Quorv_CropLockHost", 0, IDC_ARROW, -1, nullptr};
-    return RegisterWindowClassOnce(spec, &DefWindowProcW) ? spec.name : nullptr;
+    static const WindowClassInfo windowClass{L"Quorv_CropLockHost", 0, IDC_ARROW, -1, nullptr};
+    return RegisterWindowClassOnce(windowClass, &DefWindowProcW) ? windowClass.name : nullptr;
 }
 
 }  // namespace
@@ -54,9 +54,9 @@ CCropLockFrame::~CCropLockFrame() {
     DestroyIcons();
 }
 
-const WindowClassSpec& CCropLockFrame::ClassSpec() const {
-    static const WindowClassSpec spec{L"Quorv_CropLockFrame", 0, IDC_ARROW, -1, nullptr};
-    return spec;
+const WindowClassInfo& CCropLockFrame::ClassSpec() const {
+    static const WindowClassInfo windowClass{L"Quorv_CropLockFrame", 0, IDC_ARROW, -1, nullptr};
+    return windowClass;
 }
 
 BOOL CCropLockFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {

@@ -28,7 +28,7 @@ public:
     bool Attached() const { return attached_; }
 
 protected:
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
 
 private:
     bool AttachTarget();

@@ -85,8 +85,8 @@ CMenuFrame::~CMenuFrame() {
     Utils::ShowTrayHiddenWindows();
 }
 
-const WindowClassSpec& CMenuFrame::ClassSpec() const {
-    static const WindowClassSpec classInfo{kMenuFrameClassName, 0, IDC_ARROW, -1, nullptr};
+const WindowClassInfo& CMenuFrame::ClassSpec() const {
+    static const WindowClassInfo classInfo{kMenuFrameClassName, 0, IDC_ARROW, -1, nullptr};
     return classInfo;
 }
 

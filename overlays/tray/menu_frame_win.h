@@ -87,7 +87,7 @@ public:
     LumoPopup& MenuPopup() { return menuPopup_; }
 
 protected:
-    const WindowClassSpec& ClassSpec() const override;
+    const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override { return {kMenuFrameStyle, kMenuFrameExStyle}; }
 
 private:

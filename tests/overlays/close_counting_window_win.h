@@ -21,8 +21,8 @@ public:
     int closes = 0;
 
 protected:
-    const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec windowClass{L"Quorv_TestCloseCounting"};
+    const WindowClassInfo& ClassSpec() const override {
+        static const WindowClassInfo windowClass{L"Quorv_TestCloseCounting"};
         return windowClass;
     }
     WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }

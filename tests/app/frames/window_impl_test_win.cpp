@@ -50,8 +50,8 @@ public:
     bool failCreate = false;
 
 protected:
-    const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec classInfo{L"Quorv_TestFrame", 0, IDC_ARROW, COLOR_WINDOW, nullptr};
+    const WindowClassInfo& ClassSpec() const override {
+        static const WindowClassInfo classInfo{L"Quorv_TestFrame", 0, IDC_ARROW, COLOR_WINDOW, nullptr};
         return classInfo;
     }
     WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
@@ -62,8 +62,8 @@ public:
     BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) override { return FALSE; }
 
 protected:
-    const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec classInfo{L"Quorv_TestMainStyleFrame"};
+    const WindowClassInfo& ClassSpec() const override {
+        static const WindowClassInfo classInfo{L"Quorv_TestMainStyleFrame"};
         return classInfo;
     }
 };

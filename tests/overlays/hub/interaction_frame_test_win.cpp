@@ -35,8 +35,8 @@ public:
     std::vector<std::pair<WPARAM, LPARAM>> phases;
 
 protected:
-    const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec windowClass{L"Quorv_TestGestureFrame"};
+    const WindowClassInfo& ClassSpec() const override {
+        static const WindowClassInfo windowClass{L"Quorv_TestGestureFrame"};
         return windowClass;
     }
 };
@@ -46,8 +46,8 @@ public:
     BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) override { return FALSE; }
 
 protected:
-    const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec windowClass{L"Quorv_TestCropLock"};
+    const WindowClassInfo& ClassSpec() const override {
+        static const WindowClassInfo windowClass{L"Quorv_TestCropLock"};
         return windowClass;
     }
 };

@@ -26,8 +26,8 @@ public:
     BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) override { return FALSE; }
 
 protected:
-    const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec windowClass{L"Quorv_TestTipBackground"};
+    const WindowClassInfo& ClassSpec() const override {
+        static const WindowClassInfo windowClass{L"Quorv_TestTipBackground"};
         return windowClass;
     }
 };

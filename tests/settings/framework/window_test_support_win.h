@@ -36,9 +36,9 @@ public:
     }
 
 protected:
-    const WindowClassSpec& ClassSpec() const override {
-        static const WindowClassSpec spec{L"Quorv_TestSettingsDispatch"};
-        return spec;
+    const WindowClassInfo& ClassSpec() const override {
+        static const WindowClassInfo windowClass{L"Quorv_TestSettingsDispatch"};
+        return windowClass;
     }
     WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
 };
