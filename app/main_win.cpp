@@ -54,6 +54,7 @@
 #include "overlays/tray/menu_frame_win.h"
 #include "overlays/tray/tray_host.h"
 #include "settings/framework/settings_wiring_win.h"
+#include "settings/pages/page_routes.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ void WireServices(quorv::AppServices& services) {
     WireTray(services);
 }
 
-// The settings window, with device sharing's requests for its device page.
+// The settings window with its pages, and device sharing's requests for its device page.
 void WireSettings(quorv::AppServices& services) {
     using quorv::RerevireDozezManager;
     quorv::settings::SettingsDeviceRequests devices;
@@ -141,7 +142,7 @@ void WireSettings(quorv::AppServices& services) {
     };
     devices.unpair = [](const std::string& id) { RerevireDozezManager::Instance().Unpair(id); };
     devices.setLayout = [](const nlohmann::json& layout) { RerevireDozezManager::Instance().SetLayout(layout); };
-    quorv::WireSettingsWindow(services, std::move(devices));
+    quorv::WireSettingsWindow(services, std::move(devices), &quorv::settings::BuildSettingsShell);
 }
 
 // What the interaction hub asks of the main window and the settings window.

@@ -10,17 +10,26 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "lumo/core/color.h"
 
 namespace lumo {
+class Button;
+class Column;
+class DropdownButton;
 class ScrollController;
 class Text;
+class TextField;
+class Widget;
 }  // namespace lumo
 
 namespace quorv::settings {
+
+class IconButton;
 
 // editIndex while no action is open in the action editor.
 inline constexpr std::int32_t kEditorClosed = -2;
@@ -76,7 +85,48 @@ struct Page {
     lumo::Color mutedColor;
     lumo::Color surfaceColor;
     lumo::Color tintColor;
+
+    // Element builders: every page draws from these so that all pages look alike.
+    std::shared_ptr<lumo::Text> Label(const std::string& text, float size) const;
+    std::shared_ptr<lumo::Button> MakeButton(const std::string& label, std::function<void()> onPressed) const;
+    std::shared_ptr<IconButton> CloseButton(std::function<void()> onPressed) const;
+    std::shared_ptr<lumo::TextField> MakeTextField(const std::string& placeholder) const;
+    // Flat and borderless: the field's container draws any frame.
+    void StyleTextField(lumo::TextField& field, const std::string& accessibilityLabel) const;
+    // The Lua code field comes with the toolkit's code editor widget, which this build does not have yet.
+    std::shared_ptr<lumo::DropdownButton> MakeDropdown() const;
+    std::shared_ptr<lumo::Column> MakeColumn() const;
+    // Appends a card to parent and returns its inner column (titled unless titleKey is empty).
+    std::shared_ptr<lumo::Column> Section(const std::shared_ptr<lumo::Column>& parent,
+                                          const std::string& titleKey) const;
+    std::shared_ptr<lumo::Widget> InfoNote(const std::string& text, bool showIcon) const;
+    // Moves the column's children from index first on into a wrapping grid appended to the column.
+    void WrapGrid(const std::shared_ptr<lumo::Column>& column, std::size_t first, float basis) const;
+
+    // Setting controls: one card per setting, bound to the JSON pointer key of the Draft's configuration.
+    // A missing value or one of the wrong type raises the JSON library's error.
+    void Toggle(const std::shared_ptr<lumo::Column>& col, const std::string& key, const std::string& label,
+                const std::string& desc, std::function<void()> onChanged = {}) const;
+    void Choice(const std::shared_ptr<lumo::Column>& col, const std::string& key, const std::string& label,
+                const std::string& desc, const std::vector<std::pair<std::string, std::string>>& options,
+                std::function<void()> onChanged = {}) const;
+    // Number form: a finite number within min..max (whole when the setting is whole). Colour form: a
+    // "#RRGGBB" text.
+    void Input(const std::shared_ptr<lumo::Column>& col, const std::string& key, const std::string& label,
+               const std::string& desc, double min, double max, bool colour) const;
+
+    // A danger-styled question anchored at anchor; onConfirm runs when the user confirms.
+    void Confirm(const std::shared_ptr<lumo::Widget>& anchor, const std::string& title, const std::string& desc,
+                 std::function<void()> onConfirm) const;
+    // The generic editor of the Draft value at path.
+    void AutoFields(const std::shared_ptr<lumo::Column>& col, const std::string& path) const;
 };
+
+// A lumo::Expanded of that flex around child, with flex basis 0 and minimum size 0: siblings share the
+// space by their flex alone.
+std::shared_ptr<lumo::Widget> Expand(float flex, std::shared_ptr<lumo::Widget> child);
+// Enables or disables the widget and every widget below it; disabling takes the focus away.
+void SetSubtreeEnabled(const std::shared_ptr<lumo::Widget>& widget, bool enabled);
 
 // The text function of one build: a dotted key is looked up in a copy of the table as the pointer
 // "/" + key with "." read as "/"; a key that does not resolve comes back unchanged. A key that names a

@@ -1,7 +1,7 @@
 #pragma once
 // What the settings window takes from the rest of the program besides the application core: the
-// content builder, the file dialogs, the web download and the device-sharing requests. Start-up fills
-// the device requests; tests replace the rest.
+// content builder (the shell with the pages), the file dialogs, the web download and the device-sharing
+// requests. Start-up fills the pages and the device requests; tests replace the rest.
 
 #include <filesystem>
 #include <functional>
@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "settings/framework/basic_shell.h"
 #include "settings/framework/http_get.h"
+#include "settings/framework/settings_shell.h"
 #include "settings/framework/version_check.h"
 
 namespace quorv::settings {
@@ -32,8 +32,14 @@ enum class ConfigFileDialog { Export, Import };
 // user cancels.
 using ConfigFileChooser = std::function<std::optional<std::filesystem::path>(void* owner, ConfigFileDialog kind)>;
 
+// What a build hands the window: the root widget made for a Page, with the error to show (empty: none).
+using ShellBuilder = std::function<std::shared_ptr<lumo::Widget>(const Page& page, const std::string& pendingError)>;
+
+// The shell without page builders: every page gets the generic editor.
+std::shared_ptr<lumo::Widget> BuildGenericShell(const Page& page, const std::string& pendingError);
+
 struct SettingsWindowEnvironment {
-    ShellBuilder buildShell = &BuildBasicShell;
+    ShellBuilder buildShell = &BuildGenericShell;
     // Empty: the system's save and open dialogs.
     ConfigFileChooser chooseFile;
     HttpGetFunction httpGet = &HttpGet;

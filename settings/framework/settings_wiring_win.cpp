@@ -22,10 +22,12 @@ CSettingsFrame* LiveFrame() {
 
 }  // namespace
 
-void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests devices) {
-    services.showSettingsWindow.Fill([devices = std::move(devices)] {
+void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests devices,
+                        settings::ShellBuilder buildShell) {
+    services.showSettingsWindow.Fill([devices = std::move(devices), buildShell = std::move(buildShell)] {
         if (!Frame()) {
             settings::SettingsWindowEnvironment environment;
+            environment.buildShell = buildShell;
             environment.devices = devices;
             Frame() = std::make_unique<CSettingsFrame>(std::move(environment));
         }

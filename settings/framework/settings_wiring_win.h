@@ -7,6 +7,8 @@
 
 namespace quorv {
 
-void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests devices);
+// buildShell: the settings window's content with its pages.
+void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests devices,
+                        settings::ShellBuilder buildShell = &settings::BuildGenericShell);
 
 }  // namespace quorv

@@ -56,7 +56,7 @@ protected:
 
         settings::SettingsWindowEnvironment environment;
         environment.buildShell = [this](const settings::Page& page, const std::string& pendingError) {
-            auto root = settings::BuildBasicShell(page, pendingError);
+            auto root = settings::BuildGenericShell(page, pendingError);
             page_ = page;
             auto& listeners = page.draft->listeners;
             auto shown = listeners[std::string(settings::kNotice)];

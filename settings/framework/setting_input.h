@@ -1,0 +1,22 @@
+#pragma once
+// How the settings' text inputs read what the user typed.
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace quorv::settings {
+
+// The value of a number text: one JSON number (white space around it allowed), whole when integerOnly,
+// finite and within min..max; nothing otherwise. A float setting keeps the float type for a whole text.
+std::optional<nlohmann::json> ParseNumberInput(const std::string& text, bool integerOnly, double min, double max);
+
+// The lower-case colour of a "#RRGGBB" text (either case); nothing for any other text.
+std::optional<nlohmann::json> ParseColourInput(const std::string& text);
+
+// Whether the number setting at key takes whole numbers only: decided by the default configuration's
+// value there, or by the stored value when the defaults hold no number at key.
+bool IsWholeNumberSetting(const nlohmann::json& defaults, const nlohmann::json& stored, const std::string& key);
+
+}  // namespace quorv::settings

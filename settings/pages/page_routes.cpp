@@ -1,0 +1,20 @@
+#include "settings/pages/page_routes.h"
+
+#include "settings/pages/gesture_settings_page.h"
+
+namespace quorv::settings {
+
+const PageRouter& SettingsPageRouter() {
+    static const PageRouter router = [] {
+        PageRouter r;
+        r.pages["gesture"] = &BuildGestureSettings;
+        return r;
+    }();
+    return router;
+}
+
+std::shared_ptr<lumo::Widget> BuildSettingsShell(const Page& page, const std::string& pendingError) {
+    return BuildShell(page, pendingError, SettingsPageRouter());
+}
+
+}  // namespace quorv::settings
