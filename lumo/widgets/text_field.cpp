@@ -141,6 +141,10 @@ TextField* TextField::setFocusRingColor(ColorSpec color) {
     return storeAndRelayout(focusRingColorOverride, std::optional<ColorSpec>(color));
 }
 
+TextField* TextField::setTextColor(ColorSpec color) {
+    return storeAndRelayout(textColor, std::optional<ColorSpec>(color));
+}
+
 TextEditingState TextField::editingState() const {
     return TextEditingState{text,           anchor,          extent,           composing, compositionStart,
                             compositionEnd, compositionText, compositionCursor};

@@ -92,6 +92,8 @@ public:
     TextField* setBackgroundColor(ColorSpec color);
     TextField* setHoverBorderColor(ColorSpec color);
     TextField* setFocusRingColor(ColorSpec color);
+    // The text's colour (by default the theme's text-on-background role).
+    TextField* setTextColor(ColorSpec color);
 
     // Editing model.
     TextEditingState editingState() const;
@@ -197,6 +199,7 @@ public:
     std::optional<ColorSpec> backgroundColor;
     std::optional<ColorSpec> hoverBorderColor;
     std::optional<ColorSpec> focusRingColorOverride;
+    std::optional<ColorSpec> textColor;
     float horizontalInset = 10.0f;
     bool centered = false;
     std::shared_ptr<LayoutCache> layoutCache;

@@ -309,7 +309,7 @@ void TextField::onPaint(Canvas* canvas) {
     canvas->save();
     canvas->clipRect({textInsetLeft(), 1.0f, textInsetLeft() + cw, std::max(h - 2.0f, 0.0f) + 1.0f});
     Paint ink;
-    ink.color = ColorSpec::fromRole(kRoleOnBackground).resolve(th);
+    ink.color = (textColor ? *textColor : ColorSpec::fromRole(kRoleOnBackground)).resolve(th);
     if (!shown.empty()) {
         if (!composing && anchor != extent) {
             Paint selection;

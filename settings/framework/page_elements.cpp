@@ -58,6 +58,8 @@ std::shared_ptr<lumo::TextField> Page::MakeTextField(const std::string& placehol
 void Page::StyleTextField(lumo::TextField& field, const std::string& accessibilityLabel) const {
     field.setFontFamily(kFont);
     field.setFontSize(14);
+    // The settings palette's text colour: the toolkit theme is the process's, not this window's.
+    field.setTextColor(lumo::ColorSpec::fromColor(textColor));
     const auto clear = lumo::ColorSpec::fromColor({0, 0, 0, 0});
     field.setBorderColor(clear);
     field.setFocusedBorderColor(clear);

@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# The settings window of a running quorv.exe, used the way a user does: a second start opens it (role
+# 17, titled "Quorv — Settings", in front), the title bar's middle button maximises it, a click on the
+# "Basic Settings" item shows the gesture page and a click on its "Show Gesture Trail" switch lands in
+# config.json within a second with nothing else changed. A third start leaves one such window in front.
+# A number field holding a text without digits keeps the window open on close and the file unchanged;
+# a valid number, then the close button, saves it and closes the window while the program keeps
+# running. WM_CLOSE to the host closes a reopened window; closing the program with the window open
+# keeps an edit of its last moment and ends with exit code 0. The gesture page is compared with its
+# light and dark reference pictures.
+#   tests/e2e/settings_edit.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
+set -u
+export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+exe=${1:?usage: settings_edit.sh path/to/quorv.exe}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+query_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/window-query.exe
+[[ -f $query_exe ]] || query_exe=$(dirname "$exe")/window-query.exe
+[[ -f $query_exe ]] || { echo "[e2e] FAILED: no window-query.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
+e2e_setup
+e2e_install "$exe"
+cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+data=$E2E_DIR/quorv-data
+title="Quorv — Settings"
+accent="139,92,246"
+
+settings_windows() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" role 17 2>/dev/null | tr -d '\r'); }
+one_settings_window() { [[ $(settings_windows | grep -cF "title=$title ") == 1 ]]; }
+no_settings_window() { [[ -z $(settings_windows) ]]; }
+settings_in_front() { settings_windows | grep -F "title=$title " | grep -q "foreground=1"; }
+start_again() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1); }
+window_rect() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//'; }
+window_width() { window_rect | awk -F, '{print $3 - $1}'; }
+gesture() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["gesture"], sort_keys=True))' "$data/config.json"; }
+without_trail() { python3 -c 'import json,sys; g=json.loads(sys.argv[1]); g.pop("show_trail"); print(json.dumps(g, sort_keys=True))' "$1"; }
+desk=$(e2e_desktop_window)
+desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
+desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+
+# open_maximized: a second start opens the window, the title bar's middle button maximises it (40 x 32
+# buttons at the right end of the 48 high bar, 8 from its end, inside the 16 margin of a window that is
+# not maximised). Sets left top right bottom.
+open_maximized() {
+  local mark
+  mark=$(e2e_log_mark)
+  start_again || e2e_fail "the second start exited with $?"
+  e2e_wait_for 30 one_settings_window || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
+  e2e_wait_for 10 settings_in_front || e2e_fail "the settings window is not in front"
+  e2e_wait_for 10 e2e_log_has_since "$mark" "Settings layered rendering enabled" ||
+    e2e_log_has_since "$mark" "Settings GPU rendering enabled" || e2e_fail "the settings window has no presenter"
+  sleep 1  # the opening's version reply rebuilds the page once
+  # A window taller than the desktop may already count as maximised to the system, which drops the
+  # margin: the point clicked lies on the button with and without the margin, and a click that only
+  # restores is followed by another.
+  maximized() { [[ $(window_width) == 1280 ]]; }
+  local attempt
+  for attempt in 1 2 3; do
+    maximized && break
+    IFS=, read -r left top right bottom <<<"$(window_rect)"
+    ((top < 0)) && top=0  # a window taller than the desktop is drawn from the desktop's top
+    xdotool mousemove $((desk_x + right - 76)) $((desk_y + top + 32)) click 1
+    e2e_wait_for 3 maximized && break
+  done
+  maximized || e2e_fail "the window did not maximise (width $(window_width))"
+  sleep 1  # the frame without its margin reaches the screen
+  IFS=, read -r left top right bottom <<<"$(window_rect)"
+}
+
+# switch_centres SHOT: "x y" of each switch that is on in the page area, top to bottom, from the accent
+# colour of its track left of its thumb: 101 pixels left of the window's right edge (page padding 38.8,
+# card paddings 16 and 16, the 40 wide switch).
+switch_centres() {
+  local x=$((desk_x + right - 101))
+  convert "$1" -crop "1x$((bottom - top - 60))+$x+$((desk_y + top + 60))" -depth 8 txt:- 2>/dev/null |
+    awk -v x="$x" -v y0=$((desk_y + top + 60)) -v want="$accent" -F'[ (),:]+' '
+      BEGIN { start = -1 }
+      NR > 1 { y = $2; c = $3 "," $4 "," $5
+               if (c == want) { if (start < 0) start = y; last = y }
+               else if (start >= 0) { if (last - start > 10) print x, y0 + int((start + last) / 2); start = -1 } }'
+}
+page_shows_a_switch() {
+  e2e_screenshot "$E2E_DIR/page.png"
+  [[ -n $(switch_centres "$E2E_DIR/page.png") ]]
+}
+
+# show_gesture_page: a click on the "Basic Settings" item: the fourth item, under the second heading
+# (title bar 48, navigation padding 16, headings 35, items 39.36, 3 apart); the page has come in once its
+# first switch shows. The pointer then rests on the page's header.
+show_gesture_page() {
+  xdotool mousemove $((desk_x + left + 60)) $((desk_y + top + 48 + 16 + 35 + 3 * 42 + 35 + 3 + 20)) click 1
+  e2e_wait_for 15 page_shows_a_switch || e2e_fail "the gesture page did not come in"
+  xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 90))
+  sleep 1  # the entrance (450 ms) and the item's hover fade end
+}
+
+# in_config KEY: the gesture section's value at KEY as Python prints it.
+in_config() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["gesture"][sys.argv[2]])' "$data/config.json" "$1"; }
+
+# The first-run guide is skipped; the rest comes from the defaults.
+cat >"$data/config.json" <<'JSON'
+{"general": {"first_run": false, "theme": "light"}}
+JSON
+e2e_start_quorv
+no_settings_window || e2e_fail "a settings window is open before it was asked for"
+
+# 1. A second start opens the window; maximised, it shows the gesture page after a click on its item.
+open_maximized
+show_gesture_page
+e2e_screenshot "$E2E_DIR/gesture-light.png"
+e2e_match_reference "$E2E_DIR/gesture-light.png" "$here/settings_gesture_light.png" 1280 "$((bottom - top))" \
+  "$((desk_x + left))" "$((desk_y + top))" 6000
+
+# 2. The "Show Gesture Trail" switch: at the end of the page the last two switches that are on are the
+#    trail and the result (the add mode is off).
+before=$(gesture)
+xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 400))
+for _ in $(seq 40); do xdotool click 5; done
+sleep 1
+e2e_screenshot "$E2E_DIR/gesture-end.png"
+mapfile -t switches < <(switch_centres "$E2E_DIR/gesture-end.png")
+e2e_log "switches that are on: ${switches[*]}"
+((${#switches[@]} >= 2)) || e2e_fail "fewer than two switches at the end of the gesture page"
+read -r sx sy <<<"${switches[${#switches[@]} - 2]}"
+xdotool mousemove "$sx" "$sy" click 1
+trail_saved_off() { [[ $(in_config show_trail) == False ]]; }
+e2e_wait_for 1 trail_saved_off || e2e_fail "the switch change did not reach config.json within a second"
+[[ $(without_trail "$(gesture)") == $(without_trail "$before") ]] || e2e_fail "more than the trail changed: $(gesture)"
+sleep 0.5  # the thumb slides for 150 ms
+e2e_screenshot "$E2E_DIR/trail-off.png"
+
+# 3. A third start leaves one settings window, in front.
+mark=$(e2e_log_mark)
+start_again || e2e_fail "the third start exited with $?"
+e2e_wait_for 10 e2e_log_has_since "$mark" "asked to open the settings window" || e2e_fail "no request to open"
+one_settings_window || e2e_fail "the third start changed the number of settings windows: $(settings_windows)"
+e2e_wait_for 10 settings_in_front || e2e_fail "the settings window is not in front after the third start"
+
+# 4. Back at the top, the Sensitivity field (the first number field, 367 below the window's top) gets a
+#    text without digits: the close button keeps the window and the file; a valid number, then close,
+#    saves it and closes the window. The program keeps running.
+for _ in $(seq 40); do xdotool click 4; done
+sleep 1
+saved=$(cat "$data/config.json")
+xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 367)) click 1
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 40 "abc"
+sleep 1
+e2e_screenshot "$E2E_DIR/invalid.png"
+close_x=$((desk_x + right - 8 - 20))
+close_y=$((desk_y + top + 24))
+xdotool mousemove "$close_x" "$close_y" click 1
+sleep 2
+one_settings_window || e2e_fail "the window closed with an invalid value"
+[[ $(cat "$data/config.json") == "$saved" ]] || e2e_fail "config.json changed while a value was invalid"
+xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 367)) click 1
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 40 "42"
+sleep 0.5
+xdotool mousemove "$close_x" "$close_y" click 1
+e2e_wait_for 10 no_settings_window || e2e_fail "the window stayed open after a valid value and close"
+[[ $(in_config sensitive) == 42 ]] || e2e_fail "the sensitivity was not saved: $(in_config sensitive)"
+[[ $(in_config show_trail) == False ]] || e2e_fail "the trail switch was lost"
+e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with its settings window"
+
+# 5. WM_CLOSE to the host closes a reopened window; the program keeps running.
+open_maximized
+(cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" close Quorv_SettingsHost >/dev/null 2>&1) ||
+  e2e_fail "no Quorv_SettingsHost window to close"
+e2e_wait_for 20 no_settings_window || e2e_fail "the settings window stayed open after WM_CLOSE: $(settings_windows)"
+e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with its settings window"
+
+# 6. Opened again, a click on the gesture switch (the first switch of the page) just before the program
+#    is closed is kept: the stop writes the pending edit. The program ends with exit code 0.
+open_maximized
+show_gesture_page
+read -r sx sy <<<"$(switch_centres "$E2E_DIR/page.png" | head -1)"
+xdotool mousemove "$sx" "$sy" click 1
+e2e_stop_quorv
+[[ $(in_config enabled) == False ]] || e2e_fail "the last edit before the stop was lost"
+
+# 7. The dark theme's gesture page.
+python3 -c 'import json,sys; c=json.load(open(sys.argv[1])); c["general"]["theme"]="dark"; c["gesture"]["enabled"]=True; json.dump(c, open(sys.argv[1], "w"))' \
+  "$data/config.json"
+e2e_start_quorv
+open_maximized
+show_gesture_page
+e2e_screenshot "$E2E_DIR/gesture-dark.png"
+e2e_match_reference "$E2E_DIR/gesture-dark.png" "$here/settings_gesture_dark.png" 1280 "$((bottom - top))" \
+  "$((desk_x + left))" "$((desk_y + top))" 6000
+e2e_stop_quorv
+e2e_log "settings edit: passed"
