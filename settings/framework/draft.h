@@ -102,6 +102,8 @@ struct Page {
     std::shared_ptr<lumo::Widget> InfoNote(const std::string& text, bool showIcon) const;
     // Moves the column's children from index first on into a wrapping grid appended to the column.
     void WrapGrid(const std::shared_ptr<lumo::Column>& column, std::size_t first, float basis) const;
+    // The feedback chip of a dragged row: its title on a rounded card.
+    std::shared_ptr<lumo::Widget> DragChip(const std::string& title) const;
 
     // Setting controls: one card per setting, bound to the JSON pointer key of the Draft's configuration.
     // A missing value or one of the wrong type raises the JSON library's error.

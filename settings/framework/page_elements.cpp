@@ -160,6 +160,20 @@ void Page::WrapGrid(const std::shared_ptr<lumo::Column>& column, std::size_t fir
     column->addChild(grid);
 }
 
+std::shared_ptr<lumo::Widget> Page::DragChip(const std::string& title) const {
+    const Palette palette = MakePalette(dark);
+    auto label = Label(title, 14);
+    label->setFontWeight(600);
+    label->setMaxLines(2);
+    label->setEllipsis();
+    auto chip = lumo::Container::create(label);
+    chip->setPadding(12);
+    chip->setCornerRadius(12);
+    chip->setBackgroundColor(surfaceColor);
+    chip->setBorder(1, palette.accent);
+    return chip;
+}
+
 std::shared_ptr<lumo::Widget> Expand(float flex, std::shared_ptr<lumo::Widget> child) {
     auto expanded = lumo::Expanded::create(flex, std::move(child));
     YGNodeStyleSetFlexBasis(expanded->yogaNode(), 0);
