@@ -50,6 +50,7 @@
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/keyecho/key_echo_frame_win.h"
+#include "overlays/selection/selection_toolbar_frame_win.h"
 #include "overlays/tips/tips_frame_win.h"
 #include "overlays/tray/menu_frame_win.h"
 #include "overlays/tray/tray_host.h"
@@ -193,6 +194,10 @@ void WireInteractionHub(quorv::AppServices& services) {
     services.refreshHubFrames.Fill([] { quorv::RefreshScreenshotAppearance(); });
     hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>());
     quorv::CKeyEchoFrame::SetPausedQuery([] { return host.IsPaused(); });
+    quorv::InstallSelectionToolbar(hub, [](const std::string& script, const quorv::ActionContext& context) {
+        if (quorv::g_luaRuntime != nullptr)
+            quorv::g_luaRuntime->RunAction(script, context);
+    });
     services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
