@@ -145,8 +145,8 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     const Utils::ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
     const float scale = window->scaleFactor() > 0 ? window->scaleFactor() : 1.0f;
     const ToolbarCard card = ComputeToolbarCard(views.size(), work.right - work.left, scale);
-    const ToolbarContent content = BuildToolbarContent(views, palette, card, Handle(), kMsgSelectionToolbarButton,
-                                                       generation);
+    const ToolbarContent content =
+        BuildToolbarContent(views, palette, card, Handle(), kMsgSelectionToolbarButton, generation);
 
     PositionPopupNearPoint(toolbarRect_, window, point, card.width, card.height, 20, true);
     const ToolbarWindow placed = PlaceToolbarWindow(

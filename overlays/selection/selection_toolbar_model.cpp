@@ -75,8 +75,8 @@ ToolbarCard ComputeToolbarCard(std::size_t buttons, int workWidth, float scale) 
     const float s = scale > 0 ? scale : 1.0f;
     float row = 0;
     if (buttons > 0) {
-        row = static_cast<float>(buttons) * kToolbarButtonSize +
-              static_cast<float>(buttons - 1) * kToolbarButtonSpacing;
+        row =
+            static_cast<float>(buttons) * kToolbarButtonSize + static_cast<float>(buttons - 1) * kToolbarButtonSpacing;
     }
     const float available = std::max(static_cast<float>(workWidth) / s - 24.0f, 1.0f);
     ToolbarCard card;
@@ -87,8 +87,8 @@ ToolbarCard ComputeToolbarCard(std::size_t buttons, int workWidth, float scale) 
     return card;
 }
 
-ToolbarWindow PlaceToolbarWindow(const Utils::ScreenRect& work, const Utils::ScreenRect& card,
-                                 const ToolbarCard& size, float scale) {
+ToolbarWindow PlaceToolbarWindow(const Utils::ScreenRect& work, const Utils::ScreenRect& card, const ToolbarCard& size,
+                                 float scale) {
     const float s = scale > 0 ? scale : 1.0f;
     const float workWidth = static_cast<float>(work.right - work.left);
     ToolbarWindow window;

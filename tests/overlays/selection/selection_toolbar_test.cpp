@@ -102,17 +102,71 @@ int CoveredPixels(const lumo::Image& image) {
 }
 
 TEST(SelectionToolbarIcons, TheEmbeddedSetHoldsEveryNameAsAStrokedLineIcon) {
-    const std::set<std::string> names = {
-        "search",      "translate",      "copy",       "paste",       "link",          "external-link", "globe",
-        "zap",         "sparkles",       "wand",       "book",        "file-text",     "clipboard",     "terminal",
-        "settings",    "scissors",       "camera",     "pin",         "eye",           "image",         "mail",
-        "message",     "star",           "home",       "folder",      "calculator",    "refresh",       "arrow-left",
-        "arrow-right", "arrow-up",       "arrow-down", "chevrons-left", "chevrons-right", "plus",        "minus",
-        "check",       "alert",          "info",       "help",        "lock",          "unlock",        "shield",
-        "clock",       "calendar",       "download",   "upload",      "save",          "trash",         "edit",
-        "pen",         "highlighter",    "list",       "code",        "qr-code",       "hash",          "cpu",
-        "database",    "cloud",          "wifi",       "printer",     "mic",           "share",         "bell",
-        "filter",      "x"};
+    const std::set<std::string> names = {"search",
+                                         "translate",
+                                         "copy",
+                                         "paste",
+                                         "link",
+                                         "external-link",
+                                         "globe",
+                                         "zap",
+                                         "sparkles",
+                                         "wand",
+                                         "book",
+                                         "file-text",
+                                         "clipboard",
+                                         "terminal",
+                                         "settings",
+                                         "scissors",
+                                         "camera",
+                                         "pin",
+                                         "eye",
+                                         "image",
+                                         "mail",
+                                         "message",
+                                         "star",
+                                         "home",
+                                         "folder",
+                                         "calculator",
+                                         "refresh",
+                                         "arrow-left",
+                                         "arrow-right",
+                                         "arrow-up",
+                                         "arrow-down",
+                                         "chevrons-left",
+                                         "chevrons-right",
+                                         "plus",
+                                         "minus",
+                                         "check",
+                                         "alert",
+                                         "info",
+                                         "help",
+                                         "lock",
+                                         "unlock",
+                                         "shield",
+                                         "clock",
+                                         "calendar",
+                                         "download",
+                                         "upload",
+                                         "save",
+                                         "trash",
+                                         "edit",
+                                         "pen",
+                                         "highlighter",
+                                         "list",
+                                         "code",
+                                         "qr-code",
+                                         "hash",
+                                         "cpu",
+                                         "database",
+                                         "cloud",
+                                         "wifi",
+                                         "printer",
+                                         "mic",
+                                         "share",
+                                         "bell",
+                                         "filter",
+                                         "x"};
     ASSERT_EQ(names.size(), 65u);
     ResourceManager::Instance().Load();
     const std::optional<ResourceView> file = ResourceManager::Instance().Get("selection_toolbar_icons.json");
@@ -154,12 +208,10 @@ TEST(SelectionToolbarLayout, TheCardFitsTheWorkAreaOrScrolls) {
         ToolbarCard expected;
     };
     const Case cases[] = {
-        {5, 1920, 1.0f, {190, 46, 190, false}},    // 5 x 34 + 4 x 2 + 12
-        {1, 1920, 1.0f, {46, 46, 46, false}},
-        {5, 3840, 2.0f, {190, 46, 190, false}},    // logical pixels
+        {5, 1920, 1.0f, {190, 46, 190, false}},                                            // 5 x 34 + 4 x 2 + 12
+        {1, 1920, 1.0f, {46, 46, 46, false}},     {5, 3840, 2.0f, {190, 46, 190, false}},  // logical pixels
         {60, 1920, 1.0f, {1896, 58, 2170, true}},  // more than fit: the work area less 24, taller for the bar
-        {60, 1920, 1.5f, {1256, 58, 2170, true}},
-        {5, 100, 1.0f, {76, 58, 190, true}},
+        {60, 1920, 1.5f, {1256, 58, 2170, true}}, {5, 100, 1.0f, {76, 58, 190, true}},
         {5, 10, 1.0f, {1, 58, 190, true}},  // never below one pixel
     };
     for (const Case& c : cases) {
@@ -181,13 +233,16 @@ TEST(SelectionToolbarLayout, TheWindowHoldsTheCardAndTheTooltipBand) {
     };
     const Case cases[] = {
         {"tooltip above", work, {500, 300, 690, 346}, card, 1.0f, {475, 260, 240, 126, 25, 40, 8}},
-        {"near the top the tooltip goes below", work, {500, 10, 690, 56}, card, 1.0f,
-         {475, -30, 240, 126, 25, 40, 94}},
+        {"near the top the tooltip goes below", work, {500, 10, 690, 56}, card, 1.0f, {475, -30, 240, 126, 25, 40, 94}},
         {"clamped at the left edge", work, {0, 300, 190, 346}, card, 1.0f, {0, 260, 240, 126, 0, 40, 8}},
         {"clamped at the right edge", work, {1730, 300, 1920, 346}, card, 1.0f, {1680, 260, 240, 126, 50, 40, 8}},
         {"at 150 %", work, {500, 300, 785, 369}, card, 1.5f, {463, 240, 360, 189, 24.666666f, 40, 8}},
         {"narrow work area", {0, 0, 200, 600}, {5, 300, 195, 346}, card, 1.0f, {0, 260, 200, 126, 5, 40, 8}},
-        {"scrolling card", work, {12, 300, 1908, 358}, ComputeToolbarCard(60, 1920, 1.0f), 1.0f,
+        {"scrolling card",
+         work,
+         {12, 300, 1908, 358},
+         ComputeToolbarCard(60, 1920, 1.0f),
+         1.0f,
          {0, 260, 1920, 138, 12, 40, 8}},
     };
     for (const Case& c : cases) {
