@@ -117,10 +117,10 @@ void CGuideFrame::BuildContent(bool first) {
             focus.requestFocus(surface.get());
         } catch (const std::exception& e) {
             LogBoundaryFailure(kTag, "focus", &e);
-            PostMessageW(owner, WM_CLOSE, 0, 0);
+            ::PostMessageW(owner, WM_CLOSE, 0, 0);
         } catch (...) {
             LogBoundaryFailure(kTag, "focus", nullptr);
-            PostMessageW(owner, WM_CLOSE, 0, 0);
+            ::PostMessageW(owner, WM_CLOSE, 0, 0);
         }
     });
     LogFormat("[GuideFrame] step {} built at {},{} size {}x{}", step_, bounds.left, bounds.top, width, height);

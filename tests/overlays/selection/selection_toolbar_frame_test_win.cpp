@@ -139,7 +139,7 @@ TEST_F(ToolbarFrameFixture, AButtonOfAReplacedToolbarDoesNothing) {
 }
 
 TEST_F(ToolbarFrameFixture, ADeletedActionIsLoggedAndClosesTheToolbar) {
-    StartupLogCapture log;
+    testing_support::StartupLogCapture log;
     if (!Show("x", point)) {
         GTEST_SKIP() << "no toolkit popup here";
     }
