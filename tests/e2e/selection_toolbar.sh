@@ -107,13 +107,12 @@ read -r sx sy bx by bw bh < <(sed -E 's/.*shown at (-?[0-9]+),(-?[0-9]+) with [0
 # 3. The card as drawn: its three icons in the light theme's ink, next to the pointer.
 shot=$E2E_DIR/toolbar.png
 card_x=$((dx + bx)); card_y=$((dy + by))
-icons_drawn() {
+card_ink() {
   e2e_screenshot "$shot" || return 1
-  local ink
-  ink=$(convert "$shot" -crop "${bw}x${bh}+$card_x+$card_y" +repage -fuzz 12% -fill '#ff0000' \
-    -opaque 'rgb(24,24,27)' txt:- 2>/dev/null | grep -ciF '#FF0000')
-  ((ink >= 60))
+  convert "$shot" -crop "${bw}x${bh}+$card_x+$card_y" +repage -fuzz 12% -fill '#ff0000' \
+    -opaque 'rgb(24,24,27)' txt:- 2>/dev/null | grep -ciF '#FF0000'
 }
+icons_drawn() { (($(card_ink) >= 60)); }
 e2e_wait_for 30 icons_drawn || e2e_fail "the toolbar's icons did not appear on the screen (see $shot)"
 e2e_match_reference "$shot" "$reference" "$bw" "$bh" "$card_x" "$card_y" 300
 
@@ -131,14 +130,9 @@ e2e_wait_for 15 clipboard_has_word || e2e_fail "the clipboard holds '$(e2e_clipb
 
 # 5. Shown again, the toolbar goes at the next key press (Escape).
 show_toolbar || e2e_fail "no toolbar the second time"
-visible_ink() {
-  e2e_screenshot "$shot" || return 1
-  convert "$shot" -crop "${bw}x${bh}+$card_x+$card_y" +repage -fuzz 12% -fill '#ff0000' \
-    -opaque 'rgb(24,24,27)' txt:- 2>/dev/null | grep -ciF '#FF0000'
-}
 e2e_wait_for 20 icons_drawn || e2e_fail "the second toolbar did not appear (see $shot)"
 xdotool key Escape
-card_gone() { (($(visible_ink) < 20)); }
+card_gone() { (($(card_ink) < 20)); }
 e2e_wait_for 10 card_gone || e2e_fail "the toolbar is still on the screen after Escape (see $shot)"
 
 e2e_stop_quorv
