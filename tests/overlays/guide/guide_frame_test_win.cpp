@@ -120,6 +120,21 @@ TEST_F(GuideFrameFixture, EscapeClosesTheGuideFromAnyStep) {
     }
 }
 
+TEST_F(GuideFrameFixture, AThemeChangeRebuildsTheOpenGuideOnItsTimer) {
+    ConfigManager::Instance().Set("", {{"general", {{"theme", "light"}}}});
+    if (!Show()) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    ASSERT_FALSE(frame.Dark());
+    Command(2, frame.BuildGeneration());
+    const std::uint64_t generation = frame.BuildGeneration();
+    ConfigManager::Instance().Set("", {{"general", {{"theme", "dark"}}}});
+    ASSERT_TRUE(PumpUntil([&] { return frame.Dark(); }, 3000)) << "the 500 ms check sees the dark theme";
+    EXPECT_GT(frame.BuildGeneration(), generation);
+    EXPECT_EQ(frame.Step(), 2) << "the rebuild keeps the step";
+    EXPECT_TRUE(IsWindowVisible(Popup()));
+}
+
 TEST_F(GuideFrameFixture, WmCloseDestroysTheFrameAndAShowStartsAgain) {
     if (!Show()) {
         GTEST_SKIP() << "no toolkit popup here";
