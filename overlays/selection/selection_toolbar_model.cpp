@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/util/debug_log.h"
+#include "overlays/shared/text_replace.h"
 
 namespace quorv {
 
@@ -55,16 +56,6 @@ std::string ToolbarIconSvg(const nlohmann::json& iconSet, const std::string& nam
         }
     }
     throw std::runtime_error("Missing selection toolbar fallback icon");
-}
-
-std::string ReplaceAllText(std::string text, std::string_view from, std::string_view to) {
-    if (from.empty()) {
-        return text;
-    }
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
 }
 
 std::string ColourToolbarIcon(std::string svg, bool dark) {

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -36,8 +35,6 @@ std::string ToolbarIconSvg(const nlohmann::json& iconSet, const std::string& nam
 // The icon's SVG with every "currentColor" replaced by the theme's icon colour: "#f5f5f5" dark,
 // "#18181b" light.
 std::string ColourToolbarIcon(std::string svg, bool dark);
-// Every occurrence of from replaced by to.
-std::string ReplaceAllText(std::string text, std::string_view from, std::string_view to);
 
 inline constexpr float kToolbarButtonSize = 34;
 inline constexpr float kToolbarButtonSpacing = 2;

@@ -14,6 +14,7 @@
 #include "overlays/posted_messages.h"
 #include "overlays/selection/selection_toolbar_model.h"
 #include "overlays/selection/selection_toolbar_widgets.h"
+#include "overlays/shared/text_replace.h"
 #include "tests/lumo/core/recording_canvas.h"
 
 namespace quorv {
