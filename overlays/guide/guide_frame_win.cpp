@@ -19,7 +19,7 @@ namespace {
 static_assert(kGuideStepMessage == kMsgGuideStep);
 static_assert(kGuideDragMessage == kMsgGuideDrag);
 
-constexpr const char* kTag = "GuideFrame";
+constexpr const char* kGuideTag = "GuideFrame";
 constexpr const char* kPaletteSection = "guide";
 
 }  // namespace
@@ -32,9 +32,9 @@ BOOL CGuideFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
     try {
         return GuideFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
     } catch (const std::exception& e) {
-        LogBoundaryFailure(kTag, message == WM_TIMER ? "theme check" : "message", &e);
+        LogBoundaryFailure(kGuideTag, message == WM_TIMER ? "theme check" : "message", &e);
     } catch (...) {
-        LogBoundaryFailure(kTag, message == WM_TIMER ? "theme check" : "message", nullptr);
+        LogBoundaryFailure(kGuideTag, message == WM_TIMER ? "theme check" : "message", nullptr);
     }
     result = 0;
     DestroyWindowIfValid(*this);
@@ -57,10 +57,10 @@ void CGuideFrame::BuildGuarded(bool first) {
     try {
         BuildContent(first);
     } catch (const std::exception& e) {
-        LogBoundaryFailure(kTag, "LUMO display", &e);
+        LogBoundaryFailure(kGuideTag, "LUMO display", &e);
         DestroyWindowIfValid(*this);
     } catch (...) {
-        LogBoundaryFailure(kTag, "LUMO display", nullptr);
+        LogBoundaryFailure(kGuideTag, "LUMO display", nullptr);
         DestroyWindowIfValid(*this);
     }
 }
@@ -116,10 +116,10 @@ void CGuideFrame::BuildContent(bool first) {
             }
             focus.requestFocus(surface.get());
         } catch (const std::exception& e) {
-            LogBoundaryFailure(kTag, "focus", &e);
+            LogBoundaryFailure(kGuideTag, "focus", &e);
             ::PostMessageW(owner, WM_CLOSE, 0, 0);
         } catch (...) {
-            LogBoundaryFailure(kTag, "focus", nullptr);
+            LogBoundaryFailure(kGuideTag, "focus", nullptr);
             ::PostMessageW(owner, WM_CLOSE, 0, 0);
         }
     });

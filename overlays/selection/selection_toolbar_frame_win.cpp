@@ -21,7 +21,7 @@
 namespace quorv {
 namespace {
 
-constexpr const char* kTag = "SelectionToolbar";
+constexpr const char* kToolbarTag = "SelectionToolbar";
 constexpr const char* kIconFile = "selection_toolbar_icons.json";
 
 CSelectionToolbarFrame::ActionRunner& Runner() {
@@ -95,10 +95,10 @@ void CSelectionToolbarFrame::ShowTextToolbar(const std::string& text, POINT poin
     try {
         Present(text, point);
     } catch (const std::exception& e) {
-        LogBoundaryFailure(kTag, "LUMO display", &e);
+        LogBoundaryFailure(kToolbarTag, "LUMO display", &e);
         CloseOnThread();
     } catch (...) {
-        LogBoundaryFailure(kTag, "LUMO display", nullptr);
+        LogBoundaryFailure(kToolbarTag, "LUMO display", nullptr);
         CloseOnThread();
     }
 }
@@ -181,10 +181,10 @@ LRESULT CSelectionToolbarFrame::RunButtonAction(WPARAM index, LPARAM generation)
         CloseOnThread();
         RunAction(name, context);
     } catch (const std::exception& e) {
-        LogBoundaryFailure(kTag, "action", &e);
+        LogBoundaryFailure(kToolbarTag, "action", &e);
         CloseOnThread();
     } catch (...) {
-        LogBoundaryFailure(kTag, "action", nullptr);
+        LogBoundaryFailure(kToolbarTag, "action", nullptr);
         CloseOnThread();
     }
     return 0;

@@ -295,7 +295,7 @@ TEST(PopupPlacement, CentredBelowThePointOrFlippedAndClamped) {
     }
 }
 
-void* const kFrame = reinterpret_cast<void*>(0x5150);
+void* const kToolbarFrame = reinterpret_cast<void*>(0x5150);
 constexpr unsigned kButtonMessage = 0x8426;
 
 std::string ZapSvg() {
@@ -313,7 +313,7 @@ struct ToolbarContentFixture : ::testing::Test {
         }
         const ToolbarCard card = ComputeToolbarCard(buttons, 1920, 1.0f);
         ToolbarContent content =
-            BuildToolbarContent(views, ThemePalette::Of(true), card, kFrame, kButtonMessage, generation);
+            BuildToolbarContent(views, ThemePalette::Of(true), card, kToolbarFrame, kButtonMessage, generation);
         const ToolbarWindow placed = PlaceToolbarWindow({0, 0, 1920, 1040}, {400, 300, 590, 346}, card, 1.0f);
         PlaceToolbarCard(content, placed);
         window.onSizeChanged(placed.width, placed.height);
@@ -336,7 +336,7 @@ TEST_F(ToolbarContentFixture, ButtonsPostTheirIndexWithTheGeneration) {
     window.dispatchMouseDown(at.x, at.y, 1, 0);
     window.dispatchMouseUp(at.x, at.y, 1, 0);
     ASSERT_EQ(recorder.posts.size(), 1u);
-    EXPECT_EQ(recorder.posts[0], (Post{kFrame, kButtonMessage, 1, 41}));
+    EXPECT_EQ(recorder.posts[0], (Post{kToolbarFrame, kButtonMessage, 1, 41}));
 }
 
 TEST_F(ToolbarContentFixture, HoverNamesTheButtonInTheBubble) {
