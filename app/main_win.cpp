@@ -32,6 +32,7 @@
 #include "app/util/utils_brightness.h"
 #include "app/util/utils_clipboard.h"
 #include "capture/image/image_codecs.h"
+#include "capture/qr/qr_code_frame_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot/screenshot_wiring_win.h"
 #include "devices/device_wiring_win.h"
@@ -197,7 +198,7 @@ void WireInteractionHub(quorv::AppServices& services) {
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
     services.destroyInteractionHubWindows.Fill([] { quorv::CInteractionFrame::Instance().DestroyWindows(); });
-    // The main window's tips window and exclude dialog (the other owned frames are not part of this
+    // The main window's tips window, QR code windows and exclude dialog (the guide is not part of this
     // build yet).
     services.showTip.Fill(&quorv::ShowTip);
     services.showExcludeDialog.Fill([](const std::any& target) {
@@ -207,11 +208,21 @@ void WireInteractionHub(quorv::AppServices& services) {
             quorv::Log("[Startup] the exclude dialog needs an action context");
         }
     });
+    services.showQrCode.Fill([](const std::string& text) {
+        if (quorv::IsOnUiThread())
+            quorv::ShowQrCodeWindow(text);
+        else if (!quorv::PostToUi([text] { quorv::ShowQrCodeWindow(text); }))
+            quorv::Log("[Startup] the QR code window could not be handed to the UI thread");
+    });
     services.destroyOwnedFrames.Fill([] {
         quorv::DestroyTipsWindow();
+        quorv::DestroyQrCodeWindows();
         quorv::DestroyExcludeDialog();
     });
-    services.refreshOwnedFrames.Fill([] { quorv::RefreshExcludeDialog(); });
+    services.refreshOwnedFrames.Fill([] {
+        quorv::RefreshExcludeDialog();
+        quorv::RefreshQrCodeWindows();
+    });
 }
 
 // What the tray icon and its menu ask of the main window.

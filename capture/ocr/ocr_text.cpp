@@ -31,4 +31,8 @@ std::wstring JoinRecognizedLines(const std::vector<std::wstring>& lines) {
     return JoinCjkText(text);
 }
 
+bool HasVisibleText(const std::wstring& text) {
+    return text.find_first_not_of(L" \t\r\n\f\v") != std::wstring::npos;
+}
+
 }  // namespace quorv

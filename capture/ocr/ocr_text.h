@@ -21,4 +21,8 @@ std::wstring JoinCjkText(const std::wstring& text);
 // Each line followed by the line break, then JoinCjkText over the whole text; empty without lines.
 std::wstring JoinRecognizedLines(const std::vector<std::wstring>& lines);
 
+// True when the text holds a character other than space, tab, carriage return, line feed, form feed
+// and vertical tab: only such text is worth copying.
+bool HasVisibleText(const std::wstring& text);
+
 }  // namespace quorv

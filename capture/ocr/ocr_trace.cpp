@@ -38,7 +38,7 @@ void OcrTrace::RecordImage(const Utils::ImageBuffer& image) {
 }
 
 TextRecognitionResult OcrTrace::Fail(std::uint32_t code, const char* fieldName) {
-    if (reports_.enabled && reports_.record && reports_.enabled()) {
+    if (reports_.record && ReportsEnabled()) {
         const std::int64_t elapsed = clockMs_() - start;
         fields["elapsed_ms"] = elapsed > 0 ? static_cast<std::uint64_t>(elapsed) : 0;
         if (fieldName != nullptr)

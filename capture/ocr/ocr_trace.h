@@ -37,6 +37,7 @@ public:
     // its detail (empty for 0) and the fields, the elapsed milliseconds and the code under fieldName
     // (when given) among them. Always a failed result.
     TextRecognitionResult Fail(std::uint32_t code, const char* fieldName = nullptr);
+    bool ReportsEnabled() const { return reports_.enabled && reports_.enabled(); }
 
     std::string step;
     std::map<std::string, std::uint64_t> fields;

@@ -51,6 +51,13 @@ TEST(JoinRecognizedLines, EveryLineEndsWithTheBreak) {
     EXPECT_EQ(JoinRecognizedLines({L"中 文"}), L"中文\r\n");
 }
 
+TEST(HasVisibleText, BlanksAndLineBreaksAloneAreNoText) {
+    EXPECT_FALSE(HasVisibleText(L""));
+    EXPECT_FALSE(HasVisibleText(L" \t\r\n\f\v\r\n"));
+    EXPECT_TRUE(HasVisibleText(L"\r\nx\r\n"));
+    EXPECT_TRUE(HasVisibleText(L"\u3000"));  // an ideographic space is a character of its own
+}
+
 Utils::ImageBuffer Solid(std::int32_t width, std::int32_t height, std::int32_t stride) {
     Utils::ImageBuffer image;
     image.width = width;
