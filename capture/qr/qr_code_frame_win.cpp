@@ -197,6 +197,8 @@ void CQrCodeFrame::Build(bool initial) {
     if (created) {
         ArmTimer(kThemeTimer, kThemeCheckMs);
         window->show();
+        LogFormat("[QrCodeFrame] shown at {},{} size {}x{}", bounds.left, bounds.top, bounds.right - bounds.left,
+                  bounds.bottom - bounds.top);
     }
 }
 

@@ -60,6 +60,7 @@ bool StartQrDecoding(const Utils::ImageBuffer& image) {
             Log("[Screenshot] QR decode failed");
         }
         const bool posted = PostToUi([text] {
+            LogFormat("[Screenshot] QR decoding read {} bytes", text.size());
             if (!text.empty()) {
                 Utils::SetClipboardText(Utf8ToWide(text));
                 ShowScreenshotTip("qrcode.status.success", "QR code content copied");
