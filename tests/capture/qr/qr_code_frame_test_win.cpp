@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "app/config/config_manager.h"
+#include "capture/image/image_codecs_win.h"
+#include "capture/qr/qr_codec.h"
 #include "input/hooks/window_probes_win.h"
 #include "input/hooks/window_role.h"
 #include "lumo/platform/win32_window.h"
@@ -92,6 +94,31 @@ TEST_F(QrWindows, CloseCommandOfAnOlderBuildIsIgnored) {
     SendMessageW(window, kQrMsgCommand, kQrCommandClose, static_cast<LPARAM>(frame->Generation()));
     PumpMessages();
     EXPECT_FALSE(IsWindow(window));
+}
+
+// The window as drawn on screen, captured and decoded: light and dark theme alike.
+TEST_F(QrWindows, ShownCodeReadsBackFromTheScreen) {
+    for (const char* theme : {"light", "dark"}) {
+        SCOPED_TRACE(theme);
+        ConfigManager::Instance().Set("", {{"general", {{"theme", theme}}}});
+        const std::string text = std::string("Quorv ") + theme + " 中文 https://127.0.0.1/q";
+        if (!Open(text))
+            GTEST_SKIP() << "no toolkit popup on this machine";
+        CQrCodeFrame* frame = Frame(Frames().at(0));
+        RECT bounds{};
+        ASSERT_TRUE(GetWindowRect(static_cast<HWND>(frame->Popup().NativeWindow()), &bounds));
+        std::string read;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const std::optional<Utils::ImageBuffer> shot = Utils::CaptureScreenRect(bounds);
+                read = shot ? DecodeQrCode(*shot) : std::string();
+                return read == text;
+            },
+            10000))
+            << "read: " << read;
+        DestroyWindow(Frames().at(0));
+        PumpMessages();
+    }
 }
 
 TEST_F(QrWindows, ThemeChangeRebuildsAndLongTextIsCut) {
