@@ -68,25 +68,20 @@ std::string DecodeQrCode(const Utils::ImageBuffer& image) {
     if (!decoder || quirc_resize(decoder.get(), image.width, image.height) < 0)
         throw std::runtime_error("Cannot allocate QR decoder");
 
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(image.width) * image.height);
-    for (std::int32_t y = 0; y < image.height; ++y) {
-        const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.stride;
-        std::uint8_t* out = grey.data() + static_cast<std::size_t>(y) * image.width;
-        for (std::int32_t x = 0; x < image.width; ++x) {
-            const std::uint8_t* p = row + x * 4;
-            out[x] = static_cast<std::uint8_t>((p[1] * 150u + p[2] * 77u + p[0] * 29u) >> 8);
-        }
-    }
     std::string payload;
     for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
-            for (std::uint8_t& value : grey)
-                value ^= 0xFF;
+        // The grey image goes straight into the decoder's buffer, which detection overwrites: the second
+        // pass (light codes on a dark ground) converts again, inverted.
+        const std::uint8_t flip = pass == 0 ? 0x00 : 0xFF;
+        std::uint8_t* buffer = quirc_begin(decoder.get(), nullptr, nullptr);
+        for (std::int32_t y = 0; y < image.height; ++y) {
+            const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.stride;
+            std::uint8_t* out = buffer + static_cast<std::size_t>(y) * image.width;
+            for (std::int32_t x = 0; x < image.width; ++x) {
+                const std::uint8_t* p = row + x * 4;
+                out[x] = static_cast<std::uint8_t>(((p[1] * 150u + p[2] * 77u + p[0] * 29u) >> 8) ^ flip);
+            }
         }
-        int width = 0;
-        int height = 0;
-        std::uint8_t* buffer = quirc_begin(decoder.get(), &width, &height);
-        std::copy(grey.begin(), grey.end(), buffer);
         quirc_end(decoder.get());
         if (ReadFirstCode(decoder.get(), payload))
             return payload;
