@@ -37,6 +37,12 @@ void OcrTrace::RecordImage(const Utils::ImageBuffer& image) {
     fields["input_bytes"] = image.pixels.size();
 }
 
+bool OcrTrace::Begin(const Utils::ImageBuffer& image) {
+    step = "start";
+    RecordImage(image);
+    return !image.pixels.empty();
+}
+
 TextRecognitionResult OcrTrace::Fail(std::uint32_t code, const char* fieldName) {
     if (reports_.record && ReportsEnabled()) {
         const std::int64_t elapsed = clockMs_() - start;

@@ -8,9 +8,7 @@ namespace quorv {
 
 TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
     OcrTrace trace;
-    trace.step = "start";
-    trace.RecordImage(image);
-    if (image.pixels.empty())
+    if (!trace.Begin(image))
         return trace.Fail(0);
     trace.step = "create_engine";
     return trace.Fail(0);
@@ -18,9 +16,7 @@ TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
 
 TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image) {
     OcrTrace trace;
-    trace.step = "start";
-    trace.RecordImage(image);
-    if (image.pixels.empty())
+    if (!trace.Begin(image))
         return trace.Fail(0);
     trace.step = "open_session";
     return trace.Fail(0);

@@ -245,6 +245,19 @@ private:
     bool entered_ = false;
 };
 
+// Runs an engine's body; a runtime error fails with its HRESULT and anything else without a code, so
+// nothing escapes to the caller.
+template <typename Body>
+TextRecognitionResult Guarded(OcrTrace& trace, Body&& body) {
+    try {
+        return body();
+    } catch (const RuntimeError& error) {
+        return trace.Fail(static_cast<std::uint32_t>(error.code), kOcrFieldHresult);
+    } catch (...) {
+        return trace.Fail(0);
+    }
+}
+
 }  // namespace
 
 // The counts of recognizer languages, profile languages and supported profile languages; any error is
@@ -335,11 +348,9 @@ TextRecognitionResult RecognizeBitmap(ISoftwareBitmap* bitmap, OcrTrace& trace) 
 
 TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
     OcrTrace trace;
-    trace.step = "start";
-    trace.RecordImage(image);
-    if (image.pixels.empty())
+    if (!trace.Begin(image))
         return trace.Fail(0);
-    try {
+    return Guarded(trace, [&]() -> TextRecognitionResult {
         trace.step = "enter_apartment";
         const MultithreadedApartment apartment(true);
 
@@ -379,20 +390,14 @@ TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
         Ref<ISoftwareBitmap> bitmap = AwaitRef(converting.Get());
 
         return RecognizeBitmap(bitmap.Get(), trace);
-    } catch (const RuntimeError& error) {
-        return trace.Fail(static_cast<std::uint32_t>(error.code), kOcrFieldHresult);
-    } catch (...) {
-        return trace.Fail(0);
-    }
+    });
 }
 
 TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image) {
     OcrTrace trace;
-    trace.step = "start";
-    trace.RecordImage(image);
-    if (image.pixels.empty())
+    if (!trace.Begin(image))
         return trace.Fail(0);
-    try {
+    return Guarded(trace, [&]() -> TextRecognitionResult {
         trace.step = "enter_apartment";
         const MultithreadedApartment apartment(false);
         trace.step = "encode_png";
@@ -402,11 +407,7 @@ TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image) {
         const std::string endpoint = ConfigManager::Instance().GetString(kOcrSection, kOcrEndpointKey, "");
         WinHttpOcrTransport transport;
         return PostOcrImage(png, trace, endpoint, transport);
-    } catch (const RuntimeError& error) {
-        return trace.Fail(static_cast<std::uint32_t>(error.code), kOcrFieldHresult);
-    } catch (...) {
-        return trace.Fail(0);
-    }
+    });
 }
 
 }  // namespace quorv
