@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/telemetry/telemetry_manager.h"
+#include "app/util/debug_log.h"
 #include "app/util/steady_clock.h"
 
 namespace quorv {
@@ -44,6 +45,8 @@ bool OcrTrace::Begin(const Utils::ImageBuffer& image) {
 }
 
 TextRecognitionResult OcrTrace::Fail(std::uint32_t code, const char* fieldName) {
+    // The usage report below is the failure's record; this line only says where the recognition stopped.
+    LogFormat("[Ocr] recognition stopped at '{}' (code {:#x})", step, code);
     if (reports_.record && ReportsEnabled()) {
         const std::int64_t elapsed = clockMs_() - start;
         fields["elapsed_ms"] = elapsed > 0 ? static_cast<std::uint64_t>(elapsed) : 0;
