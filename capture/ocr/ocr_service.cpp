@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 
 namespace quorv {
@@ -129,13 +128,11 @@ TextRecognitionResult ParseOcrAnswer(std::string_view body, OcrTrace& trace) {
 
 TextRecognitionResult PostOcrImage(const std::vector<std::uint8_t>& png, OcrTrace& trace,
                                    std::string_view endpointSetting, OcrHttpTransport& transport) {
-    trace.step = "check_endpoint";
+    // Nothing leaves without an https endpoint that the user set: the failure's one log line names why.
+    trace.step = endpointSetting.empty() ? "endpoint_missing" : "endpoint_not_https_without_user";
     const std::optional<OcrEndpoint> endpoint = ParseOcrEndpoint(endpointSetting);
-    if (!endpoint) {
-        Log(endpointSetting.empty() ? "[Ocr] network recognition has no endpoint configured"
-                                    : "[Ocr] network recognition needs an https endpoint without user name");
+    if (!endpoint)
         return trace.Fail(0);
-    }
     trace.step = "build_request";
     trace.fields["encoded_bytes"] = png.size();
     if (png.empty() || png.size() > 0xFFFFFFFFull)

@@ -36,8 +36,6 @@ bool StartRecognition(const Utils::ImageBuffer& image) {
     const std::string engine = ConfigManager::Instance().GetString(kOcrSection, kOcrEngineKey, kOcrEngineSystem);
     auto job = [image, engine] {
         TextRecognitionResult result = engine == kOcrEngineNetwork ? RecognizeTextOnline(image) : RecognizeText(image);
-        if (!result.ok)
-            LogFormat("[Screenshot] text recognition ({}) failed", engine);
         if (!PostToUi([result = std::move(result)] { ShowRecognitionTip(result); }))
             TelemetryManager::Instance().RecordEvent("screenshot", "ocr_result_not_posted", engine);
     };

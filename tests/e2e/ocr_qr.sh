@@ -97,7 +97,7 @@ xdotool mousemove $((dx + ix - 10)) $((dy + iy - 10)) mousedown 1
 xdotool mousemove $((dx + ix + size / 2)) $((dy + iy + size / 2))
 xdotool mousemove $((dx + ix + size + 10)) $((dy + iy + size + 10)) mouseup 1
 xdotool key Return
-e2e_wait_for 60 e2e_log_has_since "$from" "[Screenshot] text recognition (system) failed" ||
+e2e_wait_for 60 e2e_log_has_since "$from" "[Ocr] recognition stopped at" ||
   e2e_fail "no recognition result: $(e2e_log_since "$from" | grep -E '\[(Screenshot|Ocr)\]' | tail -3)"
 e2e_wait_for 10 e2e_log_has_since "$from" "[TipsFrame] tip shown at" || e2e_fail "the failure tip did not show"
 [[ $(e2e_clipboard) == "kept-after-ocr" ]] || e2e_fail "the failed recognition changed the clipboard"
