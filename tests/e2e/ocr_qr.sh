@@ -3,7 +3,8 @@
 # window opens, zbarimg reads the text back from a screenshot of it, and Escape closes it.
 # quorv.screen.select({mode = 'ocr'}) over a region (a code drawn by qrencode, shown by a window of ours
 # that also keeps a window in front for the hotkeys) shows the failure tip, since this machine has no
-# system recognizer, and leaves the clipboard as it was.
+# system recognizer, and leaves the clipboard as it was. Two QR windows open at once and the program exits
+# cleanly with them open.
 #   tests/e2e/ocr_qr.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with image-window.exe)
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
@@ -101,6 +102,15 @@ e2e_wait_for 60 e2e_log_has_since "$from" "[Ocr] recognition stopped at" ||
   e2e_fail "no recognition result: $(e2e_log_since "$from" | grep -E '\[(Screenshot|Ocr)\]' | tail -3)"
 e2e_wait_for 10 e2e_log_has_since "$from" "[TipsFrame] tip shown at" || e2e_fail "the failure tip did not show"
 [[ $(e2e_clipboard) == "kept-after-ocr" ]] || e2e_fail "the failed recognition changed the clipboard"
+
+# 3. Two QR windows open at once, and the program exits cleanly with both still open.
+for n in 1 2; do
+  from=$(e2e_log_mark)
+  press ctrl+alt+q
+  e2e_wait_for 30 e2e_log_has_since "$from" "[QrCodeFrame] shown at" || e2e_fail "QR window $n did not open"
+done
+qr_windows() { (cd "$E2E_DIR" && "$WINE" window-probe.exe Quorv_QrCodeFrame 2>/dev/null | tr -d '\r'); }
+[[ $(qr_windows) == found* ]] || e2e_fail "no QR window is open before the exit"
 
 e2e_stop_quorv
 e2e_log "ocr_qr: passed"
