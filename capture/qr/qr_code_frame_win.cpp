@@ -39,6 +39,20 @@ QrWindowList& Windows() {
     return *list;
 }
 
+// A UI-thread failure of the frame: logged with the operation, and the window goes.
+template <typename Body>
+void DestroyOnFailure(CQrCodeFrame& frame, const char* operation, Body&& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        LogBoundaryFailure(kTag, operation, &e);
+        DestroyWindowIfValid(frame);
+    } catch (...) {
+        LogBoundaryFailure(kTag, operation, nullptr);
+        DestroyWindowIfValid(frame);
+    }
+}
+
 }  // namespace
 
 CQrCodeFrame::CQrCodeFrame() = default;
@@ -99,16 +113,10 @@ void CQrCodeFrame::OnCommand(WPARAM command, LPARAM build) {
 }
 
 void CQrCodeFrame::OnTimer() {
-    try {
+    DestroyOnFailure(*this, "theme check", [this] {
         if (HasToolkitWindow() && ThemePalette(kGeneralSection).dark != darkTheme)
             BuildContent(false);
-    } catch (const std::exception& e) {
-        LogBoundaryFailure(kTag, "theme check", &e);
-        DestroyWindowIfValid(*this);
-    } catch (...) {
-        LogBoundaryFailure(kTag, "theme check", nullptr);
-        DestroyWindowIfValid(*this);
-    }
+    });
 }
 
 void CQrCodeFrame::ShowText(const std::string& newText) {
@@ -116,32 +124,18 @@ void CQrCodeFrame::ShowText(const std::string& newText) {
         LogFormat("[QrCodeFrame] host creation failed: {}", GetLastError());
         return;
     }
-    try {
+    DestroyOnFailure(*this, "display", [this, &newText] {
         text = CutQrText(newText);
         BuildContent(true);
         if (HWND native = static_cast<HWND>(popup.NativeWindow())) {
             SetForegroundWindow(native);
             SetFocus(native);
         }
-    } catch (const std::exception& e) {
-        LogBoundaryFailure(kTag, "display", &e);
-        DestroyWindowIfValid(*this);
-    } catch (...) {
-        LogBoundaryFailure(kTag, "display", nullptr);
-        DestroyWindowIfValid(*this);
-    }
+    });
 }
 
 void CQrCodeFrame::BuildContent(bool initial) {
-    try {
-        Build(initial);
-    } catch (const std::exception& e) {
-        LogBoundaryFailure(kTag, "LUMO display", &e);
-        DestroyWindowIfValid(*this);
-    } catch (...) {
-        LogBoundaryFailure(kTag, "LUMO display", nullptr);
-        DestroyWindowIfValid(*this);
-    }
+    DestroyOnFailure(*this, "LUMO display", [this, initial] { Build(initial); });
 }
 
 void CQrCodeFrame::Build(bool initial) {
