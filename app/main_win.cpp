@@ -32,6 +32,7 @@
 #include "app/util/utils_brightness.h"
 #include "app/util/utils_clipboard.h"
 #include "capture/image/image_codecs.h"
+#include "capture/qr/qr_code_frame_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot/screenshot_wiring_win.h"
 #include "devices/device_wiring_win.h"
@@ -203,8 +204,7 @@ void WireInteractionHub(quorv::AppServices& services) {
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
     services.destroyInteractionHubWindows.Fill([] { quorv::CInteractionFrame::Instance().DestroyWindows(); });
-    // The main window's tips window, first-run guide and exclude dialog (the QR code windows are not part
-    // of this build yet).
+    // The main window's tips window, first-run guide, QR code windows and exclude dialog.
     services.showTip.Fill(&quorv::ShowTip);
     services.showExcludeDialog.Fill([](const std::any& target) {
         if (const auto* context = std::any_cast<quorv::ActionContext>(&target)) {
@@ -214,14 +214,22 @@ void WireInteractionHub(quorv::AppServices& services) {
         }
     });
     services.showGuide.Fill(&quorv::ShowGuideWindow);
+    services.showQrCode.Fill([](const std::string& text) {
+        if (quorv::IsOnUiThread())
+            quorv::ShowQrCodeWindow(text);
+        else if (!quorv::PostToUi([text] { quorv::ShowQrCodeWindow(text); }))
+            quorv::Log("[Startup] the QR code window could not be handed to the UI thread");
+    });
     services.destroyOwnedFrames.Fill([] {
         quorv::DestroyTipsWindow();
         quorv::DestroyGuideWindow();
+        quorv::DestroyQrCodeWindows();
         quorv::DestroyExcludeDialog();
     });
     services.refreshOwnedFrames.Fill([] {
         quorv::RefreshExcludeDialog();
         quorv::RefreshGuideWindow();
+        quorv::RefreshQrCodeWindows();
     });
 }
 
