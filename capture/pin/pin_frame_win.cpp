@@ -98,6 +98,7 @@ BOOL CPinFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM l
             OnSizeCheck();
             return TRUE;
         case kMsgPinTransitionDone:
+            OnTransitionDone(wParam, lParam);
             return TRUE;
         default:
             return FALSE;
@@ -122,6 +123,7 @@ bool CPinFrame::ShowPhysical(int x, int y, int width, int height, const std::str
         height_ = height;
         thumbnail_ = false;
         transitioning_ = false;
+        current_ = {};
         opacity_ = 1.0f;
         opacityLabelUntil_ = 0;
 
@@ -189,6 +191,9 @@ std::shared_ptr<PinSurface> CPinFrame::MakeSurface() {
     state.image = image_;
     state.imageWidth = static_cast<float>(width_) / s;
     state.imageHeight = static_cast<float>(height_) / s;
+    state.offsetX = current_.imageOffsetX / s;
+    state.offsetY = current_.imageOffsetY / s;
+    state.thumbnailAmount = current_.thumbnailAmount;
     state.opacity = opacity_;
     state.labelVisible = opacityLabelUntil_ != 0;
     POINT cursor{};
@@ -342,9 +347,13 @@ void CPinFrame::OnSizeCheck() {
         return;
     }
     try {
-        const int m = PinMargin(Scale());
-        const int wantedWidth = width_ + 2 * m;
-        const int wantedHeight = height_ + 2 * m;
+        const float s = Scale();
+        const int m = PinMargin(s);
+        if (thumbnail_) {
+            thumbnailWidth_ = thumbnailHeight_ = PinThumbnailSize(s);
+        }
+        const int wantedWidth = (thumbnail_ ? thumbnailWidth_ : width_) + 2 * m;
+        const int wantedHeight = (thumbnail_ ? thumbnailHeight_ : height_) + 2 * m;
         RECT client{};
         if (GetClientRect(PopupWindow(), &client) &&
             (client.right - client.left != wantedWidth || client.bottom - client.top != wantedHeight)) {
@@ -395,8 +404,131 @@ void CPinFrame::Release() {
     }
 }
 
-void CPinFrame::ToggleThumbnail(const POINT&) {}
+void CPinFrame::ToggleThumbnail(const POINT& anchor) {
+    UpdateTransition(false);
+    lumo::Win32Window* window = popup_.Window();
+    if (window == nullptr) {
+        return;
+    }
+    Utils::ScreenRect rect;
+    if (transitioning_) {
+        rect = PinFrameRect(current_);
+    } else {
+        RECT bounds{};
+        if (!GetWindowRect(PopupWindow(), &bounds)) {
+            return;
+        }
+        rect = {bounds.left, bounds.top, bounds.right, bounds.bottom};
+    }
+    from_ = {static_cast<float>(rect.left),
+             static_cast<float>(rect.top),
+             static_cast<float>(rect.right - rect.left),
+             static_cast<float>(rect.bottom - rect.top),
+             current_.imageOffsetX,
+             current_.imageOffsetY,
+             current_.thumbnailAmount};
+    const float s = window->scaleFactor();
+    const int m = PinMargin(s);
+    const Utils::ScreenPoint point{anchor.x, anchor.y};
+    if (!thumbnail_) {
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        const bool known = GetMonitorInfoW(MonitorFromPoint(anchor, MONITOR_DEFAULTTONEAREST), &info) != FALSE;
+        const Utils::ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+        thumbnailWidth_ = thumbnailHeight_ = PinThumbnailSize(s);
+        const PinThumbnailTarget shrunk =
+            ShrinkPinTarget(from_, point, width_, height_, m, thumbnailWidth_, known ? &work : nullptr);
+        thumbnailOffsetX_ = shrunk.offsetX;
+        thumbnailOffsetY_ = shrunk.offsetY;
+        target_ = shrunk.frame;
+    } else {
+        target_ = ExpandPinTarget(from_, point, width_, height_, m);
+    }
+    thumbnail_ = !thumbnail_;
+    transitionStart_ = GetTickCount64();
+    transitioning_ = true;
+    ++transitionGeneration_;
+    BOOL animate = TRUE;
+    if (SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0) && !animate) {
+        UpdateTransition(true);
+        return;
+    }
+    const Utils::ScreenRect box = PinTransitionBox(target_, from_);
+    std::shared_ptr<PinSurface> surface = MakeSurface();
+    surface->SetTransitionFrame(from_, static_cast<float>(box.left), static_cast<float>(box.top), s);
+    if (!window->setBoundsAndRoot(box.left, box.top, box.right - box.left, box.bottom - box.top, surface)) {
+        throw std::runtime_error("Cannot prepare pin transition");
+    }
+    HWND frame = Handle();
+    const PinTransitionFrame from = from_;
+    const PinTransitionFrame to = target_;
+    const std::uint64_t generation = transitionGeneration_;
+    window->postToRenderThread([window, frame, from, to, box, s, generation] {
+        try {
+            if (auto root = std::dynamic_pointer_cast<PinSurface>(window->root)) {
+                root->BeginTransition(from, to, static_cast<float>(box.left), static_cast<float>(box.top), s,
+                                      generation);
+            } else {
+                ::PostMessageW(frame, WM_CLOSE, 0, 0);
+            }
+        } catch (const std::exception& e) {
+            LogBoundaryFailure("Pin", "animation start", &e);
+            ::PostMessageW(frame, WM_CLOSE, 0, 0);
+        } catch (...) {
+            LogBoundaryFailure("Pin", "animation start", nullptr);
+            ::PostMessageW(frame, WM_CLOSE, 0, 0);
+        }
+    });
+}
 
-void CPinFrame::UpdateTransition(bool) {}
+void CPinFrame::UpdateTransition(bool finish) {
+    if (!transitioning_ || popup_.Window() == nullptr) {
+        return;
+    }
+    const float elapsed = static_cast<float>(GetTickCount64() - transitionStart_);
+    current_ = InterpolatePinFrame(from_, target_, std::min(elapsed / kPinTransitionMs, 1.0f));
+    if (!finish) {
+        return;
+    }
+    ++transitionGeneration_;
+    transitioning_ = false;
+    current_ = target_;
+    ApplyTransitionFrame(target_);
+}
+
+void CPinFrame::ApplyTransitionFrame(const PinTransitionFrame& frame) {
+    lumo::Win32Window* window = popup_.Window();
+    std::shared_ptr<PinSurface> surface = MakeSurface();
+    const Utils::ScreenRect rect = PinFrameRect(frame);
+    if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, surface)) {
+        throw std::runtime_error("Cannot commit pin transition");
+    }
+    HWND own = Handle();
+    window->postToRenderThread([window, own] {
+        try {
+            if (window->root) {
+                window->focusManager.requestFocus(window->root.get());
+            }
+        } catch (...) {
+            Log("[Pin] focus restore failed");
+            ::PostMessageW(own, WM_CLOSE, 0, 0);
+        }
+    });
+}
+
+void CPinFrame::OnTransitionDone(WPARAM generation, LPARAM token) {
+    if (!transitioning_ || generation != transitionGeneration_ || reinterpret_cast<HWND>(token) != PopupWindow()) {
+        return;
+    }
+    try {
+        UpdateTransition(true);
+    } catch (const std::exception& e) {
+        LogBoundaryFailure("Pin", "animation completion", &e);
+        PostMessage(WM_CLOSE);
+    } catch (...) {
+        LogBoundaryFailure("Pin", "animation completion", nullptr);
+        PostMessage(WM_CLOSE);
+    }
+}
 
 }  // namespace quorv

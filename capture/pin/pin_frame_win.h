@@ -3,7 +3,8 @@
 // came from until the user closes it. The frame window stays hidden; it owns the pin's state, its
 // commands and timer, and the toolkit window that draws the image and takes the input. The pin can be
 // dragged, nudged with the arrow keys, faded with the wheel, copied, saved and opened in the image
-// editor, directly or from the pin menu. UI thread.
+// editor, directly or from the pin menu, and it shrinks into a thumbnail and back with an animated switch
+// anchored at a screen point. UI thread.
 
 #include <windows.h>
 
@@ -16,6 +17,7 @@
 #include "app/frames/window_impl_win.h"
 #include "capture/pin/pin_commands.h"
 #include "capture/pin/pin_geometry.h"
+#include "capture/pin/pin_transition.h"
 #include "overlays/popup/lumo_popup.h"
 
 namespace lumo {
@@ -58,6 +60,13 @@ public:
     const std::vector<std::uint8_t>& Png() const { return png_; }
     int ImageWidth() const { return width_; }
     int ImageHeight() const { return height_; }
+    bool IsThumbnail() const { return thumbnail_; }
+    bool IsTransitioning() const { return transitioning_; }
+    std::uint64_t TransitionGeneration() const { return transitionGeneration_; }
+    const PinTransitionFrame& TransitionTarget() const { return target_; }
+    // Starts the switch between full size and the thumbnail, anchored at the screen point (a running
+    // switch continues from where it is). Throws when the window cannot be prepared for it.
+    void ToggleThumbnail(const POINT& anchor);
 
 protected:
     const WindowClassInfo& ClassSpec() const override;
@@ -76,9 +85,10 @@ private:
     void Release();
     void SaveImage();
     float Scale() const;
-    // The thumbnail switch; until it is part of the pin these do nothing.
-    void ToggleThumbnail(const POINT& anchor);
+    // Brings `current` up to date; finish ends a running switch at its target.
     void UpdateTransition(bool finish);
+    void ApplyTransitionFrame(const PinTransitionFrame& frame);
+    void OnTransitionDone(WPARAM generation, LPARAM token);
 
     FinalRelease release_;
     LumoPopup popup_;
@@ -95,6 +105,15 @@ private:
     PinClick lastClick_;
     POINT menuPoint_{};
     bool transitioning_ = false;
+    std::uint64_t transitionStart_ = 0;
+    std::uint64_t transitionGeneration_ = 0;
+    PinTransitionFrame from_;
+    PinTransitionFrame target_;
+    PinTransitionFrame current_;
+    int thumbnailWidth_ = 0;
+    int thumbnailHeight_ = 0;
+    int thumbnailOffsetX_ = 0;
+    int thumbnailOffsetY_ = 0;
 };
 
 }  // namespace quorv

@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "capture/pin/pin_commands.h"
+#include "lumo/core/animation.h"
 #include "lumo/core/canvas.h"
+#include "lumo/core/easing.h"
 #include "lumo/core/event.h"
 #include "lumo/core/paint.h"
 #include "lumo/platform/fonts.h"
@@ -92,7 +94,64 @@ PinSurface::PinSurface(PinSurfaceState state, const ThemePalette& palette) : sta
 PinSurface::~PinSurface() = default;
 
 void PinSurface::onUnmount() {
+    if (controller_) {
+        controller_->stop();
+    }
     lumo::Container::onUnmount();
+}
+
+void PinSurface::SetTransitionFrame(const PinTransitionFrame& frame, float originX, float originY, float scale) {
+    transitionMode_ = true;
+    close_->setPaintVisible(false);
+    const float left = (frame.x - originX) / scale + kInset;
+    const float top = (frame.y - originY) / scale + kInset;
+    transitionRect_ = {left, top, left + frame.width / scale - 2 * kInset, top + frame.height / scale - 2 * kInset};
+    state_.offsetX = frame.imageOffsetX / scale;
+    state_.offsetY = frame.imageOffsetY / scale;
+    markNeedsRepaint();
+}
+
+void PinSurface::BeginTransition(const PinTransitionFrame& from, const PinTransitionFrame& to, float originX,
+                                 float originY, float scale, std::uint64_t generation) {
+    if (controller_) {
+        controller_->stop();
+    }
+    transitionMode_ = true;
+    close_->setPaintVisible(false);
+    Tick(0.0f, from, to, originX, originY, scale, generation);
+    controller_ = std::make_shared<lumo::AnimationController>(kPinTransitionMs);
+    controller_->setEasing(lumo::Easing(lumo::Easing::kLinear));  // the tick applies the curve
+    std::weak_ptr<lumo::Widget> weak = weak_from_this();
+    controller_->setOnValue([weak, from, to, originX, originY, scale, generation](float v) {
+        if (auto self = std::static_pointer_cast<PinSurface>(weak.lock())) {
+            self->Tick(v, from, to, originX, originY, scale, generation);
+        }
+    });
+    bindAnimation(*controller_);
+    controller_->start();
+}
+
+void PinSurface::Tick(float v, const PinTransitionFrame& from, const PinTransitionFrame& to, float originX,
+                      float originY, float scale, std::uint64_t generation) {
+    try {
+        SetTransitionFrame(InterpolatePinFrame(from, to, v), originX, originY, scale);
+        if (v >= 1.0f) {
+            PostWindowMessage(state_.frameWindow, kMsgPinTransitionDone, static_cast<std::uintptr_t>(generation),
+                              reinterpret_cast<std::intptr_t>(state_.token));
+        }
+    } catch (const std::exception& error) {
+        LogBoundaryFailure("Pin", "animation", &error);
+        if (controller_) {
+            controller_->stop();
+        }
+        PostWindowMessage(state_.frameWindow, kWindowMsgClose, 0, 0);
+    } catch (...) {
+        LogBoundaryFailure("Pin", "animation", nullptr);
+        if (controller_) {
+            controller_->stop();
+        }
+        PostWindowMessage(state_.frameWindow, kWindowMsgClose, 0, 0);
+    }
 }
 
 std::string PinSurface::OpacityText(float opacity) {
@@ -118,7 +177,9 @@ void PinSurface::onEvent(lumo::Event& e) {
 void PinSurface::HandleEvent(lumo::Event& e) {
     switch (e.type) {
         case lumo::kEventMouseEnter:
-            close_->setPaintVisible(true);
+            if (!transitionMode_) {
+                close_->setPaintVisible(true);
+            }
             break;
         case lumo::kEventMouseLeave:
             close_->setPaintVisible(false);
@@ -189,8 +250,9 @@ void PinSurface::onPaint(lumo::Canvas* canvas) {
     }
     const float w = width;
     const float h = height;
-    const lumo::Rect image{kInset, kInset, kInset + std::max(w - 2 * kInset, 1.0f),
-                           kInset + std::max(h - 2 * kInset, 1.0f)};
+    const lumo::Rect image = transitionMode_ ? transitionRect_
+                                             : lumo::Rect{kInset, kInset, kInset + std::max(w - 2 * kInset, 1.0f),
+                                                          kInset + std::max(h - 2 * kInset, 1.0f)};
     lumo::Shadow shadow;
     shadow.dy = 3;
     shadow.blur = 6;

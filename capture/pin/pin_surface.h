@@ -4,16 +4,20 @@
 // commands; and its round close button, shown while the pointer is over the pin. Built on the UI
 // thread, then owned by the window's render thread; they only post messages to the pin's frame.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+#include "capture/pin/pin_transition.h"
+#include "lumo/core/geometry.h"
 #include "lumo/core/layout_widgets.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/theme_palette.h"
 
 namespace lumo {
+class AnimationController;
 class Image;
-}
+}  // namespace lumo
 
 namespace quorv {
 
@@ -59,6 +63,16 @@ public:
     void onEvent(lumo::Event& e) override;
     void onPaint(lumo::Canvas* canvas) override;
 
+    // Transition mode: the image is drawn in the frame's rectangle of a window that covers the box whose
+    // top-left corner is (originX, originY) (physical pixels); the close button stays hidden.
+    void SetTransitionFrame(const PinTransitionFrame& frame, float originX, float originY, float scale);
+    // Animates from one frame to the other over 180 ms (render thread); at the end it posts the
+    // transition-done message with the generation to the frame window.
+    void BeginTransition(const PinTransitionFrame& from, const PinTransitionFrame& to, float originX, float originY,
+                         float scale, std::uint64_t generation);
+    bool InTransition() const { return transitionMode_; }
+    const lumo::Rect& TransitionRect() const { return transitionRect_; }
+
     const PinSurfaceState& State() const { return state_; }
     const std::shared_ptr<PinCloseButton>& CloseButton() const { return close_; }
     // The opacity label's text: the rounded percentage followed by "%".
@@ -68,8 +82,14 @@ private:
     void HandleEvent(lumo::Event& e);
     void Post(unsigned command);
 
+    void Tick(float v, const PinTransitionFrame& from, const PinTransitionFrame& to, float originX, float originY,
+              float scale, std::uint64_t generation);
+
     PinSurfaceState state_;
     std::shared_ptr<PinCloseButton> close_;
+    bool transitionMode_ = false;
+    lumo::Rect transitionRect_;
+    std::shared_ptr<lumo::AnimationController> controller_;
 };
 
 }  // namespace quorv

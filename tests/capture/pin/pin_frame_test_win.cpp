@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <psapi.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -317,6 +320,121 @@ TEST_F(PinFrameTest, TheMenuOpensLeftOfAndAboveAPointNearTheWorkAreasCorner) {
     // Escape's close request destroys the menu window.
     menu.PostMessage(WM_CLOSE);
     ASSERT_TRUE(PumpUntil([&] { return !menu.IsWindow(); }));
+}
+
+RECT WindowRect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+bool RectIs(HWND window, int left, int top, int right, int bottom) {
+    const RECT rect = WindowRect(window);
+    return rect.left == left && rect.top == top && rect.right == right && rect.bottom == bottom;
+}
+
+TEST_F(PinFrameTest, TheThumbnailSwitchKeepsTheAnchoredPointAndComesBack) {
+    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *Pins().At(0);
+    HWND popup = frame.PopupWindow();
+    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const POINT anchor{vx + 200, vy + 150};
+    frame.ToggleThumbnail(anchor);
+    EXPECT_TRUE(frame.IsThumbnail());
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsTransitioning(); }));
+    // 48 + 2 x 16 = 80 square, the anchor's image point (the image centre) still under it.
+    EXPECT_TRUE(RectIs(popup, vx + 160, vy + 110, vx + 240, vy + 190));
+    frame.ToggleThumbnail(anchor);
+    EXPECT_FALSE(frame.IsThumbnail());
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsTransitioning(); }));
+    EXPECT_TRUE(RectIs(popup, vx + 84, vy + 84, vx + 316, vy + 216));
+}
+
+TEST_F(PinFrameTest, OnlyTheCurrentSwitchEndsItAndANudgeFinishesItFirst) {
+    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *Pins().At(0);
+    HWND popup = frame.PopupWindow();
+    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
+    if (!frame.IsTransitioning()) {
+        GTEST_SKIP() << "client-area animation is off: the switch ends at once";
+    }
+    const std::uint64_t generation = frame.TransitionGeneration();
+    frame.SendMessage(kMsgPinTransitionDone, generation - 1, reinterpret_cast<LPARAM>(popup));
+    frame.SendMessage(kMsgPinTransitionDone, generation, 0x1234);
+    EXPECT_TRUE(frame.IsTransitioning()) << "an old generation or another window changes nothing";
+    frame.SendMessage(kMsgPinTransitionDone, generation, reinterpret_cast<LPARAM>(popup));
+    EXPECT_FALSE(frame.IsTransitioning());
+    EXPECT_TRUE(RectIs(popup, vx + 160, vy + 110, vx + 240, vy + 190));
+
+    // Back to full size; the arrow key jumps to the end before it moves the pin.
+    frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
+    ASSERT_TRUE(frame.IsTransitioning());
+    frame.SendMessage(kMsgPinCommand, PinCommandParam(PinCommand::NudgeRight), reinterpret_cast<LPARAM>(popup));
+    EXPECT_FALSE(frame.IsTransitioning());
+    EXPECT_TRUE(RectIs(popup, vx + 85, vy + 84, vx + 317, vy + 216));
+}
+
+TEST_F(PinFrameTest, ASecondToggleDuringTheSwitchStartsWhereItIs) {
+    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *Pins().At(0);
+    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
+    if (!frame.IsTransitioning()) {
+        GTEST_SKIP() << "client-area animation is off";
+    }
+    PumpUntil([] { return false; }, 60);
+    frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
+    EXPECT_FALSE(frame.IsThumbnail());
+    ASSERT_TRUE(frame.IsTransitioning());
+    // It starts from the rectangle shown at the moment of the second toggle: smaller than full size.
+    const PinTransitionFrame target = frame.TransitionTarget();
+    EXPECT_FLOAT_EQ(target.width, 232);
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsTransitioning(); }));
+    // The image point under the anchor is where it was: the pin is back where it started (give or take the
+    // rounding of the rectangle it started from).
+    const RECT back = WindowRect(frame.PopupWindow());
+    EXPECT_NEAR(back.left, vx + 84, 1);
+    EXPECT_NEAR(back.top, vy + 84, 1);
+    EXPECT_EQ(back.right - back.left, 232);
+    EXPECT_EQ(back.bottom - back.top, 132);
+}
+
+std::uint64_t PrivateBytes() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof(counters);
+    K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                            sizeof(counters));
+    // Wine leaves PrivateUsage at 0; its committed private bytes are the page-file usage (as on Windows).
+    return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+}
+
+TEST_F(PinFrameTest, TwentyLargePinsGiveTheirMemoryBack) {
+    const std::string url = MakePngDataUrl(Utils::EncodePng(Pattern(800, 600)));
+    // One pin first, so that what the toolkit sets up once is not counted.
+    ASSERT_TRUE(Pins().Open(0, 0, 800, 600, url, L""));
+    PumpUntil([] { return false; }, 300);
+    DestroyPinnedImages();
+    PumpUntil([] { return false; }, 300);
+
+    const std::uint64_t before = PrivateBytes();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(Pins().Open(i * 10, i * 5, 800, 600, url, L""));
+    }
+    PumpUntil([] { return false; }, 1000);
+    const std::uint64_t open = PrivateBytes();
+    DestroyPinnedImages();
+    PumpUntil([] { return false; }, 1000);
+    const std::uint64_t after = PrivateBytes();
+    const auto mib = [](std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
+    std::printf(
+        "[pin memory] private bytes: before %.1f MiB, 20 pins of 800 x 600 open %.1f MiB, after closing %.1f MiB\n",
+        mib(before), mib(open), mib(after));
+    ASSERT_GT(open, before);
+    EXPECT_LT(after > before ? after - before : 0, (open - before) / 4) << "the pins' memory comes back";
 }
 
 }  // namespace
