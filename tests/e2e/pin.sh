@@ -68,7 +68,7 @@ read -r pl pt pr pb < <(pin_rect)
 
 # 3. The pattern window goes; the pin still shows the region. The pointer passes over the pin and leaves
 # it, so its close button is hidden.
-window_query close QuorvE2EPattern >/dev/null || e2e_fail "the pattern window could not be closed"
+[[ $(window_query close QuorvE2EPattern) == closed ]] || e2e_fail "the pattern window could not be closed"
 pattern_gone() { e2e_screenshot "$E2E_DIR/pinned.png" && [[ $(e2e_pixel "$E2E_DIR/pinned.png" $((dx + 60)) $((dy + 80))) != "$(e2e_pixel "$E2E_DIR/screen.png" $((dx + 60)) $((dy + 80)))" ]]; }
 e2e_wait_for 20 pattern_gone || e2e_fail "the pattern window stayed on screen"
 xdotool mousemove $((dx + 200)) $((dy + 170))
@@ -117,7 +117,7 @@ xclip -o -selection clipboard -t image/bmp >"$E2E_DIR/clipboard.bmp" 2>/dev/null
 convert "$E2E_DIR/clipboard.bmp" -alpha off "$E2E_DIR/clipboard.png" || e2e_fail "the clipboard image does not read"
 diff=$(compare -metric AE "$E2E_DIR/clipboard.png" "$E2E_DIR/region.png" null: 2>&1 | cut -d' ' -f1)
 [[ $diff == 0 ]] || e2e_fail "the copied image differs from the region in $diff pixels"
-menu_gone() { ! window_query role 8 >/dev/null; }
+menu_gone() { [[ -z $(window_query role 8) ]]; }
 e2e_wait_for 10 menu_gone || e2e_fail "the menu stayed after Copy"
 
 # 7. Escape closes the pin; the desktop shows again.
@@ -129,7 +129,7 @@ desktop_again() {
     [[ $(e2e_pixel "$E2E_DIR/closed.png" $((dx + 200)) $((dy + 170))) == "$(e2e_pixel "$E2E_DIR/closed.png" $((dx + 60)) $((dy + 80)))" ]]
 }
 e2e_wait_for 10 desktop_again || e2e_fail "the pin's area does not show the desktop"
-! window_query role 7 >/dev/null || e2e_fail "a pin window is still there"
+[[ -z $(window_query role 7) ]] || e2e_fail "a pin window is still there"
 
 e2e_stop_quorv
 e2e_log "pin: passed"
