@@ -3,8 +3,8 @@
 # quorv.screen.select({mode = 'pin'}) and xdotool drags a region: the pin appears over exactly that
 # region, and after the pattern window is closed the region still shows the same pixels (away from the
 # pin's rounded corners). Right moves it 1 pixel and Shift+Right 5; the wheel shows the percentage; a
-# right click opens the pin menu, whose "Copy" puts the image on the X clipboard; Escape closes the pin
-# and the desktop shows again.
+# right click opens the pin menu, whose "Copy" puts the image on the X clipboard; a double click turns the
+# pin into a thumbnail and a second one back; Escape closes the pin and the desktop shows again.
 #   tests/e2e/pin.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with the e2e tools)
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
@@ -120,7 +120,17 @@ diff=$(compare -metric AE "$E2E_DIR/clipboard.png" "$E2E_DIR/region.png" null: 2
 menu_gone() { [[ -z $(window_query role 8) ]]; }
 e2e_wait_for 10 menu_gone || e2e_fail "the menu stayed after Copy"
 
-# 7. Escape closes the pin; the desktop shows again.
+# 7. A double click turns the pin into an 80 x 80 thumbnail (48 + 2 x 16) with the clicked image point
+# still under the pointer; a second double click brings back the full size at the same place.
+read -r fl ft fr fb < <(pin_rect)
+xdotool mousemove $((dx + 200)) $((dy + 170)) click --repeat 2 --delay 60 1
+is_rect() { read -r pl pt pr pb < <(pin_rect); [[ "$pl $pt $pr $pb" == "$1 $2 $3 $4" ]]; }
+e2e_wait_for 10 is_rect 160 130 240 210 || e2e_fail "a double click made no thumbnail at the pointer: $(pin_rect)"
+e2e_screenshot "$E2E_DIR/thumbnail.png"
+xdotool click --repeat 2 --delay 60 1
+e2e_wait_for 10 is_rect "$fl" "$ft" "$fr" "$fb" || e2e_fail "a second double click did not restore the pin: $(pin_rect)"
+
+# 8. Escape closes the pin; the desktop shows again.
 from=$(e2e_log_mark)
 xdotool key Escape
 e2e_wait_for 10 e2e_log_has_since "$from" "[Pin] closed" || e2e_fail "Escape did not close the pin"
