@@ -98,8 +98,21 @@ LRESULT CPinMenuFrame::OnMenuCommand(WPARAM row, LPARAM menuToken) {
     return 0;
 }
 
+namespace {
+
+// Made on the first menu; it lives to the end of the process.
+CPinMenuFrame*& MenuSlot() {
+    static CPinMenuFrame* menu = nullptr;
+    return menu;
+}
+
+}  // namespace
+
 CPinMenuFrame& PinMenu() {
-    static CPinMenuFrame* menu = new CPinMenuFrame;  // lives to the end of the process
+    CPinMenuFrame*& menu = MenuSlot();
+    if (menu == nullptr) {
+        menu = new CPinMenuFrame;
+    }
     return *menu;
 }
 
@@ -113,7 +126,9 @@ void ShowPinMenu(POINT point, HWND pinFrame, HWND pinPopup) {
 }
 
 void DestroyPinMenu() {
-    DestroyWindowIfValid(PinMenu());
+    if (CPinMenuFrame* menu = MenuSlot()) {
+        DestroyWindowIfValid(*menu);
+    }
 }
 
 }  // namespace quorv
