@@ -35,21 +35,9 @@ window_query() { (cd "$E2E_DIR" && "$WINE" window-query.exe "$@" 2>/dev/null | t
 pin_rect() { window_query role 7 | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed -E 's/rect=//; s/,/ /g'; }
 left=100 top=100 right=300 bottom=250
 width=$((right - left)) height=$((bottom - top))
-desktop_found() { desk=$(e2e_desktop_window); [[ -n $desk ]]; }
-e2e_wait_for 60 desktop_found || e2e_fail "the Wine desktop window is not on the X screen"
-desktop_found
-dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
-dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
 
 # 1. The pattern under the region, and the program.
-e2e_start pattern-window.exe 40 60 520 360
-e2e_wait_for 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EPattern >/dev/null 2>&1" ||
-  e2e_fail "the pattern window did not appear"
-e2e_start_quorv
-pattern_painted() { [[ $(e2e_pixel "$E2E_DIR/screen.png" $((dx + 140)) $((dy + 120))) == "100,60,200" ]]; }
-grab_screen() { e2e_screenshot "$E2E_DIR/screen.png" && pattern_painted; }
-e2e_wait_for 20 grab_screen || e2e_fail "the pattern is not on screen"
-convert "$E2E_DIR/screen.png" -crop "${width}x${height}+$((dx + left))+$((dy + top))" +repage "$E2E_DIR/region.png"
+e2e_pattern_region "$left" "$top" "$width" "$height"
 
 # 2. Hotkey, drag: the pin appears over the region.
 from=$(e2e_log_mark)
