@@ -32,6 +32,7 @@
 #include "app/util/utils_brightness.h"
 #include "app/util/utils_clipboard.h"
 #include "capture/image/image_codecs.h"
+#include "capture/pin/pin_windows_win.h"
 #include "capture/qr/qr_code_frame_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot/screenshot_wiring_win.h"
@@ -193,7 +194,11 @@ void WireInteractionHub(quorv::AppServices& services) {
     quorv::InstallFindMouse(hub);
     quorv::InstallCropLock(hub);
     quorv::WireScreenshotCapture(hub);
-    services.refreshHubFrames.Fill([] { quorv::RefreshScreenshotAppearance(); });
+    quorv::WirePinnedImages(hub, services);
+    services.refreshHubFrames.Fill([] {
+        quorv::RefreshScreenshotAppearance();
+        quorv::RefreshPinnedImages();
+    });
     hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>());
     quorv::CKeyEchoFrame::SetPausedQuery([] { return host.IsPaused(); });
     quorv::InstallSelectionToolbar(hub, [](const std::string& script, const quorv::ActionContext& context) {
@@ -203,7 +208,10 @@ void WireInteractionHub(quorv::AppServices& services) {
     services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
-    services.destroyInteractionHubWindows.Fill([] { quorv::CInteractionFrame::Instance().DestroyWindows(); });
+    services.destroyInteractionHubWindows.Fill([] {
+        quorv::DestroyPinnedImages();
+        quorv::CInteractionFrame::Instance().DestroyWindows();
+    });
     // The main window's tips window, first-run guide, QR code windows and exclude dialog.
     services.showTip.Fill(&quorv::ShowTip);
     services.showExcludeDialog.Fill([](const std::any& target) {
