@@ -126,6 +126,10 @@ public:
     void CloseAllSessions(std::string_view reason, int error);
     nlohmann::json BuildSnapshot() const;
     void Notify(bool bringForward);
+    // Notify a moment later, once for every change made until then (a burst of announcements).
+    void NotifySoon();
+    // The device was heard from recently enough to be shown as available.
+    bool IsAvailable(const Peer& peer, Clock::time_point now) const;
     Peer& PeerRecord(const std::string& deviceId);
     // Lower-case hex signature of the text with the device key; empty on failure.
     std::string SignWithDeviceKey(std::string_view text);
@@ -148,6 +152,7 @@ public:
     asio::steady_timer announceTimer;
     asio::steady_timer discoveryTimer;
     asio::steady_timer clipboardTimer;
+    asio::steady_timer snapshotTimer;
     std::thread worker;
     std::vector<std::uint32_t> localAddresses;
     std::filesystem::path identityPath;
@@ -193,6 +198,7 @@ public:
     std::optional<Clock::time_point> lastQueryAnswer;
     std::size_t wallpaperConnections = 0;
     std::size_t wallpaperDownloads = 0;
+    bool snapshotDue = false;
     bool networkRunning = false;
     bool announceLogged = false;
     bool receiveLogged = false;
