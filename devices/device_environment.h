@@ -51,6 +51,8 @@ struct DeviceEnvironment {
     // Releases input pressed on a peer's behalf.
     InputInjector* injector = nullptr;
     SessionTimings timings;
+    // The input hooks reach the running service (the program's own instance; tests leave it off).
+    bool publishInputLinks = false;
     // Listeners bind to 127.0.0.1 instead of every interface and multicast discovery stays off
     // (tests).
     bool loopbackOnly = false;
