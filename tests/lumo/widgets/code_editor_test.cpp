@@ -16,6 +16,7 @@
 #include "lumo/core/logging.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/utf8.h"
+#include "lumo/widgets/caret_navigation.h"
 #include "widget_recorder.h"
 
 namespace lumo {
@@ -309,6 +310,44 @@ TEST(CodeEditorTest, ListPlacementBelowAboveAndClamped) {
         EXPECT_EQ(r.top, c.expected.top) << c.name;
         EXPECT_EQ(r.right, c.expected.right) << c.name;
         EXPECT_EQ(r.bottom, c.expected.bottom) << c.name;
+    }
+}
+
+// With the system text engine (under Windows): the list follows the caret line and the gutter numbers the
+// lines right-aligned before the text.
+TEST(CodeEditorTest, WithALayoutTheListFollowsTheCaretLineAndLinesAreNumbered) {
+    EditorWindow w;
+    struct Case {
+        std::string text;
+        bool above;
+    };
+    const Case cases[] = {{"p", false}, {"a\na\na\na\na\na\na\na\np", true}};
+    for (const Case& c : cases) {
+        w.editor->setText(c.text);
+        w.frame();
+        w.key(kKeySpace, kModCtrl);
+        const NativeTextLayout* layout = w.editor->layoutCache ? w.editor->layoutCache->layout.get() : nullptr;
+        if (!layout)
+            GTEST_SKIP() << "no system text engine";
+        const auto caretRect = textCaretRect(layout, w.editor->caret);
+        ASSERT_TRUE(caretRect);
+        const float lineTop = caretRect->top + 8.0f - w.editor->scrollY;
+        const Rect list = w.editor->completionRect;
+        ASSERT_FALSE(list.isEmpty()) << c.text;
+        if (c.above) {
+            EXPECT_NEAR(list.bottom, lineTop, 0.01f);
+        } else {
+            EXPECT_NEAR(list.top, lineTop + caretRect->height(), 0.01f);
+        }
+        std::vector<std::string> numbers;
+        for (const auto& t : w.canvas.texts) {
+            if (!t.text.empty() && std::isdigit(static_cast<unsigned char>(t.text[0]))) {
+                numbers.push_back(t.text);
+                EXPECT_LT(t.x, w.editor->textInsetLeft() - 12.0f) << t.text;
+                EXPECT_GT(t.x, 10.0f) << t.text;
+            }
+        }
+        EXPECT_EQ(numbers.size(), w.editor->lineStarts.size()) << c.text;
     }
 }
 
