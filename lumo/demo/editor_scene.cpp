@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "lumo/core/color.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/theme.h"
@@ -37,10 +35,6 @@ const std::vector<std::string> kWords = {"print", "pairs",  "pcall",   "ipairs",
 
 bool isWordByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-std::string quoted(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 // Colours the whole words "local", "function" and "end".
@@ -116,7 +110,7 @@ EditorScene makeEditorScene() {
     auto editor = CodeEditor::create();
     editor->setHighlighter(highlightKeywords);
     editor->setCompletionProvider(completeWord);
-    editor->setOnChanged([](const std::string& text) { logDemoLine("field editor text=" + quoted(text)); });
+    editor->setOnChanged([](const std::string& text) { logDemoLine("field editor text=" + jsonQuoted(text)); });
     editor->setCornerRadius(6);
     editor->setPositionAbsolute()->setLeft(kMargin)->setTop(kMargin)->setSize(kEditorWidth, kEditorHeight);
 

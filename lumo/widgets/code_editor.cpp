@@ -21,11 +21,6 @@ namespace {
 constexpr float kTextTop = 8.0f;  // a multi-line field's text starts 8 below its top
 constexpr float kNumberGap = 12.0f;
 
-void consume(Event& e) {
-    e.handled = true;
-    e.stopPropagation = true;
-}
-
 bool isIdentifierByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
 }
@@ -185,7 +180,7 @@ bool CodeEditor::interceptEvent(Event& e) {
         swallowNextNewline = false;
         const uint32_t c = static_cast<CharEvent&>(e).codePoint;
         if (c == '\r' || c == '\n') {
-            consume(e);
+            consumeEvent(e);
             return true;
         }
     }
@@ -202,7 +197,7 @@ bool CodeEditor::interceptEvent(Event& e) {
             const size_t row = static_cast<size_t>(std::floor((local.y - completionRect.top) / kCompletionRowHeight));
             selectedCompletion = std::min(firstVisibleCompletion() + row, completions.size() - 1);
             acceptCompletion();
-            consume(e);
+            consumeEvent(e);
             return true;
         }
         completions.clear();
@@ -216,7 +211,7 @@ bool CodeEditor::handleCompletionKey(KeyEvent& key) {
     if (key.keyCode == kKeySpace && (key.modifiers & kModCtrl) && completionProvider) {
         refreshCompletions();
         markNeedsRepaint();
-        consume(key);
+        consumeEvent(key);
         return true;
     }
     if (completions.empty())
@@ -227,19 +222,19 @@ bool CodeEditor::handleCompletionKey(KeyEvent& key) {
             case kKeyEnter:
                 acceptCompletion();
                 swallowNextNewline = key.keyCode == kKeyEnter;
-                consume(key);
+                consumeEvent(key);
                 return true;
             case kKeyEscape:
                 completions.clear();
                 markNeedsRepaint();
-                consume(key);
+                consumeEvent(key);
                 return true;
             case kKeyUp:
             case kKeyDown: {
                 const size_t n = completions.size();
                 selectedCompletion = (selectedCompletion + (key.keyCode == kKeyUp ? n - 1 : 1)) % n;
                 markNeedsRepaint();
-                consume(key);
+                consumeEvent(key);
                 return true;
             }
             default:

@@ -304,8 +304,7 @@ void Draggable::onEvent(Event& e) {
         resetGesture();
         if (window && window->focusManager.pointerCapture() == this)
             window->focusManager.releasePointerCapture();
-        e.handled = true;
-        e.stopPropagation = true;
+        consumeEvent(e);
         return;
     }
     GestureDetector::onEvent(e);

@@ -17,11 +17,6 @@ float distance(float ax, float ay, float bx, float by) {
     return std::hypot(ax - bx, ay - by);
 }
 
-void markHandled(Event& e) {
-    e.handled = true;
-    e.stopPropagation = true;
-}
-
 }  // namespace
 
 GestureDetector::GestureDetector(std::shared_ptr<Widget> content) {
@@ -219,7 +214,7 @@ void GestureDetector::onEvent(Event& e) {
         if (moved)
             stopLongPressTimer();
         if (reported) {
-            markHandled(e);
+            consumeEvent(e);
             return;
         }
         Widget::onEvent(e);
@@ -242,11 +237,11 @@ void GestureDetector::handleRelease(MouseEvent& e) {
         panning = false;
         if (onPanEnd)
             onPanEnd(false);
-        markHandled(e);
+        consumeEvent(e);
         return;
     }
     if (longPressFired) {
-        markHandled(e);
+        consumeEvent(e);
         return;
     }
     if (moved || distance(e.x, e.y, pressX, pressY) >= kMoveThreshold) {
@@ -260,10 +255,10 @@ void GestureDetector::handleRelease(MouseEvent& e) {
     lastTapY = e.y;
     if (doubleTap) {
         onDoubleTap(e.x, e.y);
-        markHandled(e);
+        consumeEvent(e);
     } else if (onTap) {
         onTap(e.x, e.y);
-        markHandled(e);
+        consumeEvent(e);
     } else {
         Widget::onEvent(e);
     }

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
 
 #include "fixed_width_text.h"
 #include "lumo/core/event.h"
 #include "lumo/core/headless_window.h"
-#include "lumo/core/logging.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/utf8.h"
+#include "lumo/platform/gpu_test_support.h"
 #include "lumo/widgets/caret_navigation.h"
 #include "widget_recorder.h"
 
@@ -40,27 +39,6 @@ std::vector<std::string> wordsFor(const std::string& text, size_t caret) {
     }
     return out;
 }
-
-// Captures what the "render" logger writes while alive.
-struct LogCapture {
-    std::ostringstream out;
-    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out);
-    LogCapture() {
-        sink->set_pattern("%v");
-        getLogger("render")->sinks().push_back(sink);
-    }
-    ~LogCapture() {
-        auto& sinks = getLogger("render")->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-    }
-    size_t count(const std::string& text) const {
-        size_t n = 0;
-        const std::string s = out.str();
-        for (size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + 1))
-            ++n;
-        return n;
-    }
-};
 
 // A 400 x 200 editor in an active 500 x 400 window, focused, with the word-list provider; text measured
 // 8 per code point.
@@ -383,7 +361,7 @@ TEST(CodeEditorTest, HighlighterRunsOncePerDistinctTextAndFont) {
 }
 
 TEST(CodeEditorTest, ThrowingCallablesLeaveTheTextAndEditsAndAreLoggedOnce) {
-    LogCapture log;
+    test::RenderLogCapture log;
     EditorWindow w;
     w.editor->setHighlighter(
         [](const std::string&, const Font&) -> std::vector<TextFontRange> { throw std::runtime_error("bad token"); });
@@ -396,8 +374,8 @@ TEST(CodeEditorTest, ThrowingCallablesLeaveTheTextAndEditsAndAreLoggedOnce) {
     const bool drawn =
         std::any_of(w.canvas.texts.begin(), w.canvas.texts.end(), [](const auto& t) { return t.text == "local x"; });
     EXPECT_TRUE(drawn);
-    EXPECT_EQ(log.count("[CodeEditor] highlighter failed: bad token"), 1u);
-    EXPECT_EQ(log.count("[CodeEditor] completion provider failed: no words"), 1u);
+    EXPECT_EQ(log.count("[CodeEditor] highlighter failed: bad token"), 1);
+    EXPECT_EQ(log.count("[CodeEditor] completion provider failed: no words"), 1);
 
     // A working highlighter is used at once; the next change of text asks it again.
     std::vector<std::string> asked;
