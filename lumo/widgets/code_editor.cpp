@@ -66,6 +66,34 @@ Rect placeCompletionList(const CompletionListGeometry& g, std::optional<Rect> ca
     return Rect::fromXYWH(x, y, w, h);
 }
 
+std::vector<Rect> logicalLineBoxes(const TextLayout& whole, const std::string& shown) {
+    std::vector<Rect> boxes;
+    const std::vector<TextLayoutLine>& lines = whole.lines;
+    size_t at = 0;
+    bool startsLine = true;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const float top = lines[k].y;
+        const float bottom = k + 1 < lines.size() ? lines[k + 1].y : whole.height;
+        if (startsLine)
+            boxes.push_back({0.0f, top, 0.0f, std::max(bottom, top)});
+        at = std::min(at + lines[k].text.size(), shown.size());
+        startsLine = false;
+        if (at < shown.size() && shown[at] == '\r')
+            ++at;
+        if (at < shown.size() && shown[at] == '\n') {
+            ++at;
+            startsLine = true;
+        }
+    }
+    // A last empty line the build did not report sits under the one before.
+    const size_t wanted = static_cast<size_t>(std::count(shown.begin(), shown.end(), '\n')) + 1;
+    while (!boxes.empty() && boxes.size() < wanted) {
+        const Rect last = boxes.back();
+        boxes.push_back({0.0f, last.bottom, 0.0f, last.bottom + last.height()});
+    }
+    return boxes;
+}
+
 CodeEditor::CodeEditor() {
     debugName = "CodeEditor";
     smartIndent = true;
@@ -292,10 +320,45 @@ void CodeEditor::onPaint(Canvas* canvas) {
     paintCompletions(canvas, layout, font);
 }
 
+std::optional<Rect> CodeEditor::lineBox(const TextHitTester* tester, size_t line) {
+    if (line >= lineStarts.size())
+        return std::nullopt;
+    if (tester) {
+        if (const std::optional<Rect> r = tester->edge(lineStarts[line], false))
+            return Rect{0.0f, r->top, 0.0f, r->bottom};
+    }
+    // The engine cannot hit-test: the lines of the layout build.
+    if (!layoutCache || !layoutCache->layout)
+        return std::nullopt;
+    if (lineBoxesLayout != layoutCache->layout) {
+        lineBoxesLayout = layoutCache->layout;
+        lineBoxes = logicalLineBoxes(layoutCache->whole, layoutCache->text);
+    }
+    if (line < lineBoxes.size())
+        return lineBoxes[line];
+    return std::nullopt;
+}
+
+std::optional<Rect> CodeEditor::caretLineBox(const NativeTextLayout& layout) {
+    const std::string shown = displayText();
+    const size_t position = std::min(displayCaret(), utf8Length(shown));
+    if (const auto c = textCaretRect(&layout, position))
+        return Rect{c->left, c->top, c->left, c->bottom};
+    // The engine cannot hit-test: the caret's line from the layout build, its x measured.
+    const size_t byte = utf8ByteOffset(shown, position);
+    const size_t lineStart = shown.rfind('\n', byte == 0 ? std::string::npos : byte - 1);
+    const size_t from = lineStart == std::string::npos || byte == 0 ? 0 : lineStart + 1;
+    const size_t line = static_cast<size_t>(std::count(shown.begin(), shown.begin() + from, '\n'));
+    const std::optional<Rect> box = lineBox(nullptr, line);
+    if (!box)
+        return std::nullopt;
+    const float x =
+        std::max(displayFont().measureText(std::string_view(shown).substr(from, byte - from)).width - 2.0f, 0.0f);
+    return Rect{x, box->top, x, box->bottom};
+}
+
 void CodeEditor::paintLineNumbers(Canvas* canvas, const NativeTextLayout& layout, const Font& font) {
     const std::unique_ptr<TextHitTester> tester = nativeHitTester(&layout);
-    if (!tester)
-        return;
     const float h = height;
     const float inset = textInsetLeft();
     canvas->save();
@@ -308,7 +371,7 @@ void CodeEditor::paintLineNumbers(Canvas* canvas, const NativeTextLayout& layout
     size_t lo = 0, hi = lineStarts.size();
     while (lo < hi) {
         const size_t mid = (lo + hi) / 2;
-        const std::optional<Rect> r = tester->edge(lineStarts[mid], false);
+        const std::optional<Rect> r = lineBox(tester.get(), mid);
         if (r && r->top <= edge) {
             first = mid;
             lo = mid + 1;
@@ -318,7 +381,7 @@ void CodeEditor::paintLineNumbers(Canvas* canvas, const NativeTextLayout& layout
     }
     const Font numberFont(font.family(), font.size());
     for (size_t i = first; i < lineStarts.size(); ++i) {
-        const std::optional<Rect> r = tester->edge(lineStarts[i], false);
+        const std::optional<Rect> r = lineBox(tester.get(), i);
         if (!r)
             continue;
         const float top = r->top + kTextTop - scrollY;
@@ -348,10 +411,8 @@ void CodeEditor::paintCompletions(Canvas* canvas, const NativeTextLayout* layout
     g.listHeight = std::min(h - 16.0f, static_cast<float>(n) * kCompletionRowHeight);
     std::optional<Rect> caretLine;
     if (layout) {
-        if (const auto c = textCaretRect(layout, std::min(displayCaret(), utf8Length(displayText())))) {
-            const float top = c->top + kTextTop - scrollY;
-            caretLine = Rect{c->left, top, c->left, top + c->height()};
-        }
+        if (const auto c = caretLineBox(*layout))
+            caretLine = c->translated(0.0f, kTextTop - scrollY);
     }
     const Rect list = placeCompletionList(g, caretLine);
     completionRect = list;

@@ -17,6 +17,8 @@
 
 namespace lumo {
 
+class TextHitTester;
+
 // Where the completion list goes: below the caret line, or above it when it would not fit, kept 8 inside the
 // editor. `caretLine` is the caret's x, line top and line height in editor coordinates; without it (no text
 // layout) the list sits at the bottom left of the text area.
@@ -29,6 +31,10 @@ struct CompletionListGeometry {
     float listHeight = 0.0f;
 };
 Rect placeCompletionList(const CompletionListGeometry& g, std::optional<Rect> caretLine);
+
+// The box (left and right 0, top and bottom of its first line in layout coordinates) of every line of `shown`
+// (lines end at line feeds), from the lines of its layout build: where the text engine cannot hit-test.
+std::vector<Rect> logicalLineBoxes(const TextLayout& whole, const std::string& shown);
 
 class CodeEditor : public TextField {
 public:
@@ -77,10 +83,17 @@ public:
     // A failing callable is logged when it starts failing, not on every call.
     bool highlighterFailing = false;
     bool providerFailing = false;
+    // Line boxes of the layout below, for a text engine that cannot hit-test.
+    std::shared_ptr<const NativeTextLayout> lineBoxesLayout;
+    std::vector<Rect> lineBoxes;
 
 private:
     void updateLineTable(const std::string& shown);
     void paintLineNumbers(Canvas* canvas, const NativeTextLayout& layout, const Font& font);
+    // The top and height of line `line` (a Rect with left = right = 0), layout coordinates.
+    std::optional<Rect> lineBox(const TextHitTester* tester, size_t line);
+    // The caret's x and its line's top and bottom in layout coordinates; none without a layout.
+    std::optional<Rect> caretLineBox(const NativeTextLayout& layout);
     void paintCompletions(Canvas* canvas, const NativeTextLayout* layout, const Font& font);
     size_t firstVisibleCompletion() const;
     bool handleCompletionKey(KeyEvent& key);
