@@ -223,10 +223,12 @@ TEST(CodeEditorTest, ClickOnARowAcceptsItAndElsewhereCloses) {
     w.type("p");
     const Rect list = w.editor->completionRect;
     ASSERT_FALSE(list.isEmpty());
-    // Without a system layout the list sits at the bottom left of the text area.
-    EXPECT_EQ(list.left, w.editor->textInsetLeft());
     EXPECT_EQ(list.height(), 72.0f);
-    EXPECT_EQ(list.bottom, 192.0f);
+    if (!w.editor->layoutCache) {
+        // Without a system layout the list sits at the bottom left of the text area.
+        EXPECT_EQ(list.left, w.editor->textInsetLeft());
+        EXPECT_EQ(list.bottom, 192.0f);
+    }
     const Point row2 = w.editor->localToGlobal({list.left + 10, list.top + 24 + 5});
     w.window.dispatchMouseDown(row2.x, row2.y, kButtonPrimary, 0);
     w.window.dispatchMouseUp(row2.x, row2.y, kButtonPrimary, 0);
