@@ -162,7 +162,7 @@ void GestureDetector::onUnmount() {
 }
 
 void GestureDetector::attach(Window* w) {
-    if (window && w != window) {
+    if (window && w && w != window) {
         stopLongPressTimer();
         resetGesture();
     }
