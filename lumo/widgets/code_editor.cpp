@@ -282,22 +282,10 @@ void CodeEditor::updateLineTable(const std::string& shown) {
     lineTableText = shown;
     lineStarts.assign(1, 0);
     uint32_t units = 0;
-    const size_t n = shown.size();
-    for (size_t i = 0; i < n;) {
-        const unsigned char b = static_cast<unsigned char>(shown[i]);
-        // The toolkit's lenient code-point rule: a lead byte's sequence, or one byte.
-        size_t len = 1;
-        if ((b & 0xE0) == 0xC0)
-            len = 2;
-        else if ((b & 0xF0) == 0xE0)
-            len = 3;
-        else if ((b & 0xF8) == 0xF0)
-            len = 4;
-        if (i + len > n)
-            len = 1;
-        units += len == 4 ? 2 : 1;
-        i += len;
-        if (b == '\n')
+    for (size_t i = 0; i < shown.size();) {
+        const char32_t c = utf8DecodeNext(shown, i);
+        units += c > 0xFFFF ? 2 : 1;
+        if (c == U'\n')
             lineStarts.push_back(units);
     }
 }
