@@ -10,6 +10,7 @@
 #include "lumo/core/event.h"
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
+#include "lumo/core/scroll_view.h"
 #include "lumo/core/theme.h"
 #include "lumo/widgets/list_view.h"
 #include "lumo/widgets/overlay.h"
@@ -265,6 +266,22 @@ TEST(DragAndDropTest, AutoScrollNearTheEdgesOfAList) {
         }
         w.release(120, c.pointerY);
     }
+}
+
+TEST(DragAndDropTest, AutoScrollAlongAHorizontalScrollView) {
+    DragWindow w;
+    auto content = std::make_shared<Widget>();
+    content->setSize(1000, 60);
+    auto view = SingleChildScrollView::create(content);
+    view->setHorizontal();
+    boxAt(view, 100, 100, 200, 60);
+    w.page->addChild(view);
+    w.frame();
+    w.dragTo(292, 130);  // 8 inside the right edge
+    w.clock.advanceMs(100);
+    w.frame();
+    EXPECT_NEAR(view->offset, 30.0f, 0.01f);
+    w.release(292, 130);
 }
 
 TEST(DragAndDropTest, AutoScrollFactorTable) {
