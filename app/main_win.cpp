@@ -32,6 +32,8 @@
 #include "app/util/utils_brightness.h"
 #include "app/util/utils_clipboard.h"
 #include "capture/image/image_codecs.h"
+#include "capture/pin/pin_windows_win.h"
+#include "capture/qr/qr_code_frame_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot/screenshot_wiring_win.h"
 #include "devices/device_wiring_win.h"
@@ -47,9 +49,11 @@
 #include "overlays/find_mouse/find_mouse_frame_win.h"
 #include "overlays/gesture/gesture_frame_win.h"
 #include "overlays/gesture/gesture_host.h"
+#include "overlays/guide/guide_frame_win.h"
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/keyecho/key_echo_frame_win.h"
+#include "overlays/selection/selection_toolbar_frame_win.h"
 #include "overlays/tips/tips_frame_win.h"
 #include "overlays/tray/menu_frame_win.h"
 #include "overlays/tray/tray_host.h"
@@ -191,15 +195,25 @@ void WireInteractionHub(quorv::AppServices& services) {
     quorv::InstallFindMouse(hub);
     quorv::InstallCropLock(hub);
     quorv::WireScreenshotCapture(hub);
-    services.refreshHubFrames.Fill([] { quorv::RefreshScreenshotAppearance(); });
+    quorv::WirePinnedImages(hub, services);
+    services.refreshHubFrames.Fill([] {
+        quorv::RefreshScreenshotAppearance();
+        quorv::RefreshPinnedImages();
+    });
     hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>());
     quorv::CKeyEchoFrame::SetPausedQuery([] { return host.IsPaused(); });
+    quorv::InstallSelectionToolbar(hub, [](const std::string& script, const quorv::ActionContext& context) {
+        if (quorv::g_luaRuntime != nullptr)
+            quorv::g_luaRuntime->RunAction(script, context);
+    });
     services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
-    services.destroyInteractionHubWindows.Fill([] { quorv::CInteractionFrame::Instance().DestroyWindows(); });
-    // The main window's tips window and exclude dialog (the other owned frames are not part of this
-    // build yet).
+    services.destroyInteractionHubWindows.Fill([] {
+        quorv::DestroyPinnedImages();
+        quorv::CInteractionFrame::Instance().DestroyWindows();
+    });
+    // The main window's tips window, first-run guide, QR code windows and exclude dialog.
     services.showTip.Fill(&quorv::ShowTip);
     services.showExcludeDialog.Fill([](const std::any& target) {
         if (const auto* context = std::any_cast<quorv::ActionContext>(&target)) {
@@ -208,11 +222,24 @@ void WireInteractionHub(quorv::AppServices& services) {
             quorv::Log("[Startup] the exclude dialog needs an action context");
         }
     });
+    services.showGuide.Fill(&quorv::ShowGuideWindow);
+    services.showQrCode.Fill([](const std::string& text) {
+        if (quorv::IsOnUiThread())
+            quorv::ShowQrCodeWindow(text);
+        else if (!quorv::PostToUi([text] { quorv::ShowQrCodeWindow(text); }))
+            quorv::Log("[Startup] the QR code window could not be handed to the UI thread");
+    });
     services.destroyOwnedFrames.Fill([] {
         quorv::DestroyTipsWindow();
+        quorv::DestroyGuideWindow();
+        quorv::DestroyQrCodeWindows();
         quorv::DestroyExcludeDialog();
     });
-    services.refreshOwnedFrames.Fill([] { quorv::RefreshExcludeDialog(); });
+    services.refreshOwnedFrames.Fill([] {
+        quorv::RefreshExcludeDialog();
+        quorv::RefreshGuideWindow();
+        quorv::RefreshQrCodeWindows();
+    });
 }
 
 // What the tray icon and its menu ask of the main window.

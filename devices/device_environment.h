@@ -18,7 +18,8 @@ namespace quorv {
 class DeviceSystem;
 class InputInjector;
 
-// How long a session waits in each of its timer roles (tests shorten them).
+// How long a session waits in each of its timer roles, and the wallpaper endpoint and client for
+// the other side (tests shorten them).
 struct SessionTimings {
     std::chrono::milliseconds connect{10000};
     std::chrono::milliseconds handshake{10000};
@@ -28,6 +29,10 @@ struct SessionTimings {
     std::chrono::milliseconds untrustedIdle{60000};
     // The settings window comes forward for one device's pairing requests at most this often.
     std::chrono::milliseconds pairingPromptInterval{60000};
+    // A client of the wallpaper endpoint sends its request head within this.
+    std::chrono::milliseconds wallpaperRequestHead{5000};
+    // A download of a peer's wallpaper is given up after this, and retried at a later announcement.
+    std::chrono::milliseconds wallpaperDownload{10000};
 };
 
 // (BGRA pixels, width, height, stride) -> PNG bytes; empty on failure.
@@ -46,6 +51,8 @@ struct DeviceEnvironment {
     // Releases input pressed on a peer's behalf.
     InputInjector* injector = nullptr;
     SessionTimings timings;
+    // The input hooks reach the running service (the program's own instance; tests leave it off).
+    bool publishInputLinks = false;
     // Listeners bind to 127.0.0.1 instead of every interface and multicast discovery stays off
     // (tests).
     bool loopbackOnly = false;

@@ -28,6 +28,7 @@ void WireDeviceSharing(AppServices& services, ConfigServiceHooks& hooks, PngEnco
     DeviceEnvironment environment;
     environment.showSnapshot = &ShowSnapshot;
     environment.encodePng = std::move(encodePng);
+    environment.publishInputLinks = true;
     RerevireDozezManager::Instance().SetEnvironment(std::move(environment));
 
     services.startDeviceSharing.Fill(

@@ -6,8 +6,13 @@ namespace {
 
 class NoInputInjector final : public InputInjector {
 public:
-    void KeyUp(const HeldKey&) override {}
-    void ButtonsUp(std::uint32_t) override {}
+    bool Key(const HeldKey&, bool) override { return false; }
+    bool Mouse(const std::vector<MouseInput>&) override { return false; }
+    ScreenPoint CursorPosition() override { return {}; }
+    void SetCursorPosition(ScreenPoint) override {}
+    VirtualScreen Screen() override { return {0, 0, 1920, 1080}; }
+    bool IsKeyDown(std::uint32_t) override { return false; }
+    std::uint32_t ScanCodeOf(std::uint32_t) override { return 0; }
 };
 
 }  // namespace

@@ -4,61 +4,113 @@
 
 #include "app/util/debug_log.h"
 #include "app/util/utils_input.h"
+#include "devices/input_forwarding.h"
 #include "devices/input_injector.h"
 
 namespace quorv {
 
 namespace {
 
-void Send(std::vector<INPUT>& inputs) {
+bool Send(std::vector<INPUT>& inputs) {
     if (inputs.empty())
-        return;
+        return true;
+    for (INPUT& input : inputs) {
+        if (input.type == INPUT_KEYBOARD)
+            input.ki.dwExtraInfo = InjectedInputTag;
+        else
+            input.mi.dwExtraInfo = InjectedInputTag;
+    }
     const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    if (sent != inputs.size())
+    if (sent != inputs.size()) {
         LogFormat("[Devices] SendInput inserted {} of {} events, error {}", static_cast<std::uint32_t>(sent),
                   inputs.size(), static_cast<std::uint32_t>(GetLastError()));
+        return false;
+    }
+    return true;
+}
+
+INPUT MouseElement(const MouseInput& element, const VirtualScreen& screen) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    switch (element.kind) {
+        case MouseInput::Kind::Move:
+            input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_VIRTUALDESK | MOUSEEVENTF_ABSOLUTE;
+            input.mi.dx = AbsoluteMouseCoordinate(element.point.x, screen.x, screen.width);
+            input.mi.dy = AbsoluteMouseCoordinate(element.point.y, screen.y, screen.height);
+            break;
+        case MouseInput::Kind::Down:
+        case MouseInput::Kind::Up: {
+            const bool down = element.kind == MouseInput::Kind::Down;
+            switch (element.button) {
+                case kButtonLeft:
+                    input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+                    break;
+                case kButtonRight:
+                    input.mi.dwFlags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP;
+                    break;
+                case kButtonMiddle:
+                    input.mi.dwFlags = down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP;
+                    break;
+                default:
+                    input.mi.dwFlags = down ? MOUSEEVENTF_XDOWN : MOUSEEVENTF_XUP;
+                    input.mi.mouseData = element.button == kButtonX1 ? XBUTTON1 : XBUTTON2;
+                    break;
+            }
+            break;
+        }
+        case MouseInput::Kind::Wheel:
+        case MouseInput::Kind::HWheel:
+            input.mi.dwFlags = element.kind == MouseInput::Kind::Wheel ? MOUSEEVENTF_WHEEL : MOUSEEVENTF_HWHEEL;
+            input.mi.mouseData = static_cast<DWORD>(element.wheelData);
+            break;
+    }
+    return input;
 }
 
 class SendInputInjector final : public InputInjector {
 public:
-    void KeyUp(const HeldKey& key) override {
+    bool Key(const HeldKey& key, bool up) override {
         INPUT input{};
         input.type = INPUT_KEYBOARD;
-        input.ki.dwFlags = KEYEVENTF_KEYUP | (key.extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (key.extended ? KEYEVENTF_EXTENDEDKEY : 0);
         if (key.scanCode != 0) {
             input.ki.wScan = key.scanCode;
             input.ki.dwFlags |= KEYEVENTF_SCANCODE;
         } else {
             input.ki.wVk = key.virtualKey;
         }
-        input.ki.dwExtraInfo = InjectedInputTag;
         std::vector<INPUT> inputs{input};
-        Send(inputs);
+        return Send(inputs);
     }
 
-    void ButtonsUp(std::uint32_t buttons) override {
-        struct Release {
-            std::uint32_t bit;
-            DWORD flags;
-            DWORD data;
-        };
-        static constexpr Release kOrder[] = {{kButtonLeft, MOUSEEVENTF_LEFTUP, 0},
-                                             {kButtonRight, MOUSEEVENTF_RIGHTUP, 0},
-                                             {kButtonMiddle, MOUSEEVENTF_MIDDLEUP, 0},
-                                             {kButtonX1, MOUSEEVENTF_XUP, XBUTTON1},
-                                             {kButtonX2, MOUSEEVENTF_XUP, XBUTTON2}};
+    bool Mouse(const std::vector<MouseInput>& elements) override {
+        const VirtualScreen screen = Screen();
         std::vector<INPUT> inputs;
-        for (const Release& release : kOrder) {
-            if ((buttons & release.bit) == 0)
-                continue;
-            INPUT input{};
-            input.type = INPUT_MOUSE;
-            input.mi.dwFlags = release.flags;
-            input.mi.mouseData = release.data;
-            input.mi.dwExtraInfo = InjectedInputTag;
-            inputs.push_back(input);
-        }
-        Send(inputs);
+        inputs.reserve(elements.size());
+        for (const MouseInput& element : elements)
+            inputs.push_back(MouseElement(element, screen));
+        return Send(inputs);
+    }
+
+    ScreenPoint CursorPosition() override {
+        POINT point{};
+        GetCursorPos(&point);
+        return {point.x, point.y};
+    }
+
+    void SetCursorPosition(ScreenPoint point) override { SetCursorPos(point.x, point.y); }
+
+    VirtualScreen Screen() override {
+        return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    }
+
+    bool IsKeyDown(std::uint32_t virtualKey) override {
+        return (GetAsyncKeyState(static_cast<int>(virtualKey)) & 0x8000) != 0;
+    }
+
+    std::uint32_t ScanCodeOf(std::uint32_t virtualKey) override {
+        return MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC_EX);
     }
 };
 

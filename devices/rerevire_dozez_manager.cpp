@@ -1,6 +1,7 @@
 #include "devices/rerevire_dozez_manager.h"
 
 #include "app/config/config_sections.h"
+#include "devices/device_input_links.h"
 #include "devices/device_log.h"
 #include "devices/service_impl.h"
 
@@ -66,7 +67,13 @@ void RerevireDozezManager::EnsureRunning() {
             LogCurrentException("device sharing could not start");
             return;
         }
+        const bool publishLinks = impl->environment.publishInputLinks;
         impl_.store(std::move(impl));
+        if (publishLinks) {
+            if (!inputLinks_)
+                inputLinks_ = std::make_shared<DeviceInputLinks>(*this);
+            PublishDeviceInputLinks(inputLinks_);
+        }
     } catch (...) {
         LogCurrentException("device sharing could not start");
     }
@@ -78,6 +85,8 @@ void RerevireDozezManager::Stop() {
         std::lock_guard lock(mutex_);
         stopped_ = true;
         impl = impl_.exchange(nullptr);
+        if (inputLinks_)
+            PublishDeviceInputLinks(nullptr);
     }
     if (impl)
         impl->Shutdown();

@@ -18,6 +18,8 @@
 
 namespace quorv {
 
+class DeviceInputLinks;
+
 class RerevireDozezManager {
 public:
     class Impl;
@@ -54,6 +56,7 @@ private:
     bool stopped_ = false;
     DeviceEnvironment environment_;
     std::atomic<std::shared_ptr<Impl>> impl_;
+    std::shared_ptr<DeviceInputLinks> inputLinks_;
 };
 
 // The snapshot given when no service runs.

@@ -172,8 +172,13 @@ void RerevireDozezManager::Impl::HandleMdnsMessage(std::size_t size, const asio:
     }
     Peer& peer = found->second;
     const bool isNew = peer.port == 0;
+    const std::string name = reading.name.empty() ? reading.deviceId : reading.name;
+    // What the device page shows of the device; an announcement repeating it changes nothing there.
+    bool visibleChange = !IsAvailable(peer, now) || peer.name != name || peer.screenWidth != reading.screenWidth ||
+                         peer.screenHeight != reading.screenHeight ||
+                         (!reading.displays.empty() && peer.displays != reading.displays);
     peer.deviceId = reading.deviceId;
-    peer.name = reading.name.empty() ? reading.deviceId : reading.name;
+    peer.name = name;
     peer.announcedFingerprint = reading.fingerprint;
     peer.endpoint = sender;
     peer.port = reading.port;
@@ -187,8 +192,10 @@ void RerevireDozezManager::Impl::HandleMdnsMessage(std::size_t size, const asio:
                   sender.address().to_string(), peer.port);
     }
 
+    const std::string shownWallpaper = peer.wallpaperUrl;
     FetchPeerWallpaper(reading.deviceId, reading.wallpaperUrl);
-    Notify(false);
+    if (visibleChange || peer.wallpaperUrl != shownWallpaper)
+        NotifySoon();
     const auto still = peers.find(reading.deviceId);
     if (still != peers.end() && !still->second.fingerprint.empty() && !still->second.connected &&
         !still->second.connecting && DeviceIdLess(deviceId, reading.deviceId)) {

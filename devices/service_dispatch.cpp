@@ -147,8 +147,23 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
         Notify(false);
         return;
     }
-    // "enter", "leave", "mouse" and "key" go to input forwarding, which this build does not have
-    // yet; any other type is ignored.
+    if (type == "enter") {
+        OnEnter(s, message);
+        return;
+    }
+    if (type == "leave") {
+        OnLeave(s, message);
+        return;
+    }
+    if (type == "mouse") {
+        InjectRemoteMouse(s, message);
+        return;
+    }
+    if (type == "key") {
+        InjectRemoteKey(s, message);
+        return;
+    }
+    // Any other type is ignored.
 }
 
 void RerevireDozezManager::Impl::RespondToPairing(const std::string& id, bool accept) {

@@ -64,7 +64,8 @@ RerevireDozezManager::Impl::Impl(DeviceEnvironment env)
       multicastSocket(ioContext),
       announceTimer(ioContext),
       discoveryTimer(ioContext),
-      clipboardTimer(ioContext) {
+      clipboardTimer(ioContext),
+      snapshotTimer(ioContext) {
     mbedtls_pk_init(&deviceKey);
 }
 
@@ -172,6 +173,7 @@ void RerevireDozezManager::Impl::ShutdownTask() {
     CancelTimer(announceTimer);
     CancelTimer(discoveryTimer);
     CancelTimer(clipboardTimer);
+    CancelTimer(snapshotTimer);
     CloseQuietly(multicastSocket);
     CloseQuietly(sessionListener);
     CloseQuietly(httpListener);

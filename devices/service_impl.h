@@ -22,10 +22,14 @@
 
 #include "devices/device_environment.h"
 #include "devices/display_info.h"
+#include "devices/input_forwarding.h"
 #include "devices/random_source.h"
 #include "devices/rerevire_dozez_manager.h"
 
 namespace quorv {
+
+// Largest absolute x or y of a device's place on the layout board.
+inline constexpr double kLayoutLimit = 16.0;
 
 class RerevireDozezManager::Impl : public std::enable_shared_from_this<Impl> {
 public:
@@ -126,9 +130,34 @@ public:
     void CloseAllSessions(std::string_view reason, int error);
     nlohmann::json BuildSnapshot() const;
     void Notify(bool bringForward);
+    // Notify a moment later, once for every change made until then (a burst of announcements).
+    void NotifySoon();
+    // The device was heard from recently enough to be shown as available.
+    bool IsAvailable(const Peer& peer, Clock::time_point now) const;
     Peer& PeerRecord(const std::string& deviceId);
     // Lower-case hex signature of the text with the device key; empty on failure.
     std::string SignWithDeviceKey(std::string_view text);
+
+    // Input forwarding. Hook thread: a local mouse event; true when the hook must swallow it.
+    bool OnLocalMouse(const MouseEvent& event);
+    // Worker thread from here on. A crossing through `edge` at `ratio` with what was held then.
+    void EnterPeer(int edge, std::int32_t ratio, std::uint32_t buttons, HeldKeys keys);
+    // One "mouse" or "key" record for the active peer.
+    void SendToActivePeer(const nlohmann::json& message);
+    // Forwarding ends without the peer's "leave": what was held at the crossing is released and the
+    // pointer goes back inside the edge it crossed.
+    void StopForwarding();
+    // Puts the local pointer one pixel inside `edge` at `ratio` (on the UI thread).
+    void ReturnPointer(int edge, std::int32_t ratio);
+    void OnEnter(Session& session, const nlohmann::json& message);
+    void OnLeave(Session& session, const nlohmann::json& message);
+    void InjectRemoteMouse(Session& session, const nlohmann::json& message);
+    void InjectRemoteKey(Session& session, const nlohmann::json& message);
+    // Sends "leave" with what the session holds, releases it and ends the session's "enter".
+    void SendLeave(Session& session);
+    // The forwarding side's keys and buttons made to match what the peer reports held at its leave.
+    void ReconcileHeldKeys(const nlohmann::json& keys);
+    void ReconcileHeldButtons(std::uint32_t buttons);
 
     // Posts a task to the worker holding a strong reference.
     template <typename Task>
@@ -148,6 +177,7 @@ public:
     asio::steady_timer announceTimer;
     asio::steady_timer discoveryTimer;
     asio::steady_timer clipboardTimer;
+    asio::steady_timer snapshotTimer;
     std::thread worker;
     std::vector<std::uint32_t> localAddresses;
     std::filesystem::path identityPath;
@@ -176,6 +206,11 @@ public:
     // When the settings window last came forward for a device's pairing request.
     std::unordered_map<std::string, Clock::time_point> pairingPrompts;
     std::string activePeerId;
+    // What the latest crossing went through and what was held then.
+    int crossingEdge = 0;
+    std::int32_t crossingRatio = 0;
+    HeldKeys crossingKeys;
+    std::uint32_t crossingButtons = 0;
     nlohmann::json layout = nlohmann::json::array();
     std::uint64_t layoutRevision = 0;
     std::string layoutAuthor;
@@ -193,6 +228,7 @@ public:
     std::optional<Clock::time_point> lastQueryAnswer;
     std::size_t wallpaperConnections = 0;
     std::size_t wallpaperDownloads = 0;
+    bool snapshotDue = false;
     bool networkRunning = false;
     bool announceLogged = false;
     bool receiveLogged = false;

@@ -468,10 +468,8 @@ void RerevireDozezManager::Impl::OnSessionClosed(Session& session) {
     }
     // The device-wide clean-up belongs to the device's registered, trusted control connection only.
     if (registeredControl && session.trusted) {
-        if (activePeerId == id) {
-            activePeerId.clear();
-            forwarding.exchange(false);
-        }
+        if (activePeerId == id)
+            StopForwarding();
         if (const auto clip = clipboardSessions.find(id); clip != clipboardSessions.end()) {
             const auto channel = clip->second;
             channel->Close("control channel closed", kOperationAborted);

@@ -16,6 +16,8 @@ namespace quorv {
 namespace {
 
 constexpr auto kAvailableFor = std::chrono::seconds(20);
+// Changes a snapshot waits for, so a flood of announcements builds one snapshot, not one each.
+constexpr auto kSnapshotCoalesce = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -50,7 +52,7 @@ nlohmann::json RerevireDozezManager::Impl::BuildSnapshot() const {
                                                  : (peer.pairing || incoming ? peer.pairingFingerprint : std::string());
         list.push_back({{"device_id", id},
                         {"name", peer.name},
-                        {"available", peer.port != 0 && now - peer.lastSeen < kAvailableFor},
+                        {"available", IsAvailable(peer, now)},
                         {"paired", !peer.fingerprint.empty()},
                         {"connected", peer.connected},
                         {"pairing", peer.pairing},
@@ -87,6 +89,25 @@ void RerevireDozezManager::Impl::Notify(bool bringForward) {
     }
     edgeMask.exchange(mask);
     PostSnapshot(BuildSnapshot(), bringForward);
+}
+
+void RerevireDozezManager::Impl::NotifySoon() {
+    if (snapshotDue)
+        return;
+    snapshotDue = true;
+    snapshotTimer.expires_after(kSnapshotCoalesce);
+    snapshotTimer.async_wait([weak = weak_from_this()](const asio::error_code& error) {
+        const auto service = weak.lock();
+        if (!service)
+            return;
+        service->snapshotDue = false;
+        if (!error)
+            service->Notify(false);
+    });
+}
+
+bool RerevireDozezManager::Impl::IsAvailable(const Peer& peer, Clock::time_point now) const {
+    return peer.port != 0 && now - peer.lastSeen < kAvailableFor;
 }
 
 void RerevireDozezManager::Impl::PostSnapshot(nlohmann::json snapshot, bool bringForward) {

@@ -16,12 +16,8 @@ namespace {
 
 using asio::ip::tcp;
 
-// A client has this long to send its request head.
-constexpr auto kRequestHeadTime = std::chrono::seconds(5);
 // Connections served at once; further ones are closed at accept.
 constexpr std::size_t kMaxWallpaperConnections = 8;
-// A download is given up after this long, and retried at a later announcement.
-constexpr auto kDownloadTime = std::chrono::seconds(10);
 constexpr std::size_t kMaxDownloads = 4;
 
 template <typename Socket>
@@ -77,7 +73,7 @@ void RerevireDozezManager::Impl::ReadWallpaperRequest(const std::shared_ptr<Wall
         return;
     }
     ++wallpaperConnections;
-    connection->timer.expires_after(kRequestHeadTime);
+    connection->timer.expires_after(environment.timings.wallpaperRequestHead);
     connection->timer.async_wait([connection](const asio::error_code& error) {
         if (!error)
             ShutDownAndClose(connection->socket);
@@ -137,7 +133,7 @@ void RerevireDozezManager::Impl::FetchPeerWallpaper(const std::string& id, const
     ++wallpaperDownloads;
     auto download = std::make_shared<WallpaperDownload>(ioContext);
     download->request = WallpaperRequestText(target.path);
-    download->timer.expires_after(kDownloadTime);
+    download->timer.expires_after(environment.timings.wallpaperDownload);
     download->timer.async_wait([download](const asio::error_code& error) {
         if (!error)
             ShutDownAndClose(download->socket);

@@ -13,6 +13,7 @@
 #include "capture/image/image_codecs_win.h"
 #include "capture/screenshot/screenshot_tips_win.h"
 #include "capture/screenshot/window_candidates_win.h"
+#include "capture/surface/image_performance_log.h"
 #include "capture/surface/magnifier.h"
 #include "capture/surface/native_image_surface.h"
 #include "lumo/platform/win32_window.h"
@@ -146,6 +147,7 @@ void CScreenshotFrame::SendStartMessages() {
     const lumo::Point pointer{float(cursor.x - origin_.x), float(cursor.y - origin_.y)};
     if (!window->setBoundsAndRoot(origin_.x, origin_.y, width, height, surface_))
         throw std::runtime_error("Cannot commit screenshot surface");
+    InstallImagePerformanceLog(window, surface_, "Screenshot");
 
     BOOL animate = TRUE;
     if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))

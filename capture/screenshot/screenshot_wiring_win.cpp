@@ -8,6 +8,7 @@
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
 #include "capture/screenshot/screenshot_frame_win.h"
+#include "capture/screenshot/screenshot_text_jobs_win.h"
 #include "input/hooks/hook_links.h"
 #include "input/hooks/mouse_links.h"
 #include "overlays/hub/interaction_frame_win.h"
@@ -63,6 +64,7 @@ void WireScreenshotCapture(CInteractionFrame& hub) {
         return CInteractionFrame::Instance().OpenPin(x, y, selection.right - selection.left,
                                                      selection.bottom - selection.top, MakePngDataUrl(png), name);
     };
+    FillTextReadingHandOffs(handOffs);
     CScreenshotFrame::SetHandOffs(std::move(handOffs));
 
     ScreenshotOverlayServices& overlay = ScreenshotOverlay();

@@ -75,6 +75,12 @@ public:
     bool stopPropagation = false;
 };
 
+// Marks an event handled and keeps it from going on to the parents.
+inline void consumeEvent(Event& e) {
+    e.handled = true;
+    e.stopPropagation = true;
+}
+
 class MouseEvent : public Event {
 public:
     MouseEvent() = default;

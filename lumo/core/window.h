@@ -142,9 +142,13 @@ protected:
     // True when the call must be posted to the render thread.
     bool mustHandOff() const { return usesRenderThread() && isRenderThreadRunning() && !isRenderThread(); }
 
-private:
+public:
+    // The widget under a window point (the painted tree's hit test); null when none.
     Widget* hitTestRoot(float x, float y);
+    // True when the widget lies in the root's subtree.
     bool insideRoot(const Widget* w) const;
+
+private:
     bool performSemanticActionHere(uint64_t widgetId, uint32_t action, const std::string& argument);
 };
 

@@ -9,6 +9,7 @@
 //   handle, GDI and USER object counts and the toolkit's window count, and every menu and drop-down choice)
 //   lumo-demo.exe --scene textfield ... (textfield_scene.h; logs the fields' boxes, each change and submission;
 //   the menu's language follows the user's locale)
+//   lumo-demo.exe --scene editor ... (editor_scene.h; logs the boxes, the editor's changes, drops and drag ends)
 // --animate keeps one box moving so that frames are produced continuously; --log appends the toolkit's log to
 // FILE; --frame-log adds the per-frame debug lines (frame timing) of the render logger.
 
@@ -27,6 +28,7 @@
 #include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
 #include "lumo/demo/boxes_scene.h"
+#include "lumo/demo/editor_scene.h"
 #include "lumo/demo/list_scene.h"
 #include "lumo/demo/menus_scene.h"
 #include "lumo/demo/overlay_scene.h"
@@ -139,12 +141,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     const bool listScene = options.scene == "list";
     const bool menusScene = options.scene == "menus";
     const bool textFieldScene = options.scene == "textfield";
-    const bool ownScene =
-        cardScene || textScene || widgetsScene || overlayScene || listScene || menusScene || textFieldScene;
+    const bool editorScene = options.scene == "editor";
+    const bool ownScene = cardScene || textScene || widgetsScene || overlayScene || listScene || menusScene ||
+                          textFieldScene || editorScene;
     if (options.scene != "boxes" && !ownScene) {
         MessageBoxW(nullptr,
                     L"Unknown scene. Scenes: boxes, card, card-click-through, card-1280x800, text, widgets, overlay, "
-                    L"list, menus, textfield",
+                    L"list, menus, textfield, editor",
                     L"lumo-demo", MB_OK | MB_ICONERROR);
         return 2;
     }
@@ -188,6 +191,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         windowOptions.title = "LUMO Demo - textfield";
         windowOptions.width = lumo::demo::kTextFieldSceneWidth;
         windowOptions.height = lumo::demo::kTextFieldSceneHeight;
+    }
+    if (editorScene) {
+        windowOptions.title = "LUMO Demo - editor";
+        windowOptions.width = lumo::demo::kEditorSceneWidth;
+        windowOptions.height = lumo::demo::kEditorSceneHeight;
     }
     if (listScene) {
         windowOptions.title = "LUMO Demo - list";
@@ -238,6 +246,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         fields = lumo::demo::makeTextFieldScene();
         window->setRootWidget(fields.root);
     }
+    lumo::demo::EditorScene editor;
+    if (editorScene) {
+        editor = lumo::demo::makeEditorScene();
+        window->setRootWidget(editor.root);
+    }
     lumo::demo::BoxesScene scene;
     if (!ownScene) {
         scene = lumo::demo::makeBoxesScene();
@@ -263,7 +276,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     // The first presented frame is announced once, for scripts that wait for the window's content.
     auto announced = std::make_shared<bool>(false);
-    window->onFrameStatistics = [announced, widgets, overlay, list, menus, fields](const lumo::FrameTiming& timing) {
+    window->onFrameStatistics = [announced, widgets, overlay, list, menus, fields,
+                                 editor](const lumo::FrameTiming& timing) {
         lumo::demo::logEntryCountIfChanged(overlay);
         if (!*announced) {
             *announced = true;
@@ -272,6 +286,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
             lumo::demo::logWidgetBoxes(list.named);
             lumo::demo::logWidgetBoxes(menus.named);
             lumo::demo::logWidgetBoxes(fields.named);
+            lumo::demo::logWidgetBoxes(editor.named);
             lumo::getLogger("demo")->info("[Demo] first frame total={:.3f}ms", timing.total);
         }
         lumo::demo::logListStateIfChanged(list);

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/text_field.h"
 
@@ -11,15 +9,12 @@ namespace lumo::demo {
 
 namespace {
 
-std::string quoted(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 std::shared_ptr<TextField> loggedField(const std::string& name, const std::string& placeholder) {
     auto field = TextField::create(placeholder);
-    field->setOnChanged([name](const std::string& text) { logDemoLine("field " + name + " text=" + quoted(text)); });
+    field->setOnChanged(
+        [name](const std::string& text) { logDemoLine("field " + name + " text=" + jsonQuoted(text)); });
     field->setOnSubmitted(
-        [name](const std::string& text) { logDemoLine("submitted " + name + " text=" + quoted(text)); });
+        [name](const std::string& text) { logDemoLine("submitted " + name + " text=" + jsonQuoted(text)); });
     field->setCornerRadius(6);
     return field;
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "lumo/core/color.h"
 #include "lumo/core/logging.h"
 #include "lumo/core/multi_child_widget.h"
@@ -70,6 +72,10 @@ WidgetsScene makeWidgetsScene() {
                    {"button-text", text},     {"checkbox", checkbox},
                    {"switch", toggle},        {"image", image}};
     return scene;
+}
+
+std::string jsonQuoted(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void logDemoLine(const std::string& text) {

@@ -27,6 +27,9 @@ WidgetsScene makeWidgetsScene();
 // Logs "[Demo] TEXT" to the "demo" log.
 void logDemoLine(const std::string& text);
 
+// The text as a JSON string (invalid UTF-8 replaced), as the demo logs texts.
+std::string jsonQuoted(const std::string& text);
+
 // Logs "[Demo] widget NAME box=X,Y,W,H" for each named widget, in client logical pixels.
 void logWidgetBoxes(const NamedWidgets& named);
 

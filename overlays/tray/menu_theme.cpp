@@ -4,7 +4,13 @@
 
 #include "app/config/config_sections.h"
 #include "lumo/core/easing.h"
+#include "lumo/core/event.h"
+#include "lumo/core/layout_widgets.h"
+#include "lumo/core/multi_child_widget.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/window.h"
+#include "lumo/widgets/padding.h"
+#include "lumo/widgets/text_widget.h"
 
 namespace quorv {
 
@@ -56,6 +62,59 @@ std::shared_ptr<LumoMenuRow> MenuTheme::MakeMenuRow(std::shared_ptr<lumo::Widget
     tight.offsetY = 1;
     card->addShadow(tight);
     return card;
+}
+
+std::shared_ptr<lumo::Widget> MenuTheme::MakeMenuGap() const {
+    auto gap = lumo::Container::create();
+    gap->setHeight(kMenuRowGap);
+    return gap;
+}
+
+std::shared_ptr<lumo::Widget> MenuTheme::MakeMenuSeparator() const {
+    auto line = lumo::Container::create();
+    line->setHeight(1);
+    line->setBackgroundColor({border.r, border.g, border.b, dark ? 0.039f : 0.0312f});
+    auto box = lumo::Padding::create({0, 4, 0, 4}, line);
+    box->setHeight(kMenuSeparatorHeight);
+    return box;
+}
+
+std::shared_ptr<LumoMenuRow> MenuTheme::MakeMenuItem(const std::string& label, bool destructive,
+                                                     std::shared_ptr<lumo::Widget> trailing) const {
+    auto text = lumo::Text::create(label, kMenuTextSize, lumo::ColorSpec::fromColor(destructive ? danger : this->text));
+    text->setFontFamily("Segoe UI");
+    text->setFontWeight(kMenuTextWeight);
+    text->setMaxLines(1);
+    text->setEllipsis();
+    auto line = lumo::Row::create({lumo::Expanded::create(1, text)});
+    line->setCrossAxisAlignment(lumo::kCrossCenter);
+    line->setSpacing(12.0f);
+    line->setHeight(kMenuRowHeight);
+    if (trailing) {
+        line->addChild(std::move(trailing));
+    }
+
+    auto item = LumoMenuRow::create();
+    item->setChild(line);
+    item->setHeight(kMenuRowHeight);
+    item->setPaddingLTRB(kMenuRowPadding, 0, kMenuRowPadding, 0);
+    item->setCornerRadius(LumoActionButton::kCornerRadius);
+    item->setFocusable(true);
+    item->setButtonRole();
+    item->setSemanticsLabel(label);
+    item->hoverColor = destructive ? lumo::Color{danger.r, danger.g, danger.b, 0.1f} : hoverTint;
+    item->pressedColor = destructive ? lumo::Color{danger.r, danger.g, danger.b, 0.12f} : pressedTint;
+    return item;
+}
+
+void MoveMenuFocusByKey(lumo::Widget& widget, lumo::KeyEvent& key) {
+    if (key.keyCode != lumo::kKeyDown && key.keyCode != lumo::kKeyUp) {
+        return;
+    }
+    key.stopPropagation = true;
+    if (lumo::Window* window = widget.window; window != nullptr && window->root) {
+        window->focusManager.moveFocus(window->root.get(), key.keyCode == lumo::kKeyDown);
+    }
 }
 
 }  // namespace quorv

@@ -18,8 +18,6 @@
 namespace quorv {
 namespace {
 
-constexpr float kRowPadding = 14.08f;
-constexpr float kRowSpacing = 12.0f;
 constexpr float kSwitchWidth = 34.0f;
 constexpr float kSwitchHeight = 19.0f;
 constexpr int kSwitchThumbMs = 140;
@@ -65,61 +63,17 @@ std::shared_ptr<MenuSwitch> MakeSwitch(TrayMenuRow row, bool on, const MenuTheme
     return toggle;
 }
 
-// Down and Up move the focus among the rows of the widget's window.
-void MoveFocusByKey(lumo::Widget& widget, lumo::KeyEvent& key) {
-    if (key.keyCode != lumo::kKeyDown && key.keyCode != lumo::kKeyUp) {
-        return;
-    }
-    key.stopPropagation = true;
-    if (lumo::Window* window = widget.window; window != nullptr && window->root) {
-        window->focusManager.moveFocus(window->root.get(), key.keyCode == lumo::kKeyDown);
-    }
-}
-
-std::shared_ptr<lumo::Widget> MakeGap() {
-    auto gap = lumo::Container::create();
-    gap->setHeight(kTrayMenuRowGap);
-    return gap;
-}
-
-std::shared_ptr<lumo::Widget> MakeSeparator(const MenuTheme& theme) {
-    auto line = lumo::Container::create();
-    line->setHeight(1);
-    line->setBackgroundColor({theme.border.r, theme.border.g, theme.border.b, theme.dark ? 0.039f : 0.0312f});
-    auto box = lumo::Padding::create({0, 4, 0, 4}, line);
-    box->setHeight(kTrayMenuSeparatorHeight);
-    return box;
-}
-
 std::shared_ptr<LumoMenuRow> MakeRow(TrayMenuRow row, const std::string& text, const MenuTheme& theme,
                                      TrayMenuState state, void* menuWindow, void* frameWindow,
                                      TrayMenuSwitches& switches) {
-    const bool exit = row == TrayMenuRow::Exit;
-    auto label =
-        lumo::Text::create(text, kTrayMenuTextSize, lumo::ColorSpec::fromColor(exit ? theme.danger : theme.text));
-    label->setFontFamily("Segoe UI");
-    label->setFontWeight(kTrayMenuTextWeight);
-    auto line = lumo::Row::create({lumo::Expanded::create(1, label)});
-    line->setCrossAxisAlignment(lumo::kCrossCenter);
-    line->setSpacing(kRowSpacing);
-    line->setHeight(kTrayMenuRowHeight);
+    std::shared_ptr<lumo::Widget> trailing;
     if (row == TrayMenuRow::Pause || row == TrayMenuRow::Startup) {
         const bool on = row == TrayMenuRow::Pause ? state.paused : state.startWithWindows;
         auto toggle = MakeSwitch(row, on, theme);
         (row == TrayMenuRow::Pause ? switches.pause : switches.startup) = toggle;
-        line->addChild(toggle);
+        trailing = toggle;
     }
-
-    auto item = LumoMenuRow::create();
-    item->setChild(line);
-    item->setHeight(kTrayMenuRowHeight);
-    item->setPaddingLTRB(kRowPadding, 0, kRowPadding, 0);
-    item->setCornerRadius(LumoActionButton::kCornerRadius);
-    item->setFocusable(true);
-    item->setButtonRole();
-    item->setSemanticsLabel(text);
-    item->hoverColor = exit ? lumo::Color{theme.danger.r, theme.danger.g, theme.danger.b, 0.1f} : theme.hoverTint;
-    item->pressedColor = exit ? lumo::Color{theme.danger.r, theme.danger.g, theme.danger.b, 0.12f} : theme.pressedTint;
+    auto item = theme.MakeMenuItem(text, row == TrayMenuRow::Exit, std::move(trailing));
 
     const auto index = static_cast<std::uintptr_t>(row);
     const auto menuToken = reinterpret_cast<std::intptr_t>(menuWindow);
@@ -139,7 +93,7 @@ std::shared_ptr<LumoMenuRow> MakeRow(TrayMenuRow row, const std::string& text, c
                 key.stopPropagation = true;
                 PostWindowMessage(frameWindow, kMsgTrayMenuCommand, index, menuToken);
             } else {
-                MoveFocusByKey(*self, key);
+                MoveMenuFocusByKey(*self, key);
             }
         }));
     return item;
@@ -157,8 +111,8 @@ TrayMenuTexts TranslateTrayMenuTexts() {
 }
 
 float MeasureTrayMenuWidth(const TrayMenuTexts& texts) {
-    lumo::Font font("Segoe UI", kTrayMenuTextSize);
-    font.weight = kTrayMenuTextWeight;
+    lumo::Font font("Segoe UI", kMenuTextSize);
+    font.weight = kMenuTextWeight;
     std::vector<float> widths;
     for (const std::string& text : texts) {
         widths.push_back(font.measureText(text).width);
@@ -174,9 +128,9 @@ TrayMenuTree BuildTrayMenu(const MenuTheme& theme, const TrayMenuTexts& texts, T
     for (int i = 0; i < kTrayMenuRowCount; ++i) {
         const auto row = static_cast<TrayMenuRow>(i);
         if (row == TrayMenuRow::Pause || row == TrayMenuRow::Website) {
-            column->addChild(MakeGap());
+            column->addChild(theme.MakeMenuGap());
         } else if (row == TrayMenuRow::Startup || row == TrayMenuRow::Exit) {
-            column->addChild(MakeSeparator(theme));
+            column->addChild(theme.MakeMenuSeparator());
         }
         tree.rows[i] = MakeRow(row, texts[i], theme, state, menuWindow, frameWindow, tree.switches);
         column->addChild(tree.rows[i]);
@@ -193,7 +147,7 @@ TrayMenuTree BuildTrayMenu(const MenuTheme& theme, const TrayMenuTexts& texts, T
             key.stopPropagation = true;
             PostWindowMessage(menuWindow, kWindowMsgClose, 0, 0);
         } else {
-            MoveFocusByKey(*card, key);
+            MoveMenuFocusByKey(*card, key);
         }
     }));
 

@@ -28,12 +28,6 @@ inline constexpr unsigned kMsgTrayMenuCommand = 0x8000 + 0x421;  // WM_APP + 0x4
 enum class TrayMenuRow : int { Settings = 0, Pause = 1, Startup = 2, Website = 3, Exit = 4 };
 inline constexpr int kTrayMenuRowCount = 5;
 
-// Row geometry in logical pixels.
-inline constexpr float kTrayMenuRowHeight = 39.68f;
-inline constexpr float kTrayMenuRowGap = 2.56f;
-inline constexpr float kTrayMenuSeparatorHeight = 9.0f;
-inline constexpr float kTrayMenuTextSize = 14.0f;
-inline constexpr int kTrayMenuTextWeight = 500;
 inline constexpr int kPauseSwitchRgb = 0xf59e0b;
 
 using TrayMenuTexts = std::array<std::string, kTrayMenuRowCount>;

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
 
 #include "app/util/text_conversion.h"
 #include "devices/mdns_message.h"
@@ -133,6 +137,62 @@ TEST(Discovery, QueriesAreAnsweredAtMostOnceASecond) {
     Receive(service, query);
     EXPECT_EQ(service.Run<std::optional<Impl::Clock::time_point>>([](Impl& s) { return s.lastQueryAnswer; }),
               *first + 1s);
+}
+
+TEST(Discovery, OnlyVisibleChangesRebuildTheSnapshotAndAFloodBuildsOne) {
+    ServiceUnderTest service;
+    const auto due = [&] { return service.Run<bool>([](Impl& s) { return s.snapshotDue; }); };
+    const auto shownAfterTimer = [&] {
+        EXPECT_TRUE(WaitFor([&] { return !due() && service.env.ui.Pending() != 0; }));
+        service.env.ui.RunAll();
+        auto shown = std::move(service.env.shown);
+        service.env.shown.clear();
+        return shown;
+    };
+    MdnsAnnouncementFields fields = PeerFields("bbbb", 4100);
+    Announce(service, fields);
+    EXPECT_TRUE(due());
+    ASSERT_EQ(shownAfterTimer().size(), 1u);
+
+    // The same announcement again, a new session port or fingerprint: nothing on the page changes.
+    Announce(service, fields);
+    fields.sessionPort = 4101;
+    fields.fingerprint = std::string(64, 'd');
+    Announce(service, fields);
+    EXPECT_FALSE(due());
+
+    // Each of these is shown.
+    const std::function<void(MdnsAnnouncementFields&)> changes[] = {
+        [](MdnsAnnouncementFields& f) { f.deviceName = "Renamed"; },
+        [](MdnsAnnouncementFields& f) { f.screenWidth = 1280; },
+        [](MdnsAnnouncementFields& f) {
+            f.displays.push_back({"D2", 2560, 0, 1280, 1024, false});
+        },
+        [](MdnsAnnouncementFields& f) { f.wallpaperUrl = "http://h.local:1/other"; },
+    };
+    for (const auto& change : changes) {
+        change(fields);
+        Announce(service, fields);
+        EXPECT_TRUE(due());
+        EXPECT_EQ(shownAfterTimer().size(), 1u);
+    }
+    // Heard again after falling silent: available again.
+    Advance(service, 20s);
+    Announce(service, fields);
+    EXPECT_TRUE(due());
+    shownAfterTimer();
+
+    // Fifty new devices in one burst: one snapshot holding them all.
+    service.Do([](Impl& s) {
+        for (int i = 0; i < 50; ++i) {
+            const Bytes datagram = BuildMdnsAnnouncement(PeerFields("flood" + std::to_string(i), 4000), 0);
+            std::copy(datagram.begin(), datagram.end(), s.mdnsBuffer.begin());
+            s.HandleMdnsMessage(datagram.size(), asio::ip::udp::endpoint(asio::ip::address_v4::loopback(), 5353));
+        }
+    });
+    const auto shown = shownAfterTimer();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].snapshot["peers"].size(), 51u);
 }
 
 bool Connected(ServiceUnderTest& service, const std::string& id) {
@@ -284,6 +344,109 @@ TEST(WallpaperClient, FetchesFromTheAnnouncementsSourceAndChecksTheAnswer) {
             EXPECT_TRUE(peer.wallpaperDataUrl.empty()) << c.response.substr(0, 20);
         }
     }
+}
+
+// Wallpaper timers short enough to wait for, the session timers long.
+SessionTimings WallpaperTimings(std::chrono::milliseconds head, std::chrono::milliseconds download) {
+    SessionTimings timings = test::SlowTimings();
+    timings.wallpaperRequestHead = head;
+    timings.wallpaperDownload = download;
+    return timings;
+}
+
+// Whether the server closed the connection: a read ends without data.
+bool ClosedByServer(asio::ip::tcp::socket& socket) {
+    char byte = 0;
+    asio::error_code error;
+    return socket.read_some(asio::buffer(&byte, 1), error) == 0 && error;
+}
+
+std::size_t ServedConnections(ServiceUnderTest& service) {
+    return service.Run<std::size_t>([](Impl& s) { return s.wallpaperConnections; });
+}
+
+TEST(WallpaperEndpoint, ClosesAClientThatDoesNotFinishItsHeadInTime) {
+    ServiceUnderTest service(WallpaperTimings(50ms, 30s));
+    const std::uint16_t port = service.Run<std::uint16_t>([](Impl& s) { return s.httpPort; });
+    asio::io_context context;
+    asio::ip::tcp::socket silent(context), partial(context);
+    silent.connect({asio::ip::address_v4::loopback(), port});
+    partial.connect({asio::ip::address_v4::loopback(), port});
+    asio::write(partial, asio::buffer(std::string("GET /wallpaper.png HTTP/1.1\r\n")));
+    EXPECT_TRUE(ClosedByServer(silent));
+    EXPECT_TRUE(ClosedByServer(partial));
+    EXPECT_TRUE(WaitFor([&] { return ServedConnections(service) == 0; }));
+}
+
+TEST(WallpaperEndpoint, ServesAtMostEightConnectionsAtOnce) {
+    ServiceUnderTest service(WallpaperTimings(30s, 30s));
+    service.Do([](Impl& s) { s.wallpaperPng = {0x89, 'P', 'N', 'G'}; });
+    const std::uint16_t port = service.Run<std::uint16_t>([](Impl& s) { return s.httpPort; });
+    asio::io_context context;
+    std::vector<std::unique_ptr<asio::ip::tcp::socket>> waiting;
+    for (int i = 0; i < 8; ++i) {
+        waiting.push_back(std::make_unique<asio::ip::tcp::socket>(context));
+        waiting.back()->connect({asio::ip::address_v4::loopback(), port});
+    }
+    ASSERT_TRUE(WaitFor([&] { return ServedConnections(service) == 8; }));
+    // The ninth is closed unanswered even though it asks properly.
+    asio::ip::tcp::socket ninth(context);
+    ninth.connect({asio::ip::address_v4::loopback(), port});
+    asio::write(ninth, asio::buffer(std::string("GET /wallpaper.png HTTP/1.1\r\n\r\n")));
+    EXPECT_TRUE(ClosedByServer(ninth));
+    EXPECT_EQ(ServedConnections(service), 8u);
+
+    // One of the eight leaves: the next request is answered.
+    waiting.front()->close();
+    ASSERT_TRUE(WaitFor([&] { return ServedConnections(service) == 7; }));
+    EXPECT_EQ(Exchange(port, "GET /wallpaper.png HTTP/1.1\r\n\r\n"), WallpaperResponseHead(true, 4) + "\x89PNG");
+}
+
+// A server that accepts every connection and never answers, counting them.
+class SilentServer {
+public:
+    SilentServer() : acceptor_(context_, {asio::ip::address_v4::loopback(), 0}) {
+        Accept();
+        thread_ = std::thread([this] { context_.run(); });
+    }
+    ~SilentServer() {
+        context_.stop();
+        thread_.join();
+    }
+    std::uint16_t Port() const { return acceptor_.local_endpoint().port(); }
+    std::size_t Accepted() const { return accepted_.load(); }
+
+private:
+    void Accept() {
+        auto socket = std::make_shared<asio::ip::tcp::socket>(context_);
+        acceptor_.async_accept(*socket, [this, socket](const asio::error_code& error) {
+            if (error)
+                return;
+            ++accepted_;
+            sockets_.push_back(socket);
+            Accept();
+        });
+    }
+
+    asio::io_context context_;
+    asio::ip::tcp::acceptor acceptor_;
+    std::vector<std::shared_ptr<asio::ip::tcp::socket>> sockets_;
+    std::atomic<std::size_t> accepted_{0};
+    std::thread thread_;
+};
+
+TEST(WallpaperClient, GivesUpOnASilentServerAndRetriesAtALaterAnnouncement) {
+    ServiceUnderTest service(WallpaperTimings(30s, 50ms));
+    SilentServer server;
+    MdnsAnnouncementFields fields = PeerFields("bbbb", 4100);
+    fields.wallpaperUrl = "http://h.local:" + std::to_string(server.Port()) + "/wallpaper.png?v=1";
+    Announce(service, fields);
+    ASSERT_TRUE(WaitFor([&] { return server.Accepted() == 1 && !PeerOf(service, "bbbb").wallpaperFetching; }));
+    EXPECT_TRUE(PeerOf(service, "bbbb").wallpaperDataUrl.empty());
+    EXPECT_EQ(service.Run<std::size_t>([](Impl& s) { return s.wallpaperDownloads; }), 0u);
+
+    Announce(service, fields);
+    EXPECT_TRUE(WaitFor([&] { return server.Accepted() == 2; }));
 }
 
 TEST(WallpaperClient, UrlsThatAreNotFetched) {

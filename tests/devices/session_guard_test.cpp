@@ -20,8 +20,8 @@ using test::ServiceUnderTest;
 using test::WaitFor;
 using Impl = RerevireDozezManager::Impl;
 
-const std::string kPeerId = "00" + std::string(30, 'a');
-const std::string kOtherId = "00" + std::string(30, 'b');
+using test::kOtherId;
+using test::kPeerId;
 
 TEST(SessionTimersTest, EachWaitEndsTheSessionWithItsReason) {
     LogCapture log;
@@ -142,7 +142,7 @@ protected:
         EXPECT_TRUE(control.ReceiveType("pong"));
         clipboard.Send({{"type", "ping"}});
         EXPECT_TRUE(clipboard.ReceiveType("pong"));
-        EXPECT_TRUE(service.injector.keys.empty());
+        EXPECT_TRUE(service.injector.KeyUps().empty());
     }
 
     LogCapture log;
@@ -196,9 +196,8 @@ TEST_F(PairedDeviceTest, TheRealDevicesCloseReleasesWhatItHeldOnce) {
     EXPECT_FALSE(service.HasClipboard(kPeerId));
     EXPECT_TRUE(service.Run<std::string>([](Impl& s) { return s.activePeerId; }).empty());
     EXPECT_FALSE(service.impl->forwarding.load());
-    std::lock_guard lock(service.injector.mutex);
-    EXPECT_EQ(service.injector.keys, (std::vector<HeldKey>{{0x41, 0x1e, false}, {0x25, 0, true}}));
-    EXPECT_EQ(service.injector.buttonBatches, (std::vector<std::uint32_t>{kButtonLeft | kButtonX2}));
+    EXPECT_EQ(service.injector.KeyUps(), (std::vector<HeldKey>{{0x41, 0x1e, false}, {0x25, 0, true}}));
+    EXPECT_EQ(service.injector.ButtonUpBatches(), (std::vector<std::uint32_t>{kButtonLeft | kButtonX2}));
 }
 
 TEST_F(PairedDeviceTest, ClipboardChannelCarriesOnlyClipboardMessages) {

@@ -3,7 +3,9 @@
 // a peer's messages must not change: the paired list, the layout and the identity file.
 
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +20,10 @@
 #include "tests/app/startup/startup_log_capture.h"
 
 namespace quorv::test {
+
+// Two device ids of the tests' peers.
+inline const std::string kPeerId = "00" + std::string(30, 'a');
+inline const std::string kOtherId = "00" + std::string(30, 'b');
 
 // Debug-log lines while a test runs (what the program writes to the debug output).
 using LogCapture = testing_support::StartupLogCapture;
@@ -50,20 +56,78 @@ inline SessionTimings SlowTimings() {
     return UniformTimings(std::chrono::seconds(30));
 }
 
-// Records what a session releases.
+// Records what the service injects and moves, over a screen the test sets; an injected move places
+// the pointer, keys the test holds are down.
 class RecordingInjector final : public InputInjector {
 public:
-    void KeyUp(const HeldKey& key) override {
+    bool Key(const HeldKey& key, bool up) override {
         std::lock_guard lock(mutex);
-        keys.push_back(key);
+        keyEvents.push_back({key, up});
+        return accepting;
     }
-    void ButtonsUp(std::uint32_t buttons) override {
+    bool Mouse(const std::vector<MouseInput>& inputs) override {
         std::lock_guard lock(mutex);
-        buttonBatches.push_back(buttons);
+        mouseBatches.push_back(inputs);
+        for (const MouseInput& input : inputs)
+            if (input.kind == MouseInput::Kind::Move)
+                cursor = input.point;
+        return accepting;
     }
+    ScreenPoint CursorPosition() override {
+        std::lock_guard lock(mutex);
+        return cursor;
+    }
+    void SetCursorPosition(ScreenPoint point) override {
+        std::lock_guard lock(mutex);
+        cursor = point;
+        placements.push_back(point);
+    }
+    VirtualScreen Screen() override {
+        std::lock_guard lock(mutex);
+        return screen;
+    }
+    bool IsKeyDown(std::uint32_t virtualKey) override {
+        std::lock_guard lock(mutex);
+        return down.count(virtualKey) != 0;
+    }
+    std::uint32_t ScanCodeOf(std::uint32_t virtualKey) override {
+        std::lock_guard lock(mutex);
+        const auto found = scanCodes.find(virtualKey);
+        return found == scanCodes.end() ? 0 : found->second;
+    }
+
+    // The key-ups, and the button bits of each batch of button-ups.
+    std::vector<HeldKey> KeyUps() {
+        std::lock_guard lock(mutex);
+        std::vector<HeldKey> ups;
+        for (const auto& [key, up] : keyEvents)
+            if (up)
+                ups.push_back(key);
+        return ups;
+    }
+    std::vector<std::uint32_t> ButtonUpBatches() {
+        std::lock_guard lock(mutex);
+        std::vector<std::uint32_t> batches;
+        for (const auto& batch : mouseBatches) {
+            std::uint32_t bits = 0;
+            for (const MouseInput& input : batch)
+                if (input.kind == MouseInput::Kind::Up)
+                    bits |= input.button;
+            if (bits != 0)
+                batches.push_back(bits);
+        }
+        return batches;
+    }
+
     std::mutex mutex;
-    std::vector<HeldKey> keys;
-    std::vector<std::uint32_t> buttonBatches;
+    VirtualScreen screen{0, 0, 1920, 1080};
+    ScreenPoint cursor{960, 540};
+    std::set<std::uint32_t> down;
+    std::map<std::uint32_t, std::uint32_t> scanCodes;
+    bool accepting = true;
+    std::vector<std::pair<HeldKey, bool>> keyEvents;
+    std::vector<std::vector<MouseInput>> mouseBatches;
+    std::vector<ScreenPoint> placements;
 };
 
 // One service with its own data folder.

@@ -175,6 +175,28 @@ e2e_stop_quorv() {
 }
 
 e2e_screenshot() { import -display "$DISPLAY" -window root "$1" 2>/dev/null; }
+
+# e2e_pattern_region LEFT TOP WIDTH HEIGHT: the start of the capture scenarios. Finds the Wine desktop on the
+# X screen (its X window in `desk`, its place in `dx` `dy`; regions are in desktop pixels), shows the
+# pattern window (pattern-window.exe and window-probe.exe copied into $E2E_DIR) under the region, starts
+# quorv.exe, and keeps the screen in $E2E_DIR/screen.png and the region as shown in $E2E_DIR/region.png.
+e2e_pattern_region() {
+  e2e_wait_for 60 eval '[[ -n $(e2e_desktop_window) ]]' || e2e_fail "the Wine desktop window is not on the X screen"
+  desk=$(e2e_desktop_window)
+  dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
+  dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+  e2e_start pattern-window.exe 40 60 520 360
+  e2e_wait_for 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EPattern >/dev/null 2>&1" ||
+    e2e_fail "the pattern window did not appear"
+  e2e_start_quorv
+  e2e_wait_for 20 e2e_pattern_shown ||
+    e2e_fail "the pattern is not on screen: $(e2e_pixel "$E2E_DIR/screen.png" $((dx + 140)) $((dy + 120)))"
+  convert "$E2E_DIR/screen.png" -crop "${3}x${4}+$((dx + $1))+$((dy + $2))" +repage "$E2E_DIR/region.png"
+}
+e2e_pattern_shown() {
+  e2e_screenshot "$E2E_DIR/screen.png" &&
+    [[ $(e2e_pixel "$E2E_DIR/screen.png" $((dx + 140)) $((dy + 120))) == "100,60,200" ]]
+}
 e2e_clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 # e2e_set_clipboard TEXT: xclip stays behind to serve the selection; it must not hold the test's
 # output open (ctest waits for every holder of its pipe), so its output goes nowhere.

@@ -24,6 +24,7 @@ config=$E2E_DIR/quorv-data/config.json
 touch "$E2E_DIR/wine.log"
 cat >"$config" <<JSON
 {
+    "general": {"first_run": false},
     "actions": [{"group": "test", "name": "take_screenshot", "script": "quorv.screen.select()"}],
     "hotkey_list": [{"action": "take_screenshot", "enabled": true, "keys": "Ctrl+Alt+P"}]
 }
@@ -33,21 +34,9 @@ window_probe() { (cd "$E2E_DIR" && "$WINE" window-probe.exe "$1" 2>/dev/null | t
 # The region, in Wine desktop pixels; the desktop's place on the X screen is added for xdotool and import.
 left=100 top=100 right=300 bottom=250
 width=$((right - left)) height=$((bottom - top))
-desktop_found() { desk=$(e2e_desktop_window); [[ -n $desk ]]; }
-e2e_wait_for 60 desktop_found || e2e_fail "the Wine desktop window is not on the X screen"
-desktop_found
-dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
-dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
 
 # 1. The pattern under the region, and the program.
-e2e_start pattern-window.exe 40 60 520 360
-e2e_wait_for 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EPattern >/dev/null 2>&1" ||
-  e2e_fail "the pattern window did not appear"
-e2e_start_quorv
-pattern_painted() { [[ $(e2e_pixel "$E2E_DIR/screen.png" $((dx + 140)) $((dy + 120))) == "100,60,200" ]]; }
-grab_screen() { e2e_screenshot "$E2E_DIR/screen.png" && pattern_painted; }
-e2e_wait_for 20 grab_screen || e2e_fail "the pattern is not on screen: $(e2e_pixel "$E2E_DIR/screen.png" $((dx + 140)) $((dy + 120)))"
-convert "$E2E_DIR/screen.png" -crop "${width}x${height}+$((dx + left))+$((dy + top))" +repage "$E2E_DIR/region.png"
+e2e_pattern_region "$left" "$top" "$width" "$height"
 
 # Presses the hotkey and waits for the overlay; logs how long it took.
 open_overlay() {

@@ -1,0 +1,93 @@
+// QR decoding of a full-screen capture. DecodeQrCode on a 1920 x 1080 desktop-like image with one code
+// (grey conversion from BGRA, detection, decoding; the code is found in the first pass) is measured
+// against quirc alone on the same image already in grey, the least any decoder built on quirc costs.
+
+#include <benchmark/benchmark.h>
+
+#include <quirc.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "capture/qr/qr_codec.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// Flat panels with a few edges and one code of 5 pixels per module at (700, 300).
+quorv::Utils::ImageBuffer Capture() {
+    quorv::Utils::ImageBuffer image;
+    image.width = kWidth;
+    image.height = kHeight;
+    image.stride = kWidth * 4;
+    image.pixels.resize(static_cast<std::size_t>(image.stride) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* p = image.pixels.data() + static_cast<std::size_t>(y) * image.stride + x * 4;
+            const std::uint8_t shade = (x / 480 + y / 270) % 2 == 0 ? 0xF3 : 0xD8;
+            p[0] = p[1] = p[2] = shade;
+            p[3] = 0xFF;
+        }
+    }
+    const qrcodegen::QrCode code = quorv::EncodeQrModules("https://127.0.0.1/bench?code=qr-decode-benchmark");
+    const int scale = 5;
+    const int left = 700;
+    const int top = 300;
+    const int side = (code.getSize() + 8) * scale;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int mx = x / scale - 4;
+            const int my = y / scale - 4;
+            const bool dark =
+                mx >= 0 && my >= 0 && mx < code.getSize() && my < code.getSize() && code.getModule(mx, my);
+            std::uint8_t* p = image.pixels.data() + static_cast<std::size_t>(top + y) * image.stride + (left + x) * 4;
+            p[0] = p[1] = p[2] = dark ? 0 : 0xFF;
+        }
+    }
+    return image;
+}
+
+void BM_DecodeQrCode(benchmark::State& state) {
+    const quorv::Utils::ImageBuffer image = Capture();
+    for (auto _ : state) {
+        std::string text = quorv::DecodeQrCode(image);
+        if (text.empty())
+            state.SkipWithError("no code read");
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_DecodeQrCode)->Unit(benchmark::kMillisecond);
+
+// Reference: quirc on the grey image, one detection and one decode.
+void BM_QuircAloneOnGrey(benchmark::State& state) {
+    const quorv::Utils::ImageBuffer image = Capture();
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(kWidth) * kHeight);
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = image.pixels[i * 4 + 1];
+    quirc* decoder = quirc_new();
+    quirc_resize(decoder, kWidth, kHeight);
+    for (auto _ : state) {
+        std::uint8_t* buffer = quirc_begin(decoder, nullptr, nullptr);
+        std::memcpy(buffer, grey.data(), grey.size());
+        quirc_end(decoder);
+        quirc_code code{};
+        quirc_data data{};
+        bool read = false;
+        for (int i = 0; i < quirc_count(decoder) && !read; ++i) {
+            quirc_extract(decoder, i, &code);
+            read = quirc_decode(&code, &data) == QUIRC_SUCCESS;
+        }
+        if (!read)
+            state.SkipWithError("no code read");
+        benchmark::DoNotOptimize(data);
+    }
+    quirc_destroy(decoder);
+}
+BENCHMARK(BM_QuircAloneOnGrey)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

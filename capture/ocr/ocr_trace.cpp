@@ -1,0 +1,67 @@
+#include "capture/ocr/ocr_trace.h"
+
+#include <utility>
+
+#include "app/telemetry/telemetry_manager.h"
+#include "app/util/debug_log.h"
+#include "app/util/steady_clock.h"
+
+namespace quorv {
+
+namespace {
+
+constexpr const char* kReportCategory = "ocr";
+constexpr const wchar_t* kFailureText = L"text recognition failed";
+
+}  // namespace
+
+OcrReports UsageOcrReports() {
+    OcrReports reports;
+    reports.enabled = [] { return TelemetryManager::Instance().IsEnabled(); };
+    reports.record = [](std::string category, std::string name, std::string detail, DiagnosticFields fields) {
+        TelemetryManager::Instance().RecordEvent(std::move(category), std::move(name), std::move(detail),
+                                                 std::move(fields));
+    };
+    return reports;
+}
+
+OcrTrace::OcrTrace(OcrReports reports, std::function<std::int64_t()> clockMs)
+    : reports_(std::move(reports)),
+      clockMs_(clockMs ? std::move(clockMs) : std::function<std::int64_t()>(&SteadyClockMs)) {
+    start = clockMs_();
+}
+
+void OcrTrace::RecordImage(const Utils::ImageBuffer& image) {
+    fields["image_width"] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(image.width));
+    fields["image_height"] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(image.height));
+    fields["image_stride"] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(image.stride));
+    fields["input_bytes"] = image.pixels.size();
+}
+
+bool OcrTrace::Begin(const Utils::ImageBuffer& image) {
+    step = "start";
+    RecordImage(image);
+    return !image.pixels.empty();
+}
+
+TextRecognitionResult OcrTrace::Fail(std::uint32_t code, const char* fieldName) {
+    // The usage report below is the failure's record; this line only says where the recognition stopped.
+    LogFormat("[Ocr] recognition stopped at '{}' (code {:#x})", step, code);
+    if (reports_.record && ReportsEnabled()) {
+        const std::int64_t elapsed = clockMs_() - start;
+        fields["elapsed_ms"] = elapsed > 0 ? static_cast<std::uint64_t>(elapsed) : 0;
+        if (fieldName != nullptr)
+            fields[fieldName] = code;
+        DiagnosticFields sent;
+        for (const auto& [name, value] : fields)
+            sent[name] = static_cast<std::int64_t>(value);
+        fields.clear();
+        reports_.record(kReportCategory, step, code != 0 ? std::to_string(code) : std::string(), std::move(sent));
+    }
+    TextRecognitionResult result;
+    result.text = kFailureText;
+    result.ok = false;
+    return result;
+}
+
+}  // namespace quorv

@@ -1,0 +1,25 @@
+#pragma once
+// Text recognition of a captured image: the system's on-device engine and the network engine. Both
+// block the calling pool thread until they have an answer and never throw; a failure is reported to
+// the usage reports (while they are on) and comes back as ok false.
+
+#include <string>
+
+#include "capture/image/image_buffer.h"
+
+namespace quorv {
+
+struct TextRecognitionResult {
+    std::wstring text;  // the recognised lines, each followed by a line break
+    bool ok = false;    // false: the recognition failed; true with empty text: nothing was found
+};
+
+// The system engine. Must run on a thread outside a single-threaded apartment (not the UI thread): it
+// enters the multithreaded apartment itself, and fails where it cannot.
+TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image);
+
+// The network engine: uploads the image as PNG to the endpoint of the "ocr" section ("endpoint", an
+// https URL the user sets; there is none by default, and without one nothing is sent).
+TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image);
+
+}  // namespace quorv

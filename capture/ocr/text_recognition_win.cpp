@@ -1,0 +1,413 @@
+// The system engine over the Windows Runtime recognizer (Windows.Media.Ocr): the image goes in as an
+// in-memory BMP, is decoded by the runtime's bitmap decoder and recognised with the user's profile
+// languages. Where the runtime or the recognizer is missing the activation fails and so does the call.
+
+#include <objbase.h>
+#include <windows.h>
+
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "capture/image/image_codecs.h"
+#include "capture/ocr/ocr_bitmap.h"
+#include "capture/ocr/ocr_http_transport_win.h"
+#include "capture/ocr/ocr_service.h"
+#include "capture/ocr/ocr_text.h"
+#include "capture/ocr/ocr_trace.h"
+#include "capture/ocr/text_recognition.h"
+#include "capture/ocr/winrt_ocr_interfaces_win.h"
+
+namespace quorv {
+
+namespace winrt {
+
+Runtime::Runtime() {
+    HMODULE module = LoadLibraryW(L"combase.dll");
+    if (module == nullptr) {
+        loadError_ = HRESULT_FROM_WIN32(GetLastError());
+        return;
+    }
+    getActivationFactory_ =
+        reinterpret_cast<decltype(getActivationFactory_)>(GetProcAddress(module, "RoGetActivationFactory"));
+    createString_ = reinterpret_cast<decltype(createString_)>(GetProcAddress(module, "WindowsCreateString"));
+    deleteString_ = reinterpret_cast<decltype(deleteString_)>(GetProcAddress(module, "WindowsDeleteString"));
+    stringBuffer_ = reinterpret_cast<decltype(stringBuffer_)>(GetProcAddress(module, "WindowsGetStringRawBuffer"));
+    if (!getActivationFactory_ || !createString_ || !deleteString_ || !stringBuffer_)
+        loadError_ = HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+}
+
+const Runtime& Runtime::Get() {
+    static const Runtime runtime;  // the module stays loaded for the process
+    return runtime;
+}
+
+HRESULT Runtime::GetActivationFactory(const wchar_t* className, const GUID& iid, void** factory) const {
+    *factory = nullptr;
+    if (FAILED(loadError_))
+        return loadError_;
+    HString name = nullptr;
+    HRESULT result = CreateString(className, static_cast<std::uint32_t>(wcslen(className)), &name);
+    if (SUCCEEDED(result)) {
+        result = getActivationFactory_(name, iid, factory);
+        DeleteString(name);
+    }
+    return result;
+}
+
+HRESULT Runtime::CreateString(const wchar_t* text, std::uint32_t length, HString* string) const {
+    *string = nullptr;
+    return FAILED(loadError_) ? loadError_ : createString_(text, length, string);
+}
+
+void Runtime::DeleteString(HString string) const {
+    if (string != nullptr && deleteString_ != nullptr)
+        deleteString_(string);
+}
+
+const wchar_t* Runtime::StringBuffer(HString string, std::uint32_t* length) const {
+    *length = 0;
+    if (string == nullptr || stringBuffer_ == nullptr)
+        return L"";
+    return stringBuffer_(string, length);
+}
+
+}  // namespace winrt
+
+namespace {
+
+using namespace winrt;
+
+// A failed HRESULT of a runtime call.
+struct RuntimeError {
+    HRESULT code;
+};
+
+void Check(HRESULT result) {
+    if (FAILED(result))
+        throw RuntimeError{result};
+}
+
+// One reference to an interface, released at the end of its scope.
+template <typename Interface>
+class Ref {
+public:
+    Ref() = default;
+    ~Ref() { Reset(); }
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    Ref(Ref&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
+    Interface** Put() {
+        Reset();
+        return &pointer_;
+    }
+    void** PutVoid() { return reinterpret_cast<void**>(Put()); }
+    Interface* Get() const { return pointer_; }
+    Interface* operator->() const { return pointer_; }
+    explicit operator bool() const { return pointer_ != nullptr; }
+    void Reset() {
+        if (pointer_ != nullptr)
+            std::exchange(pointer_, nullptr)->Release();
+    }
+    template <typename Other>
+    Ref<Other> As(const GUID& iid) const {
+        Ref<Other> other;
+        Check(pointer_->QueryInterface(iid, other.PutVoid()));
+        return other;
+    }
+
+private:
+    Interface* pointer_ = nullptr;
+};
+
+class StringRef {
+public:
+    explicit StringRef(const std::wstring& text) {
+        Check(Runtime::Get().CreateString(text.c_str(), static_cast<std::uint32_t>(text.size()), &string_));
+    }
+    ~StringRef() { Runtime::Get().DeleteString(string_); }
+    StringRef(const StringRef&) = delete;
+    StringRef& operator=(const StringRef&) = delete;
+    HString Get() const { return string_; }
+
+private:
+    HString string_ = nullptr;
+};
+
+std::wstring TakeString(HString string) {
+    std::uint32_t length = 0;
+    const wchar_t* buffer = Runtime::Get().StringBuffer(string, &length);
+    std::wstring text(buffer, length);
+    Runtime::Get().DeleteString(string);
+    return text;
+}
+
+template <typename Interface>
+Ref<Interface> Factory(const wchar_t* className, const GUID& iid) {
+    Ref<Interface> factory;
+    Check(Runtime::Get().GetActivationFactory(className, iid, factory.PutVoid()));
+    return factory;
+}
+
+// Sets an event when the operation completes. It answers only IUnknown and IAgileObject: the runtime
+// calls it on any thread of the multithreaded apartment without marshalling.
+template <typename Result>
+class CompletionEvent final : public IAsyncOperationCompletedHandler<Result> {
+public:
+    explicit CompletionEvent(HANDLE event) : event_(event) {}
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr)
+            return E_POINTER;
+        if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, kIidAgileObject)) {
+            *object = static_cast<IUnknown*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&count_); }
+    ULONG STDMETHODCALLTYPE Release() override {
+        const ULONG left = InterlockedDecrement(&count_);
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE Invoke(IAsyncOperation<Result>*, AsyncStatus) override {
+        SetEvent(event_);
+        return S_OK;
+    }
+
+private:
+    ~CompletionEvent() = default;
+    HANDLE event_;
+    LONG count_ = 1;
+};
+
+// Waits without a time-out for the operation and takes its result.
+template <typename Result>
+Result Await(IAsyncOperation<Result>* operation) {
+    Ref<IAsyncInfo> info;
+    Check(operation->QueryInterface(kIidAsyncInfo, info.PutVoid()));
+    AsyncStatus status = AsyncStatus::Started;
+    Check(info->get_Status(&status));
+    if (status == AsyncStatus::Started) {
+        HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (event == nullptr)
+            throw RuntimeError{HRESULT_FROM_WIN32(GetLastError())};
+        auto* handler = new CompletionEvent<Result>(event);
+        const HRESULT put = operation->put_Completed(handler);
+        handler->Release();
+        if (SUCCEEDED(put))
+            WaitForSingleObject(event, INFINITE);
+        CloseHandle(event);
+        Check(put);
+        Check(info->get_Status(&status));
+    }
+    if (status == AsyncStatus::Canceled)
+        throw RuntimeError{HRESULT_FROM_WIN32(ERROR_CANCELLED)};
+    if (status == AsyncStatus::Error) {
+        HRESULT code = E_FAIL;
+        info->get_ErrorCode(&code);
+        throw RuntimeError{FAILED(code) ? code : E_FAIL};
+    }
+    Result result{};
+    Check(operation->GetResults(&result));
+    return result;
+}
+
+template <typename Interface>
+Ref<Interface> AwaitRef(IAsyncOperation<Interface*>* operation) {
+    Ref<Interface> result;
+    *result.Put() = Await(operation);
+    return result;
+}
+
+// Leaves the apartment on every path out once it was entered.
+class MultithreadedApartment {
+public:
+    explicit MultithreadedApartment(bool failOnChangedMode) {
+        const HRESULT result = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        entered_ = SUCCEEDED(result);
+        if (!entered_ && (failOnChangedMode || result != RPC_E_CHANGED_MODE))
+            throw RuntimeError{result};
+    }
+    ~MultithreadedApartment() {
+        if (entered_)
+            CoUninitialize();
+    }
+    MultithreadedApartment(const MultithreadedApartment&) = delete;
+    MultithreadedApartment& operator=(const MultithreadedApartment&) = delete;
+
+private:
+    bool entered_ = false;
+};
+
+// Runs an engine's body; a runtime error fails with its HRESULT and anything else without a code, so
+// nothing escapes to the caller.
+template <typename Body>
+TextRecognitionResult Guarded(OcrTrace& trace, Body&& body) {
+    try {
+        return body();
+    } catch (const RuntimeError& error) {
+        return trace.Fail(static_cast<std::uint32_t>(error.code), kOcrFieldHresult);
+    } catch (...) {
+        return trace.Fail(0);
+    }
+}
+
+}  // namespace
+
+// The counts of recognizer languages, profile languages and supported profile languages; any error is
+// recorded as a flag and swallowed.
+void RecordOcrLanguages(OcrTrace& trace) {
+    try {
+        auto engines = Factory<IOcrEngineStatics>(L"Windows.Media.Ocr.OcrEngine", kIidOcrEngineStatics);
+        Ref<IVectorView<ILanguage*>> available;
+        Check(engines->get_AvailableRecognizerLanguages(available.Put()));
+        std::uint32_t count = 0;
+        Check(available->get_Size(&count));
+        trace.fields["available_ocr_languages"] = count;
+
+        auto preferences = Factory<IGlobalizationPreferencesStatics>(
+            L"Windows.System.UserProfile.GlobalizationPreferences", kIidGlobalizationPreferencesStatics);
+        Ref<IVectorView<HString>> tags;
+        Check(preferences->get_Languages(tags.Put()));
+        std::uint32_t preferred = 0;
+        Check(tags->get_Size(&preferred));
+        trace.fields["preferred_languages"] = preferred;
+
+        auto languages = Factory<ILanguageFactory>(L"Windows.Globalization.Language", kIidLanguageFactory);
+        std::uint64_t supported = 0;
+        for (std::uint32_t i = 0; i < preferred; ++i) {
+            HString tag = nullptr;
+            Check(tags->GetAt(i, &tag));
+            const std::wstring text = TakeString(tag);
+            const StringRef name(text);
+            Ref<ILanguage> language;
+            Check(languages->CreateLanguage(name.Get(), language.Put()));
+            Boolean ok = 0;
+            Check(engines->IsLanguageSupported(language.Get(), &ok));
+            supported += ok != 0 ? 1 : 0;
+        }
+        trace.fields["supported_preferred_languages"] = supported;
+    } catch (const RuntimeError& error) {
+        trace.fields["language_query_failed"] = 1;
+        trace.fields["language_query_hresult"] = static_cast<std::uint32_t>(error.code);
+    } catch (...) {
+        trace.fields["language_query_failed"] = 2;
+    }
+}
+
+TextRecognitionResult RecognizeBitmap(ISoftwareBitmap* bitmap, OcrTrace& trace) {
+    trace.step = "create_engine";
+    auto engines = Factory<IOcrEngineStatics>(L"Windows.Media.Ocr.OcrEngine", kIidOcrEngineStatics);
+    Ref<IOcrEngine> engine;
+    Check(engines->TryCreateFromUserProfileLanguages(engine.Put()));
+    if (!engine) {
+        if (trace.ReportsEnabled())
+            RecordOcrLanguages(trace);
+        return trace.Fail(0);
+    }
+    std::uint32_t maxDimension = 0;
+    Check(engines->get_MaxImageDimension(&maxDimension));
+    trace.fields["max_image_dimension"] = maxDimension;
+    INT32 width = 0;
+    INT32 height = 0;
+    Check(bitmap->get_PixelWidth(&width));
+    Check(bitmap->get_PixelHeight(&height));
+    if (static_cast<std::uint32_t>(width) > maxDimension || static_cast<std::uint32_t>(height) > maxDimension)
+        return trace.Fail(0);
+
+    trace.step = "recognize";
+    Ref<IAsyncOperation<IOcrResult*>> recognizing;
+    Check(engine->RecognizeAsync(bitmap, recognizing.Put()));
+    Ref<IOcrResult> result = AwaitRef(recognizing.Get());
+
+    trace.step = "read_lines";
+    Ref<IVectorView<IOcrLine*>> lines;
+    Check(result->get_Lines(lines.Put()));
+    std::uint32_t count = 0;
+    Check(lines->get_Size(&count));
+    std::vector<std::wstring> texts;
+    texts.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Ref<IOcrLine> line;
+        Check(lines->GetAt(i, line.Put()));
+        HString text = nullptr;
+        Check(line->get_Text(&text));
+        texts.push_back(TakeString(text));
+    }
+    TextRecognitionResult recognized;
+    recognized.text = JoinRecognizedLines(texts);
+    recognized.ok = true;
+    return recognized;
+}
+
+TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
+    OcrTrace trace;
+    if (!trace.Begin(image))
+        return trace.Fail(0);
+    return Guarded(trace, [&]() -> TextRecognitionResult {
+        trace.step = "enter_apartment";
+        const MultithreadedApartment apartment(true);
+
+        trace.step = "build_bitmap";
+        std::vector<std::uint8_t> bmp = BuildOcrBitmap(image);
+        if (bmp.empty())
+            return trace.Fail(0);
+        trace.fields["encoded_bytes"] = bmp.size();
+
+        trace.step = "write_stream";
+        auto streamFactory =
+            Factory<IActivationFactory>(L"Windows.Storage.Streams.InMemoryRandomAccessStream", kIidActivationFactory);
+        Ref<IInspectable> streamObject;
+        Check(streamFactory->ActivateInstance(streamObject.Put()));
+        auto stream = streamObject.As<IRandomAccessStream>(kIidRandomAccessStream);
+        auto output = streamObject.As<IOutputStream>(kIidOutputStream);
+        auto writers = Factory<IDataWriterFactory>(L"Windows.Storage.Streams.DataWriter", kIidDataWriterFactory);
+        Ref<IDataWriter> writer;
+        Check(writers->CreateDataWriter(output.Get(), writer.Put()));
+        Check(writer->WriteBytes(static_cast<std::uint32_t>(bmp.size()), bmp.data()));
+        Ref<IAsyncOperation<std::uint32_t>> storing;
+        Check(writer->StoreAsync(storing.Put()));
+        Await(storing.Get());
+        Ref<IOutputStream> detached;
+        Check(writer->DetachStream(detached.Put()));  // the stream outlives the writer
+        Check(stream->Seek(0));
+
+        trace.step = "decode_bitmap";
+        auto decoders =
+            Factory<IBitmapDecoderStatics>(L"Windows.Graphics.Imaging.BitmapDecoder", kIidBitmapDecoderStatics);
+        Ref<IAsyncOperation<IBitmapDecoder*>> decoding;
+        Check(decoders->CreateAsync(stream.Get(), decoding.Put()));
+        Ref<IBitmapDecoder> decoder = AwaitRef(decoding.Get());
+        auto frame = decoder.As<IBitmapFrameWithSoftwareBitmap>(kIidBitmapFrameWithSoftwareBitmap);
+        Ref<IAsyncOperation<ISoftwareBitmap*>> converting;
+        Check(frame->GetSoftwareBitmapAsync(converting.Put()));
+        Ref<ISoftwareBitmap> bitmap = AwaitRef(converting.Get());
+
+        return RecognizeBitmap(bitmap.Get(), trace);
+    });
+}
+
+TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image) {
+    OcrTrace trace;
+    if (!trace.Begin(image))
+        return trace.Fail(0);
+    return Guarded(trace, [&]() -> TextRecognitionResult {
+        trace.step = "enter_apartment";
+        const MultithreadedApartment apartment(false);
+        trace.step = "encode_png";
+        const std::vector<std::uint8_t> png = Utils::EncodePng(image);
+        if (png.empty())
+            return trace.Fail(0);
+        const std::string endpoint = ConfigManager::Instance().GetString(kOcrSection, kOcrEndpointKey, "");
+        WinHttpOcrTransport transport;
+        return PostOcrImage(png, trace, endpoint, transport);
+    });
+}
+
+}  // namespace quorv

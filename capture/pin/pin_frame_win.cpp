@@ -1,0 +1,534 @@
+#include "capture/pin/pin_frame_win.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "app/i18n/language_manager.h"
+#include "app/resources/local_resource_url.h"
+#include "app/resources/resource_manager.h"
+#include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
+#include "app/util/utils_files_win.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/image_codecs_win.h"
+#include "capture/image/png_data_url.h"
+#include "capture/pin/pin_menu_frame_win.h"
+#include "capture/pin/pin_surface.h"
+#include "capture/save_dialog/save_dialog.h"
+#include "capture/screenshot/screenshot_tips_win.h"
+#include "lumo/core/window.h"
+#include "lumo/platform/image.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/shared/boundary_failure.h"
+#include "overlays/shared/theme_palette.h"
+
+namespace quorv {
+
+namespace {
+
+constexpr char kPinTheme[] = "pin";
+
+void RemoveResourceOf(const std::string& source) {
+    const std::string key = StripLocalResourcePrefix(source);
+    if (!key.empty()) {
+        ResourceManager::Instance().RemoveDynamic(key);
+    }
+}
+
+Utils::ScreenRect VirtualScreen() {
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return {x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+}  // namespace
+
+std::string StripLocalResourcePrefix(const std::string& source) {
+    if (source.size() > kLocalResourceUrlPrefix.size() && source.starts_with(kLocalResourceUrlPrefix)) {
+        return source.substr(kLocalResourceUrlPrefix.size());
+    }
+    return {};
+}
+
+CPinFrame::CPinFrame(FinalRelease release) : release_(std::move(release)) {}
+
+CPinFrame::~CPinFrame() {
+    popup_.Destroy();
+}
+
+const WindowClassInfo& CPinFrame::ClassSpec() const {
+    static const WindowClassInfo windowClass{L"Quorv_PinFrame", 0, IDC_ARROW, -1, nullptr};
+    return windowClass;
+}
+
+HWND CPinFrame::CreateFrameWindow() {
+    return Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW);
+}
+
+HWND CPinFrame::PopupWindow() const {
+    return static_cast<HWND>(popup_.NativeWindow());
+}
+
+float CPinFrame::Scale() const {
+    return popup_.Window() != nullptr ? popup_.Window()->scaleFactor() : 1.0f;
+}
+
+BOOL CPinFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) {
+    result = 0;
+    switch (message) {
+        case WM_CLOSE:
+            DestroyWindow();
+            return TRUE;
+        case WM_DESTROY:
+            Release();
+            return TRUE;
+        case WM_TIMER:
+            if (wParam == kTimer) {
+                OnTimer();
+            }
+            return TRUE;
+        case kMsgPinCommand:
+            OnCommand(wParam, lParam);
+            return TRUE;
+        case kMsgPinSizeCheck:
+            OnSizeCheck();
+            return TRUE;
+        case kMsgPinTransitionDone:
+            OnTransitionDone(wParam, lParam);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void CPinFrame::OnFinalMessage(HWND) {
+    if (release_) {
+        release_(this);  // may delete this frame: the last thing done here
+    }
+}
+
+bool CPinFrame::ShowPhysical(int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
+    try {
+        if (width < 1 || height < 1) {
+            throw std::invalid_argument("Invalid pin dimensions");
+        }
+        popup_.Create(Handle(), WindowRole::Pin, false, 0);
+        DecodeImage(image);
+        name_ = name;
+        width_ = width;
+        height_ = height;
+        thumbnail_ = false;
+        transitioning_ = false;
+        current_ = {};
+        opacity_ = 1.0f;
+        opacityLabelUntil_ = 0;
+
+        lumo::Win32Window* window = popup_.Window();
+        const int screenX = x + GetSystemMetrics(SM_XVIRTUALSCREEN);
+        const int screenY = y + GetSystemMetrics(SM_YVIRTUALSCREEN);
+        window->setPosition(screenX, screenY);
+        const int m = PinMargin(window->scaleFactor());
+        HWND popup = PopupWindow();
+        SetWindowPos(popup, HWND_TOPMOST, screenX - m, screenY - m, width + 2 * m, height + 2 * m, SWP_NOACTIVATE);
+        HWND frame = Handle();
+        window->onResize = [frame](int, int) { ::PostMessageW(frame, kMsgPinSizeCheck, 0, 0); };
+        BuildContent(true);
+        if (SetTimer(frame, kTimer, kTimerMs, nullptr) == 0) {
+            throw std::runtime_error("Cannot start pin timer");
+        }
+        window->show();
+        SetForegroundWindow(popup);
+        SetFocus(popup);
+        LogFormat("[Pin] shown {}x{} at {},{}", width, height, screenX, screenY);
+        return true;
+    } catch (const std::exception& e) {
+        LogFormat("[Pin] LUMO display failed: {}", e.what());
+    } catch (...) {
+        Log("[Pin] LUMO display failed: unknown exception");
+    }
+    KillTimer(Handle(), kTimer);
+    popup_.Destroy();
+    // The pin owns the resource of a local resource URL from its opening on, also when it fails.
+    RemoveResourceOf(image);
+    return false;
+}
+
+void CPinFrame::DecodeImage(const std::string& source) {
+    const std::string key = StripLocalResourcePrefix(source);
+    std::vector<std::uint8_t> bytes;
+    if (!key.empty()) {
+        if (std::optional<ResourceView> resource = ResourceManager::Instance().Get(key);
+            resource && resource->data != nullptr) {
+            bytes.assign(resource->data, resource->data + resource->size);
+        }
+    } else if (IsPngDataUrl(source)) {
+        bytes = Base64Decode(std::string_view(source).substr(kPngDataUrlPrefix.size()));
+    }
+    std::shared_ptr<lumo::Image> decoded = bytes.empty() ? nullptr : lumo::Image::fromData(bytes.data(), bytes.size());
+    if (!decoded || decoded->empty()) {
+        throw std::runtime_error("Cannot decode pin image");
+    }
+    const std::string oldKey = StripLocalResourcePrefix(source_);
+    png_ = std::move(bytes);
+    image_ = std::move(decoded);
+    source_ = source;
+    if (!oldKey.empty() && oldKey != key) {
+        ResourceManager::Instance().RemoveDynamic(oldKey);
+    }
+}
+
+std::shared_ptr<PinSurface> CPinFrame::MakeSurface() {
+    const ThemePalette palette(kPinTheme);
+    dark_ = palette.dark;
+    const float s = Scale();
+    PinSurfaceState state;
+    state.frameWindow = Handle();
+    state.token = PopupWindow();
+    state.image = image_;
+    state.imageWidth = static_cast<float>(width_) / s;
+    state.imageHeight = static_cast<float>(height_) / s;
+    state.offsetX = current_.imageOffsetX / s;
+    state.offsetY = current_.imageOffsetY / s;
+    state.thumbnailAmount = current_.thumbnailAmount;
+    state.opacity = opacity_;
+    state.labelVisible = opacityLabelUntil_ != 0;
+    POINT cursor{};
+    RECT bounds{};
+    state.hovered = GetCursorPos(&cursor) && GetWindowRect(PopupWindow(), &bounds) && PtInRect(&bounds, cursor);
+    state.closeLabel = LanguageManager::Instance().Translate("pin_menu.close", "Close Pin");
+    return std::make_shared<PinSurface>(std::move(state), palette);
+}
+
+void CPinFrame::BuildContent(bool immediate) {
+    lumo::Win32Window* window = popup_.Window();
+    if (window == nullptr || !image_ || transitioning_) {
+        return;
+    }
+    std::shared_ptr<PinSurface> surface = MakeSurface();
+    if (immediate) {
+        window->setRootWidget(surface);
+        window->focusManager.requestFocus(surface.get());
+        return;
+    }
+    HWND frame = Handle();
+    window->postToRenderThread([window, surface, frame] {
+        try {
+            window->setRootWidget(surface);
+            window->focusManager.requestFocus(surface.get());
+        } catch (const std::exception& e) {
+            LogBoundaryFailure("Pin", "render update", &e);
+            ::PostMessageW(frame, WM_CLOSE, 0, 0);
+        } catch (...) {
+            LogBoundaryFailure("Pin", "render update", nullptr);
+            ::PostMessageW(frame, WM_CLOSE, 0, 0);
+        }
+    });
+}
+
+void CPinFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    HWND popup = PopupWindow();
+    if (popup == nullptr || reinterpret_cast<HWND>(lParam) != popup) {
+        return;
+    }
+    try {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        const int code = static_cast<int>(wParam & 0xFF);
+        if (code >= kPinCommandCount) {
+            return;
+        }
+        RunCommand(static_cast<PinCommand>(code), (wParam & kPinCommandShift) != 0, cursor);
+    } catch (const std::exception& e) {
+        LogBoundaryFailure("Pin", "action", &e);
+    } catch (...) {
+        LogBoundaryFailure("Pin", "action", nullptr);
+    }
+}
+
+void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
+    switch (command) {
+        case PinCommand::Copy: {
+            std::optional<Utils::ImageBuffer> decoded = Utils::DecodeImage(png_);
+            if (!decoded) {
+                throw std::runtime_error("Cannot decode pin for clipboard");
+            }
+            Utils::CopyImageToClipboard(*decoded);
+            ShowScreenshotTip("screenshot.status.copied", "Copied to clipboard");
+            break;
+        }
+        case PinCommand::Save:
+            SaveImage();
+            break;
+        case PinCommand::Edit: {
+            const float s = Scale();
+            CInteractionFrame::Instance().OpenImageEditor(
+                MakePngDataUrl(png_), width_, height_, std::max(1, static_cast<int>(std::lround(width_ / s))),
+                std::max(1, static_cast<int>(std::lround(height_ / s))), name_);
+            break;
+        }
+        case PinCommand::ToggleThumbnail:
+            ToggleThumbnail(menuPoint_);
+            break;
+        case PinCommand::Close:
+            PostMessage(WM_CLOSE);
+            break;
+        case PinCommand::Menu:
+            UpdateTransition(true);
+            ReleaseCapture();
+            menuPoint_ = cursor;
+            ShowPinMenu(cursor, Handle(), PopupWindow());
+            break;
+        case PinCommand::Press:
+            OnPress(cursor);
+            break;
+        case PinCommand::OpacityUp:
+        case PinCommand::OpacityDown:
+            opacity_ = StepPinOpacity(opacity_, command == PinCommand::OpacityUp);
+            opacityLabelUntil_ = GetTickCount64() + kPinOpacityLabelMs;
+            LogFormat("[Pin] opacity {}", PinSurface::OpacityText(opacity_));
+            BuildContent(false);
+            break;
+        case PinCommand::NudgeLeft:
+        case PinCommand::NudgeRight:
+        case PinCommand::NudgeUp:
+        case PinCommand::NudgeDown:
+            MoveByKey(command, shift);
+            break;
+    }
+}
+
+void CPinFrame::OnPress(POINT cursor) {
+    const std::uint64_t now = GetTickCount64();
+    const DoubleClickRule rule{GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK),
+                               GetSystemMetrics(SM_CYDOUBLECLK)};
+    const bool doubleClick = IsPinDoubleClick(lastClick_, now, {cursor.x, cursor.y}, rule);
+    lastClick_.tick = doubleClick ? 0 : now;
+    lastClick_.point = {cursor.x, cursor.y};
+    ReleaseCapture();
+    if (doubleClick) {
+        ToggleThumbnail(cursor);
+        return;
+    }
+    UpdateTransition(true);
+    ::PostMessageW(PopupWindow(), WM_SYSCOMMAND, kMoveByCaption, 0);
+}
+
+void CPinFrame::SaveImage() {
+    const std::wstring name = name_.empty() ? Utils::MakeCaptureFileName(nullptr, L"quorv") : name_;
+    const bool queued = SaveDialog::SavePngAsync(png_, name, "Pin", [](SaveDialog::Result result) {
+        if (result == SaveDialog::Result::Failed) {
+            Log("[Pin] the image could not be saved");
+            ShowCaptureFailureTip();
+        }
+    });
+    if (!queued) {
+        Log("[Pin] Failed to queue save dialog");
+    }
+}
+
+void CPinFrame::MoveByKey(PinCommand command, bool shift) {
+    UpdateTransition(true);
+    HWND popup = PopupWindow();
+    RECT rect{};
+    if (!GetWindowRect(popup, &rect)) {
+        return;
+    }
+    const Utils::ScreenPoint next = NudgePinWindow({rect.left, rect.top, rect.right, rect.bottom}, command, shift,
+                                                   VirtualScreen(), PinMargin(Scale()));
+    SetWindowPos(popup, nullptr, next.x, next.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CPinFrame::OnSizeCheck() {
+    if (popup_.Window() == nullptr || transitioning_) {
+        return;
+    }
+    try {
+        const float s = Scale();
+        const int m = PinMargin(s);
+        if (thumbnail_) {
+            thumbnailWidth_ = thumbnailHeight_ = PinThumbnailSize(s);
+        }
+        const int wantedWidth = (thumbnail_ ? thumbnailWidth_ : width_) + 2 * m;
+        const int wantedHeight = (thumbnail_ ? thumbnailHeight_ : height_) + 2 * m;
+        RECT client{};
+        if (GetClientRect(PopupWindow(), &client) &&
+            (client.right - client.left != wantedWidth || client.bottom - client.top != wantedHeight)) {
+            SetWindowPos(PopupWindow(), nullptr, 0, 0, wantedWidth, wantedHeight,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        BuildContent(false);
+    } catch (const std::exception& e) {
+        LogBoundaryFailure("Pin", "refresh", &e);
+        PostMessage(WM_CLOSE);
+    } catch (...) {
+        LogBoundaryFailure("Pin", "refresh", nullptr);
+        PostMessage(WM_CLOSE);
+    }
+}
+
+void CPinFrame::OnTimer() {
+    try {
+        if (opacityLabelUntil_ != 0 && GetTickCount64() >= opacityLabelUntil_) {
+            opacityLabelUntil_ = 0;
+            BuildContent(false);
+        } else if (ThemePalette(kPinTheme).dark != dark_) {
+            BuildContent(false);
+        }
+    } catch (const std::exception& e) {
+        LogBoundaryFailure("Pin", "timer", &e);
+        PostMessage(WM_CLOSE);
+    } catch (...) {
+        LogBoundaryFailure("Pin", "timer", nullptr);
+        PostMessage(WM_CLOSE);
+    }
+}
+
+void CPinFrame::Release() {
+    try {
+        KillTimer(Handle(), kTimer);
+        transitioning_ = false;
+        popup_.Destroy();
+        image_.reset();
+        png_.clear();
+        png_.shrink_to_fit();
+        RemoveResourceOf(source_);
+        Log("[Pin] closed");
+    } catch (const std::exception& e) {
+        LogBoundaryFailure("Pin", "resource release", &e);
+    } catch (...) {
+        LogBoundaryFailure("Pin", "resource release", nullptr);
+    }
+}
+
+void CPinFrame::ToggleThumbnail(const POINT& anchor) {
+    UpdateTransition(false);
+    lumo::Win32Window* window = popup_.Window();
+    if (window == nullptr) {
+        return;
+    }
+    Utils::ScreenRect rect;
+    if (transitioning_) {
+        rect = PinFrameRect(current_);
+    } else {
+        RECT bounds{};
+        if (!GetWindowRect(PopupWindow(), &bounds)) {
+            return;
+        }
+        rect = {bounds.left, bounds.top, bounds.right, bounds.bottom};
+    }
+    from_ = {static_cast<float>(rect.left),
+             static_cast<float>(rect.top),
+             static_cast<float>(rect.right - rect.left),
+             static_cast<float>(rect.bottom - rect.top),
+             current_.imageOffsetX,
+             current_.imageOffsetY,
+             current_.thumbnailAmount};
+    const float s = window->scaleFactor();
+    const int m = PinMargin(s);
+    const Utils::ScreenPoint point{anchor.x, anchor.y};
+    if (!thumbnail_) {
+        MONITORINFO info{};
+        info.cbSize = sizeof(info);
+        const bool known = GetMonitorInfoW(MonitorFromPoint(anchor, MONITOR_DEFAULTTONEAREST), &info) != FALSE;
+        const Utils::ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+        thumbnailWidth_ = thumbnailHeight_ = PinThumbnailSize(s);
+        const PinThumbnailTarget shrunk =
+            ShrinkPinTarget(from_, point, width_, height_, m, thumbnailWidth_, known ? &work : nullptr);
+        thumbnailOffsetX_ = shrunk.offsetX;
+        thumbnailOffsetY_ = shrunk.offsetY;
+        target_ = shrunk.frame;
+    } else {
+        target_ = ExpandPinTarget(from_, point, width_, height_, m);
+    }
+    thumbnail_ = !thumbnail_;
+    transitionStart_ = GetTickCount64();
+    transitioning_ = true;
+    ++transitionGeneration_;
+    BOOL animate = TRUE;
+    if (SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0) && !animate) {
+        UpdateTransition(true);
+        return;
+    }
+    const Utils::ScreenRect box = PinTransitionBox(target_, from_);
+    std::shared_ptr<PinSurface> surface = MakeSurface();
+    surface->SetTransitionFrame(from_, static_cast<float>(box.left), static_cast<float>(box.top), s);
+    if (!window->setBoundsAndRoot(box.left, box.top, box.right - box.left, box.bottom - box.top, surface)) {
+        throw std::runtime_error("Cannot prepare pin transition");
+    }
+    HWND frame = Handle();
+    const PinTransitionFrame from = from_;
+    const PinTransitionFrame to = target_;
+    const std::uint64_t generation = transitionGeneration_;
+    window->postToRenderThread([window, frame, from, to, box, s, generation] {
+        try {
+            if (auto root = std::dynamic_pointer_cast<PinSurface>(window->root)) {
+                root->BeginTransition(from, to, static_cast<float>(box.left), static_cast<float>(box.top), s,
+                                      generation);
+            } else {
+                ::PostMessageW(frame, WM_CLOSE, 0, 0);
+            }
+        } catch (const std::exception& e) {
+            LogBoundaryFailure("Pin", "animation start", &e);
+            ::PostMessageW(frame, WM_CLOSE, 0, 0);
+        } catch (...) {
+            LogBoundaryFailure("Pin", "animation start", nullptr);
+            ::PostMessageW(frame, WM_CLOSE, 0, 0);
+        }
+    });
+}
+
+void CPinFrame::UpdateTransition(bool finish) {
+    if (!transitioning_ || popup_.Window() == nullptr) {
+        return;
+    }
+    const float elapsed = static_cast<float>(GetTickCount64() - transitionStart_);
+    current_ = InterpolatePinFrame(from_, target_, std::min(elapsed / kPinTransitionMs, 1.0f));
+    if (!finish) {
+        return;
+    }
+    ++transitionGeneration_;
+    transitioning_ = false;
+    current_ = target_;
+    ApplyTransitionFrame(target_);
+}
+
+void CPinFrame::ApplyTransitionFrame(const PinTransitionFrame& frame) {
+    lumo::Win32Window* window = popup_.Window();
+    std::shared_ptr<PinSurface> surface = MakeSurface();
+    const Utils::ScreenRect rect = PinFrameRect(frame);
+    if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, surface)) {
+        throw std::runtime_error("Cannot commit pin transition");
+    }
+    HWND own = Handle();
+    window->postToRenderThread([window, own] {
+        try {
+            if (window->root) {
+                window->focusManager.requestFocus(window->root.get());
+            }
+        } catch (...) {
+            Log("[Pin] focus restore failed");
+            ::PostMessageW(own, WM_CLOSE, 0, 0);
+        }
+    });
+}
+
+void CPinFrame::OnTransitionDone(WPARAM generation, LPARAM token) {
+    if (!transitioning_ || generation != transitionGeneration_ || reinterpret_cast<HWND>(token) != PopupWindow()) {
+        return;
+    }
+    try {
+        UpdateTransition(true);
+    } catch (const std::exception& e) {
+        LogBoundaryFailure("Pin", "animation completion", &e);
+        PostMessage(WM_CLOSE);
+    } catch (...) {
+        LogBoundaryFailure("Pin", "animation completion", nullptr);
+        PostMessage(WM_CLOSE);
+    }
+}
+
+}  // namespace quorv

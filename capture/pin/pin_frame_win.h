@@ -1,0 +1,119 @@
+#pragma once
+// A pinned image ("Quorv_PinFrame"): a PNG shown topmost at its full pixel size over the screen area it
+// came from until the user closes it. The frame window stays hidden; it owns the pin's state, its
+// commands and timer, and the toolkit window that draws the image and takes the input. The pin can be
+// dragged, nudged with the arrow keys, faded with the wheel, copied, saved and opened in the image
+// editor, directly or from the pin menu, and it shrinks into a thumbnail and back with an animated switch
+// anchored at a screen point. UI thread.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/frames/window_impl_win.h"
+#include "capture/pin/pin_commands.h"
+#include "capture/pin/pin_geometry.h"
+#include "capture/pin/pin_transition.h"
+#include "overlays/popup/lumo_popup.h"
+
+namespace lumo {
+class Image;
+}
+
+namespace quorv {
+
+class PinSurface;
+
+// The name of the dynamic resource a local resource URL names; empty for any other text.
+std::string StripLocalResourcePrefix(const std::string& source);
+
+class CPinFrame : public WindowImpl {
+public:
+    static constexpr UINT_PTR kTimer = 1;
+    static constexpr UINT kTimerMs = 100;
+    // Called after the window's last message; the frame may be deleted by it.
+    using FinalRelease = std::function<void(CPinFrame*)>;
+
+    explicit CPinFrame(FinalRelease release = {});
+    ~CPinFrame() override;
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                              DWORD mapId = 0) override;
+    void OnFinalMessage(HWND window) override;
+
+    // The hidden frame window (WS_POPUP, WS_EX_TOOLWINDOW); null on failure.
+    HWND CreateFrameWindow();
+    // Shows the image (a PNG data URL or a local resource URL) with its top-left pixel at (x, y) relative to
+    // the virtual screen's origin; name is the default file name for saving. False when it cannot be shown
+    // (logged; the toolkit window is gone and the resource a local resource URL named is removed).
+    bool ShowPhysical(int x, int y, int width, int height, const std::string& image, const std::wstring& name);
+
+    HWND PopupWindow() const;
+    LumoPopup& Popup() { return popup_; }
+    float Opacity() const { return opacity_; }
+    bool OpacityLabelShown() const { return opacityLabelUntil_ != 0; }
+    const std::string& Source() const { return source_; }
+    const std::vector<std::uint8_t>& Png() const { return png_; }
+    int ImageWidth() const { return width_; }
+    int ImageHeight() const { return height_; }
+    bool IsThumbnail() const { return thumbnail_; }
+    bool IsTransitioning() const { return transitioning_; }
+    std::uint64_t TransitionGeneration() const { return transitionGeneration_; }
+    const PinTransitionFrame& TransitionTarget() const { return target_; }
+    // Starts the switch between full size and the thumbnail, anchored at the screen point (a running
+    // switch continues from where it is). Throws when the window cannot be prepared for it.
+    void ToggleThumbnail(const POINT& anchor);
+
+protected:
+    const WindowClassInfo& ClassSpec() const override;
+    WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
+
+private:
+    void DecodeImage(const std::string& source);
+    void BuildContent(bool immediate);
+    std::shared_ptr<PinSurface> MakeSurface();
+    void MoveByKey(PinCommand command, bool shift);
+    void OnCommand(WPARAM wParam, LPARAM lParam);
+    void RunCommand(PinCommand command, bool shift, POINT cursor);
+    void OnPress(POINT cursor);
+    void OnSizeCheck();
+    void OnTimer();
+    void Release();
+    void SaveImage();
+    float Scale() const;
+    // Brings `current` up to date; finish ends a running switch at its target.
+    void UpdateTransition(bool finish);
+    void ApplyTransitionFrame(const PinTransitionFrame& frame);
+    void OnTransitionDone(WPARAM generation, LPARAM token);
+
+    FinalRelease release_;
+    LumoPopup popup_;
+    std::shared_ptr<lumo::Image> image_;
+    std::vector<std::uint8_t> png_;
+    std::string source_;
+    std::wstring name_;
+    int width_ = 0;
+    int height_ = 0;
+    bool thumbnail_ = false;
+    bool dark_ = false;
+    float opacity_ = 1.0f;
+    std::uint64_t opacityLabelUntil_ = 0;
+    PinClick lastClick_;
+    POINT menuPoint_{};
+    bool transitioning_ = false;
+    std::uint64_t transitionStart_ = 0;
+    std::uint64_t transitionGeneration_ = 0;
+    PinTransitionFrame from_;
+    PinTransitionFrame target_;
+    PinTransitionFrame current_;
+    int thumbnailWidth_ = 0;
+    int thumbnailHeight_ = 0;
+    int thumbnailOffsetX_ = 0;
+    int thumbnailOffsetY_ = 0;
+};
+
+}  // namespace quorv

@@ -1,0 +1,134 @@
+#include "capture/pin/pin_menu_frame_win.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "app/util/debug_log.h"
+#include "capture/pin/pin_commands.h"
+#include "capture/pin/pin_menu_content.h"
+#include "lumo/core/window.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/popup/popup_placement_win.h"
+#include "overlays/shared/window_message.h"
+
+namespace quorv {
+
+static_assert(kPinMenuCommandMessage == kMsgPinMenuCommand);
+
+CPinMenuFrame::CPinMenuFrame() = default;
+
+CPinMenuFrame::~CPinMenuFrame() {
+    popup_.Destroy();
+}
+
+HWND CPinMenuFrame::CreateMenuWindow() {
+    return Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW);
+}
+
+void CPinMenuFrame::ForgetPinTarget() {
+    targetFrame_ = nullptr;
+    targetPopup_ = nullptr;
+}
+
+void CPinMenuFrame::ShowAt(POINT point, HWND pinFrame, HWND pinPopup) {
+    targetFrame_ = pinFrame;
+    targetPopup_ = pinPopup;
+    ++menuGeneration_;
+    try {
+        Build(point);
+    } catch (const std::exception& e) {
+        LogFormat("[PinMenu] LUMO display failed: {}", e.what());
+        DestroyWindow();
+    } catch (...) {
+        Log("[PinMenu] LUMO display failed: unknown exception");
+        DestroyWindow();
+    }
+}
+
+void CPinMenuFrame::Build(POINT point) {
+    const std::uint64_t token = menuGeneration_;
+    popup_.Create(Handle(), WindowRole::PinMenu, false, 0);
+    lumo::Win32Window* window = popup_.Window();
+    window->setPosition(point.x, point.y);
+    const float scale = window->scaleFactor();
+
+    const MenuTheme theme;
+    const PinMenuTexts texts = TranslatePinMenuTexts();
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) {
+        throw std::runtime_error("Cannot query pin menu monitor");
+    }
+    const float workWidth = static_cast<float>(info.rcWork.right - info.rcWork.left) / scale;
+    const float width = PinMenuWidth(MeasurePinMenuLabels(texts), workWidth);
+
+    PinMenuTree tree = BuildPinMenu(theme, texts, width, Handle(), token, true);
+    RECT content{};
+    PositionPopupNearPoint(content, window, point, width, kPinMenuHeight, kPinMenuMargin, false);
+
+    HWND frame = Handle();
+    window->onActivate = [frame, token](bool active) {
+        if (!active) {
+            PostWindowMessage(frame, kPinMenuCommandMessage, static_cast<std::uintptr_t>(PinMenuRow::Dismiss),
+                              static_cast<std::intptr_t>(token));
+        }
+    };
+    window->setRootWidget(tree.root);
+    window->focusManager.focusVisible = 0;
+    window->focusManager.requestFocus(tree.card.get());
+    window->show();
+    HWND menu = static_cast<HWND>(window->nativeHandle());
+    SetForegroundWindow(menu);
+    SetFocus(menu);
+    LogFormat("[PinMenu] shown at {},{} ({}x{})", content.left, content.top, content.right - content.left,
+              content.bottom - content.top);
+}
+
+LRESULT CPinMenuFrame::OnMenuCommand(WPARAM row, LPARAM menuToken) {
+    if (popup_.Window() == nullptr || static_cast<std::uint64_t>(menuToken) != menuGeneration_ ||
+        row > static_cast<WPARAM>(PinMenuRow::Dismiss)) {
+        return 0;
+    }
+    const HWND target = targetFrame_;
+    const HWND targetPopup = targetPopup_;
+    DestroyWindow();
+    if (row != static_cast<WPARAM>(PinMenuRow::Dismiss) && target != nullptr && ::IsWindow(target)) {
+        ::PostMessageW(target, kMsgPinCommand, row, reinterpret_cast<LPARAM>(targetPopup));
+    }
+    return 0;
+}
+
+namespace {
+
+// Made on the first menu; it lives to the end of the process.
+CPinMenuFrame*& MenuSlot() {
+    static CPinMenuFrame* menu = nullptr;
+    return menu;
+}
+
+}  // namespace
+
+CPinMenuFrame& PinMenu() {
+    CPinMenuFrame*& menu = MenuSlot();
+    if (menu == nullptr) {
+        menu = new CPinMenuFrame;
+    }
+    return *menu;
+}
+
+void ShowPinMenu(POINT point, HWND pinFrame, HWND pinPopup) {
+    CPinMenuFrame& menu = PinMenu();
+    if (!menu.IsWindow() && menu.CreateMenuWindow() == nullptr) {
+        LogFormat("[PinMenu] the menu window could not be created: {}", GetLastError());
+        return;
+    }
+    menu.ShowAt(point, pinFrame, pinPopup);
+}
+
+void DestroyPinMenu() {
+    if (CPinMenuFrame* menu = MenuSlot()) {
+        DestroyWindowIfValid(*menu);
+    }
+}
+
+}  // namespace quorv

@@ -1,0 +1,89 @@
+#include "capture/pin/pin_windows_win.h"
+
+#include "app/resources/resource_manager.h"
+#include "app/startup/app_services.h"
+#include "app/util/debug_log.h"
+#include "capture/pin/pin_commands.h"
+#include "capture/pin/pin_frame_win.h"
+#include "capture/pin/pin_menu_frame_win.h"
+#include "overlays/hub/interaction_frame_win.h"
+
+namespace quorv {
+
+PinWindows::PinWindows() = default;
+
+PinWindows::~PinWindows() = default;
+
+bool PinWindows::Open(int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
+    auto frame = std::make_unique<CPinFrame>([this](CPinFrame* done) { Release(done); });
+    if (frame->CreateFrameWindow() == nullptr) {
+        LogFormat("[Pin] the pin window could not be created: {}", GetLastError());
+        // The pin owns the image's resource from here on.
+        if (const std::string key = StripLocalResourcePrefix(image); !key.empty()) {
+            ResourceManager::Instance().RemoveDynamic(key);
+        }
+        return false;
+    }
+    if (!frame->ShowPhysical(x, y, width, height, image, name)) {
+        frame->DestroyWindow();  // not listed: the frame is deleted here
+        return false;
+    }
+    frames_.push_back(std::move(frame));
+    return true;
+}
+
+std::unique_ptr<CPinFrame> PinWindows::Release(CPinFrame* frame) {
+    for (auto it = frames_.begin(); it != frames_.end(); ++it) {
+        if (it->get() == frame) {
+            std::unique_ptr<CPinFrame> owned = std::move(*it);
+            frames_.erase(it);
+            return owned;
+        }
+    }
+    return nullptr;
+}
+
+void PinWindows::RefreshAll() {
+    for (const auto& frame : frames_) {
+        if (frame->IsWindow()) {
+            frame->PostMessage(kMsgPinSizeCheck, 0, 0);
+        }
+    }
+}
+
+void PinWindows::DestroyAll() {
+    while (!frames_.empty()) {
+        CPinFrame* last = frames_.back().get();
+        if (last->IsWindow()) {
+            last->DestroyWindow();  // the frame leaves the list from its final message
+        }
+        if (!frames_.empty() && frames_.back().get() == last) {
+            frames_.pop_back();
+        }
+    }
+}
+
+PinWindows& Pins() {
+    static PinWindows* pins = new PinWindows;  // lives to the end of the process
+    return *pins;
+}
+
+void WirePinnedImages(CInteractionFrame& hub, AppServices& services) {
+    hub.SetPinOpener([](int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
+        return Pins().Open(x, y, width, height, image, name);
+    });
+    services.showPinMenu.Fill([](int x, int y, void* pinWindow, void* pinSurface) {
+        ShowPinMenu(POINT{x, y}, static_cast<HWND>(pinWindow), static_cast<HWND>(pinSurface));
+    });
+}
+
+void RefreshPinnedImages() {
+    Pins().RefreshAll();
+}
+
+void DestroyPinnedImages() {
+    DestroyPinMenu();
+    Pins().DestroyAll();
+}
+
+}  // namespace quorv

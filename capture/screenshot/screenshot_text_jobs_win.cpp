@@ -1,0 +1,85 @@
+#include "capture/screenshot/screenshot_text_jobs_win.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "app/config/config_manager.h"
+#include "app/startup/ui_dispatch.h"
+#include "app/startup/workers.h"
+#include "app/telemetry/telemetry_manager.h"
+#include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
+#include "app/util/utils_clipboard_win.h"
+#include "capture/ocr/ocr_service.h"
+#include "capture/ocr/ocr_text.h"
+#include "capture/ocr/text_recognition.h"
+#include "capture/qr/qr_codec.h"
+#include "capture/screenshot/screenshot_tips_win.h"
+
+namespace quorv {
+
+namespace {
+
+void ShowRecognitionTip(const TextRecognitionResult& result) {
+    if (result.ok && HasVisibleText(result.text)) {
+        Utils::SetClipboardText(result.text);
+        ShowScreenshotTip("ocr.status.success", "Text recognized and copied");
+    } else if (result.ok) {
+        ShowScreenshotTip("ocr.status.no_text", "No text recognized");
+    } else {
+        ShowScreenshotTip("ocr.status.failed", "Text recognition failed");
+    }
+}
+
+bool StartRecognition(const Utils::ImageBuffer& image) {
+    const std::string engine = ConfigManager::Instance().GetString(kOcrSection, kOcrEngineKey, kOcrEngineSystem);
+    auto job = [image, engine] {
+        TextRecognitionResult result = engine == kOcrEngineNetwork ? RecognizeTextOnline(image) : RecognizeText(image);
+        if (!PostToUi([result = std::move(result)] { ShowRecognitionTip(result); }))
+            TelemetryManager::Instance().RecordEvent("screenshot", "ocr_result_not_posted", engine);
+    };
+    // The network engine waits on the network: it takes the I/O pool and leaves the background pool free.
+    const bool posted =
+        engine == kOcrEngineNetwork ? PostToIoPool(std::move(job)) : PostToBackgroundPool(std::move(job));
+    if (!posted)
+        TelemetryManager::Instance().RecordEvent("screenshot", "ocr_job_not_posted", engine);
+    return posted;
+}
+
+bool StartQrDecoding(const Utils::ImageBuffer& image) {
+    return PostToBackgroundPool([image] {
+        std::string text;
+        try {
+            text = DecodeQrCode(image);
+        } catch (const std::exception& e) {
+            LogFormat("[Screenshot] QR decode failed: {}", e.what());
+        } catch (...) {
+            Log("[Screenshot] QR decode failed");
+        }
+        const bool posted = PostToUi([text] {
+            LogFormat("[Screenshot] QR decoding read {} bytes", text.size());
+            if (!text.empty()) {
+                Utils::SetClipboardText(Utf8ToWide(text));
+                ShowScreenshotTip("qrcode.status.success", "QR code content copied");
+            } else {
+                ShowScreenshotTip("qrcode.status.failed", "No QR code found");
+            }
+        });
+        if (!posted)
+            Log("[Screenshot] the QR result could not be handed to the UI thread");
+    });
+}
+
+}  // namespace
+
+void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs) {
+    handOffs.recognizeText = [](const RECT&, HWND, const Utils::ImageBuffer& image, const std::wstring&) {
+        return StartRecognition(image);
+    };
+    handOffs.decodeQr = [](const RECT&, HWND, const Utils::ImageBuffer& image, const std::wstring&) {
+        return StartQrDecoding(image);
+    };
+}
+
+}  // namespace quorv

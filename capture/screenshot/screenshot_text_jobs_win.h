@@ -1,0 +1,12 @@
+#pragma once
+// The screenshot results that read the image: text recognition ("ocr") and QR decoding ("qr"). Each
+// runs on a background pool with its own copy of the image and reports with a tip; a text it read goes
+// to the clipboard. The results need no capture: they are shown even after it has closed.
+
+#include "capture/screenshot/screenshot_frame_win.h"
+
+namespace quorv {
+
+void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs);
+
+}  // namespace quorv

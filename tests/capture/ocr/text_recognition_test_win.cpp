@@ -1,0 +1,118 @@
+// The system engine and the network transport where this machine has neither the recognizer nor the
+// service: each fails without throwing, from a pool thread and from a window thread alike.
+
+#include "capture/ocr/text_recognition.h"
+
+#include <objbase.h>
+#include <windows.h>
+#include <winsock2.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "capture/ocr/ocr_http_transport_win.h"
+#include "capture/ocr/ocr_service.h"
+
+namespace quorv {
+namespace {
+
+Utils::ImageBuffer Grey(std::int32_t width, std::int32_t height) {
+    Utils::ImageBuffer image;
+    image.width = width;
+    image.height = height;
+    image.stride = width * 4;
+    image.pixels.assign(static_cast<std::size_t>(image.stride) * height, 0x80);
+    return image;
+}
+
+TEST(SystemTextRecognition, FailsWithoutThrowingOnAPoolThread) {
+    TextRecognitionResult result;
+    result.ok = true;
+    bool threw = false;
+    std::thread worker([&] {
+        try {
+            result = RecognizeText(Grey(40, 20));
+        } catch (...) {
+            threw = true;
+        }
+    });
+    worker.join();
+    EXPECT_FALSE(threw);
+    EXPECT_FALSE(result.ok);  // the runtime recognizer cannot be activated here
+}
+
+TEST(SystemTextRecognition, FailsOnASingleThreadedApartmentThread) {
+    TextRecognitionResult result;
+    result.ok = true;
+    std::thread ui([&] {
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        result = RecognizeText(Grey(8, 8));
+        // The thread's apartment is left as it was.
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_FALSE);
+        CoUninitialize();
+        CoUninitialize();
+    });
+    ui.join();
+    EXPECT_FALSE(result.ok);
+}
+
+TEST(NetworkTextRecognition, NothingLeavesWithoutAnEndpoint) {
+    // The configuration has no "ocr"/"endpoint": the call fails before any request.
+    EXPECT_FALSE(RecognizeTextOnline(Grey(4, 4)).ok);
+}
+
+TEST(NetworkTextRecognition, ClosedPortFailsAtSending) {
+    const auto endpoint = ParseOcrEndpoint("https://127.0.0.1:1/ocr");
+    ASSERT_TRUE(endpoint);
+    WinHttpOcrTransport transport;
+    std::uint32_t status = 0;
+    const std::vector<std::uint8_t> body(16, 'x');
+    const auto failure = transport.Send(*endpoint, "Content-Type: multipart/form-data; boundary=b", body, status);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->step, "send_request");
+    EXPECT_NE(failure->code, 0u);
+}
+
+// A local server that answers in clear text: the request must go out as TLS and fail, never fall back.
+TEST(NetworkTextRecognition, PlainServerIsRefusedAndSeesOnlyTls) {
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+    SOCKET listener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    ASSERT_NE(listener, INVALID_SOCKET);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    int length = sizeof(address);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    std::atomic<int> firstByte{-1};
+    std::thread server([&] {
+        SOCKET client = accept(listener, nullptr, nullptr);
+        if (client == INVALID_SOCKET)
+            return;
+        char byte = 0;
+        if (recv(client, &byte, 1, 0) == 1)
+            firstByte = static_cast<unsigned char>(byte);
+        const char answer[] = "HTTP/1.1 200 OK\r\nContent-Length: 22\r\n\r\n{\"code\":0,\"text\":\"x\"}";
+        send(client, answer, sizeof(answer) - 1, 0);
+        closesocket(client);
+    });
+    const std::string url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/ocr";
+    const auto endpoint = ParseOcrEndpoint(url);
+    ASSERT_TRUE(endpoint);
+    OcrTrace trace(OcrReports{}, [] { return std::int64_t{0}; });
+    const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G'};
+    WinHttpOcrTransport transport;
+    const TextRecognitionResult result = PostOcrImage(png, trace, url, transport);
+    closesocket(listener);
+    server.join();
+    WSACleanup();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(firstByte.load(), 0x16);  // a TLS handshake record, not "POST"
+}
+
+}  // namespace
+}  // namespace quorv

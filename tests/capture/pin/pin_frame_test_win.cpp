@@ -1,0 +1,448 @@
+#include "capture/pin/pin_frame_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/resources/local_resource_url.h"
+#include "app/resources/resource_manager.h"
+#include "app/util/debug_log.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/png_data_url.h"
+#include "capture/pin/pin_commands.h"
+#include "capture/pin/pin_menu_content.h"
+#include "capture/pin/pin_menu_frame_win.h"
+#include "capture/pin/pin_windows_win.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/message_pump_win.h"
+
+namespace quorv {
+namespace {
+
+std::mutex g_logMutex;
+std::vector<std::string> g_log;
+
+void RecordLog(std::string_view text) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_log.emplace_back(text);
+}
+
+bool Logged(const std::string& line) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return std::find(g_log.begin(), g_log.end(), line) != g_log.end();
+}
+
+// An opaque 200 x 100 pattern: every pixel differs from its neighbours.
+Utils::ImageBuffer Pattern(int width = 200, int height = 100) {
+    Utils::ImageBuffer image;
+    image.width = width;
+    image.height = height;
+    image.stride = width * 4;
+    image.pixels.resize(static_cast<std::size_t>(image.stride) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &image.pixels[static_cast<std::size_t>(y) * image.stride + x * 4];
+            p[0] = static_cast<std::uint8_t>(x * 3);
+            p[1] = static_cast<std::uint8_t>(y * 5);
+            p[2] = static_cast<std::uint8_t>((x + y) * 7);
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+std::string PatternUrl() {
+    return MakePngDataUrl(Utils::EncodePng(Pattern()));
+}
+
+// The CF_DIB on the clipboard as top-down BGR rows (alpha ignored), or nothing.
+std::optional<Utils::ImageBuffer> ClipboardDib() {
+    if (!OpenClipboard(nullptr)) {
+        return std::nullopt;
+    }
+    std::optional<Utils::ImageBuffer> result;
+    if (HANDLE data = GetClipboardData(CF_DIB)) {
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
+        if (header != nullptr && header->biBitCount == 32) {
+            const int width = header->biWidth;
+            const int height = header->biHeight > 0 ? header->biHeight : -header->biHeight;
+            const bool bottomUp = header->biHeight > 0;
+            const std::uint8_t* bits = reinterpret_cast<const std::uint8_t*>(header) + header->biSize +
+                                       (header->biCompression == BI_BITFIELDS ? 12 : 0);
+            Utils::ImageBuffer image;
+            image.width = width;
+            image.height = height;
+            image.stride = width * 4;
+            image.pixels.resize(static_cast<std::size_t>(image.stride) * height);
+            for (int y = 0; y < height; ++y) {
+                const int source = bottomUp ? height - 1 - y : y;
+                std::memcpy(&image.pixels[static_cast<std::size_t>(y) * image.stride],
+                            bits + static_cast<std::size_t>(source) * width * 4, static_cast<std::size_t>(width) * 4);
+            }
+            result = std::move(image);
+        }
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return result;
+}
+
+bool SameColours(const Utils::ImageBuffer& a, const Utils::ImageBuffer& b) {
+    if (a.width != b.width || a.height != b.height) {
+        return false;
+    }
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const std::uint8_t* p = &a.pixels[static_cast<std::size_t>(y) * a.stride + x * 4];
+            const std::uint8_t* q = &b.pixels[static_cast<std::size_t>(y) * b.stride + x * 4];
+            if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+class PinFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousHook_ = LogHook.exchange(&RecordLog);
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_log.clear();
+    }
+    void TearDown() override {
+        DestroyPinnedImages();
+        PumpMessages();
+        LogHook.store(previousHook_);
+    }
+
+    // A pin of its own (not in the program's list), with its window.
+    std::unique_ptr<CPinFrame> MakeFrame() {
+        auto frame = std::make_unique<CPinFrame>();
+        EXPECT_NE(frame->CreateFrameWindow(), nullptr);
+        return frame;
+    }
+
+    void Command(CPinFrame& frame, PinCommand command, bool shift = false) {
+        frame.PostMessage(kMsgPinCommand, PinCommandParam(command, shift),
+                          reinterpret_cast<LPARAM>(frame.PopupWindow()));
+    }
+
+private:
+    LogHookFn previousHook_ = nullptr;
+};
+
+TEST_F(PinFrameTest, ShowsTheImageOverItsScreenArea) {
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->ShowPhysical(120, 80, 200, 100, PatternUrl(), L"name"));
+    HWND popup = frame->PopupWindow();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(IsWindowVisible(popup));
+    EXPECT_NE(GetWindowLongPtrW(popup, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(popup, &rect));
+    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    EXPECT_EQ(rect.left, 120 + vx - 16);
+    EXPECT_EQ(rect.top, 80 + vy - 16);
+    EXPECT_EQ(rect.right - rect.left, 232);
+    EXPECT_EQ(rect.bottom - rect.top, 132);
+    EXPECT_EQ(frame->ImageWidth(), 200);
+    EXPECT_FALSE(frame->Png().empty());
+    frame->DestroyWindow();
+    EXPECT_EQ(frame->PopupWindow(), nullptr);
+    EXPECT_TRUE(frame->Png().empty());
+}
+
+TEST_F(PinFrameTest, FailuresAreLoggedAndLeaveNoWindow) {
+    struct Case {
+        const char* name;
+        int width;
+        std::string image;
+        const char* logged;
+    };
+    const std::string missing = std::string(kLocalResourceUrlPrefix) + "pin-test-missing.png";
+    const std::string gif = "data:image/gif;base64,R0lGODlhAQABAAAAACw=";
+    const std::string notPng = std::string(kPngDataUrlPrefix) + "bm90IGFuIGltYWdl";
+    const Case cases[] = {
+        {"no width", 0, PatternUrl(), "[Pin] LUMO display failed: Invalid pin dimensions"},
+        {"another image type", 200, gif, "[Pin] LUMO display failed: Cannot decode pin image"},
+        {"no PNG behind the prefix", 200, notPng, "[Pin] LUMO display failed: Cannot decode pin image"},
+        {"a missing resource", 200, missing, "[Pin] LUMO display failed: Cannot decode pin image"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = MakeFrame();
+        EXPECT_FALSE(frame->ShowPhysical(0, 0, c.width, 100, c.image, L""));
+        EXPECT_TRUE(Logged(c.logged));
+        EXPECT_EQ(frame->PopupWindow(), nullptr);
+        frame->DestroyWindow();
+    }
+}
+
+TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
+    ResourceManager& resources = ResourceManager::Instance();
+    const std::string url = std::string(kLocalResourceUrlPrefix) + "pin-test-1.png";
+    resources.SetDynamic("pin-test-1.png", Utils::EncodePng(Pattern()));
+    auto frame = MakeFrame();
+    ASSERT_TRUE(frame->ShowPhysical(10, 10, 200, 100, url, L""));
+    EXPECT_EQ(frame->Source(), url);
+    EXPECT_TRUE(resources.Get("pin-test-1.png").has_value());
+    frame->DestroyWindow();
+    EXPECT_FALSE(resources.Get("pin-test-1.png").has_value());
+
+    // A pin that fails before it took the image removes the resource too.
+    resources.SetDynamic("pin-test-2.png", Utils::EncodePng(Pattern()));
+    auto failing = MakeFrame();
+    EXPECT_FALSE(failing->ShowPhysical(10, 10, 0, 100, std::string(kLocalResourceUrlPrefix) + "pin-test-2.png", L""));
+    EXPECT_FALSE(resources.Get("pin-test-2.png").has_value());
+    failing->DestroyWindow();
+
+    // So does one whose window cannot be shown through the list.
+    resources.SetDynamic("pin-test-3.png", Utils::EncodePng(Pattern()));
+    EXPECT_FALSE(Pins().Open(10, 10, 200, -1, std::string(kLocalResourceUrlPrefix) + "pin-test-3.png", L""));
+    EXPECT_FALSE(resources.Get("pin-test-3.png").has_value());
+    EXPECT_EQ(Pins().Count(), 0u);
+}
+
+TEST_F(PinFrameTest, CommandsOfAnotherWindowAreDropped) {
+    ASSERT_TRUE(Pins().Open(50, 50, 200, 100, PatternUrl(), L""));
+    ASSERT_EQ(Pins().Count(), 1u);
+    CPinFrame& frame = *Pins().At(0);
+    frame.PostMessage(kMsgPinCommand, PinCommandParam(PinCommand::Close), 0x1234);
+    frame.PostMessage(kMsgPinCommand, 200, reinterpret_cast<LPARAM>(frame.PopupWindow()));
+    PumpUntil([] { return false; }, 200);
+    ASSERT_EQ(Pins().Count(), 1u);
+    Command(frame, PinCommand::Close);
+    EXPECT_TRUE(PumpUntil([] { return Pins().Count() == 0; }));
+}
+
+TEST_F(PinFrameTest, ArrowKeysNudgeAndTheWheelFades) {
+    ASSERT_TRUE(Pins().Open(300, 200, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *Pins().At(0);
+    HWND popup = frame.PopupWindow();
+    RECT start{};
+    GetWindowRect(popup, &start);
+    Command(frame, PinCommand::NudgeRight);
+    Command(frame, PinCommand::NudgeDown, true);
+    RECT moved{};
+    ASSERT_TRUE(PumpUntil([&] {
+        GetWindowRect(popup, &moved);
+        return moved.left == start.left + 1 && moved.top == start.top + 5;
+    }));
+
+    for (int i = 0; i < 20; ++i) {
+        Command(frame, PinCommand::OpacityDown);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return frame.Opacity() <= 0.1f; }));
+    EXPECT_FLOAT_EQ(frame.Opacity(), 0.1f);
+    EXPECT_TRUE(frame.OpacityLabelShown());
+    Command(frame, PinCommand::OpacityUp);
+    ASSERT_TRUE(PumpUntil([&] { return frame.Opacity() > 0.1f; }));
+    EXPECT_NEAR(frame.Opacity(), 0.15f, 1e-5);
+    // The percentage goes about 700 ms after the last notch.
+    EXPECT_TRUE(PumpUntil([&] { return !frame.OpacityLabelShown(); }, 3000));
+}
+
+TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
+    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *Pins().At(0);
+    ShowPinMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
+    CPinMenuFrame& menu = PinMenu();
+    ASSERT_TRUE(menu.IsWindow());
+    ASSERT_NE(menu.Popup().Window(), nullptr);
+    HWND menuWindow = static_cast<HWND>(menu.Popup().NativeWindow());
+    RECT rect{};
+    GetWindowRect(menuWindow, &rect);
+    EXPECT_EQ(rect.left, 250 - 24);
+    EXPECT_EQ(rect.top, 150 - 24);
+    EXPECT_EQ(rect.bottom - rect.top, 240 + 48);
+
+    // A row of an older menu is ignored.
+    menu.PostMessage(kMsgPinMenuCommand, 4, static_cast<LPARAM>(menu.MenuToken() - 1));
+    PumpUntil([] { return false; }, 100);
+    ASSERT_TRUE(menu.IsWindow());
+
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    menu.PostMessage(kMsgPinMenuCommand, 0, static_cast<LPARAM>(menu.MenuToken()));
+    ASSERT_TRUE(PumpUntil([] { return ClipboardDib().has_value(); }));
+    EXPECT_FALSE(menu.IsWindow());
+    const std::optional<Utils::ImageBuffer> copied = ClipboardDib();
+    ASSERT_TRUE(copied);
+    EXPECT_TRUE(SameColours(*copied, Pattern()));
+    EXPECT_EQ(Pins().Count(), 1u) << "the pin stays";
+}
+
+TEST_F(PinFrameTest, TheMenuCloseRowClosesThePinAndARowForAGonePinDoesNothing) {
+    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *Pins().At(0);
+    ShowPinMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
+    CPinMenuFrame& menu = PinMenu();
+    menu.PostMessage(kMsgPinMenuCommand, 4, static_cast<LPARAM>(menu.MenuToken()));
+    ASSERT_TRUE(PumpUntil([] { return Pins().Count() == 0; }));
+    EXPECT_FALSE(menu.IsWindow());
+
+    // The menu of a pin that went away: the row only closes the menu.
+    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& second = *Pins().At(0);
+    ShowPinMenu(POINT{250, 150}, second.Handle(), second.PopupWindow());
+    second.DestroyWindow();
+    ASSERT_EQ(Pins().Count(), 0u);
+    menu.PostMessage(kMsgPinMenuCommand, 0, static_cast<LPARAM>(menu.MenuToken()));
+    ASSERT_TRUE(PumpUntil([&] { return !menu.IsWindow(); }));
+}
+
+TEST_F(PinFrameTest, TheMenuOpensLeftOfAndAboveAPointNearTheWorkAreasCorner) {
+    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *Pins().At(0);
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const POINT corner{work.right - 10, work.bottom - 10};
+    ShowPinMenu(corner, frame.Handle(), frame.PopupWindow());
+    CPinMenuFrame& menu = PinMenu();
+    ASSERT_NE(menu.Popup().Window(), nullptr);
+    RECT rect{};
+    GetWindowRect(static_cast<HWND>(menu.Popup().NativeWindow()), &rect);
+    EXPECT_EQ(rect.right - 24, corner.x);
+    EXPECT_EQ(rect.bottom - 24, corner.y);
+    // Escape's close request destroys the menu window.
+    menu.PostMessage(WM_CLOSE);
+    ASSERT_TRUE(PumpUntil([&] { return !menu.IsWindow(); }));
+}
+
+RECT WindowRect(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+bool RectIs(HWND window, int left, int top, int right, int bottom) {
+    const RECT rect = WindowRect(window);
+    return rect.left == left && rect.top == top && rect.right == right && rect.bottom == bottom;
+}
+
+TEST_F(PinFrameTest, TheThumbnailSwitchKeepsTheAnchoredPointAndComesBack) {
+    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *Pins().At(0);
+    HWND popup = frame.PopupWindow();
+    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const POINT anchor{vx + 200, vy + 150};
+    frame.ToggleThumbnail(anchor);
+    EXPECT_TRUE(frame.IsThumbnail());
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsTransitioning(); }));
+    // 48 + 2 x 16 = 80 square, the anchor's image point (the image centre) still under it.
+    EXPECT_TRUE(RectIs(popup, vx + 160, vy + 110, vx + 240, vy + 190));
+    frame.ToggleThumbnail(anchor);
+    EXPECT_FALSE(frame.IsThumbnail());
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsTransitioning(); }));
+    EXPECT_TRUE(RectIs(popup, vx + 84, vy + 84, vx + 316, vy + 216));
+}
+
+TEST_F(PinFrameTest, OnlyTheCurrentSwitchEndsItAndANudgeFinishesItFirst) {
+    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *Pins().At(0);
+    HWND popup = frame.PopupWindow();
+    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
+    if (!frame.IsTransitioning()) {
+        GTEST_SKIP() << "client-area animation is off: the switch ends at once";
+    }
+    const std::uint64_t generation = frame.TransitionGeneration();
+    frame.SendMessage(kMsgPinTransitionDone, generation - 1, reinterpret_cast<LPARAM>(popup));
+    frame.SendMessage(kMsgPinTransitionDone, generation, 0x1234);
+    EXPECT_TRUE(frame.IsTransitioning()) << "an old generation or another window changes nothing";
+    frame.SendMessage(kMsgPinTransitionDone, generation, reinterpret_cast<LPARAM>(popup));
+    EXPECT_FALSE(frame.IsTransitioning());
+    EXPECT_TRUE(RectIs(popup, vx + 160, vy + 110, vx + 240, vy + 190));
+
+    // Back to full size; the arrow key jumps to the end before it moves the pin.
+    frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
+    ASSERT_TRUE(frame.IsTransitioning());
+    frame.SendMessage(kMsgPinCommand, PinCommandParam(PinCommand::NudgeRight), reinterpret_cast<LPARAM>(popup));
+    EXPECT_FALSE(frame.IsTransitioning());
+    EXPECT_TRUE(RectIs(popup, vx + 85, vy + 84, vx + 317, vy + 216));
+}
+
+TEST_F(PinFrameTest, ASecondToggleDuringTheSwitchStartsWhereItIs) {
+    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *Pins().At(0);
+    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
+    if (!frame.IsTransitioning()) {
+        GTEST_SKIP() << "client-area animation is off";
+    }
+    PumpUntil([] { return false; }, 60);
+    frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
+    EXPECT_FALSE(frame.IsThumbnail());
+    ASSERT_TRUE(frame.IsTransitioning());
+    // It starts from the rectangle shown at the moment of the second toggle: smaller than full size.
+    const PinTransitionFrame target = frame.TransitionTarget();
+    EXPECT_FLOAT_EQ(target.width, 232);
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsTransitioning(); }));
+    // The image point under the anchor is where it was: the pin is back where it started (give or take the
+    // rounding of the rectangle it started from).
+    const RECT back = WindowRect(frame.PopupWindow());
+    EXPECT_NEAR(back.left, vx + 84, 1);
+    EXPECT_NEAR(back.top, vy + 84, 1);
+    EXPECT_EQ(back.right - back.left, 232);
+    EXPECT_EQ(back.bottom - back.top, 132);
+}
+
+std::uint64_t PrivateBytes() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof(counters);
+    K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                            sizeof(counters));
+    // Wine leaves PrivateUsage at 0; its committed private bytes are the page-file usage (as on Windows).
+    return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+}
+
+TEST_F(PinFrameTest, TwentyLargePinsGiveTheirMemoryBack) {
+    const std::string url = MakePngDataUrl(Utils::EncodePng(Pattern(800, 600)));
+    // One pin first, so that what the toolkit sets up once is not counted.
+    ASSERT_TRUE(Pins().Open(0, 0, 800, 600, url, L""));
+    PumpUntil([] { return false; }, 300);
+    DestroyPinnedImages();
+    PumpUntil([] { return false; }, 300);
+
+    const std::uint64_t before = PrivateBytes();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(Pins().Open(i * 10, i * 5, 800, 600, url, L""));
+    }
+    PumpUntil([] { return false; }, 1000);
+    const std::uint64_t open = PrivateBytes();
+    ASSERT_GT(open, before);
+    DestroyPinnedImages();
+    // The windows' render threads end in their own time on a busy machine: wait for the memory to come back.
+    // In a fresh process nearly all of it does; after other tests have used the heap, about half.
+    std::uint64_t after = PrivateBytes();
+    PumpUntil(
+        [&] {
+            after = PrivateBytes();
+            return after < before + (open - before) / 4;
+        },
+        5000);
+    const auto mib = [](std::uint64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); };
+    std::printf(
+        "[pin memory] private bytes: before %.1f MiB, 20 pins of 800 x 600 open %.1f MiB, after closing %.1f MiB\n",
+        mib(before), mib(open), mib(after));
+    EXPECT_LT(after, open - (open - before) / 4) << "the pins' memory comes back";
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,67 @@
+#include "capture/pin/pin_menu_content.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "lumo/core/event.h"
+#include "overlays/posted_messages.h"
+
+namespace quorv {
+namespace {
+
+void* const kFrame = reinterpret_cast<void*>(0x4321);
+
+TEST(PinMenuWidth, GrowsForLongLabelsAndStopsAtTheWorkArea) {
+    EXPECT_EQ(PinMenuWidth({40, 80, 90, 120, 70}, 1280), 238.0f);
+    EXPECT_EQ(PinMenuWidth({40, 198, 90}, 1280), 238.0f);
+    EXPECT_EQ(PinMenuWidth({40, 250.5f, 90}, 1280), 290.5f);
+    EXPECT_EQ(PinMenuWidth({2000}, 1280), 1280.0f);
+    EXPECT_EQ(PinMenuWidth({}, 200), 200.0f);
+}
+
+TEST(PinMenuTexts, EnglishFallbacks) {
+    const PinMenuTexts texts = TranslatePinMenuTexts();
+    EXPECT_EQ(texts[0], "Copy");
+    EXPECT_EQ(texts[1], "Save As...");
+    EXPECT_EQ(texts[2], "Edit Image");
+    EXPECT_EQ(texts[3], "Thumbnail Mode");
+    EXPECT_EQ(texts[4], "Close Pin");
+}
+
+TEST(PinMenuContent, RowsSendTheirIndexWithTheTokenAndKeysClose) {
+    PostRecorder recorder;
+    const PinMenuTexts texts = TranslatePinMenuTexts();
+    PinMenuTree tree = BuildPinMenu(MenuTheme(ThemePalette::Of(false)), texts, 238, kFrame, 42, false);
+    ASSERT_TRUE(tree.root);
+    for (int i = 0; i < kPinMenuRowCount; ++i) {
+        ASSERT_TRUE(tree.rows[i]);
+        EXPECT_TRUE(tree.rows[i]->focusable);
+        tree.rows[i]->onTap();
+    }
+    lumo::KeyEvent enter(lumo::kEventKeyDown, lumo::kKeyEnter);
+    tree.rows[3]->onKey(enter);
+    std::vector<Post> expected;
+    for (int i = 0; i < kPinMenuRowCount; ++i) {
+        expected.push_back({kFrame, kPinMenuCommandMessage, static_cast<std::uintptr_t>(i), 42});
+    }
+    expected.push_back({kFrame, kPinMenuCommandMessage, 3, 42});
+    EXPECT_EQ(recorder.posts, expected);
+
+    recorder.posts.clear();
+    lumo::KeyEvent escape(lumo::kEventKeyDown, lumo::kKeyEscape);
+    tree.card->onKey(escape);
+    tree.card->onTap();  // a click on the card keeps the menu
+    EXPECT_EQ(recorder.posts, (std::vector<Post>{{kFrame, kWindowMsgClose, 0, 0}}));
+}
+
+TEST(PinMenuContent, TheCloseRowUsesTheDangerTints) {
+    const MenuTheme theme(ThemePalette::Of(true));
+    PinMenuTree tree = BuildPinMenu(theme, TranslatePinMenuTexts(), 238, kFrame, 1, false);
+    EXPECT_EQ(tree.rows[4]->hoverColor, (lumo::Color{theme.danger.r, theme.danger.g, theme.danger.b, 0.1f}));
+    EXPECT_EQ(tree.rows[0]->hoverColor, theme.hoverTint);
+    EXPECT_EQ(tree.rows[0]->pressedColor, theme.pressedTint);
+}
+
+}  // namespace
+}  // namespace quorv

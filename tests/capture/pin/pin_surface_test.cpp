@@ -1,0 +1,110 @@
+#include "capture/pin/pin_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "capture/pin/pin_commands.h"
+#include "lumo/core/event.h"
+#include "lumo/core/headless_window.h"
+#include "overlays/posted_messages.h"
+
+namespace quorv {
+namespace {
+
+void* const kFrame = reinterpret_cast<void*>(0x1234);
+void* const kToken = reinterpret_cast<void*>(0x5678);
+
+Post Command(unsigned wParam) {
+    return {kFrame, kMsgPinCommand, wParam, reinterpret_cast<std::intptr_t>(kToken)};
+}
+
+// A 200 x 100 image at scale 1 in its 232 x 132 window; the close button is 28 x 28 at (178, 26).
+struct PinSurfaceFixture : ::testing::Test {
+    lumo::HeadlessWindow window;
+    std::shared_ptr<PinSurface> surface;
+    PostRecorder recorder;
+
+    void Mount(bool hovered, float thumbnailAmount = 0) {
+        PinSurfaceState state;
+        state.frameWindow = kFrame;
+        state.token = kToken;
+        state.imageWidth = 200;
+        state.imageHeight = 100;
+        state.hovered = hovered;
+        state.thumbnailAmount = thumbnailAmount;
+        state.closeLabel = "Close Pin";
+        surface = std::make_shared<PinSurface>(state, ThemePalette::Of(false));
+        window.onSizeChanged(232, 132);
+        window.setRootWidget(surface);
+        window.setWindowActive(true);
+        window.focusManager.requestFocus(surface.get());
+        window.renderFrame(nullptr);
+    }
+};
+
+TEST_F(PinSurfaceFixture, PressesAndTheWheelBecomeCommands) {
+    Mount(false);
+    window.dispatchMouseDown(100, 60, lumo::kButtonPrimary, 0);
+    window.dispatchMouseUp(100, 60, lumo::kButtonPrimary, 0);
+    window.dispatchMouseDown(100, 60, lumo::kButtonSecondary, 0);
+    window.dispatchMouseUp(100, 60, lumo::kButtonSecondary, 0);
+    window.dispatchWheel(100, 60, 0, 1, 0);
+    window.dispatchWheel(100, 60, 0, -2, 0);
+    window.dispatchWheel(100, 60, 3, 0, 0);  // sideways: nothing
+    EXPECT_EQ(recorder.posts, (std::vector<Post>{Command(6), Command(5), Command(7), Command(8)}));
+}
+
+TEST_F(PinSurfaceFixture, KeysCloseAndNudge) {
+    Mount(false);
+    struct KeyCase {
+        int key;
+        int modifiers;
+        std::vector<Post> expected;
+    };
+    const KeyCase cases[] = {
+        {lumo::kKeyEscape, 0, {Command(4)}},
+        {lumo::kKeyLeft, 0, {Command(9)}},
+        {lumo::kKeyRight, 0, {Command(10)}},
+        {lumo::kKeyUp, lumo::kModShift, {Command(11 + 256)}},
+        {lumo::kKeyDown, lumo::kModShift, {Command(12 + 256)}},
+        {lumo::kKeyA, 0, {}},
+    };
+    for (const KeyCase& c : cases) {
+        recorder.posts.clear();
+        window.dispatchKey(c.key, c.modifiers, true);
+        window.dispatchKey(c.key, c.modifiers, false);
+        EXPECT_EQ(recorder.posts, c.expected) << "key " << c.key;
+    }
+}
+
+TEST_F(PinSurfaceFixture, TheShownCloseButtonTakesPressesInsideItsCircleOnly) {
+    Mount(true);
+    ASSERT_TRUE(surface->CloseButton()->visible);
+    EXPECT_EQ(surface->CloseButton()->width, 28.0f);
+    // The centre: the button's own tap closes the pin; the surface posts nothing.
+    window.dispatchMouseDown(192, 40, lumo::kButtonPrimary, 0);
+    window.dispatchMouseUp(192, 40, lumo::kButtonPrimary, 0);
+    EXPECT_EQ(recorder.posts, std::vector<Post>{Command(4)});
+    // The box's corner lies outside the circle: a press on the image.
+    recorder.posts.clear();
+    window.dispatchMouseDown(179, 27, lumo::kButtonPrimary, 0);
+    EXPECT_EQ(recorder.posts, std::vector<Post>{Command(6)});
+}
+
+TEST_F(PinSurfaceFixture, TheHiddenCloseButtonLetsPressesThrough) {
+    Mount(false);
+    EXPECT_FALSE(surface->CloseButton()->visible);
+    window.dispatchMouseDown(192, 40, lumo::kButtonPrimary, 0);
+    EXPECT_EQ(recorder.posts, std::vector<Post>{Command(6)});
+}
+
+TEST_F(PinSurfaceFixture, TheCloseButtonShrinksTowardsTheThumbnail) {
+    Mount(true, 1.0f);
+    EXPECT_EQ(surface->CloseButton()->width, 16.0f);
+    EXPECT_EQ(surface->CloseButton()->height, 16.0f);
+}
+
+}  // namespace
+}  // namespace quorv

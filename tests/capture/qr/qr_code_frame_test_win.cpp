@@ -1,0 +1,137 @@
+// QR code windows under Wine: one window per request, each closed on its own, stale commands dropped,
+// rebuilds in place, and the text cut at its limit.
+
+#include "capture/qr/qr_code_frame_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "app/config/config_manager.h"
+#include "capture/image/image_codecs_win.h"
+#include "capture/qr/qr_codec.h"
+#include "input/hooks/window_probes_win.h"
+#include "input/hooks/window_role.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/message_pump_win.h"
+
+namespace quorv {
+namespace {
+
+struct QrWindows : ::testing::Test {
+    void SetUp() override { ConfigManager::Instance().Set("", {{"general", {{"theme", "light"}}}}); }
+    void TearDown() override {
+        for (HWND window : Frames())
+            DestroyWindow(window);
+        PumpMessages();
+        ConfigManager::Instance().Set("", nlohmann::json::object());
+    }
+    // The frame windows of this thread, newest first.
+    static std::vector<HWND> Frames() {
+        std::vector<HWND> found;
+        for (HWND window = FindWindowExW(nullptr, nullptr, L"Quorv_QrCodeFrame", nullptr); window != nullptr;
+             window = FindWindowExW(nullptr, window, L"Quorv_QrCodeFrame", nullptr))
+            found.push_back(window);
+        return found;
+    }
+    static CQrCodeFrame* Frame(HWND window) { return dynamic_cast<CQrCodeFrame*>(WindowImpl::FromHandle(window)); }
+    // Opens a window; false when this machine gives the toolkit no popup.
+    static bool Open(const std::string& text) {
+        const std::size_t before = OpenQrCodeWindowCount();
+        ShowQrCodeWindow(text);
+        PumpMessages();
+        return OpenQrCodeWindowCount() == before + 1;
+    }
+};
+
+TEST_F(QrWindows, TwoRequestsOpenTwoWindowsThatCloseIndependently) {
+    if (!Open("first"))
+        GTEST_SKIP() << "no toolkit popup on this machine";
+    ASSERT_TRUE(Open("second"));
+    std::vector<HWND> frames = Frames();
+    ASSERT_EQ(frames.size(), 2u);
+    CQrCodeFrame* first = Frame(frames[0]);
+    CQrCodeFrame* second = Frame(frames[1]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->Text(), second->Text());
+    HWND popup = static_cast<HWND>(first->Popup().NativeWindow());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(GetWindowRole(popup), static_cast<int>(WindowRole::QrCode));
+
+    const std::string kept = second->Text();
+    SendMessageW(frames[0], kQrMsgCommand, kQrCommandClose, static_cast<LPARAM>(first->Generation()));
+    PumpMessages();
+    EXPECT_FALSE(IsWindow(frames[0]));
+    EXPECT_EQ(OpenQrCodeWindowCount(), 1u);
+    ASSERT_TRUE(IsWindow(frames[1]));
+    EXPECT_EQ(second->Text(), kept);
+
+    SendMessageW(frames[1], WM_CLOSE, 0, 0);  // the toolkit window's close request
+    PumpMessages();
+    EXPECT_EQ(OpenQrCodeWindowCount(), 0u);
+}
+
+TEST_F(QrWindows, CloseCommandOfAnOlderBuildIsIgnored) {
+    if (!Open("rebuilt"))
+        GTEST_SKIP() << "no toolkit popup on this machine";
+    HWND window = Frames().at(0);
+    CQrCodeFrame* frame = Frame(window);
+    const std::uint64_t old = frame->Generation();
+    RECT before{};
+    GetWindowRect(static_cast<HWND>(frame->Popup().NativeWindow()), &before);
+
+    RefreshQrCodeWindows();  // a settings change: rebuilt in place
+    ASSERT_TRUE(PumpUntil([&] { return frame->Generation() > old; }));
+    RECT after{};
+    GetWindowRect(static_cast<HWND>(frame->Popup().NativeWindow()), &after);
+    EXPECT_EQ(before.left, after.left);
+    EXPECT_EQ(before.top, after.top);
+
+    SendMessageW(window, kQrMsgCommand, kQrCommandClose, static_cast<LPARAM>(old));
+    PumpMessages();
+    EXPECT_TRUE(IsWindow(window));
+    SendMessageW(window, kQrMsgCommand, kQrCommandClose, static_cast<LPARAM>(frame->Generation()));
+    PumpMessages();
+    EXPECT_FALSE(IsWindow(window));
+}
+
+// The window as drawn on screen, captured and decoded: light and dark theme alike.
+TEST_F(QrWindows, ShownCodeReadsBackFromTheScreen) {
+    for (const char* theme : {"light", "dark"}) {
+        SCOPED_TRACE(theme);
+        ConfigManager::Instance().Set("", {{"general", {{"theme", theme}}}});
+        const std::string text = std::string("Quorv ") + theme + " 中文 https://127.0.0.1/q";
+        if (!Open(text))
+            GTEST_SKIP() << "no toolkit popup on this machine";
+        CQrCodeFrame* frame = Frame(Frames().at(0));
+        RECT bounds{};
+        ASSERT_TRUE(GetWindowRect(static_cast<HWND>(frame->Popup().NativeWindow()), &bounds));
+        std::string read;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const std::optional<Utils::ImageBuffer> shot = Utils::CaptureScreenRect(bounds);
+                read = shot ? DecodeQrCode(*shot) : std::string();
+                return read == text;
+            },
+            10000))
+            << "read: " << read;
+        DestroyWindow(Frames().at(0));
+        PumpMessages();
+    }
+}
+
+TEST_F(QrWindows, ThemeChangeRebuildsAndLongTextIsCut) {
+    std::string text(508, 'q');
+    text += "ж漢";  // byte 512 falls inside the ideograph
+    if (!Open(text))
+        GTEST_SKIP() << "no toolkit popup on this machine";
+    CQrCodeFrame* frame = Frame(Frames().at(0));
+    EXPECT_EQ(frame->Text(), std::string(508, 'q') + "ж");
+    const std::uint64_t old = frame->Generation();
+    ConfigManager::Instance().Set("", {{"general", {{"theme", "dark"}}}});
+    EXPECT_TRUE(PumpUntil([&] { return frame->Generation() > old; }));
+}
+
+}  // namespace
+}  // namespace quorv

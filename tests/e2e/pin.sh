@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# A pinned image end to end: a window of ours paints a known pattern; a hotkey runs an action that calls
+# quorv.screen.select({mode = 'pin'}) and xdotool drags a region: the pin appears over exactly that
+# region, and after the pattern window is closed the region still shows the same pixels (away from the
+# pin's rounded corners). Right moves it 1 pixel and Shift+Right 5; the wheel shows the percentage; a
+# right click opens the pin menu, whose "Copy" puts the image on the X clipboard; a double click turns the
+# pin into a thumbnail and a second one back; Escape closes the pin and the desktop shows again.
+#   tests/e2e/pin.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with the e2e tools)
+set -u
+export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+exe=${1:?usage: pin.sh path/to/quorv.exe}
+tool_dir=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin
+[[ -f $tool_dir/pattern-window.exe ]] || tool_dir=$(dirname "$exe")
+for tool in pattern-window.exe window-probe.exe window-query.exe; do
+  [[ -f $tool_dir/$tool ]] || { echo "[e2e] FAILED: no $tool in $tool_dir" >&2; exit 1; }
+done
+
+e2e_setup
+e2e_install "$exe"
+cp "$tool_dir/pattern-window.exe" "$tool_dir/window-probe.exe" "$tool_dir/window-query.exe" "$E2E_DIR/" ||
+  e2e_fail "cannot copy the tools"
+config=$E2E_DIR/quorv-data/config.json
+touch "$E2E_DIR/wine.log"
+cat >"$config" <<JSON
+{
+    "actions": [{"group": "test", "name": "pin_region", "script": "quorv.screen.select({mode = 'pin'})"}],
+    "hotkey_list": [{"action": "pin_region", "enabled": true, "keys": "Ctrl+Alt+P"}]
+}
+JSON
+
+window_query() { (cd "$E2E_DIR" && "$WINE" window-query.exe "$@" 2>/dev/null | tr -d '\r'); }
+# The pin's window rectangle in desktop pixels: "left top right bottom".
+pin_rect() { window_query role 7 | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed -E 's/rect=//; s/,/ /g'; }
+left=100 top=100 right=300 bottom=250
+width=$((right - left)) height=$((bottom - top))
+
+# 1. The pattern under the region, and the program.
+e2e_pattern_region "$left" "$top" "$width" "$height"
+
+# 2. Hotkey, drag: the pin appears over the region.
+from=$(e2e_log_mark)
+xdotool mousemove $((dx + 640)) $((dy + 700))
+xdotool windowfocus "$desk" 2>/dev/null || true
+xdotool key ctrl+alt+p
+e2e_wait_for 90 e2e_log_has_since "$from" "[Screenshot] overlay shown" || e2e_fail "the hotkey did not open the overlay"
+xdotool mousemove $((dx + left)) $((dy + top)) mousedown 1
+xdotool mousemove $((dx + (left + right) / 2)) $((dy + (top + bottom) / 2))
+xdotool mousemove $((dx + right)) $((dy + bottom)) mouseup 1
+e2e_wait_for 30 e2e_log_has_since "$from" "[Pin] shown ${width}x${height} at ${left},${top}" ||
+  e2e_fail "no pin: $(e2e_log_since "$from" | grep -E '\[(Pin|Screenshot|Hub)\]' | tail -3)"
+read -r pl pt pr pb < <(pin_rect)
+[[ "$pl $pt $pr $pb" == "$((left - 16)) $((top - 16)) $((right + 16)) $((bottom + 16))" ]] ||
+  e2e_fail "the pin's window is at $pl $pt $pr $pb"
+
+# 3. The pattern window goes; the pin still shows the region. The pointer passes over the pin and leaves
+# it, so its close button is hidden.
+[[ $(window_query close QuorvE2EPattern) == closed ]] || e2e_fail "the pattern window could not be closed"
+pattern_gone() { e2e_screenshot "$E2E_DIR/pinned.png" && [[ $(e2e_pixel "$E2E_DIR/pinned.png" $((dx + 60)) $((dy + 80))) != "$(e2e_pixel "$E2E_DIR/screen.png" $((dx + 60)) $((dy + 80)))" ]]; }
+e2e_wait_for 20 pattern_gone || e2e_fail "the pattern window stayed on screen"
+xdotool mousemove $((dx + 200)) $((dy + 170))
+sleep 0.3
+xdotool mousemove $((dx + 640)) $((dy + 700))
+# Fails unless the screen shows the region inside the pin, away from the corners' radius of 10.
+pin_shows_region() {
+  local shot=$E2E_DIR/pinned.png band diff
+  e2e_screenshot "$shot" || return 1
+  for band in "$((width - 20))x${height}+10+0" "${width}x$((height - 20))+0+10"; do
+    convert "$shot" -crop "${width}x${height}+$((dx + left))+$((dy + top))" +repage -crop "$band" +repage "$E2E_DIR/band.png"
+    convert "$E2E_DIR/region.png" -crop "$band" +repage "$E2E_DIR/band-region.png"
+    diff=$(compare -metric AE "$E2E_DIR/band.png" "$E2E_DIR/band-region.png" null: 2>&1 | cut -d' ' -f1)
+    [[ $diff == 0 ]] || { PIN_DIFF="$diff pixels in $band"; return 1; }
+  done
+}
+PIN_DIFF=""
+e2e_wait_for 10 pin_shows_region || e2e_fail "the pin does not show the region: $PIN_DIFF"
+
+# 4. Right moves the pin 1 pixel, Shift+Right 5.
+xdotool key Right
+moved_to() { read -r pl pt pr pb < <(pin_rect); [[ $pl == "$1" && $pt == "$2" ]]; }
+e2e_wait_for 10 moved_to $((left - 15)) $((top - 16)) || e2e_fail "Right did not move the pin: $(pin_rect)"
+xdotool key shift+Right
+e2e_wait_for 10 moved_to $((left - 10)) $((top - 16)) || e2e_fail "Shift+Right did not move the pin by 5: $(pin_rect)"
+
+# 5. The wheel fades the pin and shows the percentage.
+from=$(e2e_log_mark)
+xdotool mousemove $((dx + 205)) $((dy + 175)) click 5
+e2e_wait_for 10 e2e_log_has_since "$from" "[Pin] opacity 95%" || e2e_fail "the wheel did not fade the pin"
+sleep 0.2
+e2e_screenshot "$E2E_DIR/percentage.png"
+
+# 6. A right click opens the pin menu; its Copy row puts the image on the clipboard.
+e2e_set_clipboard "before-copy"
+from=$(e2e_log_mark)
+xdotool mousemove $((dx + 150)) $((dy + 130)) click 3
+e2e_wait_for 20 e2e_log_has_since "$from" "[PinMenu] shown at 150,130" ||
+  e2e_fail "no pin menu: $(e2e_log_since "$from" | grep -E '\[(Pin|PinMenu)\]' | tail -3)"
+sleep 0.5  # the menu fades in
+e2e_screenshot "$E2E_DIR/menu.png"
+xdotool mousemove $((dx + 150 + 60)) $((dy + 130 + 28)) click 1
+has_bitmap() { xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q image/bmp; }
+e2e_wait_for 10 has_bitmap || e2e_fail "Copy put no image on the clipboard"
+xclip -o -selection clipboard -t image/bmp >"$E2E_DIR/clipboard.bmp" 2>/dev/null
+convert "$E2E_DIR/clipboard.bmp" -alpha off "$E2E_DIR/clipboard.png" || e2e_fail "the clipboard image does not read"
+diff=$(compare -metric AE "$E2E_DIR/clipboard.png" "$E2E_DIR/region.png" null: 2>&1 | cut -d' ' -f1)
+[[ $diff == 0 ]] || e2e_fail "the copied image differs from the region in $diff pixels"
+menu_gone() { [[ -z $(window_query role 8) ]]; }
+e2e_wait_for 10 menu_gone || e2e_fail "the menu stayed after Copy"
+
+# 7. A double click turns the pin into an 80 x 80 thumbnail (48 + 2 x 16) with the clicked image point
+# still under the pointer; a second double click brings back the full size at the same place.
+read -r fl ft fr fb < <(pin_rect)
+xdotool mousemove $((dx + 200)) $((dy + 170)) click --repeat 2 --delay 60 1
+is_rect() { read -r pl pt pr pb < <(pin_rect); [[ "$pl $pt $pr $pb" == "$1 $2 $3 $4" ]]; }
+e2e_wait_for 10 is_rect 160 130 240 210 || e2e_fail "a double click made no thumbnail at the pointer: $(pin_rect)"
+e2e_screenshot "$E2E_DIR/thumbnail.png"
+xdotool click --repeat 2 --delay 60 1
+e2e_wait_for 10 is_rect "$fl" "$ft" "$fr" "$fb" || e2e_fail "a second double click did not restore the pin: $(pin_rect)"
+
+# 8. Escape closes the pin; the desktop shows again.
+from=$(e2e_log_mark)
+xdotool key Escape
+e2e_wait_for 10 e2e_log_has_since "$from" "[Pin] closed" || e2e_fail "Escape did not close the pin"
+desktop_again() {
+  e2e_screenshot "$E2E_DIR/closed.png" &&
+    [[ $(e2e_pixel "$E2E_DIR/closed.png" $((dx + 200)) $((dy + 170))) == "$(e2e_pixel "$E2E_DIR/closed.png" $((dx + 60)) $((dy + 80)))" ]]
+}
+e2e_wait_for 10 desktop_again || e2e_fail "the pin's area does not show the desktop"
+[[ -z $(window_query role 7) ]] || e2e_fail "a pin window is still there"
+
+e2e_stop_quorv
+e2e_log "pin: passed"
