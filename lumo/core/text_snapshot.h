@@ -28,6 +28,11 @@ struct TextLayoutSnapshot {
     // Selection data of a text field, stored unchanged.
     size_t selectionStart = 0;
     size_t selectionEnd = 0;
+    // The text cannot be edited; it has a selection that can be read and set; the selection may be set now
+    // (not during an input-method composition).
+    bool readOnly = true;
+    bool selectable = false;
+    bool selectionChangeAllowed = false;
     // Placement in the window: origin of layout (0, 0), displacement of one layout unit along x and y,
     // and the window rectangle in which the text can be seen.
     Point origin;
