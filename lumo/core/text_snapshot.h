@@ -39,8 +39,14 @@ struct TextLayoutSnapshot {
     Point xAxis{1, 0};
     Point yAxis{0, 1};
     Rect visibleBounds;
+    // Grapheme-cluster boundaries of `text` in code points (with 0 and the length); empty when each code
+    // point stands alone.
+    std::vector<size_t> graphemes;
     // Keeps the platform's layout object alive for as long as the snapshot.
     std::shared_ptr<const void> layout;
+    // The system engine's layout object inside it (IDWriteTextLayout), for its text attributes; null
+    // without one.
+    void* engineLayout = nullptr;
 };
 
 }  // namespace lumo

@@ -6,6 +6,7 @@
 
 #include "lumo/core/reveal.h"
 #include "lumo/core/utf8.h"
+#include "lumo/widgets/graphemes.h"
 #include "lumo/widgets/text_field.h"
 
 namespace lumo {
@@ -50,6 +51,8 @@ std::optional<TextLayoutSnapshot> TextField::textLayoutSnapshot() const {
     base.selectable = true;
     base.selectionChangeAllowed = !composing;
     base.layout = cache;
+    base.engineLayout = cache->layout->layout;
+    base.graphemes = cachedGraphemeBoundaries(shown);
     base.selectionRects = [cache](size_t start, size_t end) { return cachedRangeRects(*cache, start, end); };
     base.caretRect = [cache](size_t position) { return cachedCaretRect(*cache, position, false); };
     const Point origin{alignmentOffset(font) + textInsetLeft() - scrollX, textOriginY(cache->layout.get(), scrollY)};

@@ -9,6 +9,7 @@
 #include "lumo/core/reveal.h"
 #include "lumo/core/window.h"
 #include "lumo/widgets/caret_navigation.h"
+#include "lumo/widgets/graphemes.h"
 #include "lumo/widgets/measured_text_geometry.h"
 
 namespace lumo {
@@ -207,6 +208,8 @@ std::optional<TextLayoutSnapshot> Text::textLayoutSnapshot() const {
     base.textColor = color_.resolve(theme());
     auto shared = std::make_shared<const TextLayout>(layout);
     base.layout = shared;
+    base.engineLayout = shared->native ? shared->native->layout : nullptr;
+    base.graphemes = cachedGraphemeBoundaries(text_);
     // The system engine's geometry (grapheme-aware carets) where it answers; else measured per line.
     const MeasureWidth measure = [font](std::string_view part) { return font.measureText(part).width; };
     base.selectionRects = [shared, measure, text = text_](size_t start, size_t end) {
