@@ -699,24 +699,18 @@ public:
             const auto lx = static_cast<float>((dx * s.yAxis.y - s.yAxis.x * dy) / det);
             const auto ly = static_cast<float>((s.xAxis.x * dy - dx * s.xAxis.y) / det);
             // The nearest grapheme boundary: on the nearest line, then the nearest in x.
-            bool found = false;
-            size_t best = 0;
-            float bestLine = INFINITY, bestX = INFINITY;
+            std::vector<size_t> positions;
+            std::vector<Rect> carets;
             for (size_t b : graphemesOf(s)) {
-                const std::optional<Rect> r = s.caretRect(b);
-                if (!r)
-                    continue;
-                found = true;
-                const float line = ly < r->top ? r->top - ly : (ly >= r->bottom ? ly - r->bottom : 0.0f);
-                const float x = std::fabs(r->left - lx);
-                if (line < bestLine || (line == bestLine && x < bestX)) {
-                    best = b;
-                    bestLine = line;
-                    bestX = x;
+                if (const std::optional<Rect> r = s.caretRect(b)) {
+                    positions.push_back(b);
+                    carets.push_back(*r);
                 }
             }
-            if (!found)
+            const std::optional<size_t> nearest = nearestCaretRect(carets, {lx, ly});
+            if (!nearest)
                 return uia::kInvalidOperation;
+            const size_t best = positions[*nearest];
             const auto at = static_cast<uint32_t>(utf16IndexFromCodePoint(s.text, best));
             *out = newRange(s, at, at);
             return S_OK;

@@ -252,6 +252,7 @@ struct ITextRangeProvider : public IUnknown {
 // Client-side handles and requests of the node calls.
 using UiaNode = struct UiaNodeOpaque*;
 using UiaPatternObject = struct UiaPatternObjectOpaque*;
+using UiaTextRange = struct UiaTextRangeOpaque*;
 
 inline constexpr int kConditionTrue = 0;
 inline constexpr int kTreeScopeElement = 1;
@@ -363,6 +364,9 @@ BOOL WINAPI UiaNodeRelease(lumo::uia::UiaNode node);
 BOOL WINAPI UiaPatternRelease(lumo::uia::UiaPatternObject pattern);
 HRESULT WINAPI InvokePattern_Invoke(lumo::uia::UiaPatternObject pattern);
 HRESULT WINAPI TogglePattern_Toggle(lumo::uia::UiaPatternObject pattern);
+HRESULT WINAPI TextPattern_get_DocumentRange(lumo::uia::UiaPatternObject pattern, lumo::uia::UiaTextRange* out);
+HRESULT WINAPI TextRange_GetText(lumo::uia::UiaTextRange range, int maxLength, BSTR* out);
+BOOL WINAPI UiaTextRangeRelease(lumo::uia::UiaTextRange range);
 HRESULT WINAPI UiaGetReservedMixedAttributeValue(IUnknown** out);
 HRESULT WINAPI UiaGetReservedNotSupportedValue(IUnknown** out);
 }

@@ -10,6 +10,7 @@
 #include "lumo/core/animation.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/paint.h"
+#include "lumo/core/reveal.h"
 #include "lumo/core/utf8.h"
 #include "lumo/core/window.h"
 #include "lumo/widgets/caret_navigation.h"
@@ -177,38 +178,31 @@ size_t TextField::positionAtPoint(float x, float y, const Font& font) {
     if (layout) {
         // Nearest caret on the nearest line: the caret rectangle of every grapheme boundary, and where a
         // wrapped line ends, its trailing edge at that line's end.
-        const float lx = x - textInsetLeft() - alignmentOffset(font) + scrollX;
-        const float ly = y - textOriginY(layout.get(), scrollY);
-        size_t best = 0;
-        bool bestTrailing = false;
-        bool found = false;
-        float bestLine = INFINITY;
-        float bestX = INFINITY;
-        const auto consider = [&](size_t b, bool trailing, const Rect& r) {
-            found = true;
-            const float lineDistance = ly < r.top ? r.top - ly : (ly >= r.bottom ? ly - r.bottom : 0.0f);
-            const float xDistance = std::abs(r.left - lx);
-            if (lineDistance < bestLine || (lineDistance == bestLine && xDistance < bestX)) {
-                best = b;
-                bestTrailing = trailing;
-                bestLine = lineDistance;
-                bestX = xDistance;
-            }
+        struct Candidate {
+            size_t position;
+            bool trailing;
         };
+        std::vector<Candidate> candidates;
+        std::vector<Rect> rects;
         for (size_t b : graphemeBoundaries(shown)) {
             const std::optional<Rect> r = textCaretRect(layout.get(), b);
             if (!r)
                 continue;
-            consider(b, false, *r);
+            candidates.push_back({b, false});
+            rects.push_back(*r);
             if (b == 0)
                 continue;
             const std::optional<Rect> t = textCaretRect(layout.get(), CaretPosition{b, true});
-            if (t && t->top != r->top)
-                consider(b, true, *t);
+            if (t && t->top != r->top) {
+                candidates.push_back({b, true});
+                rects.push_back(*t);
+            }
         }
-        if (found) {
-            caretTrailing = bestTrailing;
-            return std::min(best, n);
+        const float lx = x - textInsetLeft() - alignmentOffset(font) + scrollX;
+        const float ly = y - textOriginY(layout.get(), scrollY);
+        if (const std::optional<size_t> best = nearestCaretRect(rects, {lx, ly})) {
+            caretTrailing = candidates[*best].trailing;
+            return std::min(candidates[*best].position, n);
         }
         // The engine lays out but cannot hit-test: measured positions over its lines.
         const MeasuredHit hit = measuredPositionAtPoint(shown, layoutCache->whole, measuredWidthOf(font), lx, ly);

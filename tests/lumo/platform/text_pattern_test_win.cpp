@@ -25,6 +25,13 @@
 namespace lumo {
 namespace {
 
+using test::findElement;
+using test::idOf;
+using test::navigate;
+using test::query;
+using test::Ref;
+using test::runtimeIdOf;
+
 using uia::ITextProvider;
 using uia::ITextRangeProvider;
 

@@ -11,7 +11,7 @@
 
 #include "lumo/platform/uia_api_win.h"
 
-namespace lumo {
+namespace lumo::test {
 
 // A counted COM pointer for the tests.
 template <typename T>
@@ -88,4 +88,4 @@ inline Ref<uia::IRawElementProviderFragment> findElement(uia::IRawElementProvide
     return {};
 }
 
-}  // namespace lumo
+}  // namespace lumo::test
