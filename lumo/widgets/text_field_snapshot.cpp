@@ -33,13 +33,11 @@ std::optional<TextLayoutSnapshot> TextField::textLayoutSnapshot() const {
     auto* self = const_cast<TextField*>(this);  // the layout cache is filled on demand
     const Font font = displayFont();
     const std::string shown = displayText();
-    if (!self->cachedLayout(shown, font, contentWidth(), multiline))
+    const bool laidOut = self->cachedLayout(shown, font, contentWidth(), multiline) != nullptr;
+    if (!laidOut && !shown.empty())
         return std::nullopt;
-    const std::shared_ptr<const LayoutCache> cache = layoutCache;
     TextLayoutSnapshot base;
     base.text = shown;
-    base.layoutWidth = self->laidOutTextWidth(font);
-    base.layoutHeight = cache->whole.height;
     base.textColor = ColorSpec::fromRole(kRoleOnBackground).resolve(theme());
     if (composing) {
         base.selectionStart = base.selectionEnd = displayCaret();
@@ -50,12 +48,26 @@ std::optional<TextLayoutSnapshot> TextField::textLayoutSnapshot() const {
     base.readOnly = false;
     base.selectable = true;
     base.selectionChangeAllowed = !composing;
-    base.layout = cache;
-    base.engineLayout = cache->layout->layout;
     base.graphemes = cachedGraphemeBoundaries(shown);
-    base.selectionRects = [cache](size_t start, size_t end) { return cachedRangeRects(*cache, start, end); };
-    base.caretRect = [cache](size_t position) { return cachedCaretRect(*cache, position, false); };
-    const Point origin{alignmentOffset(font) + textInsetLeft() - scrollX, textOriginY(cache->layout.get(), scrollY)};
+    Point origin{alignmentOffset(font) + textInsetLeft() - scrollX, 0.0f};
+    if (laidOut) {
+        const std::shared_ptr<const LayoutCache> cache = layoutCache;
+        base.layoutWidth = self->laidOutTextWidth(font);
+        base.layoutHeight = cache->whole.height;
+        base.layout = cache;
+        base.engineLayout = cache->layout->layout;
+        base.selectionRects = [cache](size_t start, size_t end) { return cachedRangeRects(*cache, start, end); };
+        base.caretRect = [cache](size_t position) { return cachedCaretRect(*cache, position, false); };
+        origin.y = textOriginY(cache->layout.get(), scrollY);
+    } else {
+        // The engine lays out no empty text: the caret alone, one line of the font high, where the painter
+        // puts it.
+        const float lineHeight = font.size();
+        base.layoutHeight = lineHeight;
+        base.selectionRects = [](size_t, size_t) { return std::vector<Rect>{}; };
+        base.caretRect = [lineHeight](size_t) { return std::optional<Rect>(Rect{0.0f, 0.0f, 1.0f, lineHeight}); };
+        origin.y = multiline ? 8.0f - scrollY : (height - lineHeight) / 2.0f;
+    }
     TextLayoutSnapshot s = makeTextLayoutSnapshot(*this, std::move(base), origin);
     const float right = std::max(width - horizontalInset, horizontalInset);
     const Point corners[4] = {localToGlobal({horizontalInset, 0.0f}), localToGlobal({right, 0.0f}),
@@ -89,11 +101,13 @@ bool TextField::scrollTextRangeIntoView(size_t start, size_t end, bool alignToSt
     repaintNow();
 
     // The range's box in local coordinates after the scroll, cut to the text area, for the scroll views.
-    const float x = alignmentOffset(displayFont()) + textInsetLeft() - scrollX;
-    const float y = textOriginY(layoutCache ? layoutCache->layout.get() : nullptr, scrollY);
-    const Rect local = box.translated(x, y).intersected(Rect{textInsetLeft(), 0.0f, textInsetLeft() + cw, height});
-    if (!local.isEmpty())
-        scrollIntoView(this, local, alignToStart);
+    if (const std::optional<TextLayoutSnapshot> after = textLayoutSnapshot()) {
+        const Point origin = globalToLocal(after->origin);
+        const Rect local =
+            box.translated(origin.x, origin.y).intersected(Rect{textInsetLeft(), 0.0f, textInsetLeft() + cw, height});
+        if (!local.isEmpty())
+            scrollIntoView(this, local, alignToStart);
+    }
     return true;
 }
 

@@ -29,6 +29,7 @@ struct NotesField {
         frame();
         field->requestFocus();
         frame();
+        field->textLayoutSnapshot();  // builds the layout (a frame without a canvas paints nothing)
     }
     void frame() { window.renderFrame(nullptr); }
     const TextLayout& whole() const { return field->layoutCache->whole; }
@@ -92,6 +93,7 @@ TEST(TextFieldGeometry, UpAndDownMoveBetweenLines) {
 
 TEST(TextFieldGeometry, EveryLineIsAsHighAsALineOfM) {
     NotesField f("a\n\xF0\x9F\x98\x80\nb");
+    ASSERT_TRUE(f.field->layoutCache);
     TextLayout m;
     ASSERT_TRUE(buildNativeTextLayout("M", f.field->displayFont(), {}, m, {}));
     ASSERT_EQ(f.whole().lines.size(), 3u);
@@ -101,11 +103,12 @@ TEST(TextFieldGeometry, EveryLineIsAsHighAsALineOfM) {
 
 TEST(TextFieldGeometry, DoubleClickPastAWrappedLineKeepsTheTrailingEdge) {
     NotesField f("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm");
+    ASSERT_TRUE(f.field->layoutCache);
     ASSERT_GT(f.whole().lines.size(), 1u);
     const size_t firstLineEnd = utf8Length(f.whole().lines[0].text);
     const float y = f.whole().lines[0].y + 2.0f;
-    f.click(f.at(150, y));
-    f.click(f.at(150, y));
+    f.click(f.at(175, y));
+    f.click(f.at(175, y));
     EXPECT_EQ(f.field->caret, firstLineEnd);
     EXPECT_EQ(f.field->anchor, f.field->extent);
     EXPECT_TRUE(f.field->caretTrailing);
@@ -116,6 +119,7 @@ TEST(TextFieldGeometry, RangesScrollIntoView) {
     for (int i = 0; i < 20; ++i)
         text += "line\n";
     NotesField f(text + "end", 80);
+    ASSERT_TRUE(f.field->layoutCache);
     const size_t n = utf8Length(f.field->text);
     ASSERT_TRUE(f.field->scrollTextRangeIntoView(n - 3, n, false));
     EXPECT_GT(f.field->scrollY, 0.0f);
