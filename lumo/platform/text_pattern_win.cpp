@@ -22,17 +22,6 @@ namespace lumo {
 
 namespace {
 
-template <typename Body>
-HRESULT guarded(Body body) {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
-
 // One attribute's value at a position: its variant type, a number (numbers and booleans) or a string.
 struct AttributeValue {
     VARTYPE type = VT_EMPTY;

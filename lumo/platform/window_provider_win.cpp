@@ -8,6 +8,7 @@
 #include "lumo/core/widget.h"
 #include "lumo/core/window.h"
 #include "lumo/platform/automation_values.h"
+#include "lumo/platform/com_object_win.h"
 #include "lumo/platform/fonts.h"
 #include "lumo/platform/stub_probe_win.h"
 #include "lumo/platform/text_pattern_win.h"
@@ -83,18 +84,6 @@ constexpr uint32_t kActionFocus = static_cast<uint32_t>(SemanticAction::Focus);
 constexpr uint32_t kActionInvoke = static_cast<uint32_t>(SemanticAction::Invoke);
 constexpr uint32_t kActionSetValue = static_cast<uint32_t>(SemanticAction::SetValue);
 constexpr uint32_t kActionToggle = static_cast<uint32_t>(SemanticAction::Toggle);
-
-// Runs a COM method body; no exception leaves the method.
-template <typename Body>
-HRESULT guarded(Body body) {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
 
 VARIANT boolVariant(bool v) {
     VARIANT out;
