@@ -8,15 +8,12 @@ set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 demo=$(e2e_demo_exe "${1:-}") || exit 1
-client=$(dirname "$demo")/uia-client.exe
-[[ -f $client ]] || client=${QUORV_BUILD_DIR:-}/bin/uia-client.exe
-[[ -f $client ]] || { echo "[e2e] FAILED: uia-client.exe not found" >&2; exit 1; }
+client=$(e2e_demo_exe "${1:-}" uia-client.exe) || exit 1
 
 e2e_setup
 cp "$demo" "$client" "$E2E_DIR/" || e2e_fail "cannot copy the programs"
 log=$E2E_DIR/demo.log
 has_log() { grep -qF "$1" "$log"; }
-uia() { (cd "$E2E_DIR" && timeout 60 "$WINE" uia-client.exe "$@" 2>>"$E2E_DIR/client.err" | tr -d "\r"); }
 
 e2e_start lumo-demo.exe --scene textfield --log demo.log
 e2e_wait_for 60 has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
@@ -34,7 +31,7 @@ e2e_wait_for 10 has_log "[Demo] field name text=\"$typed\"" || e2e_fail "the typ
 
 # 2. Read it back through the text pattern. Wine 8 has no UiaGetPatternProvider: the client then reports
 # the call as unsupported, and the in-process tests of the text pattern stand for this step.
-result=$(uia text "Your name")
+result=$(e2e_uia text "Your name")
 e2e_log "client: $result"
 if [[ $result == unsupported* ]]; then
   e2e_log "the text pattern across processes: ${result#unsupported } is not implemented here; step 2 skipped"
