@@ -283,6 +283,26 @@ TEST(TextPattern, LabelAttributesAndGeometry) {
     EXPECT_EQ(diff, 0) << "right of the text: its end";
 }
 
+TEST(TextPattern, VisibleRangesAndScrolling) {
+    TextWindow f;
+    REQUIRE_WINDOW(f);
+    auto provider = f.textPattern(f.field);
+    ASSERT_TRUE(provider);
+    SAFEARRAY* visible = nullptr;
+    ASSERT_EQ(provider->GetVisibleRanges(&visible), S_OK);
+    const auto ranges = rangesOf(visible);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(textOf(ranges[0].get()), "hello w\xC3\xB6rld");
+    EXPECT_EQ(documentOf(provider.get())->ScrollIntoView(TRUE), S_OK);
+
+    auto empty = f.textPattern(f.other);
+    ASSERT_TRUE(empty);
+    ASSERT_EQ(empty->GetVisibleRanges(&visible), S_OK);
+    const auto caretOnly = rangesOf(visible);
+    ASSERT_EQ(caretOnly.size(), 1u) << "an empty text shows its caret";
+    EXPECT_EQ(textOf(caretOnly[0].get()), "");
+}
+
 TEST(TextPattern, ElementsGoneAnswerNotAvailable) {
     TextWindow f;
     REQUIRE_WINDOW(f);
