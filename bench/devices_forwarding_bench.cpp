@@ -45,7 +45,7 @@ public:
     }
     quorv::ScreenPoint CursorPosition() override { return {960, 540}; }
     void SetCursorPosition(quorv::ScreenPoint) override {}
-    quorv::VirtualScreen Screen() override { return {0, 0, 1920, 1080}; }
+    quorv::InjectionScreen Screen() override { return {0, 0, 1920, 1080}; }
     bool IsKeyDown(std::uint32_t) override { return false; }
     std::uint32_t ScanCodeOf(std::uint32_t) override { return 0; }
     std::atomic<std::uint64_t> moves{0};

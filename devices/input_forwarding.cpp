@@ -32,7 +32,7 @@ std::int32_t EdgeRatio(std::int32_t coordinate, std::int32_t origin, std::int32_
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(ratio, 0, 65535));
 }
 
-std::int32_t RatioAlongEdge(int edge, ScreenPoint point, const VirtualScreen& screen) {
+std::int32_t RatioAlongEdge(int edge, ScreenPoint point, const InjectionScreen& screen) {
     if (edge == kEdgeTop || edge == kEdgeBottom)
         return EdgeRatio(point.x, screen.x, screen.width);
     return EdgeRatio(point.y, screen.y, screen.height);
@@ -44,7 +44,7 @@ std::int32_t AbsoluteMouseCoordinate(std::int32_t coordinate, std::int32_t origi
     return static_cast<std::int32_t>((static_cast<std::int64_t>(coordinate) - origin) * 65535 / (size - 1));
 }
 
-ScreenPoint ParkPoint(const VirtualScreen& screen) {
+ScreenPoint ParkPoint(const InjectionScreen& screen) {
     return {screen.x + std::max(screen.width, 1) / 2, screen.y + std::max(screen.height, 1) / 2};
 }
 

@@ -30,12 +30,12 @@ int OppositeEdge(int edge);
 // A coordinate's place along a side of `size` pixels starting at `origin`: 0..65535.
 std::int32_t EdgeRatio(std::int32_t coordinate, std::int32_t origin, std::int32_t size);
 // The ratio of a point along `edge` of the screen: of x for the top and bottom edges, of y otherwise.
-std::int32_t RatioAlongEdge(int edge, ScreenPoint point, const VirtualScreen& screen);
+std::int32_t RatioAlongEdge(int edge, ScreenPoint point, const InjectionScreen& screen);
 // An injected absolute move's coordinate over the whole virtual desktop: 0..65535, 0 when the side
 // is shorter than 2 pixels.
 std::int32_t AbsoluteMouseCoordinate(std::int32_t coordinate, std::int32_t origin, std::int32_t size);
 // The centre of the virtual screen, where the pointer is held while forwarding.
-ScreenPoint ParkPoint(const VirtualScreen& screen);
+ScreenPoint ParkPoint(const InjectionScreen& screen);
 
 // [{"vk", "scan", "extended"}, ...] in key-id order.
 nlohmann::json KeysToJson(const HeldKeys& keys);

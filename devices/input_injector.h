@@ -28,7 +28,7 @@ struct HeldKey {
 };
 
 // The virtual screen: origin and size in pixels (a size below 1 counts as 1 where it divides).
-struct VirtualScreen {
+struct InjectionScreen {
     std::int32_t x = 0;
     std::int32_t y = 0;
     std::int32_t width = 1;
@@ -56,7 +56,7 @@ public:
     virtual bool Mouse(const std::vector<MouseInput>& inputs) = 0;
     virtual ScreenPoint CursorPosition() = 0;
     virtual void SetCursorPosition(ScreenPoint point) = 0;
-    virtual VirtualScreen Screen() = 0;
+    virtual InjectionScreen Screen() = 0;
     // The key is down now (asynchronous key state).
     virtual bool IsKeyDown(std::uint32_t virtualKey) = 0;
     // The key's scan code with 0xE0 or 0xE1 in the high byte for the extended ones; 0 when none.

@@ -10,7 +10,7 @@ public:
     bool Mouse(const std::vector<MouseInput>&) override { return false; }
     ScreenPoint CursorPosition() override { return {}; }
     void SetCursorPosition(ScreenPoint) override {}
-    VirtualScreen Screen() override { return {0, 0, 1920, 1080}; }
+    InjectionScreen Screen() override { return {0, 0, 1920, 1080}; }
     bool IsKeyDown(std::uint32_t) override { return false; }
     std::uint32_t ScanCodeOf(std::uint32_t) override { return 0; }
 };

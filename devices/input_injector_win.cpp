@@ -29,7 +29,7 @@ bool Send(std::vector<INPUT>& inputs) {
     return true;
 }
 
-INPUT MouseElement(const MouseInput& element, const VirtualScreen& screen) {
+INPUT MouseElement(const MouseInput& element, const InjectionScreen& screen) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     switch (element.kind) {
@@ -84,7 +84,7 @@ public:
     }
 
     bool Mouse(const std::vector<MouseInput>& elements) override {
-        const VirtualScreen screen = Screen();
+        const InjectionScreen screen = Screen();
         std::vector<INPUT> inputs;
         inputs.reserve(elements.size());
         for (const MouseInput& element : elements)
@@ -100,7 +100,7 @@ public:
 
     void SetCursorPosition(ScreenPoint point) override { SetCursorPos(point.x, point.y); }
 
-    VirtualScreen Screen() override {
+    InjectionScreen Screen() override {
         return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
                 GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     }

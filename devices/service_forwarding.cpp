@@ -65,7 +65,7 @@ bool RerevireDozezManager::Impl::OnLocalMouse(const MouseEvent& event) {
     if (edge == 0 || !anyPeerConnected.load() || forwarding.exchange(true))
         return false;
 
-    const VirtualScreen screen = input.Screen();
+    const InjectionScreen screen = input.Screen();
     const ScreenPoint park = ParkPoint(screen);
     parkX.exchange(park.x);
     parkY.exchange(park.y);
@@ -145,7 +145,7 @@ void RerevireDozezManager::Impl::StopForwarding() {
 }
 
 void RerevireDozezManager::Impl::ReturnPointer(int edge, std::int32_t ratio) {
-    const VirtualScreen screen = environment.injector->Screen();
+    const InjectionScreen screen = environment.injector->Screen();
     const ScreenPoint point = PlaceOnEdge(displays, edge, ratio, screen.x, screen.y, screen.width, screen.height);
     InputInjector* input = environment.injector;
     environment.postToUi([input, point] { input->SetCursorPosition(point); });
@@ -154,7 +154,7 @@ void RerevireDozezManager::Impl::ReturnPointer(int edge, std::int32_t ratio) {
 void RerevireDozezManager::Impl::OnEnter(Session& session, const nlohmann::json& message) {
     session.enterEdge = UnsignedMember(message, "return_edge", 0);
     const std::int32_t ratio = std::clamp<std::int32_t>(SignedMember(message, "ratio", 32768), 0, 65535);
-    const VirtualScreen screen = environment.injector->Screen();
+    const InjectionScreen screen = environment.injector->Screen();
     const ScreenPoint point = PlaceOnEdge(displays, static_cast<int>(session.enterEdge), ratio, screen.x, screen.y,
                                           screen.width, screen.height);
     InputInjector* input = environment.injector;
@@ -209,7 +209,7 @@ void RerevireDozezManager::Impl::InjectRemoteMouse(Session& session, const nlohm
             SendLeave(session);
         return;
     }
-    const VirtualScreen screen = input.Screen();
+    const InjectionScreen screen = input.Screen();
     if (type == kMsgMouseMove) {
         const ScreenPoint cursor = input.CursorPosition();
         const auto clampInto = [](std::int64_t value, std::int32_t origin, std::int32_t size) {
@@ -249,7 +249,7 @@ void RerevireDozezManager::Impl::InjectRemoteMouse(Session& session, const nlohm
 void RerevireDozezManager::Impl::SendLeave(Session& session) {
     const int edge = static_cast<int>(session.enterEdge);
     const ScreenPoint pointer = environment.injector->CursorPosition();
-    const VirtualScreen screen = environment.injector->Screen();
+    const InjectionScreen screen = environment.injector->Screen();
     session.Send({{"type", "leave"},
                   {"edge", edge},
                   {"ratio", RatioAlongEdge(edge, pointer, screen)},

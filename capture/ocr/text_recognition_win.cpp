@@ -226,20 +226,20 @@ Ref<Interface> AwaitRef(IAsyncOperation<Interface*>* operation) {
 }
 
 // Leaves the apartment on every path out once it was entered.
-class MultithreadedApartment {
+class OcrApartment {
 public:
-    explicit MultithreadedApartment(bool failOnChangedMode) {
+    explicit OcrApartment(bool failOnChangedMode) {
         const HRESULT result = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         entered_ = SUCCEEDED(result);
         if (!entered_ && (failOnChangedMode || result != RPC_E_CHANGED_MODE))
             throw RuntimeError{result};
     }
-    ~MultithreadedApartment() {
+    ~OcrApartment() {
         if (entered_)
             CoUninitialize();
     }
-    MultithreadedApartment(const MultithreadedApartment&) = delete;
-    MultithreadedApartment& operator=(const MultithreadedApartment&) = delete;
+    OcrApartment(const OcrApartment&) = delete;
+    OcrApartment& operator=(const OcrApartment&) = delete;
 
 private:
     bool entered_ = false;
@@ -352,7 +352,7 @@ TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
         return trace.Fail(0);
     return Guarded(trace, [&]() -> TextRecognitionResult {
         trace.step = "enter_apartment";
-        const MultithreadedApartment apartment(true);
+        const OcrApartment apartment(true);
 
         trace.step = "build_bitmap";
         std::vector<std::uint8_t> bmp = BuildOcrBitmap(image);
@@ -399,7 +399,7 @@ TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image) {
         return trace.Fail(0);
     return Guarded(trace, [&]() -> TextRecognitionResult {
         trace.step = "enter_apartment";
-        const MultithreadedApartment apartment(false);
+        const OcrApartment apartment(false);
         trace.step = "encode_png";
         const std::vector<std::uint8_t> png = Utils::EncodePng(image);
         if (png.empty())

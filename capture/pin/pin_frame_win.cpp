@@ -39,7 +39,7 @@ void RemoveResourceOf(const std::string& source) {
     }
 }
 
-Utils::ScreenRect VirtualScreen() {
+Utils::ScreenRect VirtualScreenRect() {
     const int x = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int y = GetSystemMetrics(SM_YVIRTUALSCREEN);
     return {x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
@@ -338,7 +338,7 @@ void CPinFrame::MoveByKey(PinCommand command, bool shift) {
         return;
     }
     const Utils::ScreenPoint next = NudgePinWindow({rect.left, rect.top, rect.right, rect.bottom}, command, shift,
-                                                   VirtualScreen(), PinMargin(Scale()));
+                                                   VirtualScreenRect(), PinMargin(Scale()));
     SetWindowPos(popup, nullptr, next.x, next.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -23,7 +23,7 @@ static_assert(kQrMsgCommand == WM_APP + 0x450 && kQrMsgRebuild == WM_APP + 0x451
 
 namespace {
 
-constexpr const char* kTag = "QrCodeFrame";
+constexpr const char* kQrTag = "QrCodeFrame";
 
 std::string QrText(const std::string& key, const std::string& fallback) {
     return LanguageManager::Instance().Translate(key, fallback);
@@ -45,10 +45,10 @@ void DestroyOnFailure(CQrCodeFrame& frame, const char* operation, Body&& body) {
     try {
         body();
     } catch (const std::exception& e) {
-        LogBoundaryFailure(kTag, operation, &e);
+        LogBoundaryFailure(kQrTag, operation, &e);
         DestroyWindowIfValid(frame);
     } catch (...) {
-        LogBoundaryFailure(kTag, operation, nullptr);
+        LogBoundaryFailure(kQrTag, operation, nullptr);
         DestroyWindowIfValid(frame);
     }
 }
@@ -181,10 +181,10 @@ void CQrCodeFrame::Build(bool initial) {
             }
             window->focusManager.requestFocus(root.get());
         } catch (const std::exception& e) {
-            LogBoundaryFailure(kTag, "focus", &e);
+            LogBoundaryFailure(kQrTag, "focus", &e);
             ::PostMessageW(frame, kQrMsgCommand, kQrCommandClose, static_cast<LPARAM>(build));
         } catch (...) {
-            LogBoundaryFailure(kTag, "focus", nullptr);
+            LogBoundaryFailure(kQrTag, "focus", nullptr);
             ::PostMessageW(frame, kQrMsgCommand, kQrCommandClose, static_cast<LPARAM>(build));
         }
     });

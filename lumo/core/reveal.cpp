@@ -192,6 +192,23 @@ TextLayoutSnapshot makeTextLayoutSnapshot(const Widget& widget, TextLayoutSnapsh
     return s;
 }
 
+std::optional<size_t> nearestCaretRect(const std::vector<Rect>& carets, Point p) {
+    std::optional<size_t> best;
+    float bestLine = INFINITY;
+    float bestX = INFINITY;
+    for (size_t i = 0; i < carets.size(); ++i) {
+        const Rect& r = carets[i];
+        const float line = p.y < r.top ? r.top - p.y : (p.y >= r.bottom ? p.y - r.bottom : 0.0f);
+        const float x = std::fabs(r.left - p.x);
+        if (line < bestLine || (line == bestLine && x < bestX)) {
+            best = i;
+            bestLine = line;
+            bestX = x;
+        }
+    }
+    return best;
+}
+
 std::vector<Rect> textRangeRects(const TextLayoutSnapshot& s, size_t start, size_t end) {
     std::vector<Rect> out;
     for (const Rect& r : layoutRangeRects(s, start, end)) {

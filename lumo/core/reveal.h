@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,10 @@ bool parseTextRangeArgument(const std::string& argument, uint64_t& start, uint64
 
 // Builds the window placement of a text widget's layout whose (0, 0) sits at `origin` (widget-local).
 TextLayoutSnapshot makeTextLayoutSnapshot(const Widget& widget, TextLayoutSnapshot base, Point origin);
+
+// The index of the caret rectangle nearest to a point: the nearest line first (the vertical distance to the
+// rectangle, 0 inside it), then the nearest left edge; the first of equals. None for an empty list.
+std::optional<size_t> nearestCaretRect(const std::vector<Rect>& carets, Point p);
 
 // Window rectangles of a text range, cut to the snapshot's visible bounds.
 std::vector<Rect> textRangeRects(const TextLayoutSnapshot& snapshot, size_t start, size_t end);

@@ -28,14 +28,25 @@ struct TextLayoutSnapshot {
     // Selection data of a text field, stored unchanged.
     size_t selectionStart = 0;
     size_t selectionEnd = 0;
+    // The text cannot be edited; it has a selection that can be read and set; the selection may be set now
+    // (not during an input-method composition).
+    bool readOnly = true;
+    bool selectable = false;
+    bool selectionChangeAllowed = false;
     // Placement in the window: origin of layout (0, 0), displacement of one layout unit along x and y,
     // and the window rectangle in which the text can be seen.
     Point origin;
     Point xAxis{1, 0};
     Point yAxis{0, 1};
     Rect visibleBounds;
+    // Grapheme-cluster boundaries of `text` in code points (with 0 and the length); empty when each code
+    // point stands alone.
+    std::vector<size_t> graphemes;
     // Keeps the platform's layout object alive for as long as the snapshot.
     std::shared_ptr<const void> layout;
+    // The system engine's layout object inside it (IDWriteTextLayout), for its text attributes; null
+    // without one.
+    void* engineLayout = nullptr;
 };
 
 }  // namespace lumo

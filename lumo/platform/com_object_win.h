@@ -1,10 +1,11 @@
 #pragma once
 // Reference counting shared by the toolkit's own COM objects: each starts with one reference and
-// deletes itself when the last one is released.
+// deletes itself when the last one is released. And the exception barrier of their methods.
 
 #include <windows.h>
 
 #include <atomic>
+#include <new>
 
 namespace lumo {
 
@@ -26,5 +27,17 @@ protected:
 private:
     std::atomic<ULONG> count_{1};
 };
+
+// Runs a COM method body; no exception leaves the method.
+template <typename Body>
+HRESULT guarded(Body body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
 
 }  // namespace lumo

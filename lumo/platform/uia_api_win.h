@@ -192,9 +192,67 @@ struct IToggleProvider : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE get_ToggleState(int* out) = 0;
 };
 
+// The text pattern's provider side.
+inline constexpr GUID kIidTextProvider = {0x3589c92c, 0x63f3, 0x4367, {0x99, 0xbb, 0xad, 0xa6, 0x53, 0xb7, 0x7c, 0xf2}};
+inline constexpr GUID kIidTextRangeProvider = {
+    0x5347ad7b, 0xc355, 0x46f8, {0xaf, 0xf5, 0x90, 0x90, 0x33, 0x58, 0x2f, 0x63}};
+
+inline constexpr int kSupportedTextSelectionNone = 0;
+inline constexpr int kSupportedTextSelectionSingle = 1;
+
+inline constexpr int kFontNameAttribute = 40005;
+inline constexpr int kFontSizeAttribute = 40006;
+inline constexpr int kFontWeightAttribute = 40007;
+inline constexpr int kForegroundColorAttribute = 40008;
+inline constexpr int kIsItalicAttribute = 40014;
+inline constexpr int kIsReadOnlyAttribute = 40015;
+inline constexpr int kStrikethroughStyleAttribute = 40026;
+inline constexpr int kUnderlineStyleAttribute = 40030;
+
+struct UiaPoint {
+    double x;
+    double y;
+};
+
+struct ITextRangeProvider;
+
+struct ITextProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetSelection(SAFEARRAY** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetVisibleRanges(SAFEARRAY** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RangeFromChild(IRawElementProviderSimple* child, ITextRangeProvider** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RangeFromPoint(UiaPoint point, ITextRangeProvider** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DocumentRange(ITextRangeProvider** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(int* out) = 0;
+};
+
+struct ITextRangeProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Clone(ITextRangeProvider** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Compare(ITextRangeProvider* other, BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CompareEndpoints(int endpoint, ITextRangeProvider* other, int otherEndpoint,
+                                                       int* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE ExpandToEnclosingUnit(int unit) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindAttribute(int attribute, VARIANT value, BOOL backward,
+                                                    ITextRangeProvider** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE FindText(BSTR text, BOOL backward, BOOL ignoreCase, ITextRangeProvider** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetAttributeValue(int attribute, VARIANT* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetBoundingRectangles(SAFEARRAY** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetEnclosingElement(IRawElementProviderSimple** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetText(int maxLength, BSTR* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Move(int unit, int count, int* moved) = 0;
+    virtual HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(int endpoint, int unit, int count, int* moved) = 0;
+    virtual HRESULT STDMETHODCALLTYPE MoveEndpointByRange(int endpoint, ITextRangeProvider* other,
+                                                          int otherEndpoint) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Select() = 0;
+    virtual HRESULT STDMETHODCALLTYPE AddToSelection() = 0;
+    virtual HRESULT STDMETHODCALLTYPE RemoveFromSelection() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ScrollIntoView(BOOL alignToTop) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetChildren(SAFEARRAY** out) = 0;
+};
+
 // Client-side handles and requests of the node calls.
 using UiaNode = struct UiaNodeOpaque*;
 using UiaPatternObject = struct UiaPatternObjectOpaque*;
+using UiaTextRange = struct UiaTextRangeOpaque*;
 
 inline constexpr int kConditionTrue = 0;
 inline constexpr int kTreeScopeElement = 1;
@@ -306,4 +364,9 @@ BOOL WINAPI UiaNodeRelease(lumo::uia::UiaNode node);
 BOOL WINAPI UiaPatternRelease(lumo::uia::UiaPatternObject pattern);
 HRESULT WINAPI InvokePattern_Invoke(lumo::uia::UiaPatternObject pattern);
 HRESULT WINAPI TogglePattern_Toggle(lumo::uia::UiaPatternObject pattern);
+HRESULT WINAPI TextPattern_get_DocumentRange(lumo::uia::UiaPatternObject pattern, lumo::uia::UiaTextRange* out);
+HRESULT WINAPI TextRange_GetText(lumo::uia::UiaTextRange range, int maxLength, BSTR* out);
+BOOL WINAPI UiaTextRangeRelease(lumo::uia::UiaTextRange range);
+HRESULT WINAPI UiaGetReservedMixedAttributeValue(IUnknown** out);
+HRESULT WINAPI UiaGetReservedNotSupportedValue(IUnknown** out);
 }

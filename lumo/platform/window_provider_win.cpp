@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "lumo/core/widget.h"
 #include "lumo/core/window.h"
 #include "lumo/platform/automation_values.h"
+#include "lumo/platform/com_object_win.h"
 #include "lumo/platform/fonts.h"
 #include "lumo/platform/stub_probe_win.h"
+#include "lumo/platform/text_pattern_win.h"
 
 namespace lumo {
 
@@ -81,18 +84,6 @@ constexpr uint32_t kActionFocus = static_cast<uint32_t>(SemanticAction::Focus);
 constexpr uint32_t kActionInvoke = static_cast<uint32_t>(SemanticAction::Invoke);
 constexpr uint32_t kActionSetValue = static_cast<uint32_t>(SemanticAction::SetValue);
 constexpr uint32_t kActionToggle = static_cast<uint32_t>(SemanticAction::Toggle);
-
-// Runs a COM method body; no exception leaves the method.
-template <typename Body>
-HRESULT guarded(Body body) {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_FAIL;
-    }
-}
 
 VARIANT boolVariant(bool v) {
     VARIANT out;
@@ -232,6 +223,69 @@ bool WindowProvider::perform(uint32_t action, const std::string& argument) {
     return lease.get() && lease.get()->performSemanticAction(nodeId_, action, argument);
 }
 
+std::optional<TextLayoutSnapshot> WindowProvider::textSnapshot() {
+    WindowLease lease(root_);
+    Window* window = lease.get();
+    HWND hwnd = handleOf(window);
+    if (!window || nodeId_ == 0)
+        return std::nullopt;
+    std::optional<TextLayoutSnapshot> s;
+    {
+        std::lock_guard<std::recursive_mutex> lock(window->frameMutex);
+        const auto node = lookUpNode(window);
+        if (!node || !node->semantics.hasText)
+            return std::nullopt;
+        if (Widget* owner = findWidgetById(window->pipelineOwner.rootWidget(), node->textOwnerId))
+            s = owner->textLayoutSnapshot();
+    }
+    POINT origin{0, 0};
+    if (!s || !hwnd || !ClientToScreen(hwnd, &origin))
+        return std::nullopt;
+    const float scale = window->scaleFactor();
+    const float ox = static_cast<float>(origin.x);
+    const float oy = static_cast<float>(origin.y);
+    s->origin = {s->origin.x * scale + ox, s->origin.y * scale + oy};
+    s->xAxis = {s->xAxis.x * scale, s->xAxis.y * scale};
+    s->yAxis = {s->yAxis.x * scale, s->yAxis.y * scale};
+    Rect& clip = s->visibleBounds;
+    clip = {clip.left * scale + ox, clip.top * scale + oy, clip.right * scale + ox, clip.bottom * scale + oy};
+    return s;
+}
+
+HRESULT WindowProvider::textAction(uint32_t action, const std::string& argument) {
+    WindowLease lease(root_);
+    const auto node = lookUpNode(lease.get());
+    if (!node)
+        return uia::kElementNotAvailable;
+    if (!node->semantics.enabled)
+        return uia::kElementNotEnabled;
+    return lease.get()->performSemanticAction(nodeId_, action, argument) ? S_OK : uia::kCorInvalidOperation;
+}
+
+HRESULT WindowProvider::textPatternProvider(IUnknown** out) {
+    return guarded([&]() -> HRESULT {
+        {
+            WindowLease lease(root_);
+            const auto node = lookUpNode(lease.get());
+            if (!node || !node->semantics.hasText)
+                return S_OK;
+        }
+        auto context =
+            std::make_shared<TextPatternContext>(static_cast<uia::IRawElementProviderSimple*>(this), root_, nodeId_);
+        context->fetchSnapshot = [this] { return textSnapshot(); };
+        context->setSelection = [this](size_t a, size_t b) {
+            return textAction(static_cast<uint32_t>(SemanticAction::SelectTextRange),
+                              std::to_string(a) + ":" + std::to_string(b));
+        };
+        context->scrollRangeIntoView = [this](size_t a, size_t b, bool alignToTop) {
+            return textAction(static_cast<uint32_t>(SemanticAction::ScrollTextRangeIntoView),
+                              std::to_string(a) + ":" + std::to_string(b) + (alignToTop ? ":1" : ":0"));
+        };
+        *out = createTextProvider(std::move(context));
+        return S_OK;
+    });
+}
+
 template <typename T, typename Read>
 HRESULT WindowProvider::readNode(T* out, Read read) {
     if (!out)
@@ -319,7 +373,8 @@ HRESULT WindowProvider::GetPatternProvider(int patternId, IUnknown** out) {
     if (!out)
         return E_INVALIDARG;
     *out = nullptr;
-    // The text pattern and any other pattern: none.
+    if (patternId == uia::kTextPattern)
+        return textPatternProvider(out);
     const GUID* iid = nullptr;
     for (const PatternInterface& p : kPatternInterfaces) {
         if (p.pattern == patternId)

@@ -9,7 +9,11 @@
 #include <memory>
 #include <mutex>
 
+#include <optional>
+#include <string>
+
 #include "lumo/core/semantics_tree.h"
+#include "lumo/core/text_snapshot.h"
 #include "lumo/platform/uia_api_win.h"
 
 namespace lumo {
@@ -48,6 +52,11 @@ public:
     // differences call for (window element only).
     void raiseAutomationEvents();
     uint64_t nodeId() const { return nodeId_; }
+    // The text pattern's reach into the window: the snapshot of the widget that owns this node's text, in
+    // screen pixels (none without window, node, text or snapshot), and a text action on the node
+    // (S_OK, UIA_E_ELEMENTNOTAVAILABLE, UIA_E_ELEMENTNOTENABLED or COR_E_INVALIDOPERATION).
+    std::optional<TextLayoutSnapshot> textSnapshot();
+    HRESULT textAction(uint32_t action, const std::string& argument);
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
@@ -132,6 +141,8 @@ private:
     // The element of the nearest ancestor whose record has the flag; S_OK with null when none has.
     HRESULT nearestAncestor(bool Semantics::*kind, uia::IRawElementProviderSimple** out);
     HRESULT selectionItemAction(uint32_t action);
+    // A text pattern provider when the node has text (S_OK with null otherwise).
+    HRESULT textPatternProvider(IUnknown** out);
     HRESULT expandCollapseAction(uint32_t action);
 
     std::atomic<ULONG> refs_{1};

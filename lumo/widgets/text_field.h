@@ -142,6 +142,11 @@ public:
     bool handleSemanticAction(SemanticAction action, const std::string& argument) override;
     void didUpdateWidget(Widget* old) override;
 
+    // Accessibility geometry (text_field_snapshot.cpp): where the display text lies in the window, and
+    // scrolling the field and its scroll views to a range of it.
+    std::optional<TextLayoutSnapshot> textLayoutSnapshot() const override;
+    bool scrollTextRangeIntoView(size_t start, size_t end, bool alignToStart) override;
+
     // Input: pointer, wheel, key, character, input-method and focus events (text_field_input.cpp).
     void onEvent(Event& event) override;
 
@@ -169,6 +174,12 @@ public:
                                                          float maxWidth, bool multilineLayout);
     // Top of the text in local coordinates for a layout of the display text.
     float textOriginY(const NativeTextLayout* layout, float scroll) const;
+    // The caret rectangle and the rectangles of a range in a layout of the display text (layout
+    // coordinates): the engine's hit tests, else measured over the lines of the cached build.
+    std::optional<Rect> caretGeometry(const NativeTextLayout* layout, size_t position, bool trailing) const;
+    std::vector<Rect> rangeGeometry(const NativeTextLayout* layout, size_t a, size_t b) const;
+    // Width of the cached build's text: the engine's, else measured (an engine without hit tests).
+    float laidOutTextWidth(const Font& font) const;
     // The code-point position under a local point; sets caretTrailing.
     size_t positionAtPoint(float x, float y, const Font& font);
     // Creates the caret blink controller once and starts it when it is not running.
@@ -237,6 +248,8 @@ private:
     template <typename T>
     TextField* storeAndRelayout(T& field, T value);
     bool undoOrRedo(bool isUndo);
+    // The cached build behind `layout`, null when the cache holds another.
+    const TextLayout* measuredLayout(const NativeTextLayout* layout) const;
     size_t selectionMin() const { return std::min(anchor, extent); }
     size_t selectionMax() const { return std::max(anchor, extent); }
     // Removes the code points [from, to) and puts caret, anchor and extent at `from`.
@@ -254,5 +267,10 @@ private:
     void clearComposition(bool releaseClient);
     void placeCaret(size_t position, bool extend);
 };
+
+// The caret rectangle and the rectangles of a range over a cached build (layout coordinates): the engine's
+// hit tests, else measured over its lines.
+std::optional<Rect> cachedCaretRect(const TextField::LayoutCache& cache, size_t position, bool trailing);
+std::vector<Rect> cachedRangeRects(const TextField::LayoutCache& cache, size_t a, size_t b);
 
 }  // namespace lumo

@@ -250,7 +250,9 @@ void TextField::handlePointerDown(const MouseEvent& m) {
     } else {
         caret = extent = anchor = p;
         if (n > 0) {
-            const size_t i = p < n ? p : n - 1;
+            // The code point under the point, or before it (past the text's end, or past the end of a
+            // wrapped line, where the caret keeps the trailing edge).
+            const size_t i = caretTrailing && p > 0 ? p - 1 : (p < n ? p : n - 1);
             const int cls = characterClassAt(text, i);
             if (cls != kCharSpace) {
                 size_t first = i;
@@ -391,7 +393,7 @@ bool TextField::handleVisualArrow(KeyEvent& key) {
 void TextField::moveLineVertically(bool down, bool extend) {
     const Font font = displayFont();
     const std::shared_ptr<const NativeTextLayout> layout = cachedLayout(displayText(), font, contentWidth(), multiline);
-    const std::optional<Rect> rect = layout ? textCaretRect(layout.get(), caret) : std::nullopt;
+    const std::optional<Rect> rect = caretGeometry(layout.get(), caret, false);
     if (!rect)
         return;
     const float x = textInsetLeft() + rect->left;

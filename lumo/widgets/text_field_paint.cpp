@@ -10,10 +10,12 @@
 #include "lumo/core/animation.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/paint.h"
+#include "lumo/core/reveal.h"
 #include "lumo/core/utf8.h"
 #include "lumo/core/window.h"
 #include "lumo/widgets/caret_navigation.h"
 #include "lumo/widgets/graphemes.h"
+#include "lumo/widgets/measured_text_geometry.h"
 #include "lumo/widgets/text_field.h"
 
 namespace lumo {
@@ -28,9 +30,8 @@ float prefixWidth(const Font& font, const std::string& text, size_t n) {
     return std::max(font.measureText(std::string_view(text).substr(0, utf8ByteOffset(text, n))).width - 2.0f, 0.0f);
 }
 
-// The caret rectangle at a position, at the trailing edge of the cluster before it when asked.
-std::optional<Rect> caretRectAt(const NativeTextLayout* layout, size_t position, bool trailing) {
-    return textCaretRect(layout, CaretPosition{position, trailing && position > 0});
+MeasureWidth measuredWidthOf(const Font& font) {
+    return [font](std::string_view s) { return std::max(font.measureText(s).width - 2.0f, 0.0f); };
 }
 
 }  // namespace
@@ -89,6 +90,16 @@ std::shared_ptr<const NativeTextLayout> TextField::cachedLayout(const std::strin
         return c->layout;
     TextLayoutParams params;
     params.maxWidth = multilineLayout ? std::max(maxWidth, 1.0f) : 0.0f;
+    if (multilineLayout) {
+        // Every line is as high as a line of "M" in the font, whatever fallback fonts its text pulls in.
+        TextLayoutParams probeParams;
+        probeParams.maxWidth = std::max(1.0f, 4.0f * font.size());
+        TextLayout probe;
+        if (!buildNativeTextLayout("M", font, probeParams, probe, {}) || probe.lines.size() != 1 ||
+            !(probe.lineHeight > 0.0f))
+            return nullptr;
+        params.lineHeight = probe.lineHeight / font.size();
+    }
     TextLayout built;
     if (!buildNativeTextLayout(layoutText, font, params, built, highlightRanges(layoutText, font)) || !built.native)
         return nullptr;
@@ -114,34 +125,84 @@ float TextField::textOriginY(const NativeTextLayout* layout, float scroll) const
     return (height - layoutCache->whole.height) / 2.0f;
 }
 
+const TextLayout* TextField::measuredLayout(const NativeTextLayout* layout) const {
+    return layout && layoutCache && layoutCache->layout.get() == layout ? &layoutCache->whole : nullptr;
+}
+
+std::optional<Rect> TextField::caretGeometry(const NativeTextLayout* layout, size_t position, bool trailing) const {
+    if (!measuredLayout(layout))
+        return textCaretRect(layout, CaretPosition{position, trailing && position > 0});
+    return cachedCaretRect(*layoutCache, position, trailing);
+}
+
+std::vector<Rect> TextField::rangeGeometry(const NativeTextLayout* layout, size_t a, size_t b) const {
+    if (!measuredLayout(layout))
+        return textSelectionRects(layout, a, b);
+    return cachedRangeRects(*layoutCache, a, b);
+}
+
+std::optional<Rect> cachedCaretRect(const TextField::LayoutCache& cache, size_t position, bool trailing) {
+    trailing = trailing && position > 0;
+    if (std::optional<Rect> r = textCaretRect(cache.layout.get(), CaretPosition{position, trailing}))
+        return r;
+    if (!cache.layout)
+        return std::nullopt;
+    return measuredCaretRect(cache.text, cache.whole, measuredWidthOf(cache.layout->font), position, trailing);
+}
+
+std::vector<Rect> cachedRangeRects(const TextField::LayoutCache& cache, size_t a, size_t b) {
+    std::vector<Rect> rects = textSelectionRects(cache.layout.get(), a, b);
+    if (rects.empty() && cache.layout)
+        rects = measuredRangeRects(cache.text, cache.whole, measuredWidthOf(cache.layout->font), a, b);
+    return rects;
+}
+
+float TextField::laidOutTextWidth(const Font& font) const {
+    if (!layoutCache)
+        return 0.0f;
+    if (layoutCache->whole.width > 0.0f || layoutCache->text.empty())
+        return layoutCache->whole.width;
+    return prefixWidth(font, layoutCache->text, utf8Length(layoutCache->text));
+}
+
 size_t TextField::positionAtPoint(float x, float y, const Font& font) {
     const std::string shown = displayText();
     const size_t n = utf8Length(shown);
     caretTrailing = false;
     const std::shared_ptr<const NativeTextLayout> layout = cachedLayout(shown, font, contentWidth(), multiline);
     if (layout) {
-        // Nearest boundary on the nearest line: the caret rectangle of every grapheme boundary.
-        const float lx = x - textInsetLeft() - alignmentOffset(font) + scrollX;
-        const float ly = y - textOriginY(layout.get(), scrollY);
-        size_t best = 0;
-        bool found = false;
-        float bestLine = INFINITY;
-        float bestX = INFINITY;
+        // Nearest caret on the nearest line: the caret rectangle of every grapheme boundary, and where a
+        // wrapped line ends, its trailing edge at that line's end.
+        struct Candidate {
+            size_t position;
+            bool trailing;
+        };
+        std::vector<Candidate> candidates;
+        std::vector<Rect> rects;
         for (size_t b : graphemeBoundaries(shown)) {
             const std::optional<Rect> r = textCaretRect(layout.get(), b);
             if (!r)
                 continue;
-            found = true;
-            const float lineDistance = ly < r->top ? r->top - ly : (ly >= r->bottom ? ly - r->bottom : 0.0f);
-            const float xDistance = std::abs(r->left - lx);
-            if (lineDistance < bestLine || (lineDistance == bestLine && xDistance < bestX)) {
-                best = b;
-                bestLine = lineDistance;
-                bestX = xDistance;
+            candidates.push_back({b, false});
+            rects.push_back(*r);
+            if (b == 0)
+                continue;
+            const std::optional<Rect> t = textCaretRect(layout.get(), CaretPosition{b, true});
+            if (t && t->top != r->top) {
+                candidates.push_back({b, true});
+                rects.push_back(*t);
             }
         }
-        if (found)
-            return std::min(best, n);
+        const float lx = x - textInsetLeft() - alignmentOffset(font) + scrollX;
+        const float ly = y - textOriginY(layout.get(), scrollY);
+        if (const std::optional<size_t> best = nearestCaretRect(rects, {lx, ly})) {
+            caretTrailing = candidates[*best].trailing;
+            return std::min(candidates[*best].position, n);
+        }
+        // The engine lays out but cannot hit-test: measured positions over its lines.
+        const MeasuredHit hit = measuredPositionAtPoint(shown, layoutCache->whole, measuredWidthOf(font), lx, ly);
+        caretTrailing = hit.trailing;
+        return std::min(hit.position, n);
     }
     // Without the engine's hit tests: the nearer edge of the code point under x, from measured prefixes.
     const float px = x - textInsetLeft() - alignmentOffset(font) + scrollX;
@@ -276,11 +337,11 @@ void TextField::onPaint(Canvas* canvas) {
             scrollY = std::clamp(scrollY, 0.0f, maxScrollY);
         }
         m = textOriginY(layout.get(), scrollY);
-        const float maxScrollX = std::max(textSize.width - cw + 1.0f, 0.0f);
+        const float maxScrollX = std::max(laidOutTextWidth(font) - cw + 1.0f, 0.0f);
         scrollX = std::clamp(scrollX, 0.0f, maxScrollX);
         if (focusActive && scrollToCaretPending) {
             const size_t dc = std::min(displayCaret(), shownLength);
-            if (const auto c = caretRectAt(layout.get(), dc, caretTrailing && !composing)) {
+            if (const auto c = caretGeometry(layout.get(), dc, caretTrailing && !composing)) {
                 if (multiline) {
                     scrollX = 0.0f;
                     if (scrollY > c->top)
@@ -291,10 +352,6 @@ void TextField::onPaint(Canvas* canvas) {
                 } else {
                     scrollX = scrollToShowColumn(scrollX, c->left, cw);
                 }
-            } else if (!multiline) {
-                // An engine without hit tests: the caret's measured column.
-                scrollX = std::clamp(scrollToShowColumn(scrollX, prefixWidth(font, shown, dc), cw), 0.0f,
-                                     std::max(maxScrollX, prefixWidth(font, shown, shownLength) + 1.0f - cw));
             }
         }
     }
@@ -311,7 +368,7 @@ void TextField::onPaint(Canvas* canvas) {
             selection.color = withAlpha(ColorSpec::fromRole(kRolePrimary).resolve(th), 0.3f);
             const size_t a = std::min(anchor, extent);
             const size_t b = std::max(anchor, extent);
-            const std::vector<Rect> rects = layout ? textSelectionRects(layout.get(), a, b) : std::vector<Rect>{};
+            const std::vector<Rect> rects = rangeGeometry(layout.get(), a, b);
             for (const Rect& rect : rects)
                 canvas->drawRect(rect.translated(originX, m), selection);
             if (rects.empty()) {
@@ -344,8 +401,8 @@ void TextField::onPaint(Canvas* canvas) {
         float x1 = prefixWidth(font, shown, compStart + compLength);
         float lineTop = 0.0f;
         if (layout) {
-            const auto s = textCaretRect(layout.get(), compStart);
-            const auto e = textCaretRect(layout.get(), compStart + compLength);
+            const auto s = caretGeometry(layout.get(), compStart, false);
+            const auto e = caretGeometry(layout.get(), compStart + compLength, false);
             if (s && e) {
                 x0 = s->left;
                 x1 = e->left;
@@ -362,7 +419,7 @@ void TextField::onPaint(Canvas* canvas) {
         float top = m;
         float caretHeight = std::max(lineHeight, 1.0f);
         if (layout) {
-            if (const auto c = caretRectAt(layout.get(), dc, caretTrailing && !composing)) {
+            if (const auto c = caretGeometry(layout.get(), dc, caretTrailing && !composing)) {
                 cx = c->left;
                 top = m + c->top;
                 caretHeight = std::max(c->height(), 1.0f);

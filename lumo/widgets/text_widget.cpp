@@ -9,6 +9,8 @@
 #include "lumo/core/reveal.h"
 #include "lumo/core/window.h"
 #include "lumo/widgets/caret_navigation.h"
+#include "lumo/widgets/graphemes.h"
+#include "lumo/widgets/measured_text_geometry.h"
 
 namespace lumo {
 
@@ -18,10 +20,6 @@ constexpr int kRoleExplicitColor = 8;
 
 float orZero(float v) {
     return std::isfinite(v) && v > 0.0f ? v : 0.0f;
-}
-
-std::string_view cutToCodePoints(std::string_view text, size_t count) {
-    return text.substr(0, utf8ByteOffset(text, count));
 }
 
 }  // namespace
@@ -210,25 +208,18 @@ std::optional<TextLayoutSnapshot> Text::textLayoutSnapshot() const {
     base.textColor = color_.resolve(theme());
     auto shared = std::make_shared<const TextLayout>(layout);
     base.layout = shared;
+    base.engineLayout = shared->native ? shared->native->layout : nullptr;
+    base.graphemes = cachedGraphemeBoundaries(text_);
     // The system engine's geometry (grapheme-aware carets) where it answers; else measured per line.
-    base.selectionRects = [shared, font](size_t start, size_t end) {
+    const MeasureWidth measure = [font](std::string_view part) { return font.measureText(part).width; };
+    base.selectionRects = [shared, measure, text = text_](size_t start, size_t end) {
         std::vector<Rect> rects = textSelectionRects(shared->native.get(), start, end);
-        return rects.empty() ? textLayoutRangeRects(*shared, font, start, end) : rects;
+        return rects.empty() ? measuredRangeRects(text, *shared, measure, start, end) : rects;
     };
-    base.caretRect = [shared, font](size_t position) -> std::optional<Rect> {
+    base.caretRect = [shared, measure, text = text_](size_t position) -> std::optional<Rect> {
         if (std::optional<Rect> caret = textCaretRect(shared->native.get(), position))
             return caret;
-        size_t lineStart = 0;
-        for (const TextLayoutLine& line : shared->lines) {
-            const size_t count = utf8Length(line.text);
-            if (position <= lineStart + count) {
-                const float x = line.x + font.measureText(cutToCodePoints(line.text, position - lineStart)).width;
-                const float h = shared->lineHeight > 0 ? shared->lineHeight : font.size();
-                return Rect{x, line.y, x + 1, line.y + h};
-            }
-            lineStart += count;
-        }
-        return std::nullopt;
+        return measuredCaretRect(text, *shared, measure, position, false);
     };
     return makeTextLayoutSnapshot(*this, std::move(base), Point{0, 0});
 }
@@ -248,27 +239,6 @@ void Text::onPaint(Canvas* canvas) {
     const float s = std::max(0.01f, window ? window->scaleFactor() : 1.0f);
     offset = std::round(s * offset) / s;
     canvas->drawTextLayout(layout, 0, offset, font, paint);
-}
-
-std::vector<Rect> textLayoutRangeRects(const TextLayout& layout, const Font& font, size_t start, size_t end) {
-    std::vector<Rect> rects;
-    if (end <= start)
-        return rects;
-    size_t lineStart = 0;
-    for (const TextLayoutLine& line : layout.lines) {
-        const size_t count = utf8Length(line.text);
-        const size_t lineEnd = lineStart + count;
-        if (start < lineEnd && end > lineStart) {
-            const size_t a = std::max(start, lineStart) - lineStart;
-            const size_t b = std::min(end, lineEnd) - lineStart;
-            const float x0 = line.x + font.measureText(cutToCodePoints(line.text, a)).width;
-            const float x1 = line.x + font.measureText(cutToCodePoints(line.text, b)).width;
-            const float h = layout.lineHeight > 0 ? layout.lineHeight : font.size();
-            rects.push_back(Rect{x0, line.y, x1, line.y + h});
-        }
-        lineStart = lineEnd;
-    }
-    return rects;
 }
 
 }  // namespace lumo

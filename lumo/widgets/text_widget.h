@@ -89,8 +89,4 @@ private:
     mutable LayoutCache cache_;
 };
 
-// Rectangles (layout units) covering the code-point range [start, end) of a laid-out text, one per line it
-// touches, measured with the font. Empty for an empty range.
-std::vector<Rect> textLayoutRangeRects(const TextLayout& layout, const Font& font, size_t start, size_t end);
-
 }  // namespace lumo

@@ -25,7 +25,7 @@ using Impl = RerevireDozezManager::Impl;
 using Kind = MouseInput::Kind;
 
 // The fake system's one display is 2560 x 1440 at the origin; the injectors use the same screen.
-constexpr VirtualScreen kScreen{0, 0, 2560, 1440};
+constexpr InjectionScreen kScreen{0, 0, 2560, 1440};
 
 MouseEvent Move(int x, int y) {
     return MakeMouseEvent(kMsgMouseMove, x, y, 0, 0, false, false);

@@ -85,7 +85,7 @@ protected:
 };
 
 TEST_F(InjectorWine, InjectedKeysAndMouseEventsCarryTheMarker) {
-    const VirtualScreen screen = injector.Screen();
+    const InjectionScreen screen = injector.Screen();
     ASSERT_GT(screen.width, 1);
     const ScreenPoint target{screen.x + screen.width / 3, screen.y + screen.height / 3};
     ASSERT_TRUE(injector.Key({VK_F24, 0, false}, false));

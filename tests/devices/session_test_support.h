@@ -82,7 +82,7 @@ public:
         cursor = point;
         placements.push_back(point);
     }
-    VirtualScreen Screen() override {
+    InjectionScreen Screen() override {
         std::lock_guard lock(mutex);
         return screen;
     }
@@ -120,7 +120,7 @@ public:
     }
 
     std::mutex mutex;
-    VirtualScreen screen{0, 0, 1920, 1080};
+    InjectionScreen screen{0, 0, 1920, 1080};
     ScreenPoint cursor{960, 540};
     std::set<std::uint32_t> down;
     std::map<std::uint32_t, std::uint32_t> scanCodes;

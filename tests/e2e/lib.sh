@@ -53,6 +53,10 @@ e2e_demo_exe() {
   echo "$demo"
 }
 
+# e2e_uia ARGS... -> the output of uia-client.exe (copied into $E2E_DIR) run with ARGS; its errors go
+# to $E2E_DIR/client.err.
+e2e_uia() { (cd "$E2E_DIR" && timeout 60 "$WINE" uia-client.exe "$@" 2>>"$E2E_DIR/client.err" | tr -d "\r"); }
+
 # e2e_pixel SHOT X Y -> "r,g,b"
 e2e_pixel() {
   convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | sed -n 2p |

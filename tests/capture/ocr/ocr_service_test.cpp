@@ -74,7 +74,7 @@ struct Outcome {
     int sends = 0;
 };
 
-Outcome Post(FakeTransport& transport, std::string_view endpoint = kEndpoint) {
+Outcome PostImage(FakeTransport& transport, std::string_view endpoint = kEndpoint) {
     FakeReports reports;
     OcrTrace trace(reports.Make(), [] { return std::int64_t{0}; });
     Outcome outcome;
@@ -117,7 +117,7 @@ TEST(OcrAnswer, TableOfAnswers) {
         transport.status = c.status;
         transport.body = c.body;
         transport.chunk = 3;  // the answer arrives in pieces
-        const Outcome outcome = Post(transport);
+        const Outcome outcome = PostImage(transport);
         EXPECT_EQ(outcome.result.ok, c.ok);
         if (c.ok) {
             EXPECT_EQ(outcome.result.text, c.text);
@@ -133,7 +133,7 @@ TEST(OcrAnswer, TableOfAnswers) {
 TEST(OcrAnswer, JsonErrorIsReportedWithItsId) {
     FakeTransport transport;
     transport.body = "{not json";
-    const Outcome outcome = Post(transport);
+    const Outcome outcome = PostImage(transport);
     ASSERT_EQ(outcome.events.size(), 1u);
     EXPECT_EQ(outcome.events[0].detail, "101");  // the JSON library's parse error
     EXPECT_EQ(outcome.events[0].fields.at("json_error"), 101);
@@ -144,7 +144,7 @@ TEST(OcrAnswer, StopsReadingAtTheLimit) {
     FakeTransport transport;
     transport.body.assign(kOcrAnswerLimit + 100, ' ');
     transport.chunk = 1 << 20;
-    const Outcome outcome = Post(transport);
+    const Outcome outcome = PostImage(transport);
     EXPECT_FALSE(outcome.result.ok);
     EXPECT_LE(transport.bytesRead, kOcrAnswerLimit);
     EXPECT_EQ(outcome.events.at(0).detail, "");
@@ -152,14 +152,14 @@ TEST(OcrAnswer, StopsReadingAtTheLimit) {
     FakeTransport exact;  // exactly the limit is read, then fails as not JSON
     exact.body.assign(kOcrAnswerLimit, ' ');
     exact.chunk = 1 << 20;
-    Post(exact);
+    PostImage(exact);
     EXPECT_EQ(exact.bytesRead, kOcrAnswerLimit);
 }
 
 TEST(OcrRequest, TransportFailureCarriesTheSystemCode) {
     FakeTransport transport;
     transport.sendFailure = OcrHttpTransport::Failure{"connect", 12029};
-    const Outcome outcome = Post(transport);
+    const Outcome outcome = PostImage(transport);
     EXPECT_FALSE(outcome.result.ok);
     ASSERT_EQ(outcome.events.size(), 1u);
     EXPECT_EQ(outcome.events[0].name, "connect");
@@ -174,7 +174,7 @@ TEST(OcrRequest, NothingIsSentWithoutAnHttpsEndpoint) {
           "https://127.0.0.1:0/", "https://127.0.0.1:70000/", "https://127.0.0.1/a#frag", "https://127.0.0.1/a b"}) {
         SCOPED_TRACE(endpoint);
         FakeTransport transport;
-        const Outcome outcome = Post(transport, endpoint);
+        const Outcome outcome = PostImage(transport, endpoint);
         EXPECT_FALSE(outcome.result.ok);
         EXPECT_EQ(outcome.sends, 0);
         EXPECT_EQ(outcome.events.size(), 1u);
@@ -204,7 +204,7 @@ TEST(OcrRequest, EndpointParts) {
 TEST(OcrRequest, BodyIsOneMultipartPartWithTheImage) {
     FakeTransport transport;
     transport.body = R"({"code":0,"text":"ok"})";
-    ASSERT_TRUE(Post(transport).result.ok);
+    ASSERT_TRUE(PostImage(transport).result.ok);
     EXPECT_EQ(transport.sentTo.path, "/recognize");
     EXPECT_EQ(transport.sentTo.port, 8443);
     const std::string body(transport.sentBody.begin(), transport.sentBody.end());

@@ -42,7 +42,7 @@ bool Logged(const std::string& line) {
 }
 
 // An opaque 200 x 100 pattern: every pixel differs from its neighbours.
-Utils::ImageBuffer Pattern(int width = 200, int height = 100) {
+Utils::ImageBuffer PinPattern(int width = 200, int height = 100) {
     Utils::ImageBuffer image;
     image.width = width;
     image.height = height;
@@ -61,7 +61,7 @@ Utils::ImageBuffer Pattern(int width = 200, int height = 100) {
 }
 
 std::string PatternUrl() {
-    return MakePngDataUrl(Utils::EncodePng(Pattern()));
+    return MakePngDataUrl(Utils::EncodePng(PinPattern()));
 }
 
 // The CF_DIB on the clipboard as top-down BGR rows (alpha ignored), or nothing.
@@ -192,7 +192,7 @@ TEST_F(PinFrameTest, FailuresAreLoggedAndLeaveNoWindow) {
 TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
     ResourceManager& resources = ResourceManager::Instance();
     const std::string url = std::string(kLocalResourceUrlPrefix) + "pin-test-1.png";
-    resources.SetDynamic("pin-test-1.png", Utils::EncodePng(Pattern()));
+    resources.SetDynamic("pin-test-1.png", Utils::EncodePng(PinPattern()));
     auto frame = MakeFrame();
     ASSERT_TRUE(frame->ShowPhysical(10, 10, 200, 100, url, L""));
     EXPECT_EQ(frame->Source(), url);
@@ -201,14 +201,14 @@ TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
     EXPECT_FALSE(resources.Get("pin-test-1.png").has_value());
 
     // A pin that fails before it took the image removes the resource too.
-    resources.SetDynamic("pin-test-2.png", Utils::EncodePng(Pattern()));
+    resources.SetDynamic("pin-test-2.png", Utils::EncodePng(PinPattern()));
     auto failing = MakeFrame();
     EXPECT_FALSE(failing->ShowPhysical(10, 10, 0, 100, std::string(kLocalResourceUrlPrefix) + "pin-test-2.png", L""));
     EXPECT_FALSE(resources.Get("pin-test-2.png").has_value());
     failing->DestroyWindow();
 
     // So does one whose window cannot be shown through the list.
-    resources.SetDynamic("pin-test-3.png", Utils::EncodePng(Pattern()));
+    resources.SetDynamic("pin-test-3.png", Utils::EncodePng(PinPattern()));
     EXPECT_FALSE(Pins().Open(10, 10, 200, -1, std::string(kLocalResourceUrlPrefix) + "pin-test-3.png", L""));
     EXPECT_FALSE(resources.Get("pin-test-3.png").has_value());
     EXPECT_EQ(Pins().Count(), 0u);
@@ -281,7 +281,7 @@ TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
     EXPECT_FALSE(menu.IsWindow());
     const std::optional<Utils::ImageBuffer> copied = ClipboardDib();
     ASSERT_TRUE(copied);
-    EXPECT_TRUE(SameColours(*copied, Pattern()));
+    EXPECT_TRUE(SameColours(*copied, PinPattern()));
     EXPECT_EQ(Pins().Count(), 1u) << "the pin stays";
 }
 
@@ -413,7 +413,7 @@ std::uint64_t PrivateBytes() {
 }
 
 TEST_F(PinFrameTest, TwentyLargePinsGiveTheirMemoryBack) {
-    const std::string url = MakePngDataUrl(Utils::EncodePng(Pattern(800, 600)));
+    const std::string url = MakePngDataUrl(Utils::EncodePng(PinPattern(800, 600)));
     // One pin first, so that what the toolkit sets up once is not counted.
     ASSERT_TRUE(Pins().Open(0, 0, 800, 600, url, L""));
     PumpUntil([] { return false; }, 300);

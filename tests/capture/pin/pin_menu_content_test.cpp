@@ -10,7 +10,7 @@
 namespace quorv {
 namespace {
 
-void* const kFrame = reinterpret_cast<void*>(0x4321);
+void* const kPinMenuFrame = reinterpret_cast<void*>(0x4321);
 
 TEST(PinMenuWidth, GrowsForLongLabelsAndStopsAtTheWorkArea) {
     EXPECT_EQ(PinMenuWidth({40, 80, 90, 120, 70}, 1280), 238.0f);
@@ -32,7 +32,7 @@ TEST(PinMenuTexts, EnglishFallbacks) {
 TEST(PinMenuContent, RowsSendTheirIndexWithTheTokenAndKeysClose) {
     PostRecorder recorder;
     const PinMenuTexts texts = TranslatePinMenuTexts();
-    PinMenuTree tree = BuildPinMenu(MenuTheme(ThemePalette::Of(false)), texts, 238, kFrame, 42, false);
+    PinMenuTree tree = BuildPinMenu(MenuTheme(ThemePalette::Of(false)), texts, 238, kPinMenuFrame, 42, false);
     ASSERT_TRUE(tree.root);
     for (int i = 0; i < kPinMenuRowCount; ++i) {
         ASSERT_TRUE(tree.rows[i]);
@@ -43,21 +43,21 @@ TEST(PinMenuContent, RowsSendTheirIndexWithTheTokenAndKeysClose) {
     tree.rows[3]->onKey(enter);
     std::vector<Post> expected;
     for (int i = 0; i < kPinMenuRowCount; ++i) {
-        expected.push_back({kFrame, kPinMenuCommandMessage, static_cast<std::uintptr_t>(i), 42});
+        expected.push_back({kPinMenuFrame, kPinMenuCommandMessage, static_cast<std::uintptr_t>(i), 42});
     }
-    expected.push_back({kFrame, kPinMenuCommandMessage, 3, 42});
+    expected.push_back({kPinMenuFrame, kPinMenuCommandMessage, 3, 42});
     EXPECT_EQ(recorder.posts, expected);
 
     recorder.posts.clear();
     lumo::KeyEvent escape(lumo::kEventKeyDown, lumo::kKeyEscape);
     tree.card->onKey(escape);
     tree.card->onTap();  // a click on the card keeps the menu
-    EXPECT_EQ(recorder.posts, (std::vector<Post>{{kFrame, kWindowMsgClose, 0, 0}}));
+    EXPECT_EQ(recorder.posts, (std::vector<Post>{{kPinMenuFrame, kWindowMsgClose, 0, 0}}));
 }
 
 TEST(PinMenuContent, TheCloseRowUsesTheDangerTints) {
     const MenuTheme theme(ThemePalette::Of(true));
-    PinMenuTree tree = BuildPinMenu(theme, TranslatePinMenuTexts(), 238, kFrame, 1, false);
+    PinMenuTree tree = BuildPinMenu(theme, TranslatePinMenuTexts(), 238, kPinMenuFrame, 1, false);
     EXPECT_EQ(tree.rows[4]->hoverColor, (lumo::Color{theme.danger.r, theme.danger.g, theme.danger.b, 0.1f}));
     EXPECT_EQ(tree.rows[0]->hoverColor, theme.hoverTint);
     EXPECT_EQ(tree.rows[0]->pressedColor, theme.pressedTint);

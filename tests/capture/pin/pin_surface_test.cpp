@@ -13,11 +13,11 @@
 namespace quorv {
 namespace {
 
-void* const kFrame = reinterpret_cast<void*>(0x1234);
+void* const kPinFrame = reinterpret_cast<void*>(0x1234);
 void* const kToken = reinterpret_cast<void*>(0x5678);
 
 Post Command(unsigned wParam) {
-    return {kFrame, kMsgPinCommand, wParam, reinterpret_cast<std::intptr_t>(kToken)};
+    return {kPinFrame, kMsgPinCommand, wParam, reinterpret_cast<std::intptr_t>(kToken)};
 }
 
 // A 200 x 100 image at scale 1 in its 232 x 132 window; the close button is 28 x 28 at (178, 26).
@@ -28,7 +28,7 @@ struct PinSurfaceFixture : ::testing::Test {
 
     void Mount(bool hovered, float thumbnailAmount = 0) {
         PinSurfaceState state;
-        state.frameWindow = kFrame;
+        state.frameWindow = kPinFrame;
         state.token = kToken;
         state.imageWidth = 200;
         state.imageHeight = 100;

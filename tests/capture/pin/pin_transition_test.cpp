@@ -7,7 +7,7 @@ namespace {
 
 // A 200 x 100 image at scale 1 (margin 16, thumbnail side 48) with its top-left pixel at (100, 100).
 constexpr PinTransitionFrame kFullSize{84, 84, 232, 132, 0, 0, 0};
-constexpr Utils::ScreenRect kWork{0, 0, 1280, 760};
+constexpr Utils::ScreenRect kThumbnailWork{0, 0, 1280, 760};
 
 void ExpectFrame(const PinTransitionFrame& actual, const PinTransitionFrame& expected) {
     EXPECT_FLOAT_EQ(actual.x, expected.x);
@@ -47,7 +47,7 @@ TEST(PinTransition, TheThumbnailShowsTheImageAroundTheAnchorWhichStaysPut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PinThumbnailTarget target = ShrinkPinTarget(c.from, c.anchor, 200, 100, 16, 48, &kWork);
+        const PinThumbnailTarget target = ShrinkPinTarget(c.from, c.anchor, 200, 100, 16, 48, &kThumbnailWork);
         ExpectFrame(target.frame, c.expected);
         EXPECT_EQ(target.offsetX, static_cast<int>(c.expected.imageOffsetX));
         EXPECT_EQ(target.offsetY, static_cast<int>(c.expected.imageOffsetY));
@@ -63,7 +63,7 @@ TEST(PinTransition, ExpandingKeepsTheImagePointUnderTheAnchorAndIsNotClamped) {
     const PinTransitionFrame thumbnail{1200, 680, 80, 80, -80, -20, 1};
     ExpectFrame(ExpandPinTarget(thumbnail, {1240, 720}, 200, 100, 16), {1120, 660, 232, 132, 0, 0, 0});
     // Shrinking and expanding at the same anchor gives the first frame back.
-    const PinThumbnailTarget shrunk = ShrinkPinTarget(kFullSize, {200, 150}, 200, 100, 16, 48, &kWork);
+    const PinThumbnailTarget shrunk = ShrinkPinTarget(kFullSize, {200, 150}, 200, 100, 16, 48, &kThumbnailWork);
     ExpectFrame(ExpandPinTarget(shrunk.frame, {200, 150}, 200, 100, 16), kFullSize);
 }
 

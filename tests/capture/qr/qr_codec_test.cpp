@@ -55,7 +55,7 @@ std::string RunAndRead(const std::string& command) {
     return output;
 }
 
-class QrPeers : public testing::Test {
+class QrPeers : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = std::filesystem::temp_directory_path() /

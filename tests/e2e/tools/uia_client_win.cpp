@@ -3,6 +3,8 @@
 //   uia-client.exe tree                  prints "window FRAMEWORK" and one "node TYPE NAME" per element
 //   uia-client.exe invoke NAME           invokes the first element named NAME
 //   uia-client.exe toggle TYPE INDEX     toggles the INDEX-th (from 0) element of control type TYPE
+//   uia-client.exe text NAME             prints "text " and the text of the first element named NAME, read
+//                                        through its text pattern's document range
 // Prints what it did, or "error STEP 0xHRESULT" and exits with 1. A function the system's UIAutomationCore
 // does not implement (Wine raises its stub exception) prints "unsupported DLL.FUNCTION" and exits with 3.
 
@@ -86,6 +88,28 @@ void collect(UiaNode node, std::vector<UiaNode>& out) {
     }
 }
 
+// The text of an element's text pattern: its document range's text.
+int printText(UiaNode target) {
+    lumo::uia::UiaPatternObject pattern = nullptr;
+    HRESULT hr = UiaGetPatternProvider(target, lumo::uia::kTextPattern, &pattern);
+    if (FAILED(hr) || !pattern)
+        return fail("pattern", hr);
+    lumo::uia::UiaTextRange range = nullptr;
+    hr = TextPattern_get_DocumentRange(pattern, &range);
+    if (FAILED(hr) || !range)
+        return fail("document-range", hr);
+    BSTR text = nullptr;
+    hr = TextRange_GetText(range, -1, &text);
+    if (FAILED(hr))
+        return fail("get-text", hr);
+    std::printf("text %s\n", narrow(text, static_cast<int>(SysStringLen(text))).c_str());
+    std::fflush(stdout);
+    SysFreeString(text);
+    UiaTextRangeRelease(range);
+    UiaPatternRelease(pattern);
+    return 0;
+}
+
 // Wine's exception for a function it exports without implementing it.
 constexpr DWORD kWineStubException = 0x80000100;
 
@@ -104,7 +128,7 @@ LONG CALLBACK reportUnimplemented(EXCEPTION_POINTERS* info) {
 
 int wmain(int count, wchar_t** args) {
     if (count < 2) {
-        std::printf("usage: uia-client.exe tree | invoke NAME | toggle TYPE INDEX\n");
+        std::printf("usage: uia-client.exe tree | invoke NAME | toggle TYPE INDEX | text NAME\n");
         return 2;
     }
     AddVectoredExceptionHandler(1, &reportUnimplemented);
@@ -158,6 +182,16 @@ int wmain(int count, wchar_t** args) {
         std::fflush(stdout);
         return 0;
     }
-    std::printf("usage: uia-client.exe tree | invoke NAME | toggle TYPE INDEX\n");
+    if (command == L"text" && count >= 3) {
+        std::vector<UiaNode> nodes;
+        collect(root, nodes);
+        const std::string name = narrow(args[2], static_cast<int>(std::wcslen(args[2])));
+        for (UiaNode n : nodes) {
+            if (stringProperty(n, lumo::uia::kNameProperty) == name)
+                return printText(n);
+        }
+        return fail("find-element", E_FAIL);
+    }
+    std::printf("usage: uia-client.exe tree | invoke NAME | toggle TYPE INDEX | text NAME\n");
     return 2;
 }

@@ -26,87 +26,20 @@
 #include "lumo/widgets/stack.h"
 #include "lumo/widgets/switch.h"
 #include "lumo/widgets/text_widget.h"
+#include "uia_test_support.h"
 
 namespace lumo {
 namespace {
 
+using test::findElement;
+using test::idOf;
+using test::navigate;
+using test::query;
+using test::Ref;
+using test::runtimeIdOf;
+
 using uia::IRawElementProviderFragment;
 using uia::IRawElementProviderSimple;
-
-// A counted COM pointer for the tests.
-template <typename T>
-class Ref {
-public:
-    Ref() = default;
-    explicit Ref(T* p) : p_(p) {}
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    Ref& operator=(Ref&& o) noexcept {
-        std::swap(p_, o.p_);
-        return *this;
-    }
-    ~Ref() {
-        if (p_)
-            p_->Release();
-    }
-    T* get() const { return p_; }
-    T* operator->() const { return p_; }
-    T** put() { return &p_; }
-    explicit operator bool() const { return p_ != nullptr; }
-
-private:
-    T* p_ = nullptr;
-};
-
-template <typename T>
-Ref<T> query(IUnknown* from, const GUID& iid) {
-    Ref<T> out;
-    if (from)
-        from->QueryInterface(iid, reinterpret_cast<void**>(out.put()));
-    return out;
-}
-
-std::vector<int32_t> runtimeIdOf(IRawElementProviderFragment* f) {
-    SAFEARRAY* array = nullptr;
-    std::vector<int32_t> out;
-    if (FAILED(f->GetRuntimeId(&array)) || !array)
-        return out;
-    LONG upper = -1;
-    SafeArrayGetUBound(array, 1, &upper);
-    for (LONG i = 0; i <= upper; ++i) {
-        LONG v = 0;
-        SafeArrayGetElement(array, &i, &v);
-        out.push_back(v);
-    }
-    SafeArrayDestroy(array);
-    return out;
-}
-
-uint64_t idOf(IRawElementProviderFragment* f) {
-    const std::vector<int32_t> rid = runtimeIdOf(f);
-    if (rid.size() != 3)
-        return 0;
-    return (static_cast<uint64_t>(static_cast<uint32_t>(rid[1])) << 32) | static_cast<uint32_t>(rid[2]);
-}
-
-Ref<IRawElementProviderFragment> navigate(IRawElementProviderFragment* from, int direction) {
-    Ref<IRawElementProviderFragment> out;
-    from->Navigate(direction, out.put());
-    return out;
-}
-
-// Depth-first search through Navigate for the element of a widget id.
-Ref<IRawElementProviderFragment> findElement(IRawElementProviderFragment* from, uint64_t id) {
-    for (Ref<IRawElementProviderFragment> c = navigate(from, uia::kNavigateFirstChild); c;
-         c = navigate(c.get(), uia::kNavigateNextSibling)) {
-        if (idOf(c.get()) == id)
-            return c;
-        if (auto found = findElement(c.get(), id))
-            return found;
-    }
-    return {};
-}
 
 std::string stringProperty(IUnknown* element, int property) {
     auto simple = query<IRawElementProviderSimple>(element, uia::kIidRawElementProviderSimple);

@@ -7,6 +7,7 @@
 
 #include "lumo/core/canvas.h"
 #include "lumo/core/headless_window.h"
+#include "lumo/widgets/measured_text_geometry.h"
 
 namespace lumo {
 namespace {
@@ -205,11 +206,12 @@ TEST_F(TextWidgetTest, PaintCentresVerticallyOnTheDevicePixelGrid) {
 TEST_F(TextWidgetTest, RangeRectsFollowTheLines) {
     const Font font("default", 10);
     const TextLayout layout = breakLinesFallback("abcdef", font, {.maxWidth = 30});
-    const std::vector<Rect> rects = textLayoutRangeRects(layout, font, 1, 5);
+    const MeasureWidth measure = [font](std::string_view s) { return font.measureText(s).width; };
+    const std::vector<Rect> rects = measuredRangeRects("abcdef", layout, measure, 1, 5);
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[0], (Rect{10, 0, 30, 10}));
     EXPECT_EQ(rects[1], (Rect{0, 10, 20, 20}));
-    EXPECT_TRUE(textLayoutRangeRects(layout, font, 3, 3).empty());
+    EXPECT_TRUE(measuredRangeRects("abcdef", layout, measure, 3, 3).empty());
 }
 
 }  // namespace

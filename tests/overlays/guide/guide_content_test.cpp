@@ -119,7 +119,7 @@ TEST(GuideIcons, EveryStepHasAnIconAndNoneLiesPastTheLast) {
     EXPECT_THROW(GuideIcon{4}, std::out_of_range);
 }
 
-void* const kFrame = reinterpret_cast<void*>(0x6060);
+void* const kGuideFrame = reinterpret_cast<void*>(0x6060);
 
 struct GuideContentFixture : ::testing::Test {
     GuideTexts Texts() {
@@ -139,7 +139,7 @@ struct GuideContentFixture : ::testing::Test {
         build.step = step;
         build.width = width;
         build.height = height;
-        build.owner = kFrame;
+        build.owner = kGuideFrame;
         build.generation = generation;
         build.first = false;
         GuideContent content = BuildGuideContent(build, ThemePalette::Of(false), Texts());
@@ -165,9 +165,9 @@ TEST_F(GuideContentFixture, NextReadsStartExperienceOnlyOnTheLastStep) {
         Click(content.next, 10, 10);
         Click(content.skip, 10, 10);
         Click(content.dots[2], 14, 16);
-        const std::vector<Post> expected = {{kFrame, kGuideStepMessage, kGuideCommandNext, 10 + step},
-                                            {kFrame, kGuideStepMessage, kGuideCommandClose, 10 + step},
-                                            {kFrame, kGuideStepMessage, 2, 10 + step}};
+        const std::vector<Post> expected = {{kGuideFrame, kGuideStepMessage, kGuideCommandNext, 10 + step},
+                                            {kGuideFrame, kGuideStepMessage, kGuideCommandClose, 10 + step},
+                                            {kGuideFrame, kGuideStepMessage, 2, 10 + step}};
         EXPECT_EQ(recorder.posts, expected) << step;
     }
 }
@@ -186,7 +186,7 @@ TEST_F(GuideContentFixture, ThePagesCardFitsItsWindow) {
 
 TEST_F(GuideContentFixture, PressesOnEmptyCardSpaceDragAndOthersDoNot) {
     const GuideContent content = Build(0, 7);
-    const Post drag{kFrame, kGuideDragMessage, 0, 7};
+    const Post drag{kGuideFrame, kGuideDragMessage, 0, 7};
     // The card's corner, inside its padding: empty space.
     const lumo::Point corner = content.card->localToGlobal({10, 10});
     window.dispatchMouseDown(corner.x, corner.y, 1, 0);
@@ -195,7 +195,7 @@ TEST_F(GuideContentFixture, PressesOnEmptyCardSpaceDragAndOthersDoNot) {
 
     recorder.posts.clear();
     Click(content.skip, 10, 10);
-    EXPECT_EQ(recorder.posts, (std::vector<Post>{{kFrame, kGuideStepMessage, kGuideCommandClose, 7}}))
+    EXPECT_EQ(recorder.posts, (std::vector<Post>{{kGuideFrame, kGuideStepMessage, kGuideCommandClose, 7}}))
         << "a button press is the button's";
 
     recorder.posts.clear();
@@ -223,7 +223,7 @@ TEST_F(GuideContentFixture, EscapeAsksToCloseFromAnyStep) {
         window.focusManager.requestFocus(content.surface.get());
         window.dispatchKey(lumo::kKeyEscape, 0, true);
         window.dispatchKey(lumo::kKeyEscape, 0, false);
-        EXPECT_EQ(recorder.posts, (std::vector<Post>{{kFrame, kGuideStepMessage, kGuideCommandClose, 20 + step}}))
+        EXPECT_EQ(recorder.posts, (std::vector<Post>{{kGuideFrame, kGuideStepMessage, kGuideCommandClose, 20 + step}}))
             << step;
     }
 }

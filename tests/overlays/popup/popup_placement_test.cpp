@@ -16,7 +16,7 @@ struct PlacementCase {
 };
 
 // A work area of 1280 x 760 starting at (0, 0); the menu-sized popup is 240 x 240 with a margin of 24.
-constexpr Utils::ScreenRect kWork{0, 0, 1280, 760};
+constexpr Utils::ScreenRect kMenuWork{0, 0, 1280, 760};
 
 TEST(PopupPlacement, OpensAtThePointAndFlipsOrClampsIntoTheWorkArea) {
     const PlacementCase cases[] = {
@@ -41,7 +41,7 @@ TEST(PopupPlacement, OpensAtThePointAndFlipsOrClampsIntoTheWorkArea) {
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const PopupPlacement placed = PlacePopupNearPoint(kWork, c.point, c.width, c.height, 24, c.scale, c.centred);
+        const PopupPlacement placed = PlacePopupNearPoint(kMenuWork, c.point, c.width, c.height, 24, c.scale, c.centred);
         EXPECT_EQ(placed.content.left, c.content.left);
         EXPECT_EQ(placed.content.top, c.content.top);
         EXPECT_EQ(placed.content.right, c.content.right);

@@ -17,11 +17,11 @@ namespace quorv {
 namespace {
 
 void* const kMenu = reinterpret_cast<void*>(0x5100);
-void* const kFrame = reinterpret_cast<void*>(0x5200);
+void* const kTrayFrame = reinterpret_cast<void*>(0x5200);
 const Post kClose{kMenu, kWindowMsgClose, 0, 0};
 
 Post Command(int row) {
-    return {kFrame, kMsgTrayMenuCommand, static_cast<std::uintptr_t>(row), reinterpret_cast<std::intptr_t>(kMenu)};
+    return {kTrayFrame, kMsgTrayMenuCommand, static_cast<std::uintptr_t>(row), reinterpret_cast<std::intptr_t>(kMenu)};
 }
 
 const TrayMenuTexts kTexts{"Settings", "Pause Application", "Run on Startup", "Open Website", "Exit"};
@@ -29,7 +29,7 @@ const TrayMenuTexts kTexts{"Settings", "Pause Application", "Run on Startup", "O
 class TrayMenuFixture : public ::testing::Test {
 protected:
     void Open(bool dark, TrayMenuState state = {}) {
-        tree = BuildTrayMenu(MenuTheme(ThemePalette::Of(dark)), kTexts, state, 238.0f, kMenu, kFrame, false);
+        tree = BuildTrayMenu(MenuTheme(ThemePalette::Of(dark)), kTexts, state, 238.0f, kMenu, kTrayFrame, false);
         window.onSizeChanged(static_cast<int>(238 + 2 * kTrayMenuMargin), 288);
         window.setRootWidget(tree.root);
         window.renderFrame(nullptr);
