@@ -101,6 +101,12 @@ function(quorv_folder_tests name dir)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${A_DEPS} quorv::gtest_main)
   quorv_apply_options(${name})
+  # In an optimised build the test programs' own sources compile with -O1: the code under test is the
+  # libraries' (optimised as the product is), and the GoogleTest- and JSON-heavy test sources compile
+  # in about 60 % of the time.
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   quorv_precompile(${name} ${A_DEPS} quorv::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "QUORV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
