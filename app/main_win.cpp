@@ -20,13 +20,13 @@
 #include "app/config/config_services.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/startup/app_globals.h"
-#include "app/startup/app_services.h"
-#include "app/startup/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
 #include "app/startup/main_frame_commands.h"
 #include "app/startup/main_frame_win.h"
 #include "app/startup/run_application_win.h"
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_brightness.h"
@@ -148,12 +148,12 @@ void WireSettings(quorv::AppServices& services) {
 class HubHost final : public quorv::InteractionHubHost {
 public:
     explicit HubHost(quorv::AppServices& services) : services_(services) {}
-    bool IsPaused() const override { return quorv::g_mainFrame != nullptr && quorv::g_mainFrame->IsPaused(); }
+    bool IsPaused() const override { return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused(); }
     void* SettingsWindow() const override {
         return services_.settingsWindow.IsBuilt() ? services_.settingsWindow() : nullptr;
     }
     bool IsShowingInputStats() const override {
-        return quorv::g_mainFrame != nullptr && services_.isShowingInputStats.IsBuilt() &&
+        return quorv::InstalledMainWindow() != nullptr && services_.isShowingInputStats.IsBuilt() &&
                services_.isShowingInputStats();
     }
     void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
@@ -167,12 +167,12 @@ class GestureHost final : public quorv::GestureActionHost {
 public:
     explicit GestureHost(quorv::AppServices& services) : services_(services) {}
     void RunAction(const std::string& script, const quorv::ActionContext& context) override {
-        if (quorv::g_luaRuntime != nullptr)
-            quorv::g_luaRuntime->RunAction(script, context);
+        if (quorv::InstalledLuaRunner() != nullptr)
+            quorv::InstalledLuaRunner()->RunAction(script, context);
     }
     void ShowSettings() override {
-        if (quorv::g_mainFrame != nullptr)
-            quorv::g_mainFrame->ShowSettings();
+        if (quorv::InstalledMainWindow() != nullptr)
+            quorv::InstalledMainWindow()->ShowSettings();
     }
     void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
 
@@ -217,19 +217,19 @@ void WireInteractionHub(quorv::AppServices& services) {
 // What the tray icon and its menu ask of the main window.
 class TrayHost final : public quorv::TrayMenuHost {
 public:
-    void* MainWindow() const override { return quorv::g_mainFrame != nullptr ? quorv::g_mainFrame->Handle() : nullptr; }
-    bool IsPaused() const override { return quorv::g_mainFrame != nullptr && quorv::g_mainFrame->IsPaused(); }
+    void* MainWindow() const override { return quorv::InstalledMainWindow() != nullptr ? quorv::InstalledMainWindow()->WindowHandle() : nullptr; }
+    bool IsPaused() const override { return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused(); }
     void TogglePause() override {
-        if (quorv::g_mainFrame != nullptr)
-            quorv::g_mainFrame->TogglePause();
+        if (quorv::InstalledMainWindow() != nullptr)
+            quorv::InstalledMainWindow()->TogglePause();
     }
     void ApplySettings() override {
-        if (quorv::g_mainFrame != nullptr)
-            quorv::g_mainFrame->ApplySettings();
+        if (quorv::InstalledMainWindow() != nullptr)
+            quorv::InstalledMainWindow()->ApplySettings();
     }
     void ShowSettings() override {
-        if (quorv::g_mainFrame != nullptr)
-            quorv::g_mainFrame->ShowSettings();
+        if (quorv::InstalledMainWindow() != nullptr)
+            quorv::InstalledMainWindow()->ShowSettings();
     }
 };
 
@@ -259,8 +259,8 @@ void WireTray(quorv::AppServices& services) {
 void WireMainFrameCommands(quorv::AppServices& services) {
     using quorv::ScheduleManager;
     services.applySettings.Fill([] {
-        if (quorv::g_mainFrame != nullptr)
-            quorv::g_mainFrame->ApplySettings();
+        if (quorv::InstalledMainWindow() != nullptr)
+            quorv::InstalledMainWindow()->ApplySettings();
     });
     services.createHotkeyWindow.Fill([] { return quorv::CreateHotkeyWindow(); });
     services.hotkeyRegistrationStatus.Fill([] { return quorv::HotkeyRegistrationStatus(); });

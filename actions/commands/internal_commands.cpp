@@ -11,7 +11,7 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/config/window_rules.h"
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 

@@ -8,7 +8,7 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
 #include "app/config/window_rules.h"
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 

@@ -3,7 +3,7 @@
 #include "actions/commands/input_and_config_commands.h"
 #include "actions/commands/open_window_handlers.h"
 #include "app/i18n/language_manager.h"
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
 #include "app/util/utils_brightness.h"
 
 namespace quorv {

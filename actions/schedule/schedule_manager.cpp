@@ -7,7 +7,7 @@
 #include <asio/post.hpp>
 
 #include "actions/schedule/schedule_state.h"
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {

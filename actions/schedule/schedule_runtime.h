@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/startup/main_frame_payloads.h"
+#include "app/runtime/main_frame_payloads.h"
 #include "actions/schedule/scheduled_task.h"
 
 namespace quorv {

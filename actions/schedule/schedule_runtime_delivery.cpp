@@ -4,7 +4,7 @@
 #include <mutex>
 #include <utility>
 
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 
 namespace quorv {
 namespace {

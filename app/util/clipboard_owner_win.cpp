@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 
 namespace quorv::Utils {
 namespace {

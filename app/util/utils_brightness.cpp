@@ -5,7 +5,7 @@
 #include <exception>
 #include <thread>
 
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 
 namespace quorv::Utils {

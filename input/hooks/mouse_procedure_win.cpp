@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input.h"
 #include "app/util/utils_input_win.h"

@@ -6,8 +6,7 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
-#include "app/startup/app_globals.h"
-#include "app/startup/lua_runner.h"
+#include "app/runtime/lua_runner.h"
 #include "app/util/debug_log.h"
 #include "input/exclusion/exclusion_rules.h"
 #include "input/hooks/window_probes_win.h"
@@ -99,12 +98,12 @@ void CHotkeyFrame::OnHotKey(int id) {
         return;
     }
     const std::string& action = Instance().registered.at(id).action;
-    if (g_luaRuntime == nullptr) {
+    if (InstalledLuaRunner() == nullptr) {
         LogFormat("[Hotkey] hotkey {} cannot run action '{}': no action runner", id, action);
         return;
     }
     LogFormat("[Hotkey] hotkey {} runs action '{}'", id, action);
-    g_luaRuntime->RunAction(*script, std::any{});
+    InstalledLuaRunner()->RunAction(*script, std::any{});
 }
 
 CHotkeyFrame& HotkeyWindow() {

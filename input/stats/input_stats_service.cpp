@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "app/startup/ui_dispatch.h"
-#include "app/startup/workers.h"
+#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input_win.h"
 #include "app/util/utils_shell_win.h"

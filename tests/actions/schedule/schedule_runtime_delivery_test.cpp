@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/startup/ui_dispatch.h"
-#include "app/startup/ui_dispatch_platform.h"
+#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_dispatch_platform.h"
 
 namespace quorv {
 namespace {

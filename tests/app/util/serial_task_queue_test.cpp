@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 
 namespace quorv {
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/clipboard_owner_win.h"
 #include "app/util/debug_log_test_api.h"
 #include "capture/image/image_codecs.h"

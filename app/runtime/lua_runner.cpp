@@ -1,9 +1,11 @@
-#include "app/startup/lua_runner.h"
+#include "app/runtime/lua_runner.h"
 
-#include "app/startup/seam.h"
+#include "app/runtime/seam.h"
 
 namespace quorv {
 namespace {
+
+LuaRunner* g_installedLuaRunner = nullptr;
 
 class NotBuiltLuaRunner final : public LuaRunner {
 public:
@@ -17,5 +19,9 @@ public:
 std::unique_ptr<LuaRunner> MakeStandInLuaRunner(std::string) {
     return std::make_unique<NotBuiltLuaRunner>();
 }
+
+LuaRunner* InstalledLuaRunner() { return g_installedLuaRunner; }
+
+void InstallLuaRunner(LuaRunner* runner) { g_installedLuaRunner = runner; }
 
 }  // namespace quorv

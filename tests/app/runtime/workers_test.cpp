@@ -1,4 +1,4 @@
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 
 #include <gtest/gtest.h>
 

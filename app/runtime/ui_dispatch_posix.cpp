@@ -1,4 +1,4 @@
-#include "app/startup/ui_dispatch_platform.h"
+#include "app/runtime/ui_dispatch_platform.h"
 
 namespace quorv {
 

@@ -1,4 +1,4 @@
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/startup/startup_log_capture.h"
-#include "app/startup/ui_dispatch_platform.h"
+#include "app/runtime/ui_dispatch_platform.h"
 
 namespace quorv {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
 
 namespace quorv {
 

@@ -1,6 +1,6 @@
 #pragma once
-// What start-up and the main window need of the Lua runner. The Lua runtime provides the real runner
-// through AppServices::makeLuaRunner; without one a stand-in only logs.
+// What start-up, the main window and the input features need of the Lua runner. The Lua runtime
+// provides the real runner through AppServices::makeLuaRunner; without one a stand-in only logs.
 
 #include <any>
 #include <memory>
@@ -22,5 +22,10 @@ public:
 
 // The stand-in used when no runner is installed: every call logs and does nothing.
 std::unique_ptr<LuaRunner> MakeStandInLuaRunner(std::string workerName);
+
+// The runner start-up made, installed for the life of the main window; null outside it. Installed
+// and read on the UI thread only.
+LuaRunner* InstalledLuaRunner();
+void InstallLuaRunner(LuaRunner* runner);
 
 }  // namespace quorv

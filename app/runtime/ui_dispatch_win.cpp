@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include "app/startup/private_messages.h"
-#include "app/startup/ui_dispatch_platform.h"
+#include "app/runtime/private_messages.h"
+#include "app/runtime/ui_dispatch_platform.h"
 
 namespace quorv {
 namespace {

@@ -1,12 +1,12 @@
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 
 #include <atomic>
 #include <exception>
 #include <mutex>
 #include <optional>
 
-#include "app/startup/payload_registry.h"
-#include "app/startup/ui_dispatch_platform.h"
+#include "app/runtime/payload_registry.h"
+#include "app/runtime/ui_dispatch_platform.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {

@@ -1,4 +1,4 @@
-#include "app/startup/payload_registry.h"
+#include "app/runtime/payload_registry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/startup/main_frame_payloads.h"
+#include "app/runtime/main_frame_payloads.h"
 
 namespace quorv {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/startup/payload_registry.h"
+#include "app/runtime/payload_registry.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "app/startup/main_frame_payloads.h"
+#include "app/runtime/main_frame_payloads.h"
 
 namespace quorv {
 

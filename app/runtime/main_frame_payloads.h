@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/startup/payload_registry.h"
+#include "app/runtime/payload_registry.h"
 
 namespace quorv {
 

@@ -1,4 +1,4 @@
-#include "app/startup/seam.h"
+#include "app/runtime/seam.h"
 
 #include "app/util/debug_log.h"
 

@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/startup/lua_runner.h"
-#include "app/startup/main_frame_payloads.h"
-#include "app/startup/seam.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/main_frame_payloads.h"
+#include "app/runtime/seam.h"
 
 namespace quorv {
 
