@@ -12,7 +12,7 @@
 #include "actions/commands/shell_launcher.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
-#include "app/util/utils_clipboard_win.h"
+#include "app/desktop/utils_clipboard_win.h"
 #include "app/util/utils_files_win.h"
 #include "app/util/utils_shell_win.h"
 

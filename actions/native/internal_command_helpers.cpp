@@ -8,7 +8,7 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
 #include "app/config/window_rules.h"
-#include "app/runtime/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 
@@ -105,7 +105,7 @@ bool AddExclusionRule(const std::string& kind, const std::string& name) {
         return false;
     }
     UpdateConfig({{"global", {{"exclude", list}}}});
-    Services().applySettings();
+    Features().applySettings();
     return true;
 }
 

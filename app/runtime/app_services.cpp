@@ -7,4 +7,6 @@ AppServices& Services() {
     return services;
 }
 
+FeatureServices& Features() { return Services(); }
+
 }  // namespace quorv

@@ -1,6 +1,7 @@
 #pragma once
-// The services of later parts of the program that start-up, the main window and the stop order
-// call, each through one seam (see seam.h). main_win.cpp and the services' own parts fill them.
+// The services of later parts of the program, each reached through one seam (see seam.h), grouped
+// by the code that calls them: start-up and its stop order, the main window, and the features
+// below start-up. main_win.cpp and the services' own parts fill them.
 
 #include <any>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_frame_payloads.h"
 #include "app/runtime/seam.h"
@@ -19,7 +21,8 @@ namespace quorv {
 using ScheduleTaskRunner = std::function<void(const ScheduleTaskContext&)>;
 using Path = std::filesystem::path;
 
-struct AppServices {
+// What start-up (InitServices, RunApplication) and the stop order call.
+struct StartupServices {
     // Services started by InitServices, in this order.
     Seam<void()> loadResources{"resource archive load"};
     Seam<void(const Path&)> loadConfig{"configuration load"};
@@ -32,10 +35,6 @@ struct AppServices {
     Seam<void(ScheduleTaskRunner)> setScheduleTaskRunner{"schedules task runner"};
     Seam<void()> reloadSchedules{"schedules reload"};
     Seam<void()> shutdownSchedules{"schedules shutdown"};
-    // Reports the dispatch of a due task to the schedule worker (only while it exists).
-    Seam<void(const ScheduleTaskContext&)> markScheduleTaskStarted{"schedules task started"};
-    // Looks the task's action up and queues it on the Lua runner; true when queued.
-    Seam<bool(const ScheduleTaskContext&)> runScheduledTask{"scheduled task run"};
 
     // The Lua runner (null from the seam: a stand-in that logs is used).
     Seam<std::unique_ptr<LuaRunner>(const std::string& workerName)> makeLuaRunner{"Lua runner"};
@@ -44,6 +43,14 @@ struct AppServices {
     Seam<void()> stopBrightnessWorker{"brightness worker stop"};
     Seam<void()> shutdownSaveDialogs{"save dialog queue shutdown"};
     Seam<void()> shutdownTelemetry{"error reports shutdown"};
+};
+
+// What the main window and its commands call.
+struct MainWindowServices {
+    // Reports the dispatch of a due task to the schedule worker (only while it exists).
+    Seam<void(const ScheduleTaskContext&)> markScheduleTaskStarted{"schedules task started"};
+    // Looks the task's action up and queues it on the Lua runner; true when queued.
+    Seam<bool(const ScheduleTaskContext&)> runScheduledTask{"scheduled task run"};
 
     // Window role property (role 1 for the program's own frames); true when set.
     Seam<bool(void* window, int role)> setWindowRole{"window role"};
@@ -51,7 +58,6 @@ struct AppServices {
     // Services the main window starts and stops.
     Seam<void()> createTrayWindow{"tray menu window create"};
     Seam<void()> destroyTrayWindow{"tray menu window destroy"};
-    Seam<void()> applySettings{"settings push to the windows"};
     Seam<bool()> createHotkeyWindow{"hotkey window create"};
     Seam<void()> createInteractionHub{"interaction hub create"};
     Seam<void()> applyInteractionHubSettings{"interaction hub settings"};
@@ -69,9 +75,7 @@ struct AppServices {
     Seam<void()> showGuide{"first-run guide"};
 
     // The main window's owned feature windows.
-    Seam<void()> showSettingsWindow{"settings window"};
     Seam<void()> destroySettingsWindow{"settings window destroy"};
-    Seam<void(const std::string& text, int durationMs, const std::string& placement)> showTip{"tips window"};
     // Tips, guide, QR code windows and the exclusion dialog, in that order.
     Seam<void()> destroyOwnedFrames{"owned feature windows destroy"};
 
@@ -84,8 +88,6 @@ struct AppServices {
     Seam<void*(void* smallIcon)> replaceTrayIcon{"tray icon swap"};
     // The input hooks' paused flag.
     Seam<void(bool paused)> setInputPaused{"input hooks pause"};
-    // The settings window's message entry (dropped while it has no window).
-    Seam<void(const nlohmann::json& message)> postSettingsMessage{"settings window message"};
     // The settings window's handle (null while it has none) and whether it shows the statistics page.
     Seam<void*()> settingsWindow{"settings window handle"};
     Seam<bool()> isShowingInputStats{"settings statistics page"};
@@ -96,15 +98,15 @@ struct AppServices {
     // The hub's frames: key echo, screenshot, long screenshot, pinned images, image editors.
     Seam<void()> refreshHubFrames{"interaction hub windows refresh"};
     Seam<void(int x, int y, void* pinWindow, void* pinSurface)> showPinMenu{"pin menu"};
-    // The target window's action context, as the Lua runtime passes it.
-    Seam<void(const std::any& target)> showExcludeDialog{"exclusion dialog"};
     Seam<void(const std::string& text)> showQrCode{"QR code window"};
-    // Scheduled tasks: the runtime status query, a run that could not start, and the foreground
-    // window's action context in its JSON form.
-    Seam<void(std::function<void(nlohmann::json)> callback)> queryScheduleRuntime{"schedule runtime query"};
+    // Scheduled tasks: a run that could not start, and the foreground window's action context in its
+    // JSON form.
     Seam<void(const std::string& taskId, const std::string& message)> failScheduleTask{"schedule task failure"};
     Seam<nlohmann::json()> captureForegroundContext{"foreground action context"};
 };
+
+// Every seam, as main_win.cpp and the services' wiring fill them.
+struct AppServices : StartupServices, MainWindowServices, FeatureServices {};
 
 // The process-wide services.
 AppServices& Services();

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "input/hooks/hook_messages.h"
-#include "input/hooks/hook_state.h"
+#include "input/events/hook_state.h"
 
 namespace quorv {
 

@@ -17,7 +17,7 @@
 #include "input/hooks/mouse_links.h"
 #include "input/hooks/wheel_gesture_win.h"
 #include "input/hooks/window_probes_win.h"
-#include "input/triggers/alt_shortcut_system_win.h"
+#include "input/hooks/alt_shortcut_system_win.h"
 #include "input/triggers/alt_shortcuts.h"
 #include "input/triggers/edge_trigger_state.h"
 

@@ -2,7 +2,7 @@
 
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/keyboard_decision.h"
-#include "input/hooks/mouse_event.h"
+#include "input/events/mouse_event.h"
 
 namespace quorv {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/util/utils_clipboard.h"
+#include "app/desktop/utils_clipboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "input/triggers/alt_shortcut_system_win.h"
+#include "input/hooks/alt_shortcut_system_win.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // Native stand-in: there is no display to dim, so the level is held and nothing is shown.
 
-#include "app/util/utils_brightness.h"
+#include "app/desktop/utils_brightness.h"
 
 namespace quorv::Utils {
 

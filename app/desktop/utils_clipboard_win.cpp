@@ -1,11 +1,11 @@
-#include "app/util/utils_clipboard_win.h"
+#include "app/desktop/utils_clipboard_win.h"
 
 #include <windows.h>
 
 #include <cstring>
 #include <cwchar>
 
-#include "app/util/clipboard_owner_win.h"
+#include "app/desktop/clipboard_owner_win.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_input_win.h"
 

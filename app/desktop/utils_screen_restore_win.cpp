@@ -1,8 +1,8 @@
-#include "app/util/utils_screen_restore_win.h"
+#include "app/desktop/utils_screen_restore_win.h"
 
 #include <windows.h>
 
-#include "app/util/utils_brightness_win.h"
+#include "app/desktop/utils_brightness_win.h"
 
 namespace quorv::Utils {
 

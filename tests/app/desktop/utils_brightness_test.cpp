@@ -1,4 +1,4 @@
-#include "app/util/utils_brightness.h"
+#include "app/desktop/utils_brightness.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <wrl/client.h>
 
-#include "app/util/utils_brightness.h"
+#include "app/desktop/utils_brightness.h"
 
 namespace quorv::Utils {
 

@@ -1,4 +1,4 @@
-#include "app/util/utils_clipboard_win.h"
+#include "app/desktop/utils_clipboard_win.h"
 
 #include <windows.h>
 

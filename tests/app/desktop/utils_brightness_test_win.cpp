@@ -1,11 +1,11 @@
-#include "app/util/utils_brightness_win.h"
+#include "app/desktop/utils_brightness_win.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-#include "app/util/utils_screen_restore_win.h"
+#include "app/desktop/utils_screen_restore_win.h"
 
 namespace quorv::Utils {
 namespace {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/util/utils_clipboard.h"
+#include "app/desktop/utils_clipboard.h"
 
 namespace quorv::Utils {
 

@@ -1,4 +1,4 @@
-#include "app/util/clipboard_owner_win.h"
+#include "app/desktop/clipboard_owner_win.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "app/util/utils_brightness_win.h"
+#include "app/desktop/utils_brightness_win.h"
 
 #include <oleauto.h>
 
