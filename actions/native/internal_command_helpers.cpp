@@ -104,9 +104,9 @@ bool AddExclusionRule(const std::string& kind, const std::string& name) {
     if (!RuleListAdd(list, canonical, name)) {
         return false;
     }
-    UpdateConfig({{"global", {{"exclude", list}}}});
+    const bool saved = UpdateConfig({{"global", {{"exclude", list}}}});
     Features().applySettings();
-    return true;
+    return saved;
 }
 
 std::string RuleTargetName(const ActionContext& context, const std::string& kind) {
