@@ -18,19 +18,19 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/config/config_services.h"
+#include "app/desktop/utils_brightness.h"
+#include "app/desktop/utils_clipboard.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/runtime/main_window_commands.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/startup/main_frame_commands.h"
 #include "app/startup/main_frame_win.h"
 #include "app/startup/run_application_win.h"
-#include "app/runtime/ui_dispatch.h"
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
-#include "app/desktop/utils_brightness.h"
-#include "app/desktop/utils_clipboard.h"
 #include "capture/image/image_codecs.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot/screenshot_wiring_win.h"
@@ -148,7 +148,9 @@ void WireSettings(quorv::AppServices& services) {
 class HubHost final : public quorv::InteractionHubHost {
 public:
     explicit HubHost(quorv::AppServices& services) : services_(services) {}
-    bool IsPaused() const override { return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused(); }
+    bool IsPaused() const override {
+        return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused();
+    }
     void* SettingsWindow() const override {
         return services_.settingsWindow.IsBuilt() ? services_.settingsWindow() : nullptr;
     }
@@ -217,8 +219,12 @@ void WireInteractionHub(quorv::AppServices& services) {
 // What the tray icon and its menu ask of the main window.
 class TrayHost final : public quorv::TrayMenuHost {
 public:
-    void* MainWindow() const override { return quorv::InstalledMainWindow() != nullptr ? quorv::InstalledMainWindow()->WindowHandle() : nullptr; }
-    bool IsPaused() const override { return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused(); }
+    void* MainWindow() const override {
+        return quorv::InstalledMainWindow() != nullptr ? quorv::InstalledMainWindow()->WindowHandle() : nullptr;
+    }
+    bool IsPaused() const override {
+        return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused();
+    }
     void TogglePause() override {
         if (quorv::InstalledMainWindow() != nullptr)
             quorv::InstalledMainWindow()->TogglePause();

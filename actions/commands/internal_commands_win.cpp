@@ -7,10 +7,10 @@
 
 #include "actions/commands/internal_commands.h"
 #include "app/config/config_manager.h"
+#include "app/desktop/utils_clipboard_win.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/private_messages.h"
 #include "app/util/debug_log.h"
-#include "app/desktop/utils_clipboard_win.h"
 #include "app/util/utils_input_win.h"
 #include "app/util/utils_shell_win.h"
 

@@ -2,9 +2,9 @@
 
 #include "actions/commands/input_and_config_commands.h"
 #include "actions/commands/open_window_handlers.h"
+#include "app/desktop/utils_brightness.h"
 #include "app/i18n/language_manager.h"
 #include "app/runtime/feature_services.h"
-#include "app/desktop/utils_brightness.h"
 
 namespace quorv {
 

@@ -30,7 +30,8 @@ void SetScheduleRuntimeReceiver(ScheduleRuntimeReceiver receiver) {
 
 void PostScheduleRuntime(nlohmann::json document) {
     PostToUi([document = std::move(document)] {
-        if (const ScheduleRuntimeReceiver receiver = CurrentReceiver()) receiver(document);
+        if (const ScheduleRuntimeReceiver receiver = CurrentReceiver())
+            receiver(document);
     });
 }
 

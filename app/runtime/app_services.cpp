@@ -7,6 +7,8 @@ AppServices& Services() {
     return services;
 }
 
-FeatureServices& Features() { return Services(); }
+FeatureServices& Features() {
+    return Services();
+}
 
 }  // namespace quorv

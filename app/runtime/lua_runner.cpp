@@ -20,8 +20,12 @@ std::unique_ptr<LuaRunner> MakeStandInLuaRunner(std::string) {
     return std::make_unique<NotBuiltLuaRunner>();
 }
 
-LuaRunner* InstalledLuaRunner() { return g_installedLuaRunner; }
+LuaRunner* InstalledLuaRunner() {
+    return g_installedLuaRunner;
+}
 
-void InstallLuaRunner(LuaRunner* runner) { g_installedLuaRunner = runner; }
+void InstallLuaRunner(LuaRunner* runner) {
+    g_installedLuaRunner = runner;
+}
 
 }  // namespace quorv

@@ -7,8 +7,12 @@ MainWindowCommands* g_installedMainWindow = nullptr;
 
 }  // namespace
 
-MainWindowCommands* InstalledMainWindow() { return g_installedMainWindow; }
+MainWindowCommands* InstalledMainWindow() {
+    return g_installedMainWindow;
+}
 
-void InstallMainWindow(MainWindowCommands* window) { g_installedMainWindow = window; }
+void InstallMainWindow(MainWindowCommands* window) {
+    g_installedMainWindow = window;
+}
 
 }  // namespace quorv

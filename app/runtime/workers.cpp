@@ -24,10 +24,13 @@ void LogJobFailure(const std::string& owner) {
 
 IoWorker::IoWorker(std::string name) : name_(std::move(name)) {}
 
-IoWorker::~IoWorker() { Stop(); }
+IoWorker::~IoWorker() {
+    Stop();
+}
 
 bool IoWorker::Start() {
-    if (thread_.joinable()) return true;
+    if (thread_.joinable())
+        return true;
     try {
         context_.restart();
         guard_.reset();
@@ -83,14 +86,18 @@ bool IoWorker::IsRunning() const {
 ThreadPool::ThreadPool(std::string name, unsigned threads)
     : name_(std::move(name)), pool_(threads), threadCount_(threads) {}
 
-ThreadPool::~ThreadPool() { Join(); }
+ThreadPool::~ThreadPool() {
+    Join();
+}
 
 bool ThreadPool::Post(std::function<void()> task) {
     try {
         std::lock_guard<std::mutex> hold(lock_);
-        if (stopped_) return false;
+        if (stopped_)
+            return false;
         asio::post(pool_, [name = name_, task = std::move(task)] {
-            if (!task) return;
+            if (!task)
+                return;
             try {
                 task();
             } catch (...) {
@@ -109,7 +116,8 @@ bool ThreadPool::Post(std::function<void()> task) {
 void ThreadPool::Join() {
     {
         std::lock_guard<std::mutex> hold(lock_);
-        if (stopped_) return;
+        if (stopped_)
+            return;
         stopped_ = true;
     }
     // Waits for the queued jobs to run out, then joins the threads.
@@ -117,8 +125,10 @@ void ThreadPool::Join() {
 }
 
 unsigned BackgroundPoolThreads(unsigned hardwareConcurrency) {
-    if (hardwareConcurrency >= 5) return 4;
-    if (hardwareConcurrency < 2) return 2;
+    if (hardwareConcurrency >= 5)
+        return 4;
+    if (hardwareConcurrency < 2)
+        return 2;
     return hardwareConcurrency;
 }
 
@@ -151,7 +161,9 @@ bool PostToBackgroundPool(std::function<void()> task) {
     return PostGuarded(&BackgroundPool, "background", std::move(task));
 }
 
-bool PostToIoPool(std::function<void()> task) { return PostGuarded(&IoPool, "io", std::move(task)); }
+bool PostToIoPool(std::function<void()> task) {
+    return PostGuarded(&IoPool, "io", std::move(task));
+}
 
 void JoinThreadPools() {
     try {

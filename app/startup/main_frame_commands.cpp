@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
-#include "app/runtime/main_window_commands.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 

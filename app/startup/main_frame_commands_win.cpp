@@ -7,11 +7,11 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/main_window_commands.h"
 #include "app/runtime/app_services.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/startup/main_frame_commands.h"
 #include "app/startup/main_frame_win.h"
-#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_shell_win.h"
 

@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/runtime/main_window_commands.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
 #include "app/runtime/private_messages.h"
-#include "app/startup/stop_order.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/startup/stop_order.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {

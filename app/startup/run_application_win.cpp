@@ -12,17 +12,17 @@
 
 #include "app/frames/app_module_win.h"
 #include "app/frames/message_loop_win.h"
-#include "app/runtime/main_window_commands.h"
 #include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/private_messages.h"
+#include "app/runtime/workers.h"
 #include "app/startup/data_folder.h"
 #include "app/startup/elevation.h"
 #include "app/startup/init_services.h"
-#include "app/runtime/lua_runner.h"
 #include "app/startup/main_frame_win.h"
-#include "app/runtime/private_messages.h"
 #include "app/startup/startup_win.h"
 #include "app/startup/stop_order.h"
-#include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/telemetry/telemetry_manager.h"
 #include "app/desktop/clipboard_owner_win.h"
+#include "app/telemetry/telemetry_manager.h"
 #include "capture/image/image_codecs_win.h"
 
 namespace quorv::Utils {

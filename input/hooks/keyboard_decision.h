@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "input/hooks/hook_messages.h"
 #include "input/events/hook_state.h"
+#include "input/hooks/hook_messages.h"
 
 namespace quorv {
 

@@ -60,13 +60,21 @@ HotkeyRegistry& CHotkeyFrame::Instance() {
     return registry;
 }
 
-void CHotkeyFrame::SetConfigSource(ConfigSource source) { ConfigSourceHook() = std::move(source); }
+void CHotkeyFrame::SetConfigSource(ConfigSource source) {
+    ConfigSourceHook() = std::move(source);
+}
 
-void CHotkeyFrame::SetCaptureQuery(CaptureQuery query) { CaptureQueryHook() = std::move(query); }
+void CHotkeyFrame::SetCaptureQuery(CaptureQuery query) {
+    CaptureQueryHook() = std::move(query);
+}
 
-bool CHotkeyFrame::SetRole(HWND window, int role) { return SetWindowRole(window, static_cast<WindowRole>(role)); }
+bool CHotkeyFrame::SetRole(HWND window, int role) {
+    return SetWindowRole(window, static_cast<WindowRole>(role));
+}
 
-void CHotkeyFrame::StoreWindow(HWND window) { Instance().hwnd = window; }
+void CHotkeyFrame::StoreWindow(HWND window) {
+    Instance().hwnd = window;
+}
 
 void CHotkeyFrame::ReloadHotkeys() {
     SystemHotkeys system;
@@ -77,7 +85,9 @@ void CHotkeyFrame::ReloadHotkeys() {
     }
 }
 
-void CHotkeyFrame::OnHotKey(WPARAM id) { OnHotKey(static_cast<int>(id)); }
+void CHotkeyFrame::OnHotKey(WPARAM id) {
+    OnHotKey(static_cast<int>(id));
+}
 
 void CHotkeyFrame::OnHotKey(int id) {
     if (SettingsWindowCapturesKeys()) {
@@ -125,6 +135,8 @@ void ReloadGlobalHotkeys() {
     }
 }
 
-nlohmann::json HotkeyRegistrationStatus() { return CHotkeyFrame::Instance().status; }
+nlohmann::json HotkeyRegistrationStatus() {
+    return CHotkeyFrame::Instance().status;
+}
 
 }  // namespace quorv

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/startup/startup_log_capture.h"
 #include "app/runtime/ui_dispatch_platform.h"
+#include "app/startup/startup_log_capture.h"
 
 namespace quorv {
 namespace {

@@ -16,10 +16,12 @@ TEST(IoWorkerTest, RunsJobsInOrderAndFinishesQueuedJobsOnStop) {
     EXPECT_TRUE(worker.Start());  // already running: starts nothing
     EXPECT_TRUE(worker.IsRunning());
     std::vector<int> seen;
-    for (int i = 0; i < 100; ++i) worker.Post([&seen, i] { seen.push_back(i); });
+    for (int i = 0; i < 100; ++i)
+        worker.Post([&seen, i] { seen.push_back(i); });
     worker.Stop();
     ASSERT_EQ(seen.size(), 100u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(seen[i], i);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(seen[i], i);
     EXPECT_FALSE(worker.IsRunning());
     worker.Stop();  // twice is harmless
 }
@@ -51,13 +53,15 @@ TEST(ThreadPoolTest, BackgroundThreadCountIsClamped) {
     struct Case {
         unsigned reported, threads;
     } cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 3}, {4, 4}, {5, 4}, {16, 4}};
-    for (const auto& c : cases) EXPECT_EQ(BackgroundPoolThreads(c.reported), c.threads) << c.reported;
+    for (const auto& c : cases)
+        EXPECT_EQ(BackgroundPoolThreads(c.reported), c.threads) << c.reported;
 }
 
 TEST(ThreadPoolTest, JoinRunsQueuedJobsThenRefusesPosts) {
     ThreadPool pool("test", 2);
     std::atomic<int> count{0};
-    for (int i = 0; i < 50; ++i) EXPECT_TRUE(pool.Post([&] { ++count; }));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(pool.Post([&] { ++count; }));
     EXPECT_TRUE(pool.Post([] { throw std::runtime_error("ignored"); }));
     EXPECT_TRUE(pool.Post(nullptr));
     pool.Join();
@@ -71,11 +75,13 @@ TEST(ThreadPoolTest, JoinRunsQueuedJobsThenRefusesPosts) {
 // The process-wide pools cannot be restarted once joined, so this runs in a child process.
 void JoinAndPostAgain() {
     std::promise<void> ran;
-    if (!PostToBackgroundPool([&] { ran.set_value(); })) std::exit(1);
+    if (!PostToBackgroundPool([&] { ran.set_value(); }))
+        std::exit(1);
     ran.get_future().wait();
     JoinThreadPools();
     bool late = false;
-    if (PostToIoPool([&] { late = true; }) || PostToBackgroundPool([&] { late = true; })) std::exit(2);
+    if (PostToIoPool([&] { late = true; }) || PostToBackgroundPool([&] { late = true; }))
+        std::exit(2);
     JoinThreadPools();
     std::exit(late ? 3 : 0);
 }

@@ -41,8 +41,8 @@ TEST(MainFrameCommandsTest, SyncMessageCarriesTheConfigurationPauseAndHotkeyStat
 }
 
 TEST(MainFrameCommandsTest, ADueTaskRunsTheScriptOfItsNamedAction) {
-    const json actions = json::array({{{"name", "remind"}, {"script", "quorv.tip('drink')"}},
-                                      {{"name", "blank"}, {"script", ""}}});
+    const json actions =
+        json::array({{{"name", "remind"}, {"script", "quorv.tip('drink')"}}, {{"name", "blank"}, {"script", ""}}});
     auto config = [&actions](json tasks) { return json{{"schedule", {{"tasks", tasks}}}, {"actions", actions}}; };
     const ScheduleTaskContext task{"water", "Water", "remind", "every 1h"};
     struct Case {

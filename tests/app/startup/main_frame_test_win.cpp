@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/runtime/main_window_commands.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
 #include "app/runtime/private_messages.h"
-#include "app/startup/startup_log_capture.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/startup/startup_log_capture.h"
 
 namespace quorv {
 namespace {

@@ -60,7 +60,8 @@ protected:
 
     std::vector<std::string> States() const {
         std::vector<std::string> states;
-        for (const json& status : CHotkeyFrame::Instance().status) states.push_back(status.value("state", ""));
+        for (const json& status : CHotkeyFrame::Instance().status)
+            states.push_back(status.value("state", ""));
         return states;
     }
 
@@ -88,7 +89,8 @@ TEST_F(HotkeyFrameTest, DefaultHotkeysRegisterInListOrderFrom1000) {
                                                   "registered", "registered"}))
         << registry.status.dump();
     std::vector<int> ids;
-    for (const auto& [id, entry] : registry.registered) ids.push_back(id);
+    for (const auto& [id, entry] : registry.registered)
+        ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<int>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009}));
     EXPECT_EQ(registry.registered.at(1001).keys, "Ctrl+Alt+E");
 }
@@ -170,7 +172,7 @@ TEST_F(HotkeyFrameTest, APressedCombinationRunsItsAction) {
         return input;
     };
     INPUT inputs[] = {key(VK_CONTROL, false), key(VK_MENU, false), key(VK_SHIFT, false), key(VK_F8, false),
-                      key(VK_F8, true),       key(VK_SHIFT, true), key(VK_MENU, true),  key(VK_CONTROL, true)};
+                      key(VK_F8, true),       key(VK_SHIFT, true), key(VK_MENU, true),   key(VK_CONTROL, true)};
     ASSERT_EQ(SendInput(static_cast<UINT>(std::size(inputs)), inputs, sizeof(INPUT)), std::size(inputs));
     EXPECT_TRUE(testing::PumpUntil([this] { return !runner_.scripts.empty(); }, 3000));
     EXPECT_EQ(runner_.scripts, (std::vector<std::string>{"return 8"}));
