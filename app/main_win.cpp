@@ -47,9 +47,11 @@
 #include "overlays/find_mouse/find_mouse_frame_win.h"
 #include "overlays/gesture/gesture_frame_win.h"
 #include "overlays/gesture/gesture_host.h"
+#include "overlays/guide/guide_frame_win.h"
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/keyecho/key_echo_frame_win.h"
+#include "overlays/selection/selection_toolbar_frame_win.h"
 #include "overlays/tips/tips_frame_win.h"
 #include "overlays/tray/menu_frame_win.h"
 #include "overlays/tray/tray_host.h"
@@ -195,12 +197,16 @@ void WireInteractionHub(quorv::AppServices& services) {
     services.refreshHubFrames.Fill([] { quorv::RefreshScreenshotAppearance(); });
     hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>());
     quorv::CKeyEchoFrame::SetPausedQuery([] { return host.IsPaused(); });
+    quorv::InstallSelectionToolbar(hub, [](const std::string& script, const quorv::ActionContext& context) {
+        if (quorv::InstalledLuaRunner() != nullptr)
+            quorv::InstalledLuaRunner()->RunAction(script, context);
+    });
     services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
     services.destroyInteractionHubWindows.Fill([] { quorv::CInteractionFrame::Instance().DestroyWindows(); });
-    // The main window's tips window and exclude dialog (the other owned frames are not part of this
-    // build yet).
+    // The main window's tips window, first-run guide and exclude dialog (the QR code windows are not part
+    // of this build yet).
     services.showTip.Fill(&quorv::ShowTip);
     services.showExcludeDialog.Fill([](const std::any& target) {
         if (const auto* context = std::any_cast<quorv::ActionContext>(&target)) {
@@ -209,11 +215,16 @@ void WireInteractionHub(quorv::AppServices& services) {
             quorv::Log("[Startup] the exclude dialog needs an action context");
         }
     });
+    services.showGuide.Fill(&quorv::ShowGuideWindow);
     services.destroyOwnedFrames.Fill([] {
         quorv::DestroyTipsWindow();
+        quorv::DestroyGuideWindow();
         quorv::DestroyExcludeDialog();
     });
-    services.refreshOwnedFrames.Fill([] { quorv::RefreshExcludeDialog(); });
+    services.refreshOwnedFrames.Fill([] {
+        quorv::RefreshExcludeDialog();
+        quorv::RefreshGuideWindow();
+    });
 }
 
 // What the tray icon and its menu ask of the main window.

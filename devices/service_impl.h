@@ -27,6 +27,9 @@
 
 namespace quorv {
 
+// Largest absolute x or y of a device's place on the layout board.
+inline constexpr double kLayoutLimit = 16.0;
+
 class RerevireDozezManager::Impl : public std::enable_shared_from_this<Impl> {
 public:
     using Clock = std::chrono::steady_clock;

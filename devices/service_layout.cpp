@@ -14,7 +14,6 @@ namespace quorv {
 namespace {
 
 constexpr std::size_t kMaxLayoutDevices = 256;
-constexpr double kLayoutLimit = 16.0;
 constexpr double kOriginTolerance = 0.001;
 
 // (revision, author) order: the larger revision, then the byte-wise larger author.

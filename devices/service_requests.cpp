@@ -11,7 +11,6 @@ namespace quorv {
 namespace {
 
 constexpr std::size_t kMaxLayoutEntries = 256;
-constexpr double kLayoutLimit = 16.0;
 
 }  // namespace
 

@@ -15,8 +15,6 @@ namespace quorv {
 
 namespace {
 
-constexpr double kLayoutLimit = 16.0;
-
 double ClampOffset(double value) {
     return std::clamp(value, -kLayoutLimit, kLayoutLimit);
 }

@@ -21,7 +21,7 @@ constexpr std::int32_t kOpenFailed = -1;
 // derives one.
 constexpr wchar_t kCommandLineCaptureName[] = L"";
 
-NativeHandlerResult Status(bool done) {
+NativeHandlerResult OpenStatus(bool done) {
     return {done ? 0 : kOpenFailed, std::nullopt};
 }
 
@@ -32,7 +32,7 @@ ExpansionSources SourcesOf(ShellLauncher& shell) {
 
 NativeHandlerResult RefuseInsertedText() {
     Log("[NativeActions] open: an inserted text does not fit into the command line as one argument");
-    return Status(false);
+    return OpenStatus(false);
 }
 
 bool IsScreenshotWord(const std::wstring& target) {
@@ -88,12 +88,12 @@ NativeHandlerResult OpenCommandLine(const std::wstring& text, const ActionContex
     }
     const std::wstring line = TrimWhiteSpace(*expanded);
     if (line.empty()) {
-        return Status(true);
+        return OpenStatus(true);
     }
     const std::optional<std::vector<std::wstring>> elements = shell.SplitCommandLine(line);
     if (!elements || elements->empty()) {
         LogFormat("[NativeActions] open: cannot read the command line \"{}\"", WideToUtf8(line));
-        return Status(false);
+        return OpenStatus(false);
     }
     const std::wstring& program = elements->front();
     const std::wstring arguments = ArgumentLineAfterFirstToken(line);
@@ -101,12 +101,12 @@ NativeHandlerResult OpenCommandLine(const std::wstring& text, const ActionContex
         return {StartScreenshot(kCaptureModeFree, std::nullopt, kCommandLineCaptureName), std::nullopt};
     }
     if (TrySelectInFolder(program, arguments, shell)) {
-        return Status(true);
+        return OpenStatus(true);
     }
     if (IsShellOpenedLine(line) && arguments.empty()) {
-        return Status(shell.OpenWhole(line));
+        return OpenStatus(shell.OpenWhole(line));
     }
-    return Status(shell.Execute(program, arguments, false, false, false));
+    return OpenStatus(shell.Execute(program, arguments, false, false, false));
 }
 
 NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const ActionContext& context,
@@ -126,15 +126,15 @@ NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const Actio
     }
     if (TrimWhiteSpace(path).empty()) {
         Log("[NativeActions] open: the target is empty");
-        return Status(false);
+        return OpenStatus(false);
     }
     if (TrySelectInFolder(path, arguments, shell)) {
-        return Status(true);
+        return OpenStatus(true);
     }
     if (FlagOf(request, kDesktopLaunchMember)) {
-        return Status(shell.LaunchThroughDesktop(path, arguments));
+        return OpenStatus(shell.LaunchThroughDesktop(path, arguments));
     }
-    return Status(
+    return OpenStatus(
         shell.Execute(path, arguments, FlagOf(request, "admin"), FlagOf(request, "hide"), FlagOf(request, "wait")));
 }
 

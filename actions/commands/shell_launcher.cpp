@@ -5,16 +5,16 @@
 namespace quorv {
 
 namespace {
-std::atomic<ShellLauncher*> g_override{nullptr};
+std::atomic<ShellLauncher*> g_shellLauncherOverride{nullptr};
 }  // namespace
 
 ShellLauncher& ActiveShellLauncher() {
-    ShellLauncher* launcher = g_override.load();
+    ShellLauncher* launcher = g_shellLauncherOverride.load();
     return launcher != nullptr ? *launcher : PlatformShellLauncher();
 }
 
 ShellLauncher* SetShellLauncherForTesting(ShellLauncher* launcher) {
-    return g_override.exchange(launcher);
+    return g_shellLauncherOverride.exchange(launcher);
 }
 
 }  // namespace quorv

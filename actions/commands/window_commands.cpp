@@ -19,9 +19,9 @@ namespace {
 
 constexpr std::int32_t kCommandFailed = -1;
 
-std::atomic<WindowControl*> g_override{nullptr};
+std::atomic<WindowControl*> g_windowControlOverride{nullptr};
 
-NativeHandlerResult Status(bool done) {
+NativeHandlerResult WindowCommandStatus(bool done) {
     return {done ? 0 : kCommandFailed, std::nullopt};
 }
 
@@ -90,12 +90,12 @@ WindowHandle RequestedWindow(const nlohmann::json& request) {
 }  // namespace
 
 WindowControl& ActiveWindowControl() {
-    WindowControl* control = g_override.load();
+    WindowControl* control = g_windowControlOverride.load();
     return control != nullptr ? *control : PlatformWindowControl();
 }
 
 WindowControl* SetWindowControlForTesting(WindowControl* control) {
-    return g_override.exchange(control);
+    return g_windowControlOverride.exchange(control);
 }
 
 NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& context) {
@@ -108,58 +108,58 @@ NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& co
     if (command == L"restorefromtray") {
         TrayWindowList* tray = TrayOrLog();
         if (tray == nullptr) {
-            return Status(false);
+            return WindowCommandStatus(false);
         }
         RestoreLatest(*tray);
-        return Status(true);
+        return WindowCommandStatus(true);
     }
     if (command == L"toggletray") {
         TrayWindowList* tray = TrayOrLog();
         if (tray == nullptr) {
-            return Status(false);
+            return WindowCommandStatus(false);
         }
         if (tray->HiddenCount() == 0) {
-            return Status(HideAndCheck(*tray, control, ActiveWindowSystem().ForegroundWindow()));
+            return WindowCommandStatus(HideAndCheck(*tray, control, ActiveWindowSystem().ForegroundWindow()));
         }
         while (tray->HiddenCount() > 0) {
             const std::size_t before = tray->HiddenCount();
             tray->RestoreFromTray(before - 1);
             if (tray->HiddenCount() >= before) {
-                return Status(false);
+                return WindowCommandStatus(false);
             }
         }
-        return Status(true);
+        return WindowCommandStatus(true);
     }
 
     if (target == nullptr || control.IsProtected(target)) {
-        return Status(true);
+        return WindowCommandStatus(true);
     }
     if (command == L"maximize") {
-        return Status(control.PostMenuCommand(
+        return WindowCommandStatus(control.PostMenuCommand(
             target, control.IsMaximized(target) ? WindowMenuCommand::Restore : WindowMenuCommand::Maximize));
     }
     if (command == L"minimize") {
-        return Status(control.PostMenuCommand(target, WindowMenuCommand::Minimize));
+        return WindowCommandStatus(control.PostMenuCommand(target, WindowMenuCommand::Minimize));
     }
     if (command == L"close") {
-        return Status(control.PostMenuCommand(target, WindowMenuCommand::Close));
+        return WindowCommandStatus(control.PostMenuCommand(target, WindowMenuCommand::Close));
     }
     if (command == L"closesimilar") {
         control.CloseSimilar(target);
-        return Status(true);
+        return WindowCommandStatus(true);
     }
     if (command == L"hidetotray") {
         TrayWindowList* tray = TrayOrLog();
-        return Status(tray != nullptr && HideAndCheck(*tray, control, target));
+        return WindowCommandStatus(tray != nullptr && HideAndCheck(*tray, control, target));
     }
     if (command == L"toggletopmost") {
-        return Status(control.SetTopmost(target, !control.IsTopmost(target), false));
+        return WindowCommandStatus(control.SetTopmost(target, !control.IsTopmost(target), false));
     }
     if (command == L"settopmost") {
         const bool topmost = words.size() < 2 || words[1] == L"true";
-        return Status(control.SetTopmost(target, topmost, true));
+        return WindowCommandStatus(control.SetTopmost(target, topmost, true));
     }
-    return Status(true);
+    return WindowCommandStatus(true);
 }
 
 NativeHandlerResult CropLock(ActionContext& context) {

@@ -5,16 +5,16 @@
 namespace quorv {
 
 namespace {
-std::atomic<WindowSystem*> g_override{nullptr};
+std::atomic<WindowSystem*> g_windowSystemOverride{nullptr};
 }  // namespace
 
 WindowSystem& ActiveWindowSystem() {
-    WindowSystem* system = g_override.load();
+    WindowSystem* system = g_windowSystemOverride.load();
     return system != nullptr ? *system : PlatformWindowSystem();
 }
 
 WindowSystem* SetWindowSystemForTesting(WindowSystem* system) {
-    return g_override.exchange(system);
+    return g_windowSystemOverride.exchange(system);
 }
 
 }  // namespace quorv

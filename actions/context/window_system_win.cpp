@@ -7,7 +7,7 @@ namespace quorv {
 
 namespace {
 
-HWND ToHwnd(WindowHandle window) {
+HWND AsHwnd(WindowHandle window) {
     return static_cast<HWND>(window);
 }
 
@@ -50,10 +50,10 @@ std::wstring ReadProcessPath(DWORD processId) {
 
 class Win32Windows final : public WindowSystem {
 public:
-    bool IsWindow(WindowHandle window) override { return window != nullptr && ::IsWindow(ToHwnd(window)); }
+    bool IsWindow(WindowHandle window) override { return window != nullptr && ::IsWindow(AsHwnd(window)); }
 
     WindowIdentity Describe(WindowHandle window) override {
-        const HWND hwnd = ToHwnd(window);
+        const HWND hwnd = AsHwnd(window);
         WindowIdentity identity;
         DWORD processId = 0;
         GetWindowThreadProcessId(hwnd, &processId);

@@ -17,7 +17,7 @@ namespace quorv {
 namespace {
 
 constexpr int kBrightnessTipMs = 1000;
-constexpr const char* kTipPlacement = "bottom_right";
+constexpr const char* kRuleTipPlacement = "bottom_right";
 
 std::string Translate(const std::string& id, const std::string& fallback) {
     const auto& translate = NativeActions::Services().translate;
@@ -27,7 +27,7 @@ std::string Translate(const std::string& id, const std::string& fallback) {
 void ShowTip(const std::string& text, int durationMs) {
     const auto& showTips = NativeActions::Services().showTips;
     if (showTips) {
-        showTips(text, durationMs, kTipPlacement);
+        showTips(text, durationMs, kRuleTipPlacement);
     }
 }
 

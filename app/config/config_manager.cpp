@@ -20,7 +20,6 @@ constexpr const char* kSaveTempSuffix = ".saving.";
 constexpr const char* kReportCategory = "config";
 constexpr const char* kExportFailedEvent = "export_failed";
 constexpr const char* kImportFailedEvent = "import_failed";
-constexpr const char* kSwitchKey = "enabled";
 constexpr const char* kSectionsResetWithGeneral[] = {"gesture", "find_mouse", "key_echo", "input_stats"};
 
 std::atomic<std::uint64_t> g_saveCounter{0};
@@ -433,8 +432,8 @@ std::optional<json> ConfigManager::GetDefaultPatch(std::string_view section) con
     if (section == kGeneralSection) {
         for (const char* name : kSectionsResetWithGeneral) {
             const auto other = defaults.find(name);
-            if (other != defaults.end() && other->is_object() && other->contains(kSwitchKey)) {
-                patch[name] = json{{kSwitchKey, (*other)[kSwitchKey]}};
+            if (other != defaults.end() && other->is_object() && other->contains(kEnabledKey)) {
+                patch[name] = json{{kEnabledKey, (*other)[kEnabledKey]}};
             }
         }
     }

@@ -17,7 +17,6 @@ constexpr const char* kLanguageKey = "language";
 constexpr const char* kGestureSections[] = {"global",       "gesture",      "gesture_list",
                                             "match_custom", "match_global", "actions"};
 constexpr const char* kTelemetryEndpointKey = "endpoint";
-constexpr const char* kSwitchKey = "enabled";
 // No report host is built in: reports stay unsent until the user sets an https endpoint.
 constexpr const char* kDefaultTelemetryEndpoint = "";
 
@@ -33,7 +32,7 @@ void ApplyTelemetry(const ConfigServiceHooks& hooks) {
             section = *it;
         }
     }
-    const bool enabled = section.is_object() ? section.value(kSwitchKey, false) : false;
+    const bool enabled = section.is_object() ? section.value(kEnabledKey, false) : false;
     std::string endpoint = section.is_object()
                                ? section.value(kTelemetryEndpointKey, std::string(kDefaultTelemetryEndpoint))
                                : std::string(kDefaultTelemetryEndpoint);
@@ -42,7 +41,7 @@ void ApplyTelemetry(const ConfigServiceHooks& hooks) {
 
 void ApplyDeviceSharing(const ConfigServiceHooks& hooks) {
     bool running = hooks.deviceSharingRunning && hooks.deviceSharingRunning();
-    if (!running && ConfigManager::Instance().GetBool(kDeviceSharingSection, kSwitchKey, false) &&
+    if (!running && ConfigManager::Instance().GetBool(kDeviceSharingSection, kEnabledKey, false) &&
         hooks.ensureDeviceSharingRunning) {
         hooks.ensureDeviceSharingRunning();
         running = hooks.deviceSharingRunning && hooks.deviceSharingRunning();

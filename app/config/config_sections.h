@@ -9,4 +9,7 @@ inline constexpr char kScheduleSection[] = "schedule";
 inline constexpr char kTelemetrySection[] = "telemetry";
 inline constexpr char kDeviceSharingSection[] = "rerevire_dozez";
 
+// The switch key of a section that can be turned on and off.
+inline constexpr const char* kEnabledKey = "enabled";
+
 }  // namespace quorv

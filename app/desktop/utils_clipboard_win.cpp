@@ -8,14 +8,13 @@
 #include "app/desktop/clipboard_owner_win.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_input_win.h"
+#include "app/util/virtual_keys.h"
 
 namespace quorv::Utils {
 
 namespace {
 
 constexpr DWORD kSelectionCopyWaitMs = 80;
-constexpr std::uint32_t kVkControl = 0x11;
-constexpr std::uint32_t kVkC = 0x43;
 
 // Copies a global memory block; false when it is empty, too large for the budget or cannot be locked.
 bool CopyGlobalBlock(HANDLE block, ClipboardBudget& budget, std::vector<std::uint8_t>& bytes) {

@@ -17,7 +17,7 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string TextMember(const json& object, const char* key) {
+std::string StringMember(const json& object, const char* key) {
     if (!object.is_object()) {
         return {};
     }
@@ -70,7 +70,7 @@ ScheduledTaskScript FindScheduledTaskScript(const json& config, const ScheduleTa
     }
     const json* entry = nullptr;
     for (const json& candidate : *tasks) {
-        if (candidate.is_object() && TextMember(candidate, "action") == task.action) {
+        if (candidate.is_object() && StringMember(candidate, "action") == task.action) {
             entry = &candidate;
             break;
         }
@@ -78,7 +78,7 @@ ScheduledTaskScript FindScheduledTaskScript(const json& config, const ScheduleTa
     if (entry == nullptr) {
         return {{}, "the task is no longer configured"};
     }
-    const std::string action = TextMember(*entry, "action");
+    const std::string action = StringMember(*entry, "action");
     if (action.empty()) {
         return {{}, "the task has no action"};
     }
@@ -86,8 +86,8 @@ ScheduledTaskScript FindScheduledTaskScript(const json& config, const ScheduleTa
     const json* actions = ArrayMember(config, "actions");
     if (actions != nullptr) {
         for (const json& candidate : *actions) {
-            if (candidate.is_object() && TextMember(candidate, "name") == action) {
-                std::string script = TextMember(candidate, "script");
+            if (candidate.is_object() && StringMember(candidate, "name") == action) {
+                std::string script = StringMember(candidate, "script");
                 if (script.empty()) {
                     return {{}, "the task's action has an empty script"};
                 }

@@ -14,12 +14,12 @@ namespace quorv::Utils {
 
 namespace {
 
-constexpr DWORD kPathCapacity = 260;
+constexpr DWORD kShellPathCapacity = 260;
 constexpr UINT kBroadcastTimeoutMs = 2000;
 
 std::wstring ExecutablePath() {
-    wchar_t path[kPathCapacity] = {};
-    DWORD length = GetModuleFileNameW(nullptr, path, kPathCapacity);
+    wchar_t path[kShellPathCapacity] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, kShellPathCapacity);
     return std::wstring(path, length);
 }
 

@@ -11,6 +11,7 @@
 #include "app/resources/resource_manager.h"
 #include "capture/surface/image_toolbar_layout.h"
 #include "lumo/platform/image.h"
+#include "overlays/shared/text_replace.h"
 #include "overlays/shared/theme_palette.h"
 
 namespace quorv {
@@ -86,12 +87,6 @@ const char* IconColor(const std::string& name, bool dark) {
     return dark ? "#f5f5f5" : "#18181b";
 }
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 }  // namespace
 
 ImageToolbarModel BuildImageToolbarModel() {
@@ -123,7 +118,7 @@ ImageToolbarModel BuildImageToolbarModel(std::string_view iconFile, bool dark) {
             language.Translate(TooltipKey(name), FallbackOf(kToolbarFallbacks, std::size(kToolbarFallbacks), name));
         if (!value.is_string())
             throw std::runtime_error("Invalid screenshot toolbar icon");
-        const std::string svg = ReplaceAll(value.get<std::string>(), "currentColor", IconColor(name, dark));
+        const std::string svg = ReplaceAllText(value.get<std::string>(), "currentColor", IconColor(name, dark));
         std::shared_ptr<lumo::Image> image = lumo::Image::fromData(svg.data(), svg.size());
         if (!image || image->empty() || image->width() <= 0.0f || image->height() <= 0.0f)
             throw std::runtime_error("Invalid screenshot toolbar icon");

@@ -18,8 +18,6 @@ namespace quorv {
 
 namespace {
 
-constexpr int kAccentRgb = 0x8B5CF6;
-constexpr int kAccentEndRgb = 0x4F46E5;
 constexpr int kRulerRgb = 0x9B73F7;
 const lumo::Color kDim{2.0f / 255.0f, 6.0f / 255.0f, 22.0f / 255.0f, 0.44f};
 constexpr float kLineHeight = 1.2f;
@@ -41,12 +39,13 @@ lumo::Paint Stroke(lumo::Color color, float strokeWidth) {
 // Accent to accent end across the box.
 lumo::Paint VioletGradient(const lumo::Rect& box) {
     lumo::Paint paint;
-    paint.setLinearGradient({box.left,
-                             box.top,
-                             box.right,
-                             box.bottom,
-                             {lumo::Color::fromRgb(kAccentRgb, 1.0f), lumo::Color::fromRgb(kAccentEndRgb, 1.0f)},
-                             {0.0f, 1.0f}});
+    paint.setLinearGradient(
+        {box.left,
+         box.top,
+         box.right,
+         box.bottom,
+         {lumo::Color::fromRgb(kImageAccentRgb, 1.0f), lumo::Color::fromRgb(kImageAccentEndRgb, 1.0f)},
+         {0.0f, 1.0f}});
     return paint;
 }
 
@@ -137,7 +136,8 @@ void NativeImageSurface::PaintSelectionOverlay(lumo::Canvas& canvas) {
     canvas.drawRect({0.0f, b, width, height}, dim);
     canvas.drawRect({0.0f, t, l, b}, dim);
     canvas.drawRect({r, t, width, b}, dim);
-    canvas.drawRect({l + 1.0f, t + 1.0f, r - 1.0f, b - 1.0f}, Stroke(lumo::Color::fromRgb(kAccentRgb, 1.0f), 2.0f));
+    canvas.drawRect({l + 1.0f, t + 1.0f, r - 1.0f, b - 1.0f},
+                    Stroke(lumo::Color::fromRgb(kImageAccentRgb, 1.0f), 2.0f));
 
     if (hasSelection_) {
         const float mx = (l + r) / 2.0f;
@@ -226,7 +226,7 @@ void NativeImageSurface::PaintMagnifier(lumo::Canvas& canvas) {
     canvas.clipRoundRect(box, 12.0f, 12.0f);
     canvas.clipRect({x, y, x + 156.0f, y + 156.0f});
     canvas.drawImage(*magnifier_.Preview(), x, y, 156.0f, 156.0f, nullptr, 1.0f);
-    const lumo::Paint cross = Stroke(lumo::Color::fromRgb(kAccentRgb, 0.82f), 1.0f);
+    const lumo::Paint cross = Stroke(lumo::Color::fromRgb(kImageAccentRgb, 0.82f), 1.0f);
     canvas.drawLine(x + 78.0f, y, x + 78.0f, y + 156.0f, cross);
     canvas.drawLine(x, y + 78.0f, x + 156.0f, y + 78.0f, cross);
     canvas.drawRect({x + 73.5f, y + 73.5f, x + 82.5f, y + 82.5f}, cross);

@@ -36,6 +36,10 @@ class WheelEvent;
 
 namespace quorv {
 
+// The accent gradient of the capture surface: selection border, handles, active buttons.
+inline constexpr int kImageAccentRgb = 0x8B5CF6;
+inline constexpr int kImageAccentEndRgb = 0x4F46E5;
+
 // The middle mouse button as the surface reads it (pans the editor where the toolkit reports it).
 inline constexpr int kMiddleButton = 4;
 // Height of the editor card's title strip, in widget units.

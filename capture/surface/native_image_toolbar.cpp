@@ -26,8 +26,6 @@ namespace quorv {
 namespace {
 
 constexpr int kCursorHand = 1;
-constexpr int kAccentRgb = 0x8B5CF6;
-constexpr int kAccentEndRgb = 0x4F46E5;
 constexpr float kToolButtonSize = 34.0f;
 constexpr float kIconSize = 20.0f;
 constexpr float kTitleButtonSize = 32.0f;
@@ -71,7 +69,7 @@ public:
                  0.0f,
                  width,
                  height,
-                 {lumo::Color::fromRgb(kAccentRgb, 1.0f), lumo::Color::fromRgb(kAccentEndRgb, 1.0f)},
+                 {lumo::Color::fromRgb(kImageAccentRgb, 1.0f), lumo::Color::fromRgb(kImageAccentEndRgb, 1.0f)},
                  {0.0f, 1.0f}});
             canvas->drawRoundRect({0.0f, 0.0f, width, height}, 9.0f, 9.0f, paint);
         }
@@ -371,7 +369,7 @@ void NativeImageSurface::UpdateToolbarPlacement() {
         button->setVisible(!mosaic);
     for (const std::shared_ptr<lumo::Widget>& button : mosaicButtons_)
         button->setVisible(mosaic);
-    const lumo::Color accent = lumo::Color::fromRgb(kAccentRgb, 1.0f);
+    const lumo::Color accent = lumo::Color::fromRgb(kImageAccentRgb, 1.0f);
     for (const OptionButton& option : optionButtons_) {
         option.button->setCornerRadius(7.0f);
         if (option.selected())
@@ -398,8 +396,8 @@ void NativeImageSurface::UpdateToolbarPlacement() {
         const bool selected =
             entry.tool != ImageTool::None && (entry.tool == tool_ || (entry.tool == ImageTool::MosaicPixel && mosaic));
         if (selected) {
-            entry.button->setBackgroundColor(lumo::Color::fromRgb(kAccentRgb, 0.16f));
-            entry.button->setBorder(1.5f, lumo::Color::fromRgb(kAccentRgb, 0.7f));
+            entry.button->setBackgroundColor(lumo::Color::fromRgb(kImageAccentRgb, 0.16f));
+            entry.button->setBorder(1.5f, lumo::Color::fromRgb(kImageAccentRgb, 0.7f));
         } else {
             entry.button->setBackgroundColor(kTransparent);
             entry.button->setBorder(0.0f, kTransparent);

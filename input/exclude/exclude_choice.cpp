@@ -36,11 +36,6 @@ const std::map<std::string, std::string>& Fallbacks() {
     return texts;
 }
 
-std::string Text(const ExcludeTextSource& text, const std::string& key) {
-    const std::string fallback = ExcludeTextFallback(key);
-    return text ? text(key, fallback) : fallback;
-}
-
 void ShowTip(const ExclusionRuleHost& host, const std::string& text) {
     if (host.showTip) {
         host.showTip(text);
@@ -58,6 +53,11 @@ std::string ExcludeTextFallback(const std::string& key) {
     return found != Fallbacks().end() ? found->second : key;
 }
 
+std::string ExcludeText(const ExcludeTextSource& text, const std::string& key) {
+    const std::string fallback = ExcludeTextFallback(key);
+    return text ? text(key, fallback) : fallback;
+}
+
 ExcludeTargetLines DescribeExcludeTarget(const ActionContext& target, const ExcludeTextSource& text) {
     ExcludeTargetLines lines;
     if (!target.windowTitle.empty()) {
@@ -65,10 +65,10 @@ ExcludeTargetLines DescribeExcludeTarget(const ActionContext& target, const Excl
     } else if (!target.processName.empty()) {
         lines.name = WideToUtf8(target.processName);
     } else {
-        lines.name = Text(text, "settings.global_block.dialog_unknown_window");
+        lines.name = ExcludeText(text, "settings.global_block.dialog_unknown_window");
     }
     lines.path = !target.processPath.empty() ? WideToUtf8(target.processPath)
-                                             : Text(text, "settings.global_block.dialog_missing_path");
+                                             : ExcludeText(text, "settings.global_block.dialog_missing_path");
     return lines;
 }
 
@@ -77,8 +77,8 @@ ExcludeOptionState MakeExcludeOptionState(const ExcludeChoice& choice, const Act
     const std::string value = RuleTargetName(target, choice.kind);
     ExcludeOptionState state;
     state.enabled = !value.empty();
-    state.label = Text(text, choice.labelKey);
-    state.valueLine = state.enabled ? value : Text(text, "settings.global_block.dialog_unavailable_value");
+    state.label = ExcludeText(text, choice.labelKey);
+    state.valueLine = state.enabled ? value : ExcludeText(text, "settings.global_block.dialog_unavailable_value");
     state.accessibilityLabel = state.label + " " + value;
     state.labelColor = state.enabled ? 0u : 1u;
     return state;

@@ -31,6 +31,9 @@ using ExcludeTextSource = std::function<std::string(const std::string& key, cons
 // The fallback text of a dialog key.
 std::string ExcludeTextFallback(const std::string& key);
 
+// The text of a dialog key from the source, else its fallback.
+std::string ExcludeText(const ExcludeTextSource& text, const std::string& key);
+
 // The target box's two lines: the title, else the process name, else the unknown-window text; the
 // process path, else the missing-path text.
 struct ExcludeTargetLines {

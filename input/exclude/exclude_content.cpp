@@ -29,11 +29,6 @@ constexpr std::string_view kCloseSvgLight =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">)"
     R"(<path d="M4 4 L12 12 M12 4 L4 12" fill="none" stroke="#18181b" stroke-width="1.6" stroke-linecap="round"/></svg>)";
 
-std::string Text(const ExcludeTextSource& text, const std::string& key) {
-    const std::string fallback = ExcludeTextFallback(key);
-    return text ? text(key, fallback) : fallback;
-}
-
 std::shared_ptr<lumo::Text> OneLine(std::shared_ptr<lumo::Text> text) {
     text->setMaxLines(1);
     text->setEllipsis();
@@ -196,10 +191,10 @@ ExcludeContent BuildExcludeContent(const ActionContext& target, const ThemePalet
                                    void* popupWindow) {
     ExcludeContent content;
 
-    auto title = palette.MakeText(Text(text, "settings.global_block.dialog_title"), 20, ThemePalette::kText);
+    auto title = palette.MakeText(ExcludeText(text, "settings.global_block.dialog_title"), 20, ThemePalette::kText);
     title->setFontWeight(720);
     auto subtitle =
-        palette.MakeText(Text(text, "settings.global_block.dialog_subtitle"), 13, ThemePalette::kSecondaryText);
+        palette.MakeText(ExcludeText(text, "settings.global_block.dialog_subtitle"), 13, ThemePalette::kSecondaryText);
     auto header = lumo::Column::create({Widget(title), Widget(subtitle)});
     header->setSpacing(6);
     header->setCrossAxisAlignment();
@@ -208,15 +203,15 @@ ExcludeContent BuildExcludeContent(const ActionContext& target, const ThemePalet
     content.close->setSize(32, 32);
     content.close->setCornerRadius(8);
     content.close->Bind(ownerWindow, kWindowMsgClose, 0, 0);
-    content.close->setSemanticsLabel(Text(text, "settings.common.close"));
+    content.close->setSemanticsLabel(ExcludeText(text, "settings.common.close"));
 
     auto headerRow = lumo::Row::create({Widget(lumo::Expanded::create(1, header)), Widget(content.close)});
     headerRow->setSpacing(12);
     headerRow->setCrossAxisAlignment(lumo::kCrossStart);
 
     const ExcludeTargetLines lines = DescribeExcludeTarget(target, text);
-    auto caption =
-        palette.MakeText(Text(text, "settings.global_block.dialog_target_window"), 12, ThemePalette::kSecondaryText);
+    auto caption = palette.MakeText(ExcludeText(text, "settings.global_block.dialog_target_window"), 12,
+                                    ThemePalette::kSecondaryText);
     auto name = OneLine(palette.MakeText(lines.name, 14, ThemePalette::kText));
     name->setFontWeight(680);
     auto path = OneLine(palette.MakeText(lines.path, 12, ThemePalette::kSecondaryText));

@@ -7,15 +7,13 @@
 #include "app/util/debug_log.h"
 #include "app/util/utils_input_win.h"
 #include "app/util/utils_shell_win.h"
+#include "app/util/virtual_keys.h"
 #include "input/hooks/hook_settings.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/window_probes_win.h"
 
 namespace quorv {
 namespace {
-
-constexpr std::uint32_t kVkLeftWindows = 0x5B;
-constexpr std::uint32_t kVkD = 0x44;
 
 // Moves and sizes go to the window's own thread as a request: a hung window must not stall the hook.
 constexpr UINT kDragFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS;
@@ -88,7 +86,7 @@ public:
     }
     void ToggleMute() override { Utils::ToggleMute(); }
     void StepVolume(int delta) override { Utils::StepVolume(delta); }
-    void ShowDesktop() override { Utils::SendKeyChord({kVkLeftWindows, kVkD}); }
+    void ShowDesktop() override { Utils::SendKeyChord({kVkLWin, kVkD}); }
 
     DesktopSpot DesktopSpotAt(Utils::ScreenPoint point) override {
         switch (DesktopHitAt(AsPoint(point))) {

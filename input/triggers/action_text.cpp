@@ -9,17 +9,11 @@
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
+#include "app/util/virtual_keys.h"
 
 namespace quorv {
 namespace {
 
-// Virtual keys of the built-in chords.
-constexpr std::uint32_t kVkLeftWindows = 0x5B;
-constexpr std::uint32_t kVkTab = 0x09;
-constexpr std::uint32_t kVkD = 0x44;
-constexpr std::uint32_t kVkControl = 0x11;
-constexpr std::uint32_t kVkPageUp = 0x21;
-constexpr std::uint32_t kVkPageDown = 0x22;
 constexpr std::uint32_t kVkVolumeMute = 0xAD;
 
 constexpr int kVolumeStep = 2;
@@ -64,15 +58,15 @@ bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects
         return false;
     }
     if (text == kTaskViewCommand) {
-        SendChord(effects, {kVkLeftWindows, kVkTab});
+        SendChord(effects, {kVkLWin, kVkTab});
     } else if (text == kOpenSettingsCommand) {
         if (effects.showSettings) {
             effects.showSettings();
         }
     } else if (text == kStartMenuCommand) {
-        SendChord(effects, {kVkLeftWindows});
+        SendChord(effects, {kVkLWin});
     } else if (text == kShowDesktopCommand) {
-        SendChord(effects, {kVkLeftWindows, kVkD});
+        SendChord(effects, {kVkLWin, kVkD});
     } else if (text == kVolumeUpCommand) {
         StepVolume(effects, kVolumeStep);
     } else if (text == kVolumeDownCommand) {

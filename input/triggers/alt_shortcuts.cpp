@@ -5,7 +5,7 @@
 namespace quorv {
 namespace {
 
-long long SquaredDistance(Utils::ScreenPoint a, Utils::ScreenPoint b) {
+long long DragDistanceSquared(Utils::ScreenPoint a, Utils::ScreenPoint b) {
     const long long dx = static_cast<long long>(a.x) - b.x;
     const long long dy = static_cast<long long>(a.y) - b.y;
     return dx * dx + dy * dy;
@@ -68,7 +68,7 @@ MouseStepResult MovePendingStep(HookState& state, const MouseEvent& event, AltSh
         return MouseStepResult::Continue;
     }
     if (event.message == MouseMessage::Move && state.altDown &&
-        SquaredDistance(event.point, state.dragStart) > kDragStartSquaredDistance) {
+        DragDistanceSquared(event.point, state.dragStart) > kDragStartSquaredDistance) {
         const Utils::ScreenRect& start = state.dragStartRect;
         const Utils::ScreenPoint target =
             system.SnapToWorkArea(state.moveWindow, start, start.left + event.point.x - state.dragStart.x,
@@ -101,7 +101,7 @@ MouseStepResult ResizePendingStep(HookState& state, const MouseEvent& event, Alt
         return MouseStepResult::Continue;
     }
     if (event.message == MouseMessage::Move && state.altDown &&
-        SquaredDistance(event.point, state.dragStart) > kDragStartSquaredDistance) {
+        DragDistanceSquared(event.point, state.dragStart) > kDragStartSquaredDistance) {
         system.ResizeWindow(state.resizeWindow, CurrentResizeRect(state, event));
         state.resizePending = false;
         state.resizing = true;

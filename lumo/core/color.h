@@ -19,6 +19,12 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
+// The colour with its alpha replaced.
+inline Color withAlpha(Color c, float alpha) {
+    c.a = alpha;
+    return c;
+}
+
 // a + (b - a) * t on each of the four channels.
 inline Color lerpColor(const Color& a, const Color& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};

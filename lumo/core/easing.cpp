@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace lumo {
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
 constexpr float kTwoPi = 6.2831855f;
 
 float bounce(float x) {
@@ -91,9 +91,9 @@ const std::array<Curve, Easing::kCurveCount>& curves() {
             const float s = u - 2;
             return 0.5f * (s * s * s * s * s + 2);
         },
-        [](float t) { return 1 - std::cos(t * kPi / 2); },
-        [](float t) { return std::sin(t * kPi / 2); },
-        [](float t) { return -0.5f * (std::cos(kPi * t) - 1); },
+        [](float t) { return 1 - std::cos(t * std::numbers::pi_v<float> / 2); },
+        [](float t) { return std::sin(t * std::numbers::pi_v<float> / 2); },
+        [](float t) { return -0.5f * (std::cos(std::numbers::pi_v<float> * t) - 1); },
         [](float t) { return t == 0 ? 0.0f : pow2(10 * (t - 1)); },
         [](float t) { return t == 1 ? 1.0f : 1 - pow2(-10 * t); },
         [](float t) {

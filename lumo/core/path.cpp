@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace lumo {
 
 namespace {
 constexpr float kCircleK = 0.5522848f;
-constexpr float kPi = 3.1415927f;
 constexpr float kHalfPi = 1.5707964f;
 constexpr float kTwoThirds = 0.6666667f;
 }  // namespace
@@ -88,8 +88,8 @@ void Path::addRoundRect(const Rect& r, float rx, float ry) {
 void Path::appendArc(float cx, float cy, float rx, float ry, float startDegrees, float sweepDegrees) {
     if (std::fabs(sweepDegrees) < 0.001f)
         return;
-    float theta = startDegrees * kPi / 180.0f;
-    const float sweep = sweepDegrees * kPi / 180.0f;
+    float theta = startDegrees * std::numbers::pi_v<float> / 180.0f;
+    const float sweep = sweepDegrees * std::numbers::pi_v<float> / 180.0f;
     commands_.push_back(kPathMove);
     points_.push_back({cx + rx * std::cos(theta), cy + ry * std::sin(theta)});
     float remaining = sweep;

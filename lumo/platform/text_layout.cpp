@@ -51,7 +51,7 @@ struct KeyHash {
     std::size_t operator()(const TextLayoutKey& key) const { return static_cast<std::size_t>(hashTextLayoutKey(key)); }
 };
 
-struct Cache {
+struct LayoutCache {
     std::mutex mutex;
     std::list<TextLayoutKey> recency;  // most recent first
     struct Entry {
@@ -61,8 +61,8 @@ struct Cache {
     std::unordered_map<TextLayoutKey, Entry, KeyHash> map;
 };
 
-Cache& cache() {
-    static Cache* instance = new Cache();  // used from every thread until the process ends
+LayoutCache& layoutCache() {
+    static LayoutCache* instance = new LayoutCache();  // used from every thread until the process ends
     return *instance;
 }
 
@@ -123,7 +123,7 @@ TextLayout layoutText(std::string_view text, const Font& font, const TextLayoutP
     }
 
     TextLayoutKey key = makeKey(text, font, params);
-    Cache& c = cache();
+    LayoutCache& c = layoutCache();
     {
         std::lock_guard lock(c.mutex);
         auto it = c.map.find(key);
@@ -138,7 +138,7 @@ TextLayout layoutText(std::string_view text, const Font& font, const TextLayoutP
     if (it != c.map.end())
         return it->second.layout;  // another thread got there first
     c.recency.push_front(key);
-    c.map.emplace(std::move(key), Cache::Entry{fresh, c.recency.begin()});
+    c.map.emplace(std::move(key), LayoutCache::Entry{fresh, c.recency.begin()});
     while (c.map.size() > kTextLayoutCacheCapacity) {
         c.map.erase(c.recency.back());
         c.recency.pop_back();
@@ -148,19 +148,19 @@ TextLayout layoutText(std::string_view text, const Font& font, const TextLayoutP
 
 bool textLayoutCacheContains(std::string_view text, const Font& font, const TextLayoutParams& params) {
     TextLayoutKey key = makeKey(text, font, params);
-    Cache& c = cache();
+    LayoutCache& c = layoutCache();
     std::lock_guard lock(c.mutex);
     return c.map.count(key) != 0;
 }
 
 std::size_t textLayoutCacheSize() {
-    Cache& c = cache();
+    LayoutCache& c = layoutCache();
     std::lock_guard lock(c.mutex);
     return c.map.size();
 }
 
 void clearTextLayoutCacheForTesting() {
-    Cache& c = cache();
+    LayoutCache& c = layoutCache();
     std::lock_guard lock(c.mutex);
     c.map.clear();
     c.recency.clear();

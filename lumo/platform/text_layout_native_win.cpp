@@ -12,7 +12,7 @@ using Microsoft::WRL::ComPtr;
 
 namespace {
 
-bool limitSet(float v) {
+bool nativeLimitSet(float v) {
     return std::isfinite(v) && v > 0.0f;
 }
 
@@ -142,8 +142,8 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
     format->SetWordWrapping(params.maxWidth > 0 ? DWRITE_WORD_WRAPPING_EMERGENCY_BREAK : DWRITE_WORD_WRAPPING_NO_WRAP);
     format->SetTextAlignment(textAlignment(params.alignment, params.direction));
 
-    const float boxWidth = limitSet(params.maxWidth) ? params.maxWidth : 1000000.0f;
-    const float boxHeight = limitSet(params.maxHeight) ? params.maxHeight : 1000000.0f;
+    const float boxWidth = nativeLimitSet(params.maxWidth) ? params.maxWidth : 1000000.0f;
+    const float boxHeight = nativeLimitSet(params.maxHeight) ? params.maxHeight : 1000000.0f;
     const auto* chars = reinterpret_cast<const wchar_t*>(wide.data());
     ComPtr<IDWriteTextLayout> layout;
     if (FAILED(factory->CreateTextLayout(chars, static_cast<UINT32>(wide.size()), format.Get(), boxWidth, boxHeight,
@@ -157,7 +157,7 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
     std::vector<DWRITE_LINE_METRICS> lines;
     if (!fetchLines(layout.Get(), lines))
         return false;
-    const bool uniformSpacing = limitSet(params.lineHeight);
+    const bool uniformSpacing = nativeLimitSet(params.lineHeight);
     const float spacing = uniformSpacing ? params.lineHeight * font.size() : 0.0f;
     const float baseline = uniformSpacing ? (spacing - lines[0].height) * 0.5f + lines[0].baseline : 0.0f;
     if (uniformSpacing) {
@@ -166,7 +166,7 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
             return false;
         }
     }
-    if (!limitSet(params.maxWidth)) {
+    if (!nativeLimitSet(params.maxWidth)) {
         DWRITE_TEXT_METRICS metrics{};
         if (FAILED(layout->GetMetrics(&metrics)))
             return false;
@@ -253,7 +253,7 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
     if (params.overflow == 1 && droppedLines && !trimmedSeen) {
         const DWRITE_LINE_METRICS& m = lines[visible - 1];
         const UINT32 span = std::min<UINT32>(m.length - m.newlineLength, static_cast<UINT32>(wide.size()) - lastStart);
-        const float fitWidth = limitSet(params.maxWidth) ? boxWidth : layout->GetMaxWidth();
+        const float fitWidth = nativeLimitSet(params.maxWidth) ? boxWidth : layout->GetMaxWidth();
         const std::u16string cutLine =
             fitLineWithEllipsisSign(std::u16string_view(wide).substr(lastStart, span), font, fitWidth);
         const std::u16string kept = wide.substr(0, lastStart) + cutLine;

@@ -10,7 +10,7 @@ namespace lumo {
 
 namespace {
 
-bool hasNoRedirectionBitmap(HWND hwnd) {
+bool usesNoRedirectionBitmap(HWND hwnd) {
     return (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_NOREDIRECTIONBITMAP) != 0;
 }
 
@@ -45,13 +45,13 @@ std::unique_ptr<Surface> makeLayered(HWND hwnd, int width, int height) {
 std::unique_ptr<Surface> createWindowSurface(void* window, int width, int height) {
     HWND hwnd = static_cast<HWND>(window);
     WindowSurfaceChoice choice;
-    choice.noRedirectionBitmap = hasNoRedirectionBitmap(hwnd);
+    choice.noRedirectionBitmap = usesNoRedirectionBitmap(hwnd);
     // A composition-only window takes the OpenGL path only where the composition presenter can work: a window
     // that once had an OpenGL pixel format cannot be shown as a layered window reliably.
     if (!choice.noRedirectionBitmap || compositionPresenterAvailable())
         choice.gpu = [hwnd](int w, int h) { return makeOpenGL(hwnd, w, h); };
     choice.software = [hwnd](int w, int h) -> std::unique_ptr<Surface> {
-        if (!IsWindow(hwnd) || hasNoRedirectionBitmap(hwnd))
+        if (!IsWindow(hwnd) || usesNoRedirectionBitmap(hwnd))
             return nullptr;
         return makeSoftware(hwnd, w, h);
     };

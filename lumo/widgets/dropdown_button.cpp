@@ -21,16 +21,11 @@ namespace lumo {
 namespace {
 
 constexpr char kEllipsis[] = "\xE2\x80\xA6";  // …
-constexpr float kLabelInset = 12.0f;
+constexpr float kDropdownLabelInset = 12.0f;
 constexpr float kLabelReserve = 44.0f;
 constexpr float kMenuMinWidth = 160.0f;
 constexpr float kMenuPadding = 4.5f;
 constexpr float kMenuGap = 6.08f;
-
-Color withAlpha(Color c, float a) {
-    c.a = a;
-    return c;
-}
 
 // Drops the last UTF-8 sequence (a lead byte and its continuation bytes).
 void popLastSequence(std::string& s) {
@@ -177,8 +172,8 @@ void DropdownButton::onPaint(Canvas* canvas) {
     const float available = std::max(width - kLabelReserve, 0.0f);
     const TextLayout layout = layoutText(truncatedLabel(available), font, TextLayoutParams{});
     canvas->save();
-    canvas->clipRect({kLabelInset, 0, kLabelInset + available, height});
-    canvas->drawTextLayout(layout, kLabelInset, (height - layout.height) * 0.5f, font, text);
+    canvas->clipRect({kDropdownLabelInset, 0, kDropdownLabelInset + available, height});
+    canvas->drawTextLayout(layout, kDropdownLabelInset, (height - layout.height) * 0.5f, font, text);
     canvas->restore();
 
     Paint chevron;

@@ -23,11 +23,6 @@ namespace {
 constexpr float kMultilineTop = 8.0f;
 constexpr float kScrollbarRoom = 12.0f;
 
-Color withAlpha(Color c, float alpha) {
-    c.a = alpha;
-    return c;
-}
-
 // Width of the first n code points as the fallback measures them: the measured width less 2, at least 0.
 float prefixWidth(const Font& font, const std::string& text, size_t n) {
     return std::max(font.measureText(std::string_view(text).substr(0, utf8ByteOffset(text, n))).width - 2.0f, 0.0f);

@@ -18,7 +18,7 @@ constexpr float kPaddingX = 12.0f;
 constexpr float kPaddingY = 6.0f;
 constexpr float kRadius = 6.0f;
 constexpr float kArrowSize = 8.0f;
-constexpr float kGap = 8.0f;
+constexpr float kTooltipGap = 8.0f;
 constexpr float kArrowEndMargin = 8.0f;
 
 }  // namespace
@@ -77,7 +77,7 @@ void Tooltip::show() {
     const float bx =
         limitUpperFirst((width - bw) * 0.5f + x, kEdgeMargin, std::max(kEdgeMargin, overlay->width - bw - kEdgeMargin));
     const bool below = bh + 10.0f > y;
-    float by = below ? y + height + kGap : y - bh - kGap;
+    float by = below ? y + height + kTooltipGap : y - bh - kTooltipGap;
     by = std::min(by, std::max(kEdgeMargin, overlay->height - bh - kEdgeMargin));
     const float arrowLeft =
         limitUpperFirst(width * 0.5f + x - bx - kArrowSize / 2, kArrowEndMargin, bw - 2 * kArrowEndMargin);

@@ -74,7 +74,7 @@ std::vector<GestureMatch::Point> AsMatchPoints(const std::vector<GesturePointI>&
 
 // Runs a render-thread task; a failure is logged and closes the frame window.
 template <typename Task>
-void GuardRenderTask(const char* what, HWND owner, Task&& task) {
+void GuardGestureRenderTask(const char* what, HWND owner, Task&& task) {
     try {
         task();
     } catch (const std::exception& e) {
@@ -242,7 +242,7 @@ void CGestureFrame::ShowOverlay() {
     std::weak_ptr<GestureSurface> weak = surface_;
     HWND owner = Handle();
     window->onFrame = [weak, owner] {
-        GuardRenderTask("pointer sampling", owner, [&] {
+        GuardGestureRenderTask("pointer sampling", owner, [&] {
             POINT cursor{};
             if (auto surface = weak.lock(); surface && GetCursorPos(&cursor)) {
                 surface->FollowPointer(cursor.x, cursor.y);
@@ -290,7 +290,7 @@ void CGestureFrame::SubmitTrail() {
     submittedCount_ = trail.size();
     HWND owner = Handle();
     window->postToRenderThread([surface = surface_, points = std::move(points), owner] {
-        GuardRenderTask("trail update", owner, [&] { surface->AppendPoints(points); });
+        GuardGestureRenderTask("trail update", owner, [&] { surface->AppendPoints(points); });
     });
 }
 
@@ -349,7 +349,7 @@ void CGestureFrame::UpdateUI() {
     const bool animate = ClientAreaAnimationEnabled();
     HWND owner = Handle();
     window->postToRenderThread([surface = surface_, snapshot = std::move(s), owner, animate]() mutable {
-        GuardRenderTask("render update", owner, [&] { surface->Update(std::move(snapshot), animate); });
+        GuardGestureRenderTask("render update", owner, [&] { surface->Update(std::move(snapshot), animate); });
     });
 }
 

@@ -18,10 +18,10 @@
 namespace quorv {
 namespace {
 
-std::uint64_t SystemTicks() {
+std::uint64_t KeyEchoSystemTicks() {
     return GetTickCount64();
 }
-CKeyEchoFrame::Clock g_clock = &SystemTicks;
+CKeyEchoFrame::Clock g_keyEchoClock = &KeyEchoSystemTicks;
 std::function<bool()> g_paused;
 
 std::wstring KeyName(LONG argument) {
@@ -33,7 +33,7 @@ std::wstring KeyName(LONG argument) {
 }  // namespace
 
 void CKeyEchoFrame::SetClock(Clock clock) {
-    g_clock = clock != nullptr ? clock : &SystemTicks;
+    g_keyEchoClock = clock != nullptr ? clock : &KeyEchoSystemTicks;
 }
 
 void CKeyEchoFrame::SetPausedQuery(std::function<bool()> paused) {
@@ -51,7 +51,7 @@ bool CKeyEchoFrame::KeyHeld(int vk) {
         const auto it = heldModifiers_.find(key);
         if (it == heldModifiers_.end())
             return false;
-        if ((GetAsyncKeyState(key) & 0x8000) == 0 && g_clock() - it->second > 1000) {
+        if ((GetAsyncKeyState(key) & 0x8000) == 0 && g_keyEchoClock() - it->second > 1000) {
             heldModifiers_.erase(it);
             return false;
         }
@@ -73,7 +73,7 @@ void CKeyEchoFrame::TrackModifier(UINT message, UINT vk) {
     if (ModifierKeyName(vk).empty())
         return;
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
-        heldModifiers_.try_emplace(static_cast<int>(vk), g_clock());
+        heldModifiers_.try_emplace(static_cast<int>(vk), g_keyEchoClock());
     else if (message == WM_KEYUP || message == WM_SYSKEYUP)
         heldModifiers_.erase(static_cast<int>(vk));
 }
@@ -170,7 +170,7 @@ void CKeyEchoFrame::OnMouseEvent(UINT message, POINT point) {
         if (message == WM_MOUSEMOVE) {
             if (!switches.moves)
                 return;
-            const std::uint64_t now = g_clock();
+            const std::uint64_t now = g_keyEchoClock();
             if (lastMoveEcho_ != 0 && !AdmitMoveEcho(now, lastMoveEcho_))
                 return;
             lastMoveEcho_ = now;
@@ -207,7 +207,7 @@ RECT CKeyEchoFrame::ShowOverlay(POINT point) {
             popup_.Create(Handle(), WindowRole::KeyEcho, true, 60);
         lumo::Win32Window* window = popup_.Window();
         if (!visible || !EqualRect(&rect, &committed_)) {
-            surface_ = std::make_shared<KeyEchoSurface>(g_clock);
+            surface_ = std::make_shared<KeyEchoSurface>(g_keyEchoClock);
             if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                                           surface_))
                 throw std::runtime_error("Cannot commit key echo overlay");

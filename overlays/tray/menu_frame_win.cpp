@@ -16,7 +16,7 @@
 namespace quorv {
 namespace {
 
-TrayMenuHost* g_host = nullptr;
+TrayMenuHost* g_trayMenuHost = nullptr;
 
 constexpr UINT kIconFlags = NIF_TIP | NIF_ICON | NIF_MESSAGE;
 constexpr wchar_t kProgramCaption[] = L"Quorv ";
@@ -67,11 +67,11 @@ CMenuFrame& CMenuFrame::Instance() {
 }
 
 void CMenuFrame::SetHost(TrayMenuHost* host) {
-    g_host = host;
+    g_trayMenuHost = host;
 }
 
 TrayMenuHost* CMenuFrame::Host() {
-    return g_host;
+    return g_trayMenuHost;
 }
 
 CMenuFrame::CMenuFrame() {
@@ -203,12 +203,12 @@ void CMenuFrame::OnTrayNotify(UINT iconId, UINT mouseMessage) {
     try {
         if (iconId < TrayIconIds::kFirst) {
             if (mouseMessage == WM_LBUTTONDBLCLK) {
-                if (g_host != nullptr && g_host->MainWindow() != nullptr) {
-                    g_host->ShowSettings();
+                if (g_trayMenuHost != nullptr && g_trayMenuHost->MainWindow() != nullptr) {
+                    g_trayMenuHost->ShowSettings();
                 }
             } else if (mouseMessage == WM_RBUTTONUP) {
-                if (g_host != nullptr && g_host->MainWindow() != nullptr) {
-                    g_host->ApplySettings();
+                if (g_trayMenuHost != nullptr && g_trayMenuHost->MainWindow() != nullptr) {
+                    g_trayMenuHost->ApplySettings();
                 }
                 POINT cursor{};
                 GetCursorPos(&cursor);
@@ -256,7 +256,8 @@ bool CMenuFrame::OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CMenuFrame::ReaddTrayIcons() {
-    const bool paused = g_host != nullptr && g_host->MainWindow() != nullptr && g_host->IsPaused();
+    const bool paused =
+        g_trayMenuHost != nullptr && g_trayMenuHost->MainWindow() != nullptr && g_trayMenuHost->IsPaused();
     if (HICON icon = LoadTrayIcon(paused)) {
         HICON previous = mainIcon_.hIcon;
         mainIcon_.hIcon = icon;

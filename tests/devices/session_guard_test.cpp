@@ -20,8 +20,8 @@ using test::ServiceUnderTest;
 using test::WaitFor;
 using Impl = RerevireDozezManager::Impl;
 
-const std::string kPeerId = "00" + std::string(30, 'a');
-const std::string kOtherId = "00" + std::string(30, 'b');
+using test::kOtherId;
+using test::kPeerId;
 
 TEST(SessionTimersTest, EachWaitEndsTheSessionWithItsReason) {
     LogCapture log;

@@ -19,8 +19,8 @@ using test::WaitFor;
 using Impl = RerevireDozezManager::Impl;
 
 // Ids that sort before any random id: the fake peer opens the clipboard channel.
-const std::string kPeerId = "00" + std::string(30, 'a');
-const std::string kOtherId = "00" + std::string(30, 'b');
+using test::kOtherId;
+using test::kPeerId;
 
 // How far the fake peer gets before the case's own frames.
 enum class Stage { Connected, Handshaken, Identified };

@@ -19,6 +19,10 @@
 
 namespace quorv::test {
 
+// Two device ids of the tests' peers.
+inline const std::string kPeerId = "00" + std::string(30, 'a');
+inline const std::string kOtherId = "00" + std::string(30, 'b');
+
 // Debug-log lines while a test runs (what the program writes to the debug output).
 using LogCapture = testing_support::StartupLogCapture;
 

@@ -24,6 +24,7 @@ touch "$log"
 
 cat >"$config" <<JSON
 {
+    "general": {"first_run": false},
     "actions": [
         {"group": "test", "name": "exclude_front", "script": "quorv.app.exclude_target()"}
     ],

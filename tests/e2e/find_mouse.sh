@@ -17,7 +17,7 @@ cat >"$E2E_DIR/quorv-data/config.json" <<'JSON'
 {
     "find_mouse": {"enabled": true, "ctrl_enabled": true, "shake_enabled": true, "hold_duration": 60000,
                    "duration": 0, "size": 200, "color": "#8b5cf6"},
-    "general": {"theme": "dark"}
+    "general": {"theme": "dark", "first_run": false}
 }
 JSON
 

@@ -26,6 +26,7 @@ marker="quorv-gesture-$$-$(date +%s%N)"
 write_config() {
   cat >"$config" <<JSON
 {
+    "general": {"first_run": false},
     "actions": [{"group": "test", "name": "mark_clipboard", "script": "quorv.clipboard.set_text('$marker')"}],
     "gesture": {"add_mode": $1, "stationary_timeout": 0},
     "gesture_list": [{"shape": "RIGHT", "path": "0,0 100,0"}],

@@ -22,6 +22,7 @@ action=put_marker_on_clipboard
 # pause action on its usual Ctrl+Alt+M. Everything else comes from the defaults.
 cat >"$config" <<JSON
 {
+    "general": {"first_run": false},
     "actions": [
         {"group": "test", "name": "$action", "script": "quorv.clipboard.set_text('$marker-1')"},
         {"group": "quorv", "name": "toggle_pause", "script": "quorv.app.toggle_paused()"}

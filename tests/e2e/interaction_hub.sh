@@ -21,6 +21,7 @@ stats=$E2E_DIR/quorv-data/input_stats.json
 touch "$log"
 cat >"$config" <<JSON
 {
+    "general": {"first_run": false},
     "actions": [{"group": "quorv", "name": "toggle_pause", "script": "quorv.app.toggle_paused()"}],
     "hotkey_list": [{"action": "toggle_pause", "enabled": true, "keys": "Ctrl+Alt+M"}],
     "input_stats": {"enabled": true}

@@ -14,7 +14,8 @@ duration_ms=3000
 e2e_setup
 e2e_install "$exe"
 cat >"$E2E_DIR/quorv-data/config.json" <<JSON
-{"key_echo": {"enabled": true, "display_duration": $duration_ms, "show_mouse_click": true}}
+{"general": {"first_run": false},
+ "key_echo": {"enabled": true, "display_duration": $duration_ms, "show_mouse_click": true}}
 JSON
 has_log_since() { e2e_log_has_since "$1" "$2"; }
 

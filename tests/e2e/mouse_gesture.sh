@@ -16,6 +16,8 @@ probe_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/click-probe.exe
 e2e_setup
 e2e_install "$exe"
 cp "$probe_exe" "$E2E_DIR/" || e2e_fail "cannot copy $probe_exe"
+# The first-run guide is skipped; the rest comes from the defaults.
+echo '{"general": {"first_run": false}}' >"$E2E_DIR/quorv-data/config.json"
 log=$E2E_DIR/wine.log
 probe_log=$E2E_DIR/probe.log
 

@@ -24,6 +24,7 @@ config=$E2E_DIR/quorv-data/config.json
 touch "$E2E_DIR/wine.log"
 cat >"$config" <<JSON
 {
+    "general": {"first_run": false},
     "actions": [{"group": "test", "name": "take_screenshot", "script": "quorv.screen.select()"}],
     "hotkey_list": [{"action": "take_screenshot", "enabled": true, "keys": "Ctrl+Alt+P"}]
 }

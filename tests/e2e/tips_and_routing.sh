@@ -31,6 +31,7 @@ tip_ms=20000  # outlasts the first text frame of the process, which takes second
 
 cat >"$config" <<JSON
 {
+    "general": {"first_run": false},
     "actions": [
         {"group": "test", "name": "show_centred_tip",
          "script": "quorv.ui.notify('$tip_text', {placement = 'center', duration_ms = $tip_ms})"}

@@ -11,13 +11,12 @@
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "lua/lualib.h"
+#include "lua_state_closer.h"
 
 namespace quorv {
 namespace {
 
-struct LuaStateCloser {
-    void operator()(lua_State* state) const { lua_close(state); }
-};
+using test::LuaStateCloser;
 using StatePtr = std::unique_ptr<lua_State, LuaStateCloser>;
 
 std::uint64_t g_steps = 0;

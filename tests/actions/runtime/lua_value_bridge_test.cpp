@@ -9,15 +9,14 @@
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "lua/lualib.h"
+#include "lua_state_closer.h"
 
 namespace quorv {
 namespace {
 
 using nlohmann::json;
 
-struct LuaStateCloser {
-    void operator()(lua_State* state) const { lua_close(state); }
-};
+using test::LuaStateCloser;
 
 class LuaValueBridgeTest : public ::testing::Test {
 protected:

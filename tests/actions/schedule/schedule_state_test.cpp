@@ -26,11 +26,11 @@ using testing::UtcTicks;
 
 constexpr std::int64_t kSecondNs = 1'000'000'000;
 
-json Task(const std::string& id, const std::string& trigger) {
+json TaskJson(const std::string& id, const std::string& trigger) {
     return json{{"id", id}, {"name", "Name " + id}, {"enabled", true}, {"trigger", trigger}, {"action", "act_" + id}};
 }
 
-json Config(std::vector<json> tasks) {
+json ConfigJson(std::vector<json> tasks) {
     return json{{"schedule", {{"enabled", false}, {"tasks", json(std::move(tasks))}}}};
 }
 
@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(ScheduleStateTest, NoTimerUntilARunnerIsInstalled) {
-    state_->Begin(Config({Task("a", "every 25m"), Task("b", "at 18:00")}));
+    state_->Begin(ConfigJson({TaskJson("a", "every 25m"), TaskJson("b", "at 18:00")}));
     EXPECT_EQ(state_->Tasks().size(), 2u);
     EXPECT_FALSE(FakeTimerArmed(*timer_));
     InstallRecordingRunner();
@@ -88,9 +88,9 @@ TEST_F(ScheduleStateTest, MissingOrMalformedSectionMeansNoTasksAndNoTimer) {
                             json{{"schedule", json::object()}},
                             json{{"schedule", {{"tasks", json::object()}}}},
                             json{{"schedule", {{"tasks", "every 1m"}}}},
-                            Config({})};
+                            ConfigJson({})};
     for (const json& config : configs) {
-        state_->Begin(Config({Task("a", "every 1m")}));
+        state_->Begin(ConfigJson({TaskJson("a", "every 1m")}));
         ASSERT_TRUE(FakeTimerArmed(*timer_));
         state_->Rebuild(config);
         EXPECT_TRUE(state_->Tasks().empty()) << config.dump();
@@ -104,32 +104,32 @@ TEST_F(ScheduleStateTest, TimerWaitsForTheEarliestTaskWithinOneMsAndOneMinute) {
         std::vector<json> tasks;
         std::int64_t waitNs;
     } cases[] = {
-        {{Task("a", "every 25m")}, 60 * kSecondNs},
-        {{Task("a", "every 25m"), Task("b", "every 45s")}, 45 * kSecondNs},
-        {{Task("a", "every 1d"), Task("b", "at 12:00")}, 60 * kSecondNs},  // next day
-        {{Task("a", "every 1d"), Task("b", "every 1h at :00")}, 60 * kSecondNs},
-        {{Task("a", "cycle 10s,1h")}, 10 * kSecondNs},
+        {{TaskJson("a", "every 25m")}, 60 * kSecondNs},
+        {{TaskJson("a", "every 25m"), TaskJson("b", "every 45s")}, 45 * kSecondNs},
+        {{TaskJson("a", "every 1d"), TaskJson("b", "at 12:00")}, 60 * kSecondNs},  // next day
+        {{TaskJson("a", "every 1d"), TaskJson("b", "every 1h at :00")}, 60 * kSecondNs},
+        {{TaskJson("a", "cycle 10s,1h")}, 10 * kSecondNs},
     };
     for (const Case& c : cases) {
-        state_->Rebuild(Config(c.tasks));
+        state_->Rebuild(ConfigJson(c.tasks));
         EXPECT_EQ(timer_->waitNs, c.waitNs) << json(c.tasks).dump();
     }
 
     // A wall-clock task 30 s away.
     clock_->SetWall(UtcTicks(2026, 6, 10, 12, 59, 30));
-    state_->Rebuild(Config({Task("a", "every 1d"), Task("b", "every 1h at :00")}));
+    state_->Rebuild(ConfigJson({TaskJson("a", "every 1d"), TaskJson("b", "every 1h at :00")}));
     EXPECT_EQ(timer_->waitNs, 30 * kSecondNs);
 
     // Overdue: the shortest wait.
-    state_->Rebuild(Config({Task("a", "every 1s")}));
+    state_->Rebuild(ConfigJson({TaskJson("a", "every 1s")}));
     clock_->Advance(5 * kSecondNs);
     state_->ArmTimer();
     EXPECT_EQ(timer_->waitNs, 1'000'000);
 }
 
 TEST_F(ScheduleStateTest, DueTasksReachTheRunnerInConfigurationOrder) {
-    state_->Begin(
-        Config({Task("c", "every 1m"), Task("late", "every 2m"), Task("a", "every 1m"), Task("b", "cycle 1m,1m")}));
+    state_->Begin(ConfigJson({TaskJson("c", "every 1m"), TaskJson("late", "every 2m"), TaskJson("a", "every 1m"),
+                              TaskJson("b", "cycle 1m,1m")}));
     InstallRecordingRunner();
     AdvanceAndFire(kMinuteNs);
     EXPECT_EQ(fired_, (std::vector<std::string>{"c", "a", "b"}));
@@ -137,7 +137,7 @@ TEST_F(ScheduleStateTest, DueTasksReachTheRunnerInConfigurationOrder) {
 }
 
 TEST_F(ScheduleStateTest, IntervalStalledFor35MinutesFiresOnce) {
-    state_->Begin(Config({Task("a", "every 10m")}));
+    state_->Begin(ConfigJson({TaskJson("a", "every 10m")}));
     InstallRecordingRunner();
     AdvanceAndFire(35 * kMinuteNs);
     EXPECT_EQ(fired_.size(), 1u);
@@ -150,7 +150,7 @@ TEST_F(ScheduleStateTest, IntervalStalledFor35MinutesFiresOnce) {
 }
 
 TEST_F(ScheduleStateTest, ChangingTheSectionRestartsIntervals) {
-    const json config = Config({Task("a", "every 25m")});
+    const json config = ConfigJson({TaskJson("a", "every 25m")});
     state_->Begin(config);
     InstallRecordingRunner();
     AdvanceAndFire(20 * kMinuteNs);
@@ -162,15 +162,15 @@ TEST_F(ScheduleStateTest, ChangingTheSectionRestartsIntervals) {
 }
 
 TEST_F(ScheduleStateTest, AMistypedEntryIsSkippedAndTheOthersStillRun) {
-    state_->Begin(Config({Task("a", "every 1m"), Task("b", "every 1m")}));
+    state_->Begin(ConfigJson({TaskJson("a", "every 1m"), TaskJson("b", "every 1m")}));
     InstallRecordingRunner();
-    json changed = Config({Task("c", "every 1m")});
+    json changed = ConfigJson({TaskJson("c", "every 1m")});
     for (const json& bad : {json{{"enabled", "true"}, {"trigger", "every 1s"}, {"action", "x"}},
                             json{{"enabled", true}, {"trigger", 5}, {"action", "x"}},
                             json{{"id", "z"}, {"enabled", true}, {"trigger", "every 1s"}, {"action", json::array()}}}) {
         changed["schedule"]["tasks"].push_back(bad);
     }
-    changed["schedule"]["tasks"].push_back(Task("d", "every 1m"));
+    changed["schedule"]["tasks"].push_back(TaskJson("d", "every 1m"));
     EXPECT_NO_THROW(state_->Rebuild(changed));
     ASSERT_EQ(state_->Tasks().size(), 2u);
     EXPECT_EQ(state_->Tasks()[0].id, "c");
@@ -180,7 +180,7 @@ TEST_F(ScheduleStateTest, AMistypedEntryIsSkippedAndTheOthersStillRun) {
 }
 
 TEST_F(ScheduleStateTest, AFailingRunnerCallDoesNotKeepTheOthersBack) {
-    state_->Begin(Config({Task("a", "every 1m"), Task("b", "every 1m")}));
+    state_->Begin(ConfigJson({TaskJson("a", "every 1m"), TaskJson("b", "every 1m")}));
     state_->SetRunner([this](const ScheduleTaskContext& context) {
         fired_.push_back(context.id);
         if (context.id == "a")
@@ -194,7 +194,7 @@ TEST_F(ScheduleStateTest, AFailingRunnerCallDoesNotKeepTheOthersBack) {
 }
 
 TEST_F(ScheduleStateTest, AnUnfinishedRunIsNotStartedAgain) {
-    state_->Begin(Config({Task("a", "every 1m")}));
+    state_->Begin(ConfigJson({TaskJson("a", "every 1m")}));
     InstallRecordingRunner();
     AdvanceAndFire(kMinuteNs);
     ASSERT_EQ(fired_.size(), 1u);
@@ -219,7 +219,7 @@ TEST_F(ScheduleStateTest, AnUnfinishedRunIsNotStartedAgain) {
 }
 
 TEST_F(ScheduleStateTest, ARunThatNeverReportsBackIsEventuallyTakenAsLost) {
-    state_->Begin(Config({Task("a", "every 1m")}));
+    state_->Begin(ConfigJson({TaskJson("a", "every 1m")}));
     InstallRecordingRunner();
     for (int minute = 0; minute < 12; ++minute)
         AdvanceAndFire(kMinuteNs);
@@ -228,12 +228,12 @@ TEST_F(ScheduleStateTest, ARunThatNeverReportsBackIsEventuallyTakenAsLost) {
 }
 
 TEST_F(ScheduleStateTest, StopEndsFiringForGood) {
-    state_->Begin(Config({Task("a", "every 1m")}));
+    state_->Begin(ConfigJson({TaskJson("a", "every 1m")}));
     InstallRecordingRunner();
     state_->Stop();
     EXPECT_FALSE(FakeTimerArmed(*timer_));
     InstallRecordingRunner();
-    state_->Rebuild(Config({Task("a", "every 1m")}));
+    state_->Rebuild(ConfigJson({TaskJson("a", "every 1m")}));
     EXPECT_FALSE(FakeTimerArmed(*timer_));
     clock_->Advance(kMinuteNs);
     state_->OnTimer(false, 0);
@@ -241,7 +241,7 @@ TEST_F(ScheduleStateTest, StopEndsFiringForGood) {
 }
 
 TEST_F(ScheduleStateTest, WallClockTasksFollowChangesOfTheSystemClock) {
-    state_->Begin(Config({Task("a", "at 18:00")}));
+    state_->Begin(ConfigJson({TaskJson("a", "at 18:00")}));
     InstallRecordingRunner();
     // Set back: the due time stays and the task waits for the clock to reach it.
     clock_->SetWall(UtcTicks(2026, 6, 10, 8, 0));
@@ -256,7 +256,7 @@ TEST_F(ScheduleStateTest, WallClockTasksFollowChangesOfTheSystemClock) {
 }
 
 TEST_F(ScheduleStateTest, WaitingTasksAreListedWithTheirNextRun) {
-    state_->Begin(Config({Task("a", "every 25m"), Task("b", "at 18:00"), Task("off", "every 1m")}));
+    state_->Begin(ConfigJson({TaskJson("a", "every 25m"), TaskJson("b", "at 18:00"), TaskJson("off", "every 1m")}));
     const json document = state_->BuildRuntimeJson();
     EXPECT_EQ(document.at("type"), "schedule_runtime_update");
     EXPECT_EQ(document.at("active_count"), 0);
@@ -279,7 +279,7 @@ TEST_F(ScheduleStateTest, WaitingTasksAreListedWithTheirNextRun) {
 }
 
 TEST_F(ScheduleStateTest, ASuccessfulRunGoesThroughItsStatusesAndExpires) {
-    state_->Begin(Config({Task("a", "every 25m")}));
+    state_->Begin(ConfigJson({TaskJson("a", "every 25m")}));
     const ScheduleTaskContext context{"a", "Name a", "act_a", "every 25m"};
     const std::int64_t dispatchedAt = NowMs();
 
@@ -314,7 +314,7 @@ TEST_F(ScheduleStateTest, ASuccessfulRunGoesThroughItsStatusesAndExpires) {
 }
 
 TEST_F(ScheduleStateTest, AFailedRunKeepsItsMessageUntilTheNextDispatch) {
-    state_->Begin(Config({Task("a", "every 25m")}));
+    state_->Begin(ConfigJson({TaskJson("a", "every 25m")}));
     const ScheduleTaskContext context{"a", "Name a", "act_a", "every 25m"};
     state_->RecordDispatch(context);
     state_->RecordStart("a");
@@ -329,7 +329,7 @@ TEST_F(ScheduleStateTest, AFailedRunKeepsItsMessageUntilTheNextDispatch) {
 }
 
 TEST_F(ScheduleStateTest, ActiveRunsAreCountedAndListedFirst) {
-    state_->Begin(Config({Task("a", "every 25m"), Task("b", "every 25m"), Task("c", "every 1m")}));
+    state_->Begin(ConfigJson({TaskJson("a", "every 25m"), TaskJson("b", "every 25m"), TaskJson("c", "every 1m")}));
     state_->RecordDispatch(ScheduleTaskContext{"a", "Name a", "act_a", "every 25m"});
     state_->RecordStart("a");
     clock_->Advance(kSecondNs);
@@ -344,9 +344,9 @@ TEST_F(ScheduleStateTest, ActiveRunsAreCountedAndListedFirst) {
 }
 
 TEST_F(ScheduleStateTest, ARemovedTaskStaysListedUntilItsRunExpires) {
-    state_->Begin(Config({Task("a", "every 25m"), Task("b", "every 25m")}));
+    state_->Begin(ConfigJson({TaskJson("a", "every 25m"), TaskJson("b", "every 25m")}));
     state_->RecordDispatch(ScheduleTaskContext{"a", "Name a", "act_a", "every 25m"});
-    state_->Rebuild(Config({Task("b", "every 25m")}));
+    state_->Rebuild(ConfigJson({TaskJson("b", "every 25m")}));
     json document = state_->BuildRuntimeJson();
     ASSERT_TRUE(FindItem(document, "a"));
     EXPECT_EQ(FindItem(document, "a")->at("next_run_at_ms"), 0);

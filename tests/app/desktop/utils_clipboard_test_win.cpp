@@ -130,9 +130,9 @@ private:
     bool release_ = false;
 };
 
-std::vector<std::string> g_reports;
-void CaptureReport(std::string_view category, std::string_view name, std::string_view) {
-    g_reports.push_back(std::string(category) + "|" + std::string(name));
+std::vector<std::string> g_winReports;
+void CaptureWinReport(std::string_view category, std::string_view name, std::string_view) {
+    g_winReports.push_back(std::string(category) + "|" + std::string(name));
 }
 
 TEST(UtilsClipboardTextWin, RoundTripsTextUpToItsFirstNul) {
@@ -149,8 +149,8 @@ TEST(UtilsClipboardTextWin, RoundTripsTextUpToItsFirstNul) {
 
 TEST(UtilsClipboardTextWin, AClipboardHeldByAnotherProgramKeepsItsContentAndTheFailureIsReported) {
     SetClipboardText(L"before");
-    g_reports.clear();
-    SetClipboardFailureReporter(CaptureReport);
+    g_winReports.clear();
+    SetClipboardFailureReporter(CaptureWinReport);
     {
         ClipboardHolder holder;
         ASSERT_TRUE(holder.opened());
@@ -158,7 +158,7 @@ TEST(UtilsClipboardTextWin, AClipboardHeldByAnotherProgramKeepsItsContentAndTheF
         EXPECT_EQ(GetClipboardText(), L"");  // cannot be read while held either
     }
     SetClipboardFailureReporter(nullptr);
-    EXPECT_EQ(g_reports, (std::vector<std::string>{"clipboard|set_text_open_failed"}));
+    EXPECT_EQ(g_winReports, (std::vector<std::string>{"clipboard|set_text_open_failed"}));
     EXPECT_EQ(GetClipboardText(), L"before");
 }
 

@@ -216,7 +216,7 @@ TEST_F(LanguageManagerTest, SaveWritesTakesOverAndReapplies) {
     EXPECT_EQ(languages_.LanguageList(), edited);
 }
 
-class FailingFileOps : public FileOps {
+class FailingLanguageFileOps : public FileOps {
 public:
     bool MoveReplace(const std::filesystem::path&, const std::filesystem::path&, std::error_code& error) override {
         error = std::make_error_code(std::errc::permission_denied);
@@ -236,7 +236,7 @@ TEST_F(LanguageManagerTest, FailedReplacementKeepsTheUsersFileAndList) {
     const std::string before = TempFolder::ReadFile(File());
     languages_.Load(folder_.path());
 
-    FailingFileOps failing;
+    FailingLanguageFileOps failing;
     ScopedFileOpsOverride override(failing);
     json edited = user;
     edited[1]["settings"]["common"]["close"] = "Dismiss";

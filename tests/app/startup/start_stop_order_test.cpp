@@ -14,9 +14,9 @@ namespace quorv {
 namespace {
 
 // Fills every seam used at start and stop with a call that records its name.
-class RecordingServices {
+class StartStopRecorder {
 public:
-    RecordingServices() {
+    StartStopRecorder() {
         Record(services.loadResources, "resources");
         Record(services.loadConfig, "config");
         Record(services.initTelemetry, "telemetry init");
@@ -55,7 +55,7 @@ protected:
 };
 
 TEST_F(InitServicesTest, CreatesTheFolderThenStartsTheServicesInOrder) {
-    RecordingServices recording;
+    StartStopRecorder recording;
     std::filesystem::path seenByConfig;
     recording.services.loadConfig.Fill([&](const std::filesystem::path& folder) {
         seenByConfig = folder;
@@ -71,7 +71,7 @@ TEST_F(InitServicesTest, CreatesTheFolderThenStartsTheServicesInOrder) {
 
 TEST_F(InitServicesTest, AFolderThatCannotBeCreatedThrowsBeforeAnyServiceStarts) {
     std::ofstream(root_ / "blocker") << "a file where a folder should be";
-    RecordingServices recording;
+    StartStopRecorder recording;
     const std::filesystem::path folder = root_ / "blocker" / "data";
     try {
         InitServices(folder, recording.services);
@@ -85,7 +85,7 @@ TEST_F(InitServicesTest, AFolderThatCannotBeCreatedThrowsBeforeAnyServiceStarts)
 }
 
 TEST_F(InitServicesTest, AFailingServiceEndsStartUp) {
-    RecordingServices recording;
+    StartStopRecorder recording;
     recording.services.initTelemetry.Fill([](const std::filesystem::path&) { throw std::runtime_error("no reports"); });
     EXPECT_THROW(InitServices(root_ / "data", recording.services), std::runtime_error);
     EXPECT_EQ(recording.calls, (std::vector<std::string>{"resources", "config"}));
@@ -100,7 +100,7 @@ TEST_F(InitServicesTest, ServicesNotBuiltYetAreSkippedWithALogLine) {
     EXPECT_TRUE(log.Contains("schedules start: not installed"));
 }
 
-StopActions RecordingActions(RecordingServices& recording) {
+StopActions RecordingActions(StartStopRecorder& recording) {
     StopActions actions;
     actions.stopLuaRunner = recording.Recorder("lua");
     actions.clearProcessPointers = recording.Recorder("pointers");
@@ -112,7 +112,7 @@ StopActions RecordingActions(RecordingServices& recording) {
 }
 
 TEST(StopOrderTest, NormalRunStopsInTheFixedOrder) {
-    RecordingServices recording;
+    StartStopRecorder recording;
     testing_support::StartupLogCapture log;
     EXPECT_EQ(RunLifecycleSteps("stop", NormalStopOrder(recording.services, RecordingActions(recording))), 0);
     EXPECT_EQ(recording.calls,
@@ -123,7 +123,7 @@ TEST(StopOrderTest, NormalRunStopsInTheFixedOrder) {
 }
 
 TEST(StopOrderTest, WindowFailureStopsWorkersButKeepsTheMutexUntilTheEnd) {
-    RecordingServices recording;
+    StartStopRecorder recording;
     EXPECT_EQ(RunLifecycleSteps("stop", WindowFailureStopOrder(recording.services, RecordingActions(recording))), 0);
     EXPECT_EQ(recording.calls,
               (std::vector<std::string>{"lua", "pointers", "brightness", "schedules shutdown", "save dialogs",
@@ -131,7 +131,7 @@ TEST(StopOrderTest, WindowFailureStopsWorkersButKeepsTheMutexUntilTheEnd) {
 }
 
 TEST(StopOrderTest, AThrowingStepIsLoggedAndTheRestStillRuns) {
-    RecordingServices recording;
+    StartStopRecorder recording;
     recording.services.shutdownSchedules.Fill([] { throw std::runtime_error("worker stuck"); });
     StopActions actions = RecordingActions(recording);
     actions.joinThreadPools = [] { throw 5; };

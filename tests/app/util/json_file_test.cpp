@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testing::TempFolder;
 
-std::set<std::string> Names(const fs::path& folder) {
+std::set<std::string> FileNamesIn(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
         names.insert(entry.path().filename().string());
@@ -111,7 +111,7 @@ TEST(ReplaceWithBackupTest, LeavesTheNewContentAndNoBackup) {
         EXPECT_TRUE(ReplaceWithBackup(folder / "new.tmp", target, c.skipBackup, error)) << c.name;
         EXPECT_FALSE(error) << c.name;
         EXPECT_EQ(TempFolder::ReadFile(target), "new") << c.name;
-        EXPECT_EQ(Names(folder.path()), std::set<std::string>{"c.json"}) << c.name;
+        EXPECT_EQ(FileNamesIn(folder.path()), std::set<std::string>{"c.json"}) << c.name;
     }
 }
 
@@ -163,7 +163,7 @@ TEST(AtomicWriteFileTest, WritesOrFailsWithoutLeavingTemporaryFiles) {
     EXPECT_EQ(error, std::error_code(kFileErrorInvalidArgument, std::generic_category()));
     EXPECT_FALSE(AtomicWriteFile(fs::path(), "x", error));
     EXPECT_EQ(error, std::error_code(kFileErrorInvalidArgument, std::generic_category()));
-    EXPECT_TRUE(Names(folder.path()).empty());
+    EXPECT_TRUE(FileNamesIn(folder.path()).empty());
 
     const fs::path target = folder / "sub" / "out.bin";
     EXPECT_TRUE(AtomicWriteFile(target, std::vector<std::uint8_t>{'a', 0, 'b'}, error));
@@ -171,14 +171,14 @@ TEST(AtomicWriteFileTest, WritesOrFailsWithoutLeavingTemporaryFiles) {
     EXPECT_EQ(TempFolder::ReadFile(target), std::string("a\0b", 3));
     EXPECT_TRUE(AtomicWriteFile(target, "second", error));
     EXPECT_EQ(TempFolder::ReadFile(target), "second");
-    EXPECT_EQ(Names(folder / "sub"), std::set<std::string>{"out.bin"});
+    EXPECT_EQ(FileNamesIn(folder / "sub"), std::set<std::string>{"out.bin"});
 
     // A folder in the target's place cannot be replaced.
     fs::create_directories(folder / "blocked" / "inside");
     EXPECT_FALSE(AtomicWriteFile(folder / "blocked", "x", error));
     EXPECT_TRUE(error);
     EXPECT_EQ(error.category(), std::system_category());
-    EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"blocked", "sub"}));
+    EXPECT_EQ(FileNamesIn(folder.path()), (std::set<std::string>{"blocked", "sub"}));
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 namespace quorv {
 namespace {
 
-std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> BytesOf(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 std::string Encode(std::string_view s) {
     return EncodeBase64(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
@@ -16,26 +18,30 @@ std::string Encode(std::string_view s) {
 TEST(Base64Test, EncodesGroupsWithPadding) {
     struct Case {
         std::string_view in, out;
-    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"},
-                 {"\xff\xfe\xfd", "//79"}};
-    for (const auto& c : cases) EXPECT_EQ(Encode(c.in), c.out) << c.in;
+    } cases[] = {{"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
+                 {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Encode(c.in), c.out) << c.in;
 }
 
 TEST(Base64Test, RoundTripsEveryLength) {
     std::mt19937 rng(7);
     for (std::size_t n = 0; n < 70; ++n) {
         std::vector<std::uint8_t> data(n);
-        for (auto& b : data) b = static_cast<std::uint8_t>(rng());
+        for (auto& b : data)
+            b = static_cast<std::uint8_t>(rng());
         EXPECT_EQ(Base64Decode(EncodeBase64(data.data(), data.size())), data) << n;
     }
 }
 
 TEST(Base64Test, DecodesDataUrlsAndSkipsForeignCharacters) {
     EXPECT_EQ(Base64Decode("data:image/png;base64,iVBORw=="), Base64Decode("iVBORw=="));
-    EXPECT_EQ(Base64Decode("Zm9v\r\nYmFy"), Bytes("foobar"));
-    EXPECT_EQ(Base64Decode("Zm 9v-_Ym\xc3\xa9" "Fy"), Bytes("foobar"));
-    EXPECT_EQ(Base64Decode("Zg"), Bytes("f"));        // padding never adds bytes
-    EXPECT_EQ(Base64Decode("Zm8"), Bytes("fo"));
+    EXPECT_EQ(Base64Decode("Zm9v\r\nYmFy"), BytesOf("foobar"));
+    EXPECT_EQ(Base64Decode("Zm 9v-_Ym\xc3\xa9"
+                           "Fy"),
+              BytesOf("foobar"));
+    EXPECT_EQ(Base64Decode("Zg"), BytesOf("f"));  // padding never adds bytes
+    EXPECT_EQ(Base64Decode("Zm8"), BytesOf("fo"));
     EXPECT_EQ(Base64Decode("data:nocomma"), Base64Decode("datanocomma"));
 }
 
@@ -60,14 +66,18 @@ TEST(Utf8ConversionTest, IllFormedInputBecomesReplacementCharacters) {
         std::string in;
         std::wstring out;
     } cases[] = {
-        {"a\xff" "b", L"a\xFFFD" L"b"},
-        {"\xc3", L"\xFFFD"},                          // truncated sequence
-        {"\xe4\xb8", L"\xFFFD"},                      // truncated three-byte sequence: one replacement
-        {"\xc0\xaf", L"\xFFFD\xFFFD"},                // overlong
-        {"\xed\xa0\x80", L"\xFFFD\xFFFD\xFFFD"},      // encoded surrogate
+        {"a\xff"
+         "b",
+         L"a\xFFFD"
+         L"b"},
+        {"\xc3", L"\xFFFD"},                                // truncated sequence
+        {"\xe4\xb8", L"\xFFFD"},                            // truncated three-byte sequence: one replacement
+        {"\xc0\xaf", L"\xFFFD\xFFFD"},                      // overlong
+        {"\xed\xa0\x80", L"\xFFFD\xFFFD\xFFFD"},            // encoded surrogate
         {"\xf4\x90\x80\x80", L"\xFFFD\xFFFD\xFFFD\xFFFD"},  // beyond U+10FFFF
     };
-    for (const auto& c : cases) EXPECT_EQ(Utf8ToWide(c.in), c.out);
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8ToWide(c.in), c.out);
 }
 
 TEST(Utf8ConversionTest, UnpairedSurrogatesBecomeReplacementCharacters) {

@@ -21,8 +21,8 @@
 namespace quorv {
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
+constexpr int kShotWidth = 160;
+constexpr int kShotHeight = 120;
 
 // The colour of the test pattern at (x, y) as 0x00RRGGBB.
 std::uint32_t PatternColour(int x, int y) {
@@ -34,18 +34,19 @@ LRESULT CALLBACK PatternProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     if (message == WM_PAINT) {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
-        std::vector<std::uint32_t> pixels(kWidth * kHeight);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                pixels[y * kWidth + x] = PatternColour(x, y);
+        std::vector<std::uint32_t> pixels(kShotWidth * kShotHeight);
+        for (int y = 0; y < kShotHeight; ++y)
+            for (int x = 0; x < kShotWidth; ++x)
+                pixels[y * kShotWidth + x] = PatternColour(x, y);
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kWidth;
-        info.bmiHeader.biHeight = -kHeight;
+        info.bmiHeader.biWidth = kShotWidth;
+        info.bmiHeader.biHeight = -kShotHeight;
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        SetDIBitsToDevice(dc, 0, 0, kWidth, kHeight, 0, 0, 0, kHeight, pixels.data(), &info, DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, 0, 0, kShotWidth, kShotHeight, 0, 0, 0, kShotHeight, pixels.data(), &info,
+                          DIB_RGB_COLORS);
         EndPaint(window, &paint);
         return 0;
     }
@@ -62,7 +63,7 @@ public:
         wc.lpszClassName = L"QuorvCapturePatternTest";
         RegisterClassW(&wc);
         window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, wc.lpszClassName, L"pattern", WS_POPUP | WS_VISIBLE,
-                                  origin.x, origin.y, kWidth, kHeight, nullptr, nullptr, wc.hInstance, nullptr);
+                                  origin.x, origin.y, kShotWidth, kShotHeight, nullptr, nullptr, wc.hInstance, nullptr);
         UpdateWindow(window_);
     }
     ~PatternWindow() { DestroyWindow(window_); }
@@ -82,8 +83,8 @@ void Pump() {
 
 // True when the capture shows the pattern exactly (blue, green, red).
 bool ShowsPattern(const Utils::ImageBuffer& image) {
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kShotHeight; ++y) {
+        for (int x = 0; x < kShotWidth; ++x) {
             const std::uint8_t* p = image.pixels.data() + y * image.stride + x * 4;
             const std::uint32_t colour = (p[2] << 16) | (p[1] << 8) | p[0];
             if (colour != PatternColour(x, y))
@@ -120,10 +121,10 @@ TEST(CaptureScreenRect, CopiesTheScreenPixelExact) {
     PatternWindow window({200, 150});
     const std::optional<Utils::ImageBuffer> image = CapturePattern(window);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, kWidth);
-    EXPECT_EQ(image->height, kHeight);
-    EXPECT_EQ(image->stride, kWidth * 4);
-    EXPECT_EQ(image->pixels.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
+    EXPECT_EQ(image->width, kShotWidth);
+    EXPECT_EQ(image->height, kShotHeight);
+    EXPECT_EQ(image->stride, kShotWidth * 4);
+    EXPECT_EQ(image->pixels.size(), static_cast<std::size_t>(kShotWidth * kShotHeight * 4));
     EXPECT_TRUE(ShowsPattern(*image));
 
     // Through the system's PNG encoder and libpng's decoder the pixels stay the same.

@@ -51,7 +51,7 @@ protected:
     }
 };
 
-ActionContext Notepad() {
+ActionContext NotepadTarget() {
     ActionContext target;
     target.windowTitle = L"Untitled - Notepad";
     target.windowClass = L"Notepad";
@@ -71,7 +71,7 @@ struct ExcludeFrameFixture : ::testing::Test {
     }
     // Opens the dialog; false when this machine gives the toolkit no popup.
     bool Open() {
-        frame.Show(Notepad());
+        frame.Show(NotepadTarget());
         PumpMessages();
         return frame.ToolkitWindow() != nullptr;
     }

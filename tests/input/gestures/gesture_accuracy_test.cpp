@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,8 +20,6 @@ namespace quorv {
 namespace {
 
 using Point = GestureMatch::Point;
-
-constexpr double kPi = 3.141592653589793;
 
 // mt19937's output is fixed by the standard; the distributions of the library are not, so the
 // uniform draws are made here to give the same strokes on every platform.
@@ -117,7 +116,7 @@ TEST(GestureAccuracyTest, RecognisesDrawnDefaultShapes) {
     ASSERT_EQ(testing::DefaultGestureList().size(), 36u);
     // Turned up to 15 degrees either way (the straight shapes lie 45 degrees apart), up to 3 px of
     // pointer noise on each axis, 2 to 14 px between samples.
-    const DrawStyle style{15 * kPi / 180, 3, 2, 14};
+    const DrawStyle style{15 * std::numbers::pi / 180, 3, 2, 14};
     const AccuracyResult result = MeasureAccuracy(style, 10000, 20261213);
     std::printf("gesture accuracy: %d of %d strokes recognised (%.2f %%)\n", result.recognised, result.total,
                 result.Rate());

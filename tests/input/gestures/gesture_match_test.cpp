@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,6 @@ using nlohmann::json;
 using Point = GestureMatch::Point;
 using testing::DefaultGestureList;
 using testing::FakeDesktop;
-
-constexpr double kPi = 3.141592653589793;
 
 std::vector<Point> PathPoints(const std::string& path) {
     std::vector<Point> points;
@@ -124,7 +123,7 @@ TEST(GestureMatchTest, TurningAStrokeChangesItsShape) {
     const auto straight = matcher.Recognize(up, 50);
     ASSERT_TRUE(straight);
     EXPECT_EQ(straight->shape, "UP");
-    const auto turned = matcher.Recognize(Rotate(up, kPi / 2), 50);
+    const auto turned = matcher.Recognize(Rotate(up, std::numbers::pi / 2), 50);
     ASSERT_TRUE(turned);
     EXPECT_EQ(turned->shape, "RIGHT");
 }
@@ -162,7 +161,7 @@ TEST(GestureMatchTest, SensitivityDecidesAtTheScoreBoundary) {
     };
     // Tilting the stroke by d lowers the score by d/2 * 100/pi: 0.01 points for d = 0.0002 pi.
     const std::vector<Point> at75 = tilted(0);
-    const std::vector<Point> at7499 = tilted(0.0002 * kPi);
+    const std::vector<Point> at7499 = tilted(0.0002 * std::numbers::pi);
     const std::vector<Point> perfect = PathPoints("0,0 96,0 64,0");
 
     struct Case {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,6 @@
 
 namespace quorv {
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 struct ResampleCase {
     std::string name;
@@ -60,10 +59,10 @@ TEST(StrokeGeometryTest, PositiveLengthGivesOneMorePointThanSteps) {
 TEST(StrokeGeometryTest, DirectionsFollowScreenAxes) {
     const std::vector<double> d = StrokeDirections({{0, 0}, {0, -10}, {10, -10}, {10, 0}, {0, 0}});
     ASSERT_EQ(d.size(), 4u);
-    EXPECT_DOUBLE_EQ(d[0], -kPi / 2);  // up: y grows downward
-    EXPECT_DOUBLE_EQ(d[1], 0);         // right
-    EXPECT_DOUBLE_EQ(d[2], kPi / 2);   // down
-    EXPECT_DOUBLE_EQ(d[3], kPi);       // left
+    EXPECT_DOUBLE_EQ(d[0], -std::numbers::pi / 2);  // up: y grows downward
+    EXPECT_DOUBLE_EQ(d[1], 0);                      // right
+    EXPECT_DOUBLE_EQ(d[2], std::numbers::pi / 2);   // down
+    EXPECT_DOUBLE_EQ(d[3], std::numbers::pi);       // left
     EXPECT_TRUE(StrokeDirections({{5, 5}}).empty());
     EXPECT_TRUE(StrokeDirections({}).empty());
 }

@@ -150,7 +150,7 @@ struct Step {
     std::uint64_t now = 100000;  // the environment's clock when the step runs
 };
 
-struct Case {
+struct MouseCase {
     const char* name;
     std::function<void(FakeMouseEnvironment&, HookState&)> setup;
     std::vector<Step> steps;
@@ -158,12 +158,12 @@ struct Case {
     int replays = 0;
 };
 
-void PrintTo(const Case& c, std::ostream* out) {
+void PrintTo(const MouseCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-const std::vector<Case>& Cases() {
-    static const std::vector<Case> cases = {
+const std::vector<MouseCase>& MouseCases() {
+    static const std::vector<MouseCase> cases = {
         {"right drag posts begin, moves and end with the points",
          {},
          {{Ev(kMsgRButtonDown, 100, 100), kSwallow},
@@ -321,10 +321,10 @@ const std::vector<Case>& Cases() {
     return cases;
 }
 
-class MouseDecisionSequence : public ::testing::TestWithParam<Case> {};
+class MouseDecisionSequence : public ::testing::TestWithParam<MouseCase> {};
 
 TEST_P(MouseDecisionSequence, PostsAndVerdicts) {
-    const Case& c = GetParam();
+    const MouseCase& c = GetParam();
     FakeMouseEnvironment env;
     HookState state;
     if (c.setup) {
@@ -339,7 +339,7 @@ TEST_P(MouseDecisionSequence, PostsAndVerdicts) {
     EXPECT_FALSE(state.gestureActive) << "every sequence ends with the gesture button up";
 }
 
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+std::string CaseName(const ::testing::TestParamInfo<MouseCase>& info) {
     std::string name;
     for (const char* p = info.param.name; *p != '\0'; ++p) {
         const char ch = *p;
@@ -348,7 +348,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     return name + "_" + std::to_string(info.index);
 }
 
-INSTANTIATE_TEST_SUITE_P(Recorded, MouseDecisionSequence, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Recorded, MouseDecisionSequence, ::testing::ValuesIn(MouseCases()), CaseName);
 
 TEST(MouseDecision, InjectedEventsAreNeverLookedAt) {
     FakeMouseEnvironment env;

@@ -96,7 +96,7 @@ TEST_F(MouseProcedureWine, WheelWithoutGestureIsReportedAndPassed) {
     EXPECT_EQ(events[0].wParam, static_cast<WPARAM>(WM_MOUSEWHEEL));
 }
 
-class FakeCapture final : public CaptureMouseLink {
+class FakeMouseCapture final : public CaptureMouseLink {
 public:
     bool IsActive() const override { return active; }
     bool IsRequested() const override { return active; }
@@ -109,7 +109,7 @@ public:
 };
 
 TEST_F(MouseProcedureWine, RightClickClosesTheCaptureAndNeitherHalfGetsThrough) {
-    auto capture = std::make_shared<FakeCapture>();
+    auto capture = std::make_shared<FakeMouseCapture>();
     PublishCaptureMouseLink(capture);
     EXPECT_EQ(Mouse(WM_RBUTTONDOWN, x, y), 1);
     EXPECT_EQ(Mouse(WM_RBUTTONUP, x, y), 1);

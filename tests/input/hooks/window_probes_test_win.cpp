@@ -8,7 +8,7 @@
 namespace quorv {
 namespace {
 
-constexpr wchar_t kProbeClass[] = L"QuorvProbeTestWindow";
+constexpr wchar_t kProbeWindowClass[] = L"QuorvProbeTestWindow";
 
 HWND MakeWindow(DWORD style, int x, int y, int width, int height, HWND parentOrOwner = nullptr, DWORD exStyle = 0) {
     static const ATOM registered = [] {
@@ -16,11 +16,11 @@ HWND MakeWindow(DWORD style, int x, int y, int width, int height, HWND parentOrO
         windowClass.cbSize = sizeof(windowClass);
         windowClass.lpfnWndProc = &DefWindowProcW;
         windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = kProbeClass;
+        windowClass.lpszClassName = kProbeWindowClass;
         return RegisterClassExW(&windowClass);
     }();
     (void)registered;
-    return CreateWindowExW(exStyle, kProbeClass, L"probe", style, x, y, width, height, parentOrOwner, nullptr,
+    return CreateWindowExW(exStyle, kProbeWindowClass, L"probe", style, x, y, width, height, parentOrOwner, nullptr,
                            GetModuleHandleW(nullptr), nullptr);
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 using json = nlohmann::json;
 
-class RecordingRunner : public LuaRunner {
+class RecordingHotkeyRunner : public LuaRunner {
 public:
     void Start() override {}
     void Stop() override {}
@@ -66,7 +66,7 @@ protected:
     }
 
     json config_ = json::object();
-    RecordingRunner runner_;
+    RecordingHotkeyRunner runner_;
     CHotkeyFrame frame_;
 };
 

@@ -52,7 +52,7 @@ private:
     HWND window_ = nullptr;
 };
 
-MouseEvent Ev(MouseMessage message, int x, int y) {
+MouseEvent WinEv(MouseMessage message, int x, int y) {
     return {message, {x, y}, 0, GetTickCount64()};
 }
 
@@ -67,12 +67,12 @@ TEST_F(AltDragWine, AltLeftDragMovesTheWindow) {
     ASSERT_NE(window.Handle(), nullptr);
     state.altDown = true;
 
-    ASSERT_EQ(RunAltShortcutsSecond(state, Ev(MouseMessage::LeftDown, 350, 250), system), MouseStepResult::Swallow);
+    ASSERT_EQ(RunAltShortcutsSecond(state, WinEv(MouseMessage::LeftDown, 350, 250), system), MouseStepResult::Swallow);
     ASSERT_EQ(state.moveWindow, window.Handle());
     EXPECT_EQ(state.dragStartRect.left, 200);
     EXPECT_EQ(state.dragStartRect.bottom, 350);
 
-    EXPECT_EQ(RunAltShortcutsFirst(state, Ev(MouseMessage::Move, 380, 290), system), MouseStepResult::Continue);
+    EXPECT_EQ(RunAltShortcutsFirst(state, WinEv(MouseMessage::Move, 380, 290), system), MouseStepResult::Continue);
     EXPECT_TRUE(state.moving);
     EXPECT_EQ(InstalledDragCursor(), kMoveCursor);
     DragTestWindow::Pump();
@@ -81,8 +81,8 @@ TEST_F(AltDragWine, AltLeftDragMovesTheWindow) {
     EXPECT_EQ(moved.top, 190);
     EXPECT_EQ(moved.right - moved.left, 300);
 
-    RunAltShortcutsFirst(state, Ev(MouseMessage::Move, 400, 300), system);
-    EXPECT_EQ(RunAltShortcutsFirst(state, Ev(MouseMessage::LeftUp, 400, 300), system), MouseStepResult::Swallow);
+    RunAltShortcutsFirst(state, WinEv(MouseMessage::Move, 400, 300), system);
+    EXPECT_EQ(RunAltShortcutsFirst(state, WinEv(MouseMessage::LeftUp, 400, 300), system), MouseStepResult::Swallow);
     DragTestWindow::Pump();
     moved = window.Rect();
     EXPECT_EQ(moved.left, 250);
@@ -97,8 +97,8 @@ TEST_F(AltDragWine, AltRightDragResizesTheWindow) {
     state.altDown = true;
 
     // Lower-right quarter: the top-left corner stays.
-    ASSERT_EQ(RunAltShortcutsSecond(state, Ev(MouseMessage::RightDown, 450, 320), system), MouseStepResult::Swallow);
-    RunAltShortcutsFirst(state, Ev(MouseMessage::Move, 480, 340), system);
+    ASSERT_EQ(RunAltShortcutsSecond(state, WinEv(MouseMessage::RightDown, 450, 320), system), MouseStepResult::Swallow);
+    RunAltShortcutsFirst(state, WinEv(MouseMessage::Move, 480, 340), system);
     EXPECT_TRUE(state.resizing);
     DragTestWindow::Pump();
     RECT resized = window.Rect();
@@ -106,18 +106,18 @@ TEST_F(AltDragWine, AltRightDragResizesTheWindow) {
     EXPECT_EQ(resized.top, 150);
     EXPECT_EQ(resized.right, 530);
     EXPECT_EQ(resized.bottom, 370);
-    EXPECT_EQ(RunAltShortcutsFirst(state, Ev(MouseMessage::RightUp, 480, 340), system), MouseStepResult::Swallow);
+    EXPECT_EQ(RunAltShortcutsFirst(state, WinEv(MouseMessage::RightUp, 480, 340), system), MouseStepResult::Swallow);
     EXPECT_EQ(InstalledDragCursor(), kNormalCursor);
 }
 
 TEST_F(AltDragWine, ClosedWindowEndsTheMove) {
     auto window = std::make_unique<DragTestWindow>(200, 150, 300, 200);
     state.altDown = true;
-    ASSERT_EQ(RunAltShortcutsSecond(state, Ev(MouseMessage::LeftDown, 350, 250), system), MouseStepResult::Swallow);
-    RunAltShortcutsFirst(state, Ev(MouseMessage::Move, 380, 290), system);
+    ASSERT_EQ(RunAltShortcutsSecond(state, WinEv(MouseMessage::LeftDown, 350, 250), system), MouseStepResult::Swallow);
+    RunAltShortcutsFirst(state, WinEv(MouseMessage::Move, 380, 290), system);
     ASSERT_TRUE(state.moving);
     window.reset();
-    RunAltShortcutsFirst(state, Ev(MouseMessage::Move, 390, 300), system);
+    RunAltShortcutsFirst(state, WinEv(MouseMessage::Move, 390, 300), system);
     EXPECT_FALSE(state.moving);
     EXPECT_EQ(state.moveWindow, nullptr);
     EXPECT_EQ(InstalledDragCursor(), kNormalCursor);

@@ -18,16 +18,16 @@ std::shared_ptr<Widget> laidOut(float w, float h) {
 }
 
 // A focused widget whose focus ring shows (keyboard focus in an active window).
-struct FocusedWidget {
+struct PaintedFocusWidget {
     test::TestWindow window;
     std::shared_ptr<Widget> widget;
-    FocusedWidget(float w, float h) : widget(laidOut(w, h)) {
+    PaintedFocusWidget(float w, float h) : widget(laidOut(w, h)) {
         widget->attach(&window);
         widget->setFocusable(true);
         widget->requestFocus();
         window.focusManager.focusVisible = 1;
     }
-    ~FocusedWidget() { widget->attach(nullptr); }
+    ~PaintedFocusWidget() { widget->attach(nullptr); }
 };
 
 class Recording : public Widget {
@@ -68,7 +68,7 @@ TEST(WidgetPaint, OpacityLayerOnlyBelowThreshold) {
     };
     const Case cases[] = {{1.0f, 0, true}, {0.995f, 0, true}, {0.99f, 0, true}, {0.98f, 1, true}, {0.0f, 0, false}};
     for (const auto& c : cases) {
-        FocusedWidget f(40, 20);
+        PaintedFocusWidget f(40, 20);
         f.widget->setBackgroundColor({1, 0, 0, 1});
         f.widget->setOpacity(c.opacity);
         RecordingCanvas canvas;
@@ -95,7 +95,7 @@ TEST(WidgetPaint, FocusRingGeometry) {
         {0, kShapeCircle, {8.5f, -1.5f, 31.5f, 21.5f}, 11.5f},
     };
     for (const auto& c : cases) {
-        FocusedWidget f(40, 20);
+        PaintedFocusWidget f(40, 20);
         f.widget->setCornerRadius(c.radius);
         f.widget->decoration.shape = c.shape;
         RecordingCanvas canvas;
@@ -114,13 +114,13 @@ TEST(WidgetPaint, FocusRingGeometry) {
 }
 
 TEST(WidgetPaint, NoRingWithoutVisibleKeyboardFocusOrWhenDisabled) {
-    FocusedWidget mouse(40, 20);
+    PaintedFocusWidget mouse(40, 20);
     mouse.window.focusManager.focusVisible = 0;
     RecordingCanvas a;
     mouse.widget->paint(&a);
     EXPECT_TRUE(a.opsNamed("drawRoundRect").empty());
 
-    FocusedWidget disabled(40, 20);
+    PaintedFocusWidget disabled(40, 20);
     disabled.widget->enabled = false;
     RecordingCanvas b;
     disabled.widget->paint(&b);

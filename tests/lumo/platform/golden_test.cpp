@@ -10,14 +10,10 @@
 namespace lumo {
 namespace {
 
+using test::solid;
+
 constexpr int kSize = 96;
 constexpr int kTolerance = 3;
-
-Paint solid(float r, float g, float b, float a = 1.0f) {
-    Paint p;
-    p.color = {r, g, b, a};
-    return p;
-}
 
 TEST(GoldenTest, RoundedRectangleFillAndStroke) {
     const SurfaceSnapshot shot = test::renderOffscreen(kSize, kSize, [](Canvas& c) {

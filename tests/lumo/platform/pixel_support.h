@@ -41,4 +41,11 @@ int maxChannelDifference(const SurfaceSnapshot& a, const SurfaceSnapshot& b);
 // scratch directory and the message names it.
 ::testing::AssertionResult matchesGolden(const SurfaceSnapshot& actual, const std::string& name, int tolerance);
 
+// A paint of one solid colour.
+inline Paint solid(float r, float g, float b, float a = 1.0f) {
+    Paint p;
+    p.color = {r, g, b, a};
+    return p;
+}
+
 }  // namespace lumo::test

@@ -8,14 +8,10 @@
 namespace lumo {
 namespace {
 
+using test::solid;
+
 using test::pixelAt;
 using test::Rgba;
-
-Paint solid(float r, float g, float b, float a = 1.0f) {
-    Paint p;
-    p.color = {r, g, b, a};
-    return p;
-}
 
 // Presents one whole frame filled with the paint.
 void presentFilled(Surface& surface, int width, int height, const Paint& paint) {

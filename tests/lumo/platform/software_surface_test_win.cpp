@@ -8,7 +8,7 @@
 namespace lumo {
 namespace {
 
-HWND makeWindow(int w, int h) {
+HWND makeSoftwareTestWindow(int w, int h) {
     static const wchar_t* kClass = L"LumoSoftwareSurfaceTest";
     static bool registered = [] {
         WNDCLASSW wc{};
@@ -24,7 +24,7 @@ HWND makeWindow(int w, int h) {
 }
 
 TEST(SoftwareSurfaceWindowTest, PresentsIntoALiveWindowAndStopsWhenItIsGone) {
-    HWND hwnd = makeWindow(32, 24);
+    HWND hwnd = makeSoftwareTestWindow(32, 24);
     if (!hwnd)
         GTEST_SKIP() << "no window system (run under a display)";
     SoftwareSurface surface(hwnd, 32, 24, false);

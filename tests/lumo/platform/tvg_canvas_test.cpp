@@ -13,13 +13,9 @@
 namespace lumo {
 namespace {
 
-using test::pixelAt;
+using test::solid;
 
-Paint solid(float r, float g, float b, float a = 1.0f) {
-    Paint p;
-    p.color = {r, g, b, a};
-    return p;
-}
+using test::pixelAt;
 
 class ThorvgCanvasTest : public ::testing::Test {
 protected:

@@ -12,7 +12,7 @@
 namespace lumo {
 namespace {
 
-const std::string kAccented = "e\xCC\x81";  // e + U+0301
+const std::string kDecomposedE = "e\xCC\x81";  // e + U+0301
 
 // A field with a change log; select() sets anchor and extent (the caret follows the extent).
 struct Field {
@@ -143,7 +143,7 @@ class GraphemeEditing : public test::GraphemeModes {};
 
 TEST_P(GraphemeEditing, BackspaceAndDeleteTakeWholeClusters) {
     const bool icu = withIcu();
-    Field f("a" + kAccented + "b");
+    Field f("a" + kDecomposedE + "b");
     f.select(3, 3);
     ASSERT_TRUE(f->deleteBackward());
     EXPECT_EQ(f->text, icu ? "ab"
@@ -151,7 +151,7 @@ TEST_P(GraphemeEditing, BackspaceAndDeleteTakeWholeClusters) {
                              "b");
     EXPECT_EQ(f->caret, icu ? 1u : 2u);
 
-    Field g("a" + kAccented + "b");
+    Field g("a" + kDecomposedE + "b");
     g.select(1, 1);
     ASSERT_TRUE(g->deleteForward());
     EXPECT_EQ(g->text, icu ? "ab"
@@ -169,7 +169,7 @@ TEST_P(GraphemeEditing, BackspaceAndDeleteTakeWholeClusters) {
 
 TEST_P(GraphemeEditing, SelectionIsSnappedToClusters) {
     const bool icu = withIcu();
-    Field f(kAccented + kAccented);  // boundaries 0, 2, 4 with ICU
+    Field f(kDecomposedE + kDecomposedE);  // boundaries 0, 2, 4 with ICU
     EXPECT_TRUE(f->handleSemanticAction(SemanticAction::SelectTextRange, "1:3"));
     EXPECT_EQ(f->anchor, icu ? 0u : 1u);
     EXPECT_EQ(f->extent, icu ? 4u : 3u);

@@ -29,9 +29,9 @@ struct RecordingHost : GestureActionHost {
     void PostSettingsMessage(const nlohmann::json& message) override { messages.push_back(message); }
 };
 
-std::uint64_t g_now = 1'000'000;
-std::uint64_t FakeNow() {
-    return g_now;
+std::uint64_t g_gestureNow = 1'000'000;
+std::uint64_t FakeGestureNow() {
+    return g_gestureNow;
 }
 
 nlohmann::json TestConfig(int stationaryMs, bool addMode) {
@@ -50,7 +50,7 @@ struct GestureFrameFixture : ::testing::Test {
     void SetUp() override {
         Configure(0, false);
         CGestureFrame::SetHost(&host);
-        CGestureFrame::SetClock(&FakeNow);
+        CGestureFrame::SetClock(&FakeGestureNow);
         ASSERT_NE(frame.Create(nullptr, nullptr, L"", kOverlayStyle, kOverlayExStyle), nullptr);
     }
     void TearDown() override {
@@ -74,7 +74,7 @@ struct GestureFrameFixture : ::testing::Test {
     void DrawRight(int x, int y, int steps) {
         Phase(GesturePhase::Begin, x, y);
         for (int i = 1; i <= steps; ++i) {
-            g_now += 20;
+            g_gestureNow += 20;
             Phase(GesturePhase::Move, x + 20 * i, y);
         }
     }
@@ -110,7 +110,7 @@ TEST_F(GestureFrameFixture, HoldingStillCancelsTheStroke) {
     Configure(1000, false);
     DrawRight(100, 300, 8);
     ASSERT_TRUE(frame.OverlayShown());
-    g_now += 1000;  // a second without a stored point when the stationary timer next looks
+    g_gestureNow += 1000;  // a second without a stored point when the stationary timer next looks
     const DWORD deadline = GetTickCount() + 5000;
     while (frame.Stroke().Active() && GetTickCount() < deadline) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
@@ -125,7 +125,7 @@ TEST_F(GestureFrameFixture, AnUnknownStrokeInAddModeOffersItsPath) {
     Configure(0, true);
     Phase(GesturePhase::Begin, 400, 300);
     for (int i = 1; i <= 8; ++i) {
-        g_now += 20;
+        g_gestureNow += 20;
         Phase(GesturePhase::Move, 400, 300 - 20 * i);  // up: not a known shape here
     }
     Phase(GesturePhase::End, 400, 140);

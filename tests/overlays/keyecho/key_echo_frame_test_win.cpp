@@ -16,9 +16,9 @@
 namespace quorv {
 namespace {
 
-std::uint64_t g_now = 5'000'000;
-std::uint64_t FakeNow() {
-    return g_now;
+std::uint64_t g_keyEchoNow = 5'000'000;
+std::uint64_t FakeKeyEchoNow() {
+    return g_keyEchoNow;
 }
 
 // A frame whose surface hand-over, input method and keyboard are the test's.
@@ -87,7 +87,7 @@ struct KeyEchoFrameFixture : ::testing::Test {
 
     void SetUp() override {
         Configure({});
-        CKeyEchoFrame::SetClock(&FakeNow);
+        CKeyEchoFrame::SetClock(&FakeKeyEchoNow);
         ScreenshotOverlay().isCaptureActive.Fill([] { return false; });
     }
     void TearDown() override {
@@ -152,10 +152,10 @@ TEST_F(KeyEchoFrameFixture, MovesAreThinnedAndClicksCarryTheirButton) {
     frame.OnMouseEvent(WM_MOUSEMOVE, {100, 100});
     if (PopupMissing())
         GTEST_SKIP() << "no toolkit popup here";
-    g_now += 10;
+    g_keyEchoNow += 10;
     frame.OnMouseEvent(WM_MOUSEMOVE, {110, 100});
     EXPECT_EQ(frame.events.size(), 1u) << "10 ms apart: one dot";
-    g_now += 30;
+    g_keyEchoNow += 30;
     frame.OnMouseEvent(WM_MOUSEMOVE, {120, 100});
     EXPECT_EQ(frame.events.size(), 2u) << "30 ms later: a second dot";
     frame.events.clear();

@@ -420,7 +420,7 @@ TEST_F(MenuFrameTest, TheRightButtonOpensTheMenuAtThePointer) {
     PumpMessages();
 }
 
-constexpr char kCrashTargetVariable[] = "QUORV_TRAY_CRASH_TARGET";
+constexpr char kTrayCrashTargetVariable[] = "QUORV_TRAY_CRASH_TARGET";
 constexpr UINT kCrashExitCode = 43;
 
 // The filter the crash filter hands on to: ends the crashed child without the system's debugger.
@@ -462,15 +462,16 @@ TEST(TrayCrashRescue, ACrashAfterHidingAnotherProgramsWindowShowsItAgain) {
     // The child process runs this test again from the start; it takes the parent's window from the
     // environment, hides it to the tray and crashes.
     TargetThread target;
-    if (std::getenv(kCrashTargetVariable) == nullptr) {
+    if (std::getenv(kTrayCrashTargetVariable) == nullptr) {
         char value[32];
         std::snprintf(value, sizeof(value), "%llx",
                       static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(target.Window())));
-        _putenv_s(kCrashTargetVariable, value);
+        _putenv_s(kTrayCrashTargetVariable, value);
     }
     EXPECT_EXIT(
         {
-            HWND parentWindow = reinterpret_cast<HWND>(std::strtoull(std::getenv(kCrashTargetVariable), nullptr, 16));
+            HWND parentWindow =
+                reinterpret_cast<HWND>(std::strtoull(std::getenv(kTrayCrashTargetVariable), nullptr, 16));
             // Error reports stay off: hiding the window alone puts the crash filter in place.
             SetUnhandledExceptionFilter(&ExitAfterCrash);
             RecordingShell shell;
@@ -484,7 +485,7 @@ TEST(TrayCrashRescue, ACrashAfterHidingAnotherProgramsWindowShowsItAgain) {
             *static_cast<volatile int*>(nullptr) = 1;
         },
         ::testing::ExitedWithCode(kCrashExitCode), "");
-    _putenv_s(kCrashTargetVariable, "");
+    _putenv_s(kTrayCrashTargetVariable, "");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!IsWindowVisible(target.Window()) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,0 +1,129 @@
+#include "overlays/selection/selection_toolbar_widgets.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "lumo/core/canvas.h"
+#include "lumo/core/multi_child_widget.h"
+#include "lumo/core/paint.h"
+#include "lumo/core/scroll_view.h"
+#include "lumo/platform/fonts.h"
+#include "lumo/platform/image.h"
+#include "overlays/shared/boundary_failure.h"
+#include "overlays/shared/window_message.h"
+
+namespace quorv {
+namespace {
+
+constexpr float kTooltipFontSize = 12;
+constexpr float kTooltipHeight = 28;
+constexpr float kTooltipRadius = 7;
+
+// The hover callback of one button: its label in the bubble while the pointer is on it.
+std::function<void(bool)> TooltipOnHover(std::weak_ptr<ToolbarSurface> weak, std::string label, void* owner) {
+    return [weak = std::move(weak), label = std::move(label), owner](bool entered) {
+        try {
+            if (std::shared_ptr<ToolbarSurface> surface = weak.lock()) {
+                surface->setTooltipText(entered ? label : std::string());
+                surface->markNeedsRepaint();
+            }
+        } catch (const std::exception& e) {
+            LogBoundaryFailure("SelectionToolbar", "tooltip", &e);
+            PostWindowMessage(owner, kWindowMsgClose, 0, 0);
+        } catch (...) {
+            LogBoundaryFailure("SelectionToolbar", "tooltip", nullptr);
+            PostWindowMessage(owner, kWindowMsgClose, 0, 0);
+        }
+    };
+}
+
+}  // namespace
+
+ToolbarIcon::ToolbarIcon(const std::string& svg, bool dark) {
+    debugName = "ToolbarIcon";
+    const std::string coloured = ColourToolbarIcon(svg, dark);
+    image_ = lumo::Image::fromData(coloured.data(), coloured.size());
+    if (!image_ || image_->empty() || image_->width() <= 0 || image_->height() <= 0) {
+        throw std::runtime_error("Cannot load toolbar SVG");
+    }
+    setSize(kSize, kSize);
+}
+
+void ToolbarIcon::onPaint(lumo::Canvas* canvas) {
+    if (canvas != nullptr) {
+        canvas->drawImage(*image_, 0, 0, kSize, kSize, nullptr, 1.0f);
+    }
+}
+
+ToolbarSurface::ToolbarSurface(ThemePalette palette, float tooltipY)
+    : palette_(std::move(palette)), tooltipY_(tooltipY) {
+    debugName = "ToolbarSurface";
+}
+
+void ToolbarSurface::setTooltipText(std::string text) {
+    std::lock_guard lock(textMutex_);
+    tooltipText_ = std::move(text);
+}
+
+std::string ToolbarSurface::tooltipText() const {
+    std::lock_guard lock(textMutex_);
+    return tooltipText_;
+}
+
+void ToolbarSurface::onPaint(lumo::Canvas* canvas) {
+    const std::string text = tooltipText();
+    if (canvas == nullptr || text.empty()) {
+        return;
+    }
+    lumo::Font font("Segoe UI", kTooltipFontSize);
+    const float w = std::max(std::min(font.measureText(text).width + 20.0f, width - 16.0f), 0.0f);
+    const float x = (width - w) / 2.0f;
+    lumo::Paint fill;
+    fill.color = palette_.background;
+    canvas->drawRoundRect({x, tooltipY_, x + w, tooltipY_ + kTooltipHeight}, kTooltipRadius, kTooltipRadius, fill);
+    lumo::Paint ink;
+    ink.color = palette_.text;
+    canvas->drawParagraph(text, x + 10.0f, tooltipY_ + 6.0f, font, ink, std::max(w - 20.0f, 0.0f), 18.0f, 1, 1, 1,
+                          1.2f);
+}
+
+ToolbarContent BuildToolbarContent(const std::vector<ToolbarButtonView>& buttons, const ThemePalette& palette,
+                                   const ToolbarCard& card, void* owner, unsigned message, std::uint64_t generation) {
+    ToolbarContent content;
+    content.surface = std::make_shared<ToolbarSurface>(palette, 8.0f);
+    auto row = lumo::Row::create();
+    row->setCrossAxisAlignment(lumo::kCrossCenter);
+    row->setSpacing(kToolbarButtonSpacing);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const ToolbarButtonView& view = buttons[i];
+        auto button = LumoActionButton::create();
+        button->setChild(lumo::Center::create(std::make_shared<ToolbarIcon>(view.svg, palette.dark)));
+        button->setSize(kToolbarButtonSize, kToolbarButtonSize);
+        button->setPadding(8);
+        button->setCornerRadius(LumoActionButton::kCornerRadius);
+        button->setSemanticsLabel(view.label);
+        button->Bind(owner, message, i, static_cast<std::intptr_t>(generation));
+        button->setOnHover(TooltipOnHover(content.surface, view.label, owner));
+        row->addChild(button);
+        content.buttons.push_back(std::move(button));
+    }
+    auto scroll = lumo::SingleChildScrollView::create(row);
+    scroll->setHorizontal();
+    content.card = palette.MakeCard(scroll);
+    content.card->setPadding(6);
+    content.card->setCornerRadius(10);
+    content.card->setSize(card.width, card.height);
+    content.surface->setChild(content.card);
+    return content;
+}
+
+void PlaceToolbarCard(const ToolbarContent& content, const ToolbarWindow& window) {
+    content.card->setPositionAbsolute();
+    content.card->setLeft(window.cardLeft);
+    content.card->setTop(window.cardTop);
+    content.surface->setTooltipY(window.tooltipY);
+}
+
+}  // namespace quorv

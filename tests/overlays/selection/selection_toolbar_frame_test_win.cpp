@@ -1,0 +1,238 @@
+#include "overlays/selection/selection_toolbar_frame_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "app/resources/resource_manager.h"
+#include "app/startup/startup_log_capture.h"
+#include "app/util/text_conversion.h"
+#include "input/hooks/hook_messages.h"
+#include "input/hooks/window_role.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/message_pump_win.h"
+#include "overlays/selection/selection_toolbar_widgets.h"
+
+namespace quorv {
+namespace {
+
+struct RunRecord {
+    std::string script;
+    ActionContext context;
+};
+
+nlohmann::json ToolbarConfig(bool withActions = true) {
+    nlohmann::json config = {
+        {"selection_toolbar",
+         {{"enabled", true},
+          {"buttons",
+           {{{"action", "first"}, {"enabled", true}, {"icon", "copy"}},
+            {{"action", "second"}, {"enabled", true}, {"icon", "no-such-icon"}},
+            {{"action", "gone"}, {"enabled", true}}}}}},
+    };
+    if (withActions) {
+        config["actions"] = {{{"name", "first"}, {"script", "return 1"}}, {{"name", "second"}, {"script", "return 2"}}};
+    }
+    return config;
+}
+
+struct ToolbarFrameFixture : ::testing::Test {
+    CSelectionToolbarFrame frame;
+    std::vector<RunRecord> runs;
+    const POINT point{400, 300};
+
+    void SetUp() override {
+        ResourceManager::Instance().Load();
+        ConfigManager::Instance().Set("", ToolbarConfig());
+        CSelectionToolbarFrame::SetActionRunner([this](const std::string& script, const ActionContext& context) {
+            runs.push_back({script, context});
+        });
+        ASSERT_NE(frame.Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW), nullptr);
+    }
+    void TearDown() override {
+        if (frame.IsWindow()) {
+            frame.DestroyWindow();
+        }
+        PumpMessages();
+        CSelectionToolbarFrame::SetActionRunner(nullptr);
+        ConfigManager::Instance().Set("", nlohmann::json::object());
+    }
+    // Shows the toolbar; false when this machine has no toolkit popup.
+    bool Show(const std::string& text, POINT at) {
+        frame.ShowTextToolbar(text, at);
+        return frame.IsShown();
+    }
+    HWND PopupWindow() { return static_cast<HWND>(frame.Popup().NativeWindow()); }
+};
+
+TEST_F(ToolbarFrameFixture, ShowsOneButtonPerEnabledActionNearThePoint) {
+    if (!Show("", point)) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    EXPECT_EQ(frame.ButtonActions(), (std::vector<std::string>{"first", "second", "gone"}));
+    EXPECT_EQ(GetPropW(PopupWindow(), kWindowRoleProperty),
+              reinterpret_cast<HANDLE>(static_cast<INT_PTR>(WindowRole::SelectionToolbar)));
+    EXPECT_FALSE(IsWindowVisible(frame.Handle())) << "the frame window itself never shows";
+    EXPECT_NE(GetWindowLongPtrW(PopupWindow(), GWL_EXSTYLE) & WS_EX_NOACTIVATE, 0) << "the toolbar takes no focus";
+    const RECT card = frame.ToolbarRect();
+    EXPECT_EQ(card.right - card.left, 3 * 34 + 2 * 2 + 12);
+    EXPECT_EQ(card.bottom - card.top, 46);
+    EXPECT_LE(card.left, point.x);
+    EXPECT_GE(card.right, point.x);
+    EXPECT_EQ(card.top, point.y + 30) << "below the point";
+    RECT window{};
+    ASSERT_TRUE(GetWindowRect(PopupWindow(), &window));
+    EXPECT_EQ(window.top, card.top - 40) << "room for the tooltip above the card";
+    EXPECT_EQ(window.right - window.left, 240);
+}
+
+TEST_F(ToolbarFrameFixture, NoEnabledButtonMeansNoPopup) {
+    ConfigManager::Instance().Set("", {{"selection_toolbar", {{"buttons", {{{"action", "x"}, {"enabled", false}}}}}}});
+    frame.ShowTextToolbar("text", point);
+    EXPECT_EQ(frame.Popup().Window(), nullptr);
+    EXPECT_FALSE(frame.IsShown());
+    EXPECT_TRUE(frame.ButtonActions().empty());
+}
+
+TEST_F(ToolbarFrameFixture, AButtonRunsItsActionWithTheToolbarsTextAndPoint) {
+    for (const std::string text : {"", "picked words"}) {
+        runs.clear();
+        if (!Show(text, point)) {
+            GTEST_SKIP() << "no toolkit popup here";
+        }
+        const std::uint64_t generation = frame.Generation();
+        SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 1, static_cast<LPARAM>(generation));
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].script, "return 2");
+        EXPECT_EQ(runs[0].context.selectedText, Utf8ToWide(text)) << "the toolbar's text, empty when none was copied";
+        EXPECT_EQ(runs[0].context.pointerStart, (ContextPoint{point.x, point.y}));
+        EXPECT_EQ(runs[0].context.pointerEnd, (ContextPoint{point.x, point.y}));
+        EXPECT_FALSE(frame.IsShown()) << "a button closes the toolbar";
+        EXPECT_EQ(frame.Popup().Window(), nullptr);
+        EXPECT_GT(frame.Generation(), generation);
+        EXPECT_TRUE(frame.IsWindow()) << "the frame window stays";
+    }
+}
+
+TEST_F(ToolbarFrameFixture, AButtonOfAReplacedToolbarDoesNothing) {
+    if (!Show("old", point)) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    const std::uint64_t old = frame.Generation();
+    ASSERT_TRUE(Show("new", {600, 400}));
+    EXPECT_GT(frame.Generation(), old);
+    SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 0, static_cast<LPARAM>(old));
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(frame.IsShown()) << "the newer toolbar stays";
+    SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 7, static_cast<LPARAM>(frame.Generation()));
+    EXPECT_TRUE(runs.empty()) << "an index past the buttons";
+    EXPECT_TRUE(frame.IsShown());
+    SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 0, static_cast<LPARAM>(frame.Generation()));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].context.selectedText, L"new");
+    EXPECT_EQ(runs[0].context.pointerEnd, (ContextPoint{600, 400}));
+}
+
+TEST_F(ToolbarFrameFixture, ADeletedActionIsLoggedAndClosesTheToolbar) {
+    testing_support::StartupLogCapture log;
+    if (!Show("x", point)) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 2, static_cast<LPARAM>(frame.Generation()));
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(log.Contains("[SelectionToolbar] Action 'gone' not found")) << log.Text();
+    EXPECT_FALSE(frame.IsShown());
+
+    ConfigManager::Instance().Set("", ToolbarConfig(false));
+    ASSERT_TRUE(Show("x", point));
+    SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 0, static_cast<LPARAM>(frame.Generation()));
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(log.Contains("[SelectionToolbar] Action 'first' not found")) << "no \"actions\" at all";
+}
+
+TEST_F(ToolbarFrameFixture, CloseFromAnotherThreadIsHandedToTheWindowAndKeepsTheFrame) {
+    if (!Show("x", point)) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    std::thread([this] { frame.Close(); }).join();
+    EXPECT_TRUE(frame.IsShown()) << "only posted";
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsShown(); }));
+    EXPECT_TRUE(frame.IsWindow());
+    ASSERT_TRUE(Show("again", point)) << "the frame shows again after a close";
+    frame.DestroyWindow();
+    EXPECT_EQ(frame.Popup().Window(), nullptr) << "WM_DESTROY takes the popup down";
+    EXPECT_TRUE(frame.ButtonActions().empty());
+    EXPECT_EQ(frame.ToolbarRect().right, 0);
+}
+
+TEST_F(ToolbarFrameFixture, AClickOnAButtonPostsItsCommand) {
+    if (!Show("clicked", point)) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    const RECT card = frame.ToolbarRect();
+    // The first button: the card's padding of 6 plus half a button.
+    const POINT at{card.left + 6 + 17, card.top + 6 + 17};
+    RECT window{};
+    GetWindowRect(PopupWindow(), &window);
+    const LPARAM client = MAKELPARAM(at.x - window.left, at.y - window.top);
+    PumpUntil([] { return false; }, 100);
+    PostMessageW(PopupWindow(), WM_MOUSEMOVE, 0, client);
+    PostMessageW(PopupWindow(), WM_LBUTTONDOWN, MK_LBUTTON, client);
+    PostMessageW(PopupWindow(), WM_LBUTTONUP, 0, client);
+    ASSERT_TRUE(PumpUntil([&] { return !runs.empty(); }));
+    EXPECT_EQ(runs[0].script, "return 1");
+    EXPECT_EQ(runs[0].context.selectedText, L"clicked");
+}
+
+// The hub with the real toolbar in its slot: keys and clicks outside close it, clicks on it do not.
+struct HubTestHost : InteractionHubHost {
+    bool IsPaused() const override { return false; }
+    void* SettingsWindow() const override { return nullptr; }
+    bool IsShowingInputStats() const override { return false; }
+    void PostSettingsMessage(const nlohmann::json&) override {}
+};
+
+TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeepsIt) {
+    ResourceManager::Instance().Load();
+    nlohmann::json config = ToolbarConfig();
+    config["global"] = {{"ignore_fullscreen", false}};
+    ConfigManager::Instance().Set("", config);
+    HubTestHost host;
+    CInteractionFrame hub;
+    hub.SetHost(&host);
+    auto slot = std::make_unique<SelectionToolbarFeatureWindow>();
+    CSelectionToolbarFrame& toolbar = slot->frame;
+    hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(slot));
+    ASSERT_TRUE(hub.Create());
+    ASSERT_TRUE(hub.EnsureSelectionToolbar());
+    toolbar.ShowTextToolbar("", {400, 300});
+    if (!toolbar.IsShown()) {
+        hub.DestroyWindows();
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    HWND window = hub.Handle();
+    auto click = [window](POINT at) {
+        SendMessageW(window, kHookMsgMouse, WM_LBUTTONDOWN, static_cast<LPARAM>(PackPoint(at.x, at.y)));
+    };
+    const RECT card = toolbar.ToolbarRect();
+    click({card.left + 10, card.top + 10});
+    EXPECT_TRUE(toolbar.IsShown()) << "a click on the card keeps it";
+    click({card.left - 5, card.top + 10});
+    EXPECT_FALSE(toolbar.IsShown()) << "a click beside the card closes it";
+
+    toolbar.ShowTextToolbar("", {400, 300});
+    ASSERT_TRUE(toolbar.IsShown());
+    SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x41, 0, 0)));
+    EXPECT_FALSE(toolbar.IsShown()) << "any key-down closes it";
+    hub.DestroyWindows();
+    PumpMessages();
+    ConfigManager::Instance().Set("", nlohmann::json::object());
+}
+
+}  // namespace
+}  // namespace quorv
