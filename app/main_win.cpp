@@ -18,19 +18,19 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/config/config_services.h"
+#include "app/desktop/utils_brightness.h"
+#include "app/desktop/utils_clipboard.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/startup/app_globals.h"
-#include "app/startup/app_services.h"
-#include "app/startup/lua_runner.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/startup/main_frame_commands.h"
 #include "app/startup/main_frame_win.h"
 #include "app/startup/run_application_win.h"
-#include "app/startup/ui_dispatch.h"
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
-#include "app/util/utils_brightness.h"
-#include "app/util/utils_clipboard.h"
 #include "capture/image/image_codecs.h"
 #include "capture/pin/pin_windows_win.h"
 #include "capture/qr/qr_code_frame_win.h"
@@ -153,12 +153,14 @@ void WireSettings(quorv::AppServices& services) {
 class HubHost final : public quorv::InteractionHubHost {
 public:
     explicit HubHost(quorv::AppServices& services) : services_(services) {}
-    bool IsPaused() const override { return quorv::g_mainFrame != nullptr && quorv::g_mainFrame->IsPaused(); }
+    bool IsPaused() const override {
+        return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused();
+    }
     void* SettingsWindow() const override {
         return services_.settingsWindow.IsBuilt() ? services_.settingsWindow() : nullptr;
     }
     bool IsShowingInputStats() const override {
-        return quorv::g_mainFrame != nullptr && services_.isShowingInputStats.IsBuilt() &&
+        return quorv::InstalledMainWindow() != nullptr && services_.isShowingInputStats.IsBuilt() &&
                services_.isShowingInputStats();
     }
     void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
@@ -172,12 +174,12 @@ class GestureHost final : public quorv::GestureActionHost {
 public:
     explicit GestureHost(quorv::AppServices& services) : services_(services) {}
     void RunAction(const std::string& script, const quorv::ActionContext& context) override {
-        if (quorv::g_luaRuntime != nullptr)
-            quorv::g_luaRuntime->RunAction(script, context);
+        if (quorv::InstalledLuaRunner() != nullptr)
+            quorv::InstalledLuaRunner()->RunAction(script, context);
     }
     void ShowSettings() override {
-        if (quorv::g_mainFrame != nullptr)
-            quorv::g_mainFrame->ShowSettings();
+        if (quorv::InstalledMainWindow() != nullptr)
+            quorv::InstalledMainWindow()->ShowSettings();
     }
     void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
 
@@ -203,8 +205,8 @@ void WireInteractionHub(quorv::AppServices& services) {
     hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>());
     quorv::CKeyEchoFrame::SetPausedQuery([] { return host.IsPaused(); });
     quorv::InstallSelectionToolbar(hub, [](const std::string& script, const quorv::ActionContext& context) {
-        if (quorv::g_luaRuntime != nullptr)
-            quorv::g_luaRuntime->RunAction(script, context);
+        if (quorv::InstalledLuaRunner() != nullptr)
+            quorv::InstalledLuaRunner()->RunAction(script, context);
     });
     services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
     services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
@@ -245,19 +247,23 @@ void WireInteractionHub(quorv::AppServices& services) {
 // What the tray icon and its menu ask of the main window.
 class TrayHost final : public quorv::TrayMenuHost {
 public:
-    void* MainWindow() const override { return quorv::g_mainFrame != nullptr ? quorv::g_mainFrame->Handle() : nullptr; }
-    bool IsPaused() const override { return quorv::g_mainFrame != nullptr && quorv::g_mainFrame->IsPaused(); }
+    void* MainWindow() const override {
+        return quorv::InstalledMainWindow() != nullptr ? quorv::InstalledMainWindow()->WindowHandle() : nullptr;
+    }
+    bool IsPaused() const override {
+        return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused();
+    }
     void TogglePause() override {
-        if (quorv::g_mainFrame != nullptr)
-            quorv::g_mainFrame->TogglePause();
+        if (quorv::InstalledMainWindow() != nullptr)
+            quorv::InstalledMainWindow()->TogglePause();
     }
     void ApplySettings() override {
-        if (quorv::g_mainFrame != nullptr)
-            quorv::g_mainFrame->ApplySettings();
+        if (quorv::InstalledMainWindow() != nullptr)
+            quorv::InstalledMainWindow()->ApplySettings();
     }
     void ShowSettings() override {
-        if (quorv::g_mainFrame != nullptr)
-            quorv::g_mainFrame->ShowSettings();
+        if (quorv::InstalledMainWindow() != nullptr)
+            quorv::InstalledMainWindow()->ShowSettings();
     }
 };
 
@@ -287,8 +293,8 @@ void WireTray(quorv::AppServices& services) {
 void WireMainFrameCommands(quorv::AppServices& services) {
     using quorv::ScheduleManager;
     services.applySettings.Fill([] {
-        if (quorv::g_mainFrame != nullptr)
-            quorv::g_mainFrame->ApplySettings();
+        if (quorv::InstalledMainWindow() != nullptr)
+            quorv::InstalledMainWindow()->ApplySettings();
     });
     services.createHotkeyWindow.Fill([] { return quorv::CreateHotkeyWindow(); });
     services.hotkeyRegistrationStatus.Fill([] { return quorv::HotkeyRegistrationStatus(); });

@@ -14,7 +14,7 @@
 
 #include "actions/runtime/lua_runtime.h"
 #include "actions/runtime/script_coroutine.h"
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 

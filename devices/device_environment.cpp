@@ -1,7 +1,7 @@
 #include "devices/device_environment.h"
 
 #include "app/config/config_manager.h"
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 #include "devices/device_system.h"
 #include "devices/input_injector.h"
 

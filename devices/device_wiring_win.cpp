@@ -1,6 +1,6 @@
 #include "devices/device_wiring_win.h"
 
-#include "app/startup/app_globals.h"
+#include "app/runtime/main_window_commands.h"
 #include "devices/rerevire_dozez_manager.h"
 
 namespace quorv {
@@ -12,7 +12,7 @@ constexpr const char* kDevicePage = "rerevire_dozez";
 // UI thread: the snapshot goes to the settings window while the main window exists; a pairing
 // request first brings the window forward on the device page.
 void ShowSnapshot(const nlohmann::json& snapshot, bool bringForward) {
-    if (g_mainFrame == nullptr)
+    if (InstalledMainWindow() == nullptr)
         return;
     AppServices& services = Services();
     if (bringForward) {

@@ -4,7 +4,7 @@
 // thumbnail is handed in by start-up (the image tools own it).
 
 #include "app/config/config_services.h"
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
 #include "devices/device_environment.h"
 
 namespace quorv {

@@ -6,7 +6,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
-#include "app/startup/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "app/util/debug_log.h"
 #include "app/util/json_file.h"
 #include "app/util/text_conversion.h"
@@ -24,7 +24,7 @@ ConfigActionHost DefaultConfigActionHost() {
     host.snapshot = [] { return ConfigManager::Instance().GetConfig(); };
     host.restore = [](const json& whole) { ConfigManager::Instance().Set("", whole); };
     host.applyToServices = [](const json& patch) { ApplyConfigToServices(patch); };
-    host.applySettings = [] { Services().applySettings(); };
+    host.applySettings = [] { Features().applySettings(); };
     return host;
 }
 

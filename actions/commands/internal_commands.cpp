@@ -11,7 +11,7 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/config/window_rules.h"
-#include "app/startup/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 
@@ -170,8 +170,8 @@ InternalCommandHost DefaultInternalCommandHost() {
     host.setTrayIconHidden = [](bool hidden) {
         return ConfigManager::Instance().SetBool(kGeneralSection, kHideTrayIconKey, hidden);
     };
-    host.applySettings = [] { Services().applySettings(); };
-    host.showExcludeDialog = [](const ActionContext& target) { Services().showExcludeDialog(std::any(target)); };
+    host.applySettings = [] { Features().applySettings(); };
+    host.showExcludeDialog = [](const ActionContext& target) { Features().showExcludeDialog(std::any(target)); };
     host.addExclusionRule = [](const std::string& kind, const std::string& name) {
         return AddExclusionRule(kind, name);
     };

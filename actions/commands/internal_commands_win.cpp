@@ -7,11 +7,10 @@
 
 #include "actions/commands/internal_commands.h"
 #include "app/config/config_manager.h"
-#include "app/startup/app_globals.h"
-#include "app/startup/main_frame_win.h"
-#include "app/startup/private_messages.h"
+#include "app/desktop/utils_clipboard_win.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/private_messages.h"
 #include "app/util/debug_log.h"
-#include "app/util/utils_clipboard_win.h"
 #include "app/util/utils_input_win.h"
 #include "app/util/utils_shell_win.h"
 
@@ -22,16 +21,17 @@ namespace {
 // Runs a command of the main window while it exists.
 template <typename Command>
 void WithMainFrame(const char* name, Command command) {
-    if (g_mainFrame == nullptr) {
+    MainWindowCommands* frame = InstalledMainWindow();
+    if (frame == nullptr) {
         LogFormat("[InternalCommand] {}: there is no main window", name);
         return;
     }
-    command(*g_mainFrame);
+    command(*frame);
 }
 
 void PostToMainFrame(const char* name, UINT message) {
-    WithMainFrame(name, [name, message](CMainFrame& frame) {
-        if (!PostMessageW(frame.Handle(), message, 0, 0)) {
+    WithMainFrame(name, [name, message](MainWindowCommands& frame) {
+        if (!PostMessageW(static_cast<HWND>(frame.WindowHandle()), message, 0, 0)) {
             LogFormat("[InternalCommand] {}: the main window could not be reached ({})", name,
                       static_cast<unsigned>(GetLastError()));
         }
@@ -45,10 +45,10 @@ void AddPlatformInternalCommands(InternalCommandHost& host) {
     host.setClipboardText = [](const std::wstring& text) { Utils::SetClipboardText(text); };
     host.pressCopy = [] { Utils::SendKeyChord({VK_CONTROL, 'C'}); };
     host.wait = [](int ms) { Sleep(static_cast<DWORD>(ms)); };
-    host.togglePause = [] { WithMainFrame("togglePause", [](CMainFrame& frame) { frame.TogglePause(); }); };
-    host.toggleTheme = [] { WithMainFrame("toggleTheme", [](CMainFrame& frame) { frame.ToggleDarkTheme(); }); };
+    host.togglePause = [] { WithMainFrame("togglePause", [](MainWindowCommands& frame) { frame.TogglePause(); }); };
+    host.toggleTheme = [] { WithMainFrame("toggleTheme", [](MainWindowCommands& frame) { frame.ToggleDarkTheme(); }); };
     host.setDarkTheme = [](bool dark) {
-        WithMainFrame("setTheme", [dark](CMainFrame& frame) { frame.SetDarkTheme(dark); });
+        WithMainFrame("setTheme", [dark](MainWindowCommands& frame) { frame.SetDarkTheme(dark); });
     };
     host.toggleDesktopIcons = [] {
         if (!Utils::ToggleDesktopIcons()) {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "actions/context/action_context.h"
-#include "app/startup/seam.h"
+#include "app/runtime/seam.h"
 
 namespace quorv {
 

@@ -10,9 +10,9 @@
 #include <wrl/client.h>
 
 #include "actions/commands/shell_launcher.h"
+#include "app/desktop/utils_clipboard_win.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
-#include "app/util/utils_clipboard_win.h"
 #include "app/util/utils_files_win.h"
 #include "app/util/utils_shell_win.h"
 

@@ -8,7 +8,7 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
 #include "app/config/window_rules.h"
-#include "app/startup/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 
@@ -104,9 +104,9 @@ bool AddExclusionRule(const std::string& kind, const std::string& name) {
     if (!RuleListAdd(list, canonical, name)) {
         return false;
     }
-    UpdateConfig({{"global", {{"exclude", list}}}});
-    Services().applySettings();
-    return true;
+    const bool saved = UpdateConfig({{"global", {{"exclude", list}}}});
+    Features().applySettings();
+    return saved;
 }
 
 std::string RuleTargetName(const ActionContext& context, const std::string& kind) {

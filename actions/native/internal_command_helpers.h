@@ -26,7 +26,8 @@ bool RunBrightnessCommand(const std::string& name, int step = 5);
 std::string FormatWithFallback(const std::string& templateText, const std::string& argument);
 
 // Adds {kind, name} to the configuration's "global"."exclude" list, saves and applies it. True
-// when the rule is in the list afterwards; false for an empty name or when it cannot be added.
+// when the rule is in the list afterwards and saved; false for an empty name, when it cannot be
+// added, or when the configuration could not be saved (the rule then holds until the program ends).
 bool AddExclusionRule(const std::string& kind, const std::string& name);
 
 // The name a rule of this kind excludes: the title for "window", the class for "class", else the

@@ -3,9 +3,9 @@
 
 #include "actions/native/internal_command_helpers.h"
 #include "actions/native/native_services.h"
+#include "app/desktop/utils_clipboard_win.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
-#include "app/util/utils_clipboard_win.h"
 
 namespace quorv {
 

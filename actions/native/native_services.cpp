@@ -2,9 +2,9 @@
 
 #include "actions/commands/input_and_config_commands.h"
 #include "actions/commands/open_window_handlers.h"
+#include "app/desktop/utils_brightness.h"
 #include "app/i18n/language_manager.h"
-#include "app/startup/app_services.h"
-#include "app/util/utils_brightness.h"
+#include "app/runtime/feature_services.h"
 
 namespace quorv {
 
@@ -15,7 +15,7 @@ NativeServices DefaultNativeServices() {
     services.getBrightness = [] { return Utils::GetBrightness(); };
     services.setBrightness = [](int percent) { Utils::SetBrightness(percent); };
     services.showTips = [](const std::string& text, int durationMs, const std::string& placement) {
-        Services().showTip(text, durationMs, placement);
+        Features().showTip(text, durationMs, placement);
     };
     services.showQrCode = [](const std::string& text) { Services().showQrCode(text); };
     services.translate = [](const std::string& id, const std::string& fallback) {

@@ -4,7 +4,7 @@
 #include "actions/native/native_actions.h"
 #include "actions/schedule/schedule_manager.h"
 #include "actions/schedule/schedule_runtime_delivery.h"
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 
 namespace quorv {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "app/startup/app_services.h"
-#include "app/startup/lua_runner.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
 
 namespace quorv {
 

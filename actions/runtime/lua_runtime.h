@@ -15,7 +15,7 @@
 
 #include "actions/context/action_context.h"
 #include "actions/runtime/script_host.h"
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 
 struct lua_State;
 struct lua_Debug;

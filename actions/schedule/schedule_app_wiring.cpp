@@ -2,7 +2,7 @@
 
 #include "actions/schedule/schedule_manager.h"
 #include "actions/schedule/schedule_runtime_delivery.h"
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
 
 namespace quorv {
 

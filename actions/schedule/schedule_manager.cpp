@@ -7,7 +7,7 @@
 #include <asio/post.hpp>
 
 #include "actions/schedule/schedule_state.h"
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {
@@ -32,7 +32,8 @@ public:
     void StartAndPost(MakeJob&& makeJob) {
         std::lock_guard<std::mutex> hold(mutex_);
         StartLocked();
-        if (!running_) return;
+        if (!running_)
+            return;
         try {
             asio::post(running_->worker.Context(), makeJob(running_->state));
         } catch (const std::exception& e) {
@@ -44,7 +45,8 @@ public:
 
     void Shutdown() {
         std::unique_lock<std::mutex> hold(mutex_);
-        if (shuttingDown_) return;
+        if (shuttingDown_)
+            return;
         if (running_ && running_->worker.Context().get_executor().running_in_this_thread()) {
             // The worker cannot join itself: finish the shutdown from the pool.
             hold.unlock();
@@ -56,7 +58,8 @@ public:
         shuttingDown_ = true;
         std::unique_ptr<Running> running = std::move(running_);
         hold.unlock();
-        if (!running) return;
+        if (!running)
+            return;
         try {
             asio::post(running->worker.Context(), [state = running->state] { state->Stop(); });
         } catch (...) {
@@ -75,12 +78,14 @@ private:
     };
 
     void StartLocked() {
-        if (shuttingDown_ || running_) return;
+        if (shuttingDown_ || running_)
+            return;
         auto running = std::make_unique<Running>();
-        if (!running->worker.Start()) return;
+        if (!running->worker.Start())
+            return;
         try {
-            running->state = std::make_shared<ScheduleState>(options_.timers(running->worker.Context()),
-                                                             options_.clock);
+            running->state =
+                std::make_shared<ScheduleState>(options_.timers(running->worker.Context()), options_.clock);
             asio::post(running->worker.Context(),
                        [state = running->state, config = CurrentConfig()] { state->Begin(config); });
         } catch (const std::exception& e) {
@@ -103,9 +108,13 @@ private:
 
 ScheduleManager::ScheduleManager(Options options) : core_(std::make_shared<Core>(std::move(options))) {}
 
-ScheduleManager::~ScheduleManager() { core_->Shutdown(); }
+ScheduleManager::~ScheduleManager() {
+    core_->Shutdown();
+}
 
-void ScheduleManager::Start() { core_->Start(); }
+void ScheduleManager::Start() {
+    core_->Start();
+}
 
 void ScheduleManager::Reload() {
     core_->StartAndPost([this](const std::shared_ptr<ScheduleState>& state) {
@@ -120,7 +129,8 @@ void ScheduleManager::SetTaskRunner(TaskRunner runner) {
 }
 
 void ScheduleManager::QueryRuntime(RuntimeCallback callback) {
-    if (!callback) return;
+    if (!callback)
+        return;
     core_->StartAndPost([&callback](const std::shared_ptr<ScheduleState>& state) {
         return [state, callback = std::move(callback)] { callback(state->BuildRuntimeJson()); };
     });
@@ -130,7 +140,8 @@ void ScheduleManager::MarkTaskDispatched(TaskContext context, RuntimeCallback ca
     core_->StartAndPost([&](const std::shared_ptr<ScheduleState>& state) {
         return [state, context = std::move(context), callback = std::move(callback)]() mutable {
             nlohmann::json document = state->RecordDispatch(std::move(context));
-            if (callback) callback(std::move(document));
+            if (callback)
+                callback(std::move(document));
         };
     });
 }
@@ -139,7 +150,8 @@ void ScheduleManager::MarkTaskStarted(std::string id, RuntimeCallback callback) 
     core_->StartAndPost([&](const std::shared_ptr<ScheduleState>& state) {
         return [state, id = std::move(id), callback = std::move(callback)] {
             nlohmann::json document = state->RecordStart(id);
-            if (callback) callback(std::move(document));
+            if (callback)
+                callback(std::move(document));
         };
     });
 }
@@ -148,11 +160,14 @@ void ScheduleManager::CompleteTask(std::string id, bool ok, std::string message,
     core_->StartAndPost([&](const std::shared_ptr<ScheduleState>& state) {
         return [state, id = std::move(id), ok, message = std::move(message), callback = std::move(callback)]() mutable {
             nlohmann::json document = state->RecordCompletion(id, ok, std::move(message));
-            if (callback) callback(std::move(document));
+            if (callback)
+                callback(std::move(document));
         };
     });
 }
 
-void ScheduleManager::Shutdown() { core_->Shutdown(); }
+void ScheduleManager::Shutdown() {
+    core_->Shutdown();
+}
 
 }  // namespace quorv

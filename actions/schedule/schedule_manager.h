@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "actions/schedule/schedule_clock.h"
-#include "app/startup/main_frame_payloads.h"
 #include "actions/schedule/schedule_timer.h"
+#include "app/runtime/main_frame_payloads.h"
 
 namespace quorv {
 

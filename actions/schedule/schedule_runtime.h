@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/startup/main_frame_payloads.h"
 #include "actions/schedule/scheduled_task.h"
+#include "app/runtime/main_frame_payloads.h"
 
 namespace quorv {
 

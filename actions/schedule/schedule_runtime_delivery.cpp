@@ -4,7 +4,7 @@
 #include <mutex>
 #include <utility>
 
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 
 namespace quorv {
 namespace {
@@ -30,7 +30,8 @@ void SetScheduleRuntimeReceiver(ScheduleRuntimeReceiver receiver) {
 
 void PostScheduleRuntime(nlohmann::json document) {
     PostToUi([document = std::move(document)] {
-        if (const ScheduleRuntimeReceiver receiver = CurrentReceiver()) receiver(document);
+        if (const ScheduleRuntimeReceiver receiver = CurrentReceiver())
+            receiver(document);
     });
 }
 

@@ -13,9 +13,9 @@
 
 #include "actions/schedule/schedule_clock.h"
 #include "actions/schedule/schedule_runtime.h"
-#include "app/startup/main_frame_payloads.h"
 #include "actions/schedule/schedule_timer.h"
 #include "actions/schedule/scheduled_task.h"
+#include "app/runtime/main_frame_payloads.h"
 
 namespace quorv {
 

@@ -121,9 +121,9 @@ bool UpdateConfig(const json& patch) {
     }
     ConfigManager& config = ConfigManager::Instance();
     config.Merge(patch);
-    config.Save();
+    const bool saved = config.Save();
     ApplyConfigToServices(patch);
-    return true;
+    return saved;
 }
 
 void ApplyCurrentConfig() {

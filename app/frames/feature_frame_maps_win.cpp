@@ -4,18 +4,16 @@
 
 namespace quorv {
 
-#define QUORV_FRAME_CLASS(Map, Name)                \
-    const WindowClassInfo& Map::ClassSpec() const { \
-        static const WindowClassInfo classInfo{Name};    \
-        return classInfo;                                \
+#define QUORV_FRAME_CLASS(Map, Name)                  \
+    const WindowClassInfo& Map::ClassSpec() const {   \
+        static const WindowClassInfo classInfo{Name}; \
+        return classInfo;                             \
     }
 
 QUORV_FRAME_CLASS(PinMenuFrameMap, L"Quorv_PinMenuFrame")
 QUORV_FRAME_CLASS(SettingsFrameMap, L"Quorv_SettingsHost")
 QUORV_FRAME_CLASS(GuideFrameMap, L"Quorv_GuideFrame")
 QUORV_FRAME_CLASS(TipsFrameMap, L"Quorv_TipsFrame")
-QUORV_FRAME_CLASS(ExcludeFrameMap, L"Quorv_ExcludeFrame")
-QUORV_FRAME_CLASS(HotkeyFrameMap, L"Quorv_HotkeyView")
 QUORV_FRAME_CLASS(InteractionFrameMap, L"Quorv_InteractionView")
 QUORV_FRAME_CLASS(FindMouseFrameMap, L"Quorv_FindMouseFrame")
 QUORV_FRAME_CLASS(KeyEchoFrameMap, L"Quorv_KeyEchoFrame")
@@ -139,68 +137,6 @@ BOOL TipsFrameMap::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARA
             if (wParam == 1 && IsWindow()) {
                 DestroyWindow();
             }
-            return TRUE;
-        default:
-            return FALSE;
-    }
-}
-
-BOOL ExcludeFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-                                           DWORD) {
-    result = 0;
-    switch (message) {
-        case WM_CREATE:
-            ArmTimer(1, 500);
-            return TRUE;
-        case WM_DESTROY:
-            KillTimers({1});
-            DestroyPopup();
-            return TRUE;
-        case WM_CLOSE:
-            DestroyWindow();
-            return TRUE;
-        case WM_ERASEBKGND:
-            result = 1;
-            return TRUE;
-        case WM_TIMER:
-            OnTimer(wParam);
-            return TRUE;
-        case kMsgExcludeChoice:
-            result = ApplyChoice(window, wParam, lParam);
-            return TRUE;
-        case kMsgExcludeDrag: {
-            HWND dragged = reinterpret_cast<HWND>(lParam);
-            if (HasToolkitWindow() && dragged != nullptr && dragged == ToolkitWindow()) {
-                ReleaseCapture();
-                ::SendMessageW(dragged, WM_SYSCOMMAND, kMoveByCaption, 0);
-            }
-            return TRUE;
-        }
-        case kMsgExcludeRebuild:
-            if (HasToolkitWindow()) {
-                BuildContent(true);
-            }
-            return TRUE;
-        default:
-            return FALSE;
-    }
-}
-
-BOOL HotkeyFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
-    result = 0;
-    switch (message) {
-        case WM_CREATE:
-            if (!SetRole(window, kOwnFrameRole)) {
-                result = -1;
-                return TRUE;
-            }
-            StoreWindow(window);
-            ReloadHotkeys();
-            return TRUE;
-        case WM_HOTKEY:
-            OnHotKey(wParam);
-            return TRUE;
-        case WM_DESTROY:
             return TRUE;
         default:
             return FALSE;

@@ -1,5 +1,6 @@
 #pragma once
-// Message maps of the feature frames that the main window and the interaction hub own. Each map
+// Message maps of the feature frames that the main window and the interaction hub own (the hotkey
+// window's and the exclusion dialog's live beside their features in input/). Each map
 // does its own part (timers it kills, generation checks, fixed results) and calls the handlers,
 // which the feature's own part supplies by deriving from the map.
 
@@ -19,9 +20,6 @@ inline constexpr UINT kMsgCaptureStart = WM_APP + 2;
 inline constexpr UINT kMsgCaptureShortcutKey = WM_APP + 3;
 inline constexpr UINT kMsgLongCaptureProcessDone = WM_APP + 3;
 inline constexpr UINT kMsgCaptureResultHandled = WM_APP + 4;
-inline constexpr UINT kMsgExcludeChoice = WM_APP + 0x422;
-inline constexpr UINT kMsgExcludeDrag = WM_APP + 0x423;
-inline constexpr UINT kMsgExcludeRebuild = WM_APP + 0x424;
 inline constexpr UINT kMsgPinMenuCommand = WM_APP + 0x425;
 inline constexpr UINT kMsgGuideStep = WM_APP + 0x440;
 inline constexpr UINT kMsgGuideDrag = WM_APP + 0x441;
@@ -104,34 +102,6 @@ protected:
         return {WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                 WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_TOPMOST};
     }
-};
-
-class ExcludeFrameMap : public PopupFrameMap {
-public:
-    BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD = 0) override;
-
-protected:
-    virtual HWND ToolkitWindow() const = 0;
-    virtual void OnTimer(UINT_PTR id) = 0;
-    virtual LRESULT ApplyChoice(HWND window, WPARAM wParam, LPARAM lParam) = 0;
-    virtual void BuildContent(bool rebuild) = 0;
-    const WindowClassInfo& ClassSpec() const override;
-    WindowTraits Traits() const override {
-        return {WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_APPWINDOW};
-    }
-};
-
-class HotkeyFrameMap : public WindowImpl {
-public:
-    BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD = 0) override;
-
-protected:
-    virtual bool SetRole(HWND window, int role) = 0;
-    virtual void StoreWindow(HWND window) = 0;  // in the hotkey registry
-    virtual void ReloadHotkeys() = 0;
-    virtual void OnHotKey(WPARAM id) = 0;
-    const WindowClassInfo& ClassSpec() const override;
-    WindowTraits Traits() const override { return {WS_POPUP, 0}; }
 };
 
 class InteractionFrameMap : public WindowImpl {

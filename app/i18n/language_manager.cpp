@@ -2,8 +2,6 @@
 #include "app/config/config_sections.h"
 
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -57,17 +55,6 @@ json ParseListBytes(std::string_view bytes) {
     return list;
 }
 
-std::string ReadWholeFile(const fs::path& path, bool& opened) {
-    std::ifstream stream(path, std::ios::binary);
-    opened = stream.is_open();
-    if (!opened)
-        return {};
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    if (stream.bad())
-        throw std::runtime_error("cannot read the language file");
-    return bytes;
-}
-
 // A language file that exists but cannot be opened, read or parsed as a list is kept under a name
 // that says so; a new file with the built-in list then takes its place.
 void KeepUnusableLanguageFile(const fs::path& path) {
@@ -77,10 +64,9 @@ void KeepUnusableLanguageFile(const fs::path& path) {
     }
     std::string reason;
     try {
-        bool opened = false;
-        const std::string bytes = ReadWholeFile(path, opened);
-        if (!opened) {
-            reason = "cannot be opened";
+        std::string bytes;
+        if (!ReadFileText(path, bytes)) {
+            reason = "cannot be opened or read";
         } else if (!ParseListBytes(bytes).is_array()) {
             reason = "does not hold a list";
         }
@@ -250,9 +236,8 @@ void LanguageManager::Load(const fs::path& dataFolder) {
 
     json list;
     try {
-        bool opened = false;
-        const std::string bytes = ReadWholeFile(path, opened);
-        if (opened) {
+        std::string bytes;
+        if (ReadFileText(path, bytes)) {
             list = ParseListBytes(bytes);
             if (!list.is_array()) {
                 Log("[Language] language file does not hold a list; using the built-in list");

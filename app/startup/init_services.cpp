@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
-#include "app/startup/app_globals.h"
-#include "app/startup/app_services.h"
-#include "app/startup/lua_runner.h"
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {
@@ -103,7 +103,7 @@ json ScheduleTaskRecord(const ScheduleTaskContext& task) {
 }
 
 bool RunScheduledTask(const ScheduleTaskContext& task) {
-    if (g_luaRuntime == nullptr) {
+    if (InstalledLuaRunner() == nullptr) {
         return FailScheduledTask(task, "the action runner is not running");
     }
     ScheduledTaskScript found;
@@ -120,7 +120,7 @@ bool RunScheduledTask(const ScheduleTaskContext& task) {
         context = json::object();
     }
     context["__schedule_task"] = ScheduleTaskRecord(task);
-    g_luaRuntime->RunAction(found.script, std::any(std::move(context)));
+    InstalledLuaRunner()->RunAction(found.script, std::any(std::move(context)));
     return true;
 }
 
@@ -129,7 +129,7 @@ void BroadcastScheduleRuntime(json runtime) {
         return;
     }
     const bool handed = RunOnUi([runtime = std::move(runtime)] {
-        if (g_mainFrame != nullptr) {
+        if (InstalledMainWindow() != nullptr) {
             Services().postSettingsMessage(runtime);
         }
     });

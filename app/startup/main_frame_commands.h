@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/startup/main_frame_payloads.h"
+#include "app/runtime/main_frame_payloads.h"
 
 namespace quorv {
 

@@ -7,11 +7,11 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/i18n/language_manager.h"
-#include "app/startup/app_globals.h"
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/startup/main_frame_commands.h"
 #include "app/startup/main_frame_win.h"
-#include "app/startup/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_shell_win.h"
 
@@ -46,7 +46,7 @@ void SwapPauseIcons(CMainFrame& frame, bool paused) {
     }
     HICON trayPrevious = static_cast<HICON>(Services().replaceTrayIcon(small));
     HICON windowPrevious = nullptr;
-    if (g_mainFrame != nullptr && frame.IsWindow()) {
+    if (InstalledMainWindow() != nullptr && frame.IsWindow()) {
         windowPrevious =
             reinterpret_cast<HICON>(frame.SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)));
         if (HICON big = LoadIconAt(resource, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON))) {
@@ -157,8 +157,8 @@ void CMainFrame::ShowQrCode(const std::string& text) {
 
 void CMainFrame::ShowTips(const std::string& text, int durationMs, const std::string& placement) {
     const bool handed = RunOnUi([text, durationMs, placement] {
-        if (g_mainFrame != nullptr) {
-            g_mainFrame->OnShowTip(text, durationMs, placement);
+        if (InstalledMainWindow() != nullptr) {
+            InstalledMainWindow()->OnShowTip(text, durationMs, placement);
         }
     });
     if (!handed) {

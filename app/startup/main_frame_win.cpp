@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/startup/app_globals.h"
-#include "app/startup/app_services.h"
-#include "app/startup/lua_runner.h"
-#include "app/startup/private_messages.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/private_messages.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/startup/stop_order.h"
-#include "app/startup/ui_dispatch.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {
@@ -70,8 +70,8 @@ BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
             OnClose();
             return TRUE;
         case kMsgShowSettings:
-            if (g_mainFrame != nullptr) {
-                g_mainFrame->ShowSettings();
+            if (InstalledMainWindow() != nullptr) {
+                InstalledMainWindow()->ShowSettings();
             }
             return TRUE;
         case kMsgShowTip:
@@ -109,8 +109,8 @@ int CMainFrame::OnCreate() {
     }
     services.createInteractionHub();
     services.applyInteractionHubSettings();
-    if (g_luaRuntime != nullptr) {
-        g_luaRuntime->Start();
+    if (InstalledLuaRunner() != nullptr) {
+        InstalledLuaRunner()->Start();
     }
     services.startInputStats();
     services.startDeviceSharing(dataFolder_);
@@ -167,7 +167,7 @@ void CMainFrame::OnActionTextMessage(LPARAM token) {
 
 void CMainFrame::OnActionRunMessage(LPARAM token) {
     auto request = FramePayloads().actionRuns.Take(static_cast<std::uintptr_t>(token));
-    if (!request || request->script.empty() || g_luaRuntime == nullptr) {
+    if (!request || request->script.empty() || InstalledLuaRunner() == nullptr) {
         return;
     }
     HWND target = reinterpret_cast<HWND>(request->window);
@@ -175,7 +175,7 @@ void CMainFrame::OnActionRunMessage(LPARAM token) {
         SetForegroundWindow(target);
         LogFormat("[MainFrame] action target window {:#x}", request->window);
     }
-    g_luaRuntime->RunAction(request->script, request->context);
+    InstalledLuaRunner()->RunAction(request->script, request->context);
 }
 
 void CMainFrame::OnScheduledTaskMessage(LPARAM token) {
@@ -211,8 +211,8 @@ void CMainFrame::OnDestroy() {
     const std::vector<LifecycleStep> steps{
         {"Lua runner",
          [] {
-             if (g_luaRuntime != nullptr) {
-                 g_luaRuntime->Stop();
+             if (InstalledLuaRunner() != nullptr) {
+                 InstalledLuaRunner()->Stop();
              }
          }},
         {"settings window", [&services] { services.destroySettingsWindow(); }},

@@ -9,14 +9,15 @@
 #include <string>
 
 #include "app/frames/window_impl_win.h"
-#include "app/startup/main_frame_payloads.h"
+#include "app/runtime/main_frame_payloads.h"
+#include "app/runtime/main_window_commands.h"
 
 namespace quorv {
 
 inline constexpr const wchar_t* kMainFrameClassName = L"Quorv_MainManager";
 inline constexpr int kMainIconResource = 101;
 
-class CMainFrame : public FrameWindowImpl {
+class CMainFrame : public FrameWindowImpl, public MainWindowCommands {
 public:
     explicit CMainFrame(std::filesystem::path dataFolder = {});
 
@@ -25,17 +26,18 @@ public:
 
     int OnCreate();
     LRESULT OnRunTask(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    void ShowSettings();
-    void OnShowTip(const std::string& text, int durationMs, const std::string& placement);
+    void* WindowHandle() const override { return Handle(); }
+    void ShowSettings() override;
+    void OnShowTip(const std::string& text, int durationMs, const std::string& placement) override;
 
     // Commands (main_frame_commands_win.cpp), on the UI thread unless noted.
-    void ApplySettings();
+    void ApplySettings() override;
     void UpdateKeepAwake();
-    void TogglePause();
+    void TogglePause() override;
     // The pause state saved in the configuration, applied at creation before the hooks start.
     void RestorePauseState();
-    void ToggleDarkTheme();
-    void SetDarkTheme(bool dark);
+    void ToggleDarkTheme() override;
+    void SetDarkTheme(bool dark) override;
     void ShowGuide();
     void ShowPinMenu(POINT point, HWND pinWindow, HWND pinSurface);
     // target: the Lua runtime's action context of the window to exclude.
@@ -48,7 +50,7 @@ public:
     static void DrainScheduleMessages(HWND window);
 
     bool IsClosing() const { return closing_; }
-    bool IsPaused() const { return paused_; }
+    bool IsPaused() const override { return paused_; }
     DWORD ExecutionState() const { return executionState_; }
     const std::filesystem::path& DataFolder() const { return dataFolder_; }
 

@@ -12,17 +12,17 @@
 
 #include "app/frames/app_module_win.h"
 #include "app/frames/message_loop_win.h"
-#include "app/startup/app_globals.h"
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/private_messages.h"
+#include "app/runtime/workers.h"
 #include "app/startup/data_folder.h"
 #include "app/startup/elevation.h"
 #include "app/startup/init_services.h"
-#include "app/startup/lua_runner.h"
 #include "app/startup/main_frame_win.h"
-#include "app/startup/private_messages.h"
 #include "app/startup/startup_win.h"
 #include "app/startup/stop_order.h"
-#include "app/startup/workers.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {
@@ -124,16 +124,16 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     MessageLoop loop;
     module.AddMessageLoop(&loop);
     auto frame = std::make_unique<CMainFrame>(dataFolder);
-    g_mainFrame = frame.get();
+    InstallMainWindow(frame.get());
     std::unique_ptr<LuaRunner> lua = MakeLuaRunner();
-    g_luaRuntime = lua.get();
+    InstallLuaRunner(lua.get());
     lua->Start();
 
     StopActions actions;
     actions.stopLuaRunner = [&lua] { lua->Stop(); };
     actions.clearProcessPointers = [] {
-        g_mainFrame = nullptr;
-        g_luaRuntime = nullptr;
+        InstallMainWindow(nullptr);
+        InstallLuaRunner(nullptr);
     };
     actions.joinThreadPools = [] { JoinThreadPools(); };
     actions.closeFrameModule = [&module] {

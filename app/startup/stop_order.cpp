@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {

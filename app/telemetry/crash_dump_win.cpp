@@ -6,10 +6,10 @@
 #include <string>
 #include <system_error>
 
+#include "app/desktop/utils_screen_restore_win.h"
 #include "app/telemetry/crash_dump.h"
 #include "app/util/debug_log.h"
 #include "app/util/tray_hidden_windows_win.h"
-#include "app/util/utils_screen_restore_win.h"
 #include "app/util/utils_window_rescue_win.h"
 
 namespace quorv {

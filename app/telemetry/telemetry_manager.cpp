@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/telemetry/crash_dump.h"
 #include "app/telemetry/log_capture.h"
 #include "app/telemetry/telemetry_state.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 #include "app/telemetry/report_signing.h"
 #include "app/telemetry/report_transport.h"
 #include "app/telemetry/telemetry_event.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/clipboard_owner_win.h"
 #include "app/telemetry/telemetry_manager.h"
-#include "app/util/clipboard_owner_win.h"
 #include "capture/image/image_codecs_win.h"
 
 namespace quorv::Utils {

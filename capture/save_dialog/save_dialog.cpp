@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "app/startup/ui_dispatch.h"
-#include "app/startup/workers.h"
+#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/json_file.h"
 #include "app/util/text_conversion.h"

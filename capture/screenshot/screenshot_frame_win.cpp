@@ -4,12 +4,12 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/steady_clock.h"
 #include "app/util/text_conversion.h"
-#include "app/util/utils_clipboard_win.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/screenshot/screenshot_tips_win.h"
 #include "capture/screenshot/window_candidates_win.h"

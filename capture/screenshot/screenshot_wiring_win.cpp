@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "actions/commands/screenshot_start.h"
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"

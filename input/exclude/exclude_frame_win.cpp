@@ -5,8 +5,8 @@
 
 #include "app/config/config_sections.h"
 #include "app/i18n/language_manager.h"
-#include "app/startup/app_services.h"
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/feature_services.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_win.h"
 #include "lumo/platform/win32_window.h"
@@ -200,7 +200,7 @@ LRESULT CExcludeFrame::ApplyChoice(HWND, WPARAM wParam, LPARAM lParam) {
 ExclusionRuleHost CExcludeFrame::RuleHost() const {
     ExclusionRuleHost host;
     host.store = DefaultConfigActionHost();
-    host.showTip = [](const std::string& text) { Services().showTip(text, kTipMs, kTipPlacement); };
+    host.showTip = [](const std::string& text) { Features().showTip(text, kTipMs, kTipPlacement); };
     host.text = &DialogText;
     return host;
 }

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
 
 namespace quorv {
 

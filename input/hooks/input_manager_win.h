@@ -14,7 +14,7 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 
-#include "input/hooks/hook_state.h"
+#include "input/events/hook_state.h"
 
 namespace quorv {
 

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "app/util/virtual_keys.h"
+#include "input/events/hook_state.h"
 #include "input/hooks/hook_messages.h"
-#include "input/hooks/hook_state.h"
 
 namespace quorv {
 

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "app/util/utils_window.h"
+#include "input/events/hook_state.h"
+#include "input/events/mouse_event.h"
 #include "input/hooks/hook_messages.h"
-#include "input/hooks/hook_state.h"
-#include "input/hooks/mouse_event.h"
 
 namespace quorv {
 

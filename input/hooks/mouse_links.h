@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "input/hooks/mouse_event.h"
+#include "input/events/mouse_event.h"
 
 namespace quorv {
 

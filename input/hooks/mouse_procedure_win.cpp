@@ -6,18 +6,18 @@
 #include <memory>
 #include <string>
 
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input.h"
 #include "app/util/utils_input_win.h"
 #include "input/exclusion/exclusion_rules.h"
+#include "input/hooks/alt_shortcut_system_win.h"
 #include "input/hooks/hook_settings.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/mouse_decision.h"
 #include "input/hooks/mouse_links.h"
 #include "input/hooks/wheel_gesture_win.h"
 #include "input/hooks/window_probes_win.h"
-#include "input/triggers/alt_shortcut_system_win.h"
 #include "input/triggers/alt_shortcuts.h"
 #include "input/triggers/edge_trigger_state.h"
 

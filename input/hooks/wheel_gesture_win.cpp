@@ -4,9 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/startup/app_globals.h"
-#include "app/startup/lua_runner.h"
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/ui_dispatch.h"
 #include "input/exclusion/desktop_facts.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/wheel_gesture.h"
@@ -21,8 +20,8 @@ void RunWheelGesture(const WheelGestureRun& run) {
     if (window != nullptr && IsWindow(window)) {
         SetForegroundWindow(window);
     }
-    if (!run.script.empty() && g_luaRuntime != nullptr) {
-        g_luaRuntime->RunAction(run.script, std::any(run.context));
+    if (!run.script.empty() && InstalledLuaRunner() != nullptr) {
+        InstalledLuaRunner()->RunAction(run.script, std::any(run.context));
     }
 }
 

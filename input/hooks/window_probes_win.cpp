@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 #include "app/util/thread_state.h"
 #include "app/util/utils_input.h"
 #include "app/util/utils_window_win.h"

@@ -6,8 +6,7 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
-#include "app/startup/app_globals.h"
-#include "app/startup/lua_runner.h"
+#include "app/runtime/lua_runner.h"
 #include "app/util/debug_log.h"
 #include "input/exclusion/exclusion_rules.h"
 #include "input/hooks/window_probes_win.h"
@@ -61,13 +60,21 @@ HotkeyRegistry& CHotkeyFrame::Instance() {
     return registry;
 }
 
-void CHotkeyFrame::SetConfigSource(ConfigSource source) { ConfigSourceHook() = std::move(source); }
+void CHotkeyFrame::SetConfigSource(ConfigSource source) {
+    ConfigSourceHook() = std::move(source);
+}
 
-void CHotkeyFrame::SetCaptureQuery(CaptureQuery query) { CaptureQueryHook() = std::move(query); }
+void CHotkeyFrame::SetCaptureQuery(CaptureQuery query) {
+    CaptureQueryHook() = std::move(query);
+}
 
-bool CHotkeyFrame::SetRole(HWND window, int role) { return SetWindowRole(window, static_cast<WindowRole>(role)); }
+bool CHotkeyFrame::SetRole(HWND window, int role) {
+    return SetWindowRole(window, static_cast<WindowRole>(role));
+}
 
-void CHotkeyFrame::StoreWindow(HWND window) { Instance().hwnd = window; }
+void CHotkeyFrame::StoreWindow(HWND window) {
+    Instance().hwnd = window;
+}
 
 void CHotkeyFrame::ReloadHotkeys() {
     SystemHotkeys system;
@@ -78,7 +85,9 @@ void CHotkeyFrame::ReloadHotkeys() {
     }
 }
 
-void CHotkeyFrame::OnHotKey(WPARAM id) { OnHotKey(static_cast<int>(id)); }
+void CHotkeyFrame::OnHotKey(WPARAM id) {
+    OnHotKey(static_cast<int>(id));
+}
 
 void CHotkeyFrame::OnHotKey(int id) {
     if (SettingsWindowCapturesKeys()) {
@@ -99,12 +108,12 @@ void CHotkeyFrame::OnHotKey(int id) {
         return;
     }
     const std::string& action = Instance().registered.at(id).action;
-    if (g_luaRuntime == nullptr) {
+    if (InstalledLuaRunner() == nullptr) {
         LogFormat("[Hotkey] hotkey {} cannot run action '{}': no action runner", id, action);
         return;
     }
     LogFormat("[Hotkey] hotkey {} runs action '{}'", id, action);
-    g_luaRuntime->RunAction(*script, std::any{});
+    InstalledLuaRunner()->RunAction(*script, std::any{});
 }
 
 CHotkeyFrame& HotkeyWindow() {
@@ -126,6 +135,8 @@ void ReloadGlobalHotkeys() {
     }
 }
 
-nlohmann::json HotkeyRegistrationStatus() { return CHotkeyFrame::Instance().status; }
+nlohmann::json HotkeyRegistrationStatus() {
+    return CHotkeyFrame::Instance().status;
+}
 
 }  // namespace quorv

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "input/hotkeys/hotkey_frame_map_win.h"
 #include "input/hotkeys/hotkey_registry.h"
 
 namespace quorv {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {
@@ -21,8 +21,10 @@ void LogTaskFailure() {
 }
 
 void DeliverSnapshotToUi(SnapshotCallback callback, nlohmann::json snapshot) {
-    if (!callback) return;
-    RunOnUi([callback = std::move(callback), snapshot = std::move(snapshot)]() mutable { callback(std::move(snapshot)); });
+    if (!callback)
+        return;
+    RunOnUi(
+        [callback = std::move(callback), snapshot = std::move(snapshot)]() mutable { callback(std::move(snapshot)); });
 }
 
 }  // namespace
@@ -37,10 +39,13 @@ InputStatsService& InputStatsService::Instance() {
 
 InputStatsService::InputStatsService(Options options) : options_(std::move(options)) {}
 
-InputStatsService::~InputStatsService() { Stop(); }
+InputStatsService::~InputStatsService() {
+    Stop();
+}
 
 void InputStatsService::Deliver(SnapshotCallback callback, nlohmann::json snapshot) const {
-    if (!callback) return;
+    if (!callback)
+        return;
     if (options_.deliver) {
         options_.deliver(std::move(callback), std::move(snapshot));
     } else {
@@ -50,9 +55,11 @@ void InputStatsService::Deliver(SnapshotCallback callback, nlohmann::json snapsh
 
 void InputStatsService::Start() {
     std::lock_guard<std::mutex> hold(lock_);
-    if (stopping_ || worker_) return;
+    if (stopping_ || worker_)
+        return;
     auto record = std::make_unique<Worker>(*options_.clock);
-    if (!record->thread.Start()) return;
+    if (!record->thread.Start())
+        return;
     std::filesystem::path file;
     try {
         file = (options_.folder ? options_.folder() : std::filesystem::path()) / kStatsFileName;
@@ -62,7 +69,8 @@ void InputStatsService::Start() {
         return;
     }
     record->thread.Post([state = record->state, file] {
-        if (state->loaded) return;
+        if (state->loaded)
+            return;
         try {
             state->path = file;
             state->Load();
@@ -79,13 +87,16 @@ void InputStatsService::Stop() {
     std::unique_ptr<Worker> record;
     {
         std::lock_guard<std::mutex> hold(lock_);
-        if (stopping_) return;
+        if (stopping_)
+            return;
         stopping_ = true;
         record = std::move(worker_);
     }
-    if (!record) return;
+    if (!record)
+        return;
     record->thread.Post([state = record->state] {
-        if (!state->loaded) return;
+        if (!state->loaded)
+            return;
         try {
             state->FlushPendingDistance();
             state->SaveIfDue(true);
@@ -98,9 +109,11 @@ void InputStatsService::Stop() {
 }
 
 bool InputStatsService::PostLocked(std::function<void(InputStatsState&)> task) {
-    if (!worker_ || !worker_->thread.IsRunning()) return false;
+    if (!worker_ || !worker_->thread.IsRunning())
+        return false;
     worker_->thread.Post([state = worker_->state, task = std::move(task)] {
-        if (!state->loaded) return;
+        if (!state->loaded)
+            return;
         try {
             task(*state);
         } catch (...) {
@@ -148,23 +161,26 @@ void InputStatsService::PostAnswer(SnapshotCallback callback, const char* what,
         return;
     }
     // Unlike the recording tasks, these answer also before the load has finished.
-    worker_->thread.Post([this, state = worker_->state, callback = std::move(callback), build = std::move(build)]() mutable {
-        try {
-            Deliver(std::move(callback), build(*state));
-        } catch (...) {
-            LogTaskFailure();
-        }
-    });
+    worker_->thread.Post(
+        [this, state = worker_->state, callback = std::move(callback), build = std::move(build)]() mutable {
+            try {
+                Deliver(std::move(callback), build(*state));
+            } catch (...) {
+                LogTaskFailure();
+            }
+        });
 }
 
 void InputStatsService::RequestSnapshot(SnapshotCallback callback) {
-    if (!callback) return;
+    if (!callback)
+        return;
     PostAnswer(std::move(callback), "a snapshot", [](InputStatsState& s) { return s.BuildSnapshot(); });
 }
 
 void InputStatsService::ResetToday(SnapshotCallback callback) {
     PostAnswer(std::move(callback), "a reset", [](InputStatsState& s) {
-        if (!s.loaded) return MakeEmptySnapshot();
+        if (!s.loaded)
+            return MakeEmptySnapshot();
         s.ResetToday();
         return s.BuildSnapshot();
     });

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 #include "input/stats/input_stats_state.h"
 
 namespace quorv {

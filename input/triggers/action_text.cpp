@@ -5,10 +5,9 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
-#include "app/startup/app_globals.h"
-#include "app/startup/app_services.h"
-#include "app/startup/lua_runner.h"
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/virtual_keys.h"
 
@@ -91,11 +90,11 @@ bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects
 }
 
 bool RunActionByName(const std::string& name) {
-    if (g_luaRuntime == nullptr) {
+    if (InstalledLuaRunner() == nullptr) {
         LogFormat("[EdgeTrigger] cannot run action '{}': no action runner", name);
         return false;
     }
-    return RunActionByName(name, g_luaRuntime, ConfigManager::Instance().GetConfig());
+    return RunActionByName(name, InstalledLuaRunner(), ConfigManager::Instance().GetConfig());
 }
 
 bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config) {

@@ -61,7 +61,7 @@ void SetBrightnessCommandRunner(std::function<bool(const std::string& name, int 
 bool RunInstalledBrightnessCommand(const std::string& name, int step);
 
 // The program's own effects: key chords and volume keys injected, the settings window of the main
-// window, the installed brightness runner, and RunActionByName on g_luaRuntime.
+// window, the installed brightness runner, and RunActionByName on the installed Lua runner.
 const ActionTextEffects& DefaultActionTextEffects();
 
 // Fills the main window's action-text seam with ExecuteActionText.

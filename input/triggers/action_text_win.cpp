@@ -1,8 +1,7 @@
 // The built-in commands of the action texts on Windows: injected key chords and volume keys, and the
 // main window's settings window.
 
-#include "app/startup/app_globals.h"
-#include "app/startup/main_frame_win.h"
+#include "app/runtime/main_window_commands.h"
 #include "app/util/utils_input_win.h"
 #include "input/triggers/action_text.h"
 
@@ -13,8 +12,8 @@ const ActionTextEffects& DefaultActionTextEffects() {
         [](const std::vector<std::uint32_t>& keys) { Utils::SendKeyChord(keys); },
         [](int delta) { Utils::StepVolume(delta); },
         [] {
-            if (g_mainFrame != nullptr) {
-                g_mainFrame->ShowSettings();
+            if (MainWindowCommands* frame = InstalledMainWindow()) {
+                frame->ShowSettings();
             }
         },
         [](const std::string& name, int step) { return RunInstalledBrightnessCommand(name, step); },

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "app/util/utils_window.h"
-#include "input/hooks/hook_state.h"
-#include "input/hooks/mouse_event.h"
+#include "input/events/hook_state.h"
+#include "input/events/mouse_event.h"
 
 namespace quorv {
 

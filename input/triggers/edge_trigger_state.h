@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/util/utils_window.h"
-#include "input/hooks/mouse_event.h"
+#include "input/events/mouse_event.h"
 
 namespace quorv {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "input/hooks/mouse_links.h"
 #include "lumo/platform/win32_window.h"

@@ -1,8 +1,8 @@
 #include "overlays/hub/input_routing.h"
 
+#include "input/events/mouse_event.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/keyboard_decision.h"
-#include "input/hooks/mouse_event.h"
 
 namespace quorv {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "actions/commands/screenshot_start.h"
 #include "app/config/config_manager.h"
+#include "app/desktop/utils_clipboard_win.h"
 #include "app/util/debug_log.h"
-#include "app/util/utils_clipboard_win.h"
 #include "app/util/utils_window_win.h"
 #include "input/hooks/hook_event_text.h"
 #include "input/hooks/hook_messages.h"

@@ -13,9 +13,9 @@
 #include "app/config/config_patch.h"
 #include "app/config/config_sections.h"
 #include "app/i18n/language_manager.h"
-#include "app/startup/app_globals.h"
-#include "app/startup/app_services.h"
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_window_win.h"
@@ -436,14 +436,14 @@ bool CSettingsFrame::DarkTheme() {
 }
 
 void CSettingsFrame::RunAction(const std::string& script, RunCompletion completion) {
-    LuaRuntime* runtime = LuaRuntimeOf(g_luaRuntime);
+    LuaRuntime* runtime = LuaRuntimeOf(InstalledLuaRunner());
     if (runtime == nullptr)
         throw std::runtime_error("The Lua runner is not available");
     runtime->RunAction(script, nullptr, std::move(completion));
 }
 
 void CSettingsFrame::CancelAllActions() {
-    if (LuaRuntime* runtime = LuaRuntimeOf(g_luaRuntime))
+    if (LuaRuntime* runtime = LuaRuntimeOf(InstalledLuaRunner()))
         runtime->CancelAll();
 }
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "actions/native/native_actions.h"
-#include "app/util/utils_clipboard_win.h"
+#include "app/desktop/utils_clipboard_win.h"
 
 namespace quorv {
 namespace {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/startup/ui_dispatch.h"
-#include "app/startup/ui_dispatch_platform.h"
+#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_dispatch_platform.h"
 
 namespace quorv {
 namespace {
@@ -15,10 +15,15 @@ namespace {
 std::vector<std::uintptr_t> g_postedTokens;
 bool g_acceptPosts = true;
 
-bool AnyWindow(void*) { return true; }
-bool NotThisThread(void*) { return false; }
+bool AnyWindow(void*) {
+    return true;
+}
+bool NotThisThread(void*) {
+    return false;
+}
 bool RecordPost(void*, std::uintptr_t token) {
-    if (!g_acceptPosts) return false;
+    if (!g_acceptPosts)
+        return false;
     g_postedTokens.push_back(token);
     return true;
 }
@@ -33,7 +38,8 @@ protected:
         SetUiDispatchWindow(&window_);
     }
     ~ScheduleRuntimeDeliveryTest() override {
-        for (std::uintptr_t token : g_postedTokens) DiscardPostedUiTask(token);
+        for (std::uintptr_t token : g_postedTokens)
+            DiscardPostedUiTask(token);
         SetUiDispatchWindow(nullptr);
         SetUiDispatchPlatformForTesting(previous_);
         SetScheduleRuntimeReceiver(nullptr);

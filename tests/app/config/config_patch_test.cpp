@@ -122,6 +122,19 @@ TEST_F(ConfigPatchTest, UpdateMergesSavesAndApplies) {
     EXPECT_EQ(saved["telemetry"]["endpoint"], "https://r.example");
 }
 
+TEST_F(ConfigPatchTest, AFailedSaveIsReportedAndTheChangeStillApplies) {
+    // A plain file where the data folder was: the configuration file cannot be written.
+    std::filesystem::remove_all(folder_.path());
+    TempFolder::WriteFile(folder_.path(), "in the way");
+
+    EXPECT_FALSE(UpdateConfig(json::parse(R"({"telemetry": {"enabled": true, "endpoint": "https://r.example"}})")));
+    EXPECT_EQ(services_.calls, std::vector<std::string>{"telemetry on https://r.example"});
+    EXPECT_EQ(ConfigManager::Instance().GetConfig()["telemetry"]["endpoint"], "https://r.example");
+    EXPECT_EQ(TempFolder::ReadFile(folder_.path()), "in the way");
+    std::filesystem::remove(folder_.path());
+    std::filesystem::create_directories(folder_.path());
+}
+
 TEST_F(ConfigPatchTest, ApplyingTheWholeConfigurationReachesEveryService) {
     ApplyCurrentConfig();
     EXPECT_EQ(services_.calls,

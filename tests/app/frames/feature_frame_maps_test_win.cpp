@@ -144,18 +144,6 @@ TEST(FeatureFrameMapsTest, ScreenshotIgnoresResultsOfAnOldCaptureAndRightClicksW
     EXPECT_EQ(frame.CaptureGeneration(), static_cast<std::uint64_t>(generation) + 1);
 }
 
-class FakeHotkeyFrame : public HotkeyFrameMap {
-public:
-    bool roleSet = true;
-    Calls calls;
-
-protected:
-    bool SetRole(HWND, int role) override { return roleSet && role == 1; }
-    void StoreWindow(HWND) override { calls.push_back("stored"); }
-    void ReloadHotkeys() override { calls.push_back("reload"); }
-    void OnHotKey(WPARAM id) override { calls.push_back("hotkey " + std::to_string(id)); }
-};
-
 class FakeHub : public InteractionFrameMap {
 public:
     bool roleSet = true;
@@ -173,17 +161,6 @@ protected:
 };
 
 TEST(FeatureFrameMapsTest, FramesWithoutTheirWindowRoleAreNotCreated) {
-    FakeHotkeyFrame hotkeys;
-    hotkeys.roleSet = false;
-    EXPECT_EQ(hotkeys.Create(nullptr), nullptr);
-    EXPECT_TRUE(hotkeys.calls.empty());
-    hotkeys.roleSet = true;
-    HWND window = hotkeys.Create(nullptr);
-    ASSERT_NE(window, nullptr);
-    SendMessageW(window, WM_HOTKEY, 1003, 0);
-    EXPECT_EQ(hotkeys.calls, (Calls{"stored", "reload", "hotkey 1003"}));
-    hotkeys.DestroyWindow();
-
     FakeHub hub;
     hub.roleSet = false;
     EXPECT_EQ(hub.Create(nullptr), nullptr);
@@ -191,8 +168,9 @@ TEST(FeatureFrameMapsTest, FramesWithoutTheirWindowRoleAreNotCreated) {
 }
 
 TEST(FeatureFrameMapsTest, HubForwardsGesturePhasesToTheGestureWindow) {
-    FakeHotkeyFrame gestureStandIn;  // any window of ours that records what reaches it
-    HWND gestureWindow = gestureStandIn.Create(nullptr);
+    // Any window of this thread stands in for the gesture window: posted messages wait in its queue.
+    HWND gestureWindow = CreateWindowExW(0, L"STATIC", L"gesture stand-in", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                         GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(gestureWindow, nullptr);
     FakeHub hub;
     HWND window = hub.Create(nullptr);
@@ -207,7 +185,7 @@ TEST(FeatureFrameMapsTest, HubForwardsGesturePhasesToTheGestureWindow) {
     EXPECT_EQ(forwarded.lParam, 0x00200010);
     EXPECT_FALSE(PeekMessageW(&forwarded, gestureWindow, kMsgGestureInput, kMsgGestureInput, PM_REMOVE));
     hub.DestroyWindow();
-    gestureStandIn.DestroyWindow();
+    ::DestroyWindow(gestureWindow);
 }
 
 class FakeKeyEcho : public KeyEchoFrameMap {

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/app_globals.h"
-#include "app/startup/app_services.h"
-#include "app/startup/lua_runner.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
 
 namespace quorv {
 namespace {
@@ -42,8 +41,8 @@ TEST(MainFrameCommandsTest, SyncMessageCarriesTheConfigurationPauseAndHotkeyStat
 }
 
 TEST(MainFrameCommandsTest, ADueTaskRunsTheScriptOfItsNamedAction) {
-    const json actions = json::array({{{"name", "remind"}, {"script", "quorv.tip('drink')"}},
-                                      {{"name", "blank"}, {"script", ""}}});
+    const json actions =
+        json::array({{{"name", "remind"}, {"script", "quorv.tip('drink')"}}, {{"name", "blank"}, {"script", ""}}});
     auto config = [&actions](json tasks) { return json{{"schedule", {{"tasks", tasks}}}, {"actions", actions}}; };
     const ScheduleTaskContext task{"water", "Water", "remind", "every 1h"};
     struct Case {
@@ -76,10 +75,10 @@ TEST(MainFrameCommandsTest, ATaskWithoutARunnerIsReportedFailedAndNothingIsQueue
     std::vector<std::string> failed;
     Services().failScheduleTask.Fill(
         [&failed](const std::string& id, const std::string& message) { failed.push_back(id + ": " + message); });
-    LuaRunner* savedRunner = g_luaRuntime;
-    g_luaRuntime = nullptr;
+    LuaRunner* savedRunner = InstalledLuaRunner();
+    InstallLuaRunner(nullptr);
     EXPECT_FALSE(RunScheduledTask({"water", "Water", "remind", "every 1h"}));
-    g_luaRuntime = savedRunner;
+    InstallLuaRunner(savedRunner);
     Services() = saved;
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].rfind("water: ", 0), 0u);

@@ -6,8 +6,8 @@
 
 #include "app/config/config_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/startup/app_globals.h"
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/main_window_commands.h"
 #include "app/startup/main_frame_win.h"
 
 namespace quorv {
@@ -31,15 +31,18 @@ protected:
         s.postSettingsMessage.Fill([this](const json& message) { messages_.push_back(message); });
         s.showQrCode.Fill([this](const std::string& text) { qrTexts_.push_back(text); });
         s.applySettings.Fill([] {
-            if (g_mainFrame != nullptr) g_mainFrame->ApplySettings();
+            if (InstalledMainWindow() != nullptr)
+                InstalledMainWindow()->ApplySettings();
         });
     }
 
     void TearDown() override {
-        if (frame_ && frame_->IsWindow()) frame_->DestroyWindow();
+        if (frame_ && frame_->IsWindow())
+            frame_->DestroyWindow();
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        g_mainFrame = nullptr;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        InstallMainWindow(nullptr);
         frame_.reset();
         Services() = saved_;
         ConfigManager::Instance().Merge({{"general", {{"paused", nullptr}, {"keep_display_on", nullptr}}}});
@@ -49,7 +52,7 @@ protected:
 
     void StartFrame() {
         frame_ = std::make_unique<CMainFrame>(folder_);
-        g_mainFrame = frame_.get();
+        InstallMainWindow(frame_.get());
         ASSERT_NE(frame_->Create(nullptr), nullptr) << GetLastError();
     }
 

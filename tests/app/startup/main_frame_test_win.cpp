@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/startup/app_globals.h"
-#include "app/startup/app_services.h"
-#include "app/startup/lua_runner.h"
-#include "app/startup/private_messages.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/private_messages.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/startup/startup_log_capture.h"
-#include "app/startup/ui_dispatch.h"
 
 namespace quorv {
 namespace {
@@ -77,9 +77,9 @@ protected:
             return true;
         });
         lua_ = std::make_unique<FakeLuaRunner>(calls_);
-        g_luaRuntime = lua_.get();
+        InstallLuaRunner(lua_.get());
         frame_ = std::make_unique<CMainFrame>(std::filesystem::path("data"));
-        g_mainFrame = frame_.get();
+        InstallMainWindow(frame_.get());
     }
 
     void TearDown() override {
@@ -87,8 +87,8 @@ protected:
             frame_->DestroyWindow();
         }
         Pump();
-        g_mainFrame = nullptr;
-        g_luaRuntime = nullptr;
+        InstallMainWindow(nullptr);
+        InstallLuaRunner(nullptr);
         Services() = saved_;
     }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
 #include "app/startup/init_services.h"
 #include "app/startup/startup_log_capture.h"
 #include "app/startup/stop_order.h"

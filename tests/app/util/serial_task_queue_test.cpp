@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 
 namespace quorv {
 namespace {
@@ -20,7 +20,8 @@ struct ManualExecutor {
     bool accept = true;
     SerialTaskQueue::Executor Make() {
         return [this](std::function<void()> job) {
-            if (!accept) return false;
+            if (!accept)
+                return false;
             jobs.push_back(std::move(job));
             return true;
         };
@@ -88,7 +89,8 @@ TEST(SerialTaskQueueTest, ThrowingTaskDoesNotStopTheQueue) {
     bool second = false;
     queue.Enqueue([] { throw std::runtime_error("boom"); }, nullptr);
     queue.Enqueue([&] { second = true; }, nullptr);
-    while (!exec.jobs.empty()) exec.RunOne();
+    while (!exec.jobs.empty())
+        exec.RunOne();
     EXPECT_TRUE(second);
 }
 
@@ -120,7 +122,8 @@ TEST(SerialTaskQueueTest, NeverOverlapsOnARealPoolAndOutlivesItsObject) {
     }
     pool.Join();
     EXPECT_EQ(maxActive.load(), 1);
-    for (std::size_t i = 1; i < order.size(); ++i) EXPECT_LT(order[i - 1], order[i]);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        EXPECT_LT(order[i - 1], order[i]);
 }
 
 }  // namespace

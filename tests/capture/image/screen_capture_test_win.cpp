@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/startup/ui_dispatch.h"
-#include "app/util/clipboard_owner_win.h"
+#include "app/desktop/clipboard_owner_win.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log_test_api.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"

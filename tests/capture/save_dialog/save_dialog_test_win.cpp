@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/startup/workers.h"
+#include "app/runtime/workers.h"
 #include "app/util/json_file.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/libpng_codec.h"

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "app/resources/resource_manager.h"
-#include "app/startup/app_globals.h"
-#include "app/startup/lua_runner.h"
+#include "app/runtime/lua_runner.h"
 #include "input/hooks/hook_test_support_win.h"
 #include "input/hooks/window_probes_win.h"
 
@@ -33,7 +32,7 @@ public:
 class HotkeyFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        g_luaRuntime = &runner_;
+        InstallLuaRunner(&runner_);
         CHotkeyFrame::SetConfigSource([this] { return config_; });
     }
 
@@ -43,7 +42,7 @@ protected:
         }
         CHotkeyFrame::SetConfigSource(nullptr);
         CHotkeyFrame::SetCaptureQuery(nullptr);
-        g_luaRuntime = nullptr;
+        InstallLuaRunner(nullptr);
     }
 
     HWND Create() {
@@ -132,7 +131,7 @@ TEST_F(HotkeyFrameTest, WmHotkeyRunsTheCurrentScriptOfTheBoundAction) {
     EXPECT_EQ(runner_.scripts, (std::vector<std::string>{"return 1", "return 2"}));
     EXPECT_FALSE(runner_.contextGiven) << "the runner captures the foreground itself";
 
-    g_luaRuntime = nullptr;
+    InstallLuaRunner(nullptr);
     SendMessageW(window, WM_HOTKEY, 1000, 0);
     EXPECT_EQ(runner_.scripts.size(), 2u);
 }

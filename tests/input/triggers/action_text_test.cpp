@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/app_services.h"
-#include "app/startup/lua_runner.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
 
 namespace quorv {
 namespace {

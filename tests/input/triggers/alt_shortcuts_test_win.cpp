@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "input/hooks/alt_shortcut_system_win.h"
 #include "input/hooks/window_probes_win.h"
-#include "input/triggers/alt_shortcut_system_win.h"
 #include "input/triggers/monitor_queries.h"
 
 namespace quorv {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "input/events/mouse_event.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/keyboard_decision.h"
-#include "input/hooks/mouse_event.h"
 #include "overlays/hub/recording_stats_sink.h"
 
 namespace quorv {

@@ -17,8 +17,8 @@
 #include "app/frames/window_impl_win.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/startup/private_messages.h"
-#include "app/startup/ui_dispatch.h"
+#include "app/runtime/private_messages.h"
+#include "app/runtime/ui_dispatch.h"
 
 namespace quorv::testing_support {
 

@@ -1,0 +1,36 @@
+#include "app/desktop/clipboard_owner_win.h"
+
+#include <atomic>
+
+#include "app/runtime/ui_dispatch.h"
+
+namespace quorv::Utils {
+namespace {
+
+std::atomic<HWND> g_owner{nullptr};
+
+HWND CreateOwnerWindow() {
+    // The system's static class: nothing to register, and a message-only window needs no procedure
+    // of its own.
+    return CreateWindowExW(0, L"STATIC", L"Quorv clipboard", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+}  // namespace
+
+HWND ClipboardOwnerWindow() {
+    HWND owner = g_owner.load(std::memory_order_acquire);
+    if (owner != nullptr && IsWindow(owner))
+        return owner;
+    if (!IsOnUiThread())
+        return nullptr;
+    owner = CreateOwnerWindow();
+    g_owner.store(owner, std::memory_order_release);
+    return owner;
+}
+
+bool OpenClipboardForWriting() {
+    return OpenClipboard(ClipboardOwnerWindow()) != FALSE;
+}
+
+}  // namespace quorv::Utils

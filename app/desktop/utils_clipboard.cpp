@@ -1,0 +1,91 @@
+#include "app/desktop/utils_clipboard.h"
+
+#include <atomic>
+
+#include "app/util/debug_log.h"
+
+namespace quorv::Utils {
+
+namespace {
+
+constexpr std::uint32_t kCfBitmap = 2;
+constexpr std::uint32_t kCfMetafilePict = 3;
+constexpr std::uint32_t kCfEnhMetafile = 14;
+constexpr std::uint32_t kFirstRegisteredFormat = 0xC000;
+constexpr std::string_view kTrimmedChars = " \t\r\n\v\f";
+
+std::atomic<ClipboardFailureReporter> g_reporter{nullptr};
+
+}  // namespace
+
+bool IsRestorableClipboardFormat(std::uint32_t format) {
+    switch (format) {
+        case 1:   // CF_TEXT
+        case 4:   // CF_SYLK
+        case 5:   // CF_DIF
+        case 6:   // CF_TIFF
+        case 7:   // CF_OEMTEXT
+        case 8:   // CF_DIB
+        case 10:  // CF_PENDATA
+        case 11:  // CF_RIFF
+        case 12:  // CF_WAVE
+        case 13:  // CF_UNICODETEXT
+        case 15:  // CF_HDROP
+        case 16:  // CF_LOCALE
+        case 17:  // CF_DIBV5
+            return true;
+        default:
+            return format >= kFirstRegisteredFormat;
+    }
+}
+
+ClipboardStorage ClassifyClipboardFormat(std::uint32_t format) {
+    if (IsRestorableClipboardFormat(format)) {
+        return ClipboardStorage::GlobalMemory;
+    }
+    switch (format) {
+        case kCfBitmap:
+            return ClipboardStorage::Bitmap;
+        case kCfEnhMetafile:
+            return ClipboardStorage::EnhancedMetafile;
+        case kCfMetafilePict:
+            return ClipboardStorage::MetafilePicture;
+        default:
+            return ClipboardStorage::None;
+    }
+}
+
+bool ClipboardBudget::Take(std::size_t size) {
+    if (size > remaining_) {
+        return false;
+    }
+    remaining_ -= size;
+    return true;
+}
+
+std::string TrimSelectedText(std::string_view text) {
+    std::size_t first = text.find_first_not_of(kTrimmedChars);
+    if (first == std::string_view::npos) {
+        return std::string(kNoSelectedText);
+    }
+    std::size_t last = text.find_last_not_of(kTrimmedChars);
+    return std::string(text.substr(first, last - first + 1));
+}
+
+void SetClipboardFailureReporter(ClipboardFailureReporter reporter) {
+    g_reporter.store(reporter);
+}
+
+void ReportClipboardFailure(std::string_view step, std::uint32_t errorCode) {
+    try {
+        std::string detail = std::to_string(errorCode);
+        LogFormat("[Clipboard] {} ({})", std::string(step), detail);
+        if (ClipboardFailureReporter reporter = g_reporter.load()) {
+            reporter(kClipboardReportCategory, step, detail);
+        }
+    } catch (...) {
+        Log("[Clipboard] failure report failed");
+    }
+}
+
+}  // namespace quorv::Utils

@@ -1,0 +1,32 @@
+#pragma once
+// What the features below start-up (actions, input, the settings window, device sharing) ask of the
+// program's windows, each through one seam (see seam.h). Part of the process-wide AppServices; a
+// feature calls only these.
+
+#include <any>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/runtime/seam.h"
+
+namespace quorv {
+
+struct FeatureServices {
+    // Pushes the current configuration to the windows.
+    Seam<void()> applySettings{"settings push to the windows"};
+    Seam<void()> showSettingsWindow{"settings window"};
+    Seam<void(const std::string& text, int durationMs, const std::string& placement)> showTip{"tips window"};
+    // The target window's action context, as the Lua runtime passes it.
+    Seam<void(const std::any& target)> showExcludeDialog{"exclusion dialog"};
+    // The settings window's message entry (dropped while it has no window).
+    Seam<void(const nlohmann::json& message)> postSettingsMessage{"settings window message"};
+    // The scheduled tasks' runtime status query.
+    Seam<void(std::function<void(nlohmann::json)> callback)> queryScheduleRuntime{"schedule runtime query"};
+};
+
+// The process-wide services, as the features see them.
+FeatureServices& Features();
+
+}  // namespace quorv

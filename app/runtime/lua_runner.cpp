@@ -1,0 +1,31 @@
+#include "app/runtime/lua_runner.h"
+
+#include "app/runtime/seam.h"
+
+namespace quorv {
+namespace {
+
+LuaRunner* g_installedLuaRunner = nullptr;
+
+class NotBuiltLuaRunner final : public LuaRunner {
+public:
+    void Start() override { LogSeamNotInstalled("Lua runner start"); }
+    void Stop() override { LogSeamNotInstalled("Lua runner stop"); }
+    void RunAction(const std::string&, const std::any&) override { LogSeamNotInstalled("Lua runner action"); }
+};
+
+}  // namespace
+
+std::unique_ptr<LuaRunner> MakeStandInLuaRunner(std::string) {
+    return std::make_unique<NotBuiltLuaRunner>();
+}
+
+LuaRunner* InstalledLuaRunner() {
+    return g_installedLuaRunner;
+}
+
+void InstallLuaRunner(LuaRunner* runner) {
+    g_installedLuaRunner = runner;
+}
+
+}  // namespace quorv

@@ -1,0 +1,179 @@
+#include "app/runtime/workers.h"
+
+#include <exception>
+#include <utility>
+
+#include <asio/post.hpp>
+
+#include "app/util/debug_log.h"
+
+namespace quorv {
+namespace {
+
+void LogJobFailure(const std::string& owner) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        LogFormat("{}: a job failed: {}", owner, e.what());
+    } catch (...) {
+        LogFormat("{}: a job failed with an unknown exception", owner);
+    }
+}
+
+}  // namespace
+
+IoWorker::IoWorker(std::string name) : name_(std::move(name)) {}
+
+IoWorker::~IoWorker() {
+    Stop();
+}
+
+bool IoWorker::Start() {
+    if (thread_.joinable())
+        return true;
+    try {
+        context_.restart();
+        guard_.reset();
+        guard_.emplace(asio::make_work_guard(context_));
+        thread_ = std::thread([this] { Run(); });
+        std::lock_guard<std::mutex> hold(lock_);
+        running_ = true;
+        return true;
+    } catch (const std::exception& e) {
+        guard_.reset();
+        context_.stop();
+        LogFormat("worker {} could not start: {}", name_, e.what());
+    } catch (...) {
+        guard_.reset();
+        context_.stop();
+        LogFormat("worker {} could not start", name_);
+    }
+    return false;
+}
+
+void IoWorker::Run() {
+    for (;;) {
+        try {
+            context_.run();
+            return;
+        } catch (...) {
+            LogJobFailure("worker " + name_);
+        }
+    }
+}
+
+void IoWorker::Stop() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        running_ = false;
+        guard_.reset();
+    }
+    if (thread_.joinable()) {
+        if (thread_.get_id() == std::this_thread::get_id()) {
+            LogFormat("worker {} was asked to stop itself", name_);
+            std::terminate();
+        }
+        thread_.join();
+    }
+    context_.stop();
+}
+
+bool IoWorker::IsRunning() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return running_;
+}
+
+ThreadPool::ThreadPool(std::string name, unsigned threads)
+    : name_(std::move(name)), pool_(threads), threadCount_(threads) {}
+
+ThreadPool::~ThreadPool() {
+    Join();
+}
+
+bool ThreadPool::Post(std::function<void()> task) {
+    try {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (stopped_)
+            return false;
+        asio::post(pool_, [name = name_, task = std::move(task)] {
+            if (!task)
+                return;
+            try {
+                task();
+            } catch (...) {
+                LogJobFailure("pool " + name);
+            }
+        });
+        return true;
+    } catch (const std::exception& e) {
+        LogFormat("pool {}: a job could not be queued: {}", name_, e.what());
+    } catch (...) {
+        LogFormat("pool {}: a job could not be queued", name_);
+    }
+    return false;
+}
+
+void ThreadPool::Join() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (stopped_)
+            return;
+        stopped_ = true;
+    }
+    // Waits for the queued jobs to run out, then joins the threads.
+    pool_.join();
+}
+
+unsigned BackgroundPoolThreads(unsigned hardwareConcurrency) {
+    if (hardwareConcurrency >= 5)
+        return 4;
+    if (hardwareConcurrency < 2)
+        return 2;
+    return hardwareConcurrency;
+}
+
+ThreadPool& BackgroundPool() {
+    static ThreadPool pool("background", BackgroundPoolThreads(std::thread::hardware_concurrency()));
+    return pool;
+}
+
+ThreadPool& IoPool() {
+    static ThreadPool pool("io", 2);
+    return pool;
+}
+
+namespace {
+
+bool PostGuarded(ThreadPool& (*pool)(), const char* name, std::function<void()> task) {
+    try {
+        return pool().Post(std::move(task));
+    } catch (const std::exception& e) {
+        LogFormat("{} pool unavailable: {}", std::string(name), e.what());
+    } catch (...) {
+        LogFormat("{} pool unavailable", std::string(name));
+    }
+    return false;
+}
+
+}  // namespace
+
+bool PostToBackgroundPool(std::function<void()> task) {
+    return PostGuarded(&BackgroundPool, "background", std::move(task));
+}
+
+bool PostToIoPool(std::function<void()> task) {
+    return PostGuarded(&IoPool, "io", std::move(task));
+}
+
+void JoinThreadPools() {
+    try {
+        IoPool().Join();
+        BackgroundPool().Join();
+    } catch (const std::exception& e) {
+        LogFormat("joining the pools failed: {}", e.what());
+    } catch (...) {
+        Log("joining the pools failed");
+    }
+}
+
+}  // namespace quorv

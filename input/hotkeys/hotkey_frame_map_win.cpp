@@ -1,0 +1,33 @@
+#include "input/hotkeys/hotkey_frame_map_win.h"
+
+#include "app/frames/feature_frame_maps_win.h"
+
+namespace quorv {
+
+const WindowClassInfo& HotkeyFrameMap::ClassSpec() const {
+    static const WindowClassInfo classInfo{L"Quorv_HotkeyView"};
+    return classInfo;
+}
+
+BOOL HotkeyFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
+    result = 0;
+    switch (message) {
+        case WM_CREATE:
+            if (!SetRole(window, kOwnFrameRole)) {
+                result = -1;
+                return TRUE;
+            }
+            StoreWindow(window);
+            ReloadHotkeys();
+            return TRUE;
+        case WM_HOTKEY:
+            OnHotKey(wParam);
+            return TRUE;
+        case WM_DESTROY:
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace quorv

@@ -1,0 +1,95 @@
+#include "app/runtime/workers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <future>
+#include <stdexcept>
+
+namespace quorv {
+namespace {
+
+TEST(IoWorkerTest, RunsJobsInOrderAndFinishesQueuedJobsOnStop) {
+    IoWorker worker("test");
+    EXPECT_TRUE(worker.Start());
+    EXPECT_TRUE(worker.Start());  // already running: starts nothing
+    EXPECT_TRUE(worker.IsRunning());
+    std::vector<int> seen;
+    for (int i = 0; i < 100; ++i)
+        worker.Post([&seen, i] { seen.push_back(i); });
+    worker.Stop();
+    ASSERT_EQ(seen.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(seen[i], i);
+    EXPECT_FALSE(worker.IsRunning());
+    worker.Stop();  // twice is harmless
+}
+
+TEST(IoWorkerTest, StopWithoutStartReturnsAndRestartWorks) {
+    IoWorker worker("idle");
+    worker.Stop();
+    ASSERT_TRUE(worker.Start());
+    worker.Stop();
+    ASSERT_TRUE(worker.Start());
+    std::promise<void> done;
+    worker.Post([&] { done.set_value(); });
+    done.get_future().wait();
+    worker.Stop();
+}
+
+TEST(IoWorkerTest, AThrowingJobDoesNotEndTheWorker) {
+    IoWorker worker("throws");
+    ASSERT_TRUE(worker.Start());
+    worker.Post([] { throw std::runtime_error("boom"); });
+    worker.Post([] { throw 42; });
+    std::atomic<bool> ran{false};
+    worker.Post([&] { ran = true; });
+    worker.Stop();
+    EXPECT_TRUE(ran);
+}
+
+TEST(ThreadPoolTest, BackgroundThreadCountIsClamped) {
+    struct Case {
+        unsigned reported, threads;
+    } cases[] = {{0, 2}, {1, 2}, {2, 2}, {3, 3}, {4, 4}, {5, 4}, {16, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BackgroundPoolThreads(c.reported), c.threads) << c.reported;
+}
+
+TEST(ThreadPoolTest, JoinRunsQueuedJobsThenRefusesPosts) {
+    ThreadPool pool("test", 2);
+    std::atomic<int> count{0};
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(pool.Post([&] { ++count; }));
+    EXPECT_TRUE(pool.Post([] { throw std::runtime_error("ignored"); }));
+    EXPECT_TRUE(pool.Post(nullptr));
+    pool.Join();
+    EXPECT_EQ(count.load(), 50);
+    bool ran = false;
+    EXPECT_FALSE(pool.Post([&] { ran = true; }));
+    pool.Join();
+    EXPECT_FALSE(ran);
+}
+
+// The process-wide pools cannot be restarted once joined, so this runs in a child process.
+void JoinAndPostAgain() {
+    std::promise<void> ran;
+    if (!PostToBackgroundPool([&] { ran.set_value(); }))
+        std::exit(1);
+    ran.get_future().wait();
+    JoinThreadPools();
+    bool late = false;
+    if (PostToIoPool([&] { late = true; }) || PostToBackgroundPool([&] { late = true; }))
+        std::exit(2);
+    JoinThreadPools();
+    std::exit(late ? 3 : 0);
+}
+
+TEST(ThreadPoolDeathTest, ProcessPoolsRefuseWorkAfterJoin) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(JoinAndPostAgain(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace quorv
