@@ -11,7 +11,7 @@
 
 #include "devices/display_info.h"
 #include "devices/input_injector.h"
-#include "input/hooks/mouse_event.h"
+#include "input/events/mouse_event.h"
 
 namespace quorv {
 

@@ -1,7 +1,7 @@
 #include "capture/pin/pin_windows_win.h"
 
 #include "app/resources/resource_manager.h"
-#include "app/startup/app_services.h"
+#include "app/runtime/app_services.h"
 #include "app/util/debug_log.h"
 #include "capture/pin/pin_commands.h"
 #include "capture/pin/pin_frame_win.h"

@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
-#include "app/startup/ui_dispatch.h"
-#include "app/startup/workers.h"
+#include "app/desktop/utils_clipboard_win.h"
+#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/workers.h"
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
-#include "app/util/utils_clipboard_win.h"
 #include "capture/ocr/ocr_service.h"
 #include "capture/ocr/ocr_text.h"
 #include "capture/ocr/text_recognition.h"
