@@ -17,7 +17,7 @@ NativeServices DefaultNativeServices() {
     services.showTips = [](const std::string& text, int durationMs, const std::string& placement) {
         Features().showTip(text, durationMs, placement);
     };
-    services.showQrCode = [](const std::string& text) { Services().showQrCode(text); };
+    services.showQrCode = [](const std::string& text) { Features().showQrCode(text); };
     services.translate = [](const std::string& id, const std::string& fallback) {
         return LanguageManager::Instance().Translate(id, fallback);
     };

@@ -98,7 +98,6 @@ struct MainWindowServices {
     // The hub's frames: key echo, screenshot, long screenshot, pinned images, image editors.
     Seam<void()> refreshHubFrames{"interaction hub windows refresh"};
     Seam<void(int x, int y, void* pinWindow, void* pinSurface)> showPinMenu{"pin menu"};
-    Seam<void(const std::string& text)> showQrCode{"QR code window"};
     // Scheduled tasks: a run that could not start, and the foreground window's action context in its
     // JSON form.
     Seam<void(const std::string& taskId, const std::string& message)> failScheduleTask{"schedule task failure"};

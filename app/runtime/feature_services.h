@@ -18,6 +18,8 @@ struct FeatureServices {
     Seam<void()> applySettings{"settings push to the windows"};
     Seam<void()> showSettingsWindow{"settings window"};
     Seam<void(const std::string& text, int durationMs, const std::string& placement)> showTip{"tips window"};
+    // A QR code window showing the text (the "qrcode" action).
+    Seam<void(const std::string& text)> showQrCode{"QR code window"};
     // The target window's action context, as the Lua runtime passes it.
     Seam<void(const std::any& target)> showExcludeDialog{"exclusion dialog"};
     // The settings window's message entry (dropped while it has no window).
