@@ -210,7 +210,12 @@ bool ThorvgCanvas::drawShadowRaster(const Rect& rect, float r, const Shadow& sha
     scale(1 / g, 1 / g);
     Paint paint;
     paint.opacity = clampUnit(c.a);
-    drawImageNine(*entry.image, entry.center, Rect{0, 0, float(wi) + W - wc, float(hi) + H - hc}, &paint);
+    if (wc == W && hc == H) {
+        // The raster holds the whole shadow at its own size: one image instead of nine stretched pieces.
+        drawImage(*entry.image, 0, 0, float(wi), float(hi), nullptr, paint.opacity);
+    } else {
+        drawImageNine(*entry.image, entry.center, Rect{0, 0, float(wi) + W - wc, float(hi) + H - hc}, &paint);
+    }
     restore();
     return true;
 }

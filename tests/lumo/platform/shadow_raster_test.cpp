@@ -86,6 +86,22 @@ TEST_F(ShadowRasterTest, OuterOnlyShadowIsTransparentInsideTheBox) {
     EXPECT_EQ(pixelAt(shot, 100, 199).a, 0);
 }
 
+TEST_F(ShadowRasterTest, ABoxTheRasterHoldsWholeIsOneImageAndAWiderBoxIsNinePieces) {
+    // Blur 24 keeps whole boxes up to 102 pixels a side in the raster; wider ones stretch its middle.
+    const auto before = canvas->paintCount();
+    canvas->drawOuterShadow({40, 40, 120, 80}, 12, shadow(24, 1, 0, 10));
+    EXPECT_EQ(canvas->paintCount(), before + 1);
+    canvas->drawOuterShadow({10, 120, 190, 160}, 12, shadow(24, 1, 0, 10));
+    EXPECT_EQ(canvas->paintCount(), before + 1 + 9);
+    ASSERT_TRUE(surface->present());
+    const SurfaceSnapshot shot = surface->snapshot();
+    EXPECT_EQ(pixelAt(shot, 80, 60).a, 0);   // inside the box
+    EXPECT_GT(pixelAt(shot, 80, 88).a, 40);  // below it, where the offset shadow shows
+    for (int y = 44; y < 100; y += 5) {      // left and right edges alike
+        EXPECT_NEAR(pixelAt(shot, 30, y).a, pixelAt(shot, 129, y).a, 2) << y;
+    }
+}
+
 TEST_F(ShadowRasterTest, DrawShadowUsesTheRasterAndResetRasterizesAgain) {
     const auto made = shadowRasterCacheStats().rasterized;
     canvas->drawShadow({40, 40, 160, 160}, 12, 12, shadow(20, 0.5f, 0, 8));
