@@ -33,10 +33,12 @@ region_diff() {
 }
 
 # 1. The program, and notepad with a line of text.
+e2e_start_quorv
+# Where the Wine desktop sits on the X screen (window-query speaks desktop pixels, xdotool screen pixels).
 desk=$(e2e_desktop_window)
 dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
 dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
-e2e_start_quorv
+[[ $dx =~ ^-?[0-9]+$ && $dy =~ ^-?[0-9]+$ ]] || e2e_fail "the Wine desktop's place on the screen is unknown"
 "$WINE" notepad >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
 notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
@@ -46,7 +48,7 @@ notepad_shown() { [[ -n $(notepad_geometry) ]]; }
 e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
 read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
 place_before=$(notepad_place)
-e2e_log "notepad at $place_before ($(notepad_geometry))"
+e2e_log "notepad at $place_before"
 xdotool mousemove $((nx + 200)) $((ny + 150)) click 1
 xdotool type --delay 20 "Crop-lock keeps this part of the window."
 # The region (X screen pixels): from above the menu bar's words into the text.
