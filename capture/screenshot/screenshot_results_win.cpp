@@ -126,6 +126,10 @@ void CScreenshotFrame::HandOff(ScreenshotResultAction action, const RECT& select
             handler = &handOffs.cropLock, name = "crop-lock";
             if (window == nullptr)
                 window = FindTargetWindow(selection);
+            if (window == nullptr) {
+                Log("[Screenshot] crop-lock: no window under the selection");
+                return;
+            }
             break;
         case ScreenshotResultAction::Long:
             HideOverlay();

@@ -9,6 +9,7 @@
 #include "capture/image/png_data_url.h"
 #include "capture/screenshot/screenshot_frame_win.h"
 #include "capture/screenshot/screenshot_text_jobs_win.h"
+#include "capture/screenshot/window_candidates_win.h"
 #include "input/hooks/hook_links.h"
 #include "input/hooks/mouse_links.h"
 #include "overlays/hub/interaction_frame_win.h"
@@ -63,6 +64,15 @@ void WireScreenshotCapture(CInteractionFrame& hub) {
         const int y = selection.top - GetSystemMetrics(SM_YVIRTUALSCREEN);
         return CInteractionFrame::Instance().OpenPin(x, y, selection.right - selection.left,
                                                      selection.bottom - selection.top, MakePngDataUrl(png), name);
+    };
+    // A crop-lock shows the selection's part of the target window, in a window over the selection.
+    handOffs.cropLock = [&hub](const RECT& selection, HWND target, const Utils::ImageBuffer&, const std::wstring&) {
+        RECT source{};
+        if (!MapRectToWindowOrigin(target, selection, source)) {
+            Log("[Screenshot] the crop-lock rectangle could not be placed in the target window");
+            return false;
+        }
+        return hub.OpenCropLock(target, source, selection);
     };
     FillTextReadingHandOffs(handOffs);
     CScreenshotFrame::SetHandOffs(std::move(handOffs));

@@ -360,16 +360,16 @@ bool CInteractionFrame::OpenImageEditor(const std::string& image, int width, int
     return editorOpener_(image, width, height, displayWidth, displayHeight, name);
 }
 
-void CInteractionFrame::OpenCropLock(HWND target, const RECT& crop, RECT frame) {
+bool CInteractionFrame::OpenCropLock(HWND target, const RECT& crop, RECT frame) {
     if (!cropLockFactory_) {
         Log("[Hub] crop-lock windows are not part of this build");
-        return;
+        return false;
     }
     const UINT dpi = Utils::GetWindowDpi(target != nullptr ? target : Handle());
     Utils::AdjustWindowRectForDpi(&frame, kCropLockStyle, kCropLockExStyle, dpi);
     std::unique_ptr<WindowImpl> lock = cropLockFactory_(target, crop);
     if (!lock) {
-        return;
+        return false;
     }
     std::wstring title = kCropLockTitlePrefix;
     if (target != nullptr) {
@@ -379,10 +379,11 @@ void CInteractionFrame::OpenCropLock(HWND target, const RECT& crop, RECT frame) 
     }
     if (lock->Create(nullptr, &frame, title.c_str(), kCropLockStyle, kCropLockExStyle) == nullptr) {
         LogFormat("[Hub] the crop-lock window could not be created: {}", GetLastError());
-        return;
+        return false;
     }
     lock->ShowWindow(SW_SHOW);
     AdoptCropLock(std::move(lock));
+    return true;
 }
 
 void CInteractionFrame::AdoptCropLock(std::unique_ptr<WindowImpl> frame) {

@@ -111,7 +111,9 @@ public:
 
     void ShowFindMouse(POINT point, bool hold);
     bool OpenPin(int x, int y, int width, int height, const std::string& pngDataUrl, const std::wstring& name);
-    void OpenCropLock(HWND target, const RECT& crop, RECT frame);
+    // A crop-lock of the target (crop: the chosen rectangle relative to the target's client area) whose
+    // client area covers the frame rectangle (screen pixels); false when no window was made.
+    bool OpenCropLock(HWND target, const RECT& crop, RECT frame);
     // Destroys every crop-lock window, last first; entries whose window is gone are dropped directly.
     void ClearCropLocks();
     bool OpenImageEditor(const std::string& image, int width, int height, int displayWidth, int displayHeight,

@@ -99,15 +99,17 @@ struct CropLockFixture : ::testing::Test {
         }
         PumpMessages();
     }
-    void Open(HWND window, RECT crop = {40, 30, 240, 180}) {
-        hub.OpenCropLock(window, crop, RECT{700, 100, 700 + crop.right - crop.left, 100 + crop.bottom - crop.top});
+    bool Open(HWND window, RECT crop = {40, 30, 240, 180}) {
+        const bool opened =
+            hub.OpenCropLock(window, crop, RECT{700, 100, 700 + crop.right - crop.left, 100 + crop.bottom - crop.top});
         PumpMessages();
+        return opened;
     }
 };
 
 TEST_F(CropLockFixture, TheTargetShowsInsideAndComesBackAtItsRectangle) {
     const RECT before = WindowRect(target);
-    Open(target);
+    EXPECT_TRUE(Open(target));
     ASSERT_EQ(hub.CropLockCount(), 1u);
     HWND lock = CropLockOf(target);
     EXPECT_TRUE(IsCropLockWindow(lock));
@@ -206,7 +208,7 @@ TEST_F(CropLockFixture, ALostParentSendsTheTargetToTheDesktopAndClicksFocusIt) {
 
 TEST_F(CropLockFixture, TheCrashPathGivesTheTargetBackVisibleAtItsOldRectangle) {
     const RECT before = WindowRect(target);
-    Open(target);
+    EXPECT_TRUE(Open(target));
     ASSERT_EQ(hub.CropLockCount(), 1u);
     Utils::ReturnBorrowedWindowsAtCrash();  // what the crash filter runs
     EXPECT_EQ(GetAncestor(target, GA_PARENT), GetDesktopWindow());
@@ -231,7 +233,7 @@ TEST(CropLockOpen, ADeadTargetMakesNoWindow) {
     InstallCropLock(hub);
     HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
-    hub.OpenCropLock(gone, RECT{0, 0, 10, 10}, RECT{0, 0, 100, 100});
+    EXPECT_FALSE(hub.OpenCropLock(gone, RECT{0, 0, 10, 10}, RECT{0, 0, 100, 100}));
     EXPECT_EQ(hub.CropLockCount(), 0u);
 }
 

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# A crop-lock end to end, as a user makes one: notepad holds a line of text; a hotkey runs an action that calls
+# quorv.window.crop_lock(); xdotool drags a region over notepad and presses Enter. Notepad is taken into
+# a "Quorv_CropLockFrame" window whose client area covers the region (and nothing was copied). Closing the crop-lock window gives notepad back at its old
+# rectangle, looking as it did.
+#   tests/e2e/crop_lock.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
+set -u
+export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+exe=${1:?usage: crop_lock.sh path/to/quorv.exe}
+tool_dir=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin
+[[ -f $tool_dir/window-query.exe ]] || tool_dir=$(dirname "$exe")
+[[ -f $tool_dir/window-query.exe ]] || { echo "[e2e] FAILED: no window-query.exe in $tool_dir" >&2; exit 1; }
+
+e2e_setup
+e2e_install "$exe"
+cp "$tool_dir/window-query.exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+touch "$E2E_DIR/wine.log"
+cat >"$E2E_DIR/quorv-data/config.json" <<JSON
+{
+    "general": {"first_run": false},
+    "actions": [{"group": "test", "name": "crop_lock", "script": "quorv.window.crop_lock()"}],
+    "hotkey_list": [{"action": "crop_lock", "enabled": true, "keys": "Ctrl+Alt+P"}]
+}
+JSON
+window_query() { (cd "$E2E_DIR" && "$WINE" window-query.exe "$@" 2>/dev/null | tr -d '\r'); }
+
+# Pixels of SHOT that differ from REFERENCE within the region (X screen pixels); fuzz for anti-aliasing.
+region_diff() {
+  convert "$1" -crop "${width}x${height}+${left}+${top}" +repage "$E2E_DIR/region-now.png"
+  compare -metric AE -fuzz 6% "$E2E_DIR/region-now.png" "$2" null: 2>&1 | cut -d' ' -f1
+}
+
+# 1. The program, and notepad with a line of text.
+e2e_start_quorv
+# Where the Wine desktop sits on the X screen (window-query speaks desktop pixels, xdotool screen pixels).
+desk=$(e2e_desktop_window)
+dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
+dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+[[ $dx =~ ^-?[0-9]+$ && $dy =~ ^-?[0-9]+$ ]] || e2e_fail "the Wine desktop's place on the screen is unknown"
+"$WINE" notepad >/dev/null 2>&1 &
+E2E_PIDS+=("$!")
+notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
+# "WIDTHxHEIGHT+X+Y +SCREENX+SCREENY" of notepad's X window.
+notepad_place() { notepad_geometry | grep -oE '[0-9]+x[0-9]+[-+][0-9]+[-+][0-9]+ +[-+][0-9]+[-+][0-9]+'; }
+notepad_shown() { [[ -n $(notepad_geometry) ]]; }
+e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
+read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+place_before=$(notepad_place)
+e2e_log "notepad at $place_before"
+xdotool mousemove $((nx + 200)) $((ny + 150)) click 1
+xdotool type --delay 20 "Crop-lock keeps this part of the window."
+# The region (X screen pixels): from above the menu bar's words into the text.
+left=$((nx + 12)) top=$((ny + 30)) width=240 height=90
+sleep 1  # the caret's blink and the last typed letters settle
+e2e_screenshot "$E2E_DIR/before.png"
+convert "$E2E_DIR/before.png" -crop "${width}x${height}+${left}+${top}" +repage "$E2E_DIR/region.png"
+
+# 2. Hotkey, drag over notepad, Enter: notepad shows in a crop-lock window over the region.
+e2e_set_clipboard "kept-by-crop-lock"
+from=$(e2e_log_mark)
+xdotool key ctrl+alt+p
+e2e_wait_for 90 e2e_log_has_since "$from" "[Screenshot] overlay shown" ||
+  e2e_fail "the hotkey did not open the overlay: $(e2e_log_since "$from" | grep -E '\[(Screenshot|Hotkey)\]' | tail -3)"
+xdotool mousemove "$left" "$top" mousedown 1
+xdotool mousemove $((left + width / 2)) $((top + height / 2))
+xdotool mousemove $((left + width)) $((top + height)) mouseup 1
+xdotool key Return
+lock_shown() { [[ $(window_query role 16) == *"title=Quorv crop lock - "* ]]; }
+e2e_wait_for 20 lock_shown ||
+  e2e_fail "no crop-lock window: $(e2e_log_since "$from" | grep -E '\[(Screenshot|Hub|CropLock)\]' | tail -3)"
+e2e_wait_for 10 e2e_log_has_since "$from" "[Screenshot] capture closed" || e2e_fail "the overlay stayed"
+[[ $(window_query class Quorv_CropLockFrame) == found ]] || e2e_fail "the crop-lock window's class is not Quorv_CropLockFrame"
+e2e_log "crop-lock: $(window_query role 16)"
+[[ $(e2e_clipboard) == "kept-by-crop-lock" ]] || e2e_fail "the crop-lock copied the region"
+! e2e_log_has_since "$from" "[Screenshot] copied" || e2e_fail "the crop-lock copied the region"
+# Notepad's own window is no longer where it was: it is inside the crop-lock.
+[[ $(notepad_place) != "$place_before" ]] || e2e_fail "notepad was not taken into the crop-lock"
+# The crop-lock window sits over the region: its client area covers it, inside a thin frame.
+read -r ll lt lr lb < <(window_query role 16 | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 |
+  sed -E 's/rect=//; s/,/ /g')
+rl=$((left - dx)) rt=$((top - dy)) rr=$((left - dx + width)) rb=$((top - dy + height))
+((ll <= rl && lt <= rt && lr >= rr && lb >= rb && rl - ll < 20 && lr - rr < 20 && lb - rb < 20 && rt - lt < 60)) ||
+  e2e_fail "the crop-lock window ($ll,$lt,$lr,$lb) does not sit over the region ($rl,$rt,$rr,$rb)"
+# Under Wine another process's window inside ours is not drawn (its client area shows black), so the
+# crop-lock's pixels are kept for a look rather than compared.
+e2e_screenshot "$E2E_DIR/locked.png"
+
+# 3. Closing the crop-lock gives notepad back at its old rectangle, looking as before.
+[[ $(window_query close Quorv_CropLockFrame) == closed ]] || e2e_fail "the crop-lock window could not be closed"
+lock_gone() { ! window_query role 16 | grep -q .; }
+e2e_wait_for 10 lock_gone || e2e_fail "the crop-lock window stayed"
+back_in_place() { [[ $(notepad_place) == "$place_before" ]]; }
+e2e_wait_for 10 back_in_place || e2e_fail "notepad is at $(notepad_place), not $place_before"
+notepad_as_before() {
+  shot_n=$((${shot_n:-0} + 1))
+  last_shot=$E2E_DIR/after-$shot_n.png
+  e2e_screenshot "$last_shot" || return 1
+  read -r w h < <(echo "$place_before" | sed -E 's/^([0-9]+)x([0-9]+).*/\1 \2/')
+  convert "$E2E_DIR/before.png" -crop "${w}x${h}+${nx}+${ny}" +repage "$E2E_DIR/notepad-before.png"
+  convert "$last_shot" -crop "${w}x${h}+${nx}+${ny}" +repage "$E2E_DIR/notepad-after.png"
+  last_diff=$(compare -metric AE -fuzz 6% "$E2E_DIR/notepad-after.png" "$E2E_DIR/notepad-before.png" null: 2>&1 |
+    cut -d' ' -f1)
+  [[ $last_diff =~ ^[0-9]+$ ]] && ((last_diff < w * h / 100))
+}
+e2e_wait_for 10 notepad_as_before ||
+  e2e_fail "notepad does not look as before ($last_diff pixels differ, see $last_shot)"
+e2e_log "notepad given back: $last_diff pixels differ from before"
+
+e2e_stop_quorv
+e2e_log "crop lock: passed"
