@@ -78,6 +78,16 @@ size=$(identify -format '%m %w %h' "$E2E_DIR/thumb.png" 2>/dev/null)
 read -r format width height <<<"$size"
 [[ $format == PNG && $width -le 480 && $height -le 270 && $width -gt 0 && $height -gt 0 ]] ||
   e2e_fail "the body is not a PNG within 480 x 270: '$size'"
+# The picture is the wallpaper: blue at the top, orange at the bottom.
+near() { # near "r,g,b" R G B: each channel within 24
+  local r g b
+  IFS=, read -r r g b <<<"$1"
+  (((r - $2) ** 2 <= 576 && (g - $3) ** 2 <= 576 && (b - $4) ** 2 <= 576))
+}
+top=$(e2e_pixel "$E2E_DIR/thumb.png" $((width / 2)) 1)
+bottom=$(e2e_pixel "$E2E_DIR/thumb.png" $((width / 2)) $((height - 2)))
+near "$top" 30 90 160 && near "$bottom" 220 120 40 ||
+  e2e_fail "the thumbnail is not the wallpaper: top $top, bottom $bottom"
 e2e_log "wallpaper thumbnail: $width x $height, $length bytes"
 
 # 3. A device the script announces: quorv.exe asks its port for the announced wallpaper.

@@ -103,15 +103,18 @@ e2e_match_reference() {
 }
 
 # e2e_private_network "$@" (first thing in a scenario that uses the network): runs the scenario again
-# in network and mount namespaces of its own, so nothing it or the programs send reaches the machine's
-# network. There it has loopback and one veth interface with the address $E2E_NET_ADDRESS/24 and the
-# multicast route; a private /tmp/.wine-UID gives it a wineserver of its own (Wine's sockets live in the
-# wineserver, which must be inside). Without namespaces (no root, no user namespaces) it exits with 77.
+# in a network namespace of its own, so nothing it or the programs send reaches the machine's network.
+# There it has loopback and one veth interface with the address $E2E_NET_ADDRESS/24 and the multicast
+# route. Its temporary folder is private (E2E_NETNS_TMP, TMPDIR): Wine finds its wineserver there, so
+# the scenario gets one of its own inside the namespace (Wine's sockets live in the wineserver; one
+# started outside, e.g. by the suite, would send on the machine's network). Without namespaces (no
+# root, no user namespaces) it exits with 77, which the test registration counts as skipped.
 E2E_NET_ADDRESS=10.77.0.1
+E2E_NETNS_TMP=""
 e2e_private_network() {
   if [[ ${E2E_IN_NETNS:-0} != 1 ]]; then
     local flags
-    for flags in -nm -rnm; do
+    for flags in -n -rn; do
       if unshare "$flags" true 2>/dev/null; then
         E2E_IN_NETNS=1 exec unshare "$flags" bash "$0" "$@"
       fi
@@ -119,9 +122,8 @@ e2e_private_network() {
     e2e_log "skipped: no network namespace can be made here (unshare -n needs root or user namespaces)"
     exit 77
   fi
-  local server_dir=/tmp/.wine-$(id -u)
-  mkdir -p "$server_dir" && mount -t tmpfs -o mode=700 tmpfs "$server_dir" ||
-    e2e_fail "cannot give the namespace its own wineserver directory"
+  E2E_NETNS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorv-netns.XXXXXX") || e2e_fail "no private temporary folder"
+  export TMPDIR=$E2E_NETNS_TMP
   ip link set lo up &&
     ip link add qe2e0 type veth peer name qe2e1 &&
     ip addr add "$E2E_NET_ADDRESS/24" dev qe2e0 &&
@@ -245,4 +247,5 @@ e2e_cleanup() {
   ((E2E_OWN_SERVER)) && wine_server_stop
   display_stop
   if [[ -n $E2E_DIR && ${E2E_KEEP:-0} != 1 ]]; then rm -rf "$E2E_DIR"; fi
+  if [[ -n $E2E_NETNS_TMP && ${E2E_KEEP:-0} != 1 ]]; then rm -rf "$E2E_NETNS_TMP"; fi
 }
