@@ -89,15 +89,21 @@ def mdns_socket(address):
     return sock
 
 
-def query(address, seconds):
-    sock = mdns_socket(address)
-    question = struct.pack(">6H", 0, 0, 1, 0, 0, 0) + dns_name(SERVICE) + struct.pack(">HH", 12, 1)
+def sending_every_second(sock, datagram, seconds):
+    """Sends the datagram to the group once a second until `seconds` have passed; yields in between."""
     deadline = time.monotonic() + seconds
     next_send = 0.0
     while time.monotonic() < deadline:
         if time.monotonic() >= next_send:
-            sock.sendto(question, (GROUP, PORT))
+            sock.sendto(datagram, (GROUP, PORT))
             next_send = time.monotonic() + 1.0
+        yield
+
+
+def query(address, seconds):
+    sock = mdns_socket(address)
+    question = struct.pack(">6H", 0, 0, 1, 0, 0, 0) + dns_name(SERVICE) + struct.pack(">HH", 12, 1)
+    for _ in sending_every_second(sock, question, seconds):
         try:
             message, _ = sock.recvfrom(4096)
         except socket.timeout:
@@ -152,12 +158,7 @@ def peer(address, seconds, out):
                     record(instance, 16, 0x8001, txt) +
                     record(host, 1, 0x8001, socket.inet_aton(address)))
     sock = mdns_socket(address)
-    deadline = time.monotonic() + seconds
-    next_send = 0.0
-    while time.monotonic() < deadline:
-        if time.monotonic() >= next_send:
-            sock.sendto(announcement, (GROUP, PORT))
-            next_send = time.monotonic() + 1.0
+    for _ in sending_every_second(sock, announcement, seconds):
         try:
             conn, _ = listener.accept()
         except socket.timeout:
