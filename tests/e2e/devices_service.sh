@@ -7,6 +7,7 @@
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+e2e_private_network "$@"  # sharing on announces itself: keep that off the machine's network
 
 exe=${1:?usage: devices_service.sh path/to/quorv.exe}
 e2e_setup

@@ -102,11 +102,40 @@ e2e_match_reference() {
   ((diff_pixels < $7)) || e2e_fail "the window differs from the reference in $diff_pixels pixels"
 }
 
+# e2e_private_network "$@" (first thing in a scenario that uses the network): runs the scenario again
+# in a network namespace of its own, so nothing it or the programs send reaches the machine's network.
+# There it has loopback and one veth interface with the address $E2E_NET_ADDRESS/24 and the multicast
+# route. Its temporary folder is private (E2E_NETNS_TMP, TMPDIR): Wine finds its wineserver there, so
+# the scenario gets one of its own inside the namespace (Wine's sockets live in the wineserver; one
+# started outside, e.g. by the suite, would send on the machine's network). Without namespaces (no
+# root, no user namespaces) it exits with 77, which the test registration counts as skipped.
+E2E_NET_ADDRESS=10.77.0.1
+E2E_NETNS_TMP=""
+e2e_private_network() {
+  if [[ ${E2E_IN_NETNS:-0} != 1 ]]; then
+    local flags
+    for flags in -n -rn; do
+      if unshare "$flags" true 2>/dev/null; then
+        E2E_IN_NETNS=1 exec unshare "$flags" bash "$0" "$@"
+      fi
+    done
+    e2e_log "skipped: no network namespace can be made here (unshare -n needs root or user namespaces)"
+    exit 77
+  fi
+  E2E_NETNS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorv-netns.XXXXXX") || e2e_fail "no private temporary folder"
+  export TMPDIR=$E2E_NETNS_TMP
+  ip link set lo up &&
+    ip link add qe2e0 type veth peer name qe2e1 &&
+    ip addr add "$E2E_NET_ADDRESS/24" dev qe2e0 &&
+    ip link set qe2e0 up && ip link set qe2e1 up &&
+    ip route add 224.0.0.0/4 dev qe2e0 || e2e_fail "cannot set up the namespace's network"
+}
+
 e2e_setup() {
   trap e2e_cleanup EXIT
   display_start || e2e_fail "no display"
   wine_prepare
-  if ! pgrep -u "$(id -u)" -f "wineserver" >/dev/null; then
+  if [[ ${E2E_IN_NETNS:-0} == 1 ]] || ! pgrep -u "$(id -u)" -f "wineserver" >/dev/null; then
     wine_server_start
     E2E_OWN_SERVER=1
   fi
@@ -218,4 +247,5 @@ e2e_cleanup() {
   ((E2E_OWN_SERVER)) && wine_server_stop
   display_stop
   if [[ -n $E2E_DIR && ${E2E_KEEP:-0} != 1 ]]; then rm -rf "$E2E_DIR"; fi
+  if [[ -n $E2E_NETNS_TMP && ${E2E_KEEP:-0} != 1 ]]; then rm -rf "$E2E_NETNS_TMP"; fi
 }
