@@ -88,6 +88,8 @@ std::shared_ptr<const NativeTextLayout> TextField::cachedLayout(const std::strin
         c->fontWeight == font.weight && c->italic == font.italic && c->maxWidth == maxWidth &&
         c->multiline == multilineLayout)
         return c->layout;
+    // The ranges first: a highlighter sees every distinct text, even one the engine cannot lay out.
+    const std::vector<TextFontRange> ranges = highlightRanges(layoutText, font);
     TextLayoutParams params;
     params.maxWidth = multilineLayout ? std::max(maxWidth, 1.0f) : 0.0f;
     if (multilineLayout) {
@@ -101,7 +103,7 @@ std::shared_ptr<const NativeTextLayout> TextField::cachedLayout(const std::strin
         params.lineHeight = probe.lineHeight / font.size();
     }
     TextLayout built;
-    if (!buildNativeTextLayout(layoutText, font, params, built, highlightRanges(layoutText, font)) || !built.native)
+    if (!buildNativeTextLayout(layoutText, font, params, built, ranges) || !built.native)
         return nullptr;
     auto entry = std::make_shared<LayoutCache>();
     entry->text = layoutText;
