@@ -77,7 +77,11 @@ xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine d
 [[ $(probe Quorv_InteractionView) == "found 1" ]] || e2e_fail "no hub window with role 1: '$(probe Quorv_InteractionView)'"
 [[ $(probe Quorv_HookEventLog) == "missing" ]] || e2e_fail "the stand-in receiver window exists"
 
-# 3. Typed keys, a click and a wheel turn are counted once the program has saved them.
+# 3. Typed keys, a click and a wheel turn are counted once the program has saved them. Under Wine the
+# first key after the desktop takes the focus can be lost, so a Shift tap must reach the hub first.
+from=$(e2e_log_mark)
+xdotool key shift
+e2e_wait_for 10 e2e_log_has_since "$from" "hook event: key 0x101 vk=0xA0" || e2e_fail "no key event reached the hub"
 send_input expect
 stop_program
 read -r a b c left wheel < <(counts)
