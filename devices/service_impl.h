@@ -130,7 +130,8 @@ public:
     void CloseAllSessions(std::string_view reason, int error);
     nlohmann::json BuildSnapshot() const;
     void Notify(bool bringForward);
-    // Notify a moment later, once for every change made until then (a burst of announcements).
+    // Sends one notification shortly after, covering every change made until then (a burst of
+    // announcements gives one).
     void NotifySoon();
     // The device was heard from recently enough to be shown as available.
     bool IsAvailable(const Peer& peer, Clock::time_point now) const;

@@ -1,7 +1,7 @@
 #pragma once
-// The services of later parts of the program, each reached through one seam (see seam.h), grouped
-// by the code that calls them: start-up and its stop order, the main window, and the features
-// below start-up. main_win.cpp and the services' own parts fill them.
+// The program's services, each reached through one seam (see seam.h), grouped by the code that
+// calls them: start-up and its stop order, the main window, and the features below start-up.
+// main_win.cpp and the services' own code fill them.
 
 #include <any>
 #include <filesystem>

@@ -108,8 +108,8 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
         CloseOnThread();
     }
     const nlohmann::json config = ConfigManager::Instance().GetConfig();
-    const std::vector<ToolbarButtonSpec> specs = ReadToolbarButtons(config);
-    if (specs.empty()) {
+    const std::vector<ToolbarButton> buttons = ReadToolbarButtons(config);
+    if (buttons.empty()) {
         return;
     }
     const std::optional<ResourceView> iconFile = ResourceManager::Instance().Get(kIconFile);
@@ -131,10 +131,10 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     const LanguageManager& language = LanguageManager::Instance();
     std::vector<ToolbarButtonView> views;
     buttonActions_.clear();
-    for (const ToolbarButtonSpec& spec : specs) {
-        buttonActions_.push_back(spec.action);
-        views.push_back({spec.action, language.Translate("actions." + spec.action, spec.action),
-                         ToolbarIconSvg(iconSet, spec.icon)});
+    for (const ToolbarButton& button : buttons) {
+        buttonActions_.push_back(button.action);
+        views.push_back({button.action, language.Translate("actions." + button.action, button.action),
+                         ToolbarIconSvg(iconSet, button.icon)});
     }
 
     MONITORINFO info{};

@@ -9,8 +9,8 @@
 
 namespace quorv {
 
-std::vector<ToolbarButtonSpec> ReadToolbarButtons(const nlohmann::json& config) {
-    std::vector<ToolbarButtonSpec> buttons;
+std::vector<ToolbarButton> ReadToolbarButtons(const nlohmann::json& config) {
+    std::vector<ToolbarButton> buttons;
     if (!config.is_object()) {
         return buttons;
     }

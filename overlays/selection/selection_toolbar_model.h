@@ -14,11 +14,11 @@
 
 namespace quorv {
 
-struct ToolbarButtonSpec {
+struct ToolbarButton {
     std::string action;  // name of an entry of "actions"
     std::string icon;    // icon name; "zap" when the entry has none
 
-    friend bool operator==(const ToolbarButtonSpec&, const ToolbarButtonSpec&) = default;
+    friend bool operator==(const ToolbarButton&, const ToolbarButton&) = default;
 };
 
 inline constexpr const char* kToolbarFallbackIcon = "zap";
@@ -26,7 +26,7 @@ inline constexpr const char* kToolbarFallbackIcon = "zap";
 // The enabled buttons of "selection_toolbar"/"buttons" that name an action, in order. An entry that is
 // not an object, or whose "enabled" is not a boolean, is skipped with a log line. Empty without the
 // section or its array.
-std::vector<ToolbarButtonSpec> ReadToolbarButtons(const nlohmann::json& config);
+std::vector<ToolbarButton> ReadToolbarButtons(const nlohmann::json& config);
 
 // The SVG of the icon of that name, or of "zap" when the set has no text of that name. Throws
 // std::runtime_error when the set has no "zap" text either.

@@ -26,7 +26,7 @@ TEST(SelectionToolbarButtons, OnlyEnabledEntriesThatNameAnActionShow) {
     struct Case {
         const char* name;
         const char* config;
-        std::vector<ToolbarButtonSpec> expected;
+        std::vector<ToolbarButton> expected;
     };
     const Case cases[] = {
         {"no section", R"({})", {}},
@@ -57,11 +57,11 @@ TEST(SelectionToolbarButtons, TheDefaultConfigurationShowsFiveButtons) {
     ResourceManager::Instance().Load();
     const std::optional<ResourceView> file = ResourceManager::Instance().Get("default_config.json");
     ASSERT_TRUE(file);
-    const std::vector<ToolbarButtonSpec> expected = {{"translate_google", "translate"},
-                                                     {"search_baidu", "search"},
-                                                     {"base64_encode", "code"},
-                                                     {"generate_qrcode", "qr-code"},
-                                                     {"copy", "copy"}};
+    const std::vector<ToolbarButton> expected = {{"translate_google", "translate"},
+                                                 {"search_baidu", "search"},
+                                                 {"base64_encode", "code"},
+                                                 {"generate_qrcode", "qr-code"},
+                                                 {"copy", "copy"}};
     EXPECT_EQ(ReadToolbarButtons(json::parse(file->text())), expected);
 }
 
