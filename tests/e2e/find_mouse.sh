@@ -59,9 +59,7 @@ e2e_log "brightness away from the pointer before: $base_far"
 
 # The keyboard hook must be reporting before the timed double press: under Wine the first key after
 # the desktop takes the focus can be lost, and a lost Ctrl press would make the pair one tap.
-from=$(e2e_log_mark)
-xdotool key shift
-e2e_wait_for 10 e2e_log_has_since "$from" "hook event: key 0x101 vk=0xA0" || e2e_fail "no key event reached the hub"
+e2e_keyboard_ready || e2e_fail "no key event reached the hub"
 
 # 2. Ctrl tapped twice shows the spotlight: dark away from the pointer, bright at it.
 from=$(e2e_log_mark)

@@ -79,9 +79,7 @@ xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine d
 
 # 3. Typed keys, a click and a wheel turn are counted once the program has saved them. Under Wine the
 # first key after the desktop takes the focus can be lost, so a Shift tap must reach the hub first.
-from=$(e2e_log_mark)
-xdotool key shift
-e2e_wait_for 10 e2e_log_has_since "$from" "hook event: key 0x101 vk=0xA0" || e2e_fail "no key event reached the hub"
+e2e_keyboard_ready || e2e_fail "no key event reached the hub"
 send_input expect
 stop_program
 read -r a b c left wheel < <(counts)
