@@ -14,11 +14,9 @@ QUORV_FRAME_CLASS(PinMenuFrameMap, L"Quorv_PinMenuFrame")
 QUORV_FRAME_CLASS(SettingsFrameMap, L"Quorv_SettingsHost")
 QUORV_FRAME_CLASS(GuideFrameMap, L"Quorv_GuideFrame")
 QUORV_FRAME_CLASS(TipsFrameMap, L"Quorv_TipsFrame")
-QUORV_FRAME_CLASS(InteractionFrameMap, L"Quorv_InteractionView")
 QUORV_FRAME_CLASS(FindMouseFrameMap, L"Quorv_FindMouseFrame")
 QUORV_FRAME_CLASS(KeyEchoFrameMap, L"Quorv_KeyEchoFrame")
 QUORV_FRAME_CLASS(GestureFrameMap, L"Quorv_GestureFrame")
-QUORV_FRAME_CLASS(ScreenshotFrameMap, L"Quorv_ScreenshotFrame")
 QUORV_FRAME_CLASS(LongScreenshotFrameMap, L"Quorv_LongScreenshotFrame")
 
 #undef QUORV_FRAME_CLASS
@@ -143,37 +141,6 @@ BOOL TipsFrameMap::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARA
     }
 }
 
-BOOL InteractionFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-                                               DWORD) {
-    result = 0;
-    BOOL handled = TRUE;
-    switch (message) {
-        case WM_CREATE:
-            if (!SetRole(window, kOwnFrameRole)) {
-                result = -1;
-                return TRUE;
-            }
-            ApplySettings();
-            return TRUE;
-        case kMsgHubMouseEvent:
-            result = OnMouseEvent(message, wParam, lParam, handled);
-            return handled;
-        case kMsgHubKeyEvent:
-            result = OnKeyboardEvent(message, wParam, lParam, handled);
-            return handled;
-        case kMsgHubTextSelected:
-            result = OnTextSelected(message, wParam, lParam, handled);
-            return handled;
-        case kMsgHubGesturePhase:
-            if (EnsureGestureFrame()) {
-                ::PostMessageW(GestureWindow(), kMsgGestureInput, wParam, lParam);
-            }
-            return TRUE;
-        default:
-            return FALSE;
-    }
-}
-
 BOOL FindMouseFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
     result = 0;
     switch (message) {
@@ -286,80 +253,6 @@ BOOL GestureFrameMap::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LP
             return TRUE;
         case kMsgGestureRefresh:
             result = OnRefreshAppearance(wParam);
-            return TRUE;
-        default:
-            return FALSE;
-    }
-}
-
-BOOL ScreenshotFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-                                              DWORD) {
-    result = 0;
-    switch (message) {
-        case WM_CREATE:
-            recordedWindow_ = window;
-            ClearCaptureRequested();
-            return TRUE;
-        case WM_DESTROY:
-            ClearResultPending();
-            captureGeneration_.fetch_add(1);
-            recordedWindow_ = nullptr;
-            KillTimers({1, 2});
-            DestroyPopup();
-            ResetOnDestroy();
-            return TRUE;
-        case WM_SIZE:
-            return TRUE;
-        case WM_CLOSE:
-            Close();
-            return TRUE;
-        case WM_ERASEBKGND:
-            result = 1;
-            return TRUE;
-        case WM_CONTEXTMENU:
-            if (!IsCaptureActive()) {
-                return FALSE;
-            }
-            BeginRightClickClose();
-            return TRUE;
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN: {
-            BOOL handled = TRUE;
-            result = OnKeyDown(message, wParam, lParam, handled);
-            return handled;
-        }
-        case WM_TIMER:
-            OnTimer(wParam);
-            return TRUE;
-        case WM_RBUTTONDOWN:
-            return IsCaptureActive() ? TRUE : FALSE;
-        case WM_RBUTTONUP:
-            if (!IsCaptureActive()) {
-                return FALSE;
-            }
-            BeginRightClickClose();
-            return TRUE;
-        case kMsgCaptureStart:
-            result = OnStartCapture(wParam);
-            return TRUE;
-        case kMsgCaptureShortcutKey: {
-            const ShortcutKeyFlags flags = DecodeShortcutKeyFlags(static_cast<std::uint64_t>(lParam));
-            HandleShortcutKey(wParam, flags.repeat, flags.ctrl, flags.shift);
-            return TRUE;
-        }
-        case kMsgCaptureResultHandled:
-            switch (DecideCaptureResult(static_cast<std::uint64_t>(lParam), captureGeneration_.load(), wParam)) {
-                case CaptureResultAction::Ignore:
-                    break;
-                case CaptureResultAction::Close:
-                    ClearResultPending();
-                    Close();
-                    break;
-                case CaptureResultAction::ActivateSurface:
-                    ClearResultPending();
-                    ActivateSurface();
-                    break;
-            }
             return TRUE;
         default:
             return FALSE;

@@ -17,7 +17,6 @@ namespace quorv {
 // Messages a frame's own widgets, animations and workers post to it.
 inline constexpr UINT kMsgGestureInput = WM_APP + 1;
 inline constexpr UINT kMsgCaptureStart = WM_APP + 2;
-inline constexpr UINT kMsgCaptureShortcutKey = WM_APP + 3;
 inline constexpr UINT kMsgLongCaptureProcessDone = WM_APP + 3;
 inline constexpr UINT kMsgCaptureResultHandled = WM_APP + 4;
 inline constexpr UINT kMsgPinMenuCommand = WM_APP + 0x425;
@@ -29,11 +28,6 @@ inline constexpr UINT kMsgFindMouseHideFinished = WM_APP + 0x451;
 inline constexpr UINT kMsgFindMouseRefresh = WM_APP + 0x452;
 inline constexpr UINT kMsgLongCaptureToolbar = WM_APP + 0x460;
 inline constexpr UINT kMsgLongCaptureRebuild = WM_APP + 0x461;
-// Hook events to the interaction hub.
-inline constexpr UINT kMsgHubMouseEvent = WM_USER + 2;
-inline constexpr UINT kMsgHubKeyEvent = WM_USER + 3;
-inline constexpr UINT kMsgHubTextSelected = WM_USER + 6;
-inline constexpr UINT kMsgHubGesturePhase = WM_USER + 11;
 
 inline constexpr WPARAM kMoveByCaption = 0xF012;  // SC_MOVE | HTCAPTION
 inline constexpr int kOwnFrameRole = 1;
@@ -104,22 +98,6 @@ protected:
     }
 };
 
-class InteractionFrameMap : public WindowImpl {
-public:
-    BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD = 0) override;
-
-protected:
-    virtual bool SetRole(HWND window, int role) = 0;
-    virtual void ApplySettings() = 0;
-    virtual LRESULT OnMouseEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) = 0;
-    virtual LRESULT OnKeyboardEvent(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) = 0;
-    virtual LRESULT OnTextSelected(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) = 0;
-    virtual bool EnsureGestureFrame() = 0;
-    virtual HWND GestureWindow() const = 0;
-    const WindowClassInfo& ClassSpec() const override;
-    WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
-};
-
 // The overlay frames' declared traits.
 inline constexpr DWORD kOverlayStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 inline constexpr DWORD kOverlayExStyle =
@@ -175,32 +153,6 @@ protected:
     virtual void ResetOnDestroy() = 0;
     const WindowClassInfo& ClassSpec() const override;
     WindowTraits Traits() const override { return {kOverlayStyle, kOverlayExStyle}; }
-};
-
-class ScreenshotFrameMap : public PopupFrameMap {
-public:
-    BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD = 0) override;
-    std::uint64_t CaptureGeneration() const { return captureGeneration_.load(); }
-
-protected:
-    virtual bool IsCaptureActive() const = 0;
-    virtual void Close() = 0;
-    virtual void BeginRightClickClose() = 0;
-    virtual LRESULT OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) = 0;
-    virtual void OnTimer(UINT_PTR id) = 0;
-    virtual LRESULT OnStartCapture(WPARAM mode) = 0;
-    virtual void HandleShortcutKey(WPARAM key, bool repeat, bool ctrl, bool shift) = 0;
-    virtual void ActivateSurface() = 0;
-    virtual void ClearResultPending() = 0;
-    virtual void ClearCaptureRequested() = 0;
-    // After the toolkit window went: the surface widget, the capture flags, the text and the list.
-    virtual void ResetOnDestroy() = 0;
-    const WindowClassInfo& ClassSpec() const override;
-    WindowTraits Traits() const override {
-        return {WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST};
-    }
-    HWND recordedWindow_ = nullptr;
-    std::atomic<std::uint64_t> captureGeneration_{0};
 };
 
 class LongScreenshotFrameMap : public PopupFrameMap {

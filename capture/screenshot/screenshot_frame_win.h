@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "capture/screenshot/screenshot_frame_map_win.h"
 #include "capture/image/image_buffer.h"
 #include "capture/screenshot/screenshot_decisions.h"
 #include "capture/surface/native_image_result.h"

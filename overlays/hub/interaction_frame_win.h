@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/frames/feature_frame_maps_win.h"
+#include "overlays/hub/interaction_frame_map_win.h"
 #include "input/exclusion/exclusion_rules.h"
 #include "overlays/hub/hub_features.h"
 #include "overlays/hub/hub_host.h"

@@ -76,12 +76,13 @@ e2e_wait_for 10 spotlight_gone || e2e_fail "the spotlight stayed after a key pre
 
 # 4. A horizontal shake shows it again.
 from=$(e2e_log_mark)
-for i in 1 2 3 4 5 6 7 8 9 10 11 12; do
-  xdotool mousemove $((px + 60)) "$py"
-  sleep 0.03
-  xdotool mousemove $((px - 60)) "$py"
-  sleep 0.03
-  e2e_log_has_since "$from" "[FindMouse] shown at" && break
+# One xdotool call per round of reversals: starting a process per move is too slow on a loaded machine
+# for the reversals to fall within the shake's time window.
+shake=()
+for i in 1 2 3 4 5 6 7 8; do shake+=(mousemove $((px + 60)) "$py" sleep 0.03 mousemove $((px - 60)) "$py" sleep 0.03); done
+for round in 1 2 3; do
+  xdotool "${shake[@]}"
+  e2e_wait_for 2 e2e_log_has_since "$from" "[FindMouse] shown at" && break
 done
 e2e_wait_for 10 e2e_log_has_since "$from" "[FindMouse] shown at" || e2e_fail "a shake did not show the spotlight"
 xdotool click 1

@@ -1,0 +1,44 @@
+#include "overlays/hub/interaction_frame_map_win.h"
+
+#include "app/frames/feature_frame_maps_win.h"
+#include "input/hooks/hook_messages.h"
+
+namespace quorv {
+
+const WindowClassInfo& InteractionFrameMap::ClassSpec() const {
+    static const WindowClassInfo classInfo{L"Quorv_InteractionView"};
+    return classInfo;
+}
+
+BOOL InteractionFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                                               DWORD) {
+    result = 0;
+    BOOL handled = TRUE;
+    switch (message) {
+        case WM_CREATE:
+            if (!SetRole(window, kOwnFrameRole)) {
+                result = -1;
+                return TRUE;
+            }
+            ApplySettings();
+            return TRUE;
+        case kHookMsgMouse:
+            result = OnMouseEvent(message, wParam, lParam, handled);
+            return handled;
+        case kHookMsgKey:
+            result = OnKeyboardEvent(message, wParam, lParam, handled);
+            return handled;
+        case kHookMsgTextSelected:
+            result = OnTextSelected(message, wParam, lParam, handled);
+            return handled;
+        case kHookMsgGesturePhase:
+            if (EnsureGestureFrame()) {
+                ::PostMessageW(GestureWindow(), kMsgGestureInput, wParam, lParam);
+            }
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace quorv
