@@ -51,5 +51,3 @@ void BM_CopyPixelVector(benchmark::State& state) {
 BENCHMARK(BM_CopyPixelVector)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -103,5 +103,3 @@ void BM_Save(benchmark::State& state) {
 BENCHMARK(BM_Save);
 
 }  // namespace
-
-BENCHMARK_MAIN();

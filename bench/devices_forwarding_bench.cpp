@@ -214,4 +214,3 @@ void BM_SealOpenReference(benchmark::State& state) {
 
 BENCHMARK(BM_ForwardedMoveLatency)->UseManualTime()->Iterations(5000);
 BENCHMARK(BM_SealOpenReference)->UseManualTime();
-BENCHMARK_MAIN();

@@ -17,7 +17,7 @@ namespace {
 
 using Impl = quorv::RerevireDozezManager::Impl;
 
-void Silent(const wchar_t*) {}
+void SilentMdnsLog(const wchar_t*) {}
 
 quorv::MdnsAnnouncementFields Fields(const std::string& id) {
     quorv::MdnsAnnouncementFields fields;
@@ -32,7 +32,7 @@ quorv::MdnsAnnouncementFields Fields(const std::string& id) {
 }
 
 std::shared_ptr<Impl> Service() {
-    quorv::detail::SetDebugOutputForTesting(&Silent);
+    quorv::detail::SetDebugOutputForTesting(&SilentMdnsLog);
     quorv::DeviceEnvironment environment;
     environment.readConfig = [] { return nlohmann::json::object(); };
     environment.postToUi = [](std::function<void()>) { return false; };
@@ -101,4 +101,3 @@ void BM_PlainWalkReference(benchmark::State& state) {
 BENCHMARK(BM_HandleAnnouncement);
 BENCHMARK(BM_HandleAnnouncementFlood);
 BENCHMARK(BM_PlainWalkReference);
-BENCHMARK_MAIN();

@@ -73,4 +73,3 @@ void BM_PlainGcmReference(benchmark::State& state) {
 
 BENCHMARK(BM_SealOpen)->Arg(60)->Arg(256 * 1024);
 BENCHMARK(BM_PlainGcmReference)->Arg(60)->Arg(256 * 1024);
-BENCHMARK_MAIN();

@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kSpotlightWidth = 1920;
+constexpr int kSpotlightHeight = 1080;
 constexpr float kCx = 900.0f;
 constexpr float kCy = 500.0f;
 
 std::shared_ptr<quorv::FindMouseSurface> makeSpotlight() {
     auto surface = std::make_shared<quorv::FindMouseSurface>(nullptr);
-    surface->setSize(kWidth, kHeight);
+    surface->setSize(kSpotlightWidth, kSpotlightHeight);
     quorv::SpotlightAppearance look;
     look.center = {kCx, kCy};
     look.dark = true;
@@ -34,7 +34,7 @@ std::shared_ptr<quorv::FindMouseSurface> makeSpotlight() {
 void spotlightFrame(lumo::Surface& target, quorv::FindMouseSurface& spotlight) {
     target.beginFrame();
     lumo::Canvas& canvas = *target.canvas();
-    canvas.beginFrame(kWidth, kHeight, 1.0f);
+    canvas.beginFrame(kSpotlightWidth, kSpotlightHeight, 1.0f);
     canvas.clear({0, 0, 0, 0});
     spotlight.onPaint(&canvas);
     target.present();
@@ -43,10 +43,10 @@ void spotlightFrame(lumo::Surface& target, quorv::FindMouseSurface& spotlight) {
 void holePathFrame(lumo::Surface& target) {
     target.beginFrame();
     lumo::Canvas& canvas = *target.canvas();
-    canvas.beginFrame(kWidth, kHeight, 1.0f);
+    canvas.beginFrame(kSpotlightWidth, kSpotlightHeight, 1.0f);
     canvas.clear({0, 0, 0, 0});
     lumo::Path path;
-    path.addRect({0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)});
+    path.addRect({0, 0, static_cast<float>(kSpotlightWidth), static_cast<float>(kSpotlightHeight)});
     path.addCircle(kCx, kCy, 126.0f);
     lumo::Paint paint;
     paint.color = {14 / 255.0f, 13 / 255.0f, 15 / 255.0f, 0.66f};
@@ -62,7 +62,7 @@ double threadCpuMs() {
 }
 
 void BM_SpotlightFrame(benchmark::State& state) {
-    auto target = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto target = lumo::Surface::createOffscreen(kSpotlightWidth, kSpotlightHeight);
     auto spotlight = makeSpotlight();
     for (auto _ : state)
         spotlightFrame(*target, *spotlight);
@@ -70,7 +70,7 @@ void BM_SpotlightFrame(benchmark::State& state) {
 BENCHMARK(BM_SpotlightFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FullScreenHolePathFrame(benchmark::State& state) {
-    auto target = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto target = lumo::Surface::createOffscreen(kSpotlightWidth, kSpotlightHeight);
     for (auto _ : state)
         holePathFrame(*target);
 }
@@ -78,7 +78,7 @@ BENCHMARK(BM_FullScreenHolePathFrame)->Unit(benchmark::kMillisecond);
 
 // Both frames alternately, timed by this thread's CPU clock, so load on a shared machine hits both alike.
 void BM_SpotlightRatio(benchmark::State& state) {
-    auto target = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto target = lumo::Surface::createOffscreen(kSpotlightWidth, kSpotlightHeight);
     auto spotlight = makeSpotlight();
     double spotlightMs = 0, pathMs = 0;
     for (auto _ : state) {
@@ -98,5 +98,3 @@ void BM_SpotlightRatio(benchmark::State& state) {
 BENCHMARK(BM_SpotlightRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -57,5 +57,3 @@ void BM_MatchStrokeAgainstShippedShapes(benchmark::State& state) {
 BENCHMARK(BM_MatchStrokeAgainstShippedShapes);
 
 }  // namespace
-
-BENCHMARK_MAIN();

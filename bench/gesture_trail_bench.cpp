@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kTrailWidth = 1920;
+constexpr int kTrailHeight = 1080;
 constexpr int kPoints = 300;
 
 std::vector<lumo::Point> makeTrail() {
@@ -48,7 +48,7 @@ std::shared_ptr<quorv::GestureSurface> makeSurface(const std::vector<lumo::Point
 void overlayFrame(lumo::Surface& target, quorv::GestureSurface& overlay) {
     target.beginFrame();
     lumo::Canvas& canvas = *target.canvas();
-    canvas.beginFrame(kWidth, kHeight, 1.0f);
+    canvas.beginFrame(kTrailWidth, kTrailHeight, 1.0f);
     canvas.clear({0, 0, 0, 0});
     overlay.onPaint(&canvas);
     target.present();
@@ -70,7 +70,7 @@ void polylineFrame(tvg::SwCanvas* canvas, const std::vector<lumo::Point>& trail)
     canvas->sync();
 }
 
-double threadCpuMs() {
+double TrailThreadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
@@ -78,7 +78,7 @@ double threadCpuMs() {
 
 void BM_GestureOverlayFrame(benchmark::State& state) {
     const auto trail = makeTrail();
-    auto target = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto target = lumo::Surface::createOffscreen(kTrailWidth, kTrailHeight);
     auto overlay = makeSurface(trail);
     for (auto _ : state)
         overlayFrame(*target, *overlay);
@@ -88,9 +88,9 @@ BENCHMARK(BM_GestureOverlayFrame)->Unit(benchmark::kMillisecond);
 void BM_ThorvgPolylineFrame(benchmark::State& state) {
     const auto trail = makeTrail();
     auto lease = lumo::detail::acquireRuntimeLease();
-    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
+    std::vector<std::uint32_t> pixels(std::size_t(kTrailWidth) * kTrailHeight);
     auto canvas = tvg::SwCanvas::gen();
-    canvas->target(pixels.data(), kWidth, kWidth, kHeight, tvg::SwCanvas::ARGB8888);
+    canvas->target(pixels.data(), kTrailWidth, kTrailWidth, kTrailHeight, tvg::SwCanvas::ARGB8888);
     for (auto _ : state)
         polylineFrame(canvas.get(), trail);
 }
@@ -99,19 +99,19 @@ BENCHMARK(BM_ThorvgPolylineFrame)->Unit(benchmark::kMillisecond);
 // Both frames alternately, timed by this thread's CPU clock, so load on a shared machine hits both alike.
 void BM_GestureOverlayRatio(benchmark::State& state) {
     const auto trail = makeTrail();
-    auto target = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto target = lumo::Surface::createOffscreen(kTrailWidth, kTrailHeight);
     auto overlay = makeSurface(trail);
     auto lease = lumo::detail::acquireRuntimeLease();
-    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
+    std::vector<std::uint32_t> pixels(std::size_t(kTrailWidth) * kTrailHeight);
     auto direct = tvg::SwCanvas::gen();
-    direct->target(pixels.data(), kWidth, kWidth, kHeight, tvg::SwCanvas::ARGB8888);
+    direct->target(pixels.data(), kTrailWidth, kTrailWidth, kTrailHeight, tvg::SwCanvas::ARGB8888);
     double overlayMs = 0, directMs = 0;
     for (auto _ : state) {
-        const double t0 = threadCpuMs();
+        const double t0 = TrailThreadCpuMs();
         overlayFrame(*target, *overlay);
-        const double t1 = threadCpuMs();
+        const double t1 = TrailThreadCpuMs();
         polylineFrame(direct.get(), trail);
-        const double t2 = threadCpuMs();
+        const double t2 = TrailThreadCpuMs();
         overlayMs += t1 - t0;
         directMs += t2 - t1;
     }
@@ -123,5 +123,3 @@ void BM_GestureOverlayRatio(benchmark::State& state) {
 BENCHMARK(BM_GestureOverlayRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

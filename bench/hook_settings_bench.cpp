@@ -53,5 +53,3 @@ void BM_CachedSettings(benchmark::State& state) {
 BENCHMARK(BM_CachedSettings);
 
 }  // namespace
-
-BENCHMARK_MAIN();

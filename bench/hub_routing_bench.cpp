@@ -70,5 +70,3 @@ void BM_HookDecidesTheSameMove(benchmark::State& state) {
 BENCHMARK(BM_HookDecidesTheSameMove);
 
 }  // namespace
-
-BENCHMARK_MAIN();

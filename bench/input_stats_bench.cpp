@@ -33,5 +33,3 @@ void BM_BuildSnapshot(benchmark::State& state) {
 BENCHMARK(BM_BuildSnapshot);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -89,5 +89,3 @@ void BM_PlainRoundRectsFrame(benchmark::State& state) {
 BENCHMARK(BM_PlainRoundRectsFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

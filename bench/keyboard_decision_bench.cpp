@@ -57,5 +57,3 @@ void BM_OwnInjectedKey(benchmark::State& state) {
 BENCHMARK(BM_OwnInjectedKey);
 
 }  // namespace
-
-BENCHMARK_MAIN();

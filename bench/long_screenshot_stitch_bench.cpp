@@ -22,7 +22,7 @@ using quorv::testing::PageRandom;
 using quorv::testing::SyntheticPage;
 using quorv::Utils::ImageBuffer;
 
-constexpr std::int32_t kWidth = 1920;
+constexpr std::int32_t kStitchWidth = 1920;
 constexpr std::int32_t kRegion = 1080;
 constexpr int kFramesPerPage = 24;
 
@@ -30,19 +30,19 @@ constexpr int kFramesPerPage = 24;
 // and then, like a document or a web page.
 SyntheticPage DocumentPage(std::int32_t height) {
     SyntheticPage page;
-    page.width = kWidth;
+    page.width = kStitchWidth;
     page.height = height;
-    page.pixels.assign(static_cast<std::size_t>(kWidth) * height * 4, 255);
+    page.pixels.assign(static_cast<std::size_t>(kStitchWidth) * height * 4, 255);
     PageRandom random(1234);
     for (std::int32_t band = 0; band * 24 < height; ++band) {
         const std::int32_t top = band * 24 + 4;
         std::int32_t x = 80 + static_cast<std::int32_t>(random.Next() % 40);
-        const std::int32_t end = kWidth - 80 - static_cast<std::int32_t>(random.Next() % 600);
+        const std::int32_t end = kStitchWidth - 80 - static_cast<std::int32_t>(random.Next() % 600);
         const bool block = random.Next() % 9 == 0;
         while (x < end) {
             const std::int32_t word = 20 + static_cast<std::int32_t>(random.Next() % 90);
             for (std::int32_t y = top; y < std::min(top + 16, height); ++y) {
-                std::uint8_t* row = page.pixels.data() + static_cast<std::size_t>(y) * kWidth * 4;
+                std::uint8_t* row = page.pixels.data() + static_cast<std::size_t>(y) * kStitchWidth * 4;
                 for (std::int32_t i = x; i < std::min(x + word, end); ++i) {
                     if (block) {
                         row[i * 4] = 200;
@@ -163,5 +163,3 @@ BENCHMARK(BM_StitcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::
 BENCHMARK(BM_PlainMemcmpMatcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -171,5 +171,3 @@ void BM_BareStateResume(benchmark::State& state) {
 BENCHMARK(BM_BareStateResume)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -69,5 +69,3 @@ void BM_LuaHighlightRanges(benchmark::State& state) {
 BENCHMARK(BM_LuaHighlightRanges)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

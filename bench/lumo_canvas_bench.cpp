@@ -187,5 +187,3 @@ void BM_CanvasOverheadRatio(benchmark::State& state) {
 BENCHMARK(BM_CanvasOverheadRatio)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -45,5 +45,3 @@ void BM_SnapAlternatingTexts(benchmark::State& state) {
 BENCHMARK(BM_SnapAlternatingTexts);
 
 }  // namespace
-
-BENCHMARK_MAIN();

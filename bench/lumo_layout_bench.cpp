@@ -126,5 +126,3 @@ void BM_YogaDirectFromScratch(benchmark::State& state) {
 BENCHMARK(BM_YogaDirectFromScratch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

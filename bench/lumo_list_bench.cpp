@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 420;
+constexpr int kListWidth = 480;
+constexpr int kListHeight = 420;
 constexpr float kStep = 40.0f;
 constexpr int kStepsEachWay = 50;
 
@@ -55,9 +55,9 @@ void BM_ListScrollStep(benchmark::State& st) {
     lumo::HeadlessWindow window;
     auto list = lumo::ListView::create(count, makeRow);
     list->setItemExtentBuilder(rowExtent);
-    list->setSize(kWidth, kHeight);
+    list->setSize(kListWidth, kListHeight);
     window.setRootWidget(list);
-    auto surface = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto surface = lumo::Surface::createOffscreen(kListWidth, kListHeight);
     lumo::FrameDamageState damage;
     Stepper stepper{52.0f * static_cast<float>(count) / 2.0f};
     list->setScrollOffset(stepper.next());
@@ -79,10 +79,10 @@ void BM_PlainLoopSameRows(benchmark::State& st) {
         prefix.push_back(prefix.back() + rowExtent(i));
     lumo::HeadlessWindow window;
     auto page = std::make_shared<lumo::MultiChildWidget>();
-    page->setSize(kWidth, kHeight);
+    page->setSize(kListWidth, kListHeight);
     page->setClipsContent(true);
     window.setRootWidget(page);
-    auto surface = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto surface = lumo::Surface::createOffscreen(kListWidth, kListHeight);
     lumo::FrameDamageState damage;
     Stepper stepper{52.0f * static_cast<float>(count) / 2.0f};
     for (auto _ : st) {
@@ -90,13 +90,13 @@ void BM_PlainLoopSameRows(benchmark::State& st) {
         const int first =
             static_cast<int>(std::upper_bound(prefix.begin(), prefix.end() - 1, offset) - prefix.begin()) - 1;
         const int beyond =
-            static_cast<int>(std::lower_bound(prefix.begin(), prefix.end() - 1, offset + kHeight) - prefix.begin());
+            static_cast<int>(std::lower_bound(prefix.begin(), prefix.end() - 1, offset + kListHeight) - prefix.begin());
         const int last = std::min(count - 1, beyond + 1);
         page->removeAllChildren();
         for (int i = first; i <= last; ++i) {
             auto row = makeRow(i);
             row->setPositionAbsolute();
-            row->setSize(kWidth, rowExtent(i));
+            row->setSize(kListWidth, rowExtent(i));
             row->setTop(prefix[static_cast<size_t>(i)] - offset);
             page->addChild(row);
         }
@@ -110,9 +110,9 @@ BENCHMARK(BM_PlainLoopSameRows)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(ben
 void BM_EmptyFrame(benchmark::State& st) {
     lumo::HeadlessWindow window;
     auto page = std::make_shared<lumo::Widget>();
-    page->setSize(kWidth, kHeight);
+    page->setSize(kListWidth, kListHeight);
     window.setRootWidget(page);
-    auto surface = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto surface = lumo::Surface::createOffscreen(kListWidth, kListHeight);
     lumo::FrameDamageState damage;
     for (auto _ : st) {
         window.requestRepaint({0, 0, 0, 0});
@@ -122,5 +122,3 @@ void BM_EmptyFrame(benchmark::State& st) {
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

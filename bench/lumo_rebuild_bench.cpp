@@ -51,5 +51,3 @@ void BM_RebuildAfterOneValueChanged(benchmark::State& state) {
 BENCHMARK(BM_RebuildAfterOneValueChanged)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -75,5 +75,3 @@ void BM_ReferenceWalkCopyingRecords(benchmark::State& state) {
 BENCHMARK(BM_ReferenceWalkCopyingRecords)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

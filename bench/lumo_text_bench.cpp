@@ -58,4 +58,3 @@ BENCHMARK(BM_TextLabelsColdCache);
 BENCHMARK(BM_TextLabelsWarmCache);
 
 }  // namespace
-BENCHMARK_MAIN();

@@ -50,5 +50,3 @@ void BM_BoxesOneBoxRecoloured(benchmark::State& st) {
 BENCHMARK(BM_BoxesOneBoxRecoloured)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -137,5 +137,3 @@ void BM_OverlayFrameSelection(benchmark::State& state) {
 BENCHMARK(BM_OverlayFrameSelection)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -57,5 +57,3 @@ void BM_OwnInjectedMove(benchmark::State& state) {
 BENCHMARK(BM_OwnInjectedMove);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -89,5 +89,3 @@ void BM_QuircAloneOnGrey(benchmark::State& state) {
 BENCHMARK(BM_QuircAloneOnGrey)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -19,18 +19,18 @@
 
 namespace {
 
-constexpr int kWidth = 3840;
-constexpr int kHeight = 2160;
+constexpr int kScreenWidth = 3840;
+constexpr int kScreenHeight = 2160;
 
 // Flat areas with a few edges, like a desktop.
 quorv::Utils::ImageBuffer CapturedDesktop() {
     quorv::Utils::ImageBuffer desktop;
-    desktop.width = kWidth;
-    desktop.height = kHeight;
-    desktop.stride = kWidth * 4;
-    desktop.pixels.resize(std::size_t(desktop.stride) * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    desktop.width = kScreenWidth;
+    desktop.height = kScreenHeight;
+    desktop.stride = kScreenWidth * 4;
+    desktop.pixels.resize(std::size_t(desktop.stride) * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
             std::uint8_t* pixel = desktop.pixels.data() + std::size_t(y) * desktop.stride + std::size_t(x) * 4;
             const bool dark = (x / 600 + y / 400) % 2 != 0;
             pixel[0] = dark ? 0x37 : 0xF6;
@@ -51,14 +51,14 @@ void BM_ScreenshotStartPath(benchmark::State& state) {
         return;
     }
     const quorv::Utils::ImageBuffer desktop = CapturedDesktop();
-    std::unique_ptr<lumo::Surface> target = lumo::Surface::createOffscreen(kWidth, kHeight);
+    std::unique_ptr<lumo::Surface> target = lumo::Surface::createOffscreen(kScreenWidth, kScreenHeight);
     if (!target) {
         state.SkipWithError("no offscreen surface");
         return;
     }
     for (auto _ : state) {
         lumo::HeadlessWindow window;
-        window.onSizeChanged(kWidth, kHeight);
+        window.onSizeChanged(kScreenWidth, kScreenHeight);
         auto surface = std::make_shared<quorv::NativeImageSurface>(quorv::OpaqueDesktopImage(desktop), false,
                                                                    quorv::BuildImageToolbarModel(icons->text(), false),
                                                                    [](quorv::NativeImageResult) {});
@@ -75,7 +75,7 @@ BENCHMARK(BM_ScreenshotStartPath)->Unit(benchmark::kMillisecond);
 void BM_PlainDesktopCopy(benchmark::State& state) {
     const quorv::Utils::ImageBuffer desktop = CapturedDesktop();
     for (auto _ : state) {
-        std::vector<std::uint32_t> copy(std::size_t(kWidth) * kHeight);
+        std::vector<std::uint32_t> copy(std::size_t(kScreenWidth) * kScreenHeight);
         std::memcpy(copy.data(), desktop.pixels.data(), desktop.pixels.size());
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
@@ -84,5 +84,3 @@ void BM_PlainDesktopCopy(benchmark::State& state) {
 BENCHMARK(BM_PlainDesktopCopy)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

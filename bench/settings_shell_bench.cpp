@@ -53,5 +53,3 @@ void BM_PlainContainersOfTheSameCount(benchmark::State& state) {
 BENCHMARK(BM_PlainContainersOfTheSameCount)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
+constexpr int kCardWindowWidth = 1280;
+constexpr int kCardWindowHeight = 800;
 constexpr float kMargin = 40.0f;
 
 class CopyPresenter final : public lumo::LayeredPresenter {
@@ -39,7 +39,7 @@ private:
 };
 
 void drawCard(lumo::Canvas& c, float shift) {
-    const lumo::Rect card{kMargin + shift, kMargin, kWidth - kMargin + shift, kHeight - kMargin};
+    const lumo::Rect card{kMargin + shift, kMargin, kCardWindowWidth - kMargin + shift, kCardWindowHeight - kMargin};
     c.clear(lumo::Color{0, 0, 0, 0});
     lumo::Shadow shadow;
     shadow.dy = 8.0f;
@@ -63,7 +63,7 @@ void drawCard(lumo::Canvas& c, float shift) {
 }
 
 void BM_TransparentCardFrame1280x800(benchmark::State& state) {
-    lumo::LayeredSurface surface(std::make_unique<CopyPresenter>(), kWidth, kHeight);
+    lumo::LayeredSurface surface(std::make_unique<CopyPresenter>(), kCardWindowWidth, kCardWindowHeight);
     if (!surface.ready()) {
         state.SkipWithError("surface not ready");
         return;
@@ -72,7 +72,7 @@ void BM_TransparentCardFrame1280x800(benchmark::State& state) {
     for (auto _ : state) {
         surface.beginFrame();
         lumo::Canvas& c = *surface.canvas();
-        c.beginFrame(kWidth, kHeight, 1.0f);
+        c.beginFrame(kCardWindowWidth, kCardWindowHeight, 1.0f);
         surface.setPartialRedraw(false);
         drawCard(c, float(frame++ % 12));
         if (!surface.present())
@@ -82,5 +82,3 @@ void BM_TransparentCardFrame1280x800(benchmark::State& state) {
 BENCHMARK(BM_TransparentCardFrame1280x800)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
