@@ -4,7 +4,7 @@
 # on the clipboard and pins the capture 300 pixels to the right with quorv.image.pin: xclip reads
 # "200x150" and a screenshot shows the region's pixels inside the pin. A second hotkey calls
 # quorv.mouse.highlight and the spotlight shows; a third calls quorv.screen.recognize_text, which has no
-# system recognizer here and fails with "operation_failed" without a crash.
+# system recognizer under Wine and fails with "operation_failed" without a crash.
 #   tests/e2e/runtime_api.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with the e2e tools)
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
@@ -87,12 +87,9 @@ press ctrl+alt+o
 ocr_answered() { [[ $(e2e_clipboard) != "before-ocr" ]]; }
 e2e_wait_for 60 ocr_answered || e2e_fail "the recognition never answered"
 answer=$(e2e_clipboard)
-if [[ $answer == true:* ]]; then
-  e2e_log "a system recognizer answered: '${answer#true:}'"
-else
-  [[ $answer == "false:operation_failed" ]] || e2e_fail "the recognition answered '$answer'"
-  e2e_log_has_since "$from" "[RuntimeApi] ocr.recognizeRegion failed" || e2e_fail "the failure was not logged"
-fi
+[[ $answer == "false:operation_failed" ]] || e2e_fail "the recognition answered '$answer'"
+e2e_log_has_since "$from" "[RuntimeApi] ocr.recognizeRegion failed" || e2e_fail "the failure was not logged"
+e2e_log "the recognition failed with '${answer#false:}'"
 ! grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 || e2e_fail "quorv crashed"
 
 e2e_stop_quorv
