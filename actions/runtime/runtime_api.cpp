@@ -290,7 +290,8 @@ void Dispatch(const nlohmann::json& request, std::weak_ptr<int> aliveToken, Repl
     std::optional<nlohmann::json> answer;
     try {
         const std::string& method = request.at("method").get_ref<const std::string&>();
-        const nlohmann::json args = request.contains("args") ? request.at("args") : nlohmann::json::object();
+        const nlohmann::json noArgs = nlohmann::json::object();
+        const nlohmann::json& args = request.contains("args") ? request.at("args") : noArgs;
         answer = IsImageMethod(method) ? StartImageJob(method, args, std::move(aliveToken), reply, services)
                                        : RunQuickMethod(method, args, std::move(aliveToken), reply, services);
     } catch (const std::exception&) {

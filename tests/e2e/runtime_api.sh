@@ -58,20 +58,10 @@ e2e_wait_for 30 e2e_log_has_since "$from" "[Pin] shown ${width}x${height} at ${p
   e2e_fail "no pin: $(e2e_log_since "$from" | grep -E '\[(Pin|RuntimeApi|Hub|LuaRuntime)\]' | tail -3)"
 [[ $(e2e_clipboard) == "${width}x${height}" ]] || e2e_fail "the clipboard holds '$(e2e_clipboard)'"
 e2e_log "the capture is ${width}x${height} (read by xclip)"
-# The pin shows the captured region, away from the corners' radius of 10.
-pin_shows_region() {
-  local shot=$E2E_DIR/pinned.png band diff
-  e2e_screenshot "$shot" || return 1
-  for band in "$((width - 20))x${height}+10+0" "${width}x$((height - 20))+0+10"; do
-    convert "$shot" -crop "${width}x${height}+$((dx + pin_left))+$((dy + top))" +repage -crop "$band" +repage \
-      "$E2E_DIR/band.png"
-    convert "$E2E_DIR/region.png" -crop "$band" +repage "$E2E_DIR/band-region.png"
-    diff=$(compare -metric AE "$E2E_DIR/band.png" "$E2E_DIR/band-region.png" null: 2>&1 | cut -d' ' -f1)
-    [[ $diff == 0 ]] || { PIN_DIFF="$diff pixels in $band"; return 1; }
-  done
-}
-PIN_DIFF=""
-e2e_wait_for 10 pin_shows_region || e2e_fail "the pin does not show the captured region: $PIN_DIFF"
+# The pin shows the captured region, away from its rounded corners.
+E2E_REGION_DIFF=""
+e2e_wait_for 10 e2e_region_shown_at "$pin_left" "$top" ||
+  e2e_fail "the pin does not show the captured region: $E2E_REGION_DIFF"
 
 # 3. The spotlight.
 from=$(e2e_log_mark)

@@ -18,6 +18,7 @@
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/png_data_url.h"
+#include "capture/pattern_image.h"
 #include "capture/pin/pin_frame_win.h"
 #include "capture/pin/pin_windows_win.h"
 #include "overlays/hub/hub_runtime_api_win.h"
@@ -28,25 +29,6 @@ namespace quorv {
 namespace {
 
 using nlohmann::json;
-
-// An opaque pattern whose neighbouring pixels differ.
-Utils::ImageBuffer ScriptPattern(int width, int height) {
-    Utils::ImageBuffer image;
-    image.width = width;
-    image.height = height;
-    image.stride = width * 4;
-    image.pixels.resize(static_cast<std::size_t>(image.stride) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = &image.pixels[static_cast<std::size_t>(y) * image.stride + x * 4];
-            p[0] = static_cast<std::uint8_t>(x * 5);
-            p[1] = static_cast<std::uint8_t>(y * 3);
-            p[2] = static_cast<std::uint8_t>((x ^ y) * 7);
-            p[3] = 255;
-        }
-    }
-    return image;
-}
 
 class RuntimeApiImagesTest : public ::testing::Test {
 protected:
@@ -124,7 +106,7 @@ TEST_F(RuntimeApiImagesTest, CaptureOfOnePixelIsAOnePixelPng) {
 }
 
 TEST_F(RuntimeApiImagesTest, PinShowsTheImageAtTheScreenPoint) {
-    const Utils::ImageBuffer pattern = ScriptPattern(200, 150);
+    const Utils::ImageBuffer pattern = testing::PatternImage(200, 150);
     const std::string dataUrl = MakePngDataUrl(Utils::EncodePng(pattern));
     const json answer = Answer("pin.create", {{"image", dataUrl}, {"options", {{"x", 100}, {"y", 200}}}});
     EXPECT_EQ(answer, (json{{"ok", true}, {"value", true}}));
@@ -154,7 +136,7 @@ TEST_F(RuntimeApiImagesTest, PinShowsTheImageAtTheScreenPoint) {
 }
 
 TEST_F(RuntimeApiImagesTest, BrokenImagesOpenNothing) {
-    std::vector<std::uint8_t> png = Utils::EncodePng(ScriptPattern(40, 30));
+    std::vector<std::uint8_t> png = Utils::EncodePng(testing::PatternImage(40, 30));
     const std::string whole = MakePngDataUrl(png);
     EXPECT_EQ(RuntimeApi::ParseImageArgument({{"image", whole}}, services),
               (json{{"dataUrl", whole}, {"width", 40}, {"height", 30}}));
@@ -166,7 +148,7 @@ TEST_F(RuntimeApiImagesTest, BrokenImagesOpenNothing) {
 }
 
 TEST_F(RuntimeApiImagesTest, AStopDuringTheCaptureLeavesNoAnswerAndNoWindow) {
-    const std::string dataUrl = MakePngDataUrl(Utils::EncodePng(ScriptPattern(20, 20)));
+    const std::string dataUrl = MakePngDataUrl(Utils::EncodePng(testing::PatternImage(20, 20)));
     Ask("pin.create", {{"image", dataUrl}});
     ASSERT_TRUE(PumpUntil([this] { return QueuedForUi() > 0; }, 30000));
     alive.reset();
