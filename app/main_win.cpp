@@ -13,6 +13,7 @@
 #include "actions/context/action_context.h"
 #include "actions/native/internal_command_helpers.h"
 #include "actions/runtime/lua_runner_adapter.h"
+#include "actions/runtime/runtime_api_services.h"
 #include "actions/schedule/schedule_app_wiring.h"
 #include "actions/schedule/schedule_manager.h"
 #include "app/config/config_manager.h"
@@ -32,6 +33,7 @@
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs.h"
+#include "capture/image/runtime_api_images.h"
 #include "capture/pin/pin_windows_win.h"
 #include "capture/qr/qr_code_frame_win.h"
 #include "capture/save_dialog/save_dialog.h"
@@ -51,6 +53,7 @@
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/guide/guide_frame_win.h"
 #include "overlays/hub/hub_host.h"
+#include "overlays/hub/hub_runtime_api_win.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/keyecho/key_echo_frame_win.h"
 #include "overlays/selection/selection_toolbar_frame_win.h"
@@ -198,6 +201,9 @@ void WireInteractionHub(quorv::AppServices& services) {
     quorv::InstallCropLock(hub);
     quorv::WireScreenshotCapture(hub);
     quorv::WirePinnedImages(hub, services);
+    // Scripts reach the hub's windows and the image tools through the runtime API.
+    quorv::WireRuntimeApiHub(hub, quorv::RuntimeApiPlatform());
+    quorv::WireRuntimeApiImages(quorv::RuntimeApiPlatform());
     services.refreshHubFrames.Fill([] {
         quorv::RefreshScreenshotAppearance();
         quorv::RefreshPinnedImages();

@@ -2,6 +2,7 @@
 #include "actions/runtime/script_host.h"
 
 #include "actions/native/native_actions.h"
+#include "actions/runtime/runtime_api.h"
 #include "actions/schedule/schedule_manager.h"
 #include "actions/schedule/schedule_runtime_delivery.h"
 #include "app/runtime/ui_dispatch.h"
@@ -11,10 +12,8 @@ namespace quorv {
 ScriptHost DefaultScriptHost() {
     ScriptHost host;
     host.postToUi = [](ScriptHost::UiTask task) { return PostToUi(std::move(task)); };
-    // The runtime API is not part of the program yet: every request with a dot in its name gets
-    // its answer for a method it does not serve.
-    host.runtimeApi = [](const nlohmann::json&, std::weak_ptr<int>, ScriptHost::ReplyCallback reply) {
-        reply({{"ok", false}, {"error", "unsupported_method"}});
+    host.runtimeApi = [](const nlohmann::json& request, std::weak_ptr<int> alive, ScriptHost::ReplyCallback reply) {
+        RuntimeApi::Dispatch(request, std::move(alive), std::move(reply));
     };
     host.nativeActions = [](const std::string& method, const nlohmann::json& args, ActionContext& context) {
         return NativeActions::Dispatch(method, args, context);

@@ -14,6 +14,8 @@ public:
     // The window's handle (an HWND; null before it is created).
     virtual void* WindowHandle() const = 0;
     virtual bool IsPaused() const = 0;
+    // WM_CLOSE has begun (set once, never cleared).
+    virtual bool IsClosing() const = 0;
     virtual void ShowSettings() = 0;
     // Pushes the current configuration to the windows.
     virtual void ApplySettings() = 0;

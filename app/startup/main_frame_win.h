@@ -49,7 +49,7 @@ public:
     // Frees every scheduled task still queued for the window, unrun.
     static void DrainScheduleMessages(HWND window);
 
-    bool IsClosing() const { return closing_; }
+    bool IsClosing() const override { return closing_; }
     bool IsPaused() const override { return paused_; }
     DWORD ExecutionState() const { return executionState_; }
     const std::filesystem::path& DataFolder() const { return dataFolder_; }

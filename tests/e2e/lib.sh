@@ -244,6 +244,21 @@ e2e_pattern_shown() {
   e2e_screenshot "$E2E_DIR/screen.png" &&
     [[ $(e2e_pixel "$E2E_DIR/screen.png" $((dx + 140)) $((dy + 120))) == "100,60,200" ]]
 }
+# e2e_region_shown_at LEFT TOP: whether the screen shows $E2E_DIR/region.png (as e2e_pattern_region kept
+# it) with its top-left corner at desktop pixel (LEFT, TOP), away from the corners' radius of 10 (a pin
+# rounds them). On a difference E2E_REGION_DIFF says where.
+e2e_region_shown_at() {
+  local shot=$E2E_DIR/shown.png size w h band diff
+  e2e_screenshot "$shot" || return 1
+  size=$(identify -format '%w %h' "$E2E_DIR/region.png") || return 1
+  read -r w h <<<"$size"
+  for band in "$((w - 20))x${h}+10+0" "${w}x$((h - 20))+0+10"; do
+    convert "$shot" -crop "${w}x${h}+$((dx + $1))+$((dy + $2))" +repage -crop "$band" +repage "$E2E_DIR/band.png"
+    convert "$E2E_DIR/region.png" -crop "$band" +repage "$E2E_DIR/band-region.png"
+    diff=$(compare -metric AE "$E2E_DIR/band.png" "$E2E_DIR/band-region.png" null: 2>&1 | cut -d' ' -f1)
+    [[ $diff == 0 ]] || { E2E_REGION_DIFF="$diff pixels in $band"; return 1; }
+  done
+}
 e2e_clipboard() { xclip -o -selection clipboard 2>/dev/null; }
 # e2e_set_clipboard TEXT: xclip stays behind to serve the selection; it must not hold the test's
 # output open (ctest waits for every holder of its pipe), so its output goes nowhere.

@@ -62,19 +62,9 @@ e2e_wait_for 20 pattern_gone || e2e_fail "the pattern window stayed on screen"
 xdotool mousemove $((dx + 200)) $((dy + 170))
 sleep 0.3
 xdotool mousemove $((dx + 640)) $((dy + 700))
-# Fails unless the screen shows the region inside the pin, away from the corners' radius of 10.
-pin_shows_region() {
-  local shot=$E2E_DIR/pinned.png band diff
-  e2e_screenshot "$shot" || return 1
-  for band in "$((width - 20))x${height}+10+0" "${width}x$((height - 20))+0+10"; do
-    convert "$shot" -crop "${width}x${height}+$((dx + left))+$((dy + top))" +repage -crop "$band" +repage "$E2E_DIR/band.png"
-    convert "$E2E_DIR/region.png" -crop "$band" +repage "$E2E_DIR/band-region.png"
-    diff=$(compare -metric AE "$E2E_DIR/band.png" "$E2E_DIR/band-region.png" null: 2>&1 | cut -d' ' -f1)
-    [[ $diff == 0 ]] || { PIN_DIFF="$diff pixels in $band"; return 1; }
-  done
-}
-PIN_DIFF=""
-e2e_wait_for 10 pin_shows_region || e2e_fail "the pin does not show the region: $PIN_DIFF"
+# The screen shows the region inside the pin, away from its rounded corners.
+E2E_REGION_DIFF=""
+e2e_wait_for 10 e2e_region_shown_at "$left" "$top" || e2e_fail "the pin does not show the region: $E2E_REGION_DIFF"
 
 # 4. Right moves the pin 1 pixel, Shift+Right 5.
 xdotool key Right

@@ -18,6 +18,7 @@
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
+#include "capture/pattern_image.h"
 #include "capture/pin/pin_commands.h"
 #include "capture/pin/pin_menu_content.h"
 #include "capture/pin/pin_menu_frame_win.h"
@@ -43,21 +44,7 @@ bool Logged(const std::string& line) {
 
 // An opaque 200 x 100 pattern: every pixel differs from its neighbours.
 Utils::ImageBuffer PinPattern(int width = 200, int height = 100) {
-    Utils::ImageBuffer image;
-    image.width = width;
-    image.height = height;
-    image.stride = width * 4;
-    image.pixels.resize(static_cast<std::size_t>(image.stride) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = &image.pixels[static_cast<std::size_t>(y) * image.stride + x * 4];
-            p[0] = static_cast<std::uint8_t>(x * 3);
-            p[1] = static_cast<std::uint8_t>(y * 5);
-            p[2] = static_cast<std::uint8_t>((x + y) * 7);
-            p[3] = 255;
-        }
-    }
-    return image;
+    return testing::PatternImage(width, height);
 }
 
 std::string PatternUrl() {

@@ -1,0 +1,30 @@
+#include "actions/runtime/runtime_api_services.h"
+
+#include "app/desktop/utils_brightness.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/workers.h"
+
+namespace quorv {
+
+RuntimeApiServices DefaultRuntimeApiServices() {
+    RuntimeApiServices services;
+    services.postToUi = [](RuntimeApiServices::Task task) { return PostToUi(std::move(task)); };
+    services.postToIoPool = [](RuntimeApiServices::Task task) { return PostToIoPool(std::move(task)); };
+    services.postToBackgroundPool = [](RuntimeApiServices::Task task) { return PostToBackgroundPool(std::move(task)); };
+    services.isShuttingDown = [] {
+        const MainWindowCommands* window = InstalledMainWindow();
+        return window == nullptr || window->IsClosing();
+    };
+    services.readBrightness = [] { return Utils::GetBrightness(); };
+    services.setBrightness = [](int percent) { Utils::SetBrightness(percent); };
+    FillPlatformRuntimeApiQueries(services);
+    return services;
+}
+
+RuntimeApiServices& RuntimeApiPlatform() {
+    static RuntimeApiServices services = DefaultRuntimeApiServices();
+    return services;
+}
+
+}  // namespace quorv

@@ -1,0 +1,85 @@
+#pragma once
+// What the runtime API reaches of the rest of the program: the threads it hands work to, the main
+// window's state, system queries, the interaction hub's windows and the image tools. The program uses
+// RuntimeApiPlatform(): the system pieces are filled here, the hub and the image tools fill theirs
+// when they are wired at start-up. Tests build their own. A piece left empty makes the request that
+// needs it fail.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "actions/context/action_context.h"
+
+namespace quorv {
+
+// A PNG file with the size of its image.
+struct EncodedImage {
+    std::vector<std::uint8_t> png;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+struct ImageSize {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+struct RuntimeApiServices {
+    using Task = std::function<void()>;
+
+    // Threads: false when the task was refused (it is then destroyed unrun).
+    std::function<bool(Task task)> postToUi;
+    std::function<bool(Task task)> postToIoPool;
+    std::function<bool(Task task)> postToBackgroundPool;
+
+    // UI thread: the main window is gone or has begun closing.
+    std::function<bool()> isShuttingDown;
+
+    // Screen and pointer, physical pixels of the virtual screen.
+    std::function<std::optional<ContextPoint>()> cursorPosition;
+    std::function<ContextRect()> virtualScreen;
+    std::function<ContextRect()> cursorWorkArea;
+
+    // Windows (handles as integers), keys and system settings; UI thread.
+    std::function<std::uint64_t()> foregroundWindow;
+    std::function<bool(std::uint64_t window)> isWindow;
+    std::function<bool(std::uint64_t window)> isFullscreenWindow;
+    std::function<bool(int virtualKey)> isKeyDown;
+    std::function<bool()> isDarkTheme;
+    // Percent, negative when unknown; may block up to 2 s for the first reading (never on the UI thread).
+    std::function<int()> readBrightness;
+    // Starts moving towards the percent and returns at once.
+    std::function<void(int percent)> setBrightness;
+
+    // The interaction hub, UI thread.
+    std::function<bool()> ensureFindMouse;
+    std::function<void(ContextPoint point)> showFindMouseHeld;
+    std::function<void()> clearCropLocks;
+    // A pin whose image's top-left corner is (x, y) counted from the virtual screen's top-left corner.
+    std::function<bool(int x, int y, int width, int height, const std::string& pngDataUrl, const std::wstring& name)>
+        openPin;
+    std::function<bool(const std::string& pngDataUrl, int width, int height, int displayWidth, int displayHeight,
+                       const std::wstring& name)>
+        openImageEditor;
+
+    // Image tools, pool threads. Nothing when the capture (or encoding, recognition, decoding) fails.
+    std::function<std::optional<EncodedImage>(const ContextRect& region)> captureRegionPng;
+    // The recognised text in UTF-8; empty when the region holds none.
+    std::function<std::optional<std::string>(const ContextRect& region)> recognizeRegionText;
+    // Decodes the whole file and answers the image's size.
+    std::function<std::optional<ImageSize>(const std::vector<std::uint8_t>& bytes)> decodeImageSize;
+};
+
+// The program's threads, main window state and brightness, with the platform's system queries.
+RuntimeApiServices DefaultRuntimeApiServices();
+// The platform's pointer, screen, window, key and theme queries (runtime_api_platform_*.cpp).
+void FillPlatformRuntimeApiQueries(RuntimeApiServices& services);
+
+// The program's services, created from DefaultRuntimeApiServices() on first use. Filled at start-up,
+// read afterwards.
+RuntimeApiServices& RuntimeApiPlatform();
+
+}  // namespace quorv

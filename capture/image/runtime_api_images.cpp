@@ -1,0 +1,18 @@
+#include "capture/image/runtime_api_images.h"
+
+#include "actions/runtime/runtime_api_services.h"
+#include "capture/image/image_codecs.h"
+
+namespace quorv {
+
+void WireRuntimeApiImageDecoder(RuntimeApiServices& services) {
+    services.decodeImageSize = [](const std::vector<std::uint8_t>& bytes) -> std::optional<ImageSize> {
+        const std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(bytes);
+        if (!image) {
+            return std::nullopt;
+        }
+        return ImageSize{image->width, image->height};
+    };
+}
+
+}  // namespace quorv

@@ -1,0 +1,43 @@
+#include <windows.h>
+
+#include "actions/runtime/runtime_api_services.h"
+#include "app/util/text_conversion.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/image_codecs_win.h"
+#include "capture/image/runtime_api_images.h"
+#include "capture/ocr/text_recognition.h"
+
+namespace quorv {
+
+namespace {
+
+std::optional<Utils::ImageBuffer> CaptureRegion(const ContextRect& region) {
+    return Utils::CaptureScreenRect(RECT{region.left, region.top, region.right, region.bottom});
+}
+
+}  // namespace
+
+void WireRuntimeApiImages(RuntimeApiServices& services) {
+    WireRuntimeApiImageDecoder(services);
+    // An image whose encoding failed comes back with no PNG bytes.
+    services.captureRegionPng = [](const ContextRect& region) -> std::optional<EncodedImage> {
+        const std::optional<Utils::ImageBuffer> image = CaptureRegion(region);
+        if (!image) {
+            return std::nullopt;
+        }
+        return EncodedImage{Utils::EncodePng(*image), image->width, image->height};
+    };
+    services.recognizeRegionText = [](const ContextRect& region) -> std::optional<std::string> {
+        const std::optional<Utils::ImageBuffer> image = CaptureRegion(region);
+        if (!image) {
+            return std::nullopt;
+        }
+        const TextRecognitionResult result = RecognizeText(*image);
+        if (!result.ok) {
+            return std::nullopt;
+        }
+        return WideToUtf8(result.text);
+    };
+}
+
+}  // namespace quorv

@@ -1,0 +1,12 @@
+#pragma once
+// Start-up: the interaction hub's windows as the scripts' runtime API reaches them (the find-mouse
+// spotlight, crop-locks, pins and image editors). UI thread.
+
+namespace quorv {
+
+class CInteractionFrame;
+struct RuntimeApiServices;
+
+void WireRuntimeApiHub(CInteractionFrame& hub, RuntimeApiServices& services);
+
+}  // namespace quorv

@@ -1,0 +1,180 @@
+// The runtime API's image methods with the real screen capture, codecs, text recognition, I/O pool
+// and pin windows; the test thread plays the UI thread.
+#include "capture/image/runtime_api_images.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "actions/runtime/runtime_api.h"
+#include "app/runtime/app_services.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/image_codecs_win.h"
+#include "capture/image/png_data_url.h"
+#include "capture/pattern_image.h"
+#include "capture/pin/pin_frame_win.h"
+#include "capture/pin/pin_windows_win.h"
+#include "overlays/hub/hub_runtime_api_win.h"
+#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/message_pump_win.h"
+
+namespace quorv {
+namespace {
+
+using nlohmann::json;
+
+class RuntimeApiImagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        services = DefaultRuntimeApiServices();
+        WireRuntimeApiImages(services);
+        CInteractionFrame& hub = CInteractionFrame::Instance();
+        WirePinnedImages(hub, Services());
+        WireRuntimeApiHub(hub, services);
+        services.isShuttingDown = [this] { return closing; };
+        services.postToUi = [this](RuntimeApiServices::Task task) {
+            std::lock_guard<std::mutex> guard(lock);
+            ui.push_back(std::move(task));
+            return true;
+        };
+    }
+    void TearDown() override {
+        DestroyPinnedImages();
+        PumpMessages();
+    }
+
+    void Ask(const std::string& method, const json& args) {
+        RuntimeApi::Dispatch(
+            {{"method", method}, {"args", args}}, alive, [this](json reply) { replies.push_back(std::move(reply)); },
+            services);
+    }
+    std::size_t QueuedForUi() {
+        std::lock_guard<std::mutex> guard(lock);
+        return ui.size();
+    }
+    // Waits for the pool's job to hand its outcome to the UI thread, then runs that step.
+    bool RunUiStep() {
+        if (!PumpUntil([this] { return QueuedForUi() > 0; }, 30000)) {
+            return false;
+        }
+        std::deque<RuntimeApiServices::Task> tasks;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            tasks.swap(ui);
+        }
+        for (auto& task : tasks) {
+            task();
+        }
+        return true;
+    }
+    json Answer(const std::string& method, const json& args) {
+        replies.clear();
+        Ask(method, args);
+        EXPECT_TRUE(RunUiStep()) << method;
+        EXPECT_EQ(replies.size(), 1u) << method;
+        return replies.empty() ? json() : replies.front();
+    }
+
+    RuntimeApiServices services;
+    std::mutex lock;
+    std::deque<RuntimeApiServices::Task> ui;
+    bool closing = false;
+    std::shared_ptr<int> alive = std::make_shared<int>(1);
+    std::vector<json> replies;
+};
+
+TEST_F(RuntimeApiImagesTest, CaptureOfOnePixelIsAOnePixelPng) {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const json answer = Answer("screen.capture", {{"rect", {{"x", left}, {"y", top}, {"w", 1}, {"h", 1}}}});
+    ASSERT_EQ(answer.value("ok", false), true) << answer.dump();
+    EXPECT_EQ(answer["value"]["width"], 1);
+    EXPECT_EQ(answer["value"]["height"], 1);
+    const std::optional<std::vector<std::uint8_t>> png = ReadPngDataUrl(answer["value"]["dataUrl"].get<std::string>());
+    ASSERT_TRUE(png.has_value());
+    const std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(*png);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 1);
+    EXPECT_EQ(image->height, 1);
+}
+
+TEST_F(RuntimeApiImagesTest, PinShowsTheImageAtTheScreenPoint) {
+    const Utils::ImageBuffer pattern = testing::PatternImage(200, 150);
+    const std::string dataUrl = MakePngDataUrl(Utils::EncodePng(pattern));
+    const json answer = Answer("pin.create", {{"image", dataUrl}, {"options", {{"x", 100}, {"y", 200}}}});
+    EXPECT_EQ(answer, (json{{"ok", true}, {"value", true}}));
+    ASSERT_EQ(Pins().Count(), 1u);
+    CPinFrame* pin = Pins().At(0);
+    EXPECT_EQ(pin->ImageWidth(), 200);
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(pin->PopupWindow(), &rect));
+    // The pin's window keeps a 16-pixel shadow margin around its image.
+    EXPECT_EQ(rect.left + 16, 100);
+    EXPECT_EQ(rect.top + 16, 200);
+    EXPECT_EQ(rect.right - rect.left, 232);
+    EXPECT_EQ(rect.bottom - rect.top, 182);
+
+    // The screen shows the image's own pixels there.
+    PumpUntil([] { return false; }, 300);
+    const std::optional<Utils::ImageBuffer> shown = Utils::CaptureScreenRect(RECT{100, 200, 300, 350});
+    ASSERT_TRUE(shown.has_value());
+    int same = 0;
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{100, 75}, std::pair{190, 140}, std::pair{37, 111}}) {
+        const std::size_t at = static_cast<std::size_t>(y) * pattern.stride + x * 4;
+        const std::size_t shownAt = static_cast<std::size_t>(y) * shown->stride + x * 4;
+        same +=
+            std::equal(pattern.pixels.begin() + at, pattern.pixels.begin() + at + 3, shown->pixels.begin() + shownAt);
+    }
+    EXPECT_EQ(same, 4);
+}
+
+TEST_F(RuntimeApiImagesTest, BrokenImagesOpenNothing) {
+    std::vector<std::uint8_t> png = Utils::EncodePng(testing::PatternImage(40, 30));
+    const std::string whole = MakePngDataUrl(png);
+    EXPECT_EQ(RuntimeApi::ParseImageArgument({{"image", whole}}, services),
+              (json{{"dataUrl", whole}, {"width", 40}, {"height", 30}}));
+
+    png.resize(png.size() / 2);
+    const json answer = Answer("pin.create", {{"image", MakePngDataUrl(png)}});
+    EXPECT_EQ(answer, (json{{"ok", false}, {"error", "operation_failed"}}));
+    EXPECT_EQ(Pins().Count(), 0u);
+}
+
+TEST_F(RuntimeApiImagesTest, AStopDuringTheCaptureLeavesNoAnswerAndNoWindow) {
+    const std::string dataUrl = MakePngDataUrl(Utils::EncodePng(testing::PatternImage(20, 20)));
+    Ask("pin.create", {{"image", dataUrl}});
+    ASSERT_TRUE(PumpUntil([this] { return QueuedForUi() > 0; }, 30000));
+    alive.reset();
+    ASSERT_TRUE(RunUiStep());
+    EXPECT_TRUE(replies.empty());
+    EXPECT_EQ(Pins().Count(), 0u);
+}
+
+TEST_F(RuntimeApiImagesTest, CloseDuringTheCaptureAnswersShuttingDown) {
+    Ask("screen.capture", {{"rect", {{"x", 0}, {"y", 0}, {"w", 8}, {"h", 8}}}});
+    ASSERT_TRUE(PumpUntil([this] { return QueuedForUi() > 0; }, 30000));
+    closing = true;
+    ASSERT_TRUE(RunUiStep());
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies[0], (json{{"ok", false}, {"error", "shutting_down"}}));
+}
+
+// Wine has no system recognizer: the request fails with the job's code, and nothing crashes.
+TEST_F(RuntimeApiImagesTest, RecognitionAnswersTextOrTheJobsFailure) {
+    const json answer = Answer("ocr.recognizeRegion", {{"rect", {{"x", 0}, {"y", 0}, {"w", 64}, {"h", 32}}}});
+    if (answer.value("ok", false)) {
+        EXPECT_TRUE(answer["value"].is_string());
+    } else {
+        EXPECT_EQ(answer, (json{{"ok", false}, {"error", "operation_failed"}}));
+    }
+}
+
+}  // namespace
+}  // namespace quorv
