@@ -66,5 +66,3 @@ void BM_Base64AndPngDecode(benchmark::State& state) {
 BENCHMARK(BM_Base64AndPngDecode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
