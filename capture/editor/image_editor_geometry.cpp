@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/resources/local_resource_url.h"
-
 namespace quorv {
 
 namespace {
@@ -81,14 +79,6 @@ EditorResultAction DecideEditorResult(ImageResultKind kind, bool savePending) {
         default:
             return EditorResultAction::Ignore;
     }
-}
-
-std::string EditorResourceName(std::string_view image) {
-    if (!image.starts_with(kLocalResourceUrlPrefix))
-        return {};
-    std::string_view name = image.substr(kLocalResourceUrlPrefix.size());
-    name = name.substr(0, name.find_first_of("?#"));
-    return std::string(name);
 }
 
 std::string EditorPrivateResourceName(std::string_view original, std::uint64_t tick) {

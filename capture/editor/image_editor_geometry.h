@@ -58,8 +58,6 @@ enum class EditorResultAction { Ignore, Minimize, ToggleMaximize, Close, Copy, S
 // Copy and save are ignored while a save dialog of the editor is open.
 EditorResultAction DecideEditorResult(ImageResultKind kind, bool savePending);
 
-// The resource a local resource URL names (cut before '?' or '#'); empty for any other text.
-std::string EditorResourceName(std::string_view image);
 // The name of an editor's private copy of the resource: a fixed stem, the tick and the extension of the
 // original name (from its first '.'; none without one).
 std::string EditorPrivateResourceName(std::string_view original, std::uint64_t tick);

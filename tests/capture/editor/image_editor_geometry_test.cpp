@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/surface/native_image_surface.h"
+
 namespace quorv {
 namespace {
 
@@ -123,12 +125,12 @@ TEST(ImageEditorGeometry, ResultsAndTheOpenSaveDialog) {
 }
 
 TEST(ImageEditorGeometry, PrivateCopiesOfLocalResources) {
-    EXPECT_EQ(EditorResourceName("https://quorv.localhost/long-12.png"), "long-12.png");
-    EXPECT_EQ(EditorResourceName("https://quorv.localhost/long-12.png?v=2"), "long-12.png");
-    EXPECT_EQ(EditorResourceName("https://quorv.localhost/shot#top"), "shot");
-    EXPECT_EQ(EditorResourceName("https://quorv.localhost/"), "");
-    EXPECT_EQ(EditorResourceName("data:image/png;base64,iVBORw0KGgo="), "");
-    EXPECT_EQ(EditorResourceName("http://quorv.localhost/a.png"), "");
+    EXPECT_EQ(LocalResourceName("https://quorv.localhost/long-12.png"), "long-12.png");
+    EXPECT_EQ(LocalResourceName("https://quorv.localhost/long-12.png?v=2"), "long-12.png");
+    EXPECT_EQ(LocalResourceName("https://quorv.localhost/shot#top"), "shot");
+    EXPECT_EQ(LocalResourceName("https://quorv.localhost/"), "");
+    EXPECT_EQ(LocalResourceName("data:image/png;base64,iVBORw0KGgo="), "");
+    EXPECT_EQ(LocalResourceName("http://quorv.localhost/a.png"), "");
 
     EXPECT_EQ(EditorPrivateResourceName("long-12.png", 42), "image-editor-42.png");
     EXPECT_EQ(EditorPrivateResourceName("shot.tar.png", 7), "image-editor-7.tar.png");

@@ -1,0 +1,421 @@
+#include "capture/editor/image_editor_frame_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "app/resources/local_resource_url.h"
+#include "app/resources/resource_manager.h"
+#include "app/util/debug_log.h"
+#include "app/util/utils_window_win.h"
+#include "capture/editor/image_editor_geometry.h"
+#include "capture/editor/image_editors_win.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/png_data_url.h"
+#include "capture/surface/native_image_surface.h"
+#include "input/hooks/window_probes_win.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/message_pump_win.h"
+
+namespace quorv {
+namespace {
+
+std::mutex g_editorLogMutex;
+std::vector<std::string> g_editorLog;
+
+void RecordEditorLog(std::string_view text) {
+    std::lock_guard<std::mutex> lock(g_editorLogMutex);
+    g_editorLog.emplace_back(text);
+}
+
+bool EditorLogged(const std::string& line) {
+    std::lock_guard<std::mutex> lock(g_editorLogMutex);
+    return std::find(g_editorLog.begin(), g_editorLog.end(), line) != g_editorLog.end();
+}
+
+std::string EditorLogText() {
+    std::lock_guard<std::mutex> lock(g_editorLogMutex);
+    std::string text;
+    for (const std::string& line : g_editorLog)
+        text += line + "\n";
+    return text;
+}
+
+bool EditorLoggedStart(const std::string& prefix) {
+    std::lock_guard<std::mutex> lock(g_editorLogMutex);
+    return std::any_of(g_editorLog.begin(), g_editorLog.end(),
+                       [&](const std::string& line) { return line.starts_with(prefix); });
+}
+
+// An opaque pattern in which neighbouring pixels differ.
+Utils::ImageBuffer EditorPattern(int width = 200, int height = 100) {
+    Utils::ImageBuffer image;
+    image.width = width;
+    image.height = height;
+    image.stride = width * 4;
+    image.pixels.resize(static_cast<std::size_t>(image.stride) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &image.pixels[static_cast<std::size_t>(y) * image.stride + x * 4];
+            p[0] = static_cast<std::uint8_t>(x * 5);
+            p[1] = static_cast<std::uint8_t>(y * 3);
+            p[2] = static_cast<std::uint8_t>((x ^ y) * 7);
+            p[3] = 255;
+        }
+    }
+    return image;
+}
+
+std::vector<std::uint8_t> EditorPatternPng() {
+    return Utils::EncodePng(EditorPattern());
+}
+
+// The 32-bit CF_DIB on the clipboard as width, height and the BGR of its top-left pixel.
+struct ClipboardPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> topDownBgra;
+};
+std::optional<ClipboardPicture> ReadClipboardPicture() {
+    if (!OpenClipboard(nullptr))
+        return std::nullopt;
+    std::optional<ClipboardPicture> result;
+    if (HANDLE data = GetClipboardData(CF_DIB)) {
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
+        if (header != nullptr && header->biBitCount == 32) {
+            ClipboardPicture picture;
+            picture.width = header->biWidth;
+            picture.height = header->biHeight > 0 ? header->biHeight : -header->biHeight;
+            const std::uint8_t* bits = reinterpret_cast<const std::uint8_t*>(header) + header->biSize +
+                                       (header->biCompression == BI_BITFIELDS ? 12 : 0);
+            const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
+            picture.topDownBgra.resize(row * picture.height);
+            for (int y = 0; y < picture.height; ++y) {
+                const int source = header->biHeight > 0 ? picture.height - 1 - y : y;
+                std::memcpy(&picture.topDownBgra[y * row], bits + source * row, row);
+            }
+            result = std::move(picture);
+        }
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return result;
+}
+
+void PutTextOnClipboard(const wchar_t* text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const std::size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), text, bytes);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+NativeImageResult EditorOutput(ImageResultKind kind, std::vector<std::uint8_t> png) {
+    NativeImageResult result;
+    result.kind = kind;
+    result.right = 200;
+    result.bottom = 100;
+    result.png = std::move(png);
+    return result;
+}
+
+class ImageEditorFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousHook_ = LogHook.exchange(&RecordEditorLog);
+        {
+            std::lock_guard<std::mutex> lock(g_editorLogMutex);
+            g_editorLog.clear();
+        }
+        ResourceManager::Instance().Load();  // the toolbar's icons
+    }
+    void TearDown() override {
+        if (frame_ && frame_->IsWindow())
+            frame_->DestroyWindow();
+        frame_.reset();
+        DestroyImageEditors();
+        PumpMessages();
+        LogHook.store(previousHook_);
+    }
+
+    // An editor of its own (not in the program's list) whose saves go to the test.
+    bool OpenOwn() {
+        frame_ = std::make_unique<CImageEditorFrame>(
+            CImageEditorFrame::FinalRelease{}, [this](Utils::ImageBuffer image, std::wstring name, std::string category,
+                                                      SaveDialog::Completion completion) {
+                saves_.push_back({std::move(image), std::move(name), std::move(category)});
+                completion_ = std::move(completion);
+                return acceptSaves_;
+            });
+        EXPECT_NE(frame_->CreateFrameWindow(), nullptr);
+        return frame_->InitWithImage(MakePngDataUrl(EditorPatternPng()), 200, 100, "", 0, 0, L"capture name");
+    }
+
+    struct SaveRequest {
+        Utils::ImageBuffer image;
+        std::wstring name;
+        std::string category;
+    };
+    std::unique_ptr<CImageEditorFrame> frame_;
+    std::vector<SaveRequest> saves_;
+    SaveDialog::Completion completion_;
+    bool acceptSaves_ = true;
+
+private:
+    LogHookFn previousHook_ = nullptr;
+};
+
+#define REQUIRE_EDITOR(opened)                                                         \
+    if (!(opened)) {                                                                   \
+        GTEST_SKIP() << "no toolkit window for the editor here:\n" << EditorLogText(); \
+    }
+
+TEST_F(ImageEditorFrameTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWithoutAnIcon) {
+    REQUIRE_EDITOR(Editors().Open(MakePngDataUrl(EditorPatternPng()), 200, 100, 0, 0, L""));
+    ASSERT_EQ(Editors().Count(), 1u);
+    CImageEditorFrame& frame = *Editors().At(0);
+    HWND editor = frame.EditorWindow();
+    ASSERT_NE(editor, nullptr);
+
+    wchar_t className[64] = {};
+    GetClassNameW(frame.Handle(), className, 64);
+    EXPECT_STREQ(className, L"Quorv_ImageEditorFrame");
+    EXPECT_FALSE(IsWindowVisible(frame.Handle())) << "the frame window is never shown";
+    EXPECT_TRUE(IsWindowVisible(editor));
+    EXPECT_EQ(GetWindowRole(editor), static_cast<int>(WindowRole::ImageEditor));
+    EXPECT_EQ(GetWindowRole(frame.Handle()), static_cast<int>(WindowRole::ImageEditor));
+    const LONG_PTR exStyle = GetWindowLongPtrW(editor, GWL_EXSTYLE);
+    EXPECT_NE(exStyle & WS_EX_APPWINDOW, 0);
+    EXPECT_EQ(exStyle & WS_EX_TOOLWINDOW, 0);
+    EXPECT_NE(GetWindowLongPtrW(editor, GWL_STYLE) & WS_THICKFRAME, 0);
+    wchar_t title[64] = {};
+    GetWindowTextW(editor, title, 64);
+    EXPECT_STREQ(title, L"Edit Image");
+
+    const RECT work = Utils::GetCursorWorkArea();
+    lumo::Win32Window* window = frame.Popup().Window();
+    const Utils::ScreenRect expected =
+        EditorOpeningRect(200, 100, window->scaleFactor(), {work.left, work.top, work.right, work.bottom});
+    RECT bounds{};
+    GetWindowRect(editor, &bounds);
+    EXPECT_EQ(bounds.left, expected.left);
+    EXPECT_EQ(bounds.top, expected.top);
+    EXPECT_EQ(bounds.right, expected.right);
+    EXPECT_EQ(bounds.bottom, expected.bottom);
+    RECT client{};
+    GetClientRect(editor, &client);
+    EXPECT_EQ(client.right, expected.right - expected.left) << "no system-drawn frame";
+    EXPECT_EQ(client.bottom, expected.bottom - expected.top);
+    if (window->scaleFactor() == 1.0f) {
+        EXPECT_EQ(bounds.right - bounds.left, 680);
+        EXPECT_EQ(bounds.bottom - bounds.top, 440);
+    }
+
+    // The test program has no icon 101: the editor opens without one.
+    EXPECT_EQ(SendMessageW(editor, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_TRUE(EditorLogged("[ImageEditor] the window icon could not be loaded"));
+
+    SendMessageW(frame.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(Editors().Count(), 0u);
+    EXPECT_FALSE(::IsWindow(editor));
+}
+
+TEST_F(ImageEditorFrameTest, HitTestOfTheRealWindow) {
+    REQUIRE_EDITOR(OpenOwn());
+    HWND editor = frame_->EditorWindow();
+    POINT origin{0, 0};
+    ClientToScreen(editor, &origin);
+    const double unit = Utils::GetWindowDpi(editor) / 96.0;
+    RECT client{};
+    GetClientRect(editor, &client);
+    const double w = client.right / unit;
+    const double h = client.bottom / unit;
+    auto hit = [&](double x, double y) {
+        return SendMessageW(editor, WM_NCHITTEST, 0,
+                            MAKELPARAM(origin.x + static_cast<int>(x * unit), origin.y + static_cast<int>(y * unit)));
+    };
+    EXPECT_EQ(hit(5, 5), HTTOPLEFT);
+    EXPECT_EQ(hit(w - 5, 5), HTTOPRIGHT);
+    EXPECT_EQ(hit(5, h - 5), HTBOTTOMLEFT);
+    EXPECT_EQ(hit(w - 5, h - 5), HTBOTTOMRIGHT);
+    EXPECT_EQ(hit(5, 200), HTLEFT);
+    EXPECT_EQ(hit(300, h - 5), HTBOTTOM);
+    EXPECT_EQ(hit(300, 30), HTCAPTION);
+    EXPECT_EQ(hit(w - 16 - 60, 30), HTCLIENT) << "the title buttons";
+    EXPECT_EQ(hit(300, 200), HTCLIENT);
+}
+
+TEST_F(ImageEditorFrameTest, MinimumSizeHoldsAndMaximisedCoversTheWorkAreaWithoutBorders) {
+    REQUIRE_EDITOR(OpenOwn());
+    HWND editor = frame_->EditorWindow();
+    const UINT dpi = Utils::GetWindowDpi(editor);
+    RECT minimum{0, 0, MulDiv(640, static_cast<int>(dpi), 96), MulDiv(400, static_cast<int>(dpi), 96)};
+    Utils::AdjustWindowRectForDpi(&minimum, static_cast<DWORD>(GetWindowLongPtrW(editor, GWL_STYLE)),
+                                  static_cast<DWORD>(GetWindowLongPtrW(editor, GWL_EXSTYLE)), dpi);
+    MINMAXINFO info{};
+    SendMessageW(editor, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, minimum.right - minimum.left);
+    EXPECT_EQ(info.ptMinTrackSize.y, minimum.bottom - minimum.top);
+    EXPECT_GE(info.ptMinTrackSize.x, 640);
+    EXPECT_GE(info.ptMinTrackSize.y, 400);
+
+    SetWindowPos(editor, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT bounds{};
+    GetWindowRect(editor, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, info.ptMinTrackSize.x) << "a smaller size is refused";
+    EXPECT_EQ(bounds.bottom - bounds.top, info.ptMinTrackSize.y);
+
+    ::ShowWindow(editor, SW_MAXIMIZE);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(editor, MONITOR_DEFAULTTONEAREST), &monitor));
+    ASSERT_TRUE(PumpUntil([&] {
+        GetWindowRect(editor, &bounds);
+        return EqualRect(&bounds, &monitor.rcWork) != FALSE;
+    })) << bounds.left
+        << "," << bounds.top << "," << bounds.right << "," << bounds.bottom;
+    std::shared_ptr<NativeImageSurface> surface = frame_->Surface();
+    EXPECT_TRUE(PumpUntil([&] { return surface->Maximized(); })) << "the surface drops its margin";
+    POINT origin{0, 0};
+    ClientToScreen(editor, &origin);
+    EXPECT_EQ(SendMessageW(editor, WM_NCHITTEST, 0, MAKELPARAM(origin.x + 3, origin.y + 3)), HTCAPTION)
+        << "no resize border when maximised";
+    EXPECT_EQ(SendMessageW(editor, WM_NCHITTEST, 0, MAKELPARAM(origin.x + 3, origin.y + 300)), HTCLIENT);
+
+    ::ShowWindow(editor, SW_RESTORE);
+    EXPECT_TRUE(PumpUntil([&] { return !surface->Maximized(); }));
+}
+
+TEST_F(ImageEditorFrameTest, AThemeSwitchRestylesTheOpenEditorOnItsTimer) {
+    ConfigManager::Instance().Set("", {{"screenshot", {{"theme", "light"}}}});
+    REQUIRE_EDITOR(OpenOwn());
+    ASSERT_FALSE(frame_->Dark());
+    std::shared_ptr<NativeImageSurface> surface = frame_->Surface();
+    ConfigManager::Instance().Set("", {{"screenshot", {{"theme", "dark"}}}});
+    EXPECT_TRUE(PumpUntil([&] { return frame_->Dark(); }, 3000)) << "the 500 ms check sees the dark theme";
+    EXPECT_TRUE(PumpUntil([&] { return surface->ToolbarModel().dark; }, 3000)) << "the surface got the model";
+    ConfigManager::Instance().Set("", {{"screenshot", {{"theme", "auto"}}}});
+}
+
+TEST_F(ImageEditorFrameTest, SavingHidesTheEditorACancelBringsItBackAndASaveClosesIt) {
+    REQUIRE_EDITOR(OpenOwn());
+    HWND editor = frame_->EditorWindow();
+    PutTextOnClipboard(L"untouched");
+
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    ASSERT_EQ(saves_.size(), 1u);
+    EXPECT_EQ(saves_[0].name, L"capture name");
+    EXPECT_EQ(saves_[0].category, "ImageEditor");
+    EXPECT_EQ(saves_[0].image.width, 200);
+    EXPECT_EQ(saves_[0].image.height, 100);
+    EXPECT_TRUE(frame_->SavePending());
+    EXPECT_FALSE(IsWindowVisible(editor));
+
+    // While the dialog is open a second copy or save does nothing.
+    frame_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPng()));
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    EXPECT_EQ(saves_.size(), 1u);
+    EXPECT_TRUE(frame_->IsWindow());
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+
+    completion_(SaveDialog::Result::Cancelled);
+    EXPECT_FALSE(frame_->SavePending());
+    EXPECT_TRUE(IsWindowVisible(editor));
+
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    ASSERT_EQ(saves_.size(), 2u);
+    completion_(SaveDialog::Result::Saved);
+    EXPECT_TRUE(PumpUntil([&] { return !frame_->IsWindow(); }));
+}
+
+TEST_F(ImageEditorFrameTest, AQueueRefusalShowsTheEditorAgain) {
+    acceptSaves_ = false;
+    REQUIRE_EDITOR(OpenOwn());
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    EXPECT_FALSE(frame_->SavePending());
+    EXPECT_TRUE(IsWindowVisible(frame_->EditorWindow()));
+    EXPECT_TRUE(EditorLogged("[ImageEditor] could not queue save dialog"));
+}
+
+TEST_F(ImageEditorFrameTest, AnEditorClosedWhileItsSaveDialogIsOpenIgnoresTheCompletion) {
+    REQUIRE_EDITOR(OpenOwn());
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    ASSERT_TRUE(completion_);
+    SendMessageW(frame_->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_FALSE(frame_->IsWindow());
+    EXPECT_EQ(frame_->Popup().Window(), nullptr);
+    completion_(SaveDialog::Result::Cancelled);
+    completion_(SaveDialog::Result::Saved);
+    PumpMessages();
+    EXPECT_TRUE(frame_->SavePending()) << "the late completion touched nothing";
+    EXPECT_FALSE(EditorLoggedStart("[ImageEditor] save finished"));
+}
+
+TEST_F(ImageEditorFrameTest, CopyPutsTheAnnotatedImageOnTheClipboardAndCloses) {
+    REQUIRE_EDITOR(OpenOwn());
+    frame_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPng()));
+    EXPECT_FALSE(frame_->IsWindow());
+    std::optional<ClipboardPicture> picture = ReadClipboardPicture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 200);
+    EXPECT_EQ(picture->height, 100);
+    const Utils::ImageBuffer pattern = EditorPattern();
+    int differing = 0;
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const std::uint8_t* p = &picture->topDownBgra[(static_cast<std::size_t>(y) * 200 + x) * 4];
+            const std::uint8_t* q = &pattern.pixels[static_cast<std::size_t>(y) * pattern.stride + x * 4];
+            differing += (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(ImageEditorFrameTest, OutputThatDoesNotDecodeKeepsTheEditorAndSaysSo) {
+    REQUIRE_EDITOR(OpenOwn());
+    frame_->HandleResult(EditorOutput(ImageResultKind::Done, {1, 2, 3}));
+    EXPECT_TRUE(frame_->IsWindow());
+    EXPECT_TRUE(EditorLogged("[ImageEditor] output failed: Invalid editor output"));
+    frame_->HandleResult(EditorOutput(ImageResultKind::Pin, EditorPatternPng()));
+    EXPECT_TRUE(frame_->IsWindow()) << "kinds the editor has no use for are ignored";
+    frame_->HandleResult(EditorOutput(ImageResultKind::Cancel, {}));
+    EXPECT_FALSE(frame_->IsWindow());
+}
+
+TEST_F(ImageEditorFrameTest, ALocalResourceIsCopiedAndOnlyTheCopyGoesWithTheEditor) {
+    const std::string original = "editor-test-source.png";
+    ResourceManager::Instance().SetDynamic(original, EditorPatternPng());
+    REQUIRE_EDITOR(Editors().Open(std::string(kLocalResourceUrlPrefix) + original + "?v=1", 200, 100, 0, 0, L""));
+    ASSERT_EQ(Editors().Count(), 1u);
+    const std::string copy = Editors().At(0)->ResourceKey();
+    EXPECT_TRUE(copy.starts_with("image-editor-")) << copy;
+    EXPECT_TRUE(copy.ends_with(".png")) << copy;
+    EXPECT_TRUE(ResourceManager::Instance().Get(copy).has_value());
+    DestroyImageEditors();
+    EXPECT_EQ(Editors().Count(), 0u);
+    EXPECT_FALSE(ResourceManager::Instance().Get(copy).has_value());
+    EXPECT_TRUE(ResourceManager::Instance().Get(original).has_value()) << "the original stays with its owner";
+    ResourceManager::Instance().RemoveDynamic(original);
+}
+
+TEST_F(ImageEditorFrameTest, AnImageThatDoesNotDecodeOpensNothing) {
+    EXPECT_FALSE(Editors().Open("data:image/png;base64,AAAA", 200, 100, 0, 0, L""));
+    EXPECT_EQ(Editors().Count(), 0u);
+    const bool noToolkit = EditorLoggedStart("[ImageEditor] initialization failed: Image editor requires");
+    EXPECT_TRUE(noToolkit || EditorLogged("[ImageEditor] initialization failed: Cannot decode native image"));
+}
+
+}  // namespace
+}  // namespace quorv
