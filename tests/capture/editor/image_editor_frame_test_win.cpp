@@ -297,6 +297,25 @@ TEST_F(ImageEditorFrameTest, MinimumSizeHoldsAndMaximisedCoversTheWorkAreaWithou
     EXPECT_TRUE(PumpUntil([&] { return !surface->Maximized(); }));
 }
 
+TEST_F(ImageEditorFrameTest, TheMaximiseResultMaximisesAndTheMaximisedEditorKeepsDrawing) {
+    REQUIRE_EDITOR(OpenOwn());
+    HWND editor = frame_->EditorWindow();
+    frame_->HandleResult(EditorOutput(ImageResultKind::MaximizeRestore, {}));
+    ASSERT_TRUE(PumpUntil([&] { return IsZoomed(editor) != FALSE; }));
+    std::shared_ptr<NativeImageSurface> surface = frame_->Surface();
+    ASSERT_TRUE(PumpUntil([&] { return surface->Maximized(); }));
+    // Frames at the maximised size draw the image smaller than its viewport.
+    lumo::Win32Window* window = frame_->Popup().Window();
+    window->postToRenderThread([surface] { surface->markNeedsRepaint(); });
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_TRUE(frame_->IsWindow());
+
+    frame_->HandleResult(EditorOutput(ImageResultKind::MaximizeRestore, {}));
+    EXPECT_TRUE(PumpUntil([&] { return IsZoomed(editor) == FALSE && !surface->Maximized(); }));
+    frame_->HandleResult(EditorOutput(ImageResultKind::Minimize, {}));
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(editor) != FALSE; }));
+}
+
 TEST_F(ImageEditorFrameTest, AThemeSwitchRestylesTheOpenEditorOnItsTimer) {
     ConfigManager::Instance().Set("", {{"screenshot", {{"theme", "light"}}}});
     REQUIRE_EDITOR(OpenOwn());
