@@ -4,7 +4,8 @@
 # like its reference. R picks the rectangle tool, a drag inside the image draws one and Ctrl+C closes the
 # editor with the annotated image on the X clipboard: 200 x 100, red where the rectangle is and the
 # region's pixels elsewhere. Again with Ctrl+S: cancelling Wine's Save As dialog brings the editor back,
-# saving writes the annotated image and closes it. The "[ImagePerf]" lines of the editor are printed.
+# saving writes the annotated image and closes it. Maximised it covers the work area; the "[ImagePerf]"
+# lines of brush strokes there are printed; Escape closes it.
 #   tests/e2e/image_editor.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with the e2e tools)
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
@@ -168,8 +169,33 @@ e2e_wait_for 10 editor_gone || e2e_fail "the editor stayed after the save"
 [[ $(identify -format '%m' "$saved") == PNG ]] || e2e_fail "the saved file is $(identify -format '%m' "$saved")"
 annotated_image "$saved" || e2e_fail "the saved image: $ANNOTATED_WHY"
 
-# The editor's frame times while it was drawn.
-grep -F "[ImagePerf] ImageEditor" "$E2E_DIR/wine.log" | sed -E 's/.*\[ImagePerf\]/[ImagePerf]/' | tail -4 >&2
+# 5. The maximise button: the editor covers the work area; brush strokes over it are timed by the
+# "[ImagePerf]" lines; Escape closes it.
+open_editor
+sleep 0.5
+xdotool mousemove $((dx + el + ew - 16 - 62)) $((dy + et + 16 + 25))
+sleep 0.3
+xdotool mousemove $((dx + el + ew - 16 - 60)) $((dy + et + 16 + 23))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.1
+xdotool mouseup 1
+e2e_wait_for 10 eval '[[ $(role_rect 15) == "$wl $wt $wr $wb" ]]' ||
+  e2e_fail "the maximised editor is at $(role_rect 15), not on the work area $wl $wt $wr $wb"
+sleep 1
+from=$(e2e_log_mark)
+xdotool mousemove $((dx + (wl + wr) / 2)) $((dy + (wt + wb) / 2)) key p
+for round in 1 2 3; do
+  xdotool mousedown 1
+  for step in $(seq 1 20); do xdotool mousemove_relative -- $((step % 2 ? 3 : -3)) 2; sleep 0.05; done
+  xdotool mouseup 1
+done
+e2e_wait_for 10 e2e_log_has_since "$from" "[ImagePerf] ImageEditor" || e2e_fail "no frame times while drawing"
+e2e_screenshot "$E2E_DIR/maximised.png"
+xdotool key Escape
+e2e_wait_for 10 editor_gone || e2e_fail "Escape did not close the editor"
+e2e_log "frame times of the maximised editor ($((wr - wl)) x $((wb - wt))):"
+e2e_log_since "$from" | grep -F "[ImagePerf] ImageEditor" | sed -E 's/.*\[ImagePerf\]/[ImagePerf]/' >&2
 
 e2e_stop_quorv
 e2e_log "image_editor: passed"
