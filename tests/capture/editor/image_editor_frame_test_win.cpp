@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +12,9 @@
 #include "app/config/config_manager.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
-#include "app/util/debug_log.h"
+#include "app/startup/startup_log_capture.h"
 #include "app/util/utils_window_win.h"
+#include "capture/clipboard_dib_win.h"
 #include "capture/editor/image_editor_geometry.h"
 #include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
@@ -27,33 +26,6 @@
 
 namespace quorv {
 namespace {
-
-std::mutex g_editorLogMutex;
-std::vector<std::string> g_editorLog;
-
-void RecordEditorLog(std::string_view text) {
-    std::lock_guard<std::mutex> lock(g_editorLogMutex);
-    g_editorLog.emplace_back(text);
-}
-
-bool EditorLogged(const std::string& line) {
-    std::lock_guard<std::mutex> lock(g_editorLogMutex);
-    return std::find(g_editorLog.begin(), g_editorLog.end(), line) != g_editorLog.end();
-}
-
-std::string EditorLogText() {
-    std::lock_guard<std::mutex> lock(g_editorLogMutex);
-    std::string text;
-    for (const std::string& line : g_editorLog)
-        text += line + "\n";
-    return text;
-}
-
-bool EditorLoggedStart(const std::string& prefix) {
-    std::lock_guard<std::mutex> lock(g_editorLogMutex);
-    return std::any_of(g_editorLog.begin(), g_editorLog.end(),
-                       [&](const std::string& line) { return line.starts_with(prefix); });
-}
 
 // An opaque pattern in which neighbouring pixels differ.
 Utils::ImageBuffer EditorPattern(int width = 200, int height = 100) {
@@ -76,38 +48,6 @@ Utils::ImageBuffer EditorPattern(int width = 200, int height = 100) {
 
 std::vector<std::uint8_t> EditorPatternPng() {
     return Utils::EncodePng(EditorPattern());
-}
-
-// The 32-bit CF_DIB on the clipboard as width, height and the BGR of its top-left pixel.
-struct ClipboardPicture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> topDownBgra;
-};
-std::optional<ClipboardPicture> ReadClipboardPicture() {
-    if (!OpenClipboard(nullptr))
-        return std::nullopt;
-    std::optional<ClipboardPicture> result;
-    if (HANDLE data = GetClipboardData(CF_DIB)) {
-        const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
-        if (header != nullptr && header->biBitCount == 32) {
-            ClipboardPicture picture;
-            picture.width = header->biWidth;
-            picture.height = header->biHeight > 0 ? header->biHeight : -header->biHeight;
-            const std::uint8_t* bits = reinterpret_cast<const std::uint8_t*>(header) + header->biSize +
-                                       (header->biCompression == BI_BITFIELDS ? 12 : 0);
-            const std::size_t row = static_cast<std::size_t>(picture.width) * 4;
-            picture.topDownBgra.resize(row * picture.height);
-            for (int y = 0; y < picture.height; ++y) {
-                const int source = header->biHeight > 0 ? picture.height - 1 - y : y;
-                std::memcpy(&picture.topDownBgra[y * row], bits + source * row, row);
-            }
-            result = std::move(picture);
-        }
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return result;
 }
 
 void PutTextOnClipboard(const wchar_t* text) {
@@ -133,11 +73,6 @@ NativeImageResult EditorOutput(ImageResultKind kind, std::vector<std::uint8_t> p
 class ImageEditorFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousHook_ = LogHook.exchange(&RecordEditorLog);
-        {
-            std::lock_guard<std::mutex> lock(g_editorLogMutex);
-            g_editorLog.clear();
-        }
         ResourceManager::Instance().Load();  // the toolbar's icons
     }
     void TearDown() override {
@@ -146,7 +81,6 @@ protected:
         frame_.reset();
         DestroyImageEditors();
         PumpMessages();
-        LogHook.store(previousHook_);
     }
 
     // An editor of its own (not in the program's list) whose saves go to the test.
@@ -171,14 +105,12 @@ protected:
     std::vector<SaveRequest> saves_;
     SaveDialog::Completion completion_;
     bool acceptSaves_ = true;
-
-private:
-    LogHookFn previousHook_ = nullptr;
+    testing_support::StartupLogCapture log_;
 };
 
-#define REQUIRE_EDITOR(opened)                                                         \
-    if (!(opened)) {                                                                   \
-        GTEST_SKIP() << "no toolkit window for the editor here:\n" << EditorLogText(); \
+#define REQUIRE_EDITOR(opened)                                                     \
+    if (!(opened)) {                                                               \
+        GTEST_SKIP() << "no toolkit window for the editor here:\n" << log_.Text(); \
     }
 
 TEST_F(ImageEditorFrameTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWithoutAnIcon) {
@@ -224,7 +156,7 @@ TEST_F(ImageEditorFrameTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWithout
 
     // The test program has no icon 101: the editor opens without one.
     EXPECT_EQ(SendMessageW(editor, WM_GETICON, ICON_BIG, 0), 0);
-    EXPECT_TRUE(EditorLogged("[ImageEditor] the window icon could not be loaded"));
+    EXPECT_TRUE(log_.Contains("[ImageEditor] the window icon could not be loaded"));
 
     SendMessageW(frame.Handle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(Editors().Count(), 0u);
@@ -365,7 +297,7 @@ TEST_F(ImageEditorFrameTest, AQueueRefusalShowsTheEditorAgain) {
     frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
     EXPECT_FALSE(frame_->SavePending());
     EXPECT_TRUE(IsWindowVisible(frame_->EditorWindow()));
-    EXPECT_TRUE(EditorLogged("[ImageEditor] could not queue save dialog"));
+    EXPECT_TRUE(log_.Contains("[ImageEditor] could not queue save dialog"));
 }
 
 TEST_F(ImageEditorFrameTest, AnEditorClosedWhileItsSaveDialogIsOpenIgnoresTheCompletion) {
@@ -379,34 +311,25 @@ TEST_F(ImageEditorFrameTest, AnEditorClosedWhileItsSaveDialogIsOpenIgnoresTheCom
     completion_(SaveDialog::Result::Saved);
     PumpMessages();
     EXPECT_TRUE(frame_->SavePending()) << "the late completion touched nothing";
-    EXPECT_FALSE(EditorLoggedStart("[ImageEditor] save finished"));
+    EXPECT_FALSE(log_.Contains("[ImageEditor] save finished"));
 }
 
 TEST_F(ImageEditorFrameTest, CopyPutsTheAnnotatedImageOnTheClipboardAndCloses) {
     REQUIRE_EDITOR(OpenOwn());
     frame_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPng()));
     EXPECT_FALSE(frame_->IsWindow());
-    std::optional<ClipboardPicture> picture = ReadClipboardPicture();
-    ASSERT_TRUE(picture);
-    EXPECT_EQ(picture->width, 200);
-    EXPECT_EQ(picture->height, 100);
-    const Utils::ImageBuffer pattern = EditorPattern();
-    int differing = 0;
-    for (int y = 0; y < 100; ++y) {
-        for (int x = 0; x < 200; ++x) {
-            const std::uint8_t* p = &picture->topDownBgra[(static_cast<std::size_t>(y) * 200 + x) * 4];
-            const std::uint8_t* q = &pattern.pixels[static_cast<std::size_t>(y) * pattern.stride + x * 4];
-            differing += (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(differing, 0);
+    std::optional<Utils::ImageBuffer> copied = ClipboardDib();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->width, 200);
+    EXPECT_EQ(copied->height, 100);
+    EXPECT_TRUE(SameColours(*copied, EditorPattern()));
 }
 
 TEST_F(ImageEditorFrameTest, OutputThatDoesNotDecodeKeepsTheEditorAndSaysSo) {
     REQUIRE_EDITOR(OpenOwn());
     frame_->HandleResult(EditorOutput(ImageResultKind::Done, {1, 2, 3}));
     EXPECT_TRUE(frame_->IsWindow());
-    EXPECT_TRUE(EditorLogged("[ImageEditor] output failed: Invalid editor output"));
+    EXPECT_TRUE(log_.Contains("[ImageEditor] output failed: Invalid editor output"));
     frame_->HandleResult(EditorOutput(ImageResultKind::Pin, EditorPatternPng()));
     EXPECT_TRUE(frame_->IsWindow()) << "kinds the editor has no use for are ignored";
     frame_->HandleResult(EditorOutput(ImageResultKind::Cancel, {}));
@@ -432,8 +355,8 @@ TEST_F(ImageEditorFrameTest, ALocalResourceIsCopiedAndOnlyTheCopyGoesWithTheEdit
 TEST_F(ImageEditorFrameTest, AnImageThatDoesNotDecodeOpensNothing) {
     EXPECT_FALSE(Editors().Open("data:image/png;base64,AAAA", 200, 100, 0, 0, L""));
     EXPECT_EQ(Editors().Count(), 0u);
-    const bool noToolkit = EditorLoggedStart("[ImageEditor] initialization failed: Image editor requires");
-    EXPECT_TRUE(noToolkit || EditorLogged("[ImageEditor] initialization failed: Cannot decode native image"));
+    const bool noToolkit = log_.Contains("[ImageEditor] initialization failed: Image editor requires");
+    EXPECT_TRUE(noToolkit || log_.Contains("[ImageEditor] initialization failed: Cannot decode native image"));
 }
 
 }  // namespace

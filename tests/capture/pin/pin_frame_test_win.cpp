@@ -16,6 +16,7 @@
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
+#include "capture/clipboard_dib_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
 #include "capture/pin/pin_commands.h"
@@ -62,54 +63,6 @@ Utils::ImageBuffer PinPattern(int width = 200, int height = 100) {
 
 std::string PatternUrl() {
     return MakePngDataUrl(Utils::EncodePng(PinPattern()));
-}
-
-// The CF_DIB on the clipboard as top-down BGR rows (alpha ignored), or nothing.
-std::optional<Utils::ImageBuffer> ClipboardDib() {
-    if (!OpenClipboard(nullptr)) {
-        return std::nullopt;
-    }
-    std::optional<Utils::ImageBuffer> result;
-    if (HANDLE data = GetClipboardData(CF_DIB)) {
-        const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
-        if (header != nullptr && header->biBitCount == 32) {
-            const int width = header->biWidth;
-            const int height = header->biHeight > 0 ? header->biHeight : -header->biHeight;
-            const bool bottomUp = header->biHeight > 0;
-            const std::uint8_t* bits = reinterpret_cast<const std::uint8_t*>(header) + header->biSize +
-                                       (header->biCompression == BI_BITFIELDS ? 12 : 0);
-            Utils::ImageBuffer image;
-            image.width = width;
-            image.height = height;
-            image.stride = width * 4;
-            image.pixels.resize(static_cast<std::size_t>(image.stride) * height);
-            for (int y = 0; y < height; ++y) {
-                const int source = bottomUp ? height - 1 - y : y;
-                std::memcpy(&image.pixels[static_cast<std::size_t>(y) * image.stride],
-                            bits + static_cast<std::size_t>(source) * width * 4, static_cast<std::size_t>(width) * 4);
-            }
-            result = std::move(image);
-        }
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return result;
-}
-
-bool SameColours(const Utils::ImageBuffer& a, const Utils::ImageBuffer& b) {
-    if (a.width != b.width || a.height != b.height) {
-        return false;
-    }
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            const std::uint8_t* p = &a.pixels[static_cast<std::size_t>(y) * a.stride + x * 4];
-            const std::uint8_t* q = &b.pixels[static_cast<std::size_t>(y) * b.stride + x * 4];
-            if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 class PinFrameTest : public ::testing::Test {
