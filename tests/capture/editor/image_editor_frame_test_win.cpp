@@ -14,11 +14,11 @@
 #include "app/resources/resource_manager.h"
 #include "app/startup/startup_log_capture.h"
 #include "app/util/utils_window_win.h"
-#include "capture/clipboard_dib_win.h"
 #include "capture/editor/image_editor_geometry.h"
 #include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
+#include "capture/image_test_support_win.h"
 #include "capture/surface/native_image_surface.h"
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
@@ -27,27 +27,8 @@
 namespace quorv {
 namespace {
 
-// An opaque pattern in which neighbouring pixels differ.
-Utils::ImageBuffer EditorPattern(int width = 200, int height = 100) {
-    Utils::ImageBuffer image;
-    image.width = width;
-    image.height = height;
-    image.stride = width * 4;
-    image.pixels.resize(static_cast<std::size_t>(image.stride) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = &image.pixels[static_cast<std::size_t>(y) * image.stride + x * 4];
-            p[0] = static_cast<std::uint8_t>(x * 5);
-            p[1] = static_cast<std::uint8_t>(y * 3);
-            p[2] = static_cast<std::uint8_t>((x ^ y) * 7);
-            p[3] = 255;
-        }
-    }
-    return image;
-}
-
 std::vector<std::uint8_t> EditorPatternPng() {
-    return Utils::EncodePng(EditorPattern());
+    return Utils::EncodePng(OpaquePattern());
 }
 
 void PutTextOnClipboard(const wchar_t* text) {
@@ -322,7 +303,7 @@ TEST_F(ImageEditorFrameTest, CopyPutsTheAnnotatedImageOnTheClipboardAndCloses) {
     ASSERT_TRUE(copied);
     EXPECT_EQ(copied->width, 200);
     EXPECT_EQ(copied->height, 100);
-    EXPECT_TRUE(SameColours(*copied, EditorPattern()));
+    EXPECT_TRUE(SameColours(*copied, OpaquePattern()));
 }
 
 TEST_F(ImageEditorFrameTest, OutputThatDoesNotDecodeKeepsTheEditorAndSaysSo) {

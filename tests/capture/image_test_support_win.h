@@ -1,14 +1,35 @@
 #pragma once
-// The image tests' view of the clipboard: the CF_DIB as pixels, and a comparison of colours.
+// What the image windows' tests share: a test pattern, the clipboard's CF_DIB as pixels and a
+// comparison of colours.
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
 #include "capture/image/image_buffer.h"
 
 namespace quorv {
+
+// An opaque pattern (200 x 100 unless said otherwise): every pixel differs from its neighbours.
+inline Utils::ImageBuffer OpaquePattern(int width = 200, int height = 100) {
+    Utils::ImageBuffer image;
+    image.width = width;
+    image.height = height;
+    image.stride = width * 4;
+    image.pixels.resize(static_cast<std::size_t>(image.stride) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = &image.pixels[static_cast<std::size_t>(y) * image.stride + x * 4];
+            p[0] = static_cast<std::uint8_t>(x * 3);
+            p[1] = static_cast<std::uint8_t>(y * 5);
+            p[2] = static_cast<std::uint8_t>((x + y) * 7);
+            p[3] = 255;
+        }
+    }
+    return image;
+}
 
 // The CF_DIB on the clipboard as top-down BGR rows (alpha ignored), or nothing.
 inline std::optional<Utils::ImageBuffer> ClipboardDib() {
