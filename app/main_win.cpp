@@ -32,6 +32,7 @@
 #include "app/startup/run_application_win.h"
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
+#include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/runtime_api_images.h"
 #include "capture/pin/pin_windows_win.h"
@@ -201,12 +202,14 @@ void WireInteractionHub(quorv::AppServices& services) {
     quorv::InstallCropLock(hub);
     quorv::WireScreenshotCapture(hub);
     quorv::WirePinnedImages(hub, services);
+    quorv::WireImageEditors(hub);
     // Scripts reach the hub's windows and the image tools through the runtime API.
     quorv::WireRuntimeApiHub(hub, quorv::RuntimeApiPlatform());
     quorv::WireRuntimeApiImages(quorv::RuntimeApiPlatform());
     services.refreshHubFrames.Fill([] {
         quorv::RefreshScreenshotAppearance();
         quorv::RefreshPinnedImages();
+        quorv::RefreshImageEditors();
     });
     hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>());
     quorv::CKeyEchoFrame::SetPausedQuery([] { return host.IsPaused(); });
@@ -219,6 +222,7 @@ void WireInteractionHub(quorv::AppServices& services) {
     services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
     services.destroyInteractionHubWindows.Fill([] {
         quorv::DestroyPinnedImages();
+        quorv::DestroyImageEditors();
         quorv::CInteractionFrame::Instance().DestroyWindows();
     });
     // The main window's tips window, first-run guide, QR code windows and exclude dialog.

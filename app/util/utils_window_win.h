@@ -26,5 +26,8 @@ void AdjustWindowRectForDpi(RECT* rect, DWORD style, DWORD exStyle, UINT dpi);
 RECT GetCursorWorkArea();
 // Moves the window, keeping its size, to the centre of GetCursorWorkArea.
 void CenterOnCursorMonitor(HWND window);
+// Gives the window the module's icon resource as its big and small icon; false (the window keeps what
+// it had) when the module has no such icon.
+bool SetWindowIconsFromResource(HWND window, int resourceId);
 
 }  // namespace quorv::Utils

@@ -265,9 +265,12 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
             break;
         case PinCommand::Edit: {
             const float s = Scale();
-            CInteractionFrame::Instance().OpenImageEditor(
-                MakePngDataUrl(png_), width_, height_, std::max(1, static_cast<int>(std::lround(width_ / s))),
-                std::max(1, static_cast<int>(std::lround(height_ / s))), name_);
+            if (!CInteractionFrame::Instance().OpenImageEditor(
+                    MakePngDataUrl(png_), width_, height_, std::max(1, static_cast<int>(std::lround(width_ / s))),
+                    std::max(1, static_cast<int>(std::lround(height_ / s))), name_)) {
+                Log("[Pin] the image editor could not be opened");
+                ShowCaptureFailureTip();
+            }
             break;
         }
         case PinCommand::ToggleThumbnail:

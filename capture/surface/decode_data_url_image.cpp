@@ -22,9 +22,7 @@ std::vector<std::uint8_t> ReadImageBytes(std::string_view text) {
     if (IsPngDataUrl(text))
         return Base64Decode(text.substr(kPngDataUrlPrefix.size()));
     if (text.size() >= kMinResourceUrlLength && text.starts_with(kLocalResourceUrlPrefix)) {
-        std::string_view name = text.substr(kLocalResourceUrlPrefix.size());
-        name = name.substr(0, name.find_first_of("?#"));
-        std::optional<ResourceView> resource = ResourceManager::Instance().Get(name);
+        std::optional<ResourceView> resource = ResourceManager::Instance().Get(LocalResourceName(text));
         if (!resource || resource->data == nullptr)
             return {};
         return {resource->data, resource->data + resource->size};
@@ -33,6 +31,13 @@ std::vector<std::uint8_t> ReadImageBytes(std::string_view text) {
 }
 
 }  // namespace
+
+std::string LocalResourceName(std::string_view text) {
+    if (!text.starts_with(kLocalResourceUrlPrefix))
+        return {};
+    const std::string_view name = text.substr(kLocalResourceUrlPrefix.size());
+    return std::string(name.substr(0, name.find_first_of("?#")));
+}
 
 PixelImage DecodeDataUrlImage(std::string_view text) {
     const std::vector<std::uint8_t> bytes = ReadImageBytes(text);

@@ -83,7 +83,10 @@ void NativeImageSurface::onPaint(lumo::Canvas* canvas) {
     canvas->save();
     canvas->clipRect({0.0f, 0.0f, width, height});
     if (editorMode_) {
-        const float radius = maximized_ ? 0.0f : 12.0f;
+        // Maximised, the corners are square; the clip keeps a 1-unit rounding all the same: a clip of
+        // rectangles alone sends the unscaled image down the renderer's direct path, which reads outside
+        // an image smaller than the clip.
+        const float radius = maximized_ ? 1.0f : 12.0f;
         const float viewportTop = inset + kEditorTitleStrip;
         canvas->clipRect({inset, viewportTop, width - inset,
                           viewportTop + std::max(height - 2.0f * inset - kEditorTitleStrip, 1.0f)});

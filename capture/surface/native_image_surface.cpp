@@ -44,7 +44,11 @@ NativeImageSurface::NativeImageSurface(PixelImage image, bool editorMode, ImageT
     stack_ = lumo::Stack::create();
     stack_->setWidthPercent(100.0f);
     stack_->setHeightPercent(100.0f);
-    setChild(lumo::Overlay::create({std::make_shared<lumo::OverlayEntry>(stack_)}));
+    // The bars' layer covers the surface: pointer input reaches them only inside its bounds.
+    auto barLayer = lumo::Overlay::create({std::make_shared<lumo::OverlayEntry>(stack_)});
+    barLayer->setWidthPercent(100.0f);
+    barLayer->setHeightPercent(100.0f);
+    setChild(std::move(barLayer));
 
     if (editorMode_) {
         selection_ = {0.0f, 0.0f, static_cast<float>(document_.Width()), static_cast<float>(document_.Height())};

@@ -18,7 +18,7 @@
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
-#include "capture/pattern_image.h"
+#include "capture/image_test_support_win.h"
 #include "capture/pin/pin_commands.h"
 #include "capture/pin/pin_menu_content.h"
 #include "capture/pin/pin_menu_frame_win.h"
@@ -42,61 +42,8 @@ bool Logged(const std::string& line) {
     return std::find(g_log.begin(), g_log.end(), line) != g_log.end();
 }
 
-// An opaque 200 x 100 pattern: every pixel differs from its neighbours.
-Utils::ImageBuffer PinPattern(int width = 200, int height = 100) {
-    return testing::PatternImage(width, height);
-}
-
 std::string PatternUrl() {
-    return MakePngDataUrl(Utils::EncodePng(PinPattern()));
-}
-
-// The CF_DIB on the clipboard as top-down BGR rows (alpha ignored), or nothing.
-std::optional<Utils::ImageBuffer> ClipboardDib() {
-    if (!OpenClipboard(nullptr)) {
-        return std::nullopt;
-    }
-    std::optional<Utils::ImageBuffer> result;
-    if (HANDLE data = GetClipboardData(CF_DIB)) {
-        const auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(data));
-        if (header != nullptr && header->biBitCount == 32) {
-            const int width = header->biWidth;
-            const int height = header->biHeight > 0 ? header->biHeight : -header->biHeight;
-            const bool bottomUp = header->biHeight > 0;
-            const std::uint8_t* bits = reinterpret_cast<const std::uint8_t*>(header) + header->biSize +
-                                       (header->biCompression == BI_BITFIELDS ? 12 : 0);
-            Utils::ImageBuffer image;
-            image.width = width;
-            image.height = height;
-            image.stride = width * 4;
-            image.pixels.resize(static_cast<std::size_t>(image.stride) * height);
-            for (int y = 0; y < height; ++y) {
-                const int source = bottomUp ? height - 1 - y : y;
-                std::memcpy(&image.pixels[static_cast<std::size_t>(y) * image.stride],
-                            bits + static_cast<std::size_t>(source) * width * 4, static_cast<std::size_t>(width) * 4);
-            }
-            result = std::move(image);
-        }
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return result;
-}
-
-bool SameColours(const Utils::ImageBuffer& a, const Utils::ImageBuffer& b) {
-    if (a.width != b.width || a.height != b.height) {
-        return false;
-    }
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            const std::uint8_t* p = &a.pixels[static_cast<std::size_t>(y) * a.stride + x * 4];
-            const std::uint8_t* q = &b.pixels[static_cast<std::size_t>(y) * b.stride + x * 4];
-            if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2]) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return MakePngDataUrl(Utils::EncodePng(OpaquePattern()));
 }
 
 class PinFrameTest : public ::testing::Test {
@@ -179,7 +126,7 @@ TEST_F(PinFrameTest, FailuresAreLoggedAndLeaveNoWindow) {
 TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
     ResourceManager& resources = ResourceManager::Instance();
     const std::string url = std::string(kLocalResourceUrlPrefix) + "pin-test-1.png";
-    resources.SetDynamic("pin-test-1.png", Utils::EncodePng(PinPattern()));
+    resources.SetDynamic("pin-test-1.png", Utils::EncodePng(OpaquePattern()));
     auto frame = MakeFrame();
     ASSERT_TRUE(frame->ShowPhysical(10, 10, 200, 100, url, L""));
     EXPECT_EQ(frame->Source(), url);
@@ -188,14 +135,14 @@ TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
     EXPECT_FALSE(resources.Get("pin-test-1.png").has_value());
 
     // A pin that fails before it took the image removes the resource too.
-    resources.SetDynamic("pin-test-2.png", Utils::EncodePng(PinPattern()));
+    resources.SetDynamic("pin-test-2.png", Utils::EncodePng(OpaquePattern()));
     auto failing = MakeFrame();
     EXPECT_FALSE(failing->ShowPhysical(10, 10, 0, 100, std::string(kLocalResourceUrlPrefix) + "pin-test-2.png", L""));
     EXPECT_FALSE(resources.Get("pin-test-2.png").has_value());
     failing->DestroyWindow();
 
     // So does one whose window cannot be shown through the list.
-    resources.SetDynamic("pin-test-3.png", Utils::EncodePng(PinPattern()));
+    resources.SetDynamic("pin-test-3.png", Utils::EncodePng(OpaquePattern()));
     EXPECT_FALSE(Pins().Open(10, 10, 200, -1, std::string(kLocalResourceUrlPrefix) + "pin-test-3.png", L""));
     EXPECT_FALSE(resources.Get("pin-test-3.png").has_value());
     EXPECT_EQ(Pins().Count(), 0u);
@@ -268,7 +215,7 @@ TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
     EXPECT_FALSE(menu.IsWindow());
     const std::optional<Utils::ImageBuffer> copied = ClipboardDib();
     ASSERT_TRUE(copied);
-    EXPECT_TRUE(SameColours(*copied, PinPattern()));
+    EXPECT_TRUE(SameColours(*copied, OpaquePattern()));
     EXPECT_EQ(Pins().Count(), 1u) << "the pin stays";
 }
 
@@ -400,7 +347,7 @@ std::uint64_t PrivateBytes() {
 }
 
 TEST_F(PinFrameTest, TwentyLargePinsGiveTheirMemoryBack) {
-    const std::string url = MakePngDataUrl(Utils::EncodePng(PinPattern(800, 600)));
+    const std::string url = MakePngDataUrl(Utils::EncodePng(OpaquePattern(800, 600)));
     // One pin first, so that what the toolkit sets up once is not counted.
     ASSERT_TRUE(Pins().Open(0, 0, 800, 600, url, L""));
     PumpUntil([] { return false; }, 300);

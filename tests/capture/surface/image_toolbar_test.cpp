@@ -335,6 +335,25 @@ TEST_F(ToolbarTest, TheEditorCentresItsBarsAndTitleButtonsFinish) {
                                                         ImageResultKind::Cancel}));
 }
 
+TEST_F(ToolbarTest, PointerClicksOnTheBarsReachTheirButtons) {
+    Make(true);
+    window.renderFrame(nullptr);
+    const std::shared_ptr<lumo::Widget> bar = surface->TitleBar();
+    const lumo::Point middle = bar->localToGlobal({bar->width / 2.0f, bar->height / 2.0f});
+    window.dispatchMouseMove(middle.x, middle.y, 0);
+    window.dispatchMouseDown(middle.x, middle.y, lumo::kButtonPrimary, 0);
+    window.dispatchMouseUp(middle.x, middle.y, lumo::kButtonPrimary, 0);
+    EXPECT_EQ(Finished(), std::vector<ImageResultKind>{ImageResultKind::MaximizeRestore}) << "the middle title button";
+
+    const std::shared_ptr<lumo::Widget> rect = Button("edit-rect");
+    ASSERT_NE(rect, nullptr);
+    const lumo::Point centre = rect->localToGlobal({rect->width / 2.0f, rect->height / 2.0f});
+    window.dispatchMouseMove(centre.x, centre.y, 0);
+    window.dispatchMouseDown(centre.x, centre.y, lumo::kButtonPrimary, 0);
+    window.dispatchMouseUp(centre.x, centre.y, lumo::kButtonPrimary, 0);
+    EXPECT_EQ(surface->Tool(), ImageTool::Rectangle);
+}
+
 TEST_F(ToolbarTest, ZoomOriginalResetsZoomAndPan) {
     Make(true);
     window.dispatchWheel(500, 350, 0, 1, 0);

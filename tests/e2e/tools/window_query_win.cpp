@@ -5,6 +5,7 @@
 //   window-query.exe class CLASS prints "found" when a visible window of that class exists, else "missing"
 //   window-query.exe close CLASS posts WM_CLOSE to the first window of that class; prints "closed" or
 //                                "missing"
+//   window-query.exe workarea primary  the primary monitor's work area: "LEFT TOP RIGHT BOTTOM"
 // Exits with 0 when something was found, else 1.
 
 #include <windows.h>
@@ -49,7 +50,7 @@ BOOL CALLBACK ListWindow(HWND window, LPARAM data) {
 
 int wmain(int count, wchar_t** args) {
     if (count < 3) {
-        std::printf("usage: window-query.exe role N | class CLASS | close CLASS\n");
+        std::printf("usage: window-query.exe role N | class CLASS | close CLASS | workarea primary\n");
         return 2;
     }
     if (std::wcscmp(args[1], L"role") == 0) {
@@ -74,6 +75,14 @@ int wmain(int count, wchar_t** args) {
             return 1;
         }
         std::printf("closed\n");
+        std::fflush(stdout);
+        return 0;
+    }
+    if (std::wcscmp(args[1], L"workarea") == 0) {
+        RECT area{};
+        if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0))
+            return 1;
+        std::printf("%ld %ld %ld %ld\n", area.left, area.top, area.right, area.bottom);
         std::fflush(stdout);
         return 0;
     }

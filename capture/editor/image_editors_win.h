@@ -1,0 +1,45 @@
+#pragma once
+// The open image editors: the hub's editor slot creates one frame per editor, keeps it while its window
+// lives (a frame leaves the list, and is deleted, after its window's last message), restyles every
+// editor after a settings change and closes them all at shutdown. UI thread.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorv {
+
+class CImageEditorFrame;
+class CInteractionFrame;
+
+class ImageEditors {
+public:
+    ImageEditors();
+    ~ImageEditors();
+
+    // Opens an editor on the image (a PNG data URL or a local resource URL, of which the editor takes a
+    // private copy); false (logged) when it cannot be shown.
+    bool Open(const std::string& image, int width, int height, int displayWidth, int displayHeight,
+              const std::wstring& name);
+    // Takes a frame out of the list (null when it is not listed).
+    std::unique_ptr<CImageEditorFrame> Release(CImageEditorFrame* frame);
+    void RefreshAll();
+    // Destroys every editor window, last first.
+    void DestroyAll();
+    std::size_t Count() const { return frames_.size(); }
+    CImageEditorFrame* At(std::size_t index) const { return frames_[index].get(); }
+
+private:
+    std::vector<std::unique_ptr<CImageEditorFrame>> frames_;
+};
+
+// The program's editors.
+ImageEditors& Editors();
+
+// Start-up, UI thread, before the hub window is created: the hub's editor slot.
+void WireImageEditors(CInteractionFrame& hub);
+void RefreshImageEditors();
+void DestroyImageEditors();
+
+}  // namespace quorv

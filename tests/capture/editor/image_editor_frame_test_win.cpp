@@ -1,0 +1,344 @@
+#include "capture/editor/image_editor_frame_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "app/resources/local_resource_url.h"
+#include "app/resources/resource_manager.h"
+#include "app/startup/startup_log_capture.h"
+#include "app/util/utils_window_win.h"
+#include "capture/editor/image_editor_geometry.h"
+#include "capture/editor/image_editors_win.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/png_data_url.h"
+#include "capture/image_test_support_win.h"
+#include "capture/surface/native_image_surface.h"
+#include "input/hooks/window_probes_win.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/message_pump_win.h"
+
+namespace quorv {
+namespace {
+
+std::vector<std::uint8_t> EditorPatternPng() {
+    return Utils::EncodePng(OpaquePattern());
+}
+
+void PutTextOnClipboard(const wchar_t* text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const std::size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(GlobalLock(memory), text, bytes);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+NativeImageResult EditorOutput(ImageResultKind kind, std::vector<std::uint8_t> png) {
+    NativeImageResult result;
+    result.kind = kind;
+    result.right = 200;
+    result.bottom = 100;
+    result.png = std::move(png);
+    return result;
+}
+
+class ImageEditorFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResourceManager::Instance().Load();  // the toolbar's icons
+    }
+    void TearDown() override {
+        if (frame_ && frame_->IsWindow())
+            frame_->DestroyWindow();
+        frame_.reset();
+        DestroyImageEditors();
+        PumpMessages();
+    }
+
+    // An editor of its own (not in the program's list) whose saves go to the test.
+    bool OpenOwn() {
+        frame_ = std::make_unique<CImageEditorFrame>(
+            CImageEditorFrame::FinalRelease{}, [this](Utils::ImageBuffer image, std::wstring name, std::string category,
+                                                      SaveDialog::Completion completion) {
+                saves_.push_back({std::move(image), std::move(name), std::move(category)});
+                completion_ = std::move(completion);
+                return acceptSaves_;
+            });
+        EXPECT_NE(frame_->CreateFrameWindow(), nullptr);
+        return frame_->InitWithImage(MakePngDataUrl(EditorPatternPng()), 200, 100, "", 0, 0, L"capture name");
+    }
+
+    struct SaveRequest {
+        Utils::ImageBuffer image;
+        std::wstring name;
+        std::string category;
+    };
+    std::unique_ptr<CImageEditorFrame> frame_;
+    std::vector<SaveRequest> saves_;
+    SaveDialog::Completion completion_;
+    bool acceptSaves_ = true;
+    testing_support::StartupLogCapture log_;
+};
+
+#define REQUIRE_EDITOR(opened)                                                     \
+    if (!(opened)) {                                                               \
+        GTEST_SKIP() << "no toolkit window for the editor here:\n" << log_.Text(); \
+    }
+
+TEST_F(ImageEditorFrameTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWithoutAnIcon) {
+    REQUIRE_EDITOR(Editors().Open(MakePngDataUrl(EditorPatternPng()), 200, 100, 0, 0, L""));
+    ASSERT_EQ(Editors().Count(), 1u);
+    CImageEditorFrame& frame = *Editors().At(0);
+    HWND editor = frame.EditorWindow();
+    ASSERT_NE(editor, nullptr);
+
+    wchar_t className[64] = {};
+    GetClassNameW(frame.Handle(), className, 64);
+    EXPECT_STREQ(className, L"Quorv_ImageEditorFrame");
+    EXPECT_FALSE(IsWindowVisible(frame.Handle())) << "the frame window is never shown";
+    EXPECT_TRUE(IsWindowVisible(editor));
+    EXPECT_EQ(GetWindowRole(editor), static_cast<int>(WindowRole::ImageEditor));
+    EXPECT_EQ(GetWindowRole(frame.Handle()), static_cast<int>(WindowRole::ImageEditor));
+    const LONG_PTR exStyle = GetWindowLongPtrW(editor, GWL_EXSTYLE);
+    EXPECT_NE(exStyle & WS_EX_APPWINDOW, 0);
+    EXPECT_EQ(exStyle & WS_EX_TOOLWINDOW, 0);
+    EXPECT_NE(GetWindowLongPtrW(editor, GWL_STYLE) & WS_THICKFRAME, 0);
+    wchar_t title[64] = {};
+    GetWindowTextW(editor, title, 64);
+    EXPECT_STREQ(title, L"Edit Image");
+
+    const RECT work = Utils::GetCursorWorkArea();
+    lumo::Win32Window* window = frame.Popup().Window();
+    const Utils::ScreenRect expected =
+        EditorOpeningRect(200, 100, window->scaleFactor(), {work.left, work.top, work.right, work.bottom});
+    RECT bounds{};
+    GetWindowRect(editor, &bounds);
+    EXPECT_EQ(bounds.left, expected.left);
+    EXPECT_EQ(bounds.top, expected.top);
+    EXPECT_EQ(bounds.right, expected.right);
+    EXPECT_EQ(bounds.bottom, expected.bottom);
+    RECT client{};
+    GetClientRect(editor, &client);
+    EXPECT_EQ(client.right, expected.right - expected.left) << "no system-drawn frame";
+    EXPECT_EQ(client.bottom, expected.bottom - expected.top);
+    if (window->scaleFactor() == 1.0f) {
+        EXPECT_EQ(bounds.right - bounds.left, 680);
+        EXPECT_EQ(bounds.bottom - bounds.top, 440);
+    }
+
+    // The test program has no icon 101: the editor opens without one.
+    EXPECT_EQ(SendMessageW(editor, WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_TRUE(log_.Contains("[ImageEditor] the window icon could not be loaded"));
+
+    SendMessageW(frame.Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(Editors().Count(), 0u);
+    EXPECT_FALSE(::IsWindow(editor));
+}
+
+TEST_F(ImageEditorFrameTest, HitTestOfTheRealWindow) {
+    REQUIRE_EDITOR(OpenOwn());
+    HWND editor = frame_->EditorWindow();
+    POINT origin{0, 0};
+    ClientToScreen(editor, &origin);
+    const double unit = Utils::GetWindowDpi(editor) / 96.0;
+    RECT client{};
+    GetClientRect(editor, &client);
+    const double w = client.right / unit;
+    const double h = client.bottom / unit;
+    auto hit = [&](double x, double y) {
+        return SendMessageW(editor, WM_NCHITTEST, 0,
+                            MAKELPARAM(origin.x + static_cast<int>(x * unit), origin.y + static_cast<int>(y * unit)));
+    };
+    EXPECT_EQ(hit(5, 5), HTTOPLEFT);
+    EXPECT_EQ(hit(w - 5, 5), HTTOPRIGHT);
+    EXPECT_EQ(hit(5, h - 5), HTBOTTOMLEFT);
+    EXPECT_EQ(hit(w - 5, h - 5), HTBOTTOMRIGHT);
+    EXPECT_EQ(hit(5, 200), HTLEFT);
+    EXPECT_EQ(hit(300, h - 5), HTBOTTOM);
+    EXPECT_EQ(hit(300, 30), HTCAPTION);
+    EXPECT_EQ(hit(w - 16 - 60, 30), HTCLIENT) << "the title buttons";
+    EXPECT_EQ(hit(300, 200), HTCLIENT);
+}
+
+TEST_F(ImageEditorFrameTest, MinimumSizeHoldsAndMaximisedCoversTheWorkAreaWithoutBorders) {
+    REQUIRE_EDITOR(OpenOwn());
+    HWND editor = frame_->EditorWindow();
+    const UINT dpi = Utils::GetWindowDpi(editor);
+    RECT minimum{0, 0, MulDiv(640, static_cast<int>(dpi), 96), MulDiv(400, static_cast<int>(dpi), 96)};
+    Utils::AdjustWindowRectForDpi(&minimum, static_cast<DWORD>(GetWindowLongPtrW(editor, GWL_STYLE)),
+                                  static_cast<DWORD>(GetWindowLongPtrW(editor, GWL_EXSTYLE)), dpi);
+    MINMAXINFO info{};
+    SendMessageW(editor, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, minimum.right - minimum.left);
+    EXPECT_EQ(info.ptMinTrackSize.y, minimum.bottom - minimum.top);
+    EXPECT_GE(info.ptMinTrackSize.x, 640);
+    EXPECT_GE(info.ptMinTrackSize.y, 400);
+
+    SetWindowPos(editor, nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT bounds{};
+    GetWindowRect(editor, &bounds);
+    EXPECT_EQ(bounds.right - bounds.left, info.ptMinTrackSize.x) << "a smaller size is refused";
+    EXPECT_EQ(bounds.bottom - bounds.top, info.ptMinTrackSize.y);
+
+    ::ShowWindow(editor, SW_MAXIMIZE);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(editor, MONITOR_DEFAULTTONEAREST), &monitor));
+    ASSERT_TRUE(PumpUntil([&] {
+        GetWindowRect(editor, &bounds);
+        return EqualRect(&bounds, &monitor.rcWork) != FALSE;
+    })) << bounds.left
+        << "," << bounds.top << "," << bounds.right << "," << bounds.bottom;
+    std::shared_ptr<NativeImageSurface> surface = frame_->Surface();
+    EXPECT_TRUE(PumpUntil([&] { return surface->Maximized(); })) << "the surface drops its margin";
+    POINT origin{0, 0};
+    ClientToScreen(editor, &origin);
+    EXPECT_EQ(SendMessageW(editor, WM_NCHITTEST, 0, MAKELPARAM(origin.x + 3, origin.y + 3)), HTCAPTION)
+        << "no resize border when maximised";
+    EXPECT_EQ(SendMessageW(editor, WM_NCHITTEST, 0, MAKELPARAM(origin.x + 3, origin.y + 300)), HTCLIENT);
+
+    ::ShowWindow(editor, SW_RESTORE);
+    EXPECT_TRUE(PumpUntil([&] { return !surface->Maximized(); }));
+}
+
+TEST_F(ImageEditorFrameTest, TheMaximiseResultMaximisesAndTheMaximisedEditorKeepsDrawing) {
+    REQUIRE_EDITOR(OpenOwn());
+    HWND editor = frame_->EditorWindow();
+    frame_->HandleResult(EditorOutput(ImageResultKind::MaximizeRestore, {}));
+    ASSERT_TRUE(PumpUntil([&] { return IsZoomed(editor) != FALSE; }));
+    std::shared_ptr<NativeImageSurface> surface = frame_->Surface();
+    ASSERT_TRUE(PumpUntil([&] { return surface->Maximized(); }));
+    // Frames at the maximised size draw the image smaller than its viewport.
+    lumo::Win32Window* window = frame_->Popup().Window();
+    window->postToRenderThread([surface] { surface->markNeedsRepaint(); });
+    PumpUntil([] { return false; }, 1000);
+    EXPECT_TRUE(frame_->IsWindow());
+
+    frame_->HandleResult(EditorOutput(ImageResultKind::MaximizeRestore, {}));
+    EXPECT_TRUE(PumpUntil([&] { return IsZoomed(editor) == FALSE && !surface->Maximized(); }));
+    frame_->HandleResult(EditorOutput(ImageResultKind::Minimize, {}));
+    EXPECT_TRUE(PumpUntil([&] { return IsIconic(editor) != FALSE; }));
+}
+
+TEST_F(ImageEditorFrameTest, AThemeSwitchRestylesTheOpenEditorOnItsTimer) {
+    ConfigManager::Instance().Set("", {{"screenshot", {{"theme", "light"}}}});
+    REQUIRE_EDITOR(OpenOwn());
+    ASSERT_FALSE(frame_->Dark());
+    std::shared_ptr<NativeImageSurface> surface = frame_->Surface();
+    ConfigManager::Instance().Set("", {{"screenshot", {{"theme", "dark"}}}});
+    EXPECT_TRUE(PumpUntil([&] { return frame_->Dark(); }, 3000)) << "the 500 ms check sees the dark theme";
+    EXPECT_TRUE(PumpUntil([&] { return surface->ToolbarModel().dark; }, 3000)) << "the surface got the model";
+    ConfigManager::Instance().Set("", {{"screenshot", {{"theme", "auto"}}}});
+}
+
+TEST_F(ImageEditorFrameTest, SavingHidesTheEditorACancelBringsItBackAndASaveClosesIt) {
+    REQUIRE_EDITOR(OpenOwn());
+    HWND editor = frame_->EditorWindow();
+    PutTextOnClipboard(L"untouched");
+
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    ASSERT_EQ(saves_.size(), 1u);
+    EXPECT_EQ(saves_[0].name, L"capture name");
+    EXPECT_EQ(saves_[0].category, "ImageEditor");
+    EXPECT_EQ(saves_[0].image.width, 200);
+    EXPECT_EQ(saves_[0].image.height, 100);
+    EXPECT_TRUE(frame_->SavePending());
+    EXPECT_FALSE(IsWindowVisible(editor));
+
+    // While the dialog is open a second copy or save does nothing.
+    frame_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPng()));
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    EXPECT_EQ(saves_.size(), 1u);
+    EXPECT_TRUE(frame_->IsWindow());
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+
+    completion_(SaveDialog::Result::Cancelled);
+    EXPECT_FALSE(frame_->SavePending());
+    EXPECT_TRUE(IsWindowVisible(editor));
+
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    ASSERT_EQ(saves_.size(), 2u);
+    completion_(SaveDialog::Result::Saved);
+    EXPECT_TRUE(PumpUntil([&] { return !frame_->IsWindow(); }));
+}
+
+TEST_F(ImageEditorFrameTest, AQueueRefusalShowsTheEditorAgain) {
+    acceptSaves_ = false;
+    REQUIRE_EDITOR(OpenOwn());
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    EXPECT_FALSE(frame_->SavePending());
+    EXPECT_TRUE(IsWindowVisible(frame_->EditorWindow()));
+    EXPECT_TRUE(log_.Contains("[ImageEditor] could not queue save dialog"));
+}
+
+TEST_F(ImageEditorFrameTest, AnEditorClosedWhileItsSaveDialogIsOpenIgnoresTheCompletion) {
+    REQUIRE_EDITOR(OpenOwn());
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    ASSERT_TRUE(completion_);
+    SendMessageW(frame_->Handle(), WM_CLOSE, 0, 0);
+    ASSERT_FALSE(frame_->IsWindow());
+    EXPECT_EQ(frame_->Popup().Window(), nullptr);
+    completion_(SaveDialog::Result::Cancelled);
+    completion_(SaveDialog::Result::Saved);
+    PumpMessages();
+    EXPECT_TRUE(frame_->SavePending()) << "the late completion touched nothing";
+    EXPECT_FALSE(log_.Contains("[ImageEditor] save finished"));
+}
+
+TEST_F(ImageEditorFrameTest, CopyPutsTheAnnotatedImageOnTheClipboardAndCloses) {
+    REQUIRE_EDITOR(OpenOwn());
+    frame_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPng()));
+    EXPECT_FALSE(frame_->IsWindow());
+    std::optional<Utils::ImageBuffer> copied = ClipboardDib();
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->width, 200);
+    EXPECT_EQ(copied->height, 100);
+    EXPECT_TRUE(SameColours(*copied, OpaquePattern()));
+}
+
+TEST_F(ImageEditorFrameTest, OutputThatDoesNotDecodeKeepsTheEditorAndSaysSo) {
+    REQUIRE_EDITOR(OpenOwn());
+    frame_->HandleResult(EditorOutput(ImageResultKind::Done, {1, 2, 3}));
+    EXPECT_TRUE(frame_->IsWindow());
+    EXPECT_TRUE(log_.Contains("[ImageEditor] output failed: Invalid editor output"));
+    frame_->HandleResult(EditorOutput(ImageResultKind::Pin, EditorPatternPng()));
+    EXPECT_TRUE(frame_->IsWindow()) << "kinds the editor has no use for are ignored";
+    frame_->HandleResult(EditorOutput(ImageResultKind::Cancel, {}));
+    EXPECT_FALSE(frame_->IsWindow());
+}
+
+TEST_F(ImageEditorFrameTest, ALocalResourceIsCopiedAndOnlyTheCopyGoesWithTheEditor) {
+    const std::string original = "editor-test-source.png";
+    ResourceManager::Instance().SetDynamic(original, EditorPatternPng());
+    REQUIRE_EDITOR(Editors().Open(std::string(kLocalResourceUrlPrefix) + original + "?v=1", 200, 100, 0, 0, L""));
+    ASSERT_EQ(Editors().Count(), 1u);
+    const std::string copy = Editors().At(0)->ResourceKey();
+    EXPECT_TRUE(copy.starts_with("image-editor-")) << copy;
+    EXPECT_TRUE(copy.ends_with(".png")) << copy;
+    EXPECT_TRUE(ResourceManager::Instance().Get(copy).has_value());
+    DestroyImageEditors();
+    EXPECT_EQ(Editors().Count(), 0u);
+    EXPECT_FALSE(ResourceManager::Instance().Get(copy).has_value());
+    EXPECT_TRUE(ResourceManager::Instance().Get(original).has_value()) << "the original stays with its owner";
+    ResourceManager::Instance().RemoveDynamic(original);
+}
+
+TEST_F(ImageEditorFrameTest, AnImageThatDoesNotDecodeOpensNothing) {
+    EXPECT_FALSE(Editors().Open("data:image/png;base64,AAAA", 200, 100, 0, 0, L""));
+    EXPECT_EQ(Editors().Count(), 0u);
+    const bool noToolkit = log_.Contains("[ImageEditor] initialization failed: Image editor requires");
+    EXPECT_TRUE(noToolkit || log_.Contains("[ImageEditor] initialization failed: Cannot decode native image"));
+}
+
+}  // namespace
+}  // namespace quorv
