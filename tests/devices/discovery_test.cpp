@@ -36,12 +36,13 @@ MdnsAnnouncementFields PeerFields(const std::string& id, std::uint16_t port) {
     return fields;
 }
 
-// Hands the datagram to the service as received from 127.0.0.1.
-void Receive(ServiceUnderTest& service, const Bytes& datagram) {
-    service.Do([datagram](Impl& s) {
+// Hands the datagram to the service as received from `from` (127.0.0.1 unless given).
+void Receive(ServiceUnderTest& service, const Bytes& datagram,
+             asio::ip::address_v4 from = asio::ip::address_v4::loopback()) {
+    service.Do([datagram, from](Impl& s) {
         const std::size_t size = std::min(datagram.size(), s.mdnsBuffer.size());
         std::copy_n(datagram.begin(), size, s.mdnsBuffer.begin());
-        s.HandleMdnsMessage(size, asio::ip::udp::endpoint(asio::ip::address_v4::loopback(), 5353));
+        s.HandleMdnsMessage(size, asio::ip::udp::endpoint(from, 5353));
     });
 }
 
@@ -82,6 +83,19 @@ TEST(Discovery, AnnouncementFillsThePeerAndLaterOnesUpdateIt) {
     EXPECT_EQ(peer.name, "bbbb");
     EXPECT_EQ(peer.displays.size(), 1u);
     EXPECT_EQ(peer.screenWidth, 1);
+
+    // The same bytes again, later and from another address: seen anew, reached there; then a
+    // changed one from there is read.
+    Advance(service, 15s);
+    const asio::ip::address_v4 other({127, 0, 0, 2});
+    Receive(service, BuildMdnsAnnouncement(fields, 0), other);
+    peer = PeerOf(service, "bbbb");
+    EXPECT_EQ(peer.endpoint.address(), other);
+    EXPECT_EQ(peer.lastSeen, service.Run<Impl::Clock::time_point>([](Impl& s) { return s.environment.now(); }));
+    Receive(service, BuildMdnsAnnouncement(fields, 0), other);
+    fields.sessionPort = 4101;
+    Receive(service, BuildMdnsAnnouncement(fields, 0), other);
+    EXPECT_EQ(PeerOf(service, "bbbb").port, 4101);
 
     // Its own announcement heard back is not a peer.
     Announce(service, PeerFields(service.Id(), 4100));
