@@ -156,6 +156,11 @@ TEST(Discovery, QueriesAreAnsweredAtMostOnceASecond) {
 TEST(Discovery, OnlyVisibleChangesRebuildTheSnapshotAndAFloodBuildsOne) {
     ServiceUnderTest service;
     const auto due = [&] { return service.Run<bool>([](Impl& s) { return s.snapshotDue; }); };
+    // A snapshot is coming: its 100 ms timer runs, or on a slow machine it has already fired and the
+    // snapshot waits for the UI thread (or is about to).
+    const auto coming = [&] {
+        return due() || WaitFor([&] { return service.env.ui.Pending() != 0; }, std::chrono::seconds(2));
+    };
     const auto shownAfterTimer = [&] {
         EXPECT_TRUE(WaitFor([&] { return !due() && service.env.ui.Pending() != 0; }));
         service.env.ui.RunAll();
@@ -165,7 +170,7 @@ TEST(Discovery, OnlyVisibleChangesRebuildTheSnapshotAndAFloodBuildsOne) {
     };
     MdnsAnnouncementFields fields = PeerFields("bbbb", 4100);
     Announce(service, fields);
-    EXPECT_TRUE(due());
+    EXPECT_TRUE(coming());
     ASSERT_EQ(shownAfterTimer().size(), 1u);
 
     // The same announcement again, a new session port or fingerprint: nothing on the page changes.
@@ -174,6 +179,7 @@ TEST(Discovery, OnlyVisibleChangesRebuildTheSnapshotAndAFloodBuildsOne) {
     fields.fingerprint = std::string(64, 'd');
     Announce(service, fields);
     EXPECT_FALSE(due());
+    EXPECT_EQ(service.env.ui.Pending(), 0u);
 
     // Each of these is shown.
     const std::function<void(MdnsAnnouncementFields&)> changes[] = {
@@ -187,13 +193,13 @@ TEST(Discovery, OnlyVisibleChangesRebuildTheSnapshotAndAFloodBuildsOne) {
     for (const auto& change : changes) {
         change(fields);
         Announce(service, fields);
-        EXPECT_TRUE(due());
+        EXPECT_TRUE(coming());
         EXPECT_EQ(shownAfterTimer().size(), 1u);
     }
     // Heard again after falling silent: available again.
     Advance(service, 20s);
     Announce(service, fields);
-    EXPECT_TRUE(due());
+    EXPECT_TRUE(coming());
     shownAfterTimer();
 
     // Fifty new devices in one burst: one snapshot holding them all.
