@@ -69,6 +69,13 @@ void ReadTxtEntry(std::string_view entry, MdnsReading& reading) {
 }
 
 void ReadTxtRecord(const std::uint8_t* rdata, std::size_t length, MdnsReading& reading) {
+    // Room for the display entries at once, not grown one by one.
+    std::size_t displayEntries = 0;
+    for (std::size_t at = 0; at < length; at += 1 + rdata[at]) {
+        if (rdata[at] >= 2 && at + 2 < length && rdata[at + 1] == 'd' && rdata[at + 2] == '=')
+            ++displayEntries;
+    }
+    reading.displays.reserve(std::min(reading.displays.size() + displayEntries, kMaxReceivedDisplays));
     std::size_t at = 0;
     while (at < length) {
         const std::size_t stringLength = rdata[at++];
@@ -162,42 +169,54 @@ std::vector<std::uint8_t> BuildMdnsAnnouncement(const MdnsAnnouncementFields& fi
     return bytes;
 }
 
-bool ReadDnsName(const std::uint8_t* message, std::size_t size, std::size_t& offset, std::string& out, int depth) {
+namespace {
+
+// Appends the labels of the name at `offset` to `out`, joined with "."; `out` already ends with
+// this name's first part when a pointer brought the reading here.
+bool AppendDnsLabels(const std::uint8_t* message, std::size_t size, std::size_t& offset, std::string& out, int depth) {
     if (depth > kMaxNameDepth || offset >= size)
         return false;
     std::size_t at = offset;
-    std::string name;
+    bool anyLabel = false;
     while (at < size) {
         const std::uint8_t length = message[at];
         if (length == 0) {
             offset = at + 1;
-            out = std::move(name);
             return true;
         }
         if ((length & 0xC0) == 0xC0) {
             if (at + 1 >= size)
                 return false;
             std::size_t target = static_cast<std::size_t>(ReadU16(message + at) & 0x3FFF);
-            std::string rest;
-            if (!ReadDnsName(message, size, target, rest, depth + 1))
+            const std::size_t joint = out.size();
+            if (anyLabel)
+                out += '.';
+            if (!AppendDnsLabels(message, size, target, out, depth + 1))
                 return false;
-            if (!name.empty() && !rest.empty())
-                name += '.';
-            name += rest;
+            // The dot joins two parts only: a pointer to an empty name adds nothing.
+            if (anyLabel && out.size() == joint + 1)
+                out.resize(joint);
             offset = at + 2;
-            out = std::move(name);
             return true;
         }
         if ((length & 0xC0) != 0)
             return false;
         if (length > size - at - 1)
             return false;
-        if (!name.empty())
-            name += '.';
-        name.append(reinterpret_cast<const char*>(message + at + 1), length);
+        if (anyLabel)
+            out += '.';
+        out.append(reinterpret_cast<const char*>(message + at + 1), length);
+        anyLabel = true;
         at += 1 + length;
     }
     return false;
+}
+
+}  // namespace
+
+bool ReadDnsName(const std::uint8_t* message, std::size_t size, std::size_t& offset, std::string& out) {
+    out.clear();
+    return AppendDnsLabels(message, size, offset, out, 0);
 }
 
 MdnsReading ReadMdnsMessage(const std::uint8_t* message, std::size_t size) {

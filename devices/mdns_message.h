@@ -50,9 +50,10 @@ struct MdnsAnnouncementFields {
 // four bytes in memory); 0 leaves the A record out.
 std::vector<std::uint8_t> BuildMdnsAnnouncement(const MdnsAnnouncementFields& fields, std::uint32_t address);
 
-// Reads the name at `offset` (labels joined with ".", no trailing dot), following compression
-// pointers at most 8 levels deep. On success `offset` moves past the name as written at that place.
-bool ReadDnsName(const std::uint8_t* message, std::size_t size, std::size_t& offset, std::string& out, int depth = 0);
+// Reads the name at `offset` into `out` (labels joined with ".", no trailing dot; `out`'s storage is
+// reused), following compression pointers at most 8 levels deep. On success `offset` moves past the
+// name as written at that place; on failure `out` holds no meaningful name.
+bool ReadDnsName(const std::uint8_t* message, std::size_t size, std::size_t& offset, std::string& out);
 
 // What a received datagram holds for discovery.
 struct MdnsReading {

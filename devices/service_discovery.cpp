@@ -24,6 +24,8 @@ constexpr auto kPeerSilence = std::chrono::seconds(20);
 constexpr auto kQueryAnswerInterval = std::chrono::seconds(1);
 // Unpaired devices remembered at once; the one silent longest makes room for a new one.
 constexpr std::size_t kMaxUnpairedPeers = 64;
+// Senders whose last datagram is remembered for recognising repeats.
+constexpr std::size_t kMaxMdnsMemos = 64;
 
 // An address in network byte order, as its four bytes lie in memory.
 asio::ip::address_v4 AddressOf(std::uint32_t address) {
@@ -152,10 +154,26 @@ void RerevireDozezManager::Impl::OnMdnsDatagram(const asio::error_code& error, s
         ReceiveMdns();
 }
 
+const MdnsReading& RerevireDozezManager::Impl::ReadMdnsMessageOnce(const asio::ip::udp::endpoint& sender,
+                                                                   std::size_t size) {
+    auto memo = mdnsMemos.find(sender);
+    if (memo == mdnsMemos.end()) {
+        if (mdnsMemos.size() >= kMaxMdnsMemos)
+            mdnsMemos.erase(mdnsMemos.begin());
+        memo = mdnsMemos.emplace(sender, MdnsMemo{}).first;
+    } else if (memo->second.bytes.size() == size &&
+               std::equal(mdnsBuffer.begin(), mdnsBuffer.begin() + size, memo->second.bytes.begin())) {
+        return memo->second.reading;
+    }
+    memo->second.bytes.assign(mdnsBuffer.begin(), mdnsBuffer.begin() + size);
+    memo->second.reading = ReadMdnsMessage(mdnsBuffer.data(), size);
+    return memo->second.reading;
+}
+
 void RerevireDozezManager::Impl::HandleMdnsMessage(std::size_t size, const asio::ip::udp::endpoint& sender) {
     if (!enabled.load())
         return;
-    const MdnsReading reading = ReadMdnsMessage(mdnsBuffer.data(), std::min(size, mdnsBuffer.size()));
+    const MdnsReading& reading = ReadMdnsMessageOnce(sender, std::min(size, mdnsBuffer.size()));
     const Clock::time_point now = environment.now();
     if (reading.queryForUs && (!lastQueryAnswer || now - *lastQueryAnswer >= kQueryAnswerInterval)) {
         lastQueryAnswer = now;
@@ -172,7 +190,7 @@ void RerevireDozezManager::Impl::HandleMdnsMessage(std::size_t size, const asio:
     }
     Peer& peer = found->second;
     const bool isNew = peer.port == 0;
-    const std::string name = reading.name.empty() ? reading.deviceId : reading.name;
+    const std::string& name = reading.name.empty() ? reading.deviceId : reading.name;
     // What the device page shows of the device; an announcement repeating it changes nothing there.
     bool visibleChange = !IsAvailable(peer, now) || peer.name != name || peer.screenWidth != reading.screenWidth ||
                          peer.screenHeight != reading.screenHeight ||

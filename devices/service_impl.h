@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "devices/device_environment.h"
 #include "devices/display_info.h"
 #include "devices/input_forwarding.h"
+#include "devices/mdns_message.h"
 #include "devices/random_source.h"
 #include "devices/rerevire_dozez_manager.h"
 
@@ -102,6 +104,8 @@ public:
     void OnMdnsDatagram(const asio::error_code& error, std::size_t size);
     // The first `size` bytes of `mdnsBuffer`, received from `sender`.
     void HandleMdnsMessage(std::size_t size, const asio::ip::udp::endpoint& sender);
+    // What those bytes read, read again only when they differ from the sender's last datagram.
+    const MdnsReading& ReadMdnsMessageOnce(const asio::ip::udp::endpoint& sender, std::size_t size);
     void OnDiscoveryTick();
     // The tick's work: silent peers become unavailable, clipboard channels are opened.
     void ExpireSilentPeers();
@@ -227,6 +231,13 @@ public:
     std::array<std::uint8_t, 4096> mdnsBuffer{};
     asio::ip::udp::endpoint mdnsSender;
     std::optional<Clock::time_point> lastQueryAnswer;
+    // The last datagram handled from each sender and what it read: a byte-identical repeat (the
+    // periodic announcement of a known device) is not read again.
+    struct MdnsMemo {
+        std::vector<std::uint8_t> bytes;
+        MdnsReading reading;
+    };
+    std::map<asio::ip::udp::endpoint, MdnsMemo> mdnsMemos;
     std::size_t wallpaperConnections = 0;
     std::size_t wallpaperDownloads = 0;
     bool snapshotDue = false;

@@ -36,12 +36,13 @@ MdnsAnnouncementFields PeerFields(const std::string& id, std::uint16_t port) {
     return fields;
 }
 
-// Hands the datagram to the service as received from 127.0.0.1.
-void Receive(ServiceUnderTest& service, const Bytes& datagram) {
-    service.Do([datagram](Impl& s) {
+// Hands the datagram to the service as received from `from` (127.0.0.1 unless given).
+void Receive(ServiceUnderTest& service, const Bytes& datagram,
+             asio::ip::address_v4 from = asio::ip::address_v4::loopback()) {
+    service.Do([datagram, from](Impl& s) {
         const std::size_t size = std::min(datagram.size(), s.mdnsBuffer.size());
         std::copy_n(datagram.begin(), size, s.mdnsBuffer.begin());
-        s.HandleMdnsMessage(size, asio::ip::udp::endpoint(asio::ip::address_v4::loopback(), 5353));
+        s.HandleMdnsMessage(size, asio::ip::udp::endpoint(from, 5353));
     });
 }
 
@@ -82,6 +83,19 @@ TEST(Discovery, AnnouncementFillsThePeerAndLaterOnesUpdateIt) {
     EXPECT_EQ(peer.name, "bbbb");
     EXPECT_EQ(peer.displays.size(), 1u);
     EXPECT_EQ(peer.screenWidth, 1);
+
+    // The same bytes again, later and from another address: seen anew, reached there; then a
+    // changed one from there is read.
+    Advance(service, 15s);
+    const asio::ip::address_v4 other({127, 0, 0, 2});
+    Receive(service, BuildMdnsAnnouncement(fields, 0), other);
+    peer = PeerOf(service, "bbbb");
+    EXPECT_EQ(peer.endpoint.address(), other);
+    EXPECT_EQ(peer.lastSeen, service.Run<Impl::Clock::time_point>([](Impl& s) { return s.environment.now(); }));
+    Receive(service, BuildMdnsAnnouncement(fields, 0), other);
+    fields.sessionPort = 4101;
+    Receive(service, BuildMdnsAnnouncement(fields, 0), other);
+    EXPECT_EQ(PeerOf(service, "bbbb").port, 4101);
 
     // Its own announcement heard back is not a peer.
     Announce(service, PeerFields(service.Id(), 4100));
@@ -142,6 +156,11 @@ TEST(Discovery, QueriesAreAnsweredAtMostOnceASecond) {
 TEST(Discovery, OnlyVisibleChangesRebuildTheSnapshotAndAFloodBuildsOne) {
     ServiceUnderTest service;
     const auto due = [&] { return service.Run<bool>([](Impl& s) { return s.snapshotDue; }); };
+    // A snapshot is coming: its 100 ms timer runs, or on a slow machine it has already fired and the
+    // snapshot waits for the UI thread (or is about to).
+    const auto coming = [&] {
+        return due() || WaitFor([&] { return service.env.ui.Pending() != 0; }, std::chrono::seconds(2));
+    };
     const auto shownAfterTimer = [&] {
         EXPECT_TRUE(WaitFor([&] { return !due() && service.env.ui.Pending() != 0; }));
         service.env.ui.RunAll();
@@ -151,7 +170,7 @@ TEST(Discovery, OnlyVisibleChangesRebuildTheSnapshotAndAFloodBuildsOne) {
     };
     MdnsAnnouncementFields fields = PeerFields("bbbb", 4100);
     Announce(service, fields);
-    EXPECT_TRUE(due());
+    EXPECT_TRUE(coming());
     ASSERT_EQ(shownAfterTimer().size(), 1u);
 
     // The same announcement again, a new session port or fingerprint: nothing on the page changes.
@@ -160,6 +179,7 @@ TEST(Discovery, OnlyVisibleChangesRebuildTheSnapshotAndAFloodBuildsOne) {
     fields.fingerprint = std::string(64, 'd');
     Announce(service, fields);
     EXPECT_FALSE(due());
+    EXPECT_EQ(service.env.ui.Pending(), 0u);
 
     // Each of these is shown.
     const std::function<void(MdnsAnnouncementFields&)> changes[] = {
@@ -173,13 +193,13 @@ TEST(Discovery, OnlyVisibleChangesRebuildTheSnapshotAndAFloodBuildsOne) {
     for (const auto& change : changes) {
         change(fields);
         Announce(service, fields);
-        EXPECT_TRUE(due());
+        EXPECT_TRUE(coming());
         EXPECT_EQ(shownAfterTimer().size(), 1u);
     }
     // Heard again after falling silent: available again.
     Advance(service, 20s);
     Announce(service, fields);
-    EXPECT_TRUE(due());
+    EXPECT_TRUE(coming());
     shownAfterTimer();
 
     // Fifty new devices in one burst: one snapshot holding them all.

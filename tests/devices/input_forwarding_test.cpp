@@ -168,6 +168,13 @@ TEST(InputForwarding, PointerCrossesToThePairedDeviceAndComesBack) {
     ASSERT_TRUE(WaitFor([&] {
         return a.PeerObject(b.Id()).value("connected", false) && b.PeerObject(a.Id()).value("connected", false);
     }));
+    // Each side sends its layout once connected and the newer one replaces the other's positions; the
+    // test's placement must come after that exchange, or a layout arriving late moves B back.
+    const auto layoutVersion = [](ServiceUnderTest& service) {
+        return service.Run<std::pair<std::uint64_t, std::string>>(
+            [](Impl& s) { return std::make_pair(s.layoutRevision, s.layoutAuthor); });
+    };
+    ASSERT_TRUE(WaitFor([&] { return layoutVersion(a) == layoutVersion(b); }));
     PlacePeer(a, b.Id(), 1, 0);   // B to the right of A
     PlacePeer(b, a.Id(), -1, 0);  // A to the left of B
     DeviceInputLinks links(*a.manager);

@@ -241,7 +241,7 @@ TEST(DnsName, PointersAndTheirLimits) {
                  {11, false, "", 0},  {12, false, "", 0},    {4, true, "", 5}};
     for (const auto& c : cases) {
         std::size_t offset = c.offset;
-        std::string name;
+        std::string name = "left.from.before";  // replaced, not appended to
         EXPECT_EQ(ReadDnsName(message.data(), message.size(), offset, name), c.ok) << c.offset;
         if (c.ok) {
             EXPECT_EQ(name, c.name);
