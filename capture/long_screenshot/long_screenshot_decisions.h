@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/util/utils_window.h"
 #include "capture/image/image_buffer.h"
 
 namespace quorv {
@@ -43,14 +44,12 @@ constexpr bool IsLongScreenshotResultLayout(LongScreenshotState state) {
     return state >= LongScreenshotState::Finishing;
 }
 
-struct ScreenBox {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-};
+// WM_APP + 0x460: a panel command (wParam the command, lParam the build's generation).
+inline constexpr unsigned kLongScreenshotCommandMessage = 0x8000 + 0x460;
+// WM_APP + 0x461: rebuild the panel after a settings change.
+inline constexpr unsigned kLongScreenshotRebuildMessage = 0x8000 + 0x461;
+
+enum class LongScreenshotCommand : std::uintptr_t { Cancel = 0, Complete = 1, Save = 2, Drag = 3, Edit = 4 };
 
 // The panel's card widths (logical pixels) for the capture and result layouts, its height, and the
 // transparent shadow margin around it.
@@ -60,22 +59,19 @@ inline constexpr int kLongPanelHeight = 500;
 inline constexpr int kLongPanelShadow = 16;
 
 struct PanelGeometry {
-    ScreenBox window;  // the panel window, shadow margin included
+    Utils::ScreenRect window;  // the panel window, shadow margin included
     int margin = 0;
 };
 
 // SetPanelSize: the card of the given logical width at the scale, kept where the card of the current
 // window (with its margin) was and clamped into the virtual screen.
-PanelGeometry SizeLongPanel(const ScreenBox& currentWindow, int currentMargin, int cardWidth, double scale,
-                            const ScreenBox& virtualScreen);
+PanelGeometry SizeLongPanel(const Utils::ScreenRect& currentWindow, int currentMargin, int cardWidth, double scale,
+                            const Utils::ScreenRect& virtualScreen);
 
 // The card's top-left corner beside the region: right of it by 10, else left of it, clamped into the
 // virtual screen; innerWidth and innerHeight are the card's size (at least 1).
-struct ScreenPoint {
-    int x = 0;
-    int y = 0;
-};
-ScreenPoint PlaceLongPanel(const ScreenBox& region, int innerWidth, int innerHeight, const ScreenBox& virtualScreen);
+Utils::ScreenPoint PlaceLongPanel(const Utils::ScreenRect& region, int innerWidth, int innerHeight,
+                                  const Utils::ScreenRect& virtualScreen);
 
 // Whether a window of this program with the role gives way to the desktop as the wheel's target:
 // service windows, menus, overlays and capture surfaces do; documents, dialogs and pins do not.

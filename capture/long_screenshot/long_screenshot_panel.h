@@ -23,13 +23,6 @@ class Text;
 
 namespace quorv {
 
-// WM_APP + 0x460: a panel command (wParam the command, lParam the build's generation).
-inline constexpr unsigned kLongScreenshotCommandMessage = 0x8000 + 0x460;
-// WM_APP + 0x461: rebuild the panel after a settings change.
-inline constexpr unsigned kLongScreenshotRebuildMessage = 0x8000 + 0x461;
-
-enum class LongScreenshotCommand : std::uintptr_t { Cancel = 0, Complete = 1, Save = 2, Drag = 3, Edit = 4 };
-
 // Draws the preview scaled to fit the box less 8 on every side (small images are enlarged), centred.
 class LongPreview : public lumo::Container {
 public:

@@ -69,9 +69,9 @@ TEST(LongShotStatus, TextsFollowTheStateAndFlags) {
 }
 
 TEST(LongShotPanelPlace, BesideTheRegionAndOnTheVirtualScreen) {
-    const ScreenBox screen{-1920, 0, 1920, 1080};
+    const Utils::ScreenRect screen{-1920, 0, 1920, 1080};
     struct PlaceCase {
-        ScreenBox region;
+        Utils::ScreenRect region;
         int x, y;
     };
     const PlaceCase cases[] = {
@@ -81,21 +81,21 @@ TEST(LongShotPanelPlace, BesideTheRegionAndOnTheVirtualScreen) {
         {{0, -50, 100, 50}, 110, 0},
     };
     for (const PlaceCase& c : cases) {
-        const ScreenPoint point = PlaceLongPanel(c.region, 292, 532, screen);
+        const Utils::ScreenPoint point = PlaceLongPanel(c.region, 292, 532, screen);
         EXPECT_EQ(point.x, c.x) << c.region.left;
         EXPECT_EQ(point.y, c.y) << c.region.left;
     }
 }
 
 TEST(LongShotPanelSize, KeepsTheCardAndStaysOnScreen) {
-    const ScreenBox screen{0, 0, 1920, 1080};
+    const Utils::ScreenRect screen{0, 0, 1920, 1080};
     // Capture layout at 1.5: a 390 x 750 card with 24 margins, where the old card was.
     PanelGeometry g = SizeLongPanel({100 - 16, 50 - 16, 0, 0}, 16, kLongPanelCaptureWidth, 1.5, screen);
     EXPECT_EQ(g.margin, 24);
     EXPECT_EQ(g.window.left, 100 - 24);
     EXPECT_EQ(g.window.top, 50 - 24);
-    EXPECT_EQ(g.window.Width(), 390 + 48);
-    EXPECT_EQ(g.window.Height(), 750 + 48);
+    EXPECT_EQ(g.window.right - g.window.left, 390 + 48);
+    EXPECT_EQ(g.window.bottom - g.window.top, 750 + 48);
     // The wider result layout near the right edge moves left to stay on the screen.
     g = SizeLongPanel({1650 - 16, 600 - 16, 0, 0}, 16, kLongPanelResultWidth, 1.0, screen);
     EXPECT_EQ(g.window.left + g.margin, 1920 - 312);
