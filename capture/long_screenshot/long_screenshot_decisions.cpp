@@ -94,22 +94,9 @@ Utils::ScreenPoint PlaceLongPanel(const Utils::ScreenRect& region, int innerWidt
 }
 
 bool LongScreenshotRoleTargetsDesktop(int role) {
-    switch (static_cast<WindowRole>(role)) {
-        case WindowRole::Service:
-        case WindowRole::TrayMenu:
-        case WindowRole::Tips:
-        case WindowRole::PinMenu:
-        case WindowRole::SelectionToolbar:
-        case WindowRole::GestureOverlay:
-        case WindowRole::FindMouse:
-        case WindowRole::Screenshot:
-        case WindowRole::LongScreenshot:
-        case WindowRole::KeyEcho:
-        case WindowRole::CropLock:
-            return true;
-        default:
-            return false;
-    }
+    // The roles that Alt drags leave alone (service windows, menus, overlays, capture surfaces), and
+    // crop-lock windows, which show another window's pixels.
+    return !RoleAllowsAltDrag(role) || role == static_cast<int>(WindowRole::CropLock);
 }
 
 }  // namespace quorv

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A long screenshot end to end: a window of ours shows a 600 x 4000 page of rows that never repeat
 # through a 600 x 400 view and scrolls it by 120 rows a wheel notch. A hotkey opens the screenshot
-# overlay, xdotool drags exactly over the view, and the toolbar's Long Screenshot button (reached through
-# UI Automation) starts the capture: the panel shows "Capturing long screenshot...", then "Reached
+# overlay, xdotool drags exactly over the view, and a click on the toolbar's Long Screenshot button
+# starts the capture: the panel shows "Capturing long screenshot...", then "Reached
 # bottom"; Save As through Wine's dialog writes a PNG equal to the whole page, row for row. Over a window
 # that ignores the wheel, the capture ends with "Screenshot stopped". Logs the rows stitched per second
 # and the screen captures per scroll step.
@@ -14,7 +14,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 exe=${1:?usage: long_screenshot.sh path/to/quorv.exe}
 tool_dir=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin
 [[ -f $tool_dir/scroll-window.exe ]] || tool_dir=$(dirname "$exe")
-tools=(scroll-window.exe window-probe.exe window-query.exe uia-client.exe)
+tools=(scroll-window.exe window-probe.exe window-query.exe)
 for tool in "${tools[@]}"; do
   [[ -f $tool_dir/$tool ]] || { echo "[e2e] FAILED: no $tool in $tool_dir" >&2; exit 1; }
 done
@@ -37,6 +37,23 @@ window_query() { (cd "$E2E_DIR" && "$WINE" window-query.exe "$@" 2>/dev/null | t
 # The panel's title (its status), from the role-13 windows of the program.
 panel_status() { window_query role 13 | grep -v 'title=Quorv long' | grep -oE 'title=[^=]*( foreground|$)' | head -1 | sed -E 's/^title=//; s/ foreground$//'; }
 status_is() { [[ $(panel_status) == "$1" ]]; }
+# The panel's card (its window less the 16-pixel shadow margin): "left top right bottom".
+panel_card() {
+  window_query role 13 | grep -v 'title=Quorv long' | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 |
+    sed -E 's/rect=//; s/,/ /g' | awk '{print $1 + 16, $2 + 16, $3 - 16, $4 - 16}'
+}
+# Clicks the panel's left (Edit Image) or right (Save As) button, or its close button: the card has a
+# padding of 18, the buttons are 36 high at its bottom and share its width with a gap of 8.
+click_panel() {
+  local l t r b
+  read -r l t r b < <(panel_card)
+  [[ -n $b ]] || e2e_fail "no panel to click"
+  case $1 in
+    left) xdotool mousemove $((dx + l + 18 + (r - l - 44) / 4)) $((dy + b - 36)) click 1 ;;
+    right) xdotool mousemove $((dx + r - 18 - (r - l - 44) / 4)) $((dy + b - 36)) click 1 ;;
+    close) xdotool mousemove $((dx + r - 32)) $((dy + t + 34)) click 1 ;;
+  esac
+}
 
 left=60 top=120 width=600 height=400 page_height=4000 notch=120
 right=$((left + width)) bottom=$((top + height))
@@ -47,7 +64,6 @@ dx=$(timeout 10 xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
 dy=$(timeout 10 xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
 [[ -n $dx && -n $dy ]] || e2e_fail "the Wine desktop window $desk has no place on the X screen"
 e2e_start_quorv
-e2e_keyboard_ready || e2e_fail "the keyboard hook does not report keys"
 
 # Opens the overlay, drags over the view and starts a long screenshot from the toolbar.
 start_long_screenshot() {
@@ -60,9 +76,17 @@ start_long_screenshot() {
   xdotool mousemove $((dx + left + width / 2)) $((dy + top + height / 2))
   xdotool mousemove $((dx + right)) $((dy + bottom)) mouseup 1
   sleep 0.5
-  result=$(e2e_uia invoke "Long Screenshot")
-  [[ $result == invoked* ]] || e2e_fail "the Long Screenshot button could not be pressed: $result $(tail -2 "$E2E_DIR/client.err" 2>/dev/null)"
-  e2e_wait_for 30 e2e_log_has_since "$from" "[LongScreenshot] started on ${width}x${height}" ||
+  # The toolbar (671 wide, 44 high) lies under the selection, right-aligned but at least 8 from the
+  # screen's left; its Long Screenshot button is centred 523 from its left and 22 below its top.
+  # The toolbar shows once the drag has ended: the click is repeated until the capture starts.
+  local bar_left=$((right - 671 < 8 ? 8 : right - 671)) try
+  for try in 1 2 3 4; do
+    xdotool mousemove $((dx + bar_left + 523)) $((dy + bottom + 8 + 22))
+    sleep 0.3
+    xdotool click 1
+    e2e_wait_for 10 e2e_log_has_since "$from" "[LongScreenshot] started on ${width}x${height}" && break
+  done
+  e2e_log_has_since "$from" "[LongScreenshot] started on ${width}x${height}" ||
     e2e_fail "no long screenshot: $(e2e_log_since "$from" | grep -E '\[(LongScreenshot|Screenshot)\]' | tail -3)"
   START_FROM=$from
 }
@@ -94,8 +118,7 @@ e2e_log "long screenshot: $rows rows in $ms ms ($((((rows - height) * 1000) / (m
 # Save As: Wine's dialog writes the whole page.
 saved=$E2E_DIR/long.png
 save_dialog_open() { [[ $(window_probe '#32770') == found* ]]; }
-result=$(e2e_uia invoke "Save As")
-[[ $result == invoked* ]] || e2e_fail "the Save As button could not be pressed: $result"
+click_panel right
 e2e_wait_for 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
 sleep 1  # the dialog fills in its suggested name after it appears
 xdotool key End shift+Home BackSpace
@@ -123,8 +146,8 @@ e2e_wait_for 60 e2e_log_has_since "$START_FROM" "[LongScreenshot] capture ends (
   e2e_fail "the capture over a still window did not stop: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
 e2e_wait_for 20 status_is "Screenshot stopped" || e2e_fail "the panel does not show the stop: '$(panel_status)'"
 e2e_screenshot "$E2E_DIR/stopped.png"
-result=$(e2e_uia invoke "Close")
-e2e_wait_for 20 panel_gone || e2e_fail "the close button left the panel: $result"
+click_panel close
+e2e_wait_for 20 panel_gone || e2e_fail "the close button left the panel"
 
 e2e_stop_quorv
 e2e_log "long screenshot: passed"
