@@ -201,6 +201,41 @@ TEST_F(LongShotFrameFixture, StaleResultsAndCommandsHaveNoEffect) {
     EXPECT_FALSE(frame.ReachedBottom());
 }
 
+TEST_F(LongShotFrameFixture, AFailedJobAFullImageOrAPageThatNeverMovedStopTheCapture) {
+    if (!Create())
+        GTEST_SKIP() << "no toolkit popup on this machine";
+    struct StopCase {
+        const char* name;
+        bool failed, ok, full, endReached;
+        std::int64_t rowsAppended;
+        bool reachedBottom;
+    };
+    const StopCase cases[] = {
+        {"failed job", true, false, false, false, 0, false},
+        {"full image", false, true, true, false, 9000, false},
+        {"never moved", false, true, false, true, 0, false},
+        {"end of page", false, true, false, true, 600, true},
+    };
+    for (const StopCase& c : cases) {
+        g_scroller.scrolls = false;  // the cycle itself adds nothing meanwhile
+        Start();
+        ASSERT_TRUE(WaitForState(LongScreenshotState::Capturing, 5000)) << c.name;
+        auto* record = new LongScreenshotResult();
+        record->kind = LongScreenshotResultKind::Frame;
+        record->captureNumber = frame.CaptureNumber();
+        record->failed = c.failed;
+        record->ok = c.ok;
+        record->full = c.full;
+        record->endReached = c.endReached;
+        record->rowsAppended = c.rowsAppended;
+        SendMessageW(frame.Handle(), kMsgLongCaptureProcessDone, 0, reinterpret_cast<LPARAM>(record));
+        ASSERT_TRUE(WaitForState(LongScreenshotState::Finished)) << c.name;
+        EXPECT_EQ(frame.ReachedBottom(), c.reachedBottom) << c.name;
+        EXPECT_EQ(frame.FinishedByUser(), c.reachedBottom) << c.name;
+        EXPECT_TRUE(frame.Active()) << c.name << ": Save As and Edit stay available";
+    }
+}
+
 TEST_F(LongShotFrameFixture, ClosingThePanelTearsEverythingDownAndFreesQueuedResults) {
     if (!Create())
         GTEST_SKIP() << "no toolkit popup on this machine";
