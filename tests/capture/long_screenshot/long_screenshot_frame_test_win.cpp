@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "app/config/config_manager.h"
@@ -123,6 +124,7 @@ struct LongShotFrameFixture : ::testing::Test {
 TEST_F(LongShotFrameFixture, ScrollsToTheEndAndHandsTheWholePageToTheEditor) {
     if (!Create())
         GTEST_SKIP() << "no toolkit popup on this machine";
+    const ULONGLONG began = GetTickCount64();
     Start();
     EXPECT_EQ(frame.TargetWindow(), scroller);
     ASSERT_TRUE(WaitForState(LongScreenshotState::Capturing, 5000));
@@ -130,6 +132,9 @@ TEST_F(LongShotFrameFixture, ScrollsToTheEndAndHandsTheWholePageToTheEditor) {
         EXPECT_TRUE(IsWindow(bar));
     }
     ASSERT_TRUE(WaitForState(LongScreenshotState::Finished));
+    const ULONGLONG took = std::max<ULONGLONG>(1, GetTickCount64() - began);
+    std::printf("long screenshot: %d rows in %llu ms (%llu rows/s), %d scroll steps, %d captures\n", kPageHeight, took,
+                (kPageHeight - kViewHeight) * 1000ull / took, frame.ScrollSteps(), frame.captures);
     EXPECT_TRUE(frame.FinishedByUser());
     EXPECT_TRUE(frame.ReachedBottom());
     EXPECT_EQ(frame.DisplayedHeight(), kPageHeight);
