@@ -1,6 +1,7 @@
 // The native build's preview scaling: an area-weighted box filter (each target pixel is the mean of
 // the source pixels it covers, partial pixels by their share). Opaque previews: the fourth byte is
-// averaged like the colours.
+// averaged like the colours. Each source row is folded into the target row it belongs to (a source
+// row on a boundary into both), through per-column weights computed once.
 
 #include <algorithm>
 #include <vector>
@@ -10,18 +11,30 @@
 namespace quorv {
 namespace {
 
-// For every target index along one axis, the source span [start, end) in source units.
-struct BoxSpan {
-    double start;
-    double end;
+// One source pixel's share of one target pixel along an axis.
+struct BoxShare {
+    int source;
+    int target;
+    float weight;  // the covered part of the source pixel, over the target pixel's span
 };
 
-std::vector<BoxSpan> BoxSpans(int source, int target) {
-    std::vector<BoxSpan> spans(static_cast<std::size_t>(target));
+// The shares of every source index, in source order.
+std::vector<BoxShare> BoxShares(int source, int target) {
+    std::vector<BoxShare> shares;
+    shares.reserve(static_cast<std::size_t>(source) + static_cast<std::size_t>(target));
     const double step = static_cast<double>(source) / target;
-    for (int i = 0; i < target; ++i)
-        spans[static_cast<std::size_t>(i)] = {i * step, std::min<double>(source, (i + 1) * step)};
-    return spans;
+    for (int t = 0; t < target; ++t) {
+        const double start = t * step;
+        const double end = std::min<double>(source, (t + 1) * step);
+        for (int s = static_cast<int>(start); s < end; ++s) {
+            const double covered = std::min<double>(s + 1, end) - std::max<double>(s, start);
+            if (covered > 0)
+                shares.push_back({s, t, static_cast<float>(covered / (end - start))});
+        }
+    }
+    std::stable_sort(shares.begin(), shares.end(),
+                     [](const BoxShare& a, const BoxShare& b) { return a.source < b.source; });
+    return shares;
 }
 
 }  // namespace
@@ -35,39 +48,31 @@ std::optional<Utils::ImageBuffer> ScaleImageToFit(const Utils::ImageBuffer& imag
     out.width = size->width;
     out.height = size->height;
     out.stride = out.width * 4;
-    out.pixels.assign(static_cast<std::size_t>(out.stride) * static_cast<std::size_t>(out.height), 0);
-    const std::vector<BoxSpan> columns = BoxSpans(image.width, out.width);
-    const std::vector<BoxSpan> rows = BoxSpans(image.height, out.height);
-    std::vector<double> sums(static_cast<std::size_t>(out.width) * 4);
-    for (int ty = 0; ty < out.height; ++ty) {
-        std::fill(sums.begin(), sums.end(), 0.0);
-        const BoxSpan rowSpan = rows[static_cast<std::size_t>(ty)];
-        for (int sy = static_cast<int>(rowSpan.start); sy < rowSpan.end; ++sy) {
-            const double wy = std::min<double>(sy + 1, rowSpan.end) - std::max<double>(sy, rowSpan.start);
-            const std::uint8_t* in = image.pixels.data() + static_cast<std::size_t>(sy) * image.stride;
-            for (int tx = 0; tx < out.width; ++tx) {
-                const BoxSpan columnSpan = columns[static_cast<std::size_t>(tx)];
-                double* sum = sums.data() + static_cast<std::size_t>(tx) * 4;
-                for (int sx = static_cast<int>(columnSpan.start); sx < columnSpan.end; ++sx) {
-                    const double w =
-                        wy * (std::min<double>(sx + 1, columnSpan.end) - std::max<double>(sx, columnSpan.start));
-                    const std::uint8_t* pixel = in + static_cast<std::size_t>(sx) * 4;
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += w * pixel[c];
-                }
-            }
+    const std::vector<BoxShare> columns = BoxShares(image.width, out.width);
+    const std::vector<BoxShare> rows = BoxShares(image.height, out.height);
+    std::vector<float> sums(static_cast<std::size_t>(out.width) * out.height * 4, 0.0f);
+    std::vector<float> folded(static_cast<std::size_t>(out.width) * 4);
+    std::size_t r = 0;
+    while (r < rows.size()) {
+        // One source row folded across, then added to each target row it shares.
+        const int sy = rows[r].source;
+        std::fill(folded.begin(), folded.end(), 0.0f);
+        const std::uint8_t* in = image.pixels.data() + static_cast<std::size_t>(sy) * image.stride;
+        for (const BoxShare& column : columns) {
+            const std::uint8_t* pixel = in + static_cast<std::size_t>(column.source) * 4;
+            float* sum = folded.data() + static_cast<std::size_t>(column.target) * 4;
+            for (int c = 0; c < 4; ++c)
+                sum[c] += column.weight * pixel[c];
         }
-        const double area = (rowSpan.end - rowSpan.start);
-        std::uint8_t* target = out.pixels.data() + static_cast<std::size_t>(ty) * out.stride;
-        for (int tx = 0; tx < out.width; ++tx) {
-            const BoxSpan columnSpan = columns[static_cast<std::size_t>(tx)];
-            const double weight = area * (columnSpan.end - columnSpan.start);
-            for (int c = 0; c < 4; ++c) {
-                const double value = sums[static_cast<std::size_t>(tx) * 4 + c] / weight;
-                target[tx * 4 + c] = static_cast<std::uint8_t>(std::clamp(value + 0.5, 0.0, 255.0));
-            }
+        for (; r < rows.size() && rows[r].source == sy; ++r) {
+            float* target = sums.data() + static_cast<std::size_t>(rows[r].target) * out.width * 4;
+            for (std::size_t i = 0; i < folded.size(); ++i)
+                target[i] += rows[r].weight * folded[i];
         }
     }
+    out.pixels.resize(sums.size());
+    for (std::size_t i = 0; i < sums.size(); ++i)
+        out.pixels[i] = static_cast<std::uint8_t>(std::clamp(sums[i] + 0.5f, 0.0f, 255.0f));
     return out;
 }
 
