@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "capture/long_screenshot/long_screenshot_frame_map_win.h"
 #include "capture/image/image_buffer.h"
 #include "capture/long_screenshot/long_screenshot_decisions.h"
 #include "capture/long_screenshot/long_screenshot_worker.h"
