@@ -296,20 +296,10 @@ bool ThorvgCanvas::drawShadowRaster(const Rect& rect, float r, const Shadow& sha
         drawShadowPiece(*entry.image, whole, whole, opacity, entry.clear, visible, black, false);
     } else {
         // Nine pieces: the corners at their own size, the edges and the middle stretched from the centre pixel.
-        const Rect& mid = entry.center;
-        const Rect d{0, 0, float(wi) + W - wc, float(hi) + H - hc};
-        const float sx[4] = {0, mid.left, mid.right, float(wi)};
-        const float sy[4] = {0, mid.top, mid.bottom, float(hi)};
-        const float dx[4] = {d.left, d.left + mid.left, d.right - (wi - mid.right), d.right};
-        const float dy[4] = {d.top, d.top + mid.top, d.bottom - (hi - mid.bottom), d.bottom};
-        for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < 3; ++col) {
-                const Rect src{sx[col], sy[row], sx[col + 1], sy[row + 1]};
-                const Rect dst{dx[col], dy[row], dx[col + 1], dy[row + 1]};
-                if (src.width() > 0 && src.height() > 0 && dst.width() > 0 && dst.height() > 0)
-                    drawShadowPiece(*entry.image, src, dst, opacity, entry.clear, visible, black, true);
-            }
-        }
+        forEachNinePiece(float(wi), float(hi), entry.center, Rect{0, 0, float(wi) + W - wc, float(hi) + H - hc},
+                         [&](const Rect& src, const Rect& dst) {
+                             drawShadowPiece(*entry.image, src, dst, opacity, entry.clear, visible, black, true);
+                         });
     }
     restore();
     return true;
