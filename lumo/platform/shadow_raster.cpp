@@ -344,7 +344,7 @@ void ThorvgCanvas::drawShadowPiece(const Image& image, const Rect& source, const
     area = roundedRect(area);
     const float ax = m[0], bx = m[12], ay = m[5], by = m[13];
     // The faint border adds nothing at this opacity: unscaled, the renderer copies pixel for pixel; scaled, it
-    // interpolates between the nearest samples, which never exceeds the larger of them for a grey-free shadow.
+    // interpolates between the nearest samples, which for a black shadow never exceeds the larger of them.
     const bool unscaled = std::fabs(ax - 1.0f) < std::numeric_limits<float>::epsilon() &&
                           std::fabs(ay - 1.0f) < std::numeric_limits<float>::epsilon();
     if (unscaled || visibleWhenScaled) {
