@@ -2,8 +2,8 @@
 // (ruler run through the pointer plus the 156 x 156 preview image) on a 3840 x 2160 capture is measured
 // against a plain copy of a 156 x 156 block of the same pixels, the least a preview costs. A frame is the
 // image surface hovering a window with the magnifier, or showing a selection with both bars, painted at
-// 1920 x 1080 into an offscreen surface while the pointer moves to a new pixel each time; the reference
-// frame draws the same capture alone.
+// 1920 x 1080 into an offscreen surface while the pointer moves to a new pixel each time, rendered in full as a
+// window's frame is; the reference frame draws the same capture alone.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +19,7 @@
 #include "capture/surface/native_image_surface.h"
 #include "lumo/core/event.h"
 #include "lumo/core/headless_window.h"
+#include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/surface.h"
 
 namespace {
@@ -84,14 +85,13 @@ void OverlayFrame(benchmark::State& state, bool selected) {
         state.SkipWithError("no offscreen surface");
         return;
     }
+    lumo::FrameDamageState damage;
     int x = 0;
     for (auto _ : state) {
         window.dispatchMouseMove(float(600 + x), 500.0f, 0);
         x = (x + 1) % 300;
         window.requestRepaint({});
-        target->beginFrame();
-        window.renderFrame(target->canvas());
-        target->present();
+        benchmark::DoNotOptimize(lumo::renderWindowFrame(window, target.get(), damage, true, "Bench"));
     }
 }
 
@@ -117,11 +117,10 @@ void BM_PictureOnlyFrame(benchmark::State& state) {
         state.SkipWithError("no offscreen surface");
         return;
     }
+    lumo::FrameDamageState damage;
     for (auto _ : state) {
         window.requestRepaint({});
-        target->beginFrame();
-        window.renderFrame(target->canvas());
-        target->present();
+        benchmark::DoNotOptimize(lumo::renderWindowFrame(window, target.get(), damage, true, "Bench"));
     }
 }
 BENCHMARK(BM_PictureOnlyFrame)->Unit(benchmark::kMillisecond);

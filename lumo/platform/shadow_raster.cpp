@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -27,6 +28,9 @@ using RasterKey = std::array<float, 12>;
 struct RasterEntry {
     std::shared_ptr<Image> image;
     Rect center;
+    Rect clear;                        // fully transparent pixels (the cut-out box's inside), maybe empty
+    std::vector<std::uint8_t> rowMax;  // the largest channel byte of each row
+    std::vector<std::uint8_t> colMax;  // and of each column
     std::uint64_t bytes = 0;
     std::uint64_t stamp = 0;
 };
@@ -80,6 +84,72 @@ std::vector<std::uint32_t> rasterizeBlurredBox(int wi, int hi, float m, float wc
         return {};
     return pixels;
 }
+
+// The largest rectangle of fully transparent pixels inside the given box, shrunk evenly until every pixel in
+// it is clear; empty when none is.
+Rect clearInside(const std::vector<std::uint32_t>& pixels, int wi, int hi, float cx, float cy, float hw, float hh) {
+    int x0 = std::max(0, static_cast<int>(std::ceil(cx - hw)));
+    int x1 = std::min(wi, static_cast<int>(std::floor(cx + hw)));
+    int y0 = std::max(0, static_cast<int>(std::ceil(cy - hh)));
+    int y1 = std::min(hi, static_cast<int>(std::floor(cy + hh)));
+    auto allClear = [&] {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (pixels[std::size_t(y) * wi + x] != 0)
+                    return false;
+            }
+        }
+        return true;
+    };
+    while (x0 < x1 && y0 < y1 && !allClear()) {
+        ++x0, --x1, ++y0, --y1;
+    }
+    if (x0 >= x1 || y0 >= y1)
+        return {};
+    return Rect{float(x0), float(y0), float(x1), float(y1)};
+}
+
+void channelMaxima(const std::vector<std::uint32_t>& pixels, int wi, int hi, std::vector<std::uint8_t>& rows,
+                   std::vector<std::uint8_t>& cols) {
+    rows.assign(std::size_t(hi), 0);
+    cols.assign(std::size_t(wi), 0);
+    for (int y = 0; y < hi; ++y) {
+        for (int x = 0; x < wi; ++x) {
+            const std::uint32_t p = pixels[std::size_t(y) * wi + x];
+            const std::uint8_t b = static_cast<std::uint8_t>(
+                std::max(std::max(p >> 24, (p >> 16) & 0xFFu), std::max((p >> 8) & 0xFFu, p & 0xFFu)));
+            rows[y] = std::max(rows[y], b);
+            cols[x] = std::max(cols[x], b);
+        }
+    }
+}
+
+// The pixels of the raster that change the target when blended unscaled at opacity byte `alpha`: the renderer
+// scales each premultiplied byte by (alpha + 1) / 256 and drops the fraction, so fainter ones add nothing.
+Rect visibleAt(const RasterEntry& entry, std::uint8_t alpha) {
+    const unsigned least = alpha == 255 ? 1u : (256u + alpha) / (alpha + 1u);
+    auto span = [least](const std::vector<std::uint8_t>& maxima, int& first, int& last) {
+        first = 0;
+        last = static_cast<int>(maxima.size());
+        while (first < last && maxima[first] < least)
+            ++first;
+        while (last > first && maxima[last - 1] < least)
+            --last;
+    };
+    int x0, x1, y0, y1;
+    span(entry.colMax, x0, x1);
+    span(entry.rowMax, y0, y1);
+    if (x0 >= x1 || y0 >= y1)
+        return {};
+    return Rect{float(x0), float(y0), float(x1), float(y1)};
+}
+
+Rect roundedRect(const Rect& r) {
+    return {std::nearbyint(r.left), std::nearbyint(r.top), std::nearbyint(r.right), std::nearbyint(r.bottom)};
+}
+
+// Pieces smaller than this many left-out pixels are not worth a paint of their own.
+constexpr float kLeftOutWorthAPaint = 1024.0f;
 
 }  // namespace
 
@@ -183,6 +253,13 @@ bool ThorvgCanvas::drawShadowRaster(const Rect& rect, float r, const Shadow& sha
                 }
             }
         }
+        Rect clear;
+        if (outerOnly) {
+            clear = clearInside(pixels, wi, hi, wc / 2 + M - g * shadow.dx, hc / 2 + M - g * shadow.dy,
+                                (wc - 2 * shadow.spread * g) / 2, (hc - 2 * shadow.spread * g) / 2);
+        }
+        std::vector<std::uint8_t> rowMax, colMax;
+        channelMaxima(pixels, wi, hi, rowMax, colMax);
         auto image = Image::fromPixels(pixels, wi, hi);
         if (image->empty())
             return false;
@@ -198,7 +275,9 @@ bool ThorvgCanvas::drawShadowRaster(const Rect& rect, float r, const Shadow& sha
         }
         const float cxs = std::floor(wc / 2 + M);
         const float cys = std::floor(hc / 2 + M);
-        found = cache.entries.emplace(key, RasterEntry{image, Rect{cxs, cys, cxs + 1, cys + 1}, bytes, ++cache.stamp})
+        found = cache.entries
+                    .emplace(key, RasterEntry{image, Rect{cxs, cys, cxs + 1, cys + 1}, clear, std::move(rowMax),
+                                              std::move(colMax), bytes, ++cache.stamp})
                     .first;
         cache.totalBytes += bytes;
         ++cache.rasterized;
@@ -208,16 +287,107 @@ bool ThorvgCanvas::drawShadowRaster(const Rect& rect, float r, const Shadow& sha
     save();
     translate(rect.left + shadow.dx - shadow.spread - M / g, rect.top + shadow.dy - shadow.spread - M / g);
     scale(1 / g, 1 / g);
-    Paint paint;
-    paint.opacity = clampUnit(c.a);
+    const float opacity = clampUnit(c.a);
+    const Rect visible = visibleAt(entry, colorByte(opacity * opacity_));
+    const Rect whole{0, 0, float(wi), float(hi)};
+    const bool black = colorByte(c.r) == 0 && colorByte(c.g) == 0 && colorByte(c.b) == 0;
     if (wc == W && hc == H) {
         // The raster holds the whole shadow at its own size: one image instead of nine stretched pieces.
-        drawImage(*entry.image, 0, 0, float(wi), float(hi), nullptr, paint.opacity);
+        drawShadowPiece(*entry.image, whole, whole, opacity, entry.clear, visible, black, false);
     } else {
-        drawImageNine(*entry.image, entry.center, Rect{0, 0, float(wi) + W - wc, float(hi) + H - hc}, &paint);
+        // Nine pieces: the corners at their own size, the edges and the middle stretched from the centre pixel.
+        forEachNinePiece(float(wi), float(hi), entry.center, Rect{0, 0, float(wi) + W - wc, float(hi) + H - hc},
+                         [&](const Rect& src, const Rect& dst) {
+                             drawShadowPiece(*entry.image, src, dst, opacity, entry.clear, visible, black, true);
+                         });
     }
     restore();
     return true;
+}
+
+void ThorvgCanvas::drawShadowPiece(const Image& image, const Rect& source, const Rect& destination, float opacity,
+                                   const Rect& clearSource, const Rect& visibleSource, bool visibleWhenScaled,
+                                   bool clipToDestination) {
+    const float sx = destination.width() / source.width();
+    const float sy = destination.height() / source.height();
+    const Matrix m = matrix_ *
+                     Matrix::translation(destination.left - source.left * sx, destination.top - source.top * sy) *
+                     Matrix::scaling(sx, sy);
+    // Leaving pixels out needs an axis-aligned, not shrunk piece (a shrunk one averages wider areas), plain
+    // blending and a clip the renderer takes as a rectangle; anything else draws the piece whole.
+    if (clip_.shape || matrix_[1] != 0.0f || matrix_[4] != 0.0f || blendMode_ != static_cast<int>(BlendMode::SrcOver) ||
+        m[0] < 0.5f || m[5] < 0.5f) {
+        Paint paint;
+        paint.opacity = opacity;
+        if (clipToDestination) {
+            drawImageRect(image, source, destination, &paint, 1.0f);
+        } else {
+            drawImage(image, destination.left, destination.top, destination.width(), destination.height(), nullptr,
+                      opacity);
+        }
+        return;
+    }
+    // The device pixels the piece may touch, whole as the renderer rounds a rectangular clip.
+    Rect area;
+    if (clipToDestination) {
+        area = transformRect(matrix_, destination);
+    } else {
+        const Rect bounds = transformRect(m, Rect{0, 0, std::trunc(image.width()), std::trunc(image.height())});
+        area = {std::floor(bounds.left) - 2, std::floor(bounds.top) - 2, std::ceil(bounds.right) + 2,
+                std::ceil(bounds.bottom) + 2};
+    }
+    if (clip_.active)
+        area = clip_.rect.intersected(area);
+    ++paintCount_;
+    if (area.isEmpty())
+        return;
+    area = roundedRect(area);
+    const float ax = m[0], bx = m[12], ay = m[5], by = m[13];
+    // The faint border adds nothing at this opacity: unscaled, the renderer copies pixel for pixel; scaled, it
+    // interpolates between the nearest samples, which for a black shadow never exceeds the larger of them.
+    const bool unscaled = std::fabs(ax - 1.0f) < std::numeric_limits<float>::epsilon() &&
+                          std::fabs(ay - 1.0f) < std::numeric_limits<float>::epsilon();
+    if (unscaled || visibleWhenScaled) {
+        if (visibleSource.isEmpty())
+            return;
+        area = area.intersected(
+            Rect{std::floor(bx + (visibleSource.left - 2) * ax), std::floor(by + (visibleSource.top - 2) * ay),
+                 std::ceil(bx + (visibleSource.right + 2) * ax), std::ceil(by + (visibleSource.bottom + 2) * ay)});
+        if (area.isEmpty())
+            return;
+    }
+    // Pixels whose samples (the two nearest in each direction, with a pixel to spare) are all clear stay as
+    // they are.
+    Rect hole;
+    if (!clearSource.isEmpty()) {
+        hole = area.intersected(Rect{
+            std::ceil(bx + (clearSource.left + 2) * ax), std::ceil(by + (clearSource.top + 2) * ay),
+            std::floor(bx + (clearSource.right - 2) * ax) + 1, std::floor(by + (clearSource.bottom - 2) * ay) + 1});
+    }
+    const std::uint8_t alpha = colorByte(opacity * opacity_);
+    auto push = [&](const Rect& band) {
+        if (band.isEmpty())
+            return;
+        auto copy = imageCopy(image);
+        if (!copy)
+            return;
+        copy->transform(toTvgMatrix(m));
+        copy->opacity(alpha);
+        ClipState kept = clip_;
+        clip_.active = true;
+        clip_.rect = band;
+        applyClip(*copy);
+        clip_ = std::move(kept);
+        pushIntoCurrent(std::move(copy));
+    };
+    if (hole.isEmpty() || hole.width() * hole.height() < kLeftOutWorthAPaint) {
+        push(area);
+        return;
+    }
+    push({area.left, area.top, area.right, hole.top});
+    push({area.left, hole.bottom, area.right, area.bottom});
+    push({area.left, hole.top, hole.left, hole.bottom});
+    push({hole.right, hole.top, area.right, hole.bottom});
 }
 
 }  // namespace lumo

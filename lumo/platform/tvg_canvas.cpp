@@ -624,23 +624,8 @@ void ThorvgCanvas::drawImageNine(const Image& image, const Rect& center, const R
     const float H = std::trunc(image.height());
     if (W <= 0 || H <= 0 || d.isEmpty())
         return;
-    const float left = std::clamp(center.left, 0.0f, W);
-    const float top = std::clamp(center.top, 0.0f, H);
-    const float right = std::clamp(center.right, left, W);
-    const float bottom = std::clamp(center.bottom, top, H);
-    const float sx[4] = {0, left, right, W};
-    const float sy[4] = {0, top, bottom, H};
-    const float dx[4] = {d.left, d.left + left, d.right - (W - right), d.right};
-    const float dy[4] = {d.top, d.top + top, d.bottom - (H - bottom), d.bottom};
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            const Rect src{sx[col], sy[row], sx[col + 1], sy[row + 1]};
-            const Rect dst{dx[col], dy[row], dx[col + 1], dy[row + 1]};
-            if (src.width() > 0 && src.height() > 0 && dst.width() > 0 && dst.height() > 0) {
-                drawImageRect(image, src, dst, paint, 1.0f);
-            }
-        }
-    }
+    forEachNinePiece(W, H, center, d,
+                     [&](const Rect& src, const Rect& dst) { drawImageRect(image, src, dst, paint, 1.0f); });
 }
 
 // ---- retained paint cache ----

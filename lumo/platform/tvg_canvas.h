@@ -170,6 +170,13 @@ private:
     };
 
     tvg::Result pushIntoCurrent(std::unique_ptr<tvg::Paint> paint);
+    // One piece of a cached shadow raster (shadow_raster.cpp): `source` of the image drawn into `destination`,
+    // clipped to it when `clipToDestination`. Device pixels whose samples all lie in `clearSource` (transparent
+    // pixels) or outside `visibleSource` (pixels too faint to change a byte at this opacity; used when unscaled,
+    // or scaled too with `visibleWhenScaled`) are left out: the same picture with fewer pixels blended.
+    void drawShadowPiece(const Image& image, const Rect& source, const Rect& destination, float opacity,
+                         const Rect& clearSource, const Rect& visibleSource, bool visibleWhenScaled,
+                         bool clipToDestination);
     std::unique_ptr<tvg::Picture> imageCopy(const Image& image) const;
     template <typename MakeShape>
     void drawStyled(const Paint& paint, const MakeShape& makeShape);

@@ -100,6 +100,17 @@ const lumo::Path& WinLogoPath() {
     return path;
 }
 
+// A ring as the band between two circles filled even-odd: the pixels of a stroked circle of that width, without
+// the renderer outlining the stroke every frame.
+void DrawRing(lumo::Canvas& canvas, float cx, float cy, float radius, float width, const lumo::Color& color) {
+    lumo::Path band;
+    band.addCircle(cx, cy, radius + width / 2.0f);
+    band.addCircle(cx, cy, std::max(radius - width / 2.0f, 0.0f));
+    lumo::Paint paint = Fill(color);
+    paint.fillRule = static_cast<int>(lumo::FillRule::EvenOdd);
+    canvas.drawPath(band, paint);
+}
+
 void PaintPointer(lumo::Canvas& canvas, const KeyEchoTimedEvent& entry, const KeyEchoStyle& style, float width,
                   float height, std::uint64_t now) {
     const float cx = width * entry.event.x;
@@ -129,7 +140,7 @@ void PaintPointer(lumo::Canvas& canvas, const KeyEchoTimedEvent& entry, const Ke
             a * (q < 0.54f ? 0.78f - 0.36f * Ease(q / 0.54f) : 0.42f * (1.0f - Ease((q - 0.54f) / 0.46f)));
         const float radius = (j == 0 ? 41.0f : 64.0f) * m * k;
         const float stroke = (j == 0 ? 3.0f : 2.0f) * m * k;
-        canvas.drawCircle(cx, cy, radius, Stroke(WithAlpha(base, ringAlpha), stroke));
+        DrawRing(canvas, cx, cy, radius, stroke, WithAlpha(base, ringAlpha));
     }
 }
 

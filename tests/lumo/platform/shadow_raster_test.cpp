@@ -3,6 +3,7 @@
 #include "lumo/platform/render_caches.h"
 #include "lumo/platform/software_surface.h"
 #include "lumo/platform/tvg_canvas.h"
+#include "lumo/platform/tvg_support.h"
 #include "pixel_support.h"
 
 namespace lumo {
@@ -99,6 +100,43 @@ TEST_F(ShadowRasterTest, ABoxTheRasterHoldsWholeIsOneImageAndAWiderBoxIsNinePiec
     EXPECT_GT(pixelAt(shot, 80, 88).a, 40);  // below it, where the offset shadow shows
     for (int y = 44; y < 100; y += 5) {      // left and right edges alike
         EXPECT_NEAR(pixelAt(shot, 30, y).a, pixelAt(shot, 129, y).a, 2) << y;
+    }
+}
+
+TEST_F(ShadowRasterTest, AFaintShadowIsTheFullOneScaledByItsOpacity) {
+    // The pixels a faint shadow leaves out are only those that round to nothing at its opacity (and the clear
+    // inside): every pixel is the full-opacity one scaled as the renderer scales it, (a * (alpha + 1)) >> 8.
+    const struct {
+        const char* name;
+        Rect rect;
+        float scale;
+    } cases[] = {
+        {"held whole", {40.3f, 40.6f, 120.3f, 80.6f}, 1.0f},
+        {"nine pieces", {10.5f, 110.2f, 190.5f, 150.2f}, 1.0f},
+        {"drawn scaled", {20.2f, 20.7f, 110.2f, 60.7f}, 1.5f},
+        {"nine pieces scaled", {5.4f, 80.3f, 125.4f, 110.3f}, 1.5f},
+    };
+    for (const auto& c : cases) {
+        auto draw = [&c](float alpha) {
+            return test::renderOffscreen(200, 200, [&](Canvas& target) {
+                target.scale(c.scale, c.scale);
+                target.drawOuterShadow(c.rect, 12, shadow(24, alpha, 0, 10));
+            });
+        };
+        const SurfaceSnapshot full = draw(1.0f);
+        for (const float alpha : {0.18f, 0.5f}) {
+            const SurfaceSnapshot faint = draw(alpha);
+            const int op = colorByte(alpha);
+            int shown = 0;
+            for (int y = 0; y < 200; ++y) {
+                for (int x = 0; x < 200; ++x) {
+                    const int a = pixelAt(full, x, y).a;
+                    ASSERT_EQ(pixelAt(faint, x, y).a, (a * (op + 1)) >> 8) << c.name << " " << x << "," << y;
+                    shown += a > 0;
+                }
+            }
+            EXPECT_GT(shown, 2000) << c.name;
+        }
     }
 }
 

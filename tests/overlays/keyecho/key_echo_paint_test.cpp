@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -222,22 +224,42 @@ TEST_F(KeyEchoPaint, ClickRingsAndMoveDots) {
         TextRecordingCanvas canvas;
         PaintKeyEcho(canvas, entries, style, 1000, 800, kStart + 410);
         const auto circles = canvas.opsNamed("drawCircle");
-        ASSERT_EQ(circles.size(), 3u) << "dot and two rings";
+        const auto rings = canvas.opsNamed("drawPath");
+        ASSERT_EQ(circles.size(), 1u) << "the dot";
+        ASSERT_EQ(rings.size(), 2u) << "two rings";
+        // A ring is the band between two circles: its outer and inner radius and its centre.
+        auto band = [](const CanvasOp& ring) {
+            const auto& points = ring.path.points();
+            const std::size_t half = points.size() / 2;  // each circle starts at its rightmost point
+            float left = points[0].x;
+            for (std::size_t i = 0; i < half; ++i)
+                left = std::min(left, points[i].x);
+            const float cx = (left + points[0].x) / 2;
+            return std::array<float, 3>{points[0].x - cx, points[half].x - cx, points[0].y};
+        };
+        for (const auto& ring : rings) {
+            EXPECT_EQ(ring.paint.fillRule, static_cast<int>(lumo::FillRule::EvenOdd));
+            EXPECT_EQ(ring.paint.style, lumo::Paint::kFill);
+            EXPECT_FLOAT_EQ(band(ring)[2], 400);
+        }
         const float k = animate ? circles[0].rect.right - 500 : 0;
         if (!animate) {
             EXPECT_NEAR(circles[0].rect.right - 500, 8 * 0.6f, 1e-3);
-            EXPECT_NEAR(circles[1].rect.right - 500, 41 * 0.6f, 1e-3);
-            EXPECT_NEAR(circles[2].rect.right - 500, 64 * 0.6f, 1e-3);
-            EXPECT_FLOAT_EQ(circles[1].paint.strokeWidth, 3 * 0.6f);
+            const auto inner = band(rings[0]), outer = band(rings[1]);
+            EXPECT_NEAR((inner[0] + inner[1]) / 2, 41 * 0.6f, 1e-3);
+            EXPECT_NEAR(inner[0] - inner[1], 3 * 0.6f, 1e-3) << "ring width";
+            EXPECT_NEAR((outer[0] + outer[1]) / 2, 64 * 0.6f, 1e-3);
+            EXPECT_NEAR(outer[0] - outer[1], 2 * 0.6f, 1e-3);
         } else {
             EXPECT_LT(k, 8 * 0.6f) << "the ring shrinks while it plays";
         }
         EXPECT_FLOAT_EQ(circles[0].paint.color.r, lumo::Color::fromRgb(0xfb7185).r);
+        EXPECT_FLOAT_EQ(rings[0].paint.color.r, lumo::Color::fromRgb(0xfb7185).r);
         EXPECT_FLOAT_EQ(circles[0].rect.top + circles[0].rect.bottom, 800);
     }
     TextRecordingCanvas early;
     PaintKeyEcho(early, entries, KeyEchoStyle{}, 1000, 800, kStart + 50);
-    EXPECT_EQ(early.opsNamed("drawCircle").size(), 2u) << "the outer ring waits 90 ms";
+    EXPECT_EQ(early.opsNamed("drawPath").size(), 1u) << "the outer ring waits 90 ms";
 
     KeyEchoEntries moves;
     moves.pointers.push_back({{KeyEchoEvent::kMove, "", 0.1f, 0.1f, 0}, kStart, kStart + 760});
