@@ -60,7 +60,8 @@ struct DialogWindow {
 TEST(Modal, EscapeClosesAndGivesTheFocusBackEnterConfirms) {
     DialogWindow w;
     int confirmed = 0;
-    w.f.page.Modal(w.anchor, "Title", "Words", nullptr, [&] { return ++confirmed, true; }, false, 380, false);
+    w.f.page.Modal(
+        w.anchor, "Title", "Words", nullptr, [&] { return ++confirmed, true; }, false, 380, false);
     ASSERT_TRUE(w.Shown());
     const auto cancel = w.Button("Cancel");
     ASSERT_TRUE(cancel);
@@ -72,7 +73,8 @@ TEST(Modal, EscapeClosesAndGivesTheFocusBackEnterConfirms) {
     EXPECT_EQ(w.overlay->entries.size(), 1u);
     EXPECT_TRUE(w.anchor->hasFocus());
 
-    w.f.page.Modal(w.anchor, "Title", "", nullptr, [&] { return ++confirmed, true; }, false, 380, false);
+    w.f.page.Modal(
+        w.anchor, "Title", "", nullptr, [&] { return ++confirmed, true; }, false, 380, false);
     ASSERT_TRUE(w.Shown());
     w.Key(lumo::kKeyEnter);
     EXPECT_EQ(confirmed, 1);
@@ -84,7 +86,8 @@ TEST(Modal, EscapeClosesAndGivesTheFocusBackEnterConfirms) {
 TEST(Modal, ARefusedConfirmationKeepsItOpen) {
     DialogWindow w;
     int asked = 0;
-    w.f.page.Modal(w.anchor, "Title", "", nullptr, [&] { return ++asked, false; }, false, 380, false);
+    w.f.page.Modal(
+        w.anchor, "Title", "", nullptr, [&] { return ++asked, false; }, false, 380, false);
     w.Button("Confirm")->onTap();
     w.Key(lumo::kKeyEnter);
     EXPECT_EQ(asked, 2);
@@ -99,9 +102,11 @@ TEST(Modal, HeaderAndToneByFlags) {
         bool iconHeader;
         lumo::Color tone;
     };
-    for (const Flags& c : {Flags{true, true, lumo::Color::fromRgb(0xEF4444)}, Flags{false, false, lumo::Color::fromRgb(0x8B5CF6)}}) {
+    for (const Flags& c :
+         {Flags{true, true, lumo::Color::fromRgb(0xEF4444)}, Flags{false, false, lumo::Color::fromRgb(0x8B5CF6)}}) {
         DialogWindow w;
-        w.f.page.Modal(w.anchor, "Title", "", nullptr, [] { return true; }, c.danger, 416, c.iconHeader);
+        w.f.page.Modal(
+            w.anchor, "Title", "", nullptr, [] { return true; }, c.danger, 416, c.iconHeader);
         const auto content = w.Shown()->content;
         EXPECT_EQ(All<lumo::ImageView>(content).size(), c.iconHeader ? 1u : 0u);
         EXPECT_EQ(All<IconButton>(content).size(), c.iconHeader ? 0u : 1u) << "a close button without the icon";
