@@ -38,11 +38,6 @@ std::shared_ptr<lumo::Column> Build(PageFixture& f, const std::string& path) {
     return col;
 }
 
-void Type(lumo::TextField& field, const std::string& text) {
-    field.setText(text);
-    field.notifyTextChanged();
-}
-
 TEST(AutoFields, MembersInKeyOrderWithoutFirstRunAndEscapedPaths) {
     PageFixture f;
     f.Config()["extra"] = {{"a", 1}, {"first_run", true}, {"a/b", {1, 2, 3}}};
@@ -111,7 +106,7 @@ TEST(AutoFields, NumberFieldsAcceptByStoredType) {
         f.Config()["extra"] = {{"n", c.stored}};
         const auto fields = All<lumo::TextField>(Build(f, "/extra"));
         ASSERT_EQ(fields.size(), 1u);
-        Type(*fields[0], c.text);
+        test::TypeInto(*fields[0], c.text);
         EXPECT_EQ(f.Config()["extra"]["n"], c.after) << c.text;
         EXPECT_EQ(f.Config()["extra"]["n"].is_number_float(), c.after.is_number_float()) << c.text;
         EXPECT_EQ(f.page.draft->invalidPaths.count("/extra/n"), c.accepted ? 0u : 1u) << c.text;
@@ -129,7 +124,7 @@ TEST(AutoFields, SwitchesScriptsAndTypedTextsSurviveARebuild) {
     ASSERT_EQ(editors.size(), 1u);
     EXPECT_EQ(editors[0]->text, "local x = 1");
     EXPECT_EQ(YGNodeStyleGetHeight(editors[0]->yogaNode()).value, 360.0f);
-    Type(*All<lumo::TextField>(col).back(), "x");
+    test::TypeInto(*All<lumo::TextField>(col).back(), "x");
     col = Build(f, "/extra");
     EXPECT_EQ(All<lumo::TextField>(col).back()->text, "x");
 }
@@ -141,12 +136,12 @@ TEST(AutoFields, ActionRenamesAreCheckedAndFollowedByTheirReferences) {
     f.Config()["extra"] = json::array({{{"action", "copy"}, {"click", "copy"}, {"x", "copy"}}});
     // The fields are group, name and script, in key order.
     auto name = [&f] { return All<lumo::TextField>(Build(f, "/actions/0")).at(1); };
-    Type(*name(), "paste");
+    test::TypeInto(*name(), "paste");
     EXPECT_EQ(f.Config()["actions"][0]["name"], "copy") << "another action's name is refused";
     EXPECT_EQ(f.page.draft->invalidPaths.count("/actions/0/name"), 1u);
-    Type(*name(), "");
+    test::TypeInto(*name(), "");
     EXPECT_EQ(f.Config()["actions"][0]["name"], "copy") << "an empty name is refused";
-    Type(*name(), "copy2");
+    test::TypeInto(*name(), "copy2");
     EXPECT_EQ(f.Config()["actions"][0]["name"], "copy2");
     EXPECT_TRUE(f.page.draft->invalidPaths.empty());
     EXPECT_EQ(f.Config()["extra"][0], (json{{"action", "copy2"}, {"click", "copy2"}, {"x", "copy"}}));
@@ -178,7 +173,7 @@ TEST(List, RowsTitledAndMovedRemovedOrAdded) {
 TEST(List, RemovingARowWithAnInvalidFieldAllowsSavingAgain) {
     PageFixture f;
     f.Config()["extra"] = json::array({{{"n", 1}}, {{"n", 2}}});
-    Type(*All<lumo::TextField>(Build(f, "/extra/1")).at(0), "abc");
+    test::TypeInto(*All<lumo::TextField>(Build(f, "/extra/1")).at(0), "abc");
     f.page.draft->invalidPaths.insert("/extra_other");
     ASSERT_EQ(f.page.draft->invalidPaths.count("/extra/1/n"), 1u);
     ButtonNamed(Build(f, "/extra"), "Delete", 1)->onTap();
