@@ -105,6 +105,10 @@ struct Page {
     std::shared_ptr<lumo::Widget> InfoNote(const std::string& text, bool showIcon) const;
     // Moves the column's children from index first on into a wrapping grid appended to the column.
     void WrapGrid(const std::shared_ptr<lumo::Column>& column, std::size_t first, float basis) const;
+    // A row of the array at listPath made reorderable: a drag handle, dropping on another row of the same
+    // list or Ctrl+Up / Ctrl+Down moves the element at index (see ReorderDraftList).
+    std::shared_ptr<lumo::Widget> Sortable(const std::shared_ptr<lumo::Widget>& row, const std::string& listPath,
+                                           std::size_t index, const std::string& title) const;
     // The feedback chip of a dragged row: its title on a rounded card.
     std::shared_ptr<lumo::Widget> DragChip(const std::string& title) const;
 

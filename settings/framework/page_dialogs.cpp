@@ -8,18 +8,16 @@
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/dialog.h"
-#include "lumo/widgets/image_view.h"
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/draft.h"
 #include "settings/framework/icon_button.h"
+#include "settings/framework/settings_glyph.h"
 #include "settings/framework/settings_palette.h"
 
 namespace quorv::settings {
 namespace {
 
 const lumo::Color kDangerTone = lumo::Color::fromRgb(0xEF4444);
-constexpr const char* kWarningGlyph = "<path d='M12 3 2 21h20L12 3z'/><path d='M12 10v5M12 18h.01'/>";
-constexpr const char* kInfoGlyph = "<circle cx='12' cy='12' r='9'/><path d='M12 11v5M12 8h.01'/>";
 
 // What a dialog's callbacks hold: the entry (filled once shown) and the widget that opened it.
 struct ModalHandle {
@@ -58,7 +56,7 @@ public:
 };
 
 std::shared_ptr<lumo::Widget> ModalIcon(bool danger, lumo::Color tone) {
-    auto glyph = lumo::ImageView::create(IconSvg(danger ? kWarningGlyph : kInfoGlyph, danger ? "#ef4444" : "#8b5cf6"));
+    auto glyph = std::make_shared<SettingsGlyph>(tone, danger ? 4 : 3);
     glyph->setSize(20, 20);
     auto box = lumo::Container::create(lumo::Center::create(glyph));
     box->setSize(36, 36);

@@ -182,6 +182,12 @@ std::shared_ptr<lumo::Widget> Page::DragChip(const std::string& title) const {
     chip->setCornerRadius(12);
     chip->setBackgroundColor(surfaceColor);
     chip->setBorder(1, palette.accent);
+    chip->setWidth(220);
+    lumo::BoxShadow shadow;
+    shadow.color = {0, 0, 0, 0.18f};
+    shadow.blur = 18;
+    shadow.offsetY = 6;
+    chip->addShadow(shadow);
     return chip;
 }
 

@@ -5,10 +5,10 @@
 #include "lumo/core/headless_window.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/dialog.h"
-#include "lumo/widgets/image_view.h"
 #include "lumo/widgets/overlay.h"
 #include "settings/framework/icon_button.h"
 #include "settings/framework/page_fixture.h"
+#include "settings/framework/settings_glyph.h"
 
 namespace quorv::settings {
 namespace {
@@ -108,7 +108,10 @@ TEST(Modal, HeaderAndToneByFlags) {
         w.f.page.Modal(
             w.anchor, "Title", "", nullptr, [] { return true; }, c.danger, 416, c.iconHeader);
         const auto content = w.Shown()->content;
-        EXPECT_EQ(All<lumo::ImageView>(content).size(), c.iconHeader ? 1u : 0u);
+        const auto glyphs = All<SettingsGlyph>(content);
+        ASSERT_EQ(glyphs.size(), c.iconHeader ? 1u : 0u);
+        if (c.iconHeader)
+            EXPECT_EQ(glyphs[0]->kind, c.danger ? 4 : 3);
         EXPECT_EQ(All<IconButton>(content).size(), c.iconHeader ? 0u : 1u) << "a close button without the icon";
         EXPECT_EQ(w.Button("Confirm")->background.rgba, c.tone);
         const auto dialogs = All<lumo::Dialog>(content);
@@ -123,7 +126,7 @@ TEST(Confirm, RunsTheActionOnceConfirmed) {
     w.Button("Cancel")->onTap();
     EXPECT_EQ(runs, 0);
     w.f.page.Confirm(w.anchor, "Reset?", "All of it", [&] { ++runs; });
-    EXPECT_EQ(All<lumo::ImageView>(w.Shown()->content).size(), 1u);
+    EXPECT_EQ(All<SettingsGlyph>(w.Shown()->content).size(), 1u);
     w.Button("Confirm")->onTap();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(w.Shown());
