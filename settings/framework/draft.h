@@ -124,6 +124,13 @@ struct Page {
     void Input(const std::shared_ptr<lumo::Column>& col, const std::string& key, const std::string& label,
                const std::string& desc, double min, double max, bool colour) const;
 
+    // The window rules of the array at path as a wrapping flow of chips (kind, text, delete) and a "+";
+    // placeholder is the text key of an empty rule's hint. Edits post "draft_changed"; an add or delete
+    // also "refresh_native". A value that is not an array (or null), or a rule without text "type" and
+    // "value", raises the JSON library's error.
+    void AppRules(const std::shared_ptr<lumo::Column>& col, const std::string& path,
+                  const std::string& placeholder) const;
+
     // A modal card over the window, found from anchor (which gets the focus back when it closes): title,
     // description and body when given, Cancel and Confirm; Escape cancels, Enter confirms. The dialog
     // closes on a confirmation only when onConfirm returns true. danger: red instead of the accent.
@@ -147,6 +154,10 @@ struct Page {
     // The title of a member: the text of "native.field." + name.
     std::string FieldLabel(const std::string& name) const;
 };
+
+// The width of a rule chip's text field for its value: the text's width in "Segoe UI" 14 plus 18, kept
+// within 110..190.
+float RuleFieldWidth(const std::string& value);
 
 // A lumo::Expanded of that flex around child, with flex basis 0 and minimum size 0: siblings share the
 // space by their flex alone.
