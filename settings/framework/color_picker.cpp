@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/util/hex_digit.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
@@ -20,16 +21,6 @@ namespace {
 
 constexpr float kMaxHue = 359.99f;
 constexpr float kArrowStep = 0.01f;
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 lumo::ColorSpec Explicit(lumo::Color c) {
     return lumo::ColorSpec::fromColor(c);
@@ -73,7 +64,7 @@ std::string PickerColorToHex(const PickerColor& colour) {
 
 bool IsColourText(std::string_view text) {
     return text.size() == 7 && text[0] == '#' &&
-           std::all_of(text.begin() + 1, text.end(), [](char c) { return HexDigit(c) >= 0; });
+           std::all_of(text.begin() + 1, text.end(), [](char c) { return HexDigitValue(c) >= 0; });
 }
 
 bool PickerColorFromHex(PickerColor& colour, std::string_view text) {
@@ -81,7 +72,7 @@ bool PickerColorFromHex(PickerColor& colour, std::string_view text) {
         return false;
     float channels[3];
     for (int i = 0; i < 3; ++i)
-        channels[i] = static_cast<float>(HexDigit(text[1 + 2 * i]) * 16 + HexDigit(text[2 + 2 * i])) / 255.0f;
+        channels[i] = static_cast<float>(HexDigitValue(text[1 + 2 * i]) * 16 + HexDigitValue(text[2 + 2 * i])) / 255.0f;
     const auto [r, g, b] = channels;
     const float high = std::max({r, g, b});
     const float low = std::min({r, g, b});
