@@ -19,6 +19,7 @@
 
 namespace lumo {
 class Button;
+class CodeEditor;
 class Column;
 class DropdownButton;
 class ScrollController;
@@ -93,7 +94,9 @@ struct Page {
     std::shared_ptr<lumo::TextField> MakeTextField(const std::string& placeholder) const;
     // Flat and borderless: the field's container draws any frame.
     void StyleTextField(lumo::TextField& field, const std::string& accessibilityLabel) const;
-    // The Lua code field comes with the toolkit's code editor widget, which this build does not have yet.
+    // The Lua script editor: a code editor styled like the text fields, "Consolas" 14, Lua colours and
+    // completions for the page's theme.
+    std::shared_ptr<lumo::CodeEditor> CodeField() const;
     std::shared_ptr<lumo::DropdownButton> MakeDropdown() const;
     std::shared_ptr<lumo::Column> MakeColumn() const;
     // Appends a card to parent and returns its inner column (titled unless titleKey is empty).
@@ -102,6 +105,10 @@ struct Page {
     std::shared_ptr<lumo::Widget> InfoNote(const std::string& text, bool showIcon) const;
     // Moves the column's children from index first on into a wrapping grid appended to the column.
     void WrapGrid(const std::shared_ptr<lumo::Column>& column, std::size_t first, float basis) const;
+    // A row of the array at listPath made reorderable: a drag handle, dropping on another row of the same
+    // list or Ctrl+Up / Ctrl+Down moves the element at index (see ReorderDraftList).
+    std::shared_ptr<lumo::Widget> Sortable(const std::shared_ptr<lumo::Widget>& row, const std::string& listPath,
+                                           std::size_t index, const std::string& title) const;
     // The feedback chip of a dragged row: its title on a rounded card.
     std::shared_ptr<lumo::Widget> DragChip(const std::string& title) const;
 
@@ -117,12 +124,40 @@ struct Page {
     void Input(const std::shared_ptr<lumo::Column>& col, const std::string& key, const std::string& label,
                const std::string& desc, double min, double max, bool colour) const;
 
-    // A danger-styled question anchored at anchor; onConfirm runs when the user confirms.
+    // The window rules of the array at path as a wrapping flow of chips (kind, text, delete) and a "+";
+    // placeholder is the text key of an empty rule's hint. Edits post "draft_changed"; an add or delete
+    // also "refresh_native". A value that is not an array (or null), or a rule without text "type" and
+    // "value", raises the JSON library's error.
+    void AppRules(const std::shared_ptr<lumo::Column>& col, const std::string& path,
+                  const std::string& placeholder) const;
+
+    // A modal card over the window, found from anchor (which gets the focus back when it closes): title,
+    // description and body when given, Cancel and Confirm; Escape cancels, Enter confirms. The dialog
+    // closes on a confirmation only when onConfirm returns true. danger: red instead of the accent.
+    void Modal(const std::shared_ptr<lumo::Widget>& anchor, const std::string& title, const std::string& desc,
+               const std::shared_ptr<lumo::Widget>& body, std::function<bool()> onConfirm, bool danger, float width,
+               bool iconHeader) const;
+    // A danger-styled question anchored at anchor, 416 wide; onConfirm runs when the user confirms.
     void Confirm(const std::shared_ptr<lumo::Widget>& anchor, const std::string& title, const std::string& desc,
                  std::function<void()> onConfirm) const;
-    // The generic editor of the Draft value at path.
+    // The generic editor of the Draft value at path (which must exist): one Field per member of an
+    // object ("first_run" left out), a List for an array, else one Field for the value itself.
     void AutoFields(const std::shared_ptr<lumo::Column>& col, const std::string& path) const;
+    // The editor of one value: a button that opens an object or array, a switch, a drop-down for the
+    // members with fixed choices, or a text field (the Lua code field for "script"). Field editors write
+    // the Draft and post nothing; a refused text marks path invalid.
+    void Field(const std::shared_ptr<lumo::Column>& col, const std::string& name, const std::string& path,
+               const nlohmann::json& value) const;
+    // One row per element of the array at path (open, up, down, delete), then an add button; every
+    // change reopens the list (or the new element).
+    void List(const std::shared_ptr<lumo::Column>& col, const std::string& path) const;
+    // The title of a member: the text of "native.field." + name.
+    std::string FieldLabel(const std::string& name) const;
 };
+
+// The width of a rule chip's text field for its value: the text's width in "Segoe UI" 14 plus 18, kept
+// within 110..190.
+float RuleFieldWidth(const std::string& value);
 
 // A lumo::Expanded of that flex around child, with flex basis 0 and minimum size 0: siblings share the
 // space by their flex alone.

@@ -6,11 +6,13 @@
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"
+#include "lumo/widgets/code_editor.h"
 #include "lumo/widgets/dropdown_button.h"
 #include "lumo/widgets/text_field.h"
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/draft.h"
 #include "settings/framework/icon_button.h"
+#include "settings/framework/lua_editor.h"
 #include "settings/framework/settings_palette.h"
 
 namespace quorv::settings {
@@ -69,6 +71,15 @@ void Page::StyleTextField(lumo::TextField& field, const std::string& accessibili
     field.setCornerRadius(0);
     field.setPadding(4);
     field.setSemanticsLabel(accessibilityLabel);
+}
+
+std::shared_ptr<lumo::CodeEditor> Page::CodeField() const {
+    auto editor = lumo::CodeEditor::create();
+    StyleTextField(*editor, std::string());
+    editor->setFontFamily("Consolas");
+    editor->setFontSize(14);
+    ConfigureLuaEditor(*editor, dark);
+    return editor;
 }
 
 std::shared_ptr<lumo::DropdownButton> Page::MakeDropdown() const {
@@ -171,6 +182,12 @@ std::shared_ptr<lumo::Widget> Page::DragChip(const std::string& title) const {
     chip->setCornerRadius(12);
     chip->setBackgroundColor(surfaceColor);
     chip->setBorder(1, palette.accent);
+    chip->setWidth(220);
+    lumo::BoxShadow shadow;
+    shadow.color = {0, 0, 0, 0.18f};
+    shadow.blur = 18;
+    shadow.offsetY = 6;
+    chip->addShadow(shadow);
     return chip;
 }
 

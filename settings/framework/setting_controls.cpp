@@ -8,10 +8,12 @@
 
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/widgets/button.h"
 #include "lumo/widgets/dropdown_button.h"
 #include "lumo/widgets/switch.h"
 #include "lumo/widgets/text_field.h"
 #include "lumo/widgets/text_widget.h"
+#include "settings/framework/color_picker.h"
 #include "settings/framework/draft.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/setting_input.h"
@@ -69,19 +71,6 @@ std::optional<nlohmann::json> ParseNumberInput(const std::string& text, bool int
     if (!integerOnly)
         return nlohmann::json(value);  // a float setting stays float when a whole number is typed
     return parsed;
-}
-
-std::optional<nlohmann::json> ParseColourInput(const std::string& text) {
-    if (text.size() != 7 || text[0] != '#')
-        return std::nullopt;
-    std::string lower = "#";
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!std::isxdigit(c))
-            return std::nullopt;
-        lower.push_back(static_cast<char>(std::tolower(c)));
-    }
-    return nlohmann::json(lower);
 }
 
 bool IsWholeNumberSetting(const nlohmann::json& defaults, const nlohmann::json& stored, const std::string& key) {
@@ -174,8 +163,12 @@ void Page::Input(const std::shared_ptr<lumo::Column>& col, const std::string& ke
     field->setOnChanged([draft = draft, post = post, key, min, max, colour, integerOnly,
                          weak = std::weak_ptr<lumo::TextField>(field)](const std::string& text) {
         draft->texts[key] = text;
-        const std::optional<nlohmann::json> value =
-            colour ? ParseColourInput(text) : ParseNumberInput(text, integerOnly, min, max);
+        // A colour is kept as typed (letter case too); the picker writes lower case.
+        std::optional<nlohmann::json> value;
+        if (!colour)
+            value = ParseNumberInput(text, integerOnly, min, max);
+        else if (IsColourText(text))
+            value = text;
         if (value) {
             WriteAt(draft->config, key, *value);
             draft->invalidPaths.erase(key);
@@ -190,7 +183,29 @@ void Page::Input(const std::shared_ptr<lumo::Column>& col, const std::string& ke
         }
         PostDraftChanged(post);
     });
-    card->addChild(field);
+    if (!colour) {
+        card->addChild(field);
+        col->addChild(card);
+        return;
+    }
+    // The colour form: the text and a swatch that opens the picker.
+    const std::string text = stored.get<std::string>();
+    auto swatch = MakeButton(std::string(), nullptr);
+    swatch->setWidth(42);
+    swatch->setSemanticsLabel(tr(label));
+    if (IsColourText(text)) {
+        PickerColor shown;
+        PickerColorFromHex(shown, text);
+        const auto face = lumo::ColorSpec::fromColor(PickerColorToColor(shown));
+        swatch->setColors(face, face);
+    }
+    swatch->setOnTap([page = *this, key, title = tr(label), weakField = std::weak_ptr<lumo::TextField>(field),
+                      weakSwatch = std::weak_ptr<lumo::Button>(swatch)] {
+        OpenColorPicker(page, key, title, weakField, weakSwatch);
+    });
+    auto row = lumo::Row::create({lumo::Expanded::create(1, field), swatch});
+    row->setSpacing(8);
+    card->addChild(row);
     col->addChild(card);
 }
 

@@ -12,9 +12,6 @@ namespace quorv::settings {
 // finite and within min..max; nothing otherwise. A float setting keeps the float type for a whole text.
 std::optional<nlohmann::json> ParseNumberInput(const std::string& text, bool integerOnly, double min, double max);
 
-// The lower-case colour of a "#RRGGBB" text (either case); nothing for any other text.
-std::optional<nlohmann::json> ParseColourInput(const std::string& text);
-
 // Whether the number setting at key takes whole numbers only: decided by the default configuration's
 // value there, or by the stored value when the defaults hold no number at key.
 bool IsWholeNumberSetting(const nlohmann::json& defaults, const nlohmann::json& stored, const std::string& key);

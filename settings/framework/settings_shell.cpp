@@ -283,6 +283,7 @@ std::shared_ptr<lumo::Widget> BuildShell(const Page& page, const std::string& pe
     auto overlay = lumo::Overlay::create({std::make_shared<lumo::OverlayEntry>(shell)});
     overlay->setWidthPercent(100);
     overlay->setHeightPercent(100);
+    InstallUpdate(page, overlay);
     InstallNotices(page, overlay, pendingError);
     return WithTitleBar(page, overlay);
 }

@@ -42,8 +42,14 @@ std::shared_ptr<lumo::Widget> BuildShell(const Page& page, const std::string& pe
 // Clears the focusable flag of widget and of everything below it; a focused widget loses the focus.
 void ClearFocusableSubtree(const std::shared_ptr<lumo::Widget>& widget);
 
-// The notice listener: each "notice" {"text", "error", "duration"} shows a toast above the page that goes
-// after its duration (2 s, errors 5 s); a new notice replaces the shown one, an empty text removes it.
+// The notice listener: each "notice" {"text", "error", "duration"} shows a toast in the middle of the page
+// area that goes after its duration (2 s, errors 5 s); a new notice replaces the shown one at once, an
+// empty text removes it. Toasts never take a click.
 void InstallNotices(const Page& page, const std::shared_ptr<lumo::Overlay>& overlay, const std::string& pendingError);
+
+// The update banner's listener: a "remote_version_info" whose "version" is newer than the running one
+// (and not dismissed while this Draft lives) shows a card at the top right; a click on it opens
+// "/general" at the version check. Shows the state's last answer at once.
+void InstallUpdate(const Page& page, const std::shared_ptr<lumo::Overlay>& overlay);
 
 }  // namespace quorv::settings

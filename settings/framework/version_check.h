@@ -29,6 +29,10 @@ bool IsHttpUrl(std::string_view text);
 // "version" is a text, else with "error".
 nlohmann::json VersionReply(const std::optional<nlohmann::json>& answer);
 
+// True when candidate is a later version than running: both are numbers separated by dots ("1.10.2"),
+// compared number by number, a missing number counting 0. A text of another form is never newer.
+bool IsNewerVersion(std::string_view candidate, std::string_view running);
+
 // {"type": "version_info", "version": kLocalVersion}.
 nlohmann::json LocalVersionReply();
 

@@ -7,7 +7,7 @@
 # a valid number, then the close button, saves it and closes the window while the program keeps
 # running. WM_CLOSE to the host closes a reopened window; closing the program with the window open
 # keeps an edit of its last moment and ends with exit code 0. The gesture page is compared with its
-# light and dark reference pictures.
+# light and dark reference pictures. A colour picked in the picker dialog lands in config.json.
 #   tests/e2e/settings_edit.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
@@ -128,6 +128,31 @@ e2e_wait_for 1 trail_saved_off || e2e_fail "the switch change did not reach conf
 [[ $(without_trail "$(gesture)") == $(without_trail "$before") ]] || e2e_fail "more than the trail changed: $(gesture)"
 sleep 0.5  # the thumb slides for 150 ms
 e2e_screenshot "$E2E_DIR/trail-off.png"
+
+# 2b. The "Match Color" swatch (the last colour card, found by its colour #10b981, within rounding, 90 left
+#     of the window's right edge) opens the colour picker, centred over the content below the title bar: "#00ff00" typed into
+#     its hexadecimal field (127 below the dialog's centre) and Confirm (177 below, 129 right of it)
+#     store the colour.
+swatch_y=$(convert "$E2E_DIR/trail-off.png" -crop "1x$((bottom - top))+$((desk_x + right - 90))+$((desk_y + top))" \
+  -depth 8 txt:- 2>/dev/null | awk -F'[ (),:]+' 'NR > 1 && $3 < 24 && $4 > 178 && $4 < 192 && $5 > 122 && $5 < 136 {
+    s += $2; n++ }
+  END { if (n) print int(s / n) }')
+[[ -n $swatch_y ]] || e2e_fail "no match colour swatch at the end of the gesture page"
+xdotool mousemove $((desk_x + right - 90)) $((desk_y + top + swatch_y)) click 1
+sleep 1
+dialog_x=$((desk_x + (left + right) / 2))
+dialog_y=$((desk_y + top + 48 + (bottom - top - 48) / 2))
+xdotool mousemove $((dialog_x + 20)) $((dialog_y + 127)) click 1
+sleep 0.3
+xdotool key ctrl+a
+xdotool type --delay 40 "#00ff00"
+sleep 0.5
+e2e_screenshot "$E2E_DIR/picker.png"
+e2e_match_reference "$E2E_DIR/picker.png" "$here/settings_colour_picker_light.png" 384 424 $((dialog_x - 192)) \
+  $((dialog_y - 212)) 400
+xdotool mousemove $((dialog_x + 129)) $((dialog_y + 177)) click 1
+colour_saved() { [[ $(in_config match_color) == "#00ff00" ]]; }
+e2e_wait_for 2 colour_saved || e2e_fail "the picked colour did not reach config.json: $(in_config match_color)"
 
 # 3. A third start leaves one settings window, in front.
 mark=$(e2e_log_mark)

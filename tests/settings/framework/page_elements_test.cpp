@@ -3,6 +3,7 @@
 #include "lumo/core/headless_window.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/widgets/button.h"
+#include "lumo/widgets/code_editor.h"
 #include "lumo/widgets/text_field.h"
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/page_fixture.h"
@@ -84,6 +85,31 @@ TEST(SetSubtreeEnabled, DisablesEveryControlAndTakesTheFocus) {
     EXPECT_FALSE(field->hasFocus());
     SetSubtreeEnabled(column->children[0], true);
     EXPECT_TRUE(button->enabled);
+}
+
+TEST(CodeField, ConsolasLineNumbersLuaColoursOfThePageThemeAndCompletions) {
+    for (const bool dark : {false, true}) {
+        PageFixture f("/gesture", dark);
+        const auto editor = f.page.CodeField();
+        EXPECT_EQ(editor->fontFamily, "Consolas");
+        EXPECT_EQ(editor->fontSize, 14.0f);
+        EXPECT_TRUE(editor->showLineNumbers);
+        EXPECT_EQ(editor->borderColor->rgba, lumo::Color({0, 0, 0, 0})) << "styled like the text fields";
+        EXPECT_TRUE(editor->semanticsRecord.label.empty());
+        ASSERT_TRUE(editor->highlighter);
+        const auto ranges = editor->highlighter("local x -- c", lumo::Font{});
+        ASSERT_EQ(ranges.size(), 2u);
+        const lumo::Color keyword = lumo::Color::fromRgb(dark ? 0xc586c0 : 0x872da0);
+        EXPECT_EQ(ranges[0].start, 0u);
+        EXPECT_EQ(ranges[0].length, 5u);
+        EXPECT_EQ(lumo::Color({ranges[0].color[0], ranges[0].color[1], ranges[0].color[2], ranges[0].color[3]}),
+                  keyword)
+            << dark;
+        EXPECT_EQ(ranges[1].start, 8u) << "the comment";
+        ASSERT_TRUE(editor->completionProvider);
+        EXPECT_EQ(editor->completionProvider("ta", 2),
+                  (std::vector<std::string>{"table.concat", "table.insert", "table.remove", "table.sort"}));
+    }
 }
 
 TEST(DragChip, TheTitleOnTwoLinesAtMost) {

@@ -11,6 +11,7 @@
 
 #include "app/resources/resource_manager.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/widgets/text_field.h"
 #include "settings/framework/draft.h"
 #include "settings/framework/settings_assets.h"
 #include "settings/framework/settings_palette.h"
@@ -58,6 +59,12 @@ struct PageFixture {
     std::shared_ptr<std::vector<nlohmann::json>> posted = std::make_shared<std::vector<nlohmann::json>>();
     Page page;
 };
+
+// Replaces the field's text as a user edit does: the change callback runs.
+inline void TypeInto(lumo::TextField& field, const std::string& text) {
+    field.setText(text);
+    field.notifyTextChanged();
+}
 
 // Every widget of a tree, depth first.
 inline void Collect(const std::shared_ptr<lumo::Widget>& widget, std::vector<std::shared_ptr<lumo::Widget>>& out) {

@@ -4,6 +4,7 @@
 #include "lumo/widgets/switch.h"
 #include "lumo/widgets/text_field.h"
 #include "lumo/widgets/text_widget.h"
+#include "settings/framework/color_picker.h"
 #include "settings/framework/page_fixture.h"
 #include "settings/framework/setting_input.h"
 
@@ -15,11 +16,6 @@ using test::All;
 using test::PageFixture;
 
 const lumo::Color kRed = lumo::Color::fromRgb(0xD2323C);
-
-void Type(lumo::TextField& field, const std::string& text) {
-    field.setText(text);
-    field.notifyTextChanged();
-}
 
 std::shared_ptr<lumo::TextField> InputField(PageFixture& f, const std::string& key, double min, double max) {
     auto col = f.Column();
@@ -45,7 +41,7 @@ TEST(PageInput, WholeNumberTextsInAndOutOfRange) {
         const auto field = InputField(f, "/gesture/sensitive", 1, 100);
         ASSERT_TRUE(field);
         EXPECT_EQ(field->text, "50");
-        Type(*field, c.text);
+        test::TypeInto(*field, c.text);
         EXPECT_EQ(f.Config()["gesture"]["sensitive"], c.stored) << c.text;
         EXPECT_EQ(f.page.draft->invalidPaths.count("/gesture/sensitive"), c.valid ? 0u : 1u) << c.text;
         EXPECT_EQ(f.page.draft->texts["/gesture/sensitive"], c.text);
@@ -59,12 +55,12 @@ TEST(PageInput, WholeNumberTextsInAndOutOfRange) {
 TEST(PageInput, AnInvalidTextSurvivesARebuildUntilAValidOne) {
     PageFixture f;
     auto field = InputField(f, "/gesture/sensitive", 1, 100);
-    Type(*field, "abc");
+    test::TypeInto(*field, "abc");
     field = InputField(f, "/gesture/sensitive", 1, 100);  // the page is built again
     EXPECT_EQ(field->text, "abc");
     EXPECT_EQ(field->borderColor->rgba, lumo::Color({0, 0, 0, 0})) << "a rebuilt field starts unmarked";
     EXPECT_FALSE(f.page.draft->invalidPaths.empty());
-    Type(*field, "42");
+    test::TypeInto(*field, "42");
     EXPECT_TRUE(f.page.draft->invalidPaths.empty());
     EXPECT_EQ(f.Config()["gesture"]["sensitive"], 42);
 }
@@ -75,11 +71,11 @@ TEST(PageInput, AFloatSettingStaysFloatForAWholeText) {
     f.Config()["gesture"]["ratio"] = 0.5;
     auto field = InputField(f, "/gesture/ratio", 0, 1);
     EXPECT_EQ(field->text, "0.5");
-    Type(*field, "1");
+    test::TypeInto(*field, "1");
     EXPECT_TRUE(f.Config()["gesture"]["ratio"].is_number_float());
     EXPECT_EQ(f.Config()["gesture"]["ratio"], 1.0);
     field = InputField(f, "/gesture/ratio", 0, 1);
-    Type(*field, "0.25");
+    test::TypeInto(*field, "0.25");
     EXPECT_EQ(f.Config()["gesture"]["ratio"], 0.25) << "the rebuilt field still takes fractions";
     EXPECT_TRUE(f.page.draft->invalidPaths.empty());
 }
@@ -90,10 +86,11 @@ TEST(SettingInput, WholeOrFloatFollowsTheDefaults) {
     EXPECT_TRUE(IsWholeNumberSetting(defaults, 1.5, "/a/i"));
     EXPECT_TRUE(IsWholeNumberSetting(defaults, 2, "/a/missing")) << "no default: the stored value decides";
     EXPECT_FALSE(IsWholeNumberSetting(defaults, 2.5, "/a/missing"));
-    EXPECT_EQ(ParseColourInput("#A1b2C3"), json("#a1b2c3"));
-    EXPECT_FALSE(ParseColourInput("#12345"));
-    EXPECT_FALSE(ParseColourInput("#12345g"));
-    EXPECT_FALSE(ParseColourInput("123456"));
+    EXPECT_TRUE(IsColourText("#A1b2C3"));
+    EXPECT_FALSE(IsColourText("#12345"));
+    EXPECT_FALSE(IsColourText("#12345g"));
+    EXPECT_FALSE(IsColourText("123456"));
+    EXPECT_FALSE(IsColourText("#1234567"));
 }
 
 TEST(PageToggle, WritesTheBooleanAndPostsBeforeItsCallback) {

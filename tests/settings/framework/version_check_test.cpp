@@ -56,5 +56,20 @@ TEST(VersionCheckUrl, NamesNoAddressSoTheCheckMakesNoRequest) {
     EXPECT_EQ(LocalVersionReply(), (json{{"type", "version_info"}, {"version", "1.0.0"}}));
 }
 
+TEST(IsNewerVersion, NumbersComparedOneByOne) {
+    struct VersionCase {
+        const char* candidate;
+        const char* running;
+        bool newer;
+    };
+    const VersionCase cases[] = {
+        {"1.0.1", "1.0.0", true}, {"1.10", "1.9", true},     {"2", "1.9.9", true},       {"1.0.0", "1.0.0", false},
+        {"1.0", "1.0.0", false},  {"0.9.9", "1.0.0", false}, {"1.0.0.1", "1.0", true},   {"", "1.0.0", false},
+        {"v2.0", "1.0.0", false}, {"2..0", "1.0.0", false},  {"2.0-beta", "1.0", false}, {"2.0", "x", false},
+    };
+    for (const VersionCase& c : cases)
+        EXPECT_EQ(IsNewerVersion(c.candidate, c.running), c.newer) << c.candidate << " vs " << c.running;
+}
+
 }  // namespace
 }  // namespace quorv::settings

@@ -1,0 +1,113 @@
+// The window rule list of the exclusion settings: a wrapping flow of chips, one per rule (its kind, its
+// text and a delete button), then a "+" that appends a new rule. Edits write the rule in place; an add
+// or a delete asks for a rebuild.
+
+#include <algorithm>
+
+#include <yoga/Yoga.h>
+
+#include "lumo/core/multi_child_widget.h"
+#include "lumo/platform/fonts.h"
+#include "lumo/widgets/button.h"
+#include "lumo/widgets/dropdown_button.h"
+#include "lumo/widgets/text_field.h"
+#include "settings/framework/draft.h"
+#include "settings/framework/draft_access.h"
+#include "settings/framework/icon_button.h"
+#include "settings/framework/settings_messages.h"
+#include "settings/framework/settings_palette.h"
+
+namespace quorv::settings {
+namespace {
+
+void PostChanges(const PostFunction& post, bool rebuild) {
+    if (!post)
+        return;
+    post({{"action", kDraftChanged}});
+    if (rebuild)
+        post({{"action", kRefreshNative}});
+}
+
+}  // namespace
+
+float RuleFieldWidth(const std::string& value) {
+    const float measured = lumo::Font("Segoe UI", 14).measureText(value).width;
+    return std::clamp(measured + 18.0f, 110.0f, 190.0f);
+}
+
+void Page::AppRules(const std::shared_ptr<lumo::Column>& col, const std::string& path,
+                    const std::string& placeholder) const {
+    const nlohmann::json& rules = ReadAt(draft->config, path);
+    const std::size_t count = rules.is_null() ? 0 : rules.size();
+    auto flow = MakeColumn();
+    YGNodeStyleSetFlexDirection(flow->yogaNode(), YGFlexDirectionRow);
+    YGNodeStyleSetFlexWrap(flow->yogaNode(), YGWrapWrap);
+    YGNodeStyleSetGap(flow->yogaNode(), YGGutterAll, 8);
+    YGNodeStyleSetGap(flow->yogaNode(), YGGutterRow, 8);
+    col->addChild(flow);
+    const Palette palette = MakePalette(dark);
+
+    for (std::size_t i = 0; i < count; ++i) {
+        const nlohmann::json& rule = rules.at(i);
+        const auto type = rule.at("type").get<std::string>();
+        const auto value = rule.at("value").get<std::string>();
+        const std::string rulePath = path + "/" + std::to_string(i);
+
+        auto kind = MakeDropdown();
+        std::vector<lumo::DropdownOption> kinds;
+        for (const char* option : {"process", "window", "class"}) {
+            lumo::DropdownOption entry;
+            entry.label = tr(std::string("settings.global_block.exclude_type_") + option);
+            entry.value = option;
+            kinds.push_back(std::move(entry));
+        }
+        kind->setOptions(std::move(kinds));
+        kind->setValue(type);
+        kind->setSize(88, 30);
+        kind->setSemanticsLabel(rulePath + "/type");
+        kind->setOnChanged([draft = draft, post = post, rulePath](const std::string& chosen) {
+            WriteAt(draft->config, rulePath + "/type", chosen);
+            PostChanges(post, false);
+        });
+
+        auto text = MakeTextField(tr(placeholder));
+        text->setText(value);
+        text->setSize(RuleFieldWidth(value), 30);
+        text->setOnChanged([draft = draft, post = post, rulePath](const std::string& typed) {
+            WriteAt(draft->config, rulePath + "/value", typed);
+            PostChanges(post, false);
+        });
+
+        auto remove = std::make_shared<IconButton>(*this, tr("settings.common.delete"), kCloseGlyph, false, 12.0f);
+        remove->setOnTap([draft = draft, post = post, path, i] {
+            nlohmann::json& list = draft->config.at(nlohmann::json::json_pointer(path));
+            // A delete from a stale view of a shorter list never erases outside it.
+            if (list.is_array() && i < list.size())
+                list.erase(i);
+            PostChanges(post, true);
+        });
+
+        auto chip = lumo::Row::create({kind, text, remove});
+        chip->setSpacing(6);
+        chip->setCrossAxisAlignment(lumo::kCrossCenter);
+        chip->setPaddingSymmetric(6, 4);
+        chip->setCornerRadius(12);
+        chip->setBorder(1, tintColor);
+        chip->setBackgroundColor({palette.accent.r, palette.accent.g, palette.accent.b, 0.035f});
+        flow->addChild(chip);
+    }
+
+    auto add = MakeButton("+", [draft = draft, post = post, path] {
+        nlohmann::json& list = draft->config.at(nlohmann::json::json_pointer(path));
+        if (list.is_null())
+            list = nlohmann::json::array();
+        list.push_back({{"type", "process"}, {"value", ""}});
+        PostChanges(post, true);
+    });
+    add->setTextVariant();
+    add->setSize(34, 38);
+    add->setSemanticsLabel(tr("settings.global_block.add_app"));
+    flow->addChild(add);
+}
+
+}  // namespace quorv::settings
