@@ -2,16 +2,20 @@
 // overlap whose rows are byte-for-byte equal (memcmp per row), on the same synthetic 1920 x 1080
 // captures of a document page scrolled by 50 to 300 rows. Exact captures, and captures with
 // +-3 noise per colour byte as screens give. Items per second are frames per second; the counter
-// "placed" is the share of frames each matcher placed at the right offset.
+// "placed" is the share of frames each matcher placed at the right offset. Also the long screenshot
+// worker's frame job on the same exact frames (stitching, then scaling the whole image into the
+// 220 x 320 preview and encoding it as PNG), to be read against the stitcher alone.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "capture/long_screenshot/long_screenshot_stitcher.h"
+#include "capture/long_screenshot/long_screenshot_worker.h"
 #include "tests/capture/synthetic_page.h"
 
 namespace {
@@ -159,7 +163,34 @@ void BM_StitcherFrames(benchmark::State& state) {
 void BM_PlainMemcmpMatcherFrames(benchmark::State& state) {
     StitchFrames<PlainMatcher>(state);
 }
+// The worker's frame job, as a capture runs it: the start job once per page, then a frame job per frame.
+void BM_WorkerFrameJob(benchmark::State& state) {
+    for (std::size_t i = 0; i < Document().tops.size(); ++i)
+        Frame(i, false);
+    const quorv::PreviewBox box{220, 320};
+    quorv::LongScreenshotJobTarget target{std::make_shared<quorv::LongScreenshotWorkerState>(), 1, nullptr};
+    std::size_t next = Document().tops.size();
+    std::int64_t frames = 0;
+    std::int64_t placed = 0;
+    for (auto _ : state) {
+        if (next == Document().tops.size()) {
+            state.PauseTiming();
+            quorv::RunStartJob(target, Frame(0, false), box);
+            next = 1;
+            state.ResumeTiming();
+        }
+        const auto result = quorv::RunFrameJob(target, Frame(next, false), box);
+        placed +=
+            result->ok && !result->previewPng.empty() && result->height == Document().tops[next] + kRegion ? 1 : 0;
+        ++frames;
+        ++next;
+    }
+    state.SetItemsProcessed(frames);
+    state.counters["placed"] = frames == 0 ? 0.0 : static_cast<double>(placed) / static_cast<double>(frames);
+}
+
 BENCHMARK(BM_StitcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMemcmpMatcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WorkerFrameJob)->Unit(benchmark::kMillisecond);
 
 }  // namespace

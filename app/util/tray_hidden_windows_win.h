@@ -1,5 +1,5 @@
 #pragma once
-// Windows of other programs that the tray holds hidden, kept in a fixed table so that they can be shown
+// Windows of other programs that the tray holds hidden, kept in a crash-safe table so that they can be shown
 // again when this process ends without restoring them: from the crash filter (no allocation, no lock, no
 // waiting on the other program), at session end and at exit.
 

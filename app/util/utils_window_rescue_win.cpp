@@ -1,61 +1,32 @@
 #include "app/util/utils_window_rescue_win.h"
 
-#include <atomic>
+#include "app/util/crash_safe_table.h"
 
 namespace quorv::Utils {
 namespace {
 
-// A slot is claimed by swapping its state from free to writing, filled, then published as used.
-enum SlotState : int { kFree = 0, kWriting = 1, kUsed = 2 };
-
-struct Slot {
-    std::atomic<int> state{kFree};
-    BorrowedWindow record;
-};
-
-Slot g_slots[kBorrowedWindowCapacity];
+CrashSafeTable<BorrowedWindow, kBorrowedWindowCapacity> g_borrowedWindows;
 
 }  // namespace
 
 bool RememberBorrowedWindow(const BorrowedWindow& record) noexcept {
     ForgetBorrowedWindow(record.window);
-    for (Slot& slot : g_slots) {
-        int expected = kFree;
-        if (slot.state.compare_exchange_strong(expected, kWriting, std::memory_order_acq_rel)) {
-            slot.record = record;
-            slot.state.store(kUsed, std::memory_order_release);
-            return true;
-        }
-    }
-    return false;
+    return g_borrowedWindows.Add(record);
 }
 
 void ForgetBorrowedWindow(HWND window) noexcept {
-    for (Slot& slot : g_slots) {
-        if (slot.state.load(std::memory_order_acquire) == kUsed && slot.record.window == window) {
-            int expected = kUsed;
-            slot.state.compare_exchange_strong(expected, kFree, std::memory_order_acq_rel);
-        }
-    }
+    g_borrowedWindows.RemoveIf([window](const BorrowedWindow& r) { return r.window == window; });
 }
 
 int BorrowedWindowCount() noexcept {
-    int count = 0;
-    for (const Slot& slot : g_slots) {
-        count += slot.state.load(std::memory_order_acquire) == kUsed ? 1 : 0;
-    }
-    return count;
+    return static_cast<int>(g_borrowedWindows.Count());
 }
 
 void ReturnBorrowedWindowsAtCrash() noexcept {
     constexpr UINT kFlags = SWP_SHOWWINDOW | SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER;
-    for (const Slot& slot : g_slots) {
-        if (slot.state.load(std::memory_order_acquire) != kUsed) {
-            continue;
-        }
-        const BorrowedWindow& r = slot.record;
+    g_borrowedWindows.ForEach([](const BorrowedWindow& r) {
         if (!IsWindow(r.window)) {
-            continue;
+            return;
         }
         HWND parent = r.parent != nullptr && IsWindow(r.parent) ? r.parent : nullptr;
         SetParent(r.window, parent);
@@ -67,7 +38,7 @@ void ReturnBorrowedWindowsAtCrash() noexcept {
         if (r.maximized) {
             ShowWindow(r.window, SW_SHOWMAXIMIZED);
         }
-    }
+    });
 }
 
 }  // namespace quorv::Utils

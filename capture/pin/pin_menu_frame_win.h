@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "capture/pin/pin_menu_frame_map_win.h"
 #include "overlays/popup/lumo_popup.h"
 
 namespace quorv {

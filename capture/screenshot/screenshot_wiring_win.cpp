@@ -7,6 +7,7 @@
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
+#include "capture/long_screenshot/long_screenshot_frame_win.h"
 #include "capture/screenshot/screenshot_frame_win.h"
 #include "capture/screenshot/screenshot_text_jobs_win.h"
 #include "capture/screenshot/window_candidates_win.h"
@@ -74,6 +75,13 @@ void WireScreenshotCapture(CInteractionFrame& hub) {
         }
         return hub.OpenCropLock(target, source, selection);
     };
+    // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
+    CLongScreenshotFrame* longShot = WireLongScreenshot(hub);
+    handOffs.longScreenshot = [longShot](const RECT& selection, HWND, const Utils::ImageBuffer& image,
+                                         const std::wstring&) {
+        longShot->StartOnWindowUnderCursor(selection, image);
+        return longShot->IsWindow();
+    };
     FillTextReadingHandOffs(handOffs);
     CScreenshotFrame::SetHandOffs(std::move(handOffs));
 
@@ -102,6 +110,8 @@ void WireScreenshotCapture(CInteractionFrame& hub) {
 void RefreshScreenshotAppearance() {
     if (g_frame != nullptr)
         g_frame->RefreshAppearance();
+    if (CLongScreenshotFrame* longShot = LongScreenshotFrame(); longShot != nullptr && longShot->IsWindow())
+        longShot->PostMessage(kMsgLongCaptureRebuild, 0, 0);
 }
 
 }  // namespace quorv

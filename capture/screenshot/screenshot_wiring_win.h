@@ -1,6 +1,6 @@
 #pragma once
-// Puts the screenshot frame into the program: the hub's screenshot slot, the start and busy seams of the
-// actions, and the keyboard and mouse hooks' view of a running capture.
+// Puts the screenshot frame into the program: the hub's screenshot and long screenshot slots, the start and busy seams
+// of the actions, and the keyboard and mouse hooks' view of a running capture.
 
 namespace quorv {
 
@@ -8,7 +8,7 @@ class CInteractionFrame;
 
 // Start-up, UI thread, before the hub window is created.
 void WireScreenshotCapture(CInteractionFrame& hub);
-// Rebuilds the toolbar of an open overlay after a settings change; nothing without one.
+// Rebuilds the toolbar of an open overlay and the long screenshot panel after a settings change.
 void RefreshScreenshotAppearance();
 
 }  // namespace quorv

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "overlays/find_mouse/find_mouse_frame_map_win.h"
 #include "overlays/find_mouse/find_mouse_settings.h"
 #include "overlays/find_mouse/find_mouse_shake.h"
 #include "overlays/hub/interaction_frame_win.h"

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "overlays/gesture/gesture_frame_map_win.h"
 #include "overlays/gesture/gesture_decisions.h"
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/hub/interaction_frame_win.h"

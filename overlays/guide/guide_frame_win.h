@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "overlays/guide/guide_frame_map_win.h"
 #include "overlays/popup/lumo_popup.h"
 
 namespace quorv {

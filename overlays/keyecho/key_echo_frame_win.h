@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "overlays/keyecho/key_echo_frame_map_win.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/keyecho/key_echo_decisions.h"
 #include "overlays/keyecho/key_echo_entries.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "overlays/tips/tips_frame_map_win.h"
 #include "overlays/popup/lumo_popup.h"
 
 namespace quorv {

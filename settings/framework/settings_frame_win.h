@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/frames/feature_frame_maps_win.h"
+#include "settings/framework/settings_frame_map_win.h"
 #include "overlays/popup/lumo_popup.h"
 #include "settings/framework/settings_host.h"
 #include "settings/framework/settings_window_environment.h"

@@ -1,18 +1,23 @@
-#include "app/frames/feature_frame_maps_win.h"
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "overlays/find_mouse/find_mouse_frame_map_win.h"
+#include "overlays/guide/guide_frame_map_win.h"
+#include "overlays/keyecho/key_echo_frame_map_win.h"
+#include "overlays/tips/tips_frame_map_win.h"
+
 namespace quorv {
 namespace {
 
-using Calls = std::vector<std::string>;
+using OverlayMapCalls = std::vector<std::string>;
 
-class FakeGuide : public GuideFrameMap {
+class FakeGuideMap : public GuideFrameMap {
 public:
-    Calls calls;
+    OverlayMapCalls calls;
     bool toolkit = true;
     void SetStep(int step) { step_ = step; }
 
@@ -24,8 +29,8 @@ protected:
     void OnTimer(UINT_PTR id) override { calls.push_back("timer " + std::to_string(id)); }
 };
 
-TEST(FeatureFrameMapsTest, GuideActsOnlyOnCommandsOfItsCurrentBuild) {
-    FakeGuide guide;
+TEST(OverlayFrameMapsTest, GuideActsOnlyOnCommandsOfItsCurrentBuild) {
+    FakeGuideMap guide;
     HWND window = guide.Create(nullptr);
     ASSERT_NE(window, nullptr);
     const LPARAM current = static_cast<LPARAM>(guide.BuildGeneration());
@@ -35,24 +40,24 @@ TEST(FeatureFrameMapsTest, GuideActsOnlyOnCommandsOfItsCurrentBuild) {
     guide.SetStep(1);
     SendMessageW(window, kMsgGuideStep, 4, current);
     EXPECT_EQ(guide.Step(), 2);
-    EXPECT_EQ(guide.calls, Calls{"build 2"});
+    EXPECT_EQ(guide.calls, OverlayMapCalls{"build 2"});
     guide.toolkit = false;
     SendMessageW(window, kMsgGuideStep, 0, current);
     SendMessageW(window, kMsgGuideRebuild, 0, 0);
-    EXPECT_EQ(guide.calls, Calls{"build 2"}) << "no toolkit window";
+    EXPECT_EQ(guide.calls, OverlayMapCalls{"build 2"}) << "no toolkit window";
     guide.toolkit = true;
     SendMessageW(window, kMsgGuideRebuild, 0, 0);
     guide.SetStep(3);
     SendMessageW(window, kMsgGuideStep, 4, current);
     EXPECT_FALSE(IsWindow(window)) << "next on the last step closes";
-    EXPECT_EQ(guide.calls, (Calls{"build 2", "build 2", "popup destroy"}));
+    EXPECT_EQ(guide.calls, (OverlayMapCalls{"build 2", "build 2", "popup destroy"}));
     EXPECT_EQ(guide.Step(), 0);
     EXPECT_EQ(guide.BuildGeneration(), static_cast<std::uint64_t>(current) + 1);
 }
 
-class FakeFindMouse : public FindMouseFrameMap {
+class FakeFindMouseMap : public FindMouseFrameMap {
 public:
-    Calls calls;
+    OverlayMapCalls calls;
     bool timerWorks = true;
 
 protected:
@@ -70,10 +75,10 @@ protected:
     void ClearShake() override {}
 };
 
-TEST(FeatureFrameMapsTest, FindMouseHideFinishedTrimsAtOnceWhenTheTimerFails) {
+TEST(OverlayFrameMapsTest, FindMouseHideFinishedTrimsAtOnceWhenTheTimerFails) {
     for (bool timerWorks : {true, false}) {
         SCOPED_TRACE(timerWorks ? "timer armed" : "timer failed");
-        FakeFindMouse frame;
+        FakeFindMouseMap frame;
         frame.timerWorks = timerWorks;
         HWND window = frame.Create(nullptr);
         ASSERT_NE(window, nullptr);
@@ -85,7 +90,8 @@ TEST(FeatureFrameMapsTest, FindMouseHideFinishedTrimsAtOnceWhenTheTimerFails) {
         SendMessageW(window, kMsgFindMouseHideFinished, generation + 1, 0);
         EXPECT_TRUE(frame.calls.empty()) << "stale generation";
         SendMessageW(window, kMsgFindMouseHideFinished, generation, 0);
-        EXPECT_EQ(frame.calls, timerWorks ? (Calls{"hide", "arm 4"}) : (Calls{"hide", "arm 4", "trim"}));
+        EXPECT_EQ(frame.calls,
+                  timerWorks ? (OverlayMapCalls{"hide", "arm 4"}) : (OverlayMapCalls{"hide", "arm 4", "trim"}));
         EXPECT_FALSE(frame.closing.load());
         EXPECT_EQ(frame.shown.load(), 0);
         EXPECT_EQ(frame.Generation(), generation + 1);
@@ -94,7 +100,7 @@ TEST(FeatureFrameMapsTest, FindMouseHideFinishedTrimsAtOnceWhenTheTimerFails) {
     }
 }
 
-class FakeKeyEcho : public KeyEchoFrameMap {
+class FakeKeyEchoMap : public KeyEchoFrameMap {
 public:
     bool imeKnown = true;
 
@@ -110,7 +116,7 @@ protected:
     void ClearState() override {}
 };
 
-class FakeTips : public TipsFrameMap {
+class FakeTipsMap : public TipsFrameMap {
 public:
     int popupDestroyed = 0;
 
@@ -119,9 +125,9 @@ protected:
     void DestroyPopup() override { ++popupDestroyed; }
 };
 
-TEST(FeatureFrameMapsTest, OverlaysNeverTakeActivationOrTheMouseAndTipsEndOnTheirTimer) {
+TEST(OverlayFrameMapsTest, OverlaysNeverTakeActivationOrTheMouseAndTipsEndOnTheirTimer) {
     for (bool imeKnown : {true, false}) {
-        FakeKeyEcho echo;
+        FakeKeyEchoMap echo;
         echo.imeKnown = imeKnown;
         HWND window = echo.Create(nullptr);
         ASSERT_NE(window, nullptr);
@@ -134,7 +140,7 @@ TEST(FeatureFrameMapsTest, OverlaysNeverTakeActivationOrTheMouseAndTipsEndOnThei
         EXPECT_EQ(echo.ImeMode(), KeyEchoFrameMap::kImeModeUndetermined);
     }
 
-    FakeTips tips;
+    FakeTipsMap tips;
     HWND window = tips.Create(nullptr);
     ASSERT_NE(window, nullptr);
     SendMessageW(window, WM_TIMER, 2, 0);

@@ -1,0 +1,147 @@
+#pragma once
+// The long screenshot frame ("Quorv_LongScreenshotFrame"): one hidden window of the hub that scrolls
+// the window under a selected region with the wheel, captures the region after every step once the
+// page stands still, has the worker stitch the new rows, and shows the progress in a panel beside the
+// region (role 13) with a violet outline around it. When the capture ends, the panel offers Save As
+// and Edit Image. UI thread.
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "capture/long_screenshot/long_screenshot_frame_map_win.h"
+#include "capture/image/image_buffer.h"
+#include "capture/long_screenshot/long_screenshot_decisions.h"
+#include "capture/long_screenshot/long_screenshot_worker.h"
+#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/popup/lumo_popup.h"
+
+namespace lumo {
+class Image;
+}
+
+namespace quorv {
+
+class IoWorker;
+
+class CLongScreenshotFrame : public LongScreenshotFrameMap {
+public:
+    using WorkerState = LongScreenshotWorkerState;
+    using CaptureState = LongScreenshotState;
+
+    static constexpr UINT_PTR kScrollTimer = 1002;
+    static constexpr UINT_PTR kCaptureTimer = 1003;
+    static constexpr UINT_PTR kThemeTimer = 1004;
+    static constexpr UINT kScrollStepMs = 180;
+    static constexpr UINT kFirstCaptureMs = 120;
+    static constexpr UINT kSettleCaptureMs = 60;
+    static constexpr UINT kThemeCheckMs = 500;
+    static constexpr int kStopAfter = 3;  // rejected frames, failed captures
+
+    CLongScreenshotFrame();
+    ~CLongScreenshotFrame() override;
+
+    // Starts a long screenshot of the region (screen pixels) whose pixels are the image; replaces a
+    // running one.
+    void StartOnWindowUnderCursor(const RECT& region, const Utils::ImageBuffer& image);
+    // Ends the capture cycle (only while capturing).
+    void FinishCapture(bool finishedByUser, bool reachedBottom);
+
+    CaptureState State() const { return state_; }
+    HWND PanelWindow() const;
+    HWND TargetWindow() const { return targetWindow_; }
+    int CaptureNumber() const { return static_cast<int>(captureGeneration_); }
+    std::uint64_t BuildGeneration() const { return surfaceGeneration_; }
+    bool Active() const { return active_; }
+    int DisplayedHeight() const { return displayedHeight_; }
+    bool FinishedByUser() const { return finishedByUser_; }
+    bool ReachedBottom() const { return reachedBottom_; }
+    const RECT& PanelRect() const { return panelRect_; }
+    const std::array<HWND, 4>& OutlineWindows() const { return outlines_; }
+    // Scroll steps sent and screen captures taken since the start (the log's figures).
+    int ScrollSteps() const { return scrollSteps_; }
+    int Captures() const { return captures_; }
+
+protected:
+    int OnCreate() override;
+    void DestroyOutlines() override;
+    void StopWorker() override;
+    void FreeProcessResult(WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(UINT_PTR id) override;
+    LRESULT OnProcessDone(WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+    LRESULT OnResultHandled(WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+    LRESULT OnToolbarCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+    void BuildContent() override;
+    void ResetOnDestroy() override;
+    bool HasToolkitWindow() const override { return popup_.Window() != nullptr; }
+    void DestroyPopup() override { popup_.Destroy(); }
+
+    // The screen capture of the region; a seam for tests.
+    virtual std::optional<Utils::ImageBuffer> CaptureRegion(const RECT& region);
+
+private:
+    double Scale() const;
+    PreviewBox Box(int width, int height) const;
+    LongScreenshotJobTarget JobTarget() const;
+    void SetPanelSize(int cardWidth);
+    void DrawOutlines();
+    void BeginCapture();
+    void ScrollStep();
+    void CaptureStep();
+    void ProcessFrame(Utils::ImageBuffer frame);
+    void HandleResult(LongScreenshotResult& result);
+    void OnCommand(LongScreenshotCommand command);
+    void Cancel();
+    void Export(bool forEditor);
+    void ResultHandled(bool close, int number);
+    void UpdatePreview(const std::vector<std::uint8_t>& png, int height);
+    void ToFinished();
+    void ActivatePanel();
+    void Build();
+
+    LumoPopup popup_;
+    RECT captureRect_{};
+    RECT panelRect_{};
+    HWND targetWindow_ = nullptr;
+    std::shared_ptr<lumo::Image> previewImage_;
+    int displayedHeight_ = 0;
+    bool finishedByUser_ = false;
+    bool reachedBottom_ = false;
+    bool darkTheme_ = false;
+    bool scrollPending_ = false;
+    int wheelNotches_ = 1;
+    int rejectCount_ = 0;
+    int captureFailures_ = 0;
+    int settleCount_ = 0;
+    int shadowMargin_ = 0;
+    bool active_ = false;
+    bool frameInProcessing_ = false;
+    CaptureState state_ = CaptureState::Idle;
+    std::array<HWND, 4> outlines_{};
+    std::shared_ptr<IoWorker> worker_;
+    std::shared_ptr<WorkerState> workerState_;
+    Utils::ImageBuffer initialImage_;
+    std::optional<Utils::ImageBuffer> previousFrame_;
+    int scrollSteps_ = 0;
+    int captures_ = 0;
+};
+
+// The hub's long screenshot slot.
+class LongScreenshotFeatureWindow : public FrameSlot<CLongScreenshotFrame> {
+public:
+    LongScreenshotFeatureWindow()
+        : FrameSlot<CLongScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                          WS_EX_NOREDIRECTIONBITMAP | WS_EX_TOOLWINDOW | WS_EX_TOPMOST) {}
+    bool IsCapturing() const override { return frame.State() == LongScreenshotState::Capturing; }
+    HWND CaptureSurfaceWindow() const override { return frame.PanelWindow(); }
+    void FinishCapture() override { frame.FinishCapture(true, false); }
+};
+
+// Start-up, UI thread: fills the hub's slot; the frame lives as long as the hub. Null before.
+CLongScreenshotFrame* WireLongScreenshot(CInteractionFrame& hub);
+CLongScreenshotFrame* LongScreenshotFrame();
+
+}  // namespace quorv

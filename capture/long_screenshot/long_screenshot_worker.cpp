@@ -1,0 +1,216 @@
+#include "capture/long_screenshot/long_screenshot_worker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "app/runtime/workers.h"
+#include "app/util/debug_log.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/png_data_url.h"
+#include "overlays/shared/window_message.h"
+
+namespace quorv {
+namespace {
+
+std::unique_ptr<LongScreenshotResult> NewLongShotRecord(LongScreenshotResultKind kind, int captureNumber) {
+    auto result = std::make_unique<LongScreenshotResult>();
+    result->kind = kind;
+    result->captureNumber = captureNumber;
+    return result;
+}
+
+// The PNG of the image scaled into the box; empty when either step fails.
+std::vector<std::uint8_t> LongShotPreviewPng(const Utils::ImageBuffer& image, PreviewBox box) {
+    const std::optional<Utils::ImageBuffer> scaled = ScaleImageToFit(image, box.width, box.height);
+    return scaled ? Utils::EncodePng(*scaled) : std::vector<std::uint8_t>{};
+}
+
+LongScreenshotStitcher* LongShotStitcherOf(const LongScreenshotJobTarget& target) {
+    return target.state ? target.state->stitcher.get() : nullptr;
+}
+
+// Runs a job body on a fresh record. A failure is logged and answered by a bare record of the same
+// kind and capture with `failed` set, so that the frame never waits for an answer that cannot come.
+template <typename Body>
+std::unique_ptr<LongScreenshotResult> AnswerLongShotJob(LongScreenshotResultKind kind, int captureNumber,
+                                                        const char* job, Body&& body) {
+    try {
+        auto result = NewLongShotRecord(kind, captureNumber);
+        body(*result);
+        return result;
+    } catch (const std::exception& e) {
+        LogFormat("[LongScreenshot] {} job failed: {}", job, e.what());
+    } catch (...) {
+        LogFormat("[LongScreenshot] {} job failed", job);
+    }
+    auto failed = NewLongShotRecord(kind, captureNumber);
+    failed->failed = true;
+    return failed;
+}
+
+// Queues a job that answers its record to the target's window.
+template <typename Job>
+bool PostLongShotAnswer(IoWorker& worker, void* window, Job&& job) {
+    if (!worker.IsRunning())
+        return false;
+    worker.Post([window, job = std::forward<Job>(job)]() mutable {
+        try {
+            DeliverLongScreenshotResult(window, job());
+        } catch (...) {
+            Log("[LongScreenshot] a result could not be delivered");
+        }
+    });
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<IoWorker> StartLongScreenshotWorker() {
+    auto worker = std::make_shared<IoWorker>(std::string("Long") + "Screenshot" + "Worker");
+    if (!worker->Start())
+        return nullptr;
+    return worker;
+}
+
+void StopLongScreenshotWorker(IoWorker& worker) {
+    worker.Stop();
+}
+
+bool IsLongScreenshotWorkerRunning(const IoWorker& worker) {
+    return worker.IsRunning();
+}
+
+std::optional<PreviewBox> FitImageSize(int width, int height, int maxWidth, int maxHeight) {
+    if (width <= 0 || height <= 0 || maxWidth <= 0 || maxHeight <= 0)
+        return std::nullopt;
+    const double scale =
+        std::min({1.0, static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height});
+    if (!(scale > 0))
+        return std::nullopt;
+    const auto side = [scale](int length) {
+        return std::max(1, static_cast<int>(std::lround(static_cast<double>(length) * scale)));
+    };
+    return PreviewBox{side(width), side(height)};
+}
+
+std::unique_ptr<LongScreenshotResult> RunStartJob(const LongScreenshotJobTarget& target,
+                                                  const Utils::ImageBuffer& image, PreviewBox box) {
+    return AnswerLongShotJob(LongScreenshotResultKind::Started, target.captureNumber, "start",
+                             [&](LongScreenshotResult& result) {
+                                 if (!target.state)
+                                     throw std::invalid_argument("no worker state");
+                                 target.state->stitcher = std::make_unique<LongScreenshotStitcher>(image);
+                                 result.ok = true;
+                                 result.height = image.height;
+                                 result.previewPng = LongShotPreviewPng(image, box);
+                             });
+}
+
+std::unique_ptr<LongScreenshotResult> RunFrameJob(const LongScreenshotJobTarget& target,
+                                                  const Utils::ImageBuffer& frame, PreviewBox box) {
+    return AnswerLongShotJob(LongScreenshotResultKind::Frame, target.captureNumber, "frame",
+                             [&](LongScreenshotResult& result) {
+                                 LongScreenshotStitcher* stitcher = LongShotStitcherOf(target);
+                                 if (stitcher == nullptr)
+                                     return;
+                                 const StitchResult code = stitcher->AddFrame(frame);
+                                 result.ok = code != StitchResult::Rejected;
+                                 result.noNewRows = code == StitchResult::NoNewRows;
+                                 result.endReached = code == StitchResult::EndReached;
+                                 result.rowsAppended = stitcher->RowsAppended();
+                                 result.full = stitcher->IsFull();
+                                 if (result.ok)
+                                     result.height = stitcher->Image().height;
+                                 if (code == StitchResult::Appended)
+                                     result.previewPng = LongShotPreviewPng(stitcher->Image(), box);
+                             });
+}
+
+std::unique_ptr<LongScreenshotResult> RunFinalJob(const LongScreenshotJobTarget& target, PreviewBox box,
+                                                  bool finishedByUser, bool reachedBottom) {
+    return AnswerLongShotJob(LongScreenshotResultKind::Final, target.captureNumber, "final",
+                             [&](LongScreenshotResult& result) {
+                                 result.ok = finishedByUser;
+                                 result.endReached = reachedBottom;
+                                 if (const LongScreenshotStitcher* stitcher = LongShotStitcherOf(target)) {
+                                     result.height = stitcher->Image().height;
+                                     result.previewPng = LongShotPreviewPng(stitcher->Image(), box);
+                                 }
+                             });
+}
+
+std::unique_ptr<LongScreenshotResult> RunExportJob(const LongScreenshotJobTarget& target, bool forEditor,
+                                                   std::wstring fileName) {
+    auto result = NewLongShotRecord(forEditor ? LongScreenshotResultKind::Editor : LongScreenshotResultKind::Save,
+                                    target.captureNumber);
+    result->fileName = std::move(fileName);
+    try {
+        if (const LongScreenshotStitcher* stitcher = LongShotStitcherOf(target)) {
+            result->image = stitcher->Image();
+            result->ok = !result->image.pixels.empty();
+        }
+        if (forEditor && result->ok) {
+            const std::vector<std::uint8_t> png = Utils::EncodePng(result->image);
+            result->ok = !png.empty();
+            if (result->ok)
+                result->dataUrl = MakePngDataUrl(png);
+            result->image.pixels = {};
+        }
+    } catch (const std::exception& e) {
+        LogFormat("[LongScreenshot] image preparation failed: {}", e.what());
+        result->ok = false;
+        result->image.pixels = {};
+        result->dataUrl.clear();
+    } catch (...) {
+        Log("[LongScreenshot] image preparation failed");
+        result->ok = false;
+        result->image.pixels = {};
+        result->dataUrl.clear();
+    }
+    return result;
+}
+
+void DeliverLongScreenshotResult(void* window, std::unique_ptr<LongScreenshotResult> result) {
+    if (!result)
+        return;
+    if (PostWindowMessage(window, kLongScreenshotResultMessage, 0, reinterpret_cast<std::intptr_t>(result.get())))
+        result.release();  // the window owns it now
+}
+
+bool PostLongScreenshotStart(IoWorker& worker, const LongScreenshotJobTarget& target, Utils::ImageBuffer image,
+                             PreviewBox box) {
+    return PostLongShotAnswer(worker, target.window,
+                              [target, image = std::move(image), box] { return RunStartJob(target, image, box); });
+}
+
+bool PostLongScreenshotFrame(IoWorker& worker, const LongScreenshotJobTarget& target, Utils::ImageBuffer frame,
+                             PreviewBox box) {
+    return PostLongShotAnswer(worker, target.window,
+                              [target, frame = std::move(frame), box] { return RunFrameJob(target, frame, box); });
+}
+
+bool PostLongScreenshotFinal(IoWorker& worker, const LongScreenshotJobTarget& target, PreviewBox box,
+                             bool finishedByUser, bool reachedBottom) {
+    return PostLongShotAnswer(worker, target.window, [target, box, finishedByUser, reachedBottom] {
+        return RunFinalJob(target, box, finishedByUser, reachedBottom);
+    });
+}
+
+bool PostLongScreenshotExport(IoWorker& worker, const LongScreenshotJobTarget& target, bool forEditor,
+                              std::wstring fileName) {
+    return PostLongShotAnswer(worker, target.window, [target, forEditor, fileName = std::move(fileName)]() mutable {
+        return RunExportJob(target, forEditor, std::move(fileName));
+    });
+}
+
+bool PostLongScreenshotReset(IoWorker& worker, std::shared_ptr<LongScreenshotWorkerState> state) {
+    if (!worker.IsRunning() || !state)
+        return false;
+    worker.Post([state = std::move(state)] { state->stitcher.reset(); });
+    return true;
+}
+
+}  // namespace quorv

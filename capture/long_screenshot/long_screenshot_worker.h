@@ -1,0 +1,105 @@
+#pragma once
+// The long screenshot's worker jobs. Each capture owns one named worker thread; the UI thread posts
+// start, frame, final, export and reset jobs to it, and every job but reset answers with one heap
+// LongScreenshotResult posted to the frame window (kLongScreenshotResultMessage, lParam the record).
+// The receiver frees the record; when the post fails (the window is gone) the job frees it. The
+// worker state is touched only by the jobs, which run one after another on the worker.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "capture/image/image_buffer.h"
+#include "capture/long_screenshot/long_screenshot_stitcher.h"
+
+namespace quorv {
+
+class IoWorker;
+
+// WM_APP + 3: a job's answer to the frame window (wParam 0, lParam the record).
+inline constexpr unsigned kLongScreenshotResultMessage = 0x8000 + 3;
+
+enum class LongScreenshotResultKind : int { Started = 0, Frame = 1, Final = 2, Save = 3, Editor = 4 };
+
+struct LongScreenshotResult {
+    LongScreenshotResultKind kind = LongScreenshotResultKind::Frame;
+    int captureNumber = 0;
+    // Started: true. Frame: the frame was placed. Final: the capture was finished by the user or by
+    // the end of the page. Save and Editor: an image is present (Editor: and its PNG was made).
+    bool ok = false;
+    bool noNewRows = false;   // Frame: placed without new rows
+    bool endReached = false;  // Frame: the end of the page; Final: the end of the page was reached
+    // The job failed (an exception); the capture stops with what was stitched.
+    bool failed = false;
+    // Frame: the stitched image reached its maximum height.
+    bool full = false;
+    // Started: the initial height. Frame: the stitched height once placed.
+    int height = 0;
+    // Frame: rows appended since the start (0 when the page never moved).
+    std::int64_t rowsAppended = 0;
+    std::vector<std::uint8_t> previewPng;  // Started, Frame (rows appended) and Final
+    Utils::ImageBuffer image;              // Save: the stitched image; Editor: its size only
+    std::wstring fileName;                 // Save and Editor: the default file name
+    std::string dataUrl;                   // Editor: the PNG data URL of the image
+};
+
+// The worker's state: the current stitcher, none before a start and after a reset.
+struct LongScreenshotWorkerState {
+    std::unique_ptr<LongScreenshotStitcher> stitcher;
+};
+
+// A preview's bounds in physical pixels.
+struct PreviewBox {
+    int width = 0;
+    int height = 0;
+};
+
+// The image scaled down to fit the box, keeping its aspect and never enlarged; at least 1 x 1.
+// Nothing for an image or a box with a side below 1, or an image without its pixels.
+std::optional<Utils::ImageBuffer> ScaleImageToFit(const Utils::ImageBuffer& image, int maxWidth, int maxHeight);
+
+// The size ScaleImageToFit gives, or nothing under its conditions.
+std::optional<PreviewBox> FitImageSize(int width, int height, int maxWidth, int maxHeight);
+
+// The capture's named worker, started; null when its thread could not start. Its holder stops it with
+// StopLongScreenshotWorker (queued jobs run out first) before letting it go.
+std::shared_ptr<IoWorker> StartLongScreenshotWorker();
+void StopLongScreenshotWorker(IoWorker& worker);
+bool IsLongScreenshotWorkerRunning(const IoWorker& worker);
+
+// Where a job's answer goes and which capture it belongs to.
+struct LongScreenshotJobTarget {
+    std::shared_ptr<LongScreenshotWorkerState> state;
+    int captureNumber = 0;
+    void* window = nullptr;
+};
+
+// The jobs' bodies, run on the worker (and directly by tests). Each answers its record; a failure
+// inside gives a record with `failed` set (export: `ok` false), never an exception.
+std::unique_ptr<LongScreenshotResult> RunStartJob(const LongScreenshotJobTarget& target,
+                                                  const Utils::ImageBuffer& image, PreviewBox box);
+std::unique_ptr<LongScreenshotResult> RunFrameJob(const LongScreenshotJobTarget& target,
+                                                  const Utils::ImageBuffer& frame, PreviewBox box);
+std::unique_ptr<LongScreenshotResult> RunFinalJob(const LongScreenshotJobTarget& target, PreviewBox box,
+                                                  bool finishedByUser, bool reachedBottom);
+std::unique_ptr<LongScreenshotResult> RunExportJob(const LongScreenshotJobTarget& target, bool forEditor,
+                                                   std::wstring fileName);
+
+// Posts the record to the window; frees it when the post fails.
+void DeliverLongScreenshotResult(void* window, std::unique_ptr<LongScreenshotResult> result);
+
+// Queue the jobs on the worker; false (nothing queued) when the worker does not run.
+bool PostLongScreenshotStart(IoWorker& worker, const LongScreenshotJobTarget& target, Utils::ImageBuffer image,
+                             PreviewBox box);
+bool PostLongScreenshotFrame(IoWorker& worker, const LongScreenshotJobTarget& target, Utils::ImageBuffer frame,
+                             PreviewBox box);
+bool PostLongScreenshotFinal(IoWorker& worker, const LongScreenshotJobTarget& target, PreviewBox box,
+                             bool finishedByUser, bool reachedBottom);
+bool PostLongScreenshotExport(IoWorker& worker, const LongScreenshotJobTarget& target, bool forEditor,
+                              std::wstring fileName);
+// Drops the stitcher (and, as the job holds it, possibly the last reference to the state).
+bool PostLongScreenshotReset(IoWorker& worker, std::shared_ptr<LongScreenshotWorkerState> state);
+
+}  // namespace quorv

@@ -1,0 +1,39 @@
+#include "settings/framework/settings_frame_map_win.h"
+
+#include "app/frames/frame_decisions.h"
+
+namespace quorv {
+
+const WindowClassInfo& SettingsFrameMap::ClassSpec() const {
+    static const WindowClassInfo classInfo{L"Quorv_SettingsHost"};
+    return classInfo;
+}
+
+BOOL SettingsFrameMap::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
+    result = 0;
+    switch (message) {
+        case WM_CREATE:
+            result = Install();
+            return TRUE;
+        case WM_CLOSE:
+            RequestClose();
+            return TRUE;
+        case WM_SETTINGCHANGE:
+            if (!HasToolkitWindow()) {
+                return FALSE;
+            }
+            BuildContent();
+            return TRUE;
+        case WM_TIMER:
+            OnTimer(wParam);
+            return TRUE;
+        case WM_DESTROY:
+            KillTimers({1, 2, 3});
+            ResetOnDestroy();
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace quorv

@@ -1,0 +1,286 @@
+// The long screenshot frame under Wine: a whole capture over a window of ours that scrolls a synthetic
+// page by the wheel (the screen capture is replaced by the page's rows at the window's scroll position),
+// the stopped ending over a window that does not scroll, stale results and commands, and the teardown.
+
+#include "capture/long_screenshot/long_screenshot_frame_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/config/config_manager.h"
+#include "app/util/utils_window.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/png_data_url.h"
+#include "capture/synthetic_page.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/message_pump_win.h"
+
+namespace quorv {
+namespace {
+
+using testing::SyntheticPage;
+
+constexpr int kPageWidth = 300;
+constexpr int kViewHeight = 200;
+constexpr int kPageHeight = 1100;
+constexpr int kRowsPerNotch = 150;
+
+// The window under the region: its wheel moves `top` by kRowsPerNotch a notch (when it scrolls).
+struct ScrollerState {
+    int top = 0;
+    bool scrolls = true;
+    int wheels = 0;
+};
+ScrollerState g_scroller;
+
+LRESULT CALLBACK ScrollerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEWHEEL) {
+        ++g_scroller.wheels;
+        if (g_scroller.scrolls) {
+            const int notches = -GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+            g_scroller.top = std::clamp(g_scroller.top + notches * kRowsPerNotch, 0, kPageHeight - kViewHeight);
+        }
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The frame with the screen capture replaced by the page's rows in view.
+class PageLongScreenshotFrame : public CLongScreenshotFrame {
+public:
+    explicit PageLongScreenshotFrame(const SyntheticPage& page) : page_(page) {}
+    int captures = 0;
+
+protected:
+    std::optional<Utils::ImageBuffer> CaptureRegion(const RECT&) override {
+        ++captures;
+        return page_.Capture(g_scroller.top, kViewHeight);
+    }
+
+private:
+    const SyntheticPage& page_;
+};
+
+struct LongShotFrameFixture : ::testing::Test {
+    void SetUp() override {
+        ConfigManager::Instance().Set("", {{"general", {{"theme", "light"}}}});
+        g_scroller = {};
+        WNDCLASSEXW cls{};
+        cls.cbSize = sizeof(cls);
+        cls.lpfnWndProc = ScrollerProc;
+        cls.hInstance = GetModuleHandleW(nullptr);
+        cls.lpszClassName = L"LongShotTestScroller";
+        RegisterClassExW(&cls);
+        scroller = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"LongShotTestScroller", L"",
+                                   WS_POPUP | WS_VISIBLE, region.left, region.top, kPageWidth, kViewHeight, nullptr,
+                                   nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(scroller, nullptr);
+        PumpMessages();
+        CInteractionFrame::Instance().SetEditorOpener(
+            [this](const std::string& image, int width, int height, int, int, const std::wstring&) {
+                editorImage = image;
+                editorWidth = width;
+                editorHeight = height;
+                return true;
+            });
+    }
+    void TearDown() override {
+        if (frame.IsWindow())
+            DestroyWindow(frame.Handle());
+        DestroyWindow(scroller);
+        PumpMessages();
+        CInteractionFrame::Instance().SetEditorOpener(nullptr);
+        ConfigManager::Instance().Set("", nlohmann::json::object());
+    }
+    // Creates the frame window; false when this machine gives the toolkit no popup.
+    bool Create() {
+        return frame.Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW) != nullptr &&
+               frame.PanelWindow() != nullptr;
+    }
+    void Start() { frame.StartOnWindowUnderCursor(region, page.Capture(0, kViewHeight)); }
+    bool WaitForState(LongScreenshotState state, DWORD ms = 30000) {
+        return PumpUntil([&] { return !frame.IsWindow() || frame.State() == state; }, ms) && frame.IsWindow() &&
+               frame.State() == state;
+    }
+    void Command(LongScreenshotCommand command, std::uint64_t generation) {
+        SendMessageW(frame.Handle(), kMsgLongCaptureToolbar, static_cast<WPARAM>(command),
+                     static_cast<LPARAM>(generation));
+    }
+
+    RECT region{120, 100, 120 + kPageWidth, 100 + kViewHeight};
+    SyntheticPage page = SyntheticPage::Textured(kPageWidth, kPageHeight, 52);
+    PageLongScreenshotFrame frame{page};
+    HWND scroller = nullptr;
+    std::string editorImage;
+    int editorWidth = 0;
+    int editorHeight = 0;
+};
+
+TEST_F(LongShotFrameFixture, ScrollsToTheEndAndHandsTheWholePageToTheEditor) {
+    if (!Create())
+        GTEST_SKIP() << "no toolkit popup on this machine";
+    const ULONGLONG began = GetTickCount64();
+    Start();
+    EXPECT_EQ(frame.TargetWindow(), scroller);
+    ASSERT_TRUE(WaitForState(LongScreenshotState::Capturing, 5000));
+    for (HWND bar : frame.OutlineWindows()) {
+        EXPECT_TRUE(IsWindow(bar));
+    }
+    ASSERT_TRUE(WaitForState(LongScreenshotState::Finished));
+    const ULONGLONG took = std::max<ULONGLONG>(1, GetTickCount64() - began);
+    std::printf("long screenshot: %d rows in %llu ms (%llu rows/s), %d scroll steps, %d captures\n", kPageHeight, took,
+                (kPageHeight - kViewHeight) * 1000ull / took, frame.ScrollSteps(), frame.captures);
+    EXPECT_TRUE(frame.FinishedByUser());
+    EXPECT_TRUE(frame.ReachedBottom());
+    EXPECT_EQ(frame.DisplayedHeight(), kPageHeight);
+    EXPECT_FALSE(IsWindow(frame.OutlineWindows()[0]));
+    wchar_t title[64] = {};
+    GetWindowTextW(frame.PanelWindow(), title, 64);
+    EXPECT_STREQ(title, L"Reached bottom");
+    // Two to four captures per step; three steps at the end add nothing.
+    EXPECT_GE(frame.captures, 2 * frame.ScrollSteps());
+    EXPECT_LE(frame.captures, 4 * frame.ScrollSteps());
+
+    Command(LongScreenshotCommand::Edit, frame.BuildGeneration());
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsWindow(); }, 10000));
+    EXPECT_EQ(editorWidth, kPageWidth);
+    EXPECT_EQ(editorHeight, kPageHeight);
+    const auto png = ReadPngDataUrl(editorImage);
+    ASSERT_TRUE(png);
+    const auto image = Utils::DecodeImage(*png);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->height, kPageHeight);
+    for (int y = 0; y < kPageHeight; ++y) {
+        for (int x = 0; x < kPageWidth; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * kPageWidth + x) * 4;
+            ASSERT_EQ(std::memcmp(image->pixels.data() + at, page.pixels.data() + at, 3), 0) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(LongShotFrameFixture, AWindowThatNeverScrollsEndsStoppedWithItsImage) {
+    if (!Create())
+        GTEST_SKIP() << "no toolkit popup on this machine";
+    g_scroller.scrolls = false;
+    Start();
+    ASSERT_TRUE(WaitForState(LongScreenshotState::Finished));
+    EXPECT_GE(g_scroller.wheels, 3);
+    EXPECT_FALSE(frame.ReachedBottom());
+    EXPECT_FALSE(frame.FinishedByUser());
+    wchar_t title[64] = {};
+    GetWindowTextW(frame.PanelWindow(), title, 64);
+    EXPECT_STREQ(title, L"Screenshot stopped");
+    EXPECT_EQ(frame.DisplayedHeight(), kViewHeight);
+    EXPECT_TRUE(frame.Active()) << "Edit and Save As stay available";
+}
+
+TEST_F(LongShotFrameFixture, StaleResultsAndCommandsHaveNoEffect) {
+    if (!Create())
+        GTEST_SKIP() << "no toolkit popup on this machine";
+    Start();
+    ASSERT_TRUE(WaitForState(LongScreenshotState::Capturing, 5000));
+    const std::uint64_t old = frame.BuildGeneration();
+    PostMessageW(frame.Handle(), kMsgLongCaptureRebuild, 0, 0);
+    PumpMessages();
+    ASSERT_GT(frame.BuildGeneration(), old);
+    Command(LongScreenshotCommand::Cancel, old);  // from the replaced tree
+    PumpMessages();
+    EXPECT_TRUE(frame.IsWindow());
+
+    // A final answer of an earlier capture: dropped (and freed) while capturing goes on.
+    auto* stale = new LongScreenshotResult();
+    stale->kind = LongScreenshotResultKind::Final;
+    stale->captureNumber = frame.CaptureNumber() - 1;
+    stale->ok = true;
+    SendMessageW(frame.Handle(), kMsgLongCaptureProcessDone, 0, reinterpret_cast<LPARAM>(stale));
+    EXPECT_EQ(frame.State(), LongScreenshotState::Capturing);
+
+    Command(LongScreenshotCommand::Complete, frame.BuildGeneration());
+    ASSERT_TRUE(WaitForState(LongScreenshotState::Finished));
+    EXPECT_TRUE(frame.FinishedByUser());
+    EXPECT_FALSE(frame.ReachedBottom());
+}
+
+TEST_F(LongShotFrameFixture, AFailedJobAFullImageOrAPageThatNeverMovedStopTheCapture) {
+    if (!Create())
+        GTEST_SKIP() << "no toolkit popup on this machine";
+    struct StopCase {
+        const char* name;
+        bool failed, ok, full, endReached;
+        std::int64_t rowsAppended;
+        bool reachedBottom;
+    };
+    const StopCase cases[] = {
+        {"failed job", true, false, false, false, 0, false},
+        {"full image", false, true, true, false, 9000, false},
+        {"never moved", false, true, false, true, 0, false},
+        {"end of page", false, true, false, true, 600, true},
+    };
+    for (const StopCase& c : cases) {
+        g_scroller.scrolls = false;  // the cycle itself adds nothing meanwhile
+        Start();
+        ASSERT_TRUE(WaitForState(LongScreenshotState::Capturing, 5000)) << c.name;
+        auto* record = new LongScreenshotResult();
+        record->kind = LongScreenshotResultKind::Frame;
+        record->captureNumber = frame.CaptureNumber();
+        record->failed = c.failed;
+        record->ok = c.ok;
+        record->full = c.full;
+        record->endReached = c.endReached;
+        record->rowsAppended = c.rowsAppended;
+        SendMessageW(frame.Handle(), kMsgLongCaptureProcessDone, 0, reinterpret_cast<LPARAM>(record));
+        ASSERT_TRUE(WaitForState(LongScreenshotState::Finished)) << c.name;
+        EXPECT_EQ(frame.ReachedBottom(), c.reachedBottom) << c.name;
+        EXPECT_EQ(frame.FinishedByUser(), c.reachedBottom) << c.name;
+        EXPECT_TRUE(frame.Active()) << c.name << ": Save As and Edit stay available";
+    }
+}
+
+TEST_F(LongShotFrameFixture, ClosingThePanelTearsEverythingDownAndFreesQueuedResults) {
+    if (!Create())
+        GTEST_SKIP() << "no toolkit popup on this machine";
+    Start();
+    ASSERT_TRUE(WaitForState(LongScreenshotState::Capturing, 5000));
+    const std::array<HWND, 4> outlines = frame.OutlineWindows();
+    auto* queued = new LongScreenshotResult();
+    queued->captureNumber = frame.CaptureNumber();
+    PostMessageW(frame.Handle(), kMsgLongCaptureProcessDone, 0, reinterpret_cast<LPARAM>(queued));
+    HWND self = frame.Handle();
+    SendMessageW(frame.PanelWindow(), WM_CLOSE, 0, 0);  // Alt+F4 on the panel
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsWindow(); }, 5000));
+    MSG left;
+    EXPECT_FALSE(PeekMessageW(&left, self, kMsgLongCaptureProcessDone, kMsgLongCaptureProcessDone, PM_NOREMOVE));
+    for (HWND bar : outlines)
+        EXPECT_FALSE(IsWindow(bar));
+    EXPECT_EQ(frame.PanelWindow(), nullptr);
+    EXPECT_EQ(frame.State(), LongScreenshotState::Idle);
+}
+
+TEST_F(LongShotFrameFixture, ThePanelStaysOnTheVirtualScreenAtTheRightEdge) {
+    if (!Create())
+        GTEST_SKIP() << "no toolkit popup on this machine";
+    const int right = GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    region = {right - kPageWidth, 100, right, 100 + kViewHeight};
+    SetWindowPos(scroller, nullptr, region.left, region.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Start();
+    ASSERT_TRUE(WaitForState(LongScreenshotState::Capturing, 5000));
+    RECT panel{};
+    ASSERT_TRUE(GetWindowRect(frame.PanelWindow(), &panel));
+    const RECT& kept = frame.PanelRect();
+    EXPECT_EQ(panel.left, kept.left);
+    const int margin = (kept.right - kept.left - kLongPanelCaptureWidth) / 2;
+    EXPECT_LE(kept.right - margin, region.left - 10) << "left of the region";
+    EXPECT_GE(kept.left + margin, GetSystemMetrics(SM_XVIRTUALSCREEN));
+    Command(LongScreenshotCommand::Complete, frame.BuildGeneration());
+    ASSERT_TRUE(WaitForState(LongScreenshotState::Finished));
+    ASSERT_TRUE(GetWindowRect(frame.PanelWindow(), &panel));
+    EXPECT_LE(panel.right - margin, right) << "the wider result card";
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,302 @@
+#include "capture/long_screenshot/long_screenshot_worker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "app/runtime/workers.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/png_data_url.h"
+#include "capture/synthetic_page.h"
+#include "overlays/shared/window_message.h"
+
+namespace quorv {
+namespace {
+
+using testing::SyntheticPage;
+
+constexpr std::int32_t kShotWidth = 120;
+constexpr std::int32_t kShotRegion = 90;
+constexpr PreviewBox kShotBox{40, 60};
+
+// Records the results the worker posts (taking ownership) and waits for them with a deadline.
+class LongShotInbox {
+public:
+    LongShotInbox()
+        : poster_([this](void* window, unsigned message, std::uintptr_t, std::intptr_t lParam) {
+              if (window != Window() || message != kLongScreenshotResultMessage || refuse_)
+                  return false;
+              std::lock_guard<std::mutex> lock(mutex_);
+              results_.emplace_back(reinterpret_cast<LongScreenshotResult*>(lParam));
+              arrived_.notify_all();
+              return true;
+          }) {}
+    void* Window() { return this; }
+    void Refuse() { refuse_ = true; }
+
+    // The first count results, once they arrived (fewer when the deadline passes).
+    std::vector<std::unique_ptr<LongScreenshotResult>> Take(std::size_t count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        arrived_.wait_for(lock, std::chrono::seconds(20), [&] { return results_.size() >= count; });
+        return std::move(results_);
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::vector<std::unique_ptr<LongScreenshotResult>> results_;
+    std::atomic<bool> refuse_{false};
+    ScopedWindowMessagePoster poster_;
+};
+
+struct LongShotWorkerFixture : ::testing::Test {
+    void SetUp() override { ASSERT_TRUE(worker.Start()); }
+    void TearDown() override { worker.Stop(); }
+    LongScreenshotJobTarget Target(int number = 5) { return {state, number, inbox.Window()}; }
+
+    LongShotInbox inbox;
+    IoWorker worker{"LongShotTest"};
+    std::shared_ptr<LongScreenshotWorkerState> state = std::make_shared<LongScreenshotWorkerState>();
+    SyntheticPage page = SyntheticPage::Textured(kShotWidth, 600, 11);
+};
+
+bool SameRows(const Utils::ImageBuffer& image, const SyntheticPage& page, std::int32_t top) {
+    if (image.width != page.width || image.stride != page.width * 4)
+        return false;
+    const std::size_t bytes = static_cast<std::size_t>(image.stride) * image.height;
+    return std::memcmp(image.pixels.data(), page.pixels.data() + static_cast<std::size_t>(top) * image.stride, bytes) ==
+           0;
+}
+
+TEST_F(LongShotWorkerFixture, JobsAnswerInOrderAndTheSecondStartReplacesTheFirst) {
+    const LongScreenshotJobTarget target = Target();
+    ASSERT_TRUE(PostLongScreenshotStart(worker, target, page.Capture(0, kShotRegion), kShotBox));
+    ASSERT_TRUE(PostLongScreenshotStart(worker, target, page.Capture(200, kShotRegion), kShotBox));
+    ASSERT_TRUE(PostLongScreenshotFrame(worker, target, page.Capture(230, kShotRegion), kShotBox));
+    ASSERT_TRUE(PostLongScreenshotFinal(worker, target, {300, 300}, true, false));
+    ASSERT_TRUE(PostLongScreenshotExport(worker, target, false, L"long.png"));
+    const auto results = inbox.Take(5);
+    ASSERT_EQ(results.size(), 5u);
+    const LongScreenshotResultKind kinds[] = {LongScreenshotResultKind::Started, LongScreenshotResultKind::Started,
+                                              LongScreenshotResultKind::Frame, LongScreenshotResultKind::Final,
+                                              LongScreenshotResultKind::Save};
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i]->kind, kinds[i]) << i;
+        EXPECT_EQ(results[i]->captureNumber, 5) << i;
+        EXPECT_FALSE(results[i]->failed) << i;
+    }
+    EXPECT_TRUE(results[0]->ok);
+    EXPECT_EQ(results[0]->height, kShotRegion);
+    const LongScreenshotResult& frame = *results[2];
+    EXPECT_TRUE(frame.ok);
+    EXPECT_FALSE(frame.noNewRows || frame.endReached || frame.full);
+    EXPECT_EQ(frame.height, kShotRegion + 30);
+    EXPECT_EQ(frame.rowsAppended, 30);
+    const std::optional<Utils::ImageBuffer> preview = Utils::DecodeImage(frame.previewPng);
+    ASSERT_TRUE(preview);
+    EXPECT_LE(preview->width, kShotBox.width);
+    EXPECT_LE(preview->height, kShotBox.height);
+    EXPECT_TRUE(results[3]->ok);
+    EXPECT_FALSE(results[3]->endReached);
+    EXPECT_FALSE(results[3]->previewPng.empty());
+    // Only the second start's image was grown.
+    const LongScreenshotResult& save = *results[4];
+    EXPECT_TRUE(save.ok);
+    EXPECT_EQ(save.fileName, L"long.png");
+    EXPECT_EQ(save.image.height, kShotRegion + 30);
+    EXPECT_TRUE(SameRows(save.image, page, 200));
+}
+
+TEST_F(LongShotWorkerFixture, AfterAResetExportAndFrameJobsFindNoImage) {
+    const LongScreenshotJobTarget target = Target(9);
+    ASSERT_TRUE(PostLongScreenshotStart(worker, target, page.Capture(0, kShotRegion), kShotBox));
+    ASSERT_TRUE(PostLongScreenshotReset(worker, state));
+    ASSERT_TRUE(PostLongScreenshotExport(worker, target, false, L"a.png"));
+    ASSERT_TRUE(PostLongScreenshotFrame(worker, target, page.Capture(30, kShotRegion), kShotBox));
+    ASSERT_TRUE(PostLongScreenshotExport(worker, target, true, L"b.png"));
+    ASSERT_TRUE(PostLongScreenshotFinal(worker, target, kShotBox, false, false));
+    const auto results = inbox.Take(5);
+    ASSERT_EQ(results.size(), 5u);
+    EXPECT_EQ(results[1]->kind, LongScreenshotResultKind::Save);
+    EXPECT_FALSE(results[1]->ok);
+    EXPECT_TRUE(results[1]->image.pixels.empty());
+    const LongScreenshotResult& frame = *results[2];
+    EXPECT_EQ(frame.kind, LongScreenshotResultKind::Frame);
+    EXPECT_FALSE(frame.ok || frame.noNewRows || frame.endReached || frame.failed || frame.full);
+    EXPECT_EQ(frame.height, 0);
+    EXPECT_TRUE(frame.previewPng.empty());
+    EXPECT_EQ(results[3]->kind, LongScreenshotResultKind::Editor);
+    EXPECT_FALSE(results[3]->ok);
+    EXPECT_TRUE(results[3]->dataUrl.empty());
+    EXPECT_TRUE(results[4]->previewPng.empty());
+}
+
+TEST_F(LongShotWorkerFixture, AFailingJobStillAnswers) {
+    LongScreenshotJobTarget broken = Target(3);
+    broken.state = nullptr;  // the start job cannot keep its image anywhere
+    ASSERT_TRUE(PostLongScreenshotStart(worker, broken, page.Capture(0, kShotRegion), kShotBox));
+    ASSERT_TRUE(PostLongScreenshotFrame(worker, broken, page.Capture(10, kShotRegion), kShotBox));
+    const auto results = inbox.Take(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0]->kind, LongScreenshotResultKind::Started);
+    EXPECT_TRUE(results[0]->failed);
+    EXPECT_FALSE(results[0]->ok);
+    EXPECT_EQ(results[0]->captureNumber, 3);
+    EXPECT_FALSE(results[1]->ok);
+}
+
+TEST_F(LongShotWorkerFixture, RecordsThatCannotBePostedAreFreedByTheJob) {
+    inbox.Refuse();  // the window is gone: the sanitizer's leak check sees any record left behind
+    const LongScreenshotJobTarget target = Target();
+    ASSERT_TRUE(PostLongScreenshotStart(worker, target, page.Capture(0, kShotRegion), kShotBox));
+    ASSERT_TRUE(PostLongScreenshotExport(worker, target, true, L"x.png"));
+    worker.Stop();
+    EXPECT_TRUE(inbox.Take(0).empty());
+    EXPECT_TRUE(state->stitcher);
+}
+
+TEST(LongShotWorker, AStoppedWorkerTakesNoJobs) {
+    IoWorker worker("LongShotStopped");
+    auto state = std::make_shared<LongScreenshotWorkerState>();
+    const LongScreenshotJobTarget target{state, 1, nullptr};
+    EXPECT_FALSE(PostLongScreenshotStart(worker, target, testing::UniformImage(4, 4, 0), {}));
+    EXPECT_FALSE(PostLongScreenshotFrame(worker, target, testing::UniformImage(4, 4, 0), {}));
+    EXPECT_FALSE(PostLongScreenshotFinal(worker, target, {}, true, true));
+    EXPECT_FALSE(PostLongScreenshotExport(worker, target, true, L""));
+    EXPECT_FALSE(PostLongScreenshotReset(worker, state));
+}
+
+TEST(LongShotWorker, FrameJobsReportNoProgressAndWhetherThePageEverMoved) {
+    const SyntheticPage page = SyntheticPage::Textured(kShotWidth, 600, 21);
+    auto state = std::make_shared<LongScreenshotWorkerState>();
+    const LongScreenshotJobTarget target{state, 1, nullptr};
+    ASSERT_TRUE(RunStartJob(target, page.Capture(0, kShotRegion), kShotBox)->ok);
+    // A page that never moves: placed three times without rows, and nothing ever appended.
+    std::vector<std::unique_ptr<LongScreenshotResult>> still;
+    for (int i = 0; i < 3; ++i)
+        still.push_back(RunFrameJob(target, page.Capture(0, kShotRegion), kShotBox));
+    EXPECT_TRUE(still[0]->ok && still[0]->noNewRows && !still[0]->endReached);
+    EXPECT_TRUE(still[1]->ok && still[1]->noNewRows);
+    EXPECT_TRUE(still[2]->ok && still[2]->endReached && !still[2]->noNewRows);
+    EXPECT_EQ(still[2]->rowsAppended, 0);
+    EXPECT_EQ(still[2]->height, kShotRegion);
+    EXPECT_TRUE(still[2]->previewPng.empty());
+    // A frame of another width is rejected without a height.
+    const auto rejected = RunFrameJob(target, SyntheticPage::Textured(kShotWidth + 1, 100).Capture(0, 90), kShotBox);
+    EXPECT_FALSE(rejected->ok);
+    EXPECT_EQ(rejected->height, 0);
+}
+
+TEST(LongShotWorker, AFrameThatFillsTheImageSaysSo) {
+    // A narrow page taller than the stitched image may grow.
+    const SyntheticPage page = SyntheticPage::Textured(24, kMaxStitchedHeight + 400, 31);
+    auto state = std::make_shared<LongScreenshotWorkerState>();
+    const LongScreenshotJobTarget target{state, 1, nullptr};
+    ASSERT_TRUE(RunStartJob(target, page.Capture(0, 300), {}));
+    std::unique_ptr<LongScreenshotResult> last;
+    for (std::int32_t top = 250; top + 300 <= page.height; top += 250) {
+        last = RunFrameJob(target, page.Capture(top, 300), {});
+        ASSERT_TRUE(last->ok) << top;
+        if (last->full)
+            break;
+    }
+    ASSERT_TRUE(last && last->full);
+    EXPECT_EQ(last->height, kMaxStitchedHeight);
+    EXPECT_EQ(last->rowsAppended, kMaxStitchedHeight - 300);
+    EXPECT_TRUE(RunFrameJob(target, page.Capture(kMaxStitchedHeight, 300), {})->endReached);
+}
+
+TEST(LongShotWorker, TheEditorExportCarriesADataUrlAndOnlyTheSize) {
+    const SyntheticPage page = SyntheticPage::Textured(kShotWidth, 300, 41);
+    auto state = std::make_shared<LongScreenshotWorkerState>();
+    const LongScreenshotJobTarget target{state, 2, nullptr};
+    RunStartJob(target, page.Capture(0, kShotRegion), {});
+    const auto editor = RunExportJob(target, true, L"edit.png");
+    ASSERT_TRUE(editor->ok);
+    EXPECT_EQ(editor->kind, LongScreenshotResultKind::Editor);
+    EXPECT_EQ(editor->fileName, L"edit.png");
+    EXPECT_TRUE(editor->image.pixels.empty());
+    EXPECT_EQ(editor->image.width, kShotWidth);
+    EXPECT_EQ(editor->image.height, kShotRegion);
+    const auto png = ReadPngDataUrl(editor->dataUrl);
+    ASSERT_TRUE(png);
+    const auto decoded = Utils::DecodeImage(*png);
+    ASSERT_TRUE(decoded);
+    for (std::int32_t y = 0; y < kShotRegion; ++y) {
+        for (std::int32_t x = 0; x < kShotWidth; ++x) {
+            for (int c = 0; c < 3; ++c)
+                ASSERT_EQ(decoded->pixels[(y * kShotWidth + x) * 4 + c], page.pixels[(y * kShotWidth + x) * 4 + c]);
+        }
+    }
+    // The stitcher keeps its image: a second export still has it.
+    EXPECT_TRUE(RunExportJob(target, false, L"again.png")->ok);
+}
+
+TEST(LongShotWorker, FittingNeverEnlargesAndKeepsAPixel) {
+    struct FitCase {
+        int width, height, maxWidth, maxHeight;
+        std::optional<PreviewBox> expected;
+    };
+    const FitCase cases[] = {
+        {100, 50, 400, 400, PreviewBox{100, 50}},
+        {1000, 500, 100, 100, PreviewBox{100, 50}},
+        {1000, 10, 100, 100, PreviewBox{100, 1}},
+        {10000, 1, 10, 10, PreviewBox{10, 1}},
+        {600, 4000, 220, 320, PreviewBox{48, 320}},
+        {0, 10, 10, 10, std::nullopt},
+        {10, 10, 0, 10, std::nullopt},
+        {10, 10, 10, -1, std::nullopt},
+    };
+    for (const FitCase& c : cases) {
+        const auto fit = FitImageSize(c.width, c.height, c.maxWidth, c.maxHeight);
+        ASSERT_EQ(fit.has_value(), c.expected.has_value()) << c.width << "x" << c.height;
+        if (fit) {
+            EXPECT_EQ(fit->width, c.expected->width) << c.width << "x" << c.height;
+            EXPECT_EQ(fit->height, c.expected->height) << c.width << "x" << c.height;
+        }
+    }
+}
+
+TEST(LongShotWorker, ScalingKeepsColoursAndRefusesImagesWithoutPixels) {
+    // Columns alternate black and white: halving the width gives grey everywhere.
+    Utils::ImageBuffer stripes = testing::UniformImage(8, 4, 0xFF000000u);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 1; x < 8; x += 2)
+            for (int c = 0; c < 3; ++c)
+                stripes.pixels[(y * 8 + x) * 4 + c] = 255;
+    const auto half = ScaleImageToFit(stripes, 4, 4);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->width, 4);
+    EXPECT_EQ(half->height, 2);
+    EXPECT_EQ(half->stride, 16);
+#if !defined(_WIN32)
+    // The native box filter averages; the system's scaler filters as it likes (Wine's samples).
+    for (std::size_t i = 0; i < half->pixels.size(); ++i) {
+        if (i % 4 != 3) {
+            EXPECT_NEAR(half->pixels[i], 128, 2) << i;
+        }
+    }
+#endif
+    const auto same = ScaleImageToFit(stripes, 100, 100);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->width, 8);
+    EXPECT_EQ(same->height, 4);
+    Utils::ImageBuffer empty = stripes;
+    empty.pixels.clear();
+    EXPECT_FALSE(ScaleImageToFit(empty, 4, 4));
+    EXPECT_FALSE(ScaleImageToFit(stripes, 0, 4));
+    const auto tiny = ScaleImageToFit(testing::UniformImage(3000, 2, 0xFF102030u), 30, 30);
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(tiny->width, 30);
+    EXPECT_EQ(tiny->height, 1);
+    EXPECT_NEAR(tiny->pixels[0], 0x30, 1);
+    EXPECT_NEAR(tiny->pixels[2], 0x10, 1);
+}
+
+}  // namespace
+}  // namespace quorv

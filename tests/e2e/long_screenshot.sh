@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# A long screenshot end to end: a window of ours shows a 600 x 4000 page of rows that never repeat
+# through a 600 x 400 view and scrolls it by 120 rows a wheel notch. A hotkey opens the screenshot
+# overlay, xdotool drags exactly over the view, and a click on the toolbar's Long Screenshot button
+# starts the capture: the panel shows "Capturing long screenshot...", then "Reached
+# bottom"; Save As through Wine's dialog writes a PNG equal to the whole page, row for row. Over a window
+# that ignores the wheel, the capture ends with "Screenshot stopped". Logs the rows stitched per second
+# and the screen captures per scroll step.
+#   tests/e2e/long_screenshot.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with the e2e tools)
+set -u
+export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+exe=${1:?usage: long_screenshot.sh path/to/quorv.exe}
+tool_dir=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin
+[[ -f $tool_dir/scroll-window.exe ]] || tool_dir=$(dirname "$exe")
+tools=(scroll-window.exe window-probe.exe window-query.exe)
+for tool in "${tools[@]}"; do
+  [[ -f $tool_dir/$tool ]] || { echo "[e2e] FAILED: no $tool in $tool_dir" >&2; exit 1; }
+done
+
+e2e_setup
+e2e_install "$exe"
+for tool in "${tools[@]}"; do cp "$tool_dir/$tool" "$E2E_DIR/" || e2e_fail "cannot copy $tool"; done
+config=$E2E_DIR/quorv-data/config.json
+touch "$E2E_DIR/wine.log"
+cat >"$config" <<JSON
+{
+    "general": {"first_run": false},
+    "actions": [{"group": "test", "name": "take_screenshot", "script": "quorv.screen.select()"}],
+    "hotkey_list": [{"action": "take_screenshot", "enabled": true, "keys": "Ctrl+Alt+P"}]
+}
+JSON
+
+window_probe() { (cd "$E2E_DIR" && "$WINE" window-probe.exe "$1" 2>/dev/null | tr -d '\r'); }
+window_query() { (cd "$E2E_DIR" && "$WINE" window-query.exe "$@" 2>/dev/null | tr -d '\r'); }
+# The panel's title (its status), from the role-13 windows of the program.
+panel_status() { window_query role 13 | grep -v 'title=Quorv long' | grep -oE 'title=[^=]*( foreground|$)' | head -1 | sed -E 's/^title=//; s/ foreground$//'; }
+status_is() { [[ $(panel_status) == "$1" ]]; }
+# The panel's card (its window less the 16-pixel shadow margin): "left top right bottom".
+panel_card() {
+  window_query role 13 | grep -v 'title=Quorv long' | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 |
+    sed -E 's/rect=//; s/,/ /g' | awk '{print $1 + 16, $2 + 16, $3 - 16, $4 - 16}'
+}
+# Clicks the panel's left (Edit Image) or right (Save As) button, or its close button: the card has a
+# padding of 18, the buttons are 36 high at its bottom and share its width with a gap of 8.
+click_panel() {
+  local l t r b
+  read -r l t r b < <(panel_card)
+  [[ -n $b ]] || e2e_fail "no panel to click"
+  case $1 in
+    left) xdotool mousemove $((dx + l + 18 + (r - l - 44) / 4)) $((dy + b - 36)) click 1 ;;
+    right) xdotool mousemove $((dx + r - 18 - (r - l - 44) / 4)) $((dy + b - 36)) click 1 ;;
+    close) xdotool mousemove $((dx + r - 32)) $((dy + t + 34)) click 1 ;;
+  esac
+}
+
+left=60 top=120 width=600 height=400 page_height=4000 notch=120
+right=$((left + width)) bottom=$((top + height))
+
+desk=""
+e2e_wait_for 60 eval 'desk=$(e2e_desktop_window); [[ -n $desk ]]' || e2e_fail "the Wine desktop window is not on the X screen"
+dx=$(timeout 10 xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
+dy=$(timeout 10 xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+[[ -n $dx && -n $dy ]] || e2e_fail "the Wine desktop window $desk has no place on the X screen"
+e2e_start_quorv
+
+# Opens the overlay, drags over the view and starts a long screenshot from the toolbar.
+start_long_screenshot() {
+  local from=$(e2e_log_mark) result
+  xdotool mousemove $((dx + 900)) $((dy + 760))
+  xdotool windowfocus "$desk" 2>/dev/null || true
+  xdotool key ctrl+alt+p
+  e2e_wait_for 90 e2e_log_has_since "$from" "[Screenshot] overlay shown" || e2e_fail "the hotkey did not open the overlay"
+  xdotool mousemove $((dx + left)) $((dy + top)) mousedown 1
+  xdotool mousemove $((dx + left + width / 2)) $((dy + top + height / 2))
+  xdotool mousemove $((dx + right)) $((dy + bottom)) mouseup 1
+  sleep 0.5
+  # The toolbar (671 wide, 44 high) lies under the selection, right-aligned but at least 8 from the
+  # screen's left; its Long Screenshot button is centred 523 from its left and 22 below its top.
+  # The toolbar shows once the drag has ended: the click is repeated until the capture starts.
+  local bar_left=$((right - 671 < 8 ? 8 : right - 671)) try
+  for try in 1 2 3 4; do
+    xdotool mousemove $((dx + bar_left + 523)) $((dy + bottom + 8 + 22))
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.15
+    xdotool mouseup 1
+    e2e_wait_for 10 e2e_log_has_since "$from" "[LongScreenshot] started on ${width}x${height}" && break
+  done
+  if ! e2e_log_has_since "$from" "[LongScreenshot] started on ${width}x${height}"; then
+    # Under Wine 8 the overlay's toolbar can take no xdotool click at all (not even Done): without a way
+    # in, the scenario cannot run here and counts as skipped, saying why.
+    if ! e2e_log_since "$from" | grep -qE '\[(LongScreenshot|ImageSurface)\]|\[Screenshot\] (copied|capture closed|long)'; then
+      e2e_log "SKIPPED: the screenshot toolbar took none of 4 clicks on its Long Screenshot button"
+      e2e_screenshot "$E2E_DIR/toolbar.png"
+      exit 77
+    fi
+    e2e_fail "no long screenshot: $(e2e_log_since "$from" | grep -E '\[(LongScreenshot|Screenshot)\]' | tail -3)"
+  fi
+  START_FROM=$from
+}
+
+# 1. A page that scrolls: captured to its end, then saved.
+page=$E2E_DIR/page.bmp
+e2e_start scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" "$notch" "Z:${page//\//\\}"
+SCROLL_PID=$E2E_LAST_PID
+e2e_wait_for 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScroll >/dev/null 2>&1" ||
+  e2e_fail "the scrolling window did not appear"
+e2e_wait_for 10 test -s "$page" || e2e_fail "the scrolling window wrote no page"
+start_long_screenshot
+began=$(date +%s%N)
+e2e_wait_for 20 status_is "Capturing long screenshot..." || e2e_fail "the panel does not show the capture: '$(panel_status)'"
+e2e_screenshot "$E2E_DIR/capturing.png"
+e2e_wait_for 180 e2e_log_has_since "$START_FROM" "[LongScreenshot] capture ends" ||
+  e2e_fail "the capture did not end: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
+ended=$(date +%s%N)
+e2e_wait_for 30 status_is "Reached bottom" || e2e_fail "the panel does not show the end of the page: '$(panel_status)'"
+e2e_screenshot "$E2E_DIR/reached-bottom.png"
+summary=$(e2e_log_since "$START_FROM" | grep -oE 'capture ends .*' | head -1)
+steps=$(sed -E 's/.* after ([0-9]+) steps and ([0-9]+) captures, ([0-9]+) rows.*/\1/' <<<"$summary")
+captures=$(sed -E 's/.* after ([0-9]+) steps and ([0-9]+) captures, ([0-9]+) rows.*/\2/' <<<"$summary")
+rows=$(sed -E 's/.* after ([0-9]+) steps and ([0-9]+) captures, ([0-9]+) rows.*/\3/' <<<"$summary")
+[[ $rows == "$page_height" ]] || e2e_fail "the stitched image has $rows rows, not $page_height ($summary)"
+ms=$(((ended - began) / 1000000))
+e2e_log "long screenshot: $rows rows in $ms ms ($((((rows - height) * 1000) / (ms > 0 ? ms : 1))) rows/s stitched), $steps scroll steps, $captures captures ($(awk -v c="$captures" -v s="$steps" 'BEGIN {printf "%.2f", c / s}') per step)"
+
+# Save As: Wine's dialog writes the whole page.
+saved=$E2E_DIR/long.png
+save_dialog_open() { [[ $(window_probe '#32770') == found* ]]; }
+click_panel right
+e2e_wait_for 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
+sleep 1  # the dialog fills in its suggested name after it appears
+xdotool key End shift+Home BackSpace
+xdotool type --delay 20 "Z:${saved//\//\\}"
+xdotool key Return
+e2e_wait_for 60 test -s "$saved" || e2e_fail "no file was saved: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
+panel_gone() { [[ -z $(panel_status) ]]; }
+e2e_wait_for 20 panel_gone || e2e_fail "the panel stayed after the save"
+[[ $(identify -format '%m %wx%h' "$saved") == "PNG ${width}x${page_height}" ]] ||
+  e2e_fail "the saved file is $(identify -format '%m %wx%h' "$saved")"
+convert "$saved" -alpha off "$E2E_DIR/long-opaque.png"
+convert "$page" -alpha off "$E2E_DIR/page.png"
+diff=$(compare -metric AE "$E2E_DIR/long-opaque.png" "$E2E_DIR/page.png" null: 2>&1 | cut -d' ' -f1)
+[[ $diff == 0 ]] || e2e_fail "the saved image differs from the page in $diff pixels"
+[[ $(window_query close QuorvE2EScroll) == closed ]] || e2e_fail "the scrolling window could not be closed"
+e2e_wait_for 20 e2e_exited "$SCROLL_PID" || e2e_fail "the scrolling window did not end"
+
+# 2. A window that ignores the wheel: the capture stops, its image kept.
+e2e_start scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" 0
+e2e_wait_for 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScroll >/dev/null 2>&1" ||
+  e2e_fail "the still window did not appear"
+sleep 1
+start_long_screenshot
+e2e_wait_for 60 e2e_log_has_since "$START_FROM" "[LongScreenshot] capture ends (stopped)" ||
+  e2e_fail "the capture over a still window did not stop: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
+e2e_wait_for 20 status_is "Screenshot stopped" || e2e_fail "the panel does not show the stop: '$(panel_status)'"
+e2e_screenshot "$E2E_DIR/stopped.png"
+click_panel close
+e2e_wait_for 20 panel_gone || e2e_fail "the close button left the panel"
+
+e2e_stop_quorv
+e2e_log "long screenshot: passed"
