@@ -12,11 +12,12 @@
 
 namespace {
 
-constexpr std::int32_t kWidth = 3840;
-constexpr std::int32_t kHeight = 2160;
+constexpr std::int32_t kAnnotationWidth = 3840;
+constexpr std::int32_t kAnnotationHeight = 2160;
 
 quorv::PixelImage Picture() {
-    quorv::PixelImage image{kWidth, kHeight, std::vector<std::uint32_t>(std::size_t(kWidth) * kHeight)};
+    quorv::PixelImage image{kAnnotationWidth, kAnnotationHeight,
+                            std::vector<std::uint32_t>(std::size_t(kAnnotationWidth) * kAnnotationHeight)};
     for (std::size_t i = 0; i < image.pixels.size(); ++i)
         image.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
     return image;

@@ -19,10 +19,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-void Quiet(const wchar_t*) {}
+void QuietConfigLog(const wchar_t*) {}
 
 std::string DefaultsText() {
-    quorv::detail::SetDebugOutputForTesting(&Quiet);
+    quorv::detail::SetDebugOutputForTesting(&QuietConfigLog);
     quorv::ResourceManager::Instance().Load();
     const auto view = quorv::ResourceManager::Instance().Get("default_config.json");
     return view ? std::string(view->text()) : std::string("{}");

@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 using Impl = quorv::RerevireDozezManager::Impl;
 using Clock = std::chrono::steady_clock;
 
-void Silent(const wchar_t*) {}
+void SilentForwardingLog(const wchar_t*) {}
 
 // A fixed screen; counts the moves injected.
 class CountingInjector final : public quorv::InputInjector {
@@ -59,9 +59,7 @@ public:
     std::optional<std::string> ComputerName() override { return std::string("BENCH"); }
     std::optional<quorv::BgraImage> WallpaperThumbnail() override { return std::nullopt; }
     std::uint32_t ClipboardSequenceNumber() override { return 1; }
-    std::optional<std::vector<std::uint8_t>> Protect(const std::vector<std::uint8_t>& plain) override {
-        return plain;
-    }
+    std::optional<std::vector<std::uint8_t>> Protect(const std::vector<std::uint8_t>& plain) override { return plain; }
     std::optional<std::vector<std::uint8_t>> Unprotect(const std::vector<std::uint8_t>& sealed) override {
         return sealed;
     }
@@ -107,7 +105,7 @@ std::filesystem::path Folder(const char* name) {
 }
 
 void BM_ForwardedMoveLatency(benchmark::State& state) {
-    quorv::detail::SetDebugOutputForTesting(&Silent);
+    quorv::detail::SetDebugOutputForTesting(&SilentForwardingLog);
     const auto folderA = Folder("a");
     const auto folderB = Folder("b");
     {
@@ -155,12 +153,11 @@ void BM_ForwardedMoveLatency(benchmark::State& state) {
         }
         const auto entered = Clock::now() + 5s;
         while (b.Run<bool>([](Impl& s) {
-                   for (const auto& [id, session] : s.controlSessions)
-                       if (session->enterEdge != 0)
-                           return false;
-                   return true;
-               }) &&
-               Clock::now() < entered)
+            for (const auto& [id, session] : s.controlSessions)
+                if (session->enterEdge != 0)
+                    return false;
+            return true;
+        }) && Clock::now() < entered)
             std::this_thread::sleep_for(1ms);
 
         std::vector<double> latencies;

@@ -55,7 +55,7 @@ void holePathFrame(lumo::Surface& target) {
     target.present();
 }
 
-double threadCpuMs() {
+double SpotlightThreadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
@@ -82,11 +82,11 @@ void BM_SpotlightRatio(benchmark::State& state) {
     auto spotlight = makeSpotlight();
     double spotlightMs = 0, pathMs = 0;
     for (auto _ : state) {
-        const double t0 = threadCpuMs();
+        const double t0 = SpotlightThreadCpuMs();
         spotlightFrame(*target, *spotlight);
-        const double t1 = threadCpuMs();
+        const double t1 = SpotlightThreadCpuMs();
         holePathFrame(*target);
-        const double t2 = threadCpuMs();
+        const double t2 = SpotlightThreadCpuMs();
         spotlightMs += t1 - t0;
         pathMs += t2 - t1;
     }

@@ -14,12 +14,12 @@
 
 namespace {
 
-void Quiet(const wchar_t*) {}
+void QuietHookSettingsLog(const wchar_t*) {}
 
 // A store holding the shipped defaults (not written anywhere).
 quorv::ConfigManager& Store() {
     static quorv::ConfigManager* config = [] {
-        quorv::detail::SetDebugOutputForTesting(&Quiet);
+        quorv::detail::SetDebugOutputForTesting(&QuietHookSettingsLog);
         quorv::ResourceManager::Instance().Load();
         const auto view = quorv::ResourceManager::Instance().Get("default_config.json");
         auto* store = new quorv::ConfigManager();

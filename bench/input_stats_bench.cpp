@@ -7,7 +7,9 @@
 
 namespace {
 
-std::filesystem::path BenchFolder() { return std::filesystem::temp_directory_path() / "quorv-stats-bench"; }
+std::filesystem::path BenchFolder() {
+    return std::filesystem::temp_directory_path() / "quorv-stats-bench";
+}
 
 void BM_RecordMouseMove(benchmark::State& state) {
     quorv::InputStatsService service({&quorv::SystemStatsClock(), &BenchFolder, nullptr});
@@ -25,7 +27,8 @@ void BM_BuildSnapshot(benchmark::State& state) {
     quorv::InputStatsState store;
     store.loaded = true;
     store.EnsureToday();
-    for (int i = 0; i < 80; ++i) store.document["days"][quorv::TodayKey()]["keys"]["K" + std::to_string(i)] = i;
+    for (int i = 0; i < 80; ++i)
+        store.document["days"][quorv::TodayKey()]["keys"]["K" + std::to_string(i)] = i;
     for (auto _ : state) {
         benchmark::DoNotOptimize(store.BuildSnapshot());
     }

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kKeyEchoWidth = 1920;
+constexpr int kKeyEchoHeight = 1080;
 constexpr std::uint64_t kNow = 10'000'000;
 
 quorv::KeyEchoEntries FullEntries() {
@@ -41,16 +41,16 @@ quorv::KeyEchoEntries FullEntries() {
 void KeyEchoFrame(lumo::Surface& target, const quorv::KeyEchoEntries& entries, const quorv::KeyEchoStyle& style) {
     target.beginFrame();
     lumo::Canvas& canvas = *target.canvas();
-    canvas.beginFrame(kWidth, kHeight, 1.0f);
+    canvas.beginFrame(kKeyEchoWidth, kKeyEchoHeight, 1.0f);
     canvas.clear({0, 0, 0, 0});
-    quorv::PaintKeyEcho(canvas, entries, style, kWidth, kHeight, kNow);
+    quorv::PaintKeyEcho(canvas, entries, style, kKeyEchoWidth, kKeyEchoHeight, kNow);
     target.present();
 }
 
 void PlainFrame(lumo::Surface& target, const quorv::KeyEchoBlockLayout& block, const quorv::KeyEchoEntries& entries) {
     target.beginFrame();
     lumo::Canvas& canvas = *target.canvas();
-    canvas.beginFrame(kWidth, kHeight, 1.0f);
+    canvas.beginFrame(kKeyEchoWidth, kKeyEchoHeight, 1.0f);
     canvas.clear({0, 0, 0, 0});
     lumo::Paint fill;
     fill.color = lumo::Color::fromRgb(0x2f3136, 0.75f);
@@ -64,12 +64,12 @@ void PlainFrame(lumo::Surface& target, const quorv::KeyEchoBlockLayout& block, c
         y += group.height + 10;
     }
     for (const auto& p : entries.pointers)
-        canvas.drawCircle(kWidth * p.event.x, kHeight * p.event.y, 8, fill);
+        canvas.drawCircle(kKeyEchoWidth * p.event.x, kKeyEchoHeight * p.event.y, 8, fill);
     target.present();
 }
 
 void BM_KeyEchoFullFrame(benchmark::State& state) {
-    auto target = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto target = lumo::Surface::createOffscreen(kKeyEchoWidth, kKeyEchoHeight);
     const auto entries = FullEntries();
     const quorv::KeyEchoStyle style;
     for (auto _ : state)
@@ -78,11 +78,11 @@ void BM_KeyEchoFullFrame(benchmark::State& state) {
 BENCHMARK(BM_KeyEchoFullFrame)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRoundRectsFrame(benchmark::State& state) {
-    auto target = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto target = lumo::Surface::createOffscreen(kKeyEchoWidth, kKeyEchoHeight);
     const auto entries = FullEntries();
     const quorv::KeyEchoStyle style;
     const quorv::KeyCapFonts fonts(style.fontSize);
-    const auto block = quorv::LayoutKeyEchoGroups(entries, style, fonts, kWidth, kHeight);
+    const auto block = quorv::LayoutKeyEchoGroups(entries, style, fonts, kKeyEchoWidth, kKeyEchoHeight);
     for (auto _ : state)
         PlainFrame(*target, block, entries);
 }

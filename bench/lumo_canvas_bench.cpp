@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 800;
+constexpr int kCanvasWidth = 1280;
+constexpr int kCanvasHeight = 800;
 constexpr int kShapes = 500;
 
 struct ShapeSpec {
@@ -36,8 +36,8 @@ std::vector<ShapeSpec> makeShapes() {
     for (int i = 0; i < kShapes; ++i) {
         ShapeSpec s;
         s.kind = i % 5;
-        s.x = float(next(kWidth - 100));
-        s.y = float(next(kHeight - 100));
+        s.x = float(next(kCanvasWidth - 100));
+        s.y = float(next(kCanvasHeight - 100));
         s.w = float(10 + next(90));
         s.h = float(10 + next(90));
         s.r = std::uint8_t(next(256));
@@ -83,11 +83,11 @@ void drawOnCanvas(lumo::Canvas& canvas, const std::vector<ShapeSpec>& shapes) {
 
 void BM_LumoSoftwareCanvasFrame(benchmark::State& state) {
     const auto shapes = makeShapes();
-    auto surface = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto surface = lumo::Surface::createOffscreen(kCanvasWidth, kCanvasHeight);
     lumo::Canvas& canvas = *surface->canvas();
     for (auto _ : state) {
         surface->beginFrame();
-        canvas.beginFrame(kWidth, kHeight, 1.0f);
+        canvas.beginFrame(kCanvasWidth, kCanvasHeight, 1.0f);
         drawOnCanvas(canvas, shapes);
         if (!surface->present())
             state.SkipWithError("present failed");
@@ -99,7 +99,7 @@ void drawDirect(tvg::SwCanvas* canvas, const std::vector<ShapeSpec>& shapes) {
     {
         canvas->clear(true);
         auto background = tvg::Shape::gen();
-        background->appendRect(0, 0, kWidth, kHeight);
+        background->appendRect(0, 0, kCanvasWidth, kCanvasHeight);
         background->fill(255, 255, 255, 255);
         canvas->push(std::move(background));
         for (const ShapeSpec& s : shapes) {
@@ -138,7 +138,7 @@ void drawDirect(tvg::SwCanvas* canvas, const std::vector<ShapeSpec>& shapes) {
 
 void canvasFrame(lumo::Surface& surface, const std::vector<ShapeSpec>& shapes) {
     surface.beginFrame();
-    surface.canvas()->beginFrame(kWidth, kHeight, 1.0f);
+    surface.canvas()->beginFrame(kCanvasWidth, kCanvasHeight, 1.0f);
     drawOnCanvas(*surface.canvas(), shapes);
     surface.present();
 }
@@ -146,15 +146,15 @@ void canvasFrame(lumo::Surface& surface, const std::vector<ShapeSpec>& shapes) {
 void BM_ThorvgDirectFrame(benchmark::State& state) {
     const auto shapes = makeShapes();
     auto lease = lumo::detail::acquireRuntimeLease();
-    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
+    std::vector<std::uint32_t> pixels(std::size_t(kCanvasWidth) * kCanvasHeight);
     auto canvas = tvg::SwCanvas::gen();
-    canvas->target(pixels.data(), kWidth, kWidth, kHeight, tvg::SwCanvas::ARGB8888);
+    canvas->target(pixels.data(), kCanvasWidth, kCanvasWidth, kCanvasHeight, tvg::SwCanvas::ARGB8888);
     for (auto _ : state)
         drawDirect(canvas.get(), shapes);
 }
 BENCHMARK(BM_ThorvgDirectFrame)->Unit(benchmark::kMillisecond);
 
-double threadCpuMs() {
+double CanvasThreadCpuMs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
@@ -164,18 +164,18 @@ double threadCpuMs() {
 // both alike; the counters give each frame's time and the canvas-to-direct ratio.
 void BM_CanvasOverheadRatio(benchmark::State& state) {
     const auto shapes = makeShapes();
-    auto surface = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto surface = lumo::Surface::createOffscreen(kCanvasWidth, kCanvasHeight);
     auto lease = lumo::detail::acquireRuntimeLease();
-    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
+    std::vector<std::uint32_t> pixels(std::size_t(kCanvasWidth) * kCanvasHeight);
     auto direct = tvg::SwCanvas::gen();
-    direct->target(pixels.data(), kWidth, kWidth, kHeight, tvg::SwCanvas::ARGB8888);
+    direct->target(pixels.data(), kCanvasWidth, kCanvasWidth, kCanvasHeight, tvg::SwCanvas::ARGB8888);
     double canvasMs = 0, directMs = 0;
     for (auto _ : state) {
-        double t0 = threadCpuMs();
+        double t0 = CanvasThreadCpuMs();
         canvasFrame(*surface, shapes);
-        double t1 = threadCpuMs();
+        double t1 = CanvasThreadCpuMs();
         drawDirect(direct.get(), shapes);
-        double t2 = threadCpuMs();
+        double t2 = CanvasThreadCpuMs();
         canvasMs += t1 - t0;
         directMs += t2 - t1;
     }

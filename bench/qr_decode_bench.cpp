@@ -14,18 +14,18 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kQrWidth = 1920;
+constexpr int kQrHeight = 1080;
 
 // Flat panels with a few edges and one code of 5 pixels per module at (700, 300).
 quorv::Utils::ImageBuffer Capture() {
     quorv::Utils::ImageBuffer image;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.stride = kWidth * 4;
-    image.pixels.resize(static_cast<std::size_t>(image.stride) * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    image.width = kQrWidth;
+    image.height = kQrHeight;
+    image.stride = kQrWidth * 4;
+    image.pixels.resize(static_cast<std::size_t>(image.stride) * kQrHeight);
+    for (int y = 0; y < kQrHeight; ++y) {
+        for (int x = 0; x < kQrWidth; ++x) {
             std::uint8_t* p = image.pixels.data() + static_cast<std::size_t>(y) * image.stride + x * 4;
             const std::uint8_t shade = (x / 480 + y / 270) % 2 == 0 ? 0xF3 : 0xD8;
             p[0] = p[1] = p[2] = shade;
@@ -64,11 +64,11 @@ BENCHMARK(BM_DecodeQrCode)->Unit(benchmark::kMillisecond);
 // Reference: quirc on the grey image, one detection and one decode.
 void BM_QuircAloneOnGrey(benchmark::State& state) {
     const quorv::Utils::ImageBuffer image = Capture();
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(kWidth) * kHeight);
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(kQrWidth) * kQrHeight);
     for (std::size_t i = 0; i < grey.size(); ++i)
         grey[i] = image.pixels[i * 4 + 1];
     quirc* decoder = quirc_new();
-    quirc_resize(decoder, kWidth, kHeight);
+    quirc_resize(decoder, kQrWidth, kQrHeight);
     for (auto _ : state) {
         std::uint8_t* buffer = quirc_begin(decoder, nullptr, nullptr);
         std::memcpy(buffer, grey.data(), grey.size());

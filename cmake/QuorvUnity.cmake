@@ -1,7 +1,8 @@
 # Batched compiles: each library and test program compiles its sources in batches of a few files,
 # one translation unit per batch. Most of a compile is spent instantiating the same templates of
 # the JSON library, GoogleTest and fmt again in every source; a batch does that once. Measured with
-# g++ on five configuration tests: 79 s one by one, 32 s as one batch.
+# g++ on five configuration tests: 79 s one by one, 32 s as one batch; on the app library of the
+# Windows build, 102 s in batches of eight and 76 s in batches of sixteen.
 #
 # The batch files are written at configure time into the build folder and name their sources
 # relative to the project root (found through the root include folder), so a clone in another folder
@@ -12,7 +13,7 @@
 # file scope (anonymous namespaces, static functions, file-local types) must therefore be unique
 # within a library or test program. -DQUORV_UNITY=OFF compiles every source on its own.
 option(QUORV_UNITY "Compile each library's and test program's sources in batches" ON)
-set(QUORV_UNITY_BATCH 8 CACHE STRING "Sources per batch when QUORV_UNITY is on")
+set(QUORV_UNITY_BATCH 16 CACHE STRING "Sources per batch when QUORV_UNITY is on")
 
 # quorv_unity_sources(OUT TARGET SOURCES...): the batch files standing for SOURCES (anything that
 # is not a source file under the project root is passed through).

@@ -11,15 +11,17 @@ if ((${#targets[@]} == 0)); then
   echo "fuzz: no fuzz targets"
   exit 0
 fi
-cmake --preset fuzz -DQUORV_DEPS_PREFIX="$(bash scripts/deps.sh --prefix native)" >/dev/null
-cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
+# The native build (scripts/test.sh) has built them; alone, this configures and builds what is missing.
+[[ -f build/native/CMakeCache.txt ]] ||
+  cmake --preset native -DQUORV_DEPS_PREFIX="$(bash scripts/deps.sh --prefix native)" >/dev/null
+cmake --build build/native --target fuzzers -j "${JOBS:-$(nproc)}"
 status=0
 for src in "${targets[@]}"; do
   name=$(basename "$src" .cpp)
   corpus=$(mktemp -d)
   seeds=fuzz/corpus/${name%_fuzz}
   [[ -d $seeds ]] && cp -r "$seeds/." "$corpus/"
-  if build/fuzz/fuzz/"$name" -max_total_time="$seconds" -print_final_stats=0 "$corpus" >"$corpus.log" 2>&1; then
+  if build/native/fuzz/"$name" -max_total_time="$seconds" -print_final_stats=0 "$corpus" >"$corpus.log" 2>&1; then
     echo "fuzz: $name ok ($seconds s)"
   else
     echo "fuzz: $name FAILED"; tail -40 "$corpus.log"; status=1

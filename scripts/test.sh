@@ -48,7 +48,7 @@ run_ctest() {
 }
 status=0
 
-echo "== native build (g++, sanitizers)"
+echo "== native build (clang, sanitizers; the fuzz targets too)"
 phase_begin
 if cmake --preset native -DQUORV_DEPS_PREFIX="$native_prefix" >/dev/null &&
    cmake --build --preset native -j "$jobs"; then

@@ -13,7 +13,7 @@ namespace lumo::demo {
 
 namespace {
 
-constexpr float kPagePadding = 16.0f;
+constexpr float kListPagePadding = 16.0f;
 constexpr float kShortRow = 44.0f;
 constexpr float kTallRow = 60.0f;
 constexpr float kRowPadding = 12.0f;
@@ -43,7 +43,7 @@ ListScene makeListScene() {
     scene.list->setItemExtentBuilder([](int i) { return i % 2 ? kTallRow : kShortRow; });
     scene.list->setFlexGrow(1);
     auto page = Column::create({scene.list});
-    page->setPadding(kPagePadding);
+    page->setPadding(kListPagePadding);
     page->setBackgroundColor(Color::fromRgb(0xF4F6FA));
     scene.root = page;
     scene.named = {{"list", scene.list}};

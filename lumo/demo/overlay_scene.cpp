@@ -17,14 +17,14 @@ namespace lumo::demo {
 
 namespace {
 
-constexpr float kPagePadding = 24.0f;
+constexpr float kOverlayPagePadding = 24.0f;
 constexpr float kSpacing = 16.0f;
 constexpr float kPopoverWidth = 314.0f;
 const AnimationOptions kAnimation{150, Easing{Easing::kCubicOut}};
-const Color kInk = Color::fromRgb(0x1F2430);
+const Color kOverlayInk = Color::fromRgb(0x1F2430);
 
 std::shared_ptr<Text> label(const std::string& text, float size) {
-    auto t = Text::create(text, size, ColorSpec::fromColor(kInk));
+    auto t = Text::create(text, size, ColorSpec::fromColor(kOverlayInk));
     t->setFontFamily("Segoe UI");
     return t;
 }
@@ -88,7 +88,7 @@ OverlayScene makeOverlayScene() {
     auto page = Column::create(
         {buttons, boxes, label("Popovers and dialogs float above this page.", 16), Expanded::create(1), bottom});
     page->setSpacing(kSpacing);
-    page->setPadding(kPagePadding);
+    page->setPadding(kOverlayPagePadding);
     page->setBackgroundColor(Color::fromRgb(0xE8EAF0));
 
     scene.root = Overlay::create({std::make_shared<OverlayEntry>(std::shared_ptr<Widget>(page))});

@@ -7,7 +7,7 @@ namespace lumo::demo {
 
 namespace {
 
-const Color kInk = Color::fromRgb(0x1F2430);
+const Color kTextInk = Color::fromRgb(0x1F2430);
 const Color kLabelBox = Color::fromRgb(0xFFFFFF);
 
 // Latin and Hebrew labels name the UI font; the CJK label names the Chinese UI font, so that each script is
@@ -29,14 +29,14 @@ TextScene makeTextScene() {
     column->setPadding(kTextScenePadding);
     column->setBackgroundColor(Color::fromRgb(0xE8EAF0));
 
-    auto title = label("Text labels", 22, kInk, 32);
+    auto title = label("Text labels", 22, kTextInk, 32);
     title->setFontWeight(700);
     scene.labels.push_back(title);
 
     scene.labels.push_back(
         label("Wrapped: this label is longer than its box, so its words flow onto the "
               "following lines instead of running past the right edge.",
-              15, kInk, 66));
+              15, kTextInk, 66));
 
     auto centred = label("Centred label", 20, Color::fromRgb(0x1E5FD8), 40);
     centred->alignCenter();
@@ -45,7 +45,7 @@ TextScene makeTextScene() {
     auto ellipsis = label(
         "Ellipsis: only two lines of this long label are shown, and the second one ends with "
         "an ellipsis because the rest of the text does not fit into the box at all.",
-        15, kInk, 44);
+        15, kTextInk, 44);
     ellipsis->setMaxLines(2)->setEllipsis();
     scene.labels.push_back(ellipsis);
 

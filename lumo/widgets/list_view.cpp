@@ -156,7 +156,14 @@ int ListView::itemAt(float y) const {
         const auto end = prefixOffsets.begin() + std::min<size_t>(prefixOffsets.size(), static_cast<size_t>(itemCount));
         index = static_cast<int>(std::upper_bound(prefixOffsets.begin(), end, y) - prefixOffsets.begin()) - 1;
     } else {
-        index = static_cast<int>(std::floor(y / itemExtent));
+        // Compared before the cast: a position that is not a number (an extent of 0 or a NaN
+        // coordinate) or lies beyond the last row has no int value.
+        const float position = y / itemExtent;
+        if (!(position >= 0.0f))
+            return 0;
+        if (position >= static_cast<float>(itemCount))
+            return itemCount - 1;
+        index = static_cast<int>(position);
     }
     return std::clamp(index, 0, itemCount - 1);
 }
