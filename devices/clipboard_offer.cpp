@@ -155,7 +155,7 @@ nlohmann::json BuildClipboardOffer(const LocalFileOffer& offer) {
 std::size_t Utf16Units(std::wstring_view text) {
     std::size_t units = 0;
     for (const wchar_t c : text)
-        units += static_cast<std::uint32_t>(c) > 0xFFFF ? 2 : 1;
+        units += (static_cast<std::uint32_t>(c) >> 16) != 0 ? 2 : 1;
     return units;
 }
 

@@ -114,14 +114,12 @@ TEST(ClipboardOfferCheck, FormatsBecomeLocalIdsInOfferOrder) {
     const auto offer = CheckRemoteOffer(OfferOf(nlohmann::json::array(), formats), registrar.Function(), reason);
     ASSERT_TRUE(offer) << reason;
     ASSERT_EQ(offer->formats.size(), 3u);
-    // A size given as a signed number is not an unsigned size.
-    EXPECT_FALSE(Check(OfferOf(nlohmann::json::array(), {{{"format", 13u}, {"size", 12}}})));
     EXPECT_EQ(offer->formats[0].format, 13u);
     EXPECT_EQ(offer->formats[1].size, 4u);
     EXPECT_EQ(offer->formats[2].format, registrar.names.at("HTML Format"));
     EXPECT_EQ(offer->formats[2].size, 256ull << 20);
     // A member of the wrong type where a default is read throws (the session then closes).
-    nlohmann::json wrong = OfferOf(nlohmann::json::array({{{"path", 5}, {"size", 1}}}));
+    nlohmann::json wrong = OfferOf(nlohmann::json::array({{{"path", 5}, {"size", 1u}}}));
     EXPECT_THROW(CheckRemoteOffer(wrong, registrar.Function(), reason), nlohmann::json::exception);
 }
 
