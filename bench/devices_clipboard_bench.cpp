@@ -12,6 +12,7 @@
 
 #include "app/util/text_conversion.h"
 #include "devices/device_system.h"
+#include "devices/device_text.h"
 #include "devices/record_protection.h"
 #include "devices/rerevire_dozez_manager.h"
 #include "devices/service_impl.h"

@@ -152,7 +152,9 @@ void RerevireDozezManager::Impl::ApplyRemoteClipboardOffer(const std::shared_ptr
     const std::string peerId = session->peerDeviceId;
     // Registered names are atoms the system keeps for the whole session: a peer gets a bounded number.
     const FormatRegistrar registrar = [this](const std::string& name) -> std::uint32_t {
-        if (peerFormatNames.count(name) == 0) {
+        const bool ownName = name == kFileGroupDescriptorFormat || name == kFileContentsFormat ||
+                             name == kPreferredDropEffectFormat;
+        if (!ownName && peerFormatNames.count(name) == 0) {
             if (peerFormatNames.size() >= kMaxPeerFormatNames)
                 return 0;
             peerFormatNames.insert(name);

@@ -10,10 +10,11 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include "lumo/platform/com_object_win.h"
 
 namespace quorv {
 
@@ -48,7 +49,7 @@ FORMATETC MakeFormatEtc(CLIPFORMAT format, DWORD tymed) {
     return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, tymed};
 }
 
-class FormatEnumerator final : public IEnumFORMATETC {
+class FormatEnumerator final : public lumo::ComObject<IEnumFORMATETC> {
 public:
     FormatEnumerator(std::vector<FORMATETC> items, std::size_t index) : items_(std::move(items)), index_(index) {}
 
@@ -62,13 +63,6 @@ public:
         }
         *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
     }
     HRESULT STDMETHODCALLTYPE Next(ULONG count, FORMATETC* items, ULONG* fetched) override {
         if (items == nullptr || (count != 1 && fetched == nullptr))
@@ -97,12 +91,11 @@ public:
     }
 
 private:
-    std::atomic<ULONG> refs_{1};
     std::vector<FORMATETC> items_;
     std::size_t index_;
 };
 
-class RemoteFileStream final : public IStream {
+class RemoteFileStream final : public lumo::ComObject<IStream> {
 public:
     RemoteFileStream(std::uint64_t index, std::wstring name, std::uint64_t size, bool directory, RemoteReader reader,
                      std::shared_ptr<ClipboardLease> lease, std::uint64_t position)
@@ -124,13 +117,6 @@ public:
         }
         *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
     }
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG count, ULONG* read) override {
         if (read)
@@ -248,7 +234,6 @@ public:
     }
 
 private:
-    std::atomic<ULONG> refs_{1};
     std::uint64_t index_;
     std::wstring name_;
     std::uint64_t size_;
@@ -258,7 +243,7 @@ private:
     std::uint64_t position_;
 };
 
-class VirtualFileDataObject final : public IDataObject {
+class VirtualFileDataObject final : public lumo::ComObject<IDataObject> {
 public:
     VirtualFileDataObject(std::vector<RemoteFileEntry> files, RemoteReader fileReader,
                           std::vector<RemoteFormatEntry> formats, RemoteReader formatReader,
@@ -282,13 +267,6 @@ public:
         }
         *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = --refs_;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
@@ -443,7 +421,6 @@ private:
         return S_OK;
     }
 
-    std::atomic<ULONG> refs_{1};
     std::vector<RemoteFileEntry> files_;
     RemoteReader fileReader_;
     std::vector<RemoteFormatEntry> formats_;

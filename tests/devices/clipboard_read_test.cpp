@@ -177,6 +177,31 @@ TEST_F(ClipboardReadPeer, HostileOffersAreIgnoredWholeAndTheChannelStaysOpen) {
     EXPECT_TRUE(PeerOffers("good"));
 }
 
+TEST_F(ClipboardReadPeer, FormatNamesTakenFromPeersAreBounded) {
+    const auto namedOffer = [&](int first, int count) {
+        nlohmann::json formats = nlohmann::json::array();
+        for (int i = first; i < first + count; ++i)
+            formats.push_back({{"format", 0u}, {"name", "peer-format-" + std::to_string(i)}, {"size", 1u}});
+        const std::string id = "named-" + std::to_string(first) + "-" + std::to_string(count);
+        clipboard.Send({{"type", "clipboard_offer"}, {"offer_id", id}, {"files", nlohmann::json::array()},
+                        {"formats", formats}});
+        return id;
+    };
+    for (int batch = 0; batch < 4; ++batch) {
+        namedOffer(batch * 256, 256);
+        const auto lock = clipboard.ReceiveType("clipboard_lock");
+        ASSERT_TRUE(lock);
+    }
+    EXPECT_EQ(service.Run<std::size_t>([](Impl& s) { return s.peerFormatNames.size(); }), kMaxPeerFormatNames);
+    // One name more is refused with its offer; names already taken still serve.
+    namedOffer(1024, 1);
+    ASSERT_TRUE(WaitFor([&] { return log.Contains("ignored: a format name that cannot be registered"); }));
+    const std::string reused = namedOffer(0, 2);
+    const auto lock = clipboard.ReceiveType("clipboard_lock");
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->value("offer_id", std::string()), reused);
+}
+
 TEST_F(ClipboardReadPeer, TheOfferingSideAnswersOnlyRequestsInsideWhatItListed) {
     TempFolder temp;
     const auto file = temp.path() / "listed.txt";

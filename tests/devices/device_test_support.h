@@ -123,6 +123,8 @@ inline nlohmann::json DeviceConfig(bool enabled, const std::string& name = "") {
 struct TestEnvironment {
     FakeDeviceSystem system;
     FakeClipboard clipboard{system.clipboardSequence};
+    // Set before a (re)start to use a real clipboard in place of the fake.
+    SharedClipboard* systemClipboard = nullptr;
     FakeUi ui;
     std::mutex mutex;
     nlohmann::json config = DeviceConfig(false);
@@ -155,7 +157,7 @@ struct TestEnvironment {
             std::lock_guard lock(mutex);
             return now;
         };
-        environment.clipboard = &clipboard;
+        environment.clipboard = systemClipboard != nullptr ? systemClipboard : &clipboard;
         environment.loopbackOnly = true;
         return environment;
     }
