@@ -31,9 +31,7 @@ public:
     std::optional<std::string> ComputerName() override { return std::string("bench"); }
     std::optional<quorv::BgraImage> WallpaperThumbnail() override { return std::nullopt; }
     std::uint32_t ClipboardSequenceNumber() override { return 1; }
-    std::optional<std::vector<std::uint8_t>> Protect(const std::vector<std::uint8_t>& plain) override {
-        return plain;
-    }
+    std::optional<std::vector<std::uint8_t>> Protect(const std::vector<std::uint8_t>& plain) override { return plain; }
     std::optional<std::vector<std::uint8_t>> Unprotect(const std::vector<std::uint8_t>& sealed) override {
         return sealed;
     }
@@ -82,8 +80,9 @@ struct PairedServices {
         });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < deadline) {
-            const bool up = OnServiceWorker<bool>(*a, [id = b->deviceId](Impl& s) { return s.clipboardSessions.count(id) != 0; }) &&
-                            OnServiceWorker<bool>(*b, [id = a->deviceId](Impl& s) { return s.clipboardSessions.count(id) != 0; });
+            const bool up =
+                OnServiceWorker<bool>(*a, [id = b->deviceId](Impl& s) { return s.clipboardSessions.count(id) != 0; }) &&
+                OnServiceWorker<bool>(*b, [id = a->deviceId](Impl& s) { return s.clipboardSessions.count(id) != 0; });
             if (up)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -142,7 +141,8 @@ void BM_RemoteReadBetweenServices(benchmark::State& state) {
             state.SkipWithError("the read failed");
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kPastedFileBytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(kPastedFileBytes));
 }
 
 // The per-range work of a read without the network, the disk or the other thread.
@@ -171,7 +171,8 @@ void BM_EncodeSealOpenDecodeReference(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(out.data());
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kPastedFileBytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(kPastedFileBytes));
 }
 
 }  // namespace

@@ -167,7 +167,8 @@ bool IsSafeRelativePath(std::wstring_view path) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t end = path.find(L'\\', start);
-        if (!IsSafeComponent(path.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start)))
+        if (!IsSafeComponent(
+                path.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start)))
             return false;
         if (end == std::wstring_view::npos)
             return true;

@@ -51,7 +51,9 @@ void RerevireDozezManager::Impl::CheckClipboard() {
     clipboardSeqSeen.exchange(seq);
     clipboardSeqPlaced.exchange(0);
     if (listing->dropped.empty()) {
-        Post([formats = std::move(listing->formats)](Impl& s) mutable { s.PublishClipboardState({}, std::move(formats)); });
+        Post([formats = std::move(listing->formats)](Impl& s) mutable {
+            s.PublishClipboardState({}, std::move(formats));
+        });
         return;
     }
     Post([](Impl& s) { s.currentLocalOffer.reset(); });
@@ -152,8 +154,8 @@ void RerevireDozezManager::Impl::ApplyRemoteClipboardOffer(const std::shared_ptr
     const std::string peerId = session->peerDeviceId;
     // Registered names are atoms the system keeps for the whole session: a peer gets a bounded number.
     const FormatRegistrar registrar = [this](const std::string& name) -> std::uint32_t {
-        const bool ownName = name == kFileGroupDescriptorFormat || name == kFileContentsFormat ||
-                             name == kPreferredDropEffectFormat;
+        const bool ownName =
+            name == kFileGroupDescriptorFormat || name == kFileContentsFormat || name == kPreferredDropEffectFormat;
         if (!ownName && peerFormatNames.count(name) == 0) {
             if (peerFormatNames.size() >= kMaxPeerFormatNames)
                 return 0;
@@ -213,8 +215,8 @@ void RerevireDozezManager::Impl::ApplyRemoteClipboardClear() {
     });
 }
 
-void RerevireDozezManager::Impl::HandleOfferLock(const std::shared_ptr<Session>& session,
-                                                 const nlohmann::json& message, bool lock) {
+void RerevireDozezManager::Impl::HandleOfferLock(const std::shared_ptr<Session>& session, const nlohmann::json& message,
+                                                 bool lock) {
     const std::string offerId = message.value("offer_id", std::string());
     if (offerId.empty() || offerId.size() > kMaxOfferIdBytes || localOffers.count(offerId) == 0)
         return;
@@ -236,7 +238,7 @@ void RerevireDozezManager::Impl::HandleOfferLock(const std::shared_ptr<Session>&
 }
 
 std::shared_ptr<LocalFileOffer> RerevireDozezManager::Impl::FindReadableOffer(const std::string& offerId,
-                                                                               const std::string& peerId) const {
+                                                                              const std::string& peerId) const {
     const auto found = localOffers.find(offerId);
     if (found == localOffers.end())
         return nullptr;

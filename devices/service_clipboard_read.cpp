@@ -78,10 +78,12 @@ ReadResult RerevireDozezManager::Impl::RemoteReadChunk(const std::string& peerId
     const std::uint64_t requestId = nextReadRequestId.fetch_add(1);
     auto waiter = std::make_shared<PendingFileRead>();
     waiter->deviceId = peerId;
-    nlohmann::json request = {{"type", "clipboard_read"}, {"offer_id", offerId}, {"request_id", requestId},
-                              {"kind", kind},           {"index", index},      {"offset", offset},
-                              {"size", size}};
-    Post([request = std::move(request), requestId, waiter](Impl& s) { s.SendClipboardRead(request, requestId, waiter); });
+    nlohmann::json request = {
+        {"type", "clipboard_read"}, {"offer_id", offerId}, {"request_id", requestId}, {"kind", kind}, {"index", index},
+        {"offset", offset},         {"size", size}};
+    Post([request = std::move(request), requestId, waiter](Impl& s) {
+        s.SendClipboardRead(request, requestId, waiter);
+    });
 
     const auto now = environment.now();
     const auto deadline = now.time_since_epoch() > Clock::duration::max() - kRemoteReadTimeout
@@ -181,19 +183,19 @@ void RerevireDozezManager::Impl::HandleClipboardReadRequest(const std::shared_pt
 
     if (kind == "format" && index < offer->formats.size() && inside(offer->formats[index].size)) {
         const LocalFormatEntry entry = offer->formats[index];
-        const bool posted = environment.postToUi([weak = weak_from_this(), session, offer, entry, offset, size,
-                                                  requestId] {
-            const auto service = weak.lock();
-            if (!service)
-                return;
-            std::vector<std::uint8_t> bytes(size);
-            const bool ok = service->environment.system->ClipboardSequenceNumber() == offer->sequence &&
-                            service->environment.clipboard->ReadFormatRange(entry.format, entry.size, offset,
-                                                                            bytes.data(), size);
-            service->Post([session, offer, requestId, ok, bytes = std::move(bytes)](Impl& s) {
-                s.SendReadReply(session, offer, requestId, ok, bytes);
+        const bool posted =
+            environment.postToUi([weak = weak_from_this(), session, offer, entry, offset, size, requestId] {
+                const auto service = weak.lock();
+                if (!service)
+                    return;
+                std::vector<std::uint8_t> bytes(size);
+                const bool ok = service->environment.system->ClipboardSequenceNumber() == offer->sequence &&
+                                service->environment.clipboard->ReadFormatRange(entry.format, entry.size, offset,
+                                                                                bytes.data(), size);
+                service->Post([session, offer, requestId, ok, bytes = std::move(bytes)](Impl& s) {
+                    s.SendReadReply(session, offer, requestId, ok, bytes);
+                });
             });
-        });
         if (!posted)
             SendReadFailure(session, requestId);
         return;
@@ -201,27 +203,28 @@ void RerevireDozezManager::Impl::HandleClipboardReadRequest(const std::shared_pt
     if (kind == "file" && index < offer->files.size() && !offer->files[index].directory &&
         inside(offer->files[index].size)) {
         const LocalFileEntry& entry = offer->files[index];
-        const bool posted = environment.postToIoPool([weak = weak_from_this(), session, offer,
-                                                      path = entry.absolutePath, identity = entry.identity, offset,
-                                                      size, requestId] {
-            std::optional<std::vector<std::uint8_t>> bytes;
-            bool failed = false;
-            try {
-                bytes = ReadListedFileRange(path, identity, offset, size);
-            } catch (...) {
-                LogCurrentException("reading a file for a peer failed");
-                failed = true;
-            }
-            const auto service = weak.lock();
-            if (!service)
-                return;
-            service->Post([session, offer, requestId, failed, bytes = std::move(bytes)](Impl& s) {
-                if (failed)
-                    s.SendReadFailure(session, requestId);
-                else
-                    s.SendReadReply(session, offer, requestId, bytes.has_value(), bytes ? *bytes : std::vector<std::uint8_t>());
+        const bool posted =
+            environment.postToIoPool([weak = weak_from_this(), session, offer, path = entry.absolutePath,
+                                      identity = entry.identity, offset, size, requestId] {
+                std::optional<std::vector<std::uint8_t>> bytes;
+                bool failed = false;
+                try {
+                    bytes = ReadListedFileRange(path, identity, offset, size);
+                } catch (...) {
+                    LogCurrentException("reading a file for a peer failed");
+                    failed = true;
+                }
+                const auto service = weak.lock();
+                if (!service)
+                    return;
+                service->Post([session, offer, requestId, failed, bytes = std::move(bytes)](Impl& s) {
+                    if (failed)
+                        s.SendReadFailure(session, requestId);
+                    else
+                        s.SendReadReply(session, offer, requestId, bytes.has_value(),
+                                        bytes ? *bytes : std::vector<std::uint8_t>());
+                });
             });
-        });
         if (!posted)
             SendReadFailure(session, requestId);
         return;

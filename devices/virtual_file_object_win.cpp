@@ -281,9 +281,9 @@ public:
             if (format->cfFormat == contentsFormat_ && (format->tymed & TYMED_ISTREAM) != 0 && format->lindex >= 0 &&
                 static_cast<std::size_t>(format->lindex) < files_.size()) {
                 const RemoteFileEntry& entry = files_[static_cast<std::size_t>(format->lindex)];
-                auto* stream = new (std::nothrow) RemoteFileStream(static_cast<std::uint64_t>(format->lindex),
-                                                                   entry.path, entry.size, entry.directory,
-                                                                   fileReader_, lease_, 0);
+                auto* stream =
+                    new (std::nothrow) RemoteFileStream(static_cast<std::uint64_t>(format->lindex), entry.path,
+                                                        entry.size, entry.directory, fileReader_, lease_, 0);
                 if (stream == nullptr)
                     return E_OUTOFMEMORY;
                 medium->tymed = TYMED_ISTREAM;
@@ -305,9 +305,8 @@ public:
                 return S_OK;
             }
         }
-        const auto entry = std::find_if(formats_.begin(), formats_.end(), [&](const RemoteFormatEntry& f) {
-            return f.format == format->cfFormat;
-        });
+        const auto entry = std::find_if(formats_.begin(), formats_.end(),
+                                        [&](const RemoteFormatEntry& f) { return f.format == format->cfFormat; });
         if (entry == formats_.end() || (format->tymed & TYMED_HGLOBAL) == 0 || format->lindex != -1)
             return DV_E_FORMATETC;
         if (entry->size == 0)

@@ -62,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((data[0] & 1) != 0) {
             std::string reason;
             std::uint32_t next = 0xC000;
-            quorv::CheckRemoteOffer(message, [&](const std::string&) { return next++; }, reason);
+            quorv::CheckRemoteOffer(
+                message, [&](const std::string&) { return next++; }, reason);
         } else {
             service.impl->HandleClipboardReadRequest(service.session, message);
             service.impl->ioContext.poll();

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "devices/clipboard_offer.h"
 #include "device_test_support.h"
+#include "devices/clipboard_offer.h"
 
 namespace quorv::test {
 namespace {
@@ -37,10 +37,32 @@ std::optional<RemoteOffer> Check(const nlohmann::json& message) {
 }
 
 TEST(ClipboardOfferCheck, UnsafeOrUnrepresentablePathsRejectTheWholeOffer) {
-    const std::vector<std::string> refused = {"C:/x", "/x", "\\x", "a/../b", "..", "a/./b", "a//b", "a/", "a /b",
-                                              "a./b", "a|b", "a:b", "a?b", "a*b", "a<b", "a\"b", std::string("a\x01b"),
-                                              std::string(260, 'a'), "con", "Nul.txt", "a/COM1", "lpt9.tar.gz",
-                                              "CONOUT$", "conin$.log", "aux .txt", ""};
+    const std::vector<std::string> refused = {"C:/x",
+                                              "/x",
+                                              "\\x",
+                                              "a/../b",
+                                              "..",
+                                              "a/./b",
+                                              "a//b",
+                                              "a/",
+                                              "a /b",
+                                              "a./b",
+                                              "a|b",
+                                              "a:b",
+                                              "a?b",
+                                              "a*b",
+                                              "a<b",
+                                              "a\"b",
+                                              std::string("a\x01b"),
+                                              std::string(260, 'a'),
+                                              "con",
+                                              "Nul.txt",
+                                              "a/COM1",
+                                              "lpt9.tar.gz",
+                                              "CONOUT$",
+                                              "conin$.log",
+                                              "aux .txt",
+                                              ""};
     for (const std::string& path : refused) {
         nlohmann::json files = OneFile("ok.txt");
         files.push_back(OneFile(path)[0]);
@@ -49,7 +71,7 @@ TEST(ClipboardOfferCheck, UnsafeOrUnrepresentablePathsRejectTheWholeOffer) {
 }
 
 TEST(ClipboardOfferCheck, OrdinaryPathsAreTakenWithBackslashes) {
-    const std::vector<std::string> taken = {"folder/sub/file.txt", "console.txt", "COM10", "con2", "nul_file",
+    const std::vector<std::string> taken = {"folder/sub/file.txt", "console.txt",       "COM10", "con2", "nul_file",
                                             std::string(259, 'a'), "report (2) (2).txt"};
     for (const std::string& path : taken)
         EXPECT_TRUE(Check(OfferOf(OneFile(path)))) << path;
@@ -108,9 +130,10 @@ TEST(ClipboardOfferCheck, OfferShapesAndFormatsThatAreRefused) {
 TEST(ClipboardOfferCheck, FormatsBecomeLocalIdsInOfferOrder) {
     OfferRegistrar registrar;
     std::string reason;
-    const nlohmann::json formats = nlohmann::json::array(
-        {{{"format", 13u}, {"name", ""}, {"size", 12u}}, {{"format", 16u}, {"size", 4u}},
-         {{"format", 0}, {"name", "HTML Format"}, {"size", 256ull << 20}}});
+    const nlohmann::json formats =
+        nlohmann::json::array({{{"format", 13u}, {"name", ""}, {"size", 12u}},
+                               {{"format", 16u}, {"size", 4u}},
+                               {{"format", 0}, {"name", "HTML Format"}, {"size", 256ull << 20}}});
     const auto offer = CheckRemoteOffer(OfferOf(nlohmann::json::array(), formats), registrar.Function(), reason);
     ASSERT_TRUE(offer) << reason;
     ASSERT_EQ(offer->formats.size(), 3u);
@@ -146,8 +169,8 @@ TEST(ClipboardFileList, TopLevelNamesAreMadeUniqueInDropOrder) {
     const auto entries =
         CollectLocalFiles({root / "one" / "a.txt", root / "missing.txt", root / "two" / "a.txt", root / "x" / "report",
                            root / "y" / "report", root / "w" / "report (2)", root / "z" / "report"});
-    EXPECT_EQ(RelativePaths(entries), (std::vector<std::string>{"a.txt", "a (2).txt", "report", "report (2)",
-                                                                "report (2) (2)", "report (3)"}));
+    EXPECT_EQ(RelativePaths(entries),
+              (std::vector<std::string>{"a.txt", "a (2).txt", "report", "report (2)", "report (2) (2)", "report (3)"}));
     ASSERT_EQ(entries.size(), 6u);
     EXPECT_EQ(entries[1].size, 4u);
     EXPECT_TRUE(entries[2].directory && entries[2].topLevel && entries[2].size == 0);
@@ -163,8 +186,7 @@ TEST(ClipboardFileList, FoldersAreWalkedWithoutEnteringLinks) {
     std::filesystem::create_directory_symlink(root / "outside", root / "photos" / "x" / "linked", linkError);
     std::filesystem::create_symlink(root / "outside" / "secret.txt", root / "photos" / "secret.txt", linkError);
     const auto entries = CollectLocalFiles({root / "photos", root / "empty"});
-    EXPECT_EQ(RelativePaths(entries),
-              (std::vector<std::string>{"photos", "photos/x", "photos/x/y.jpg", "empty"}));
+    EXPECT_EQ(RelativePaths(entries), (std::vector<std::string>{"photos", "photos/x", "photos/x/y.jpg", "empty"}));
     ASSERT_EQ(entries.size(), 4u);
     EXPECT_TRUE(entries[0].topLevel);
     EXPECT_FALSE(entries[1].topLevel);

@@ -143,7 +143,9 @@ TEST_F(ClipboardReadPeer, ASilentPeerTimesOutAndItsLateAnswerIsIgnored) {
         service.env.now += std::chrono::seconds(31);
     }
     EXPECT_EQ(paste.get(), kReadTimedOut);
-    clipboard.Send({{"type", "clipboard_data"}, {"request_id", request->at("request_id")}, {"success", true},
+    clipboard.Send({{"type", "clipboard_data"},
+                    {"request_id", request->at("request_id")},
+                    {"success", true},
                     {"data", "AAAAAAAAAAAAAA=="}});
     EXPECT_TRUE(WaitFor([&] { return service.Run<bool>([](Impl& s) { return s.pendingReads.empty(); }); }));
     EXPECT_TRUE(clipboard.StaysOpen(std::chrono::milliseconds(200)));
@@ -183,8 +185,8 @@ TEST_F(ClipboardReadPeer, FormatNamesTakenFromPeersAreBounded) {
         for (int i = first; i < first + count; ++i)
             formats.push_back({{"format", 0u}, {"name", "peer-format-" + std::to_string(i)}, {"size", 1u}});
         const std::string id = "named-" + std::to_string(first) + "-" + std::to_string(count);
-        clipboard.Send({{"type", "clipboard_offer"}, {"offer_id", id}, {"files", nlohmann::json::array()},
-                        {"formats", formats}});
+        clipboard.Send(
+            {{"type", "clipboard_offer"}, {"offer_id", id}, {"files", nlohmann::json::array()}, {"formats", formats}});
         return id;
     };
     for (int batch = 0; batch < 4; ++batch) {
@@ -213,7 +215,7 @@ TEST_F(ClipboardReadPeer, TheOfferingSideAnswersOnlyRequestsInsideWhatItListed) 
     const auto request = [&](std::uint64_t id, const char* kind, std::uint64_t index, std::uint64_t offset,
                              std::uint64_t size) {
         return nlohmann::json{{"offer_id", offerId}, {"request_id", id}, {"kind", kind},
-                              {"index", index},      {"offset", offset},  {"size", size}};
+                              {"index", index},      {"offset", offset}, {"size", size}};
     };
     const auto good = Ask(request(1, "file", 0, 2, 8));
     EXPECT_EQ(good.value("request_id", 0u), 1u);

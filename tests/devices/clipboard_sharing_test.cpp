@@ -168,7 +168,6 @@ TEST_F(ClipboardSharingPair, SwitchingSharingOffEmptiesOnlyWhatThePeerPlaced) {
     ASSERT_TRUE(WaitFor([&] { return b.env.clipboard.HoldsNothing(); }));
     EXPECT_FALSE(a.env.clipboard.Content().empty());
     EXPECT_EQ(b.impl->clipboardSeqPlaced.load(), 0u);
-
 }
 
 TEST_F(ClipboardSharingPair, SwitchingSharingOffKeepsWhatTheUserCopiedSince) {

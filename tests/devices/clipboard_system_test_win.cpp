@@ -154,8 +154,8 @@ TEST_F(RealClipboardService, HostileOffersLeaveTheClipboardAndAGoodOneIsPastedTh
     GlobalUnlock(medium.hGlobal);
     ReleaseStgMedium(&medium);
 
-    FORMATETC contents{static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"FileContents")), nullptr, DVASPECT_CONTENT,
-                       0, TYMED_ISTREAM};
+    FORMATETC contents{static_cast<CLIPFORMAT>(RegisterClipboardFormatW(L"FileContents")), nullptr, DVASPECT_CONTENT, 0,
+                       TYMED_ISTREAM};
     ASSERT_EQ(pasted->GetData(&contents, &medium), S_OK);
     std::vector<std::uint8_t> file(500000);
     ULONG total = 0;

@@ -33,8 +33,7 @@ struct VirtualReads {
 };
 
 FORMATETC Etc(const wchar_t* name, DWORD tymed, LONG lindex = -1) {
-    return FORMATETC{static_cast<CLIPFORMAT>(RegisterClipboardFormatW(name)), nullptr, DVASPECT_CONTENT, lindex,
-                     tymed};
+    return FORMATETC{static_cast<CLIPFORMAT>(RegisterClipboardFormatW(name)), nullptr, DVASPECT_CONTENT, lindex, tymed};
 }
 
 class VirtualFileObject : public ::testing::Test {
@@ -60,7 +59,8 @@ protected:
 
 TEST_F(VirtualFileObject, TheDescriptorListsEveryEntryAndCutsLongNames) {
     const std::wstring longName(300, L'n');
-    IDataObject* object = Make({{L"photos", 0, true}, {L"photos\\y.jpg", (5ull << 32) + 7, false}, {longName, 1, false}});
+    IDataObject* object =
+        Make({{L"photos", 0, true}, {L"photos\\y.jpg", (5ull << 32) + 7, false}, {longName, 1, false}});
     ASSERT_NE(object, nullptr);
     FORMATETC etc = Etc(L"FileGroupDescriptorW", TYMED_HGLOBAL);
     STGMEDIUM medium{};
