@@ -1,10 +1,10 @@
 #pragma once
 // What the device-sharing service takes from the rest of the program: the system adapter, the
 // configuration, UI-thread posting, the settings window's snapshot entry, the PNG encoder for the
-// wallpaper thumbnail, the clock, input injection, the shared clipboard, the file pool and the session timers. Start-up
-// fills it; tests put fakes in. Empty members fall back to the program's own services (system adapter, configuration
-// store, UI dispatch, steady clock, system input); without a snapshot sink snapshots are dropped, without an encoder
-// there is no thumbnail.
+// wallpaper thumbnail, the clock, input injection, the shared clipboard, the file pool and the
+// session timers. Start-up fills it; tests put fakes in. Empty members fall back to the program's
+// own services (system adapter, configuration store, UI dispatch, steady clock, system input);
+// without a snapshot sink snapshots are dropped, without an encoder there is no thumbnail.
 
 #include <chrono>
 #include <cstdint>

@@ -266,7 +266,8 @@ TEST_F(ClipboardReadPeer, TheOfferingSideAnswersOnlyRequestsInsideWhatItListed) 
     // A listed file replaced by a link after the walk: no byte of the link's target is served.
     const std::string second = CopyAndReceiveOffer({}, {file});
     ASSERT_FALSE(second.empty());
-    std::filesystem::remove(file);
+    // (Moved away, not removed, so that its file number is not reused at once.)
+    std::filesystem::rename(file, temp.path() / "moved.txt");
     std::ofstream(temp.path() / "target.txt") << "SECRETDATA";
     std::error_code linkError;
     std::filesystem::create_symlink(temp.path() / "target.txt", file, linkError);
