@@ -62,10 +62,12 @@ class ClipboardSharingPair : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(ConnectPaired(a, b)); }
 
-    // B holds an offer of A's with these format sizes.
+    // B holds an offer of A's with these format sizes, and has taken note of placing it.
     bool PlacedOnB(std::vector<std::uint64_t> sizes) {
         return WaitFor([&] {
             const auto placed = b.env.clipboard.CurrentPlaced();
+            if (b.impl->clipboardSeqPlaced.load() != b.env.system.clipboardSequence.load())
+                return false;
             if (!placed || placed->formats.size() != sizes.size())
                 return false;
             for (std::size_t i = 0; i < sizes.size(); ++i)
