@@ -28,7 +28,8 @@ void RerevireDozezManager::Impl::PollClipboard() {
     clipboardTimer.expires_after(kClipboardPollInterval);
     clipboardTimer.async_wait([weak = weak_from_this()](const asio::error_code& error) {
         const auto service = weak.lock();
-        if (error || !service)
+        // A tick already due when the shutdown cancelled the timer must not arm it again.
+        if (error || !service || !service->workGuard.owns_work())
             return;
         if (service->enabled.load() && service->clipboardSync.load() && service->anyPeerConnected.load()) {
             service->environment.postToUi([weak] {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/util/debug_log.h"
+#include "app/util/debug_log_test_api.h"
 #include "devices/device_environment.h"
 #include "devices/service_session.h"
 #include "devices/shared_clipboard.h"
