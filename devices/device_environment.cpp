@@ -2,8 +2,10 @@
 
 #include "app/config/config_manager.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/runtime/workers.h"
 #include "devices/device_system.h"
 #include "devices/input_injector.h"
+#include "devices/shared_clipboard.h"
 
 namespace quorv {
 
@@ -22,6 +24,10 @@ DeviceEnvironment CompleteEnvironment(DeviceEnvironment environment) {
         environment.now = [] { return std::chrono::steady_clock::now(); };
     if (environment.injector == nullptr)
         environment.injector = &SystemInputInjector();
+    if (environment.clipboard == nullptr)
+        environment.clipboard = &SystemSharedClipboard();
+    if (!environment.postToIoPool)
+        environment.postToIoPool = [](std::function<void()> task) { return PostToIoPool(std::move(task)); };
     return environment;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // What the device-sharing service takes from the rest of the program: the system adapter, the
 // configuration, UI-thread posting, the settings window's snapshot entry, the PNG encoder for the
-// wallpaper thumbnail, the clock, input injection and the session timers. Start-up fills it; tests
-// put fakes in. Empty members fall back to the program's own services (system adapter,
-// configuration store, UI dispatch, steady clock, system input); without a snapshot sink snapshots
-// are dropped, without an encoder there is no thumbnail.
+// wallpaper thumbnail, the clock, input injection, the shared clipboard, the file pool and the
+// session timers. Start-up fills it; tests put fakes in. Empty members fall back to the program's
+// own services (system adapter, configuration store, UI dispatch, steady clock, system input);
+// without a snapshot sink snapshots are dropped, without an encoder there is no thumbnail.
 
 #include <chrono>
 #include <cstdint>
@@ -17,6 +17,7 @@ namespace quorv {
 
 class DeviceSystem;
 class InputInjector;
+class SharedClipboard;
 
 // How long a session waits in each of its timer roles, and the wallpaper endpoint and client for
 // the other side (tests shorten them).
@@ -50,6 +51,10 @@ struct DeviceEnvironment {
     std::function<std::chrono::steady_clock::time_point()> now;
     // Releases input pressed on a peer's behalf.
     InputInjector* injector = nullptr;
+    // The clipboard that clipboard sharing reads and places, and the pool that walks dropped folders
+    // and reads files for peers.
+    SharedClipboard* clipboard = nullptr;
+    std::function<bool(std::function<void()>)> postToIoPool;
     SessionTimings timings;
     // The input hooks reach the running service (the program's own instance; tests leave it off).
     bool publishInputLinks = false;

@@ -131,7 +131,8 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
     if (s.isClipboardChannel) {
         if (!clipboardSync.load() || !IsClipboardMessage(type))
             s.Close("message not allowed on clipboard channel");
-        // Clipboard messages go to clipboard sharing, which this build does not have yet.
+        else
+            OnClipboardMessage(session, type, message);
         return;
     }
     if (type == "layout") {

@@ -217,6 +217,7 @@ void RerevireDozezManager::Impl::OnHello(const std::shared_ptr<Session>& session
         takeHello(found->second);
         s.trusted = true;
         s.RestartHeartbeat();
+        OnClipboardChannelUp(s);
         return;
     }
 

@@ -121,6 +121,7 @@ void RerevireDozezManager::Impl::Init(const std::filesystem::path& dataFolder) {
         }
     }
 
+    PollClipboard();
     try {
         worker = std::thread([self = shared_from_this()]() mutable {
             self->RunWorker();
@@ -178,6 +179,10 @@ void RerevireDozezManager::Impl::ShutdownTask() {
     CloseQuietly(sessionListener);
     CloseQuietly(httpListener);
     CloseAllSessions("shutdown", kOperationAborted);
+    StopClipboardSharing(false);
+    localOffers.clear();
+    offerLocks.clear();
+    localOfferOrder.clear();
     controlSessions.clear();
     clipboardSessions.clear();
     networkRunning = false;
@@ -224,6 +229,8 @@ void RerevireDozezManager::Impl::StopNetwork() {
 void RerevireDozezManager::Impl::Reload() {
     const nlohmann::json previousLayout = layout;
     const std::uint64_t previousRevision = layoutRevision;
+    const bool clipboardWasOn = enabled.load() && clipboardSync.load();
+    const bool syncWasOn = clipboardSync.load();
     LoadSettings();
     if (!enabled.load())
         StopNetwork();
@@ -240,6 +247,8 @@ void RerevireDozezManager::Impl::Reload() {
         if (!keep)
             session->Close("configuration changed");
     }
+    if (clipboardWasOn && !clipboardOn)
+        StopClipboardSharing(syncWasOn && !clipboardSync.load());
     if (layout != previousLayout) {
         layoutRevision = std::max(layoutRevision, previousRevision);
         CommitLocalLayout();

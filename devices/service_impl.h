@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -16,11 +17,13 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <mbedtls/pk.h>
 #include <nlohmann/json.hpp>
 
+#include "devices/clipboard_offer.h"
 #include "devices/device_environment.h"
 #include "devices/display_info.h"
 #include "devices/input_forwarding.h"
@@ -164,6 +167,50 @@ public:
     void ReconcileHeldKeys(const nlohmann::json& keys);
     void ReconcileHeldButtons(std::uint32_t buttons);
 
+    // Clipboard sharing (service_clipboard.cpp): the poll, offers and their locks.
+    void PollClipboard();
+    // UI thread: reads a changed clipboard and hands it to the worker.
+    void CheckClipboard();
+    void PublishClipboardState(std::vector<LocalFileEntry> files, std::vector<LocalFormatEntry> formats);
+    void PublishLocalOffer(std::uint32_t sequence, std::vector<LocalFileEntry> files,
+                           std::vector<LocalFormatEntry> formats);
+    // A clipboard message of a trusted clipboard channel while sharing is on.
+    void OnClipboardMessage(const std::shared_ptr<Session>& session, const std::string& type,
+                            const nlohmann::json& message);
+    void ApplyRemoteClipboardOffer(const std::shared_ptr<Session>& session, const nlohmann::json& message);
+    void ApplyRemoteClipboardClear();
+    void HandleOfferLock(const std::shared_ptr<Session>& session, const nlohmann::json& message, bool lock);
+    std::shared_ptr<LocalFileOffer> FindReadableOffer(const std::string& offerId, const std::string& peerId) const;
+    void SendOfferLock(const std::string& peerId, const std::string& offerId, bool lock);
+    // Any thread.
+    void PostOfferLock(const std::string& peerId, const std::string& offerId, bool lock);
+    // A clipboard channel's hello was accepted: it gets the current offer, or a clear.
+    void OnClipboardChannelUp(Session& session);
+    // A registered session of the device closed: its reads fail and its locks go.
+    void ReleaseClipboardHolds(const std::string& peerId);
+    // Sharing stops (switched off or the service disabled); `syncTurnedOff` empties the clipboard
+    // when it still holds what this service placed.
+    void StopClipboardSharing(bool syncTurnedOff);
+    void SendToClipboardPeers(const nlohmann::json& message);
+
+    // Remote reads (service_clipboard_read.cpp). RemoteRead blocks; any thread but the worker.
+    ReadResult RemoteRead(const std::string& peerId, const std::string& offerId, const std::string& kind,
+                          std::uint64_t index, std::uint64_t offset, std::uint8_t* buffer, std::uint32_t size,
+                          std::uint32_t* read);
+    ReadResult RemoteReadChunk(const std::string& peerId, const std::string& offerId, const std::string& kind,
+                               std::uint64_t index, std::uint64_t offset, std::uint8_t* buffer, std::uint32_t size,
+                               std::uint32_t* read);
+    void SendClipboardRead(const nlohmann::json& request, std::uint64_t requestId,
+                           const std::shared_ptr<PendingFileRead>& waiter);
+    void CompleteRemoteRead(const std::shared_ptr<Session>& session, const nlohmann::json& message);
+    void ForgetRemoteRead(std::uint64_t requestId);
+    // Ends the reads addressed to the device (every read for an empty id) with failure.
+    void FailPendingReads(const std::string& peerId);
+    void HandleClipboardReadRequest(const std::shared_ptr<Session>& session, const nlohmann::json& message);
+    void SendReadReply(const std::shared_ptr<Session>& session, const std::shared_ptr<LocalFileOffer>& offer,
+                       std::uint64_t requestId, bool ok, const std::vector<std::uint8_t>& bytes);
+    void SendReadFailure(const std::shared_ptr<Session>& session, std::uint64_t requestId);
+
     // Posts a task to the worker holding a strong reference.
     template <typename Task>
     void Post(Task task) {
@@ -228,6 +275,15 @@ public:
     std::atomic<bool> clipboardSync{true};
     std::atomic<std::uint32_t> clipboardSeqSeen{0};
     std::atomic<std::uint32_t> clipboardSeqPlaced{0};
+    std::shared_ptr<LocalFileOffer> currentLocalOffer;
+    std::unordered_map<std::string, std::shared_ptr<LocalFileOffer>> localOffers;
+    std::unordered_map<std::string, std::unordered_set<std::string>> offerLocks;
+    std::deque<std::string> localOfferOrder;
+    bool clipboardPublished = false;
+    std::unordered_map<std::uint64_t, std::shared_ptr<PendingFileRead>> pendingReads;
+    std::atomic<std::uint64_t> nextReadRequestId{1};
+    // Registered format names taken from peers' offers.
+    std::unordered_set<std::string> peerFormatNames;
     std::array<std::uint8_t, 4096> mdnsBuffer{};
     asio::ip::udp::endpoint mdnsSender;
     std::optional<Clock::time_point> lastQueryAnswer;

@@ -443,6 +443,8 @@ void RerevireDozezManager::Impl::OnSessionClosed(Session& session) {
         controlSessions.erase(control);
         registeredControl = true;
     }
+    if (registeredClipboard || registeredControl)
+        ReleaseClipboardHolds(id);
     const auto found = peers.find(id);
     if (found != peers.end()) {
         Peer& peer = found->second;

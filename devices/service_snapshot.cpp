@@ -85,6 +85,8 @@ void RerevireDozezManager::Impl::Notify(bool bringForward) {
     if (!anyPeerConnected.exchange(anyConnected) && anyConnected) {
         clipboardSeqSeen.exchange(environment.system->ClipboardSequenceNumber());
         clipboardSeqPlaced.exchange(0);
+        currentLocalOffer.reset();
+        clipboardPublished = false;
         Log("[Devices] first peer connected: clipboard sharing starts afresh");
     }
     edgeMask.exchange(mask);

@@ -20,6 +20,7 @@
 #include "devices/device_system.h"
 #include "devices/rerevire_dozez_manager.h"
 #include "devices/service_impl.h"
+#include "fake_clipboard.h"
 
 namespace quorv::test {
 
@@ -49,7 +50,7 @@ public:
     std::vector<DisplayInfo> displays{{"\\\\.\\DISPLAY1", 0, 0, 2560, 1440, true}};
     std::optional<std::string> computerName = std::string("DESK-7");
     std::optional<BgraImage> wallpaper;
-    std::uint32_t clipboardSequence = 41;
+    std::atomic<std::uint32_t> clipboardSequence{41};
     bool protectionWorks = true;
 
     int VirtualScreenWidth() override { return screenWidth; }
@@ -121,6 +122,9 @@ inline nlohmann::json DeviceConfig(bool enabled, const std::string& name = "") {
 // test moves, a PNG encoder that records the image size it was given.
 struct TestEnvironment {
     FakeDeviceSystem system;
+    FakeClipboard clipboard{system.clipboardSequence};
+    // Set before a (re)start to use a real clipboard in place of the fake.
+    SharedClipboard* systemClipboard = nullptr;
     FakeUi ui;
     std::mutex mutex;
     nlohmann::json config = DeviceConfig(false);
@@ -153,6 +157,7 @@ struct TestEnvironment {
             std::lock_guard lock(mutex);
             return now;
         };
+        environment.clipboard = systemClipboard != nullptr ? systemClipboard : &clipboard;
         environment.loopbackOnly = true;
         return environment;
     }

@@ -1,0 +1,209 @@
+#include "devices/clipboard_offer.h"
+
+#include <array>
+#include <limits>
+#include <unordered_set>
+
+#include "app/util/text_conversion.h"
+#include "devices/device_text.h"
+
+namespace quorv {
+
+namespace {
+
+constexpr std::wstring_view kOfferForbiddenChars = L"<>:\"|?*";
+
+wchar_t AsciiUpper(wchar_t c) {
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
+// CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$ and CONOUT$ name devices whatever follows the first
+// dot, in any case, with trailing spaces before the dot ignored.
+bool IsDeviceName(std::wstring_view component) {
+    std::wstring base(component.substr(0, component.find(L'.')));
+    while (!base.empty() && base.back() == L' ')
+        base.pop_back();
+    for (wchar_t& c : base)
+        c = AsciiUpper(c);
+    static constexpr std::array<std::wstring_view, 6> kNames = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (const auto name : kNames)
+        if (base == name)
+            return true;
+    return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && base[3] >= L'1' &&
+           base[3] <= L'9';
+}
+
+bool IsSafeComponent(std::wstring_view component) {
+    if (component.empty() || component == L"." || component == L"..")
+        return false;
+    if (component.back() == L' ' || component.back() == L'.')
+        return false;
+    for (const wchar_t c : component)
+        if (c < 0x20 || kOfferForbiddenChars.find(c) != std::wstring_view::npos)
+            return false;
+    return !IsDeviceName(component);
+}
+
+bool AddWithoutOverflow(std::uint64_t& total, std::uint64_t value) {
+    if (value > std::numeric_limits<std::uint64_t>::max() - total)
+        return false;
+    total += value;
+    return true;
+}
+
+bool CheckFileElements(const nlohmann::json& files, std::vector<RemoteFileEntry>& out, std::string& reason) {
+    std::unordered_set<std::wstring> seen;
+    std::uint64_t total = 0;
+    for (const nlohmann::json& element : files) {
+        if (!element.is_object() || !element.contains("size") || !element.at("size").is_number_unsigned()) {
+            reason = "a file without an unsigned size";
+            return false;
+        }
+        const std::string utf8 = element.value("path", std::string());
+        std::wstring path = Utf8ToWide(utf8);
+        for (wchar_t& c : path)
+            if (c == L'/')
+                c = L'\\';
+        if (!IsSafeRelativePath(path)) {
+            reason = "an unsafe path";
+            return false;
+        }
+        if (!seen.insert(OrdinalCaseKey(path)).second) {
+            reason = "two paths that differ only in case";
+            return false;
+        }
+        if (utf8.size() > kMaxOfferPathBytes || Utf16Units(path) > kMaxOfferPathUnits) {
+            reason = "a path too long";
+            return false;
+        }
+        const bool directory = element.value("directory", false);
+        const auto size = element.at("size").get<std::uint64_t>();
+        if (directory && size != 0) {
+            reason = "a folder with a size";
+            return false;
+        }
+        if (!AddWithoutOverflow(total, size)) {
+            reason = "sizes beyond 64 bits";
+            return false;
+        }
+        out.push_back({std::move(path), size, directory});
+    }
+    return true;
+}
+
+bool CheckFormatElements(const nlohmann::json& formats, const FormatRegistrar& registerFormat,
+                         std::vector<RemoteFormatEntry>& out, std::string& reason) {
+    std::unordered_set<std::uint32_t> taken;
+    for (const std::string_view name : {kFileGroupDescriptorFormat, kFileContentsFormat, kPreferredDropEffectFormat})
+        taken.insert(registerFormat(std::string(name)));
+    for (const nlohmann::json& element : formats) {
+        if (!element.is_object() || !element.contains("size") || !element.at("size").is_number_unsigned() ||
+            element.at("size").get<std::uint64_t>() == 0) {
+            reason = "a format without a size";
+            return false;
+        }
+        const auto size = element.at("size").get<std::uint64_t>();
+        if (size > kMaxOfferedFormatSize) {
+            reason = "a format larger than 256 MiB";
+            return false;
+        }
+        const auto given = element.value("format", std::uint64_t{0});
+        const std::string name = element.value("name", std::string());
+        auto format = static_cast<std::uint32_t>(given);
+        if (given != 0) {
+            if (!name.empty() || given >= 0xC000 || !IsMemoryClipboardFormat(format)) {
+                reason = "a format that cannot be offered";
+                return false;
+            }
+        } else {
+            if (name.empty() || name.size() > kMaxFormatNameBytes) {
+                reason = "a format name of the wrong length";
+                return false;
+            }
+            format = registerFormat(name);
+            if (format == 0) {
+                reason = "a format name that cannot be registered";
+                return false;
+            }
+        }
+        if (!taken.insert(format).second) {
+            reason = "a repeated or reserved format";
+            return false;
+        }
+        out.push_back({format, size});
+    }
+    return true;
+}
+
+}  // namespace
+
+nlohmann::json BuildClipboardOffer(const LocalFileOffer& offer) {
+    nlohmann::json files = nlohmann::json::array();
+    for (const LocalFileEntry& entry : offer.files)
+        files.push_back({{"path", entry.relativePath},
+                         {"size", entry.size},
+                         {"directory", entry.directory},
+                         {"top_level", entry.topLevel}});
+    nlohmann::json formats = nlohmann::json::array();
+    for (const LocalFormatEntry& entry : offer.formats)
+        formats.push_back({{"format", entry.format < 0xC000 ? entry.format : 0u},
+                           {"name", entry.format < 0xC000 ? std::string() : entry.name},
+                           {"size", entry.size}});
+    return {{"type", "clipboard_offer"}, {"offer_id", offer.offerId}, {"files", files}, {"formats", formats}};
+}
+
+std::size_t Utf16Units(std::wstring_view text) {
+    std::size_t units = 0;
+    for (const wchar_t c : text)
+        units += (static_cast<std::uint32_t>(c) >> 16) != 0 ? 2 : 1;
+    return units;
+}
+
+bool IsSafeRelativePath(std::wstring_view path) {
+    if (path.empty() || path.front() == L'\\' || path.front() == L'/')
+        return false;
+    // A drive letter's colon, a UNC or device prefix: all start with a separator or hold a colon,
+    // which no component may hold.
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = path.find(L'\\', start);
+        if (!IsSafeComponent(
+                path.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start)))
+            return false;
+        if (end == std::wstring_view::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+std::optional<RemoteOffer> CheckRemoteOffer(const nlohmann::json& message, const FormatRegistrar& registerFormat,
+                                            std::string& reason) {
+    const auto id = message.find("offer_id");
+    const auto files = message.find("files");
+    const auto formats = message.find("formats");
+    if (id == message.end() || !id->is_string() || files == message.end() || !files->is_array() ||
+        formats == message.end() || !formats->is_array()) {
+        reason = "members missing or of the wrong type";
+        return std::nullopt;
+    }
+    if (files->size() > kMaxOfferFiles || formats->size() > kMaxOfferFormats) {
+        reason = "too many files or formats";
+        return std::nullopt;
+    }
+    if (files->empty() && formats->empty()) {
+        reason = "nothing offered";
+        return std::nullopt;
+    }
+    RemoteOffer offer;
+    offer.offerId = id->get<std::string>();
+    if (offer.offerId.empty() || offer.offerId.size() > kMaxOfferIdBytes) {
+        reason = "an offer id of the wrong length";
+        return std::nullopt;
+    }
+    if (!CheckFileElements(*files, offer.files, reason) ||
+        !CheckFormatElements(*formats, registerFormat, offer.formats, reason))
+        return std::nullopt;
+    return offer;
+}
+
+}  // namespace quorv

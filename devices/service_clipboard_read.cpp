@@ -1,0 +1,253 @@
+// Remote clipboard reads: the requesting side sends ranges of at most 196,608 bytes and blocks for
+// each answer (30 s at most); the offering side checks a request against the offer, reads the
+// range of a clipboard format on the UI thread or of a listed file on the file pool, and answers
+// with the bytes in Base64.
+
+#include <thread>
+
+#include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
+#include "devices/device_log.h"
+#include "devices/device_system.h"
+#include "devices/service_session.h"
+#include "devices/shared_clipboard.h"
+
+namespace quorv {
+
+namespace {
+
+using Session = RerevireDozezManager::Impl::Session;
+
+// A waiting thread looks at the clock this often; the UI thread serves its tasks in between.
+constexpr std::chrono::milliseconds kReadWaitSlice{20};
+constexpr std::chrono::milliseconds kUiReadWaitSlice{5};
+
+bool IsUnsignedMember(const nlohmann::json& message, const char* name) {
+    const auto found = message.find(name);
+    return found != message.end() && found->is_number_unsigned();
+}
+
+void EndRead(PendingFileRead& waiter, bool success, std::vector<std::uint8_t> data) {
+    {
+        std::lock_guard lock(waiter.mutex);
+        waiter.data = std::move(data);
+        waiter.success = success;
+        waiter.done = true;
+    }
+    waiter.changed.notify_all();
+}
+
+}  // namespace
+
+ReadResult RerevireDozezManager::Impl::RemoteRead(const std::string& peerId, const std::string& offerId,
+                                                  const std::string& kind, std::uint64_t index, std::uint64_t offset,
+                                                  std::uint8_t* buffer, std::uint32_t size, std::uint32_t* read) {
+    if (read)
+        *read = 0;
+    std::uint32_t total = 0;
+    while (total < size) {
+        const std::uint32_t n = std::min(size - total, kMaxReadChunk);
+        std::uint32_t got = 0;
+        const ReadResult result =
+            RemoteReadChunk(peerId, offerId, kind, index, offset + total, buffer + total, n, &got);
+        total += got;
+        if (result < 0 || got < n) {
+            if (read)
+                *read = total;
+            return result < 0 ? result : kReadShort;
+        }
+    }
+    if (read)
+        *read = total;
+    return kReadOk;
+}
+
+ReadResult RerevireDozezManager::Impl::RemoteReadChunk(const std::string& peerId, const std::string& offerId,
+                                                       const std::string& kind, std::uint64_t index,
+                                                       std::uint64_t offset, std::uint8_t* buffer, std::uint32_t size,
+                                                       std::uint32_t* read) {
+    if (read)
+        *read = 0;
+    if (buffer == nullptr || size == 0 || size > kMaxReadChunk)
+        return kReadInvalidArgument;
+    if (kind != "file" && kind != "format")
+        return kReadInvalidArgument;
+    // The answer is delivered on the worker: a read there would wait for itself.
+    if (std::this_thread::get_id() == worker.get_id())
+        return kReadFault;
+    const std::uint64_t requestId = nextReadRequestId.fetch_add(1);
+    auto waiter = std::make_shared<PendingFileRead>();
+    waiter->deviceId = peerId;
+    nlohmann::json request = {
+        {"type", "clipboard_read"}, {"offer_id", offerId}, {"request_id", requestId}, {"kind", kind}, {"index", index},
+        {"offset", offset},         {"size", size}};
+    Post([request = std::move(request), requestId, waiter](Impl& s) {
+        s.SendClipboardRead(request, requestId, waiter);
+    });
+
+    const auto now = environment.now();
+    const auto deadline = now.time_since_epoch() > Clock::duration::max() - kRemoteReadTimeout
+                              ? Clock::time_point::max()
+                              : now + kRemoteReadTimeout;
+    std::unique_lock lock(waiter->mutex);
+    while (!waiter->done) {
+        if (environment.now() >= deadline) {
+            lock.unlock();
+            Post([requestId](Impl& s) { s.ForgetRemoteRead(requestId); });
+            return kReadTimedOut;
+        }
+        lock.unlock();
+        const bool served = environment.clipboard->ServeWhileWaiting(kUiReadWaitSlice);
+        lock.lock();
+        if (!served)
+            waiter->changed.wait_for(lock, kReadWaitSlice, [&] { return waiter->done; });
+    }
+    if (!waiter->success)
+        return kReadFault;
+    if (waiter->data.size() > size)
+        return kReadFault;
+    const auto count = static_cast<std::uint32_t>(waiter->data.size());
+    std::copy(waiter->data.begin(), waiter->data.end(), buffer);
+    if (read)
+        *read = count;
+    return count == size ? kReadOk : kReadShort;
+}
+
+void RerevireDozezManager::Impl::SendClipboardRead(const nlohmann::json& request, std::uint64_t requestId,
+                                                   const std::shared_ptr<PendingFileRead>& waiter) {
+    const auto session = clipboardSessions.find(waiter->deviceId);
+    const auto peer = peers.find(waiter->deviceId);
+    if (session == clipboardSessions.end() || peer == peers.end() || !peer->second.connected ||
+        session->second->closed) {
+        EndRead(*waiter, false, {});
+        return;
+    }
+    pendingReads[requestId] = waiter;
+    session->second->Send(request);
+}
+
+void RerevireDozezManager::Impl::CompleteRemoteRead(const std::shared_ptr<Session>& session,
+                                                    const nlohmann::json& message) {
+    if (!IsUnsignedMember(message, "request_id"))
+        return;
+    const auto found = pendingReads.find(message.at("request_id").get<std::uint64_t>());
+    if (found == pendingReads.end() || found->second->deviceId != session->peerDeviceId)
+        return;
+    const auto waiter = found->second;
+    pendingReads.erase(found);
+    bool success = message.value("success", false);
+    std::vector<std::uint8_t> data;
+    if (success) {
+        data = Base64Decode(message.value("data", std::string()));
+        success = data.size() <= kMaxReadChunk;
+    }
+    EndRead(*waiter, success, std::move(data));
+}
+
+void RerevireDozezManager::Impl::ForgetRemoteRead(std::uint64_t requestId) {
+    pendingReads.erase(requestId);
+}
+
+void RerevireDozezManager::Impl::FailPendingReads(const std::string& peerId) {
+    for (auto entry = pendingReads.begin(); entry != pendingReads.end();) {
+        if (!peerId.empty() && entry->second->deviceId != peerId) {
+            ++entry;
+            continue;
+        }
+        EndRead(*entry->second, false, {});
+        entry = pendingReads.erase(entry);
+    }
+}
+
+void RerevireDozezManager::Impl::HandleClipboardReadRequest(const std::shared_ptr<Session>& session,
+                                                            const nlohmann::json& message) {
+    if (!IsUnsignedMember(message, "request_id"))
+        return;
+    const auto requestId = message.at("request_id").get<std::uint64_t>();
+    const auto offer = FindReadableOffer(message.value("offer_id", std::string()), session->peerDeviceId);
+    const std::string kind = message.value("kind", std::string());
+    if (!offer || !IsUnsignedMember(message, "index") || !IsUnsignedMember(message, "offset") ||
+        !IsUnsignedMember(message, "size")) {
+        SendReadFailure(session, requestId);
+        return;
+    }
+    const auto index = message.at("index").get<std::uint64_t>();
+    const auto offset = message.at("offset").get<std::uint64_t>();
+    const auto requested = message.at("size").get<std::uint64_t>();
+    if (requested == 0 || requested > kMaxReadChunk) {
+        SendReadFailure(session, requestId);
+        return;
+    }
+    const auto size = static_cast<std::uint32_t>(requested);
+    const auto inside = [&](std::uint64_t itemSize) { return offset <= itemSize && size <= itemSize - offset; };
+
+    if (kind == "format" && index < offer->formats.size() && inside(offer->formats[index].size)) {
+        const LocalFormatEntry entry = offer->formats[index];
+        const bool posted =
+            environment.postToUi([weak = weak_from_this(), session, offer, entry, offset, size, requestId] {
+                const auto service = weak.lock();
+                if (!service)
+                    return;
+                std::vector<std::uint8_t> bytes(size);
+                const bool ok = service->environment.system->ClipboardSequenceNumber() == offer->sequence &&
+                                service->environment.clipboard->ReadFormatRange(entry.format, entry.size, offset,
+                                                                                bytes.data(), size);
+                service->Post([session, offer, requestId, ok, bytes = std::move(bytes)](Impl& s) {
+                    s.SendReadReply(session, offer, requestId, ok, bytes);
+                });
+            });
+        if (!posted)
+            SendReadFailure(session, requestId);
+        return;
+    }
+    if (kind == "file" && index < offer->files.size() && !offer->files[index].directory &&
+        inside(offer->files[index].size)) {
+        const LocalFileEntry& entry = offer->files[index];
+        const bool posted =
+            environment.postToIoPool([weak = weak_from_this(), session, offer, path = entry.absolutePath,
+                                      identity = entry.identity, offset, size, requestId] {
+                std::optional<std::vector<std::uint8_t>> bytes;
+                bool failed = false;
+                try {
+                    bytes = ReadListedFileRange(path, identity, offset, size);
+                } catch (...) {
+                    LogCurrentException("reading a file for a peer failed");
+                    failed = true;
+                }
+                const auto service = weak.lock();
+                if (!service)
+                    return;
+                service->Post([session, offer, requestId, failed, bytes = std::move(bytes)](Impl& s) {
+                    if (failed)
+                        s.SendReadFailure(session, requestId);
+                    else
+                        s.SendReadReply(session, offer, requestId, bytes.has_value(),
+                                        bytes ? *bytes : std::vector<std::uint8_t>());
+                });
+            });
+        if (!posted)
+            SendReadFailure(session, requestId);
+        return;
+    }
+    SendReadFailure(session, requestId);
+}
+
+void RerevireDozezManager::Impl::SendReadReply(const std::shared_ptr<Session>& session,
+                                               const std::shared_ptr<LocalFileOffer>& offer, std::uint64_t requestId,
+                                               bool ok, const std::vector<std::uint8_t>& bytes) {
+    if (session->closed)
+        return;
+    const bool success = ok && FindReadableOffer(offer->offerId, session->peerDeviceId) != nullptr;
+    session->Send({{"type", "clipboard_data"},
+                   {"request_id", requestId},
+                   {"success", success},
+                   {"data", success ? EncodeBase64(bytes.data(), bytes.size()) : std::string()}});
+}
+
+void RerevireDozezManager::Impl::SendReadFailure(const std::shared_ptr<Session>& session, std::uint64_t requestId) {
+    if (session->closed)
+        return;
+    session->Send({{"type", "clipboard_data"}, {"request_id", requestId}, {"success", false}, {"data", ""}});
+}
+
+}  // namespace quorv
