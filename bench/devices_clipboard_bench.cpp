@@ -179,4 +179,3 @@ void BM_EncodeSealOpenDecodeReference(benchmark::State& state) {
 
 BENCHMARK(BM_RemoteReadBetweenServices)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncodeSealOpenDecodeReference)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
