@@ -173,15 +173,22 @@ annotated_image "$saved" || e2e_fail "the saved image: $ANNOTATED_WHY"
 # "[ImagePerf]" lines; Escape closes it.
 open_editor
 sleep 0.5
-xdotool mousemove $((dx + el + ew - 16 - 62)) $((dy + et + 16 + 25))
-sleep 0.3
-xdotool mousemove $((dx + el + ew - 16 - 60)) $((dy + et + 16 + 23))
-sleep 0.3
-xdotool mousedown 1
-sleep 0.1
-xdotool mouseup 1
-e2e_wait_for 10 eval '[[ $(role_rect 15) == "$wl $wt $wr $wb" ]]' ||
-  e2e_fail "the maximised editor is at $(role_rect 15), not on the work area $wl $wt $wr $wb"
+# The button is found from the window's rectangle at each try: under a loaded Wine a first press can
+# leave the window moved but not sized (seen only in full suite runs), and the next press puts it right.
+maximised() { [[ $(role_rect 15) == "$wl $wt $wr $wb" ]]; }
+for try in 1 2 3; do
+  read -r ml mt mr mb <<<"$(role_rect 15)"
+  xdotool mousemove $((dx + mr - 16 - 62)) $((dy + mt + 16 + 25))
+  sleep 0.3
+  xdotool mousemove $((dx + mr - 16 - 60)) $((dy + mt + 16 + 23))
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  e2e_wait_for 5 maximised && break
+  e2e_log "try $try: the editor is at $(role_rect 15) after the maximise button"
+done
+maximised || e2e_fail "the maximised editor is at $(role_rect 15), not on the work area $wl $wt $wr $wb"
 sleep 1
 from=$(e2e_log_mark)
 xdotool mousemove $((dx + (wl + wr) / 2)) $((dy + (wt + wb) / 2)) key p
