@@ -55,12 +55,16 @@ open_maximized() {
   # restores is followed by another.
   maximized() { [[ $(window_width) == 1280 ]]; }
   local attempt
-  for attempt in 1 2 3; do
+  # Under a loaded Wine a press can also leave the window moved but not sized; the next one puts it right.
+  for attempt in 1 2 3 4 5; do
     maximized && break
     IFS=, read -r left top right bottom <<<"$(window_rect)"
     ((top < 0)) && top=0  # a window taller than the desktop is drawn from the desktop's top
-    xdotool mousemove $((desk_x + right - 76)) $((desk_y + top + 32)) click 1
-    e2e_wait_for 3 maximized && break
+    xdotool mousemove $((desk_x + right - 76)) $((desk_y + top + 32))
+    sleep 0.3
+    xdotool click 1
+    e2e_wait_for 5 maximized && break
+    e2e_log "try $attempt: the window is $(window_rect) after the maximise button"
   done
   maximized || e2e_fail "the window did not maximise (width $(window_width))"
   sleep 1  # the frame without its margin reaches the screen
