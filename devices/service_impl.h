@@ -137,8 +137,8 @@ public:
     void CloseAllSessions(std::string_view reason, int error);
     nlohmann::json BuildSnapshot() const;
     void Notify(bool bringForward);
-    // Sends one notification shortly after, covering every change made until then (a burst of
-    // announcements gives one).
+    // Sends one notification a short, fixed delay after the first call; calls in between join it
+    // (a burst of announcements gives one).
     void NotifySoon();
     // The device was heard from recently enough to be shown as available.
     bool IsAvailable(const Peer& peer, Clock::time_point now) const;
