@@ -1,5 +1,6 @@
 #include "settings/pages/page_routes.h"
 
+#include "settings/pages/general_page.h"
 #include "settings/pages/gesture_settings_page.h"
 
 namespace quorv::settings {
@@ -8,6 +9,7 @@ const PageRouter& SettingsPageRouter() {
     static const PageRouter router = [] {
         PageRouter r;
         r.pages["gesture"] = &BuildGestureSettings;
+        r.pages["general"] = &BuildGeneral;
         return r;
     }();
     return router;
