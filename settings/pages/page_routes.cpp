@@ -2,6 +2,7 @@
 
 #include "settings/pages/general_page.h"
 #include "settings/pages/gesture_settings_page.h"
+#include "settings/pages/language_page.h"
 
 namespace quorv::settings {
 
@@ -10,6 +11,7 @@ const PageRouter& SettingsPageRouter() {
         PageRouter r;
         r.pages["gesture"] = &BuildGestureSettings;
         r.pages["general"] = &BuildGeneral;
+        r.pages["language"] = &BuildLanguage;
         return r;
     }();
     return router;
