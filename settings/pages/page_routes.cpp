@@ -1,6 +1,9 @@
 #include "settings/pages/page_routes.h"
 
+#include "settings/pages/action_editor.h"
+#include "settings/pages/actions_page.h"
 #include "settings/pages/gesture_settings_page.h"
+#include "settings/pages/hotkeys_page.h"
 
 namespace quorv::settings {
 
@@ -8,6 +11,9 @@ const PageRouter& SettingsPageRouter() {
     static const PageRouter router = [] {
         PageRouter r;
         r.pages["gesture"] = &BuildGestureSettings;
+        r.pages["actions"] = &BuildActions;
+        r.pages["hotkey_list"] = &BuildHotkeys;
+        r.actionEditor = &BuildActionEditor;
         return r;
     }();
     return router;
