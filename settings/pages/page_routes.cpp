@@ -1,7 +1,10 @@
 #include "settings/pages/page_routes.h"
 
+#include "settings/pages/action_editor.h"
+#include "settings/pages/actions_page.h"
 #include "settings/pages/general_page.h"
 #include "settings/pages/gesture_settings_page.h"
+#include "settings/pages/hotkeys_page.h"
 #include "settings/pages/language_page.h"
 
 namespace quorv::settings {
@@ -12,6 +15,9 @@ const PageRouter& SettingsPageRouter() {
         r.pages["gesture"] = &BuildGestureSettings;
         r.pages["general"] = &BuildGeneral;
         r.pages["language"] = &BuildLanguage;
+        r.pages["actions"] = &BuildActions;
+        r.pages["hotkey_list"] = &BuildHotkeys;
+        r.actionEditor = &BuildActionEditor;
         return r;
     }();
     return router;
