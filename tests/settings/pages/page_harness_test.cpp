@@ -156,9 +156,16 @@ TEST(PageHarness, KeysGoToTheFocusedWidgetAndTheWheelScrolls) {
     shell.ShowShell();
     const auto scroll = ScrollControllerFor(*shell.page.draft, "/actions");
     EXPECT_EQ(scroll->offset(), 0.0f);
-    const auto texts = All<lumo::Text>(shell.root);
-    ASSERT_FALSE(texts.empty());
-    shell.Wheel(*texts.back(), -3);
+    // The lowest text of the page (right of the navigation) still inside the window.
+    std::shared_ptr<lumo::Text> inside;
+    for (const auto& text : All<lumo::Text>(shell.root)) {
+        const lumo::Point at = PagesFixture::CentreOf(*text);
+        if (at.x > 450 && at.y > 0 && at.y < 290 && (!inside || at.y > PagesFixture::CentreOf(*inside).y))
+            inside = text;
+    }
+    ASSERT_TRUE(inside);
+
+    shell.Wheel(*inside, -3);
     EXPECT_GT(scroll->offset(), 0.0f) << "the page scrolled";
 }
 
