@@ -16,6 +16,7 @@
 #include "settings/framework/settings_glyph.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
+#include "settings/pages/action_picker.h"
 #include "settings/pages/language_texts.h"
 
 namespace quorv::settings {
@@ -93,16 +94,6 @@ void ReorderLanguages(const Page& page, std::size_t from, std::size_t to) {
     page.draft->texts[kLanguageIndexKey] = std::to_string(to);
     PostLanguageList(page);
     PostLanguageRefresh(page);
-}
-
-void SetActivation(lumo::Widget& widget, std::function<void()> action) {
-    widget.setOnTap(action);
-    widget.setOnKey([action](lumo::KeyEvent& key) {
-        if (lumo::isActivationKey(key)) {
-            action();
-            key.handled = true;
-        }
-    });
 }
 
 std::shared_ptr<lumo::TextField> CloneField(const Page& page, const std::string& placeholder) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/config/window_rules.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/list_view.h"
@@ -52,17 +53,10 @@ void CollectLanguageTexts(const nlohmann::json& node, const std::string& pointer
 
 std::string LanguageSearchText(const Page& page) {
     const auto it = page.draft->texts.find(kLanguageSearchKey);
-    return it == page.draft->texts.end() ? std::string() : LowerAscii(it->second);
+    return it == page.draft->texts.end() ? std::string() : ToLowerAscii(it->second);
 }
 
 }  // namespace
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::vector<LanguageRow> LanguageRows(const Page& page, std::size_t language) {
     const std::string search = LanguageSearchText(page);
@@ -114,7 +108,8 @@ std::vector<LanguageRow> LanguageRows(const Page& page, std::size_t language) {
         CollectLanguageTexts(*section.node, section.path, std::string(), candidates);
         if (!search.empty())
             std::erase_if(candidates, [&](const LanguageCandidate& c) {
-                return LowerAscii(section.title + " " + c.entry.key + " " + c.value).find(search) == std::string::npos;
+                return ToLowerAscii(section.title + " " + c.entry.key + " " + c.value).find(search) ==
+                       std::string::npos;
             });
         auto rankOf = [&rank](const LanguageCandidate& c) {
             const auto it = rank.find(c.entry.path);

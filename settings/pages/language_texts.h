@@ -48,7 +48,4 @@ struct LanguageTextList {
 };
 LanguageTextList MakeLanguageTextList(const std::shared_ptr<Page>& page, std::size_t language);
 
-// Lower-cases the ASCII letters A to Z; every other byte stays.
-std::string LowerAscii(std::string text);
-
 }  // namespace quorv::settings

@@ -6,6 +6,7 @@
 #include "settings/pages/gesture_settings_page.h"
 #include "settings/pages/hotkeys_page.h"
 #include "settings/pages/language_page.h"
+#include "settings/pages/schedule_page.h"
 
 namespace quorv::settings {
 
@@ -15,6 +16,7 @@ const PageRouter& SettingsPageRouter() {
         r.pages["gesture"] = &BuildGestureSettings;
         r.pages["general"] = &BuildGeneral;
         r.pages["language"] = &BuildLanguage;
+        r.pages["schedule"] = &BuildSchedule;
         r.pages["actions"] = &BuildActions;
         r.pages["hotkey_list"] = &BuildHotkeys;
         r.actionEditor = &BuildActionEditor;

@@ -157,6 +157,8 @@ TEST(LanguagePage, EditingATextPatchesThatLanguageOnly) {
     ASSERT_EQ(w.f.posted->size(), 1u);
     EXPECT_EQ(w.f.posted->at(0),
               (json{{"action", "language_patch"}, {"index", 1}, {"path", "/menu/exit"}, {"value", "Schliessen"}}));
+    ASSERT_FALSE(w.f.Received().empty());
+    EXPECT_FALSE(w.f.Received().back().contains("draft")) << "as the host gets it";
     EXPECT_EQ(w.Languages()[1]["menu"]["exit"], "Schliessen");
     EXPECT_EQ(w.Languages()[0]["menu"]["exit"], "Exit");
 }
