@@ -43,7 +43,7 @@ ActionDropGrid::Slot ActionDropGrid::SlotAt(const lumo::DragDetails& details) co
     return Slot{entries.empty() ? endIndex : entries.back().index + 1, addAnchor, false};
 }
 
-void ActionDropGrid::Bind(const Page& page, const std::string& group) {
+void ActionDropGrid::Bind(std::shared_ptr<const Page> page, const std::string& group) {
     std::weak_ptr<ActionDropGrid> self = std::static_pointer_cast<ActionDropGrid>(shared_from_this());
     setWillAccept([](const std::any& data) { return data.type() == typeid(ActionDrag); });
     setOnMove([self](const lumo::DragDetails& details) {
@@ -66,7 +66,7 @@ void ActionDropGrid::Bind(const Page& page, const std::string& group) {
             grid->markNeedsRepaint();
         }
     });
-    setOnAccept([page = std::make_shared<const Page>(page), group, self](const lumo::DragDetails& details) {
+    setOnAccept([page = std::move(page), group, self](const lumo::DragDetails& details) {
         if (const auto grid = self.lock())
             DropActionInGroup(*page, group, std::any_cast<const ActionDrag&>(details.data).index,
                               grid->SlotAt(details).index);

@@ -44,7 +44,7 @@ public:
     Slot SlotAt(const lumo::DragDetails& details) const;
     // Accepts only ActionDrag payloads; shows the mark while one moves over the grid and drops it into
     // group. The callbacks hold the grid weakly.
-    void Bind(const Page& page, const std::string& group);
+    void Bind(std::shared_ptr<const Page> page, const std::string& group);
 
     std::vector<Entry> entries;
     std::weak_ptr<lumo::Widget> addAnchor;

@@ -209,7 +209,7 @@ void GroupCard(const std::shared_ptr<const Page>& shared, const std::shared_ptr<
     YGNodeStyleSetGap(wrap->yogaNode(), YGGutterAll, 12);
     auto grid = std::make_shared<ActionDropGrid>(ActionsAccent(page, 1), actions.size());
     grid->setChild(wrap);
-    grid->Bind(page, group.name);
+    grid->Bind(shared, group.name);
     for (const std::size_t i : group.indices) {
         auto card = ActionCard(shared, actions[i], i, groupTitle, index, query);
         wrap->addChild(card);

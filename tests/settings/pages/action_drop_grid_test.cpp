@@ -156,7 +156,7 @@ TEST(ActionDropGridSlot, HiddenCardsDoNotCountAndAnEmptyGridUsesItsEndIndex) {
 TEST(ActionDropGridSlot, TheMarkIsClearedWhereTheCardWouldStay) {
     PageFixture f{"/actions"};
     SlotGrid g({2, 5, 7, 9});
-    g.grid->Bind(f.page, "g1");
+    g.grid->Bind(std::make_shared<const Page>(f.page), "g1");
     EXPECT_FALSE(g.grid->accepts(std::any(std::string("other"))));
     EXPECT_TRUE(g.grid->accepts(std::any(ActionDrag{2})));
     lumo::DragDetails details;

@@ -156,16 +156,15 @@ TEST(PageHarness, KeysGoToTheFocusedWidgetAndTheWheelScrolls) {
     shell.ShowShell();
     const auto scroll = ScrollControllerFor(*shell.page.draft, "/actions");
     EXPECT_EQ(scroll->offset(), 0.0f);
-    // The lowest text of the page (right of the navigation) still inside the window.
-    std::shared_ptr<lumo::Text> inside;
+    // A text of the page area (right of the navigation) that lies inside the window.
+    std::shared_ptr<lumo::Text> inPage;
     for (const auto& text : All<lumo::Text>(shell.root)) {
         const lumo::Point at = PagesFixture::CentreOf(*text);
-        if (at.x > 450 && at.y > 0 && at.y < 290 && (!inside || at.y > PagesFixture::CentreOf(*inside).y))
-            inside = text;
+        if (!inPage && at.x > 300 && at.y > 120 && at.y < 280)
+            inPage = text;
     }
-    ASSERT_TRUE(inside);
-
-    shell.Wheel(*inside, -3);
+    ASSERT_TRUE(inPage);
+    shell.Wheel(*inPage, -3);
     EXPECT_GT(scroll->offset(), 0.0f) << "the page scrolled";
 }
 
