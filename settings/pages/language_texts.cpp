@@ -1,7 +1,7 @@
 #include "settings/pages/language_texts.h"
 
 #include <algorithm>
-#include <map>
+#include <unordered_map>
 
 #include "app/config/window_rules.h"
 #include "lumo/core/layout_widgets.h"
@@ -37,6 +37,7 @@ std::string UnescapeLanguageToken(const std::string& token) {
 struct LanguageCandidate {
     LanguageEntry entry;
     std::string value;
+    std::size_t rank = 0;
 };
 
 void CollectLanguageTexts(const nlohmann::json& node, const std::string& pointer, const std::string& rel,
@@ -60,14 +61,14 @@ std::string LanguageSearchText(const Page& page) {
 
 std::vector<LanguageRow> LanguageRows(const Page& page, std::size_t language) {
     const std::string search = LanguageSearchText(page);
-    std::map<std::string, std::size_t> rank;
+    std::unordered_map<std::string, std::size_t> rank;
     std::vector<std::string> sectionNames;
     if (const auto order = page.state.find("language_order"); order != page.state.end() && order->is_array()) {
         for (const auto& item : *order) {
             if (!item.is_string())
                 continue;
             const std::string path = item.get<std::string>();
-            rank.emplace(path, rank.size());
+            rank.try_emplace(path, rank.size());
             if (path.starts_with("/settings/")) {
                 const std::string rest = path.substr(10);
                 const std::string name = UnescapeLanguageToken(rest.substr(0, rest.find('/')));
@@ -111,12 +112,12 @@ std::vector<LanguageRow> LanguageRows(const Page& page, std::size_t language) {
                 return ToLowerAscii(section.title + " " + c.entry.key + " " + c.value).find(search) ==
                        std::string::npos;
             });
-        auto rankOf = [&rank](const LanguageCandidate& c) {
+        for (auto& c : candidates) {
             const auto it = rank.find(c.entry.path);
-            return it == rank.end() ? rank.size() : it->second;
-        };
+            c.rank = it == rank.end() ? rank.size() : it->second;
+        }
         std::stable_sort(candidates.begin(), candidates.end(),
-                         [&](const LanguageCandidate& a, const LanguageCandidate& b) { return rankOf(a) < rankOf(b); });
+                         [](const LanguageCandidate& a, const LanguageCandidate& b) { return a.rank < b.rank; });
         if (candidates.empty())
             continue;
         rows.push_back({section.title, {}});
