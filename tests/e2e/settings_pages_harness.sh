@@ -52,6 +52,9 @@ check_reference() {
 # 1. The reference pictures of the pages: NAME PATH THEME [CONFIG] [INJECT].
 check_reference ocr_light /ocr light ocr_config.json
 check_reference ocr_dark /ocr dark ocr_config.json
+check_reference general_light /general light general_config.json
+check_reference language_light /language light
+check_reference schedule_light /schedule light schedule_config.json schedule_runtime.json
 [[ ${SETTINGS_SHOT_UPDATE:-0} == 1 ]] && { e2e_log "settings pages harness: references written"; exit 0; }
 
 # 2. The same inputs give the same picture.

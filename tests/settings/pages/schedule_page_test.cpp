@@ -198,6 +198,17 @@ TEST(SchedulePage, StatusCardFollowsTheRuntimeMessages) {
     EXPECT_EQ(card->actionTitle("none"), f.page.ActionLabel("none"));
 }
 
+TEST(SchedulePage, StatusCardInTheWindowContent) {
+    PagesFixture f("/schedule");
+    f.ShowShell();
+    const auto cards = All<ScheduleStatus>(f.root);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0]->height, 0) << "hidden before any runtime status";
+    f.Deliver({{"type", "schedule_runtime_update"}, {"tasks", {{{"name", "A"}}, {{"name", "B"}}}}});
+    EXPECT_TRUE(cards[0]->visible);
+    EXPECT_EQ(cards[0]->height, 166);
+}
+
 TEST(SchedulePage, DeeperPathsGetTheGenericEditor) {
     PagesFixture f("/schedule/tasks/0");
     f.Show();
