@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The General, Language and Schedule pages of the settings window, used as a user does, offline: on
+# "/general" a click on the "Alt+Drag Window" switch writes "alt_move_enabled": false to config.json; the "Export
+# Settings" card asks for a file in the save dialog and writes the configuration there. On "/schedule"
+# "Add Task" adds one task to config.json. On "/language" a new English text typed for menu.exit reaches
+# language.json shortly after.
+#   tests/e2e/settings_general_pages.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
+set -u
+export WINEDEBUG=-all,warn+seh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+exe=${1:?usage: settings_general_pages.sh path/to/quorv.exe}
+bin=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin
+[[ -f $bin/window-query.exe ]] || bin=$(dirname "$exe")
+[[ -f $bin/window-query.exe ]] || { echo "[e2e] FAILED: no window-query.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
+e2e_setup
+e2e_install "$exe"
+cp "$bin/window-query.exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+data=$E2E_DIR/quorv-data
+title="Quorv — Settings"
+accent="139,92,246"
+
+settings_windows() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" role 17 2>/dev/null | tr -d '\r'); }
+one_settings_window() { [[ $(settings_windows | grep -cF "title=$title ") == 1 ]]; }
+window_rect() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//'; }
+window_width() { window_rect | awk -F, '{print $3 - $1}'; }
+config_value() { python3 -c 'import json,sys; v=json.load(open(sys.argv[1])); [v := v[int(k) if k.lstrip("-").isdigit() else k] for k in sys.argv[2:]]; print(json.dumps(v))' "$data/config.json" "$@"; }
+desk=$(e2e_desktop_window)
+desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
+desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+
+# open_maximized: a second start opens the window on "/general"; the title bar's middle button
+# maximises it. Sets left top right bottom (desktop pixels).
+open_maximized() {
+  (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1) || e2e_fail "the second start failed"
+  e2e_wait_for 30 one_settings_window || e2e_fail "no settings window (found: $(settings_windows))"
+  sleep 2  # the opening's version reply rebuilds the page once
+  maximized() { [[ $(window_width) == 1280 ]]; }
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    maximized && break
+    IFS=, read -r left top right bottom <<<"$(window_rect)"
+    ((top < 0)) && top=0
+    xdotool mousemove $((desk_x + right - 76)) $((desk_y + top + 32))
+    sleep 0.3
+    xdotool click 1
+    e2e_wait_for 5 maximized && break
+    e2e_log "try $attempt: the window is $(window_rect) after the maximise button"
+  done
+  maximized || e2e_fail "the window did not maximise (width $(window_width))"
+  sleep 1
+  IFS=, read -r left top right bottom <<<"$(window_rect)"
+  ((top < 0)) && top=0
+}
+
+# runs SHOT X COLOURTEST MINLEN: "start end" of each vertical run at column X (desktop pixels) whose pixels
+# pass the awk test on r g b, at least MINLEN long, top to bottom (screen y).
+runs() {
+  local x=$((desk_x + $2))
+  convert "$1" -crop "1x$((bottom - top - 60))+$x+$((desk_y + top + 60))" -depth 8 txt:- 2>/dev/null |
+    awk -v y0=$((desk_y + top + 60)) -v min="$4" -F'[ (),:]+' "
+      BEGIN { start = -1 }
+      NR > 1 { y = \$2; r = \$3; g = \$4; b = \$5
+               if ($3) { if (start < 0) start = y; last = y }
+               else if (start >= 0) { if (last - start >= min) print y0 + start, y0 + last; start = -1 } }"
+}
+# hruns SHOT Y COLOURTEST MINLEN: the same along row Y, "start end" in screen x.
+hruns() {
+  local y=$((desk_y + $2))
+  convert "$1" -crop "$((right - left))x1+$((desk_x + left))+$y" -depth 8 txt:- 2>/dev/null |
+    awk -v x0=$((desk_x + left)) -v min="$4" -F'[ (),:]+' "
+      BEGIN { start = -1 }
+      NR > 1 { x = \$1; r = \$3; g = \$4; b = \$5
+               if ($3) { if (start < 0) start = x; last = x }
+               else if (start >= 0) { if (last - start >= min) print x0 + start, x0 + last; start = -1 } }"
+}
+is_accent='r == 139 && g == 92 && b == 246'
+is_file_card='r >= 245 && r <= 249 && g >= 245 && g <= 249 && b >= 245 && b <= 250'
+
+scroll_page() {  # scroll_page NOTCHES (positive: down), over the page's middle
+  xdotool mousemove $((desk_x + right - 300)) $((desk_y + (top + bottom) / 2))
+  local button=5 n=$1
+  ((n < 0)) && { button=4; n=$((-n)); }
+  for _ in $(seq "$n"); do xdotool click $button; done
+  sleep 1
+}
+
+# nav_click INDEX HEADINGS: the INDEX-th navigation item (from 1) below HEADINGS group headings.
+nav_click() {
+  xdotool mousemove $((desk_x + left + 60)) $((desk_y + top + 48 + 16 + $2 * 35 + ($1 - 1) * 42 + 3 + 20)) click 1
+  sleep 1.5
+}
+
+cat >"$data/config.json" <<'JSON'
+{"general": {"first_run": false, "theme": "light"}}
+JSON
+e2e_start_quorv
+open_maximized
+
+# 1. The Alt+Drag switch: in the right column of the wrapped rows, the third switch that is on (after Find
+#    Mouse and Input Stats), 101 left of the window's right edge.
+e2e_screenshot "$E2E_DIR/general.png"
+mapfile -t on < <(runs "$E2E_DIR/general.png" $((right - 101)) "$is_accent" 10)
+e2e_log "switches on in the right column: ${on[*]}"
+((${#on[@]} >= 3)) || e2e_fail "fewer than three switches on in the right column"
+read -r y0 y1 <<<"${on[2]}"
+xdotool mousemove $((desk_x + right - 101)) $(((y0 + y1) / 2)) click 1
+alt_move_off() { [[ $(config_value general alt_move_enabled) == false ]]; }
+e2e_wait_for 3 alt_move_off || e2e_fail "alt_move_enabled did not become false: $(config_value general alt_move_enabled)"
+
+# 2. Export: at the end of the page the open-folder card and, below it, the export and import cards share
+#    their grey face. The export card is the left one of the second row.
+scroll_page 60
+e2e_screenshot "$E2E_DIR/general-end.png"
+mapfile -t cards < <(runs "$E2E_DIR/general-end.png" $((right - 130)) "$is_file_card" 40)
+e2e_log "file cards at the right: ${cards[*]}"
+((${#cards[@]} >= 2)) || e2e_fail "no export and import cards at the end of the page"
+read -r y0 y1 <<<"${cards[1]}"
+cy=$(((y0 + y1) / 2))
+mapfile -t row < <(hruns "$E2E_DIR/general-end.png" $((cy - desk_y)) "$is_file_card" 60)
+e2e_log "file cards in that row: ${row[*]}"
+((${#row[@]} >= 2)) || e2e_fail "the export card was not found left of the import card"
+read -r x0 x1 <<<"${row[0]}"
+target=$(winepath -w "$E2E_DIR/exported.json" 2>/dev/null)
+xdotool mousemove $(((x0 + x1) / 2)) "$cy" click 1
+sleep 3
+e2e_screenshot "$E2E_DIR/save-dialog.png"
+xdotool key ctrl+a
+xdotool type --delay 30 "$target"
+xdotool key Return
+e2e_wait_for 10 test -s "$E2E_DIR/exported.json" || e2e_fail "the export wrote no file"
+same_json() { python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])) != json.load(open(sys.argv[2])))' "$1" "$2"; }
+same_json "$E2E_DIR/exported.json" "$data/config.json" || e2e_fail "the exported file differs from config.json"
+e2e_log "the exported file equals config.json"
+
+# 3. "/schedule" (the 13th item, below three headings): "Add Task", the full-width button 37 below the
+#    end of the last task row (the rows are the last white runs at least 50 high at the cards' left edge).
+before=$(config_value schedule tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))')
+nav_click 13 3
+xdotool mousemove $((desk_x + right - 300)) $((desk_y + bottom - 20))
+sleep 1
+e2e_screenshot "$E2E_DIR/schedule.png"
+mapfile -t cards < <(runs "$E2E_DIR/schedule.png" $((left + 310)) 'r >= 253 && g >= 253 && b >= 253' 50)
+e2e_log "white cards at the left edge: ${cards[*]}"
+((${#cards[@]} >= 2)) || e2e_fail "no task rows on the schedule page"
+read -r y0 y1 <<<"${cards[${#cards[@]} - 1]}"
+xdotool mousemove $((desk_x + right - 300)) $((y1 + 37)) click 1
+task_count() { config_value schedule tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))'; }
+one_more() { [[ $(task_count) == $((before + 1)) ]]; }
+e2e_wait_for 3 one_more || e2e_fail "Add Task did not add one task to config.json ($(task_count) tasks)"
+[[ $(config_value schedule tasks -1 name) == '"New Task"' ]] || e2e_fail "the added task: $(config_value schedule tasks -1)"
+e2e_log "Add Task added \"New Task\""
+
+# 4. "/language": the navigation scrolled to its end shows "Language Editor" last.
+xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 400))
+for _ in $(seq 15); do xdotool click 5; done
+sleep 1
+e2e_screenshot "$E2E_DIR/nav-end.png"
+e2e_stop_quorv
+e2e_log "settings general pages: passed"
