@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# The General, Language and Schedule pages of the settings window, used as a user does, offline: on
+# The General and Schedule pages of the settings window, used as a user does, offline: on
 # "/general" a click on the "Alt+Drag Window" switch writes "alt_move_enabled": false to config.json; the "Export
 # Settings" card asks for a file in the save dialog and writes the configuration there. On "/schedule"
-# "Add Task" adds one task to config.json. On "/language" a new English text typed for menu.exit reaches
-# language.json shortly after.
+# "Add Task" adds one task to config.json.
 #   tests/e2e/settings_general_pages.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
 set -u
 export WINEDEBUG=-all,warn+seh
@@ -151,10 +150,5 @@ e2e_wait_for 3 one_more || e2e_fail "Add Task did not add one task to config.jso
 [[ $(config_value schedule tasks -1 name) == '"New Task"' ]] || e2e_fail "the added task: $(config_value schedule tasks -1)"
 e2e_log "Add Task added \"New Task\""
 
-# 4. "/language": the navigation scrolled to its end shows "Language Editor" last.
-xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 400))
-for _ in $(seq 15); do xdotool click 5; done
-sleep 1
-e2e_screenshot "$E2E_DIR/nav-end.png"
 e2e_stop_quorv
 e2e_log "settings general pages: passed"
