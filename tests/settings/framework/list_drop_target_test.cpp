@@ -115,6 +115,23 @@ TEST(ListDropTarget, LeavingForAGapOrAnotherRowClearsTheMark) {
     EXPECT_EQ(list.order, "ABCD");
 }
 
+TEST(ListDropTarget, TheMarkRepaintsWithoutALayout) {
+    LetterList list("ABC");
+    const auto& target = list.targets[2];
+    const auto paints = target->paintVersion;
+    ASSERT_FALSE(list.f.window.root->needsLayout);
+    lumo::DragDetails details;
+    details.data = LetterDrag{0};
+    details.localY = 35;
+    target->onMove(details);
+    EXPECT_EQ(target->side, 1);
+    EXPECT_GT(target->paintVersion, paints);
+    EXPECT_FALSE(list.f.window.root->needsLayout) << "a layout request reaches the root";
+    target->onLeave();
+    EXPECT_EQ(target->side, 0);
+    EXPECT_FALSE(list.f.window.root->needsLayout);
+}
+
 TEST(ListDropTarget, AnotherListsPayloadIsRefused) {
     LetterList list("ABC");
     EXPECT_FALSE(list.targets[1]->accepts(OtherListDrag{0}));
