@@ -144,6 +144,12 @@ TEST(PageHarness, TypeMessagesReachTheStateAndTheListenerOfTheirType) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0]["type"], "schedule_runtime_update");
     EXPECT_EQ(f.page.state["input_stats_snapshot"]["total"], 3) << "kept for the next build";
+    EXPECT_EQ(f.builds, 1);
+    EXPECT_TRUE(f.Deliver({{"type", "remote_version_info"}, {"version", "9.9.9"}})) << "the General page shows it";
+    EXPECT_EQ(f.builds, 2);
+    f.page.path = "/ocr";
+    EXPECT_FALSE(f.Deliver({{"type", "remote_version_info"}, {"version", "9.9.9"}}));
+    f.page.path = "/general";
     // A build replaces the listeners with the new page's.
     f.page.post({{"action", "refresh_native"}});
     f.Settle();
