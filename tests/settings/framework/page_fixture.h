@@ -31,6 +31,7 @@
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/overlay.h"
 #include "lumo/widgets/text_field.h"
+#include "lumo/widgets/text_widget.h"
 #include "settings/framework/draft.h"
 #include "settings/framework/post_function.h"
 #include "settings/framework/settings_assets.h"
@@ -143,6 +144,15 @@ struct PageFixture {
             lumo::Overlay::create({std::make_shared<lumo::OverlayEntry>(std::shared_ptr<lumo::Widget>(column))}));
         Frame();
         return column;
+    }
+    // The text of the error the last Show left in the page area when its builder threw (a wrong-typed
+    // or missing value: "[json.exception.type_error.302] ..."); empty when the page was built.
+    std::string BuildError() const {
+        if (!column || column->children.size() != 1)
+            return {};
+        const auto text = std::dynamic_pointer_cast<lumo::Text>(column->children[0]);
+        const lumo::ColorSpec red = lumo::ColorSpec::fromColor(lumo::Color::fromRgb(0xEF4444));
+        return text && text->color() == red ? text->text() : std::string();
     }
     // Shows any widget (a row or card under test) alone in the window, laid out.
     void Show(const std::shared_ptr<lumo::Widget>& widget) {

@@ -89,6 +89,19 @@ TEST(PageHarness, RefreshAndNavigationRebuildThroughTheRouterAfterTheCallback) {
     EXPECT_NE(f.root, std::static_pointer_cast<lumo::Widget>(f.column));
 }
 
+TEST(PageHarness, AWrongTypedValueStopsTheBuildWithItsErrorText) {
+    PagesFixture f("/gesture");
+    f.Show();
+    EXPECT_EQ(f.BuildError(), "");
+    f.Config()["gesture"]["show_trail"] = 3;
+    f.Show();
+    EXPECT_NE(f.BuildError().find("type must be boolean"), std::string::npos) << f.BuildError();
+    EXPECT_TRUE(All<lumo::Switch>(f.root).empty()) << "nothing half built stays";
+    f.Config()["gesture"].erase("show_trail");
+    f.Show();
+    EXPECT_NE(f.BuildError().find("show_trail"), std::string::npos) << f.BuildError();
+}
+
 TEST(PageHarness, WhatTheHostRebuildsAfter) {
     struct RebuildCase {
         const char* action;
