@@ -85,10 +85,7 @@ CMenuFrame::~CMenuFrame() {
     Utils::ShowTrayHiddenWindows();
 }
 
-const WindowClassInfo& CMenuFrame::ClassSpec() const {
-    static const WindowClassInfo classInfo{kMenuFrameClassName, 0, IDC_ARROW, -1, nullptr};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(CMenuFrame, kMenuFrameClassName, 0, IDC_ARROW, -1, nullptr)
 
 void CMenuFrame::SetNotifyIcon(NotifyIconCall call) {
     if (call) {
