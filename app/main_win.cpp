@@ -10,8 +10,10 @@
 #include <string>
 #include <utility>
 
+#include "actions/commands/default_native_services.h"
 #include "actions/context/action_context.h"
 #include "actions/native/internal_command_helpers.h"
+#include "actions/native/native_actions.h"
 #include "actions/runtime/lua_runner_adapter.h"
 #include "actions/runtime/runtime_api_services.h"
 #include "actions/schedule/schedule_app_wiring.h"
@@ -105,6 +107,8 @@ void WireServices(quorv::AppServices& services) {
         return quorv::Utils::EncodePng(image);
     });
     quorv::SetConfigServiceHooks(std::move(configHooks));
+    // The native action handlers: the built-in pieces and every command family.
+    quorv::NativeActions::Services() = quorv::DefaultNativeServices();
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
     services.loadConfig.Fill([](const std::filesystem::path& folder) { ConfigManager::Instance().Load(folder); });
