@@ -62,7 +62,6 @@
 #include "overlays/selection/selection_toolbar_frame_win.h"
 #include "overlays/tips/tips_frame_win.h"
 #include "overlays/tray/menu_frame_win.h"
-#include "overlays/tray/tray_host.h"
 #include "settings/framework/settings_wiring_win.h"
 #include "settings/pages/page_routes.h"
 
@@ -258,34 +257,9 @@ void WireInteractionHub(quorv::AppServices& services) {
     });
 }
 
-// What the tray icon and its menu ask of the main window.
-class TrayHost final : public quorv::TrayMenuHost {
-public:
-    void* MainWindow() const override {
-        return quorv::InstalledMainWindow() != nullptr ? quorv::InstalledMainWindow()->WindowHandle() : nullptr;
-    }
-    bool IsPaused() const override {
-        return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused();
-    }
-    void TogglePause() override {
-        if (quorv::InstalledMainWindow() != nullptr)
-            quorv::InstalledMainWindow()->TogglePause();
-    }
-    void ApplySettings() override {
-        if (quorv::InstalledMainWindow() != nullptr)
-            quorv::InstalledMainWindow()->ApplySettings();
-    }
-    void ShowSettings() override {
-        if (quorv::InstalledMainWindow() != nullptr)
-            quorv::InstalledMainWindow()->ShowSettings();
-    }
-};
-
 // The tray window: created and destroyed by the main window, the icon swapped by the pause toggle, and
 // the list of windows hidden to the tray handed to the window commands while the window exists.
 void WireTray(quorv::AppServices& services) {
-    static TrayHost host;
-    quorv::CMenuFrame::SetHost(&host);
     services.createTrayWindow.Fill([] {
         quorv::CMenuFrame& tray = quorv::CMenuFrame::Instance();
         if (tray.CreateTrayWindow() == nullptr) {
