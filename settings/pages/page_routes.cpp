@@ -1,6 +1,9 @@
 #include "settings/pages/page_routes.h"
 
+#include "settings/pages/find_mouse_page.h"
 #include "settings/pages/gesture_settings_page.h"
+#include "settings/pages/global_block_page.h"
+#include "settings/pages/key_echo_page.h"
 
 namespace quorv::settings {
 
@@ -8,6 +11,9 @@ const PageRouter& SettingsPageRouter() {
     static const PageRouter router = [] {
         PageRouter r;
         r.pages["gesture"] = &BuildGestureSettings;
+        r.pages["global"] = &BuildGlobalBlock;
+        r.pages["find_mouse"] = &BuildFindMouse;
+        r.pages["key_echo"] = &BuildKeyEcho;
         return r;
     }();
     return router;
