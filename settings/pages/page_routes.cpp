@@ -4,6 +4,7 @@
 #include "settings/pages/gesture_settings_page.h"
 #include "settings/pages/global_block_page.h"
 #include "settings/pages/key_echo_page.h"
+#include "settings/pages/screen_edge_page.h"
 
 namespace quorv::settings {
 
@@ -14,6 +15,7 @@ const PageRouter& SettingsPageRouter() {
         r.pages["global"] = &BuildGlobalBlock;
         r.pages["find_mouse"] = &BuildFindMouse;
         r.pages["key_echo"] = &BuildKeyEcho;
+        r.pages["screen_edge"] = &BuildScreenEdge;
         return r;
     }();
     return router;

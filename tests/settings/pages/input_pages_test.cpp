@@ -142,6 +142,7 @@ TEST(InputPagesRoutes, TheShellBuildsEachPage) {
         {"/global", "Disable Global Features in Full Screen"},
         {"/find_mouse", "Shake Mouse"},
         {"/key_echo", "Show Click Rings"},
+        {"/screen_edge", "Edge Scroll"},
     };
     for (const auto& [path, label] : pages) {
         PageFixture f(path);
