@@ -5,6 +5,7 @@
 #include "settings/pages/global_block_page.h"
 #include "settings/pages/key_echo_page.h"
 #include "settings/pages/screen_edge_page.h"
+#include "settings/pages/selection_toolbar_page.h"
 
 namespace quorv::settings {
 
@@ -16,6 +17,7 @@ const PageRouter& SettingsPageRouter() {
         r.pages["find_mouse"] = &BuildFindMouse;
         r.pages["key_echo"] = &BuildKeyEcho;
         r.pages["screen_edge"] = &BuildScreenEdge;
+        r.pages["selection_toolbar"] = &BuildSelectionToolbar;
         return r;
     }();
     return router;
