@@ -200,6 +200,9 @@ void OpenToolbarIconChooser(const std::shared_ptr<const Page>& page, const std::
         return;
     auto content = page->MakeColumn();
     content->setPadding(10);
+    // The page's surface under the icons, which are drawn for the page's theme.
+    content->setBackgroundColor(page->surfaceColor);
+    content->setCornerRadius(8);
     YGNodeStyleSetFlexDirection(content->yogaNode(), YGFlexDirectionRow);
     YGNodeStyleSetFlexWrap(content->yogaNode(), YGWrapWrap);
     YGNodeStyleSetGap(content->yogaNode(), YGGutterAll, 4);
