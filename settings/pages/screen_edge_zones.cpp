@@ -29,13 +29,13 @@ lumo::Rect MonitorScreen(float width, float height) {
     return {ox, 12.0f, ox + sw, 12.0f + sh};
 }
 
-class Monitor : public lumo::Container {
+class EdgeMonitor : public lumo::Container {
 public:
-    explicit Monitor(const Page& page) : page(page) {
+    explicit EdgeMonitor(const Page& page) : page(page) {
         setHeight(kMonitorHeight);
         debugName = "Monitor";
     }
-    ~Monitor() override = default;
+    ~EdgeMonitor() override = default;
 
     lumo::Rect ZoneRect(std::size_t index) const { return MonitorZoneRect(width, height, index); }
 
@@ -184,7 +184,7 @@ lumo::Rect MonitorZoneRect(float width, float height, std::size_t index) {
 }
 
 std::shared_ptr<lumo::Widget> MakeMonitor(const Page& page) {
-    return std::make_shared<Monitor>(page);
+    return std::make_shared<EdgeMonitor>(page);
 }
 
 }  // namespace quorv::settings

@@ -86,7 +86,7 @@ TEST(ScreenEdgeZones, APrimaryPressInAZonePicksIt) {
 }
 
 // The fill colour of the marker drawn over zone index (the round rectangles after the bezel and screen).
-lumo::Color MarkerColour(const lumo::test::RecordingCanvas& canvas, std::size_t index) {
+lumo::Color MonitorMarkerColour(const lumo::test::RecordingCanvas& canvas, std::size_t index) {
     return canvas.opsNamed("drawRoundRect").at(4 + index).paint.color;
 }
 
@@ -102,10 +102,10 @@ TEST(ScreenEdgeZones, MarkersShowPickedOnAndOffZones) {
     const lumo::Color accent{139 / 255.0f, 92 / 255.0f, 246 / 255.0f, 1};
     const lumo::Color on{196 / 255.0f, 181 / 255.0f, 253 / 255.0f, 1};
     const lumo::Color off{113 / 255.0f, 113 / 255.0f, 122 / 255.0f, 1};
-    EXPECT_EQ(MarkerColour(canvas, 3), accent) << "left: picked";
-    EXPECT_EQ(MarkerColour(canvas, 0), on) << "top: on by default";
-    EXPECT_EQ(MarkerColour(canvas, 1), off) << "right: off by default";
-    EXPECT_EQ(MarkerColour(canvas, 7), off) << "corners: off by default";
+    EXPECT_EQ(MonitorMarkerColour(canvas, 3), accent) << "left: picked";
+    EXPECT_EQ(MonitorMarkerColour(canvas, 0), on) << "top: on by default";
+    EXPECT_EQ(MonitorMarkerColour(canvas, 1), off) << "right: off by default";
+    EXPECT_EQ(MonitorMarkerColour(canvas, 7), off) << "corners: off by default";
     // The top band is drawn 6 high inside its hit rectangle; the picked band glows.
     const auto top = canvas.opsNamed("drawRoundRect").at(4).rect;
     EXPECT_NEAR(top.top, 28, 0.01);
@@ -116,7 +116,7 @@ TEST(ScreenEdgeZones, MarkersShowPickedOnAndOffZones) {
     canvas.reset();
     monitor->onPaint(&canvas);
     for (std::size_t i = 0; i < 8; ++i)
-        EXPECT_NE(MarkerColour(canvas, i), accent) << "no zone is picked";
+        EXPECT_NE(MonitorMarkerColour(canvas, i), accent) << "no zone is picked";
 }
 
 }  // namespace

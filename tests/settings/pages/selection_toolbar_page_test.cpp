@@ -88,11 +88,11 @@ struct ToolbarPageFixture {
     std::shared_ptr<lumo::Overlay> overlay;
 };
 
-float StyleWidth(const std::shared_ptr<lumo::Widget>& widget) {
+float ToolbarStyleWidth(const std::shared_ptr<lumo::Widget>& widget) {
     return YGNodeStyleGetWidth(widget->yogaNode()).value;
 }
 
-bool DrawsAnImage(const std::shared_ptr<lumo::Widget>& icon) {
+bool ToolbarDrawsAnImage(const std::shared_ptr<lumo::Widget>& icon) {
     lumo::test::RecordingCanvas canvas;
     icon->onPaint(&canvas);
     return canvas.opsNamed("drawImage").size() == 1;
@@ -117,9 +117,9 @@ TEST(SelectionToolbarPage, DefaultsShowThreeSwitchesAPreviewAndFiveRows) {
     EXPECT_EQ(t.Icons(t.PreviewScroll(), false).size(), 5u);
     EXPECT_EQ(t.Icons(t.column, true).size(), 5u) << "one chooser button per row";
     EXPECT_EQ(t.Rows()[4]->semanticsRecord.label, "Copy");
-    EXPECT_FLOAT_EQ(StyleWidth(t.PreviewScroll()), 42 * 5 + 60);
+    EXPECT_FLOAT_EQ(ToolbarStyleWidth(t.PreviewScroll()), 42 * 5 + 60);
     for (const auto& icon : t.Icons(t.column, true))
-        EXPECT_TRUE(DrawsAnImage(icon)) << icon->semanticsRecord.label;
+        EXPECT_TRUE(ToolbarDrawsAnImage(icon)) << icon->semanticsRecord.label;
 }
 
 TEST(SelectionToolbarPage, PreviewSizesFollowTheEnabledButtons) {
@@ -148,9 +148,9 @@ TEST(SelectionToolbarPage, PreviewSizesFollowTheEnabledButtons) {
         const auto scroll = t.PreviewScroll();
         const auto centre = scroll->child;
         const auto toolbar = centre->child;
-        EXPECT_FLOAT_EQ(StyleWidth(scroll), c.scroll) << c.what;
-        EXPECT_FLOAT_EQ(StyleWidth(centre), c.centre) << c.what;
-        EXPECT_FLOAT_EQ(StyleWidth(toolbar), c.toolbar) << c.what;
+        EXPECT_FLOAT_EQ(ToolbarStyleWidth(scroll), c.scroll) << c.what;
+        EXPECT_FLOAT_EQ(ToolbarStyleWidth(centre), c.centre) << c.what;
+        EXPECT_FLOAT_EQ(ToolbarStyleWidth(toolbar), c.toolbar) << c.what;
         bool shown = false;
         for (const auto& text : All<lumo::Text>(scroll))
             shown = shown || text->text() == "No enabled buttons";
@@ -231,8 +231,8 @@ TEST(SelectionToolbarPage, AnUnknownIconDrawsTheFallbackUnderItsOwnId) {
     t.Build();
     const auto icon = t.Icons(t.column, true).at(0);
     EXPECT_EQ(icon->semanticsRecord.label, "no-such-icon");
-    EXPECT_TRUE(DrawsAnImage(icon));
-    EXPECT_TRUE(DrawsAnImage(t.Icons(t.PreviewScroll(), false).at(0)));
+    EXPECT_TRUE(ToolbarDrawsAnImage(icon));
+    EXPECT_TRUE(ToolbarDrawsAnImage(t.Icons(t.PreviewScroll(), false).at(0)));
 }
 
 TEST(SelectionToolbarPage, TheChooserMarksThePickedIconAndAPickUpdatesInPlace) {
@@ -281,7 +281,7 @@ TEST(SelectionToolbarPage, AnIconThatCannotBeDrawnIsLoggedAndReplacedInCallbacks
         if (choice->semanticsRecord.label == "broken")
             broken = choice;
     ASSERT_TRUE(broken) << "the chooser lists it with the fallback drawn";
-    EXPECT_TRUE(DrawsAnImage(broken));
+    EXPECT_TRUE(ToolbarDrawsAnImage(broken));
 
     gToolbarLog.clear();
     const LogHookFn previous = LogHook.exchange(&RecordToolbarLog);
@@ -289,7 +289,7 @@ TEST(SelectionToolbarPage, AnIconThatCannotBeDrawnIsLoggedAndReplacedInCallbacks
     LogHook.store(previous);
     EXPECT_EQ(t.Buttons()[0]["icon"], "broken");
     EXPECT_EQ(rowIcon->semanticsRecord.label, "broken");
-    EXPECT_TRUE(DrawsAnImage(rowIcon)) << "the fallback is drawn";
+    EXPECT_TRUE(ToolbarDrawsAnImage(rowIcon)) << "the fallback is drawn";
     ASSERT_FALSE(gToolbarLog.empty());
     EXPECT_NE(gToolbarLog[0].find("Cannot load settings toolbar icon"), std::string::npos);
 }
