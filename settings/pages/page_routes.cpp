@@ -1,6 +1,11 @@
 #include "settings/pages/page_routes.h"
 
+#include "settings/pages/find_mouse_page.h"
 #include "settings/pages/gesture_settings_page.h"
+#include "settings/pages/global_block_page.h"
+#include "settings/pages/key_echo_page.h"
+#include "settings/pages/screen_edge_page.h"
+#include "settings/pages/selection_toolbar_page.h"
 
 namespace quorv::settings {
 
@@ -8,6 +13,11 @@ const PageRouter& SettingsPageRouter() {
     static const PageRouter router = [] {
         PageRouter r;
         r.pages["gesture"] = &BuildGestureSettings;
+        r.pages["global"] = &BuildGlobalBlock;
+        r.pages["find_mouse"] = &BuildFindMouse;
+        r.pages["key_echo"] = &BuildKeyEcho;
+        r.pages["screen_edge"] = &BuildScreenEdge;
+        r.pages["selection_toolbar"] = &BuildSelectionToolbar;
         return r;
     }();
     return router;
