@@ -21,16 +21,10 @@ std::string HotkeyStatusTextKey(const nlohmann::json& report, std::size_t i) {
     if (!report.is_array() || i >= report.size() || !report[i].is_object())
         return std::string();
     const auto state = report[i].find("state");
-    if (state == report[i].end() || !state->is_string())
-        return std::string();
-    const std::string& s = state->get_ref<const std::string&>();
-    if (s == "parse_failed")
-        return "settings.hotkey.status_invalid";
-    if (s == "register_failed")
-        return "settings.hotkey.status_failed";
-    if (s == "missing_action")
-        return "settings.hotkey.status_missing_action";
-    return std::string();
+    const char* key = state != report[i].end() && state->is_string()
+                          ? HotkeyStatusKey(state->get_ref<const std::string&>())
+                          : nullptr;
+    return key ? key : std::string();
 }
 
 std::shared_ptr<lumo::Widget> HotkeyRow(const Page& page, const nlohmann::json& entry, std::size_t i,
