@@ -20,45 +20,11 @@ e2e_install "$exe"
 cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
 data=$E2E_DIR/quorv-data
 config=$data/config.json
-title="Quorv — Settings"
-
-settings_windows() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" role 17 2>/dev/null | tr -d '\r'); }
-one_settings_window() { [[ $(settings_windows | grep -cF "title=$title ") == 1 ]]; }
-no_settings_window() { [[ -z $(settings_windows) ]]; }
-settings_in_front() { settings_windows | grep -F "title=$title " | grep -q "foreground=1"; }
-start_again() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1); }
-window_rect() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//'; }
-window_width() { window_rect | awk -F, '{print $3 - $1}'; }
 desk=$(e2e_desktop_window)
 desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
 desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
 click_at() { xdotool mousemove $((desk_x + left + $1)) $((desk_y + top + $2)) && sleep 0.3 && xdotool click 1; }
-
-# open_maximized: a second start opens the window, the title bar's middle button maximises it (as in the
-# settings scenario). Sets left top right bottom.
-open_maximized() {
-  local mark attempt
-  mark=$(e2e_log_mark)
-  start_again || e2e_fail "the second start exited with $?"
-  e2e_wait_for 30 one_settings_window || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
-  e2e_wait_for 10 settings_in_front || e2e_fail "the settings window is not in front"
-  sleep 1
-  maximized() { [[ $(window_width) == 1280 ]]; }
-  for attempt in 1 2 3 4 5; do
-    maximized && break
-    IFS=, read -r left top right bottom <<<"$(window_rect)"
-    ((top < 0)) && top=0
-    xdotool mousemove $((desk_x + right - 76)) $((desk_y + top + 32))
-    sleep 0.3
-    xdotool click 1
-    e2e_wait_for 5 maximized && break
-    e2e_log "try $attempt: the window is $(window_rect) after the maximise button"
-  done
-  maximized || e2e_fail "the window did not maximise (width $(window_width))"
-  sleep 1
-  IFS=, read -r left top right bottom <<<"$(window_rect)"
-  ((top < 0)) && top=0
-}
+source "$here/tools/settings_window.sh"
 
 # The first-run guide is skipped; one action of its own, no hotkeys; the rest comes from the defaults.
 cat >"$config" <<'JSON'
