@@ -246,6 +246,24 @@ TEST(ActionsPage, AnEditorPathWithoutSuchAnActionShowsTheList) {
     }
 }
 
+// Two cards share a row at every width, and a row's last card may stand alone at its left.
+TEST(ActionsPage, TwoCardsPerRowAtNarrowAndWideWidths) {
+    for (const int width : {640, 1000}) {
+        test::PagesFixture f("/actions");
+        f.Resize(width, 3000);
+        f.Show();
+        const auto grid = All<ActionDropGrid>(f.root).front();  // the editing group
+        ASSERT_GE(grid->entries.size(), 3u);
+        auto topLeft = [](std::size_t n, const ActionDropGrid& g) {
+            return g.entries[n].card.lock()->localToGlobal({0, 0});
+        };
+        EXPECT_EQ(topLeft(0, *grid).y, topLeft(1, *grid).y) << width;
+        EXPECT_GT(topLeft(1, *grid).x, topLeft(0, *grid).x) << width;
+        EXPECT_GT(topLeft(2, *grid).y, topLeft(0, *grid).y) << width;
+        EXPECT_EQ(topLeft(2, *grid).x, topLeft(0, *grid).x) << width;
+    }
+}
+
 // The whole path of a drag on the page: a card dragged by the pointer onto another card's right half,
 // then onto another group's empty grid; each drop rebuilds the page from the new list.
 TEST(ActionsPage, DraggingCardsReordersAndRegroupsTheList) {
