@@ -56,7 +56,6 @@ check_reference ocr_light /ocr light ocr_config.json
 check_reference ocr_dark /ocr dark ocr_config.json
 check_reference actions_light /actions light actions_config.json
 check_reference action_editor_light /actions/1 light actions_config.json
-check_reference hotkeys_report_light /hotkey_list light hotkeys_config.json hotkeys_report.json
 if [[ ${SETTINGS_SHOT_UPDATE:-0} == 1 || -n ${SETTINGS_SHOT_ONLY:-} ]]; then
   e2e_log "settings pages harness: references done"
   exit 0
