@@ -54,6 +54,8 @@ check_reference() {
 # 1. The reference pictures of the pages: NAME PATH THEME [CONFIG] [INJECT].
 check_reference ocr_light /ocr light ocr_config.json
 check_reference ocr_dark /ocr dark ocr_config.json
+check_reference actions_light /actions light actions_config.json
+check_reference action_editor_light /actions/1 light actions_config.json
 if [[ ${SETTINGS_SHOT_UPDATE:-0} == 1 || -n ${SETTINGS_SHOT_ONLY:-} ]]; then
   e2e_log "settings pages harness: references done"
   exit 0

@@ -220,9 +220,15 @@ TEST(PageHarness, KeysGoToTheFocusedWidgetAndTheWheelScrolls) {
     shell.ShowShell();
     const auto scroll = ScrollControllerFor(*shell.page.draft, "/actions");
     EXPECT_EQ(scroll->offset(), 0.0f);
-    const auto texts = All<lumo::Text>(shell.root);
-    ASSERT_FALSE(texts.empty());
-    shell.Wheel(*texts.back(), -3);
+    // A text of the page area (right of the navigation) that lies inside the window.
+    std::shared_ptr<lumo::Text> inPage;
+    for (const auto& text : All<lumo::Text>(shell.root)) {
+        const lumo::Point at = PagesFixture::CentreOf(*text);
+        if (!inPage && at.x > 300 && at.y > 120 && at.y < 280)
+            inPage = text;
+    }
+    ASSERT_TRUE(inPage);
+    shell.Wheel(*inPage, -3);
     EXPECT_GT(scroll->offset(), 0.0f) << "the page scrolled";
 }
 
