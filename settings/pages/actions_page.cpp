@@ -203,10 +203,14 @@ void GroupCard(const std::shared_ptr<const Page>& shared, const std::shared_ptr<
     header->setCrossAxisAlignment(lumo::kCrossCenter);
     inner->addChild(header);
 
+    // Two cards per row at any width: each card is 49.2 % wide and the rest of the row lies between
+    // them (a fixed gap of 12 beside two such cards would overflow rows narrower than 750).
     auto wrap = page.MakeColumn();
     YGNodeStyleSetFlexDirection(wrap->yogaNode(), YGFlexDirectionRow);
     YGNodeStyleSetFlexWrap(wrap->yogaNode(), YGWrapWrap);
-    YGNodeStyleSetGap(wrap->yogaNode(), YGGutterAll, 12);
+    YGNodeStyleSetGap(wrap->yogaNode(), YGGutterAll, 0);
+    YGNodeStyleSetGap(wrap->yogaNode(), YGGutterRow, 12);
+    YGNodeStyleSetJustifyContent(wrap->yogaNode(), YGJustifySpaceBetween);
     auto grid = std::make_shared<ActionDropGrid>(ActionsAccent(page, 1), actions.size());
     grid->setChild(wrap);
     grid->Bind(shared, group.name);

@@ -21,16 +21,10 @@ std::string HotkeyStatusTextKey(const nlohmann::json& report, std::size_t i) {
     if (!report.is_array() || i >= report.size() || !report[i].is_object())
         return std::string();
     const auto state = report[i].find("state");
-    if (state == report[i].end() || !state->is_string())
-        return std::string();
-    const std::string& s = state->get_ref<const std::string&>();
-    if (s == "parse_failed")
-        return "settings.hotkey.status_invalid";
-    if (s == "register_failed")
-        return "settings.hotkey.status_failed";
-    if (s == "missing_action")
-        return "settings.hotkey.status_missing_action";
-    return std::string();
+    const char* key = state != report[i].end() && state->is_string()
+                          ? HotkeyStatusKey(state->get_ref<const std::string&>())
+                          : nullptr;
+    return key ? key : std::string();
 }
 
 std::shared_ptr<lumo::Widget> HotkeyRow(const Page& page, const nlohmann::json& entry, std::size_t i,
@@ -94,9 +88,10 @@ std::shared_ptr<lumo::Widget> HotkeyRow(const Page& page, const nlohmann::json& 
 
 void BuildHotkeys(const Page& page, const std::shared_ptr<lumo::Column>& column) {
     column->addChild(page.InfoNote(page.tr("settings.hotkey.overview_desc"), true));
-    const auto reportIt = page.state.is_object() ? page.state.find("hotkey_registration") : page.state.end();
-    const nlohmann::json report =
-        page.state.is_object() && reportIt != page.state.end() ? *reportIt : nlohmann::json::array();
+    // The last report: the array itself, or the whole message when it came as its own type.
+    const nlohmann::json* stored = FindAt(page.state, "/hotkey_registration");
+    const nlohmann::json* inner = stored && stored->is_object() ? FindAt(*stored, "/hotkey_registration") : nullptr;
+    const nlohmann::json report = inner ? *inner : stored ? *stored : nlohmann::json::array();
     const nlohmann::json& list = ReadAt(page.draft->config, "/hotkey_list");
     for (std::size_t i = 0; i < list.size(); ++i)
         column->addChild(HotkeyRow(page, list[i], i, report));

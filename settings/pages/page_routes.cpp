@@ -2,11 +2,16 @@
 
 #include "settings/pages/action_editor.h"
 #include "settings/pages/actions_page.h"
+#include "settings/pages/find_mouse_page.h"
 #include "settings/pages/general_page.h"
 #include "settings/pages/gesture_settings_page.h"
+#include "settings/pages/global_block_page.h"
 #include "settings/pages/hotkeys_page.h"
+#include "settings/pages/key_echo_page.h"
 #include "settings/pages/language_page.h"
 #include "settings/pages/schedule_page.h"
+#include "settings/pages/screen_edge_page.h"
+#include "settings/pages/selection_toolbar_page.h"
 
 namespace quorv::settings {
 
@@ -17,6 +22,11 @@ const PageRouter& SettingsPageRouter() {
         r.pages["general"] = &BuildGeneral;
         r.pages["language"] = &BuildLanguage;
         r.pages["schedule"] = &BuildSchedule;
+        r.pages["global"] = &BuildGlobalBlock;
+        r.pages["find_mouse"] = &BuildFindMouse;
+        r.pages["key_echo"] = &BuildKeyEcho;
+        r.pages["screen_edge"] = &BuildScreenEdge;
+        r.pages["selection_toolbar"] = &BuildSelectionToolbar;
         r.pages["actions"] = &BuildActions;
         r.pages["hotkey_list"] = &BuildHotkeys;
         r.actionEditor = &BuildActionEditor;

@@ -14,6 +14,7 @@
 #include "settings/framework/icon_button.h"
 #include "settings/framework/page_fixture.h"
 #include "settings/pages/action_drop_grid.h"
+#include "settings/pages/pages_fixture.h"
 
 namespace quorv::settings {
 namespace {
@@ -243,6 +244,65 @@ TEST(ActionsPage, AnEditorPathWithoutSuchAnActionShowsTheList) {
         EXPECT_EQ(p.f.Config(), before) << path;
         EXPECT_TRUE(p.f.posted->empty()) << path;
     }
+}
+
+// Two cards share a row at every width, and a row's last card may stand alone at its left.
+TEST(ActionsPage, TwoCardsPerRowAtNarrowAndWideWidths) {
+    for (const int width : {640, 1000}) {
+        test::PagesFixture f("/actions");
+        f.Resize(width, 3000);
+        f.Show();
+        const auto grid = All<ActionDropGrid>(f.root).front();  // the editing group
+        ASSERT_GE(grid->entries.size(), 3u);
+        auto topLeft = [](std::size_t n, const ActionDropGrid& g) {
+            return g.entries[n].card.lock()->localToGlobal({0, 0});
+        };
+        EXPECT_EQ(topLeft(0, *grid).y, topLeft(1, *grid).y) << width;
+        EXPECT_GT(topLeft(1, *grid).x, topLeft(0, *grid).x) << width;
+        EXPECT_GT(topLeft(2, *grid).y, topLeft(0, *grid).y) << width;
+        EXPECT_EQ(topLeft(2, *grid).x, topLeft(0, *grid).x) << width;
+    }
+}
+
+// The whole path of a drag on the page: a card dragged by the pointer onto another card's right half,
+// then onto another group's empty grid; each drop rebuilds the page from the new list.
+TEST(ActionsPage, DraggingCardsReordersAndRegroupsTheList) {
+    test::PagesFixture f("/actions");
+    json list = json::array();
+    for (const char* name : {"a0", "a1", "a2", "a3", "a4", "a5"})
+        list.push_back({{"name", name}, {"group", "editing"}, {"script", ""}});
+    list.push_back({{"name", "b0"}, {"group", "browser"}, {"script", ""}});
+    f.Config()["actions"] = list;
+    f.Show();
+    auto cardOf = [&f](const std::string& name) -> std::shared_ptr<lumo::Widget> {
+        for (const auto& drag : All<lumo::Draggable>(f.root))
+            if (drag->child->semanticsRecord.label == name)
+                return drag;
+        return nullptr;
+    };
+    ASSERT_TRUE(cardOf("a2") && cardOf("a5"));
+    const auto target = cardOf("a5");
+    const lumo::Point onRightHalf = target->localToGlobal({target->width * 0.9f, target->height * 0.5f});
+    f.Drag(*cardOf("a2"), *target, 0.5f, false);
+    f.DragMoveTo(onRightHalf);
+    f.DragRelease();
+    auto names = [&f] {
+        std::vector<std::string> out;
+        for (const auto& a : f.Config()["actions"])
+            out.push_back(a["name"].get<std::string>() + ":" + a["group"].get<std::string>());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"a0:editing", "a1:editing", "a3:editing", "a4:editing", "a5:editing",
+                                                 "a2:editing", "b0:browser"}));
+    EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
+    EXPECT_EQ(f.builds, 2) << "rebuilt from the new list";
+
+    // The custom group is empty: its grid holds only the add button, and a drop there ends the list.
+    const auto grid = All<ActionDropGrid>(f.root).back();
+    ASSERT_TRUE(grid->entries.empty());
+    f.Drag(*cardOf("a0"), *grid->addAnchor.lock(), 0.5f);
+    EXPECT_EQ(names().back(), "a0:custom");
+    EXPECT_EQ(f.Config()["actions"].size(), 7u);
 }
 
 }  // namespace

@@ -86,6 +86,13 @@ TEST(HotkeysPage, TheRegistrationReportShowsUnderItsRowOnly) {
     status = h.VisibleStatus();
     EXPECT_EQ(status[1], "No action selected");
     EXPECT_EQ(status[2], "");
+
+    // The same report kept as a whole message of its own type.
+    h.f.page.state["hotkey_registration"] = {
+        {"type", "hotkey_registration"},
+        {"hotkey_registration", json::array({json::object(), json::object(), {{"state", "parse_failed"}}})}};
+    h.Build();
+    EXPECT_EQ(h.VisibleStatus()[2], "Shortcut format is not supported");
 }
 
 TEST(HotkeysPage, EditsWriteTheDraftAndPost) {
