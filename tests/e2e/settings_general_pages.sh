@@ -9,48 +9,19 @@ export WINEDEBUG=-all,warn+seh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 exe=${1:?usage: settings_general_pages.sh path/to/quorv.exe}
-bin=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin
-[[ -f $bin/window-query.exe ]] || bin=$(dirname "$exe")
-[[ -f $bin/window-query.exe ]] || { echo "[e2e] FAILED: no window-query.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+query_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/window-query.exe
+[[ -f $query_exe ]] || query_exe=$(dirname "$exe")/window-query.exe
+[[ -f $query_exe ]] || { echo "[e2e] FAILED: no window-query.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
 e2e_setup
 e2e_install "$exe"
-cp "$bin/window-query.exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
 data=$E2E_DIR/quorv-data
-title="Quorv — Settings"
-accent="139,92,246"
-
-settings_windows() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" role 17 2>/dev/null | tr -d '\r'); }
-one_settings_window() { [[ $(settings_windows | grep -cF "title=$title ") == 1 ]]; }
-window_rect() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//'; }
-window_width() { window_rect | awk -F, '{print $3 - $1}'; }
 config_value() { python3 -c 'import json,sys; v=json.load(open(sys.argv[1])); [v := v[int(k) if k.lstrip("-").isdigit() else k] for k in sys.argv[2:]]; print(json.dumps(v))' "$data/config.json" "$@"; }
 desk=$(e2e_desktop_window)
 desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
 desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
-
-# open_maximized: a second start opens the window on "/general"; the title bar's middle button
-# maximises it. Sets left top right bottom (desktop pixels).
-open_maximized() {
-  (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1) || e2e_fail "the second start failed"
-  e2e_wait_for 30 one_settings_window || e2e_fail "no settings window (found: $(settings_windows))"
-  sleep 2  # the opening's version reply rebuilds the page once
-  maximized() { [[ $(window_width) == 1280 ]]; }
-  local attempt
-  for attempt in 1 2 3 4 5; do
-    maximized && break
-    IFS=, read -r left top right bottom <<<"$(window_rect)"
-    ((top < 0)) && top=0
-    xdotool mousemove $((desk_x + right - 76)) $((desk_y + top + 32))
-    sleep 0.3
-    xdotool click 1
-    e2e_wait_for 5 maximized && break
-    e2e_log "try $attempt: the window is $(window_rect) after the maximise button"
-  done
-  maximized || e2e_fail "the window did not maximise (width $(window_width))"
-  sleep 1
-  IFS=, read -r left top right bottom <<<"$(window_rect)"
-  ((top < 0)) && top=0
-}
+source "$here/tools/settings_window.sh"
 
 # runs SHOT X COLOURTEST MINLEN: "start end" of each vertical run at column X (desktop pixels) whose pixels
 # pass the awk test on r g b, at least MINLEN long, top to bottom (screen y).
