@@ -1,5 +1,7 @@
 #include "settings/pages/page_routes.h"
 
+#include "settings/pages/gesture_list_page.h"
+#include "settings/pages/gesture_rules_page.h"
 #include "settings/pages/gesture_settings_page.h"
 
 namespace quorv::settings {
@@ -8,6 +10,9 @@ const PageRouter& SettingsPageRouter() {
     static const PageRouter router = [] {
         PageRouter r;
         r.pages["gesture"] = &BuildGestureSettings;
+        r.pages["gesture_list"] = &BuildGestures;
+        r.pages["match_global"] = &BuildGestureRules;
+        r.pages["match_custom"] = &BuildGestureRules;
         return r;
     }();
     return router;
