@@ -129,10 +129,6 @@ void OpenShapePopup(const ShapePick& pick) {
     *pick.popup = lumo::openPopover(anchor, scroll, 404, lumo::AnimationOptions{150, lumo::Easing(8)});
 }
 
-std::shared_ptr<lumo::Widget> RuleActionCell(const Page& page, const std::string& pointer) {
-    return page.Label(ReadAs<std::string>(page.draft->config, pointer), 13.76f);
-}
-
 }  // namespace
 
 bool IsWheelSwitchShape(const std::string& shape) {
@@ -238,7 +234,7 @@ void RuleList(const std::shared_ptr<Page>& page, const std::shared_ptr<lumo::Col
         remove->setSemanticsLabel(page->tr("settings.common.delete"));
 
         auto row = lumo::Row::create({enabled, Expand(1, ShapePicker(page, rowPointer + "/shape")),
-                                      Expand(1, RuleActionCell(*page, rowPointer + "/action")), remove});
+                                      Expand(1, page->ActionPicker(rowPointer + "/action")), remove});
         row->setSpacing(12);
         row->setCrossAxisAlignment(lumo::kCrossCenter);
         column->addChild(page->Sortable(row, listPointer, i, rule.at("shape").get<std::string>()));
