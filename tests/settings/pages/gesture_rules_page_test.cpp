@@ -6,6 +6,7 @@
 #include "lumo/core/recording_canvas.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/checkbox.h"
+#include "lumo/widgets/drag_and_drop.h"
 #include "lumo/widgets/interaction_container.h"
 #include "lumo/widgets/text_field.h"
 #include "lumo/widgets/text_widget.h"
@@ -175,6 +176,27 @@ TEST(GestureRuleList, EmptyListHasOnlyTheAddButtonAndDeletingTheLastLeavesAnArra
 
     f.Config()["match_global"] = json::array({{{"enabled", "yes"}, {"shape", "UP"}, {"action", "copy"}}});
     EXPECT_THROW(BuildRules(f), json::exception) << "strict reads fail the build";
+}
+
+TEST(GestureRuleList, RowDragEndsWhenThePointerCaptureIsLost) {
+    PageFixture f("/match_global");
+    GesturePageWindow w(f);
+    BuildGestureRules(f.page, w.column);
+    w.Frame();
+    const auto handle = All<lumo::Draggable>(w.column).at(0);
+    const lumo::Point at = handle->localToGlobal({handle->width / 2, handle->height / 2});
+    w.window.dispatchMouseDown(at.x, at.y, lumo::kButtonPrimary, 0);
+    for (int step = 1; step <= 6; ++step)
+        w.window.dispatchMouseMove(at.x, at.y + 12.0f * step, 0);
+    ASSERT_TRUE(handle->dragging) << "the row is being dragged";
+    // What the window does when the system takes the capture away: the release never comes.
+    lumo::Event cancel(lumo::kEventCancel);
+    w.window.focusManager.pointerCapture()->onEvent(cancel);
+    w.window.focusManager.releasePointerCapture();
+    EXPECT_FALSE(handle->dragging);
+    const auto row = handle->parent()->parent();
+    EXPECT_EQ(row->opacity, 1.0f) << "the dragged row is shown again";
+    EXPECT_TRUE(f.posted->empty()) << "nothing moved";
 }
 
 TEST(GestureRulePicker, PopupListsEveryShapeThenTheWheelShapesAndAPickUpdatesInPlace) {
