@@ -5,16 +5,18 @@
 #include "lumo/widgets/text_field.h"
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/icon_button.h"
-#include "settings/pages/gesture_page_window.h"
+#include "settings/pages/gesture_overlay_probe.h"
 #include "settings/pages/gesture_preview.h"
+#include "settings/pages/pages_fixture.h"
 
 namespace quorv::settings {
 namespace {
 
 using nlohmann::json;
 using test::All;
-using test::GesturePageWindow;
-using test::PageFixture;
+using test::PagesFixture;
+using test::ShownButton;
+using test::ShownEntry;
 
 std::vector<std::string> GestureListTexts(const std::shared_ptr<lumo::Widget>& root) {
     std::vector<std::string> texts;
@@ -37,7 +39,7 @@ std::shared_ptr<IconButton> GestureListDeleteButton(const std::shared_ptr<lumo::
 }
 
 TEST(GestureList, EveryShapeIsACardWithPreviewAndName) {
-    PageFixture f("/gesture_list");
+    PagesFixture f("/gesture_list");
     f.Config()["gesture_list"] =
         json::array({{{"shape", "UP"}, {"path", "0,100 0,0"}}, {{"shape", "Zig"}, {"path", "0,0 50,50 100,0"}}});
     auto column = f.Column();
@@ -56,7 +58,7 @@ TEST(GestureList, EveryShapeIsACardWithPreviewAndName) {
 }
 
 TEST(GestureList, RenameWritesOnEveryEditWithoutRebuild) {
-    PageFixture f("/gesture_list");
+    PagesFixture f("/gesture_list");
     auto column = f.Column();
     BuildGestures(f.page, column);
     const auto field = All<lumo::TextField>(column).at(2);
@@ -74,12 +76,10 @@ TEST(GestureList, RenameWritesOnEveryEditWithoutRebuild) {
 }
 
 TEST(GestureList, HoverShowsTheDeleteButtonAndConfirmedDeleteRebuilds) {
-    PageFixture f("/gesture_list");
+    PagesFixture f("/gesture_list");
     const std::size_t before = f.Config()["gesture_list"].size();
-    GesturePageWindow w(f);
-    BuildGestures(f.page, w.column);
-    w.Frame();
-    const auto remove = GestureListDeleteButton(w.column, 1);
+    f.Show();
+    const auto remove = GestureListDeleteButton(f.column, 1);
     const auto card = remove->parent()->parent();
     EXPECT_EQ(remove->width, 25);
     EXPECT_GE(card->width, 150);
@@ -92,16 +92,16 @@ TEST(GestureList, HoverShowsTheDeleteButtonAndConfirmedDeleteRebuilds) {
     EXPECT_FALSE(remove->visible);
 
     remove->onTap();
-    ASSERT_TRUE(w.Shown());
+    ASSERT_TRUE(ShownEntry(f));
     EXPECT_TRUE(f.posted->empty()) << "nothing before the confirmation";
-    w.ShownButton("Confirm")->onTap();
+    ShownButton(f, "Confirm")->onTap();
     EXPECT_EQ(f.Config()["gesture_list"].size(), before - 1);
     EXPECT_EQ(f.Config()["gesture_list"][1]["shape"], "LEFT") << "DOWN was removed";
     EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
 }
 
 TEST(GestureList, EmptyListShowsTheEmptyLabel) {
-    PageFixture f("/gesture_list");
+    PagesFixture f("/gesture_list");
     f.Config()["gesture_list"] = json::array();
     auto column = f.Column();
     BuildGestures(f.page, column);
@@ -110,7 +110,7 @@ TEST(GestureList, EmptyListShowsTheEmptyLabel) {
 }
 
 TEST(GestureList, ShapePageHasTheCanvasAboveTheFieldsAndAMissingShapeShowsTheList) {
-    PageFixture f("/gesture_list/3");
+    PagesFixture f("/gesture_list/3");
     auto column = f.Column();
     BuildGestures(f.page, column);
     const auto canvases = All<GestureCanvas>(column);
@@ -126,7 +126,7 @@ TEST(GestureList, ShapePageHasTheCanvasAboveTheFieldsAndAMissingShapeShowsTheLis
     BuildGestures(f.page, column);
     EXPECT_TRUE(All<GestureCanvas>(column).empty());
 
-    PageFixture small("/gesture_list/7");
+    PagesFixture small("/gesture_list/7");
     small.Config()["gesture_list"] = json::array();
     for (int i = 0; i < 5; ++i)
         small.Config()["gesture_list"].push_back({{"shape", "S" + std::to_string(i)}, {"path", "0,0 9,9"}});
@@ -138,7 +138,7 @@ TEST(GestureList, ShapePageHasTheCanvasAboveTheFieldsAndAMissingShapeShowsTheLis
 
 TEST(GestureList, RecordedGestureAppearsAsTheLastCard) {
     // What the window does with {"type": "navigate", "page": "gesture_list", "path": ...} before it rebuilds.
-    PageFixture f("/gesture_list");
+    PagesFixture f("/gesture_list");
     const std::size_t before = f.Config()["gesture_list"].size();
     f.Config()["gesture_list"].push_back({{"path", "0,0 100,0"}, {"shape", f.page.tr("settings.gesture.new_gesture")}});
     auto column = f.Column();

@@ -11,16 +11,18 @@
 #include "lumo/widgets/text_field.h"
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/icon_button.h"
-#include "settings/pages/gesture_page_window.h"
+#include "settings/pages/gesture_overlay_probe.h"
 #include "settings/pages/gesture_rule_list.h"
+#include "settings/pages/pages_fixture.h"
 
 namespace quorv::settings {
 namespace {
 
 using nlohmann::json;
 using test::All;
-using test::GesturePageWindow;
-using test::PageFixture;
+using test::PagesFixture;
+using test::ShownButton;
+using test::ShownEntry;
 
 std::shared_ptr<lumo::Button> RulesButton(const std::shared_ptr<lumo::Widget>& root, const std::string& label) {
     for (const auto& button : All<lumo::Button>(root))
@@ -66,7 +68,7 @@ std::shared_ptr<lumo::Widget> RulesTappable(const std::shared_ptr<lumo::Widget>&
     return nullptr;
 }
 
-std::shared_ptr<lumo::Column> BuildRules(PageFixture& f) {
+std::shared_ptr<lumo::Column> BuildRules(PagesFixture& f) {
     auto column = f.Column();
     BuildGestureRules(f.page, column);
     return column;
@@ -81,7 +83,7 @@ json ThreeGroups() {
 }
 
 TEST(GestureRuleShapes, WheelShapesAreExactNamesWithTranslatedLabels) {
-    PageFixture f("/match_global");
+    PagesFixture f("/match_global");
     const struct {
         const char* shape;
         bool wheel;
@@ -126,7 +128,7 @@ TEST(GestureRuleShapes, WheelPreviewIsAnArrowAndOtherShapesTheStroke) {
 }
 
 TEST(GestureRuleList, RowsShowTheirShapesAndEditsPostAsListed) {
-    PageFixture f("/match_global");
+    PagesFixture f("/match_global");
     f.Config()["gesture_list"].push_back({{"shape", "UP"}, {"path", "0,0 0,100"}});
     f.Config()["match_global"] = json::array({
         {{"enabled", true}, {"shape", "UP"}, {"action", "copy"}},
@@ -165,7 +167,7 @@ TEST(GestureRuleList, RowsShowTheirShapesAndEditsPostAsListed) {
 }
 
 TEST(GestureRuleList, EmptyListHasOnlyTheAddButtonAndDeletingTheLastLeavesAnArray) {
-    PageFixture f("/match_global");
+    PagesFixture f("/match_global");
     f.Config()["match_global"] = json::array({{{"enabled", true}, {"shape", "UP"}, {"action", "copy"}}});
     auto column = BuildRules(f);
     RulesButtons(column, "Delete").at(0)->onTap();
@@ -179,20 +181,18 @@ TEST(GestureRuleList, EmptyListHasOnlyTheAddButtonAndDeletingTheLastLeavesAnArra
 }
 
 TEST(GestureRuleList, RowDragEndsWhenThePointerCaptureIsLost) {
-    PageFixture f("/match_global");
-    GesturePageWindow w(f);
-    BuildGestureRules(f.page, w.column);
-    w.Frame();
-    const auto handle = All<lumo::Draggable>(w.column).at(0);
+    PagesFixture f("/match_global");
+    f.Show();
+    const auto handle = All<lumo::Draggable>(f.column).at(0);
     const lumo::Point at = handle->localToGlobal({handle->width / 2, handle->height / 2});
-    w.window.dispatchMouseDown(at.x, at.y, lumo::kButtonPrimary, 0);
+    f.window.dispatchMouseDown(at.x, at.y, lumo::kButtonPrimary, 0);
     for (int step = 1; step <= 6; ++step)
-        w.window.dispatchMouseMove(at.x, at.y + 12.0f * step, 0);
+        f.window.dispatchMouseMove(at.x, at.y + 12.0f * step, 0);
     ASSERT_TRUE(handle->dragging) << "the row is being dragged";
     // What the window does when the system takes the capture away: the release never comes.
     lumo::Event cancel(lumo::kEventCancel);
-    w.window.focusManager.pointerCapture()->onEvent(cancel);
-    w.window.focusManager.releasePointerCapture();
+    f.window.focusManager.pointerCapture()->onEvent(cancel);
+    f.window.focusManager.releasePointerCapture();
     EXPECT_FALSE(handle->dragging);
     const auto row = handle->parent()->parent();
     EXPECT_EQ(row->opacity, 1.0f) << "the dragged row is shown again";
@@ -200,16 +200,14 @@ TEST(GestureRuleList, RowDragEndsWhenThePointerCaptureIsLost) {
 }
 
 TEST(GestureRulePicker, PopupListsEveryShapeThenTheWheelShapesAndAPickUpdatesInPlace) {
-    PageFixture f("/match_global");
+    PagesFixture f("/match_global");
     f.Config()["gesture_list"] =
         json::array({{{"shape", "A"}, {"path", "0,0 9,9"}}, {{"shape", "B"}, {"path", "1,1 2,2"}}});
     f.Config()["match_global"] = json::array({{{"enabled", true}, {"shape", "A"}, {"action", "copy"}}});
-    GesturePageWindow w(f);
-    BuildGestureRules(f.page, w.column);
-    w.Frame();
-    const auto cell = ShapeCells(w.column).at(0);
+    f.Show();
+    const auto cell = ShapeCells(f.column).at(0);
     cell->onTap();
-    const auto popup = w.Shown();
+    const auto popup = ShownEntry(f);
     ASSERT_TRUE(popup);
     std::vector<std::string> offered;
     const auto items = PopupCells(popup->content);
@@ -224,18 +222,18 @@ TEST(GestureRulePicker, PopupListsEveryShapeThenTheWheelShapesAndAPickUpdatesInP
     EXPECT_EQ(All<RuleGesturePreview>(cell).at(0)->shape, "WheelSwitchDown");
     EXPECT_EQ(cell->semanticsRecord.label, "WheelSwitchDown");
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"draft_changed"}) << "no rebuild";
-    EXPECT_FALSE(w.Shown()) << "the pick closes the popup";
+    EXPECT_FALSE(ShownEntry(f)) << "the pick closes the popup";
 
     // A pick from a popup whose rule is gone leaves the Draft as it is.
     cell->onTap();
-    const auto again = PopupCells(w.Shown()->content);
+    const auto again = PopupCells(ShownEntry(f)->content);
     f.Config()["match_global"] = json::array();
     again[1]->onTap();
     EXPECT_EQ(f.Config()["match_global"], json::array());
 }
 
 TEST(GestureRulePages, GlobalPageHasTheHintAndDeeperPathsTheGenericEditor) {
-    PageFixture f("/match_global");
+    PagesFixture f("/match_global");
     auto column = BuildRules(f);
     EXPECT_EQ(ShapeCells(column).size(), f.Config()["match_global"].size());
     bool hint = false;
@@ -244,7 +242,7 @@ TEST(GestureRulePages, GlobalPageHasTheHintAndDeeperPathsTheGenericEditor) {
     EXPECT_TRUE(hint);
     EXPECT_FALSE(RulesButton(column, "Reset to Default")) << "no reset for the global rules";
 
-    PageFixture deeper("/match_custom/1");
+    PagesFixture deeper("/match_custom/1");
     column = BuildRules(deeper);
     EXPECT_TRUE(ShapeCells(column).empty());
     EXPECT_FALSE(All<lumo::TextField>(column).empty());
@@ -252,7 +250,7 @@ TEST(GestureRulePages, GlobalPageHasTheHintAndDeeperPathsTheGenericEditor) {
 
 TEST(GestureCustomRules, StaleOrMissingSelectionFallsBackToTheFirstGroup) {
     for (const char* stored : {"7", "3", "99999999999999999999999"}) {
-        PageFixture f("/match_custom");
+        PagesFixture f("/match_custom");
         f.Config()["match_custom"] = ThreeGroups();
         f.page.draft->texts["custom_group"] = stored;
         const auto column = BuildRules(f);
@@ -264,34 +262,32 @@ TEST(GestureCustomRules, StaleOrMissingSelectionFallsBackToTheFirstGroup) {
         EXPECT_EQ(f.Config()["match_custom"][0]["name"], "Web") << stored;
         EXPECT_EQ(f.Config()["match_custom"].size(), 3u) << stored;
     }
-    PageFixture broken("/match_custom");
+    PagesFixture broken("/match_custom");
     broken.page.draft->texts["custom_group"] = "two";
     EXPECT_ANY_THROW(BuildRules(broken));
 }
 
 TEST(GestureCustomRules, SelectAddCloneAndDeleteMoveTheSelection) {
-    PageFixture f("/match_custom");
+    PagesFixture f("/match_custom");
     f.Config()["match_custom"] = ThreeGroups();
-    GesturePageWindow w(f);
-    BuildGestureRules(f.page, w.column);
-    w.Frame();
+    f.Show();
     bool unnamed = false;
-    for (const auto& text : All<lumo::Text>(w.column))
+    for (const auto& text : All<lumo::Text>(f.column))
         unnamed = unnamed || text->text() == "Unnamed Group";
     EXPECT_TRUE(unnamed) << "the empty name is listed as Unnamed Group";
 
     const auto& texts = f.page.draft->texts;
-    RulesTappable(w.column, "Editors")->onTap();
+    RulesTappable(f.column, "Editors")->onTap();
     EXPECT_EQ(texts.at("custom_group"), "2");
     EXPECT_EQ(f.Actions(), std::vector<std::string>{"refresh_native"});
 
     f.posted->clear();
-    RulesButtons(w.column, "Clone").at(0)->onTap();
+    RulesButtons(f.column, "Clone").at(0)->onTap();
     EXPECT_EQ(f.Config()["match_custom"][1]["name"], "Browsers");
     EXPECT_EQ(texts.at("custom_group"), "1");
     EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
 
-    RulesButton(w.column, "Unnamed Group")->onTap();
+    RulesButton(f.column, "Unnamed Group")->onTap();
     EXPECT_EQ(f.Config()["match_custom"].size(), 5u);
     EXPECT_EQ(
         f.Config()["match_custom"][4],
@@ -299,27 +295,25 @@ TEST(GestureCustomRules, SelectAddCloneAndDeleteMoveTheSelection) {
     EXPECT_EQ(texts.at("custom_group"), "4");
 
     f.posted->clear();
-    RulesButtons(w.column, "Delete").at(2)->onTap();
-    ASSERT_TRUE(w.Shown());
+    RulesButtons(f.column, "Delete").at(2)->onTap();
+    ASSERT_TRUE(ShownEntry(f));
     EXPECT_TRUE(f.posted->empty());
-    w.ShownButton("Confirm")->onTap();
+    ShownButton(f, "Confirm")->onTap();
     EXPECT_EQ(texts.at("custom_group"), "0");
     EXPECT_EQ(f.Config()["match_custom"].size(), 4u);
     EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
 }
 
 TEST(GestureCustomRules, ResetAsksFirstAndPostsOnlyTheResetCommand) {
-    PageFixture f("/match_custom");
+    PagesFixture f("/match_custom");
     const json before = f.Config();
-    GesturePageWindow w(f);
-    BuildGestureRules(f.page, w.column);
-    w.Frame();
-    const auto reset = RulesButton(w.column, "Reset to Default");
+    f.Show();
+    const auto reset = RulesButton(f.column, "Reset to Default");
     ASSERT_TRUE(reset);
     reset->onTap();
-    ASSERT_TRUE(w.Shown());
+    ASSERT_TRUE(ShownEntry(f));
     EXPECT_TRUE(f.posted->empty());
-    w.ShownButton("Confirm")->onTap();
+    ShownButton(f, "Confirm")->onTap();
     ASSERT_EQ(f.posted->size(), 1u);
     EXPECT_EQ(f.posted->at(0), (json{{"action", "reset_config"}, {"section", "match_custom"}}));
     EXPECT_EQ(f.Config(), before) << "the page itself changes nothing";
@@ -334,13 +328,11 @@ TEST(GestureGroupEditor, MatchChipsSizeByBytesAndEditInPlace) {
         EXPECT_EQ(MatchEntryWidth(std::string(c.bytes, 'a')), c.width) << c.bytes;
     EXPECT_EQ(MatchEntryWidth("\xE6\xB5\x8F\xE8\xA7\x88"), 85) << "6 bytes, 2 characters";
 
-    PageFixture f("/match_custom");
+    PagesFixture f("/match_custom");
     f.Config()["match_custom"] = ThreeGroups();
     f.Config()["match_custom"][0]["match"] = {"", "notepad", "twelve_bytes", "nineteen_bytes_long"};
-    GesturePageWindow w(f);
-    BuildGestureRules(f.page, w.column);
-    w.Frame();
-    const auto column = w.column;
+    f.Show();
+    const auto column = f.column;
     std::vector<float> built;
     std::vector<std::shared_ptr<lumo::TextField>> chips;
     for (const auto& field : All<lumo::TextField>(column))
@@ -363,7 +355,7 @@ TEST(GestureGroupEditor, MatchChipsSizeByBytesAndEditInPlace) {
 }
 
 TEST(GestureGroupEditor, NameIgnoreGlobalAndRemovingAnEntry) {
-    PageFixture f("/match_custom");
+    PagesFixture f("/match_custom");
     f.Config()["match_custom"] = ThreeGroups();
     f.Config()["match_custom"][1]["match"] = {"a", "b"};
     f.page.draft->texts["custom_group"] = "1";
@@ -403,7 +395,7 @@ TEST(GestureGroupEditor, NameIgnoreGlobalAndRemovingAnEntry) {
 
 TEST(GestureCustomRules, EmptyGroupsShowOnlyTheHeaderAndTheAddButton) {
     for (const json& empty : {json(nullptr), json::array(), json::object()}) {
-        PageFixture f("/match_custom");
+        PagesFixture f("/match_custom");
         f.Config()["match_custom"] = empty;
         const auto column = BuildRules(f);
         EXPECT_TRUE(All<lumo::TextField>(column).empty()) << empty;
