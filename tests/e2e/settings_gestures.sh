@@ -113,11 +113,10 @@ show_page() {
 show_page 2
 shot=$E2E_DIR/match-global.png
 e2e_screenshot "$shot"
-keep_picture "$shot" settings_gesture_rules_global
+count=$(accent_pixels "$shot" "$page_area")
+e2e_log "accent pixels on the global rules page: $count"
+((count >= 200)) || e2e_fail "the global rules page shows no checked rule rows (see $shot)"
 show_page 3
-shot=$E2E_DIR/match-custom.png
-e2e_screenshot "$shot"
-keep_picture "$shot" settings_gesture_rules_custom
 # The shape picker of the first rule of the first group ("UP"): every recorded shape, then the two
 # wheel shapes; its scroll view is 330 high and holds the accent-coloured pictures.
 xdotool mousemove $((desk_x + left + 800)) $((desk_y + top + 393)) click 1

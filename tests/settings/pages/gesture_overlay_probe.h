@@ -11,12 +11,15 @@
 
 namespace quorv::settings::test {
 
-// The topmost overlay entry above the page that is not closing, or null.
+// The topmost entry, not closing, above the first of an overlay of the window (the fixture's own, or
+// the shell's inside it), or null.
 inline std::shared_ptr<lumo::OverlayEntry> ShownEntry(const PageFixture& f) {
-    const auto overlay = std::dynamic_pointer_cast<lumo::Overlay>(f.window.root);
-    if (!overlay || overlay->entries.size() < 2 || overlay->entries.back()->closing)
-        return nullptr;
-    return overlay->entries.back();
+    std::shared_ptr<lumo::OverlayEntry> shown;
+    if (f.window.root)
+        for (const auto& overlay : All<lumo::Overlay>(f.window.root))
+            if (overlay->entries.size() > 1 && !overlay->entries.back()->closing)
+                shown = overlay->entries.back();
+    return shown;
 }
 
 inline std::shared_ptr<lumo::Button> ShownButton(const PageFixture& f, const std::string& label) {
