@@ -84,15 +84,18 @@ e2e_log "recorded: $(shapes)"
 # 4. The window shows the Shape Manager page: its two cards (a picture with the accent stroke each).
 sleep 1.5  # the page's entrance and the scroll to its end
 IFS=, read -r left top right bottom <<<"$(window_rect)"
-shot=$E2E_DIR/gesture-list.png
-e2e_screenshot "$shot"
-accent_pixels() {
-  convert "$1" -crop "$2" +repage -depth 8 txt:- 2>/dev/null | grep -c "(139,92,246)"
+# expect_accent NAME AREA MIN WHAT: a screenshot (kept in $shot) whose AREA (WxH+X+Y, screen pixels)
+# holds at least MIN pixels of the accent colour, else the scenario fails with WHAT.
+expect_accent() {
+  shot=$E2E_DIR/$1.png
+  e2e_screenshot "$shot"
+  local count
+  count=$(convert "$shot" -crop "$2" +repage -depth 8 txt:- 2>/dev/null | grep -c "(139,92,246)")
+  e2e_log "$1: $count accent pixels"
+  ((count >= $3)) || e2e_fail "$4 (see $shot)"
 }
 page_area="$((right - left - 300))x$((bottom - top - 120))+$((desk_x + left + 290))+$((desk_y + top + 100))"
-count=$(accent_pixels "$shot" "$page_area")
-e2e_log "accent pixels on the page: $count"
-((count >= 40)) || e2e_fail "the page shows no shape pictures (see $shot)"
+expect_accent gesture-list "$page_area" 40 "the page shows no shape pictures"
 # keep_picture SHOT NAME: the window's part of the screenshot as the reference NAME.png (only when
 # QUORV_E2E_UPDATE_REFERENCE is set; the pictures are looked at, not compared: fonts differ between hosts).
 keep_picture() {
@@ -111,11 +114,7 @@ show_page() {
   sleep 3  # the page's entrance: its rows come in one after another
 }
 show_page 2
-shot=$E2E_DIR/match-global.png
-e2e_screenshot "$shot"
-count=$(accent_pixels "$shot" "$page_area")
-e2e_log "accent pixels on the global rules page: $count"
-((count >= 200)) || e2e_fail "the global rules page shows no checked rule rows (see $shot)"
+expect_accent match-global "$page_area" 200 "the global rules page shows no checked rule rows"
 show_page 3
 # The shape picker of the first rule of the first group ("UP"): every recorded shape, then the two
 # wheel shapes; its scroll view is 330 high and holds the accent-coloured pictures.
@@ -123,11 +122,8 @@ xdotool mousemove $((desk_x + left + 800)) $((desk_y + top + 393)) click 1
 sleep 1
 xdotool mousemove $((desk_x + left + 200)) $((desk_y + top + 60))
 sleep 0.5
-shot=$E2E_DIR/shape-picker.png
-e2e_screenshot "$shot"
-count=$(accent_pixels "$shot" "404x330+$((desk_x + left + 600))+$((desk_y + top + 410))")
-e2e_log "accent pixels in the shape picker: $count"
-((count >= 40)) || e2e_fail "the shape picker did not open below the shape cell (see $shot)"
+expect_accent shape-picker "404x330+$((desk_x + left + 600))+$((desk_y + top + 410))" 40 \
+  "the shape picker did not open below the shape cell"
 keep_picture "$shot" settings_gesture_shape_picker
 
 e2e_stop_quorv
