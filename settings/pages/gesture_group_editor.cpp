@@ -12,6 +12,7 @@
 #include "settings/framework/icon_button.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
+#include "settings/pages/gesture_draft_edits.h"
 #include "settings/pages/gesture_rule_list.h"
 
 namespace quorv::settings {
@@ -24,16 +25,13 @@ void GroupEditorPost(const Page& page, bool rebuild) {
 }
 
 void WriteMatchEntry(const Page& page, const std::string& matchPointer, std::size_t index, const std::string& text) {
-    const nlohmann::json* found = FindAt(page.draft->config, matchPointer);
     // A field of a build whose group is gone (or no longer a group) writes nothing.
-    if (!found || !(found->is_array() || found->is_null()))
+    nlohmann::json* match = EditableList(page.draft->config, matchPointer);
+    if (!match)
         return;
-    nlohmann::json& match = page.draft->config.at(nlohmann::json::json_pointer(matchPointer));
-    if (match.is_null())
-        match = nlohmann::json::array();
-    while (match.size() < index + 1)
-        match.push_back(nullptr);
-    match[index] = text;
+    while (match->size() < index + 1)
+        match->push_back(nullptr);
+    (*match)[index] = text;
     GroupEditorPost(page, false);
 }
 
@@ -45,10 +43,8 @@ std::shared_ptr<lumo::Widget> MatchChip(const std::shared_ptr<Page>& page, const
     field->setOnChanged(
         [page, matchPointer, index](const std::string& typed) { WriteMatchEntry(*page, matchPointer, index, typed); });
     auto remove = page->CloseButton([page, matchPointer, index] {
-        nlohmann::json* match = nullptr;
-        if (FindAt(page->draft->config, matchPointer))
-            match = &page->draft->config.at(nlohmann::json::json_pointer(matchPointer));
-        if (match && match->is_array() && index < match->size())
+        nlohmann::json* match = EditableList(page->draft->config, matchPointer);
+        if (match && index < match->size())
             match->erase(index);
         GroupEditorPost(*page, true);
     });
@@ -113,13 +109,10 @@ void BuildRuleGroupEditor(const std::shared_ptr<Page>& page, const std::shared_p
     for (std::size_t j = 0; j < count; ++j)
         chips->addChild(MatchChip(page, matchPointer, j, match.at(j).get<std::string>()));
     auto add = page->MakeButton("+", [page, matchPointer] {
-        const nlohmann::json* found = FindAt(page->draft->config, matchPointer);
-        if (!found || !(found->is_array() || found->is_null()))
+        nlohmann::json* list = EditableList(page->draft->config, matchPointer);
+        if (!list)
             return;
-        nlohmann::json& list = page->draft->config.at(nlohmann::json::json_pointer(matchPointer));
-        if (list.is_null())
-            list = nlohmann::json::array();
-        list.push_back("");
+        list->push_back("");
         GroupEditorPost(*page, true);
     });
     add->setSize(30, 30);

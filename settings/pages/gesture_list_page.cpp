@@ -9,6 +9,7 @@
 #include "settings/framework/icon_button.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
+#include "settings/pages/gesture_draft_edits.h"
 #include "settings/pages/gesture_preview.h"
 
 namespace quorv::settings {
@@ -24,9 +25,9 @@ void GestureListRename(const Page& page, std::size_t index, const std::string& n
 }
 
 void GestureListDelete(const Page& page, std::size_t index) {
-    nlohmann::json& list = page.draft->config.at(nlohmann::json::json_pointer(kGestureListPath));
-    if (list.is_array() && index < list.size())
-        list.erase(index);
+    nlohmann::json* list = EditableList(page.draft->config, kGestureListPath);
+    if (list && index < list->size())
+        list->erase(index);
     page.post({{"action", kDraftChanged}});
     page.post({{"action", kRefreshNative}});
 }

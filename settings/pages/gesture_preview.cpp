@@ -7,7 +7,6 @@
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
 #include "settings/framework/draft_access.h"
-#include "settings/framework/json_utilities.h"
 #include "settings/framework/settings_messages.h"
 
 namespace quorv::settings {
@@ -35,13 +34,6 @@ lumo::Paint PreviewFill(lumo::Color color) {
 }
 
 }  // namespace
-
-bool WriteMember(nlohmann::json& root, const std::string& objectPointer, const std::string& key, nlohmann::json value) {
-    const nlohmann::json* target = FindAt(root, objectPointer);
-    if (!target || !target->is_object())
-        return false;
-    return WriteAt(root, objectPointer + "/" + EscapePointerToken(key), std::move(value));
-}
 
 std::vector<GesturePoint> ParseGesturePath(const std::string& text, bool finiteOnly) {
     std::string spaced = text;

@@ -21,10 +21,6 @@ struct GesturePoint {
     friend bool operator==(const GesturePoint&, const GesturePoint&) = default;
 };
 
-// Stores value under key of the object at objectPointer, only when that object exists: a handler of an
-// older build whose list element is gone writes nothing (false) instead of making a new element.
-bool WriteMember(nlohmann::json& root, const std::string& objectPointer, const std::string& key, nlohmann::json value);
-
 // The pairs of the path text in order, up to the first token that is no number (or a number without its
 // partner); with finiteOnly, pairs holding an infinite or NaN value are left out.
 std::vector<GesturePoint> ParseGesturePath(const std::string& text, bool finiteOnly);

@@ -20,6 +20,7 @@
 #include "settings/framework/settings_glyph.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
+#include "settings/pages/gesture_draft_edits.h"
 
 namespace quorv::settings {
 namespace {
@@ -114,14 +115,18 @@ void OpenShapePopup(const ShapePick& pick) {
     YGNodeStyleSetFlexWrap(content->yogaNode(), YGWrapWrap);
     YGNodeStyleSetGap(content->yogaNode(), YGGutterAll, 8);
 
-    nlohmann::json shapes = ReadAt(page.draft->config, "/gesture_list");
-    if (shapes.is_null())
-        shapes = nlohmann::json::array();
+    // Read on a tap, not in a build: entries that are not {"shape", "path"} texts are left out.
+    nlohmann::json shapes = nlohmann::json::array();
+    if (const nlohmann::json* recorded = FindAt(page.draft->config, "/gesture_list"); recorded && recorded->is_array())
+        shapes = *recorded;
     shapes.push_back({{"shape", kWheelSwitchUp}, {"path", ""}});
     shapes.push_back({{"shape", kWheelSwitchDown}, {"path", ""}});
-    for (const auto& entry : shapes)
-        content->addChild(
-            ShapePopupItem(pick, entry.at("shape").get<std::string>(), entry.at("path").get<std::string>()));
+    for (const auto& entry : shapes) {
+        const auto shape = entry.find("shape");
+        const auto path = entry.find("path");
+        if (entry.is_object() && shape != entry.end() && shape->is_string() && path != entry.end() && path->is_string())
+            content->addChild(ShapePopupItem(pick, shape->get<std::string>(), path->get<std::string>()));
+    }
 
     auto scroll = lumo::SingleChildScrollView::create(content);
     scroll->setHeight(330);
@@ -224,10 +229,10 @@ void RuleList(const std::shared_ptr<Page>& page, const std::shared_ptr<lumo::Col
         });
 
         auto remove = page->CloseButton([page, listPointer, i] {
-            nlohmann::json& list = page->draft->config.at(nlohmann::json::json_pointer(listPointer));
+            nlohmann::json* list = EditableList(page->draft->config, listPointer);
             // A press from an older build of a longer list never erases outside the list.
-            if (list.is_array() && i < list.size())
-                list.erase(i);
+            if (list && i < list->size())
+                list->erase(i);
             RulePostChanges(*page, true);
         });
         remove->setWidth(30);
@@ -241,10 +246,10 @@ void RuleList(const std::shared_ptr<Page>& page, const std::shared_ptr<lumo::Col
     }
 
     auto add = page->MakeButton(page->tr("settings.gesture.add_action"), [page, listPointer] {
-        nlohmann::json& list = page->draft->config.at(nlohmann::json::json_pointer(listPointer));
-        if (list.is_null())
-            list = nlohmann::json::array();
-        list.push_back({{"action", "copy"}, {"enabled", true}, {"shape", "UP"}});
+        nlohmann::json* list = EditableList(page->draft->config, listPointer);
+        if (!list)
+            return;
+        list->push_back({{"action", "copy"}, {"enabled", true}, {"shape", "UP"}});
         RulePostChanges(*page, true);
     });
     add->setWidthPercent(100);

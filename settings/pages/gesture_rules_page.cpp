@@ -11,6 +11,7 @@
 #include "settings/framework/icon_button.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
+#include "settings/pages/gesture_draft_edits.h"
 #include "settings/pages/gesture_rule_list.h"
 
 namespace quorv::settings {
@@ -53,12 +54,11 @@ void ChangeGroups(const Page& page, std::size_t selection) {
 }
 
 nlohmann::json* CustomGroups(const Page& page) {
-    if (!FindAt(page.draft->config, kCustomRulesPath))
-        return nullptr;
-    nlohmann::json& groups = page.draft->config.at(nlohmann::json::json_pointer(kCustomRulesPath));
-    if (groups.is_null() || (groups.is_object() && groups.empty()))
-        groups = nlohmann::json::array();
-    return groups.is_array() ? &groups : nullptr;
+    // An empty object stands for no groups, as a null does.
+    if (const nlohmann::json* groups = FindAt(page.draft->config, kCustomRulesPath);
+        groups && groups->is_object() && groups->empty())
+        page.draft->config[nlohmann::json::json_pointer(kCustomRulesPath)] = nullptr;
+    return EditableList(page.draft->config, kCustomRulesPath);
 }
 
 std::shared_ptr<lumo::Widget> GroupRow(const std::shared_ptr<Page>& page, std::size_t index, const std::string& name,
