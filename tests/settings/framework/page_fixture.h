@@ -5,9 +5,9 @@
 // message.
 //
 // The fixture also answers like the host: it takes the draft of every posted message, rebuilds the page
-// through its router after "refresh_native" (and after "navigate_native", at the new path), and delivers
-// type messages to the Draft's listeners. Rebuilds wait for Settle(), as the host's run on the UI thread
-// after the page's callback has returned; the synthetic events below settle by themselves.
+// through its router after "refresh_native" and the other commands (after "navigate_native" at the new
+// path), and delivers type messages to the Draft's listeners. Rebuilds wait for Settle(), as the host's run on the UI
+// thread after the page's callback has returned; the synthetic events below settle by themselves.
 //
 //   PageFixture f("/general");
 //   f.Show();                                   // builds f.page.path into a headless window, laid out
@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,7 @@
 #include "settings/framework/draft.h"
 #include "settings/framework/post_function.h"
 #include "settings/framework/settings_assets.h"
+#include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
 #include "settings/framework/settings_shell.h"
 
@@ -97,15 +99,7 @@ struct PageFixture {
         page.path = path;
         static const nlohmann::json english = EnglishTable();
         page.tr = MakeTextFunction(english);
-        // What the page asked for goes to `posted` as given; the host's copy, completed with "draft" and
-        // "invalid" by the window's own post function, to `received`.
-        const PostFunction complete = MakePostFunction(
-            page.draft, 1,
-            [inbox = received](std::uint64_t, nlohmann::json message) { inbox->push_back(std::move(message)); });
-        page.post = [posted = posted, complete](nlohmann::json message) {
-            posted->push_back(message);
-            complete(std::move(message));
-        };
+        BindPost();
         page.dark = dark;
         const Palette palette = MakePalette(dark);
         page.textColor = palette.text;
@@ -151,6 +145,7 @@ struct PageFixture {
     }
     // Shows any widget (a row or card under test) alone in the window, laid out.
     void Show(const std::shared_ptr<lumo::Widget>& widget) {
+        rebuild = nullptr;  // a rebuild has nothing to build
         root = widget;
         window.setRootWidget(
             lumo::Overlay::create({std::make_shared<lumo::OverlayEntry>(std::shared_ptr<lumo::Widget>(widget))}));
@@ -167,27 +162,42 @@ struct PageFixture {
         Frame();
     }
 
-    // The host's answers to the messages received since the last call: the draft taken, a rebuild after
-    // "refresh_native" or "navigate_native". Returns whether it rebuilt.
+    // The host's answers to the messages received since the last call, in order: the draft taken from
+    // every message that has one; "navigate_native" moves to its "path"; "reset_config" drops the Draft
+    // and puts the defaults of its "section" into a new one; then one rebuild (the last Show or ShowShell
+    // again) when any message was one the host rebuilds after: every action except "draft_changed", the
+    // language edits, "hotkey_editing", "run_native" and the window buttons. Native commands themselves
+    // (saving an action, exporting, fetching...) are not carried out: tests read them in Received().
+    // Returns whether the host would have rebuilt.
     bool Settle() {
         bool rebuildNow = false;
         for (; handled < received->size(); ++handled) {
-            const nlohmann::json& message = (*received)[handled];
+            const nlohmann::json message = (*received)[handled];
+            const std::string action = message.value("action", std::string());
             if (message.contains("draft"))
                 hostDraft = message["draft"];
-            const std::string action = message.value("action", std::string());
-            if (action == "refresh_native") {
-                rebuildNow = true;
-            } else if (action == "navigate_native" && message.contains("path")) {
+            if (!HostRebuildsAfter(action))
+                continue;
+            rebuildNow = true;
+            if (message.contains("draft"))
+                page.draft->config = hostDraft;
+            if (action == kNavigateNative && message.contains("path"))
                 page.path = message["path"].get<std::string>();
-                rebuildNow = true;
-            }
+            if (action == kResetConfig)
+                ResetSection(message.value("section", std::string()));
         }
-        if (rebuildNow) {
+        if (rebuildNow && rebuild) {
             const std::function<void()> again = rebuild;  // the build replaces `rebuild`
-            again ? again() : void(Show());
+            again();
         }
         return rebuildNow;
+    }
+    static bool HostRebuildsAfter(std::string_view action) {
+        for (const std::string_view quiet : {kDraftChanged, kLanguageChanged, kLanguagePatch, kHotkeyEditing,
+                                             kRunNative, kWindowMinimize, kWindowMaximize, kWindowClose})
+            if (action == quiet)
+                return false;
+        return true;
     }
 
     // A native type message as the host sends it: kept in the state under its type (the next build
@@ -270,7 +280,7 @@ struct PageFixture {
     PageRouter router;
     // The configuration the host holds: the "draft" of the last received message that had one.
     nlohmann::json hostDraft;
-    // What a rebuild does: the last Show (or ShowShell) again.
+    // What a rebuild does: the last Show (or ShowShell) again; nothing after Show(widget).
     std::function<void()> rebuild;
     // Builds made by Show (the first one included).
     int builds = 0;
@@ -281,6 +291,27 @@ struct PageFixture {
     std::optional<lumo::test::FixedWidthText> measurer;
 
 private:
+    // Page::post as the window makes it: what the page asked for goes to `posted` as given; the host's
+    // copy, completed with "draft" and "invalid" by the window's own post function, to `received`.
+    void BindPost() {
+        const PostFunction complete = MakePostFunction(
+            page.draft, 1,
+            [inbox = received](std::uint64_t, nlohmann::json message) { inbox->push_back(std::move(message)); });
+        page.post = [posted = posted, complete](nlohmann::json message) {
+            posted->push_back(message);
+            complete(std::move(message));
+        };
+    }
+    void ResetSection(const std::string& section) {
+        auto fresh = std::make_shared<Draft>();
+        fresh->config = hostDraft;
+        if (page.config.contains(section))
+            fresh->config[section] = page.config[section];
+        hostDraft = fresh->config;
+        page.draft = fresh;
+        BindPost();
+    }
+
     std::size_t handled = 0;
     lumo::Point dragAt;
 };

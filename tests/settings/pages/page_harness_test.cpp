@@ -89,6 +89,51 @@ TEST(PageHarness, RefreshAndNavigationRebuildThroughTheRouterAfterTheCallback) {
     EXPECT_NE(f.root, std::static_pointer_cast<lumo::Widget>(f.column));
 }
 
+TEST(PageHarness, WhatTheHostRebuildsAfter) {
+    struct RebuildCase {
+        const char* action;
+        bool rebuilds;
+    };
+    const RebuildCase cases[] = {
+        {"draft_changed", false},     {"language_patch", false}, {"language_changed", false},
+        {"hotkey_editing", false},    {"run_native", false},     {"window_close", false},
+        {"refresh_native", true},     {"fetch_version", true},   {"save_action_native", true},
+        {"get_rerevire_dozez", true},
+    };
+    for (const RebuildCase& c : cases) {
+        PagesFixture f("/gesture");
+        f.Show();
+        f.page.post({{"action", c.action}});
+        EXPECT_EQ(f.Settle(), c.rebuilds) << c.action;
+        EXPECT_EQ(f.builds, c.rebuilds ? 2 : 1) << c.action;
+    }
+    // A widget shown on its own has no builder: the answer is given, nothing is rebuilt.
+    PagesFixture alone("/gesture");
+    auto label = alone.page.Label("alone", 14);
+    alone.Show(label);
+    alone.page.post({{"action", "refresh_native"}});
+    EXPECT_TRUE(alone.Settle());
+    EXPECT_EQ(alone.root, label);
+}
+
+TEST(PageHarness, AResetPutsTheSectionsDefaultsIntoANewDraft) {
+    PagesFixture f("/gesture");
+    f.Show();
+    f.Config()["gesture"]["show_trail"] = false;
+    f.Config()["ocr"]["engine"] = "network";
+    const auto before = f.page.draft;
+    f.page.draft->texts["view"] = "kept?";
+    f.page.post({{"action", "reset_config"}, {"section", "gesture"}});
+    EXPECT_TRUE(f.Settle());
+    EXPECT_NE(f.page.draft, before);
+    EXPECT_EQ(f.Config()["gesture"], f.page.config["gesture"]);
+    EXPECT_EQ(f.Config()["ocr"]["engine"], "network") << "other sections keep their edits";
+    EXPECT_TRUE(f.page.draft->texts.empty());
+    // The new page posts with the new Draft.
+    f.page.post({{"action", "draft_changed"}});
+    EXPECT_EQ(f.Received().back()["draft"], f.Config());
+}
+
 TEST(PageHarness, TypeMessagesReachTheStateAndTheListenerOfTheirType) {
     PagesFixture f("/general");
     f.Show();

@@ -20,11 +20,11 @@ struct PagesFixture : PageFixture {
 
     // The window's whole content for page.path, shown and laid out.
     std::shared_ptr<lumo::Widget> ShowShell(const std::string& pendingError = "") {
-        rebuild = [this, pendingError] { ShowShell(pendingError); };
         ++builds;
         page.draft->listeners.clear();
         auto shell = BuildSettingsShell(page, pendingError);
         Show(shell);
+        rebuild = [this, pendingError] { ShowShell(pendingError); };
         return shell;
     }
 };
