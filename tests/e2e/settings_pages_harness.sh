@@ -52,6 +52,10 @@ check_reference() {
 # 1. The reference pictures of the pages: NAME PATH THEME [CONFIG] [INJECT].
 check_reference ocr_light /ocr light ocr_config.json
 check_reference ocr_dark /ocr dark ocr_config.json
+check_reference gesture_list /gesture_list light
+check_reference gesture_shape /gesture_list/0 light
+check_reference gesture_rules_global /match_global light
+check_reference gesture_rules_custom /match_custom light
 [[ ${SETTINGS_SHOT_UPDATE:-0} == 1 ]] && { e2e_log "settings pages harness: references written"; exit 0; }
 
 # 2. The same inputs give the same picture.
