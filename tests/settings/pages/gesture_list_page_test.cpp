@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lumo/core/event.h"
 #include "lumo/widgets/text_field.h"
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/icon_button.h"
@@ -134,6 +135,24 @@ TEST(GestureList, ShapePageHasTheCanvasAboveTheFieldsAndAMissingShapeShowsTheLis
     BuildGestures(small.page, column);
     EXPECT_EQ(All<GesturePreview>(column).size(), 5u) << "the list, not a failed build";
     EXPECT_TRUE(All<GestureCanvas>(column).empty());
+}
+
+TEST(GestureList, StrokeDrawnThroughTheWindowReachesTheHost) {
+    PagesFixture f("/gesture_list/0");
+    f.Show();
+    const auto canvas = All<GestureCanvas>(f.root).at(0);
+    const lumo::Point from = canvas->localToGlobal({20, 20});
+    const lumo::Point to = canvas->localToGlobal({canvas->width - 20, 20});
+    f.window.dispatchMouseMove(from.x, from.y, 0);
+    f.window.dispatchMouseDown(from.x, from.y, lumo::kButtonPrimary, 0);
+    f.window.dispatchMouseMove(to.x, to.y, lumo::kButtonPrimary);
+    // Released outside the window: the pointer capture still brings the release to the canvas.
+    f.window.dispatchMouseUp(to.x + 500, to.y - 100, lumo::kButtonPrimary, 0);
+    f.Settle();
+    EXPECT_FALSE(canvas->drawing);
+    EXPECT_EQ(f.Config()["gesture_list"][0]["path"], "0,0 100,0 100,0");
+    EXPECT_EQ(f.hostDraft["gesture_list"][0]["path"], "0,0 100,0 100,0") << "the release posted the stroke";
+    EXPECT_EQ(f.builds, 1) << "no rebuild";
 }
 
 TEST(GestureList, RecordedGestureAppearsAsTheLastCard) {
