@@ -20,6 +20,7 @@
 #include "settings/framework/settings_glyph.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
+#include "settings/pages/action_picker.h"
 #include "settings/pages/gesture_draft_edits.h"
 
 namespace quorv::settings {
@@ -38,10 +39,6 @@ void RulePostChanges(const Page& page, bool rebuild) {
     page.post({{"action", kDraftChanged}});
     if (rebuild)
         page.post({{"action", kRefreshNative}});
-}
-
-bool IsActivationKey(const lumo::KeyEvent& key) {
-    return key.type == lumo::kEventKeyDown && (key.keyCode == lumo::kKeyEnter || key.keyCode == lumo::kKeySpace);
 }
 
 // What a pick in the popup updates: the Draft always, the cell's widgets while they exist.
@@ -95,11 +92,7 @@ std::shared_ptr<lumo::Widget> ShapePopupItem(const ShapePick& pick, const std::s
     cell->setButtonRole();
     cell->setSemanticsLabel(shape);
     cell->hoverColor = RuleAccent(0.1f);
-    cell->setOnTap([pick, shape, pathText] { CommitShapePick(pick, shape, pathText); });
-    cell->setOnKey([pick, shape, pathText](lumo::KeyEvent& key) {
-        if (IsActivationKey(key))
-            CommitShapePick(pick, shape, pathText);
-    });
+    SetActivation(*cell, [pick, shape, pathText] { CommitShapePick(pick, shape, pathText); });
     return lumo::Tooltip::create(ShapeLabel(page, shape), cell);
 }
 
@@ -208,7 +201,9 @@ std::shared_ptr<lumo::Widget> ShapePicker(const std::shared_ptr<Page>& page, con
     cell->setSemanticsLabel(shape);
     cell->hoverColor = RuleAccent(0.07f);
     const ShapePick pick{page, pointer, cell, label, preview, std::make_shared<std::weak_ptr<lumo::OverlayEntry>>()};
-    cell->setOnTap([pick] { OpenShapePopup(pick); });
+    // A clickable row: the button role, and Enter or Space act as a tap.
+    cell->setButtonRole();
+    SetActivation(*cell, [pick] { OpenShapePopup(pick); });
     return cell;
 }
 

@@ -11,6 +11,7 @@
 #include "settings/framework/icon_button.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
+#include "settings/pages/action_picker.h"
 #include "settings/pages/gesture_draft_edits.h"
 #include "settings/pages/gesture_rule_list.h"
 
@@ -75,11 +76,7 @@ std::shared_ptr<lumo::Widget> GroupRow(const std::shared_ptr<Page>& page, std::s
     tab->setFocusable(true);
     tab->setButtonRole();
     tab->setSemanticsLabel(shown);
-    tab->setOnTap([page, index] { SelectGroup(*page, index); });
-    tab->setOnKey([page, index](lumo::KeyEvent& key) {
-        if (key.type == lumo::kEventKeyDown && (key.keyCode == lumo::kKeyEnter || key.keyCode == lumo::kKeySpace))
-            SelectGroup(*page, index);
-    });
+    SetActivation(*tab, [page, index] { SelectGroup(*page, index); });
 
     auto clone = std::make_shared<IconButton>(p, p.tr("settings.common.clone"), kCloneGlyph, false, 14.0f);
     clone->setWidth(24);

@@ -206,7 +206,9 @@ TEST(GestureRulePicker, PopupListsEveryShapeThenTheWheelShapesAndAPickUpdatesInP
     f.Config()["match_global"] = json::array({{{"enabled", true}, {"shape", "A"}, {"action", "copy"}}});
     f.Show();
     const auto cell = ShapeCells(f.column).at(0);
-    cell->onTap();
+    EXPECT_EQ(cell->semanticsRecord.role, lumo::kSemanticButton);
+    lumo::KeyEvent space(lumo::kEventKeyDown, lumo::kKeySpace);
+    cell->onKey(space);
     const auto popup = ShownEntry(f);
     ASSERT_TRUE(popup);
     std::vector<std::string> offered;
