@@ -63,14 +63,9 @@ std::shared_ptr<lumo::Widget> GestureListCard(const std::shared_ptr<Page>& share
     remove->setColors(lumo::ColorSpec::fromColor({0, 0, 0, 0}),
                       lumo::ColorSpec::fromColor({0.937f, 0.267f, 0.267f, 1}));
     remove->setPaintVisible(false);
+    ConfirmOnTap(shared, remove, "settings.common.delete", "settings.common.delete_confirm",
+                 [shared, index] { GestureListDelete(*shared, index); });
     const std::weak_ptr<lumo::Widget> weakRemove = remove;
-    remove->setOnTap([shared, index, weakRemove] {
-        const auto button = weakRemove.lock();
-        if (!button)
-            return;
-        shared->Confirm(button, shared->tr("settings.common.delete"), shared->tr("settings.common.delete_confirm"),
-                        [shared, index] { GestureListDelete(*shared, index); });
-    });
     card->addChild(remove);
 
     auto box = lumo::Container::create(card);

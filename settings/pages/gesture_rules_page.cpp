@@ -91,19 +91,12 @@ std::shared_ptr<lumo::Widget> GroupRow(const std::shared_ptr<Page>& page, std::s
 
     auto remove = std::make_shared<IconButton>(p, p.tr("settings.common.delete"), kTrashGlyph, true, 14.0f);
     remove->setWidth(24);
-    const std::weak_ptr<lumo::Widget> weakRemove = remove;
-    remove->setOnTap([page, index, weakRemove] {
-        const auto anchor = weakRemove.lock();
-        if (!anchor)
+    ConfirmOnTap(page, remove, "settings.common.delete", "settings.common.delete_confirm", [page, index] {
+        nlohmann::json* groups = CustomGroups(*page);
+        if (!groups || index >= groups->size())
             return;
-        page->Confirm(anchor, page->tr("settings.common.delete"), page->tr("settings.common.delete_confirm"),
-                      [page, index] {
-                          nlohmann::json* groups = CustomGroups(*page);
-                          if (!groups || index >= groups->size())
-                              return;
-                          groups->erase(index);
-                          ChangeGroups(*page, 0);
-                      });
+        groups->erase(index);
+        ChangeGroups(*page, 0);
     });
 
     auto row = lumo::Row::create({Expand(1, tab), clone, remove});
@@ -135,14 +128,8 @@ void BuildCustomRules(const std::shared_ptr<Page>& page, const std::shared_ptr<l
     auto heading = p.Label(p.tr("settings.nav.gesture_custom"), 13);
     heading->setTextColor(p.mutedColor);
     auto reset = p.MakeButton("\xE2\x9F\xB3", nullptr);
-    const std::weak_ptr<lumo::Widget> weakReset = reset;
-    reset->setOnTap([page, weakReset] {
-        const auto anchor = weakReset.lock();
-        if (!anchor)
-            return;
-        page->Confirm(anchor, page->tr("settings.common.reset"), page->tr("settings.common.reset_confirm"), [page] {
-            page->post({{"action", kResetConfig}, {"section", "match_custom"}});
-        });
+    ConfirmOnTap(page, reset, "settings.common.reset", "settings.common.reset_confirm", [page] {
+        page->post({{"action", kResetConfig}, {"section", "match_custom"}});
     });
     reset->setSize(28, 28);
     reset->setTextVariant();
