@@ -1,7 +1,8 @@
 #pragma once
-// The Draft edits of the gesture pages' handlers. A handler holds the pointers and indices of the build
-// that made it; these helpers write only where that still names a list or an element, so a handler of
-// an older build never makes a new element or writes through a stale index.
+// The Draft edits of the gesture pages' handlers, and the question before a delete or reset. A handler
+// holds the pointers and indices of the build that made it; these helpers write only where that still
+// names a list or an element, so a handler of an older build never makes a new element or writes
+// through a stale index.
 
 #include <functional>
 #include <memory>
