@@ -6,7 +6,8 @@
 # changes the picture only where the update banner is drawn, at the top right of the page.
 #   tests/e2e/settings_pages_harness.sh [path/to/quorv.exe or path/to/settings-page-shot.exe]
 # settings-page-shot.exe is taken from the argument's folder, else from $QUORV_BUILD_DIR/bin.
-# SETTINGS_SHOT_UPDATE=1 writes new reference pictures instead of comparing (look at each one).
+# SETTINGS_SHOT_UPDATE=1 writes new reference pictures instead of comparing (look at each one);
+# SETTINGS_SHOT_ONLY=NAME[,NAME...] makes (or checks) only those references and skips the other steps.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -36,6 +37,7 @@ differing() { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1; 
 # check_reference NAME PATH THEME [CONFIG] [INJECT]: the picture against references/NAME.png.
 check_reference() {
   local name=$1; shift
+  if [[ -n ${SETTINGS_SHOT_ONLY:-} && ,$SETTINGS_SHOT_ONLY, != *,$name,* ]]; then return; fi
   shot "$name" "$@"
   if [[ ${SETTINGS_SHOT_UPDATE:-0} == 1 ]]; then
     cp "$E2E_DIR/$name.png" "$references/$name.png"
@@ -56,7 +58,10 @@ check_reference gesture_list /gesture_list light
 check_reference gesture_shape /gesture_list/0 light
 check_reference gesture_rules_global /match_global light
 check_reference gesture_rules_custom /match_custom light
-[[ ${SETTINGS_SHOT_UPDATE:-0} == 1 ]] && { e2e_log "settings pages harness: references written"; exit 0; }
+if [[ ${SETTINGS_SHOT_UPDATE:-0} == 1 || -n ${SETTINGS_SHOT_ONLY:-} ]]; then
+  e2e_log "settings pages harness: references done"
+  exit 0
+fi
 
 # 2. The same inputs give the same picture.
 shot again /ocr light ocr_config.json

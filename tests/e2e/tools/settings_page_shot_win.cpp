@@ -19,14 +19,17 @@
 // bad arguments. The window's state is kept in a fresh temporary data folder, removed at the end.
 //
 // How a page test makes a reference screenshot (the e2e scenario runs everything inside its own Xvfb
-// display and Wine desktop; reference checks live in tests/e2e/settings_pages_harness.sh):
-//   1. Put a small config.json (only the sections the picture needs) and, if the page shows native state,
-//      a messages file under tests/settings/pages/references/, named for the page.
-//   2. Add a line to the table at the top of tests/e2e/settings_pages_harness.sh:
-//        check_reference NAME PATH THEME [CONFIG] [INJECT]
-//   3. SETTINGS_SHOT_UPDATE=1 QUORV_BUILD_DIR=build/windows bash tests/e2e/settings_pages_harness.sh
-//      writes tests/settings/pages/references/NAME.png; look at it with the image viewer, then commit it.
-//   Without SETTINGS_SHOT_UPDATE the scenario compares each new picture with its reference (fuzz 8 %).
+// display and Wine desktop, with the fonts the Wine prefix maps):
+//   1. Put a small config.json (only the sections the picture needs) and, when the page shows native
+//      state, a messages file into tests/settings/pages/references/, both named for the page.
+//   2. Add a line to the reference list (step 1) of tests/e2e/settings_pages_harness.sh:
+//        check_reference NAME PATH THEME [CONFIG] [MESSAGES]   (e.g. check_reference actions_dark /actions dark)
+//   3. Run (one line):
+//        SETTINGS_SHOT_UPDATE=1 SETTINGS_SHOT_ONLY=NAME QUORV_BUILD_DIR=build/windows
+//        bash tests/e2e/settings_pages_harness.sh
+//      writes tests/settings/pages/references/NAME.png. Look at it with the image viewer, then commit it.
+//   Without SETTINGS_SHOT_UPDATE the scenario makes every picture again and compares it with its
+//   reference (fuzz 8 %, fewer than 2400 pixels differing); SETTINGS_SHOT_ONLY limits it to those names.
 
 #include <windows.h>
 

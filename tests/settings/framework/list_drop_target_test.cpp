@@ -144,7 +144,12 @@ TEST(ListDropTarget, AnotherListsPayloadIsRefused) {
 }
 
 TEST(ListDropTarget, MarkAboveOrBelowInTheAccentOfEitherTheme) {
-    EXPECT_EQ(MakeListDropTarget(std::make_shared<lumo::Widget>())->markColor, (lumo::Color{0, 0, 0, 1}));
+    const auto row = std::make_shared<lumo::Widget>();
+    const auto unbound = MakeListDropTarget(row);
+    EXPECT_EQ(unbound->markColor, (lumo::Color{0, 0, 0, 1}));
+    EXPECT_EQ(unbound->side, 0);
+    EXPECT_EQ(unbound->child, row) << "the row is its single child";
+    EXPECT_FALSE(unbound->onMove || unbound->onLeave || unbound->onAccept || unbound->willAccept);
     for (const bool dark : {false, true}) {
         LetterList list("AB", dark);
         const auto& target = list.targets[0];

@@ -1,13 +1,13 @@
 #pragma once
 // A settings Page as the host makes it, for tests of the page layer: the embedded defaults as both the
 // default and the edited configuration, the en_US texts of the built-in language list (the list itself
-// with WithLanguages), the four state assets, the light (or dark) palette, and a post function that records every
-// message.
+// with WithLanguages), the four state assets, the light (or dark) palette, and a post function that
+// records every message.
 //
 // The fixture also answers like the host: it takes the draft of every posted message, rebuilds the page
 // through its router after "refresh_native" and the other commands (after "navigate_native" at the new
-// path), and delivers type messages to the Draft's listeners. Rebuilds wait for Settle(), as the host's run on the UI
-// thread after the page's callback has returned; the synthetic events below settle by themselves.
+// path), and delivers type messages to the Draft's listeners. Rebuilds wait for Settle(), as the host's
+// run on the UI thread after the page's callback has returned; the synthetic events settle by themselves.
 //
 //   PageFixture f("/general");
 //   f.Show();                                   // builds f.page.path into a headless window, laid out
@@ -29,15 +29,16 @@
 #include "lumo/core/event.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
-#include "lumo/widgets/fixed_width_text.h"
 #include "lumo/widgets/overlay.h"
 #include "lumo/widgets/text_field.h"
+#include "lumo/widgets/text_widget.h"
 #include "settings/framework/draft.h"
 #include "settings/framework/post_function.h"
 #include "settings/framework/settings_assets.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
 #include "settings/framework/settings_shell.h"
+#include "tests/lumo/widgets/fixed_width_text.h"
 
 namespace quorv::settings::test {
 
@@ -135,6 +136,7 @@ struct PageFixture {
         rebuild = [this] { Show(); };
         ++builds;
         page.draft->listeners.clear();
+        page.draft->hotkeyLabels.clear();
         column = Column();
         BuildPage(page, column, router);
         root = column;
@@ -142,6 +144,15 @@ struct PageFixture {
             lumo::Overlay::create({std::make_shared<lumo::OverlayEntry>(std::shared_ptr<lumo::Widget>(column))}));
         Frame();
         return column;
+    }
+    // The text of the error the last Show left in the page area when its builder threw (a wrong-typed
+    // or missing value: "[json.exception.type_error.302] ..."); empty when the page was built.
+    std::string BuildError() const {
+        if (!column || column->children.size() != 1)
+            return {};
+        const auto text = std::dynamic_pointer_cast<lumo::Text>(column->children[0]);
+        const lumo::ColorSpec red = lumo::ColorSpec::fromColor(lumo::Color::fromRgb(0xEF4444));
+        return text && text->color() == red ? text->text() : std::string();
     }
     // Shows any widget (a row or card under test) alone in the window, laid out.
     void Show(const std::shared_ptr<lumo::Widget>& widget) {
@@ -201,13 +212,19 @@ struct PageFixture {
     }
 
     // A native type message as the host sends it: kept in the state under its type (the next build
-    // reads it there), then handed to the Draft's listener of that type, when there is one.
-    void Deliver(const nlohmann::json& message) {
+    // reads it there), then handed to the Draft's listener of that type, when there is one. A
+    // "remote_version_info" also rebuilds the page "/general". Returns whether it rebuilt.
+    bool Deliver(const nlohmann::json& message) {
         const std::string type = message.at("type").get<std::string>();
         page.state[type] = message;
         CallListener(*page.draft, type, message);
         Frame();
-        Settle();
+        const bool rebuildNow = type == kRemoteVersionInfo && page.path == "/general" && rebuild;
+        if (rebuildNow) {
+            const std::function<void()> again = rebuild;
+            again();
+        }
+        return Settle() || rebuildNow;
     }
 
     // Synthetic input in window coordinates; each ends with a layout pass and the host's answers.
@@ -234,8 +251,8 @@ struct PageFixture {
         widget.requestFocus();
         Key(keyCode, modifiers);
     }
-    // A wheel turn over the widget's centre, in notches as the platform gives them: positive turns away from
-    // the user (towards the top), negative scrolls down.
+    // A wheel turn over the widget's centre, in notches as the platform gives them: positive turns away
+    // from the user (towards the top), negative scrolls down.
     void Wheel(const lumo::Widget& widget, float deltaY) {
         const lumo::Point at = CentreOf(widget);
         window.dispatchMouseMove(at.x, at.y, 0);

@@ -89,6 +89,19 @@ TEST(PageHarness, RefreshAndNavigationRebuildThroughTheRouterAfterTheCallback) {
     EXPECT_NE(f.root, std::static_pointer_cast<lumo::Widget>(f.column));
 }
 
+TEST(PageHarness, AWrongTypedValueStopsTheBuildWithItsErrorText) {
+    PagesFixture f("/gesture");
+    f.Show();
+    EXPECT_EQ(f.BuildError(), "");
+    f.Config()["gesture"]["show_trail"] = 3;
+    f.Show();
+    EXPECT_NE(f.BuildError().find("type must be boolean"), std::string::npos) << f.BuildError();
+    EXPECT_TRUE(All<lumo::Switch>(f.root).empty()) << "nothing half built stays";
+    f.Config()["gesture"].erase("show_trail");
+    f.Show();
+    EXPECT_NE(f.BuildError().find("show_trail"), std::string::npos) << f.BuildError();
+}
+
 TEST(PageHarness, WhatTheHostRebuildsAfter) {
     struct RebuildCase {
         const char* action;
@@ -144,6 +157,12 @@ TEST(PageHarness, TypeMessagesReachTheStateAndTheListenerOfTheirType) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0]["type"], "schedule_runtime_update");
     EXPECT_EQ(f.page.state["input_stats_snapshot"]["total"], 3) << "kept for the next build";
+    EXPECT_EQ(f.builds, 1);
+    EXPECT_TRUE(f.Deliver({{"type", "remote_version_info"}, {"version", "9.9.9"}})) << "the General page shows it";
+    EXPECT_EQ(f.builds, 2);
+    f.page.path = "/ocr";
+    EXPECT_FALSE(f.Deliver({{"type", "remote_version_info"}, {"version", "9.9.9"}}));
+    f.page.path = "/general";
     // A build replaces the listeners with the new page's.
     f.page.post({{"action", "refresh_native"}});
     f.Settle();

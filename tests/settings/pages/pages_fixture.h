@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "settings/framework/page_fixture.h"
 #include "settings/pages/page_routes.h"
+#include "tests/settings/framework/page_fixture.h"
 
 namespace quorv::settings::test {
 
@@ -22,6 +22,7 @@ struct PagesFixture : PageFixture {
     std::shared_ptr<lumo::Widget> ShowShell(const std::string& pendingError = "") {
         ++builds;
         page.draft->listeners.clear();
+        page.draft->hotkeyLabels.clear();
         auto shell = BuildSettingsShell(page, pendingError);
         Show(shell);
         rebuild = [this, pendingError] { ShowShell(pendingError); };
