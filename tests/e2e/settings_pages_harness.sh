@@ -56,6 +56,10 @@ check_reference ocr_light /ocr light ocr_config.json
 check_reference ocr_dark /ocr dark ocr_config.json
 check_reference actions_light /actions light actions_config.json
 check_reference action_editor_light /actions/1 light actions_config.json
+check_reference gesture_list /gesture_list light
+check_reference gesture_shape /gesture_list/0 light
+check_reference gesture_rules_global /match_global light
+check_reference gesture_rules_custom /match_custom light
 check_reference general_light /general light general_config.json
 check_reference language_light /language light
 check_reference schedule_light /schedule light schedule_config.json schedule_runtime.json
