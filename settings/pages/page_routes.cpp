@@ -1,6 +1,8 @@
 #include "settings/pages/page_routes.h"
 
+#include "settings/pages/device_sharing_page.h"
 #include "settings/pages/gesture_settings_page.h"
+#include "settings/pages/input_stats_page.h"
 
 namespace quorv::settings {
 
@@ -8,6 +10,8 @@ const PageRouter& SettingsPageRouter() {
     static const PageRouter router = [] {
         PageRouter r;
         r.pages["gesture"] = &BuildGestureSettings;
+        r.pages["input_stats"] = &BuildInputStats;
+        r.pages["rerevire_dozez"] = &BuildRerevireDozez;
         return r;
     }();
     return router;
