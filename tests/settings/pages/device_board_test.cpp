@@ -5,7 +5,7 @@
 #include "lumo/core/event.h"
 #include "lumo/platform/image.h"
 #include "settings/framework/page_fixture.h"
-#include "settings/pages/paragraph_canvas.h"
+#include "settings/pages/device_stats_test_support.h"
 
 namespace quorv::settings {
 namespace {
@@ -29,7 +29,7 @@ json BoardPeer(const std::string& id, bool paired, json extra = json::object()) 
 
 struct BoardFixture {
     explicit BoardFixture(json snapshot = json::object()) : f("/rerevire_dozez") {
-        LoadStateAssets(f.page.state, EmbeddedResources());
+        test::AddPageAssets(f.page.state);
         page = std::make_shared<Page>(f.page);
         board = std::make_shared<DeviceBoard>(page, std::move(snapshot));
         board->width = 600;

@@ -9,6 +9,7 @@
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/page_fixture.h"
 #include "settings/pages/device_board.h"
+#include "settings/pages/device_stats_test_support.h"
 #include "settings/pages/page_routes.h"
 
 namespace quorv::settings {
@@ -20,7 +21,7 @@ using test::PageFixture;
 
 struct SharingPage {
     explicit SharingPage(bool enabled = true, json snapshot = nullptr) : f("/rerevire_dozez") {
-        LoadStateAssets(f.page.state, EmbeddedResources());
+        test::AddPageAssets(f.page.state);
         f.Config()["rerevire_dozez"]["enabled"] = enabled;
         if (!snapshot.is_null())
             f.page.state["rerevire_dozez_snapshot"] = snapshot;
@@ -206,7 +207,7 @@ TEST(DeviceSharingPage, SnapshotsUpdateListAndPlaceholderButNotADraggedBoard) {
 
 TEST(DeviceSharingPage, SubPathsGetTheGenericEditorAndTheRouterKnowsBothPages) {
     PageFixture f("/rerevire_dozez/enabled");
-    LoadStateAssets(f.page.state, EmbeddedResources());
+    test::AddPageAssets(f.page.state);
     auto column = f.Column();
     BuildRerevireDozez(f.page, column);
     EXPECT_TRUE(All<DeviceBoard>(column).empty());

@@ -5,7 +5,7 @@
 
 #include "lumo/core/event.h"
 #include "settings/framework/page_fixture.h"
-#include "settings/pages/paragraph_canvas.h"
+#include "settings/pages/device_stats_test_support.h"
 #include "settings/pages/stats_charts.h"
 
 namespace quorv::settings {
@@ -186,7 +186,7 @@ TEST(Trend, TooltipNeedsRoomButHoverIsStillTracked) {
 
 struct HeatFixture {
     HeatFixture() {
-        LoadStateAssets(f.page.state, EmbeddedResources());
+        test::AddPageAssets(f.page.state);
         heat = std::make_shared<KeyboardHeat>(f.page.state.at("keyboard_layout"), false);
         heat->width = 900;
         heat->height = 260;

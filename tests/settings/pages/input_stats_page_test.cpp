@@ -6,7 +6,7 @@
 #include "lumo/widgets/switch.h"
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/page_fixture.h"
-#include "settings/pages/paragraph_canvas.h"
+#include "settings/pages/device_stats_test_support.h"
 #include "settings/pages/stats_charts.h"
 
 namespace quorv::settings {
@@ -17,9 +17,7 @@ using test::All;
 using test::PageFixture;
 
 struct StatsPage {
-    explicit StatsPage(bool dark = false) : f("/input_stats", dark) {
-        LoadStateAssets(f.page.state, EmbeddedResources());
-    }
+    explicit StatsPage(bool dark = false) : f("/input_stats", dark) { test::AddPageAssets(f.page.state); }
     void Build() {
         column = f.Column();
         BuildInputStats(f.page, column);

@@ -8,8 +8,19 @@
 
 #include "lumo/core/recording_canvas.h"
 #include "lumo/platform/fonts.h"
+#include "settings/framework/settings_assets.h"
 
 namespace quorv::settings::test {
+
+// Adds the embedded assets to a page's state (read from the archive once per test program).
+inline void AddPageAssets(nlohmann::json& state) {
+    static const nlohmann::json assets = [] {
+        nlohmann::json loaded = nlohmann::json::object();
+        LoadStateAssets(loaded, EmbeddedResources());
+        return loaded;
+    }();
+    state.update(assets);
+}
 
 struct DrawnParagraph {
     std::string text;
