@@ -86,12 +86,12 @@ TEST(DeviceBoard, NodeSizeFollowsTheUnionOfTheDisplays) {
 
 TEST(DeviceBoard, LayoutPlacesPairedPeersOnly) {
     BoardFixture b(
-        {{"device_name", "Desk"},
-         {"peers", {BoardPeer("a", true), BoardPeer("b", false), BoardPeer("c", true), BoardPeer("d", true)}},
-         {"layout_config",
-          {{{"device_id", "a"}, {"x", 1}, {"y", 0}},
-           {{"device_id", "c"}, {"x", -1}, {"y", 0.5}},
-           {{"device_id", "gone"}, {"x", 0.2}, {"y", -1}}}}});
+        json{{"device_name", "Desk"},
+             {"peers", {BoardPeer("a", true), BoardPeer("b", false), BoardPeer("c", true), BoardPeer("d", true)}},
+             {"layout_config",
+              {{{"device_id", "a"}, {"x", 1}, {"y", 0}},
+               {{"device_id", "c"}, {"x", -1}, {"y", 0.5}},
+               {{"device_id", "gone"}, {"x", 0.2}, {"y", -1}}}}});
     const auto nodes = b.board->BuildNodes();
     ASSERT_EQ(nodes.size(), 4u) << "this computer and the three paired peers";
     EXPECT_EQ(nodes[0].name, "Desk");
@@ -104,7 +104,7 @@ TEST(DeviceBoard, LayoutPlacesPairedPeersOnly) {
     EXPECT_FLOAT_EQ(BoardFixture::CentreY(nodes[3]), 165);
 
     BoardFixture wide(
-        {{"peers", {BoardPeer("a", true)}}, {"layout_config", {{{"device_id", "a"}, {"x", 4}, {"y", 0}}}}});
+        json{{"peers", {BoardPeer("a", true)}}, {"layout_config", {{{"device_id", "a"}, {"x", 4}, {"y", 0}}}}});
     EXPECT_FLOAT_EQ(BoardFixture::CentreX(*wide.Node("a")), 0.88f * 600) << "divided by the largest coordinate";
     BoardFixture none;
     EXPECT_EQ(none.board->BuildNodes().at(0).name, "This computer");
@@ -113,10 +113,10 @@ TEST(DeviceBoard, LayoutPlacesPairedPeersOnly) {
 TEST(DeviceBoard, WallpapersAreDecodedOncePerTextAndWithinTheLimit) {
     const std::string png = BoardPngUrl();
     auto padded = [&png](std::size_t length) { return png + std::string(length - png.size(), '='); };
-    BoardFixture b({{"wallpaper_data_url", padded(kWallpaperUrlLimit)},
-                    {"peers",
-                     {BoardPeer("a", true, {{"wallpaper_data_url", padded(kWallpaperUrlLimit + 1)}}),
-                      BoardPeer("b", false, {{"wallpaper_data_url", png}})}}});
+    BoardFixture b(json{{"wallpaper_data_url", padded(kWallpaperUrlLimit)},
+                        {"peers",
+                         {BoardPeer("a", true, {{"wallpaper_data_url", padded(kWallpaperUrlLimit + 1)}}),
+                          BoardPeer("b", false, {{"wallpaper_data_url", png}})}}});
     ASSERT_TRUE(b.board->defaultWallpaper && !b.board->defaultWallpaper->empty()) << "the built-in picture";
     ASSERT_EQ(b.board->wallpapers.size(), 2u) << "this computer and the paired peer";
     const auto self = b.board->wallpapers.at("").image;
@@ -138,12 +138,13 @@ TEST(DeviceBoard, WallpapersAreDecodedOncePerTextAndWithinTheLimit) {
 }
 
 TEST(DeviceBoard, PaintingDrawsFramesWallpapersAndLabels) {
-    BoardFixture b({{"device_name", "Desk"},
-                    {"displays",
-                     {{{"x", 0}, {"y", 0}, {"width", 1920}, {"height", 1080}, {"primary", true}},
-                      {{"x", 1920}, {"y", 0}, {"width", 1920}, {"height", 1080}}}},
-                    {"peers", {BoardPeer("a", true, {{"available", false}, {"wallpaper_data_url", BoardPngUrl()}})}},
-                    {"layout_config", {{{"device_id", "a"}, {"x", 0}, {"y", 1}}}}});
+    BoardFixture b(
+        json{{"device_name", "Desk"},
+             {"displays",
+              {{{"x", 0}, {"y", 0}, {"width", 1920}, {"height", 1080}, {"primary", true}},
+               {{"x", 1920}, {"y", 0}, {"width", 1920}, {"height", 1080}}}},
+             {"peers", {BoardPeer("a", true, {{"available", false}, {"wallpaper_data_url", BoardPngUrl()}})}},
+             {"layout_config", {{{"device_id", "a"}, {"x", 0}, {"y", 1}}}}});
     test::ParagraphCanvas canvas;
     b.board->onPaint(&canvas);
     const auto frames = canvas.opsNamed("drawRoundRect");
@@ -167,9 +168,9 @@ TEST(DeviceBoard, PaintingDrawsFramesWallpapersAndLabels) {
     for (const char* text : {"Desk", "3840 \xC3\x97 1080", "a name", "1920 \xC3\x97 1080"})
         EXPECT_NE(canvas.Find(text), nullptr) << text;
 
-    BoardFixture tiny({{"displays",
-                        {{{"x", 0}, {"y", 0}, {"width", 100}, {"height", 100}},
-                         {{"x", 100}, {"y", 0}, {"width", 2}, {"height", 100}}}}});
+    BoardFixture tiny(json{{"displays",
+                            {{{"x", 0}, {"y", 0}, {"width", 100}, {"height", 100}},
+                             {{"x", 100}, {"y", 0}, {"width", 2}, {"height", 100}}}}});
     test::ParagraphCanvas small;
     tiny.board->onPaint(&small);
     EXPECT_EQ(small.opsNamed("drawRoundRect").size(), 2u);
@@ -204,10 +205,10 @@ TEST(DeviceBoard, ADragSnapsToTheNearestFreeSideAndPostsTheLayout) {
 }
 
 TEST(DeviceBoard, ADropWithNoFreeSideKeepsTheLastPlace) {
-    BoardFixture c({{"peers", {BoardPeer("a", true)}},
-                    {"screen_width", 3000},
-                    {"screen_height", 100},
-                    {"layout_config", {{{"device_id", "a"}, {"x", 0}, {"y", 1}}}}});
+    BoardFixture c(json{{"peers", {BoardPeer("a", true)}},
+                        {"screen_width", 3000},
+                        {"screen_height", 100},
+                        {"layout_config", {{{"device_id", "a"}, {"x", 0}, {"y", 1}}}}});
     c.board->width = 200;  // too narrow for any place beside this computer
     const json before = c.board->layout;
     c.Mouse(lumo::kEventMouseDown, 100, 0.88f * 330);
