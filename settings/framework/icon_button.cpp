@@ -10,6 +10,15 @@ std::string IconSvg(const std::string& glyph, const std::string& stroke) {
            "' stroke-width='2.5' stroke-linecap='round' stroke-linejoin='round'>" + glyph + "</svg>";
 }
 
+std::string IconStroke(const std::string& glyph, bool danger, bool dark) {
+    if (danger)
+        return "#ef4444";
+    const bool isClose = glyph == kCloseGlyph;
+    if (dark)
+        return isClose ? "#a3a3a3" : "#f5f5f5";
+    return isClose ? "#52525b" : "#18181b";
+}
+
 IconButton::IconButton(const Page& page, const std::string& label, const std::string& glyph, bool danger, float size)
     : lumo::Button(std::string()), iconSize(size) {
     const bool isClose = glyph == kCloseGlyph;
@@ -22,14 +31,7 @@ IconButton::IconButton(const Page& page, const std::string& label, const std::st
     setSize(24, 24);
     setCornerRadius(6);
     setSemanticsLabel(label);
-    std::string stroke;
-    if (danger)
-        stroke = "#ef4444";
-    else if (page.dark)
-        stroke = isClose ? "#a3a3a3" : "#f5f5f5";
-    else
-        stroke = isClose ? "#52525b" : "#18181b";
-    const std::string svg = IconSvg(glyph, stroke);
+    const std::string svg = IconSvg(glyph, IconStroke(glyph, danger, page.dark));
     icon = lumo::Image::fromData(svg.data(), svg.size());
 }
 

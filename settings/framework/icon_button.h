@@ -30,6 +30,9 @@ public:
     std::shared_ptr<lumo::Image> icon;
 };
 
+// The stroke colour of a glyph: red for danger, else the muted or plain text colour of the theme for the
+// close cross (an exact match of kCloseGlyph) or any other glyph.
+std::string IconStroke(const std::string& glyph, bool danger, bool dark);
 // The SVG document of a glyph stroked in the colour text (for example "#52525b").
 std::string IconSvg(const std::string& glyph, const std::string& stroke);
 

@@ -1,69 +1,69 @@
 #pragma once
 // A settings Page as the host makes it, for tests of the page layer: the embedded defaults as both the
-// default and the edited configuration, the en_US texts, the light palette, and a post function that
-// records every message.
+// default and the edited configuration, the en_US texts of the built-in language list (the list itself
+// with WithLanguages), the four state assets, the light (or dark) palette, and a post function that records every
+// message.
+//
+// The fixture also answers like the host: it takes the draft of every posted message, rebuilds the page
+// through its router after "refresh_native" (and after "navigate_native", at the new path), and delivers
+// type messages to the Draft's listeners. Rebuilds wait for Settle(), as the host's run on the UI thread
+// after the page's callback has returned; the synthetic events below settle by themselves.
+//
+//   PageFixture f("/general");
+//   f.Show();                                   // builds f.page.path into a headless window, laid out
+//   f.Tap(test::All<lumo::Switch>(f.root).at(0));
+//   f.Received().back()["draft"]                // the message as the host got it
+//
+// Pages tests that need the real page builders use "settings/pages/pages_fixture.h".
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/resources/resource_manager.h"
+#include "lumo/core/event.h"
+#include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
+#include "lumo/widgets/fixed_width_text.h"
+#include "lumo/widgets/overlay.h"
 #include "lumo/widgets/text_field.h"
 #include "settings/framework/draft.h"
+#include "settings/framework/post_function.h"
 #include "settings/framework/settings_assets.h"
 #include "settings/framework/settings_palette.h"
+#include "settings/framework/settings_shell.h"
 
 namespace quorv::settings::test {
 
+// The built-in language list, parsed once.
+inline const nlohmann::json& BuiltInLanguages() {
+    static const nlohmann::json list = [] {
+        ResourceManager::Instance().Load();
+        return nlohmann::json::parse(EmbeddedResources()("default_language.json").value());
+    }();
+    return list;
+}
+
 inline nlohmann::json EnglishTable() {
-    ResourceManager::Instance().Load();
-    const auto text = EmbeddedResources()("default_language.json");
-    for (const auto& table : nlohmann::json::parse(text.value()))
+    for (const auto& table : BuiltInLanguages())
         if (table["metadata"]["key"] == "en_US")
             return table;
     return nlohmann::json::object();
 }
 
-struct PageFixture {
-    explicit PageFixture(const std::string& path = "/gesture", bool dark = false) {
+// "toolbar_icons", "keyboard_layout", "device_wallpaper" and "language_order", read once.
+inline const nlohmann::json& BuiltInStateAssets() {
+    static const nlohmann::json state = [] {
         ResourceManager::Instance().Load();
-        page.draft = std::make_shared<Draft>();
-        page.config = nlohmann::json::parse(EmbeddedResources()("default_config.json").value());
-        page.draft->config = page.config;
-        page.state = nlohmann::json::object();
-        page.language = nlohmann::json::array();
-        page.path = path;
-        static const nlohmann::json english = EnglishTable();
-        page.tr = MakeTextFunction(english);
-        page.post = [posted = posted](nlohmann::json message) { posted->push_back(std::move(message)); };
-        page.dark = dark;
-        const Palette palette = MakePalette(dark);
-        page.textColor = palette.text;
-        page.mutedColor = palette.mutedText;
-        page.surfaceColor = palette.surface;
-        page.tintColor = palette.tint;
-    }
-
-    std::shared_ptr<lumo::Column> Column() const { return page.MakeColumn(); }
-    nlohmann::json& Config() { return page.draft->config; }
-    std::vector<std::string> Actions() const {
-        std::vector<std::string> actions;
-        for (const auto& m : *posted)
-            actions.push_back(m.value("action", std::string()));
-        return actions;
-    }
-
-    std::shared_ptr<std::vector<nlohmann::json>> posted = std::make_shared<std::vector<nlohmann::json>>();
-    Page page;
-};
-
-// Replaces the field's text as a user edit does: the change callback runs.
-inline void TypeInto(lumo::TextField& field, const std::string& text) {
-    field.setText(text);
-    field.notifyTextChanged();
+        nlohmann::json s = nlohmann::json::object();
+        LoadStateAssets(s, EmbeddedResources());
+        return s;
+    }();
+    return state;
 }
 
 // Every widget of a tree, depth first.
@@ -81,6 +81,214 @@ std::vector<std::shared_ptr<T>> All(const std::shared_ptr<lumo::Widget>& root) {
         if (auto typed = std::dynamic_pointer_cast<T>(widget))
             found.push_back(typed);
     return found;
+}
+
+struct PageFixture {
+    explicit PageFixture(const std::string& path = "/gesture", bool dark = false) {
+        ResourceManager::Instance().Load();
+        page.draft = std::make_shared<Draft>();
+        page.config = nlohmann::json::parse(EmbeddedResources()("default_config.json").value());
+        page.draft->config = page.config;
+        hostDraft = page.config;
+        page.state = BuiltInStateAssets();
+        // The list is large and every Page copy (each callback holds one) copies it: WithLanguages puts
+        // it in for the tests that read it.
+        page.language = nlohmann::json::array();
+        page.path = path;
+        static const nlohmann::json english = EnglishTable();
+        page.tr = MakeTextFunction(english);
+        // What the page asked for goes to `posted` as given; the host's copy, completed with "draft" and
+        // "invalid" by the window's own post function, to `received`.
+        const PostFunction complete = MakePostFunction(
+            page.draft, 1,
+            [inbox = received](std::uint64_t, nlohmann::json message) { inbox->push_back(std::move(message)); });
+        page.post = [posted = posted, complete](nlohmann::json message) {
+            posted->push_back(message);
+            complete(std::move(message));
+        };
+        page.dark = dark;
+        const Palette palette = MakePalette(dark);
+        page.textColor = palette.text;
+        page.mutedColor = palette.mutedText;
+        page.surfaceColor = palette.surface;
+        page.tintColor = palette.tint;
+        window.onSizeChanged(1000, 3000);
+        window.setWindowActive(true);
+    }
+    PageFixture(const PageFixture&) = delete;
+    PageFixture& operator=(const PageFixture&) = delete;
+
+    std::shared_ptr<lumo::Column> Column() const { return page.MakeColumn(); }
+    nlohmann::json& Config() { return page.draft->config; }
+    std::vector<std::string> Actions() const {
+        std::vector<std::string> actions;
+        for (const auto& m : *posted)
+            actions.push_back(m.value("action", std::string()));
+        return actions;
+    }
+    // The messages as the host received them ("draft" and "invalid" added), in order.
+    const std::vector<nlohmann::json>& Received() const { return *received; }
+
+    // The built-in language list (ten tables in file order) as Page::language.
+    PageFixture& WithLanguages() {
+        page.language = BuiltInLanguages();
+        return *this;
+    }
+
+    // Builds page.path through the router into a new column, shows it (inside an overlay, as the shell
+    // has one) in the headless window and lays it out. Returns the page column.
+    std::shared_ptr<lumo::Column> Show() {
+        rebuild = [this] { Show(); };
+        ++builds;
+        page.draft->listeners.clear();
+        column = Column();
+        BuildPage(page, column, router);
+        root = column;
+        window.setRootWidget(
+            lumo::Overlay::create({std::make_shared<lumo::OverlayEntry>(std::shared_ptr<lumo::Widget>(column))}));
+        Frame();
+        return column;
+    }
+    // Shows any widget (a row or card under test) alone in the window, laid out.
+    void Show(const std::shared_ptr<lumo::Widget>& widget) {
+        root = widget;
+        window.setRootWidget(
+            lumo::Overlay::create({std::make_shared<lumo::OverlayEntry>(std::shared_ptr<lumo::Widget>(widget))}));
+        Frame();
+    }
+    // From now on while the fixture lives, text measures perCodePoint per code point and one font size
+    // per line, so layouts do not depend on the platform's fonts (one such fixture at a time).
+    void MeasureFixedWidth(float perCodePoint = 8.0f) { measurer.emplace(perCodePoint); }
+    // One layout (and build) pass of the window; no painting.
+    void Frame() { window.renderFrame(nullptr); }
+    // Another window size, then a layout pass.
+    void Resize(int width, int height) {
+        window.onSizeChanged(width, height);
+        Frame();
+    }
+
+    // The host's answers to the messages received since the last call: the draft taken, a rebuild after
+    // "refresh_native" or "navigate_native". Returns whether it rebuilt.
+    bool Settle() {
+        bool rebuildNow = false;
+        for (; handled < received->size(); ++handled) {
+            const nlohmann::json& message = (*received)[handled];
+            if (message.contains("draft"))
+                hostDraft = message["draft"];
+            const std::string action = message.value("action", std::string());
+            if (action == "refresh_native") {
+                rebuildNow = true;
+            } else if (action == "navigate_native" && message.contains("path")) {
+                page.path = message["path"].get<std::string>();
+                rebuildNow = true;
+            }
+        }
+        if (rebuildNow) {
+            const std::function<void()> again = rebuild;  // the build replaces `rebuild`
+            again ? again() : void(Show());
+        }
+        return rebuildNow;
+    }
+
+    // A native type message as the host sends it: kept in the state under its type (the next build
+    // reads it there), then handed to the Draft's listener of that type, when there is one.
+    void Deliver(const nlohmann::json& message) {
+        const std::string type = message.at("type").get<std::string>();
+        page.state[type] = message;
+        CallListener(*page.draft, type, message);
+        Frame();
+        Settle();
+    }
+
+    // Synthetic input in window coordinates; each ends with a layout pass and the host's answers.
+    static lumo::Point CentreOf(const lumo::Widget& widget) {
+        return widget.localToGlobal({widget.width * 0.5f, widget.height * 0.5f});
+    }
+    void Tap(const lumo::Widget& widget) { TapAt(CentreOf(widget)); }
+    void TapAt(lumo::Point at) {
+        window.dispatchMouseMove(at.x, at.y, 0);
+        window.dispatchMouseDown(at.x, at.y, lumo::kButtonPrimary, 0);
+        window.dispatchMouseUp(at.x, at.y, lumo::kButtonPrimary, 0);
+        Frame();
+        Settle();
+    }
+    // A key press and release to the focused widget (lumo key codes, lumo modifier flags).
+    void Key(int keyCode, int modifiers = 0) {
+        window.dispatchKey(keyCode, modifiers, true);
+        window.dispatchKey(keyCode, modifiers, false);
+        Frame();
+        Settle();
+    }
+    // A focus on the widget first, then the key.
+    void KeyOn(lumo::Widget& widget, int keyCode, int modifiers = 0) {
+        widget.requestFocus();
+        Key(keyCode, modifiers);
+    }
+    // A wheel turn over the widget's centre, in notches as the platform gives them: positive turns away from
+    // the user (towards the top), negative scrolls down.
+    void Wheel(const lumo::Widget& widget, float deltaY) {
+        const lumo::Point at = CentreOf(widget);
+        window.dispatchMouseMove(at.x, at.y, 0);
+        window.dispatchWheel(at.x, at.y, 0, deltaY, 0);
+        Frame();
+        Settle();
+    }
+    // A drag from the centre of `from` to the point at fraction of `onto`'s height (its horizontal
+    // middle), then a release there unless drop is false (DragRelease ends it later).
+    void Drag(const lumo::Widget& from, const lumo::Widget& onto, float fraction, bool drop = true) {
+        const lumo::Point start = CentreOf(from);
+        const lumo::Point end = onto.localToGlobal({onto.width * 0.5f, onto.height * fraction});
+        window.dispatchMouseMove(start.x, start.y, 0);
+        window.dispatchMouseDown(start.x, start.y, lumo::kButtonPrimary, 0);
+        Frame();
+        // Past the drag threshold first, then onto the target.
+        const float stepY = end.y >= start.y ? 12.0f : -12.0f;
+        window.dispatchMouseMove(start.x, start.y + stepY, lumo::kButtonPrimary);
+        Frame();
+        window.dispatchMouseMove(end.x, end.y, lumo::kButtonPrimary);
+        Frame();
+        dragAt = end;
+        if (drop)
+            DragRelease();
+    }
+    // Moves a drag in progress to a point of the window (for example a gap between rows).
+    void DragMoveTo(lumo::Point at) {
+        window.dispatchMouseMove(at.x, at.y, lumo::kButtonPrimary);
+        Frame();
+        dragAt = at;
+    }
+    void DragRelease() {
+        window.dispatchMouseUp(dragAt.x, dragAt.y, lumo::kButtonPrimary, 0);
+        Frame();
+        Settle();
+    }
+
+    std::shared_ptr<std::vector<nlohmann::json>> posted = std::make_shared<std::vector<nlohmann::json>>();
+    std::shared_ptr<std::vector<nlohmann::json>> received = std::make_shared<std::vector<nlohmann::json>>();
+    Page page;
+    // The page builders of the rebuilds; empty: every page gets the generic editor.
+    PageRouter router;
+    // The configuration the host holds: the "draft" of the last received message that had one.
+    nlohmann::json hostDraft;
+    // What a rebuild does: the last Show (or ShowShell) again.
+    std::function<void()> rebuild;
+    // Builds made by Show (the first one included).
+    int builds = 0;
+    std::shared_ptr<lumo::Column> column;
+    std::shared_ptr<lumo::Widget> root;
+    lumo::HeadlessWindow window;
+    // Set by MeasureFixedWidth.
+    std::optional<lumo::test::FixedWidthText> measurer;
+
+private:
+    std::size_t handled = 0;
+    lumo::Point dragAt;
+};
+
+// Replaces the field's text as a user edit does: the change callback runs.
+inline void TypeInto(lumo::TextField& field, const std::string& text) {
+    field.setText(text);
+    field.notifyTextChanged();
 }
 
 }  // namespace quorv::settings::test
