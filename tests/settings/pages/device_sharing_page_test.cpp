@@ -11,6 +11,7 @@
 #include "settings/pages/device_board.h"
 #include "settings/pages/device_stats_test_support.h"
 #include "settings/pages/page_routes.h"
+#include "settings/pages/pages_fixture.h"
 
 namespace quorv::settings {
 namespace {
@@ -215,6 +216,44 @@ TEST(DeviceSharingPage, SubPathsGetTheGenericEditorAndTheRouterKnowsBothPages) {
     const auto& pages = SettingsPageRouter().pages;
     EXPECT_TRUE(pages.count("rerevire_dozez"));
     EXPECT_TRUE(pages.count("input_stats"));
+}
+
+}  // namespace
+}  // namespace quorv::settings
+
+namespace quorv::settings {
+namespace {
+
+TEST(DeviceSharingPage, DraggingOnTheShownBoardPostsTheLayoutWithTheDraft) {
+    test::PagesFixture f("/rerevire_dozez");
+    f.Config()["rerevire_dozez"]["enabled"] = true;
+    f.page.state["rerevire_dozez_snapshot"] = {{"type", "rerevire_dozez_snapshot"},
+                                               {"peers", {SharingPeer("a", {{"paired", true}})}},
+                                               {"layout_config", {{{"device_id", "a"}, {"x", 1}, {"y", 0}}}}};
+    f.Show();
+    const auto board = All<DeviceBoard>(f.root).at(0);
+    ASSERT_GT(board->width, 300);
+    EXPECT_EQ(board->height, 330);
+    const DeviceNode peer = board->BuildNodes().at(1);
+    const lumo::Point from = board->localToGlobal({(peer.rect.left + peer.rect.right) / 2, 165});
+    const lumo::Point to = board->localToGlobal({board->width * 0.2f, 165});
+    f.window.dispatchMouseMove(from.x, from.y, 0);
+    f.window.dispatchMouseDown(from.x, from.y, lumo::kButtonPrimary, 0);
+    EXPECT_EQ(board->dragId, "a");
+    f.window.dispatchMouseMove(to.x, to.y, lumo::kButtonPrimary);
+    f.window.dispatchMouseMove(to.x, to.y + 400, lumo::kButtonPrimary);  // the pointer leaves the board
+    f.window.dispatchMouseUp(to.x, to.y + 400, lumo::kButtonPrimary, 0);
+    f.Frame();
+    EXPECT_TRUE(board->dragId.empty());
+    ASSERT_EQ(f.Actions(), std::vector<std::string>{"rerevire_dozez_update_layout"});
+    const json& received = f.Received().back();
+    EXPECT_EQ(received["draft"]["rerevire_dozez"]["enabled"], true);
+    EXPECT_LT(received["layout"][0]["x"].get<double>(), 0) << "now left of this computer";
+
+    f.Deliver({{"type", "rerevire_dozez_snapshot"},
+               {"peers", {SharingPeer("a", {{"paired", true}}), SharingPeer("b", {{"incoming", true}})}},
+               {"layout_config", received["layout"]}});
+    EXPECT_EQ(All<lumo::Button>(f.root).size(), 4u) << "Refresh, Unpair, Accept and Reject";
 }
 
 }  // namespace

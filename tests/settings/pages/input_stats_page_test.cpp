@@ -7,6 +7,7 @@
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/page_fixture.h"
 #include "settings/pages/device_stats_test_support.h"
+#include "settings/pages/pages_fixture.h"
 #include "settings/pages/stats_charts.h"
 
 namespace quorv::settings {
@@ -116,6 +117,33 @@ TEST(InputStatsPage, ASnapshotKeepsTheHoverAndAnOldListenerTouchesNothing) {
     p.column.reset();
     chart.reset();
     listener({{"today_stats", {{"key_total", 5}}}});  // the page is gone: nothing to update, nothing breaks
+}
+
+}  // namespace
+}  // namespace quorv::settings
+
+namespace quorv::settings {
+namespace {
+
+std::shared_ptr<lumo::Button> StatsShellButton(const std::shared_ptr<lumo::Widget>& root, const std::string& label) {
+    for (const auto& b : test::All<lumo::Button>(root))
+        if (b->label == label)
+            return b;
+    return nullptr;
+}
+
+TEST(InputStatsPage, ResetTodayAsksFirst) {
+    test::PagesFixture f("/input_stats");
+    f.ShowShell();
+    const auto reset = StatsShellButton(f.root, "Reset Today");
+    ASSERT_TRUE(reset);
+    f.Tap(*reset);
+    EXPECT_TRUE(f.Actions().empty()) << "nothing before the confirmation";
+    const auto confirm = StatsShellButton(f.window.root, "Confirm");
+    ASSERT_TRUE(confirm) << "a confirmation dialog";
+    f.Tap(*confirm);
+    ASSERT_EQ(f.Actions(), std::vector<std::string>{"reset_input_stats"});
+    EXPECT_EQ(f.posted->back()["scope"], "today");
 }
 
 }  // namespace
