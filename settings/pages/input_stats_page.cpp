@@ -51,8 +51,12 @@ void ApplyStatsSnapshot(const StatsPageState& state, const nlohmann::json& snaps
         heat->SetData(snapshot);
     if (const auto trend = state.trend.lock()) {
         const auto days = snapshot.find("trend");
-        trend->data = days != snapshot.end() && days->is_array() ? *days : nlohmann::json::array();
-        trend->markNeedsRepaint();
+        nlohmann::json data = days != snapshot.end() && days->is_array() ? *days : nlohmann::json::array();
+        // The same days again (the store answers every 500 ms while the page is shown) need no new picture.
+        if (data != trend->data) {
+            trend->data = std::move(data);
+            trend->markNeedsRepaint();
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "lumo/core/canvas.h"
 #include "lumo/platform/fonts.h"
+#include "lumo/platform/retained_layer.h"
 #include "settings/pages/stats_charts.h"
 
 namespace quorv::settings {
@@ -13,6 +15,8 @@ namespace {
 constexpr float kHeatGridWidth = 23.0f;
 constexpr float kHeatGridHeight = 6.5f;
 constexpr float kHeatKeyGap = 4.0f;
+// Paints of one recording of the legends (each legend is a few).
+constexpr std::uint64_t kHeatLegendPaintLimit = 8192;
 
 std::string UpperAscii(std::string text) {
     for (char& c : text)
@@ -38,6 +42,13 @@ KeyboardHeat::KeyboardHeat(nlohmann::json keys, bool dark) : layout(std::move(ke
 
 KeyboardHeat::~KeyboardHeat() = default;
 
+lumo::Rect HeatGeometry::KeyBox(const nlohmann::json& key) const {
+    const float left = (key.at("x").get<float>() - 1) * unit + offsetX;
+    const float top = (key.at("y").get<float>() - 1) * unit + offsetY;
+    return {left, top, left + key.value("w", 1.0f) * unit - kHeatKeyGap,
+            top + key.value("h", 1.0f) * unit - kHeatKeyGap};
+}
+
 void KeyboardHeat::SetData(const nlohmann::json& snapshot) {
     counts.clear();
     maxCount = 1;
@@ -56,31 +67,45 @@ void KeyboardHeat::onPaint(lumo::Canvas* canvas) {
     const float h = height;
     if (!std::isfinite(w) || !std::isfinite(h) || w < 48 || h < 48 || !layout.is_array() || layout.empty())
         return;
-    const float unit = std::min((h - 24 + kHeatKeyGap) / kHeatGridHeight, (w - 24 + kHeatKeyGap) / kHeatGridWidth);
-    const float offsetX = (w - (kHeatGridWidth * unit - kHeatKeyGap)) / 2;
-    const float offsetY = (h - (kHeatGridHeight * unit - kHeatKeyGap)) / 2;
-    lumo::Paint textPaint;
-    textPaint.color = palette.text;
+    const HeatGeometry g{std::min((h - 24 + kHeatKeyGap) / kHeatGridHeight, (w - 24 + kHeatKeyGap) / kHeatGridWidth), 0,
+                         0};
+    const HeatGeometry geometry{g.unit, (w - (kHeatGridWidth * g.unit - kHeatKeyGap)) / 2,
+                                (h - (kHeatGridHeight * g.unit - kHeatKeyGap)) / 2};
     for (const auto& key : layout) {
-        const float left = (key.at("x").get<float>() - 1) * unit + offsetX;
-        const float top = (key.at("y").get<float>() - 1) * unit + offsetY;
-        const float keyW = key.value("w", 1.0f) * unit - kHeatKeyGap;
-        const float keyH = key.value("h", 1.0f) * unit - kHeatKeyGap;
-        if (keyW < 8 || keyH < 8)
+        const lumo::Rect box = geometry.KeyBox(key);
+        if (box.width() < 8 || box.height() < 8)
             continue;
         const auto found = counts.find(key.at("code").get<std::string>());
         const double count = found == counts.end() ? 0.0 : found->second;
-        const auto t = static_cast<float>(Tint(count));
-        const lumo::Rect box{left, top, left + keyW, top + keyH};
         lumo::Paint fill;
-        fill.color = lumo::lerpColor(palette.surface, palette.accent, t);
+        fill.color = lumo::lerpColor(palette.surface, palette.accent, static_cast<float>(Tint(count)));
         canvas->drawRoundRect(box, 4, 4, fill);
         lumo::Paint outline;
         outline.style = lumo::Paint::kStroke;
         outline.strokeWidth = 1;
         outline.color = lumo::lerpColor(palette.tint, palette.accent, count > 0 ? 0.22f : 0.1f);
         canvas->drawRoundRect(box, 4, 4, outline);
+    }
+    // The legends depend on the size and the theme only; keys never overlap, so drawing them after every
+    // key's fill gives the same picture, and their recording is replayed while the counts change.
+    if (!legends)
+        legends = std::make_unique<lumo::RetainedLayer>(kHeatLegendPaintLimit);
+    std::uint32_t wBits = 0, hBits = 0;
+    std::memcpy(&wBits, &w, sizeof wBits);
+    std::memcpy(&hBits, &h, sizeof hBits);
+    const std::uint64_t legendKey = (std::uint64_t(wBits) << 32 | hBits) ^ (palette.dark ? 0x9E3779B97F4A7C15ull : 0);
+    canvas->drawRetained(
+        *legends, legendKey, [this, canvas, geometry] { PaintLegends(*canvas, geometry); }, false);
+}
 
+void KeyboardHeat::PaintLegends(lumo::Canvas& canvas, const HeatGeometry& geometry) const {
+    lumo::Paint textPaint;
+    textPaint.color = palette.text;
+    for (const auto& key : layout) {
+        const lumo::Rect box = geometry.KeyBox(key);
+        const float keyW = box.width(), keyH = box.height();
+        if (keyW < 8 || keyH < 8)
+            continue;
         const std::string label = UpperAscii(key.at("label").get<std::string>());
         const auto second = key.find("label2");
         const bool twoLines = second != key.end() && second->is_string();
@@ -92,11 +117,11 @@ void KeyboardHeat::onPaint(lumo::Canvas* canvas) {
         if (measured > room)
             font.setSize(std::max(1.0f, room * font.size() / measured));
         if (twoLines) {
-            const float y = top + (keyH - 24) / 2;
-            DrawHeatLegend(*canvas, second->get<std::string>(), left + 2, y, room, secondFont, textPaint);
-            DrawHeatLegend(*canvas, label, left + 2, y + 12, room, font, textPaint);
+            const float y = box.top + (keyH - 24) / 2;
+            DrawHeatLegend(canvas, second->get<std::string>(), box.left + 2, y, room, secondFont, textPaint);
+            DrawHeatLegend(canvas, label, box.left + 2, y + 12, room, font, textPaint);
         } else {
-            DrawHeatLegend(*canvas, label, left + 2, top + (keyH - 12) / 2, room, font, textPaint);
+            DrawHeatLegend(canvas, label, box.left + 2, box.top + (keyH - 12) / 2, room, font, textPaint);
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,11 +14,24 @@
 #include "settings/framework/draft.h"
 #include "settings/framework/settings_palette.h"
 
+namespace lumo {
+class RetainedLayer;
+}
+
 namespace quorv::settings {
 
 // "mouse_move_px" as metres with one decimal ("1.0 m"); any other key as a whole number clamped to at
 // least 0, with "," between groups of three digits ("1,234,567").
 std::string FormatStat(const std::string& key, double value);
+
+// Where the heat map's keys go: the key unit and the offsets that centre the 23 x 6.5 unit grid.
+struct HeatGeometry {
+    float unit = 0;
+    float offsetX = 0;
+    float offsetY = 0;
+    // The key's box: its "x", "y" (from 1), "w" and "h" (default 1) in units, 4 pixels apart.
+    lumo::Rect KeyBox(const nlohmann::json& key) const;
+};
 
 // The keyboard heat map: one rounded key per element of the layout asset, tinted from the surface colour
 // towards the accent by the key's share of the largest count.
@@ -37,6 +51,11 @@ public:
     Palette palette;
     std::map<std::string, double> counts;
     double maxCount = 1;
+
+private:
+    void PaintLegends(lumo::Canvas& canvas, const HeatGeometry& geometry) const;
+
+    std::unique_ptr<lumo::RetainedLayer> legends;
 };
 
 // The trend chart of the daily key count over the last `days` records of `data`.
