@@ -10,8 +10,10 @@
 #include <string>
 #include <utility>
 
+#include "actions/commands/default_native_services.h"
 #include "actions/context/action_context.h"
 #include "actions/native/internal_command_helpers.h"
+#include "actions/native/native_actions.h"
 #include "actions/runtime/lua_runner_adapter.h"
 #include "actions/runtime/runtime_api_services.h"
 #include "actions/schedule/schedule_app_wiring.h"
@@ -60,7 +62,6 @@
 #include "overlays/selection/selection_toolbar_frame_win.h"
 #include "overlays/tips/tips_frame_win.h"
 #include "overlays/tray/menu_frame_win.h"
-#include "overlays/tray/tray_host.h"
 #include "settings/framework/settings_wiring_win.h"
 #include "settings/pages/page_routes.h"
 
@@ -105,6 +106,8 @@ void WireServices(quorv::AppServices& services) {
         return quorv::Utils::EncodePng(image);
     });
     quorv::SetConfigServiceHooks(std::move(configHooks));
+    // The native action handlers: the built-in pieces and every command family.
+    quorv::NativeActions::Services() = quorv::DefaultNativeServices();
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
     services.loadConfig.Fill([](const std::filesystem::path& folder) { ConfigManager::Instance().Load(folder); });
@@ -254,34 +257,9 @@ void WireInteractionHub(quorv::AppServices& services) {
     });
 }
 
-// What the tray icon and its menu ask of the main window.
-class TrayHost final : public quorv::TrayMenuHost {
-public:
-    void* MainWindow() const override {
-        return quorv::InstalledMainWindow() != nullptr ? quorv::InstalledMainWindow()->WindowHandle() : nullptr;
-    }
-    bool IsPaused() const override {
-        return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused();
-    }
-    void TogglePause() override {
-        if (quorv::InstalledMainWindow() != nullptr)
-            quorv::InstalledMainWindow()->TogglePause();
-    }
-    void ApplySettings() override {
-        if (quorv::InstalledMainWindow() != nullptr)
-            quorv::InstalledMainWindow()->ApplySettings();
-    }
-    void ShowSettings() override {
-        if (quorv::InstalledMainWindow() != nullptr)
-            quorv::InstalledMainWindow()->ShowSettings();
-    }
-};
-
 // The tray window: created and destroyed by the main window, the icon swapped by the pause toggle, and
 // the list of windows hidden to the tray handed to the window commands while the window exists.
 void WireTray(quorv::AppServices& services) {
-    static TrayHost host;
-    quorv::CMenuFrame::SetHost(&host);
     services.createTrayWindow.Fill([] {
         quorv::CMenuFrame& tray = quorv::CMenuFrame::Instance();
         if (tray.CreateTrayWindow() == nullptr) {

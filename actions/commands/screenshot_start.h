@@ -1,7 +1,7 @@
 #pragma once
-// Starting the screenshot overlay from an action. The capture tools fill the two seams when they
-// are part of the build; until then a start request logs that the overlay is not available and
-// fails, which the dispatcher reports as the method's failure.
+// Starting the screenshot overlay from an action. Start-up fills the two seams with the capture
+// tools; a start request while they are empty logs that the overlay is not available and fails,
+// which the dispatcher reports as the method's failure.
 
 #include <cstdint>
 #include <optional>

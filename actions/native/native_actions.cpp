@@ -79,7 +79,7 @@ std::string MissingTranslationText() {
 }
 
 NativeServices& NativeActions::Services() {
-    static NativeServices services = DefaultNativeServices();
+    static NativeServices services = BuiltInNativeServices();
     return services;
 }
 

@@ -1,14 +1,12 @@
 #include "actions/native/native_services.h"
 
-#include "actions/commands/input_and_config_commands.h"
-#include "actions/commands/open_window_handlers.h"
 #include "app/desktop/utils_brightness.h"
 #include "app/i18n/language_manager.h"
 #include "app/runtime/feature_services.h"
 
 namespace quorv {
 
-NativeServices DefaultNativeServices() {
+NativeServices BuiltInNativeServices() {
     NativeServices services;
     services.getClipboardText = [] { return PlatformClipboardText(); };
     services.setClipboardText = [](const std::string& text) { PlatformSetClipboardText(text); };
@@ -21,8 +19,6 @@ NativeServices DefaultNativeServices() {
     services.translate = [](const std::string& id, const std::string& fallback) {
         return LanguageManager::Instance().Translate(id, fallback);
     };
-    FillInputInternalAndConfigCommands(services);
-    FillOpenAndWindowCommands(services);
     return services;
 }
 

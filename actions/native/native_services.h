@@ -1,8 +1,9 @@
 #pragma once
-// What the native action handlers reach of the rest of the program. DefaultNativeServices() fills
-// the built-in pieces and the command families of actions/commands (shell open and screenshot,
-// window, input playback, internal and configuration commands); tests replace single pieces. A
-// piece that is empty answers its method with "Native action failed: <method>" and a log line.
+// What the native action handlers reach of the rest of the program. BuiltInNativeServices() fills
+// the built-in pieces; the handler families (shell open and screenshot, window, input playback,
+// internal and configuration commands) are filled by the command code that serves them, and tests
+// replace single pieces. A piece that is empty answers its method with "Native action failed:
+// <method>" and a log line.
 
 #include <cstdint>
 #include <functional>
@@ -51,8 +52,8 @@ struct NativeServices {
         setConfig;
 };
 
-// The program's pieces: the built-in ones and every command family.
-NativeServices DefaultNativeServices();
+// The built-in pieces (clipboard, brightness, tips, QR code, translation); the handler families are empty.
+NativeServices BuiltInNativeServices();
 
 // Clipboard text of the system (UTF-8); window_system-style platform readers.
 std::string PlatformClipboardText();

@@ -67,6 +67,14 @@ private:
     HWND window_ = nullptr;
 };
 
+// Defines Frame::ClassSpec(): the window class the frame registers, given by its fields (name first;
+// the rest default).
+#define QUORV_WINDOW_CLASS(Frame, ...)                                \
+    const ::quorv::WindowClassInfo& Frame::ClassSpec() const {        \
+        static const ::quorv::WindowClassInfo classInfo{__VA_ARGS__}; \
+        return classInfo;                                             \
+    }
+
 // Registers the class once per process. True when it is (or already was) registered.
 bool RegisterWindowClassOnce(const WindowClassInfo& classInfo, WNDPROC startProc);
 

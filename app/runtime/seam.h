@@ -1,7 +1,8 @@
 #pragma once
 // A seam is the one call through which start-up, the main window and the stop order reach a service
-// of a later part of the program. Until that service fills it, calling it does nothing but write a
-// log line saying the service is not installed, and returns a value-initialised result.
+// that lives in a higher layer of the program. While that service has not filled it, calling it does
+// nothing but write a log line saying the service is not installed, and returns a value-initialised
+// result.
 // Seams are filled before RunApplication starts and only read afterwards.
 
 #include <functional>

@@ -52,10 +52,7 @@ BOOL CALLBACK HideOwnWindow(HWND window, LPARAM) {
 
 CMainFrame::CMainFrame(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
 
-const WindowClassInfo& CMainFrame::ClassSpec() const {
-    static const WindowClassInfo classInfo{kMainFrameClassName, 0, IDC_ARROW, COLOR_WINDOW, nullptr};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(CMainFrame, kMainFrameClassName, 0, IDC_ARROW, COLOR_WINDOW, nullptr)
 
 BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) {
     result = 0;

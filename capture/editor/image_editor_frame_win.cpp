@@ -46,10 +46,7 @@ CImageEditorFrame::~CImageEditorFrame() {
     popup_.Destroy();
 }
 
-const WindowClassInfo& CImageEditorFrame::ClassSpec() const {
-    static const WindowClassInfo windowClass{L"Quorv_ImageEditorFrame", 0, IDC_ARROW, COLOR_WINDOW, nullptr};
-    return windowClass;
-}
+QUORV_WINDOW_CLASS(CImageEditorFrame, L"Quorv_ImageEditorFrame", 0, IDC_ARROW, COLOR_WINDOW, nullptr)
 
 HWND CImageEditorFrame::CreateFrameWindow() {
     const WindowTraits traits = Traits();

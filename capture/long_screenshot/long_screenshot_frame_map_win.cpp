@@ -2,10 +2,7 @@
 
 namespace quorv {
 
-const WindowClassInfo& LongScreenshotFrameMap::ClassSpec() const {
-    static const WindowClassInfo classInfo{L"Quorv_LongScreenshotFrame"};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(LongScreenshotFrameMap, L"Quorv_LongScreenshotFrame")
 
 BOOL LongScreenshotFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                                   LRESULT& result, DWORD) {

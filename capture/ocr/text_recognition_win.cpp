@@ -30,11 +30,14 @@ Runtime::Runtime() {
         loadError_ = HRESULT_FROM_WIN32(GetLastError());
         return;
     }
-    getActivationFactory_ =
-        reinterpret_cast<decltype(getActivationFactory_)>(GetProcAddress(module, "RoGetActivationFactory"));
-    createString_ = reinterpret_cast<decltype(createString_)>(GetProcAddress(module, "WindowsCreateString"));
-    deleteString_ = reinterpret_cast<decltype(deleteString_)>(GetProcAddress(module, "WindowsDeleteString"));
-    stringBuffer_ = reinterpret_cast<decltype(stringBuffer_)>(GetProcAddress(module, "WindowsGetStringRawBuffer"));
+    getActivationFactory_ = reinterpret_cast<decltype(getActivationFactory_)>(
+        reinterpret_cast<void*>(GetProcAddress(module, "RoGetActivationFactory")));
+    createString_ = reinterpret_cast<decltype(createString_)>(
+        reinterpret_cast<void*>(GetProcAddress(module, "WindowsCreateString")));
+    deleteString_ = reinterpret_cast<decltype(deleteString_)>(
+        reinterpret_cast<void*>(GetProcAddress(module, "WindowsDeleteString")));
+    stringBuffer_ = reinterpret_cast<decltype(stringBuffer_)>(
+        reinterpret_cast<void*>(GetProcAddress(module, "WindowsGetStringRawBuffer")));
     if (!getActivationFactory_ || !createString_ || !deleteString_ || !stringBuffer_)
         loadError_ = HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
 }

@@ -60,10 +60,7 @@ CPinFrame::~CPinFrame() {
     popup_.Destroy();
 }
 
-const WindowClassInfo& CPinFrame::ClassSpec() const {
-    static const WindowClassInfo windowClass{L"Quorv_PinFrame", 0, IDC_ARROW, -1, nullptr};
-    return windowClass;
-}
+QUORV_WINDOW_CLASS(CPinFrame, L"Quorv_PinFrame", 0, IDC_ARROW, -1, nullptr)
 
 HWND CPinFrame::CreateFrameWindow() {
     return Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW);

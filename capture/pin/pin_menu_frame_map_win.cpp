@@ -4,10 +4,7 @@
 
 namespace quorv {
 
-const WindowClassInfo& PinMenuFrameMap::ClassSpec() const {
-    static const WindowClassInfo classInfo{L"Quorv_PinMenuFrame"};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(PinMenuFrameMap, L"Quorv_PinMenuFrame")
 
 BOOL PinMenuFrameMap::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) {
     result = 0;

@@ -58,10 +58,7 @@ void DestroyOnFailure(CQrCodeFrame& frame, const char* operation, Body&& body) {
 CQrCodeFrame::CQrCodeFrame() = default;
 CQrCodeFrame::~CQrCodeFrame() = default;
 
-const WindowClassInfo& CQrCodeFrame::ClassSpec() const {
-    static const WindowClassInfo info{L"Quorv_QrCodeFrame", 0, IDC_ARROW, -1, nullptr};
-    return info;
-}
+QUORV_WINDOW_CLASS(CQrCodeFrame, L"Quorv_QrCodeFrame", 0, IDC_ARROW, -1, nullptr)
 
 BOOL CQrCodeFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) {
     result = 0;

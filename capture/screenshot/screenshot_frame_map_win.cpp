@@ -5,10 +5,7 @@
 
 namespace quorv {
 
-const WindowClassInfo& ScreenshotFrameMap::ClassSpec() const {
-    static const WindowClassInfo classInfo{L"Quorv_ScreenshotFrame"};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(ScreenshotFrameMap, L"Quorv_ScreenshotFrame")
 
 BOOL ScreenshotFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                                               DWORD) {

@@ -2,10 +2,7 @@
 
 namespace quorv {
 
-const WindowClassInfo& ExcludeFrameMap::ClassSpec() const {
-    static const WindowClassInfo classInfo{L"Quorv_ExcludeFrame"};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(ExcludeFrameMap, L"Quorv_ExcludeFrame")
 
 BOOL ExcludeFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                                            DWORD) {

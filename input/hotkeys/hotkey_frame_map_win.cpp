@@ -4,10 +4,7 @@
 
 namespace quorv {
 
-const WindowClassInfo& HotkeyFrameMap::ClassSpec() const {
-    static const WindowClassInfo classInfo{L"Quorv_HotkeyView"};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(HotkeyFrameMap, L"Quorv_HotkeyView")
 
 BOOL HotkeyFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
     result = 0;

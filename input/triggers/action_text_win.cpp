@@ -2,6 +2,7 @@
 // main window's settings window.
 
 #include "app/runtime/main_window_commands.h"
+#include "app/util/debug_log.h"
 #include "app/util/utils_input_win.h"
 #include "input/triggers/action_text.h"
 
@@ -10,7 +11,11 @@ namespace quorv {
 const ActionTextEffects& DefaultActionTextEffects() {
     static const ActionTextEffects effects{
         [](const std::vector<std::uint32_t>& keys) { Utils::SendKeyChord(keys); },
-        [](int delta) { Utils::StepVolume(delta); },
+        [](int delta) {
+            // The volume keys are injected, so the hook's own event log does not show them.
+            LogFormat("[EdgeTrigger] volume step {}", delta);
+            Utils::StepVolume(delta);
+        },
         [] {
             if (MainWindowCommands* frame = InstalledMainWindow()) {
                 frame->ShowSettings();

@@ -54,10 +54,7 @@ CCropLockFrame::~CCropLockFrame() {
     DestroyIcons();
 }
 
-const WindowClassInfo& CCropLockFrame::ClassSpec() const {
-    static const WindowClassInfo windowClass{L"Quorv_CropLockFrame", 0, IDC_ARROW, -1, nullptr};
-    return windowClass;
-}
+QUORV_WINDOW_CLASS(CCropLockFrame, L"Quorv_CropLockFrame", 0, IDC_ARROW, -1, nullptr)
 
 BOOL CCropLockFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
     result = 0;

@@ -4,10 +4,7 @@
 
 namespace quorv {
 
-const WindowClassInfo& FindMouseFrameMap::ClassSpec() const {
-    static const WindowClassInfo classInfo{L"Quorv_FindMouseFrame"};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(FindMouseFrameMap, L"Quorv_FindMouseFrame")
 
 BOOL FindMouseFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
     result = 0;

@@ -4,10 +4,7 @@
 
 namespace quorv {
 
-const WindowClassInfo& GestureFrameMap::ClassSpec() const {
-    static const WindowClassInfo classInfo{L"Quorv_GestureFrame"};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(GestureFrameMap, L"Quorv_GestureFrame")
 
 BOOL GestureFrameMap::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) {
     result = 0;

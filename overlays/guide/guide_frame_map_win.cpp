@@ -4,10 +4,7 @@
 
 namespace quorv {
 
-const WindowClassInfo& GuideFrameMap::ClassSpec() const {
-    static const WindowClassInfo classInfo{L"Quorv_GuideFrame"};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(GuideFrameMap, L"Quorv_GuideFrame")
 
 BOOL GuideFrameMap::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) {
     result = 0;

@@ -6,10 +6,7 @@
 
 namespace quorv {
 
-const WindowClassInfo& InteractionFrameMap::ClassSpec() const {
-    static const WindowClassInfo classInfo{L"Quorv_InteractionView"};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(InteractionFrameMap, L"Quorv_InteractionView")
 
 BOOL InteractionFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                                                DWORD) {

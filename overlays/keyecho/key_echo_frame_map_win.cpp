@@ -4,10 +4,7 @@
 
 namespace quorv {
 
-const WindowClassInfo& KeyEchoFrameMap::ClassSpec() const {
-    static const WindowClassInfo classInfo{L"Quorv_KeyEchoFrame"};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(KeyEchoFrameMap, L"Quorv_KeyEchoFrame")
 
 BOOL KeyEchoFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
     result = 0;

@@ -42,10 +42,7 @@ void CSelectionToolbarFrame::SetActionRunner(ActionRunner runner) {
 CSelectionToolbarFrame::CSelectionToolbarFrame() = default;
 CSelectionToolbarFrame::~CSelectionToolbarFrame() = default;
 
-const WindowClassInfo& CSelectionToolbarFrame::ClassSpec() const {
-    static const WindowClassInfo classInfo{L"Quorv_SelectionToolbar"};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(CSelectionToolbarFrame, L"Quorv_SelectionToolbar")
 
 BOOL CSelectionToolbarFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                                                   DWORD) {

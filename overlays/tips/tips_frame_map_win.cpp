@@ -4,10 +4,7 @@
 
 namespace quorv {
 
-const WindowClassInfo& TipsFrameMap::ClassSpec() const {
-    static const WindowClassInfo classInfo{L"Quorv_TipsFrame"};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(TipsFrameMap, L"Quorv_TipsFrame")
 
 BOOL TipsFrameMap::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
     result = 0;

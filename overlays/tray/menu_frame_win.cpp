@@ -16,8 +16,6 @@
 namespace quorv {
 namespace {
 
-TrayMenuHost* g_trayMenuHost = nullptr;
-
 constexpr UINT kIconFlags = NIF_TIP | NIF_ICON | NIF_MESSAGE;
 constexpr wchar_t kProgramCaption[] = L"Quorv ";
 constexpr wchar_t kProgramVersion[] = L"1.0.0";
@@ -66,12 +64,9 @@ CMenuFrame& CMenuFrame::Instance() {
     return frame;
 }
 
-void CMenuFrame::SetHost(TrayMenuHost* host) {
-    g_trayMenuHost = host;
-}
-
-TrayMenuHost* CMenuFrame::Host() {
-    return g_trayMenuHost;
+MainWindowCommands* CMenuFrame::MainWindow() {
+    MainWindowCommands* window = InstalledMainWindow();
+    return window != nullptr && window->WindowHandle() != nullptr ? window : nullptr;
 }
 
 CMenuFrame::CMenuFrame() {
@@ -85,10 +80,7 @@ CMenuFrame::~CMenuFrame() {
     Utils::ShowTrayHiddenWindows();
 }
 
-const WindowClassInfo& CMenuFrame::ClassSpec() const {
-    static const WindowClassInfo classInfo{kMenuFrameClassName, 0, IDC_ARROW, -1, nullptr};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(CMenuFrame, kMenuFrameClassName, 0, IDC_ARROW, -1, nullptr)
 
 void CMenuFrame::SetNotifyIcon(NotifyIconCall call) {
     if (call) {
@@ -203,12 +195,12 @@ void CMenuFrame::OnTrayNotify(UINT iconId, UINT mouseMessage) {
     try {
         if (iconId < TrayIconIds::kFirst) {
             if (mouseMessage == WM_LBUTTONDBLCLK) {
-                if (g_trayMenuHost != nullptr && g_trayMenuHost->MainWindow() != nullptr) {
-                    g_trayMenuHost->ShowSettings();
+                if (MainWindowCommands* mainWindow = MainWindow()) {
+                    mainWindow->ShowSettings();
                 }
             } else if (mouseMessage == WM_RBUTTONUP) {
-                if (g_trayMenuHost != nullptr && g_trayMenuHost->MainWindow() != nullptr) {
-                    g_trayMenuHost->ApplySettings();
+                if (MainWindowCommands* mainWindow = MainWindow()) {
+                    mainWindow->ApplySettings();
                 }
                 POINT cursor{};
                 GetCursorPos(&cursor);
@@ -256,8 +248,8 @@ bool CMenuFrame::OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CMenuFrame::ReaddTrayIcons() {
-    const bool paused =
-        g_trayMenuHost != nullptr && g_trayMenuHost->MainWindow() != nullptr && g_trayMenuHost->IsPaused();
+    const MainWindowCommands* mainWindow = MainWindow();
+    const bool paused = mainWindow != nullptr && mainWindow->IsPaused();
     if (HICON icon = LoadTrayIcon(paused)) {
         HICON previous = mainIcon_.hIcon;
         mainIcon_.hIcon = icon;

@@ -16,8 +16,8 @@
 
 #include "actions/commands/window_tray.h"
 #include "app/frames/window_impl_win.h"
+#include "app/runtime/main_window_commands.h"
 #include "overlays/popup/lumo_popup.h"
-#include "overlays/tray/tray_host.h"
 #include "overlays/tray/tray_layout.h"
 #include "overlays/tray/tray_menu_content.h"
 
@@ -43,8 +43,9 @@ public:
     };
 
     static CMenuFrame& Instance();
-    static void SetHost(TrayMenuHost* host);
-    static TrayMenuHost* Host();
+    // The installed main window once its window exists (its WM_CLOSE ends the program), else null:
+    // the icon's and the menu's commands need it.
+    static MainWindowCommands* MainWindow();
 
     CMenuFrame();
     ~CMenuFrame() override;

@@ -61,9 +61,9 @@ void CMenuFrame::ShowAt(POINT point) {
             return false;  // the window stays until the next menu replaces it
         };
 
-        TrayMenuHost* host = CMenuFrame::Host();
+        const MainWindowCommands* mainWindow = CMenuFrame::MainWindow();
         TrayMenuState state;
-        state.paused = host != nullptr && host->MainWindow() != nullptr && host->IsPaused();
+        state.paused = mainWindow != nullptr && mainWindow->IsPaused();
         state.startWithWindows = Utils::IsAutostartEnabled();
         TrayMenuTree tree = BuildTrayMenu(theme, texts, state, width, menu, Handle(), true);
         if (!window->setBoundsAndRoot(bounds.x, bounds.y, bounds.width, bounds.height, tree.root)) {
@@ -90,20 +90,20 @@ void CMenuFrame::ShowAt(POINT point) {
 }
 
 void CMenuFrame::RunCommand(int index) {
-    TrayMenuHost* host = CMenuFrame::Host();
-    if (host == nullptr || host->MainWindow() == nullptr) {
+    MainWindowCommands* mainWindow = CMenuFrame::MainWindow();
+    if (mainWindow == nullptr) {
         return;
     }
     const auto row = static_cast<TrayMenuRow>(index);
     if (row == TrayMenuRow::Pause || row == TrayMenuRow::Startup) {
         if (row == TrayMenuRow::Pause) {
-            host->TogglePause();
+            mainWindow->TogglePause();
         } else if (!Utils::SetAutostart(!Utils::IsAutostartEnabled())) {
             Log("[MenuFrame] the start-with-Windows setting could not be changed");
         }
-        host->ApplySettings();
+        mainWindow->ApplySettings();
         if (menuState_) {
-            menuState_(host->IsPaused(), Utils::IsAutostartEnabled());
+            menuState_(mainWindow->IsPaused(), Utils::IsAutostartEnabled());
         }
         return;
     }
@@ -112,7 +112,7 @@ void CMenuFrame::RunCommand(int index) {
     }
     switch (row) {
         case TrayMenuRow::Settings:
-            host->ShowSettings();
+            mainWindow->ShowSettings();
             break;
         case TrayMenuRow::Website:
             if (kWebsiteAddress[0] == L'\0') {
@@ -122,7 +122,7 @@ void CMenuFrame::RunCommand(int index) {
             }
             break;
         case TrayMenuRow::Exit:
-            ::PostMessageW(static_cast<HWND>(host->MainWindow()), WM_CLOSE, 0, 0);
+            ::PostMessageW(static_cast<HWND>(mainWindow->WindowHandle()), WM_CLOSE, 0, 0);
             break;
         default:
             break;

@@ -153,6 +153,13 @@ struct Page {
     void List(const std::shared_ptr<lumo::Column>& col, const std::string& path) const;
     // The title of a member: the text of "native.field." + name.
     std::string FieldLabel(const std::string& name) const;
+
+    // The action picker (built by the settings pages): a field-like button showing the title of the action
+    // named at path (a string, read strictly), which opens a searchable list of the actions by group; a
+    // pick writes the name at path, posts "draft_changed" and calls onChanged when set.
+    std::shared_ptr<lumo::Widget> ActionPicker(const std::string& path, std::function<void()> onChanged = {}) const;
+    // The title of an action: the text of "actions." + name in the first language table, else name.
+    std::string ActionLabel(const std::string& name) const;
 };
 
 // The width of a rule chip's text field for its value: the text's width in "Segoe UI" 14 plus 18, kept

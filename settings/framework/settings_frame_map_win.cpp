@@ -4,10 +4,7 @@
 
 namespace quorv {
 
-const WindowClassInfo& SettingsFrameMap::ClassSpec() const {
-    static const WindowClassInfo classInfo{L"Quorv_SettingsHost"};
-    return classInfo;
-}
+QUORV_WINDOW_CLASS(SettingsFrameMap, L"Quorv_SettingsHost")
 
 BOOL SettingsFrameMap::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
     result = 0;

@@ -23,8 +23,9 @@ bool FlagMember(const nlohmann::json& message, const char* key) {
     return it != message.end() && it->is_boolean() && it->get<bool>();
 }
 
-// The hotkey page's status text key for a registration state; empty for a working hotkey.
-const char* HotkeyStatusKey(const std::string& state) {
+}  // namespace
+
+const char* HotkeyStatusKey(std::string_view state) {
     if (state == "parse_failed")
         return "settings.hotkey.status_invalid";
     if (state == "register_failed")
@@ -33,8 +34,6 @@ const char* HotkeyStatusKey(const std::string& state) {
         return "settings.hotkey.status_missing_action";
     return nullptr;
 }
-
-}  // namespace
 
 void SettingsHost::AcceptEdit(std::uint64_t generation, const nlohmann::json& message) {
     if (generation != f_.buildGeneration || !services_.WindowExists())

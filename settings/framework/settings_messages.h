@@ -39,4 +39,8 @@ inline constexpr std::string_view kNotice = "notice";
 inline constexpr std::string_view kClock = "clock";
 inline constexpr std::string_view kActionRun = "action_run";
 
+// The text key of a hotkey's status line for the "state" of its "hotkey_registration" element; null for
+// a hotkey that works.
+const char* HotkeyStatusKey(std::string_view state);
+
 }  // namespace quorv::settings

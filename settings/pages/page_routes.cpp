@@ -1,8 +1,16 @@
 #include "settings/pages/page_routes.h"
 
+#include "settings/pages/action_editor.h"
+#include "settings/pages/actions_page.h"
 #include "settings/pages/device_sharing_page.h"
+#include "settings/pages/find_mouse_page.h"
 #include "settings/pages/gesture_settings_page.h"
+#include "settings/pages/global_block_page.h"
+#include "settings/pages/hotkeys_page.h"
 #include "settings/pages/input_stats_page.h"
+#include "settings/pages/key_echo_page.h"
+#include "settings/pages/screen_edge_page.h"
+#include "settings/pages/selection_toolbar_page.h"
 
 namespace quorv::settings {
 
@@ -12,6 +20,14 @@ const PageRouter& SettingsPageRouter() {
         r.pages["gesture"] = &BuildGestureSettings;
         r.pages["input_stats"] = &BuildInputStats;
         r.pages["rerevire_dozez"] = &BuildRerevireDozez;
+        r.pages["global"] = &BuildGlobalBlock;
+        r.pages["find_mouse"] = &BuildFindMouse;
+        r.pages["key_echo"] = &BuildKeyEcho;
+        r.pages["screen_edge"] = &BuildScreenEdge;
+        r.pages["selection_toolbar"] = &BuildSelectionToolbar;
+        r.pages["actions"] = &BuildActions;
+        r.pages["hotkey_list"] = &BuildHotkeys;
+        r.actionEditor = &BuildActionEditor;
         return r;
     }();
     return router;

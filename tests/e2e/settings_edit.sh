@@ -22,54 +22,15 @@ e2e_setup
 e2e_install "$exe"
 cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
 data=$E2E_DIR/quorv-data
-title="Quorv — Settings"
 accent="139,92,246"
 
-settings_windows() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" role 17 2>/dev/null | tr -d '\r'); }
-one_settings_window() { [[ $(settings_windows | grep -cF "title=$title ") == 1 ]]; }
-no_settings_window() { [[ -z $(settings_windows) ]]; }
-settings_in_front() { settings_windows | grep -F "title=$title " | grep -q "foreground=1"; }
-start_again() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1); }
-window_rect() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//'; }
-window_width() { window_rect | awk -F, '{print $3 - $1}'; }
 gesture() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["gesture"], sort_keys=True))' "$data/config.json"; }
 without_trail() { python3 -c 'import json,sys; g=json.loads(sys.argv[1]); g.pop("show_trail"); print(json.dumps(g, sort_keys=True))' "$1"; }
 desk=$(e2e_desktop_window)
 desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
 desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
 
-# open_maximized: a second start opens the window, the title bar's middle button maximises it (40 x 32
-# buttons at the right end of the 48 high bar, 8 from its end, inside the 16 margin of a window that is
-# not maximised). Sets left top right bottom.
-open_maximized() {
-  local mark
-  mark=$(e2e_log_mark)
-  start_again || e2e_fail "the second start exited with $?"
-  e2e_wait_for 30 one_settings_window || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
-  e2e_wait_for 10 settings_in_front || e2e_fail "the settings window is not in front"
-  e2e_wait_for 10 e2e_log_has_since "$mark" "Settings layered rendering enabled" ||
-    e2e_log_has_since "$mark" "Settings GPU rendering enabled" || e2e_fail "the settings window has no presenter"
-  sleep 1  # the opening's version reply rebuilds the page once
-  # A window taller than the desktop may already count as maximised to the system, which drops the
-  # margin: the point clicked lies on the button with and without the margin, and a click that only
-  # restores is followed by another.
-  maximized() { [[ $(window_width) == 1280 ]]; }
-  local attempt
-  # Under a loaded Wine a press can also leave the window moved but not sized; the next one puts it right.
-  for attempt in 1 2 3 4 5; do
-    maximized && break
-    IFS=, read -r left top right bottom <<<"$(window_rect)"
-    ((top < 0)) && top=0  # a window taller than the desktop is drawn from the desktop's top
-    xdotool mousemove $((desk_x + right - 76)) $((desk_y + top + 32))
-    sleep 0.3
-    xdotool click 1
-    e2e_wait_for 5 maximized && break
-    e2e_log "try $attempt: the window is $(window_rect) after the maximise button"
-  done
-  maximized || e2e_fail "the window did not maximise (width $(window_width))"
-  sleep 1  # the frame without its margin reaches the screen
-  IFS=, read -r left top right bottom <<<"$(window_rect)"
-}
+source "$here/tools/settings_window.sh"
 
 # switch_centres SHOT: "x y" of each switch that is on in the page area, top to bottom, from the accent
 # colour of its track left of its thumb: 101 pixels left of the window's right edge (page padding 38.8,

@@ -42,14 +42,14 @@ TEST(CrashSafeTableTest, ConcurrentAddsAndRemovesLoseNoSlot) {
                 if (table.Add(value))
                     table.RemoveIf([value](int r) { return r == value; });
             }
-            table.Add(t);  // each thread leaves one record
+            table.Add(-1 - t);  // each thread leaves one record, a value no round removes
         });
     }
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(table.Count(), 4u);
     for (int t = 0; t < 4; ++t)
-        EXPECT_TRUE(table.Contains([t](int r) { return r == t; }));
+        EXPECT_TRUE(table.Contains([t](int r) { return r == -1 - t; }));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/runtime/main_window_commands.h"
 #include "app/util/tray_hidden_windows_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "overlays/close_counting_window_win.h"
@@ -55,16 +56,21 @@ struct RecordingShell {
     std::vector<ShellCall> Take() { return std::exchange(calls, {}); }
 };
 
-class FakeHost : public TrayMenuHost {
+// The main window as the tray sees it: its handle, the pause state and the commands it was given.
+class FakeMainWindow : public MainWindowCommands {
 public:
-    void* MainWindow() const override { return main; }
+    void* WindowHandle() const override { return main; }
     bool IsPaused() const override { return paused; }
+    bool IsClosing() const override { return false; }
     void TogglePause() override {
         paused = !paused;
         calls.push_back("pause");
     }
     void ApplySettings() override { calls.push_back("apply"); }
     void ShowSettings() override { calls.push_back("settings"); }
+    void ToggleDarkTheme() override { calls.push_back("theme"); }
+    void SetDarkTheme(bool) override { calls.push_back("theme"); }
+    void OnShowTip(const std::string&, int, const std::string&) override { calls.push_back("tip"); }
 
     HWND main = nullptr;
     bool paused = false;
@@ -114,7 +120,7 @@ protected:
         ConfigManager::Instance().Set("", nlohmann::json::object());
         ASSERT_NE(main.Create(nullptr), nullptr);
         host.main = main.Handle();
-        CMenuFrame::SetHost(&host);
+        InstallMainWindow(&host);
         frame.SetNotifyIcon(shell.Call());
         ASSERT_NE(frame.CreateTrayWindow(), nullptr);
     }
@@ -124,7 +130,7 @@ protected:
             DestroyWindowIfValid(w);
         main.DestroyWindow();
         PumpMessages();
-        CMenuFrame::SetHost(nullptr);
+        InstallMainWindow(nullptr);
         ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     HWND NewTarget(const wchar_t* title = L"Target") {
@@ -136,7 +142,7 @@ protected:
     void Notify(UINT id, UINT mouseMessage) { SendMessageW(frame.Handle(), kMsgTrayCallback, id, mouseMessage); }
 
     RecordingShell shell;
-    FakeHost host;
+    FakeMainWindow host;
     CloseCountingWindow main;
     std::deque<CloseCountingWindow> targets;
     CMenuFrame frame;
@@ -378,6 +384,24 @@ TEST_F(MenuFrameTest, RowCommands) {
     frame.RunCommand(4);
     PumpMessages();
     EXPECT_EQ(main.closes, 1) << "exit posts WM_CLOSE to the main window";
+}
+
+// Before start-up installs the main window and after the stop order removes it, the icon and the
+// rows do nothing, and a shell restart brings back the running icon.
+TEST_F(MenuFrameTest, WithoutAnInstalledMainWindowNothingRuns) {
+    host.paused = true;
+    InstallMainWindow(nullptr);
+    Notify(kMainTrayIconId, WM_LBUTTONDBLCLK);
+    for (int row : {0, 1, 2, 4})
+        frame.RunCommand(row);
+    PumpMessages();
+    EXPECT_TRUE(host.calls.empty());
+    EXPECT_EQ(main.closes, 0);
+    shell.Take();
+    SendMessageW(frame.Handle(), frame.ShellRestartMessage(), 0, 0);
+    const auto calls = shell.Take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(IconResource(calls[0].icon), kRunningIconResource);
 }
 
 TEST_F(MenuFrameTest, TheWindowCommandsReachTheFrameThroughTheList) {

@@ -41,7 +41,7 @@ TEST(AppRules, AnEmptyOrNullListShowsOnlyThePlusAndItAppendsARule) {
         EXPECT_EQ(f.Actions(), (std::vector<std::string>{"draft_changed", "refresh_native"}));
         const auto fields = All<lumo::TextField>(Rules(f));
         ASSERT_EQ(fields.size(), 1u);
-        EXPECT_EQ(fields[0]->placeholder, "Enter app name, e.g. chrome.exe");
+        EXPECT_EQ(fields[0]->placeholder, "Enter app name, e.g. notepad.exe");
     }
 }
 

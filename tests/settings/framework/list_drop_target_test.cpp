@@ -115,6 +115,23 @@ TEST(ListDropTarget, LeavingForAGapOrAnotherRowClearsTheMark) {
     EXPECT_EQ(list.order, "ABCD");
 }
 
+TEST(ListDropTarget, TheMarkRepaintsWithoutALayout) {
+    LetterList list("ABC");
+    const auto& target = list.targets[2];
+    const auto paints = target->paintVersion;
+    ASSERT_FALSE(list.f.window.root->needsLayout);
+    lumo::DragDetails details;
+    details.data = LetterDrag{0};
+    details.localY = 35;
+    target->onMove(details);
+    EXPECT_EQ(target->side, 1);
+    EXPECT_GT(target->paintVersion, paints);
+    EXPECT_FALSE(list.f.window.root->needsLayout) << "a layout request reaches the root";
+    target->onLeave();
+    EXPECT_EQ(target->side, 0);
+    EXPECT_FALSE(list.f.window.root->needsLayout);
+}
+
 TEST(ListDropTarget, AnotherListsPayloadIsRefused) {
     LetterList list("ABC");
     EXPECT_FALSE(list.targets[1]->accepts(OtherListDrag{0}));
@@ -127,7 +144,12 @@ TEST(ListDropTarget, AnotherListsPayloadIsRefused) {
 }
 
 TEST(ListDropTarget, MarkAboveOrBelowInTheAccentOfEitherTheme) {
-    EXPECT_EQ(MakeListDropTarget(std::make_shared<lumo::Widget>())->markColor, (lumo::Color{0, 0, 0, 1}));
+    const auto row = std::make_shared<lumo::Widget>();
+    const auto unbound = MakeListDropTarget(row);
+    EXPECT_EQ(unbound->markColor, (lumo::Color{0, 0, 0, 1}));
+    EXPECT_EQ(unbound->side, 0);
+    EXPECT_EQ(unbound->child, row) << "the row is its single child";
+    EXPECT_FALSE(unbound->onMove || unbound->onLeave || unbound->onAccept || unbound->willAccept);
     for (const bool dark : {false, true}) {
         LetterList list("AB", dark);
         const auto& target = list.targets[0];

@@ -1,13 +1,13 @@
 #pragma once
 // A settings Page as the host makes it, for tests of the page layer: the embedded defaults as both the
 // default and the edited configuration, the en_US texts of the built-in language list (the list itself
-// with WithLanguages), the four state assets, the light (or dark) palette, and a post function that records every
-// message.
+// with WithLanguages), the four state assets, the light (or dark) palette, and a post function that
+// records every message.
 //
 // The fixture also answers like the host: it takes the draft of every posted message, rebuilds the page
-// through its router after "refresh_native" (and after "navigate_native", at the new path), and delivers
-// type messages to the Draft's listeners. Rebuilds wait for Settle(), as the host's run on the UI thread
-// after the page's callback has returned; the synthetic events below settle by themselves.
+// through its router after "refresh_native" and the other commands (after "navigate_native" at the new
+// path), and delivers type messages to the Draft's listeners. Rebuilds wait for Settle(), as the host's
+// run on the UI thread after the page's callback has returned; the synthetic events settle by themselves.
 //
 //   PageFixture f("/general");
 //   f.Show();                                   // builds f.page.path into a headless window, laid out
@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,14 +29,16 @@
 #include "lumo/core/event.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
-#include "lumo/widgets/fixed_width_text.h"
 #include "lumo/widgets/overlay.h"
 #include "lumo/widgets/text_field.h"
+#include "lumo/widgets/text_widget.h"
 #include "settings/framework/draft.h"
 #include "settings/framework/post_function.h"
 #include "settings/framework/settings_assets.h"
+#include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
 #include "settings/framework/settings_shell.h"
+#include "tests/lumo/widgets/fixed_width_text.h"
 
 namespace quorv::settings::test {
 
@@ -97,15 +100,7 @@ struct PageFixture {
         page.path = path;
         static const nlohmann::json english = EnglishTable();
         page.tr = MakeTextFunction(english);
-        // What the page asked for goes to `posted` as given; the host's copy, completed with "draft" and
-        // "invalid" by the window's own post function, to `received`.
-        const PostFunction complete = MakePostFunction(
-            page.draft, 1,
-            [inbox = received](std::uint64_t, nlohmann::json message) { inbox->push_back(std::move(message)); });
-        page.post = [posted = posted, complete](nlohmann::json message) {
-            posted->push_back(message);
-            complete(std::move(message));
-        };
+        BindPost();
         page.dark = dark;
         const Palette palette = MakePalette(dark);
         page.textColor = palette.text;
@@ -141,6 +136,7 @@ struct PageFixture {
         rebuild = [this] { Show(); };
         ++builds;
         page.draft->listeners.clear();
+        page.draft->hotkeyLabels.clear();
         column = Column();
         BuildPage(page, column, router);
         root = column;
@@ -149,8 +145,18 @@ struct PageFixture {
         Frame();
         return column;
     }
+    // The text of the error the last Show left in the page area when its builder threw (a wrong-typed
+    // or missing value: "[json.exception.type_error.302] ..."); empty when the page was built.
+    std::string BuildError() const {
+        if (!column || column->children.size() != 1)
+            return {};
+        const auto text = std::dynamic_pointer_cast<lumo::Text>(column->children[0]);
+        const lumo::ColorSpec red = lumo::ColorSpec::fromColor(lumo::Color::fromRgb(0xEF4444));
+        return text && text->color() == red ? text->text() : std::string();
+    }
     // Shows any widget (a row or card under test) alone in the window, laid out.
     void Show(const std::shared_ptr<lumo::Widget>& widget) {
+        rebuild = nullptr;  // a rebuild has nothing to build
         root = widget;
         window.setRootWidget(
             lumo::Overlay::create({std::make_shared<lumo::OverlayEntry>(std::shared_ptr<lumo::Widget>(widget))}));
@@ -167,37 +173,58 @@ struct PageFixture {
         Frame();
     }
 
-    // The host's answers to the messages received since the last call: the draft taken, a rebuild after
-    // "refresh_native" or "navigate_native". Returns whether it rebuilt.
+    // The host's answers to the messages received since the last call, in order: the draft taken from
+    // every message that has one; "navigate_native" moves to its "path"; "reset_config" drops the Draft
+    // and puts the defaults of its "section" into a new one; then one rebuild (the last Show or ShowShell
+    // again) when any message was one the host rebuilds after: every action except "draft_changed", the
+    // language edits, "hotkey_editing", "run_native" and the window buttons. Native commands themselves
+    // (saving an action, exporting, fetching...) are not carried out: tests read them in Received().
+    // Returns whether the host would have rebuilt.
     bool Settle() {
         bool rebuildNow = false;
         for (; handled < received->size(); ++handled) {
-            const nlohmann::json& message = (*received)[handled];
+            const nlohmann::json message = (*received)[handled];
+            const std::string action = message.value("action", std::string());
             if (message.contains("draft"))
                 hostDraft = message["draft"];
-            const std::string action = message.value("action", std::string());
-            if (action == "refresh_native") {
-                rebuildNow = true;
-            } else if (action == "navigate_native" && message.contains("path")) {
+            if (!HostRebuildsAfter(action))
+                continue;
+            rebuildNow = true;
+            if (message.contains("draft"))
+                page.draft->config = hostDraft;
+            if (action == kNavigateNative && message.contains("path"))
                 page.path = message["path"].get<std::string>();
-                rebuildNow = true;
-            }
+            if (action == kResetConfig)
+                ResetSection(message.value("section", std::string()));
         }
-        if (rebuildNow) {
+        if (rebuildNow && rebuild) {
             const std::function<void()> again = rebuild;  // the build replaces `rebuild`
-            again ? again() : void(Show());
+            again();
         }
         return rebuildNow;
     }
+    static bool HostRebuildsAfter(std::string_view action) {
+        for (const std::string_view quiet : {kDraftChanged, kLanguageChanged, kLanguagePatch, kHotkeyEditing,
+                                             kRunNative, kWindowMinimize, kWindowMaximize, kWindowClose})
+            if (action == quiet)
+                return false;
+        return true;
+    }
 
     // A native type message as the host sends it: kept in the state under its type (the next build
-    // reads it there), then handed to the Draft's listener of that type, when there is one.
-    void Deliver(const nlohmann::json& message) {
+    // reads it there), then handed to the Draft's listener of that type, when there is one. A
+    // "remote_version_info" also rebuilds the page "/general". Returns whether it rebuilt.
+    bool Deliver(const nlohmann::json& message) {
         const std::string type = message.at("type").get<std::string>();
         page.state[type] = message;
         CallListener(*page.draft, type, message);
         Frame();
-        Settle();
+        const bool rebuildNow = type == kRemoteVersionInfo && page.path == "/general" && rebuild;
+        if (rebuildNow) {
+            const std::function<void()> again = rebuild;
+            again();
+        }
+        return Settle() || rebuildNow;
     }
 
     // Synthetic input in window coordinates; each ends with a layout pass and the host's answers.
@@ -224,8 +251,8 @@ struct PageFixture {
         widget.requestFocus();
         Key(keyCode, modifiers);
     }
-    // A wheel turn over the widget's centre, in notches as the platform gives them: positive turns away from
-    // the user (towards the top), negative scrolls down.
+    // A wheel turn over the widget's centre, in notches as the platform gives them: positive turns away
+    // from the user (towards the top), negative scrolls down.
     void Wheel(const lumo::Widget& widget, float deltaY) {
         const lumo::Point at = CentreOf(widget);
         window.dispatchMouseMove(at.x, at.y, 0);
@@ -270,7 +297,7 @@ struct PageFixture {
     PageRouter router;
     // The configuration the host holds: the "draft" of the last received message that had one.
     nlohmann::json hostDraft;
-    // What a rebuild does: the last Show (or ShowShell) again.
+    // What a rebuild does: the last Show (or ShowShell) again; nothing after Show(widget).
     std::function<void()> rebuild;
     // Builds made by Show (the first one included).
     int builds = 0;
@@ -281,6 +308,27 @@ struct PageFixture {
     std::optional<lumo::test::FixedWidthText> measurer;
 
 private:
+    // Page::post as the window makes it: what the page asked for goes to `posted` as given; the host's
+    // copy, completed with "draft" and "invalid" by the window's own post function, to `received`.
+    void BindPost() {
+        const PostFunction complete = MakePostFunction(
+            page.draft, 1,
+            [inbox = received](std::uint64_t, nlohmann::json message) { inbox->push_back(std::move(message)); });
+        page.post = [posted = posted, complete](nlohmann::json message) {
+            posted->push_back(message);
+            complete(std::move(message));
+        };
+    }
+    void ResetSection(const std::string& section) {
+        auto fresh = std::make_shared<Draft>();
+        fresh->config = hostDraft;
+        if (page.config.contains(section))
+            fresh->config[section] = page.config[section];
+        hostDraft = fresh->config;
+        page.draft = fresh;
+        BindPost();
+    }
+
     std::size_t handled = 0;
     lumo::Point dragAt;
 };

@@ -99,6 +99,7 @@ TEST(IconButton, SvgTextAndPaintCentredInTheBox) {
     f.Show(lumo::Column::create({lumo::Row::create({button})}));
     EXPECT_EQ(button->width, 24.0f);
     EXPECT_EQ(button->height, 24.0f);
+    EXPECT_EQ(button->effectiveRadius(), 6.0f);
     lumo::test::RecordingCanvas canvas;
     button->onPaint(&canvas);
     const auto images = canvas.opsNamed("drawImage");

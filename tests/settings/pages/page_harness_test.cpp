@@ -89,6 +89,64 @@ TEST(PageHarness, RefreshAndNavigationRebuildThroughTheRouterAfterTheCallback) {
     EXPECT_NE(f.root, std::static_pointer_cast<lumo::Widget>(f.column));
 }
 
+TEST(PageHarness, AWrongTypedValueStopsTheBuildWithItsErrorText) {
+    PagesFixture f("/gesture");
+    f.Show();
+    EXPECT_EQ(f.BuildError(), "");
+    f.Config()["gesture"]["show_trail"] = 3;
+    f.Show();
+    EXPECT_NE(f.BuildError().find("type must be boolean"), std::string::npos) << f.BuildError();
+    EXPECT_TRUE(All<lumo::Switch>(f.root).empty()) << "nothing half built stays";
+    f.Config()["gesture"].erase("show_trail");
+    f.Show();
+    EXPECT_NE(f.BuildError().find("show_trail"), std::string::npos) << f.BuildError();
+}
+
+TEST(PageHarness, WhatTheHostRebuildsAfter) {
+    struct RebuildCase {
+        const char* action;
+        bool rebuilds;
+    };
+    const RebuildCase cases[] = {
+        {"draft_changed", false},     {"language_patch", false}, {"language_changed", false},
+        {"hotkey_editing", false},    {"run_native", false},     {"window_close", false},
+        {"refresh_native", true},     {"fetch_version", true},   {"save_action_native", true},
+        {"get_rerevire_dozez", true},
+    };
+    for (const RebuildCase& c : cases) {
+        PagesFixture f("/gesture");
+        f.Show();
+        f.page.post({{"action", c.action}});
+        EXPECT_EQ(f.Settle(), c.rebuilds) << c.action;
+        EXPECT_EQ(f.builds, c.rebuilds ? 2 : 1) << c.action;
+    }
+    // A widget shown on its own has no builder: the answer is given, nothing is rebuilt.
+    PagesFixture alone("/gesture");
+    auto label = alone.page.Label("alone", 14);
+    alone.Show(label);
+    alone.page.post({{"action", "refresh_native"}});
+    EXPECT_TRUE(alone.Settle());
+    EXPECT_EQ(alone.root, label);
+}
+
+TEST(PageHarness, AResetPutsTheSectionsDefaultsIntoANewDraft) {
+    PagesFixture f("/gesture");
+    f.Show();
+    f.Config()["gesture"]["show_trail"] = false;
+    f.Config()["ocr"]["engine"] = "network";
+    const auto before = f.page.draft;
+    f.page.draft->texts["view"] = "kept?";
+    f.page.post({{"action", "reset_config"}, {"section", "gesture"}});
+    EXPECT_TRUE(f.Settle());
+    EXPECT_NE(f.page.draft, before);
+    EXPECT_EQ(f.Config()["gesture"], f.page.config["gesture"]);
+    EXPECT_EQ(f.Config()["ocr"]["engine"], "network") << "other sections keep their edits";
+    EXPECT_TRUE(f.page.draft->texts.empty());
+    // The new page posts with the new Draft.
+    f.page.post({{"action", "draft_changed"}});
+    EXPECT_EQ(f.Received().back()["draft"], f.Config());
+}
+
 TEST(PageHarness, TypeMessagesReachTheStateAndTheListenerOfTheirType) {
     PagesFixture f("/general");
     f.Show();
@@ -99,6 +157,12 @@ TEST(PageHarness, TypeMessagesReachTheStateAndTheListenerOfTheirType) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0]["type"], "schedule_runtime_update");
     EXPECT_EQ(f.page.state["input_stats_snapshot"]["total"], 3) << "kept for the next build";
+    EXPECT_EQ(f.builds, 1);
+    EXPECT_TRUE(f.Deliver({{"type", "remote_version_info"}, {"version", "9.9.9"}})) << "the General page shows it";
+    EXPECT_EQ(f.builds, 2);
+    f.page.path = "/ocr";
+    EXPECT_FALSE(f.Deliver({{"type", "remote_version_info"}, {"version", "9.9.9"}}));
+    f.page.path = "/general";
     // A build replaces the listeners with the new page's.
     f.page.post({{"action", "refresh_native"}});
     f.Settle();
@@ -156,9 +220,15 @@ TEST(PageHarness, KeysGoToTheFocusedWidgetAndTheWheelScrolls) {
     shell.ShowShell();
     const auto scroll = ScrollControllerFor(*shell.page.draft, "/actions");
     EXPECT_EQ(scroll->offset(), 0.0f);
-    const auto texts = All<lumo::Text>(shell.root);
-    ASSERT_FALSE(texts.empty());
-    shell.Wheel(*texts.back(), -3);
+    // A text of the page area (right of the navigation) that lies inside the window.
+    std::shared_ptr<lumo::Text> inPage;
+    for (const auto& text : All<lumo::Text>(shell.root)) {
+        const lumo::Point at = PagesFixture::CentreOf(*text);
+        if (!inPage && at.x > 300 && at.y > 120 && at.y < 280)
+            inPage = text;
+    }
+    ASSERT_TRUE(inPage);
+    shell.Wheel(*inPage, -3);
     EXPECT_GT(scroll->offset(), 0.0f) << "the page scrolled";
 }
 

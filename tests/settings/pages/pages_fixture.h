@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "settings/framework/page_fixture.h"
 #include "settings/pages/page_routes.h"
+#include "tests/settings/framework/page_fixture.h"
 
 namespace quorv::settings::test {
 
@@ -20,11 +20,12 @@ struct PagesFixture : PageFixture {
 
     // The window's whole content for page.path, shown and laid out.
     std::shared_ptr<lumo::Widget> ShowShell(const std::string& pendingError = "") {
-        rebuild = [this, pendingError] { ShowShell(pendingError); };
         ++builds;
         page.draft->listeners.clear();
+        page.draft->hotkeyLabels.clear();
         auto shell = BuildSettingsShell(page, pendingError);
         Show(shell);
+        rebuild = [this, pendingError] { ShowShell(pendingError); };
         return shell;
     }
 };

@@ -1,0 +1,12 @@
+#pragma once
+// The native services the program runs with: the built-in pieces and every command family.
+
+#include "actions/native/native_services.h"
+
+namespace quorv {
+
+// The built-in pieces, shell open and screenshot, window, input playback, internal and
+// configuration commands. Start-up installs them with NativeActions::Services() = DefaultNativeServices().
+NativeServices DefaultNativeServices();
+
+}  // namespace quorv

@@ -1,0 +1,260 @@
+#include "settings/pages/key_echo_page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <yoga/Yoga.h>
+
+#include "lumo/core/canvas.h"
+#include "lumo/core/event.h"
+#include "lumo/core/layout_widgets.h"
+#include "lumo/platform/fonts.h"
+#include "lumo/widgets/text_widget.h"
+#include "overlays/shared/hex_color.h"
+#include "settings/framework/draft_access.h"
+#include "settings/framework/settings_palette.h"
+
+namespace quorv::settings {
+namespace {
+
+// Where the nine anchor dots sit, as fractions of the preview (columns, then rows).
+constexpr float kEchoDotX[3] = {0.07f, 0.5f, 0.93f};
+constexpr float kEchoDotY[3] = {0.1f, 0.5f, 0.9f};
+// How close (in pixels, on both axes) a press must be to a dot to land exactly on it.
+constexpr float kEchoSnapPixels = 9.0f;
+constexpr float kEchoBoxWidth = 96.0f;
+constexpr float kEchoBoxHeight = 32.0f;
+
+lumo::Color EchoAlpha(lumo::Color c, float alpha) {
+    c.a = alpha;
+    return c;
+}
+
+// The third of the range 0..100 that a percentage falls in: 0, 1 or 2.
+int EchoThird(double percent) {
+    if (percent < 33.333)
+        return 0;
+    if (percent > 66.667)
+        return 2;
+    return 1;
+}
+
+double EchoRoundTenth(double value, double low, double high) {
+    return std::round(std::clamp(value, low, high) * 10.0) / 10.0;
+}
+
+// The screen miniature of the key echo: nine anchor dots, a sample echo at the stored position, and the
+// pointer and arrow keys to move it. Everything it shows is read from the Draft at paint time.
+class PositionPreview : public lumo::Container {
+public:
+    explicit PositionPreview(const Page& page)
+        : draft_(page.draft), post_(page.post), textColor_(page.textColor), accent_(MakePalette(page.dark).accent) {
+        setWidthPercent(100);
+        YGNodeStyleSetMinHeight(yogaNode(), 180);
+        YGNodeStyleSetAspectRatio(yogaNode(), 16.0f / 7.0f);
+        setCornerRadius(16);
+        setBorder(1, page.tintColor);
+        const lumo::Color s = page.surfaceColor;
+        setBackgroundColor({s.r * 0.965f + accent_.r * 0.035f, s.g * 0.965f + accent_.g * 0.035f,
+                            s.b * 0.965f + accent_.b * 0.035f, s.a * 0.965f + accent_.a * 0.035f});
+        setFocusable(true);
+        setSemanticsLabel(page.tr("settings.key_echo.position"));
+        debugName = "PositionPreview";
+    }
+    ~PositionPreview() override = default;
+
+    // Stores the echo at x, y percent of the screen (kept within the margins, one decimal) with the anchor
+    // of the thirds that the unclamped point falls in.
+    void setPosition(double x, double y) {
+        auto& echo = draft_->config.at("key_echo");
+        echo["position_x_percent"] = EchoRoundTenth(x, 4, 96);
+        echo["position_y_percent"] = EchoRoundTenth(y, 6, 94);
+        echo["position_anchor"] = AnchorName(EchoThird(x), EchoThird(y));
+        markNeedsLayout();
+        markNeedsRepaint();
+        post_({{"action", "draft_changed"}});
+    }
+
+    void onEvent(lumo::Event& e) override {
+        if (e.type == lumo::kEventMouseDown && static_cast<lumo::MouseEvent&>(e).button == lumo::kButtonPrimary)
+            dragging_ = true;
+        if (dragging_ && (e.type == lumo::kEventCancel || e.type == lumo::kEventMouseLeave)) {
+            // The release was lost (capture taken away, pointer gone): plain moves must not move the echo.
+            dragging_ = false;
+            lumo::Container::onEvent(e);
+            return;
+        }
+        if (dragging_ &&
+            (e.type == lumo::kEventMouseDown || e.type == lumo::kEventMouseMove || e.type == lumo::kEventMouseUp)) {
+            const auto& mouse = static_cast<lumo::MouseEvent&>(e);
+            const lumo::Point local = globalToLocal({mouse.x, mouse.y});
+            const float w = std::max(width, 1.0f);
+            const float h = std::max(height, 1.0f);
+            double x = 100.0 * local.x / w;
+            double y = 100.0 * local.y / h;
+            if (e.type == lumo::kEventMouseDown)
+                snapToDot(x, y);
+            if (e.type == lumo::kEventMouseUp)
+                dragging_ = false;
+            setPosition(x, y);
+            lumo::consumeEvent(e);
+            return;
+        }
+        if (e.type == lumo::kEventKeyDown) {
+            const int code = static_cast<lumo::KeyEvent&>(e).keyCode;
+            int dx = 0;
+            int dy = 0;
+            if (code == lumo::kKeyLeft)
+                dx = -1;
+            else if (code == lumo::kKeyRight)
+                dx = 1;
+            else if (code == lumo::kKeyUp)
+                dy = -1;
+            else if (code == lumo::kKeyDown)
+                dy = 1;
+            if (dx != 0 || dy != 0) {
+                const auto& echo = draft_->config.at("key_echo");
+                setPosition(echo.at("position_x_percent").get<double>() + dx,
+                            echo.at("position_y_percent").get<double>() + dy);
+                lumo::consumeEvent(e);
+                return;
+            }
+        }
+        lumo::Container::onEvent(e);
+    }
+
+    void onPaint(lumo::Canvas* canvas) override {
+        const float w = width;
+        const float h = height;
+        const auto& echo = draft_->config.at("key_echo");
+        const std::string anchor = echo.at("position_anchor").get<std::string>();
+
+        lumo::Paint line;
+        line.style = lumo::Paint::kStroke;
+        line.strokeWidth = 1;
+        line.color = EchoAlpha(textColor_, 0.12f);
+        for (int i = 1; i <= 2; ++i) {
+            canvas->drawLine(i * w / 3, 0, i * w / 3, h, line);
+            canvas->drawLine(0, i * h / 3, w, i * h / 3, line);
+        }
+
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                lumo::Paint dot;
+                if (AnchorName(c, r) == anchor) {
+                    dot.color = accent_;
+                    canvas->drawCircle(kEchoDotX[c] * w, kEchoDotY[r] * h, 6.5f, dot);
+                } else {
+                    dot.style = lumo::Paint::kStroke;
+                    dot.strokeWidth = 2;
+                    dot.color = EchoAlpha(textColor_, 0.4f);
+                    canvas->drawCircle(kEchoDotX[c] * w, kEchoDotY[r] * h, 5.0f, dot);
+                }
+            }
+        }
+
+        const float ax = echo.at("position_x_percent").get<float>() * w / 100;
+        const float ay = echo.at("position_y_percent").get<float>() * h / 100;
+        float left = ax;
+        if (anchor.ends_with("right"))
+            left -= kEchoBoxWidth;
+        else if (anchor.ends_with("center"))
+            left -= kEchoBoxWidth / 2;
+        float top = ay;
+        if (anchor.starts_with("bottom"))
+            top -= kEchoBoxHeight;
+        else if (anchor.starts_with("middle"))
+            top -= kEchoBoxHeight / 2;
+        const lumo::Rect box{left, top, left + kEchoBoxWidth, top + kEchoBoxHeight};
+
+        lumo::Shadow shadow;
+        shadow.dy = 8;
+        shadow.blur = 20;
+        shadow.color = {0, 0, 0, 0.24f};
+        canvas->drawOuterShadow(box, 12, shadow);
+        lumo::Paint fill;
+        fill.color = EchoAlpha(
+            ParseHexColor(echo.value("bg_color", std::string()), {47.0f / 255, 49.0f / 255, 54.0f / 255, 1}), 0.75f);
+        canvas->drawRoundRect(box, 12, 12, fill);
+
+        lumo::Font font("Segoe UI", 13);
+        font.weight = 700;
+        lumo::Paint ink;
+        ink.color = ParseHexColor(echo.value("font_color", std::string()), {1, 1, 1, 1});
+        canvas->drawParagraph("Ctrl + C", left + 12, top + 7, font, ink, 80, 22, 0, 0, 0, 1.2f);
+    }
+
+private:
+    void snapToDot(double& x, double& y) const {
+        for (const float fy : kEchoDotY) {
+            for (const float fx : kEchoDotX) {
+                const double dotX = fx * 100.0;
+                const double dotY = fy * 100.0;
+                if (std::abs(x - dotX) * width / 100 < kEchoSnapPixels &&
+                    std::abs(y - dotY) * height / 100 < kEchoSnapPixels) {
+                    x = dotX;
+                    y = dotY;
+                }
+            }
+        }
+    }
+
+    std::shared_ptr<Draft> draft_;
+    PostFunction post_;
+    lumo::Color textColor_;
+    lumo::Color accent_;
+    bool dragging_ = false;
+};
+
+std::shared_ptr<lumo::Text> EchoMutedLabel(const Page& page, const std::string& key, float size) {
+    auto label = page.Label(page.tr(key), size);
+    label->setTextColor(page.mutedColor);
+    return label;
+}
+
+// A toggle whose label and description keys follow the setting's own name.
+void EchoToggle(const Page& page, const std::shared_ptr<lumo::Column>& col, const std::string& name) {
+    page.Toggle(col, "/key_echo/" + name, "settings.key_echo." + name, "settings.key_echo." + name + "_desc");
+}
+
+void EchoColour(const Page& page, const std::shared_ptr<lumo::Column>& col, const std::string& name, bool described) {
+    page.Input(col, "/key_echo/" + name, "settings.key_echo." + name,
+               described ? "settings.key_echo." + name + "_desc" : std::string(), 0, 0, true);
+}
+
+}  // namespace
+
+std::string AnchorName(int column, int row) {
+    const char* vertical = row == 0 ? "top_" : row == 1 ? "middle_" : "bottom_";
+    const char* horizontal = column == 0 ? "left" : column == 1 ? "center" : "right";
+    return std::string(vertical) + horizontal;
+}
+
+void BuildKeyEcho(const Page& page, const std::shared_ptr<lumo::Column>& column) {
+    const auto main = page.Section(column, "");
+    page.Toggle(main, "/key_echo/enabled", "settings.nav.key_echo", "settings.general.key_echo_desc");
+
+    const auto keyboard = page.Section(column, "settings.key_echo.keyboard");
+    for (const char* name : {"show_keyboard", "only_shortcuts", "show_input_method"})
+        EchoToggle(page, keyboard, name);
+    keyboard->addChild(page.Label(page.tr("settings.key_echo.position"), 14));
+    keyboard->addChild(EchoMutedLabel(page, "settings.key_echo.position_desc", 13));
+    keyboard->addChild(std::make_shared<PositionPreview>(page));
+    keyboard->addChild(EchoMutedLabel(page, "settings.key_echo.position_drag_hint", 12));
+    page.Input(keyboard, "/key_echo/display_duration", "settings.key_echo.duration", "settings.key_echo.duration_desc",
+               0, 60000, false);
+    page.Input(keyboard, "/key_echo/font_size", "settings.key_echo.font_size", "settings.key_echo.font_size_desc", 10,
+               100, false);
+    EchoColour(page, keyboard, "font_color", true);
+    EchoColour(page, keyboard, "bg_color", true);
+    page.WrapGrid(keyboard, keyboard->children.size() - 4, 280);
+
+    const auto mouse = page.Section(column, "settings.key_echo.mouse");
+    EchoToggle(page, mouse, "show_mouse_click");
+    EchoToggle(page, mouse, "show_mouse_move");
+    for (const char* name : {"left_click_color", "right_click_color", "middle_click_color"})
+        EchoColour(page, mouse, name, false);
+    page.WrapGrid(mouse, mouse->children.size() - 3, 220);
+}
+
+}  // namespace quorv::settings

@@ -1,0 +1,48 @@
+// The program's native services: the built-in pieces alone leave every handler family empty, and
+// the program's set fills every piece.
+#include "actions/commands/default_native_services.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quorv {
+namespace {
+
+// Each piece by name, and whether it is filled.
+std::vector<std::pair<std::string, bool>> FilledNativePieces(const NativeServices& services) {
+    return {{"getClipboardText", static_cast<bool>(services.getClipboardText)},
+            {"setClipboardText", static_cast<bool>(services.setClipboardText)},
+            {"getBrightness", static_cast<bool>(services.getBrightness)},
+            {"setBrightness", static_cast<bool>(services.setBrightness)},
+            {"showTips", static_cast<bool>(services.showTips)},
+            {"showQrCode", static_cast<bool>(services.showQrCode)},
+            {"translate", static_cast<bool>(services.translate)},
+            {"open", static_cast<bool>(services.open)},
+            {"windowCommand", static_cast<bool>(services.windowCommand)},
+            {"postWindowMessage", static_cast<bool>(services.postWindowMessage)},
+            {"runWindowCommand", static_cast<bool>(services.runWindowCommand)},
+            {"runInternalCommand", static_cast<bool>(services.runInternalCommand)},
+            {"sendKeys", static_cast<bool>(services.sendKeys)},
+            {"click", static_cast<bool>(services.click)},
+            {"mouseMove", static_cast<bool>(services.mouseMove)},
+            {"getConfig", static_cast<bool>(services.getConfig)},
+            {"toggleConfig", static_cast<bool>(services.toggleConfig)},
+            {"setConfig", static_cast<bool>(services.setConfig)}};
+}
+
+TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn) {
+    constexpr std::size_t kBuiltInPieces = 7;
+    const auto program = FilledNativePieces(DefaultNativeServices());
+    const auto builtIn = FilledNativePieces(BuiltInNativeServices());
+    ASSERT_EQ(program.size(), builtIn.size());
+    for (std::size_t i = 0; i < program.size(); ++i) {
+        EXPECT_TRUE(program[i].second) << program[i].first;
+        EXPECT_EQ(builtIn[i].second, i < kBuiltInPieces) << builtIn[i].first;
+    }
+}
+
+}  // namespace
+}  // namespace quorv

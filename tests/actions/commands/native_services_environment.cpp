@@ -1,0 +1,18 @@
+// The program's native services for the whole test program, as start-up installs them before any
+// action runs.
+#include <gtest/gtest.h>
+
+#include "actions/commands/default_native_services.h"
+#include "actions/native/native_actions.h"
+
+namespace {
+
+class ProgramNativeServicesEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { quorv::NativeActions::Services() = quorv::DefaultNativeServices(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const kProgramNativeServices =
+    ::testing::AddGlobalTestEnvironment(new ProgramNativeServicesEnvironment);
+
+}  // namespace

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The action library and the hotkeys page of the settings window, used the way a user does: on the
+# actions page the user adds an action, types its script in the action editor and runs it (the script
+# puts a text on the X clipboard), then confirms it (config.json holds it). On the hotkeys page the user
+# adds a hotkey, types its keys and picks the new action; with the window closed and notepad in front,
+# the keys run the action again. Screenshots of the editor, the open action picker and the hotkeys page
+# with a registration failure are compared with their reference pictures.
+#   tests/e2e/settings_actions.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
+set -u
+export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+exe=${1:?usage: settings_actions.sh path/to/quorv.exe}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+query_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/window-query.exe
+[[ -f $query_exe ]] || query_exe=$(dirname "$exe")/window-query.exe
+[[ -f $query_exe ]] || { echo "[e2e] FAILED: no window-query.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
+e2e_setup
+e2e_install "$exe"
+cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+data=$E2E_DIR/quorv-data
+config=$data/config.json
+desk=$(e2e_desktop_window)
+desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
+desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+click_at() { xdotool mousemove $((desk_x + left + $1)) $((desk_y + top + $2)) && sleep 0.3 && xdotool click 1; }
+source "$here/tools/settings_window.sh"
+
+# The first-run guide is skipped; one action of its own, no hotkeys; the rest comes from the defaults.
+cat >"$config" <<'JSON'
+{
+    "general": {"first_run": false, "theme": "light"},
+    "actions": [{"group": "editing", "name": "copy", "script": "quorv.keyboard.send('Ctrl+C')"}],
+    "hotkey_list": []
+}
+JSON
+in_config() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))[sys.argv[2]], sort_keys=True))' "$config" "$1"; }
+clipboard_is() { [[ $(e2e_clipboard) == "$1" ]]; }
+# matches NAME LIMIT: the window as shown now against tests/e2e/settings_actions_NAME.png.
+matches() {
+  e2e_screenshot "$E2E_DIR/$1.png"
+  e2e_match_reference "$E2E_DIR/$1.png" "$here/settings_actions_$1.png" 1280 "$((bottom - top))" \
+    "$((desk_x + left))" "$((desk_y + top))" "$2"
+}
+new_action='{"group": "custom", "name": "new_action", "script": "quorv.clipboard.set_text(\"from-editor\")"}'
+
+e2e_start_quorv
+open_maximized
+
+# 1. The "Actions" item (the third of the first group: title bar 48, navigation padding 16, heading 35,
+#    items 42 apart), then the custom group's add button, which fills its empty grid.
+click_at 60 $((48 + 16 + 35 + 2 * 42 + 20))
+sleep 1.5
+click_at 770 507
+sleep 1.5
+# 2. The editor comes up with the code editor focused: the script replaces the proposed one.
+xdotool key ctrl+a
+xdotool type --delay 40 'quorv.clipboard.set_text("from-editor")'
+sleep 1
+matches editor 3000
+# 3. Run script (the footer's first button) puts the text on the clipboard.
+e2e_set_clipboard "before-run"
+click_at 281 704
+e2e_wait_for 15 clipboard_is "from-editor" || e2e_fail "Run: the X clipboard holds '$(e2e_clipboard)'"
+# 4. Confirm (the third button) saves the action.
+click_at 475 704
+has_new_action() { [[ $(in_config actions) == *'"name": "new_action"'* ]]; }
+e2e_wait_for 5 has_new_action || e2e_fail "config.json lacks the new action: $(in_config actions)"
+python3 -c 'import json,sys; a=json.load(open(sys.argv[1]))["actions"]; sys.exit(a[-1] != json.loads(sys.argv[2]))' \
+  "$config" "$new_action" || e2e_fail "the saved action differs: $(in_config actions)"
+
+# 5. The "Hotkeys" item (the fifth of the third group), "Add Hotkey", then its keys and Enter.
+click_at 60 663
+sleep 1.5
+click_at 770 201
+sleep 1.5
+click_at 500 213
+sleep 0.5
+xdotool type --delay 60 'Ctrl+Alt+Y'
+xdotool key Return
+keys_saved() { [[ $(in_config hotkey_list) == *'"keys": "Ctrl+Alt+Y"'* ]]; }
+e2e_wait_for 5 keys_saved || e2e_fail "the typed keys did not reach config.json: $(in_config hotkey_list)"
+sleep 2.5  # the "Saved" notice goes
+# 6. The action picker of the row, its search and the new action picked.
+click_at 987 213
+sleep 1
+matches picker 3000
+xdotool type --delay 60 'new'
+sleep 0.5
+click_at 846 340
+picked() { [[ $(in_config hotkey_list) == '[{"action": "new_action", "enabled": true, "keys": "Ctrl+Alt+Y"}]' ]]; }
+e2e_wait_for 5 picked || e2e_fail "the pick did not reach config.json: $(in_config hotkey_list)"
+# 7. A second hotkey whose keys do not parse: its row reports it.
+click_at 770 279
+sleep 1.5
+click_at 500 289
+sleep 0.5
+xdotool type --delay 60 'Nope+Q'
+xdotool key Return
+sleep 3
+matches hotkeys 3000
+
+# 8. The window closed (its close button) and notepad in front: Ctrl+Alt+Y runs the new action.
+click_at $((right - left - 28)) 24
+e2e_wait_for 10 no_settings_window || e2e_fail "the settings window stayed open"
+"$WINE" notepad >/dev/null 2>&1 &
+E2E_PIDS+=("$!")
+notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }
+e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
+xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
+e2e_set_clipboard "before-hotkey"
+xdotool key ctrl+alt+y
+e2e_wait_for 15 clipboard_is "from-editor" || e2e_fail "Ctrl+Alt+Y: the X clipboard holds '$(e2e_clipboard)'"
+e2e_stop_quorv
+e2e_log "settings actions: passed"

@@ -1,0 +1,329 @@
+#!/usr/bin/env bash
+# The settings pages of the input features in a running quorv.exe, used with the pointer: on
+# "/find_mouse" a click on the Ctrl switch stores "ctrl_enabled": false; on "/key_echo" the echo's dot
+# dragged onto the top-left anchor stores its place and anchor; on "/screen_edge" a click on the
+# monitor's left band and a pick of "volume_up" for scrolling up store that action under the left edge,
+# and the wheel rolled at the left screen edge over notepad then runs it once. The pages (the selection
+# toolbar with its icon chooser open) are compared with their light and dark reference pictures.
+#   tests/e2e/settings_input_pages.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
+set -u
+export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+exe=${1:?usage: settings_input_pages.sh path/to/quorv.exe}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+query_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/window-query.exe
+[[ -f $query_exe ]] || query_exe=$(dirname "$exe")/window-query.exe
+[[ -f $query_exe ]] || { echo "[e2e] FAILED: no window-query.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
+e2e_setup
+e2e_install "$exe"
+cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+data=$E2E_DIR/quorv-data
+title="Quorv — Settings"
+
+settings_windows() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" role 17 2>/dev/null | tr -d '\r'); }
+one_settings_window() { [[ $(settings_windows | grep -cF "title=$title ") == 1 ]]; }
+window_rect() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//'; }
+# config_at PATH -> the JSON text of the configuration's value at PATH ("key_echo/position_anchor").
+config_at() {
+  python3 -c 'import json,sys
+c = json.load(open(sys.argv[1]))
+for k in sys.argv[2].split("/"): c = c[k]
+print(json.dumps(c))' "$data/config.json" "$1" 2>/dev/null
+}
+desk=$(e2e_desktop_window)
+desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
+desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+
+# pixels SHOT QUERY ARGS...: answers about a screenshot's pixels (screen coordinates).
+#   box R G B X0 Y0 X1 Y1 -> "minx miny maxx maxy" of the pixels within 3 of the colour inside the
+#                            rectangle, nothing when there are none
+#   area R G B X0 Y0 X1 Y1 -> the box of the rows with at least 100 pixels of exactly the colour
+#   violet X0 Y0 X1 Y1    -> the same box of the accent's hue, also where a shadow darkens it
+#   dark Y X0 X1 LIMIT    -> the x of each pixel of row Y between X0 and X1 whose channels add up to
+#                            less than LIMIT
+pixels() {
+  python3 - "$@" <<'PY'
+import subprocess, sys
+shot, query, args = sys.argv[1], sys.argv[2], [int(a) for a in sys.argv[3:]]
+data = subprocess.run(["convert", shot, "ppm:-"], capture_output=True, check=True).stdout
+magic, size, depth, body = data.split(b"\n", 3)
+w, h = map(int, size.split())
+def px(x, y):
+    i = (y * w + x) * 3
+    return body[i], body[i + 1], body[i + 2]
+if query == "box":
+    r, g, b, x0, y0, x1, y1 = args
+    xs, ys = [], []
+    for y in range(max(y0, 0), min(y1, h)):
+        for x in range(max(x0, 0), min(x1, w)):
+            p = px(x, y)
+            if abs(p[0] - r) <= 3 and abs(p[1] - g) <= 3 and abs(p[2] - b) <= 3:
+                xs.append(x); ys.append(y)
+    if xs:
+        print(min(xs), min(ys), max(xs), max(ys))
+elif query == "area":
+    r, g, b, x0, y0, x1, y1 = args
+    xs, ys = [], []
+    for y in range(max(y0, 0), min(y1, h)):
+        row = [x for x in range(max(x0, 0), min(x1, w)) if px(x, y) == (r, g, b)]
+        if len(row) >= 100:
+            xs += [row[0], row[-1]]; ys.append(y)
+    if xs:
+        print(min(xs), min(ys), max(xs), max(ys))
+elif query == "violet":
+    x0, y0, x1, y1 = args
+    xs, ys = [], []
+    for y in range(max(y0, 0), min(y1, h)):
+        for x in range(max(x0, 0), min(x1, w)):
+            r, g, b = px(x, y)
+            if b - g > 120 and r - g > 25:
+                xs.append(x); ys.append(y)
+    if xs:
+        print(min(xs), min(ys), max(xs), max(ys))
+elif query == "dark":
+    y, x0, x1, limit = args
+    print(" ".join(str(x) for x in range(x0, x1) if sum(px(x, y)) < limit))
+PY
+}
+
+# switch_centres SHOT -> "x y" of each switch that is on, top to bottom, from the accent of its track
+# 101 pixels left of the window's right edge.
+switch_centres() {
+  local x=$((desk_x + right - 101))
+  convert "$1" -crop "1x$((bottom - top - 60))+$x+$((desk_y + top + 60))" -depth 8 txt:- 2>/dev/null |
+    awk -v x="$x" -v y0=$((desk_y + top + 60)) -F'[ (),:]+' '
+      BEGIN { start = -1 }
+      NR > 1 { y = $2; c = $3 "," $4 "," $5
+               if (c == "139,92,246") { if (start < 0) start = y; last = y }
+               else if (start >= 0) { if (last - start > 10) print x, y0 + int((start + last) / 2); start = -1 } }'
+}
+
+# open_window: a second start opens the window (as it comes, 1240 x 812 in the middle of the top; clicks
+# on its maximise button move it about under a loaded Wine). Sets left top right bottom (desktop pixels).
+open_window() {
+  (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1) || e2e_fail "the second start failed"
+  e2e_wait_for 30 one_settings_window || e2e_fail "no settings window (found: $(settings_windows))"
+  sleep 1.5  # the opening's version reply rebuilds the page once
+  IFS=, read -r left top right bottom <<<"$(window_rect)"
+  # The drawn window lies 16 inside the rectangle (the margin of its shadow).
+  left=$((left + 16)) top=$((top + 16)) right=$((right - 16)) bottom=$((bottom - 16))
+  e2e_log "settings window drawn at $left,$top,$right,$bottom"
+}
+
+# show_page INDEX HEADINGS: a click on navigation item INDEX (from 0) with HEADINGS group headings at
+# or above it (title bar 48, padding 16, headings 35 and 3 below each but the first, items 42 apart).
+# A click that changes nothing (the first one after a popup closed can be lost under Wine) is made
+# again. The pointer then rests on the window's title bar.
+show_page() {
+  local attempt item_y=$((desk_y + top + 48 + 16 + 35 * $2 + 3 * ($2 - 1) + 42 * $1 + 20))
+  e2e_screenshot "$E2E_DIR/before-page.png"
+  for attempt in 1 2 3; do
+    xdotool mousemove $((desk_x + left + 60)) "$item_y"
+    sleep 0.2
+    xdotool click 1
+    sleep 1.5  # the page's entrance
+    xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
+    sleep 0.5
+    e2e_screenshot "$E2E_DIR/after-page.png"
+    # The navigation column shows the new page's item selected.
+    [[ $(compare -metric AE -extract "260x$((bottom - top - 60))+$((desk_x + left))+$((desk_y + top + 60))" \
+      "$E2E_DIR/before-page.png" "$E2E_DIR/after-page.png" null: 2>&1 | cut -d' ' -f1) != 0 ]] && return 0
+    e2e_log "navigation item $1 did not answer click $attempt"
+  done
+}
+
+# scroll_page NOTCHES: rolls the wheel over the page area (down for a positive count).
+scroll_page() {
+  local button=5 n=$1
+  ((n < 0)) && button=4 && n=$((-n))
+  xdotool mousemove $((desk_x + left + 780)) $((desk_y + top + 400))
+  for _ in $(seq "$n"); do xdotool click "$button"; done
+  sleep 1
+  xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
+  sleep 0.3
+}
+
+# matches_reference SHOT NAME: the page area (right of the 272 wide navigation) against NAME.png.
+# The Wine desktop's task bar covers its last 20 rows.
+matches_reference() {
+  local shown=$((bottom > 780 ? 780 : bottom))
+  e2e_match_reference "$1" "$here/$2.png" $((right - left - 272)) $((shown - top)) \
+    $((desk_x + left + 272)) $((desk_y + top)) 8000
+}
+
+# open_icon_chooser: on "/selection_toolbar", scrolled to the buttons, a click on the first row's icon
+# button (41 right of its accent check box's centre) opens the chooser.
+open_icon_chooser() {
+  local shot=$E2E_DIR/toolbar-rows.png box bx0 by0 bx1 by1
+  scroll_page 4
+  e2e_screenshot "$shot"
+  box=$(pixels "$shot" box 139 92 246 $((desk_x + left + 300)) $((desk_y + top + 60)) $((desk_x + left + 700)) \
+    $((desk_y + bottom - 10)))
+  [[ -n $box ]] || e2e_fail "no enabled button row on the selection toolbar page"
+  read -r bx0 by0 bx1 by1 <<<"$box"
+  # The first check box: the accent pixels of the topmost 20 rows.
+  box=$(pixels "$shot" box 139 92 246 "$bx0" "$by0" "$((bx1 + 1))" $((by0 + 20)))
+  read -r bx0 by0 bx1 by1 <<<"$box"
+  xdotool mousemove $(((bx0 + bx1) / 2 + 41)) $(((by0 + by1) / 2)) click 1
+  sleep 1
+}
+
+# visit_pages THEME: the reference pictures of the five pages in one theme.
+visit_pages() {
+  local page index headings name
+  for page in "1 1 global" "7 3 find_mouse" "9 3 screen_edge" "13 3 key_echo" "8 3 selection_toolbar"; do
+    read -r index headings name <<<"$page"
+    show_page "$index" "$headings"
+    [[ $name == key_echo ]] && scroll_page 3
+    [[ $name == selection_toolbar ]] && open_icon_chooser
+    e2e_screenshot "$E2E_DIR/$name-$1.png"
+    matches_reference "$E2E_DIR/$name-$1.png" "settings_${name}_$1"
+  done
+  # A click outside closes the chooser (its barrier takes the click).
+  xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 90))
+  sleep 0.3
+  xdotool click 1
+  sleep 1
+}
+
+# The key echo starts at its bottom-right anchor and the left edge's scrolling up runs nothing; the
+# first-run guide is skipped; the rest comes from the defaults.
+cat >"$data/config.json" <<'JSON'
+{"general": {"first_run": false, "theme": "light"},
+ "key_echo": {"position_anchor": "bottom_right", "position_x_percent": 93, "position_y_percent": 90},
+ "screen_edge": {"edges": {"left": {"enabled": true, "scroll_up": "none", "scroll_down": "volume_down",
+                                    "click": "volume_mute"}}}}
+JSON
+e2e_start_quorv
+open_window
+visit_pages light
+
+# 1. "/find_mouse": the second switch that is on is the Ctrl trigger's.
+show_page 7 3
+e2e_screenshot "$E2E_DIR/find-mouse.png"
+mapfile -t switches < <(switch_centres "$E2E_DIR/find-mouse.png")
+((${#switches[@]} >= 2)) || e2e_fail "fewer than two switches on the find-mouse page"
+read -r sx sy <<<"${switches[1]}"
+xdotool mousemove "$sx" "$sy"
+sleep 0.3
+xdotool click 1
+ctrl_off() { [[ $(config_at find_mouse/ctrl_enabled) == false ]]; }
+e2e_wait_for 3 ctrl_off || e2e_fail "the Ctrl switch did not store false: $(config_at find_mouse/ctrl_enabled)"
+
+# 2. "/key_echo": the filled dot (the accent below the keyboard switches, in the sample echo's shadow) is
+#    the bottom-right anchor at 93 % and 90 % of the preview. The page is scrolled until it shows the
+#    dot. The dot dragged onto the top-left anchor (7 %, 10 %) stores it.
+show_page 13 3
+# echo_dot -> "x y" of the filled dot when the page shows it with room above for the whole preview.
+echo_dot() {
+  local below dot dx0 dy0 dx1 dy1
+  e2e_screenshot "$E2E_DIR/key-echo.png"
+  mapfile -t switches < <(switch_centres "$E2E_DIR/key-echo.png")
+  read -r _ below <<<"${switches[${#switches[@]} - 1]:-0 $((desk_y + top + 40))}"
+  dot=$(pixels "$E2E_DIR/key-echo.png" violet $((desk_x + left + 300)) $((below + 24)) \
+    $((desk_x + right - 8)) $((desk_y + bottom - 30)))
+  [[ -n $dot ]] || return 1
+  read -r dx0 dy0 dx1 dy1 <<<"$dot"
+  ((dy1 - dy0 >= 10 && dy1 - dy0 <= 16)) || return 1
+  echo $(((dx0 + dx1) / 2)) $(((dy0 + dy1) / 2))
+}
+dot=""
+for _ in 1 2 3 4 5 6 7 8 9 10; do
+  dot=$(echo_dot) && break
+  scroll_page 1
+done
+[[ -n $dot ]] || e2e_fail "no filled anchor dot in the key echo preview"
+read -r dot_x dot_y <<<"$dot"
+# The two vertical grid lines (the darkest pixels of the row 20 above the dot, left of the sample echo)
+# divide the preview in thirds.
+read -r third1 third2 _ <<<"$(pixels "$E2E_DIR/key-echo.png" dark $((dot_y - 20)) $((desk_x + left + 280)) \
+  $((dot_x - 130)) 700)"
+[[ -n ${third2:-} ]] || e2e_fail "no grid lines in the key echo preview"
+preview_w=$((3 * (third2 - third1)))
+preview_left=$((third1 - preview_w / 3))
+preview_h=$((preview_w * 7 / 16))
+((preview_h < 180)) && preview_h=180
+target_x=$((preview_left + preview_w * 7 / 100))
+target_y=$((dot_y - preview_h * 80 / 100))
+e2e_log "key echo preview: left $preview_left, ${preview_w} x ${preview_h}; dot $dot_x,$dot_y -> $target_x,$target_y"
+xdotool mousemove "$dot_x" "$dot_y" mousedown 1
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((dot_x + (target_x - dot_x) * step / 8)) $((dot_y + (target_y - dot_y) * step / 8))
+  sleep 0.1
+done
+xdotool mouseup 1
+anchored() { [[ $(config_at key_echo/position_anchor) == '"top_left"' ]]; }
+e2e_wait_for 3 anchored || e2e_fail "the drag did not store the top-left anchor: $(config_at key_echo)"
+python3 -c 'import json,sys
+k = json.load(open(sys.argv[1]))["key_echo"]
+x, y = k["position_x_percent"], k["position_y_percent"]
+sys.exit(0 if abs(x - 7) <= 1.5 and abs(y - 10) <= 1.5 else 1)' "$data/config.json" ||
+  e2e_fail "the drag stored another place than the top-left anchor: $(config_at key_echo)"
+e2e_log "key echo after the drag: $(config_at key_echo | head -c 400)"
+
+# 3. "/screen_edge": the monitor's screen is its #181920 rectangle; its left band lies in the screen's
+#    first 18 pixels. The picked zone's pane shows the switch that is on below the page's master switch;
+#    its "Scroll Up" picker lies 101 below it. "volume_up" typed into the list's search leaves one row,
+#    which Tab and Enter pick.
+show_page 9 3
+e2e_screenshot "$E2E_DIR/screen-edge.png"
+screen=$(pixels "$E2E_DIR/screen-edge.png" area 24 25 32 $((desk_x + left + 300)) $((desk_y + top + 60)) \
+  $((desk_x + right)) $((desk_y + bottom)))
+[[ -n $screen ]] || e2e_fail "no monitor picture on the screen edge page"
+read -r sx0 sy0 sx1 sy1 <<<"$screen"
+xdotool mousemove $((sx0 + 9)) $(((sy0 + sy1) / 2))
+sleep 0.3
+xdotool click 1
+sleep 1.5
+e2e_screenshot "$E2E_DIR/screen-edge-left.png"
+mapfile -t switches < <(switch_centres "$E2E_DIR/screen-edge-left.png")
+((${#switches[@]} >= 2)) || e2e_fail "the left edge's pane shows no switch that is on"
+read -r zx zy <<<"${switches[1]}"
+xdotool mousemove $((zx - 150)) $((zy + 101))
+sleep 0.3
+xdotool click 1
+sleep 1
+xdotool type --delay 60 "volume_up"
+sleep 0.5
+e2e_screenshot "$E2E_DIR/picker.png"
+xdotool key Tab
+sleep 0.2
+xdotool key Return
+picked() { [[ $(config_at screen_edge/edges/left/scroll_up) == '"volume_up"' ]]; }
+e2e_wait_for 3 picked || e2e_fail "the pick did not store volume_up: $(config_at screen_edge/edges/left)"
+
+# 4. Notepad in front (clicked); one notch of the wheel at the left edge of the screen runs the action
+#    once: the edge trigger steps the volume up (the volume key, 2 steps) and logs it.
+"$WINE" notepad >/dev/null 2>&1 &
+E2E_PIDS+=("$!")
+notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
+e2e_wait_for 60 notepad_geometry || e2e_fail "the notepad window did not appear"
+read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+xdotool mousemove $((nx + 120)) $((ny + 100))
+sleep 0.3
+xdotool click 1
+sleep 1
+mark=$(e2e_log_mark)
+xdotool mousemove "$desk_x" $((ny + 100))
+sleep 0.5
+xdotool click 4
+# (Wine writes each line twice: once as OutputDebugStringA, once as dispatch_exception.)
+ran_once() {
+  [[ $(e2e_log_since "$mark" | grep -F OutputDebugStringA | grep -cF "[EdgeTrigger] volume step 2") == 1 ]]
+}
+e2e_wait_for 5 ran_once ||
+  e2e_fail "the left edge's wheel did not run volume_up once: $(e2e_log_since "$mark" | grep -F -e EdgeTrigger -e 0x20A)"
+sleep 1
+ran_once || e2e_fail "volume_up ran more than once"
+"$WINE" taskkill /im notepad.exe >/dev/null 2>&1
+e2e_stop_quorv
+
+# 5. The dark theme's pages.
+python3 -c 'import json,sys; c=json.load(open(sys.argv[1])); c["general"]["theme"]="dark"; json.dump(c, open(sys.argv[1], "w"))' \
+  "$data/config.json"
+e2e_start_quorv
+open_window
+visit_pages dark
+e2e_stop_quorv
+e2e_log "settings input pages: passed"

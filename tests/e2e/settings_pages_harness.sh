@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The settings pages' screenshot tool under Wine (settings-page-shot.exe, usage at the top of
+# tests/e2e/tools/settings_page_shot_win.cpp): every reference picture of the pages is made again and
+# compared with its committed PNG (fuzz 8 %, fewer than SHOT_LIMIT pixels differing); a second run with the
+# same inputs gives the same picture; an injected {"type": "remote_version_info", "version": "9.9.9"}
+# changes the picture only where the update banner is drawn, at the top right of the page.
+#   tests/e2e/settings_pages_harness.sh [path/to/quorv.exe or path/to/settings-page-shot.exe]
+# settings-page-shot.exe is taken from the argument's folder, else from $QUORV_BUILD_DIR/bin.
+# SETTINGS_SHOT_UPDATE=1 writes new reference pictures instead of comparing (look at each one);
+# SETTINGS_SHOT_ONLY=NAME[,NAME...] makes (or checks) only those references and skips the other steps.
+set -u
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+references=$E2E_ROOT/tests/settings/pages/references
+SHOT_LIMIT=2400
+tool=$(e2e_demo_exe "${1:-}" settings-page-shot.exe) || exit 1
+
+e2e_setup
+cp "$tool" "$E2E_DIR/" || e2e_fail "cannot copy $tool"
+
+# shot OUT PATH THEME [CONFIG] [INJECT]: a picture of the settings window (files relative to the
+# references folder) in $E2E_DIR/OUT.png.
+shot() {
+  local args=(--out "$1.png" --path "$2" --theme "$3")
+  [[ -n ${4:-} ]] && args+=(--config "$(winepath -w "$references/$4" 2>/dev/null)")
+  [[ -n ${5:-} ]] && args+=(--inject "$(winepath -w "$references/$5" 2>/dev/null)")
+  (cd "$E2E_DIR" && timeout 120 "$WINE" settings-page-shot.exe "${args[@]}" >"$1.log" 2>&1)
+  local rc=$?
+  grep -F "[Shot]" "$E2E_DIR/$1.log" >&2
+  ! grep -qF "MISSING" "$E2E_DIR/$1.log" || e2e_fail "a font of the settings window is missing"
+  [[ $rc == 0 && -f $E2E_DIR/$1.png ]] || e2e_fail "no picture for $2 ($3): exit code $rc"
+}
+
+# differing A B -> the number of pixels that differ by more than 8 %
+differing() { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+# check_reference NAME PATH THEME [CONFIG] [INJECT]: the picture against references/NAME.png.
+check_reference() {
+  local name=$1; shift
+  if [[ -n ${SETTINGS_SHOT_ONLY:-} && ,$SETTINGS_SHOT_ONLY, != *,$name,* ]]; then return; fi
+  shot "$name" "$@"
+  if [[ ${SETTINGS_SHOT_UPDATE:-0} == 1 ]]; then
+    cp "$E2E_DIR/$name.png" "$references/$name.png"
+    e2e_log "reference written: $references/$name.png"
+    return
+  fi
+  [[ -f $references/$name.png ]] || e2e_fail "no reference $references/$name.png"
+  local n; n=$(differing "$E2E_DIR/$name.png" "$references/$name.png")
+  e2e_log "$name: $n pixels differ from the reference"
+  [[ $n =~ ^[0-9]+$ ]] || e2e_fail "cannot compare $name with its reference: $n"
+  ((n < SHOT_LIMIT)) || e2e_fail "$name differs from its reference in $n pixels"
+}
+
+# 1. The reference pictures of the pages: NAME PATH THEME [CONFIG] [INJECT].
+check_reference ocr_light /ocr light ocr_config.json
+check_reference ocr_dark /ocr dark ocr_config.json
+check_reference actions_light /actions light actions_config.json
+check_reference action_editor_light /actions/1 light actions_config.json
+if [[ ${SETTINGS_SHOT_UPDATE:-0} == 1 || -n ${SETTINGS_SHOT_ONLY:-} ]]; then
+  e2e_log "settings pages harness: references done"
+  exit 0
+fi
+
+# 2. The same inputs give the same picture.
+shot again /ocr light ocr_config.json
+n=$(differing "$E2E_DIR/again.png" "$E2E_DIR/ocr_light.png")
+e2e_log "a second run differs in $n pixels"
+[[ $n =~ ^[0-9]+$ ]] && ((n < SHOT_LIMIT)) || e2e_fail "a second run with the same inputs gave another picture ($n)"
+
+# 3. The update banner: the picture changes at the top right of the page and nowhere else.
+shot banner /ocr light ocr_config.json update_banner.json
+n=$(differing "$E2E_DIR/banner.png" "$E2E_DIR/ocr_light.png")
+read -r width height < <(identify -format '%w %h\n' "$E2E_DIR/ocr_light.png")
+compare -fuzz 8% "$E2E_DIR/banner.png" "$E2E_DIR/ocr_light.png" -compose src -highlight-color white \
+  -lowlight-color black "$E2E_DIR/banner-diff.png" 2>/dev/null
+box=$(convert "$E2E_DIR/banner-diff.png" -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+')
+read -r bw bh bx by <<<"$box"
+e2e_log "the banner changes $n pixels inside ${bw}x${bh} at $bx,$by of ${width}x${height}"
+[[ $n =~ ^[0-9]+$ ]] && ((n >= 2000)) || e2e_fail "the injected version drew no banner ($n pixels differ)"
+# Every differing pixel lies inside that box: the box is the banner's place, the right half of the
+# window's upper third, and no larger than a card.
+((bx >= width / 2 && by + bh <= height / 3)) || e2e_fail "the picture changed outside the top right (${box})"
+((bw <= width / 2 && bh <= height / 4)) || e2e_fail "the changed area is larger than a banner (${box})"
+e2e_log "settings pages harness: passed"

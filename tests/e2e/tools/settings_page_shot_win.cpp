@@ -1,0 +1,272 @@
+// settings-page-shot.exe: opens the real settings window (host, shell and page builders, as quorv.exe
+// makes them) on one page with a given configuration, in the light or the dark theme, optionally hands
+// it native type messages, and writes a PNG of the window once the picture has settled.
+//
+//   settings-page-shot.exe --out FILE.png [--path /ocr] [--theme light|dark] [--config FILE.json]
+//                          [--inject FILE.json] [--size 1120x740]
+//
+//   --path    the page path, JSON-pointer style ("/general", "/actions/3"); default "/general". A path
+//             the configuration does not hold falls back to "/general", as in the window.
+//   --theme   writes "general"."theme" into the configuration; default light.
+//   --config  a config.json to start from (missing keys come from the defaults); default the defaults.
+//   --inject  one native message {"type": ...} or an array of them (snapshots, runtime status, version
+//             reports), handed to the window after it has opened, in order, as the program sends them.
+//   --size    the window's size in pixels; default 1120x740 (fits the e2e desktop of 1280 x 800).
+//
+// Output lines start with "[Shot]": the fonts ("Segoe UI" and "Consolas" must be installed or mapped, or
+// text is drawn in another family and pictures do not match), "window=X,Y,W,H" (desktop pixels), then
+// "written FILE". Exit code 0 when the PNG was written; 1 when the window or the capture failed; 2 for
+// bad arguments. The window's state is kept in a fresh temporary data folder, removed at the end.
+//
+// How a page test makes a reference screenshot (the e2e scenario runs everything inside its own Xvfb
+// display and Wine desktop, with the fonts the Wine prefix maps):
+//   1. Put a small config.json (only the sections the picture needs) and, when the page shows native
+//      state, a messages file into tests/settings/pages/references/, both named for the page.
+//   2. Add a line to the reference list (step 1) of tests/e2e/settings_pages_harness.sh:
+//        check_reference NAME PATH THEME [CONFIG] [MESSAGES]   (e.g. check_reference actions_dark /actions dark)
+//   3. Run (one line):
+//        SETTINGS_SHOT_UPDATE=1 SETTINGS_SHOT_ONLY=NAME QUORV_BUILD_DIR=build/windows
+//        bash tests/e2e/settings_pages_harness.sh
+//      writes tests/settings/pages/references/NAME.png. Look at it with the image viewer, then commit it.
+//   Without SETTINGS_SHOT_UPDATE the scenario makes every picture again and compares it with its
+//   reference (fuzz 8 %, fewer than 2400 pixels differing); SETTINGS_SHOT_ONLY limits it to those names.
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/runtime/app_services.h"
+#include "app/util/text_conversion.h"
+#include "capture/image/image_codecs.h"
+#include "capture/image/image_codecs_win.h"
+#include "lumo/platform/win32_window.h"
+#include "settings/framework/settings_frame_win.h"
+#include "settings/framework/window_test_support_win.h"
+#include "settings/pages/page_routes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct ShotOptions {
+    std::string out;
+    std::string path = "/general";
+    bool dark = false;
+    std::string config;
+    std::string inject;
+    int width = 1120;
+    int height = 740;
+};
+
+void Say(const std::string& line) {
+    std::printf("[Shot] %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::optional<ShotOptions> ParseShotArguments(int argc, wchar_t** argv) {
+    ShotOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = quorv::WideToUtf8(argv[i]);
+        if (i + 1 >= argc)
+            return std::nullopt;
+        const std::string value = quorv::WideToUtf8(argv[++i]);
+        if (name == "--out") {
+            options.out = value;
+        } else if (name == "--path") {
+            options.path = value;
+        } else if (name == "--theme" && (value == "light" || value == "dark")) {
+            options.dark = value == "dark";
+        } else if (name == "--config") {
+            options.config = value;
+        } else if (name == "--inject") {
+            options.inject = value;
+        } else if (name == "--size") {
+            if (std::sscanf(value.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width < 200 ||
+                options.height < 200)
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.out.empty() || options.path.empty() || options.path[0] != '/')
+        return std::nullopt;
+    return options;
+}
+
+json ReadJsonFile(const std::string& file) {
+    std::ifstream in(fs::u8path(file), std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + file);
+    return json::parse(in);
+}
+
+// Whether GDI knows the family, and what Wine maps it to (empty when there is no mapping).
+void ReportFont(const wchar_t* family) {
+    bool installed = false;
+    HDC screen = GetDC(nullptr);
+    LOGFONTW query{};
+    query.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy(query.lfFaceName, family, LF_FACESIZE - 1);
+    EnumFontFamiliesExW(
+        screen, &query,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+            *reinterpret_cast<bool*>(found) = true;
+            return 0;
+        },
+        reinterpret_cast<LPARAM>(&installed), 0);
+    ReleaseDC(nullptr, screen);
+    wchar_t replacement[LF_FACESIZE] = {};
+    DWORD bytes = sizeof(replacement);
+    const bool mapped = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Wine\\Fonts\\Replacements", family, RRF_RT_REG_SZ,
+                                     nullptr, replacement, &bytes) == ERROR_SUCCESS;
+    const std::string name = "\"" + quorv::WideToUtf8(family) + "\"";
+    if (mapped)
+        Say("font " + name + ": mapped to \"" + quorv::WideToUtf8(replacement) + "\"");
+    else if (installed)
+        Say("font " + name + ": installed");
+    else
+        Say("font " + name +
+            ": MISSING (neither installed nor mapped): text falls back to another family and "
+            "pictures will not match the references");
+}
+
+// The window's pixels as the screen shows them; nothing when the capture fails.
+std::optional<quorv::Utils::ImageBuffer> CaptureWindow(HWND window) {
+    RECT rect{};
+    if (!GetWindowRect(window, &rect))
+        return std::nullopt;
+    return quorv::Utils::CaptureScreenRect(rect);
+}
+
+// Captures until two captures a quarter second apart are equal, or the deadline passes (the last one
+// is kept then). Entrance animations and toasts settle well within it.
+std::optional<quorv::Utils::ImageBuffer> SettledCapture(quorv::CSettingsFrame& frame, HWND window, bool& settled) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    std::optional<quorv::Utils::ImageBuffer> last;
+    settled = false;
+    while (Clock::now() < deadline) {
+        // A frame is asked for each time: an animation started while the render thread was stopped
+        // for a build moves on with the next frame.
+        if (lumo::Win32Window* toolkit = frame.ToolkitWindow())
+            toolkit->requestRepaint({});
+        quorv::testing_support::PumpUntil([] { return false; }, std::chrono::milliseconds(250));
+        auto shot = CaptureWindow(window);
+        if (!shot)
+            return std::nullopt;
+        if (last && last->width == shot->width && last->height == shot->height && last->pixels == shot->pixels) {
+            settled = true;
+            return shot;
+        }
+        last = std::move(shot);
+    }
+    return last;
+}
+
+int RunShot(const ShotOptions& options) {
+    using namespace quorv;
+    ReportFont(L"Segoe UI");
+    ReportFont(L"Consolas");
+
+    // A fresh data folder holding the configuration with the chosen theme.
+    const fs::path folder =
+        fs::temp_directory_path() / ("quorv-settings-shot-" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    json config = options.config.empty() ? json::object() : ReadJsonFile(options.config);
+    if (!config.is_object())
+        throw std::runtime_error("the configuration is not a JSON object");
+    config["general"]["theme"] = options.dark ? "dark" : "light";
+    std::ofstream(folder / "config.json", std::ios::binary) << config.dump(4);
+    json messages = options.inject.empty() ? json::array() : ReadJsonFile(options.inject);
+    if (messages.is_object())
+        messages = json::array({messages});
+    if (!messages.is_array())
+        throw std::runtime_error("the messages file holds neither a message nor a list of them");
+
+    ResourceManager::Instance().Load();
+    ConfigManager::Instance().Load(folder);
+    LanguageManager::Instance().Load(folder);
+    Services().applySettings.Fill([] {});
+    testing_support::DispatchWindow dispatch;
+    if (dispatch.Create(nullptr) == nullptr)
+        throw std::runtime_error("cannot create the dispatch window");
+    SetUiDispatchWindow(dispatch.Handle());
+
+    int result = 1;
+    {
+        settings::SettingsWindowEnvironment environment;
+        environment.buildShell = &settings::BuildSettingsShell;
+        environment.httpGet = [](const std::string&) -> std::optional<json> { return std::nullopt; };
+        CSettingsFrame frame(std::move(environment));
+        HWND window = nullptr;
+        if (frame.Show() && (window = frame.SettingsWindow()) != nullptr) {
+            // The version check answers at every opening; wait for it, so it cannot arrive after the
+            // injected messages.
+            testing_support::PumpUntil([&] { return frame.Host().fields().state.contains("remote_version_info"); });
+            SetWindowPos(window, HWND_TOP, 40, 30, options.width, options.height, SWP_SHOWWINDOW);
+            // The second build of the same page shows it without its entrance animation.
+            frame.Host().fields().path = options.path;
+            frame.BuildContent();
+            frame.BuildContent();
+            if (frame.Host().fields().path != options.path)
+                Say("the configuration holds no " + options.path + ": showing " + frame.Host().fields().path);
+            for (const json& message : messages)
+                frame.PostSettingsMessage(message);
+            SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+            RECT rect{};
+            GetWindowRect(window, &rect);
+            Say("window=" + std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+                std::to_string(rect.right - rect.left) + "," + std::to_string(rect.bottom - rect.top));
+            bool settled = false;
+            const auto shot = SettledCapture(frame, window, settled);
+            if (!settled)
+                Say("the picture did not settle within 20 s; writing the last one");
+            const std::vector<std::uint8_t> png = shot ? Utils::EncodePng(*shot) : std::vector<std::uint8_t>();
+            if (png.empty()) {
+                Say("FAILED: no picture of the window");
+            } else {
+                std::ofstream(fs::u8path(options.out), std::ios::binary)
+                    .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+                Say("written " + options.out);
+                result = 0;
+            }
+        } else {
+            Say("FAILED: the settings window did not open");
+        }
+    }
+    testing_support::PumpOnce();
+    SetUiDispatchWindow(nullptr);
+    dispatch.DestroyWindow();
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return result;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::optional<ShotOptions> options = ParseShotArguments(argc, argv);
+    if (!options) {
+        std::fprintf(stderr,
+                     "usage: settings-page-shot.exe --out FILE.png [--path /page] [--theme light|dark] "
+                     "[--config FILE.json] [--inject FILE.json] [--size WxH]\n");
+        return 2;
+    }
+    try {
+        return RunShot(*options);
+    } catch (const std::exception& e) {
+        Say(std::string("FAILED: ") + e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,45 @@
+# Sourced by the settings scenarios after e2e_setup, with window-query.exe and quorv.exe in $E2E_DIR and
+# the Wine desktop's place on the X screen in desk_x and desk_y: the settings window as window-query.exe
+# reports it, a second start of the program, and the window opened and maximised.
+title="Quorv — Settings"
+
+settings_windows() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" role 17 2>/dev/null | tr -d '\r'); }
+one_settings_window() { [[ $(settings_windows | grep -cF "title=$title ") == 1 ]]; }
+no_settings_window() { [[ -z $(settings_windows) ]]; }
+settings_in_front() { settings_windows | grep -F "title=$title " | grep -q "foreground=1"; }
+start_again() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1); }
+window_rect() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//'; }
+window_width() { window_rect | awk -F, '{print $3 - $1}'; }
+
+# open_maximized: a second start opens the window, the title bar's middle button maximises it (40 x 32
+# buttons at the right end of the 48 high bar, 8 from its end, inside the 16 margin of a window that is
+# not maximised). Sets left top right bottom.
+open_maximized() {
+  local mark
+  mark=$(e2e_log_mark)
+  start_again || e2e_fail "the second start exited with $?"
+  e2e_wait_for 30 one_settings_window || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
+  e2e_wait_for 10 settings_in_front || e2e_fail "the settings window is not in front"
+  e2e_wait_for 10 e2e_log_has_since "$mark" "Settings layered rendering enabled" ||
+    e2e_log_has_since "$mark" "Settings GPU rendering enabled" || e2e_fail "the settings window has no presenter"
+  sleep 1  # the opening's version reply rebuilds the page once
+  # A window taller than the desktop may already count as maximised to the system, which drops the
+  # margin: the point clicked lies on the button with and without the margin, and a click that only
+  # restores is followed by another.
+  maximized() { [[ $(window_width) == 1280 ]]; }
+  local attempt
+  # Under a loaded Wine a press can also leave the window moved but not sized; the next one puts it right.
+  for attempt in 1 2 3 4 5; do
+    maximized && break
+    IFS=, read -r left top right bottom <<<"$(window_rect)"
+    ((top < 0)) && top=0  # a window taller than the desktop is drawn from the desktop's top
+    xdotool mousemove $((desk_x + right - 76)) $((desk_y + top + 32))
+    sleep 0.3
+    xdotool click 1
+    e2e_wait_for 5 maximized && break
+    e2e_log "try $attempt: the window is $(window_rect) after the maximise button"
+  done
+  maximized || e2e_fail "the window did not maximise (width $(window_width))"
+  sleep 1  # the frame without its margin reaches the screen
+  IFS=, read -r left top right bottom <<<"$(window_rect)"
+}
