@@ -18,14 +18,6 @@ e2e_setup
 e2e_install "$exe"
 cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
 data=$E2E_DIR/quorv-data
-title="Quorv — Settings"
-
-settings_windows() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" role 17 2>/dev/null | tr -d '\r'); }
-one_settings_window() { [[ $(settings_windows | grep -cF "title=$title ") == 1 ]]; }
-settings_in_front() { settings_windows | grep -F "title=$title " | grep -q "foreground=1"; }
-start_again() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1); }
-window_rect() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//'; }
-window_width() { window_rect | awk -F, '{print $3 - $1}'; }
 # The Wine desktop's place on the X screen (window-query speaks desktop pixels, xdotool screen pixels).
 desk_place() {
   desk=$(e2e_desktop_window)
@@ -36,32 +28,7 @@ desk_place() {
 e2e_wait_for 30 desk_place ||
   e2e_fail "the Wine desktop's place on the screen is unknown: $(xwininfo -root -children 2>&1 | tail -n +5 | tr '\n' ' ')"
 
-# open_maximized: a second start opens the window; the title bar's middle button maximises it. Sets left
-# top right bottom (desktop pixels).
-open_maximized() {
-  local mark attempt
-  mark=$(e2e_log_mark)
-  start_again || e2e_fail "the second start exited with $?"
-  e2e_wait_for 30 one_settings_window || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
-  e2e_wait_for 10 settings_in_front || e2e_fail "the settings window is not in front"
-  e2e_wait_for 10 e2e_log_has_since "$mark" "Settings layered rendering enabled" ||
-    e2e_log_has_since "$mark" "Settings GPU rendering enabled" || e2e_fail "the settings window has no presenter"
-  sleep 1
-  maximized() { [[ $(window_width) == 1280 ]]; }
-  for attempt in $(seq 10); do
-    maximized && break
-    IFS=, read -r left top right bottom <<<"$(window_rect)"
-    ((top < 0)) && top=0
-    xdotool mousemove $((desk_x + right - 76)) $((desk_y + top + 32))
-    sleep 1  # the pointer rests on the button before the press
-    xdotool click 1
-    e2e_wait_for 5 maximized && break
-    e2e_log "try $attempt: the window is $(window_rect) after the maximise button"
-  done
-  maximized || e2e_fail "the window did not maximise (width $(window_width))"
-  sleep 1
-  IFS=, read -r left top right bottom <<<"$(window_rect)"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/tools/settings_window.sh"
 
 cat >"$data/config.json" <<'JSON'
 {"general": {"first_run": false, "theme": "light"},
