@@ -4,6 +4,8 @@
 #include "settings/pages/actions_page.h"
 #include "settings/pages/device_sharing_page.h"
 #include "settings/pages/find_mouse_page.h"
+#include "settings/pages/gesture_list_page.h"
+#include "settings/pages/gesture_rules_page.h"
 #include "settings/pages/gesture_settings_page.h"
 #include "settings/pages/global_block_page.h"
 #include "settings/pages/hotkeys_page.h"
@@ -28,6 +30,9 @@ const PageRouter& SettingsPageRouter() {
         r.pages["actions"] = &BuildActions;
         r.pages["hotkey_list"] = &BuildHotkeys;
         r.actionEditor = &BuildActionEditor;
+        r.pages["gesture_list"] = &BuildGestures;
+        r.pages["match_global"] = &BuildGestureRules;
+        r.pages["match_custom"] = &BuildGestureRules;
         return r;
     }();
     return router;

@@ -60,6 +60,10 @@ check_reference devices_light /rerevire_dozez light devices_config.json devices_
 check_reference devices_dark /rerevire_dozez dark devices_config.json devices_snapshot.json
 check_reference input_stats_light /input_stats light input_stats_config.json
 check_reference input_stats_dark /input_stats dark input_stats_config.json
+check_reference gesture_list /gesture_list light
+check_reference gesture_shape /gesture_list/0 light
+check_reference gesture_rules_global /match_global light
+check_reference gesture_rules_custom /match_custom light
 if [[ ${SETTINGS_SHOT_UPDATE:-0} == 1 || -n ${SETTINGS_SHOT_ONLY:-} ]]; then
   e2e_log "settings pages harness: references done"
   exit 0

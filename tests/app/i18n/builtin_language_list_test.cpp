@@ -137,9 +137,10 @@ fs::path SourceFolder() {
     return fs::is_directory(root / "app", error) ? root : fs::path();
 }
 
-// The literal text ids passed to Translate or to the pages' tr in a source text.
+// The literal text ids passed to Translate or to the pages' tr in a source text (a literal that is
+// only the start of a composed id is not one).
 void AddTextIds(const std::string& source, std::set<std::string>& ids) {
-    static const std::regex call(R"re(\b(?:Translate|tr)\(\s*"([A-Za-z_]+(?:\.[A-Za-z0-9_]+)+)")re");
+    static const std::regex call(R"re(\b(?:Translate|tr)\(\s*"([A-Za-z_]+(?:\.[A-Za-z0-9_]+)+)"\s*[,)])re");
     for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
         ids.insert((*it)[1].str());
     }
@@ -149,7 +150,8 @@ TEST(TextIdScanTest, FindsLiteralIdsOfTranslateAndTrCalls) {
     std::set<std::string> ids;
     AddTextIds(R"(x = LanguageManager::Instance().Translate("tips.exclude_success", "Excluded {}");
                   label(tr( "settings.common.close"));
-                  Translate(key, "fallback"); str("not.an_id"); tr("plain"); Translate("native.field." + name, ""))",
+                  Translate(key, "fallback"); str("not.an_id"); tr("plain"); Translate("native.field." + name, "");
+                  tr("settings.actions.group_" + group))",
                ids);
     EXPECT_EQ(ids, (std::set<std::string>{"tips.exclude_success",
                                           "settings.common.close"}));  // composed ids cannot be checked

@@ -577,6 +577,17 @@ TEST_F(SettingsHostTest, NavigateMessageAddsARecordedGesture) {
     EXPECT_EQ(draft().scrollControllers.count("/gesture_list"), 1u);
 }
 
+TEST_F(SettingsHostTest, NavigateMessageWithAnEmptyStrokeOnlyShowsTheShapes) {
+    recorder.stored["gesture_list"] = json::array({{{"path", "0,0 100,0"}, {"shape", "RIGHT"}}});
+    host.fields().savedConfig = recorder.stored;
+    draft().config = recorder.stored;
+    host.PostSettingsMessage({{"type", "navigate"}, {"page", "gesture_list"}, {"path", ""}});
+    EXPECT_EQ(host.fields().path, "/gesture_list");
+    EXPECT_EQ(draft().config["gesture_list"].size(), 1u) << "no shape without a stroke";
+    EXPECT_TRUE(host.fields().dirty);
+    EXPECT_TRUE(recorder.timerRunning[HostTimer::Autosave]);
+}
+
 TEST_F(SettingsHostTest, NavigateMessageToUnknownPageDoesNothing) {
     host.PostSettingsMessage({{"type", "navigate"}, {"page", "nowhere"}});
     host.PostSettingsMessage({{"type", "navigate"}});

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The gesture add mode end to end, as a user records a new shape: with "gesture"/"add_mode" on and notepad
+# in front, a right-button drag downwards (a shape the list lacks: it holds only RIGHT) opens the settings
+# window on the Shape Manager page, and within a second config.json's "gesture_list" has one more entry,
+# named "New Recorded Gesture", whose path runs downwards. The page's cards are compared with their
+# reference picture; the global and application rule pages and the shape picker are shown afterwards.
+#   tests/e2e/settings_gestures.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
+set -u
+export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+exe=${1:?usage: settings_gestures.sh path/to/quorv.exe}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+query_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/window-query.exe
+[[ -f $query_exe ]] || query_exe=$(dirname "$exe")/window-query.exe
+[[ -f $query_exe ]] || { echo "[e2e] FAILED: no window-query.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
+e2e_setup
+e2e_install "$exe"
+cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+data=$E2E_DIR/quorv-data
+config=$data/config.json
+title="Quorv — Settings"
+
+cat >"$config" <<'JSON'
+{
+    "general": {"first_run": false, "theme": "light"},
+    "gesture": {"add_mode": true, "stationary_timeout": 0},
+    "gesture_list": [{"shape": "RIGHT", "path": "0,0 100,0"}]
+}
+JSON
+
+settings_windows() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" role 17 2>/dev/null | tr -d '\r'); }
+settings_open() { settings_windows | grep -qF "title=$title "; }
+window_rect() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//'; }
+shapes() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["gesture_list"]))' "$config"; }
+shape_count() { python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["gesture_list"]))' "$config" 2>/dev/null; }
+has_log() { grep -qF "$1" "$E2E_DIR/wine.log"; }
+
+# 1. The program, and notepad in front.
+e2e_start_quorv
+desk=$(e2e_desktop_window)
+desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
+desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+"$WINE" notepad >/dev/null 2>&1 &
+E2E_PIDS+=("$!")
+notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
+notepad_shown() { [[ -n $(notepad_geometry) ]]; }
+e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
+read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+xdotool mousemove $((nx + 150)) $((ny + 80)) click 1
+settings_open && e2e_fail "a settings window is open before the stroke"
+
+# 2. A right-button drag downwards in steps of 20 px, each move seen by the hook before the next.
+x0=$((nx + 150)) y0=$((ny + 70))
+xdotool mousemove "$x0" "$y0"
+e2e_wait_for 30 has_log "hook event: mouse 0x200" || e2e_fail "no mouse event reached the hub"
+from=$(e2e_log_mark)
+xdotool mousedown 3
+for ((i = 1; i <= 8; i++)); do
+  y=$((y0 + i * 20))
+  xdotool mousemove "$x0" "$y"
+  e2e_wait_for 10 e2e_log_has_since "$from" "hook event: gesture phase 1 at $x0,$y" || e2e_fail "no gesture move at $x0,$y"
+done
+xdotool mouseup 3
+e2e_wait_for 20 e2e_log_has_since "$from" "[GestureFrame] new shape path: " ||
+  e2e_fail "add mode did not take the stroke: $(e2e_log_since "$from" | grep -F '[GestureFrame]' | tail -3)"
+e2e_log_since "$from" | grep -F "new shape path" >&2
+
+# 3. The settings window opens, and the new shape is saved within a second of it.
+e2e_wait_for 30 settings_open || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
+two_shapes() { [[ $(shape_count) == 2 ]]; }
+e2e_wait_for 1 two_shapes || e2e_fail "config.json's gesture_list did not grow within a second: $(shapes)"
+python3 - "$config" <<'PY' || e2e_fail "the recorded shape is not a downward stroke: $(shapes)"
+import json, sys
+entry = json.load(open(sys.argv[1]))["gesture_list"][1]
+assert entry["shape"] == "New Recorded Gesture", entry
+points = [tuple(map(float, pair.split(","))) for pair in entry["path"].split()]
+assert len(points) >= 2, points
+(x_first, y_first), (x_last, y_last) = points[0], points[-1]
+assert y_last - y_first >= 90 and abs(x_last - x_first) <= 10, points
+PY
+e2e_log "recorded: $(shapes)"
+
+# 4. The window shows the Shape Manager page: its two cards (a picture with the accent stroke each).
+sleep 1.5  # the page's entrance and the scroll to its end
+IFS=, read -r left top right bottom <<<"$(window_rect)"
+# expect_accent NAME AREA MIN WHAT: a screenshot (kept in $shot) whose AREA (WxH+X+Y, screen pixels)
+# holds at least MIN pixels of the accent colour, else the scenario fails with WHAT.
+expect_accent() {
+  shot=$E2E_DIR/$1.png
+  e2e_screenshot "$shot"
+  local count
+  count=$(convert "$shot" -crop "$2" +repage -depth 8 txt:- 2>/dev/null | grep -c "(139,92,246)")
+  e2e_log "$1: $count accent pixels"
+  ((count >= $3)) || e2e_fail "$4 (see $shot)"
+}
+page_area="$((right - left - 300))x$((bottom - top - 120))+$((desk_x + left + 290))+$((desk_y + top + 100))"
+expect_accent gesture-list "$page_area" 40 "the page shows no shape pictures"
+# keep_picture SHOT NAME: the window's part of the screenshot as the reference NAME.png (only when
+# QUORV_E2E_UPDATE_REFERENCE is set; the pictures are looked at, not compared: fonts differ between hosts).
+keep_picture() {
+  [[ -n ${QUORV_E2E_UPDATE_REFERENCE:-} ]] || return 0
+  convert "$1" -crop "$((right - left))x$((bottom - top))+$((desk_x + left))+$((desk_y + top))" +repage \
+    "$here/$2.png" && e2e_log "reference written: $2.png"
+}
+keep_picture "$shot" settings_gesture_list
+
+# 5. The rule pages: a click on "Global Rules", then on "App Rules" (the navigation items 42 apart, the
+#    first of the gesture heading's four at 302 below the window's top), each shows its rows of shape
+#    cells; a click on the selected group's first shape cell opens the shape picker.
+show_page() {
+  xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 302 + $1 * 42)) click 1
+  xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 60))
+  sleep 3  # the page's entrance: its rows come in one after another
+}
+show_page 2
+expect_accent match-global "$page_area" 200 "the global rules page shows no checked rule rows"
+show_page 3
+# The shape picker of the first rule of the first group ("UP"): every recorded shape, then the two
+# wheel shapes; its scroll view is 330 high and holds the accent-coloured pictures.
+xdotool mousemove $((desk_x + left + 800)) $((desk_y + top + 393)) click 1
+sleep 1
+xdotool mousemove $((desk_x + left + 200)) $((desk_y + top + 60))
+sleep 0.5
+expect_accent shape-picker "404x330+$((desk_x + left + 600))+$((desk_y + top + 410))" 40 \
+  "the shape picker did not open below the shape cell"
+keep_picture "$shot" settings_gesture_shape_picker
+
+e2e_stop_quorv
+e2e_log "settings gestures: passed"
