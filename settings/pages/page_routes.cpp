@@ -2,6 +2,7 @@
 
 #include "settings/pages/action_editor.h"
 #include "settings/pages/actions_page.h"
+#include "settings/pages/device_sharing_page.h"
 #include "settings/pages/find_mouse_page.h"
 #include "settings/pages/general_page.h"
 #include "settings/pages/gesture_list_page.h"
@@ -9,6 +10,7 @@
 #include "settings/pages/gesture_settings_page.h"
 #include "settings/pages/global_block_page.h"
 #include "settings/pages/hotkeys_page.h"
+#include "settings/pages/input_stats_page.h"
 #include "settings/pages/key_echo_page.h"
 #include "settings/pages/language_page.h"
 #include "settings/pages/schedule_page.h"
@@ -20,21 +22,23 @@ namespace quorv::settings {
 const PageRouter& SettingsPageRouter() {
     static const PageRouter router = [] {
         PageRouter r;
-        r.pages["gesture"] = &BuildGestureSettings;
-        r.pages["general"] = &BuildGeneral;
-        r.pages["language"] = &BuildLanguage;
-        r.pages["schedule"] = &BuildSchedule;
-        r.pages["global"] = &BuildGlobalBlock;
+        r.pages["actions"] = &BuildActions;
         r.pages["find_mouse"] = &BuildFindMouse;
+        r.pages["general"] = &BuildGeneral;
+        r.pages["gesture"] = &BuildGestureSettings;
+        r.pages["gesture_list"] = &BuildGestures;
+        r.pages["global"] = &BuildGlobalBlock;
+        r.pages["hotkey_list"] = &BuildHotkeys;
+        r.pages["input_stats"] = &BuildInputStats;
         r.pages["key_echo"] = &BuildKeyEcho;
+        r.pages["language"] = &BuildLanguage;
+        r.pages["match_custom"] = &BuildGestureRules;
+        r.pages["match_global"] = &BuildGestureRules;
+        r.pages["rerevire_dozez"] = &BuildRerevireDozez;
+        r.pages["schedule"] = &BuildSchedule;
         r.pages["screen_edge"] = &BuildScreenEdge;
         r.pages["selection_toolbar"] = &BuildSelectionToolbar;
-        r.pages["actions"] = &BuildActions;
-        r.pages["hotkey_list"] = &BuildHotkeys;
         r.actionEditor = &BuildActionEditor;
-        r.pages["gesture_list"] = &BuildGestures;
-        r.pages["match_global"] = &BuildGestureRules;
-        r.pages["match_custom"] = &BuildGestureRules;
         return r;
     }();
     return router;

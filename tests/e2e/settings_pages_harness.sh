@@ -56,6 +56,10 @@ check_reference ocr_light /ocr light ocr_config.json
 check_reference ocr_dark /ocr dark ocr_config.json
 check_reference actions_light /actions light actions_config.json
 check_reference action_editor_light /actions/1 light actions_config.json
+check_reference devices_light /rerevire_dozez light devices_config.json devices_snapshot.json
+check_reference devices_dark /rerevire_dozez dark devices_config.json devices_snapshot.json
+check_reference input_stats_light /input_stats light input_stats_config.json
+check_reference input_stats_dark /input_stats dark input_stats_config.json
 check_reference gesture_list /gesture_list light
 check_reference gesture_shape /gesture_list/0 light
 check_reference gesture_rules_global /match_global light

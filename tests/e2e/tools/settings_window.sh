@@ -29,7 +29,7 @@ open_maximized() {
   maximized() { [[ $(window_width) == 1280 ]]; }
   local attempt
   # Under a loaded Wine a press can also leave the window moved but not sized; the next one puts it right.
-  for attempt in 1 2 3 4 5; do
+  for attempt in $(seq 10); do
     maximized && break
     IFS=, read -r left top right bottom <<<"$(window_rect)"
     ((top < 0)) && top=0  # a window taller than the desktop is drawn from the desktop's top

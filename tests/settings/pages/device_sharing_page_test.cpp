@@ -1,0 +1,260 @@
+#include "settings/pages/device_sharing_page.h"
+
+#include <gtest/gtest.h>
+
+#include "lumo/core/event.h"
+#include "lumo/widgets/button.h"
+#include "lumo/widgets/switch.h"
+#include "lumo/widgets/text_field.h"
+#include "lumo/widgets/text_widget.h"
+#include "settings/framework/page_fixture.h"
+#include "settings/pages/device_board.h"
+#include "settings/pages/device_stats_test_support.h"
+#include "settings/pages/page_routes.h"
+#include "settings/pages/pages_fixture.h"
+
+namespace quorv::settings {
+namespace {
+
+using nlohmann::json;
+using test::All;
+using test::PageFixture;
+
+struct SharingPage {
+    explicit SharingPage(bool enabled = true, json snapshot = nullptr) : f("/rerevire_dozez") {
+        test::AddPageAssets(f.page.state);
+        f.Config()["rerevire_dozez"]["enabled"] = enabled;
+        if (!snapshot.is_null())
+            f.page.state["rerevire_dozez_snapshot"] = snapshot;
+        column = f.Column();
+        BuildRerevireDozez(f.page, column);
+    }
+    std::vector<std::string> Texts(const std::shared_ptr<lumo::Widget>& root) const {
+        std::vector<std::string> texts;
+        for (const auto& t : All<lumo::Text>(root))
+            texts.push_back(t->text());
+        return texts;
+    }
+    std::shared_ptr<lumo::Button> Button(const std::string& label) const {
+        for (const auto& b : All<lumo::Button>(column))
+            if (b->label == label)
+                return b;
+        return nullptr;
+    }
+    // The peer list: the column holding the cards (the last column of the page).
+    std::shared_ptr<lumo::Column> List() const {
+        const auto refresh = Button("Refresh");
+        const auto header = refresh->parent();
+        const auto section = std::dynamic_pointer_cast<lumo::Column>(header->parent());
+        return std::dynamic_pointer_cast<lumo::Column>(section->children.back());
+    }
+    std::shared_ptr<lumo::TextField> NameField() const { return All<lumo::TextField>(column).at(0); }
+    void Snapshot(const json& message) { f.page.draft->listeners.at("rerevire_dozez_snapshot")(message); }
+
+    PageFixture f;
+    std::shared_ptr<lumo::Column> column;
+};
+
+json SharingPeer(const std::string& id, json flags) {
+    json peer = {{"device_id", id}, {"name", id + "-pc"}};
+    peer.update(flags);
+    return peer;
+}
+
+TEST(DeviceSharingPage, EachPeerStateHasItsStatusAndButtons) {
+    const struct {
+        json flags;
+        const char* status;
+        std::vector<std::string> buttons;
+        bool enabled;
+        json posted;  // what the first button posts, or null
+    } rows[] = {
+        {{{"incoming", true}, {"paired", true}, {"connected", true}},
+         "Connected",
+         {"Accept", "Reject"},
+         true,
+         {{"action", "rerevire_dozez_pair_response"}, {"device_id", "p"}, {"accept", true}}},
+        {{{"connected", true}, {"paired", true}},
+         "Connected",
+         {"Unpair"},
+         true,
+         {{"action", "rerevire_dozez_unpair"}, {"device_id", "p"}}},
+        {{{"paired", true}}, "Paired", {"Unpair"}, true, {{"action", "rerevire_dozez_unpair"}, {"device_id", "p"}}},
+        {{{"pairing", true}, {"available", true}}, "Available", {"Waiting for approval"}, false, nullptr},
+        {{{"available", true}}, "Available", {"Pair"}, true, {{"action", "rerevire_dozez_pair"}, {"device_id", "p"}}},
+        {json::object(), "Offline", {"Pair"}, false, nullptr},
+    };
+    for (const auto& row : rows) {
+        SharingPage p(true, {{"peers", {SharingPeer("p", row.flags)}}});
+        const auto list = p.List();
+        ASSERT_EQ(list->children.size(), 1u) << row.flags;
+        const auto texts = p.Texts(list);
+        EXPECT_EQ(texts.at(0), "p-pc");
+        EXPECT_EQ(texts.at(1), row.status) << row.flags;
+        const auto buttons = All<lumo::Button>(list);
+        std::vector<std::string> labels;
+        for (const auto& b : buttons)
+            labels.push_back(b->label);
+        EXPECT_EQ(labels, row.buttons) << row.flags;
+        EXPECT_EQ(buttons.at(0)->enabled, row.enabled) << row.flags;
+        if (row.posted.is_null())
+            continue;
+        buttons.at(0)->onTap();
+        ASSERT_FALSE(p.f.posted->empty());
+        json sent = p.f.posted->back();
+        sent.erase("draft");
+        EXPECT_EQ(sent, row.posted);
+    }
+    SharingPage reject(true, {{"peers", {SharingPeer("q", {{"incoming", true}})}}});
+    reject.Button("Reject")->onTap();
+    EXPECT_EQ(reject.f.posted->back()["accept"], false);
+    EXPECT_EQ(reject.f.posted->back()["device_id"], "q");
+}
+
+TEST(DeviceSharingPage, AnIncomingRequestShowsTheCodeToCompare) {
+    SharingPage p(true,
+                  {{"peers",
+                    {SharingPeer("p", {{"incoming", true}, {"pairing_code", "482913"}, {"fingerprint", "ab:cd:ef"}}),
+                     SharingPeer("r", {{"pair_error", true}, {"available", true}})}}});
+    const auto list = p.List();
+    const auto first = p.Texts(list->children[0]);
+    EXPECT_NE(std::find(first.begin(), first.end(), "Pairing code: 482913"), first.end());
+    EXPECT_NE(std::find(first.begin(), first.end(), "Fingerprint: ab:cd:ef"), first.end());
+    const auto second = p.Texts(list->children[1]);
+    EXPECT_EQ(second.back(),
+              "Pairing connection failed. Make sure both devices use the same version and can reach each other");
+}
+
+TEST(DeviceSharingPage, DisabledFeatureHidesPeersUntilSwitchedOn) {
+    const json snapshot = {{"peers", {SharingPeer("p", {{"available", true}})}}};
+    SharingPage p(false, snapshot);
+    EXPECT_EQ(p.Texts(p.List()),
+              std::vector<std::string>{"Enable Rerevire Dozez to start searching for nearby devices"});
+    EXPECT_FALSE(p.Button("Refresh")->enabled);
+    const auto switches = All<lumo::Switch>(p.column);
+    ASSERT_EQ(switches.size(), 2u);
+    const auto clipboard = switches[1];
+    EXPECT_FALSE(clipboard->enabled);
+    EXPECT_NE(p.Texts(p.column).end(), std::find(p.Texts(p.column).begin(), p.Texts(p.column).end(), "Sync clipboard"));
+
+    switches[0]->onChanged(true);
+    EXPECT_EQ(p.f.Config()["rerevire_dozez"]["enabled"], true);
+    EXPECT_TRUE(p.Button("Refresh")->enabled);
+    EXPECT_TRUE(clipboard->enabled);
+    EXPECT_EQ(All<lumo::Button>(p.List()).at(0)->label, "Pair") << "the peers of the current snapshot, at once";
+    EXPECT_EQ(p.f.Actions(), std::vector<std::string>{"draft_changed"});
+
+    p.Button("Refresh")->onTap();
+    EXPECT_EQ(p.f.Actions().back(), "get_rerevire_dozez");
+
+    SharingPage searching(true, {{"peers", json::array()}});
+    EXPECT_EQ(searching.Texts(searching.List()), std::vector<std::string>{"Searching for Quorv devices on the LAN"});
+}
+
+TEST(DeviceSharingPage, ClipboardRowIsFadedWhileTheFeatureIsOff) {
+    SharingPage p(false);
+    const auto clipboard = All<lumo::Switch>(p.column).at(1);
+    std::shared_ptr<lumo::Widget> column = clipboard;
+    while (column && column->opacity == 1.0f)
+        column = column->parent();
+    ASSERT_TRUE(column);
+    EXPECT_EQ(column->opacity, 0.52f);
+    All<lumo::Switch>(p.column).at(0)->onChanged(true);
+    EXPECT_EQ(column->opacity, 1.0f);
+}
+
+TEST(DeviceSharingPage, NameFieldWritesEachEditAndShowsTheDefaultName) {
+    SharingPage p(true, {{"default_device_name", "DESKTOP-1"}, {"device_name", "Mine"}});
+    const auto field = p.NameField();
+    EXPECT_EQ(field->placeholder, "DESKTOP-1");
+    EXPECT_EQ(field->semanticsRecord.label, "Device name");
+    EXPECT_EQ(field->text, "");
+    test::TypeInto(*field, "Of");
+    test::TypeInto(*field, "Office");
+    EXPECT_EQ(p.f.Config()["rerevire_dozez"]["device_name"], "Office");
+    EXPECT_EQ(p.f.Actions(), (std::vector<std::string>{"draft_changed", "draft_changed"}));
+    test::TypeInto(*field, "");
+    EXPECT_EQ(p.f.Config()["rerevire_dozez"]["device_name"], "");
+
+    EXPECT_EQ(ThisDeviceName(p.f.page, {{"device_name", "Mine"}}), "Mine");
+    EXPECT_EQ(ThisDeviceName(p.f.page, {{"default_device_name", ""}, {"device_name", ""}}), "This computer");
+    EXPECT_EQ(ThisDeviceName(p.f.page, json::object()), "This computer");
+}
+
+TEST(DeviceSharingPage, SnapshotsUpdateListAndPlaceholderButNotADraggedBoard) {
+    const json first = {{"peers", {SharingPeer("a", {{"paired", true}})}},
+                        {"layout_config", {{{"device_id", "a"}, {"x", 1}, {"y", 0}}}}};
+    SharingPage p(true, first);
+    EXPECT_EQ(p.NameField()->placeholder, "This computer");
+    const auto board = All<DeviceBoard>(p.column).at(0);
+    board->width = 600;
+    board->height = 330;
+    lumo::MouseEvent press(lumo::kEventMouseDown, 528, 165, lumo::kButtonPrimary);
+    board->onEvent(press);
+    ASSERT_EQ(board->dragId, "a");
+
+    json next = first;
+    next["default_device_name"] = "DESKTOP-2";
+    next["peers"].push_back(SharingPeer("b", {{"available", true}}));
+    next["layout_config"][0]["x"] = -1;
+    p.Snapshot(next);
+    EXPECT_EQ(p.NameField()->placeholder, "DESKTOP-2");
+    EXPECT_EQ(p.List()->children.size(), 2u);
+    EXPECT_EQ(board->layout[0]["x"], 1) << "the board keeps the arrangement under the pointer";
+
+    p.column.reset();  // the user left the page: the listener touches nothing
+    p.Snapshot(first);
+}
+
+TEST(DeviceSharingPage, SubPathsGetTheGenericEditorAndTheRouterKnowsBothPages) {
+    PageFixture f("/rerevire_dozez/enabled");
+    test::AddPageAssets(f.page.state);
+    auto column = f.Column();
+    BuildRerevireDozez(f.page, column);
+    EXPECT_TRUE(All<DeviceBoard>(column).empty());
+    EXPECT_FALSE(f.page.draft->listeners.count("rerevire_dozez_snapshot"));
+    const auto& pages = SettingsPageRouter().pages;
+    EXPECT_TRUE(pages.count("rerevire_dozez"));
+    EXPECT_TRUE(pages.count("input_stats"));
+}
+
+}  // namespace
+}  // namespace quorv::settings
+
+namespace quorv::settings {
+namespace {
+
+TEST(DeviceSharingPage, DraggingOnTheShownBoardPostsTheLayoutWithTheDraft) {
+    test::PagesFixture f("/rerevire_dozez");
+    f.Config()["rerevire_dozez"]["enabled"] = true;
+    f.page.state["rerevire_dozez_snapshot"] = {{"type", "rerevire_dozez_snapshot"},
+                                               {"peers", {SharingPeer("a", {{"paired", true}})}},
+                                               {"layout_config", {{{"device_id", "a"}, {"x", 1}, {"y", 0}}}}};
+    f.Show();
+    const auto board = All<DeviceBoard>(f.root).at(0);
+    ASSERT_GT(board->width, 300);
+    EXPECT_EQ(board->height, 330);
+    const DeviceNode peer = board->BuildNodes().at(1);
+    const lumo::Point from = board->localToGlobal({(peer.rect.left + peer.rect.right) / 2, 165});
+    const lumo::Point to = board->localToGlobal({board->width * 0.2f, 165});
+    f.window.dispatchMouseMove(from.x, from.y, 0);
+    f.window.dispatchMouseDown(from.x, from.y, lumo::kButtonPrimary, 0);
+    EXPECT_EQ(board->dragId, "a");
+    f.window.dispatchMouseMove(to.x, to.y, lumo::kButtonPrimary);
+    f.window.dispatchMouseMove(to.x, to.y + 400, lumo::kButtonPrimary);  // the pointer leaves the board
+    f.window.dispatchMouseUp(to.x, to.y + 400, lumo::kButtonPrimary, 0);
+    f.Frame();
+    EXPECT_TRUE(board->dragId.empty());
+    ASSERT_EQ(f.Actions(), std::vector<std::string>{"rerevire_dozez_update_layout"});
+    const json& received = f.Received().back();
+    EXPECT_EQ(received["draft"]["rerevire_dozez"]["enabled"], true);
+    EXPECT_LT(received["layout"][0]["x"].get<double>(), 0) << "now left of this computer";
+
+    f.Deliver({{"type", "rerevire_dozez_snapshot"},
+               {"peers", {SharingPeer("a", {{"paired", true}}), SharingPeer("b", {{"incoming", true}})}},
+               {"layout_config", received["layout"]}});
+    EXPECT_EQ(All<lumo::Button>(f.root).size(), 4u) << "Refresh, Unpair, Accept and Reject";
+}
+
+}  // namespace
+}  // namespace quorv::settings
