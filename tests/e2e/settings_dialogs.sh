@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The dialogs and floating messages of the settings window in a running quorv.exe, used with the
 # pointer: on "/find_mouse" the colour field's swatch opens the colour picker, "#00ff00" typed into its
-# hexadecimal field and Confirm store the colour; the "Applied" toast that follows lets a click through
+# hexadecimal field and Confirm store the colour; the "Saved" toast that follows lets a click through
 # to the colour's text field beneath it. On "/global" the excluded apps' "+" and a typed "game.exe" store
 # a process rule. The picker and the delete confirmation of the actions page are compared with their
 # light and dark reference pictures.
@@ -120,19 +120,39 @@ xdotool mousemove $((dialog_x + 129)) $((dialog_y + 177)) click 1
 colour_is() { [[ $(config_at find_mouse/color) == "\"$1\"" ]]; }
 e2e_wait_for 3 colour_is "#00ff00" || e2e_fail "the picked colour did not reach config.json: $(config_at find_mouse/color)"
 
-# 2. The "Saved" toast in the middle of the page covers the colour's text field: a click there (the
-#    toast still drawn right after it, its check mark in the accent colour left of the point) reaches
-#    the field, which takes a typed colour.
-#    The toast is 46 high; the field is as high as its swatch, in the same row.
+# 2. The "Saved" toast in the middle of the page covers the colour's text field: a click there while
+#    the toast is drawn (its check mark in the accent colour, left of the point, seen again right after
+#    the click) reaches the field, which takes a typed colour. The toast is 46 high; the field is as
+#    high as its swatch, in the same row. A toast gone before the click (a loaded machine) is brought
+#    back by another pick.
 toast_top=$((toast_y - 23)) toast_bottom=$((toast_y + 23))
 overlap_top=$((swatch_top > toast_top ? swatch_top : toast_top))
 overlap_bottom=$((swatch_bottom < toast_bottom ? swatch_bottom : toast_bottom))
 ((overlap_bottom - overlap_top >= 6)) || e2e_fail "the toast ($toast_top-$toast_bottom) does not cover the field"
 click_y=$(((overlap_top + overlap_bottom) / 2))
-xdotool mousemove $((desk_x + left + 776)) $((desk_y + top + click_y)) click 1
-e2e_screenshot "$E2E_DIR/toast.png"
-convert "$E2E_DIR/toast.png" -crop "80x40+$((desk_x + left + 700))+$((desk_y + top + toast_y - 20))" -depth 8 txt:- |
-  grep -qE '\((1[3-4][0-9]),(8[5-9]|9[0-9]),(2[3-5][0-9])\)' || e2e_fail "no toast drawn where the click went"
+toast_shown() {
+  import -display "$DISPLAY" -window root -crop "80x40+$((desk_x + left + 700))+$((desk_y + top + toast_y - 20))" \
+    "$E2E_DIR/toast.png" 2>/dev/null
+  convert "$E2E_DIR/toast.png" -depth 8 txt:- | grep -qE '\((1[3-4][0-9]),(8[5-9]|9[0-9]),(2[3-5][0-9])\)'
+}
+clicked_through=0
+for colour in "#00ff00" "#00ee00" "#00dd00"; do
+  if [[ $colour != "#00ff00" ]]; then
+    xdotool mousemove $((desk_x + right - 90)) $((desk_y + top + swatch)) click 1
+    sleep 1
+    xdotool mousemove $((dialog_x + 20)) $((dialog_y + 127)) click 1
+    sleep 0.3
+    xdotool key ctrl+a
+    xdotool type --delay 40 "$colour"
+    sleep 0.3
+    xdotool mousemove $((dialog_x + 129)) $((dialog_y + 177)) click 1
+  fi
+  e2e_wait_for 5 toast_shown || e2e_fail "no toast after the pick of $colour"
+  xdotool mousemove $((desk_x + left + 776)) $((desk_y + top + click_y)) click 1
+  toast_shown && clicked_through=1 && break
+  e2e_log "the toast was gone before the click; another pick brings it back"
+done
+((clicked_through)) || e2e_fail "no click went where a toast was drawn"
 xdotool key ctrl+a
 xdotool type --delay 40 "#123456"
 e2e_wait_for 3 colour_is "#123456" || e2e_fail "the click under the toast did not reach the field: $(config_at find_mouse/color)"
