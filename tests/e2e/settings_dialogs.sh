@@ -69,10 +69,16 @@ matches() {
   e2e_match_reference "$1" "$here/settings_dialogs_$2.png" "$3" "$4" $((dialog_x - $3 / 2)) $((dialog_y - $4 / 2)) 400
 }
 
+# type_in_picker COLOUR: the swatch (its middle row in swatch) opens the picker, which takes COLOUR.
+type_in_picker() {
+  xdotool mousemove $((desk_x + right - 90)) $((desk_y + top + swatch)) click 1
+  sleep 1
+  picker_type "$1"
+}
+
 # open_picker THEME: on "/find_mouse", scrolled to its end (the colour field then lies just below the
-# middle of the content, where a toast is drawn), the swatch opens the colour picker; "#00ff00" typed
-# into its hexadecimal field (127 below the dialog's centre). Compared with its reference picture. Sets
-# swatch_top and swatch_bottom.
+# middle of the content, where a toast is drawn), the swatch opens the colour picker, which takes
+# "#00ff00". Compared with its reference picture. Sets swatch_top and swatch_bottom.
 open_picker() {
   show_page "$find_mouse_item"
   xdotool mousemove $((desk_x + left + 780)) $((desk_y + top + 400))
@@ -85,13 +91,7 @@ open_picker() {
   [[ -n ${swatch_bottom:-} ]] || e2e_fail "no colour swatch on the find-mouse page"
   e2e_log "the swatch covers rows $swatch_top to $swatch_bottom"
   swatch=$(((swatch_top + swatch_bottom) / 2))
-  xdotool mousemove $((desk_x + right - 90)) $((desk_y + top + swatch)) click 1
-  sleep 1
-  xdotool mousemove $((dialog_x + 20)) $((dialog_y + 127)) click 1
-  sleep 0.3
-  xdotool key ctrl+a
-  xdotool type --delay 40 "#00ff00"
-  sleep 0.5
+  type_in_picker "#00ff00"
   e2e_screenshot "$E2E_DIR/picker-$1.png"
   matches "$E2E_DIR/picker-$1.png" "picker_$1" 384 424
 }
@@ -110,13 +110,12 @@ open_confirm() {
 
 e2e_start_quorv
 open_maximized
-dialog_x=$((desk_x + (left + right) / 2))
-dialog_y=$((desk_y + top + 48 + (bottom - top - 48) / 2))
+picker_centre  # dialogs are centred where the picker is
 toast_y=$((48 + (bottom - top - 48) / 2))  # a toast's middle, in the window
 
-# 1. "/find_mouse": the picked colour and Confirm (177 below the dialog's centre, 129 right of it).
+# 1. "/find_mouse": the picked colour and Confirm.
 open_picker light
-xdotool mousemove $((dialog_x + 129)) $((dialog_y + 177)) click 1
+picker_confirm
 colour_is() { [[ $(config_at find_mouse/color) == "\"$1\"" ]]; }
 e2e_wait_for 3 colour_is "#00ff00" || e2e_fail "the picked colour did not reach config.json: $(config_at find_mouse/color)"
 
@@ -138,14 +137,8 @@ toast_shown() {
 clicked_through=0
 for colour in "#00ff00" "#00ee00" "#00dd00"; do
   if [[ $colour != "#00ff00" ]]; then
-    xdotool mousemove $((desk_x + right - 90)) $((desk_y + top + swatch)) click 1
-    sleep 1
-    xdotool mousemove $((dialog_x + 20)) $((dialog_y + 127)) click 1
-    sleep 0.3
-    xdotool key ctrl+a
-    xdotool type --delay 40 "$colour"
-    sleep 0.3
-    xdotool mousemove $((dialog_x + 129)) $((dialog_y + 177)) click 1
+    type_in_picker "$colour"
+    picker_confirm
   fi
   e2e_wait_for 5 toast_shown || e2e_fail "no toast after the pick of $colour"
   xdotool mousemove $((desk_x + left + 776)) $((desk_y + top + click_y)) click 1
