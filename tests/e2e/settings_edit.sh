@@ -105,17 +105,12 @@ swatch_y=$(convert "$E2E_DIR/trail-off.png" -crop "1x$((bottom - top))+$((desk_x
 [[ -n $swatch_y ]] || e2e_fail "no match colour swatch at the end of the gesture page"
 xdotool mousemove $((desk_x + right - 90)) $((desk_y + top + swatch_y)) click 1
 sleep 1
-dialog_x=$((desk_x + (left + right) / 2))
-dialog_y=$((desk_y + top + 48 + (bottom - top - 48) / 2))
-xdotool mousemove $((dialog_x + 20)) $((dialog_y + 127)) click 1
-sleep 0.3
-xdotool key ctrl+a
-xdotool type --delay 40 "#00ff00"
-sleep 0.5
+picker_centre
+picker_type "#00ff00"
 e2e_screenshot "$E2E_DIR/picker.png"
 e2e_match_reference "$E2E_DIR/picker.png" "$here/settings_colour_picker_light.png" 384 424 $((dialog_x - 192)) \
   $((dialog_y - 212)) 400
-xdotool mousemove $((dialog_x + 129)) $((dialog_y + 177)) click 1
+picker_confirm
 colour_saved() { [[ $(in_config match_color) == "#00ff00" ]]; }
 e2e_wait_for 2 colour_saved || e2e_fail "the picked colour did not reach config.json: $(in_config match_color)"
 

@@ -43,3 +43,19 @@ open_maximized() {
   sleep 1  # the frame without its margin reaches the screen
   IFS=, read -r left top right bottom <<<"$(window_rect)"
 }
+
+# The colour picker dialog (384 x 424), centred over the content below the title bar: picker_centre
+# sets dialog_x and dialog_y (screen pixels) from left top right bottom; picker_type COLOUR types COLOUR
+# into its hexadecimal field (127 below the centre); picker_confirm presses Confirm (177 below, 129 right).
+picker_centre() {
+  dialog_x=$((desk_x + (left + right) / 2))
+  dialog_y=$((desk_y + top + 48 + (bottom - top - 48) / 2))
+}
+picker_type() {
+  xdotool mousemove $((dialog_x + 20)) $((dialog_y + 127)) click 1
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 40 "$1"
+  sleep 0.5
+}
+picker_confirm() { xdotool mousemove $((dialog_x + 129)) $((dialog_y + 177)) click 1; }

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The dialogs and floating messages of the settings window in a running quorv.exe, used with the
+# pointer: on "/find_mouse" the colour field's swatch opens the colour picker, "#00ff00" typed into its
+# hexadecimal field and Confirm store the colour; the "Saved" toast that follows lets a click through
+# to the colour's text field beneath it. On "/global" the excluded apps' "+" and a typed "game.exe" store
+# a process rule. The picker and the delete confirmation of the actions page are compared with their
+# light and dark reference pictures.
+#   tests/e2e/settings_dialogs.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
+set -u
+export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+exe=${1:?usage: settings_dialogs.sh path/to/quorv.exe}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+query_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/window-query.exe
+[[ -f $query_exe ]] || query_exe=$(dirname "$exe")/window-query.exe
+[[ -f $query_exe ]] || { echo "[e2e] FAILED: no window-query.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
+e2e_setup
+e2e_install "$exe"
+cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+data=$E2E_DIR/quorv-data
+config=$data/config.json
+desk=$(e2e_desktop_window)
+desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
+desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+click_at() { xdotool mousemove $((desk_x + left + $1)) $((desk_y + top + $2)) && sleep 0.3 && xdotool click 1; }
+source "$here/tools/settings_window.sh"
+
+# config_at PATH -> the JSON text of the configuration's value at PATH ("find_mouse/color").
+config_at() {
+  python3 -c 'import json,sys
+c = json.load(open(sys.argv[1]))
+for k in sys.argv[2].split("/"): c = c[k]
+print(json.dumps(c))' "$config" "$1" 2>/dev/null
+}
+
+# The spotlight colour starts at #10b981 (found on the page by its colour); one action of its own; the
+# first-run guide is skipped; the rest comes from the defaults.
+cat >"$config" <<'JSON'
+{"general": {"first_run": false, "theme": "light"},
+ "find_mouse": {"color": "#10b981"},
+ "actions": [{"group": "editing", "name": "copy", "script": "quorv.keyboard.send('Ctrl+C')"}]}
+JSON
+
+# show_page Y: a click on the navigation item Y below the window's top (title bar 48, padding 16,
+# headings 35 and 3 below each but the first, items 42 apart); the pointer then rests on the title bar.
+show_page() {
+  click_at 60 "$1"
+  sleep 1.5  # the page's entrance
+  xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
+  sleep 0.3
+}
+find_mouse_item=$((48 + 16 + 35 * 3 + 3 * 2 + 42 * 7 + 20))
+global_item=$((48 + 16 + 35 + 42 + 20))
+actions_item=$((48 + 16 + 35 + 2 * 42 + 20))
+
+# swatch_rows SHOT -> "first last": the rows in the window of the colour field's swatch (#10b981, within
+# rounding) 90 left of the window's right edge; nothing when the page does not show it.
+swatch_rows() {
+  convert "$1" -crop "1x$((bottom - top))+$((desk_x + right - 90))+$((desk_y + top))" -depth 8 txt:- 2>/dev/null |
+    awk -F'[ (),:]+' 'NR > 1 && $3 < 24 && $4 > 178 && $4 < 192 && $5 > 122 && $5 < 136 {
+        if (n++ == 0) first = $2; last = $2 }
+      END { if (n) print first, last }'
+}
+
+# matches SHOT NAME WIDTH HEIGHT: the WIDTH x HEIGHT dialog centred over the content below the title bar
+# against tests/e2e/settings_dialogs_NAME.png.
+matches() {
+  e2e_match_reference "$1" "$here/settings_dialogs_$2.png" "$3" "$4" $((dialog_x - $3 / 2)) $((dialog_y - $4 / 2)) 400
+}
+
+# type_in_picker COLOUR: the swatch (its middle row in swatch) opens the picker, which takes COLOUR.
+type_in_picker() {
+  xdotool mousemove $((desk_x + right - 90)) $((desk_y + top + swatch)) click 1
+  sleep 1
+  picker_type "$1"
+}
+
+# open_picker THEME: on "/find_mouse", scrolled to its end (the colour field then lies just below the
+# middle of the content, where a toast is drawn), the swatch opens the colour picker, which takes
+# "#00ff00". Compared with its reference picture. Sets swatch_top and swatch_bottom.
+open_picker() {
+  show_page "$find_mouse_item"
+  xdotool mousemove $((desk_x + left + 780)) $((desk_y + top + 400))
+  for _ in 1 2 3 4 5 6; do xdotool click 5; done
+  sleep 1
+  xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
+  sleep 0.3
+  e2e_screenshot "$E2E_DIR/find-mouse.png"
+  read -r swatch_top swatch_bottom <<<"$(swatch_rows "$E2E_DIR/find-mouse.png")"
+  [[ -n ${swatch_bottom:-} ]] || e2e_fail "no colour swatch on the find-mouse page"
+  e2e_log "the swatch covers rows $swatch_top to $swatch_bottom"
+  swatch=$(((swatch_top + swatch_bottom) / 2))
+  type_in_picker "#00ff00"
+  e2e_screenshot "$E2E_DIR/picker-$1.png"
+  matches "$E2E_DIR/picker-$1.png" "picker_$1" 384 424
+}
+
+# open_confirm THEME: on the actions page, the delete button that the hovered "Copy" card shows opens
+# the confirmation, compared with its reference picture.
+open_confirm() {
+  show_page "$actions_item"
+  xdotool mousemove $((desk_x + left + 540)) $((desk_y + top + 340))
+  sleep 0.5
+  click_at 739 319
+  sleep 1
+  e2e_screenshot "$E2E_DIR/confirm-$1.png"
+  matches "$E2E_DIR/confirm-$1.png" "confirm_$1" 416 150
+}
+
+e2e_start_quorv
+open_maximized
+picker_centre  # dialogs are centred where the picker is
+toast_y=$((48 + (bottom - top - 48) / 2))  # a toast's middle, in the window
+
+# 1. "/find_mouse": the picked colour and Confirm.
+open_picker light
+picker_confirm
+colour_is() { [[ $(config_at find_mouse/color) == "\"$1\"" ]]; }
+e2e_wait_for 3 colour_is "#00ff00" || e2e_fail "the picked colour did not reach config.json: $(config_at find_mouse/color)"
+
+# 2. The "Saved" toast in the middle of the page covers the colour's text field: a click there while
+#    the toast is drawn (its check mark in the accent colour, left of the point, seen again right after
+#    the click) reaches the field, which takes a typed colour. The toast is 46 high; the field is as
+#    high as its swatch, in the same row. A toast gone before the click (a loaded machine) is brought
+#    back by another pick.
+toast_top=$((toast_y - 23)) toast_bottom=$((toast_y + 23))
+overlap_top=$((swatch_top > toast_top ? swatch_top : toast_top))
+overlap_bottom=$((swatch_bottom < toast_bottom ? swatch_bottom : toast_bottom))
+((overlap_bottom - overlap_top >= 6)) || e2e_fail "the toast ($toast_top-$toast_bottom) does not cover the field"
+click_y=$(((overlap_top + overlap_bottom) / 2))
+toast_shown() {
+  import -display "$DISPLAY" -window root -crop "80x40+$((desk_x + left + 700))+$((desk_y + top + toast_y - 20))" \
+    "$E2E_DIR/toast.png" 2>/dev/null
+  convert "$E2E_DIR/toast.png" -depth 8 txt:- | grep -qE '\((1[3-4][0-9]),(8[5-9]|9[0-9]),(2[3-5][0-9])\)'
+}
+clicked_through=0
+for colour in "#00ff00" "#00ee00" "#00dd00"; do
+  if [[ $colour != "#00ff00" ]]; then
+    type_in_picker "$colour"
+    picker_confirm
+  fi
+  e2e_wait_for 5 toast_shown || e2e_fail "no toast after the pick of $colour"
+  xdotool mousemove $((desk_x + left + 776)) $((desk_y + top + click_y)) click 1
+  toast_shown && clicked_through=1 && break
+  e2e_log "the toast was gone before the click; another pick brings it back"
+done
+((clicked_through)) || e2e_fail "no click went where a toast was drawn"
+xdotool key ctrl+a
+xdotool type --delay 40 "#123456"
+e2e_wait_for 3 colour_is "#123456" || e2e_fail "the click under the toast did not reach the field: $(config_at find_mouse/color)"
+
+# 3. "/global": the excluded apps' "+" adds an empty process rule; its text field takes "game.exe".
+show_page "$global_item"
+click_at 586 472
+sleep 1
+click_at 722 472
+sleep 0.3
+xdotool type --delay 40 "game.exe"
+added() {
+  [[ $(config_at global/exclude) == '[{"type": "process", "value": "cstrike.exe"}, {"type": "process", "value": "game.exe"}]' ]]
+}
+e2e_wait_for 3 added || e2e_fail "the rule did not reach config.json: $(config_at global/exclude)"
+
+# 4. The delete confirmation of an action; Escape closes it with the action kept.
+open_confirm light
+xdotool key Escape
+sleep 0.5
+e2e_stop_quorv
+[[ $(config_at actions) == *'"name": "copy"'* ]] || e2e_fail "the action was deleted: $(config_at actions)"
+
+# 5. The dark theme's picker (cancelled with Escape) and confirmation.
+python3 -c 'import json,sys; c=json.load(open(sys.argv[1])); c["general"]["theme"]="dark"; c["find_mouse"]["color"]="#10b981"; json.dump(c, open(sys.argv[1], "w"))' \
+  "$config"
+e2e_start_quorv
+open_maximized
+open_picker dark
+xdotool key Escape
+sleep 0.5
+open_confirm dark
+xdotool key Escape
+e2e_stop_quorv
+[[ $(config_at find_mouse/color) == '"#10b981"' ]] || e2e_fail "the cancelled picker changed the colour"
+e2e_log "settings dialogs: passed"
