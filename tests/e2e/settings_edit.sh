@@ -57,6 +57,8 @@ show_gesture_page() {
   e2e_wait_for 15 page_shows_a_switch || e2e_fail "the gesture page did not come in"
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 90))
   sleep 1  # the entrance (450 ms) and the item's hover fade end
+  # The picture that showed the switch may have been taken while the page slid in: take it again.
+  e2e_screenshot "$E2E_DIR/page.png"
 }
 
 # in_config KEY: the gesture section's value at KEY as Python prints it.
@@ -157,23 +159,12 @@ open_maximized
 e2e_wait_for 20 no_settings_window || e2e_fail "the settings window stayed open after WM_CLOSE: $(settings_windows)"
 e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with its settings window"
 
-# 6. Opened again, a click on the gesture switch (the first switch of the page) right before the program
-#    is closed is kept (by the autosave or by the stop, whichever comes first; the stop's own flush is
-#    tested against the host). The program ends with exit code 0.
+# 6. Opened again, a click on the gesture switch (the first switch of the page) just before the program
+#    is closed is kept: the stop writes the pending edit. The program ends with exit code 0.
 open_maximized
 show_gesture_page
 read -r sx sy <<<"$(switch_centres "$E2E_DIR/page.png" | head -1)"
-first_switch_on() {
-  e2e_screenshot "$E2E_DIR/page.png"
-  switch_centres "$E2E_DIR/page.png" | grep -qx "$sx $sy"
-}
-first_switch_off() { ! first_switch_on; }
-# Under a loaded Wine a click can be lost; the switch is pressed again when it did not turn off.
-for attempt in 1 2 3; do
-  xdotool mousemove "$sx" "$sy" click 1
-  e2e_wait_for 5 first_switch_off && break
-  e2e_log "try $attempt: the gesture switch is still on after the click"
-done
+xdotool mousemove "$sx" "$sy" click 1
 e2e_stop_quorv
 [[ $(in_config enabled) == False ]] || e2e_fail "the last edit before the stop was lost"
 
