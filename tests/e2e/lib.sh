@@ -162,6 +162,26 @@ e2e_desktop_start() {
   return 1
 }
 
+# e2e_setup_with_window_query EXE: e2e_setup, then EXE and window-query.exe (found beside EXE or in
+# $QUORV_BUILD_DIR/bin) copied into $E2E_DIR.
+e2e_setup_with_window_query() {
+  local query_exe
+  query_exe=$(e2e_demo_exe "$1" window-query.exe 2>/dev/null) || {
+    echo "[e2e] FAILED: no window-query.exe next to $1 or in \$QUORV_BUILD_DIR/bin" >&2
+    exit 1
+  }
+  e2e_setup
+  e2e_install "$1"
+  cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+}
+
+# e2e_desktop_origin: the Wine desktop's X window in desk and its place on the X screen in desk_x desk_y.
+e2e_desktop_origin() {
+  desk=$(e2e_desktop_window)
+  desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
+  desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+}
+
 e2e_install() {
   cp "$1" "$E2E_DIR/" || e2e_fail "cannot copy $1"
   mkdir -p "$E2E_DIR/quorv-data"

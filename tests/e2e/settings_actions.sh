@@ -12,17 +12,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 exe=${1:?usage: settings_actions.sh path/to/quorv.exe}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-query_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/window-query.exe
-[[ -f $query_exe ]] || query_exe=$(dirname "$exe")/window-query.exe
-[[ -f $query_exe ]] || { echo "[e2e] FAILED: no window-query.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
-e2e_setup
-e2e_install "$exe"
-cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+e2e_setup_with_window_query "$exe"
 data=$E2E_DIR/quorv-data
 config=$data/config.json
-desk=$(e2e_desktop_window)
-desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
-desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+e2e_desktop_origin
 click_at() { xdotool mousemove $((desk_x + left + $1)) $((desk_y + top + $2)) && sleep 0.3 && xdotool click 1; }
 source "$here/tools/settings_window.sh"
 

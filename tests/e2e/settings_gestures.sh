@@ -11,12 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 exe=${1:?usage: settings_gestures.sh path/to/quorv.exe}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-query_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/window-query.exe
-[[ -f $query_exe ]] || query_exe=$(dirname "$exe")/window-query.exe
-[[ -f $query_exe ]] || { echo "[e2e] FAILED: no window-query.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
-e2e_setup
-e2e_install "$exe"
-cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+e2e_setup_with_window_query "$exe"
 data=$E2E_DIR/quorv-data
 config=$data/config.json
 title="Quorv — Settings"
@@ -38,9 +33,7 @@ has_log() { grep -qF "$1" "$E2E_DIR/wine.log"; }
 
 # 1. The program, and notepad in front.
 e2e_start_quorv
-desk=$(e2e_desktop_window)
-desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
-desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+e2e_desktop_origin
 "$WINE" notepad >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
 notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }

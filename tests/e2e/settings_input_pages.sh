@@ -12,12 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 exe=${1:?usage: settings_input_pages.sh path/to/quorv.exe}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-query_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/window-query.exe
-[[ -f $query_exe ]] || query_exe=$(dirname "$exe")/window-query.exe
-[[ -f $query_exe ]] || { echo "[e2e] FAILED: no window-query.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
-e2e_setup
-e2e_install "$exe"
-cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+e2e_setup_with_window_query "$exe"
 data=$E2E_DIR/quorv-data
 title="Quorv — Settings"
 
@@ -31,9 +26,7 @@ c = json.load(open(sys.argv[1]))
 for k in sys.argv[2].split("/"): c = c[k]
 print(json.dumps(c))' "$data/config.json" "$1" 2>/dev/null
 }
-desk=$(e2e_desktop_window)
-desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
-desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+e2e_desktop_origin
 
 # pixels SHOT QUERY ARGS...: answers about a screenshot's pixels (screen coordinates).
 #   box R G B X0 Y0 X1 Y1 -> "minx miny maxx maxy" of the pixels within 3 of the colour inside the

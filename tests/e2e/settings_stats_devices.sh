@@ -11,12 +11,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_private_network "$@"  # sharing on announces itself: keep that off the machine's network
 
 exe=${1:?usage: settings_stats_devices.sh path/to/quorv.exe}
-query_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/window-query.exe
-[[ -f $query_exe ]] || query_exe=$(dirname "$exe")/window-query.exe
-[[ -f $query_exe ]] || { echo "[e2e] FAILED: no window-query.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
-e2e_setup
-e2e_install "$exe"
-cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+e2e_setup_with_window_query "$exe"
 data=$E2E_DIR/quorv-data
 # The Wine desktop's place on the X screen (window-query speaks desktop pixels, xdotool screen pixels).
 desk_place() {
