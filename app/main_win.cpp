@@ -106,7 +106,7 @@ void WireServices(quorv::AppServices& services) {
         return quorv::Utils::EncodePng(image);
     });
     quorv::SetConfigServiceHooks(std::move(configHooks));
-    // The native action handlers: the built-in pieces and every command family.
+    // The native action handlers: the built-in handlers and every command family.
     quorv::NativeActions::Services() = quorv::DefaultNativeServices();
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });

@@ -1,11 +1,11 @@
 #pragma once
-// The native services the program runs with: the built-in pieces and every command family.
+// The native services the program runs with: the built-in handlers and every command family.
 
 #include "actions/native/native_services.h"
 
 namespace quorv {
 
-// The built-in pieces, shell open and screenshot, window, input playback, internal and
+// The built-in handlers, shell open and screenshot, window, input playback, internal and
 // configuration commands. Start-up installs them with NativeActions::Services() = DefaultNativeServices().
 NativeServices DefaultNativeServices();
 

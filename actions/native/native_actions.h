@@ -21,7 +21,7 @@ public:
     // window; re-reads the window's details and moves the pointer end to the cursor.
     static void RefreshTarget(ActionContext& context);
 
-    // The pieces Dispatch uses: the built-in ones until start-up puts in the program's (with every
+    // The handlers Dispatch uses: the built-in ones until start-up puts in the program's (with every
     // handler family). UI thread only.
     static NativeServices& Services();
 };

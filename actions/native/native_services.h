@@ -1,8 +1,8 @@
 #pragma once
 // What the native action handlers reach of the rest of the program. BuiltInNativeServices() fills
-// the built-in pieces; the handler families (shell open and screenshot, window, input playback,
+// the built-in handlers; the handler families (shell open and screenshot, window, input playback,
 // internal and configuration commands) are filled by the command code that serves them, and tests
-// replace single pieces. A piece that is empty answers its method with "Native action failed:
+// replace single handlers. A handler that is empty answers its method with "Native action failed:
 // <method>" and a log line.
 
 #include <cstdint>
@@ -52,7 +52,7 @@ struct NativeServices {
         setConfig;
 };
 
-// The built-in pieces (clipboard, brightness, tips, QR code, translation); the handler families are empty.
+// The built-in handlers (clipboard, brightness, tips, QR code, translation); the handler families are empty.
 NativeServices BuiltInNativeServices();
 
 // Clipboard text of the system (UTF-8); window_system-style platform readers.

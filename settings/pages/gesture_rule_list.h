@@ -1,6 +1,6 @@
 #pragma once
 // The rows of a gesture rule list ({"enabled", "shape", "action"} objects) and their shape cell with its
-// picker popup: the pieces of the global and the application gesture rule pages.
+// picker popup, which the global and the application gesture rule pages share.
 
 #include <memory>
 #include <string>

@@ -16,7 +16,6 @@ e2e_setup_with_window_query "$exe"
 data=$E2E_DIR/quorv-data
 config=$data/config.json
 e2e_desktop_origin
-click_at() { xdotool mousemove $((desk_x + left + $1)) $((desk_y + top + $2)) && sleep 0.3 && xdotool click 1; }
 source "$here/tools/settings_window.sh"
 
 # The first-run guide is skipped; one action of its own, no hotkeys; the rest comes from the defaults.

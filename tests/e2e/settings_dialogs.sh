@@ -16,16 +16,7 @@ e2e_setup_with_window_query "$exe"
 data=$E2E_DIR/quorv-data
 config=$data/config.json
 e2e_desktop_origin
-click_at() { xdotool mousemove $((desk_x + left + $1)) $((desk_y + top + $2)) && sleep 0.3 && xdotool click 1; }
 source "$here/tools/settings_window.sh"
-
-# config_at PATH -> the JSON text of the configuration's value at PATH ("find_mouse/color").
-config_at() {
-  python3 -c 'import json,sys
-c = json.load(open(sys.argv[1]))
-for k in sys.argv[2].split("/"): c = c[k]
-print(json.dumps(c))' "$config" "$1" 2>/dev/null
-}
 
 # The spotlight colour starts at #10b981 (found on the page by its colour); one action of its own; the
 # first-run guide is skipped; the rest comes from the defaults.

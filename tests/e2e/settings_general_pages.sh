@@ -12,7 +12,6 @@ exe=${1:?usage: settings_general_pages.sh path/to/quorv.exe}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 e2e_setup_with_window_query "$exe"
 data=$E2E_DIR/quorv-data
-config_value() { python3 -c 'import json,sys; v=json.load(open(sys.argv[1])); [v := v[int(k) if k.lstrip("-").isdigit() else k] for k in sys.argv[2:]]; print(json.dumps(v))' "$data/config.json" "$@"; }
 e2e_desktop_origin
 source "$here/tools/settings_window.sh"
 
@@ -68,8 +67,8 @@ e2e_log "switches on in the right column: ${on[*]}"
 ((${#on[@]} >= 3)) || e2e_fail "fewer than three switches on in the right column"
 read -r y0 y1 <<<"${on[2]}"
 xdotool mousemove $((desk_x + right - 101)) $(((y0 + y1) / 2)) click 1
-alt_move_off() { [[ $(config_value general alt_move_enabled) == false ]]; }
-e2e_wait_for 3 alt_move_off || e2e_fail "alt_move_enabled did not become false: $(config_value general alt_move_enabled)"
+alt_move_off() { [[ $(config_at general/alt_move_enabled) == false ]]; }
+e2e_wait_for 3 alt_move_off || e2e_fail "alt_move_enabled did not become false: $(config_at general/alt_move_enabled)"
 
 # 2. Export: at the end of the page the open-folder card and, below it, the export and import cards share
 #    their grey face. The export card is the left one of the second row.
@@ -98,7 +97,7 @@ e2e_log "the exported file equals config.json"
 
 # 3. "/schedule" (the 13th item, below three headings): "Add Task", the full-width button 37 below the
 #    end of the last task row (the rows are the last white runs at least 50 high at the cards' left edge).
-before=$(config_value schedule tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))')
+before=$(config_at schedule/tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))')
 nav_click 13 3
 xdotool mousemove $((desk_x + right - 300)) $((desk_y + bottom - 20))
 sleep 1
@@ -108,10 +107,10 @@ e2e_log "white cards at the left edge: ${cards[*]}"
 ((${#cards[@]} >= 2)) || e2e_fail "no task rows on the schedule page"
 read -r y0 y1 <<<"${cards[${#cards[@]} - 1]}"
 xdotool mousemove $((desk_x + right - 300)) $((y1 + 37)) click 1
-task_count() { config_value schedule tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))'; }
+task_count() { config_at schedule/tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))'; }
 one_more() { [[ $(task_count) == $((before + 1)) ]]; }
 e2e_wait_for 3 one_more || e2e_fail "Add Task did not add one task to config.json ($(task_count) tasks)"
-[[ $(config_value schedule tasks -1 name) == '"New Task"' ]] || e2e_fail "the added task: $(config_value schedule tasks -1)"
+[[ $(config_at schedule/tasks/-1/name) == '"New Task"' ]] || e2e_fail "the added task: $(config_at schedule/tasks/-1)"
 e2e_log "Add Task added \"New Task\""
 
 e2e_stop_quorv

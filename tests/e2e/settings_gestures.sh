@@ -14,7 +14,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 e2e_setup_with_window_query "$exe"
 data=$E2E_DIR/quorv-data
 config=$data/config.json
-title="Quorv — Settings"
+source "$here/tools/settings_window.sh"
 
 cat >"$config" <<'JSON'
 {
@@ -24,9 +24,7 @@ cat >"$config" <<'JSON'
 }
 JSON
 
-settings_windows() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" role 17 2>/dev/null | tr -d '\r'); }
 settings_open() { settings_windows | grep -qF "title=$title "; }
-window_rect() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//'; }
 shapes() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["gesture_list"]))' "$config"; }
 shape_count() { python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["gesture_list"]))' "$config" 2>/dev/null; }
 has_log() { grep -qF "$1" "$E2E_DIR/wine.log"; }

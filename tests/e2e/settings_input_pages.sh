@@ -14,18 +14,8 @@ exe=${1:?usage: settings_input_pages.sh path/to/quorv.exe}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 e2e_setup_with_window_query "$exe"
 data=$E2E_DIR/quorv-data
-title="Quorv — Settings"
+source "$here/tools/settings_window.sh"
 
-settings_windows() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" role 17 2>/dev/null | tr -d '\r'); }
-one_settings_window() { [[ $(settings_windows | grep -cF "title=$title ") == 1 ]]; }
-window_rect() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//'; }
-# config_at PATH -> the JSON text of the configuration's value at PATH ("key_echo/position_anchor").
-config_at() {
-  python3 -c 'import json,sys
-c = json.load(open(sys.argv[1]))
-for k in sys.argv[2].split("/"): c = c[k]
-print(json.dumps(c))' "$data/config.json" "$1" 2>/dev/null
-}
 e2e_desktop_origin
 
 # pixels SHOT QUERY ARGS...: answers about a screenshot's pixels (screen coordinates).

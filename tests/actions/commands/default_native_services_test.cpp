@@ -1,5 +1,5 @@
-// The program's native services: the built-in pieces alone leave every handler family empty, and
-// the program's set fills every piece.
+// The program's native services: the built-in handlers alone leave every handler family empty, and
+// the program's set fills every handler.
 #include "actions/commands/default_native_services.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,8 @@
 namespace quorv {
 namespace {
 
-// Each piece by name, and whether it is filled.
-std::vector<std::pair<std::string, bool>> FilledNativePieces(const NativeServices& services) {
+// Each handler by name, and whether it is filled.
+std::vector<std::pair<std::string, bool>> FilledNativeHandlers(const NativeServices& services) {
     return {{"getClipboardText", static_cast<bool>(services.getClipboardText)},
             {"setClipboardText", static_cast<bool>(services.setClipboardText)},
             {"getBrightness", static_cast<bool>(services.getBrightness)},
@@ -35,8 +35,8 @@ std::vector<std::pair<std::string, bool>> FilledNativePieces(const NativeService
 
 TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn) {
     constexpr std::size_t kBuiltInPieces = 7;
-    const auto program = FilledNativePieces(DefaultNativeServices());
-    const auto builtIn = FilledNativePieces(BuiltInNativeServices());
+    const auto program = FilledNativeHandlers(DefaultNativeServices());
+    const auto builtIn = FilledNativeHandlers(BuiltInNativeServices());
     ASSERT_EQ(program.size(), builtIn.size());
     for (std::size_t i = 0; i < program.size(); ++i) {
         EXPECT_TRUE(program[i].second) << program[i].first;

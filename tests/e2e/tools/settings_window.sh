@@ -59,3 +59,16 @@ picker_type() {
   sleep 0.5
 }
 picker_confirm() { xdotool mousemove $((dialog_x + 129)) $((dialog_y + 177)) click 1; }
+
+# click_at X Y: a left click at (X, Y) of the settings window (from left and top), after the pointer
+# rests there.
+click_at() { xdotool mousemove $((desk_x + left + $1)) $((desk_y + top + $2)) && sleep 0.3 && xdotool click 1; }
+
+# config_at PATH -> the JSON text of the configuration's value at PATH ("find_mouse/color"; a number
+# indexes a list, -1 its last element).
+config_at() {
+  python3 -c 'import json,sys
+v = json.load(open(sys.argv[1]))
+for k in sys.argv[2].split("/"): v = v[int(k) if k.lstrip("-").isdigit() else k]
+print(json.dumps(v))' "$E2E_DIR/quorv-data/config.json" "$1" 2>/dev/null
+}
