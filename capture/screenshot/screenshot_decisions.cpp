@@ -1,8 +1,51 @@
 #include "capture/screenshot/screenshot_decisions.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 
 namespace quorv {
+
+namespace {
+
+// BGRA bytes in memory are the 0xAARRGGBB words of a little-endian machine.
+static_assert(std::endian::native == std::endian::little);
+
+// Walks a row of BGRA bytes as opaque 0xAARRGGBB words, so that a vector is filled straight from the
+// row without being zeroed first.
+class OpaqueBgraReader {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::uint32_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::uint32_t*;
+    using reference = std::uint32_t;
+
+    OpaqueBgraReader() = default;
+    explicit OpaqueBgraReader(const std::uint8_t* at) : at_(at) {}
+    std::uint32_t operator*() const {
+        std::uint32_t word;
+        std::memcpy(&word, at_, sizeof word);
+        return word | 0xFF000000u;
+    }
+    OpaqueBgraReader& operator++() {
+        at_ += 4;
+        return *this;
+    }
+    OpaqueBgraReader operator++(int) {
+        OpaqueBgraReader before = *this;
+        at_ += 4;
+        return before;
+    }
+    friend bool operator==(const OpaqueBgraReader&, const OpaqueBgraReader&) = default;
+
+private:
+    const std::uint8_t* at_ = nullptr;
+};
+
+}  // namespace
 
 ImageResultKind DefaultResultKindForMode(int mode) {
     switch (static_cast<ScreenshotMode>(mode)) {
@@ -178,12 +221,12 @@ PixelImage OpaqueDesktopImage(const Utils::ImageBuffer& desktop) {
         return image;
     image.width = desktop.width;
     image.height = desktop.height;
-    image.pixels.resize(std::size_t(desktop.width) * std::size_t(desktop.height));
-    std::uint32_t* out = image.pixels.data();
+    // Every word is written once: reserved, then appended row by row, never zero-filled.
+    image.pixels.reserve(std::size_t(desktop.width) * std::size_t(desktop.height));
     for (std::int32_t y = 0; y < desktop.height; ++y) {
         const std::uint8_t* row = desktop.pixels.data() + std::size_t(y) * std::size_t(desktop.stride);
-        for (std::int32_t x = 0; x < desktop.width; ++x, row += 4)
-            *out++ = 0xFF000000u | (std::uint32_t(row[2]) << 16) | (std::uint32_t(row[1]) << 8) | row[0];
+        image.pixels.insert(image.pixels.end(), OpaqueBgraReader(row),
+                            OpaqueBgraReader(row + std::size_t(desktop.width) * 4));
     }
     return image;
 }

@@ -87,6 +87,8 @@ public:
     bool Arm(std::int64_t nowMs);
     void Cancel() { pending_ = false, deadlineMs_ = 0; }
     bool Pending() const { return pending_; }
+    // When the armed close was armed.
+    std::int64_t ArmedAtMs() const { return deadlineMs_ - kMinimumDelayMs; }
     // True (and the close disarmed) when it is time to close.
     bool DueAt(std::int64_t nowMs, bool rightButtonDown);
 

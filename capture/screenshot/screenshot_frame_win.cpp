@@ -2,20 +2,26 @@
 
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/steady_clock.h"
 #include "app/util/text_conversion.h"
 #include "capture/image/image_codecs_win.h"
+#include "capture/screenshot/element_rects_win.h"
+#include "capture/screenshot/element_walk.h"
 #include "capture/screenshot/screenshot_tips_win.h"
+#include "capture/screenshot/window_candidates.h"
 #include "capture/screenshot/window_candidates_win.h"
 #include "capture/surface/image_performance_log.h"
 #include "capture/surface/magnifier.h"
 #include "capture/surface/native_image_surface.h"
+#include "input/hooks/window_role.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/theme_palette.h"
 
@@ -30,6 +36,17 @@ VirtualScreen CurrentVirtualScreen() {
 
 bool KeyDown(int key) {
     return (GetKeyState(key) & 0x8000) != 0;
+}
+
+// The desktop and the program's own overlays have no elements worth offering.
+bool WorthElementScan(HWND window) {
+    if (window == nullptr || window == GetDesktopWindow() || window == GetShellWindow() || !::IsWindow(window))
+        return false;
+    wchar_t className[16]{};
+    GetClassNameW(window, className, 16);
+    if (std::wstring_view(className) == L"WorkerW" || std::wstring_view(className) == L"Progman")
+        return false;
+    return !IsOwnOverlayRole(static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(window, kWindowRoleProperty))));
 }
 
 }  // namespace
@@ -190,6 +207,44 @@ void CScreenshotFrame::SendStartMessages() {
     });
     ArmTimer(kThemeTimer, 500);
     ActivateSurface();
+    StartUiaElementScan(foregroundRoot_, generation);
+}
+
+void CScreenshotFrame::StartUiaElementScan(HWND window, std::uint64_t generation) {
+    if (!WorthElementScan(window))
+        return;
+    // The walk ends early once this capture's surface is gone.
+    std::weak_ptr<NativeImageSurface> capture = surface_;
+    const bool posted = PostToBackgroundPool([this, window, generation, capture] {
+        std::vector<Utils::ScreenRect> rects = CollectUiaElementRects(window, [&capture] { return capture.expired(); });
+        if (rects.empty() || capture.expired())
+            return;
+        if (!PostToUi([this, window, generation, rects = std::move(rects)]() mutable {
+                OnElementScanDone(window, generation, std::move(rects));
+            }))
+            Log("[Screenshot] the element candidates could not be handed to the UI thread");
+    });
+    if (!posted)
+        Log("[Screenshot] the element scan could not be started");
+}
+
+void CScreenshotFrame::OnElementScanDone(HWND window, std::uint64_t generation, std::vector<Utils::ScreenRect> rects) {
+    lumo::Win32Window* toolkitWindow = popup_.Window();
+    if (!AcceptCaptureHop(active_.load(), generation, captureGeneration_.load()) || !surface_ ||
+        toolkitWindow == nullptr)
+        return;
+    LogFormat("[Screenshot] {} element candidates", rects.size());
+    std::vector<HoverCandidate> all =
+        WithElementCandidates(candidates_, rects, reinterpret_cast<std::uint64_t>(window), origin_);
+    toolkitWindow->postToRenderThread([surface = surface_, all = std::move(all)]() mutable {
+        try {
+            surface->SetHoverCandidates(std::move(all));
+        } catch (const std::exception& e) {
+            LogFormat("[Screenshot] candidates failed: {}", e.what());
+        } catch (...) {
+            Log("[Screenshot] candidates failed");
+        }
+    });
 }
 
 void CScreenshotFrame::CollectCandidates() {
@@ -288,6 +343,7 @@ void CScreenshotFrame::ResetOnDestroy() {
 void CScreenshotFrame::BeginRightClickClose() {
     if (!active_.load() || !deferredClose_.Arm(SteadyClockMs()))
         return;
+    Log("[Screenshot] cancel armed: closing once the right button is up");
     ArmTimer(kCloseTimer, DeferredClose::kTickMs);
 }
 
@@ -297,8 +353,11 @@ void CScreenshotFrame::OnTimer(UINT_PTR id) {
             KillTimer(Handle(), kCloseTimer);
             return;
         }
-        if (deferredClose_.DueAt(SteadyClockMs(), (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0)) {
+        const std::int64_t now = SteadyClockMs();
+        const std::int64_t armedAt = deferredClose_.ArmedAtMs();
+        if (deferredClose_.DueAt(now, (GetAsyncKeyState(VK_RBUTTON) & 0x8000) != 0)) {
             KillTimer(Handle(), kCloseTimer);
+            LogFormat("[Screenshot] cancel closes {} ms after it", now - armedAt);
             Close();
         }
         return;

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/screenshot/screenshot_frame_map_win.h"
 #include "capture/image/image_buffer.h"
 #include "capture/screenshot/screenshot_decisions.h"
+#include "capture/screenshot/screenshot_frame_map_win.h"
 #include "capture/surface/native_image_result.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/popup/lumo_popup.h"
@@ -89,6 +89,10 @@ private:
     bool CaptureDesktop();
     void SendStartMessages();
     void CollectCandidates();
+    // Adds the elements of the window that had the focus to the candidates once a background walk has
+    // read them; the window candidates stay meanwhile, and alone when UI Automation offers nothing.
+    void StartUiaElementScan(HWND window, std::uint64_t generation);
+    void OnElementScanDone(HWND window, std::uint64_t generation, std::vector<Utils::ScreenRect> rects);
     bool MovePickerCursorByKey(unsigned key, bool fast);
     bool CopyPickerColor();
     void OnResultHop(std::uint64_t generation, NativeImageResult result);

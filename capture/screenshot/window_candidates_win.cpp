@@ -16,13 +16,6 @@ bool Cloaked(HWND window) {
     return SUCCEEDED(DwmGetWindowAttribute(window, kDwmCloaked, &cloaked, sizeof cloaked)) && cloaked != 0;
 }
 
-bool VisibleRect(HWND window, RECT& rect) {
-    if (SUCCEEDED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &rect, sizeof rect)) &&
-        rect.right > rect.left && rect.bottom > rect.top)
-        return true;
-    return GetWindowRect(window, &rect) != FALSE;
-}
-
 BOOL CALLBACK CollectOne(HWND window, LPARAM context) {
     auto& windows = *reinterpret_cast<std::vector<WindowRectEntry>*>(context);
     RECT rect{};
@@ -38,7 +31,7 @@ BOOL CALLBACK CollectOne(HWND window, LPARAM context) {
     facts.className = className;
     facts.role = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(window, kWindowRoleProperty)));
     facts.cloaked = Cloaked(window);
-    if (!VisibleRect(window, rect))
+    if (!WindowBoundsOnScreen(window, rect))
         return TRUE;
     facts.width = rect.right - rect.left;
     facts.height = rect.bottom - rect.top;
@@ -48,6 +41,13 @@ BOOL CALLBACK CollectOne(HWND window, LPARAM context) {
 }
 
 }  // namespace
+
+bool WindowBoundsOnScreen(HWND window, RECT& rect) {
+    if (SUCCEEDED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &rect, sizeof rect)) &&
+        rect.right > rect.left && rect.bottom > rect.top)
+        return true;
+    return GetWindowRect(window, &rect) != FALSE;
+}
 
 bool CollectTopLevelWindowRects(std::vector<WindowRectEntry>& windows) {
     windows.clear();

@@ -15,6 +15,10 @@ struct WindowRectEntry {
     int height = 0;
 };
 
+// The window's visible frame on screen (the compositor's extended frame bounds, else its window
+// rectangle); false when neither can be read.
+bool WindowBoundsOnScreen(HWND window, RECT& rect);
+
 // False when the enumeration failed (the list then holds what was read).
 bool CollectTopLevelWindowRects(std::vector<WindowRectEntry>& windows);
 

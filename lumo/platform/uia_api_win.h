@@ -272,8 +272,8 @@ struct UiaCacheRequest {
     int elementMode;
 };
 
-// The COM client interfaces (UIAutomationClient): only the calls the caret lookup makes are typed; the other
-// entries keep their documented places in the tables and are never called.
+// The COM client interfaces (UIAutomationClient): only the calls the caret lookup and the element walk make are
+// typed; the other entries keep their documented places in the tables and are never called.
 inline constexpr int kTextPattern2 = 10024;
 inline constexpr int kTextUnitCharacter = 0;
 inline constexpr int kTextEndpointStart = 0;
@@ -287,14 +287,31 @@ inline constexpr GUID kIidUIAutomationTextPattern2 = {
 
 struct IUIAutomationElement;
 struct IUIAutomationTextRange;
+struct IUIAutomationTreeWalker;
 
 struct IUIAutomation : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE CompareElements() = 0;
     virtual HRESULT STDMETHODCALLTYPE CompareRuntimeIds() = 0;
     virtual HRESULT STDMETHODCALLTYPE GetRootElement() = 0;
-    virtual HRESULT STDMETHODCALLTYPE ElementFromHandle() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ElementFromHandle(HWND window, IUIAutomationElement** out) = 0;
     virtual HRESULT STDMETHODCALLTYPE ElementFromPoint() = 0;
     virtual HRESULT STDMETHODCALLTYPE GetFocusedElement(IUIAutomationElement** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetRootElementBuildCache() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ElementFromHandleBuildCache() = 0;
+    virtual HRESULT STDMETHODCALLTYPE ElementFromPointBuildCache() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetFocusedElementBuildCache() = 0;
+    virtual HRESULT STDMETHODCALLTYPE CreateTreeWalker() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_ControlViewWalker(IUIAutomationTreeWalker** out) = 0;
+};
+
+// The tree walk of the screenshot's element candidates.
+struct IUIAutomationTreeWalker : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetParentElement() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetFirstChildElement(IUIAutomationElement* element,
+                                                           IUIAutomationElement** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetLastChildElement() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetNextSiblingElement(IUIAutomationElement* element,
+                                                            IUIAutomationElement** out) = 0;
 };
 
 struct IUIAutomationElement : public IUnknown {
@@ -310,6 +327,35 @@ struct IUIAutomationElement : public IUnknown {
     virtual HRESULT STDMETHODCALLTYPE GetCachedPropertyValue() = 0;
     virtual HRESULT STDMETHODCALLTYPE GetCachedPropertyValueEx() = 0;
     virtual HRESULT STDMETHODCALLTYPE GetCurrentPatternAs(int patternId, REFIID iid, void** out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCachedPatternAs() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCurrentPattern() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCachedPattern() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCachedParent() = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetCachedChildren() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentProcessId() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentControlType(int* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentLocalizedControlType() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentName() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentAcceleratorKey() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentAccessKey() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentHasKeyboardFocus() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentIsKeyboardFocusable() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentIsEnabled() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentAutomationId() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentClassName() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentHelpText() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentCulture() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentIsControlElement() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentIsContentElement() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentIsPassword() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentNativeWindowHandle() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentItemType() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentIsOffscreen(BOOL* out) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentOrientation() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentFrameworkId() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentIsRequiredForForm() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentItemStatus() = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_CurrentBoundingRectangle(RECT* out) = 0;
 };
 
 struct IUIAutomationTextPattern : public IUnknown {
