@@ -1,7 +1,7 @@
 // The screenshot overlay's start path without a window, on a 3840 x 2160 desktop: the captured BGRA rows
 // become the surface's opaque image, the image surface is built with its toolbar, and its first frame is
-// painted into an offscreen surface of the desktop's size. The reference is a plain copy of the same
-// bytes, the least any start can cost.
+// painted into an offscreen surface of the desktop's size by the frame function toolkit windows use. The
+// reference is a plain copy of the same bytes, the least any start can cost.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +15,7 @@
 #include "capture/screenshot/screenshot_decisions.h"
 #include "capture/surface/native_image_surface.h"
 #include "lumo/core/headless_window.h"
+#include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/surface.h"
 
 namespace {
@@ -65,9 +66,12 @@ void BM_ScreenshotStartPath(benchmark::State& state) {
         window.setRootWidget(surface);
         surface->SetHoverCandidates({{300, 200, 1500, 900, 1}, {400, 300, 900, 700, 1}});
         surface->HoverAt({1000.0f, 600.0f});
-        target->beginFrame();
-        window.renderFrame(target->canvas());
-        target->present();
+        lumo::FrameDamageState damage;
+        const lumo::FrameOutcome frame = lumo::renderWindowFrame(window, target.get(), damage, false, "Bench");
+        if (!frame.ok) {
+            state.SkipWithError("the first frame was not painted");
+            return;
+        }
     }
 }
 BENCHMARK(BM_ScreenshotStartPath)->Unit(benchmark::kMillisecond);

@@ -159,8 +159,10 @@ Rect HeadlessWindow::renderFrame(Canvas* canvas, bool partial) {
                 painted = damage;
             }
         }
+        // A full frame paints every pixel over the cleared background: the previous frame's pixels are
+        // kept only under a partial one.
         if (!painted.isEmpty())
-            canvas->finalizeFrame(false);
+            canvas->finalizeFrame(painted == whole);
     }
     pipelineOwner.commitFrame();
     if (repaintRequests == requestsBefore) {

@@ -19,8 +19,8 @@ void RecordingCanvas::beginFrame(int, int, float scale) {
     record("beginFrame");
 }
 
-bool RecordingCanvas::finalizeFrame(bool) {
-    record("finalizeFrame");
+bool RecordingCanvas::finalizeFrame(bool clear) {
+    record("finalizeFrame").clear = clear;
     return true;
 }
 

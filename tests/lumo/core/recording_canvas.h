@@ -20,7 +20,8 @@ struct CanvasOp {
     Shadow shadow;
     Path path;
     Matrix matrix;
-    int depth = 0;  // save depth when the call was made
+    int depth = 0;       // save depth when the call was made
+    bool clear = false;  // finalizeFrame: the pixels outside this frame's paints are not kept
 };
 
 // A canvas that records calls instead of drawing. It keeps the matrix stack so that recorded calls carry

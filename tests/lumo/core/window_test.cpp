@@ -235,6 +235,28 @@ TEST(WindowFrame, PartialFramePaintsOnlyTheChangedArea) {
     EXPECT_EQ(rects[0].paint.color, (Color{0, 1, 0, 1}));
 }
 
+TEST(WindowFrame, OnlyAPartialFrameKeepsThePreviousPixels) {
+    HeadlessWindow window(sized(400, 300));
+    auto box = std::make_shared<Widget>();
+    box->setPositionAbsolute()->setLeft(10)->setTop(20)->setSize(50, 30);
+    box->setBackgroundColor({1, 0, 0, 1});
+    auto root = std::make_shared<MultiChildWidget>();
+    root->addChild(box);
+    window.setRootWidget(root);
+    test::RecordingCanvas canvas;
+    window.renderFrame(&canvas, true);  // the first frame is full even when partial ones are allowed
+    std::vector<test::CanvasOp> finals = canvas.opsNamed("finalizeFrame");
+    ASSERT_EQ(finals.size(), 1u);
+    EXPECT_TRUE(finals[0].clear);
+
+    box->setBackgroundColor({0, 1, 0, 1});
+    canvas.reset();
+    window.renderFrame(&canvas, true);
+    finals = canvas.opsNamed("finalizeFrame");
+    ASSERT_EQ(finals.size(), 1u);
+    EXPECT_FALSE(finals[0].clear) << "the pixels outside the damage stay";
+}
+
 TEST(WindowAccessibility, SemanticActionsRouteToTheTarget) {
     HeadlessWindow window(sized(200, 200));
     int taps = 0;
