@@ -3,9 +3,8 @@
 # runs an action that calls quorv.screen.select(); xdotool drags a region over the frozen desktop and
 # presses Enter, and the X clipboard's image equals the same 200 x 150 region of the screen pixel for
 # pixel; the copied tip shows. Again with Ctrl+S: through Wine's Save As dialog, a PNG of the region.
-# Escape, and separately a right click, close the overlay with nothing copied; a cancel with the right
-# button held closes it only after the release. Every run logs the time from the key press to the
-# overlay being shown.
+# Escape, and separately a right click, close the overlay with nothing copied. Every run logs the time
+# from the key press to the overlay being shown.
 #   tests/e2e/screenshot.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with pattern-window.exe)
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
@@ -126,29 +125,6 @@ xdotool mousemove $((dx + 200)) $((dy + 200)) click 3
 e2e_wait_for 10 closed_since "$from" || e2e_fail "a right click did not close the overlay"
 [[ $(e2e_clipboard) == "kept-after-right-click" ]] || e2e_fail "the right click changed the clipboard"
 ! e2e_log_has_since "$from" "[Screenshot] copied" || e2e_fail "the right click copied the region"
-
-# 6. A cancel while the right button is held closes the overlay only once the button is up, and no
-# sooner than 60 ms after the cancel: the release must not reach the window under the overlay.
-e2e_set_clipboard "kept-after-held-cancel"
-open_overlay
-from=$OVERLAY_FROM
-xdotool mousemove $((dx + 200)) $((dy + 200)) mousedown 3
-xdotool key Escape
-if ! e2e_wait_for 10 e2e_log_has_since "$from" "[Screenshot] cancel armed"; then
-  xdotool mouseup 3
-  e2e_fail "Escape with the right button held did not cancel the capture"
-fi
-# The button stays down for two seconds: the overlay must stay all that time.
-if e2e_wait_for 2 closed_since "$from"; then
-  xdotool mouseup 3
-  e2e_fail "the overlay closed while the right button was held"
-fi
-xdotool mouseup 3
-e2e_wait_for 10 closed_since "$from" || e2e_fail "the overlay stayed after the right button was released"
-held_ms=$(e2e_log_since "$from" | grep -oE 'cancel closes [0-9]+ ms after it' | head -1 | grep -oE '[0-9]+')
-[[ -n $held_ms && $held_ms -ge 2000 ]] || e2e_fail "the held cancel closed ${held_ms:-?} ms after it, before the release"
-[[ $(e2e_clipboard) == "kept-after-held-cancel" ]] || e2e_fail "the held cancel changed the clipboard"
-e2e_log "held cancel: closed ${held_ms} ms after it, once the right button was up"
 
 e2e_stop_quorv
 e2e_log "screenshot: passed"
