@@ -8,7 +8,7 @@
 #include "app/i18n/language_manager.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
-#include "app/util/steady_clock.h"
+#include "app/util/clock.h"
 #include "app/util/text_conversion.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/screenshot/screenshot_tips_win.h"
