@@ -12,7 +12,7 @@ std::filesystem::path BenchFolder() {
 }
 
 void BM_RecordMouseMove(benchmark::State& state) {
-    quorv::InputStatsService service({&quorv::SystemStatsClock(), &BenchFolder, nullptr});
+    quorv::InputStatsService service({quorv::SystemClock().get(), &BenchFolder, nullptr});
     service.Start();
     std::int32_t x = 0;
     for (auto _ : state) {

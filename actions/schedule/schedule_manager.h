@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "actions/schedule/schedule_clock.h"
+#include "app/util/clock.h"
 #include "actions/schedule/schedule_timer.h"
 #include "app/runtime/main_frame_payloads.h"
 
@@ -26,7 +26,7 @@ public:
 
     struct Options {
         ConfigSource config;
-        std::shared_ptr<ScheduleClock> clock = SystemScheduleClock();
+        std::shared_ptr<Clock> clock = SystemClock();
         ScheduleTimerFactory timers = MakeSteadyScheduleTimer;
     };
 

@@ -6,7 +6,7 @@
 
 namespace quorv {
 
-ScheduleState::ScheduleState(std::unique_ptr<ScheduleTimer> timer, std::shared_ptr<const ScheduleClock> clock)
+ScheduleState::ScheduleState(std::unique_ptr<ScheduleTimer> timer, std::shared_ptr<const Clock> clock)
     : timer_(std::move(timer)), clock_(std::move(clock)) {}
 
 std::int64_t ScheduleState::NowMs() const {

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "actions/schedule/schedule_clock.h"
+#include "app/util/clock.h"
 #include "actions/schedule/schedule_runtime.h"
 #include "actions/schedule/schedule_timer.h"
 #include "actions/schedule/scheduled_task.h"
@@ -30,7 +30,7 @@ class ScheduleState : public std::enable_shared_from_this<ScheduleState> {
 public:
     using TaskRunner = std::function<void(const ScheduleTaskContext&)>;
 
-    ScheduleState(std::unique_ptr<ScheduleTimer> timer, std::shared_ptr<const ScheduleClock> clock);
+    ScheduleState(std::unique_ptr<ScheduleTimer> timer, std::shared_ptr<const Clock> clock);
 
     // The initial load after the worker starts: clears the stopped flag, then rebuilds.
     void Begin(const nlohmann::json& config);
@@ -58,7 +58,7 @@ private:
     bool HasUnfinishedRun(const std::string& id, std::int64_t steadyNow) const;
 
     std::unique_ptr<ScheduleTimer> timer_;
-    std::shared_ptr<const ScheduleClock> clock_;
+    std::shared_ptr<const Clock> clock_;
     std::vector<ScheduledTask> tasks_;
     ScheduleRuntimeTable runtime_;
     TaskRunner runner_;

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "actions/schedule/schedule_clock.h"
+#include "app/util/clock.h"
 
 namespace quorv {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <limits>
 
-#include "actions/schedule/schedule_clock.h"
+#include "app/util/clock.h"
 
 namespace quorv {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "app/startup/startup_win.h"
 #include "app/util/debug_log.h"
+#include "base/module_function_win.h"
 
 namespace quorv {
 namespace {
@@ -17,8 +18,7 @@ bool TryPerMonitorV2() {
         return false;
     }
     using SetContextFn = BOOL(WINAPI*)(HANDLE);
-    auto setContext = reinterpret_cast<SetContextFn>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    auto setContext = base::ModuleFunction<SetContextFn>(user32, "SetProcessDpiAwarenessContext");
     const bool ok = setContext != nullptr && setContext(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4))) != FALSE;
     FreeLibrary(user32);
     return ok;
@@ -30,8 +30,7 @@ bool TryPerMonitor() {
         return false;
     }
     using SetAwarenessFn = HRESULT(WINAPI*)(int);
-    auto setAwareness =
-        reinterpret_cast<SetAwarenessFn>(reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness")));
+    auto setAwareness = base::ModuleFunction<SetAwarenessFn>(shcore, "SetProcessDpiAwareness");
     const bool ok = setAwareness != nullptr && SUCCEEDED(setAwareness(2));
     FreeLibrary(shcore);
     return ok;

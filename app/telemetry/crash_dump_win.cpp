@@ -11,6 +11,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/tray_hidden_windows_win.h"
 #include "app/util/utils_window_rescue_win.h"
+#include "base/module_function_win.h"
 
 namespace quorv {
 namespace {
@@ -40,8 +41,7 @@ void LoadDumpWriter() {
     if (g_dumpModule != nullptr) {
         if (!g_writerLookedUp) {
             g_writerLookedUp = true;
-            g_writeDump.store(reinterpret_cast<WriteDumpFn>(
-                reinterpret_cast<void*>(GetProcAddress(g_dumpModule, "MiniDumpWriteDump"))));
+            g_writeDump.store(base::ModuleFunction<WriteDumpFn>(g_dumpModule, "MiniDumpWriteDump"));
         }
         return;
     }
@@ -57,8 +57,7 @@ void LoadDumpWriter() {
         return;
     }
     g_writerLookedUp = true;
-    g_writeDump.store(
-        reinterpret_cast<WriteDumpFn>(reinterpret_cast<void*>(GetProcAddress(g_dumpModule, "MiniDumpWriteDump"))));
+    g_writeDump.store(base::ModuleFunction<WriteDumpFn>(g_dumpModule, "MiniDumpWriteDump"));
 }
 
 void WriteDump(EXCEPTION_POINTERS* pointers, WriteDumpFn writeDump) {

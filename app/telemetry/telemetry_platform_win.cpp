@@ -5,6 +5,7 @@
 #include <bcrypt.h>
 
 #include "app/telemetry/telemetry_platform.h"
+#include "base/module_function_win.h"
 
 namespace quorv {
 
@@ -53,7 +54,7 @@ std::optional<OsVersionNumbers> ReadOsVersionNumbers() {
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     if (ntdll == nullptr)
         return std::nullopt;
-    const auto query = reinterpret_cast<VersionQuery>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+    const auto query = base::ModuleFunction<VersionQuery>(ntdll, "RtlGetVersion");
     if (query == nullptr)
         return std::nullopt;
     OSVERSIONINFOW info{};

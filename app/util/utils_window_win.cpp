@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/util/debug_log.h"
+#include "base/module_function_win.h"
 
 namespace quorv::Utils {
 
@@ -22,7 +23,7 @@ using GetDpiForMonitorFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 template <typename Fn>
 Fn LoadUser32Function(const char* name) {
     HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    return user32 ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+    return base::ModuleFunction<Fn>(user32, name);
 }
 
 GetDpiForWindowFn GetDpiForWindowFunction() {
@@ -39,9 +40,7 @@ AdjustWindowRectExForDpiFn AdjustWindowRectExForDpiFunction() {
 GetDpiForMonitorFn GetDpiForMonitorFunction() {
     static const GetDpiForMonitorFn fn = []() -> GetDpiForMonitorFn {
         HMODULE shcore = LoadLibraryW(L"shcore.dll");  // kept loaded for the life of the process
-        return shcore ? reinterpret_cast<GetDpiForMonitorFn>(
-                            reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")))
-                      : nullptr;
+        return base::ModuleFunction<GetDpiForMonitorFn>(shcore, "GetDpiForMonitor");
     }();
     return fn;
 }

@@ -4,7 +4,7 @@
 
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
-#include "app/util/steady_clock.h"
+#include "app/util/clock.h"
 
 namespace quorv {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "base/module_function_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/ocr/ocr_bitmap.h"
 #include "capture/ocr/ocr_http_transport_win.h"
@@ -30,14 +31,10 @@ Runtime::Runtime() {
         loadError_ = HRESULT_FROM_WIN32(GetLastError());
         return;
     }
-    getActivationFactory_ = reinterpret_cast<decltype(getActivationFactory_)>(
-        reinterpret_cast<void*>(GetProcAddress(module, "RoGetActivationFactory")));
-    createString_ = reinterpret_cast<decltype(createString_)>(
-        reinterpret_cast<void*>(GetProcAddress(module, "WindowsCreateString")));
-    deleteString_ = reinterpret_cast<decltype(deleteString_)>(
-        reinterpret_cast<void*>(GetProcAddress(module, "WindowsDeleteString")));
-    stringBuffer_ = reinterpret_cast<decltype(stringBuffer_)>(
-        reinterpret_cast<void*>(GetProcAddress(module, "WindowsGetStringRawBuffer")));
+    getActivationFactory_ = base::ModuleFunction<decltype(getActivationFactory_)>(module, "RoGetActivationFactory");
+    createString_ = base::ModuleFunction<decltype(createString_)>(module, "WindowsCreateString");
+    deleteString_ = base::ModuleFunction<decltype(deleteString_)>(module, "WindowsDeleteString");
+    stringBuffer_ = base::ModuleFunction<decltype(stringBuffer_)>(module, "WindowsGetStringRawBuffer");
     if (!getActivationFactory_ || !createString_ || !deleteString_ || !stringBuffer_)
         loadError_ = HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
 }

@@ -120,7 +120,7 @@ void PinSurface::BeginTransition(const PinTransitionFrame& from, const PinTransi
     close_->setPaintVisible(false);
     Tick(0.0f, from, to, originX, originY, scale, generation);
     controller_ = std::make_shared<lumo::AnimationController>(kPinTransitionMs);
-    controller_->setEasing(lumo::Easing(lumo::Easing::kLinear));  // the tick applies the curve
+    controller_->setEasing(lumo::Easing(lumo::Curve::linear));  // the tick applies the curve
     std::weak_ptr<lumo::Widget> weak = weak_from_this();
     controller_->setOnValue([weak, from, to, originX, originY, scale, generation](float v) {
         if (auto self = std::static_pointer_cast<PinSurface>(weak.lock())) {

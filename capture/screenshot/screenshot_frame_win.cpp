@@ -10,7 +10,7 @@
 #include "app/runtime/ui_dispatch.h"
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
-#include "app/util/steady_clock.h"
+#include "app/util/clock.h"
 #include "app/util/text_conversion.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/screenshot/element_rects_win.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/config/window_rules.h"
-#include "app/util/thread_state.h"
+#include "base/thread_state.h"
 
 namespace quorv {
 
@@ -96,7 +96,7 @@ bool ExclusionCache::IsExcluded(WindowHandle target, WindowHandle foreground) {
 }
 
 bool IsForegroundWindowExcluded() {
-    ExclusionCache& cache = ThreadState<ExclusionCache>();
+    ExclusionCache& cache = base::ThreadState<ExclusionCache>();
     WindowHandle foreground = SystemDesktopFacts().ForegroundWindow();
     return cache.IsExcluded(foreground, foreground);
 }

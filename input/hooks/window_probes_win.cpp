@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "app/runtime/workers.h"
-#include "app/util/thread_state.h"
 #include "app/util/utils_input.h"
 #include "app/util/utils_window_win.h"
+#include "base/module_function_win.h"
+#include "base/thread_state.h"
 #include "input/hooks/probe_decisions.h"
 
 namespace quorv {
@@ -73,16 +74,14 @@ struct ThreadIntegrityState {
 };
 
 IntegrityCache& ThreadIntegrityCache() {
-    return ThreadState<ThreadIntegrityState>().cache;
+    return base::ThreadState<ThreadIntegrityState>().cache;
 }
 
 using DwmGetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
 DwmGetWindowAttributeFn DwmAttributeReader() {
     static const DwmGetWindowAttributeFn reader = [] {
         HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
-        return dwm != nullptr ? reinterpret_cast<DwmGetWindowAttributeFn>(
-                                    reinterpret_cast<void (*)()>(GetProcAddress(dwm, "DwmGetWindowAttribute")))
-                              : nullptr;
+        return base::ModuleFunction<DwmGetWindowAttributeFn>(dwm, "DwmGetWindowAttribute");
     }();
     return reader;
 }
@@ -91,9 +90,7 @@ using AccessibleObjectFromPointFn = HRESULT(WINAPI*)(POINT, IAccessible**, VARIA
 AccessibleObjectFromPointFn AccessibleAtPoint() {
     static const AccessibleObjectFromPointFn query = [] {
         HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
-        return oleacc != nullptr ? reinterpret_cast<AccessibleObjectFromPointFn>(reinterpret_cast<void (*)()>(
-                                       GetProcAddress(oleacc, "AccessibleObjectFromPoint")))
-                                 : nullptr;
+        return base::ModuleFunction<AccessibleObjectFromPointFn>(oleacc, "AccessibleObjectFromPoint");
     }();
     return query;
 }
@@ -320,7 +317,7 @@ bool IsElevatedAboveUs(HWND window) {
 }
 
 bool IsElevatedInputContext(POINT point) {
-    ElevatedContextCache& cache = ThreadState<ElevatedContextCache>();
+    ElevatedContextCache& cache = base::ThreadState<ElevatedContextCache>();
     HWND root = RootOf(WindowFromPoint(point));
     HWND foreground = GetForegroundWindow();
     return cache.Get(root, foreground, GetTickCount64(),

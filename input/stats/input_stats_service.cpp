@@ -29,11 +29,11 @@ void DeliverSnapshotToUi(SnapshotCallback callback, nlohmann::json snapshot) {
 
 }  // namespace
 
-InputStatsService::Worker::Worker(const StatsClock& clock)
+InputStatsService::Worker::Worker(const Clock& clock)
     : thread(kWorkerName), state(std::make_shared<InputStatsState>(clock)) {}
 
 InputStatsService& InputStatsService::Instance() {
-    static InputStatsService service(Options{&SystemStatsClock(), &DefaultStatsFolder, &DeliverSnapshotToUi});
+    static InputStatsService service(Options{SystemClock().get(), &DefaultStatsFolder, &DeliverSnapshotToUi});
     return service;
 }
 

@@ -21,7 +21,7 @@ using SnapshotCallback = std::function<void(nlohmann::json)>;
 class InputStatsService {
 public:
     struct Options {
-        const StatsClock* clock = &SystemStatsClock();
+        const Clock* clock = SystemClock().get();
         // The folder of the statistics file (the data folder).
         std::function<std::filesystem::path()> folder;
         // Hands a finished snapshot to its receiver on the UI thread.
@@ -49,7 +49,7 @@ public:
 
 private:
     struct Worker {
-        explicit Worker(const StatsClock& clock);
+        explicit Worker(const Clock& clock);
         IoWorker thread;
         std::shared_ptr<InputStatsState> state;
     };

@@ -17,7 +17,8 @@ constexpr const char* kSnapshotSavedAtField = "saved_at_ms";
 constexpr const char* kTrendCounts[] = {"key_total", "mouse_left", "mouse_right", "wheel", "mouse_move_px"};
 
 std::int32_t CountOf(const nlohmann::json& v) {
-    if (v.is_number_unsigned()) return static_cast<std::int32_t>(v.get<std::uint64_t>());
+    if (v.is_number_unsigned())
+        return static_cast<std::int32_t>(v.get<std::uint64_t>());
     return static_cast<std::int32_t>(v.get<std::int64_t>());
 }
 
@@ -32,7 +33,8 @@ nlohmann::json MakeEmptySnapshot() {
 }
 
 nlohmann::json InputStatsState::BuildSnapshot() {
-    if (!loaded) return MakeEmptySnapshot();
+    if (!loaded)
+        return MakeEmptySnapshot();
     FlushPendingDistance();
     EnsureToday();
     PruneOldDays();
@@ -43,28 +45,32 @@ nlohmann::json InputStatsState::BuildSnapshot() {
 
     std::vector<std::pair<std::string, std::int32_t>> ranked;
     for (const auto& [name, count] : todayStats[kStatsKeysField].items()) {
-        if (count.is_number_integer()) ranked.emplace_back(name, CountOf(count));
+        if (count.is_number_integer())
+            ranked.emplace_back(name, CountOf(count));
     }
     std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
-        if (a.second != b.second) return a.second > b.second;
+        if (a.second != b.second)
+            return a.second > b.second;
         return a.first < b.first;
     });
     nlohmann::json keyTop = nlohmann::json::array();
-    for (const auto& [name, count] : ranked) keyTop.push_back({{"key", name}, {"count", count}});
+    for (const auto& [name, count] : ranked)
+        keyTop.push_back({{"key", name}, {"count", count}});
 
     // Working from local noon keeps every entry on its own calendar date across daylight-saving changes.
     nlohmann::json trend = nlohmann::json::array();
     for (int i = kStatsRetentionDays - 1; i >= 0; --i) {
-        std::tm noon = clock_->ToLocal(clock_->Now());
+        std::tm noon = LocalCalendarOf(*clock_, clock_->WallSeconds());
         noon.tm_hour = 12;
         noon.tm_min = 0;
         noon.tm_sec = 0;
-        const std::int64_t day = clock_->FromLocal(noon) - static_cast<std::int64_t>(i) * 86400;
-        const std::string key = DayKeyOf(clock_->ToLocal(day));
+        const std::int64_t day = MomentOfLocal(*clock_, noon) - static_cast<std::int64_t>(i) * 86400;
+        const std::string key = DayKeyOf(LocalCalendarOf(*clock_, day));
         nlohmann::json record = days.contains(key) ? days[key] : MakeEmptyDayRecord();
         NormalizeDayRecord(record);
         nlohmann::json entry = {{"date", key}};
-        for (const char* count : kTrendCounts) entry[count] = record[count];
+        for (const char* count : kTrendCounts)
+            entry[count] = record[count];
         trend.push_back(std::move(entry));
     }
 
@@ -72,12 +78,9 @@ nlohmann::json InputStatsState::BuildSnapshot() {
     if (auto it = document.find(kStatsSavedAtField); it != document.end() && it->is_number_integer()) {
         savedAt = it->get<std::uint64_t>();
     }
-    return nlohmann::json{{"type", kSnapshotType},
-                          {kSnapshotRetentionField, kStatsRetentionDays},
-                          {kSnapshotTodayField, today},
-                          {"today_stats", std::move(todayStats)},
-                          {"key_top", std::move(keyTop)},
-                          {"trend", std::move(trend)},
+    return nlohmann::json{{"type", kSnapshotType},         {kSnapshotRetentionField, kStatsRetentionDays},
+                          {kSnapshotTodayField, today},    {"today_stats", std::move(todayStats)},
+                          {"key_top", std::move(keyTop)},  {"trend", std::move(trend)},
                           {kSnapshotSavedAtField, savedAt}};
 }
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "input/stats/input_stats_clock.h"
+#include "input/stats/stats_day_key.h"
 
 namespace quorv {
 
@@ -35,7 +35,7 @@ struct StatsPoint {
 
 class InputStatsState {
 public:
-    explicit InputStatsState(const StatsClock& clock = SystemStatsClock()) : clock_(&clock) {}
+    explicit InputStatsState(const Clock& clock = *SystemClock()) : clock_(&clock) {}
 
     void Load();
     void EnsureToday();
@@ -72,7 +72,7 @@ private:
     nlohmann::json& Today();
     void AddCount(const char* field);
 
-    const StatsClock* clock_;
+    const Clock* clock_;
 };
 
 // The snapshot handed out when the store is not running or not loaded.

@@ -16,7 +16,7 @@ enum class AnimationStatus : int { Idle = 0, Running = 1, Paused = 2, Completed 
 // Duration and easing handed to popovers and dialogs.
 struct AnimationOptions {
     int32_t durationMs = 150;
-    Easing easing{Easing::kCubicOut};
+    Easing easing{Curve::easeOutCubic};
 };
 
 // The window (or other owner) whose frames advance a controller. Windows set it while they run frames and
@@ -61,7 +61,7 @@ public:
     bool isRunning() const { return status == AnimationStatus::Running; }
 
     int32_t durationMs;
-    Easing easing{Easing::kEaseInOut};
+    Easing easing{Curve::easeInOut};
     bool repeat = false;
     AnimationStatus status = AnimationStatus::Idle;
     float progress = 0.0f;

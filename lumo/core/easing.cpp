@@ -44,10 +44,10 @@ float pow2(float x) {
     return std::pow(2.0f, x);
 }
 
-using Curve = float (*)(float);
+using CurveFunction = float (*)(float);
 
-const std::array<Curve, Easing::kCurveCount>& curves() {
-    static const std::array<Curve, Easing::kCurveCount> table = {
+const std::array<CurveFunction, Easing::kCurveCount>& curves() {
+    static const std::array<CurveFunction, Easing::kCurveCount> table = {
         [](float t) { return t; },
         quadIn,
         quadOut,
@@ -190,7 +190,7 @@ Easing Easing::cubicBezier(float x1, float y1, float x2, float y2) {
     if (!finite || x1 < 0 || x1 > 1 || x2 < 0 || x2 > 1) {
         throw std::invalid_argument("Bezier x control points must be in [0, 1] and all points finite");
     }
-    Easing e(kEaseInOut);
+    Easing e(Curve::easeInOut);
     e.custom = [x1, y1, x2, y2](float x) {
         auto bez = [](float s, float p1, float p2) {
             const float m = 1 - s;

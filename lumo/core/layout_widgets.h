@@ -56,7 +56,7 @@ public:
     std::shared_ptr<Container> current;
     uint64_t counter = 0;
     int32_t durationMs = 200;
-    Easing easing{Easing::kCubicOut};
+    Easing easing{Curve::easeOutCubic};
     AnimationController controller{300};
 
 private:

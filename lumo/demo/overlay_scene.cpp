@@ -20,7 +20,7 @@ namespace {
 constexpr float kOverlayPagePadding = 24.0f;
 constexpr float kSpacing = 16.0f;
 constexpr float kPopoverWidth = 314.0f;
-const AnimationOptions kAnimation{150, Easing{Easing::kCubicOut}};
+const AnimationOptions kAnimation{150, Easing(Curve::easeOutCubic)};
 const Color kOverlayInk = Color::fromRgb(0x1F2430);
 
 std::shared_ptr<Text> label(const std::string& text, float size) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "base/module_function_win.h"
 #include "lumo/core/logging.h"
 #include "lumo/platform/gpu_support.h"
 #include "lumo/platform/render_log.h"
@@ -24,8 +25,7 @@ HMODULE systemLibrary(const wchar_t* name) {
 
 template <typename Function>
 Function systemFunction(const wchar_t* library, const char* name) {
-    HMODULE module = systemLibrary(library);
-    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+    return base::ModuleFunction<Function>(systemLibrary(library), name);
 }
 
 using CreateDeviceFunction = HRESULT(WINAPI*)(IDXGIAdapter*, D3D_DRIVER_TYPE, HMODULE, UINT, const D3D_FEATURE_LEVEL*,

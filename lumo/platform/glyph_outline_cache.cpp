@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/thread_state.h"
 #include "lumo/platform/text_draw.h"
-#include "lumo/platform/thread_exit.h"
 
 namespace lumo {
 
@@ -27,7 +27,7 @@ void resetThisThread();
 ThreadGlyphCache& glyphCacheOfThisThread() {
     static const bool registered = (registerRenderCacheReset(&resetThisThread), true);
     (void)registered;
-    return threadState<ThreadGlyphCache>();
+    return base::ThreadState<ThreadGlyphCache>();
 }
 
 void resetThisThread() {

@@ -10,9 +10,9 @@
 
 #include <thorvg.h>
 
+#include "base/thread_state.h"
 #include "lumo/platform/image.h"
 #include "lumo/platform/render_caches.h"
-#include "lumo/platform/thread_exit.h"
 #include "lumo/platform/tvg_canvas.h"
 #include "lumo/platform/tvg_support.h"
 
@@ -43,7 +43,7 @@ struct ShadowRasterCache {
 };
 
 ShadowRasterCache& rasterCache() {
-    return threadState<ShadowRasterCache>();
+    return base::ThreadState<ShadowRasterCache>();
 }
 
 std::mutex& resetHooksMutex() {

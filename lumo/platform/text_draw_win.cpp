@@ -12,6 +12,7 @@
 #include <cstring>
 #include <list>
 
+#include "base/thread_state.h"
 #include "lumo/platform/glyph_color_runs.h"
 #include "lumo/platform/glyph_outline_cache.h"
 #include "lumo/platform/png_decode.h"
@@ -19,7 +20,6 @@
 #include "lumo/platform/render_log.h"
 #include "lumo/platform/runtime_lease.h"
 #include "lumo/platform/text_draw_log.h"
-#include "lumo/platform/thread_exit.h"
 #include "lumo/platform/tvg_canvas.h"
 #include "lumo/platform/tvg_support.h"
 
@@ -54,7 +54,7 @@ struct BitmapCache {
 };
 
 BitmapCache& threadBitmapCache() {
-    return threadState<BitmapCache>();
+    return base::ThreadState<BitmapCache>();
 }
 
 void resetBitmapCache() {
@@ -75,7 +75,7 @@ struct ThreadWic {
 };
 
 IWICImagingFactory* threadWicFactory() {
-    ThreadWic& wic = threadState<ThreadWic>();
+    ThreadWic& wic = base::ThreadState<ThreadWic>();
     if (!wic.tried) {
         wic.tried = true;
         static const bool registered = (registerRenderCacheReset(&resetBitmapCache), true);

@@ -60,7 +60,7 @@ Button::Button(std::string text) : label(std::move(text)) {
         hovered = isHovered;
         markNeedsLayout();
     });
-    hover.controller.setEasing(Easing{Easing::kCubicOut});
+    hover.controller.setEasing(Easing(Curve::easeOutCubic));
     hover.setListener([this](const float&) { repaintHover(); });
     bindAnimation(hover.controller);
 }

@@ -92,7 +92,7 @@ void GestureDetector::startLongPressTimer() {
     if (!longPressTimer) {
         longPressTimer = std::make_shared<AnimationController>(static_cast<int>(kLongPressMs));
         bindAnimation(*longPressTimer);
-        longPressTimer->setEasing(Easing{Easing::kLinear});
+        longPressTimer->setEasing(Easing(Curve::linear));
         std::weak_ptr<Widget> weak = weak_from_this();
         longPressTimer->setOnValue([weak](float value) {
             auto alive = weak.lock();

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "base/thread_state.h"
 #include "lumo/core/frame_clock.h"
 #include "lumo/core/utf8.h"
-#include "lumo/platform/thread_exit.h"
 
 namespace lumo {
 
@@ -72,7 +72,7 @@ const IcuBreakApi& icuBreakApi() {
 }
 
 const std::vector<std::size_t>& cachedGraphemeBoundaries(std::string_view text) {
-    BoundaryCache& cache = threadState<BoundaryCache>();
+    BoundaryCache& cache = base::ThreadState<BoundaryCache>();
     if (cache.text && *cache.text == text)
         return cache.boundaries;
     cache.text = std::string(text);
@@ -115,7 +115,7 @@ std::size_t snapToGraphemeBoundary(std::string_view text, std::size_t pos, bool 
 
 void forceGraphemeFallbackForTesting(bool force) {
     fallbackForced.store(force);
-    threadState<BoundaryCache>().text.reset();
+    base::ThreadState<BoundaryCache>().text.reset();
 }
 
 double monotonicSeconds() {

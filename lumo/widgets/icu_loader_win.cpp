@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/module_function_win.h"
 #include "lumo/widgets/graphemes.h"
 
 namespace lumo {
@@ -12,7 +13,7 @@ HMODULE loadedIcu = nullptr;
 
 template <typename Fn>
 Fn entryPoint(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return base::ModuleFunction<Fn>(module, name);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ Switch::Switch(bool initial) : on(initial), position(endOf(initial)), thumb(endO
         static_cast<uint32_t>(SemanticAction::Focus) | static_cast<uint32_t>(SemanticAction::Toggle);
     YGNodeSetMeasureFunc(yogaNode(), measureSwitch);
     thumb.setImmediately(position);
-    thumb.controller.setEasing(Easing{Easing::kCubicOut});
+    thumb.controller.setEasing(Easing(Curve::easeOutCubic));
     thumb.setListener([this](const float& value) {
         position = value;
         repaintThumb();

@@ -266,7 +266,7 @@ void TextField::ensureCursorBlinkAnimation() {
         blinkController = std::make_shared<AnimationController>(1000);
         bindAnimation(*blinkController);
         blinkController->repeat = true;
-        blinkController->setEasing(Easing{});
+        blinkController->setEasing(Easing(Curve::linear));
         std::weak_ptr<Widget> weak = weak_from_this();
         blinkController->addListener([weak](float) {
             std::shared_ptr<Widget> alive = weak.lock();

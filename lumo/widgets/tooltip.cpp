@@ -25,7 +25,7 @@ constexpr float kArrowEndMargin = 8.0f;
 
 Tooltip::Tooltip(std::string tip, std::shared_ptr<Widget> c) : text(std::move(tip)) {
     debugName = "Tooltip";
-    animationOptions = AnimationOptions{150, Easing{Easing::kCubicOut}};
+    animationOptions = AnimationOptions{150, Easing(Curve::easeOutCubic)};
     setChild(std::move(c));
 }
 

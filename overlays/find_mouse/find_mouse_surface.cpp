@@ -91,7 +91,7 @@ void FindMouseSurface::Animate(bool out, int durationMs, std::uint64_t generatio
         animationBound_ = true;
     }
     animation_->durationMs = durationMs;
-    animation_->setEasing(lumo::Easing(lumo::Easing::kLinear));
+    animation_->setEasing(lumo::Easing(lumo::Curve::linear));
     std::weak_ptr<lumo::Widget> weak = weak_from_this();
     animation_->setOnValue([weak, fromScale, fromOpacity, out, generation](float t) {
         if (auto self = std::static_pointer_cast<FindMouseSurface>(weak.lock())) {

@@ -63,7 +63,7 @@ void GestureSurface::Update(GestureOverlaySnapshot snapshot, bool animate) {
             bindAnimation(*animation_);
             animationBound_ = true;
         }
-        animation_->setEasing(lumo::Easing(lumo::Easing::kLinear));
+        animation_->setEasing(lumo::Easing(lumo::Curve::linear));
         animation_->setOnValue([this, from0, from1, oldShown](float t) { OnLabelValue(t, from0, from1, oldShown); });
         animation_->start();
     }

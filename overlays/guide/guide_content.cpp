@@ -247,7 +247,7 @@ GuideContent BuildGuideContent(const GuideBuild& build, const ThemePalette& pale
     auto switcher = lumo::AnimatedSwitcher::create(column);
     switcher->setKey("guide.transition");
     switcher->durationMs = build.animate ? 180 : 0;
-    switcher->easing = lumo::Easing{lumo::Easing::kCubicOut};
+    switcher->easing = lumo::Easing(lumo::Curve::easeOutCubic);
 
     auto centred = lumo::Center::create(switcher);
     centred->setMinSize(0, sizes.scrollMinHeight);

@@ -26,7 +26,7 @@ LumoMenuRow::LumoMenuRow() {
         hoverDurationMs = kHoverDurationMs;
         pressDurationMs = kPressDurationMs;
     }
-    setHighlightEasing(lumo::Easing(5));  // quadratic ease-out, t * (2 - t)
+    setHighlightEasing(lumo::Easing(lumo::Curve::easeOutQuad));  // quadratic ease-out, t * (2 - t)
 }
 
 MenuTheme::MenuTheme() : MenuTheme(ThemePalette(kGeneralSection)) {}

@@ -19,6 +19,7 @@
 #include "settings/framework/json_utilities.h"
 #include "settings/framework/setting_input.h"
 #include "settings/framework/settings_messages.h"
+#include "settings/framework/stored_text_field.h"
 
 namespace quorv::settings {
 namespace {
@@ -229,7 +230,7 @@ void Page::Field(const std::shared_ptr<lumo::Column>& col, const std::string& na
     if (typed != draft->texts.end())
         field->setText(typed->second);
     else
-        field->setText(value.is_string() ? value.get<std::string>() : value.dump());
+        ShowStoredText(*field, value.is_string() ? value.get<std::string>() : value.dump());
     field->setFontFamily(script ? "Consolas" : "Segoe UI");
     field->setFontSize(14);
     field->setHeight(script ? 360.0f : 40.0f);

@@ -14,6 +14,7 @@
 #include "settings/framework/icon_button.h"
 #include "settings/framework/lua_editor.h"
 #include "settings/framework/settings_palette.h"
+#include "settings/framework/stored_text_field.h"
 
 namespace quorv::settings {
 namespace {
@@ -52,7 +53,7 @@ std::shared_ptr<IconButton> Page::CloseButton(std::function<void()> onPressed) c
 }
 
 std::shared_ptr<lumo::TextField> Page::MakeTextField(const std::string& placeholder) const {
-    auto field = lumo::TextField::create(placeholder);
+    auto field = std::make_shared<StoredTextField>(placeholder);
     StyleTextField(*field, placeholder);
     return field;
 }

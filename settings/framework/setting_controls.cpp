@@ -19,6 +19,7 @@
 #include "settings/framework/setting_input.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
+#include "settings/framework/stored_text_field.h"
 
 namespace quorv::settings {
 namespace {
@@ -159,7 +160,7 @@ void Page::Input(const std::shared_ptr<lumo::Column>& col, const std::string& ke
     if (typed != draft->texts.end())
         field->setText(typed->second);
     else
-        field->setText(stored.is_string() ? stored.get<std::string>() : stored.dump());
+        ShowStoredText(*field, stored.is_string() ? stored.get<std::string>() : stored.dump());
     field->setOnChanged([draft = draft, post = post, key, min, max, colour, integerOnly,
                          weak = std::weak_ptr<lumo::TextField>(field)](const std::string& text) {
         draft->texts[key] = text;

@@ -99,7 +99,7 @@ void ShowNotice(const Page& page, ShownSlot& slot, const nlohmann::json& message
     layer->setSemanticsLabel("settings-notice");
 
     auto entry = std::make_shared<lumo::OverlayEntry>(std::shared_ptr<lumo::Widget>(layer));
-    entry->setTransition(card, lumo::kTransitionScale, nullptr, 150, lumo::Easing{lumo::Easing::kCubicOut});
+    entry->setTransition(card, lumo::kTransitionScale, nullptr, 150, lumo::Easing(lumo::Curve::easeOutCubic));
     overlay->insert(entry);
     int duration = error ? kErrorNoticeMs : kNoticeMs;
     if (const auto given = message.find("duration"); given != message.end())

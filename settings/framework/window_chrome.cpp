@@ -160,7 +160,7 @@ PageEntrance::PageEntrance(bool shouldAnimate, const std::shared_ptr<lumo::Colum
     debugName = "PageEntrance";
     for (const auto& child : pageColumn->children)
         children.push_back(child);
-    progress.controller.setEasing(lumo::Easing(lumo::Easing::kLinear));
+    progress.controller.setEasing(lumo::Easing(lumo::Curve::linear));
     progress.setListener([this](const float& value) { Apply(value * static_cast<float>(kEntranceMs)); });
 }
 

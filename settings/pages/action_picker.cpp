@@ -150,7 +150,7 @@ void OpenPickerList(const PickerState& picker) {
                 widget->setVisible(ActionSearchMatches(searchText, query));
     });
 
-    popover->entry = lumo::openPopover(face, root, kPickerListWidth, {150, lumo::Easing{lumo::Easing::kCubicOut}});
+    popover->entry = lumo::openPopover(face, root, kPickerListWidth, {150, lumo::Easing(lumo::Curve::easeOutCubic)});
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ void OpenShapePopup(const ShapePick& pick) {
     auto scroll = lumo::SingleChildScrollView::create(content);
     scroll->setHeight(330);
     scroll->setScrollbarColors(RuleAccent(0.36f), RuleAccent(0.52f));
-    *pick.popup = lumo::openPopover(anchor, scroll, 404, lumo::AnimationOptions{150, lumo::Easing(8)});
+    *pick.popup =
+        lumo::openPopover(anchor, scroll, 404, lumo::AnimationOptions{150, lumo::Easing(lumo::Curve::easeOutCubic)});
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #include "settings/pages/schedule_status.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <regex>
 
+#include "app/util/clock.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
 #include "lumo/platform/fonts.h"
@@ -17,8 +17,7 @@ constexpr std::int64_t kScheduleHourMs = 3600000;
 const lumo::Color kScheduleRed = lumo::Color::fromRgb(0xEF4444);
 
 std::int64_t ScheduleClockNow() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return SystemClock()->WallNow() / kWallTicksPerMs;
 }
 
 std::string ScheduleText(const nlohmann::json& task, const char* key, const char* fallback = "") {

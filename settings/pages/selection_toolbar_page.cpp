@@ -227,7 +227,8 @@ void OpenToolbarIconChooser(const std::shared_ptr<const Page>& page, const std::
         });
         content->addChild(choice);
     }
-    *entry = lumo::openPopover(anchor, content, 314, lumo::AnimationOptions{150, lumo::Easing(8)});
+    *entry =
+        lumo::openPopover(anchor, content, 314, lumo::AnimationOptions{150, lumo::Easing(lumo::Curve::easeOutCubic)});
 }
 
 std::shared_ptr<lumo::Widget> ToolbarButtonRow(const std::shared_ptr<const Page>& page, const ToolbarPreview& preview,

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "actions/schedule/schedule_clock.h"
+#include "app/util/clock.h"
 #include "actions/schedule/schedule_timer.h"
 
 namespace quorv::testing {
@@ -37,7 +37,7 @@ private:
 };
 
 // The real time zone with steady and wall time set by the test. Safe to read from any thread.
-class FakeScheduleClock : public ScheduleClock {
+class FakeScheduleClock : public Clock {
 public:
     FakeScheduleClock(std::int64_t steady, std::int64_t wall) : steady_(steady), wall_(wall) {}
 

@@ -45,13 +45,16 @@ std::int64_t FakeStatsClock::Utc(int year, int month, int day, int hour, int min
            minute * 60 + second;
 }
 
-std::tm FakeStatsClock::ToLocal(std::int64_t seconds) const { return CivilFromSeconds(seconds + OffsetAt(seconds)); }
+bool FakeStatsClock::ToLocal(std::int64_t seconds, std::tm& local) const {
+    local = CivilFromSeconds(seconds + OffsetAt(seconds));
+    return true;
+}
 
-std::int64_t FakeStatsClock::FromLocal(std::tm local) const {
+std::optional<std::int64_t> FakeStatsClock::FromLocal(std::tm local) const {
     // Normalises out-of-range fields like mktime does, via the day count.
-    const std::int64_t asUtc = DaysFromCivil(local.tm_year + 1900 + (local.tm_mon / 12), local.tm_mon % 12 + 1, 1) * 86400 +
-                               static_cast<std::int64_t>(local.tm_mday - 1) * 86400 + local.tm_hour * 3600 +
-                               local.tm_min * 60 + local.tm_sec;
+    const std::int64_t asUtc =
+        DaysFromCivil(local.tm_year + 1900 + (local.tm_mon / 12), local.tm_mon % 12 + 1, 1) * 86400 +
+        static_cast<std::int64_t>(local.tm_mday - 1) * 86400 + local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
     const std::int64_t guess = asUtc - 3600;
     return asUtc - OffsetAt(guess);
 }

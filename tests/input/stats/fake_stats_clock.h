@@ -4,21 +4,21 @@
 #include <cstdint>
 #include <ctime>
 
-#include "input/stats/input_stats_clock.h"
+#include "input/stats/stats_day_key.h"
 
 namespace quorv::testing {
 
-class FakeStatsClock final : public StatsClock {
+class FakeStatsClock final : public Clock {
 public:
     std::int64_t steadyMs = 1'000'000;
-    std::int64_t now = 0;
+    std::int64_t now = 0;               // wall seconds
     std::int64_t dstStart = INT64_MAX;  // [dstStart, dstEnd) is UTC+2
     std::int64_t dstEnd = INT64_MAX;
 
-    std::int64_t SteadyMs() const override { return steadyMs; }
-    std::int64_t Now() const override { return now; }
-    std::tm ToLocal(std::int64_t seconds) const override;
-    std::int64_t FromLocal(std::tm local) const override;
+    std::int64_t SteadyNow() const override { return steadyMs * kSteadyUnitsPerMs; }
+    std::int64_t WallNow() const override { return now * kWallTicksPerSecond; }
+    bool ToLocal(std::int64_t seconds, std::tm& local) const override;
+    std::optional<std::int64_t> FromLocal(std::tm local) const override;
 
     // Seconds of a UTC civil time.
     static std::int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);

@@ -107,7 +107,7 @@ TEST_F(InputStatsStateTest, LoadRepairsFieldsAndKeepsUnknownOnes) {
 TEST_F(InputStatsStateTest, LoadPrunesToTheNewest365Days) {
     json days = json::object();
     for (int i = 0; i < 400; ++i) {
-        const auto t = clock_.ToLocal(clock_.now - static_cast<std::int64_t>(i) * 86400);
+        const auto t = LocalCalendarOf(clock_, clock_.now - static_cast<std::int64_t>(i) * 86400);
         days[DayKeyOf(t)] = MakeEmptyDayRecord();
     }
     fs::create_directories(state_.path.parent_path());
@@ -116,7 +116,7 @@ TEST_F(InputStatsStateTest, LoadPrunesToTheNewest365Days) {
     EXPECT_TRUE(state_.dirty);
     const json& kept = state_.document[kStatsDaysField];
     EXPECT_EQ(kept.size(), 365u);
-    const auto oldestKept = DayKeyOf(clock_.ToLocal(clock_.now - 364LL * 86400));
+    const auto oldestKept = DayKeyOf(LocalCalendarOf(clock_, clock_.now - 364LL * 86400));
     EXPECT_EQ(kept.begin().key(), oldestKept);
 }
 

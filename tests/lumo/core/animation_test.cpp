@@ -24,7 +24,7 @@ using AnimationControllerTest = AnimationFixture;
 
 TEST_F(AnimationControllerTest, CompletionReportsStatusThenTheFinalValueOnce) {
     AnimationController c(150);
-    c.setEasing(Easing(Easing::kCubicOut));
+    c.setEasing(Easing(Curve::easeOutCubic));
     std::vector<std::string> log;
     std::vector<float> values;
     c.setOnValue([&](float v) {
@@ -59,7 +59,7 @@ TEST_F(AnimationControllerTest, StopOnIdleSaysNothing) {
 TEST_F(AnimationControllerTest, RepeatNeverCompletes) {
     AnimationController blink(1000);
     blink.repeat = true;
-    blink.setEasing(Easing(Easing::kLinear));
+    blink.setEasing(Easing(Curve::linear));
     blink.start();
     step(2500);
     EXPECT_FLOAT_EQ(blink.progress, 0.5f);
@@ -106,7 +106,7 @@ TEST_F(AnimationControllerTest, AnimateDelayedFiresOnceAndIsDropped) {
 
 TEST_F(AnimationControllerTest, AnimatedValueGlidesToTargets) {
     AnimatedValue<float> v(10.0f, 100);
-    v.controller.setEasing(Easing(Easing::kLinear));
+    v.controller.setEasing(Easing(Curve::linear));
     std::vector<float> seen;
     v.setListener([&](const float& x) { seen.push_back(x); });
     v.animateTo(20);
@@ -125,8 +125,8 @@ TEST_F(AnimationControllerTest, AnimatedValueGlidesToTargets) {
 TEST_F(AnimationControllerTest, EachWindowTicksOnlyItsOwnControllers) {
     HeadlessWindow first, second;
     AnimationController a(100), b(100);
-    a.setEasing(Easing(Easing::kLinear));
-    b.setEasing(Easing(Easing::kLinear));
+    a.setEasing(Easing(Curve::linear));
+    b.setEasing(Easing(Curve::linear));
     {
         AnimationOwnerScope owner(&first);
         a.start();

@@ -42,7 +42,7 @@ TEST(Easing, ElasticSnapsNearTheEnds) {
         EXPECT_EQ(Easing(kind).transform(0.00001f), 0.0f) << kind;
         EXPECT_EQ(Easing(kind).transform(0.999f), 1.0f) << kind;
     }
-    EXPECT_GT(Easing(29).transform(0.7f), 1.0f);  // back out overshoots, unclamped
+    EXPECT_GT(Easing(Curve::easeOutBack).transform(0.7f), 1.0f);  // back out overshoots, unclamped
 }
 
 TEST(Easing, CustomCurves) {

@@ -41,7 +41,7 @@ struct SwitcherFixture : ::testing::Test {
 
     void SetUp() override {
         switcher = std::make_shared<AnimatedSwitcher>();
-        switcher->easing = Easing(Easing::kLinear);
+        switcher->easing = Easing(Curve::linear);
         window.setRootWidget(switcher);
     }
     void frameAfter(double ms) {

@@ -15,7 +15,7 @@
 namespace lumo {
 namespace {
 
-const AnimationOptions kOptions{150, Easing{Easing::kCubicOut}};
+const AnimationOptions kOptions{150, Easing(Curve::easeOutCubic)};
 
 // A page with an anchor and another widget, inside the window's Overlay.
 struct PageWindow {

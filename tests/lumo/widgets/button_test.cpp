@@ -72,7 +72,7 @@ TEST_F(ButtonTest, StartsAsAFocusableFilledButton) {
     EXPECT_EQ(b.background, ColorSpec::fromRole(kRolePrimary));
     EXPECT_EQ(b.foreground, ColorSpec::fromRole(kRoleOnPrimary));
     EXPECT_EQ(b.hover.controller.durationMs, 150);
-    EXPECT_EQ(b.hover.controller.easing.kind, Easing::kCubicOut);
+    EXPECT_EQ(b.hover.controller.easing.kind, static_cast<int32_t>(Curve::easeOutCubic));
 
     const Semantics s = b.semantics();
     EXPECT_EQ(s.role, kSemanticButton);

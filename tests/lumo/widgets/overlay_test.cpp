@@ -15,7 +15,7 @@
 namespace lumo {
 namespace {
 
-const AnimationOptions kLinear{150, Easing{Easing::kLinear}};
+const AnimationOptions kLinear{150, Easing(Curve::linear)};
 
 std::shared_ptr<Widget> boxAt(float x, float y, float w, float h) {
     auto b = std::make_shared<Widget>();

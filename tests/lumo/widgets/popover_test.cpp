@@ -12,7 +12,7 @@
 namespace lumo {
 namespace {
 
-const AnimationOptions kOptions{150, Easing{Easing::kCubicOut}};
+const AnimationOptions kOptions{150, Easing(Curve::easeOutCubic)};
 
 struct PopoverWindow {
     PopoverWindow(int w, int h, float anchorX, float anchorY) {

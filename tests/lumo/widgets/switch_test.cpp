@@ -23,7 +23,7 @@ TEST(SwitchTest, DescribesItselfAndMeasuresFortyByTwentyFour) {
     EXPECT_TRUE(sw->focusable);
     EXPECT_EQ(sw->position, 1.0f);
     EXPECT_EQ(sw->thumb.controller.durationMs, 150);
-    EXPECT_EQ(sw->thumb.controller.easing.kind, Easing::kCubicOut);
+    EXPECT_EQ(sw->thumb.controller.easing.kind, static_cast<int32_t>(Curve::easeOutCubic));
     Semantics s = sw->semantics();
     EXPECT_EQ(s.role, kSemanticSwitch);
     EXPECT_EQ(s.actions, 9u);

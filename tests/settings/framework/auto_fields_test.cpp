@@ -129,6 +129,41 @@ TEST(AutoFields, SwitchesScriptsAndTypedTextsSurviveARebuild) {
     EXPECT_EQ(All<lumo::TextField>(col).back()->text, "x");
 }
 
+TEST(AutoFields, ARebuiltFieldShowsAValueChangedElsewhereAndKeepsWhatWasTyped) {
+    PageFixture f;
+    f.Config()["extra"] = {{"n", 3}, {"path", "0,0 0,100"}};
+    lumo::HeadlessWindow window;
+    window.onSizeChanged(800, 600);
+    const auto rebuild = [&] {
+        auto col = Build(f, "/extra");
+        window.setRootWidget(col);
+        return All<lumo::TextField>(col);
+    };
+    auto fields = rebuild();
+    ASSERT_EQ(fields.size(), 2u);
+
+    // A drawn stroke stores a new path (and drops any typed text): the rebuilt field shows it.
+    f.Config()["extra"]["path"] = "5,5 9,9";
+    fields = rebuild();
+    EXPECT_EQ(fields[1]->text, "5,5 9,9");
+
+    // Typed text, valid or not, survives rebuilds with the field's undo history.
+    test::TypeInto(*fields[0], "7");
+    fields[0]->typeCharacter(U'x');
+    fields = rebuild();
+    EXPECT_EQ(fields[0]->text, "7x");
+    EXPECT_EQ(f.Config()["extra"]["n"], 7);
+    EXPECT_TRUE(fields[0]->undo());
+    EXPECT_EQ(fields[0]->text, "7");
+
+    // Typed, then replaced elsewhere (the typed text dropped as the host does): the new value shows.
+    test::TypeInto(*fields[1], "1,1");
+    f.Config()["extra"]["path"] = "2,2 3,3";
+    f.page.draft->texts.erase("/extra/path");
+    fields = rebuild();
+    EXPECT_EQ(fields[1]->text, "2,2 3,3");
+}
+
 TEST(AutoFields, ActionRenamesAreCheckedAndFollowedByTheirReferences) {
     PageFixture f;
     f.Config()["actions"] = json::array(

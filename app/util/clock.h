@@ -1,6 +1,7 @@
 #pragma once
-// The clocks and the local time zone that the schedules read. Everything that asks "what time is it"
-// or "what does the local clock read" goes through these seams, so tests can drive time by hand.
+// The program's clock: steady time for intervals, wall time and the local time zone for calendar
+// dates. Everything that asks "what time is it" or "what does the local clock read" takes a Clock, so
+// tests can drive time by hand.
 
 #include <cstdint>
 #include <ctime>
@@ -25,13 +26,23 @@ public:
     virtual std::optional<std::int64_t> FromLocal(std::tm local) const;
 };
 
-class ScheduleClock : public LocalTimeZone {
+class Clock : public LocalTimeZone {
 public:
     virtual std::int64_t SteadyNow() const;
     virtual std::int64_t WallNow() const;
+
+    std::int64_t SteadyMs() const { return SteadyNow() / kSteadyUnitsPerMs; }
+    // Whole seconds since the epoch (rounded down, also before 1970).
+    std::int64_t WallSeconds() const {
+        const std::int64_t ticks = WallNow();
+        return ticks / kWallTicksPerSecond - (ticks % kWallTicksPerSecond < 0 ? 1 : 0);
+    }
 };
 
 // The process's real clocks and time zone.
-std::shared_ptr<ScheduleClock> SystemScheduleClock();
+std::shared_ptr<Clock> SystemClock();
+
+// The steady clock in whole milliseconds (nanoseconds divided by 1,000,000, truncated), without a Clock.
+std::int64_t SteadyClockMs();
 
 }  // namespace quorv

@@ -1,4 +1,5 @@
-#include "actions/schedule/schedule_clock.h"
+// The system clock as the schedules read it: wall time from the epoch and the local time zone.
+#include "app/util/clock.h"
 
 #include <ctime>
 
@@ -9,17 +10,17 @@
 namespace quorv {
 namespace {
 
-TEST(ScheduleSystemClock, WallTimeCountsFromTheUnixEpoch) {
+TEST(SystemClock, WallTimeCountsFromTheUnixEpoch) {
     const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
-    const std::int64_t wall = SystemScheduleClock()->WallNow();
+    const std::int64_t wall = SystemClock()->WallNow();
     const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
     EXPECT_GE(wall / kWallTicksPerSecond, before - 1);
     EXPECT_LE(wall / kWallTicksPerSecond, after + 1);
 }
 
-TEST(ScheduleSystemClock, LocalTimeRoundTripsUnderUtc) {
+TEST(SystemClock, LocalTimeRoundTripsUnderUtc) {
     testing::ScopedTimeZone zone("UTC0");
-    const LocalTimeZone& local = *SystemScheduleClock();
+    const LocalTimeZone& local = *SystemClock();
     const std::int64_t seconds = testing::UtcTicks(2026, 2, 28, 23, 59, 30) / kWallTicksPerSecond;
     std::tm broken{};
     ASSERT_TRUE(local.ToLocal(seconds, broken));

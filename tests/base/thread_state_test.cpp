@@ -1,4 +1,4 @@
-#include "app/util/thread_state.h"
+#include "base/thread_state.h"
 
 #include <atomic>
 #include <map>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quorv {
+namespace base {
 namespace {
 
 std::atomic<int> g_released{0};
@@ -39,4 +39,4 @@ TEST(ThreadStateTest, EachThreadGetsItsOwnStateReleasedIntactWhenItEnds) {
 }
 
 }  // namespace
-}  // namespace quorv
+}  // namespace base

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "actions/schedule/schedule_clock.h"
+#include "app/util/clock.h"
 
 namespace quorv {
 namespace {
@@ -12,7 +12,7 @@ constexpr std::int64_t kFileTimeUnixOffset = 116'444'736'000'000'000LL;
 
 }  // namespace
 
-std::int64_t ScheduleClock::WallNow() const {
+std::int64_t Clock::WallNow() const {
     FILETIME now{};
     GetSystemTimePreciseAsFileTime(&now);
     const std::int64_t ticks = (static_cast<std::int64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
@@ -26,7 +26,8 @@ bool LocalTimeZone::ToLocal(std::int64_t unixSeconds, std::tm& local) const {
 
 std::optional<std::int64_t> LocalTimeZone::FromLocal(std::tm local) const {
     const __time64_t seconds = _mktime64(&local);
-    if (seconds == -1) return std::nullopt;
+    if (seconds == -1)
+        return std::nullopt;
     return static_cast<std::int64_t>(seconds);
 }
 

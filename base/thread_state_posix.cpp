@@ -1,25 +1,26 @@
 #include <utility>
 #include <vector>
 
-#include "lumo/platform/thread_exit.h"
+#include "base/thread_state.h"
 
-namespace lumo {
+namespace base {
 
 namespace {
 
 struct ThreadExitList {
     std::vector<std::pair<void*, void (*)(void*)>> entries;
     ~ThreadExitList() {
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
             it->second(it->first);
+        }
     }
 };
 
 }  // namespace
 
-void releaseAtThreadExit(void* value, void (*release)(void*)) {
+void ReleaseAtThreadExit(void* value, void (*release)(void*)) {
     thread_local ThreadExitList list;  // native thread-local storage outlives its destructors here
     list.entries.emplace_back(value, release);
 }
 
-}  // namespace lumo
+}  // namespace base

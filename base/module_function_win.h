@@ -1,0 +1,16 @@
+#pragma once
+// A function of a system library looked up at run time: one the toolchain's import libraries lack, or one
+// that older systems do not have.
+
+#include <windows.h>
+
+namespace base {
+
+// The exported function `name` of a loaded module as a pointer of type Fn; null when the module is null
+// or does not export it.
+template <typename Fn>
+Fn ModuleFunction(HMODULE module, const char* name) {
+    return module != nullptr ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+}  // namespace base
