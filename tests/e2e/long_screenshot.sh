@@ -88,16 +88,8 @@ start_long_screenshot() {
     xdotool mouseup 1
     e2e_wait_for 10 e2e_log_has_since "$from" "[LongScreenshot] started on ${width}x${height}" && break
   done
-  if ! e2e_log_has_since "$from" "[LongScreenshot] started on ${width}x${height}"; then
-    # Under Wine 8 the overlay's toolbar can take no xdotool click at all (not even Done): without a way
-    # in, the scenario cannot run here and counts as skipped, saying why.
-    if ! e2e_log_since "$from" | grep -qE '\[(LongScreenshot|ImageSurface)\]|\[Screenshot\] (copied|capture closed|long)'; then
-      e2e_log "SKIPPED: the screenshot toolbar took none of 4 clicks on its Long Screenshot button"
-      e2e_screenshot "$E2E_DIR/toolbar.png"
-      exit 77
-    fi
+  e2e_log_has_since "$from" "[LongScreenshot] started on ${width}x${height}" ||
     e2e_fail "no long screenshot: $(e2e_log_since "$from" | grep -E '\[(LongScreenshot|Screenshot)\]' | tail -3)"
-  fi
   START_FROM=$from
 }
 
@@ -129,16 +121,8 @@ e2e_log "long screenshot: $rows rows in $ms ms ($((((rows - height) * 1000) / (m
 saved=$E2E_DIR/long.png
 save_dialog_open() { [[ $(window_probe '#32770') == found* ]]; }
 click_panel right
-if ! e2e_wait_for 30 save_dialog_open; then
-  # Under Wine 8 the panel's buttons can take no xdotool click (the same way the overlay's toolbar
-  # did): the scenario cannot go on from here and counts as skipped, saying why.
-  if ! e2e_log_since "$START_FROM" | grep -qE '\[LongScreenshot\] (the save|the export|action failed)'; then
-    e2e_log "SKIPPED: the panel took no click on its Save As button (the capture itself passed)"
-    e2e_screenshot "$E2E_DIR/panel.png"
-    exit 77
-  fi
-  e2e_fail "the Save As dialog did not open"
-fi
+e2e_wait_for 30 save_dialog_open ||
+  e2e_fail "the Save As dialog did not open: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
 sleep 1  # the dialog fills in its suggested name after it appears
 xdotool key End shift+Home BackSpace
 xdotool type --delay 20 "Z:${saved//\//\\}"
