@@ -151,6 +151,7 @@ from=$(e2e_log_mark)
 xdotool key ctrl+s
 e2e_wait_for 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
 e2e_wait_for 10 editor_gone || e2e_fail "the editor stayed visible during the save"
+e2e_dialog_in_front || e2e_fail "the Save As dialog is not in front"
 sleep 1  # the dialog fills in its suggested name after it appears
 xdotool key Escape
 e2e_wait_for 20 e2e_log_has_since "$from" "[ImageEditor] save finished: 1" || e2e_fail "cancelling the dialog was not seen"
@@ -160,6 +161,7 @@ saved=$E2E_DIR/saved-edit.png
 from=$(e2e_log_mark)
 xdotool key ctrl+s
 e2e_wait_for 30 save_dialog_open || e2e_fail "the Save As dialog did not open again"
+e2e_dialog_in_front || e2e_fail "the Save As dialog is not in front"
 sleep 1
 xdotool key End shift+Home BackSpace
 xdotool type --delay 20 "Z:${saved//\//\\}"

@@ -37,6 +37,23 @@ e2e_wait_for() {
   done
 }
 
+# e2e_dialog_in_front: waits until Wine's common dialog (class #32770) is the foreground window, so the
+# keys sent next reach it; when it stays behind another window, a click on its caption brings it
+# forward. Needs window-query.exe in $E2E_DIR and the desktop's offset in dx, dy.
+e2e_dialog_state() { (cd "$E2E_DIR" && "$WINE" window-query.exe front '#32770' 2>/dev/null) | tr -d '\r'; }
+e2e_dialog_in_front() {
+  local state l t r b try
+  for try in 1 2 3; do
+    e2e_wait_for 3 eval '[[ $(e2e_dialog_state) == front ]]' && return 0
+    state=$(e2e_dialog_state)
+    [[ $state == behind* ]] || return 1
+    IFS=, read -r l t r b <<<"${state#behind }"
+    e2e_log "the dialog is not in front (try $try): a click on its caption"
+    xdotool mousemove $((dx + (l + r) / 2)) $((dy + t + 10)) click 1
+  done
+  e2e_wait_for 3 eval '[[ $(e2e_dialog_state) == front ]]'
+}
+
 e2e_desktop_window() {
   xwininfo -root -children 2>/dev/null | awk '/ 1280x800\+/ {print $1; exit}'
 }
