@@ -54,6 +54,25 @@ e2e_dialog_in_front() {
   e2e_wait_for 3 eval '[[ $(e2e_dialog_state) == front ]]'
 }
 
+# e2e_save_as FILE: types FILE (a Linux path, given to Wine as Z:) into Wine's Save As dialog and
+# presses Return, until FILE is written. Keys sent while the dialog still fills in its suggested name
+# can be lost or overwritten under load: while the dialog stays open without writing, the name is typed
+# again (three tries). Fails when the dialog is not in front or FILE is not written.
+e2e_save_as() {
+  local file=$1 try
+  for try in 1 2 3; do
+    e2e_dialog_in_front || return 1
+    sleep 1  # the dialog fills in its suggested name after it appears
+    xdotool key End shift+Home BackSpace
+    xdotool type --delay 20 "Z:${file//\//\\}"
+    xdotool key Return
+    e2e_wait_for 15 test -s "$file" && return 0
+    [[ $(e2e_dialog_state) == missing ]] && { e2e_wait_for 45 test -s "$file"; return; }
+    e2e_log "the Save As dialog is still open after try $try: the name is typed again"
+  done
+  return 1
+}
+
 e2e_desktop_window() {
   xwininfo -root -children 2>/dev/null | awk '/ 1280x800\+/ {print $1; exit}'
 }

@@ -137,12 +137,7 @@ save_dialog_open() { [[ $(window_probe '#32770') == found* ]]; }
 click_panel right
 e2e_wait_for 30 save_dialog_open ||
   e2e_fail "the Save As dialog did not open: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
-e2e_dialog_in_front || e2e_fail "the Save As dialog is not in front"
-sleep 1  # the dialog fills in its suggested name after it appears
-xdotool key End shift+Home BackSpace
-xdotool type --delay 20 "Z:${saved//\//\\}"
-xdotool key Return
-e2e_wait_for 60 test -s "$saved" || e2e_fail "no file was saved: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
+e2e_save_as "$saved" || e2e_fail "no file was saved: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
 e2e_wait_for 20 panel_gone || e2e_fail "the panel stayed after the save"
 [[ $(identify -format '%m %wx%h' "$saved") == "PNG ${width}x${page_height}" ]] ||
   e2e_fail "the saved file is $(identify -format '%m %wx%h' "$saved")"
