@@ -233,4 +233,25 @@ bool SetWindowIconsFromResource(HWND window, int resourceId) {
     return small != nullptr || big != nullptr;
 }
 
+void AddSystemFrameStyles(HWND window) {
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    SetWindowLongPtrW(window, GWL_STYLE, style | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void MaximizeToWorkArea(HWND window, MINMAXINFO* info) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (info == nullptr || !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+        return;
+    // Relative to the monitor, as the system reads them.
+    info->ptMaxPosition = {monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top};
+    info->ptMaxSize = {monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top};
+}
+
+void ToggleMaximized(HWND window) {
+    ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
+}
+
 }  // namespace quorv::Utils

@@ -30,4 +30,14 @@ void CenterOnCursorMonitor(HWND window);
 // it had) when the module has no such icon.
 bool SetWindowIconsFromResource(HWND window, int resourceId);
 
+// Borderless windows that draw their own frame (their WM_NCCALCSIZE leaves the whole rectangle to the
+// client) yet are sized, minimised and maximised by the system like framed ones.
+// Adds the frame styles (system menu, sizing border, minimise and maximise boxes) and has the frame
+// recomputed.
+void AddSystemFrameStyles(HWND window);
+// For their WM_GETMINMAXINFO: maximised, the window covers its monitor's work area (not the monitor).
+void MaximizeToWorkArea(HWND window, MINMAXINFO* info);
+// Maximises a window that is not maximised and restores one that is.
+void ToggleMaximized(HWND window);
+
 }  // namespace quorv::Utils

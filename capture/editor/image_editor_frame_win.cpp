@@ -123,10 +123,7 @@ bool CImageEditorFrame::InitWithImage(const std::string& image, int width, int h
         if (!SetWindowSubclass(editor, &CImageEditorFrame::FrameSubclassProc, kSubclassId,
                                reinterpret_cast<DWORD_PTR>(this)))
             throw std::runtime_error("Cannot set editor size constraints");
-        const LONG_PTR style = GetWindowLongPtrW(editor, GWL_STYLE);
-        SetWindowLongPtrW(editor, GWL_STYLE, style | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
-        SetWindowPos(editor, nullptr, 0, 0, 0, 0,
-                     SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+        Utils::AddSystemFrameStyles(editor);
         // The program's icon may be missing from the module; the editor then has none.
         if (!Utils::SetWindowIconsFromResource(editor, kIconResource))
             Log("[ImageEditor] the window icon could not be loaded");
@@ -187,14 +184,7 @@ LRESULT CImageEditorFrame::OnFrameMessage(HWND window, UINT message, WPARAM wPar
             Utils::AdjustWindowRectForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
                                           static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
             info->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
-            MONITORINFO monitor{};
-            monitor.cbSize = sizeof(monitor);
-            if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
-                info->ptMaxPosition = {monitor.rcWork.left - monitor.rcMonitor.left,
-                                       monitor.rcWork.top - monitor.rcMonitor.top};
-                info->ptMaxSize = {monitor.rcWork.right - monitor.rcWork.left,
-                                   monitor.rcWork.bottom - monitor.rcWork.top};
-            }
+            Utils::MaximizeToWorkArea(window, info);
             return 0;
         }
         case WM_SIZE:
@@ -272,7 +262,7 @@ void CImageEditorFrame::HandleResult(NativeImageResult result) {
                 return;
             case EditorResultAction::ToggleMaximize:
                 if (editor != nullptr)
-                    ::ShowWindow(editor, IsZoomed(editor) ? SW_RESTORE : SW_SHOWMAXIMIZED);
+                    Utils::ToggleMaximized(editor);
                 return;
             case EditorResultAction::Close:
                 DestroyWindowIfValid(*this);

@@ -200,6 +200,10 @@ LongPanelContent BuildLongScreenshotPanel(const LongPanelModel& model, const The
     auto card = palette.MakeCard(cardColumn);
     card->setPadding(18);
     card->setCornerRadius(12);
+    // The card takes the whole panel less the shadow margin and its column the whole card, so the scroll
+    // area takes the free height and the buttons sit at the card's bottom.
+    card->setFlexGrow(1);
+    cardColumn->setFlexGrow(1);
 
     content.root = std::make_shared<LongDragSurface>(frameWindow, generation, content.scrollArea, result);
     content.root->setChild(card);

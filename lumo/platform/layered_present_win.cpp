@@ -67,17 +67,34 @@ public:
         return bits_;
     }
 
+    bool refusedStaleFrame() const override { return stale_; }
+
     bool show(int width, int height) override {
+        stale_ = false;
         if (!bitmap_ || width != width_ || height != height_)
             return false;
+        RECT bounds{};
+        if (!GetWindowRect(hwnd_, &bounds))
+            return false;
+        const LayeredFrameSizeGuard::Decision decision = sizeGuard_.decide(
+            width, height, bounds.right - bounds.left, bounds.bottom - bounds.top, IsIconic(hwnd_) != FALSE);
+        if (decision == LayeredFrameSizeGuard::Decision::Refuse) {
+            stale_ = true;
+            return false;
+        }
+        const DWORD flags = decision == LayeredFrameSizeGuard::Decision::Show ? ULW_EX_NORESIZE : 0;
         GdiFlush();  // the renderer wrote the section's memory directly
-        if (update())
+        if (update(flags))
             return true;
         const DWORD firstError = GetLastError();
+        if (firstError == ERROR_INCORRECT_SIZE) {
+            stale_ = true;  // resized between the check and the update
+            return false;
+        }
         // The window lost its layered style (click-through switched off), or it carries constant layered
         // attributes, which rule out per-pixel updates until the style is set again. From another thread
         // the owner is asked to do it, and a later frame shows.
-        if (requestLayeredStyle(hwnd_) && update()) {
+        if (requestLayeredStyle(hwnd_) && update(flags)) {
             failures_.succeeded();
             return true;
         }
@@ -88,11 +105,19 @@ public:
     }
 
 private:
-    bool update() {
+    // With ULW_EX_NORESIZE the window system refuses the frame when the window's size differs from it.
+    bool update(DWORD flags) {
         SIZE size{width_, height_};
         POINT source{0, 0};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        return UpdateLayeredWindow(hwnd_, nullptr, nullptr, &size, memoryDc_, &source, 0, &blend, ULW_ALPHA) != FALSE;
+        UPDATELAYEREDWINDOWINFO info{};
+        info.cbSize = sizeof(info);
+        info.psize = &size;
+        info.hdcSrc = memoryDc_;
+        info.pptSrc = &source;
+        info.pblend = &blend;
+        info.dwFlags = ULW_ALPHA | flags;
+        return UpdateLayeredWindowIndirect(hwnd_, &info) != FALSE;
     }
 
     void dropBitmap() {
@@ -114,6 +139,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     FailureReport failures_;
+    LayeredFrameSizeGuard sizeGuard_;
+    bool stale_ = false;
 };
 
 }  // namespace

@@ -106,6 +106,10 @@ bool LayeredSurface::present() {
         getLogger("render")->debug("[Software] Layered frame size={}x{} raster={:.3f}ms update={:.3f}ms", width_,
                                    height_, ms(t1 - t0), ms(Clock::now() - t1));
     }
+    if (!shown && presenter_->refusedStaleFrame()) {
+        ++staleFrames_;  // drawn again at the window's new size; not a failure
+        return false;
+    }
     if (!shown) {
         // The presenter logs the system's reason with its first failure; later ones stay quiet.
         if (showFailures_.failed())
@@ -116,6 +120,30 @@ bool LayeredSurface::present() {
     if (showFailures_.succeeded())
         renderlog::info(fmt::format("[Software] Layered window updates again hwnd={}", presenter_->window()));
     return true;
+}
+
+LayeredFrameSizeGuard::Decision LayeredFrameSizeGuard::decide(int frameWidth, int frameHeight, int windowWidth,
+                                                              int windowHeight, bool minimized) {
+    if (minimized || windowWidth <= 0 || windowHeight <= 0) {
+        refusals_ = 0;
+        return Decision::Resize;
+    }
+    if (frameWidth == windowWidth && frameHeight == windowHeight) {
+        refusals_ = 0;
+        return Decision::Show;
+    }
+    const bool sameMismatch = refusals_ > 0 && refusedFrame_[0] == frameWidth && refusedFrame_[1] == frameHeight &&
+                              refusedWindow_[0] == windowWidth && refusedWindow_[1] == windowHeight;
+    refusals_ = sameMismatch ? refusals_ + 1 : 1;
+    refusedFrame_[0] = frameWidth;
+    refusedFrame_[1] = frameHeight;
+    refusedWindow_[0] = windowWidth;
+    refusedWindow_[1] = windowHeight;
+    if (refusals_ > kSettleAfter) {
+        refusals_ = 0;
+        return Decision::Resize;
+    }
+    return Decision::Refuse;
 }
 
 void LayeredSurface::resize(int width, int height) {

@@ -33,6 +33,33 @@ public:
     virtual bool show(int width, int height) = 0;
     // The window handle, for log lines.
     virtual void* window() const = 0;
+    // Whether the last show() was refused because the window's size had changed since the frame began: not
+    // a failure, the frame is drawn again at the window's new size.
+    virtual bool refusedStaleFrame() const { return false; }
+};
+
+// Showing a frame on a layered window also sizes the window to the frame, so a frame drawn before the
+// window was resized (maximised, restored, dragged) would put the old size back. The guard decides per
+// frame: a frame of the window's size is shown (and the window system refuses it should the window change
+// meanwhile); a frame of another size is refused while the window's own resize reaches the renderer, which
+// then draws at the new size. A mismatch that stays the same for `kSettleAfter` refusals in a row (a size
+// the renderer is never told of) is settled the old way, by sizing the window to the frame, and so is a
+// minimised or empty window.
+class LayeredFrameSizeGuard {
+public:
+    enum class Decision {
+        Show,    // same size: show, refused by the window system if the window changes meanwhile
+        Refuse,  // a stale frame: not shown
+        Resize,  // show and size the window to the frame
+    };
+    static constexpr int kSettleAfter = 30;
+
+    Decision decide(int frameWidth, int frameHeight, int windowWidth, int windowHeight, bool minimized);
+
+private:
+    int refusals_ = 0;
+    int refusedFrame_[2] = {0, 0};
+    int refusedWindow_[2] = {0, 0};
 };
 
 class LayeredSurface final : public Surface {
@@ -58,6 +85,8 @@ public:
 
     // Frames the window system refused since construction.
     std::uint64_t failedPresents() const { return showFailures_.count(); }
+    // Frames not shown because the window had been resized since they began.
+    std::uint64_t staleFrames() const { return staleFrames_; }
 
 private:
     bool bindTarget();
@@ -74,6 +103,7 @@ private:
     bool partialRedraw_ = false;
     bool hasContent_ = false;
     FailureReport showFailures_;
+    std::uint64_t staleFrames_ = 0;
 };
 
 // The layered presenter for a native window, or null when the window is gone (Windows only; null elsewhere).

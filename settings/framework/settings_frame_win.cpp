@@ -140,10 +140,7 @@ int CSettingsFrame::Install() {
         if (window == nullptr ||
             !SetWindowSubclass(window, &CSettingsFrame::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
             throw std::runtime_error("Cannot install settings frame");
-        const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
-        SetWindowLongPtrW(window, GWL_STYLE, style | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
-        SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                     SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+        Utils::AddSystemFrameStyles(window);
         SetWindowIcons(window);
         PlaceWindow(window);
         HandleCommand({{"action", "get_version"}});
@@ -315,14 +312,7 @@ LRESULT CSettingsFrame::OnSubclassMessage(HWND window, UINT message, WPARAM wPar
             const UINT dpi = Utils::GetWindowDpi(window);
             info->ptMinTrackSize.x = MulDiv(settings::kMinimumWidthDip, static_cast<int>(dpi), 96);
             info->ptMinTrackSize.y = MulDiv(settings::kMinimumHeightDip, static_cast<int>(dpi), 96);
-            MONITORINFO monitor{};
-            monitor.cbSize = sizeof(monitor);
-            if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor)) {
-                info->ptMaxPosition.x = monitor.rcWork.left - monitor.rcMonitor.left;
-                info->ptMaxPosition.y = monitor.rcWork.top - monitor.rcMonitor.top;
-                info->ptMaxSize.x = monitor.rcWork.right - monitor.rcWork.left;
-                info->ptMaxSize.y = monitor.rcWork.bottom - monitor.rcWork.top;
-            }
+            Utils::MaximizeToWorkArea(window, info);
             return 0;
         }
         case WM_NCDESTROY:
@@ -357,7 +347,7 @@ void CSettingsFrame::MinimizeWindow() {
 
 void CSettingsFrame::ToggleMaximizeWindow() {
     if (HWND window = SettingsWindow())
-        ::ShowWindow(window, IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
+        Utils::ToggleMaximized(window);
 }
 
 void CSettingsFrame::SetWindowTitle(const std::string& title) {

@@ -151,6 +151,7 @@ from=$(e2e_log_mark)
 xdotool key ctrl+s
 e2e_wait_for 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
 e2e_wait_for 10 editor_gone || e2e_fail "the editor stayed visible during the save"
+e2e_dialog_in_front || e2e_fail "the Save As dialog is not in front"
 sleep 1  # the dialog fills in its suggested name after it appears
 xdotool key Escape
 e2e_wait_for 20 e2e_log_has_since "$from" "[ImageEditor] save finished: 1" || e2e_fail "cancelling the dialog was not seen"
@@ -160,11 +161,7 @@ saved=$E2E_DIR/saved-edit.png
 from=$(e2e_log_mark)
 xdotool key ctrl+s
 e2e_wait_for 30 save_dialog_open || e2e_fail "the Save As dialog did not open again"
-sleep 1
-xdotool key End shift+Home BackSpace
-xdotool type --delay 20 "Z:${saved//\//\\}"
-xdotool key Return
-e2e_wait_for 30 test -s "$saved" || e2e_fail "no file was saved: $(e2e_log_since "$from" | grep -F '[ImageEditor]' | tail -3)"
+e2e_save_as "$saved" || e2e_fail "no file was saved: $(e2e_log_since "$from" | grep -F '[ImageEditor]' | tail -3)"
 e2e_wait_for 10 editor_gone || e2e_fail "the editor stayed after the save"
 [[ $(identify -format '%m' "$saved") == PNG ]] || e2e_fail "the saved file is $(identify -format '%m' "$saved")"
 annotated_image "$saved" || e2e_fail "the saved image: $ANNOTATED_WHY"
@@ -173,22 +170,17 @@ annotated_image "$saved" || e2e_fail "the saved image: $ANNOTATED_WHY"
 # "[ImagePerf]" lines; Escape closes it.
 open_editor
 sleep 0.5
-# The button is found from the window's rectangle at each try: under a loaded Wine a first press can
-# leave the window moved but not sized (seen only in full suite runs), and the next press puts it right.
+# One press on the maximise button (the button is found from the window's rectangle).
 maximised() { [[ $(role_rect 15) == "$wl $wt $wr $wb" ]]; }
-for try in 1 2 3; do
-  read -r ml mt mr mb <<<"$(role_rect 15)"
-  xdotool mousemove $((dx + mr - 16 - 62)) $((dy + mt + 16 + 25))
-  sleep 0.3
-  xdotool mousemove $((dx + mr - 16 - 60)) $((dy + mt + 16 + 23))
-  sleep 0.3
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
-  e2e_wait_for 5 maximised && break
-  e2e_log "try $try: the editor is at $(role_rect 15) after the maximise button"
-done
-maximised || e2e_fail "the maximised editor is at $(role_rect 15), not on the work area $wl $wt $wr $wb"
+read -r ml mt mr mb <<<"$(role_rect 15)"
+xdotool mousemove $((dx + mr - 16 - 62)) $((dy + mt + 16 + 25))
+sleep 0.3
+xdotool mousemove $((dx + mr - 16 - 60)) $((dy + mt + 16 + 23))
+sleep 0.3
+xdotool mousedown 1
+sleep 0.1
+xdotool mouseup 1
+e2e_wait_for 5 maximised || e2e_fail "the maximised editor is at $(role_rect 15), not on the work area $wl $wt $wr $wb"
 sleep 1
 from=$(e2e_log_mark)
 xdotool mousemove $((dx + (wl + wr) / 2)) $((dy + (wt + wb) / 2)) key p

@@ -37,6 +37,42 @@ e2e_wait_for() {
   done
 }
 
+# e2e_dialog_in_front: waits until Wine's common dialog (class #32770) is the foreground window, so the
+# keys sent next reach it; when it stays behind another window, a click on its caption brings it
+# forward. Needs window-query.exe in $E2E_DIR and the desktop's offset in dx, dy.
+e2e_dialog_state() { (cd "$E2E_DIR" && "$WINE" window-query.exe front '#32770' 2>/dev/null) | tr -d '\r'; }
+e2e_dialog_in_front() {
+  local state l t r b try
+  for try in 1 2 3; do
+    e2e_wait_for 3 eval '[[ $(e2e_dialog_state) == front ]]' && return 0
+    state=$(e2e_dialog_state)
+    [[ $state == behind* ]] || return 1
+    IFS=, read -r l t r b <<<"${state#behind }"
+    e2e_log "the dialog is not in front (try $try): a click on its caption"
+    xdotool mousemove $((dx + (l + r) / 2)) $((dy + t + 10)) click 1
+  done
+  e2e_wait_for 3 eval '[[ $(e2e_dialog_state) == front ]]'
+}
+
+# e2e_save_as FILE: types FILE (a Linux path, given to Wine as Z:) into Wine's Save As dialog and
+# presses Return, until FILE is written. Keys sent while the dialog still fills in its suggested name
+# can be lost or overwritten under load: while the dialog stays open without writing, the name is typed
+# again (three tries). Fails when the dialog is not in front or FILE is not written.
+e2e_save_as() {
+  local file=$1 try
+  for try in 1 2 3; do
+    e2e_dialog_in_front || return 1
+    sleep 1  # the dialog fills in its suggested name after it appears
+    xdotool key End shift+Home BackSpace
+    xdotool type --delay 20 "Z:${file//\//\\}"
+    xdotool key Return
+    e2e_wait_for 15 test -s "$file" && return 0
+    [[ $(e2e_dialog_state) == missing ]] && { e2e_wait_for 45 test -s "$file"; return; }
+    e2e_log "the Save As dialog is still open after try $try: the name is typed again"
+  done
+  return 1
+}
+
 e2e_desktop_window() {
   xwininfo -root -children 2>/dev/null | awk '/ 1280x800\+/ {print $1; exit}'
 }

@@ -5,7 +5,8 @@
 # starts the capture: the panel shows "Capturing long screenshot...", then "Reached
 # bottom"; Save As through Wine's dialog writes a PNG equal to the whole page, row for row. Over a window
 # that ignores the wheel, the capture ends with "Screenshot stopped". Logs the rows stitched per second
-# and the screen captures per scroll step.
+# and the screen captures per scroll step. A first capture stopped by a wheel step that timed out (a
+# loaded Wine) is logged and run once more.
 #   tests/e2e/long_screenshot.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with the e2e tools)
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
@@ -88,33 +89,38 @@ start_long_screenshot() {
     xdotool mouseup 1
     e2e_wait_for 10 e2e_log_has_since "$from" "[LongScreenshot] started on ${width}x${height}" && break
   done
-  if ! e2e_log_has_since "$from" "[LongScreenshot] started on ${width}x${height}"; then
-    # Under Wine 8 the overlay's toolbar can take no xdotool click at all (not even Done): without a way
-    # in, the scenario cannot run here and counts as skipped, saying why.
-    if ! e2e_log_since "$from" | grep -qE '\[(LongScreenshot|ImageSurface)\]|\[Screenshot\] (copied|capture closed|long)'; then
-      e2e_log "SKIPPED: the screenshot toolbar took none of 4 clicks on its Long Screenshot button"
-      e2e_screenshot "$E2E_DIR/toolbar.png"
-      exit 77
-    fi
+  e2e_log_has_since "$from" "[LongScreenshot] started on ${width}x${height}" ||
     e2e_fail "no long screenshot: $(e2e_log_since "$from" | grep -E '\[(LongScreenshot|Screenshot)\]' | tail -3)"
-  fi
   START_FROM=$from
 }
 
 # 1. A page that scrolls: captured to its end, then saved.
 page=$E2E_DIR/page.bmp
-e2e_start scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" "$notch" "Z:${page//\//\\}"
-SCROLL_PID=$E2E_LAST_PID
-e2e_wait_for 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScroll >/dev/null 2>&1" ||
-  e2e_fail "the scrolling window did not appear"
-e2e_wait_for 10 test -s "$page" || e2e_fail "the scrolling window wrote no page"
-start_long_screenshot
-began=$(date +%s%N)
-e2e_wait_for 20 status_is "Capturing long screenshot..." || e2e_fail "the panel does not show the capture: '$(panel_status)'"
-e2e_screenshot "$E2E_DIR/capturing.png"
-e2e_wait_for 180 e2e_log_has_since "$START_FROM" "[LongScreenshot] capture ends" ||
-  e2e_fail "the capture did not end: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
-ended=$(date +%s%N)
+panel_gone() { [[ -z $(panel_status) ]]; }
+# The long screenshot waits 80 ms for the page to take each wheel step and stops when it does not; a
+# loaded Wine can take longer to hand a message to another process (error 1460, a time-out). Such a run
+# is logged and tried once more with a fresh page; any other ending counts.
+for attempt in 1 2; do
+  e2e_start scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" "$notch" "Z:${page//\//\\}"
+  SCROLL_PID=$E2E_LAST_PID
+  e2e_wait_for 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScroll >/dev/null 2>&1" ||
+    e2e_fail "the scrolling window did not appear"
+  e2e_wait_for 10 test -s "$page" || e2e_fail "the scrolling window wrote no page"
+  start_long_screenshot
+  began=$(date +%s%N)
+  e2e_wait_for 20 status_is "Capturing long screenshot..." || e2e_fail "the panel does not show the capture: '$(panel_status)'"
+  e2e_screenshot "$E2E_DIR/capturing.png"
+  e2e_wait_for 180 e2e_log_has_since "$START_FROM" "[LongScreenshot] capture ends" ||
+    e2e_fail "the capture did not end: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
+  ended=$(date +%s%N)
+  ((attempt == 1)) && e2e_log_has_since "$START_FROM" "[LongScreenshot] the wheel step failed: 1460" || break
+  e2e_log "try $attempt: the page took a wheel step later than 80 ms (loaded Wine); again with a fresh page"
+  click_panel close
+  e2e_wait_for 20 panel_gone || e2e_fail "the close button left the panel"
+  [[ $(window_query close QuorvE2EScroll) == closed ]] || e2e_fail "the scrolling window could not be closed"
+  e2e_wait_for 20 e2e_exited "$SCROLL_PID" || e2e_fail "the scrolling window did not end"
+  rm -f "$page"
+done
 e2e_wait_for 30 status_is "Reached bottom" || e2e_fail "the panel does not show the end of the page: '$(panel_status)'"
 e2e_screenshot "$E2E_DIR/reached-bottom.png"
 summary=$(e2e_log_since "$START_FROM" | grep -oE 'capture ends .*' | head -1)
@@ -129,22 +135,9 @@ e2e_log "long screenshot: $rows rows in $ms ms ($((((rows - height) * 1000) / (m
 saved=$E2E_DIR/long.png
 save_dialog_open() { [[ $(window_probe '#32770') == found* ]]; }
 click_panel right
-if ! e2e_wait_for 30 save_dialog_open; then
-  # Under Wine 8 the panel's buttons can take no xdotool click (the same way the overlay's toolbar
-  # did): the scenario cannot go on from here and counts as skipped, saying why.
-  if ! e2e_log_since "$START_FROM" | grep -qE '\[LongScreenshot\] (the save|the export|action failed)'; then
-    e2e_log "SKIPPED: the panel took no click on its Save As button (the capture itself passed)"
-    e2e_screenshot "$E2E_DIR/panel.png"
-    exit 77
-  fi
-  e2e_fail "the Save As dialog did not open"
-fi
-sleep 1  # the dialog fills in its suggested name after it appears
-xdotool key End shift+Home BackSpace
-xdotool type --delay 20 "Z:${saved//\//\\}"
-xdotool key Return
-e2e_wait_for 60 test -s "$saved" || e2e_fail "no file was saved: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
-panel_gone() { [[ -z $(panel_status) ]]; }
+e2e_wait_for 30 save_dialog_open ||
+  e2e_fail "the Save As dialog did not open: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
+e2e_save_as "$saved" || e2e_fail "no file was saved: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
 e2e_wait_for 20 panel_gone || e2e_fail "the panel stayed after the save"
 [[ $(identify -format '%m %wx%h' "$saved") == "PNG ${width}x${page_height}" ]] ||
   e2e_fail "the saved file is $(identify -format '%m %wx%h' "$saved")"

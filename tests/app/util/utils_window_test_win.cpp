@@ -114,5 +114,58 @@ TEST(UtilsWindowDpiWin, NeverZeroAndTheScreensForNoWindow) {
     EXPECT_GT(withFrame.bottom, 100);
 }
 
+// A window that draws its own frame: all of it is client area, and maximised it fills the work area.
+LRESULT CALLBACK SelfFramedWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCALCSIZE && wParam != 0)
+        return 0;
+    if (message == WM_GETMINMAXINFO) {
+        MaximizeToWorkArea(window, reinterpret_cast<MINMAXINFO*>(lParam));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(UtilsSelfFramedWindowWin, GetsTheSystemFrameStylesAndMaximisesToTheWorkAreaAndBack) {
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = SelfFramedWindowProc;
+    cls.hInstance = GetModuleHandleW(nullptr);
+    cls.lpszClassName = L"QuorvUtilsSelfFramed";
+    RegisterClassW(&cls);
+    const RECT monitor = PrimaryMonitor();
+    HWND window = CreateWindowExW(0, cls.lpszClassName, L"", WS_POPUP | WS_VISIBLE, monitor.left + 40, monitor.top + 50,
+                                  300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    AddSystemFrameStyles(window);
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    EXPECT_EQ(style & (WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX),
+              WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 300) << "the frame stays the window's own";
+    EXPECT_EQ(client.bottom, 200);
+
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+    ToggleMaximized(window);
+    PumpMessages();
+    RECT placed{};
+    GetWindowRect(window, &placed);
+    EXPECT_TRUE(IsZoomed(window));
+    EXPECT_EQ(placed.left, info.rcWork.left);
+    EXPECT_EQ(placed.top, info.rcWork.top);
+    EXPECT_EQ(placed.right, info.rcWork.right);
+    EXPECT_EQ(placed.bottom, info.rcWork.bottom);
+    ToggleMaximized(window);
+    PumpMessages();
+    GetWindowRect(window, &placed);
+    EXPECT_FALSE(IsZoomed(window));
+    EXPECT_EQ(placed.left, monitor.left + 40);
+    EXPECT_EQ(placed.right - placed.left, 300);
+    EXPECT_EQ(placed.bottom - placed.top, 200);
+    DestroyWindow(window);
+    MaximizeToWorkArea(nullptr, nullptr);  // nothing happens
+}
+
 }  // namespace
 }  // namespace quorv::Utils

@@ -123,6 +123,21 @@ TEST_F(LongPanelFixture, TheWholeResultCardDragsExceptButtonsAndTheScrollBar) {
     EXPECT_TRUE(recorder.posts.empty()) << "only the primary button drags";
 }
 
+// The card fills the window less its shadow margin, so its buttons sit at its bottom edge (padding 18):
+// where a user, who sees the card, expects them.
+TEST_F(LongPanelFixture, TheCardFillsThePanelWithTheButtonsAtItsBottom) {
+    for (const LongScreenshotState state : {LongScreenshotState::Capturing, LongScreenshotState::Finished}) {
+        const LongPanelContent content = Build(state, 2);
+        const float width = IsLongScreenshotResultLayout(state) ? kLongPanelResultWidth : kLongPanelCaptureWidth;
+        const lumo::Point bottomRight =
+            content.rightButton->localToGlobal({content.rightButton->width, content.rightButton->height});
+        EXPECT_FLOAT_EQ(bottomRight.y, kLongPanelShadow + kLongPanelHeight - 18.0f) << static_cast<int>(state);
+        EXPECT_FLOAT_EQ(bottomRight.x, kLongPanelShadow + width - 18.0f) << static_cast<int>(state);
+        EXPECT_FLOAT_EQ(content.leftButton->localToGlobal({0, 0}).x, kLongPanelShadow + 18.0f);
+        EXPECT_GT(content.scrollArea->height, 300.0f) << "the scroll area takes the free height";
+    }
+}
+
 TEST_F(LongPanelFixture, StatusFollowsTheEnding) {
     LongPanelModel model;
     model.state = LongScreenshotState::Finished;

@@ -93,8 +93,9 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             const int top = std::clamp(g_top + notches * g_rowsPerNotch, 0, g_pageHeight - g_height);
             if (top != g_top) {
                 g_top = top;
+                // Painted after the answer, as ordinary programs do: a sender waiting with a short
+                // time-out is not kept waiting for the drawing.
                 InvalidateRect(window, nullptr, FALSE);
-                UpdateWindow(window);
             }
             std::printf("[ScrollWindow] top %d\n", g_top);
             std::fflush(stdout);

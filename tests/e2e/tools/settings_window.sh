@@ -28,7 +28,6 @@ open_maximized() {
   # restores is followed by another.
   maximized() { [[ $(window_width) == 1280 ]]; }
   local attempt
-  # Under a loaded Wine a press can also leave the window moved but not sized; the next one puts it right.
   for attempt in $(seq 10); do
     maximized && break
     IFS=, read -r left top right bottom <<<"$(window_rect)"

@@ -6,6 +6,9 @@
 //   window-query.exe close CLASS posts WM_CLOSE to the first window of that class; prints "closed" or
 //                                "missing"
 //   window-query.exe workarea primary  the primary monitor's work area: "LEFT TOP RIGHT BOTTOM"
+//   window-query.exe front CLASS prints "front" when the foreground window is of that class, else
+//                                "behind LEFT,TOP,RIGHT,BOTTOM" (the first visible window of the class) or
+//                                "missing"
 // Exits with 0 when something was found, else 1.
 
 #include <windows.h>
@@ -50,7 +53,7 @@ BOOL CALLBACK ListWindow(HWND window, LPARAM data) {
 
 int wmain(int count, wchar_t** args) {
     if (count < 3) {
-        std::printf("usage: window-query.exe role N | class CLASS | close CLASS | workarea primary\n");
+        std::printf("usage: window-query.exe role N | class CLASS | close CLASS | workarea primary | front CLASS\n");
         return 2;
     }
     if (std::wcscmp(args[1], L"role") == 0) {
@@ -75,6 +78,25 @@ int wmain(int count, wchar_t** args) {
             return 1;
         }
         std::printf("closed\n");
+        std::fflush(stdout);
+        return 0;
+    }
+    if (std::wcscmp(args[1], L"front") == 0) {
+        wchar_t name[256] = {};
+        HWND front = GetForegroundWindow();
+        if (front != nullptr && GetClassNameW(front, name, 256) > 0 && std::wcscmp(name, args[2]) == 0) {
+            std::printf("front\n");
+            std::fflush(stdout);
+            return 0;
+        }
+        HWND window = FindWindowExW(nullptr, nullptr, args[2], nullptr);
+        RECT rect{};
+        if (window == nullptr || !IsWindowVisible(window) || !GetWindowRect(window, &rect)) {
+            std::printf("missing\n");
+            std::fflush(stdout);
+            return 1;
+        }
+        std::printf("behind %ld,%ld,%ld,%ld\n", rect.left, rect.top, rect.right, rect.bottom);
         std::fflush(stdout);
         return 0;
     }

@@ -16,6 +16,7 @@ struct PresenterRecord {
     bool alive = true;
     bool allocationFails = false;
     bool showFails = false;
+    bool showStale = false;
     int allocations = 0;
     std::vector<std::pair<int, int>> shows;
     std::vector<std::uint32_t> memory;
@@ -36,9 +37,10 @@ public:
     bool show(int width, int height) override {
         record_->shows.emplace_back(width, height);
         record_->lastShown = record_->memory;
-        return !record_->showFails;
+        return !record_->showFails && !record_->showStale;
     }
     void* window() const override { return nullptr; }
+    bool refusedStaleFrame() const override { return record_->showStale; }
 
 private:
     std::shared_ptr<PresenterRecord> record_;
@@ -146,6 +148,59 @@ TEST_F(LayeredSurfaceTest, RefusedUpdatesFailTheFrameAndAreLoggedOnce) {
     record->showFails = false;
     EXPECT_TRUE(frame(*s));
     EXPECT_EQ(log.count("[Software] Layered window updates again"), 1);
+}
+
+TEST_F(LayeredSurfaceTest, StaleFramesAreNotShownButAreNoFailure) {
+    test::RenderLogCapture log;
+    auto s = make(8, 8);
+    record->showStale = true;
+    EXPECT_FALSE(frame(*s)) << "the frame is drawn again";
+    EXPECT_FALSE(frame(*s));
+    EXPECT_EQ(s->staleFrames(), 2u);
+    EXPECT_EQ(s->failedPresents(), 0u);
+    EXPECT_EQ(log.count("[Software] Layered window update failed"), 0);
+    record->showStale = false;
+    EXPECT_TRUE(frame(*s));
+    EXPECT_EQ(log.count("[Software] Layered window updates again"), 0);
+}
+
+// Frame and window sizes as width x height; "minimised" is the window's state.
+TEST(LayeredFrameSizeGuardTest, DecidesEachFrameBySizeAndSettlesALastingMismatch) {
+    using Decision = LayeredFrameSizeGuard::Decision;
+    struct GuardStep {
+        int frameWidth, frameHeight, windowWidth, windowHeight;
+        bool minimized;
+        Decision expected;
+        const char* why;
+    };
+    const GuardStep steps[] = {
+        {680, 440, 680, 440, false, Decision::Show, "the window's size"},
+        {680, 440, 1280, 780, false, Decision::Refuse, "drawn before the maximise"},
+        {1280, 780, 1280, 780, false, Decision::Show, "the next frame has the new size"},
+        {1280, 780, 680, 440, false, Decision::Refuse, "drawn before the restore"},
+        {1280, 780, 700, 440, false, Decision::Refuse, "a resize in progress starts the count again"},
+        {680, 440, 160, 28, true, Decision::Resize, "minimised: as before"},
+        {680, 440, 0, 440, false, Decision::Resize, "an empty window: as before"},
+    };
+    LayeredFrameSizeGuard guard;
+    for (const GuardStep& step : steps) {
+        EXPECT_EQ(guard.decide(step.frameWidth, step.frameHeight, step.windowWidth, step.windowHeight, step.minimized),
+                  step.expected)
+            << step.why;
+    }
+
+    // The same mismatch for kSettleAfter refusals in a row: the next frame sizes the window, once.
+    LayeredFrameSizeGuard lasting;
+    for (int i = 0; i < LayeredFrameSizeGuard::kSettleAfter; ++i)
+        ASSERT_EQ(lasting.decide(300, 200, 320, 240, false), Decision::Refuse) << i;
+    EXPECT_EQ(lasting.decide(300, 200, 320, 240, false), Decision::Resize);
+    EXPECT_EQ(lasting.decide(300, 200, 320, 240, false), Decision::Refuse) << "counting starts again";
+    // A shown frame in between resets the count.
+    LayeredFrameSizeGuard interrupted;
+    for (int i = 0; i < LayeredFrameSizeGuard::kSettleAfter; ++i)
+        ASSERT_EQ(interrupted.decide(300, 200, 320, 240, false), Decision::Refuse);
+    EXPECT_EQ(interrupted.decide(320, 240, 320, 240, false), Decision::Show);
+    EXPECT_EQ(interrupted.decide(300, 200, 320, 240, false), Decision::Refuse);
 }
 
 TEST_F(LayeredSurfaceTest, AGoneWindowOrMissingMemoryDrawsNothing) {

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,40 @@ TEST(LayeredPresenterTest, TheRenderThreadAsksTheOwnerInsteadOfWaitingForIt) {
     bool secondShown = false;
     std::thread([&] { secondShown = drawHalves(surface); }).join();
     EXPECT_TRUE(secondShown);
+    DestroyWindow(hwnd);
+}
+
+// A frame drawn before its window was resized (maximised, restored) must not put the old size back.
+TEST(LayeredPresenterTest, AFrameOfAnotherSizeLeavesTheWindowAsItIsUntilTheMismatchLasts) {
+    HWND hwnd = makeWindow(16, 16, WS_EX_NOREDIRECTIONBITMAP | WS_EX_LAYERED);
+    if (!hwnd)
+        GTEST_SKIP() << "no window system (run under a display)";
+    auto windowSize = [hwnd] {
+        RECT r{};
+        GetWindowRect(hwnd, &r);
+        return std::pair<LONG, LONG>(r.right - r.left, r.bottom - r.top);
+    };
+    LayeredSurface surface(createLayeredPresenter(hwnd), 16, 16);
+    ASSERT_TRUE(surface.ready());
+    ASSERT_TRUE(drawHalves(surface));
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, 48, 32, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    EXPECT_FALSE(drawHalves(surface)) << "a 16 x 16 frame on a 48 x 32 window";
+    EXPECT_EQ(windowSize(), (std::pair<LONG, LONG>(48, 32)));
+    EXPECT_EQ(surface.staleFrames(), 1u);
+    EXPECT_EQ(surface.failedPresents(), 0u);
+    surface.resize(48, 32);  // what the window's own resize does
+    EXPECT_TRUE(drawHalves(surface));
+    EXPECT_EQ(windowSize(), (std::pair<LONG, LONG>(48, 32)));
+    EXPECT_EQ(surface.snapshot().width, 48);
+
+    // A size the renderer is never told of is settled by sizing the window to the frame.
+    ASSERT_TRUE(SetWindowPos(hwnd, nullptr, 0, 0, 20, 20, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE));
+    for (int i = 0; i < LayeredFrameSizeGuard::kSettleAfter; ++i)
+        ASSERT_FALSE(drawHalves(surface)) << i;
+    EXPECT_EQ(windowSize(), (std::pair<LONG, LONG>(20, 20)));
+    EXPECT_TRUE(drawHalves(surface));
+    EXPECT_EQ(windowSize(), (std::pair<LONG, LONG>(48, 32)));
+    EXPECT_EQ(surface.failedPresents(), 0u);
     DestroyWindow(hwnd);
 }
 
