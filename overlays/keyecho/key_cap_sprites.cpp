@@ -30,7 +30,7 @@ void SplitPhase(float v, float& whole, int& steps) {
 
 }  // namespace
 
-KeyCapSprites::KeyCapSprites() = default;
+KeyCapSprites::KeyCapSprites(std::size_t maxBytes) : maxBytes_(maxBytes) {}
 KeyCapSprites::~KeyCapSprites() = default;
 
 bool KeyCapSprites::Draw(lumo::Canvas& canvas, const KeyEchoStyle& style, const KeyCapFonts& fonts,
@@ -161,13 +161,15 @@ const KeyCapSprites::Sprite* KeyCapSprites::Render(const Look& look, const KeyEc
         }
         sprite.left = left;
         sprite.top = top;
+        sprite.bytes = kept.size() * sizeof(std::uint32_t);
     }
-    if (sprites_.size() >= kMaxSprites) {
+    while (!sprites_.empty() && (sprites_.size() >= kMaxSprites || bytes_ + sprite.bytes > maxBytes_)) {
         const auto oldest = std::min_element(sprites_.begin(), sprites_.end(),
                                              [](const Sprite& a, const Sprite& b) { return a.lastUse < b.lastUse; });
-        *oldest = std::move(sprite);
-        return &*oldest;
+        bytes_ -= oldest->bytes;
+        sprites_.erase(oldest);
     }
+    bytes_ += sprite.bytes;
     sprites_.push_back(std::move(sprite));
     return &sprites_.back();
 }

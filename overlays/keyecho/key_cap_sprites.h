@@ -18,12 +18,13 @@ namespace quorv {
 
 class KeyCapSprites {
 public:
-    // At most this many rasters are kept; the least recently drawn goes first.
+    // At most this many rasters and bytes of pixels are kept; the least recently drawn goes first.
     static constexpr std::size_t kMaxSprites = 96;
+    static constexpr std::size_t kMaxBytes = 48u << 20;
     // Positions within a pixel are rounded to this fraction of a pixel.
     static constexpr float kPhaseSteps = 64.0f;
 
-    KeyCapSprites();
+    explicit KeyCapSprites(std::size_t maxBytes = kMaxBytes);
     ~KeyCapSprites();
     KeyCapSprites(const KeyCapSprites&) = delete;
     KeyCapSprites& operator=(const KeyCapSprites&) = delete;
@@ -35,6 +36,7 @@ public:
               const lumo::Rect& rect, float opacity, bool badge);
 
     std::size_t Size() const { return sprites_.size(); }
+    std::size_t Bytes() const { return bytes_; }
     // Rasters made so far (each one a cap drawn in full).
     std::uint64_t Rendered() const { return rendered_; }
 
@@ -57,6 +59,7 @@ private:
         std::shared_ptr<lumo::Image> image;  // null when the cap left every pixel clear
         int left = 0;                        // the image's offset from the raster's whole-pixel origin
         int top = 0;
+        std::size_t bytes = 0;
         std::uint64_t lastUse = 0;
     };
 
@@ -68,6 +71,8 @@ private:
     std::unique_ptr<lumo::Surface> scratch_;
     std::uint64_t clock_ = 0;
     std::uint64_t rendered_ = 0;
+    std::size_t bytes_ = 0;
+    std::size_t maxBytes_;
 };
 
 }  // namespace quorv

@@ -137,6 +137,16 @@ TEST(KeyCapSprites, RasteriseEachLookOnceAndKeepABoundedNumber) {
         EXPECT_EQ(sprites.Rendered(), made) << "the one drawn every time stays";
         sprites.Draw(canvas, style, fonts, "0", {10, 20, 60, 64}, 1.0f, false);
         EXPECT_EQ(sprites.Rendered(), made + 1) << "the oldest went first";
+
+        // A byte limit: rasters of about 20 kB each, at most 100 kB kept.
+        KeyCapSprites small(100'000);
+        for (int i = 0; i < 12; ++i)
+            small.Draw(canvas, style, fonts, std::to_string(i), {10, 20, 60, 64}, 1.0f, false);
+        EXPECT_LE(small.Bytes(), 100'000u);
+        EXPECT_GT(small.Bytes(), 50'000u);
+        EXPECT_LT(small.Size(), 12u);
+        small.Draw(canvas, style, fonts, "11", {10, 20, 60, 64}, 1.0f, false);
+        EXPECT_EQ(small.Rendered(), 12u);
     });
     lumo::test::RecordingCanvas recording;
     EXPECT_FALSE(sprites.Draw(recording, style, fonts, "A", {10, 20, 46, 64}, 1.0f, false));
