@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <string>
 
+#include "bench/timed_calls.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/paint.h"
 #include "lumo/platform/surface.h"
@@ -105,22 +105,20 @@ void BM_KeyEchoFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyEchoFirstFrame)->Unit(benchmark::kMillisecond);
 
+quorv::KeyEchoBlockLayout FullBlock(const quorv::KeyEchoEntries& entries) {
+    const quorv::KeyEchoStyle style;
+    const quorv::KeyCapFonts fonts(style.fontSize);
+    return quorv::LayoutKeyEchoGroups(entries, style, fonts, kKeyEchoWidth, kKeyEchoHeight);
+}
+
 void BM_PlainRoundRectsFrame(benchmark::State& state) {
     auto target = lumo::Surface::createOffscreen(kKeyEchoWidth, kKeyEchoHeight);
     const auto entries = FullEntries();
-    const quorv::KeyEchoStyle style;
-    const quorv::KeyCapFonts fonts(style.fontSize);
-    const auto block = quorv::LayoutKeyEchoGroups(entries, style, fonts, kKeyEchoWidth, kKeyEchoHeight);
+    const auto block = FullBlock(entries);
     for (auto _ : state)
         PlainFrame(*target, block, entries);
 }
 BENCHMARK(BM_PlainRoundRectsFrame)->Unit(benchmark::kMillisecond);
-
-double KeyEchoThreadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 // The overlay's frame, the direct frame and the plain shapes in turn, timed by this thread's CPU clock, so load
 // on a shared machine hits all three alike.
@@ -128,19 +126,18 @@ void BM_KeyEchoFrameTimes(benchmark::State& state) {
     auto target = lumo::Surface::createOffscreen(kKeyEchoWidth, kKeyEchoHeight);
     const auto entries = FullEntries();
     const quorv::KeyEchoStyle style;
-    const quorv::KeyCapFonts fonts(style.fontSize);
-    const auto block = quorv::LayoutKeyEchoGroups(entries, style, fonts, kKeyEchoWidth, kKeyEchoHeight);
+    const auto block = FullBlock(entries);
     quorv::KeyCapSprites sprites;
     KeyEchoFrame(*target, entries, style, &sprites);
     double cachedMs = 0, directMs = 0, plainMs = 0;
     for (auto _ : state) {
-        const double t0 = KeyEchoThreadCpuMs();
+        const double t0 = quorv::ThreadCpuMilliseconds();
         KeyEchoFrame(*target, entries, style, &sprites);
-        const double t1 = KeyEchoThreadCpuMs();
+        const double t1 = quorv::ThreadCpuMilliseconds();
         KeyEchoFrame(*target, entries, style, nullptr);
-        const double t2 = KeyEchoThreadCpuMs();
+        const double t2 = quorv::ThreadCpuMilliseconds();
         PlainFrame(*target, block, entries);
-        const double t3 = KeyEchoThreadCpuMs();
+        const double t3 = quorv::ThreadCpuMilliseconds();
         cachedMs += t1 - t0;
         directMs += t2 - t1;
         plainMs += t3 - t2;
