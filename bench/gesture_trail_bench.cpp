@@ -7,12 +7,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <vector>
 
 #include <thorvg.h>
 
+#include "bench/timed_calls.h"
 #include "lumo/core/canvas.h"
 #include "lumo/platform/runtime_lease.h"
 #include "lumo/platform/surface.h"
@@ -70,12 +70,6 @@ void polylineFrame(tvg::SwCanvas* canvas, const std::vector<lumo::Point>& trail)
     canvas->sync();
 }
 
-double TrailThreadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 void BM_GestureOverlayFrame(benchmark::State& state) {
     const auto trail = makeTrail();
     auto target = lumo::Surface::createOffscreen(kTrailWidth, kTrailHeight);
@@ -107,11 +101,11 @@ void BM_GestureOverlayRatio(benchmark::State& state) {
     direct->target(pixels.data(), kTrailWidth, kTrailWidth, kTrailHeight, tvg::SwCanvas::ARGB8888);
     double overlayMs = 0, directMs = 0;
     for (auto _ : state) {
-        const double t0 = TrailThreadCpuMs();
+        const double t0 = quorv::ThreadCpuMilliseconds();
         overlayFrame(*target, *overlay);
-        const double t1 = TrailThreadCpuMs();
+        const double t1 = quorv::ThreadCpuMilliseconds();
         polylineFrame(direct.get(), trail);
-        const double t2 = TrailThreadCpuMs();
+        const double t2 = quorv::ThreadCpuMilliseconds();
         overlayMs += t1 - t0;
         directMs += t2 - t1;
     }

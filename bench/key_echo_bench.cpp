@@ -1,6 +1,8 @@
 // One key echo frame on a 1920 x 1080 offscreen surface with the fullest entries a surface holds (8 groups
 // of 8 labels, 90 pointer entries), beside the same cap rectangles and pointer circles drawn as plain
-// filled shapes on the same surface. Goal: the full frame under 4 ms.
+// filled shapes on the same surface. Goal: the full frame under 4 ms. The frame as the overlay draws it
+// blends the caps from their cached rasters; the direct frame draws every cap's layers, and the first
+// frame makes every raster.
 
 #include <benchmark/benchmark.h>
 
@@ -8,9 +10,11 @@
 #include <memory>
 #include <string>
 
+#include "bench/timed_calls.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/paint.h"
 #include "lumo/platform/surface.h"
+#include "overlays/keyecho/key_cap_sprites.h"
 #include "overlays/keyecho/key_echo_paint.h"
 
 namespace {
@@ -38,12 +42,13 @@ quorv::KeyEchoEntries FullEntries() {
     return entries;
 }
 
-void KeyEchoFrame(lumo::Surface& target, const quorv::KeyEchoEntries& entries, const quorv::KeyEchoStyle& style) {
+void KeyEchoFrame(lumo::Surface& target, const quorv::KeyEchoEntries& entries, const quorv::KeyEchoStyle& style,
+                  quorv::KeyCapSprites* sprites) {
     target.beginFrame();
     lumo::Canvas& canvas = *target.canvas();
     canvas.beginFrame(kKeyEchoWidth, kKeyEchoHeight, 1.0f);
     canvas.clear({0, 0, 0, 0});
-    quorv::PaintKeyEcho(canvas, entries, style, kKeyEchoWidth, kKeyEchoHeight, kNow);
+    quorv::PaintKeyEcho(canvas, entries, style, kKeyEchoWidth, kKeyEchoHeight, kNow, sprites);
     target.present();
 }
 
@@ -72,20 +77,76 @@ void BM_KeyEchoFullFrame(benchmark::State& state) {
     auto target = lumo::Surface::createOffscreen(kKeyEchoWidth, kKeyEchoHeight);
     const auto entries = FullEntries();
     const quorv::KeyEchoStyle style;
+    quorv::KeyCapSprites sprites;
+    KeyEchoFrame(*target, entries, style, &sprites);
     for (auto _ : state)
-        KeyEchoFrame(*target, entries, style);
+        KeyEchoFrame(*target, entries, style, &sprites);
+    state.counters["rasters"] = double(sprites.Rendered());
 }
 BENCHMARK(BM_KeyEchoFullFrame)->Unit(benchmark::kMillisecond);
+
+void BM_KeyEchoFullFrameDirect(benchmark::State& state) {
+    auto target = lumo::Surface::createOffscreen(kKeyEchoWidth, kKeyEchoHeight);
+    const auto entries = FullEntries();
+    const quorv::KeyEchoStyle style;
+    for (auto _ : state)
+        KeyEchoFrame(*target, entries, style, nullptr);
+}
+BENCHMARK(BM_KeyEchoFullFrameDirect)->Unit(benchmark::kMillisecond);
+
+void BM_KeyEchoFirstFrame(benchmark::State& state) {
+    auto target = lumo::Surface::createOffscreen(kKeyEchoWidth, kKeyEchoHeight);
+    const auto entries = FullEntries();
+    const quorv::KeyEchoStyle style;
+    for (auto _ : state) {
+        quorv::KeyCapSprites sprites;
+        KeyEchoFrame(*target, entries, style, &sprites);
+    }
+}
+BENCHMARK(BM_KeyEchoFirstFrame)->Unit(benchmark::kMillisecond);
+
+quorv::KeyEchoBlockLayout FullBlock(const quorv::KeyEchoEntries& entries) {
+    const quorv::KeyEchoStyle style;
+    const quorv::KeyCapFonts fonts(style.fontSize);
+    return quorv::LayoutKeyEchoGroups(entries, style, fonts, kKeyEchoWidth, kKeyEchoHeight);
+}
 
 void BM_PlainRoundRectsFrame(benchmark::State& state) {
     auto target = lumo::Surface::createOffscreen(kKeyEchoWidth, kKeyEchoHeight);
     const auto entries = FullEntries();
-    const quorv::KeyEchoStyle style;
-    const quorv::KeyCapFonts fonts(style.fontSize);
-    const auto block = quorv::LayoutKeyEchoGroups(entries, style, fonts, kKeyEchoWidth, kKeyEchoHeight);
+    const auto block = FullBlock(entries);
     for (auto _ : state)
         PlainFrame(*target, block, entries);
 }
 BENCHMARK(BM_PlainRoundRectsFrame)->Unit(benchmark::kMillisecond);
+
+// The overlay's frame, the direct frame and the plain shapes in turn, timed by this thread's CPU clock, so load
+// on a shared machine hits all three alike.
+void BM_KeyEchoFrameTimes(benchmark::State& state) {
+    auto target = lumo::Surface::createOffscreen(kKeyEchoWidth, kKeyEchoHeight);
+    const auto entries = FullEntries();
+    const quorv::KeyEchoStyle style;
+    const auto block = FullBlock(entries);
+    quorv::KeyCapSprites sprites;
+    KeyEchoFrame(*target, entries, style, &sprites);
+    double cachedMs = 0, directMs = 0, plainMs = 0;
+    for (auto _ : state) {
+        const double t0 = quorv::ThreadCpuMilliseconds();
+        KeyEchoFrame(*target, entries, style, &sprites);
+        const double t1 = quorv::ThreadCpuMilliseconds();
+        KeyEchoFrame(*target, entries, style, nullptr);
+        const double t2 = quorv::ThreadCpuMilliseconds();
+        PlainFrame(*target, block, entries);
+        const double t3 = quorv::ThreadCpuMilliseconds();
+        cachedMs += t1 - t0;
+        directMs += t2 - t1;
+        plainMs += t3 - t2;
+    }
+    const double n = double(state.iterations());
+    state.counters["frame_ms"] = cachedMs / n;
+    state.counters["direct_ms"] = directMs / n;
+    state.counters["plain_ms"] = plainMs / n;
+}
+BENCHMARK(BM_KeyEchoFrameTimes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,15 +1,24 @@
 #pragma once
 // Runs a call once per benchmark iteration and, on the side, times single calls: the median and the
-// 99.9th percentile in nanoseconds go to the benchmark's counters.
+// 99.9th percentile in nanoseconds go to the benchmark's counters. Also the calling thread's CPU clock, for
+// benchmarks that time several frames in turn.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <ctime>
 #include <vector>
 
 namespace quorv {
+
+// Milliseconds of CPU time the calling thread has used.
+inline double ThreadCpuMilliseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 template <typename Call>
 void RunTimedCalls(benchmark::State& state, Call&& call) {

@@ -6,6 +6,7 @@
 #include "lumo/core/easing.h"
 #include "lumo/core/paint.h"
 #include "lumo/core/path.h"
+#include "overlays/keyecho/key_cap_sprites.h"
 
 namespace quorv {
 namespace {
@@ -272,11 +273,16 @@ KeyEchoBlockLayout LayoutKeyEchoGroups(const KeyEchoEntries& entries, const KeyE
 }
 
 void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const KeyEchoStyle& style, float width,
-                  float height, std::uint64_t now) {
+                  float height, std::uint64_t now, KeyCapSprites* sprites) {
     for (const KeyEchoTimedEvent& entry : entries.pointers) {
         PaintPointer(canvas, entry, style, width, height, now);
     }
     const KeyCapFonts fonts(style.fontSize);
+    auto drawCap = [&](const std::string& text, const lumo::Rect& rect, float o, bool badge, bool settled) {
+        if (sprites == nullptr || !settled || !sprites->Draw(canvas, style, fonts, text, rect, o, badge)) {
+            DrawKeyCap(canvas, style, fonts, text, rect, o, badge);
+        }
+    };
     if (!entries.groups.empty()) {
         const KeyEchoBlockLayout block = LayoutKeyEchoGroups(entries, style, fonts, width, height);
         float cursor = block.y;
@@ -294,7 +300,7 @@ void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const Key
             canvas.translate(groupX - (1.0f - g) * 8.0f, cursor);
             canvas.scale(s, s);
             for (const KeyEchoCapBox& cap : layout.caps) {
-                DrawKeyCap(canvas, style, fonts, cap.text, cap.rect, o, false);
+                drawCap(cap.text, cap.rect, o, false, g >= 1.0f);
             }
             canvas.restore();
             cursor += layout.height + kGroupGap;
@@ -310,7 +316,7 @@ void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const Key
         const float y = std::clamp(height * im.event.y - F - 10.0f, 0.0f, std::max(height - F, 0.0f));
         const float o =
             style.animate ? std::min(Clamp01(Span(im.end, now) / 200.0f), Clamp01(Span(now, im.start) / 200.0f)) : 1.0f;
-        DrawKeyCap(canvas, style, fonts, label, {x, y, x + b, y + F}, o, true);
+        drawCap(label, {x, y, x + b, y + F}, o, true, true);
     }
 }
 

@@ -13,6 +13,8 @@
 
 namespace quorv {
 
+class KeyCapSprites;
+
 struct KeyCapPart {
     std::string text;
     bool modifier = false;
@@ -61,8 +63,9 @@ struct KeyEchoBlockLayout {
 KeyEchoBlockLayout LayoutKeyEchoGroups(const KeyEchoEntries& entries, const KeyEchoStyle& style,
                                        const KeyCapFonts& fonts, float width, float height);
 
-// One frame of the overlay at tick now: pointer entries, then the groups, then the badge.
+// One frame of the overlay at tick now: pointer entries, then the groups, then the badge. With sprites, caps
+// at their full size (and the badge) are blended from cached rasters where the canvas allows.
 void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const KeyEchoStyle& style, float width,
-                  float height, std::uint64_t now);
+                  float height, std::uint64_t now, KeyCapSprites* sprites = nullptr);
 
 }  // namespace quorv

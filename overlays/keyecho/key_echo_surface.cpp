@@ -69,7 +69,7 @@ void KeyEchoSurface::onUnmount() {
 
 void KeyEchoSurface::onPaint(lumo::Canvas* canvas) {
     if (canvas != nullptr) {
-        PaintKeyEcho(*canvas, entries_, style_, width, height, clock_());
+        PaintKeyEcho(*canvas, entries_, style_, width, height, clock_(), &sprites_);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "lumo/core/animation.h"
 #include "lumo/core/layout_widgets.h"
+#include "overlays/keyecho/key_cap_sprites.h"
 #include "overlays/keyecho/key_echo_entries.h"
 
 namespace quorv {
@@ -37,6 +38,7 @@ private:
     KeyEchoEntries entries_;
     KeyEchoStyle style_;
     std::shared_ptr<lumo::AnimationController> animation_;
+    KeyCapSprites sprites_;
 };
 
 }  // namespace quorv
