@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/util/steady_clock.h"
+#include "app/util/clock.h"
 #include "capture/screenshot/element_walk.h"
 #include "capture/screenshot/window_candidates_win.h"
 #include "lumo/platform/uia_api_win.h"
