@@ -219,13 +219,13 @@ const PreviousFrames& StitchPreviousFrames() {
     return previous;
 }
 
-void BM_StitcherMatchOnly(benchmark::State& state) {
-    const PreviousFrames& previous = StitchPreviousFrames();
+template <typename Matcher>
+void MatchFrames(benchmark::State& state, const std::vector<std::unique_ptr<Matcher>>& previous) {
     std::size_t next = 1;
     std::int64_t frames = 0;
     std::int64_t placed = 0;
     for (auto _ : state) {
-        const std::optional<std::int32_t> offset = previous.ours[next - 1]->FindOverlap(Frame(next, false));
+        const std::optional<std::int32_t> offset = previous[next - 1]->FindOverlap(Frame(next, false));
         placed += offset && *offset == Document().tops[next] - Document().tops[next - 1] ? 1 : 0;
         ++frames;
         next = next + 1 == Document().tops.size() ? 1 : next + 1;
@@ -233,19 +233,12 @@ void BM_StitcherMatchOnly(benchmark::State& state) {
     state.SetItemsProcessed(frames);
     state.counters["placed"] = frames == 0 ? 0.0 : static_cast<double>(placed) / static_cast<double>(frames);
 }
+
+void BM_StitcherMatchOnly(benchmark::State& state) {
+    MatchFrames(state, StitchPreviousFrames().ours);
+}
 void BM_PlainMemcmpMatchOnly(benchmark::State& state) {
-    const PreviousFrames& previous = StitchPreviousFrames();
-    std::size_t next = 1;
-    std::int64_t frames = 0;
-    std::int64_t placed = 0;
-    for (auto _ : state) {
-        const std::optional<std::int32_t> offset = previous.plain[next - 1]->FindOverlap(Frame(next, false));
-        placed += offset && *offset == Document().tops[next] - Document().tops[next - 1] ? 1 : 0;
-        ++frames;
-        next = next + 1 == Document().tops.size() ? 1 : next + 1;
-    }
-    state.SetItemsProcessed(frames);
-    state.counters["placed"] = frames == 0 ? 0.0 : static_cast<double>(placed) / static_cast<double>(frames);
+    MatchFrames(state, StitchPreviousFrames().plain);
 }
 
 // The worker's frame job, as a capture runs it: the start job once per page, then a frame job per frame.
