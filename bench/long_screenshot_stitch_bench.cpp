@@ -4,7 +4,8 @@
 // +-3 noise per colour byte as screens give. Items per second are frames per second; the counter
 // "placed" is the share of frames each matcher placed at the right offset. Also the long screenshot
 // worker's frame job on the same exact frames (stitching, then scaling the whole image into the
-// 220 x 320 preview and encoding it as PNG), to be read against the stitcher alone.
+// 220 x 320 preview and encoding it as PNG), to be read against the stitcher alone. Appending
+// alone, with no matching, is the floor under both matchers; matching alone is measured apart.
 
 #include <benchmark/benchmark.h>
 
@@ -99,7 +100,8 @@ class PlainMatcher {
 public:
     explicit PlainMatcher(const ImageBuffer& initial) : image_(initial) {}
 
-    bool AddFrame(const ImageBuffer& frame) {
+    // The offset of the frame's first row in the stitched image, or none.
+    std::optional<std::int32_t> FindOverlap(const ImageBuffer& frame) const {
         const std::int32_t stitched = image_.height;
         const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 4;
         for (std::int32_t overlap = std::min(frame.height, stitched); overlap >= 20; --overlap) {
@@ -107,16 +109,23 @@ public:
             bool equal = true;
             for (std::int32_t f = 0; f < overlap && equal; ++f)
                 equal = std::memcmp(base + f * rowBytes, frame.pixels.data() + f * frame.stride, rowBytes) == 0;
-            if (!equal)
-                continue;
-            for (std::int32_t y = overlap; y < frame.height; ++y) {
-                const std::uint8_t* row = frame.pixels.data() + static_cast<std::size_t>(y) * frame.stride;
-                image_.pixels.insert(image_.pixels.end(), row, row + rowBytes);
-            }
-            image_.height += frame.height - overlap;
-            return true;
+            if (equal)
+                return stitched - overlap;
         }
-        return false;
+        return std::nullopt;
+    }
+
+    bool AddFrame(const ImageBuffer& frame) {
+        const std::optional<std::int32_t> offset = FindOverlap(frame);
+        if (!offset)
+            return false;
+        const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 4;
+        for (std::int32_t y = image_.height - *offset; y < frame.height; ++y) {
+            const std::uint8_t* row = frame.pixels.data() + static_cast<std::size_t>(y) * frame.stride;
+            image_.pixels.insert(image_.pixels.end(), row, row + rowBytes);
+        }
+        image_.height = *offset + frame.height;
+        return true;
     }
     std::int32_t Height() const { return image_.height; }
 
@@ -163,6 +172,75 @@ void BM_StitcherFrames(benchmark::State& state) {
 void BM_PlainMemcmpMatcherFrames(benchmark::State& state) {
     StitchFrames<PlainMatcher>(state);
 }
+// The floor under both: appending each frame's new rows where they belong, with no matching.
+void BM_AppendRowsOnly(benchmark::State& state) {
+    for (std::size_t i = 0; i < Document().tops.size(); ++i)
+        Frame(i, false);
+    std::optional<ImageBuffer> image;
+    std::size_t next = 1;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        if (!image || next == Document().tops.size()) {
+            state.PauseTiming();
+            image.reset();  // fresh memory, as a new capture gets
+            image.emplace(Frame(0, false));
+            next = 1;
+            state.ResumeTiming();
+        }
+        const ImageBuffer& frame = Frame(next, false);
+        const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 4;
+        for (std::int32_t y = image->height - Document().tops[next]; y < frame.height; ++y) {
+            const std::uint8_t* row = frame.pixels.data() + static_cast<std::size_t>(y) * frame.stride;
+            image->pixels.insert(image->pixels.end(), row, row + rowBytes);
+        }
+        image->height = Document().tops[next] + kRegion;
+        ++frames;
+        ++next;
+    }
+    state.SetItemsProcessed(frames);
+}
+
+// Matching alone, without appending: each frame against a stitcher that holds the frame before it
+// (the rows a frame can overlap), ours against the plain matcher's search. "placed" as above.
+struct PreviousFrames {
+    std::vector<std::unique_ptr<LongScreenshotStitcher>> ours;
+    std::vector<std::unique_ptr<PlainMatcher>> plain;
+};
+
+const PreviousFrames& StitchPreviousFrames() {
+    static const PreviousFrames previous = [] {
+        PreviousFrames built;
+        for (std::size_t i = 0; i + 1 < Document().tops.size(); ++i) {
+            built.ours.push_back(std::make_unique<LongScreenshotStitcher>(Frame(i, false)));
+            built.plain.push_back(std::make_unique<PlainMatcher>(Frame(i, false)));
+        }
+        return built;
+    }();
+    return previous;
+}
+
+template <typename Matcher>
+void MatchFrames(benchmark::State& state, const std::vector<std::unique_ptr<Matcher>>& previous) {
+    std::size_t next = 1;
+    std::int64_t frames = 0;
+    std::int64_t placed = 0;
+    for (auto _ : state) {
+        const std::optional<std::int32_t> offset = previous[next - 1]->FindOverlap(Frame(next, false));
+        placed += offset && *offset == Document().tops[next] - Document().tops[next - 1] ? 1 : 0;
+        ++frames;
+        next = next + 1 == Document().tops.size() ? 1 : next + 1;
+    }
+    state.SetItemsProcessed(frames);
+    state.counters["placed"] = frames == 0 ? 0.0 : static_cast<double>(placed) / static_cast<double>(frames);
+}
+
+void BM_StitcherMatchOnly(benchmark::State& state) {
+    MatchFrames(state, StitchPreviousFrames().ours);
+}
+void BM_PlainMemcmpMatchOnly(benchmark::State& state) {
+    MatchFrames(state, StitchPreviousFrames().plain);
+}
+
 // The worker's frame job, as a capture runs it: the start job once per page, then a frame job per frame.
 void BM_WorkerFrameJob(benchmark::State& state) {
     for (std::size_t i = 0; i < Document().tops.size(); ++i)
@@ -191,6 +269,9 @@ void BM_WorkerFrameJob(benchmark::State& state) {
 
 BENCHMARK(BM_StitcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMemcmpMatcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppendRowsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StitcherMatchOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMemcmpMatchOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkerFrameJob)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -75,8 +75,6 @@ void LuaRuntime::State::Enqueue(PendingAction action) {
     job.context = std::move(action.context);
     job.completion = std::move(action.completion);
     job.scheduleTaskId = std::move(action.scheduleTaskId);
-    job.timeoutTimer = host.timers->Start(
-        executor, kActionTimeout, [self = shared_from_this(), id] { self->Finish(id, false, "Lua action timed out"); });
     try {
         if (jobs.size() > kMaxPendingActions) {
             throw std::runtime_error("Too many pending Lua actions");
@@ -89,12 +87,25 @@ void LuaRuntime::State::Enqueue(PendingAction action) {
         coroutine->Begin(action.script, scriptContext);
         job.coroutine = std::move(coroutine);
         Step(id, std::nullopt);
+        // Arming a timer is a system call; the action's first step and request go first (nothing
+        // else runs on this thread meanwhile, so the time limit cannot pass unnoticed).
+        if (const auto running = jobs.find(id); running != jobs.end()) {
+            ArmTimeout(id, running->second);
+        }
     } catch (const std::exception& error) {
         Finish(id, false, error.what());
     } catch (...) {
         Finish(id, false, "Cannot create Lua action");
     }
     PostToWorker([self = shared_from_this()] { self->PrepareNext(); });
+}
+
+void LuaRuntime::State::ArmTimeout(std::uint64_t id, Job& job) {
+    if (!job.timeoutTimer) {
+        job.timeoutTimer = host.timers->Start(executor, kActionTimeout, [self = shared_from_this(), id] {
+            self->Finish(id, false, "Lua action timed out");
+        });
+    }
 }
 
 void LuaRuntime::State::PrepareNext() {
@@ -191,6 +202,9 @@ void LuaRuntime::State::ServeRequest(std::uint64_t id, Job& job) {
         if (job.sleepTimer) {
             job.sleepTimer->Cancel();
         }
+        // The time limit is armed before the sleep, so that a sleep as long as the limit ends
+        // the action rather than waking it.
+        ArmTimeout(id, job);
         job.sleepTimer =
             host.timers->Start(executor, std::chrono::milliseconds(duration), [self = shared_from_this(), id] {
                 self->Step(id, nlohmann::json{{"ok", true}});

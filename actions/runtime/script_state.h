@@ -74,6 +74,8 @@ struct LuaRuntime::State : std::enable_shared_from_this<LuaRuntime::State> {
                              const std::shared_ptr<std::atomic<bool>>& alive);
 
 private:
+    // Starts the job's time limit unless it runs already.
+    void ArmTimeout(std::uint64_t id, Job& job);
     void ServeRequest(std::uint64_t id, Job& job);
     void ReportEnd(Completion completion, std::string scheduleTaskId, bool ok, std::string message);
 };

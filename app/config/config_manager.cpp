@@ -59,6 +59,37 @@ const json* DefaultsAlongObjects(const json& document, const json& defaults, con
     return fallback;
 }
 
+// Levels a published document is emptied through before it is freed; anything deeper is left to
+// the JSON library.
+constexpr int kEmptiedLevels = 32;
+
+// Empties a value from its leaves up. The JSON library frees an object or array by first moving
+// every child onto a stack of its own (so that deep values cannot overflow the call stack); a
+// value emptied first has nothing to move, which makes freeing a whole document several times
+// cheaper.
+void EmptyFromLeaves(json& value, int level) {
+    if (level >= kEmptiedLevels) {
+        return;
+    }
+    if (value.is_object()) {
+        for (json& member : value)
+            EmptyFromLeaves(member, level + 1);
+        value.get_ref<json::object_t&>().clear();
+    } else if (value.is_array()) {
+        for (json& element : value)
+            EmptyFromLeaves(element, level + 1);
+        value.get_ref<json::array_t&>().clear();
+    }
+}
+
+// A published document: shared read-only, freed leaves first by whoever drops it last.
+ConfigManager::Snapshot MakeSnapshot(json document) {
+    return ConfigManager::Snapshot(new json(std::move(document)), [](json* published) {
+        EmptyFromLeaves(*published, 0);
+        delete published;
+    });
+}
+
 }  // namespace
 
 ConfigManager& ConfigManager::Instance() {
@@ -158,7 +189,7 @@ json ConfigManager::GetConfig() const {
 }
 
 void ConfigManager::Publish(json document) {
-    PublishShared(std::make_shared<const json>(std::move(document)));
+    PublishShared(MakeSnapshot(std::move(document)));
 }
 
 void ConfigManager::PublishShared(Snapshot snapshot) {
@@ -167,8 +198,7 @@ void ConfigManager::PublishShared(Snapshot snapshot) {
 }
 
 bool ConfigManager::CompareExchange(Snapshot& expected, json document) {
-    if (!snapshot_.compare_exchange_strong(expected, std::make_shared<const json>(std::move(document)),
-                                           std::memory_order_acq_rel)) {
+    if (!snapshot_.compare_exchange_strong(expected, MakeSnapshot(std::move(document)), std::memory_order_acq_rel)) {
         return false;
     }
     version_.fetch_add(1, std::memory_order_release);

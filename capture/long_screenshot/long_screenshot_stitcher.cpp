@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <queue>
 
@@ -46,6 +47,29 @@ const std::uint8_t* Row(const Utils::ImageBuffer& image, std::int64_t y) {
 
 int Distance(std::uint8_t a, std::uint8_t b) {
     return std::abs(static_cast<int>(a) - static_cast<int>(b));
+}
+
+// Rows between sampled rows for an overlap of that many rows.
+std::int64_t SampledRowStep(std::int64_t overlap, bool coarse) {
+    const std::int64_t step = overlap <= kDenseRowLimit ? 1 : 2;
+    return coarse ? std::max<std::int64_t>(step, (overlap + kCoarseRows - 1) / kCoarseRows) : step;
+}
+
+// The least sum of distances whose mean over count samples exceeds limit (sum / count > limit
+// exactly as the division rounds), so that the running sums compare as integers; the largest
+// value when no sum can.
+std::uint64_t SumAbove(double limit, double count) {
+    constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+    if (!(limit * count < 1e15))
+        return kNever;
+    if (limit < 0)
+        return 0;
+    std::uint64_t sum = static_cast<std::uint64_t>(limit * count);
+    while (sum > 0 && static_cast<double>(sum - 1) / count > limit)
+        --sum;
+    while (!(static_cast<double>(sum) / count > limit))
+        ++sum;
+    return sum;
 }
 
 // Sum of |a - b| over all bytes (a multiple of 16).
@@ -119,25 +143,42 @@ LongScreenshotStitcher::LongScreenshotStitcher(const Utils::ImageBuffer& initial
 
 void LongScreenshotStitcher::PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count,
                                             std::vector<std::uint8_t>& out) const {
-    const std::size_t columns = (static_cast<std::size_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
     std::size_t at = out.size();
     out.resize(at + coarseRowBytes_ * static_cast<std::size_t>(std::max(count, 0)), 0);
-    for (std::int32_t y = first; y < first + count; ++y, at += coarseRowBytes_) {
-        const std::uint8_t* in = Row(source, y);
-        std::uint8_t* packed = out.data() + at;
-        for (std::size_t c = 0; c < columns; ++c, packed += 3) {
-            const std::uint8_t* pixel = in + c * kCoarseColumnStep * 4;
-            packed[0] = pixel[0];
-            packed[1] = pixel[1];
-            packed[2] = pixel[2];
-        }
+    for (std::int32_t y = first; y < first + count; ++y, at += coarseRowBytes_)
+        PackCoarseRow(Row(source, y), out.data() + at);
+}
+
+void LongScreenshotStitcher::PackCoarseRow(const std::uint8_t* in, std::uint8_t* packed) const {
+    const std::size_t columns = (static_cast<std::size_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
+    for (std::size_t c = 0; c < columns; ++c, packed += 3) {
+        const std::uint8_t* pixel = in + c * kCoarseColumnStep * 4;
+        packed[0] = pixel[0];
+        packed[1] = pixel[1];
+        packed[2] = pixel[2];
     }
 }
 
 std::vector<std::uint8_t> LongScreenshotStitcher::PackCoarseFrame(const Utils::ImageBuffer& frame) const {
     std::vector<std::uint8_t> packed;
-    if (frame.width == image_.width && IsUsable(frame))
-        PackCoarseRows(frame, 0, std::min(frame.height, image_.height), packed);
+    if (frame.width != image_.width || !IsUsable(frame))
+        return packed;
+    // Only the rows some overlap samples: with a step of s rows, the multiples of s below the
+    // largest overlap sampled at that step. The others stay zero.
+    const std::int32_t rows = std::min(frame.height, image_.height);
+    std::vector<std::int64_t> reach(static_cast<std::size_t>(SampledRowStep(rows, true)) + 1, 0);
+    for (std::int64_t overlap = 1; overlap <= rows; ++overlap)
+        reach[static_cast<std::size_t>(SampledRowStep(overlap, true))] = overlap;
+    std::vector<bool> sampled(static_cast<std::size_t>(rows), false);
+    for (std::size_t step = 1; step < reach.size(); ++step) {
+        for (std::int64_t f = 0; f < reach[step]; f += static_cast<std::int64_t>(step))
+            sampled[static_cast<std::size_t>(f)] = true;
+    }
+    packed.assign(coarseRowBytes_ * static_cast<std::size_t>(rows), 0);
+    for (std::int32_t f = 0; f < rows; ++f) {
+        if (sampled[static_cast<std::size_t>(f)])
+            PackCoarseRow(Row(frame, f), packed.data() + coarseRowBytes_ * static_cast<std::size_t>(f));
+    }
     return packed;
 }
 
@@ -147,18 +188,18 @@ double LongScreenshotStitcher::CoarseCost(const std::vector<std::uint8_t>& packe
     if (overlap <= 0 || offset < 0 || coarseRowBytes_ == 0 ||
         static_cast<std::uint64_t>(overlap) * coarseRowBytes_ > packedFrame.size())
         return kNoOverlapCost;
-    const std::int64_t rowStep =
-        std::max<std::int64_t>(overlap <= kDenseRowLimit ? 1 : 2, (overlap + kCoarseRows - 1) / kCoarseRows);
+    const std::int64_t rowStep = SampledRowStep(overlap, true);
     const std::int64_t columns = (static_cast<std::int64_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
     const double count = static_cast<double>(columns * ((overlap + rowStep - 1) / rowStep));
     if (count == 0)
         return kNoOverlapCost;
+    const std::uint64_t stopSum = SumAbove(stopAbove, count);
     std::uint64_t sum = 0;
     for (std::int64_t f = 0; f < overlap; f += rowStep) {
         const std::uint8_t* stitched = coarseRows_.data() + coarseRowBytes_ * static_cast<std::size_t>(offset + f);
         const std::uint8_t* incoming = packedFrame.data() + coarseRowBytes_ * static_cast<std::size_t>(f);
         sum += PackedDistance(stitched, incoming, coarseRowBytes_);
-        if (static_cast<double>(sum) / count > stopAbove)
+        if (sum >= stopSum)
             break;
     }
     return static_cast<double>(sum) / count;
@@ -170,9 +211,7 @@ double LongScreenshotStitcher::OverlapCost(const Utils::ImageBuffer& frame, std:
         std::min<std::int64_t>(static_cast<std::int64_t>(image_.height) - offset, frame.height);
     if (overlap <= 0 || offset < 0 || frame.width != image_.width)
         return kNoOverlapCost;
-    std::int64_t rowStep = overlap <= kDenseRowLimit ? 1 : 2;
-    if (coarse)
-        rowStep = std::max<std::int64_t>(rowStep, (overlap + kCoarseRows - 1) / kCoarseRows);
+    const std::int64_t rowStep = SampledRowStep(overlap, coarse);
     const std::int64_t columnStep = coarse ? kCoarseColumnStep : kFineColumnStep;
     const std::int64_t width = image_.width;
     const std::int64_t columns = (width + columnStep - 1) / columnStep;
@@ -182,13 +221,17 @@ double LongScreenshotStitcher::OverlapCost(const Utils::ImageBuffer& frame, std:
         return kNoOverlapCost;
     const std::size_t byteStep = static_cast<std::size_t>(columnStep) * 4;
     const std::size_t rowEnd = static_cast<std::size_t>(width) * 4;
+    const std::uint64_t stopSum = SumAbove(stopAbove, count);
     std::uint64_t sum = 0;
     for (std::int64_t f = 0; f < overlap; f += rowStep) {
         const std::uint8_t* stitched = Row(image_, offset + f);
         const std::uint8_t* incoming = Row(frame, f);
-        sum += RowDistance(stitched, incoming, rowEnd, byteStep);
+        // Equal rows (every row where a scroll was captured exactly) cost nothing; comparing
+        // them whole is several times quicker than summing their sampled distances.
+        if (std::memcmp(stitched, incoming, rowEnd) != 0)
+            sum += RowDistance(stitched, incoming, rowEnd, byteStep);
         // The mean so far over all samples only grows: once above the limit, the cost is too.
-        if (static_cast<double>(sum) / count > stopAbove)
+        if (sum >= stopSum)
             break;
     }
     return static_cast<double>(sum) / count;

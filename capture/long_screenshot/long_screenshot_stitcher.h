@@ -49,7 +49,8 @@ public:
 
     // The coarse samples (every 16th pixel's blue, green and red bytes) of the frame's rows, packed
     // contiguously like those the stitcher keeps of its own rows, so that the coarse pass reads a
-    // few hundred bytes per row instead of a cache line per sample.
+    // few hundred bytes per row instead of a cache line per sample. Rows no overlap samples are
+    // left zero.
     std::vector<std::uint8_t> PackCoarseFrame(const Utils::ImageBuffer& frame) const;
     // OverlapCost(frame, offset, true, stopAbove) from the packed frame.
     double CoarseCost(const std::vector<std::uint8_t>& packedFrame, std::int32_t offset, std::int32_t frameHeight,
@@ -65,6 +66,8 @@ public:
 private:
     void PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count,
                         std::vector<std::uint8_t>& out) const;
+    // The coarse samples of one row of the stitched image's width.
+    void PackCoarseRow(const std::uint8_t* in, std::uint8_t* packed) const;
 
     Utils::ImageBuffer image_;
     std::int32_t maxHeight_;

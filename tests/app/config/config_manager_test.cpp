@@ -315,6 +315,22 @@ TEST_F(ConfigManagerTest, WrittenObjectsAreCompletedFromTheDefaults) {
     }
 }
 
+TEST_F(ConfigManagerTest, AHeldSnapshotOutlivesItsReplacementAndDeepValuesAreFreed) {
+    Load();
+    // Nested deeper than a replaced document is emptied through before it is freed.
+    json deep = "leaf";
+    for (int i = 0; i < 200; ++i)
+        deep = i % 2 == 0 ? json::array({std::move(deep), i}) : json{{"next", std::move(deep)}, {"n", i}};
+    ASSERT_TRUE(config_.Set("general.deep", deep));
+    const ConfigManager::Snapshot held = config_.GetSnapshot();
+    const json copy = *held;
+    ASSERT_TRUE(config_.Set("general.deep", json::object()));
+    ASSERT_TRUE(config_.Merge(json{{"general", {{"theme", "dark"}}}}));
+    EXPECT_EQ(*held, copy);
+    EXPECT_EQ((*held)["general"]["deep"], deep);
+    EXPECT_EQ((*config_.GetSnapshot())["general"]["deep"], json::object());
+}
+
 TEST_F(ConfigManagerTest, ConcurrentWritersAllTakeEffect) {
     Load();
     constexpr int kWrites = 100;

@@ -189,6 +189,11 @@ TEST(LongScreenshotStitcher, OverlapCostSamplesAndStopsEarly) {
     const double cut = stitcher.OverlapCost(frame, 30, false, 50.0);
     EXPECT_GT(cut, 50.0);
     EXPECT_LE(cut, full);
+    // A limit the cost only reaches is not exceeded: the whole cost comes back, fine and coarse.
+    EXPECT_EQ(stitcher.OverlapCost(frame, 30, false, full), full);
+    const double coarse = stitcher.OverlapCost(frame, 30, true);
+    EXPECT_EQ(stitcher.OverlapCost(frame, 30, true, coarse), coarse);
+    EXPECT_EQ(stitcher.CoarseCost(stitcher.PackCoarseFrame(frame), 30, frame.height, coarse), coarse);
 }
 
 TEST(LongScreenshotStitcher, PackedCoarseCostEqualsTheSampledCost) {
@@ -197,7 +202,7 @@ TEST(LongScreenshotStitcher, PackedCoarseCostEqualsTheSampledCost) {
         LongScreenshotStitcher stitcher(page.Capture(0, 400));
         const Utils::ImageBuffer frame = page.Capture(100, 300, 8);
         const std::vector<std::uint8_t> packed = stitcher.PackCoarseFrame(frame);
-        for (std::int32_t offset = 100; offset <= 380; offset += 7) {
+        for (std::int32_t offset = 100; offset <= 380; ++offset) {
             EXPECT_EQ(stitcher.CoarseCost(packed, offset, frame.height), stitcher.OverlapCost(frame, offset, true))
                 << width << " " << offset;
         }
@@ -206,7 +211,7 @@ TEST(LongScreenshotStitcher, PackedCoarseCostEqualsTheSampledCost) {
         ASSERT_EQ(stitcher.AddFrame(page.Capture(137, 400)), StitchResult::Appended) << width;
         const Utils::ImageBuffer later = page.Capture(260, 277);
         const std::vector<std::uint8_t> laterPacked = stitcher.PackCoarseFrame(later);
-        for (std::int32_t offset = 260; offset <= 517; offset += 11) {
+        for (std::int32_t offset = 260; offset <= 517; ++offset) {
             EXPECT_EQ(stitcher.CoarseCost(laterPacked, offset, later.height), stitcher.OverlapCost(later, offset, true))
                 << width << " " << offset;
         }
