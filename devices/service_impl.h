@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,19 +42,22 @@ public:
     using Clock = std::chrono::steady_clock;
 
     struct Peer {
-        std::string deviceId;
-        std::string name;
-        std::string announcedFingerprint;
+        // What a new device's search for the record silent longest reads of every record comes
+        // first, close to the table entry's key.
         std::string fingerprint;  // stored fingerprint of a paired device; empty = not paired
-        // The fingerprint the device presented while a pairing with it is under way.
-        std::string pairingFingerprint;
-        asio::ip::udp::endpoint endpoint;
+        Clock::time_point lastSeen{};
         std::uint16_t port = 0;
         bool connected = false;
         bool connecting = false;
         bool pairing = false;
         bool pairError = false;
         bool clipboardConnecting = false;
+        std::string deviceId;
+        std::string name;
+        std::string announcedFingerprint;
+        // The fingerprint the device presented while a pairing with it is under way.
+        std::string pairingFingerprint;
+        asio::ip::udp::endpoint endpoint;
         double x = 0.5;
         double y = 0;
         std::int32_t screenWidth = 1920;
@@ -62,8 +66,11 @@ public:
         std::string wallpaperUrl;
         std::string wallpaperDataUrl;
         bool wallpaperFetching = false;
-        Clock::time_point lastSeen{};
+        // Its place in `heardUnpaired`, when it has one.
+        std::list<std::string>::iterator heardAt{};
+        bool heardListed = false;
     };
+    using PeerTable = std::unordered_map<std::string, Peer>;
     // One connection to a peer (service_session.h).
     struct Session;
     // One connection served by the wallpaper endpoint, and one download of a peer's wallpaper.
@@ -246,7 +253,7 @@ public:
     std::string wallpaperUrl;
     std::string wallpaperDataUrl;
     std::string wallpaperVersion;
-    std::unordered_map<std::string, Peer> peers;
+    PeerTable peers;
     std::unordered_map<std::string, std::shared_ptr<Session>> controlSessions;
     std::unordered_map<std::string, std::shared_ptr<Session>> clipboardSessions;
     std::unordered_map<std::string, std::weak_ptr<Session>> pendingPairRequests;
@@ -294,6 +301,10 @@ public:
         MdnsReading reading;
     };
     std::map<asio::ip::udp::endpoint, MdnsMemo> mdnsMemos;
+    // The unpaired devices discovery has heard, the one silent longest first: the records that
+    // count against the limit of unpaired devices. An id whose record has gone, or is paired, by
+    // the time it is met here leaves the list then.
+    std::list<std::string> heardUnpaired;
     std::size_t wallpaperConnections = 0;
     std::size_t wallpaperDownloads = 0;
     bool snapshotDue = false;
@@ -313,8 +324,12 @@ private:
     void ReadWallpaperRequest(const std::shared_ptr<WallpaperConnection>& connection);
     void AnswerWallpaperRequest(const std::shared_ptr<WallpaperConnection>& connection, bool headRead);
     void SendMulticast(const std::vector<std::uint8_t>& datagram, std::uint32_t address);
-    // Room for one more unpaired device: false when every unpaired record is in use.
-    bool MakeRoomForUnpairedPeer();
+    // A new record for an unpaired device, taking over the one silent longest when 64 are kept;
+    // peers.end() when every unpaired record is in use.
+    PeerTable::iterator AddUnpairedPeer(const std::string& id);
+    // After an accepted announcement: an unpaired device becomes the last heard in
+    // `heardUnpaired`, a paired one leaves it.
+    void NoteHeard(PeerTable::iterator peer);
     void ArmDiscoveryTick();
     void PostSnapshot(nlohmann::json snapshot, bool bringForward);
 

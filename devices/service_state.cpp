@@ -110,7 +110,12 @@ bool RerevireDozezManager::Impl::ForgetDevice(const std::string& id) {
             kept.push_back(std::move(entry));
     }
     layout = std::move(kept);
-    peers.erase(id);
+    const auto found = peers.find(id);
+    if (found != peers.end()) {
+        if (found->second.heardListed)
+            heardUnpaired.erase(found->second.heardAt);
+        peers.erase(found);
+    }
     return layout.size() != before;
 }
 
