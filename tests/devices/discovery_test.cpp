@@ -148,6 +148,16 @@ TEST(Discovery, SilentPeersExpireUnlessConnected) {
     EXPECT_EQ(PeerOf(service, "cccc").port, 4200);
 }
 
+std::vector<std::string> UnpairedIds(ServiceUnderTest& service) {
+    return service.Run<std::vector<std::string>>([](Impl& s) {
+        std::vector<std::string> ids;
+        for (const auto& [id, peer] : s.peers)
+            if (peer.fingerprint.empty())
+                ids.push_back(id);
+        return ids;
+    });
+}
+
 TEST(Discovery, UnpairedRecordsAreBoundedAndPairedOnesStay) {
     ServiceUnderTest service;
     service.Trust("0paired", std::string(64, 'a'));
@@ -155,13 +165,7 @@ TEST(Discovery, UnpairedRecordsAreBoundedAndPairedOnesStay) {
         Announce(service, PeerFields("stranger" + std::to_string(100 + i), 4000));
         Advance(service, 1s);
     }
-    const auto ids = service.Run<std::vector<std::string>>([](Impl& s) {
-        std::vector<std::string> unpaired;
-        for (const auto& [id, peer] : s.peers)
-            if (peer.fingerprint.empty())
-                unpaired.push_back(id);
-        return unpaired;
-    });
+    const auto ids = UnpairedIds(service);
     EXPECT_EQ(ids.size(), 64u);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), "stranger105"), 0);  // among the six silent longest
     EXPECT_EQ(std::count(ids.begin(), ids.end(), "stranger106"), 1);
@@ -202,14 +206,7 @@ TEST(Discovery, TheRecordSilentLongestMakesRoomUnlessInUseOrGone) {
         }
         c.change(service);
         Announce(service, PeerFields("newcomer", 4000));
-        const auto unpaired = service.Run<std::vector<std::string>>([](Impl& s) {
-            std::vector<std::string> ids;
-            for (const auto& [id, peer] : s.peers)
-                if (peer.fingerprint.empty())
-                    ids.push_back(id);
-            return ids;
-        });
-        EXPECT_EQ(unpaired.size(), 64u);
+        EXPECT_EQ(UnpairedIds(service).size(), 64u);
         EXPECT_EQ(PeerOf(service, "newcomer").port, 4000);
         for (const std::string id : {"stranger0", "stranger1", "stranger2"}) {
             const bool absent = std::count(c.absent.begin(), c.absent.end(), id) == 1;
