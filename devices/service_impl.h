@@ -301,9 +301,10 @@ public:
         MdnsReading reading;
     };
     std::map<asio::ip::udp::endpoint, MdnsMemo> mdnsMemos;
-    // The unpaired devices discovery has heard, the one silent longest first: the records that
-    // count against the limit of unpaired devices. An id whose record has gone, or is paired, by
-    // the time it is met here leaves the list then.
+    // The unpaired devices' records, the one silent longest first (records made before their
+    // device was heard come first of all): those that count against the limit of unpaired
+    // devices. An id whose record has gone, or is paired, by the time it is met here leaves the
+    // list then.
     std::list<std::string> heardUnpaired;
     std::size_t wallpaperConnections = 0;
     std::size_t wallpaperDownloads = 0;

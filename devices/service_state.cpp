@@ -22,7 +22,13 @@ double ClampOffset(double value) {
 }  // namespace
 
 RerevireDozezManager::Impl::Peer& RerevireDozezManager::Impl::PeerRecord(const std::string& id) {
-    Peer& peer = peers[id];
+    const auto [found, created] = peers.try_emplace(id);
+    Peer& peer = found->second;
+    if (created) {
+        // Not heard yet: silent longer than any device discovery has heard.
+        peer.heardAt = heardUnpaired.insert(heardUnpaired.begin(), id);
+        peer.heardListed = true;
+    }
     peer.deviceId = id;
     return peer;
 }

@@ -179,7 +179,8 @@ TEST(Discovery, TheRecordSilentLongestMakesRoomUnlessInUseOrGone) {
     const struct {
         const char* what;
         std::function<void(ServiceUnderTest&)> change;  // after strangers 0..63 were heard in order
-        std::vector<std::string> absent;                // of strangers 0..2 after a 65th device
+        std::vector<std::string> absent;                // after a new device; strangers 0..2 else stay
+        std::size_t unpaired = 64;
     } cases[] = {
         {"nothing changed", [](ServiceUnderTest&) {}, {"stranger0"}},
         {"the first heard again",
@@ -196,6 +197,10 @@ TEST(Discovery, TheRecordSilentLongestMakesRoomUnlessInUseOrGone) {
          onPeers([](Impl& s) { s.PeerRecord("stranger0").fingerprint = std::string(64, 'a'); }),
          {}},
         {"the second forgotten", onPeers([](Impl& s) { s.ForgetDevice("stranger1"); }), {"stranger1"}},
+        {"a record made before its device was heard",
+         onPeers([](Impl& s) { s.PeerRecord("visitor"); }),
+         {"visitor"},
+         65},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,11 +211,16 @@ TEST(Discovery, TheRecordSilentLongestMakesRoomUnlessInUseOrGone) {
         }
         c.change(service);
         Announce(service, PeerFields("newcomer", 4000));
-        EXPECT_EQ(UnpairedIds(service).size(), 64u);
+        EXPECT_EQ(UnpairedIds(service).size(), c.unpaired);
         EXPECT_EQ(PeerOf(service, "newcomer").port, 4000);
+        const auto present = [&](const std::string& id) {
+            return service.Run<bool>([id](Impl& s) { return s.peers.count(id) == 1; });
+        };
+        for (const std::string& id : c.absent)
+            EXPECT_FALSE(present(id)) << id;
         for (const std::string id : {"stranger0", "stranger1", "stranger2"}) {
-            const bool absent = std::count(c.absent.begin(), c.absent.end(), id) == 1;
-            EXPECT_EQ(service.Run<bool>([id](Impl& s) { return s.peers.count(id) == 0; }), absent) << id;
+            if (std::count(c.absent.begin(), c.absent.end(), id) == 0)
+                EXPECT_TRUE(present(id)) << id;
         }
     }
 }
