@@ -42,22 +42,19 @@ public:
     using Clock = std::chrono::steady_clock;
 
     struct Peer {
-        // What a new device's search for the record silent longest reads of every record comes
-        // first, close to the table entry's key.
+        std::string deviceId;
+        std::string name;
+        std::string announcedFingerprint;
         std::string fingerprint;  // stored fingerprint of a paired device; empty = not paired
-        Clock::time_point lastSeen{};
+        // The fingerprint the device presented while a pairing with it is under way.
+        std::string pairingFingerprint;
+        asio::ip::udp::endpoint endpoint;
         std::uint16_t port = 0;
         bool connected = false;
         bool connecting = false;
         bool pairing = false;
         bool pairError = false;
         bool clipboardConnecting = false;
-        std::string deviceId;
-        std::string name;
-        std::string announcedFingerprint;
-        // The fingerprint the device presented while a pairing with it is under way.
-        std::string pairingFingerprint;
-        asio::ip::udp::endpoint endpoint;
         double x = 0.5;
         double y = 0;
         std::int32_t screenWidth = 1920;
@@ -66,6 +63,7 @@ public:
         std::string wallpaperUrl;
         std::string wallpaperDataUrl;
         bool wallpaperFetching = false;
+        Clock::time_point lastSeen{};
         // Its place in `heardUnpaired`, when it has one.
         std::list<std::string>::iterator heardAt{};
         bool heardListed = false;
