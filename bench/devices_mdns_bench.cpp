@@ -58,8 +58,10 @@ void BM_HandleAnnouncement(benchmark::State& state) {
 
 void BM_HandleAnnouncementFlood(benchmark::State& state) {
     const auto service = Service();
+    // Twice as many ids as unpaired records are kept, so every announcement is from a new device;
+    // few enough that the datagrams stay in the cache, as a received one would be.
     std::vector<std::vector<std::uint8_t>> datagrams;
-    for (int i = 0; i < 1024; ++i) {
+    for (int i = 0; i < 128; ++i) {
         char id[33];
         std::snprintf(id, sizeof id, "%032x", i + 1);
         datagrams.push_back(quorv::BuildMdnsAnnouncement(Fields(id), 0x0100007F));

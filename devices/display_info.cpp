@@ -1,6 +1,7 @@
 #include "devices/display_info.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "devices/device_text.h"
 
@@ -72,6 +73,28 @@ std::int64_t AlongOf(ScreenPoint point, int edge) {
     return IsVerticalEdge(edge) ? point.y : point.x;
 }
 
+// A whole decimal number of 32 bits (an optional "-", then digits) ended by a comma at `at`, which
+// then moves past the comma.
+bool ReadNumberField(const char*& at, const char* end, std::int32_t& out) {
+    const bool negative = at != end && *at == '-';
+    const char* digit = negative ? at + 1 : at;
+    const char* const first = digit;
+    std::int64_t magnitude = 0;
+    for (; digit != end && *digit >= '0' && *digit <= '9'; ++digit) {
+        magnitude = magnitude * 10 + (*digit - '0');
+        if (magnitude > std::int64_t{1} << 31)
+            return false;
+    }
+    if (digit == first || digit == end || *digit != ',')
+        return false;
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return false;
+    out = static_cast<std::int32_t>(value);
+    at = digit + 1;
+    return true;
+}
+
 }  // namespace
 
 std::string DisplayTxt(const DisplayInfo& display) {
@@ -80,26 +103,23 @@ std::string DisplayTxt(const DisplayInfo& display) {
 }
 
 bool ParseDisplayTxt(std::string_view text, DisplayInfo& out) {
-    std::string_view fields[6];
-    for (int i = 0; i < 5; ++i) {
-        const std::size_t comma = text.find(',');
-        if (comma == std::string_view::npos)
-            return false;
-        fields[i] = text.substr(0, comma);
-        text.remove_prefix(comma + 1);
-    }
-    fields[5] = text;
+    // One pass: the id up to the first comma, four whole numbers each ended by a comma, the rest.
+    const std::size_t idEnd = text.find(',');
+    if (idEnd == std::string_view::npos)
+        return false;
+    const char* at = text.data() + idEnd + 1;
+    const char* const end = text.data() + text.size();
     std::int32_t numbers[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        if (!ParseInt(fields[i + 1], numbers[i]))
+    for (std::int32_t& number : numbers) {
+        if (!ReadNumberField(at, end, number))
             return false;
     }
-    out.id = fields[0];
+    out.id = text.substr(0, idEnd);
     out.x = static_cast<std::int32_t>(std::clamp<std::int64_t>(numbers[0], -kCoordinateLimit, kCoordinateLimit));
     out.y = static_cast<std::int32_t>(std::clamp<std::int64_t>(numbers[1], -kCoordinateLimit, kCoordinateLimit));
     out.width = static_cast<std::int32_t>(std::clamp<std::int64_t>(numbers[2], 1, kSizeLimit));
     out.height = static_cast<std::int32_t>(std::clamp<std::int64_t>(numbers[3], 1, kSizeLimit));
-    out.primary = fields[5] == "1";
+    out.primary = std::string_view(at, static_cast<std::size_t>(end - at)) == "1";
     return true;
 }
 

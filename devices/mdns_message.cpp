@@ -39,32 +39,58 @@ void ReadScreenSize(std::string_view value, std::int32_t& out) {
         out = std::clamp(parsed, 1, kMaxScreenSize);
 }
 
+// A key of at most seven bytes as one number (its length, then its bytes), for a switch; 0 for a
+// longer key, which none of the known keys is.
+constexpr std::uint64_t TxtKeyCode(std::string_view key) {
+    if (key.size() > 7)
+        return 0;
+    std::uint64_t code = key.size();
+    for (const char c : key)
+        code = code << 8 | static_cast<unsigned char>(c);
+    return code;
+}
+
 void ReadTxtEntry(std::string_view entry, MdnsReading& reading) {
-    const std::size_t equals = entry.find('=');
-    if (equals == std::string_view::npos)
+    // No known key is longer than seven bytes: an entry without "=" in its first eight holds none.
+    std::size_t equals = 0;
+    while (equals < entry.size() && equals < 8 && entry[equals] != '=')
+        ++equals;
+    if (equals == entry.size() || equals == 8)
         return;
-    const std::string_view key = entry.substr(0, equals);
     const std::string_view value = entry.substr(equals + 1);
-    if (key == "id") {
-        reading.deviceId = value;
-    } else if (key == "name") {
-        reading.name = value;
-    } else if (key == "fp") {
-        reading.fingerprint = value;
-    } else if (key == "v") {
-        std::int32_t version = 0;
-        if (ParseInt(value, version))
-            reading.version = version;
-    } else if (key == "sw") {
-        ReadScreenSize(value, reading.screenWidth);
-    } else if (key == "sh") {
-        ReadScreenSize(value, reading.screenHeight);
-    } else if (key == "wp") {
-        reading.wallpaperUrl = value;
-    } else if (key == "d") {
-        DisplayInfo display;
-        if (reading.displays.size() < kMaxReceivedDisplays && ParseDisplayTxt(value, display))
-            reading.displays.push_back(std::move(display));
+    switch (TxtKeyCode(entry.substr(0, equals))) {
+        case TxtKeyCode("id"):
+            reading.deviceId = value;
+            break;
+        case TxtKeyCode("name"):
+            reading.name = value;
+            break;
+        case TxtKeyCode("fp"):
+            reading.fingerprint = value;
+            break;
+        case TxtKeyCode("v"): {
+            std::int32_t version = 0;
+            if (ParseInt(value, version))
+                reading.version = version;
+            break;
+        }
+        case TxtKeyCode("sw"):
+            ReadScreenSize(value, reading.screenWidth);
+            break;
+        case TxtKeyCode("sh"):
+            ReadScreenSize(value, reading.screenHeight);
+            break;
+        case TxtKeyCode("wp"):
+            reading.wallpaperUrl = value;
+            break;
+        case TxtKeyCode("d"): {
+            DisplayInfo display;
+            if (reading.displays.size() < kMaxReceivedDisplays && ParseDisplayTxt(value, display))
+                reading.displays.push_back(std::move(display));
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -172,8 +198,9 @@ std::vector<std::uint8_t> BuildMdnsAnnouncement(const MdnsAnnouncementFields& fi
 namespace {
 
 // Appends the labels of the name at `offset` to `out`, joined with "."; `out` already ends with
-// this name's first part when a pointer brought the reading here.
-bool AppendDnsLabels(const std::uint8_t* message, std::size_t size, std::size_t& offset, std::string& out, int depth) {
+// this name's first part when a pointer brought the reading here. Without `out` the name is only
+// checked and passed over.
+bool AppendDnsLabels(const std::uint8_t* message, std::size_t size, std::size_t& offset, std::string* out, int depth) {
     if (depth > kMaxNameDepth || offset >= size)
         return false;
     std::size_t at = offset;
@@ -188,14 +215,14 @@ bool AppendDnsLabels(const std::uint8_t* message, std::size_t size, std::size_t&
             if (at + 1 >= size)
                 return false;
             std::size_t target = static_cast<std::size_t>(ReadU16(message + at) & 0x3FFF);
-            const std::size_t joint = out.size();
-            if (anyLabel)
-                out += '.';
+            const std::size_t joint = out != nullptr ? out->size() : 0;
+            if (anyLabel && out != nullptr)
+                *out += '.';
             if (!AppendDnsLabels(message, size, target, out, depth + 1))
                 return false;
             // The dot joins two parts only: a pointer to an empty name adds nothing.
-            if (anyLabel && out.size() == joint + 1)
-                out.resize(joint);
+            if (anyLabel && out != nullptr && out->size() == joint + 1)
+                out->resize(joint);
             offset = at + 2;
             return true;
         }
@@ -203,26 +230,54 @@ bool AppendDnsLabels(const std::uint8_t* message, std::size_t size, std::size_t&
             return false;
         if (length > size - at - 1)
             return false;
-        if (anyLabel)
-            out += '.';
-        out.append(reinterpret_cast<const char*>(message + at + 1), length);
+        if (out != nullptr) {
+            if (anyLabel)
+                *out += '.';
+            out->append(reinterpret_cast<const char*>(message + at + 1), length);
+        }
         anyLabel = true;
         at += 1 + length;
     }
     return false;
 }
 
+// Passes over the name at `offset` as ReadDnsName reads it, failing where that fails.
+bool SkipDnsName(const std::uint8_t* message, std::size_t size, std::size_t& offset) {
+    return AppendDnsLabels(message, size, offset, nullptr, 0);
+}
+
+// Back to an empty reading, keeping the storage of its strings and display list.
+void ClearReading(MdnsReading& reading) {
+    reading.queryForUs = false;
+    reading.recordsRead = false;
+    reading.deviceId.clear();
+    reading.name.clear();
+    reading.fingerprint.clear();
+    reading.version = 0;
+    reading.port = 0;
+    reading.screenWidth = MdnsReading{}.screenWidth;
+    reading.screenHeight = MdnsReading{}.screenHeight;
+    reading.wallpaperUrl.clear();
+    reading.displays.clear();
+}
+
 }  // namespace
 
 bool ReadDnsName(const std::uint8_t* message, std::size_t size, std::size_t& offset, std::string& out) {
     out.clear();
-    return AppendDnsLabels(message, size, offset, out, 0);
+    return AppendDnsLabels(message, size, offset, &out, 0);
 }
 
 MdnsReading ReadMdnsMessage(const std::uint8_t* message, std::size_t size) {
     MdnsReading reading;
+    ReadMdnsMessage(message, size, reading);
+    return reading;
+}
+
+void ReadMdnsMessage(const std::uint8_t* message, std::size_t size, MdnsReading& reading) {
+    ClearReading(reading);
     if (size < kHeaderSize)
-        return reading;
+        return;
     const std::uint16_t questions = ReadU16(message + 4);
     const auto records =
         static_cast<std::uint16_t>(ReadU16(message + 6) + ReadU16(message + 8) + ReadU16(message + 10));
@@ -231,7 +286,7 @@ MdnsReading ReadMdnsMessage(const std::uint8_t* message, std::size_t size) {
     bool queryForUs = false;
     for (std::uint16_t i = 0; i < questions; ++i) {
         if (!ReadDnsName(message, size, offset, name) || size - offset < 4)
-            return reading;
+            return;
         const std::uint16_t type = ReadU16(message + offset);
         offset += 4;
         if (type == kDnsTypePtr &&
@@ -240,14 +295,15 @@ MdnsReading ReadMdnsMessage(const std::uint8_t* message, std::size_t size) {
     }
     reading.queryForUs = queryForUs;
 
+    // The records' names are not needed, only passed over.
     for (std::uint16_t i = 0; i < records; ++i) {
-        if (!ReadDnsName(message, size, offset, name) || size - offset < 10)
-            return reading;
+        if (!SkipDnsName(message, size, offset) || size - offset < 10)
+            return;
         const std::uint16_t type = ReadU16(message + offset);
         const std::size_t length = ReadU16(message + offset + 8);
         offset += 10;
         if (length > size - offset)
-            return reading;
+            return;
         const std::uint8_t* rdata = message + offset;
         if (type == kDnsTypeSrv && length >= 6)
             reading.port = ReadU16(rdata + 4);
@@ -256,7 +312,6 @@ MdnsReading ReadMdnsMessage(const std::uint8_t* message, std::size_t size) {
         offset += length;
     }
     reading.recordsRead = true;
-    return reading;
 }
 
 bool IsAcceptableAnnouncement(const MdnsReading& reading, std::string_view ownId) {

@@ -76,6 +76,9 @@ struct MdnsReading {
 // reading (nothing counts, not even earlier questions); a record that cannot be read leaves
 // `recordsRead` false. Displays beyond 32 are not taken.
 MdnsReading ReadMdnsMessage(const std::uint8_t* message, std::size_t size);
+// The same into `out`, whose earlier content is replaced; its strings and list keep their storage,
+// so reading datagram after datagram into one reading allocates nothing once it has grown.
+void ReadMdnsMessage(const std::uint8_t* message, std::size_t size, MdnsReading& out);
 
 // The announcement is one to take: an id other than `ownId`, a session port and version 1.
 bool IsAcceptableAnnouncement(const MdnsReading& reading, std::string_view ownId);

@@ -37,6 +37,46 @@ std::string AddressText(std::uint32_t address) {
     return AddressOf(address).to_string();
 }
 
+// A fresh record that keeps the storage of the texts a new device's announcement fills again.
+void ResetKeepingStorage(RerevireDozezManager::Impl::Peer& peer) {
+    RerevireDozezManager::Impl::Peer fresh;
+    const auto reuse = [](auto& to, auto& from) {
+        to = std::move(from);
+        to.clear();
+    };
+    reuse(fresh.deviceId, peer.deviceId);
+    reuse(fresh.name, peer.name);
+    reuse(fresh.announcedFingerprint, peer.announcedFingerprint);
+    reuse(fresh.wallpaperUrl, peer.wallpaperUrl);
+    reuse(fresh.displays, peer.displays);
+    peer = std::move(fresh);
+}
+
+// "[Devices] found device <name> (<id>) at <address> port <port>", put together without a format
+// string to interpret: a flood of new devices writes one such line each.
+void LogFoundDevice(const RerevireDozezManager::Impl::Peer& peer, const udp::endpoint& sender) {
+    const auto appendNumber = [](std::string& line, unsigned value) {
+        const fmt::format_int digits(value);
+        line.append(digits.data(), digits.size());
+    };
+    std::string line;
+    line.reserve(64 + peer.name.size() + peer.deviceId.size());
+    line.append("[Devices] found device ").append(peer.name).append(" (").append(peer.deviceId).append(") at ");
+    if (sender.address().is_v4()) {
+        const auto octets = sender.address().to_v4().to_bytes();
+        for (std::size_t i = 0; i < octets.size(); ++i) {
+            if (i != 0)
+                line += '.';
+            appendNumber(line, octets[i]);
+        }
+    } else {
+        line.append(sender.address().to_string());
+    }
+    line.append(" port ");
+    appendNumber(line, peer.port);
+    WriteLog(std::move(line));
+}
+
 const udp::endpoint& GroupEndpoint() {
     static const udp::endpoint group(asio::ip::make_address_v4(std::string(kMdnsGroup)), kMdnsPort);
     return group;
@@ -158,15 +198,20 @@ const MdnsReading& RerevireDozezManager::Impl::ReadMdnsMessageOnce(const asio::i
                                                                    std::size_t size) {
     auto memo = mdnsMemos.find(sender);
     if (memo == mdnsMemos.end()) {
-        if (mdnsMemos.size() >= kMaxMdnsMemos)
-            mdnsMemos.erase(mdnsMemos.begin());
-        memo = mdnsMemos.emplace(sender, MdnsMemo{}).first;
+        if (mdnsMemos.size() >= kMaxMdnsMemos) {
+            // The new sender takes over a remembered one's entry and its storage.
+            auto entry = mdnsMemos.extract(mdnsMemos.begin());
+            entry.key() = sender;
+            memo = mdnsMemos.insert(std::move(entry)).position;
+        } else {
+            memo = mdnsMemos.emplace(sender, MdnsMemo{}).first;
+        }
     } else if (memo->second.bytes.size() == size &&
                std::equal(mdnsBuffer.begin(), mdnsBuffer.begin() + size, memo->second.bytes.begin())) {
         return memo->second.reading;
     }
     memo->second.bytes.assign(mdnsBuffer.begin(), mdnsBuffer.begin() + size);
-    memo->second.reading = ReadMdnsMessage(mdnsBuffer.data(), size);
+    ReadMdnsMessage(mdnsBuffer.data(), size, memo->second.reading);
     return memo->second.reading;
 }
 
@@ -184,9 +229,9 @@ void RerevireDozezManager::Impl::HandleMdnsMessage(std::size_t size, const asio:
 
     auto found = peers.find(reading.deviceId);
     if (found == peers.end()) {
-        if (!MakeRoomForUnpairedPeer())
+        found = AddUnpairedPeer(reading.deviceId);
+        if (found == peers.end())
             return;
-        found = peers.emplace(reading.deviceId, Peer{}).first;
     }
     Peer& peer = found->second;
     const bool isNew = peer.port == 0;
@@ -205,42 +250,64 @@ void RerevireDozezManager::Impl::HandleMdnsMessage(std::size_t size, const asio:
     if (!reading.displays.empty())
         peer.displays = reading.displays;
     peer.lastSeen = now;
-    if (isNew) {
-        LogFormat("[Devices] found device {} ({}) at {} port {}", peer.name, peer.deviceId,
-                  sender.address().to_string(), peer.port);
-    }
+    NoteHeard(found);
+    if (isNew)
+        LogFoundDevice(peer, sender);
 
-    const std::string shownWallpaper = peer.wallpaperUrl;
+    // Only a different URL can replace the one shown.
+    const bool otherWallpaper = peer.wallpaperUrl != reading.wallpaperUrl;
     FetchPeerWallpaper(reading.deviceId, reading.wallpaperUrl);
-    if (visibleChange || peer.wallpaperUrl != shownWallpaper)
+    if (visibleChange || (otherWallpaper && peer.wallpaperUrl == reading.wallpaperUrl))
         NotifySoon();
-    const auto still = peers.find(reading.deviceId);
-    if (still != peers.end() && !still->second.fingerprint.empty() && !still->second.connected &&
-        !still->second.connecting && DeviceIdLess(deviceId, reading.deviceId)) {
+    // Neither the download nor the snapshot request removes the record.
+    if (!peer.fingerprint.empty() && !peer.connected && !peer.connecting && DeviceIdLess(deviceId, reading.deviceId))
         ConnectToPeer(reading.deviceId, false);
-    }
 }
 
-bool RerevireDozezManager::Impl::MakeRoomForUnpairedPeer() {
-    std::size_t unpaired = 0;
-    auto oldest = peers.end();
-    for (auto it = peers.begin(); it != peers.end(); ++it) {
-        const Peer& peer = it->second;
-        if (!peer.fingerprint.empty())
+RerevireDozezManager::Impl::PeerTable::iterator RerevireDozezManager::Impl::AddUnpairedPeer(const std::string& id) {
+    auto entry = heardUnpaired.begin();
+    while (heardUnpaired.size() >= kMaxUnpairedPeers && entry != heardUnpaired.end()) {
+        const auto found = peers.find(*entry);
+        const bool current = found != peers.end() && found->second.heardListed && found->second.heardAt == entry;
+        if (!current || !found->second.fingerprint.empty()) {
+            if (current)
+                found->second.heardListed = false;
+            entry = heardUnpaired.erase(entry);
             continue;
-        ++unpaired;
+        }
         // A device in a session or a pairing stays whatever its age.
-        if (peer.connected || peer.connecting || peer.pairing)
+        if (found->second.connected || found->second.connecting || found->second.pairing) {
+            ++entry;
             continue;
-        if (oldest == peers.end() || peer.lastSeen < oldest->second.lastSeen)
-            oldest = it;
+        }
+        // The new device takes over the record of the one silent longest, the storage of its
+        // texts and its place in the list.
+        auto record = peers.extract(found);
+        record.key() = id;
+        ResetKeepingStorage(record.mapped());
+        *entry = id;
+        heardUnpaired.splice(heardUnpaired.end(), heardUnpaired, entry);
+        record.mapped().heardAt = entry;
+        record.mapped().heardListed = true;
+        return peers.insert(std::move(record)).position;
     }
-    if (unpaired < kMaxUnpairedPeers)
-        return true;
-    if (oldest == peers.end())
-        return false;
-    peers.erase(oldest);
-    return true;
+    if (heardUnpaired.size() >= kMaxUnpairedPeers)
+        return peers.end();
+    return peers.emplace(id, Peer{}).first;
+}
+
+void RerevireDozezManager::Impl::NoteHeard(PeerTable::iterator found) {
+    Peer& peer = found->second;
+    if (!peer.fingerprint.empty()) {
+        if (peer.heardListed)
+            heardUnpaired.erase(peer.heardAt);
+        peer.heardListed = false;
+    } else if (peer.heardListed) {
+        heardUnpaired.splice(heardUnpaired.end(), heardUnpaired, peer.heardAt);
+    } else {
+        peer.heardAt = heardUnpaired.insert(heardUnpaired.end(), found->first);
+        peer.heardListed = true;
+    }
 }
 
 void RerevireDozezManager::Impl::ArmDiscoveryTick() {

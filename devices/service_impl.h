@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -63,7 +64,11 @@ public:
         std::string wallpaperDataUrl;
         bool wallpaperFetching = false;
         Clock::time_point lastSeen{};
+        // Its place in `heardUnpaired`, when it has one.
+        std::list<std::string>::iterator heardAt{};
+        bool heardListed = false;
     };
+    using PeerTable = std::unordered_map<std::string, Peer>;
     // One connection to a peer (service_session.h).
     struct Session;
     // One connection served by the wallpaper endpoint, and one download of a peer's wallpaper.
@@ -246,7 +251,7 @@ public:
     std::string wallpaperUrl;
     std::string wallpaperDataUrl;
     std::string wallpaperVersion;
-    std::unordered_map<std::string, Peer> peers;
+    PeerTable peers;
     std::unordered_map<std::string, std::shared_ptr<Session>> controlSessions;
     std::unordered_map<std::string, std::shared_ptr<Session>> clipboardSessions;
     std::unordered_map<std::string, std::weak_ptr<Session>> pendingPairRequests;
@@ -294,6 +299,11 @@ public:
         MdnsReading reading;
     };
     std::map<asio::ip::udp::endpoint, MdnsMemo> mdnsMemos;
+    // The unpaired devices' records, the one silent longest first (records made before their
+    // device was heard come first of all): those that count against the limit of unpaired
+    // devices. An id whose record has gone, or is paired, by the time it is met here leaves the
+    // list then.
+    std::list<std::string> heardUnpaired;
     std::size_t wallpaperConnections = 0;
     std::size_t wallpaperDownloads = 0;
     bool snapshotDue = false;
@@ -313,8 +323,12 @@ private:
     void ReadWallpaperRequest(const std::shared_ptr<WallpaperConnection>& connection);
     void AnswerWallpaperRequest(const std::shared_ptr<WallpaperConnection>& connection, bool headRead);
     void SendMulticast(const std::vector<std::uint8_t>& datagram, std::uint32_t address);
-    // Room for one more unpaired device: false when every unpaired record is in use.
-    bool MakeRoomForUnpairedPeer();
+    // A new record for an unpaired device, taking over the one silent longest when 64 are kept;
+    // peers.end() when every unpaired record is in use.
+    PeerTable::iterator AddUnpairedPeer(const std::string& id);
+    // After an accepted announcement: an unpaired device becomes the last heard in
+    // `heardUnpaired`, a paired one leaves it.
+    void NoteHeard(PeerTable::iterator peer);
     void ArmDiscoveryTick();
     void PostSnapshot(nlohmann::json snapshot, bool bringForward);
 

@@ -22,7 +22,13 @@ double ClampOffset(double value) {
 }  // namespace
 
 RerevireDozezManager::Impl::Peer& RerevireDozezManager::Impl::PeerRecord(const std::string& id) {
-    Peer& peer = peers[id];
+    const auto [found, created] = peers.try_emplace(id);
+    Peer& peer = found->second;
+    if (created) {
+        // Not heard yet: silent longer than any device discovery has heard.
+        peer.heardAt = heardUnpaired.insert(heardUnpaired.begin(), id);
+        peer.heardListed = true;
+    }
     peer.deviceId = id;
     return peer;
 }
@@ -110,7 +116,12 @@ bool RerevireDozezManager::Impl::ForgetDevice(const std::string& id) {
             kept.push_back(std::move(entry));
     }
     layout = std::move(kept);
-    peers.erase(id);
+    const auto found = peers.find(id);
+    if (found != peers.end()) {
+        if (found->second.heardListed)
+            heardUnpaired.erase(found->second.heardAt);
+        peers.erase(found);
+    }
     return layout.size() != before;
 }
 

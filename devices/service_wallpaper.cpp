@@ -126,7 +126,7 @@ void RerevireDozezManager::Impl::FetchPeerWallpaper(const std::string& id, const
     peer.wallpaperFetching = true;
 
     WallpaperTarget target;
-    if (!ParseWallpaperUrl(url, target) || peer.endpoint.address().is_unspecified()) {
+    if (peer.endpoint.address().is_unspecified() || !ParseWallpaperUrl(url, target)) {
         peer.wallpaperFetching = false;
         return;
     }

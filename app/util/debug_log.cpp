@@ -49,6 +49,10 @@ void WriteLog(std::string text) {
         line.reserve(kLogLineTag.size() + text.size() + kLogLineEnding.size());
         line.append(kLogLineTag).append(text).append(kLogLineEnding);
         const std::wstring wide = Utf8ToWide(line);
+        if (wide.size() <= kLogPieceLength) {
+            detail::Emit(wide.c_str());
+            return;
+        }
         for (std::size_t offset = 0; offset < wide.size(); offset += kLogPieceLength) {
             const std::wstring piece = wide.substr(offset, kLogPieceLength);
             detail::Emit(piece.c_str());

@@ -86,6 +86,18 @@ std::wstring Utf8ToWide(std::string_view text) {
     out.reserve(text.size());
     std::size_t pos = 0;
     while (pos < text.size()) {
+        // A run of ASCII bytes is widened as it is.
+        std::size_t run = pos;
+        while (run < text.size() && static_cast<unsigned char>(text[run]) < 0x80)
+            ++run;
+        if (run > pos) {
+            const std::size_t at = out.size();
+            out.resize(at + (run - pos));
+            for (std::size_t i = pos; i < run; ++i)
+                out[at + (i - pos)] = static_cast<wchar_t>(text[i]);
+            pos = run;
+            continue;
+        }
         const char32_t cp = DecodeUtf8(text, pos);
         if constexpr (sizeof(wchar_t) == 2) {
             if (cp >= 0x10000) {

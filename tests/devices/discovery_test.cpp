@@ -8,8 +8,10 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
+#include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "devices/mdns_message.h"
 #include "devices/wallpaper_http.h"
@@ -102,6 +104,33 @@ TEST(Discovery, AnnouncementFillsThePeerAndLaterOnesUpdateIt) {
     EXPECT_EQ(service.Run<std::size_t>([](Impl& s) { return s.peers.size(); }), 1u);
 }
 
+std::mutex g_foundLinesMutex;
+std::vector<std::string> g_foundLines;
+
+void CaptureFoundDeviceLine(std::string_view line) {
+    std::lock_guard lock(g_foundLinesMutex);
+    if (line.find("found device") != std::string_view::npos)
+        g_foundLines.emplace_back(line);
+}
+
+TEST(Discovery, ADeviceIsLoggedWhenFoundAndWhenFoundAgainAfterFallingSilent) {
+    const LogHookFn previous = LogHook.exchange(&CaptureFoundDeviceLine);
+    {
+        ServiceUnderTest service;
+        const Bytes datagram = BuildMdnsAnnouncement(PeerFields("bbbb", 4100), 0);
+        const asio::ip::address_v4 from({10, 1, 255, 3});
+        Receive(service, datagram, from);
+        Receive(service, datagram, from);
+        Advance(service, 21s);
+        service.Do([](Impl& s) { s.ExpireSilentPeers(); });
+        Receive(service, datagram, from);
+    }
+    LogHook.exchange(previous);
+    std::lock_guard lock(g_foundLinesMutex);
+    const std::string line = "[Devices] found device Laptop (bbbb) at 10.1.255.3 port 4100";
+    EXPECT_EQ(g_foundLines, (std::vector<std::string>{line, line}));
+}
+
 TEST(Discovery, SilentPeersExpireUnlessConnected) {
     ServiceUnderTest service;
     Announce(service, PeerFields("bbbb", 4100));
@@ -119,6 +148,16 @@ TEST(Discovery, SilentPeersExpireUnlessConnected) {
     EXPECT_EQ(PeerOf(service, "cccc").port, 4200);
 }
 
+std::vector<std::string> UnpairedIds(ServiceUnderTest& service) {
+    return service.Run<std::vector<std::string>>([](Impl& s) {
+        std::vector<std::string> ids;
+        for (const auto& [id, peer] : s.peers)
+            if (peer.fingerprint.empty())
+                ids.push_back(id);
+        return ids;
+    });
+}
+
 TEST(Discovery, UnpairedRecordsAreBoundedAndPairedOnesStay) {
     ServiceUnderTest service;
     service.Trust("0paired", std::string(64, 'a'));
@@ -126,17 +165,77 @@ TEST(Discovery, UnpairedRecordsAreBoundedAndPairedOnesStay) {
         Announce(service, PeerFields("stranger" + std::to_string(100 + i), 4000));
         Advance(service, 1s);
     }
-    const auto ids = service.Run<std::vector<std::string>>([](Impl& s) {
-        std::vector<std::string> unpaired;
-        for (const auto& [id, peer] : s.peers)
-            if (peer.fingerprint.empty())
-                unpaired.push_back(id);
-        return unpaired;
-    });
+    const auto ids = UnpairedIds(service);
     EXPECT_EQ(ids.size(), 64u);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), "stranger105"), 0);  // among the six silent longest
     EXPECT_EQ(std::count(ids.begin(), ids.end(), "stranger106"), 1);
     EXPECT_FALSE(PeerOf(service, "0paired").fingerprint.empty());
+}
+
+TEST(Discovery, TheRecordSilentLongestMakesRoomUnlessInUseOrGone) {
+    const auto onPeers = [](std::function<void(Impl&)> change) {
+        return [change](ServiceUnderTest& service) { service.Do(change); };
+    };
+    const struct {
+        const char* what;
+        std::function<void(ServiceUnderTest&)> change;  // after strangers 0..63 were heard in order
+        std::vector<std::string> absent;                // after a new device; strangers 0..2 else stay
+        std::size_t unpaired = 64;
+    } cases[] = {
+        {"nothing changed", [](ServiceUnderTest&) {}, {"stranger0"}},
+        {"the first heard again",
+         [](ServiceUnderTest& s) { Announce(s, PeerFields("stranger0", 4000)); },
+         {"stranger1"}},
+        {"the first in a session", onPeers([](Impl& s) { s.peers.at("stranger0").connected = true; }), {"stranger1"}},
+        {"the first two pairing or dialled",
+         onPeers([](Impl& s) {
+             s.peers.at("stranger0").pairing = true;
+             s.peers.at("stranger1").connecting = true;
+         }),
+         {"stranger2"}},
+        {"the first paired since",
+         onPeers([](Impl& s) { s.PeerRecord("stranger0").fingerprint = std::string(64, 'a'); }),
+         {}},
+        {"the second forgotten", onPeers([](Impl& s) { s.ForgetDevice("stranger1"); }), {"stranger1"}},
+        {"a record made before its device was heard",
+         onPeers([](Impl& s) { s.PeerRecord("visitor"); }),
+         {"visitor"},
+         65},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServiceUnderTest service;
+        for (int i = 0; i < 64; ++i) {
+            Announce(service, PeerFields("stranger" + std::to_string(i), 4000));
+            Advance(service, 1s);
+        }
+        c.change(service);
+        Announce(service, PeerFields("newcomer", 4000));
+        EXPECT_EQ(UnpairedIds(service).size(), c.unpaired);
+        EXPECT_EQ(PeerOf(service, "newcomer").port, 4000);
+        const auto present = [&](const std::string& id) {
+            return service.Run<bool>([id](Impl& s) { return s.peers.count(id) == 1; });
+        };
+        for (const std::string& id : c.absent)
+            EXPECT_FALSE(present(id)) << id;
+        for (const std::string id : {"stranger0", "stranger1", "stranger2"}) {
+            if (std::count(c.absent.begin(), c.absent.end(), id) == 0)
+                EXPECT_TRUE(present(id)) << id;
+        }
+    }
+}
+
+TEST(Discovery, WhenEveryUnpairedRecordIsInUseANewDeviceIsIgnored) {
+    ServiceUnderTest service;
+    for (int i = 0; i < 64; ++i)
+        Announce(service, PeerFields("stranger" + std::to_string(i), 4000));
+    service.Do([](Impl& s) {
+        for (auto& [id, peer] : s.peers)
+            peer.connected = true;
+    });
+    Announce(service, PeerFields("newcomer", 4000));
+    EXPECT_EQ(service.Run<std::size_t>([](Impl& s) { return s.peers.size(); }), 64u);
+    EXPECT_EQ(PeerOf(service, "newcomer").port, 0);
 }
 
 TEST(Discovery, QueriesAreAnsweredAtMostOnceASecond) {

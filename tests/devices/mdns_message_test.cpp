@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <tuple>
 
 #include "devices/device_text.h"
 
@@ -209,6 +210,15 @@ TEST(MdnsReading, EdgeCases) {
              EXPECT_EQ(r.displays,
                        (std::vector<DisplayInfo>{{"A", 0, 0, 10, 10, true}, {"C", 10, 0, 65535, 5, false}}));
          }},
+        {"keys that only begin or end like known ones are ignored",
+         Announcement(4000, {"id=peer", "v=1", "ids=x", "wpx=y", "dd=A,0,0,1,1,1", "fingerprint=ff", "=v", "d"}), false,
+         true,
+         [](const MdnsReading& r) {
+             EXPECT_EQ(r.deviceId, "peer");
+             EXPECT_TRUE(r.wallpaperUrl.empty());
+             EXPECT_TRUE(r.fingerprint.empty());
+             EXPECT_TRUE(r.displays.empty());
+         }},
         {"a TXT string past its RDATA ends that record only",
          Announcement(4000, {"id=peer", "v=1", std::string("\x30") + "sw=5"}), false, true,
          [](const MdnsReading& r) { EXPECT_EQ(r.screenWidth, 1920); }},
@@ -226,6 +236,36 @@ TEST(MdnsReading, EdgeCases) {
         EXPECT_EQ(IsAcceptableAnnouncement(reading, own), c.accepted);
         if (c.check)
             c.check(reading);
+    }
+}
+
+TEST(MdnsReading, ReadingIntoAnEarlierReadingReplacesAllOfIt) {
+    MdnsAnnouncementFields fields;
+    fields.deviceId = "peer";
+    fields.deviceName = "Laptop";
+    fields.fingerprint = "ff";
+    fields.sessionPort = 4000;
+    fields.screenWidth = 2560;
+    fields.wallpaperUrl = "http://peer.local:1/wallpaper.png";
+    fields.displays = {{"A", 0, 0, 10, 10, true}, {"B", 10, 0, 10, 10, false}};
+    const Bytes full = BuildMdnsAnnouncement(fields, 0x0100007F);
+    const Bytes others[] = {
+        Announcement(4100, {"id=other", "v=1"}),
+        Datagram({{"_quorv._tcp.local", kDnsTypePtr}}, {}),
+        Bytes(5, 0),
+    };
+    for (const Bytes& other : others) {
+        MdnsReading reused;
+        ReadMdnsMessage(full.data(), full.size(), reused);
+        ASSERT_EQ(reused.displays.size(), 2u);
+        ReadMdnsMessage(other.data(), other.size(), reused);
+        const MdnsReading fresh = ReadMdnsMessage(other.data(), other.size());
+        EXPECT_EQ(
+            std::tie(reused.queryForUs, reused.recordsRead, reused.deviceId, reused.name, reused.fingerprint,
+                     reused.version, reused.port, reused.screenWidth, reused.screenHeight, reused.wallpaperUrl,
+                     reused.displays),
+            std::tie(fresh.queryForUs, fresh.recordsRead, fresh.deviceId, fresh.name, fresh.fingerprint, fresh.version,
+                     fresh.port, fresh.screenWidth, fresh.screenHeight, fresh.wallpaperUrl, fresh.displays));
     }
 }
 

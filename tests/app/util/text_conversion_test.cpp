@@ -70,6 +70,10 @@ TEST(Utf8ConversionTest, IllFormedInputBecomesReplacementCharacters) {
          "b",
          L"a\xFFFD"
          L"b"},
+        {"ab\xff"
+         "cd",
+         L"ab\xFFFD"
+         L"cd"},                                            // runs of plain ASCII around it
         {"\xc3", L"\xFFFD"},                                // truncated sequence
         {"\xe4\xb8", L"\xFFFD"},                            // truncated three-byte sequence: one replacement
         {"\xc0\xaf", L"\xFFFD\xFFFD"},                      // overlong
