@@ -111,6 +111,10 @@ struct PendingFileRead {
 // The "clipboard_offer" message of an offer.
 nlohmann::json BuildClipboardOffer(const LocalFileOffer& offer);
 
+// The canonical text of the "clipboard_data" answer to a read: the bytes in Base64 when `success`,
+// else empty data. Written directly: a range is up to 256 KiB of Base64.
+std::string ClipboardDataText(std::uint64_t requestId, bool success, const std::uint8_t* bytes, std::size_t length);
+
 // A relative path ('\' separators) that names a file under the paste target and nothing else: not
 // empty, no root, every component non-empty, not "." or "..", not ending in a space or a dot, no
 // control character or any of <>:"|?*, and no device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9,

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "app/util/hex_digit.h"
 
@@ -114,6 +116,85 @@ bool JsonNestingExceeds(std::string_view text, std::size_t limit) {
 std::string CanonicalDump(const nlohmann::json& value) {
     // nlohmann::json keeps object members in a sorted map, so a compact dump is sorted by name.
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
+}
+
+namespace {
+
+constexpr std::size_t kLongMessage = 64 * 1024;
+
+bool IsJsonBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Where the characters of the top-level "data" string lie in an object's text, when there is one
+// such member and its value is a string of printable ASCII without '\\'; nothing otherwise.
+std::optional<std::pair<std::size_t, std::size_t>> TopLevelDataString(std::string_view text) {
+    std::optional<std::pair<std::size_t, std::size_t>> found;
+    int depth = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c != '"') {
+            if (c == '{' || c == '[')
+                ++depth;
+            else if (c == '}' || c == ']')
+                --depth;
+            ++at;
+            continue;
+        }
+        std::size_t end = at + 1;
+        while (end < text.size() && text[end] != '"')
+            end += text[end] == '\\' ? 2 : 1;
+        if (end >= text.size())
+            return std::nullopt;
+        const std::string_view name = text.substr(at + 1, end - at - 1);
+        at = end + 1;
+        if (depth != 1 || name != "data")
+            continue;
+        std::size_t value = at;
+        while (value < text.size() && IsJsonBlank(text[value]))
+            ++value;
+        if (value >= text.size() || text[value] != ':')
+            continue;
+        if (found)
+            return std::nullopt;  // a second member of that name
+        ++value;
+        while (value < text.size() && IsJsonBlank(text[value]))
+            ++value;
+        if (value >= text.size() || text[value] != '"')
+            return std::nullopt;
+        const std::size_t first = value + 1;
+        std::size_t last = first;
+        while (last < text.size() && text[last] != '"') {
+            if (text[last] < 0x20 || text[last] > 0x7E || text[last] == '\\')
+                return std::nullopt;
+            ++last;
+        }
+        if (last >= text.size())
+            return std::nullopt;
+        found = std::make_pair(first, last);
+        at = last + 1;
+    }
+    return found;
+}
+
+}  // namespace
+
+nlohmann::json ParseMessage(std::string_view text) {
+    if (text.size() >= kLongMessage) {
+        if (const auto data = TopLevelDataString(text)) {
+            std::string shell;
+            shell.reserve(text.size() - (data->second - data->first));
+            shell.append(text.substr(0, data->first)).append(text.substr(data->second));
+            nlohmann::json message = nlohmann::json::parse(shell);
+            const auto member = message.is_object() ? message.find("data") : message.end();
+            if (member != message.end() && member->is_string() && member->get_ref<const std::string&>().empty()) {
+                *member = std::string(text.substr(data->first, data->second - data->first));
+                return message;
+            }
+        }
+    }
+    return nlohmann::json::parse(text);
 }
 
 }  // namespace quorv

@@ -45,4 +45,10 @@ bool JsonNestingExceeds(std::string_view text, std::size_t limit);
 // Compact serialisation with members sorted by name: the one form of every signed or hashed JSON.
 std::string CanonicalDump(const nlohmann::json& value);
 
+// Parses a received message as nlohmann::json::parse does (and throws as it does). A long text
+// whose top-level "data" member is a string of printable ASCII without escapes (the Base64 of a
+// clipboard range) is parsed without that string, which is then put back whole: the parser would
+// build it one character at a time.
+nlohmann::json ParseMessage(std::string_view text);
+
 }  // namespace quorv

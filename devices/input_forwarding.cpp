@@ -48,6 +48,13 @@ ScreenPoint ParkPoint(const InjectionScreen& screen) {
     return {screen.x + std::max(screen.width, 1) / 2, screen.y + std::max(screen.height, 1) / 2};
 }
 
+ScreenPoint NextParkPoint(const InjectionScreen& screen, ScreenPoint current) {
+    const ScreenPoint centre = ParkPoint(screen);
+    if (current.x != centre.x || current.y != centre.y || screen.width < 2)
+        return centre;
+    return {centre.x - 1, centre.y};
+}
+
 nlohmann::json KeysToJson(const HeldKeys& keys) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [id, key] : keys)

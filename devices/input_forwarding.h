@@ -36,6 +36,10 @@ std::int32_t RatioAlongEdge(int edge, ScreenPoint point, const InjectionScreen& 
 std::int32_t AbsoluteMouseCoordinate(std::int32_t coordinate, std::int32_t origin, std::int32_t size);
 // The centre of the virtual screen, where the pointer is held while forwarding.
 ScreenPoint ParkPoint(const InjectionScreen& screen);
+// Where the pointer is held again after a move from `current`: the centre and the pixel beside it
+// by turns, so every re-park is a real move of the system's pointer (one to where it already is
+// may not reach the display's pointer at all).
+ScreenPoint NextParkPoint(const InjectionScreen& screen, ScreenPoint current);
 
 // [{"vk", "scan", "extended"}, ...] in key-id order.
 nlohmann::json KeysToJson(const HeldKeys& keys);

@@ -138,8 +138,10 @@ void RerevireDozezManager::Impl::CompleteRemoteRead(const std::shared_ptr<Sessio
     bool success = message.value("success", false);
     std::vector<std::uint8_t> data;
     if (success) {
-        data = Base64Decode(message.value("data", std::string()));
-        success = data.size() <= kMaxReadChunk;
+        const auto text = message.find("data");
+        if (text != message.end() && text->is_string())
+            data = Base64Decode(text->get_ref<const std::string&>());
+        success = (text == message.end() || text->is_string()) && data.size() <= kMaxReadChunk;
     }
     EndRead(*waiter, success, std::move(data));
 }
@@ -238,16 +240,13 @@ void RerevireDozezManager::Impl::SendReadReply(const std::shared_ptr<Session>& s
     if (session->closed)
         return;
     const bool success = ok && FindReadableOffer(offer->offerId, session->peerDeviceId) != nullptr;
-    session->Send({{"type", "clipboard_data"},
-                   {"request_id", requestId},
-                   {"success", success},
-                   {"data", success ? EncodeBase64(bytes.data(), bytes.size()) : std::string()}});
+    session->SendText(ClipboardDataText(requestId, success, bytes.data(), bytes.size()));
 }
 
 void RerevireDozezManager::Impl::SendReadFailure(const std::shared_ptr<Session>& session, std::uint64_t requestId) {
     if (session->closed)
         return;
-    session->Send({{"type", "clipboard_data"}, {"request_id", requestId}, {"success", false}, {"data", ""}});
+    session->SendText(ClipboardDataText(requestId, false, nullptr, 0));
 }
 
 }  // namespace quorv

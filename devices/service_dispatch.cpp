@@ -148,20 +148,12 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
         Notify(false);
         return;
     }
-    if (type == "enter") {
-        OnEnter(s, message);
+    if (type == "enter" || type == "mouse" || type == "key") {
+        OnForwardedRecord(s, type, message);
         return;
     }
     if (type == "leave") {
         OnLeave(s, message);
-        return;
-    }
-    if (type == "mouse") {
-        InjectRemoteMouse(s, message);
-        return;
-    }
-    if (type == "key") {
-        InjectRemoteKey(s, message);
         return;
     }
     // Any other type is ignored.

@@ -15,6 +15,10 @@ namespace quorv {
 
 namespace {
 
+// Records kept while the cursor of an "enter" is being placed (a few milliseconds of input); more
+// are dropped.
+constexpr std::size_t kMaxRecordsWhilePlacing = 4096;
+
 // Virtual keys looked at for the keys held at a crossing: all but the mouse buttons and the
 // side-neutral Shift, Ctrl and Alt (their left and right codes stand for them).
 bool IsCrossingKeyCandidate(std::uint32_t vk) {
@@ -50,7 +54,7 @@ bool RerevireDozezManager::Impl::OnLocalMouse(const MouseEvent& event) {
             // system's echo of the park itself, where it reports one).
             if (event.point.x == park.x && event.point.y == park.y)
                 return true;
-            const ScreenPoint next = ParkPoint(input.Screen());
+            const ScreenPoint next = NextParkPoint(input.Screen(), park);
             parkX.exchange(next.x);
             parkY.exchange(next.y);
             input.SetCursorPosition(next);
@@ -151,6 +155,21 @@ void RerevireDozezManager::Impl::ReturnPointer(int edge, std::int32_t ratio) {
     environment.postToUi([input, point] { input->SetCursorPosition(point); });
 }
 
+void RerevireDozezManager::Impl::OnForwardedRecord(Session& session, const std::string& type,
+                                                   const nlohmann::json& message) {
+    if (session.placingCursor) {
+        if (session.recordsWhilePlacing.size() < kMaxRecordsWhilePlacing)
+            session.recordsWhilePlacing.push_back(message);
+        return;
+    }
+    if (type == "enter")
+        OnEnter(session, message);
+    else if (type == "mouse")
+        InjectRemoteMouse(session, message);
+    else if (type == "key")
+        InjectRemoteKey(session, message);
+}
+
 void RerevireDozezManager::Impl::OnEnter(Session& session, const nlohmann::json& message) {
     session.enterEdge = UnsignedMember(message, "return_edge", 0);
     const std::int32_t ratio = std::clamp<std::int32_t>(SignedMember(message, "ratio", 32768), 0, 65535);
@@ -158,8 +177,23 @@ void RerevireDozezManager::Impl::OnEnter(Session& session, const nlohmann::json&
     const ScreenPoint point = PlaceOnEdge(displays, static_cast<int>(session.enterEdge), ratio, screen.x, screen.y,
                                           screen.width, screen.height);
     InputInjector* input = environment.injector;
-    if (!environment.postToUi([input, point] { input->SetCursorPosition(point); })) {
+    session.placingCursor = true;
+    const bool posted =
+        environment.postToUi([input, point, weak = weak_from_this(), placed = session.shared_from_this(), message] {
+            input->SetCursorPosition(point);
+            if (const auto service = weak.lock())
+                service->Post([placed, message](Impl& s) { s.FinishEnter(*placed, message); });
+        });
+    if (!posted) {
+        session.placingCursor = false;
         session.Close("enter cursor placement");
+    }
+}
+
+void RerevireDozezManager::Impl::FinishEnter(Session& session, const nlohmann::json& message) {
+    session.placingCursor = false;
+    if (session.closed) {
+        session.recordsWhilePlacing.clear();
         return;
     }
     if (const auto keys = message.find("keys"); keys != message.end() && keys->is_array()) {
@@ -184,6 +218,12 @@ void RerevireDozezManager::Impl::OnEnter(Session& session, const nlohmann::json&
     for (const auto& press : presses) {
         if ((buttons & press.bit) != 0)
             InjectRemoteMouse(session, {{"message", press.message}, {"data", press.data}});
+    }
+    // In order, until one of them is a new "enter" that places the cursor again.
+    while (!session.placingCursor && !session.recordsWhilePlacing.empty() && !session.closed) {
+        const nlohmann::json record = std::move(session.recordsWhilePlacing.front());
+        session.recordsWhilePlacing.pop_front();
+        OnForwardedRecord(session, record.value("type", std::string()), record);
     }
 }
 

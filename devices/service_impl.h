@@ -162,7 +162,11 @@ public:
     void StopForwarding();
     // Puts the local pointer one pixel inside `edge` at `ratio` (on the UI thread).
     void ReturnPointer(int edge, std::int32_t ratio);
+    // "enter", "mouse" and "key" from a peer, in the order they came.
+    void OnForwardedRecord(Session& session, const std::string& type, const nlohmann::json& message);
     void OnEnter(Session& session, const nlohmann::json& message);
+    // Once the cursor is placed: presses what the "enter" carried and the records that waited.
+    void FinishEnter(Session& session, const nlohmann::json& message);
     void OnLeave(Session& session, const nlohmann::json& message);
     void InjectRemoteMouse(Session& session, const nlohmann::json& message);
     void InjectRemoteKey(Session& session, const nlohmann::json& message);

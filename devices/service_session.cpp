@@ -112,14 +112,13 @@ void Session::ReadBody(std::size_t length) {
 }
 
 bool Session::HandleRecord() {
-    std::vector<std::uint8_t> opened;
     std::string_view payload;
     const std::uint8_t recordType = bodyBuffer[0];
     if (recordType == kPlainRecordType && !handshakeComplete) {
         payload = std::string_view(reinterpret_cast<const char*>(bodyBuffer.data()) + 1, bodyBuffer.size() - 1);
     } else if (recordType == RecordProtection::kRecordType && handshakeComplete) {
-        protection.OpenInto(bodyBuffer.data(), bodyBuffer.size(), opened);
-        payload = std::string_view(reinterpret_cast<const char*>(opened.data()), opened.size());
+        protection.OpenInto(bodyBuffer.data(), bodyBuffer.size(), openedBuffer);
+        payload = std::string_view(reinterpret_cast<const char*>(openedBuffer.data()), openedBuffer.size());
     } else {
         Close("invalid record type");
         return false;
@@ -133,7 +132,7 @@ bool Session::HandleRecord() {
         return false;
     }
     try {
-        const nlohmann::json message = nlohmann::json::parse(payload);
+        const nlohmann::json message = ParseMessage(payload);
         const std::string type = message.value("type", std::string());
         if (type == "crypto_client" || type == "crypto_server") {
             OnHandshake(message);
@@ -157,13 +156,18 @@ bool Session::HandleRecord() {
 void Session::Send(const nlohmann::json& message) {
     if (!handshakeComplete || closed)
         return;
-    const std::string text = CanonicalDump(message);
+    SendText(CanonicalDump(message));
+}
+
+void Session::SendText(std::string_view text) {
+    if (!handshakeComplete || closed)
+        return;
     std::vector<std::uint8_t> record;
     if (!protection.SealInto(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), record)) {
         Close("invalid outgoing frame");
         return;
     }
-    QueueFrame(record);
+    QueueFrame(std::move(record));
 }
 
 void Session::SendPlain(const nlohmann::json& message) {
@@ -174,10 +178,10 @@ void Session::SendPlain(const nlohmann::json& message) {
     record.reserve(text.size() + 1);
     record.push_back(kPlainRecordType);
     record.insert(record.end(), text.begin(), text.end());
-    QueueFrame(record);
+    QueueFrame(std::move(record));
 }
 
-void Session::QueueFrame(const std::vector<std::uint8_t>& record) {
+void Session::QueueFrame(std::vector<std::uint8_t> record) {
     if (record.empty() || record.size() > kMaxFramePayload) {
         Close("invalid outgoing frame");
         return;
@@ -187,14 +191,10 @@ void Session::QueueFrame(const std::vector<std::uint8_t>& record) {
         Close("write queue full");
         return;
     }
-    std::vector<std::uint8_t> frame;
-    frame.reserve(frameSize);
     const auto length = static_cast<std::uint32_t>(record.size());
-    frame.push_back(static_cast<std::uint8_t>(length >> 24));
-    frame.push_back(static_cast<std::uint8_t>(length >> 16));
-    frame.push_back(static_cast<std::uint8_t>(length >> 8));
-    frame.push_back(static_cast<std::uint8_t>(length));
-    frame.insert(frame.end(), record.begin(), record.end());
+    QueuedFrame frame{{static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+                       static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)},
+                      std::move(record)};
     queuedBytes += frameSize;
     writeQueue.push_back(std::move(frame));
     if (writeQueue.size() == 1)
@@ -202,19 +202,20 @@ void Session::QueueFrame(const std::vector<std::uint8_t>& record) {
 }
 
 void Session::WriteNext() {
-    asio::async_write(socket, asio::buffer(writeQueue.front()),
-                      [self = shared_from_this()](const asio::error_code& error, std::size_t) {
-                          if (error) {
-                              self->Close("write", error);
-                              return;
-                          }
-                          self->queuedBytes -= self->writeQueue.front().size();
-                          self->writeQueue.pop_front();
-                          if (!self->writeQueue.empty())
-                              self->WriteNext();
-                          else if (self->closeAfterWrite)
-                              self->Close("unpaired");
-                      });
+    const QueuedFrame& frame = writeQueue.front();
+    const std::array<asio::const_buffer, 2> pieces{asio::buffer(frame.length), asio::buffer(frame.record)};
+    asio::async_write(socket, pieces, [self = shared_from_this()](const asio::error_code& error, std::size_t) {
+        if (error) {
+            self->Close("write", error);
+            return;
+        }
+        self->queuedBytes -= self->writeQueue.front().record.size() + 4;
+        self->writeQueue.pop_front();
+        if (!self->writeQueue.empty())
+            self->WriteNext();
+        else if (self->closeAfterWrite)
+            self->Close("unpaired");
+    });
 }
 
 void Session::ArmTimer(TimerRole role) {

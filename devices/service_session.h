@@ -47,6 +47,8 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     void Start(bool client);
     // Serialises, seals and queues one protected record; dropped while the handshake is incomplete.
     void Send(const nlohmann::json& message);
+    // Seals and queues one protected record of a message already in its canonical text.
+    void SendText(std::string_view text);
     // Queues one plaintext record (handshake messages only).
     void SendPlain(const nlohmann::json& message);
     // Closes once; `error` 0 is a protocol error, kOperationAborted is not logged.
@@ -71,7 +73,14 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     bool awaitingPairAnswer = false;
     std::array<std::uint8_t, 4> headerBuffer{};
     std::vector<std::uint8_t> bodyBuffer;
-    std::deque<std::vector<std::uint8_t>> writeQueue;
+    // The opened payload of the last protected record (kept to reuse its memory).
+    std::vector<std::uint8_t> openedBuffer;
+    // A frame waiting to be written: its length prefix and its record.
+    struct QueuedFrame {
+        std::array<std::uint8_t, 4> length{};
+        std::vector<std::uint8_t> record;
+    };
+    std::deque<QueuedFrame> writeQueue;
     std::size_t queuedBytes = 0;
     asio::steady_timer timer;
     std::uint64_t timerArm = 0;
@@ -92,6 +101,10 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     bool pairAfterHello = false;
     bool userPairing = false;
     std::uint32_t enterEdge = 0;
+    // From an "enter" until the UI thread has placed the cursor: the records that come meanwhile
+    // wait here (a move injected before the placement would be undone by it).
+    bool placingCursor = false;
+    std::deque<nlohmann::json> recordsWhilePlacing;
     std::uint32_t missedHeartbeats = 0;
     std::map<std::uint32_t, HeldKey> heldKeys;
     std::uint32_t heldButtons = 0;
@@ -101,7 +114,7 @@ private:
     void ReadBody(std::size_t length);
     // False when the record was refused (the session is closed).
     bool HandleRecord();
-    void QueueFrame(const std::vector<std::uint8_t>& record);
+    void QueueFrame(std::vector<std::uint8_t> record);
     void WriteNext();
     void OnTimer(TimerRole role);
 };

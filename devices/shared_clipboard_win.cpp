@@ -1,6 +1,7 @@
 // The system clipboard for clipboard sharing on Windows: the listing of offerable formats and of a
 // wide drop list, range reads of a format's global block, registered names, the virtual-file data
-// object set through OLE, and the COM modal wait of a read made on the UI thread.
+// object set through OLE, and the wait of a read made on the UI thread, which keeps running the
+// thread's posted tasks.
 
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 
 #include <cstring>
 
+#include "app/runtime/private_messages.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/text_conversion.h"
 #include "devices/device_text.h"
@@ -159,15 +161,28 @@ public:
     bool ServeWhileWaiting(std::chrono::milliseconds slice) override {
         if (!IsOnUiThread())
             return false;
-        // A COM modal wait on an event nobody sets: the thread keeps dispatching its messages (the
-        // posted tasks among them) and incoming calls for the whole slice.
+        // The posted UI tasks are dispatched here (and no other posted message: input stays queued
+        // for the message loop); then a COM modal wait on an event nobody sets serves incoming calls,
+        // sent messages and painting for the slice. The wait alone does not run posted tasks: an
+        // apartment's modal wait dispatches only a few messages of its own (Wine's only those of
+        // the apartment window, whatever the flags say).
+        RunPostedUiTasks();
         static const HANDLE never = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (never == nullptr)
             return false;
         DWORD index = 0;
         HANDLE handles[] = {never};
-        CoWaitForMultipleHandles(0, static_cast<DWORD>(slice.count()), 1, handles, &index);
+        CoWaitForMultipleHandles(COWAIT_DISPATCH_WINDOW_MESSAGES | COWAIT_DISPATCH_CALLS,
+                                 static_cast<DWORD>(slice.count()), 1, handles, &index);
+        RunPostedUiTasks();
         return true;
+    }
+
+private:
+    static void RunPostedUiTasks() {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, kMsgRunUiTask, kMsgRunUiTask, PM_REMOVE))
+            DispatchMessageW(&message);
     }
 };
 

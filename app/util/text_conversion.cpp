@@ -158,7 +158,12 @@ std::vector<std::uint8_t> Base64Decode(std::string_view text) {
 
 std::string EncodeBase64(const std::uint8_t* bytes, std::size_t length) {
     std::string out;
-    out.reserve((length + 2) / 3 * 4);
+    AppendBase64(out, bytes, length);
+    return out;
+}
+
+void AppendBase64(std::string& out, const std::uint8_t* bytes, std::size_t length) {
+    out.reserve(out.size() + (length + 2) / 3 * 4);
     for (std::size_t i = 0; i < length; i += 3) {
         const std::size_t n = length - i < 3 ? length - i : 3;
         std::uint32_t v = static_cast<std::uint32_t>(bytes[i]) << 16;
@@ -169,7 +174,6 @@ std::string EncodeBase64(const std::uint8_t* bytes, std::size_t length) {
         out.push_back(n > 1 ? kAlphabet[(v >> 6) & 0x3F] : '=');
         out.push_back(n > 2 ? kAlphabet[v & 0x3F] : '=');
     }
-    return out;
 }
 
 }  // namespace quorv

@@ -22,5 +22,7 @@ std::vector<std::uint8_t> Base64Decode(std::string_view text);
 
 // Encodes bytes as standard Base64 with "=" padding and no line breaks.
 std::string EncodeBase64(const std::uint8_t* bytes, std::size_t length);
+// The same encoding appended to `out`.
+void AppendBase64(std::string& out, const std::uint8_t* bytes, std::size_t length);
 
 }  // namespace quorv

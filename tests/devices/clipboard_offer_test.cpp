@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/util/text_conversion.h"
 #include "device_test_support.h"
 #include "devices/clipboard_offer.h"
+#include "devices/device_text.h"
 
 namespace quorv::test {
 namespace {
@@ -156,6 +158,33 @@ std::vector<std::string> RelativePaths(const std::vector<LocalFileEntry>& entrie
     for (const LocalFileEntry& entry : entries)
         paths.push_back(entry.relativePath);
     return paths;
+}
+
+TEST(ClipboardDataAnswer, WrittenTextIsTheCanonicalFormOfTheAnswer) {
+    std::vector<std::uint8_t> range(kMaxReadChunk);
+    for (std::size_t i = 0; i < range.size(); ++i)
+        range[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
+    const std::uint8_t quote[] = {'"', '\\', 0, 0xFF};
+    const struct {
+        std::uint64_t requestId;
+        bool success;
+        const std::uint8_t* bytes;
+        std::size_t length;
+    } answers[] = {{1, true, range.data(), range.size()},
+                   {18446744073709551615ull, true, quote, sizeof(quote)},
+                   {0, true, nullptr, 0},
+                   {7, false, range.data(), range.size()},
+                   {9, false, nullptr, 0}};
+    for (const auto& answer : answers) {
+        const nlohmann::json message = {
+            {"type", "clipboard_data"},
+            {"request_id", answer.requestId},
+            {"success", answer.success},
+            {"data", answer.success ? EncodeBase64(answer.bytes, answer.length) : std::string()}};
+        const std::string text = ClipboardDataText(answer.requestId, answer.success, answer.bytes, answer.length);
+        EXPECT_EQ(text, CanonicalDump(message)) << answer.requestId;
+        EXPECT_EQ(nlohmann::json::parse(text), message) << answer.requestId;
+    }
 }
 
 TEST(ClipboardFileList, TopLevelNamesAreMadeUniqueInDropOrder) {

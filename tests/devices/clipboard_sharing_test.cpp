@@ -186,6 +186,72 @@ TEST_F(ClipboardSharingPair, SwitchingSharingOffKeepsWhatTheUserCopiedSince) {
     EXPECT_EQ(b.env.clipboard.Content().count(1), 1u);
 }
 
+// Two devices whose UI threads paste from each other at once: each read's wait keeps serving its UI
+// thread's tasks (as the system's modal wait does), so each side still answers the other's request,
+// which needs that thread; without it both would wait out the 30 s limit.
+TEST(ClipboardSharingWait, UiThreadsPastingFromEachOtherBothGetAnswers) {
+    LogCapture log;
+    ServiceUnderTest a, b;
+    ASSERT_NO_FATAL_FAILURE(ConnectPaired(a, b));
+    ClipboardUiPump aUi{{&a.env}};
+    ClipboardUiPump bUi{{&b.env}};
+    const auto uiThreadOf = [](TestEnvironment& environment) {
+        std::promise<std::thread::id> id;
+        environment.ui.Post([&id] { id.set_value(std::this_thread::get_id()); });
+        return id.get_future().get();
+    };
+    for (TestEnvironment* environment : {&a.env, &b.env}) {
+        environment->clipboard.serveWhileWaiting = [environment,
+                                                    ui = uiThreadOf(*environment)](std::chrono::milliseconds slice) {
+            if (std::this_thread::get_id() != ui)
+                return false;
+            environment->ui.RunAll();
+            std::this_thread::sleep_for(slice);
+            return true;
+        };
+    }
+
+    // A's text placed on B, then a formats-only offer of B's placed on A: each holds one of the other's.
+    a.env.clipboard.CopyText("from a");
+    ASSERT_TRUE(WaitFor([&] { return b.env.clipboard.CurrentPlaced() != nullptr; }));
+    b.Do([sequence = b.env.system.clipboardSequence.load()](Impl& s) {
+        s.PublishLocalOffer(sequence, {}, {{13, "", 12}});
+    });
+    ASSERT_TRUE(WaitFor([&] { return a.env.clipboard.CurrentPlaced() != nullptr; }));
+
+    // Both UI threads start their paste only when both are in a UI task, so neither is free to answer.
+    std::atomic<int> entered{0};
+    std::promise<ReadResult> aPasted, bPasted;
+    const auto pasteOnUi = [&entered](TestEnvironment& environment, std::promise<ReadResult>& result) {
+        environment.ui.Post([&entered, &environment, &result] {
+            ++entered;
+            while (entered.load() < 2)
+                std::this_thread::yield();
+            ReadResult read = kReadOk;
+            environment.clipboard.Paste(false, 0, &read);
+            result.set_value(read);
+        });
+    };
+    pasteOnUi(a.env, aPasted);
+    pasteOnUi(b.env, bPasted);
+    auto aResult = aPasted.get_future();
+    auto bResult = bPasted.get_future();
+    const bool answered = aResult.wait_for(std::chrono::seconds(20)) == std::future_status::ready &&
+                          bResult.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!answered) {
+        // Frees the waiting threads (the clock passes their limit) before failing.
+        for (TestEnvironment* environment : {&a.env, &b.env}) {
+            std::lock_guard lock(environment->mutex);
+            environment->now += std::chrono::seconds(31);
+        }
+    }
+    ASSERT_TRUE(answered);
+    // Neither clipboard still holds what the other offered, so both answers are refusals, and neither
+    // is the time-out.
+    EXPECT_EQ(aResult.get(), kReadFault);
+    EXPECT_EQ(bResult.get(), kReadFault);
+}
+
 TEST(ClipboardSharingStart, ContentPresentAtConnectionIsNotOfferedUntilCopiedAgain) {
     ServiceUnderTest a, b;
     a.env.clipboard.CopyText("before");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/runtime/private_messages.h"
+#include "app/runtime/ui_dispatch.h"
 #include "devices/shared_clipboard.h"
 #include "session_test_support.h"
 
@@ -180,6 +182,54 @@ TEST_F(RealClipboardService, HostileOffersLeaveTheClipboardAndAGoodOneIsPastedTh
     ui.reset();
     stopAnswers.exchange(true);
     answers.join();
+}
+
+// The main window's part for posted UI tasks, on the thread that creates it.
+LRESULT CALLBACK WaitTestDispatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kMsgRunUiTask) {
+        RunPostedUiTask(static_cast<std::uintptr_t>(lParam));
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A read on the UI thread waits in a COM modal wait: the UI tasks posted meanwhile (a peer's format
+// read among them) still run there. Another thread's wait serves nothing and says so at once.
+TEST(SharedClipboardWait, TheUiThreadsWaitRunsItsPostedTasks) {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &WaitTestDispatchProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"Quorv_TestClipboardWaitDispatch";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  windowClass.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    SetUiDispatchWindow(window);
+    SharedClipboard& clipboard = SystemSharedClipboard();
+
+    EXPECT_FALSE(std::async(std::launch::async, [&clipboard] {
+                     return clipboard.ServeWhileWaiting(std::chrono::milliseconds(5));
+                 }).get());
+    int ran = 0;
+    ASSERT_TRUE(PostToUi([&ran] { ++ran; }));
+    // Posted from another thread while this one waits, as the service's worker posts a read.
+    auto later = std::async(std::launch::async, [&ran] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return PostToUi([&ran] { ran += 10; });
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool served = true;
+    while (ran != 11 && std::chrono::steady_clock::now() < deadline)
+        served = clipboard.ServeWhileWaiting(std::chrono::milliseconds(20)) && served;
+    EXPECT_TRUE(later.get());
+    EXPECT_TRUE(served);
+    EXPECT_EQ(ran, 11);
+
+    SetUiDispatchWindow(nullptr);
+    DestroyWindow(window);
+    UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);
+    OleUninitialize();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,46 @@ TEST(DeviceIdOrder, ByteWiseWithShorterPrefixFirst) {
 TEST(CanonicalJson, CompactWithMembersSortedByName) {
     const nlohmann::json value = nlohmann::json::parse(R"({"b": 1, "a": {"z": [1, 2], "c": "é"}})");
     EXPECT_EQ(CanonicalDump(value), "{\"a\":{\"c\":\"é\",\"z\":[1,2]},\"b\":1}");
+}
+
+// Every message parses as the full parser parses it, long ones through the shortcut for a "data"
+// string, or throws where it throws.
+TEST(ReceivedMessageParse, LongMessagesParseAsTheFullParserDoes) {
+    const std::string base64(70000, 'Q');
+    const std::string printable = [] {
+        std::string text;
+        for (int i = 0; i < 70000; ++i)
+            text.push_back(static_cast<char>(0x20 + i % 95 == '"' || 0x20 + i % 95 == '\\' ? 'x' : 0x20 + i % 95));
+        return text;
+    }();
+    const std::string texts[] = {
+        R"({"data":")" + base64 + R"(","request_id":3,"success":true,"type":"clipboard_data"})",
+        R"({ "type" : "clipboard_data", "data" :  ")" + printable + R"(" , "success":true})",
+        R"({"type":"data","note":"data","data":")" + base64 + R"("})",
+        R"({"inner":{"data":")" + base64 + R"("},"data":"x"})",
+        R"({"data":")" + base64 + R"(\u0041"})",
+        R"({"data":")" + base64 + R"(é"})",
+        R"({"data":")" + base64 + R"(","data":"later"})",
+        R"({"data":")" + base64 + R"(","data":""})",
+        R"({"data":7,"pad":")" + base64 + R"("})",
+        R"({"k\"data":")" + base64 + R"("})",
+        R"([{"data":")" + base64 + R"("}])",
+        R"({"data":")" + base64 + R"(","type":})",
+        R"({"data":")" + base64 + R"(")",
+        R"({"data":")" + base64,
+    };
+    for (const std::string& text : texts) {
+        std::optional<nlohmann::json> whole;
+        try {
+            whole = nlohmann::json::parse(text);
+        } catch (const nlohmann::json::exception&) {
+        }
+        const std::string shown = text.substr(0, 40) + "... " + text.substr(text.size() - 30);
+        if (whole)
+            EXPECT_EQ(ParseMessage(text), *whole) << shown;
+        else
+            EXPECT_THROW(ParseMessage(text), nlohmann::json::exception) << shown;
+    }
 }
 
 }  // namespace

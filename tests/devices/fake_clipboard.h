@@ -4,6 +4,8 @@
 // offer so a test can paste from it.
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -147,9 +149,13 @@ public:
             release();
         return true;
     }
-    bool ServeWhileWaiting(std::chrono::milliseconds) override { return false; }
+    bool ServeWhileWaiting(std::chrono::milliseconds slice) override {
+        return serveWhileWaiting && serveWhileWaiting(slice);
+    }
 
     bool opens = true;
+    // Stands for the system's wait on the UI thread; set before any read. Unset: no thread serves.
+    std::function<bool(std::chrono::milliseconds)> serveWhileWaiting;
     std::atomic<int> registrations{0};
 
 private:

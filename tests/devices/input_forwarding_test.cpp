@@ -50,6 +50,17 @@ TEST(InputForwardingHelpers, KeyIdsEdgesRatiosAndCoordinates) {
     EXPECT_EQ(AbsoluteMouseCoordinate(0, -1920, 3840), 32776);
     EXPECT_EQ(AbsoluteMouseCoordinate(0, 0, 1), 0);
     EXPECT_EQ(ParkPoint({-1920, 0, 3840, 1080}), (ScreenPoint{0, 540}));
+    // Re-parks: the centre and the pixel left of it by turns; a one-pixel-wide screen has one point.
+    const struct {
+        InjectionScreen screen;
+        ScreenPoint current;
+        ScreenPoint next;
+    } reparks[] = {{{-1920, 0, 3840, 1080}, {0, 540}, {-1, 540}},
+                   {{-1920, 0, 3840, 1080}, {-1, 540}, {0, 540}},
+                   {{-1920, 0, 3840, 1080}, {700, 20}, {0, 540}},
+                   {{5, 5, 1, 1}, {5, 5}, {5, 5}}};
+    for (const auto& c : reparks)
+        EXPECT_EQ(NextParkPoint(c.screen, c.current), c.next) << c.current.x << "," << c.current.y;
 }
 
 TEST(InputForwardingHelpers, MouseRecordsAndRemoteButtons) {
@@ -257,9 +268,17 @@ TEST_F(ForwardingSideTest, TheCrossingReachesThePeerBehindThatPartOfTheEdge) {
     EXPECT_EQ((*enter)["return_edge"], 1);
     EXPECT_EQ((*enter)["ratio"], 300 * 65535 / 1439);
     EXPECT_EQ(service.Run<std::string>([](Impl& s) { return s.activePeerId; }), upper.deviceId);
-    // Every further event is swallowed and sent on, one record each.
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_TRUE(Cross(1280 + i, 720));
+    // Every further event is swallowed and sent on, one record each, as motion from where the pointer
+    // was held; each re-parks it at the other of two points (the echo of a park carries no motion).
+    std::vector<ScreenPoint> parks;
+    for (int i = 1; i <= 3; ++i) {
+        const ScreenPoint park{service.impl->parkX.load(), service.impl->parkY.load()};
+        parks.push_back(park);
+        EXPECT_TRUE(Cross(park.x + i, park.y));
+        EXPECT_TRUE(Cross(service.impl->parkX.load(), service.impl->parkY.load()));
+    }
+    EXPECT_EQ(parks, (std::vector<ScreenPoint>{{1280, 720}, {1279, 720}, {1280, 720}}));
+    EXPECT_EQ(service.injector.placements.back(), (ScreenPoint{1279, 720}));
     for (int i = 1; i <= 3; ++i) {
         const auto move = upperControl.ReceiveType("mouse");
         ASSERT_TRUE(move);
@@ -469,6 +488,28 @@ TEST_F(ControlledSideTest, AClosedConnectionReleasesWhatItHeldExactlyOnce) {
     ASSERT_TRUE(WaitFor([&] { return !service.HasControl(peer.deviceId); }));
     EXPECT_EQ(service.injector.KeyUps(), (std::vector<HeldKey>{{0x41, 0x1e, false}}));
     EXPECT_EQ(service.injector.ButtonUpBatches(), (std::vector<std::uint32_t>{kButtonRight}));
+}
+
+// The cursor is placed on the UI thread and the records are injected on the worker: what comes right
+// after an "enter" waits for the placement, in order, so the first move starts from the placed point.
+TEST_F(ControlledSideTest, RecordsAfterAnEnterWaitForTheCursorPlacement) {
+    control.Send({{"type", "enter"}, {"return_edge", kEdgeLeft}, {"ratio", 0}, {"buttons", kButtonLeft}});
+    Mouse({{"message", 512}, {"dx", 5}, {"dy", 3}});
+    control.Send(MakeKeyRecord(256, 0x41, 0x1e, false));
+    Mouse({{"message", 514}});
+    Settle();
+    EXPECT_TRUE(MouseBatches().empty());
+    EXPECT_TRUE(Keys().empty());
+    EXPECT_EQ(Placements(service, 1), (std::vector<ScreenPoint>{{1, 1}}));
+    ASSERT_TRUE(WaitFor([&] { return MouseBatches().size() == 3; }));
+    EXPECT_EQ(MouseBatches(),
+              (std::vector<std::vector<MouseInput>>{
+                  {{Kind::Down, {}, kButtonLeft, 0}}, {{Kind::Move, {6, 4}, 0, 0}}, {{Kind::Up, {}, kButtonLeft, 0}}}));
+    EXPECT_EQ(Keys(), (std::vector<std::pair<HeldKey, bool>>{{{0x41, 0x1e, false}, false}}));
+    // Later records go straight through.
+    Mouse({{"message", 512}, {"dx", 1}, {"dy", 0}});
+    Settle();
+    EXPECT_EQ(MouseBatches().back(), (std::vector<MouseInput>{{Kind::Move, {7, 4}, 0, 0}}));
 }
 
 TEST_F(ControlledSideTest, AnEnterWhosePlacementCannotBeHandedOverClosesTheConnection) {

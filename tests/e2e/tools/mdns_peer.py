@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The Linux side of the discovery scenario: a device speaking multicast DNS on one local address.
 
-  mdns_peer.py query ADDRESS SECONDS
+  mdns_peer.py query ADDRESS SECONDS [SKIP_ID]
       asks for the service type on ADDRESS's interface (once a second) and prints the first
-      announcement of another device as JSON: header flags, record count, SRV port, A address and the
-      TXT strings in their order.
+      announcement of another device (not SKIP_ID) as JSON: header flags, record count, SRV port, A
+      address and the TXT strings in their order.
   mdns_peer.py fetch ADDRESS PORT PATH OUT
       sends a GET of PATH to ADDRESS:PORT, writes the response head to OUT.head and the body to OUT.
   mdns_peer.py peer ADDRESS SECONDS OUT
@@ -100,7 +100,7 @@ def sending_every_second(sock, datagram, seconds):
         yield
 
 
-def query(address, seconds):
+def query(address, seconds, skip_id=None):
     sock = mdns_socket(address)
     question = struct.pack(">6H", 0, 0, 1, 0, 0, 0) + dns_name(SERVICE) + struct.pack(">HH", 12, 1)
     for _ in sending_every_second(sock, question, seconds):
@@ -114,7 +114,7 @@ def query(address, seconds):
             reading = parse(message)
         except (ValueError, IndexError, UnicodeDecodeError, struct.error):
             continue
-        if any(s == "id=" + PEER_ID for s in reading.get("txt", [])):
+        if any(s in ("id=" + PEER_ID, "id=%s" % skip_id) for s in reading.get("txt", [])):
             continue
         print(json.dumps(reading))
         return 0
@@ -181,8 +181,8 @@ def peer(address, seconds, out):
 
 
 def main(argv):
-    if len(argv) == 4 and argv[1] == "query":
-        return query(argv[2], float(argv[3]))
+    if len(argv) in (4, 5) and argv[1] == "query":
+        return query(argv[2], float(argv[3]), *argv[4:])
     if len(argv) == 6 and argv[1] == "fetch":
         return fetch(*argv[2:])
     if len(argv) == 5 and argv[1] == "peer":

@@ -9,9 +9,16 @@
 //   window-query.exe front CLASS prints "front" when the foreground window is of that class, else
 //                                "behind LEFT,TOP,RIGHT,BOTTOM" (the first visible window of the class) or
 //                                "missing"
+//   window-query.exe cursor      prints the pointer's place on the desktop: "X,Y"
+//   window-query.exe pasted-file N OUT  pastes file N of the clipboard's virtual files (OleGetClipboard,
+//                                FileGroupDescriptorW, FileContents) into OUT; prints "NAME SIZE" with the
+//                                size the descriptor gives
 // Exits with 0 when something was found, else 1.
 
 #include <windows.h>
+
+#include <ole2.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -49,11 +56,78 @@ BOOL CALLBACK ListWindow(HWND window, LPARAM data) {
     return TRUE;
 }
 
+// A paste of one virtual file, as a file manager makes it: the descriptor for the name and size, then
+// the file's contents as a stream (or a block).
+int PasteVirtualFile(long index, const wchar_t* out) {
+    if (FAILED(OleInitialize(nullptr)))
+        return 1;
+    int result = 1;
+    IDataObject* data = nullptr;
+    if (SUCCEEDED(OleGetClipboard(&data)) && data != nullptr) {
+        FORMATETC descriptorFormat{static_cast<CLIPFORMAT>(RegisterClipboardFormatW(CFSTR_FILEDESCRIPTORW)), nullptr,
+                                   DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+        STGMEDIUM descriptorMedium{};
+        std::wstring name;
+        unsigned long long size = 0;
+        bool described = false;
+        if (SUCCEEDED(data->GetData(&descriptorFormat, &descriptorMedium))) {
+            if (const auto* group = static_cast<const FILEGROUPDESCRIPTORW*>(GlobalLock(descriptorMedium.hGlobal))) {
+                if (index >= 0 && static_cast<unsigned long>(index) < group->cItems) {
+                    const FILEDESCRIPTORW& file = group->fgd[index];
+                    name = file.cFileName;
+                    size = (static_cast<unsigned long long>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+                    described = true;
+                }
+                GlobalUnlock(descriptorMedium.hGlobal);
+            }
+            ReleaseStgMedium(&descriptorMedium);
+        }
+        FORMATETC contentsFormat{static_cast<CLIPFORMAT>(RegisterClipboardFormatW(CFSTR_FILECONTENTS)), nullptr,
+                                 DVASPECT_CONTENT, index, TYMED_ISTREAM | TYMED_HGLOBAL};
+        STGMEDIUM contents{};
+        FILE* file = nullptr;
+        if (described && SUCCEEDED(data->GetData(&contentsFormat, &contents)) && _wfopen_s(&file, out, L"wb") == 0) {
+            bool written = true;
+            if (contents.tymed == TYMED_ISTREAM) {
+                char buffer[65536];
+                ULONG got = 0;
+                while (SUCCEEDED(contents.pstm->Read(buffer, sizeof(buffer), &got)) && got > 0)
+                    written = written && std::fwrite(buffer, 1, got, file) == got;
+            } else if (contents.tymed == TYMED_HGLOBAL) {
+                const SIZE_T bytes = GlobalSize(contents.hGlobal);
+                const void* block = GlobalLock(contents.hGlobal);
+                written = block != nullptr && std::fwrite(block, 1, bytes, file) == bytes;
+                GlobalUnlock(contents.hGlobal);
+            }
+            written = std::fclose(file) == 0 && written;
+            ReleaseStgMedium(&contents);
+            if (written) {
+                std::printf("%s %llu\n", Utf8(name.c_str()).c_str(), size);
+                result = 0;
+            }
+        }
+        data->Release();
+    }
+    OleUninitialize();
+    return result;
+}
+
 }  // namespace
 
 int wmain(int count, wchar_t** args) {
+    if (count == 2 && std::wcscmp(args[1], L"cursor") == 0) {
+        POINT point{};
+        if (!GetCursorPos(&point))
+            return 1;
+        std::printf("%ld,%ld\n", point.x, point.y);
+        std::fflush(stdout);
+        return 0;
+    }
+    if (count == 4 && std::wcscmp(args[1], L"pasted-file") == 0)
+        return PasteVirtualFile(std::wcstol(args[2], nullptr, 10), args[3]);
     if (count < 3) {
-        std::printf("usage: window-query.exe role N | class CLASS | close CLASS | workarea primary | front CLASS\n");
+        std::printf("usage: window-query.exe role N | class CLASS | close CLASS | workarea primary | front CLASS | "
+                    "cursor | pasted-file N OUT\n");
         return 2;
     }
     if (std::wcscmp(args[1], L"role") == 0) {
