@@ -59,7 +59,7 @@ paired_setup() {
   b_log=$b_dir/wine.log
   b_prefix=${WINEPREFIX}-peer
   a_xvfb=$XVFB_PID
-  display_start || e2e_fail "no second display"
+  QUORV_USE_DISPLAY=0 display_start || e2e_fail "no second display"  # its own, also when the suite lends A one
   b_display=$DISPLAY
   b_xvfb=$XVFB_PID
   XVFB_PID=$a_xvfb
