@@ -8,6 +8,7 @@
 #   e2e_install path/to/quorv.exe     # copies the exe into $E2E_DIR with its own data folder
 #   e2e_start quorv.exe [args...]     # starts a program from $E2E_DIR, prints nothing; pid in $E2E_LAST_PID
 #   e2e_wait_for 20 test -f "$E2E_DIR/quorv-data/config.json"
+#   before=$(e2e_area_digest 400x300+0+0); xdotool click 1; e2e_wait_still 3 400x300+0+0 "$before"
 #   e2e_screenshot shot.png; e2e_clipboard; e2e_fail "message"
 E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_ROOT=$(cd "$E2E_LIB_DIR/../.." && pwd)
