@@ -18,9 +18,8 @@ source "$E2E_LIB_DIR/display.sh"
 # python3 as the scenarios call it: the interpreter itself, found once. A version manager's shim on PATH
 # (pyenv's starts several processes a call) costs more than most of the little scripts it runs.
 E2E_PYTHON=$(command python3 -c 'import sys; print(sys.executable)' 2>/dev/null)
-if [[ -n $E2E_PYTHON && -x $E2E_PYTHON ]]; then
-  python3() { "$E2E_PYTHON" "$@"; }
-fi
+[[ -n $E2E_PYTHON && -x $E2E_PYTHON ]] || E2E_PYTHON=python3
+python3() { command "$E2E_PYTHON" "$@"; }
 
 E2E_PIDS=()
 E2E_DIR=""
@@ -259,13 +258,13 @@ e2e_screenshot() { import -display "$DISPLAY" -window root "$1" 2>/dev/null; }
 
 # e2e_area_digest AREA -> a digest of the pixels the screen shows in AREA (WxH+X+Y, screen pixels), for
 # e2e_wait_still.
-e2e_area_digest() { python3 "$E2E_LIB_DIR/tools/x_area_still.py" digest "$1"; }
+e2e_area_digest() { "$E2E_PYTHON" "$E2E_LIB_DIR/tools/x_area_still.py" digest "$1"; }
 # e2e_wait_still SECONDS AREA [BEFORE]: waits until the screen's AREA has stopped changing (the same pixels
 # for a quarter of a second). With BEFORE (e2e_area_digest of the area before the action), it first waits
 # until the area differs from it, so that a change that has not begun yet is not taken for stillness.
 # Returns 1 when the deadline passes first.
 e2e_wait_still() {
-  python3 "$E2E_LIB_DIR/tools/x_area_still.py" wait "$2" $(($1 * 1000)) ${3:+"$3"} >/dev/null
+  "$E2E_PYTHON" "$E2E_LIB_DIR/tools/x_area_still.py" wait "$2" $(($1 * 1000)) ${3:+"$3"} >/dev/null
 }
 
 # e2e_pattern_region LEFT TOP WIDTH HEIGHT: the start of the capture scenarios. Finds the Wine desktop on the

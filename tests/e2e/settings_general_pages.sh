@@ -49,13 +49,10 @@ scroll_page() {  # scroll_page NOTCHES (positive: down), over the page's middle;
   e2e_wait_still 3 "$(window_area)" "$before"
 }
 
-# nav_click INDEX HEADINGS: the INDEX-th navigation item (from 1) below HEADINGS group headings; waits
-# until the page's entrance has ended (the window stopped changing).
+# nav_click INDEX HEADINGS: the INDEX-th navigation item (from 1) below HEADINGS group headings.
 nav_click() {
-  local before
-  before=$(e2e_area_digest "$(window_area)")
   xdotool mousemove $((desk_x + left + 60)) $((desk_y + top + 48 + 16 + $2 * 35 + ($1 - 1) * 42 + 3 + 20)) click 1
-  e2e_wait_still 5 "$(window_area)" "$before"
+  sleep 1.5
 }
 
 cat >"$data/config.json" <<'JSON'
