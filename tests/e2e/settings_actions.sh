@@ -34,14 +34,6 @@ matches() {
   e2e_match_reference "$E2E_DIR/$1.png" "$here/settings_actions_$1.png" 1280 "$((bottom - top))" \
     "$((desk_x + left))" "$((desk_y + top))" "$2"
 }
-# click_and_wait X Y: click_at X Y, then the window's change (a page's or a dialog's entrance) has ended:
-# the window has stopped changing.
-click_and_wait() {
-  local before
-  before=$(e2e_area_digest "$(window_area)")
-  click_at "$1" "$2"
-  e2e_wait_still 5 "$(window_area)" "$before"
-}
 new_action='{"group": "custom", "name": "new_action", "script": "quorv.clipboard.set_text(\"from-editor\")"}'
 
 e2e_start_quorv
@@ -49,8 +41,10 @@ open_maximized
 
 # 1. The "Actions" item (the third of the first group: title bar 48, navigation padding 16, heading 35,
 #    items 42 apart), then the custom group's add button, which fills its empty grid.
-click_and_wait 60 $((48 + 16 + 35 + 2 * 42 + 20))
-click_and_wait 770 507
+click_at 60 $((48 + 16 + 35 + 2 * 42 + 20))
+sleep 1.5
+click_at 770 507
+sleep 1.5
 # 2. The editor comes up with the code editor focused: the script replaces the proposed one.
 xdotool key ctrl+a
 xdotool type --delay 40 'quorv.clipboard.set_text("from-editor")'
@@ -68,8 +62,10 @@ python3 -c 'import json,sys; a=json.load(open(sys.argv[1]))["actions"]; sys.exit
   "$config" "$new_action" || e2e_fail "the saved action differs: $(in_config actions)"
 
 # 5. The "Hotkeys" item (the fifth of the third group), "Add Hotkey", then its keys and Enter.
-click_and_wait 60 663
-click_and_wait 770 201
+click_at 60 663
+sleep 1.5
+click_at 770 201
+sleep 1.5
 click_at 500 213
 sleep 0.5
 xdotool type --delay 60 'Ctrl+Alt+Y'
@@ -87,7 +83,8 @@ click_at 846 340
 picked() { [[ $(in_config hotkey_list) == '[{"action": "new_action", "enabled": true, "keys": "Ctrl+Alt+Y"}]' ]]; }
 e2e_wait_for 5 picked || e2e_fail "the pick did not reach config.json: $(in_config hotkey_list)"
 # 7. A second hotkey whose keys do not parse: its row reports it.
-click_and_wait 770 279
+click_at 770 279
+sleep 1.5
 click_at 500 289
 sleep 0.5
 xdotool type --delay 60 'Nope+Q'

@@ -27,14 +27,12 @@ cat >"$config" <<'JSON'
 JSON
 
 # show_page Y: a click on the navigation item Y below the window's top (title bar 48, padding 16,
-# headings 35 and 3 below each but the first, items 42 apart); the pointer then rests on the title bar
-# and the page's entrance has ended (the window has stopped changing).
+# headings 35 and 3 below each but the first, items 42 apart); the pointer then rests on the title bar.
 show_page() {
-  local before
-  before=$(e2e_area_digest "$(window_area)")
   click_at 60 "$1"
+  sleep 1.5  # the page's entrance
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
-  e2e_wait_still 5 "$(window_area)" "$before"
+  sleep 0.3
 }
 find_mouse_item=$((48 + 16 + 35 * 3 + 3 * 2 + 42 * 7 + 20))
 global_item=$((48 + 16 + 35 + 42 + 20))

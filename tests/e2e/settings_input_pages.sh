@@ -111,19 +111,17 @@ open_window() {
 # show_page INDEX HEADINGS: a click on navigation item INDEX (from 0) with HEADINGS group headings at
 # or above it (title bar 48, padding 16, headings 35 and 3 below each but the first, items 42 apart).
 # A click that changes nothing (the first one after a popup closed can be lost under Wine) is made
-# again. The pointer then rests on the window's title bar, and the page's entrance and the item's
-# hover have ended (the window has stopped changing).
+# again. The pointer then rests on the window's title bar.
 show_page() {
   local attempt item_y=$((desk_y + top + 48 + 16 + 35 * $2 + 3 * ($2 - 1) + 42 * $1 + 20))
-  local before
   e2e_screenshot "$E2E_DIR/before-page.png"
-  before=$(e2e_area_digest "$(window_area)")
   for attempt in 1 2 3; do
     xdotool mousemove $((desk_x + left + 60)) "$item_y"
     sleep 0.2
     xdotool click 1
+    sleep 1.5  # the page's entrance
     xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
-    e2e_wait_still 3 "$(window_area)" "$before"
+    sleep 0.5
     e2e_screenshot "$E2E_DIR/after-page.png"
     # The navigation column shows the new page's item selected.
     [[ $(compare -metric AE -extract "260x$((bottom - top - 60))+$((desk_x + left))+$((desk_y + top + 60))" \
