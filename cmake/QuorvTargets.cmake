@@ -101,6 +101,11 @@ function(quorv_folder_tests name dir)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${A_DEPS} quorv::gtest_main)
   quorv_apply_options(${name})
+  # The fuzzers' coverage instrumentation is for the libraries the fuzz targets link; the test programs'
+  # own sources compile without it (about a sixth less compile time), and still link the libraries' hooks.
+  if(QUORV_FUZZ)
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
   # In an optimised build the test programs' own sources compile with -O1: the code under test is the
   # libraries' (optimised as the product is), and the GoogleTest- and JSON-heavy test sources compile
   # in about 60 % of the time.

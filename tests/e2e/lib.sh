@@ -8,11 +8,18 @@
 #   e2e_install path/to/quorv.exe     # copies the exe into $E2E_DIR with its own data folder
 #   e2e_start quorv.exe [args...]     # starts a program from $E2E_DIR, prints nothing; pid in $E2E_LAST_PID
 #   e2e_wait_for 20 test -f "$E2E_DIR/quorv-data/config.json"
+#   before=$(e2e_area_digest 400x300+0+0); xdotool click 1; e2e_wait_still 3 400x300+0+0 "$before"
 #   e2e_screenshot shot.png; e2e_clipboard; e2e_fail "message"
 E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_ROOT=$(cd "$E2E_LIB_DIR/../.." && pwd)
 source "$E2E_ROOT/scripts/wine-env.sh"
 source "$E2E_LIB_DIR/display.sh"
+
+# python3 as the scenarios call it: the interpreter itself, found once. A version manager's shim on PATH
+# (pyenv's starts several processes a call) costs more than most of the little scripts it runs.
+E2E_PYTHON=$(command python3 -c 'import sys; print(sys.executable)' 2>/dev/null)
+[[ -n $E2E_PYTHON && -x $E2E_PYTHON ]] || E2E_PYTHON=python3
+python3() { command "$E2E_PYTHON" "$@"; }
 
 E2E_PIDS=()
 E2E_DIR=""
@@ -212,8 +219,14 @@ e2e_setup_with_window_query() {
 }
 
 # e2e_desktop_origin: the Wine desktop's X window in desk and its place on the X screen in desk_x desk_y.
+# A desktop that ended since e2e_setup (Wine ends an idle one) is started again.
 e2e_desktop_origin() {
   desk=$(e2e_desktop_window)
+  if [[ -z $desk ]]; then
+    e2e_desktop_start || e2e_fail "the Wine desktop did not appear"
+    desk=$(e2e_desktop_window)
+  fi
+  [[ -n $desk ]] || e2e_fail "the Wine desktop window is not on the X screen"
   desk_x=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
   desk_y=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
 }
@@ -278,6 +291,17 @@ e2e_stop_quorv() {
 }
 
 e2e_screenshot() { import -display "$DISPLAY" -window root "$1" 2>/dev/null; }
+
+# e2e_area_digest AREA -> a digest of the pixels the screen shows in AREA (WxH+X+Y, screen pixels), for
+# e2e_wait_still.
+e2e_area_digest() { "$E2E_PYTHON" "$E2E_LIB_DIR/tools/x_area_still.py" digest "$1"; }
+# e2e_wait_still SECONDS AREA [BEFORE]: waits until the screen's AREA has stopped changing (the same pixels
+# for a quarter of a second). With BEFORE (e2e_area_digest of the area before the action), it first waits
+# until the area differs from it, so that a change that has not begun yet is not taken for stillness.
+# Returns 1 when the deadline passes first.
+e2e_wait_still() {
+  "$E2E_PYTHON" "$E2E_LIB_DIR/tools/x_area_still.py" wait "$2" $(($1 * 1000)) ${3:+"$3"} >/dev/null
+}
 
 # e2e_pattern_region LEFT TOP WIDTH HEIGHT: the start of the capture scenarios. Finds the Wine desktop on the
 # X screen (its X window in `desk`, its place in `dx` `dy`; regions are in desktop pixels), shows the

@@ -49,7 +49,7 @@ show_gesture_page() {
   xdotool mousemove $((desk_x + left + 60)) $((desk_y + top + 48 + 16 + 35 + 3 * 42 + 35 + 3 + 20)) click 1
   e2e_wait_for 15 page_shows_a_switch || e2e_fail "the gesture page did not come in"
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 90))
-  sleep 1  # the entrance (450 ms) and the item's hover fade end
+  e2e_wait_still 3 "$(window_area)"  # the entrance (450 ms) and the item's hover fade end
   # The picture that showed the switch may have been taken while the page slid in: take it again.
   e2e_screenshot "$E2E_DIR/page.png"
 }
@@ -74,9 +74,10 @@ e2e_match_reference "$E2E_DIR/gesture-light.png" "$here/settings_gesture_light.p
 # 2. The "Show Gesture Trail" switch: at the end of the page the last two switches that are on are the
 #    trail and the result (the add mode is off).
 before=$(gesture)
+before_scroll=$(e2e_area_digest "$(window_area)")
 xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 400))
 for _ in $(seq 40); do xdotool click 5; done
-sleep 1
+e2e_wait_still 3 "$(window_area)" "$before_scroll"
 e2e_screenshot "$E2E_DIR/gesture-end.png"
 mapfile -t switches < <(switch_centres "$E2E_DIR/gesture-end.png")
 e2e_log "switches that are on: ${switches[*]}"
@@ -119,8 +120,9 @@ e2e_wait_for 10 settings_in_front || e2e_fail "the settings window is not in fro
 # 4. Back at the top, the Sensitivity field (the first number field, 367 below the window's top) gets a
 #    text without digits: the close button keeps the window and the file; a valid number, then close,
 #    saves it and closes the window. The program keeps running.
+before_scroll=$(e2e_area_digest "$(window_area)")
 for _ in $(seq 40); do xdotool click 4; done
-sleep 1
+e2e_wait_still 3 "$(window_area)" "$before_scroll"
 saved=$(cat "$data/config.json")
 xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 367)) click 1
 sleep 0.5

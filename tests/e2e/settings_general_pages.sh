@@ -39,12 +39,14 @@ hruns() {
 is_accent='r == 139 && g == 92 && b == 246'
 is_file_card='r >= 245 && r <= 249 && g >= 245 && g <= 249 && b >= 245 && b <= 250'
 
-scroll_page() {  # scroll_page NOTCHES (positive: down), over the page's middle
+scroll_page() {  # scroll_page NOTCHES (positive: down), over the page's middle; waits until it stops moving
+  local before
+  before=$(e2e_area_digest "$(window_area)")
   xdotool mousemove $((desk_x + right - 300)) $((desk_y + (top + bottom) / 2))
   local button=5 n=$1
   ((n < 0)) && { button=4; n=$((-n)); }
   for _ in $(seq "$n"); do xdotool click $button; done
-  sleep 1
+  e2e_wait_still 3 "$(window_area)" "$before"
 }
 
 # nav_click INDEX HEADINGS: the INDEX-th navigation item (from 1) below HEADINGS group headings.

@@ -24,6 +24,11 @@ cat >"$config" <<'JSON'
 }
 JSON
 
+# This scenario's own python3 calls go through PATH, not lib.sh's direct interpreter: with the direct one
+# (config.json read every few tenths of a second) the saved shape of step 3 came later than a second after
+# the window opened in five runs of five under load, with the slower start of a version manager's shim in
+# none of three.
+unset -f python3
 settings_open() { settings_windows | grep -qF "title=$title "; }
 shapes() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["gesture_list"]))' "$config"; }
 shape_count() { python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["gesture_list"]))' "$config" 2>/dev/null; }

@@ -27,7 +27,7 @@ e2e_desktop_origin
 #                            less than LIMIT
 pixels() {
   python3 - "$@" <<'PY'
-import subprocess, sys
+import re, subprocess, sys
 shot, query, args = sys.argv[1], sys.argv[2], [int(a) for a in sys.argv[3:]]
 data = subprocess.run(["convert", shot, "ppm:-"], capture_output=True, check=True).stdout
 magic, size, depth, body = data.split(b"\n", 3)
@@ -35,35 +35,49 @@ w, h = map(int, size.split())
 def px(x, y):
     i = (y * w + x) * 3
     return body[i], body[i + 1], body[i + 2]
+# rows(X0 Y0 X1 Y1) -> (y, x0, pixels of the row inside the rectangle)
+def rows(x0, y0, x1, y1):
+    x0, x1 = max(x0, 0), min(x1, w)
+    for y in range(max(y0, 0), min(y1, h)):
+        yield y, x0, body[(y * w + x0) * 3:(y * w + max(x1, x0)) * 3]
+# tables(TESTS) -> per channel, 1 for each value that passes the channel's test
+def tables(*tests):
+    return [bytes(1 if test(v) else 0 for v in range(256)) for test in tests]
+# matching(ROW, TABLES) -> one byte a pixel, 1 where each channel's value passes its test
+def matching(row, channel_tables):
+    found = -1
+    for channel, table in enumerate(channel_tables):
+        found &= int.from_bytes(row[channel::3].translate(table), "big")
+    return found.to_bytes(len(row) // 3, "big")
+def box(xs, ys):
+    if xs:
+        print(min(xs), min(ys), max(xs), max(ys))
 if query == "box":
     r, g, b, x0, y0, x1, y1 = args
-    xs, ys = [], []
-    for y in range(max(y0, 0), min(y1, h)):
-        for x in range(max(x0, 0), min(x1, w)):
-            p = px(x, y)
-            if abs(p[0] - r) <= 3 and abs(p[1] - g) <= 3 and abs(p[2] - b) <= 3:
-                xs.append(x); ys.append(y)
-    if xs:
-        print(min(xs), min(ys), max(xs), max(ys))
+    xs, ys, near = [], [], tables(*[lambda v, c=c: abs(v - c) <= 3 for c in (r, g, b)])
+    for y, left, row in rows(x0, y0, x1, y1):
+        hit = matching(row, near)
+        if 1 in hit:
+            xs += [left + hit.find(1), left + hit.rfind(1)]; ys.append(y)
+    box(xs, ys)
 elif query == "area":
     r, g, b, x0, y0, x1, y1 = args
-    xs, ys = [], []
-    for y in range(max(y0, 0), min(y1, h)):
-        row = [x for x in range(max(x0, 0), min(x1, w)) if px(x, y) == (r, g, b)]
-        if len(row) >= 100:
-            xs += [row[0], row[-1]]; ys.append(y)
-    if xs:
-        print(min(xs), min(ys), max(xs), max(ys))
+    xs, ys, exact = [], [], tables(*[lambda v, c=c: v == c for c in (r, g, b)])
+    for y, left, row in rows(x0, y0, x1, y1):
+        hit = matching(row, exact)
+        if hit.count(1) >= 100:
+            xs += [left + hit.find(1), left + hit.rfind(1)]; ys.append(y)
+    box(xs, ys)
 elif query == "violet":
     x0, y0, x1, y1 = args
-    xs, ys = [], []
-    for y in range(max(y0, 0), min(y1, h)):
-        for x in range(max(x0, 0), min(x1, w)):
-            r, g, b = px(x, y)
+    # b - g > 120 and r - g > 25 need r > 25, g < 135 and b > 120: only those pixels are looked at.
+    xs, ys, maybe = [], [], tables(lambda v: v > 25, lambda v: v < 135, lambda v: v > 120)
+    for y, left, row in rows(x0, y0, x1, y1):
+        for m in re.finditer(b"\x01", matching(row, maybe)):
+            r, g, b = row[m.start() * 3:m.start() * 3 + 3]
             if b - g > 120 and r - g > 25:
-                xs.append(x); ys.append(y)
-    if xs:
-        print(min(xs), min(ys), max(xs), max(ys))
+                xs.append(left + m.start()); ys.append(y)
+    box(xs, ys)
 elif query == "dark":
     y, x0, x1, limit = args
     print(" ".join(str(x) for x in range(x0, x1) if sum(px(x, y)) < limit))
@@ -116,15 +130,17 @@ show_page() {
   done
 }
 
-# scroll_page NOTCHES: rolls the wheel over the page area (down for a positive count).
+# scroll_page NOTCHES: rolls the wheel over the page area (down for a positive count); the pointer then
+# rests on the title bar and the page has stopped moving (at most 3 s when it cannot scroll further).
 scroll_page() {
   local button=5 n=$1
   ((n < 0)) && button=4 && n=$((-n))
+  local before
+  before=$(e2e_area_digest "$(window_area)")
   xdotool mousemove $((desk_x + left + 780)) $((desk_y + top + 400))
   for _ in $(seq "$n"); do xdotool click "$button"; done
-  sleep 1
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
-  sleep 0.3
+  e2e_wait_still 3 "$(window_area)" "$before"
 }
 
 # matches_reference SHOT NAME: the page area (right of the 272 wide navigation) against NAME.png.

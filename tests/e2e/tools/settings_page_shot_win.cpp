@@ -4,7 +4,11 @@
 //
 //   settings-page-shot.exe --out FILE.png [--path /ocr] [--theme light|dark] [--config FILE.json]
 //                          [--inject FILE.json] [--size 1120x740]
+//   settings-page-shot.exe --batch LIST.txt
 //
+//   --batch   makes one picture per line of LIST.txt, in one process: each line holds the options above,
+//             each name and value separated by a tab. Every picture gets its own window and fresh data
+//             folder, as a run of its own would; the program's start-up (fonts, resources) is paid once.
 //   --path    the page path, JSON-pointer style ("/general", "/actions/3"); default "/general". A path
 //             the configuration does not hold falls back to "/general", as in the window.
 //   --theme   writes "general"."theme" into the configuration; default light.
@@ -15,8 +19,9 @@
 //
 // Output lines start with "[Shot]": the fonts ("Segoe UI" and "Consolas" must be installed or mapped, or
 // text is drawn in another family and pictures do not match), "window=X,Y,W,H" (desktop pixels), then
-// "written FILE". Exit code 0 when the PNG was written; 1 when the window or the capture failed; 2 for
-// bad arguments. The window's state is kept in a fresh temporary data folder, removed at the end.
+// "written FILE". Exit code 0 when the PNG was written (with --batch: every PNG); 1 when a window or a
+// capture failed; 2 for bad arguments (with --batch: a line that is not a valid set of options). The window's state is
+// kept in a fresh temporary data folder, removed at the end.
 //
 // How a page test makes a reference screenshot (the e2e scenario runs everything inside its own Xvfb
 // display and Wine desktop, with the fonts the Wine prefix maps):
@@ -73,13 +78,13 @@ void Say(const std::string& line) {
     std::fflush(stdout);
 }
 
-std::optional<ShotOptions> ParseShotArguments(int argc, wchar_t** argv) {
+std::optional<ShotOptions> ParseShotArguments(const std::vector<std::string>& arguments) {
     ShotOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = quorv::WideToUtf8(argv[i]);
-        if (i + 1 >= argc)
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& name = arguments[i];
+        if (i + 1 >= arguments.size())
             return std::nullopt;
-        const std::string value = quorv::WideToUtf8(argv[++i]);
+        const std::string& value = arguments[++i];
         if (name == "--out") {
             options.out = value;
         } else if (name == "--path") {
@@ -101,6 +106,34 @@ std::optional<ShotOptions> ParseShotArguments(int argc, wchar_t** argv) {
     if (options.out.empty() || options.path.empty() || options.path[0] != '/')
         return std::nullopt;
     return options;
+}
+
+// The lines of a --batch list, each split at its tabs; nothing when the file cannot be read or a line
+// is not a valid set of options.
+std::optional<std::vector<ShotOptions>> ReadShotList(const std::string& file) {
+    std::ifstream in(fs::u8path(file), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<ShotOptions> shots;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        std::vector<std::string> arguments;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            arguments.push_back(line.substr(start, tab - start));
+        arguments.push_back(line.substr(start));
+        std::optional<ShotOptions> options = ParseShotArguments(arguments);
+        if (!options)
+            return std::nullopt;
+        shots.push_back(std::move(*options));
+    }
+    if (shots.empty())
+        return std::nullopt;
+    return shots;
 }
 
 json ReadJsonFile(const std::string& file) {
@@ -173,14 +206,14 @@ std::optional<quorv::Utils::ImageBuffer> SettledCapture(quorv::CSettingsFrame& f
     return last;
 }
 
-int RunShot(const ShotOptions& options) {
+// One picture: a fresh data folder holding the configuration with the chosen theme, the settings window
+// opened on it, and the settled capture written as a PNG. 0 when the PNG was written.
+int RunShot(const ShotOptions& options, int index) {
     using namespace quorv;
-    ReportFont(L"Segoe UI");
-    ReportFont(L"Consolas");
-
-    // A fresh data folder holding the configuration with the chosen theme.
+    Say("picture " + options.out);
     const fs::path folder =
-        fs::temp_directory_path() / ("quorv-settings-shot-" + std::to_string(GetCurrentProcessId()));
+        fs::temp_directory_path() /
+        ("quorv-settings-shot-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(index));
     fs::remove_all(folder);
     fs::create_directories(folder);
     json config = options.config.empty() ? json::object() : ReadJsonFile(options.config);
@@ -194,14 +227,8 @@ int RunShot(const ShotOptions& options) {
     if (!messages.is_array())
         throw std::runtime_error("the messages file holds neither a message nor a list of them");
 
-    ResourceManager::Instance().Load();
     ConfigManager::Instance().Load(folder);
     LanguageManager::Instance().Load(folder);
-    Services().applySettings.Fill([] {});
-    testing_support::DispatchWindow dispatch;
-    if (dispatch.Create(nullptr) == nullptr)
-        throw std::runtime_error("cannot create the dispatch window");
-    SetUiDispatchWindow(dispatch.Handle());
 
     int result = 1;
     {
@@ -246,25 +273,59 @@ int RunShot(const ShotOptions& options) {
         }
     }
     testing_support::PumpOnce();
-    SetUiDispatchWindow(nullptr);
-    dispatch.DestroyWindow();
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+    return result;
+}
+
+// The process's part: fonts reported, resources loaded, the UI dispatch window; then every picture in
+// order. 0 when every PNG was written; a picture that fails does not stop the others.
+int RunShots(const std::vector<ShotOptions>& shots) {
+    using namespace quorv;
+    ReportFont(L"Segoe UI");
+    ReportFont(L"Consolas");
+    ResourceManager::Instance().Load();
+    Services().applySettings.Fill([] {});
+    testing_support::DispatchWindow dispatch;
+    if (dispatch.Create(nullptr) == nullptr)
+        throw std::runtime_error("cannot create the dispatch window");
+    SetUiDispatchWindow(dispatch.Handle());
+    int result = 0;
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        try {
+            if (RunShot(shots[i], static_cast<int>(i)) != 0)
+                result = 1;
+        } catch (const std::exception& e) {
+            Say("FAILED: " + shots[i].out + ": " + e.what());
+            result = 1;
+        }
+    }
+    SetUiDispatchWindow(nullptr);
+    dispatch.DestroyWindow();
     return result;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const std::optional<ShotOptions> options = ParseShotArguments(argc, argv);
-    if (!options) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(quorv::WideToUtf8(argv[i]));
+    std::optional<std::vector<ShotOptions>> shots;
+    if (arguments.size() == 2 && arguments[0] == "--batch") {
+        shots = ReadShotList(arguments[1]);
+    } else if (std::optional<ShotOptions> options = ParseShotArguments(arguments)) {
+        shots = std::vector<ShotOptions>{std::move(*options)};
+    }
+    if (!shots) {
         std::fprintf(stderr,
                      "usage: settings-page-shot.exe --out FILE.png [--path /page] [--theme light|dark] "
-                     "[--config FILE.json] [--inject FILE.json] [--size WxH]\n");
+                     "[--config FILE.json] [--inject FILE.json] [--size WxH]\n"
+                     "       settings-page-shot.exe --batch LIST.txt   (one set of options a line, tab-separated)\n");
         return 2;
     }
     try {
-        return RunShot(*options);
+        return RunShots(*shots);
     } catch (const std::exception& e) {
         Say(std::string("FAILED: ") + e.what());
         return 1;

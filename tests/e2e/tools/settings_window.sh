@@ -59,6 +59,17 @@ picker_type() {
 }
 picker_confirm() { xdotool mousemove $((dialog_x + 129)) $((dialog_y + 177)) click 1; }
 
+# window_area -> the window from left top right bottom as an area of the screen (WxH+X+Y, the part on the
+# 1280 x 800 screen), for e2e_wait_still.
+window_area() {
+  local x0=$((desk_x + left)) y0=$((desk_y + top)) x1=$((desk_x + right)) y1=$((desk_y + bottom))
+  ((x0 < 0)) && x0=0
+  ((y0 < 0)) && y0=0
+  ((x1 > 1280)) && x1=1280
+  ((y1 > 800)) && y1=800
+  echo "$((x1 - x0))x$((y1 - y0))+$x0+$y0"
+}
+
 # click_at X Y: a left click at (X, Y) of the settings window (from left and top), after the pointer
 # rests there.
 click_at() { xdotool mousemove $((desk_x + left + $1)) $((desk_y + top + $2)) && sleep 0.3 && xdotool click 1; }

@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Reads an area of the X screen through libX11 (a screenshot tool takes longer than an animation step).
+
+    x_area_still.py digest AREA
+        prints a digest of the area's pixels
+    x_area_still.py wait AREA LIMIT_MS [BEFORE]
+        waits until the area has shown the same pixels for QUIET_MS (250 ms): whatever moved there has
+        stopped. With BEFORE (a digest printed earlier), it first waits until the area differs from it, so
+        that a change that has not begun yet is not taken for stillness. Prints "still|moving ELAPSED_MS";
+        exits 0 when the area was still within LIMIT_MS, 1 when not.
+
+AREA is WxH+X+Y in screen pixels and must lie on the screen. Exit code 2: the display or the area cannot
+be read.
+"""
+import ctypes
+import ctypes.util
+import hashlib
+import os
+import re
+import sys
+import time
+
+QUIET_MS = 250
+POLL_S = 0.05
+
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+class Screen:
+    def __init__(self):
+        try:  # by its name first: find_library runs ldconfig, which costs more than the rest of a call
+            self.xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
+        except OSError:
+            self.xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so")
+        self.xlib.XOpenDisplay.restype = ctypes.c_void_p
+        self.xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.xlib.XGetImage.restype = ctypes.POINTER(XImage)
+        self.xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                        ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        self.xlib.XFree.argtypes = [ctypes.c_void_p]
+        self.display = self.xlib.XOpenDisplay(os.environ.get("DISPLAY", "").encode())
+        if not self.display:
+            raise OSError("cannot open the display")
+        self.root = self.xlib.XDefaultRootWindow(self.display)
+
+    def digest(self, w, h, x, y):
+        z_pixmap, all_planes = 2, 0xFFFFFFFF
+        image = self.xlib.XGetImage(self.display, self.root, x, y, w, h, all_planes, z_pixmap)
+        if not image:
+            raise OSError("cannot read the screen")
+        try:
+            data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * image.contents.height)
+            return hashlib.sha1(data).hexdigest()
+        finally:
+            self.xlib.XFree(image.contents.data)
+            self.xlib.XFree(image)
+
+
+def main():
+    match = re.fullmatch(r"(\d+)x(\d+)\+(\d+)\+(\d+)", sys.argv[2] if len(sys.argv) > 2 else "")
+    if not match or sys.argv[1] not in ("digest", "wait"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    area = tuple(int(v) for v in match.groups())
+    try:
+        screen = Screen()
+        if sys.argv[1] == "digest":
+            print(screen.digest(*area))
+            return 0
+        limit_ms = int(sys.argv[3])
+        before = sys.argv[4] if len(sys.argv) > 4 else None
+        start = time.monotonic()
+        last = screen.digest(*area)
+        started = before is None or last != before
+        changed_at = start
+        while True:
+            time.sleep(POLL_S)
+            now = time.monotonic()
+            current = screen.digest(*area)
+            if not started and current != before:
+                started = True
+            if current != last:
+                changed_at = now
+                last = current
+            elapsed_ms = int((now - start) * 1000)
+            if started and (now - changed_at) * 1000 >= QUIET_MS:
+                print("still", elapsed_ms)
+                return 0
+            if elapsed_ms > limit_ms:
+                print("moving", elapsed_ms)
+                return 1
+    except OSError as error:
+        print(error, file=sys.stderr)
+        return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main())
