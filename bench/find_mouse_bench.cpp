@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 
+#include "bench/timed_calls.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/paint.h"
 #include "lumo/core/path.h"
@@ -55,12 +56,6 @@ void holePathFrame(lumo::Surface& target) {
     target.present();
 }
 
-double SpotlightThreadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 void BM_SpotlightFrame(benchmark::State& state) {
     auto target = lumo::Surface::createOffscreen(kSpotlightWidth, kSpotlightHeight);
     auto spotlight = makeSpotlight();
@@ -82,11 +77,11 @@ void BM_SpotlightRatio(benchmark::State& state) {
     auto spotlight = makeSpotlight();
     double spotlightMs = 0, pathMs = 0;
     for (auto _ : state) {
-        const double t0 = SpotlightThreadCpuMs();
+        const double t0 = quorv::ThreadCpuMilliseconds();
         spotlightFrame(*target, *spotlight);
-        const double t1 = SpotlightThreadCpuMs();
+        const double t1 = quorv::ThreadCpuMilliseconds();
         holePathFrame(*target);
-        const double t2 = SpotlightThreadCpuMs();
+        const double t2 = quorv::ThreadCpuMilliseconds();
         spotlightMs += t1 - t0;
         pathMs += t2 - t1;
     }

@@ -10,6 +10,7 @@
 
 #include <thorvg.h>
 
+#include "bench/timed_calls.h"
 #include "lumo/platform/runtime_lease.h"
 #include "lumo/platform/software_surface.h"
 #include "lumo/platform/tvg_canvas.h"
@@ -154,12 +155,6 @@ void BM_ThorvgDirectFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ThorvgDirectFrame)->Unit(benchmark::kMillisecond);
 
-double CanvasThreadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 // Both frames alternately in one loop, timed by this thread's CPU clock, so load on a shared machine hits
 // both alike; the counters give each frame's time and the canvas-to-direct ratio.
 void BM_CanvasOverheadRatio(benchmark::State& state) {
@@ -171,11 +166,11 @@ void BM_CanvasOverheadRatio(benchmark::State& state) {
     direct->target(pixels.data(), kCanvasWidth, kCanvasWidth, kCanvasHeight, tvg::SwCanvas::ARGB8888);
     double canvasMs = 0, directMs = 0;
     for (auto _ : state) {
-        double t0 = CanvasThreadCpuMs();
+        double t0 = quorv::ThreadCpuMilliseconds();
         canvasFrame(*surface, shapes);
-        double t1 = CanvasThreadCpuMs();
+        double t1 = quorv::ThreadCpuMilliseconds();
         drawDirect(direct.get(), shapes);
-        double t2 = CanvasThreadCpuMs();
+        double t2 = quorv::ThreadCpuMilliseconds();
         canvasMs += t1 - t0;
         directMs += t2 - t1;
     }
