@@ -7,19 +7,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "lumo/platform/cpu_raster.h"
 #include "lumo/platform/gpu_support.h"
 #include "lumo/platform/surface.h"
 
-namespace tvg {
-class SwCanvas;
-}
-
 namespace lumo {
-
-namespace detail {
-class RuntimeLease;
-}
-class ThorvgCanvas;
 
 class LayeredPresenter {
 public:
@@ -67,21 +59,21 @@ public:
     LayeredSurface(std::unique_ptr<LayeredPresenter> presenter, int width, int height);
     ~LayeredSurface() override;
 
-    bool ready() const { return ready_; }
+    bool ready() const { return raster_.ready(); }
 
     bool beginFrame() override;
     bool endFrame() override { return true; }
     Canvas* canvas() override;
     bool present() override;
-    int width() const override { return width_; }
-    int height() const override { return height_; }
-    void resize(int width, int height) override;
+    int width() const override { return raster_.width(); }
+    int height() const override { return raster_.height(); }
+    void resize(int width, int height) override { raster_.resize(width, height); }
     // Gives the full-size bitmap back (for hidden windows); the next frame makes it again.
     bool trimResources() override;
     SurfaceCapabilities capabilities() const override { return {false, true}; }
-    void setPartialRedraw(bool enabled) override { partialRedraw_ = enabled; }
-    void setRedrawRegion(const Rect& pixels) override;
-    SurfaceSnapshot snapshot() const override;
+    void setPartialRedraw(bool enabled) override { raster_.setPartialRedraw(enabled); }
+    void setRedrawRegion(const Rect& pixels) override { raster_.setRedrawRegion(pixels); }
+    SurfaceSnapshot snapshot() const override { return raster_.snapshot(); }
 
     // Frames the window system refused since construction.
     std::uint64_t failedPresents() const { return showFailures_.count(); }
@@ -89,19 +81,10 @@ public:
     std::uint64_t staleFrames() const { return staleFrames_; }
 
 private:
-    bool bindTarget();
+    bool presenterAlive() const { return presenter_ && presenter_->alive(); }
 
-    std::shared_ptr<detail::RuntimeLease> lease_;
     std::unique_ptr<LayeredPresenter> presenter_;
-    int width_ = 1;
-    int height_ = 1;
-    std::uint32_t* pixels_ = nullptr;
-    std::unique_ptr<tvg::SwCanvas> swCanvas_;
-    std::unique_ptr<ThorvgCanvas> canvas_;
-    bool targetDirty_ = true;
-    bool ready_ = false;
-    bool partialRedraw_ = false;
-    bool hasContent_ = false;
+    CpuRaster raster_;  // draws into the presenter's memory, so it goes first
     FailureReport showFailures_;
     std::uint64_t staleFrames_ = 0;
 };

@@ -4,22 +4,13 @@
 // quad puts into the window's framebuffer (or into the composition presenter's shared texture for a window
 // without a redirection bitmap); SwapBuffers, or the presenter, shows it. Windows only; handles are void*.
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
+#include "lumo/platform/cpu_raster.h"
 #include "lumo/platform/surface.h"
-
-namespace tvg {
-class SwCanvas;
-}
 
 namespace lumo {
 
-namespace detail {
-class RuntimeLease;
-}
-class ThorvgCanvas;
 struct CompositionBackend;
 
 class OpenGLSurface final : public Surface {
@@ -34,8 +25,8 @@ public:
     bool endFrame() override;
     Canvas* canvas() override;
     bool present() override;
-    int width() const override { return width_; }
-    int height() const override { return height_; }
+    int width() const override { return raster_.width(); }
+    int height() const override { return raster_.height(); }
     void resize(int width, int height) override;
     bool trimResources() override;
     SurfaceCapabilities capabilities() const override { return {true, false}; }
@@ -49,23 +40,15 @@ private:
     bool drawFrameTexture();
     bool windowGone() const;
 
-    std::shared_ptr<detail::RuntimeLease> lease_;
     void* window_ = nullptr;
     void* dc_ = nullptr;
     void* context_ = nullptr;
-    int width_ = 1;
-    int height_ = 1;
-    std::unique_ptr<tvg::SwCanvas> swCanvas_;
-    std::unique_ptr<ThorvgCanvas> canvas_;
+    // The frame as the vector renderer draws it, and the texture it is shown from.
+    CpuRaster raster_;
     std::unique_ptr<CompositionBackend> presenter_;
-    bool targetDirty_ = true;
     bool ready_ = false;
-    // The frame as the vector renderer draws it (premultiplied ARGB, top-down) and the texture it is shown from.
-    std::vector<std::uint32_t> pixels_;
     unsigned texture_ = 0;
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
-    bool hasContent_ = false;
+    bool frameShown_ = false;  // a frame of the bound size reached the window
 };
 
 // Whether the composition presenter can work on this system (the driver offers WGL_NV_DX_interop and the

@@ -7,16 +7,12 @@
 #include <atomic>
 #include <mutex>
 
-#include <thorvg.h>
-
 #include "lumo/platform/composition_backend_win.h"
 #include "lumo/platform/gpu_support.h"
 #include "lumo/platform/opengl_surface.h"
 #include "lumo/platform/render_log.h"
-#include "lumo/platform/runtime_lease.h"
 #include "lumo/platform/texture_pixels.h"
 #include "lumo/platform/tvg_canvas.h"
-#include "lumo/platform/tvg_support.h"
 
 namespace lumo {
 namespace {
@@ -84,7 +80,7 @@ BindFramebufferFunction bindFramebufferEntry() {
 }  // namespace
 
 OpenGLSurface::OpenGLSurface(void* window, int width, int height)
-    : lease_(detail::acquireRuntimeLease()), window_(window), width_(std::max(width, 1)), height_(std::max(height, 1)) {
+    : window_(window), raster_(width, height, "[OpenGL]") {
     HWND hwnd = asWindow(window_);
     HDC dc = GetDC(hwnd);
     if (!dc) {
@@ -114,28 +110,23 @@ OpenGLSurface::OpenGLSurface(void* window, int width, int height)
     do {
         if (hasNoRedirectionBitmap(hwnd)) {
             presenter_ = std::make_unique<CompositionBackend>();
-            if (!createCompositionBackend(*presenter_, hwnd, width_, height_))
+            if (!createCompositionBackend(*presenter_, hwnd, raster_.width(), raster_.height()))
                 break;
         }
-        if (!lease_)
-            break;
         // The vector renderer's software engine draws every frame; the texture upload is ours.
-        swCanvas_ = makeSoftwareCanvas();
-        if (!swCanvas_) {
-            renderlog::error("[OpenGL] tvg::GlCanvas::gen returned null");
+        if (!raster_.create())
             break;
-        }
-        canvas_ = std::make_unique<ThorvgCanvas>(swCanvas_.get());
         // The canvas records this context: retained layers replay as rasters while it is current.
-        canvas_->setGlContext(nextGlSerial.fetch_add(1), [context] { return wglGetCurrentContext() == context; });
-        if (presenter_ &&
-            (!resizeCompositionBackend(*presenter_, width_, height_) || !lockCompositionTexture(*presenter_)))
+        raster_.canvas()->setGlContext(nextGlSerial.fetch_add(1),
+                                       [context] { return wglGetCurrentContext() == context; });
+        if (presenter_ && (!resizeCompositionBackend(*presenter_, raster_.width(), raster_.height()) ||
+                           !lockCompositionTexture(*presenter_)))
             break;
         if (!bindVectorTarget())
             break;
-        targetDirty_ = false;
         ready_ = true;
-        renderlog::info(fmt::format("[OpenGL] Surface ready hwnd={} size={}x{}", window_, width_, height_));
+        renderlog::info(
+            fmt::format("[OpenGL] Surface ready hwnd={} size={}x{}", window_, raster_.width(), raster_.height()));
     } while (false);
     if (wglGetCurrentContext() == context) {
         if (!presenter_ || unlockCompositionTexture(*presenter_))
@@ -147,10 +138,7 @@ OpenGLSurface::~OpenGLSurface() {
     HGLRC previousContext = wglGetCurrentContext();
     HDC previousDc = wglGetCurrentDC();
     const bool current = context_ && makeCurrent();
-    canvas_.reset();
-    if (swCanvas_)
-        swCanvas_->sync();
-    swCanvas_.reset();
+    raster_.destroy();
     if (current) {
         if (texture_) {
             GLuint name = texture_;
@@ -185,60 +173,37 @@ bool OpenGLSurface::makeCurrent() {
 
 // Binds the vector renderer to a pixel buffer of the current size and gives the frame texture that size.
 bool OpenGLSurface::bindVectorTarget() {
-    const std::size_t count = std::size_t(width_) * std::size_t(height_);
-    swCanvas_->sync();
-    // Grown when needed, and given back when the target shrinks a lot (trimResources binds 1 x 1).
-    if (pixels_.capacity() < count || count < pixels_.capacity() / 4)
-        pixels_ = std::vector<std::uint32_t>(count, 0u);
-    else
-        pixels_.assign(count, 0u);
-    hasContent_ = false;
-    tvg::Result result =
-        swCanvas_->target(pixels_.data(), static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(width_),
-                          static_cast<std::uint32_t>(height_), tvg::SwCanvas::ARGB8888);
-    bool textureOk = false;
-    if (result == tvg::Result::Success) {
-        canvas_->setTargetPixels(pixels_.data(), width_, height_);
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        if (!texture_) {
-            GLuint name = 0;
-            glGenTextures(1, &name);
-            texture_ = name;
-        }
-        glBindTexture(GL_TEXTURE_2D, texture_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
-        textureOk = texture_ != 0 && glGetError() == GL_NO_ERROR;
-        if (textureOk) {
-            textureWidth_ = width_;
-            textureHeight_ = height_;
-        } else {
-            result = tvg::Result::FailedAllocation;
-        }
-    }
-    if (result != tvg::Result::Success || !textureOk) {
-        renderlog::error(fmt::format("[OpenGL] GlCanvas target failed size={}x{} result={} remoteSession={}", width_,
-                                     height_, tvgResultName(result), remoteSession()));
+    frameShown_ = false;
+    if (!raster_.bind())
         return false;
+    while (glGetError() != GL_NO_ERROR) {
     }
-    return true;
+    if (!texture_) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        texture_ = name;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, raster_.width(), raster_.height(), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    if (texture_ != 0 && glGetError() == GL_NO_ERROR)
+        return true;
+    raster_.invalidate();  // the next frame binds again
+    renderlog::error(fmt::format("[OpenGL] Frame texture failed size={}x{} remoteSession={}", raster_.width(),
+                                 raster_.height(), remoteSession()));
+    return false;
 }
 
 bool OpenGLSurface::bindTarget() {
-    if (!swCanvas_ || !canvas_)
+    if (!raster_.created())
         return false;
-    if (presenter_ && (!resizeCompositionBackend(*presenter_, width_, height_) || !lockCompositionTexture(*presenter_)))
+    if (presenter_ && (!resizeCompositionBackend(*presenter_, raster_.width(), raster_.height()) ||
+                       !lockCompositionTexture(*presenter_)))
         return false;
-    if (!targetDirty_)
-        return true;
-    if (!bindVectorTarget())
-        return false;
-    targetDirty_ = false;
-    return true;
+    return !raster_.targetDirty() || bindVectorTarget();
 }
 
 bool OpenGLSurface::beginFrame() {
@@ -249,7 +214,7 @@ bool OpenGLSurface::beginFrame() {
 }
 
 Canvas* OpenGLSurface::canvas() {
-    return canvas_.get();
+    return raster_.canvas();
 }
 
 // Uploads the finished frame and draws it over the whole target: the window's back buffer, or the presenter's
@@ -260,7 +225,9 @@ bool OpenGLSurface::drawFrameTexture() {
             return false;
         presenter_->bindFramebuffer(GL_FRAMEBUFFER, presenter_->framebuffer);
     }
-    glViewport(0, 0, width_, height_);
+    const int width = raster_.width();
+    const int height = raster_.height();
+    glViewport(0, 0, width, height);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_SCISSOR_TEST);
@@ -272,7 +239,7 @@ bool OpenGLSurface::drawFrameTexture() {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, pixels_.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, raster_.pixels());
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     // Texture row 0 is the frame's top row; it goes to the top of the target.
@@ -294,11 +261,11 @@ bool OpenGLSurface::drawFrameTexture() {
 }
 
 bool OpenGLSurface::present() {
-    if (!canvas_ || windowGone() || !beginFrame())
+    if (!raster_.created() || windowGone() || !beginFrame())
         return false;
     while (glGetError() != GL_NO_ERROR) {
     }
-    const bool finished = canvas_->finalizeFrame(true);
+    const bool finished = raster_.finishFrame();
     const bool drawn = finished && drawFrameTexture();
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)
@@ -310,7 +277,7 @@ bool OpenGLSurface::present() {
         renderlog::error(fmt::format("[OpenGL] Presentation failed error={}", systemErrorText(GetLastError())));
         return false;
     }
-    hasContent_ = true;
+    frameShown_ = true;
     return true;
 }
 
@@ -323,41 +290,36 @@ bool OpenGLSurface::endFrame() {
 }
 
 void OpenGLSurface::resize(int width, int height) {
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-    if (width != width_ || height != height_)
-        targetDirty_ = true;
-    width_ = width;
-    height_ = height;
+    raster_.resize(width, height);
 }
 
 bool OpenGLSurface::trimResources() {
     if (!makeCurrent())
         return false;
-    const int fullWidth = width_;
-    const int fullHeight = height_;
-    width_ = 1;
-    height_ = 1;
-    targetDirty_ = true;
+    const int fullWidth = raster_.width();
+    const int fullHeight = raster_.height();
+    raster_.resize(1, 1);
+    raster_.invalidate();
     const bool shrunk = bindTarget();
-    width_ = fullWidth;
-    height_ = fullHeight;
-    targetDirty_ = true;
+    raster_.resize(fullWidth, fullHeight);
+    raster_.invalidate();
     const bool released = endFrame();
     return released && shrunk;
 }
 
 SurfaceSnapshot OpenGLSurface::snapshot() const {
     auto* self = const_cast<OpenGLSurface*>(this);
-    if (!hasContent_ || targetDirty_)
+    if (!frameShown_ || raster_.targetDirty())
         return {};
     const bool wasCurrent = context_ && wglGetCurrentContext() == asContext(context_);
     if (!self->beginFrame())
         return {};
     SurfaceSnapshot shot;
     BindFramebufferFunction bindFramebuffer = bindFramebufferEntry();
+    const int width = raster_.width();
+    const int height = raster_.height();
     if (bindFramebuffer || !presenter_) {
-        std::vector<std::uint32_t> pixels(std::size_t(width_) * std::size_t(height_), 0u);
+        std::vector<std::uint32_t> pixels(std::size_t(width) * std::size_t(height), 0u);
         while (glGetError() != GL_NO_ERROR) {
         }
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -365,12 +327,12 @@ SurfaceSnapshot OpenGLSurface::snapshot() const {
             GLint previous = 0;
             glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
             bindFramebuffer(GL_FRAMEBUFFER, presenter_->framebuffer);
-            glReadPixels(0, 0, width_, height_, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+            glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
             const GLenum error = glGetError();
             bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
             if (error == GL_NO_ERROR) {
-                flipRows(pixels, width_, height_);  // framebuffer rows run bottom-up
-                shot = {width_, height_, std::move(pixels)};
+                flipRows(pixels, width, height);  // framebuffer rows run bottom-up
+                shot = {width, height, std::move(pixels)};
             }
         } else {
             // The window's back buffer is undefined after SwapBuffers; the frame texture holds what was shown,
@@ -378,7 +340,7 @@ SurfaceSnapshot OpenGLSurface::snapshot() const {
             glBindTexture(GL_TEXTURE_2D, texture_);
             glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
             if (glGetError() == GL_NO_ERROR)
-                shot = {width_, height_, std::move(pixels)};
+                shot = {width, height, std::move(pixels)};
         }
     }
     if (!wasCurrent)

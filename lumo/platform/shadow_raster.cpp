@@ -64,8 +64,7 @@ std::vector<std::uint32_t> rasterizeBlurredBox(int wi, int hi, float m, float wc
                                                const Color& color) {
     std::vector<std::uint32_t> pixels(std::size_t(wi) * std::size_t(hi), 0u);
     auto canvas = makeSoftwareCanvas();
-    if (!canvas || canvas->target(pixels.data(), static_cast<std::uint32_t>(wi), static_cast<std::uint32_t>(wi),
-                                  static_cast<std::uint32_t>(hi), tvg::SwCanvas::ARGB8888) != tvg::Result::Success) {
+    if (!canvas || targetSoftwarePixels(*canvas, pixels.data(), wi, wi, hi) != tvg::Result::Success) {
         return {};
     }
     auto shape = tvg::Shape::gen();

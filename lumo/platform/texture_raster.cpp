@@ -8,6 +8,8 @@
 
 #include <thorvg.h>
 
+#include "lumo/platform/tvg_support.h"
+
 namespace lumo {
 
 tvg::Picture* rasterizeToTexture(const tvg::Paint& paint, int width, int height) {
@@ -20,8 +22,7 @@ tvg::Picture* rasterizeToTexture(const tvg::Paint& paint, int width, int height)
         throw std::runtime_error("Cannot allocate GPU backdrop cache");
     }
     std::unique_ptr<tvg::SwCanvas> canvas = tvg::SwCanvas::gen();
-    if (!canvas || canvas->target(pixels.data(), static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(width),
-                                  static_cast<std::uint32_t>(height), tvg::SwCanvas::ARGB8888) != tvg::Result::Success)
+    if (!canvas || targetSoftwarePixels(*canvas, pixels.data(), width, width, height) != tvg::Result::Success)
         throw std::runtime_error("Cannot bind GPU backdrop cache");
     std::unique_ptr<tvg::Paint> copy(paint.duplicate());
     const bool rendered = copy && canvas->push(std::move(copy)) == tvg::Result::Success &&

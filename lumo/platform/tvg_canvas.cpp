@@ -120,9 +120,7 @@ void ThorvgCanvas::beginFrame(int width, int height, float scale) {
 }
 
 tvg::Result ThorvgCanvas::retarget(std::uint32_t* pixels, int width, int height) {
-    const tvg::Result result =
-        software_->target(pixels, static_cast<std::uint32_t>(pixelsWidth_), static_cast<std::uint32_t>(width),
-                          static_cast<std::uint32_t>(height), tvg::SwCanvas::ARGB8888);
+    const tvg::Result result = targetSoftwarePixels(*software_, pixels, pixelsWidth_, width, height);
     retargeted_ = result == tvg::Result::Success && pixels != targetPixels_;
     return result;
 }

@@ -13,6 +13,11 @@ std::unique_ptr<tvg::SwCanvas> makeSoftwareCanvas() {
     return canvas;
 }
 
+tvg::Result targetSoftwarePixels(tvg::SwCanvas& canvas, std::uint32_t* pixels, int stride, int width, int height) {
+    return canvas.target(pixels, static_cast<std::uint32_t>(stride), static_cast<std::uint32_t>(width),
+                         static_cast<std::uint32_t>(height), tvg::SwCanvas::ARGB8888);
+}
+
 std::string_view tvgResultName(int result) {
     switch (result) {
         case 0:

@@ -19,6 +19,10 @@ namespace lumo {
 // make one.
 std::unique_ptr<tvg::SwCanvas> makeSoftwareCanvas();
 
+// Points a software canvas at `width` x `height` pixels of 32-bit premultiplied ARGB (bytes B, G, R, A in
+// memory), rows `stride` pixels apart, top row first: the one pixel format the toolkit rasterises into.
+tvg::Result targetSoftwarePixels(tvg::SwCanvas& canvas, std::uint32_t* pixels, int stride, int width, int height);
+
 // The name under which a renderer result code is logged; "Unknown" for codes outside 0..5.
 std::string_view tvgResultName(int result);
 inline std::string_view tvgResultName(tvg::Result result) {
