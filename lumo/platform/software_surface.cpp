@@ -36,10 +36,6 @@ bool SoftwareSurface::present() {
     return detail::presentSoftwareFrame(window_, raster_.pixels(), raster_.width(), raster_.height());
 }
 
-void SoftwareSurface::resize(int width, int height) {
-    raster_.resize(width, height);
-}
-
 std::unique_ptr<Surface> Surface::createOffscreen(int width, int height) {
     if (width <= 0 || height <= 0)
         return nullptr;

@@ -25,7 +25,7 @@ public:
     bool present() override;
     int width() const override { return raster_.width(); }
     int height() const override { return raster_.height(); }
-    void resize(int width, int height) override;
+    void resize(int width, int height) override { raster_.resize(width, height); }
     bool trimResources() override { return true; }
     SurfaceCapabilities capabilities() const override { return {false, true}; }
     void setPartialRedraw(bool enabled) override { raster_.setPartialRedraw(enabled); }

@@ -25,11 +25,11 @@
 namespace lumo {
 namespace {
 
+using test::ComRef;
 using test::findElement;
 using test::idOf;
 using test::navigate;
 using test::query;
-using test::Ref;
 using test::runtimeIdOf;
 
 using uia::ITextProvider;
@@ -44,14 +44,14 @@ std::string textOf(ITextRangeProvider* range, int maxLength = -1) {
     return out;
 }
 
-Ref<ITextRangeProvider> documentOf(ITextProvider* provider) {
-    Ref<ITextRangeProvider> range;
+ComRef<ITextRangeProvider> documentOf(ITextProvider* provider) {
+    ComRef<ITextRangeProvider> range;
     EXPECT_EQ(provider->get_DocumentRange(range.put()), S_OK);
     return range;
 }
 
-std::vector<Ref<ITextRangeProvider>> rangesOf(SAFEARRAY* array) {
-    std::vector<Ref<ITextRangeProvider>> out;
+std::vector<ComRef<ITextRangeProvider>> rangesOf(SAFEARRAY* array) {
+    std::vector<ComRef<ITextRangeProvider>> out;
     LONG upper = -1;
     SafeArrayGetUBound(array, 1, &upper);
     for (LONG i = 0; i <= upper; ++i) {
@@ -95,15 +95,15 @@ struct TextWindow {
         w->setPositionAbsolute()->setLeft(x)->setTop(y);
     }
     bool open() const { return window->isOpen() && window->automationElement(); }
-    Ref<uia::IRawElementProviderFragment> element(const std::shared_ptr<Widget>& w) const {
+    ComRef<uia::IRawElementProviderFragment> element(const std::shared_ptr<Widget>& w) const {
         auto root = query<uia::IRawElementProviderFragment>(
             static_cast<uia::IRawElementProviderSimple*>(window->automationElement()),
             uia::kIidRawElementProviderFragment);
         return findElement(root.get(), w->id);
     }
-    Ref<ITextProvider> textPattern(const std::shared_ptr<Widget>& w) const {
+    ComRef<ITextProvider> textPattern(const std::shared_ptr<Widget>& w) const {
         auto simple = query<uia::IRawElementProviderSimple>(element(w).get(), uia::kIidRawElementProviderSimple);
-        Ref<IUnknown> pattern;
+        ComRef<IUnknown> pattern;
         if (simple)
             simple->GetPatternProvider(uia::kTextPattern, pattern.put());
         return query<ITextProvider>(pattern.get(), uia::kIidTextProvider);
@@ -141,16 +141,16 @@ TEST(TextPattern, DocumentTextWordsAndSearch) {
 
     auto whole = documentOf(provider.get());
     BSTR needle = SysAllocString(L"W\u00d6R");
-    Ref<ITextRangeProvider> found;
+    ComRef<ITextRangeProvider> found;
     EXPECT_EQ(whole->FindText(needle, FALSE, TRUE, found.put()), S_OK);
     ASSERT_TRUE(found);
     EXPECT_EQ(textOf(found.get()), "w\xC3\xB6r");
-    Ref<ITextRangeProvider> exact;
+    ComRef<ITextRangeProvider> exact;
     EXPECT_EQ(whole->FindText(needle, FALSE, FALSE, exact.put()), S_OK);
     EXPECT_FALSE(exact);
     SysFreeString(needle);
 
-    Ref<ITextRangeProvider> none2;
+    ComRef<ITextRangeProvider> none2;
     EXPECT_EQ(provider->RangeFromChild(nullptr, none2.put()), E_INVALIDARG);
     SAFEARRAY* children = nullptr;
     ASSERT_EQ(whole->GetChildren(&children), S_OK);
@@ -181,7 +181,7 @@ TEST(TextPattern, RangesFollowEditsAndCompareOnlyWithinTheirText) {
     BOOL same = TRUE;
     EXPECT_EQ(a->Compare(b.get(), &same), S_OK);
     EXPECT_FALSE(same);
-    Ref<ITextRangeProvider> copy;
+    ComRef<ITextRangeProvider> copy;
     ASSERT_EQ(a->Clone(copy.put()), S_OK);
     EXPECT_EQ(a->Compare(copy.get(), &same), S_OK);
     EXPECT_TRUE(same);
@@ -271,13 +271,13 @@ TEST(TextPattern, LabelAttributesAndGeometry) {
     EXPECT_GT(box[2], 0.0);
 
     // A point left of and above everything: the nearest position, the start.
-    Ref<ITextRangeProvider> atPoint;
+    ComRef<ITextRangeProvider> atPoint;
     ASSERT_EQ(label->RangeFromPoint({double(origin.x), double(origin.y)}, atPoint.put()), S_OK);
     ASSERT_TRUE(atPoint);
     int diff = -1;
     EXPECT_EQ(atPoint->CompareEndpoints(0, doc.get(), 0, &diff), S_OK);
     EXPECT_EQ(diff, 0);
-    Ref<ITextRangeProvider> farRight;
+    ComRef<ITextRangeProvider> farRight;
     ASSERT_EQ(label->RangeFromPoint({origin.x + 390.0 * scale, origin.y + 125.0 * scale}, farRight.put()), S_OK);
     EXPECT_EQ(farRight->CompareEndpoints(0, doc.get(), 1, &diff), S_OK);
     EXPECT_EQ(diff, 0) << "right of the text: its end";
@@ -313,7 +313,7 @@ TEST(TextPattern, ElementsGoneAnswerNotAvailable) {
     f.window->onRender();
     BSTR s = nullptr;
     EXPECT_EQ(doc->GetText(-1, &s), uia::kElementNotAvailable);
-    Ref<ITextRangeProvider> again;
+    ComRef<ITextRangeProvider> again;
     EXPECT_EQ(provider->get_DocumentRange(again.put()), uia::kElementNotAvailable);
 }
 
@@ -334,13 +334,13 @@ struct StyledText {
         snapshot.engineLayout = shared->native ? shared->native->layout : nullptr;
         context = std::make_shared<TextPatternContext>(nullptr, this, 1);
         context->fetchSnapshot = [this] { return std::optional<TextLayoutSnapshot>(snapshot); };
-        provider = Ref<ITextProvider>(createTextProvider(context));
+        provider = ComRef<ITextProvider>(createTextProvider(context));
     }
     std::string text = "bold rest";
     TextLayout layout;
     TextLayoutSnapshot snapshot;
     std::shared_ptr<TextPatternContext> context;
-    Ref<ITextProvider> provider;
+    ComRef<ITextProvider> provider;
 };
 
 TEST(TextPattern, AttributesOverStyledRuns) {
@@ -363,7 +363,7 @@ TEST(TextPattern, AttributesOverStyledRuns) {
     VariantInit(&regular);
     regular.vt = VT_I4;
     regular.lVal = 400;
-    Ref<ITextRangeProvider> found;
+    ComRef<ITextRangeProvider> found;
     ASSERT_EQ(whole->FindAttribute(uia::kFontWeightAttribute, regular, FALSE, found.put()), S_OK);
     ASSERT_TRUE(found);
     EXPECT_EQ(textOf(found.get()), " rest");
@@ -371,7 +371,7 @@ TEST(TextPattern, AttributesOverStyledRuns) {
     VariantInit(&wrongType);
     wrongType.vt = VT_BSTR;
     wrongType.bstrVal = nullptr;
-    Ref<ITextRangeProvider> none;
+    ComRef<ITextRangeProvider> none;
     EXPECT_EQ(whole->FindAttribute(uia::kFontWeightAttribute, wrongType, FALSE, none.put()), E_INVALIDARG);
 
     // Format units end where the styling changes.

@@ -15,18 +15,18 @@ namespace lumo::test {
 
 // A counted COM pointer for the tests.
 template <typename T>
-class Ref {
+class ComRef {
 public:
-    Ref() = default;
-    explicit Ref(T* p) : p_(p) {}
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    Ref(Ref&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-    Ref& operator=(Ref&& o) noexcept {
+    ComRef() = default;
+    explicit ComRef(T* p) : p_(p) {}
+    ComRef(const ComRef&) = delete;
+    ComRef& operator=(const ComRef&) = delete;
+    ComRef(ComRef&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    ComRef& operator=(ComRef&& o) noexcept {
         std::swap(p_, o.p_);
         return *this;
     }
-    ~Ref() {
+    ~ComRef() {
         if (p_)
             p_->Release();
     }
@@ -40,8 +40,8 @@ private:
 };
 
 template <typename T>
-Ref<T> query(IUnknown* from, const GUID& iid) {
-    Ref<T> out;
+ComRef<T> query(IUnknown* from, const GUID& iid) {
+    ComRef<T> out;
     if (from)
         from->QueryInterface(iid, reinterpret_cast<void**>(out.put()));
     return out;
@@ -70,15 +70,15 @@ inline uint64_t idOf(uia::IRawElementProviderFragment* f) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(rid[1])) << 32) | static_cast<uint32_t>(rid[2]);
 }
 
-inline Ref<uia::IRawElementProviderFragment> navigate(uia::IRawElementProviderFragment* from, int direction) {
-    Ref<uia::IRawElementProviderFragment> out;
+inline ComRef<uia::IRawElementProviderFragment> navigate(uia::IRawElementProviderFragment* from, int direction) {
+    ComRef<uia::IRawElementProviderFragment> out;
     from->Navigate(direction, out.put());
     return out;
 }
 
 // Depth-first search through Navigate for the element of a widget id.
-inline Ref<uia::IRawElementProviderFragment> findElement(uia::IRawElementProviderFragment* from, uint64_t id) {
-    for (Ref<uia::IRawElementProviderFragment> c = navigate(from, uia::kNavigateFirstChild); c;
+inline ComRef<uia::IRawElementProviderFragment> findElement(uia::IRawElementProviderFragment* from, uint64_t id) {
+    for (ComRef<uia::IRawElementProviderFragment> c = navigate(from, uia::kNavigateFirstChild); c;
          c = navigate(c.get(), uia::kNavigateNextSibling)) {
         if (idOf(c.get()) == id)
             return c;

@@ -31,11 +31,11 @@
 namespace lumo {
 namespace {
 
+using test::ComRef;
 using test::findElement;
 using test::idOf;
 using test::navigate;
 using test::query;
-using test::Ref;
 using test::runtimeIdOf;
 
 using uia::IRawElementProviderFragment;
@@ -94,11 +94,11 @@ struct ProviderWindow {
     void frame() { window->onRender(); }
     bool open() const { return window->isOpen() && window->automationElement(); }
     // The window element, with a reference of its own.
-    Ref<IRawElementProviderFragment> rootElement() const {
+    ComRef<IRawElementProviderFragment> rootElement() const {
         return query<IRawElementProviderFragment>(static_cast<IRawElementProviderSimple*>(window->automationElement()),
                                                   uia::kIidRawElementProviderFragment);
     }
-    Ref<IRawElementProviderFragment> element(const std::shared_ptr<Widget>& w) const {
+    ComRef<IRawElementProviderFragment> element(const std::shared_ptr<Widget>& w) const {
         return findElement(rootElement().get(), w->id);
     }
 
@@ -152,14 +152,14 @@ TEST(WindowProviderTest, PropertiesOfTheWindowAndItsWidgets) {
     EXPECT_FALSE(query<uia::IRawElementProviderFragmentRoot>(button.get(), uia::kIidRawElementProviderFragmentRoot));
     EXPECT_TRUE(query<uia::IRawElementProviderFragmentRoot>(root.get(), uia::kIidRawElementProviderFragmentRoot));
     EXPECT_FALSE(query<uia::IInvokeProvider>(root.get(), uia::kIidInvokeProvider));
-    Ref<IRawElementProviderSimple> host;
+    ComRef<IRawElementProviderSimple> host;
     EXPECT_EQ(query<IRawElementProviderSimple>(root.get(), uia::kIidRawElementProviderSimple)
                   ->get_HostRawElementProvider(host.put()),
               S_OK);
     EXPECT_TRUE(host) << "the window element is hosted in the native window";
-    Ref<IUnknown> pattern;
+    ComRef<IUnknown> pattern;
     auto simple = query<IRawElementProviderSimple>(button.get(), uia::kIidRawElementProviderSimple);
-    Ref<IRawElementProviderSimple> noHost;
+    ComRef<IRawElementProviderSimple> noHost;
     EXPECT_EQ(simple->get_HostRawElementProvider(noHost.put()), S_OK);
     EXPECT_FALSE(noHost);
     EXPECT_EQ(simple->GetPatternProvider(uia::kTogglePattern, pattern.put()), S_OK);
@@ -207,7 +207,7 @@ TEST(WindowProviderTest, HitTestingPrefersTheLaterOfOverlappingSiblings) {
         auto root = query<uia::IRawElementProviderFragmentRoot>(
             static_cast<IRawElementProviderSimple*>(f.window->automationElement()),
             uia::kIidRawElementProviderFragmentRoot);
-        Ref<IRawElementProviderFragment> hit;
+        ComRef<IRawElementProviderFragment> hit;
         EXPECT_EQ(root->ElementProviderFromPoint(p.x + 0.5, p.y + 0.5, hit.put()), S_OK);
         return hit;
     };
@@ -276,7 +276,7 @@ TEST(WindowProviderTest, FocusMovesThroughTheFocusAction) {
     auto root = query<uia::IRawElementProviderFragmentRoot>(
         static_cast<IRawElementProviderSimple*>(f.window->automationElement()),
         uia::kIidRawElementProviderFragmentRoot);
-    Ref<IRawElementProviderFragment> focused;
+    ComRef<IRawElementProviderFragment> focused;
     ASSERT_EQ(root->GetFocus(focused.put()), S_OK);
     EXPECT_EQ(idOf(focused.get()), f.checkbox->id);
     VARIANT v;
@@ -300,7 +300,7 @@ TEST(WindowProviderTest, ARemovedWidgetsElementIsNoLongerAvailable) {
     EXPECT_EQ(simple->GetPropertyValue(uia::kNameProperty, &v), uia::kElementNotAvailable);
     uia::UiaRect r{};
     EXPECT_EQ(element->get_BoundingRectangle(&r), uia::kElementNotAvailable);
-    Ref<IRawElementProviderFragment> next;
+    ComRef<IRawElementProviderFragment> next;
     EXPECT_EQ(element->Navigate(uia::kNavigateNextSibling, next.put()), uia::kElementNotAvailable);
     EXPECT_FALSE(query<uia::IInvokeProvider>(element.get(), uia::kIidInvokeProvider)) << "its patterns are gone";
     EXPECT_EQ(invoke->Invoke(), uia::kInvalidOperation);
@@ -308,8 +308,8 @@ TEST(WindowProviderTest, ARemovedWidgetsElementIsNoLongerAvailable) {
 }
 
 TEST(WindowProviderTest, ADetachedWindowElementAnswersWithoutItsWindow) {
-    Ref<IRawElementProviderFragment> root;
-    Ref<IRawElementProviderFragment> node;
+    ComRef<IRawElementProviderFragment> root;
+    ComRef<IRawElementProviderFragment> node;
     {
         ProviderWindow f;
         REQUIRE_WINDOW(f);
@@ -318,7 +318,7 @@ TEST(WindowProviderTest, ADetachedWindowElementAnswersWithoutItsWindow) {
     }
     EXPECT_EQ(stringProperty(root.get(), uia::kFrameworkIdProperty), "LUMO");
     EXPECT_EQ(stringProperty(root.get(), uia::kNameProperty), "");
-    Ref<IRawElementProviderFragment> child;
+    ComRef<IRawElementProviderFragment> child;
     EXPECT_EQ(root->Navigate(uia::kNavigateFirstChild, child.put()), uia::kElementNotAvailable);
     EXPECT_EQ(root->SetFocus(), uia::kElementNotAvailable);
     auto simple = query<IRawElementProviderSimple>(node.get(), uia::kIidRawElementProviderSimple);
@@ -452,7 +452,7 @@ TEST(WindowProviderPatterns, GridSelectionAndExpandCollapse) {
     auto gridElement = f.element(grid);
     auto gridPattern = query<uia::IGridProvider>(gridElement.get(), uia::kIidGridProvider);
     ASSERT_TRUE(gridPattern);
-    Ref<IRawElementProviderSimple> item;
+    ComRef<IRawElementProviderSimple> item;
     EXPECT_EQ(gridPattern->GetItem(2, 0, item.put()), E_INVALIDARG);
     EXPECT_EQ(gridPattern->GetItem(-1, 0, item.put()), E_INVALIDARG);
     EXPECT_EQ(gridPattern->GetItem(0, 1, item.put()), uia::kCorInvalidOperation);
@@ -461,7 +461,7 @@ TEST(WindowProviderPatterns, GridSelectionAndExpandCollapse) {
 
     auto cellElement = f.element(cell);
     auto gridItem = query<uia::IGridItemProvider>(cellElement.get(), uia::kIidGridItemProvider);
-    Ref<IRawElementProviderSimple> containing;
+    ComRef<IRawElementProviderSimple> containing;
     ASSERT_EQ(gridItem->get_ContainingGrid(containing.put()), S_OK);
     EXPECT_EQ(static_cast<WindowProvider*>(containing.get())->nodeId(), grid->id);
 
