@@ -1,6 +1,5 @@
 #include "lumo/platform/layered_surface.h"
 
-#include <algorithm>
 #include <chrono>
 
 #include "lumo/core/logging.h"
@@ -9,18 +8,11 @@
 
 namespace lumo {
 
-namespace {
-
-CpuRaster::PixelMemory presenterMemory(LayeredPresenter* presenter) {
-    if (!presenter)
-        return [](int, int) -> std::uint32_t* { return nullptr; };
-    return [presenter](int width, int height) { return presenter->allocate(width, height); };
-}
-
-}  // namespace
-
 LayeredSurface::LayeredSurface(std::unique_ptr<LayeredPresenter> presenter, int width, int height)
-    : presenter_(std::move(presenter)), raster_(width, height, "[Software]", presenterMemory(presenter_.get())) {
+    : presenter_(std::move(presenter)),
+      raster_(width, height, "[Software]", [target = presenter_.get()](int w, int h) -> std::uint32_t* {
+          return target ? target->allocate(w, h) : nullptr;
+      }) {
     if (!presenter_ || !raster_.create() || !raster_.bind())
         return;
     renderlog::info(fmt::format("[Software] Layered surface ready hwnd={} size={}x{}", presenter_->window(),
