@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <thorvg.h>
@@ -113,6 +115,30 @@ TEST(TextureRasterTest, RasterisesAPaintIntoAPictureOfTheTargetSize) {
             EXPECT_STREQ(e.what(), "Cannot allocate GPU backdrop cache");
         }
     }
+}
+
+// Windows render on threads of their own, so rasters of backdrops are made on several threads at once; each
+// must draw with memory of its own.
+TEST(TextureRasterTest, RastersAreMadeOnSeveralThreadsAtOnce) {
+    auto lease = detail::acquireRuntimeLease();
+    ASSERT_NE(lease, nullptr);
+    std::vector<std::thread> threads;
+    std::vector<int> made(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&made, t] {
+            auto shape = tvg::Shape::gen();
+            shape->appendCircle(32, 32, 20 + t, 20 + t);
+            shape->fill(0, 0, 255, 255);
+            for (int i = 0; i < 40; ++i) {
+                std::unique_ptr<tvg::Picture> picture(rasterizeToTexture(*shape, 64 + t, 64));
+                if (picture)
+                    ++made[t];
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(made, std::vector<int>(4, 40));
 }
 
 }  // namespace
