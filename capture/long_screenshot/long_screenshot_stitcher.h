@@ -60,10 +60,30 @@ public:
     // points 8 pixels apart, across and down.
     static bool HasEnoughDetail(const Utils::ImageBuffer& frame);
 
-    // The offset at which the frame's first row lies in the stitched image, or none.
+    // The offset at which the frame's first row lies in the stitched image, or none. An exact
+    // scroll is settled by ExactScrollOverlap when it can be; the answer is always SearchOverlap's.
     std::optional<std::int32_t> FindOverlap(const Utils::ImageBuffer& frame) const;
+    // The full search: coarse costs of every offset, the cheapest refined, then the choice.
+    std::optional<std::int32_t> SearchOverlap(const Utils::ImageBuffer& frame) const;
+    // The offset at which the frame repeats the stitched rows exactly, when that alone decides the
+    // full search: it is among the coarse candidates kept and every other offset's fine cost is at
+    // least kOverlapAmbiguityGap, so the search picks it and sees no rival. Most offsets are ruled
+    // out after a few rows. Empty when that is not proven (or the frame is not searched at all).
+    std::optional<std::int32_t> ExactScrollOverlap(const Utils::ImageBuffer& frame) const;
 
 private:
+    // The checks before a search: either a final answer or the offsets to search.
+    struct OverlapRange {
+        bool decided = false;
+        std::optional<std::int32_t> offset;  // the answer when decided
+        std::int32_t lowest = 0;
+        std::int32_t highest = 0;
+    };
+    OverlapRange CandidateOffsets(const Utils::ImageBuffer& frame) const;
+    std::optional<std::int32_t> SearchOffsets(const Utils::ImageBuffer& frame, std::int32_t lowest,
+                                              std::int32_t highest) const;
+    std::optional<std::int32_t> ExactOffset(const Utils::ImageBuffer& frame, std::int32_t lowest,
+                                            std::int32_t highest) const;
     void PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count,
                         std::vector<std::uint8_t>& out) const;
     // The coarse samples of one row of the stitched image's width.
