@@ -40,6 +40,10 @@ constexpr double kNoOverlapCost = 255.0;
 // The exact-scroll shortcut compares at most this many packed rows of an offset, and gives up
 // (the full search decides) with more offsets than this left to measure exactly.
 constexpr std::int64_t kExactRowsPerOffset = 64;
+// Before that, up to this many rows of an offset are compared by their part sums only.
+constexpr std::int64_t kExactSumRowsPerOffset = 128;
+// Parts of a packed row summed apart.
+constexpr std::size_t kRowSumParts = 8;
 constexpr std::size_t kExactUnprovenLimit = 8;
 
 bool IsUsable(const Utils::ImageBuffer& image) {
@@ -144,15 +148,31 @@ LongScreenshotStitcher::LongScreenshotStitcher(const Utils::ImageBuffer& initial
     : image_(Packed(initial)), maxHeight_(maxHeight) {
     const std::size_t columns = (static_cast<std::size_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
     coarseRowBytes_ = (columns * 3 + 15) / 16 * 16;
-    PackCoarseRows(image_, 0, image_.height, coarseRows_);
+    PackCoarseRows(image_, 0, image_.height);
 }
 
-void LongScreenshotStitcher::PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count,
-                                            std::vector<std::uint8_t>& out) const {
+void LongScreenshotStitcher::SumCoarseRow(const std::uint8_t* packed, std::uint32_t* sums) const {
+    const std::size_t partBytes = (coarseRowBytes_ / 16 + kRowSumParts - 1) / kRowSumParts * 16;
+    for (std::size_t part = 0; part < kRowSumParts; ++part) {
+        const std::size_t begin = std::min(part * partBytes, coarseRowBytes_);
+        const std::size_t end = std::min(begin + partBytes, coarseRowBytes_);
+        std::uint32_t sum = 0;
+        for (std::size_t i = begin; i < end; ++i)
+            sum += packed[i];
+        sums[part] = sum;
+    }
+}
+
+void LongScreenshotStitcher::PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count) {
+    std::vector<std::uint8_t>& out = coarseRows_;
     std::size_t at = out.size();
     out.resize(at + coarseRowBytes_ * static_cast<std::size_t>(std::max(count, 0)), 0);
-    for (std::int32_t y = first; y < first + count; ++y, at += coarseRowBytes_)
+    std::size_t sumAt = rowSums_.size();
+    rowSums_.resize(sumAt + kRowSumParts * static_cast<std::size_t>(std::max(count, 0)));
+    for (std::int32_t y = first; y < first + count; ++y, at += coarseRowBytes_, sumAt += kRowSumParts) {
         PackCoarseRow(Row(source, y), out.data() + at);
+        SumCoarseRow(out.data() + at, rowSums_.data() + sumAt);
+    }
 }
 
 void LongScreenshotStitcher::PackCoarseRow(const std::uint8_t* in, std::uint8_t* packed) const {
@@ -344,6 +364,21 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
         const std::uint8_t* stitched = coarseRows_.data() + coarseRowBytes_ * static_cast<std::size_t>(offset + f);
         return PackedDistance(stitched, packedRow(f), coarseRowBytes_);
     };
+    // The same rows' part sums, and a lower bound of the packed distance from them.
+    std::vector<std::uint32_t> frameSums(frameRows * kRowSumParts);
+    std::vector<bool> isSummed(frameRows, false);
+    const auto sumDistance = [&](std::int32_t offset, std::int64_t f) {
+        std::uint32_t* sums = frameSums.data() + kRowSumParts * static_cast<std::size_t>(f);
+        if (!isSummed[static_cast<std::size_t>(f)]) {
+            SumCoarseRow(packedRow(f), sums);
+            isSummed[static_cast<std::size_t>(f)] = true;
+        }
+        const std::uint32_t* stitched = rowSums_.data() + kRowSumParts * static_cast<std::size_t>(offset + f);
+        std::uint64_t distance = 0;
+        for (std::size_t part = 0; part < kRowSumParts; ++part)
+            distance += stitched[part] > sums[part] ? stitched[part] - sums[part] : sums[part] - stitched[part];
+        return distance;
+    };
 
     // Every other offset is a rival of the exact one, ruled out once a lower bound of its fine sum
     // reaches the least sum whose mean is the gap: the coarse samples of its fine rows are some of
@@ -365,8 +400,16 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
         const std::int64_t rowStep = SampledRowStep(overlap, false);
         const double count = static_cast<double>(fineColumns * ((overlap + rowStep - 1) / rowStep));
         const std::uint64_t need = SumAbove(belowGap, count);
+        // The part sums first (a few operations a row), then the packed rows themselves.
+        const std::uint64_t first = rowZero[static_cast<std::size_t>(offset - lowest)];
+        std::uint64_t sum = first;
+        const std::int64_t sumEnd = std::min(overlap, rowStep * kExactSumRowsPerOffset);
+        for (std::int64_t f = rowStep; f < sumEnd && sum < need; f += rowStep)
+            sum += sumDistance(offset, f);
+        if (sum >= need)
+            continue;
+        sum = first;
         const std::int64_t end = std::min(overlap, rowStep * kExactRowsPerOffset);
-        std::uint64_t sum = rowZero[static_cast<std::size_t>(offset - lowest)];
         for (std::int64_t f = rowStep; f < end && sum < need; f += rowStep)
             sum += packedDistance(offset, f);
         if (sum < need) {
@@ -478,7 +521,7 @@ StitchResult LongScreenshotStitcher::AddFrame(const Utils::ImageBuffer& frame) {
         }
         for (std::int32_t y = overlap; y < overlap + rows; ++y)
             image_.pixels.insert(image_.pixels.end(), Row(frame, y), Row(frame, y) + rowBytes);
-        PackCoarseRows(frame, overlap, rows, coarseRows_);
+        PackCoarseRows(frame, overlap, rows);
         image_.height += rows;
         rowsAppended_ += rows;
         if (IsFull())

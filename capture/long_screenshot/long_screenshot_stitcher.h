@@ -84,15 +84,20 @@ private:
                                               std::int32_t highest) const;
     std::optional<std::int32_t> ExactOffset(const Utils::ImageBuffer& frame, std::int32_t lowest,
                                             std::int32_t highest) const;
-    void PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count,
-                        std::vector<std::uint8_t>& out) const;
+    // Packs rows first ... first + count - 1 of the source onto coarseRows_ (and their sums).
+    void PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count);
     // The coarse samples of one row of the stitched image's width.
     void PackCoarseRow(const std::uint8_t* in, std::uint8_t* packed) const;
+    // The part sums of one packed row.
+    void SumCoarseRow(const std::uint8_t* packed, std::uint32_t* sums) const;
 
     Utils::ImageBuffer image_;
     std::int32_t maxHeight_;
     std::size_t coarseRowBytes_ = 0;        // packed bytes per row, a multiple of 16
     std::vector<std::uint8_t> coarseRows_;  // the coarse samples of every stitched row
+    // Per stitched row, the sums of its packed coarse bytes in kRowSumParts equal parts: the
+    // distance of two rows' sums is a lower bound of their packed distance.
+    std::vector<std::uint32_t> rowSums_;
     int noProgressCount_ = 0;
     std::int64_t rowsAppended_ = 0;
 };
