@@ -5,7 +5,8 @@
 // "placed" is the share of frames each matcher placed at the right offset. Also the long screenshot
 // worker's frame job on the same exact frames (stitching, then scaling the whole image into the
 // 220 x 320 preview and encoding it as PNG), to be read against the stitcher alone. Appending
-// alone, with no matching, is the floor under both matchers; matching alone is measured apart.
+// alone, with no matching, is the floor under both matchers; matching alone is measured apart, ours
+// also without its exact-scroll shortcut.
 
 #include <benchmark/benchmark.h>
 
@@ -219,13 +220,13 @@ const PreviousFrames& StitchPreviousFrames() {
     return previous;
 }
 
-template <typename Matcher>
-void MatchFrames(benchmark::State& state, const std::vector<std::unique_ptr<Matcher>>& previous) {
+template <typename Matcher, typename Find>
+void MatchFrames(benchmark::State& state, const std::vector<std::unique_ptr<Matcher>>& previous, Find find) {
     std::size_t next = 1;
     std::int64_t frames = 0;
     std::int64_t placed = 0;
     for (auto _ : state) {
-        const std::optional<std::int32_t> offset = previous[next - 1]->FindOverlap(Frame(next, false));
+        const std::optional<std::int32_t> offset = find(*previous[next - 1], Frame(next, false));
         placed += offset && *offset == Document().tops[next] - Document().tops[next - 1] ? 1 : 0;
         ++frames;
         next = next + 1 == Document().tops.size() ? 1 : next + 1;
@@ -235,10 +236,19 @@ void MatchFrames(benchmark::State& state, const std::vector<std::unique_ptr<Matc
 }
 
 void BM_StitcherMatchOnly(benchmark::State& state) {
-    MatchFrames(state, StitchPreviousFrames().ours);
+    MatchFrames(
+        state, StitchPreviousFrames().ours,
+        [](const LongScreenshotStitcher& stitcher, const ImageBuffer& frame) { return stitcher.FindOverlap(frame); });
+}
+// The same without the exact-scroll shortcut: the coarse pass over every offset, then refinement.
+void BM_StitcherFullSearchOnly(benchmark::State& state) {
+    MatchFrames(
+        state, StitchPreviousFrames().ours,
+        [](const LongScreenshotStitcher& stitcher, const ImageBuffer& frame) { return stitcher.SearchOverlap(frame); });
 }
 void BM_PlainMemcmpMatchOnly(benchmark::State& state) {
-    MatchFrames(state, StitchPreviousFrames().plain);
+    MatchFrames(state, StitchPreviousFrames().plain,
+                [](const PlainMatcher& matcher, const ImageBuffer& frame) { return matcher.FindOverlap(frame); });
 }
 
 // The worker's frame job, as a capture runs it: the start job once per page, then a frame job per frame.
@@ -271,6 +281,7 @@ BENCHMARK(BM_StitcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::
 BENCHMARK(BM_PlainMemcmpMatcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendRowsOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StitcherMatchOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StitcherFullSearchOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMemcmpMatchOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WorkerFrameJob)->Unit(benchmark::kMillisecond);
 

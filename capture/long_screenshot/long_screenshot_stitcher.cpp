@@ -1,9 +1,11 @@
 #include "capture/long_screenshot/long_screenshot_stitcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <queue>
 
 #if defined(__SSE2__)
@@ -35,6 +37,14 @@ constexpr std::int32_t kDetailStep = 8;
 constexpr std::int32_t kMinDetailHeight = 9;
 constexpr double kMinDetail = 1.5;
 constexpr double kNoOverlapCost = 255.0;
+// The exact-scroll shortcut compares at most this many packed rows of an offset, and gives up
+// (the full search decides) with more offsets than this left to measure exactly.
+constexpr std::int64_t kExactRowsPerOffset = 64;
+// Before that, up to this many rows of an offset are compared by their part sums only.
+constexpr std::int64_t kExactSumRowsPerOffset = 128;
+// Parts of a packed row summed apart.
+constexpr std::size_t kRowSumParts = 8;
+constexpr std::size_t kExactUnprovenLimit = 8;
 
 bool IsUsable(const Utils::ImageBuffer& image) {
     return image.width > 0 && image.height > 0 && static_cast<std::int64_t>(image.stride) >= image.width * 4ll &&
@@ -138,25 +148,41 @@ LongScreenshotStitcher::LongScreenshotStitcher(const Utils::ImageBuffer& initial
     : image_(Packed(initial)), maxHeight_(maxHeight) {
     const std::size_t columns = (static_cast<std::size_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
     coarseRowBytes_ = (columns * 3 + 15) / 16 * 16;
-    PackCoarseRows(image_, 0, image_.height, coarseRows_);
+    PackCoarseRows(image_, 0, image_.height);
 }
 
-void LongScreenshotStitcher::PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count,
-                                            std::vector<std::uint8_t>& out) const {
+void LongScreenshotStitcher::SumCoarseRow(const std::uint8_t* packed, std::uint32_t* sums) const {
+    const std::size_t partBytes = (coarseRowBytes_ / 16 + kRowSumParts - 1) / kRowSumParts * 16;
+    for (std::size_t part = 0; part < kRowSumParts; ++part) {
+        const std::size_t begin = std::min(part * partBytes, coarseRowBytes_);
+        const std::size_t end = std::min(begin + partBytes, coarseRowBytes_);
+        std::uint32_t sum = 0;
+        for (std::size_t i = begin; i < end; ++i)
+            sum += packed[i];
+        sums[part] = sum;
+    }
+}
+
+void LongScreenshotStitcher::PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count) {
+    std::vector<std::uint8_t>& out = coarseRows_;
     std::size_t at = out.size();
     out.resize(at + coarseRowBytes_ * static_cast<std::size_t>(std::max(count, 0)), 0);
-    for (std::int32_t y = first; y < first + count; ++y, at += coarseRowBytes_)
+    std::size_t sumAt = rowSums_.size();
+    rowSums_.resize(sumAt + kRowSumParts * static_cast<std::size_t>(std::max(count, 0)));
+    for (std::int32_t y = first; y < first + count; ++y, at += coarseRowBytes_, sumAt += kRowSumParts) {
         PackCoarseRow(Row(source, y), out.data() + at);
+        SumCoarseRow(out.data() + at, rowSums_.data() + sumAt);
+    }
 }
 
 void LongScreenshotStitcher::PackCoarseRow(const std::uint8_t* in, std::uint8_t* packed) const {
     const std::size_t columns = (static_cast<std::size_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
-    for (std::size_t c = 0; c < columns; ++c, packed += 3) {
-        const std::uint8_t* pixel = in + c * kCoarseColumnStep * 4;
-        packed[0] = pixel[0];
-        packed[1] = pixel[1];
-        packed[2] = pixel[2];
-    }
+    if (columns == 0)
+        return;
+    // Four bytes at a time: the fourth (alpha) is overwritten by the next sample's blue.
+    for (std::size_t c = 0; c + 1 < columns; ++c)
+        std::memcpy(packed + c * 3, in + c * kCoarseColumnStep * 4, 4);
+    std::memcpy(packed + (columns - 1) * 3, in + (columns - 1) * kCoarseColumnStep * 4, 3);
 }
 
 std::vector<std::uint8_t> LongScreenshotStitcher::PackCoarseFrame(const Utils::ImageBuffer& frame) const {
@@ -241,39 +267,192 @@ bool LongScreenshotStitcher::HasEnoughDetail(const Utils::ImageBuffer& frame) {
     if (frame.width <= 1 || frame.height <= 1 || frame.pixels.empty() || frame.height < kMinDetailHeight ||
         !IsUsable(frame))
         return false;
-    std::uint64_t sum = 0;
-    std::uint64_t points = 0;
-    for (std::int64_t y = 0; y < frame.height - kDetailStep; y += kDetailStep) {
-        const std::uint8_t* row = Row(frame, y);
-        const std::uint8_t* below = Row(frame, y + kDetailStep);
-        for (std::int64_t x = 0; x < frame.width - kDetailStep; x += kDetailStep) {
-            const std::size_t at = static_cast<std::size_t>(x) * 4;
-            const std::size_t right = at + kDetailStep * 4;
-            for (std::size_t k = 0; k < 3; ++k)
-                sum += Distance(row[at + k], row[right + k]) + Distance(row[at + k], below[at + k]);
-            ++points;
-        }
-    }
+    // Each sampled row's points and the pixels right of them, blue, green and red packed in four
+    // bytes (alpha cleared), so that the distances are summed over whole rows of points at once.
+    const std::size_t points = frame.width > kDetailStep ? (frame.width - kDetailStep - 1) / kDetailStep + 1 : 0;
     if (points == 0)
         return false;
-    return static_cast<double>(sum) / static_cast<double>(points * 6) >= kMinDetail;
+    const std::size_t padded = (points + 3) / 4 * 4;
+    std::vector<std::uint32_t> packed(3 * padded, 0);
+    std::uint32_t* row = packed.data();
+    std::uint32_t* right = row + padded;
+    std::uint32_t* below = right + padded;
+    const auto pack = [&](std::int64_t y, std::uint32_t* out) {
+        const std::uint8_t* pixels = Row(frame, y);
+        for (std::size_t i = 0; i < points; ++i) {
+            std::uint32_t value;
+            std::memcpy(&value, pixels + i * kDetailStep * 4, 4);
+            out[i] = value & 0x00FFFFFFu;
+        }
+    };
+    const std::size_t bytes = padded * 4;
+    std::uint64_t sum = 0;
+    std::uint64_t rows = 0;
+    pack(0, row);
+    for (std::int64_t y = 0; y < frame.height - kDetailStep; y += kDetailStep, ++rows) {
+        std::memcpy(right, row + 1, (points - 1) * 4);
+        std::memcpy(right + points - 1, Row(frame, y) + points * kDetailStep * 4, 4);
+        right[points - 1] &= 0x00FFFFFFu;
+        pack(y + kDetailStep, below);
+        sum += PackedDistance(reinterpret_cast<const std::uint8_t*>(row), reinterpret_cast<const std::uint8_t*>(right),
+                              bytes) +
+               PackedDistance(reinterpret_cast<const std::uint8_t*>(row), reinterpret_cast<const std::uint8_t*>(below),
+                              bytes);
+        std::swap(row, below);
+    }
+    return static_cast<double>(sum) / static_cast<double>(points * rows * 6) >= kMinDetail;
 }
 
-std::optional<std::int32_t> LongScreenshotStitcher::FindOverlap(const Utils::ImageBuffer& frame) const {
+LongScreenshotStitcher::OverlapRange LongScreenshotStitcher::CandidateOffsets(const Utils::ImageBuffer& frame) const {
+    OverlapRange range;
+    range.decided = true;
     if (frame.width != image_.width || !IsUsable(frame))
-        return std::nullopt;
+        return range;
     if (!HasEnoughDetail(frame)) {
         LogFormat("[LongScreenshot] frame {}x{} has too little detail to be placed", frame.width, frame.height);
-        return std::nullopt;
+        return range;
     }
     const std::int32_t stitchedHeight = image_.height;
     const std::int32_t e = std::min(frame.height, stitchedHeight);
     // A region too low for a reliable match lies wholly inside the stitched image.
-    if (e < kMinOverlapRows)
-        return stitchedHeight - e;
-    const std::int32_t lowest = stitchedHeight - e;
-    const std::int32_t highest = stitchedHeight - kMinOverlapRows;
+    if (e < kMinOverlapRows) {
+        range.offset = stitchedHeight - e;
+        return range;
+    }
+    range.decided = false;
+    range.lowest = stitchedHeight - e;
+    range.highest = stitchedHeight - kMinOverlapRows;
+    return range;
+}
 
+std::optional<std::int32_t> LongScreenshotStitcher::FindOverlap(const Utils::ImageBuffer& frame) const {
+    const OverlapRange range = CandidateOffsets(frame);
+    if (range.decided)
+        return range.offset;
+    if (const std::optional<std::int32_t> exact = ExactOffset(frame, range.lowest, range.highest))
+        return exact;
+    return SearchOffsets(frame, range.lowest, range.highest);
+}
+
+std::optional<std::int32_t> LongScreenshotStitcher::SearchOverlap(const Utils::ImageBuffer& frame) const {
+    const OverlapRange range = CandidateOffsets(frame);
+    return range.decided ? range.offset : SearchOffsets(frame, range.lowest, range.highest);
+}
+
+std::optional<std::int32_t> LongScreenshotStitcher::ExactScrollOverlap(const Utils::ImageBuffer& frame) const {
+    const OverlapRange range = CandidateOffsets(frame);
+    return range.decided ? std::nullopt : ExactOffset(frame, range.lowest, range.highest);
+}
+
+std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::ImageBuffer& frame, std::int32_t lowest,
+                                                                std::int32_t highest) const {
+    const std::int64_t stitchedHeight = image_.height;
+    // The frame's coarse samples, a row packed on first use (with zero padding like coarseRows_).
+    const std::size_t frameRows = static_cast<std::size_t>(std::min(frame.height, image_.height));
+    const std::unique_ptr<std::uint8_t[]> packedFrame(new std::uint8_t[coarseRowBytes_ * frameRows]);
+    std::vector<bool> isPacked(frameRows, false);
+    const auto packedRow = [&](std::int64_t f) {
+        std::uint8_t* row = packedFrame.get() + coarseRowBytes_ * static_cast<std::size_t>(f);
+        if (!isPacked[static_cast<std::size_t>(f)]) {
+            std::memset(row, 0, coarseRowBytes_);
+            PackCoarseRow(Row(frame, f), row);
+            isPacked[static_cast<std::size_t>(f)] = true;
+        }
+        return row;
+    };
+    const auto packedDistance = [&](std::int32_t offset, std::int64_t f) {
+        const std::uint8_t* stitched = coarseRows_.data() + coarseRowBytes_ * static_cast<std::size_t>(offset + f);
+        return PackedDistance(stitched, packedRow(f), coarseRowBytes_);
+    };
+    // The same rows' part sums, and a lower bound of the packed distance from them.
+    std::vector<std::uint32_t> frameSums(frameRows * kRowSumParts);
+    std::vector<bool> isSummed(frameRows, false);
+    const auto sumDistance = [&](std::int32_t offset, std::int64_t f) {
+        std::uint32_t* sums = frameSums.data() + kRowSumParts * static_cast<std::size_t>(f);
+        if (!isSummed[static_cast<std::size_t>(f)]) {
+            SumCoarseRow(packedRow(f), sums);
+            isSummed[static_cast<std::size_t>(f)] = true;
+        }
+        const std::uint32_t* stitched = rowSums_.data() + kRowSumParts * static_cast<std::size_t>(offset + f);
+        std::uint64_t distance = 0;
+        for (std::size_t part = 0; part < kRowSumParts; ++part)
+            distance += stitched[part] > sums[part] ? stitched[part] - sums[part] : sums[part] - stitched[part];
+        return distance;
+    };
+
+    // Every other offset is a rival of the exact one, ruled out once a lower bound of its fine sum
+    // reaches the least sum whose mean is the gap: the coarse samples of its fine rows are some of
+    // the fine terms. The exact offset's samples are all equal, row 0's first of all.
+    const std::int64_t fineColumns = (static_cast<std::int64_t>(image_.width) + kFineColumnStep - 1) / kFineColumnStep;
+    const double belowGap = std::nextafter(kOverlapAmbiguityGap, 0.0);
+    std::vector<std::uint64_t> rowZero(static_cast<std::size_t>(highest - lowest) + 1);
+    std::vector<std::int32_t> coarseRowZero;  // offsets whose row 0 is equal at the coarse samples
+    for (std::int32_t offset = lowest; offset <= highest; ++offset) {
+        rowZero[static_cast<std::size_t>(offset - lowest)] = packedDistance(offset, 0);
+        if (rowZero[static_cast<std::size_t>(offset - lowest)] == 0)
+            coarseRowZero.push_back(offset);
+    }
+    if (coarseRowZero.empty())
+        return std::nullopt;
+    std::vector<std::int32_t> unproven;  // still below the gap after kExactRowsPerOffset rows
+    for (std::int32_t offset = lowest; offset <= highest; ++offset) {
+        const std::int64_t overlap = stitchedHeight - offset;
+        const std::int64_t rowStep = SampledRowStep(overlap, false);
+        const double count = static_cast<double>(fineColumns * ((overlap + rowStep - 1) / rowStep));
+        const std::uint64_t need = SumAbove(belowGap, count);
+        // The part sums first (a few operations a row), then the packed rows themselves.
+        const std::uint64_t first = rowZero[static_cast<std::size_t>(offset - lowest)];
+        std::uint64_t sum = first;
+        const std::int64_t sumEnd = std::min(overlap, rowStep * kExactSumRowsPerOffset);
+        for (std::int64_t f = rowStep; f < sumEnd && sum < need; f += rowStep)
+            sum += sumDistance(offset, f);
+        if (sum >= need)
+            continue;
+        sum = first;
+        const std::int64_t end = std::min(overlap, rowStep * kExactRowsPerOffset);
+        for (std::int64_t f = rowStep; f < end && sum < need; f += rowStep)
+            sum += packedDistance(offset, f);
+        if (sum < need) {
+            unproven.push_back(offset);
+            if (unproven.size() > kExactUnprovenLimit)
+                return std::nullopt;
+        }
+    }
+
+    // The offsets left are measured exactly: one must cost 0, every other at least the gap.
+    std::optional<std::int32_t> exact;
+    for (std::int32_t offset : unproven) {
+        const double cost = OverlapCost(frame, offset, false, belowGap);
+        if (cost == 0.0 && !exact)
+            exact = offset;
+        else if (cost < kOverlapAmbiguityGap)
+            return std::nullopt;
+    }
+    if (!exact)
+        return std::nullopt;
+    // The coarse pass keeps it: its coarse cost is 0 too, and fewer than kRefinedCandidates smaller
+    // offsets cost 0 (only those equal at row 0 can).
+    const auto coarseCostIsZero = [&](std::int32_t offset) {
+        const std::int64_t overlap = stitchedHeight - offset;
+        const std::int64_t rowStep = SampledRowStep(overlap, true);
+        for (std::int64_t f = 0; f < overlap; f += rowStep) {
+            if (packedDistance(offset, f) != 0)
+                return false;
+        }
+        return true;
+    };
+    if (!coarseCostIsZero(*exact))
+        return std::nullopt;
+    std::size_t tiedBefore = 0;
+    for (std::int32_t offset : coarseRowZero) {
+        if (offset < *exact && coarseCostIsZero(offset) && ++tiedBefore >= kRefinedCandidates)
+            return std::nullopt;
+    }
+    return exact;
+}
+
+std::optional<std::int32_t> LongScreenshotStitcher::SearchOffsets(const Utils::ImageBuffer& frame, std::int32_t lowest,
+                                                                  std::int32_t highest) const {
     // Coarse pass: the kRefinedCandidates cheapest offsets. A candidate is measured only until it
     // is certain to cost more than the worst one kept.
     const std::vector<std::uint8_t> packedFrame = PackCoarseFrame(frame);
@@ -342,7 +521,7 @@ StitchResult LongScreenshotStitcher::AddFrame(const Utils::ImageBuffer& frame) {
         }
         for (std::int32_t y = overlap; y < overlap + rows; ++y)
             image_.pixels.insert(image_.pixels.end(), Row(frame, y), Row(frame, y) + rowBytes);
-        PackCoarseRows(frame, overlap, rows, coarseRows_);
+        PackCoarseRows(frame, overlap, rows);
         image_.height += rows;
         rowsAppended_ += rows;
         if (IsFull())

@@ -60,19 +60,44 @@ public:
     // points 8 pixels apart, across and down.
     static bool HasEnoughDetail(const Utils::ImageBuffer& frame);
 
-    // The offset at which the frame's first row lies in the stitched image, or none.
+    // The offset at which the frame's first row lies in the stitched image, or none. An exact
+    // scroll is settled by ExactScrollOverlap when it can be; the answer is always SearchOverlap's.
     std::optional<std::int32_t> FindOverlap(const Utils::ImageBuffer& frame) const;
+    // The full search: coarse costs of every offset, the cheapest refined, then the choice.
+    std::optional<std::int32_t> SearchOverlap(const Utils::ImageBuffer& frame) const;
+    // The offset at which the frame repeats the stitched rows exactly, when that alone decides the
+    // full search: it is among the coarse candidates kept and every other offset's fine cost is at
+    // least kOverlapAmbiguityGap, so the search picks it and sees no rival. Most offsets are ruled
+    // out after a few rows. Empty when that is not proven (or the frame is not searched at all).
+    std::optional<std::int32_t> ExactScrollOverlap(const Utils::ImageBuffer& frame) const;
 
 private:
-    void PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count,
-                        std::vector<std::uint8_t>& out) const;
+    // The checks before a search: either a final answer or the offsets to search.
+    struct OverlapRange {
+        bool decided = false;
+        std::optional<std::int32_t> offset;  // the answer when decided
+        std::int32_t lowest = 0;
+        std::int32_t highest = 0;
+    };
+    OverlapRange CandidateOffsets(const Utils::ImageBuffer& frame) const;
+    std::optional<std::int32_t> SearchOffsets(const Utils::ImageBuffer& frame, std::int32_t lowest,
+                                              std::int32_t highest) const;
+    std::optional<std::int32_t> ExactOffset(const Utils::ImageBuffer& frame, std::int32_t lowest,
+                                            std::int32_t highest) const;
+    // Packs rows first ... first + count - 1 of the source onto coarseRows_ (and their sums).
+    void PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count);
     // The coarse samples of one row of the stitched image's width.
     void PackCoarseRow(const std::uint8_t* in, std::uint8_t* packed) const;
+    // The part sums of one packed row.
+    void SumCoarseRow(const std::uint8_t* packed, std::uint32_t* sums) const;
 
     Utils::ImageBuffer image_;
     std::int32_t maxHeight_;
     std::size_t coarseRowBytes_ = 0;        // packed bytes per row, a multiple of 16
     std::vector<std::uint8_t> coarseRows_;  // the coarse samples of every stitched row
+    // Per stitched row, the sums of its packed coarse bytes in kRowSumParts equal parts: the
+    // distance of two rows' sums is a lower bound of their packed distance.
+    std::vector<std::uint32_t> rowSums_;
     int noProgressCount_ = 0;
     std::int64_t rowsAppended_ = 0;
 };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "capture/synthetic_page.h"
@@ -252,6 +254,149 @@ TEST(LongScreenshotStitcher, RepacksAWideInitialImage) {
     EXPECT_EQ(stitcher.Image().stride, kWidth * 4);
     EXPECT_EQ(stitcher.AddFrame(page.Capture(37, kRegion)), StitchResult::Appended);
     EXPECT_TRUE(MatchesPage(stitcher.Image(), page));
+}
+
+// A white page with bands of dark dots: 16 rows of text in every 24, like a document.
+SyntheticPage SparseTextPage(std::int32_t height) {
+    SyntheticPage page = SyntheticPage::Textured(kWidth, height, 1, 0, 0);
+    testing::PageRandom random(17);
+    for (std::size_t i = 0; i < page.pixels.size(); ++i) {
+        const std::int32_t y = static_cast<std::int32_t>(i / (kWidth * 4));
+        const bool text = y % 24 >= 4 && y % 24 < 20;
+        if (i % 4 != 3)
+            page.pixels[i] = text && random.Next() % 5 == 0 ? 40 : 255;
+    }
+    return page;
+}
+
+// Rows that repeat every 40 rows with the lowest bit of each colour byte flipped at random: offsets
+// 40 rows apart cost about 1.5, within the gap though above the tie margin.
+SyntheticPage NearlyRepeatingPage(std::int32_t height) {
+    SyntheticPage page = SyntheticPage::Textured(kWidth, height, 23, 40);
+    testing::PageRandom random(29);
+    for (std::size_t i = static_cast<std::size_t>(40) * kWidth * 4; i < page.pixels.size(); ++i) {
+        if (i % 4 != 3)
+            page.pixels[i] = static_cast<std::uint8_t>(page.pixels[i] ^ (random.Next() & 1));
+    }
+    return page;
+}
+
+// Every 16th column one colour: all offsets cost 0 in the coarse pass, which then keeps the twelve
+// largest overlaps.
+SyntheticPage CoarseBlindPage(std::int32_t height, std::int32_t everyNthRow = 1) {
+    SyntheticPage page = SyntheticPage::Textured(kWidth, height, 31);
+    for (std::int32_t y = 0; y < height; y += everyNthRow) {
+        for (std::int32_t x = 0; x < kWidth; x += 16)
+            std::memset(&page.pixels[(static_cast<std::size_t>(y) * kWidth + x) * 4], 90, 3);
+    }
+    return page;
+}
+
+struct ShortcutCase {
+    const char* name;
+    SyntheticPage page;
+    std::vector<std::int32_t> scrolls;  // rows between successive frames
+    bool noisy;
+    int settled;  // frames the exact-scroll shortcut settles
+};
+
+TEST(LongScreenshotStitcher, ExactScrollShortcutAgreesWithTheFullSearch) {
+    const std::vector<std::int32_t> scrolls = {0, 1, 2, 37, 150, 180, 11, 99, 181};
+    const ShortcutCase cases[] = {
+        // Every frame in reach settled; the last one overlaps 19 rows, out of reach.
+        {"textured", SyntheticPage::Textured(kWidth, 1200, 11), scrolls, false, 8},
+        {"sparse text", SparseTextPage(1200), scrolls, false, 8},
+        {"low contrast", SyntheticPage::Textured(kWidth, 1200, 13, 0, 16), scrolls, false, 8},
+        // Other offsets cost about 4.8, more than the coarse samples alone can show.
+        {"nearly uniform", SyntheticPage::Textured(kWidth, 1200, 13, 0, 4), scrolls, false, 0},
+        // Not one exact row 0 anywhere.
+        {"noisy", SyntheticPage::Textured(kWidth, 1200, 11), scrolls, true, 0},
+        // Other offsets cost 0, or below the gap: the full search decides (and rejects).
+        {"period 13", SyntheticPage::Textured(kWidth, 1200, 21, 13), scrolls, false, 0},
+        {"period 40", SyntheticPage::Textured(kWidth, 1200, 21, 40), scrolls, false, 0},
+        {"nearly repeating", NearlyRepeatingPage(1200), scrolls, false, 0},
+        {"coarse blind", CoarseBlindPage(1200), {11, 12, 15, 16, 40}, false, 0},
+        {"too dark to place", SyntheticPage::Textured(kWidth, 1200, 13, 0, 3), scrolls, false, 0},
+    };
+    for (const ShortcutCase& c : cases) {
+        LongScreenshotStitcher stitcher(c.page.Capture(0, kRegion));
+        std::int32_t top = 0;
+        int settled = 0;
+        for (std::size_t i = 0; i < c.scrolls.size(); ++i) {
+            top += c.scrolls[i];
+            Utils::ImageBuffer frame = c.page.Capture(top, kRegion, i % 2 == 0 ? 0 : 12);
+            if (c.noisy)
+                AddNoise(frame, 3, static_cast<std::uint32_t>(i) + 1);
+            const std::optional<std::int32_t> exact = stitcher.ExactScrollOverlap(frame);
+            const std::optional<std::int32_t> full = stitcher.SearchOverlap(frame);
+            EXPECT_EQ(stitcher.FindOverlap(frame), full) << c.name << " frame " << i;
+            if (exact) {
+                EXPECT_EQ(exact, full) << c.name << " frame " << i;
+                ++settled;
+            }
+            stitcher.AddFrame(frame);
+        }
+        EXPECT_EQ(settled, c.settled) << c.name;
+    }
+}
+
+TEST(LongScreenshotStitcher, ExactScrollShortcutLeavesCoarseTiesToTheFullSearch) {
+    // 144 rows: overlaps of 101 to 144 rows sample every third row in the coarse pass, here all
+    // one colour at the coarse columns (rows 0, 3, 6 ...). A frame from row 3k ties at coarse cost 0
+    // with the k larger overlaps 3 rows apart; the coarse pass keeps the twelve largest.
+    const SyntheticPage page = CoarseBlindPage(400, 3);
+    struct TieCase {
+        std::int32_t top;
+        bool settled;
+        bool found;  // whether the full search finds the exact offset
+    };
+    for (const TieCase& c : {TieCase{33, true, true}, TieCase{36, false, true}, TieCase{39, false, false}}) {
+        LongScreenshotStitcher stitcher(page.Capture(0, 144));
+        const Utils::ImageBuffer frame = page.Capture(c.top, 144);
+        ASSERT_EQ(stitcher.OverlapCost(frame, c.top, false), 0.0);
+        EXPECT_EQ(stitcher.ExactScrollOverlap(frame).has_value(), c.settled) << c.top;
+        EXPECT_EQ(stitcher.SearchOverlap(frame) == c.top, c.found) << c.top;
+        EXPECT_EQ(stitcher.FindOverlap(frame), stitcher.SearchOverlap(frame)) << c.top;
+    }
+}
+
+// HasEnoughDetail as the rule reads: mean of |p - right| and |p - below| over B, G and R at points
+// 8 pixels apart.
+bool DetailByTheRule(const Utils::ImageBuffer& frame) {
+    std::uint64_t sum = 0;
+    std::uint64_t terms = 0;
+    for (std::int32_t y = 0; y < frame.height - 8; y += 8) {
+        for (std::int32_t x = 0; x < frame.width - 8; x += 8) {
+            const std::uint8_t* p = frame.pixels.data() + static_cast<std::size_t>(y) * frame.stride + x * 4;
+            for (int k = 0; k < 3; ++k)
+                sum += std::abs(p[k] - p[32 + k]) + std::abs(p[k] - p[8 * frame.stride + k]);
+            terms += 6;
+        }
+    }
+    return terms > 0 && static_cast<double>(sum) / static_cast<double>(terms) >= 1.5;
+}
+
+TEST(LongScreenshotStitcher, HasEnoughDetailFollowsTheRuleNearItsLimit) {
+    // Levels 0 ... 3 and 0 ... 4 give mean differences of about 1.25 and 1.6: sizes and seeds
+    // land on both sides of 1.5.
+    int enough = 0;
+    int total = 0;
+    for (std::uint8_t level : {3, 4}) {
+        for (std::int32_t width : {9, 16, 17, 40, 71, 300}) {
+            for (std::int32_t height : {9, 17, 25, 60}) {
+                for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+                    const Utils::ImageBuffer frame = SyntheticPage::Textured(width, height, seed * 97 + width, 0, level)
+                                                         .Capture(0, height, seed % 3);
+                    EXPECT_EQ(LongScreenshotStitcher::HasEnoughDetail(frame), DetailByTheRule(frame))
+                        << width << "x" << height << " level " << int{level} << " seed " << seed;
+                    enough += DetailByTheRule(frame) ? 1 : 0;
+                    ++total;
+                }
+            }
+        }
+    }
+    EXPECT_GT(enough, total / 4);
+    EXPECT_LT(enough, total * 3 / 4);
 }
 
 }  // namespace
