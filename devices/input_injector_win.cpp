@@ -87,8 +87,19 @@ public:
         const InjectionScreen screen = Screen();
         std::vector<INPUT> inputs;
         inputs.reserve(elements.size());
-        for (const MouseInput& element : elements)
+        const MouseInput* lastMove = nullptr;
+        for (const MouseInput& element : elements) {
             inputs.push_back(MouseElement(element, screen));
+            if (element.kind == MouseInput::Kind::Move)
+                lastMove = &element;
+        }
+        // Wine moves only its own record of the pointer for an injected absolute move: the display's
+        // pointer stays, and the system reads the position back from there a moment later. The
+        // pointer is placed first (a placement onto where the system already has it does not reach
+        // the display), then the move is injected there for the programs that watch input; on
+        // Windows the placement is the move itself.
+        if (lastMove != nullptr)
+            SetCursorPos(lastMove->point.x, lastMove->point.y);
         return Send(inputs);
     }
 
