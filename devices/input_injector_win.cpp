@@ -67,17 +67,30 @@ INPUT MouseElement(const MouseInput& element, const InjectionScreen& screen) {
     return input;
 }
 
+// Wine moves only its own record of the pointer for an injected absolute move, not the display's
+// pointer, and reads the position back from the display a moment later, which undoes the move; a
+// placement onto where its record already is does not reach the display either. The pointer is
+// placed one pixel towards the middle of the screen (never onto an outer edge) and back. On Windows
+// the pointer is already there and the placements are no input.
+void BringDisplayPointerTo(ScreenPoint point, const InjectionScreen& screen) {
+    const auto inward = [](std::int32_t value, std::int32_t middle) { return value < middle ? value + 1 : value - 1; };
+    SetCursorPos(inward(point.x, screen.x + screen.width / 2), inward(point.y, screen.y + screen.height / 2));
+    SetCursorPos(point.x, point.y);
+}
+
 class SendInputInjector final : public InputInjector {
 public:
     bool Key(const HeldKey& key, bool up) override {
         INPUT input{};
         input.type = INPUT_KEYBOARD;
         input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (key.extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        // By scan code the system takes the key from the scan code and ignores the virtual key; Wine
+        // takes the virtual key as given (0 would reach the programs and the hotkeys as no key), so
+        // the sender's virtual key goes along.
+        input.ki.wVk = key.virtualKey;
         if (key.scanCode != 0) {
             input.ki.wScan = key.scanCode;
             input.ki.dwFlags |= KEYEVENTF_SCANCODE;
-        } else {
-            input.ki.wVk = key.virtualKey;
         }
         std::vector<INPUT> inputs{input};
         return Send(inputs);
@@ -93,14 +106,11 @@ public:
             if (element.kind == MouseInput::Kind::Move)
                 lastMove = &element;
         }
-        // Wine moves only its own record of the pointer for an injected absolute move: the display's
-        // pointer stays, and the system reads the position back from there a moment later. The
-        // pointer is placed first (a placement onto where the system already has it does not reach
-        // the display), then the move is injected there for the programs that watch input; on
-        // Windows the placement is the move itself.
+        if (!Send(inputs))
+            return false;
         if (lastMove != nullptr)
-            SetCursorPos(lastMove->point.x, lastMove->point.y);
-        return Send(inputs);
+            BringDisplayPointerTo(lastMove->point, screen);
+        return true;
     }
 
     ScreenPoint CursorPosition() override {
