@@ -161,17 +161,22 @@ void BM_ForwardedMoveLatency(benchmark::State& state) {
             std::this_thread::sleep_for(1ms);
 
         std::vector<double> latencies;
-        int step = 1;
+        // Moves right and left of the park points (960 and 959 by turns), a new position each time
+        // (a position reported again carries no motion and sends nothing), so that B's pointer stays
+        // near where it entered.
+        int count = 0;
         for (auto _ : state) {
             const std::uint64_t before = b.injector.moves.load(std::memory_order_acquire);
             const auto start = Clock::now();
-            a.impl->OnLocalMouse(quorv::MakeMouseEvent(quorv::kMsgMouseMove, 960 + step, 540, 0, 0, false, false));
+            const int offset = 2 + (count / 2) % 100;
+            const int x = count % 2 == 0 ? 960 + offset : 959 - offset;
+            ++count;
+            a.impl->OnLocalMouse(quorv::MakeMouseEvent(quorv::kMsgMouseMove, x, 540, 0, 0, false, false));
             while (b.injector.moves.load(std::memory_order_acquire) == before) {
             }
             const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
             state.SetIterationTime(seconds);
             latencies.push_back(seconds * 1e6);
-            step = -step;
         }
         std::sort(latencies.begin(), latencies.end());
         if (!latencies.empty()) {

@@ -55,6 +55,22 @@ ScreenPoint NextParkPoint(const InjectionScreen& screen, ScreenPoint current) {
     return {centre.x - 1, centre.y};
 }
 
+void SeenPointerPositions::Note(ScreenPoint point, std::uint64_t timeMs) {
+    entries_[next_] = {point, timeMs};
+    next_ = (next_ + 1) % entries_.size();
+    count_ = std::min(count_ + 1, entries_.size());
+}
+
+bool SeenPointerPositions::Contains(ScreenPoint point, std::uint64_t timeMs) const {
+    for (std::size_t i = 0; i < count_; ++i) {
+        const Entry& entry = entries_[i];
+        // A clock that went back counts as no time passed.
+        if (entry.point == point && (timeMs < entry.timeMs || timeMs - entry.timeMs <= kWindowMs))
+            return true;
+    }
+    return false;
+}
+
 nlohmann::json KeysToJson(const HeldKeys& keys) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [id, key] : keys)

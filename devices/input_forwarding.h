@@ -3,6 +3,7 @@
 // absolute coordinates of an injected move, and the "mouse" record and key lists that travel in
 // the "enter", "mouse" and "leave" messages.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -40,6 +41,36 @@ ScreenPoint ParkPoint(const InjectionScreen& screen);
 // by turns, so every re-park is a real move of the system's pointer (one to where it already is
 // may not reach the display's pointer at all).
 ScreenPoint NextParkPoint(const InjectionScreen& screen, ScreenPoint current);
+
+// The pointer positions the forwarding side has already taken into account: the park points it moved
+// the pointer to and the moves it sent on. A move reported at one of them again within a second
+// carries no new motion: the system can report one position more than once and the echo of a park
+// late, after the next park (under Wine every position comes twice), and counting those as motion
+// makes the peer's pointer run ahead or jitter without end. The motion of a real move that lands
+// on such a position is not lost: the next move is measured from the same park point.
+class SeenPointerPositions {
+public:
+    static constexpr std::uint64_t kWindowMs = 1000;
+
+    void Clear() { count_ = 0; }
+    void Note(ScreenPoint point, std::uint64_t timeMs);
+    bool Contains(ScreenPoint point, std::uint64_t timeMs) const;
+
+private:
+    struct Entry {
+        ScreenPoint point;
+        std::uint64_t timeMs = 0;
+    };
+    std::array<Entry, 8> entries_{};
+    std::size_t next_ = 0;
+    std::size_t count_ = 0;
+};
+
+// A point in one 64-bit value (for an atomic).
+constexpr std::uint64_t PackedPoint(ScreenPoint point) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(point.x)) << 32) |
+           static_cast<std::uint32_t>(point.y);
+}
 
 // [{"vk", "scan", "extended"}, ...] in key-id order.
 nlohmann::json KeysToJson(const HeldKeys& keys);

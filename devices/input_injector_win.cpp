@@ -67,17 +67,30 @@ INPUT MouseElement(const MouseInput& element, const InjectionScreen& screen) {
     return input;
 }
 
+// Wine moves only its own record of the pointer for an injected absolute move, not the display's
+// pointer, and reads the position back from the display a moment later, which undoes the move; a
+// placement onto where its record already is does not reach the display either. The pointer is
+// placed one pixel towards the middle of the screen (never onto an outer edge) and back. On Windows
+// the pointer is already there and the placements are no input.
+void BringDisplayPointerTo(ScreenPoint point, const InjectionScreen& screen) {
+    const auto inward = [](std::int32_t value, std::int32_t middle) { return value < middle ? value + 1 : value - 1; };
+    SetCursorPos(inward(point.x, screen.x + screen.width / 2), inward(point.y, screen.y + screen.height / 2));
+    SetCursorPos(point.x, point.y);
+}
+
 class SendInputInjector final : public InputInjector {
 public:
     bool Key(const HeldKey& key, bool up) override {
         INPUT input{};
         input.type = INPUT_KEYBOARD;
         input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (key.extended ? KEYEVENTF_EXTENDEDKEY : 0);
+        // By scan code the system takes the key from the scan code and ignores the virtual key; Wine
+        // takes the virtual key as given (0 would reach the programs and the hotkeys as no key), so
+        // the sender's virtual key goes along.
+        input.ki.wVk = key.virtualKey;
         if (key.scanCode != 0) {
             input.ki.wScan = key.scanCode;
             input.ki.dwFlags |= KEYEVENTF_SCANCODE;
-        } else {
-            input.ki.wVk = key.virtualKey;
         }
         std::vector<INPUT> inputs{input};
         return Send(inputs);
@@ -87,9 +100,17 @@ public:
         const InjectionScreen screen = Screen();
         std::vector<INPUT> inputs;
         inputs.reserve(elements.size());
-        for (const MouseInput& element : elements)
+        const MouseInput* lastMove = nullptr;
+        for (const MouseInput& element : elements) {
             inputs.push_back(MouseElement(element, screen));
-        return Send(inputs);
+            if (element.kind == MouseInput::Kind::Move)
+                lastMove = &element;
+        }
+        if (!Send(inputs))
+            return false;
+        if (lastMove != nullptr)
+            BringDisplayPointerTo(lastMove->point, screen);
+        return true;
     }
 
     ScreenPoint CursorPosition() override {

@@ -50,11 +50,14 @@ bool RerevireDozezManager::Impl::OnLocalMouse(const MouseEvent& event) {
     if (forwarding.load()) {
         const ScreenPoint park{parkX.load(), parkY.load()};
         if (event.systemMessage == kMsgMouseMove) {
-            // The pointer stays at the park point; a move that lands there carries no motion (the
-            // system's echo of the park itself, where it reports one).
-            if (event.point.x == park.x && event.point.y == park.y)
+            // The pointer stays at the park point; a move that lands there, or on a position already
+            // sent, carries no motion (an echo of a park, or a position reported twice).
+            const ScreenPoint point{event.point.x, event.point.y};
+            if (point == park || seenPositions.Contains(point, event.timeMs))
                 return true;
             const ScreenPoint next = NextParkPoint(input.Screen(), park);
+            seenPositions.Note(point, event.timeMs);
+            seenPositions.Note(next, event.timeMs);
             parkX.exchange(next.x);
             parkY.exchange(next.y);
             input.SetCursorPosition(next);
@@ -65,12 +68,17 @@ bool RerevireDozezManager::Impl::OnLocalMouse(const MouseEvent& event) {
     if (event.systemMessage != kMsgMouseMove)
         return false;
     const ScreenPoint point{event.point.x, event.point.y};
+    if (PackedPoint(point) == injectedPoint.load())
+        return false;
     const int edge = OuterEdgeAt(displays, point, static_cast<int>(edgeMask.load()));
     if (edge == 0 || !anyPeerConnected.load() || forwarding.exchange(true))
         return false;
 
     const InjectionScreen screen = input.Screen();
     const ScreenPoint park = ParkPoint(screen);
+    seenPositions.Clear();
+    seenPositions.Note(point, event.timeMs);
+    seenPositions.Note(park, event.timeMs);
     parkX.exchange(park.x);
     parkY.exchange(park.y);
     input.SetCursorPosition(park);
@@ -259,6 +267,7 @@ void RerevireDozezManager::Impl::InjectRemoteMouse(Session& session, const nlohm
         const ScreenPoint next{
             clampInto(static_cast<std::int64_t>(cursor.x) + SignedMember(message, "dx", 0), screen.x, screen.width),
             clampInto(static_cast<std::int64_t>(cursor.y) + SignedMember(message, "dy", 0), screen.y, screen.height)};
+        injectedPoint.exchange(PackedPoint(next));
         input.Mouse({{MouseInput::Kind::Move, next, 0, 0}});
         if (session.heldButtons != 0)
             return;

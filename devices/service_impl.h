@@ -280,6 +280,13 @@ public:
     std::atomic<std::uint32_t> edgeMask{0};
     std::atomic<std::int32_t> parkX{0};
     std::atomic<std::int32_t> parkY{0};
+    // Hook thread: the positions already accounted for while forwarding.
+    SeenPointerPositions seenPositions;
+    // Where the latest injected move put the pointer (PackedPoint). The system may report the move
+    // again as a local one (under Wine the display's pointer follows it and reports it): there it
+    // must not count as the local user pushing through an edge, or control would bounce back
+    // straight after a "leave".
+    std::atomic<std::uint64_t> injectedPoint{PackedPoint({INT32_MIN, INT32_MIN})};
     std::atomic<bool> enabled{false};
     std::atomic<bool> clipboardSync{true};
     std::atomic<std::uint32_t> clipboardSeqSeen{0};

@@ -274,7 +274,7 @@ TEST_F(ForwardingSideTest, TheCrossingReachesThePeerBehindThatPartOfTheEdge) {
     for (int i = 1; i <= 3; ++i) {
         const ScreenPoint park{service.impl->parkX.load(), service.impl->parkY.load()};
         parks.push_back(park);
-        EXPECT_TRUE(Cross(park.x + i, park.y));
+        EXPECT_TRUE(Cross(park.x + 10 * i, park.y));
         EXPECT_TRUE(Cross(service.impl->parkX.load(), service.impl->parkY.load()));
     }
     EXPECT_EQ(parks, (std::vector<ScreenPoint>{{1280, 720}, {1279, 720}, {1280, 720}}));
@@ -282,7 +282,7 @@ TEST_F(ForwardingSideTest, TheCrossingReachesThePeerBehindThatPartOfTheEdge) {
     for (int i = 1; i <= 3; ++i) {
         const auto move = upperControl.ReceiveType("mouse");
         ASSERT_TRUE(move);
-        EXPECT_EQ((*move)["dx"], i);
+        EXPECT_EQ((*move)["dx"], 10 * i);
     }
     // A leave from the other peer changes nothing.
     lowerControl.Send({{"type", "leave"}, {"edge", 1}, {"ratio", 0}, {"keys", nlohmann::json::array()}});
@@ -294,6 +294,39 @@ TEST_F(ForwardingSideTest, TheCrossingReachesThePeerBehindThatPartOfTheEdge) {
 
     ASSERT_TRUE(Cross(2559, 1200));  // bottom quarter
     EXPECT_TRUE(lowerControl.ReceiveType("enter"));
+}
+
+TEST_F(ForwardingSideTest, PositionsReportedTwiceAndLateParkEchoesCarryNoMotion) {
+    const auto at = [&](int x, int y, std::uint64_t ms) {
+        return service.impl->OnLocalMouse(MakeMouseEvent(kMsgMouseMove, x, y, 0, ms, false, false));
+    };
+    ASSERT_TRUE(at(2559, 300, 1000));
+    ASSERT_TRUE(upperControl.ReceiveType("enter"));
+    // As Wine reports them: every position twice and the echo of a park after the next park. The
+    // parks go 1280, 1279, 1280, 1279; only the first report of a new position is motion.
+    const struct {
+        int x;
+        int y;
+        std::uint64_t ms;
+    } events[] = {
+        {1280, 720, 1001}, {2559, 300, 1002}, {1280, 720, 1003},  // the park's echo, the crossing again
+        {1305, 730, 1010}, {1279, 720, 1011}, {1305, 730, 1012}, {1280, 720, 1013},  // (25, 10)
+        {1304, 730, 1020}, {1304, 730, 1021}, {1279, 720, 1022}, {1280, 720, 1023},  // (25, 10)
+        {1305, 730, 1030},                                                           // a real move, seen
+        {1315, 735, 1040},  // (35, 15): the motion of the one before comes with it
+        {1304, 730, 2100},  // (25, 10): seen more than a second ago
+    };
+    for (const auto& event : events)
+        EXPECT_TRUE(at(event.x, event.y, event.ms)) << event.x << "," << event.y << " at " << event.ms;
+    std::vector<std::pair<int, int>> motion;
+    for (int i = 0; i < 4; ++i) {
+        const auto move = upperControl.ReceiveType("mouse");
+        ASSERT_TRUE(move);
+        motion.emplace_back((*move)["dx"].get<int>(), (*move)["dy"].get<int>());
+    }
+    EXPECT_EQ(motion, (std::vector<std::pair<int, int>>{{25, 10}, {25, 10}, {35, 15}, {25, 10}}));
+    std::lock_guard lock(service.injector.mutex);
+    EXPECT_EQ(service.injector.placements.size(), 5u);  // the crossing's park and one for each motion
 }
 
 TEST_F(ForwardingSideTest, HeldKeysCrossAsSidedCodesAndAreReconciledAtTheReturn) {
@@ -465,6 +498,20 @@ TEST_F(ControlledSideTest, AHeldButtonDelaysTheLeaveAndTheLeaveEndsTheEnter) {
     Mouse({{"message", 512}, {"dx", 100}, {"dy", 0}});
     EXPECT_TRUE(control.ReceiveType("leave"));
     EXPECT_EQ(MouseBatches().size(), batches);
+}
+
+TEST_F(ControlledSideTest, TheInjectedMoveReportedAgainAsALocalOneDoesNotCrossBack) {
+    PlacePeer(service, peer.deviceId, -1, 0);  // the controlling peer to the left
+    Enter(kEdgeLeft, 32768);
+    Mouse({{"message", 512}, {"dx", -5000}, {"dy", 0}});
+    ASSERT_TRUE(control.ReceiveType("leave"));
+    const ScreenPoint left = service.injector.CursorPosition();
+    ASSERT_EQ(left.x, 0);
+    EXPECT_FALSE(service.impl->OnLocalMouse(Move(left.x, left.y)));
+    EXPECT_FALSE(service.impl->forwarding.load());
+    // A local move to another place on that edge crosses.
+    EXPECT_TRUE(service.impl->OnLocalMouse(Move(0, left.y + 10)));
+    EXPECT_TRUE(control.ReceiveType("enter"));
 }
 
 TEST_F(ControlledSideTest, AKeyPressedHereTravelsBackWithTheLeaveAndIsReleasedOnce) {

@@ -18,6 +18,7 @@ namespace {
 
 struct Seen {
     WPARAM message = 0;
+    DWORD vk = 0;
     POINT point{};
     DWORD flags = 0;
     ULONG_PTR extra = 0;
@@ -29,7 +30,7 @@ std::vector<Seen>* g_mice = nullptr;
 LRESULT CALLBACK KeyHook(int code, WPARAM message, LPARAM data) {
     if (code == HC_ACTION && g_keys != nullptr) {
         const auto* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
-        g_keys->push_back({message, {}, info->flags, info->dwExtraInfo});
+        g_keys->push_back({message, info->vkCode, {}, info->flags, info->dwExtraInfo});
     }
     return CallNextHookEx(nullptr, code, message, data);
 }
@@ -37,7 +38,7 @@ LRESULT CALLBACK KeyHook(int code, WPARAM message, LPARAM data) {
 LRESULT CALLBACK MouseHook(int code, WPARAM message, LPARAM data) {
     if (code == HC_ACTION && g_mice != nullptr) {
         const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
-        g_mice->push_back({message, info->pt, info->flags, info->dwExtraInfo});
+        g_mice->push_back({message, 0, info->pt, info->flags, info->dwExtraInfo});
     }
     return CallNextHookEx(nullptr, code, message, data);
 }
@@ -109,6 +110,20 @@ TEST_F(InjectorWine, InjectedKeysAndMouseEventsCarryTheMarker) {
         const ScreenPoint now = injector.CursorPosition();
         return std::abs(now.x - target.x) <= 1 && std::abs(now.y - target.y) <= 1;
     }));
+}
+
+TEST_F(InjectorWine, AKeyInjectedByScanCodeArrivesAsItsVirtualKey) {
+    // Left Ctrl and K as a peer's records carry them: virtual key and scan code.
+    ASSERT_TRUE(injector.Key({VK_LCONTROL, 0x1D, false}, false));
+    ASSERT_TRUE(injector.Key({'K', 0x25, false}, false));
+    ASSERT_TRUE(injector.Key({'K', 0x25, false}, true));
+    ASSERT_TRUE(injector.Key({VK_LCONTROL, 0x1D, false}, true));
+    ASSERT_TRUE(Pump([&] { return keys.size() >= 4; }));
+    std::vector<std::pair<WPARAM, DWORD>> seen;
+    for (const Seen& key : keys)
+        seen.emplace_back(key.message, key.vk);
+    EXPECT_EQ(seen, (std::vector<std::pair<WPARAM, DWORD>>{
+                        {WM_KEYDOWN, VK_LCONTROL}, {WM_KEYDOWN, 'K'}, {WM_KEYUP, 'K'}, {WM_KEYUP, VK_LCONTROL}}));
 }
 
 TEST_F(InjectorWine, ParkingThePointerComesBackAtMostAsAMoveToThePark) {

@@ -6,11 +6,10 @@
 # display pushes A's pointer past its right edge: B's pointer appears at its left edge and follows A's
 # motion; a chord typed on A runs B's hotkey action (B's clipboard); moving back past B's left edge
 # returns control to A with its pointer at its right edge.
-# Kept out of the suite (not under tests/e2e itself): under Wine 8 it does not pass reliably yet.
-#   tests/e2e/unstable/devices_forwarding.sh path/to/quorv.exe
+#   tests/e2e/devices_forwarding.sh path/to/quorv.exe
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
-source "$(dirname "${BASH_SOURCE[0]}")/../lib.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 e2e_private_network "$@"
 source "$E2E_LIB_DIR/tools/paired_devices.sh"
 
@@ -48,6 +47,15 @@ e2e_keyboard_ready || e2e_fail "A's keyboard hook reported no key"
 
 a_cursor() { (cd "$E2E_DIR" && "$WINE" window-query.exe cursor 2>/dev/null | tr -d '\r'); }
 b_cursor() { (cd "$b_dir" && on_b "$WINE" window-query.exe cursor 2>/dev/null | tr -d '\r'); }
+# e2e_fail with whether B still runs, or how it ended (in this shell: only it can wait for B).
+fail_with_b() {
+  local b_now="B running"
+  if e2e_exited "$b_quorv"; then
+    wait "$b_quorv"
+    b_now="B ended with exit code $?"
+  fi
+  e2e_fail "$1 ($b_now)"
+}
 b_clipboard() { DISPLAY=$b_display xclip -o -selection clipboard 2>/dev/null; }
 desk=$(e2e_desktop_window)
 dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
@@ -58,7 +66,7 @@ xdotool mousemove $((dx + 600)) $((dy + 300))
 sleep 0.5
 xdotool mousemove $((dx + 1279)) $((dy + 300))
 b_entered() { [[ $(b_cursor) =~ ^([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] <= 2)); }
-e2e_wait_for 15 b_entered || e2e_fail "B's pointer did not enter at its left edge: B $(b_cursor), A $(a_cursor)"
+e2e_wait_for 15 b_entered || fail_with_b "B's pointer did not enter at its left edge: B $(b_cursor), A $(a_cursor)"
 entered=$(b_cursor)
 e2e_log "B's pointer entered at $entered"
 for step in 1 2 3 4; do
@@ -69,13 +77,13 @@ b_followed() {
   [[ $(b_cursor) =~ ^([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] >= 60 && BASH_REMATCH[2] > ${entered#*,}))
 }
 e2e_wait_for 15 b_followed ||
-  e2e_fail "B's pointer did not follow A's motion: $(b_cursor) (entered at $entered; B $(e2e_exited "$b_quorv" && echo ended || echo running))"
+  fail_with_b "B's pointer did not follow A's motion: $(b_cursor) (entered at $entered)"
 e2e_log "B's pointer after A's motion: $(b_cursor)"
 
 # 4. A chord typed on A runs B's hotkey action.
 xdotool key ctrl+alt+k
 e2e_wait_for 15 eval '[[ $(b_clipboard) == "$marker" ]]' ||
-  e2e_fail "B's Ctrl+Alt+K action did not run: B's clipboard '$(b_clipboard)'"
+  fail_with_b "B's Ctrl+Alt+K action did not run: B's clipboard '$(b_clipboard)'"
 [[ $(e2e_clipboard) != "$marker" ]] || e2e_fail "the chord ran on A as well"
 
 # 5. Back past B's left edge: control returns to A, its pointer at its right edge.
