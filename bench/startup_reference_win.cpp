@@ -7,21 +7,9 @@
 
 #include <cwchar>
 
-namespace {
+#include "app/startup/process_clock_win.h"
 
-// Milliseconds since the process was created; -1 when the system cannot tell.
-long long ReferenceMillisecondsSinceStart() {
-    FILETIME created{}, exited{}, kernel{}, user{};
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
-        return -1;
-    }
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    const auto ticks = [](const FILETIME& time) {
-        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    return static_cast<long long>((ticks(now) - ticks(created)) / 10000ULL);
-}
+namespace {
 
 LRESULT CALLBACK ReferenceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
@@ -51,7 +39,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
     wchar_t line[96];
     std::swprintf(line, 96, L"[Reference] message loop running %lld ms after the process started\n",
-                  ReferenceMillisecondsSinceStart());
+                  quorv::MillisecondsSinceProcessStart());
     OutputDebugStringW(line);
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

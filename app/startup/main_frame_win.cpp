@@ -9,7 +9,7 @@
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/private_messages.h"
 #include "app/runtime/ui_dispatch.h"
-#include "app/startup/startup_win.h"
+#include "app/startup/process_clock_win.h"
 #include "app/startup/stop_order.h"
 #include "app/util/debug_log.h"
 

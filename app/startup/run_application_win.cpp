@@ -21,6 +21,7 @@
 #include "app/startup/elevation.h"
 #include "app/startup/init_services.h"
 #include "app/startup/main_frame_win.h"
+#include "app/startup/process_clock_win.h"
 #include "app/startup/startup_win.h"
 #include "app/startup/stop_order.h"
 #include "app/util/debug_log.h"
@@ -53,19 +54,6 @@ std::unique_ptr<LuaRunner> MakeLuaRunner() {
 }
 
 }  // namespace
-
-long long MillisecondsSinceProcessStart() {
-    FILETIME created{}, exited{}, kernel{}, user{};
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
-        return -1;
-    }
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    const auto ticks = [](const FILETIME& time) {
-        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    return static_cast<long long>((ticks(now) - ticks(created)) / 10000ULL);
-}
 
 int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     AppServices& services = Services();

@@ -10,8 +10,6 @@ bool IsProcessElevated();
 // Starts this executable again with administrator rights and the given parameters (the relaunch
 // marker included by the caller); does not wait. True when the shell started it.
 bool RelaunchSelf(const wchar_t* commandLine);
-// Milliseconds since the process was created; -1 when the system cannot tell.
-long long MillisecondsSinceProcessStart();
 // Per-monitor v2 awareness, else per-monitor, else system awareness; logs the mode that was set.
 void EnableDpiAwareness();
 
