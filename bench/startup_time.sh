@@ -37,7 +37,7 @@ start_once() {
   done
   seen=$(now_ms)
   inner=$(grep -oE 'message loop running -?[0-9]+ ms' "$log" | head -1 | grep -oE -- '-?[0-9]+')
-  if [[ $name == quorv.exe ]]; then
+  if [[ $name == quorv.exe ]] && grep -qaF "deferred start-up finished" "$E2E_DIR/$name"; then
     e2e_wait_for 30 grep -qF "deferred start-up finished" "$log"
     deferred=$(grep -oE 'deferred start-up finished -?[0-9]+ ms' "$log" | head -1 | grep -oE -- '-?[0-9]+')
   fi
