@@ -114,8 +114,10 @@ void WireServices(quorv::AppServices& services) {
     services.initTelemetry.Fill(
         [](const std::filesystem::path& folder) { quorv::TelemetryManager::Instance().Init(folder); });
     services.shutdownTelemetry.Fill([] { quorv::TelemetryManager::Instance().Shutdown(); });
-    services.loadLanguages.Fill(
-        [](const std::filesystem::path& folder) { quorv::LanguageManager::Instance().Load(folder); });
+    services.loadLanguages.Fill([](const std::filesystem::path& folder) {
+        quorv::LanguageManager::Instance().Load(folder, quorv::LanguageMerge::Later);
+    });
+    services.completeLanguages.Fill([] { quorv::LanguageManager::Instance().CompletePendingMerge(); });
     services.reloadGestureRules.Fill([] { quorv::GestureMatch::Instance().Reload(); });
     services.startInputStats.Fill([] { quorv::InputStatsService::Instance().Start(); });
     services.stopInputStats.Fill([] { quorv::InputStatsService::Instance().Stop(); });

@@ -55,33 +55,111 @@ json ParseListBytes(std::string_view bytes) {
     return list;
 }
 
-// A language file that exists but cannot be opened, read or parsed as a list is kept under a name
-// that says so; a new file with the built-in list then takes its place.
-void KeepUnusableLanguageFile(const fs::path& path) {
-    std::error_code error;
-    if (fs::status(path, error).type() == fs::file_type::not_found) {
-        return;
-    }
-    std::string reason;
+// Reads and parses a language file once. Empty when it holds a list (then in `list`, its bytes in
+// `bytes`); otherwise why it is unusable.
+std::string ReadLanguageFile(const fs::path& path, std::string& bytes, json& list) {
     try {
-        std::string bytes;
         if (!ReadFileText(path, bytes)) {
-            reason = "cannot be opened or read";
-        } else if (!ParseListBytes(bytes).is_array()) {
-            reason = "does not hold a list";
+            return "cannot be opened or read";
         }
+        list = ParseListBytes(bytes);
+        if (!list.is_array()) {
+            list = json();
+            return "does not hold a list";
+        }
+        return {};
     } catch (const std::exception& e) {
-        reason = e.what();
+        list = json();
+        return e.what();
     }
-    if (reason.empty()) {
-        return;
-    }
+}
+
+// A language file that exists but cannot be used is kept under a name that says so.
+void KeepUnusableLanguageFile(const fs::path& path, const std::string& reason) {
     const fs::path kept = KeepBrokenFile(path);
     if (kept.empty()) {
         LogFormat("[Language] language file {}; it cannot be moved aside", reason);
     } else {
         LogFormat("[Language] language file {}; kept as {}", reason, kept.filename().string());
     }
+}
+
+// A missing language file comes back from its backup (a replacement cut off after the old list
+// went to the backup name), else it is created with the built-in list's bytes.
+void CreateLanguageFile(const fs::path& path) {
+    try {
+        std::error_code error;
+        const fs::path backup = BackupPath(path);
+        if (fs::exists(backup, error) && MoveFileReplace(backup, path, error)) {
+            Log("[Language] language file restored from its backup");
+        } else if (const auto builtin = ResourceManager::Instance().Get(kBuiltinLanguageResource)) {
+            fs::create_directories(path.parent_path());
+            if (!AtomicWriteFile(path, builtin->text(), error)) {
+                LogFormat("[Language] cannot create the language file: {}", error.message());
+            }
+        }
+    } catch (const std::exception& error) {
+        LogException("cannot create the language file", &error);
+    } catch (...) {
+        LogException("cannot create the language file", nullptr);
+    }
+}
+
+// Whether `target` lacks a member that `defaults` has, looking into objects both sides hold (what
+// FillMissingDefaults would add), without changing anything.
+bool LacksDefaults(const json& target, const json& defaults) {
+    if (!target.is_object() || !defaults.is_object())
+        return false;
+    for (auto member = defaults.begin(); member != defaults.end(); ++member) {
+        const auto it = target.find(member.key());
+        if (it == target.end() || LacksDefaults(*it, *member))
+            return true;
+    }
+    return false;
+}
+
+// The first table of `list` with the code; null when there is none.
+template <typename List>
+auto* TableWithCode(List& list, const std::string& code) {
+    decltype(&*list.begin()) found = nullptr;
+    for (auto& table : list) {
+        if (LanguageCodeOf(table) == code) {
+            found = &table;
+            break;
+        }
+    }
+    return found;
+}
+
+// Whether completing `list` from `builtin` would add anything.
+bool ListLacksBuiltin(const json& list, const json& builtin) {
+    for (const json& builtinTable : builtin) {
+        const std::string code = LanguageCodeOf(builtinTable);
+        if (code.empty())
+            continue;
+        const json* match = TableWithCode(list, code);
+        if (match == nullptr || LacksDefaults(*match, builtinTable))
+            return true;
+    }
+    return false;
+}
+
+// Completes `list` from the parsed built-in list: tables it lacks are moved over (appended), texts
+// its tables lack are copied in. True when something was added.
+bool CompleteFromBuiltin(json& list, json& builtin) {
+    bool changed = false;
+    for (json& builtinTable : builtin) {
+        const std::string code = LanguageCodeOf(builtinTable);
+        if (code.empty())
+            continue;
+        if (json* match = TableWithCode(list, code)) {
+            changed = FillMissingDefaults(*match, builtinTable) || changed;
+        } else {
+            list.push_back(std::move(builtinTable));
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 std::string SystemLocaleName() {
@@ -205,59 +283,65 @@ json LanguageManager::LanguageList() const {
     return list ? *list : json();
 }
 
-void LanguageManager::Load(const fs::path& dataFolder) {
+void LanguageManager::Load(const fs::path& dataFolder, LanguageMerge merge) {
     std::lock_guard writeLock(writeMutex_);
     const fs::path path = dataFolder / kLanguageFileName;
     {
         std::lock_guard lock(pathMutex_);
         filePath_ = path;
     }
+    mergePending_ = false;
 
-    KeepUnusableLanguageFile(path);
-    if (!fs::exists(path)) {
-        try {
-            std::error_code error;
-            const fs::path backup = BackupPath(path);
-            if (fs::exists(backup, error) && MoveFileReplace(backup, path, error)) {
-                // A replacement was cut off after the old list went to its backup name.
-                Log("[Language] language file restored from its backup");
-            } else if (const auto builtin = ResourceManager::Instance().Get(kBuiltinLanguageResource)) {
-                fs::create_directories(path.parent_path());
-                if (!AtomicWriteFile(path, builtin->text(), error)) {
-                    LogFormat("[Language] cannot create the language file: {}", error.message());
-                }
-            }
-        } catch (const std::exception& error) {
-            LogException("cannot create the language file", &error);
-        } catch (...) {
-            LogException("cannot create the language file", nullptr);
-        }
-    }
-
+    // The file is read and parsed once; an unusable one is kept aside and replaced.
+    std::string bytes;
     json list;
-    try {
-        std::string bytes;
-        if (ReadFileText(path, bytes)) {
-            list = ParseListBytes(bytes);
-            if (!list.is_array()) {
-                Log("[Language] language file does not hold a list; using the built-in list");
-                list = LoadBuiltinLanguageTable();
-            }
+    bool create = !fs::exists(path);
+    if (!create) {
+        const std::string reason = ReadLanguageFile(path, bytes, list);
+        if (!reason.empty()) {
+            KeepUnusableLanguageFile(path, reason);
+            std::error_code error;
+            create = fs::status(path, error).type() == fs::file_type::not_found;
         }
-    } catch (const std::exception& error) {
-        LogException("cannot read the language file", &error);
-        list = json();
-    } catch (...) {
-        LogException("cannot read the language file", nullptr);
-        list = json();
     }
+    if (create) {
+        CreateLanguageFile(path);
+        const std::string reason = ReadLanguageFile(path, bytes, list);
+        if (!reason.empty()) {
+            LogFormat("[Language] cannot read the language file: {}", reason);
+        }
+    }
+
+    const auto builtinEntry = ResourceManager::Instance().Get(kBuiltinLanguageResource);
+    const bool isBuiltin = builtinEntry && IsNonEmptyArray(&list) && bytes == builtinEntry->text();
+    bytes = std::string();
+    bool completed = false;
     if (!IsNonEmptyArray(&list)) {
         list = LoadBuiltinLanguageTable();
+    } else if (!isBuiltin && merge == LanguageMerge::Now) {
+        json builtin = LoadBuiltinLanguageTable();
+        completed = builtin.is_array() && CompleteFromBuiltin(list, builtin);
     }
-    languageList_.store(std::make_shared<const json>(std::move(list)));
-
-    MergeBuiltinLanguages();
+    // A list read from the built-in bytes (the first start's, or one never edited) lacks nothing.
+    mergePending_ = merge == LanguageMerge::Later && !isBuiltin && list.is_array();
+    const Table published = std::make_shared<const json>(std::move(list));
+    languageList_.store(published);
+    if (completed && ReplaceFile(*published)) {
+        Log("[Language] language file completed from the built-in list");
+    }
     ApplyConfiguredLanguage();
+}
+
+bool LanguageManager::CompletePendingMerge() {
+    std::lock_guard writeLock(writeMutex_);
+    if (!mergePending_)
+        return false;
+    const Table before = languageList_.load();
+    MergeBuiltinLanguages();
+    if (languageList_.load() == before)
+        return false;
+    ApplyConfiguredLanguage();
+    return true;
 }
 
 void LanguageManager::ApplyConfiguredLanguage() {
@@ -283,7 +367,8 @@ void LanguageManager::ApplyLanguage(std::string code) {
     const json* table = FindLanguageTableIn(*list, code);
     if (table == nullptr)
         return;
-    activeTable_.store(std::make_shared<const json>(*table));
+    // The table stays inside the list it was found in (which it keeps alive): no copy.
+    activeTable_.store(Table(list, table));
     LogFormat("[Language] active language {} ({})", MetadataText(*table, "key"), MetadataText(*table, "name"));
 }
 
@@ -338,37 +423,20 @@ bool LanguageManager::ReplaceFile(const json& list) {
 
 bool LanguageManager::MergeBuiltinLanguages() {
     std::lock_guard writeLock(writeMutex_);
+    mergePending_ = false;
     const Table current = languageList_.load();
     if (!current || !current->is_array())
         return false;
-    const json builtin = LoadBuiltinLanguageTable();
-    if (!builtin.is_array())
+    json builtin = LoadBuiltinLanguageTable();
+    if (!builtin.is_array() || !ListLacksBuiltin(*current, builtin))
         return false;
 
+    // Readers may hold the published list: the completion works on a copy.
     json list = *current;
-    bool changed = false;
-    for (const json& builtinTable : builtin) {
-        const std::string code = LanguageCodeOf(builtinTable);
-        if (code.empty())
-            continue;
-        json* match = nullptr;
-        for (json& table : list) {
-            if (LanguageCodeOf(table) == code) {
-                match = &table;
-                break;
-            }
-        }
-        if (match != nullptr) {
-            changed = FillMissingDefaults(*match, builtinTable) || changed;
-        } else {
-            list.push_back(builtinTable);
-            changed = true;
-        }
-    }
-    if (!changed)
-        return false;
-    languageList_.store(std::make_shared<const json>(list));
-    if (!ReplaceFile(list))
+    CompleteFromBuiltin(list, builtin);
+    const Table published = std::make_shared<const json>(std::move(list));
+    languageList_.store(published);
+    if (!ReplaceFile(*published))
         return false;
     Log("[Language] language file completed from the built-in list");
     return true;

@@ -41,6 +41,10 @@ std::string FillTextPlaceholder(const std::string& text, const std::string& valu
 // then the fallback code, then the first element. Null for a list that is not a non-empty array.
 const nlohmann::json* FindLanguageTableIn(const nlohmann::json& list, const std::string& code);
 
+// When Load completes the user's list from the built-in list: at once, or when start-up calls
+// CompletePendingMerge after its message loop has started.
+enum class LanguageMerge { Now, Later };
+
 class LanguageManager {
 public:
     using Table = std::shared_ptr<const nlohmann::json>;
@@ -51,10 +55,15 @@ public:
     LanguageManager(const LanguageManager&) = delete;
     LanguageManager& operator=(const LanguageManager&) = delete;
 
-    // Start-up: creates the user's list from the built-in list when it is missing, reads it,
-    // completes it and applies the configured language. Throws only when the existence test of the
-    // file or the creation of its folder fails.
-    void Load(const std::filesystem::path& dataFolder);
+    // Start-up: creates the user's list from the built-in list when it is missing, reads and parses
+    // it once, completes it (unless `merge` is Later) and applies the configured language. A list
+    // whose bytes are the built-in list's needs no completion. Throws only when the existence test
+    // of the file or the creation of its folder fails.
+    void Load(const std::filesystem::path& dataFolder, LanguageMerge merge = LanguageMerge::Now);
+
+    // The completion that Load(..., Later) left for later, then the configured language again (its
+    // table may have gained texts). True when the list changed.
+    bool CompletePendingMerge();
 
     // Chooses the active table for a code ("auto" follows the user's locale).
     void ApplyLanguage(std::string code);
@@ -91,6 +100,8 @@ private:
     std::atomic<Table> activeTable_;
     std::atomic<Table> languageList_;
     std::atomic<LocaleReader> localeReader_;
+    // Set by Load(..., Later) when the list may lack built-in tables or texts.
+    bool mergePending_ = false;
     // Serialises the writers (Load, ApplyLanguage, SaveLanguageList, MergeBuiltinLanguages).
     std::recursive_mutex writeMutex_;
 };

@@ -29,6 +29,9 @@ struct StartupServices {
     Seam<void(const Path&)> initTelemetry{"error reports init"};
     Seam<void(const Path&)> loadLanguages{"language tables load"};
     Seam<void()> reloadGestureRules{"gesture rules reload"};
+    // The language list's completion from the built-in list, which the load leaves until the
+    // message loop runs.
+    Seam<void()> completeLanguages{"language tables completion"};
 
     // Schedules.
     Seam<void()> startSchedules{"schedules start"};

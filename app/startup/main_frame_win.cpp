@@ -9,6 +9,7 @@
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/private_messages.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/startup/process_clock_win.h"
 #include "app/startup/stop_order.h"
 #include "app/util/debug_log.h"
 
@@ -98,6 +99,24 @@ int CMainFrame::OnCreate() {
     services.setWindowRole(Handle(), kMainWindowRole);
     SetUiDispatchWindow(Handle());
     SetIcons();
+    // The rest waits for the message loop: the loop runs this before anything posted later.
+    if (!PostToUi([this] { StartFeatures(); })) {
+        StartFeatures();
+    }
+    return 0;
+}
+
+void CMainFrame::StartFeatures() {
+    if (closing_) {
+        return;
+    }
+    if (loopStartStep_ && !loopStartStep_()) {
+        Log("[MainFrame] start-up cannot go on; closing");
+        PostMessage(WM_CLOSE);
+        return;
+    }
+    AppServices& services = Services();
+    services.completeLanguages();
     services.createTrayWindow();
     RestorePauseState();
     services.applySettings();
@@ -116,7 +135,7 @@ int CMainFrame::OnCreate() {
         services.showGuide();
         services.clearFirstRun();
     }
-    return 0;
+    LogFormat("[Startup] deferred start-up finished {} ms after the process started", MillisecondsSinceProcessStart());
 }
 
 void CMainFrame::SetIcons() {

@@ -6,7 +6,9 @@
 
 #include <any>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "app/frames/window_impl_win.h"
 #include "app/runtime/main_frame_payloads.h"
@@ -25,6 +27,9 @@ public:
                               DWORD mapId = 0) override;
 
     int OnCreate();
+    // The first step of what creation leaves until the message loop runs (the process's OLE set-up);
+    // false ends the run: the features are not started and the main window is closed.
+    void SetLoopStartStep(std::function<bool()> step) { loopStartStep_ = std::move(step); }
     LRESULT OnRunTask(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     void* WindowHandle() const override { return Handle(); }
     void ShowSettings() override;
@@ -58,6 +63,8 @@ protected:
     const WindowClassInfo& ClassSpec() const override;
 
 private:
+    // The part of creation that runs as the message loop's first task, in the same order.
+    void StartFeatures();
     void OnClose();
     void OnDestroy();
     void DrainPrivateMessages();
@@ -72,6 +79,7 @@ private:
     bool paused_ = false;
     DWORD executionState_ = ES_CONTINUOUS;
     bool closing_ = false;
+    std::function<bool()> loopStartStep_;
 };
 
 // Posts a due scheduled task to the main window (from the schedule worker). Nothing for a null

@@ -21,6 +21,7 @@
 #include "app/startup/elevation.h"
 #include "app/startup/init_services.h"
 #include "app/startup/main_frame_win.h"
+#include "app/startup/process_clock_win.h"
 #include "app/startup/startup_win.h"
 #include "app/startup/stop_order.h"
 #include "app/util/debug_log.h"
@@ -29,20 +30,6 @@ namespace quorv {
 namespace {
 
 constexpr const char* kLuaWorkerName = "Lua";
-
-// Milliseconds since the process was created; -1 when the system cannot tell.
-long long MillisecondsSinceProcessStart() {
-    FILETIME created{}, exited{}, kernel{}, user{};
-    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) {
-        return -1;
-    }
-    FILETIME now{};
-    GetSystemTimeAsFileTime(&now);
-    const auto ticks = [](const FILETIME& time) {
-        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-    };
-    return static_cast<long long>((ticks(now) - ticks(created)) / 10000ULL);
-}
 
 // True when another instance holds the mutex; that instance is then asked to open its settings.
 bool HandOverToRunningInstance(HANDLE& mutex) {
@@ -91,20 +78,15 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         return 0;
     }
 
-    // Process set-up: DPI awareness, OLE, GDI+ and the window framework module.
+    // Process set-up: DPI awareness, GDI+ and the window framework module. OLE, which no service
+    // needs before the features start, is set up as the message loop's first task (below).
     Log("[Startup] starting");
     EnableDpiAwareness();
-    const HRESULT ole = OleInitialize(nullptr);
-    if (FAILED(ole)) {
-        LogFormat("[Startup] OleInitialize failed: {:#x}", static_cast<unsigned long>(ole));
-        return 0;
-    }
     ULONG_PTR gdiplusToken = 0;
     Gdiplus::GdiplusStartupInput gdiplusInput;
     const Gdiplus::Status gdiplus = Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
     if (gdiplus != Gdiplus::Ok) {
         LogFormat("[Startup] GdiplusStartup failed: {}", static_cast<int>(gdiplus));
-        OleUninitialize();
         return 0;
     }
     AppModule& module = FrameModule();
@@ -112,9 +94,9 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     if (FAILED(moduleInit)) {
         LogFormat("[Startup] window framework module failed: {:#x}", static_cast<unsigned long>(moduleInit));
         Gdiplus::GdiplusShutdown(gdiplusToken);
-        OleUninitialize();
         return 0;
     }
+    bool oleReady = false;
 
     // Configuration, languages, hooks and the other services.
     InitServices(dataFolder, services);
@@ -124,6 +106,15 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     MessageLoop loop;
     module.AddMessageLoop(&loop);
     auto frame = std::make_unique<CMainFrame>(dataFolder);
+    frame->SetLoopStartStep([&oleReady] {
+        const HRESULT ole = OleInitialize(nullptr);
+        if (FAILED(ole)) {
+            LogFormat("[Startup] OleInitialize failed: {:#x}", static_cast<unsigned long>(ole));
+            return false;
+        }
+        oleReady = true;
+        return true;
+    });
     InstallMainWindow(frame.get());
     std::unique_ptr<LuaRunner> lua = MakeLuaRunner();
     InstallLuaRunner(lua.get());
@@ -140,9 +131,12 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         module.RemoveMessageLoop();
         module.Term();
     };
-    actions.shutdownGdiplusAndOle = [gdiplusToken] {
+    actions.shutdownGdiplusAndOle = [gdiplusToken, &oleReady] {
         Gdiplus::GdiplusShutdown(gdiplusToken);
-        OleUninitialize();
+        if (oleReady) {
+            OleUninitialize();
+            oleReady = false;
+        }
     };
     actions.closeInstanceMutex = [&instanceMutex] {
         if (instanceMutex != nullptr) {

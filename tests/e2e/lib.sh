@@ -264,7 +264,8 @@ e2e_keyboard_ready() {
   return 1
 }
 
-# e2e_start_quorv: starts quorv.exe from $E2E_DIR and waits for its message loop; its pid is in
+# e2e_start_quorv: starts quorv.exe from $E2E_DIR and waits until its message loop runs and has
+# started the features (tray, hotkeys, hub, hooks), which it leaves until the loop runs; its pid is in
 # E2E_QUORV_PID and the log line count before the start in E2E_QUORV_FROM.
 e2e_start_quorv() {
   touch "$E2E_DIR/wine.log"
@@ -273,6 +274,8 @@ e2e_start_quorv() {
   E2E_QUORV_PID=$E2E_LAST_PID
   e2e_wait_for 60 e2e_log_has_since "$E2E_QUORV_FROM" "message loop running" ||
     e2e_fail "quorv did not reach its message loop"
+  e2e_wait_for 30 e2e_log_has_since "$E2E_QUORV_FROM" "deferred start-up finished" ||
+    e2e_fail "quorv did not start its features"
 }
 
 # e2e_stop_quorv: closes quorv.exe as the user's Exit does (WM_CLOSE to its main window) and fails when

@@ -109,6 +109,43 @@ TEST_F(LanguageManagerTest, CompletionAppendsMissingTablesAndKeepsTheUsersTexts)
     EXPECT_EQ(folder_.Listing(), std::string(kLanguageFileName) + " ");
 }
 
+TEST_F(LanguageManagerTest, CompletionLeftForLaterRunsOnceAndReappliesTheLanguage) {
+    json user = testing::SmallBuiltinList();
+    user.erase(7);  // ja_JP
+    user[1]["tips"].erase("exclude_success");
+    WriteList(user);
+    const std::string before = TempFolder::ReadFile(File());
+    testing::ScopedConfiguredLanguage english("en_US");
+
+    languages_.Load(folder_.path(), LanguageMerge::Later);
+    EXPECT_EQ(languages_.LanguageList(), user);
+    EXPECT_EQ(TempFolder::ReadFile(File()), before);
+    // Until then a missing text comes from the built-in table of the same code.
+    EXPECT_EQ(languages_.Translate("tips.exclude_success", "fallback"), "Excluded {}");
+
+    EXPECT_TRUE(languages_.CompletePendingMerge());
+    EXPECT_EQ(languages_.LanguageList().size(), 10u);
+    EXPECT_EQ(ReadList(), languages_.LanguageList());
+    EXPECT_EQ(languages_.ActiveTable()["tips"]["exclude_success"], "Excluded {}");
+    EXPECT_EQ(ActiveCode(languages_), "en_US");
+    EXPECT_FALSE(languages_.CompletePendingMerge());
+
+    // A first start writes the built-in bytes: nothing is left to complete.
+    TempFolder fresh;
+    LanguageManager languages;
+    languages.Load(fresh.path(), LanguageMerge::Later);
+    EXPECT_FALSE(languages.CompletePendingMerge());
+    EXPECT_EQ(languages.LanguageList(), testing::SmallBuiltinList());
+}
+
+TEST_F(LanguageManagerTest, ActiveTableIsTheListsOwnTable) {
+    languages_.SetLocaleReader(&GermanLocale);
+    languages_.Load(folder_.path());
+    const LanguageManager::Table list = languages_.LanguageListSnapshot();
+    ASSERT_TRUE(list && list->size() == 10u);
+    EXPECT_EQ(languages_.ActiveTableSnapshot().get(), &(*list)[6]);
+}
+
 TEST_F(LanguageManagerTest, CompleteListIsNotRewritten) {
     const std::string bytes = testing::SmallBuiltinList().dump(2);
     TempFolder::WriteFile(File(), bytes);

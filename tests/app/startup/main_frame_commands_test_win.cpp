@@ -54,6 +54,10 @@ protected:
         frame_ = std::make_unique<CMainFrame>(folder_);
         InstallMainWindow(frame_.get());
         ASSERT_NE(frame_->Create(nullptr), nullptr) << GetLastError();
+        // The features start as the message loop's first task.
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
     }
 
     fs::path folder_;

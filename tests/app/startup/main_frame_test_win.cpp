@@ -41,6 +41,7 @@ protected:
             Record("role " + std::to_string(role));
             return true;
         });
+        Record(s.completeLanguages, "languages complete");
         Record(s.createTrayWindow, "tray");
         Record(s.applySettings, "apply settings");
         s.createHotkeyWindow.Fill([this] {
@@ -101,6 +102,7 @@ protected:
     HWND CreateFrame() {
         HWND window = frame_->Create(nullptr);
         EXPECT_NE(window, nullptr) << GetLastError();
+        Pump();  // the part of the start that waits for the loop
         calls_.clear();
         return window;
     }
@@ -133,11 +135,17 @@ TEST_F(MainFrameTest, CreationStartsTheServicesInOrderAndStaysHidden) {
         SCOPED_TRACE(firstRun ? "first run" : "later run");
         firstRun_ = firstRun;
         calls_.clear();
+        frame_->SetLoopStartStep([this] {
+            Record("loop start step");
+            return true;
+        });
         HWND window = frame_->Create(nullptr);
         ASSERT_NE(window, nullptr);
-        std::vector<std::string> expected{
-            "role 1",    "tray",        "apply settings",     "hotkeys",    "hub create", "hub settings",
-            "lua start", "stats start", "sharing start data", "hooks start"};
+        EXPECT_EQ(calls_, (std::vector<std::string>{"role 1"})) << "the features wait for the message loop";
+        EXPECT_FALSE(Pump());
+        std::vector<std::string> expected{"role 1",         "loop start step", "languages complete", "tray",
+                                          "apply settings", "hotkeys",         "hub create",         "hub settings",
+                                          "lua start",      "stats start",     "sharing start data", "hooks start"};
         if (firstRun) {
             expected.push_back("guide");
             expected.push_back("first run cleared");
@@ -151,6 +159,30 @@ TEST_F(MainFrameTest, CreationStartsTheServicesInOrderAndStaysHidden) {
         frame_->DestroyWindow();
         EXPECT_TRUE(Pump()) << "the teardown ends the loop";
     }
+}
+
+TEST_F(MainFrameTest, FeaturesDoNotStartWhenTheRunEndsFirstOrItsFirstStepFails) {
+    // Closed before the loop ran the rest of the start: nothing of it runs, the teardown still does.
+    HWND window = frame_->Create(nullptr);
+    ASSERT_NE(window, nullptr);
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Pump());
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "tray"), 0);
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "hooks stop"), 1);
+
+    // A first step that fails closes the main window without starting a feature.
+    CMainFrame frame(std::filesystem::path("data"));
+    InstallMainWindow(&frame);
+    frame.SetLoopStartStep([] { return false; });
+    calls_.clear();
+    window = frame.Create(nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(Pump()) << "the close ends the loop";
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(frame.IsClosing());
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "tray"), 0);
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "hooks stop"), 1);
+    InstallMainWindow(frame_.get());
 }
 
 TEST_F(MainFrameTest, UiTasksRunInlineOnTheUiThreadAndFromTheLoopOtherwise) {
