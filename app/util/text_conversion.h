@@ -1,5 +1,5 @@
 #pragma once
-// The one pair of UTF-8/UTF-16 conversions and the Base64 coder used everywhere in the program.
+// The UTF-8/UTF-16 pair under the program's names, and the Base64 coder used everywhere in the program.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf_conversion.h"
+
 namespace quorv {
 
-// UTF-8 to the platform's wide text (UTF-16 on Windows, UTF-32 elsewhere). Ill-formed input becomes
-// U+FFFD; an empty input gives an empty result.
-std::wstring Utf8ToWide(std::string_view text);
-
-// Wide text to UTF-8. Unpaired surrogates become U+FFFD; an empty input gives an empty result.
-std::string WideToUtf8(std::wstring_view text);
+// UTF-8 to the platform's wide text (UTF-16 on Windows, UTF-32 elsewhere) and back: the shared
+// converter's, which the toolkit uses too.
+using base::Utf8ToWide;
+using base::WideToUtf8;
 
 // Decodes standard Base64. A data URL ("data:...,payload") decodes only its payload. Characters
 // outside the alphabet (blanks, line breaks, "-", "_", "=") are skipped; the decoder never fails.

@@ -21,7 +21,5 @@ std::size_t utf8ByteOffset(std::string_view text, std::size_t n);
 // UTF-16 index of the n-th code point: code points above U+FFFF count two units (past the end: the whole
 // text's UTF-16 length).
 std::size_t utf16IndexFromCodePoint(std::string_view text, std::size_t n);
-// Appends the UTF-8 encoding of a code point (1 to 4 bytes).
-void appendUtf8(std::string& out, char32_t c);
 
 }  // namespace lumo

@@ -24,6 +24,7 @@
 
 #include <spdlog/sinks/basic_file_sink.h>
 
+#include "base/utf_conversion.h"
 #include "lumo/core/application.h"
 #include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
@@ -48,20 +49,12 @@ struct DemoOptions {
     bool frameLog = false;
 };
 
-std::string narrow(const wchar_t* text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n - 1 : 0), '\0');
-    if (n > 1)
-        WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-    return out;
-}
-
 // The theme's language for the user's locale ("en-US" is looked up as "en_US").
 int userThemeLanguage() {
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
     if (GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) == 0)
         return lumo::themeLanguageForLocale(nullptr);
-    std::string code = narrow(name);
+    std::string code = base::WideToUtf8(name);
     for (char& c : code) {
         if (c == '-')
             c = '_';
@@ -89,12 +82,12 @@ bool parseArguments(DemoOptions& options, std::string& error) {
     if (!argv)
         return true;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = narrow(argv[i]);
+        const std::string arg = base::WideToUtf8(argv[i]);
         const bool hasValue = i + 1 < argc;
         if (arg == "--scene" && hasValue) {
-            options.scene = narrow(argv[++i]);
+            options.scene = base::WideToUtf8(argv[++i]);
         } else if (arg == "--log" && hasValue) {
-            options.logFile = narrow(argv[++i]);
+            options.logFile = base::WideToUtf8(argv[++i]);
         } else if (arg == "--animate") {
             options.animate = true;
         } else if (arg == "--frame-log") {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "base/utf_conversion.h"
 #include "lumo/core/theme.h"
 
 namespace lumo {
@@ -10,16 +11,6 @@ namespace lumo {
 namespace {
 
 std::atomic<const TextMeasurer*> installedMeasurer{nullptr};
-
-void appendUtf16(std::u16string& out, char32_t c) {
-    if (c < 0x10000) {
-        out.push_back(static_cast<char16_t>(c));
-    } else {
-        c -= 0x10000;
-        out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-    }
-}
 
 }  // namespace
 
@@ -51,82 +42,11 @@ bool textMeasurerInstalled() {
 std::u16string resolveFontFamily(const Font& font) {
     const std::string family = font.family();
     if (!family.empty() && family != "default")
-        return utf8ToUtf16(family);
+        return base::Utf8ToUtf16(family);
     const std::string themeFamily = Theme::current().fontFamily;
     if (!themeFamily.empty())
-        return utf8ToUtf16(themeFamily);
+        return base::Utf8ToUtf16(themeFamily);
     return u"Segoe UI";
-}
-
-std::u16string utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        char32_t c = 0;
-        char32_t min = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2, c = b & 0x1F, min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3, c = b & 0x0F, min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4, c = b & 0x07, min = 0x10000;
-        }
-        // Take as many valid continuation bytes as the sequence wants; a short or bad one is one U+FFFD.
-        std::size_t taken = 1;
-        bool ok = len != 0;
-        while (ok && taken < len) {
-            if (i + taken >= n || (p[i + taken] & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            c = (c << 6) | (p[i + taken] & 0x3F);
-            ++taken;
-        }
-        if (ok && (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)))
-            ok = false;
-        if (ok) {
-            appendUtf16(out, c);
-            i += len;
-        } else {
-            out.push_back(0xFFFD);
-            i += std::max<std::size_t>(1, taken);
-        }
-    }
-    return out;
-}
-
-std::string utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c == 0)
-            break;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        appendUtf8(out, c);
-    }
-    return out;
-}
-
-std::string utf16ToUtf8(const char16_t* text) {
-    if (!text)
-        return {};
-    return utf16ToUtf8(std::u16string_view(text));
 }
 
 Size FixedAdvanceMeasurer::measure(const Font& font, std::string_view text) const {

@@ -46,12 +46,6 @@ std::u16string resolveFontFamily(const Font& font);
 // Creates the process-wide Direct2D and DirectWrite factories once; later calls return at once.
 void ensureGraphicsFactories();
 
-// Invalid UTF-8 becomes U+FFFD; embedded zero bytes are converted like any character.
-std::u16string utf8ToUtf16(std::string_view text);
-// Stops at the first zero unit; unpaired surrogates become U+FFFD. Null gives "".
-std::string utf16ToUtf8(const char16_t* text);
-std::string utf16ToUtf8(std::u16string_view text);
-
 // Measures one line of text. The platform's measurer is used unless a test installs another.
 class TextMeasurer {
 public:

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/utf_conversion.h"
+
 namespace lumo {
 
 namespace {
@@ -21,7 +23,7 @@ public:
         IDWriteFactory* factory = sharedDWriteFactory();
         if (!factory)
             return {0, font.size()};
-        const std::u16string wide = utf8ToUtf16(text);
+        const std::u16string wide = base::Utf8ToUtf16(text);
         if (wide.empty())
             return {0, font.size()};
         IDWriteTextFormat* format = createTextFormat(font);

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "base/utf_conversion.h"
+
 namespace lumo {
 
 namespace {
@@ -69,7 +71,7 @@ LayoutCache& layoutCache() {
 TextLayoutKey makeKey(std::string_view text, const Font& font, const TextLayoutParams& params) {
     TextLayoutKey key;
     key.text.assign(text);
-    key.family = utf16ToUtf8(resolveFontFamily(font));
+    key.family = base::Utf16ToUtf8(resolveFontFamily(font));
     key.size = font.size();
     key.weight = font.weight;
     key.italic = font.italic;

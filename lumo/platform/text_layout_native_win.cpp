@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf_conversion.h"
+
 namespace lumo {
 
 using Microsoft::WRL::ComPtr;
@@ -105,7 +107,7 @@ std::u16string fitLineWithEllipsisSign(std::u16string_view line, const Font& fon
             prefix.remove_suffix(1);
         std::u16string candidate(prefix);
         candidate.push_back(kEllipsis);
-        if (prefix.empty() || font.measureText(utf16ToUtf8(candidate)).width <= width)
+        if (prefix.empty() || font.measureText(base::Utf16ToUtf8(candidate)).width <= width)
             return candidate;
         const bool pair = prefix.size() >= 2 && prefix.back() >= 0xDC00 && prefix.back() <= 0xDFFF &&
                           prefix[prefix.size() - 2] >= 0xD800 && prefix[prefix.size() - 2] <= 0xDBFF;
@@ -129,7 +131,7 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
     IDWriteFactory* factory = sharedDWriteFactory();
     if (!factory)
         return false;
-    const std::u16string wide = utf8ToUtf16(text);
+    const std::u16string wide = base::Utf8ToUtf16(text);
     if (wide.empty())
         return false;
     ComPtr<IDWriteTextFormat> format;
@@ -216,7 +218,7 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
         std::u16string_view lineText(wide.data() + pos, textLength);
         while (!lineText.empty() && (lineText.back() == u'\r' || lineText.back() == u'\n'))
             lineText.remove_suffix(1);
-        line.text = utf16ToUtf8(lineText);
+        line.text = base::Utf16ToUtf8(lineText);
         line.y = out.height;
         UINT32 hitCount = 0;
         const UINT32 span = m.length - m.newlineLength;
@@ -231,7 +233,7 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
                 right = std::max(right, hits[h].left + hits[h].width);
                 if (hits[h].isTrimmed) {
                     const UINT32 cut = std::max(hits[h].textPosition, pos) - pos;
-                    line.text = utf16ToUtf8(std::u16string_view(wide.data() + pos, cut)) + "\xE2\x80\xA6";
+                    line.text = base::Utf16ToUtf8(std::u16string_view(wide.data() + pos, cut)) + "\xE2\x80\xA6";
                     out.truncated = true;
                     trimmedSeen = true;
                 }
@@ -262,7 +264,7 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
         bool ok = SUCCEEDED(factory->CreateTextLayout(reinterpret_cast<const wchar_t*>(kept.data()),
                                                       static_cast<UINT32>(kept.size()), format.Get(), boxWidth,
                                                       boxHeight, cut.GetAddressOf())) &&
-                  applyRanges(cut.Get(), utf16ToUtf8(kept), ranges);
+                  applyRanges(cut.Get(), base::Utf16ToUtf8(kept), ranges);
         if (ok && uniformSpacing)
             ok = SUCCEEDED(cut->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, spacing, baseline));
         if (ok) {
@@ -277,7 +279,7 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
                 last.x = x;
                 last.width = width;
             }
-            last.text = utf16ToUtf8(cutLine);
+            last.text = base::Utf16ToUtf8(cutLine);
             layout.Swap(cut);
             widest = 0;
             for (const TextLayoutLine& l : out.lines)

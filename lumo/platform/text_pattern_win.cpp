@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf_conversion.h"
 #include "lumo/core/reveal.h"
 #include "lumo/core/utf8.h"
 #include "lumo/platform/com_object_win.h"
@@ -235,7 +236,7 @@ HRESULT newSafeArrayOfRanges(const std::vector<uia::ITextRangeProvider*>& ranges
 class TextRange final : public uia::ITextRangeProvider, public RangeIdentity {
 public:
     TextRange(std::shared_ptr<TextPatternContext> context, const std::string& text, uint32_t a, uint32_t b)
-        : context_(std::move(context)), cached_(utf8ToUtf16(text)), span_{std::min(a, b), std::max(a, b)} {}
+        : context_(std::move(context)), cached_(base::Utf8ToUtf16(text)), span_{std::min(a, b), std::max(a, b)} {}
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -577,7 +578,7 @@ private:
             if (!s)
                 return uia::kElementNotAvailable;
             std::lock_guard<std::mutex> lock(mutex_);
-            std::u16string now = utf8ToUtf16(s->text);
+            std::u16string now = base::Utf8ToUtf16(s->text);
             span_ = synchronizeTextSpan(cached_, now, span_);
             cached_ = std::move(now);
             return body(*s);
@@ -711,7 +712,7 @@ public:
             return E_INVALIDARG;
         *out = nullptr;
         return withSnapshot([&](const TextLayoutSnapshot& s) {
-            *out = newRange(s, 0, static_cast<uint32_t>(utf8ToUtf16(s.text).size()));
+            *out = newRange(s, 0, static_cast<uint32_t>(base::Utf8ToUtf16(s.text).size()));
             return S_OK;
         });
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf_conversion.h"
 #include "lumo/core/application.h"
 #include "lumo/core/event.h"
 #include "lumo/core/logging.h"
@@ -28,17 +29,6 @@ int signedLow(intptr_t v) {
 }
 int signedHigh(intptr_t v) {
     return static_cast<int16_t>(static_cast<uint16_t>((static_cast<uintptr_t>(v) >> 16) & 0xFFFF));
-}
-
-std::string utf8FromUtf16(const std::u16string& text) {
-    if (text.empty())
-        return {};
-    const wchar_t* w = reinterpret_cast<const wchar_t*>(text.data());
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w, static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(std::max(n, 0)), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, w, static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
-    return out;
 }
 
 bool isFirstApplicationWindow(const Win32Window* w) {
@@ -397,7 +387,7 @@ bool Win32Window::onImeComposition(intptr_t lParam) {
             if (bytes > 0)
                 ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(bytes));
             imeResultChars_.append(reinterpret_cast<const uint16_t*>(result.data()), result.size());
-            std::string text = utf8FromUtf16(result);
+            std::string text = base::Utf16ToUtf8(result);
             postToRenderThread([deliver, text] { deliver(kEventCompositionCommit, text, 0); });
             posted = true;
         }
@@ -411,7 +401,7 @@ bool Win32Window::onImeComposition(intptr_t lParam) {
             const LONG cursor = ImmGetCompositionStringW(context, GCS_CURSORPOS, nullptr, 0);
             const size_t caret =
                 codePointIndexFromUtf16Offset(reinterpret_cast<const uint16_t*>(comp.data()), comp.size(), cursor);
-            std::string text = utf8FromUtf16(comp);
+            std::string text = base::Utf16ToUtf8(comp);
             postToRenderThread([deliver, text, caret] { deliver(kEventCompositionUpdate, text, caret); });
             posted = true;
         }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <exception>
 
+#include "base/utf_conversion.h"
 #include "lumo/core/application.h"
 #include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
@@ -65,15 +66,9 @@ bool registerWindowClass(HINSTANCE instance) {
 
 // UTF-16 of a UTF-8 title; a title that is not valid UTF-8 is widened byte by byte.
 std::wstring titleText(const std::string& title) {
-    if (title.empty())
-        return {};
-    const int n =
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, title.data(), static_cast<int>(title.size()), nullptr, 0);
-    if (n > 0) {
-        std::wstring out(static_cast<size_t>(n), L'\0');
-        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, title.data(), static_cast<int>(title.size()), out.data(), n);
-        return out;
-    }
+    std::wstring wide = base::Utf8ToWide(title);
+    if (base::WideToUtf8(wide) == title)  // valid UTF-8 comes back unchanged; repaired text does not
+        return wide;
     std::wstring out;
     for (char c : title)
         out.push_back(static_cast<wchar_t>(static_cast<signed char>(c)));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf_conversion.h"
 #include "lumo/core/widget.h"
 #include "lumo/core/window.h"
 #include "lumo/platform/automation_values.h"
@@ -110,7 +111,7 @@ VARIANT doubleVariant(double v) {
 }
 
 BSTR newBstr(const std::string& utf8) {
-    const std::u16string wide = utf8ToUtf16(utf8);
+    const std::u16string wide = base::Utf8ToUtf16(utf8);
     return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(wide.data()), static_cast<UINT>(wide.size()));
 }
 
@@ -712,7 +713,7 @@ HRESULT WindowProvider::Invoke() {
 
 HRESULT WindowProvider::SetValue(LPCWSTR value) {
     return guarded([&]() -> HRESULT {
-        const std::string text = value ? utf16ToUtf8(reinterpret_cast<const char16_t*>(value)) : std::string();
+        const std::string text = value ? base::Utf16ToUtf8(reinterpret_cast<const char16_t*>(value)) : std::string();
         return perform(kActionSetValue, text) ? S_OK : uia::kInvalidOperation;
     });
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "lumo/platform/fonts.h"
+#include "base/utf_conversion.h"
 #include "lumo/widgets/clipboard.h"
 
 namespace lumo {
@@ -129,7 +129,7 @@ bool openClipboardWithRetries(HWND owner) {
 void putText(HWND owner, const std::string& text) {
     if (!openClipboardWithRetries(owner))
         return;
-    const std::u16string wide = utf8ToUtf16(text);
+    const std::u16string wide = base::Utf8ToUtf16(text);
     const size_t bytes = (wide.size() + 1) * sizeof(char16_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
     bool handedOver = false;
@@ -153,7 +153,7 @@ std::string readClipboardText() {
     std::string result;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         if (const auto* wide = static_cast<const char16_t*>(GlobalLock(data))) {
-            result = utf16ToUtf8(wide);
+            result = base::Utf16ToUtf8(wide);
             GlobalUnlock(data);
         }
     }

@@ -5,6 +5,7 @@
 
 #include <yoga/Yoga.h>
 
+#include "base/utf_conversion.h"
 #include "lumo/core/animation.h"
 #include "lumo/core/reveal.h"
 #include "lumo/core/utf8.h"
@@ -266,7 +267,7 @@ void TextField::typeCharacter(char32_t c) {
     const TextEditingState before = editingState();
     deleteSelection();
     std::string encoded;
-    appendUtf8(encoded, c);
+    base::AppendUtf8(encoded, c);
     caret = std::min(caret, utf8Length(text));
     text.insert(utf8ByteOffset(text, caret), encoded);
     caret = extent = anchor = caret + 1;

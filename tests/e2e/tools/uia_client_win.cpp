@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf_conversion.h"
 #include "lumo/platform/uia_api_win.h"
 
 namespace {
@@ -29,22 +30,12 @@ int fail(const char* step, HRESULT hr) {
     return 1;
 }
 
-std::string narrow(const wchar_t* text, int length) {
-    if (!text || length <= 0)
-        return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
-    return out;
-}
-
 std::string stringProperty(UiaNode node, int property) {
     VARIANT v;
     VariantInit(&v);
     if (FAILED(UiaGetPropertyValue(node, property, &v)) || v.vt != VT_BSTR)
         return {};
-    std::string out = narrow(v.bstrVal, static_cast<int>(SysStringLen(v.bstrVal)));
+    std::string out = base::WideToUtf8(std::wstring_view(v.bstrVal, SysStringLen(v.bstrVal)));
     VariantClear(&v);
     return out;
 }
@@ -102,7 +93,7 @@ int printText(UiaNode target) {
     hr = TextRange_GetText(range, -1, &text);
     if (FAILED(hr))
         return fail("get-text", hr);
-    std::printf("text %s\n", narrow(text, static_cast<int>(SysStringLen(text))).c_str());
+    std::printf("text %s\n", base::WideToUtf8(std::wstring_view(text, SysStringLen(text))).c_str());
     std::fflush(stdout);
     SysFreeString(text);
     UiaTextRangeRelease(range);
@@ -159,7 +150,7 @@ int wmain(int count, wchar_t** args) {
         collect(root, nodes);
         UiaNode target = nullptr;
         const bool invoke = command == L"invoke";
-        const std::string name = narrow(args[2], static_cast<int>(std::wcslen(args[2])));
+        const std::string name = base::WideToUtf8(args[2]);
         int remaining = invoke ? 0 : _wtoi(args[3]);
         for (UiaNode n : nodes) {
             const bool match = invoke ? stringProperty(n, lumo::uia::kNameProperty) == name
@@ -185,7 +176,7 @@ int wmain(int count, wchar_t** args) {
     if (command == L"text" && count >= 3) {
         std::vector<UiaNode> nodes;
         collect(root, nodes);
-        const std::string name = narrow(args[2], static_cast<int>(std::wcslen(args[2])));
+        const std::string name = base::WideToUtf8(args[2]);
         for (UiaNode n : nodes) {
             if (stringProperty(n, lumo::uia::kNameProperty) == name)
                 return printText(n);

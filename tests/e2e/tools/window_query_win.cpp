@@ -24,21 +24,14 @@
 #include <cwchar>
 #include <string>
 
+#include "base/utf_conversion.h"
+
 namespace {
 
 struct RoleQuery {
     int role = 0;
     int found = 0;
 };
-
-std::string Utf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1)
-        return {};
-    std::string out(static_cast<std::size_t>(size - 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
-    return out;
-}
 
 BOOL CALLBACK ListWindow(HWND window, LPARAM data) {
     auto* query = reinterpret_cast<RoleQuery*>(data);
@@ -49,7 +42,7 @@ BOOL CALLBACK ListWindow(HWND window, LPARAM data) {
     GetWindowTextW(window, title, 256);
     RECT rect{};
     GetWindowRect(window, &rect);
-    std::printf("title=%s foreground=%d iconic=%d rect=%ld,%ld,%ld,%ld\n", Utf8(title).c_str(),
+    std::printf("title=%s foreground=%d iconic=%d rect=%ld,%ld,%ld,%ld\n", base::WideToUtf8(title).c_str(),
                 GetForegroundWindow() == window ? 1 : 0, IsIconic(window) ? 1 : 0, rect.left, rect.top, rect.right,
                 rect.bottom);
     ++query->found;
@@ -102,7 +95,7 @@ int PasteVirtualFile(long index, const wchar_t* out) {
             written = std::fclose(file) == 0 && written;
             ReleaseStgMedium(&contents);
             if (written) {
-                std::printf("%s %llu\n", Utf8(name.c_str()).c_str(), size);
+                std::printf("%s %llu\n", base::WideToUtf8(name).c_str(), size);
                 result = 0;
             }
         }
@@ -126,8 +119,9 @@ int wmain(int count, wchar_t** args) {
     if (count == 4 && std::wcscmp(args[1], L"pasted-file") == 0)
         return PasteVirtualFile(std::wcstol(args[2], nullptr, 10), args[3]);
     if (count < 3) {
-        std::printf("usage: window-query.exe role N | class CLASS | close CLASS | workarea primary | front CLASS | "
-                    "cursor | pasted-file N OUT\n");
+        std::printf(
+            "usage: window-query.exe role N | class CLASS | close CLASS | workarea primary | front CLASS | "
+            "cursor | pasted-file N OUT\n");
         return 2;
     }
     if (std::wcscmp(args[1], L"role") == 0) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf_conversion.h"
 #include "lumo/core/reveal.h"
 
 namespace lumo {
@@ -54,7 +55,7 @@ TEST(Utf8, OffsetsOfCodePoints) {
 TEST(Utf8, AppendEncodesEveryLength) {
     for (char32_t c : {U'a', U'\u00E9', U'\u20AC', U'\U0001F600'}) {
         std::string s;
-        appendUtf8(s, c);
+        base::AppendUtf8(s, c);
         size_t position = 0;
         EXPECT_EQ(utf8DecodeNext(s, position), c);
         EXPECT_EQ(position, s.size());

@@ -63,28 +63,5 @@ TEST(FontTest, FixedAdvanceStandInCountsCodePointsAndLines) {
     EXPECT_EQ(measurer.measure(font, "abc\nd"), (Size{30, 20}));
 }
 
-TEST(TextConversionTest, Utf8ToUtf16ReplacesInvalidSequences) {
-    EXPECT_EQ(utf8ToUtf16(std::string("\xC3\x28", 2)), (std::u16string{0xFFFD, u'('}));
-    EXPECT_EQ(utf8ToUtf16(std::string("a\0b", 3)), (std::u16string{u'a', 0, u'b'}));
-    EXPECT_EQ(utf8ToUtf16("\xE4\xB8"), (std::u16string{0xFFFD}));
-    EXPECT_EQ(utf8ToUtf16(""), u"");
-}
-
-TEST(TextConversionTest, ValidTextRoundTrips) {
-    for (const std::string text : {"plain", "caf\xC3\xA9", "\xE4\xB8\xAD\xE6\x96\x87", "x\xF0\x9F\x98\x80y", ""}) {
-        const std::u16string wide = utf8ToUtf16(text);
-        EXPECT_EQ(utf16ToUtf8(wide.c_str()), text);
-    }
-    EXPECT_EQ(utf8ToUtf16("\xF0\x9F\x98\x80").size(), 2u);
-}
-
-TEST(TextConversionTest, Utf16ToUtf8StopsAtZeroAndMendsLoneSurrogates) {
-    const char16_t withZero[] = {u'a', u'b', 0, u'c', 0};
-    EXPECT_EQ(utf16ToUtf8(withZero), "ab");
-    const char16_t lone[] = {0xD800, u'x', 0};
-    EXPECT_EQ(utf16ToUtf8(lone), "\xEF\xBF\xBDx");
-    EXPECT_EQ(utf16ToUtf8(static_cast<const char16_t*>(nullptr)), "");
-}
-
 }  // namespace
 }  // namespace lumo

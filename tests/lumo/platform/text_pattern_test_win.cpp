@@ -1,6 +1,7 @@
 // The text pattern in process: on a text field and a label of a real window, and on a styled layout of
 // our own for the attributes that need runs.
 
+#include "base/utf_conversion.h"
 #include "lumo/platform/text_pattern_win.h"
 
 #include <windows.h>
@@ -39,7 +40,7 @@ std::string textOf(ITextRangeProvider* range, int maxLength = -1) {
     BSTR s = nullptr;
     if (FAILED(range->GetText(maxLength, &s)) || !s)
         return "<none>";
-    std::string out = utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(s), SysStringLen(s)));
+    std::string out = base::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(s), SysStringLen(s)));
     SysFreeString(s);
     return out;
 }

@@ -89,6 +89,17 @@ TEST(Win32WindowTest, OverlappedWindowIsCaptionedShownAndDrawable) {
     EXPECT_TRUE(f.window->onRender().ok);
 }
 
+TEST(Win32WindowTest, TitleThatIsNotUtf8IsWidenedByteByByte) {
+    REQUIRE_DISPLAY();
+    WindowOptions options;
+    options.title = "A\xE9\xE0\x80z";  // Latin-1 and an overlong start: each byte as a signed 8-bit value
+    Fixture f(options);
+    ASSERT_TRUE(f.window->isOpen());
+    wchar_t title[16] = {};
+    GetWindowTextW(f.hwnd, title, 16);
+    EXPECT_STREQ(title, L"A\xFFE9\xFFE0\xFF80z");
+}
+
 TEST(Win32WindowTest, PopupKindsStartHiddenWithTheirStyles) {
     REQUIRE_DISPLAY();
     WindowOptions popup;

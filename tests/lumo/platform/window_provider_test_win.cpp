@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf_conversion.h"
 #include "lumo/core/focus_manager.h"
 #include "lumo/platform/automation_values.h"
 #include "lumo/platform/fonts.h"
@@ -47,7 +48,7 @@ std::string stringProperty(IUnknown* element, int property) {
     if (!simple || FAILED(simple->GetPropertyValue(property, &v)) || v.vt != VT_BSTR)
         return "<none>";
     std::string text =
-        utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(v.bstrVal), SysStringLen(v.bstrVal)));
+        base::Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(v.bstrVal), SysStringLen(v.bstrVal)));
     VariantClear(&v);
     return text;
 }
