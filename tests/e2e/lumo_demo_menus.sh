@@ -17,7 +17,12 @@ cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
 log=$E2E_DIR/demo.log
 has_log() { grep -qF "$1" "$log"; }
 count_log() { grep -cF "$1" "$log"; }
-pixel_now() { e2e_screenshot "$E2E_DIR/now.png" && e2e_pixel "$E2E_DIR/now.png" "$1" "$2"; }
+# pixel_now X Y -> "r,g,b" of the screen now: the one pixel cut out of the X screen as text, without a
+# picture file written and read back (the menu checks below ask for one some hundred times).
+pixel_now() {
+  import -display "$DISPLAY" -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 2p |
+    sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
+}
 opens() { grep -c '\[Demo\] menu open ' "$log"; }
 
 e2e_start lumo-demo.exe --scene menus --log demo.log
@@ -38,8 +43,14 @@ e2e_screenshot "$E2E_DIR/page.png"
 # the card. menu_at X Y right-clicks there and waits for the card; menu_gone_at X Y waits for the page.
 probe() { echo "$(($1 + 30)) $(($2 + 14))"; }
 page_at() { read -r qx qy < <(probe "$1" "$2"); e2e_pixel "$E2E_DIR/page.png" "$qx" "$qy"; }
-card_at() { read -r qx qy < <(probe "$1" "$2"); [[ $(pixel_now "$qx" "$qy") != "$(page_at "$1" "$2")" ]]; }
-page_back_at() { read -r qx qy < <(probe "$1" "$2"); [[ $(pixel_now "$qx" "$qy") == "$(page_at "$1" "$2")" ]]; }
+# page_pixel X Y: page_at X Y into page_px, read from page.png once for each place.
+declare -A page_pixels=()
+page_pixel() {
+  [[ -n ${page_pixels["$1 $2"]:-} ]] || page_pixels["$1 $2"]=$(page_at "$1" "$2")
+  page_px=${page_pixels["$1 $2"]}
+}
+card_at() { page_pixel "$1" "$2"; read -r qx qy < <(probe "$1" "$2"); [[ $(pixel_now "$qx" "$qy") != "$page_px" ]]; }
+page_back_at() { page_pixel "$1" "$2"; read -r qx qy < <(probe "$1" "$2"); [[ $(pixel_now "$qx" "$qy") == "$page_px" ]]; }
 menu_at() {
   local before
   before=$(opens)
