@@ -119,6 +119,13 @@ e2e_pixel() {
     sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
 }
 
+# e2e_pixel_now X Y -> "r,g,b" of the screen now: the one pixel cut out of the X screen as text, without a
+# screenshot file written and read back (cheaper for checks repeated many times).
+e2e_pixel_now() {
+  import -display "$DISPLAY" -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 2p |
+    sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
+}
+
 # e2e_client_origin LOG -> "x y" of a toolkit window's client area on the X screen, from the window's
 # "client origin=x,y" log line (desktop coordinates) and where the Wine desktop sits on the screen.
 e2e_client_origin() {
