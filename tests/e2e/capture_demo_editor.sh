@@ -26,7 +26,6 @@ ix=$((cx + 130)); iy=$((cy + 120))
 sleep 0.5  # let the desktop finish drawing the caption
 e2e_screenshot "$E2E_DIR/editor.png"
 e2e_match_reference "$E2E_DIR/editor.png" "$E2E_LIB_DIR/capture_demo_editor.png" 900 600 "$cx" "$cy" 3000
-pixel_now() { e2e_screenshot "$E2E_DIR/now.png" && e2e_pixel "$E2E_DIR/now.png" "$1" "$2"; }
 edge_x=$((ix + 100)); edge_y=$((iy + 150))
 before=$(e2e_pixel "$E2E_DIR/editor.png" "$edge_x" "$edge_y")
 e2e_log "picture pixel before: $before"
@@ -36,8 +35,8 @@ xdotool key r
 xdotool mousemove "$((ix + 100))" "$((iy + 100))" mousedown 1
 xdotool mousemove "$((ix + 160))" "$((iy + 150))"
 xdotool mousemove "$((ix + 200))" "$((iy + 200))" mouseup 1
-is_red() { IFS=, read -r r g b <<<"$(pixel_now "$edge_x" "$edge_y")"; ((r > 200 && g < 80 && b < 80)); }
-e2e_wait_for 10 is_red || e2e_fail "no red rectangle edge at the drag's left side: $(pixel_now "$edge_x" "$edge_y")"
+is_red() { IFS=, read -r r g b <<<"$(e2e_pixel_now "$edge_x" "$edge_y")"; ((r > 200 && g < 80 && b < 80)); }
+e2e_wait_for 10 is_red || e2e_fail "no red rectangle edge at the drag's left side: $(e2e_pixel_now "$edge_x" "$edge_y")"
 e2e_screenshot "$E2E_DIR/annotated.png"
 
 xdotool key Return

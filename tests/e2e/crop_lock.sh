@@ -68,7 +68,7 @@ xdotool mousemove $((left + width / 2)) $((top + height / 2))
 xdotool mousemove $((left + width)) $((top + height)) mouseup 1
 xdotool key Return
 lock_shown() { [[ $(window_query role 16) == *"title=Quorv crop lock - "* ]]; }
-e2e_wait_for 20 lock_shown ||
+e2e_wait_paced 20 lock_shown ||
   e2e_fail "no crop-lock window: $(e2e_log_since "$from" | grep -E '\[(Screenshot|Hub|CropLock)\]' | tail -3)"
 e2e_wait_for 10 e2e_log_has_since "$from" "[Screenshot] capture closed" || e2e_fail "the overlay stayed"
 [[ $(window_query class Quorv_CropLockFrame) == found ]] || e2e_fail "the crop-lock window's class is not Quorv_CropLockFrame"
@@ -90,7 +90,7 @@ e2e_screenshot "$E2E_DIR/locked.png"
 # 3. Closing the crop-lock gives notepad back at its old rectangle, looking as before.
 [[ $(window_query close Quorv_CropLockFrame) == closed ]] || e2e_fail "the crop-lock window could not be closed"
 lock_gone() { ! window_query role 16 | grep -q .; }
-e2e_wait_for 10 lock_gone || e2e_fail "the crop-lock window stayed"
+e2e_wait_paced 10 lock_gone || e2e_fail "the crop-lock window stayed"
 back_in_place() { [[ $(notepad_place) == "$place_before" ]]; }
 e2e_wait_for 10 back_in_place || e2e_fail "notepad is at $(notepad_place), not $place_before"
 notepad_as_before() {

@@ -73,7 +73,7 @@ choose_exe() {
   e2e_wait_for 20 e2e_log_has_since "$from" '[ExcludeFrame] excluded process \"notepad.exe\"' ||
     e2e_fail "choosing EXE wrote no rule: $(e2e_log_since "$from" | grep -F '[Quorv]' | tail -3)"
   e2e_wait_for 20 e2e_log_has_since "$from" "[TipsFrame] tip shown" || e2e_fail "no tip after the choice"
-  e2e_wait_for 20 dialog_closed || e2e_fail "the dialog stayed open after the choice"
+  e2e_wait_paced 20 dialog_closed || e2e_fail "the dialog stayed open after the choice"
 }
 
 # A right-button stroke over notepad's text area.

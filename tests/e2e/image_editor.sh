@@ -77,7 +77,7 @@ open_editor() {
   xdotool mousemove $((dx + 150 + 60)) $((dy + 130 + 113)) click 1
   e2e_wait_for 30 e2e_log_has_since "$from" "[ImageEditor] shown ${width}x${height} in a ${ew}x${eh} window" ||
     e2e_fail "no editor: $(e2e_log_since "$from" | grep -E '\[(Pin|PinMenu|ImageEditor|Hub|LumoPopup)\]' | tail -3)"
-  e2e_wait_for 10 editor_open || e2e_fail "the editor's window is not visible"
+  e2e_wait_paced 10 editor_open || e2e_fail "the editor's window is not visible"
   [[ $(role_rect 15) == "$el $et $((el + ew)) $((et + eh))" ]] ||
     e2e_fail "the editor is at $(role_rect 15), not centred on the work area $wl $wt $wr $wb"
   EDITOR_FROM=$from
@@ -136,7 +136,7 @@ from=$(e2e_log_mark)
 xdotool key ctrl+c
 e2e_wait_for 10 e2e_log_has_since "$from" "[ImageEditor] copied ${width} x ${height} to the clipboard" ||
   e2e_fail "Ctrl+C copied nothing: $(e2e_log_since "$from" | grep -F '[ImageEditor]' | tail -3)"
-e2e_wait_for 10 editor_gone || e2e_fail "the editor stayed after Ctrl+C"
+e2e_wait_paced 10 editor_gone || e2e_fail "the editor stayed after Ctrl+C"
 has_bitmap() { xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q image/bmp; }
 e2e_wait_for 10 has_bitmap || e2e_fail "no image on the clipboard"
 xclip -o -selection clipboard -t image/bmp >"$E2E_DIR/clipboard.bmp" 2>/dev/null
@@ -149,20 +149,20 @@ open_editor
 annotate
 from=$(e2e_log_mark)
 xdotool key ctrl+s
-e2e_wait_for 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
-e2e_wait_for 10 editor_gone || e2e_fail "the editor stayed visible during the save"
+e2e_wait_paced 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
+e2e_wait_paced 10 editor_gone || e2e_fail "the editor stayed visible during the save"
 e2e_dialog_in_front || e2e_fail "the Save As dialog is not in front"
 sleep 1  # the dialog fills in its suggested name after it appears
 xdotool key Escape
 e2e_wait_for 20 e2e_log_has_since "$from" "[ImageEditor] save finished: 1" || e2e_fail "cancelling the dialog was not seen"
-e2e_wait_for 10 editor_open || e2e_fail "the editor did not come back after the cancel"
+e2e_wait_paced 10 editor_open || e2e_fail "the editor did not come back after the cancel"
 sleep 0.5
 saved=$E2E_DIR/saved-edit.png
 from=$(e2e_log_mark)
 xdotool key ctrl+s
-e2e_wait_for 30 save_dialog_open || e2e_fail "the Save As dialog did not open again"
+e2e_wait_paced 30 save_dialog_open || e2e_fail "the Save As dialog did not open again"
 e2e_save_as "$saved" || e2e_fail "no file was saved: $(e2e_log_since "$from" | grep -F '[ImageEditor]' | tail -3)"
-e2e_wait_for 10 editor_gone || e2e_fail "the editor stayed after the save"
+e2e_wait_paced 10 editor_gone || e2e_fail "the editor stayed after the save"
 [[ $(identify -format '%m' "$saved") == PNG ]] || e2e_fail "the saved file is $(identify -format '%m' "$saved")"
 annotated_image "$saved" || e2e_fail "the saved image: $ANNOTATED_WHY"
 
@@ -180,7 +180,7 @@ sleep 0.3
 xdotool mousedown 1
 sleep 0.1
 xdotool mouseup 1
-e2e_wait_for 5 maximised || e2e_fail "the maximised editor is at $(role_rect 15), not on the work area $wl $wt $wr $wb"
+e2e_wait_paced 5 maximised || e2e_fail "the maximised editor is at $(role_rect 15), not on the work area $wl $wt $wr $wb"
 sleep 1
 from=$(e2e_log_mark)
 xdotool mousemove $((dx + (wl + wr) / 2)) $((dy + (wt + wb) / 2)) key p
@@ -192,7 +192,7 @@ done
 e2e_wait_for 10 e2e_log_has_since "$from" "[ImagePerf] ImageEditor" || e2e_fail "no frame times while drawing"
 e2e_screenshot "$E2E_DIR/maximised.png"
 xdotool key Escape
-e2e_wait_for 10 editor_gone || e2e_fail "Escape did not close the editor"
+e2e_wait_paced 10 editor_gone || e2e_fail "Escape did not close the editor"
 e2e_log "frame times of the maximised editor ($((wr - wl)) x $((wb - wt))):"
 e2e_log_since "$from" | grep -F "[ImagePerf] ImageEditor" | sed -E 's/.*\[ImagePerf\]/[ImagePerf]/' >&2
 

@@ -33,14 +33,27 @@ e2e_fail() {
   exit 1
 }
 
-# e2e_wait_for SECONDS command...: polls the command until it succeeds or the deadline passes.
-e2e_wait_for() {
-  local seconds=$1; shift
-  local deadline=$(( $(date +%s%N) / 1000000 + seconds * 1000 ))
+# e2e_wait_for SECONDS command...: polls the command until it succeeds or the deadline passes, every tenth
+# of a second.
+e2e_wait_for() { e2e_poll 0 "$@"; }
+# e2e_wait_paced SECONDS command...: the same for a check that costs a program start (a Windows tool asked
+# about windows): between tries it waits as long as the last try took, so that the checks use at most about
+# half of a core and leave the rest to the program waited for (on a two-core machine back-to-back checks
+# slowed it down). Only for states that stay, not for one that may show briefly.
+e2e_wait_paced() { e2e_poll 1 "$@"; }
+e2e_poll() {
+  local paced=$1 seconds=$2; shift 2
+  local deadline=$((${EPOCHREALTIME/[.,]/} + seconds * 1000000)) began took left pause
   while :; do
+    began=${EPOCHREALTIME/[.,]/}
     "$@" >/dev/null 2>&1 && return 0
-    (( $(date +%s%N) / 1000000 > deadline )) && return 1
-    sleep 0.1
+    took=$((${EPOCHREALTIME/[.,]/} - began))
+    left=$((deadline - ${EPOCHREALTIME/[.,]/}))
+    ((left < 0)) && return 1
+    ((!paced || took < 100000)) && took=100000
+    ((paced && took > left)) && took=$((left > 100000 ? left : 100000))  # one more try at the deadline
+    printf -v pause '%d.%06d' $((took / 1000000)) $((took % 1000000))
+    sleep "$pause"
   done
 }
 
@@ -51,14 +64,14 @@ e2e_dialog_state() { (cd "$E2E_DIR" && "$WINE" window-query.exe front '#32770' 2
 e2e_dialog_in_front() {
   local state l t r b try
   for try in 1 2 3; do
-    e2e_wait_for 3 eval '[[ $(e2e_dialog_state) == front ]]' && return 0
+    e2e_wait_paced 3 eval '[[ $(e2e_dialog_state) == front ]]' && return 0
     state=$(e2e_dialog_state)
     [[ $state == behind* ]] || return 1
     IFS=, read -r l t r b <<<"${state#behind }"
     e2e_log "the dialog is not in front (try $try): a click on its caption"
     xdotool mousemove $((dx + (l + r) / 2)) $((dy + t + 10)) click 1
   done
-  e2e_wait_for 3 eval '[[ $(e2e_dialog_state) == front ]]'
+  e2e_wait_paced 3 eval '[[ $(e2e_dialog_state) == front ]]'
 }
 
 # e2e_save_as FILE: types FILE (a Linux path, given to Wine as Z:) into Wine's Save As dialog and
@@ -103,6 +116,13 @@ e2e_uia() { (cd "$E2E_DIR" && timeout 60 "$WINE" uia-client.exe "$@" 2>>"$E2E_DI
 # e2e_pixel SHOT X Y -> "r,g,b"
 e2e_pixel() {
   convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | sed -n 2p |
+    sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
+}
+
+# e2e_pixel_now X Y -> "r,g,b" of the screen now: the one pixel cut out of the X screen as text, without a
+# screenshot file written and read back (cheaper for checks repeated many times).
+e2e_pixel_now() {
+  import -display "$DISPLAY" -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null | sed -n 2p |
     sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
 }
 
@@ -316,7 +336,7 @@ e2e_pattern_region() {
   dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
   dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
   e2e_start pattern-window.exe 40 60 520 360
-  e2e_wait_for 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EPattern >/dev/null 2>&1" ||
+  e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EPattern >/dev/null 2>&1" ||
     e2e_fail "the pattern window did not appear"
   e2e_start_quorv
   e2e_wait_for 20 e2e_pattern_shown ||

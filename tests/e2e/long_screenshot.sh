@@ -103,7 +103,7 @@ panel_gone() { [[ -z $(panel_status) ]]; }
 for attempt in 1 2; do
   e2e_start scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" "$notch" "Z:${page//\//\\}"
   SCROLL_PID=$E2E_LAST_PID
-  e2e_wait_for 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScroll >/dev/null 2>&1" ||
+  e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScroll >/dev/null 2>&1" ||
     e2e_fail "the scrolling window did not appear"
   e2e_wait_for 10 test -s "$page" || e2e_fail "the scrolling window wrote no page"
   start_long_screenshot
@@ -116,7 +116,7 @@ for attempt in 1 2; do
   ((attempt == 1)) && e2e_log_has_since "$START_FROM" "[LongScreenshot] the wheel step failed: 1460" || break
   e2e_log "try $attempt: the page took a wheel step later than 80 ms (loaded Wine); again with a fresh page"
   click_panel close
-  e2e_wait_for 20 panel_gone || e2e_fail "the close button left the panel"
+  e2e_wait_paced 20 panel_gone || e2e_fail "the close button left the panel"
   [[ $(window_query close QuorvE2EScroll) == closed ]] || e2e_fail "the scrolling window could not be closed"
   e2e_wait_for 20 e2e_exited "$SCROLL_PID" || e2e_fail "the scrolling window did not end"
   rm -f "$page"
@@ -135,10 +135,10 @@ e2e_log "long screenshot: $rows rows in $ms ms ($((((rows - height) * 1000) / (m
 saved=$E2E_DIR/long.png
 save_dialog_open() { [[ $(window_probe '#32770') == found* ]]; }
 click_panel right
-e2e_wait_for 30 save_dialog_open ||
+e2e_wait_paced 30 save_dialog_open ||
   e2e_fail "the Save As dialog did not open: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
 e2e_save_as "$saved" || e2e_fail "no file was saved: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
-e2e_wait_for 20 panel_gone || e2e_fail "the panel stayed after the save"
+e2e_wait_paced 20 panel_gone || e2e_fail "the panel stayed after the save"
 [[ $(identify -format '%m %wx%h' "$saved") == "PNG ${width}x${page_height}" ]] ||
   e2e_fail "the saved file is $(identify -format '%m %wx%h' "$saved")"
 convert "$saved" -alpha off "$E2E_DIR/long-opaque.png"
@@ -150,7 +150,7 @@ e2e_wait_for 20 e2e_exited "$SCROLL_PID" || e2e_fail "the scrolling window did n
 
 # 2. A window that ignores the wheel: the capture stops, its image kept.
 e2e_start scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" 0
-e2e_wait_for 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScroll >/dev/null 2>&1" ||
+e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScroll >/dev/null 2>&1" ||
   e2e_fail "the still window did not appear"
 sleep 1
 start_long_screenshot
@@ -159,7 +159,7 @@ e2e_wait_for 60 e2e_log_has_since "$START_FROM" "[LongScreenshot] capture ends (
 e2e_wait_for 20 status_is "Screenshot stopped" || e2e_fail "the panel does not show the stop: '$(panel_status)'"
 e2e_screenshot "$E2E_DIR/stopped.png"
 click_panel close
-e2e_wait_for 20 panel_gone || e2e_fail "the close button left the panel"
+e2e_wait_paced 20 panel_gone || e2e_fail "the close button left the panel"
 
 e2e_stop_quorv
 e2e_log "long screenshot: passed"

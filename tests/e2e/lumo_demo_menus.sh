@@ -17,7 +17,6 @@ cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
 log=$E2E_DIR/demo.log
 has_log() { grep -qF "$1" "$log"; }
 count_log() { grep -cF "$1" "$log"; }
-pixel_now() { e2e_screenshot "$E2E_DIR/now.png" && e2e_pixel "$E2E_DIR/now.png" "$1" "$2"; }
 opens() { grep -c '\[Demo\] menu open ' "$log"; }
 
 e2e_start lumo-demo.exe --scene menus --log demo.log
@@ -38,8 +37,14 @@ e2e_screenshot "$E2E_DIR/page.png"
 # the card. menu_at X Y right-clicks there and waits for the card; menu_gone_at X Y waits for the page.
 probe() { echo "$(($1 + 30)) $(($2 + 14))"; }
 page_at() { read -r qx qy < <(probe "$1" "$2"); e2e_pixel "$E2E_DIR/page.png" "$qx" "$qy"; }
-card_at() { read -r qx qy < <(probe "$1" "$2"); [[ $(pixel_now "$qx" "$qy") != "$(page_at "$1" "$2")" ]]; }
-page_back_at() { read -r qx qy < <(probe "$1" "$2"); [[ $(pixel_now "$qx" "$qy") == "$(page_at "$1" "$2")" ]]; }
+# page_pixel X Y: page_at X Y into page_px, read from page.png once for each place.
+declare -A page_pixels=()
+page_pixel() {
+  [[ -n ${page_pixels["$1 $2"]:-} ]] || page_pixels["$1 $2"]=$(page_at "$1" "$2")
+  page_px=${page_pixels["$1 $2"]}
+}
+card_at() { page_pixel "$1" "$2"; read -r qx qy < <(probe "$1" "$2"); [[ $(e2e_pixel_now "$qx" "$qy") != "$page_px" ]]; }
+page_back_at() { page_pixel "$1" "$2"; read -r qx qy < <(probe "$1" "$2"); [[ $(e2e_pixel_now "$qx" "$qy") == "$page_px" ]]; }
 menu_at() {
   local before
   before=$(opens)
@@ -103,10 +108,10 @@ e2e_log "drop-down: $(grep -oE '\[Demo\] dropdown value=[^ ]+' "$log" | tail -1)
 
 # 5. The top tooltip opens below its button and goes when the pointer leaves.
 below_x=$((tx + tw / 2)); below_y=$((ty + th + 16))
-below_before=$(pixel_now "$below_x" "$below_y")
+below_before=$(e2e_pixel_now "$below_x" "$below_y")
 xdotool mousemove "$((tx + tw / 2))" "$((ty + th / 2))"
-bubble_shown() { [[ $(pixel_now "$below_x" "$below_y") != "$below_before" ]]; }
-bubble_gone() { [[ $(pixel_now "$below_x" "$below_y") == "$below_before" ]]; }
+bubble_shown() { [[ $(e2e_pixel_now "$below_x" "$below_y") != "$below_before" ]]; }
+bubble_gone() { [[ $(e2e_pixel_now "$below_x" "$below_y") == "$below_before" ]]; }
 e2e_wait_for 10 bubble_shown || e2e_fail "no bubble below the top button"
 e2e_screenshot "$E2E_DIR/tooltip.png"
 xdotool mousemove "$((cx + width / 2))" "$((cy + height - 20))"

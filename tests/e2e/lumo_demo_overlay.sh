@@ -33,7 +33,6 @@ read -r lx ly lw lh < <(box popover-low)
 ((pw > 0 && dw > 0 && lw > 0)) || e2e_fail "the buttons' boxes were not logged"
 sleep 0.5  # let the desktop finish drawing the caption
 e2e_screenshot "$E2E_DIR/page.png"
-pixel_now() { e2e_screenshot "$E2E_DIR/now.png" && e2e_pixel "$E2E_DIR/now.png" "$1" "$2"; }
 brightness() { IFS=, read -r r g b <<<"$1"; echo $((r + g + b)); }
 
 # 1. "Dialog" dims the page around the card.
@@ -41,8 +40,8 @@ page_x=$((cx + 600)); page_y=$((cy + 300))
 page_before=$(e2e_pixel "$E2E_DIR/page.png" "$page_x" "$page_y")
 xdotool mousemove "$((dx + dw / 2))" "$((dy + dh / 2))" click 1
 e2e_wait_for 10 entries_are 2 || e2e_fail "the dialog was not inserted (entries=$(entries_now))"
-dimmed() { (( $(brightness "$(pixel_now "$page_x" "$page_y")") < $(brightness "$page_before") - 60 )); }
-e2e_wait_for 10 dimmed || e2e_fail "the page was not dimmed: $(pixel_now "$page_x" "$page_y") (before $page_before)"
+dimmed() { (( $(brightness "$(e2e_pixel_now "$page_x" "$page_y")") < $(brightness "$page_before") - 60 )); }
+e2e_wait_for 10 dimmed || e2e_fail "the page was not dimmed: $(e2e_pixel_now "$page_x" "$page_y") (before $page_before)"
 sleep 0.5  # the scale-in transition takes 150 ms
 e2e_screenshot "$E2E_DIR/dialog.png"
 e2e_log "page pixel: $page_before -> $(e2e_pixel "$E2E_DIR/dialog.png" "$page_x" "$page_y")"
@@ -51,15 +50,15 @@ e2e_match_reference "$E2E_DIR/dialog.png" "$reference" "$width" "$height" "$cx" 
 # 2. A click on the dimmed area closes the dialog; the page comes back.
 xdotool mousemove "$page_x" "$page_y" click 1
 e2e_wait_for 10 entries_are 1 || e2e_fail "the dialog stayed (entries=$(entries_now))"
-restored() { [[ $(pixel_now "$page_x" "$page_y") == "$page_before" ]]; }
-e2e_wait_for 10 restored || e2e_fail "the page pixel did not come back: $(pixel_now "$page_x" "$page_y")"
+restored() { [[ $(e2e_pixel_now "$page_x" "$page_y") == "$page_before" ]]; }
+e2e_wait_for 10 restored || e2e_fail "the page pixel did not come back: $(e2e_pixel_now "$page_x" "$page_y")"
 
 # 3. "Popover" opens its card below the button; Escape closes it.
 below_x=$((px + 20)); below_y=$((py + ph + 14))
 below_before=$(e2e_pixel "$E2E_DIR/page.png" "$below_x" "$below_y")
 xdotool mousemove "$((px + pw / 2))" "$((py + ph / 2))" click 1
 e2e_wait_for 10 entries_are 2 || e2e_fail "the popover was not inserted (entries=$(entries_now))"
-card_below() { [[ $(pixel_now "$below_x" "$below_y") != "$below_before" ]]; }
+card_below() { [[ $(e2e_pixel_now "$below_x" "$below_y") != "$below_before" ]]; }
 e2e_wait_for 10 card_below || e2e_fail "no card below the Popover button"
 xdotool key Escape
 e2e_wait_for 10 entries_are 1 || e2e_fail "Escape did not close the popover (entries=$(entries_now))"
@@ -69,7 +68,7 @@ above_x=$((lx + 20)); above_y=$((ly - 14))
 above_before=$(e2e_pixel "$E2E_DIR/page.png" "$above_x" "$above_y")
 xdotool mousemove "$((lx + lw / 2))" "$((ly + lh / 2))" click 1
 e2e_wait_for 10 entries_are 2 || e2e_fail "the low popover was not inserted (entries=$(entries_now))"
-card_above() { [[ $(pixel_now "$above_x" "$above_y") != "$above_before" ]]; }
+card_above() { [[ $(e2e_pixel_now "$above_x" "$above_y") != "$above_before" ]]; }
 e2e_wait_for 10 card_above || e2e_fail "no card above the Popover low button"
 xdotool key Escape
 e2e_wait_for 10 entries_are 1 || e2e_fail "Escape did not close the low popover (entries=$(entries_now))"

@@ -62,7 +62,7 @@ convert "$E2E_DIR/peer.png" -type TrueColor BMP3:"$E2E_DIR/peer.bmp" || e2e_fail
 size=$(identify -format '%w' "$E2E_DIR/peer.png")
 ix=60 iy=60
 e2e_start image-window.exe $ix $iy peer.bmp
-e2e_wait_for 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EImage >/dev/null 2>&1" ||
+e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EImage >/dev/null 2>&1" ||
   e2e_fail "the image window did not appear"
 image_painted() { e2e_screenshot "$E2E_DIR/image.png" && [[ $(zbarimg --quiet --raw "$E2E_DIR/image.png" 2>/dev/null) == "$peer_text" ]]; }
 e2e_wait_for 20 image_painted || e2e_fail "the qrencode image is not on screen"
@@ -87,7 +87,7 @@ e2e_log "the QR window shows '$shown_text' (read by zbarimg)"
 from=$(e2e_log_mark)
 xdotool key Escape
 qr_closed() { [[ $(cd "$E2E_DIR" && "$WINE" window-probe.exe Quorv_QrCodeFrame 2>/dev/null | tr -d '\r') != found* ]]; }
-e2e_wait_for 15 qr_closed || e2e_fail "Escape did not close the QR window"
+e2e_wait_paced 15 qr_closed || e2e_fail "Escape did not close the QR window"
 
 # 2. Text recognition has no system recognizer here: the failure tip, and the clipboard stays.
 e2e_set_clipboard "kept-after-ocr"

@@ -69,9 +69,9 @@ e2e_wait_for 10 e2e_region_shown_at "$left" "$top" || e2e_fail "the pin does not
 # 4. Right moves the pin 1 pixel, Shift+Right 5.
 xdotool key Right
 moved_to() { read -r pl pt pr pb < <(pin_rect); [[ $pl == "$1" && $pt == "$2" ]]; }
-e2e_wait_for 10 moved_to $((left - 15)) $((top - 16)) || e2e_fail "Right did not move the pin: $(pin_rect)"
+e2e_wait_paced 10 moved_to $((left - 15)) $((top - 16)) || e2e_fail "Right did not move the pin: $(pin_rect)"
 xdotool key shift+Right
-e2e_wait_for 10 moved_to $((left - 10)) $((top - 16)) || e2e_fail "Shift+Right did not move the pin by 5: $(pin_rect)"
+e2e_wait_paced 10 moved_to $((left - 10)) $((top - 16)) || e2e_fail "Shift+Right did not move the pin by 5: $(pin_rect)"
 
 # 5. The wheel fades the pin and shows the percentage.
 from=$(e2e_log_mark)
@@ -96,17 +96,17 @@ convert "$E2E_DIR/clipboard.bmp" -alpha off "$E2E_DIR/clipboard.png" || e2e_fail
 diff=$(compare -metric AE "$E2E_DIR/clipboard.png" "$E2E_DIR/region.png" null: 2>&1 | cut -d' ' -f1)
 [[ $diff == 0 ]] || e2e_fail "the copied image differs from the region in $diff pixels"
 menu_gone() { [[ -z $(window_query role 8) ]]; }
-e2e_wait_for 10 menu_gone || e2e_fail "the menu stayed after Copy"
+e2e_wait_paced 10 menu_gone || e2e_fail "the menu stayed after Copy"
 
 # 7. A double click turns the pin into an 80 x 80 thumbnail (48 + 2 x 16) with the clicked image point
 # still under the pointer; a second double click brings back the full size at the same place.
 read -r fl ft fr fb < <(pin_rect)
 xdotool mousemove $((dx + 200)) $((dy + 170)) click --repeat 2 --delay 60 1
 is_rect() { read -r pl pt pr pb < <(pin_rect); [[ "$pl $pt $pr $pb" == "$1 $2 $3 $4" ]]; }
-e2e_wait_for 10 is_rect 160 130 240 210 || e2e_fail "a double click made no thumbnail at the pointer: $(pin_rect)"
+e2e_wait_paced 10 is_rect 160 130 240 210 || e2e_fail "a double click made no thumbnail at the pointer: $(pin_rect)"
 e2e_screenshot "$E2E_DIR/thumbnail.png"
 xdotool click --repeat 2 --delay 60 1
-e2e_wait_for 10 is_rect "$fl" "$ft" "$fr" "$fb" || e2e_fail "a second double click did not restore the pin: $(pin_rect)"
+e2e_wait_paced 10 is_rect "$fl" "$ft" "$fr" "$fb" || e2e_fail "a second double click did not restore the pin: $(pin_rect)"
 
 # 8. Escape closes the pin; the desktop shows again.
 from=$(e2e_log_mark)

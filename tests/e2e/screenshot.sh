@@ -95,7 +95,7 @@ open_overlay
 from=$OVERLAY_FROM
 drag_region
 xdotool key ctrl+s
-e2e_wait_for 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
+e2e_wait_paced 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
 # The dialog fills in its suggested name after it appears: keys sent at once can land before it.
 sleep 1
 xdotool key End shift+Home BackSpace

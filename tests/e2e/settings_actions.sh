@@ -94,7 +94,7 @@ matches hotkeys 3000
 
 # 8. The window closed (its close button) and notepad in front: Ctrl+Alt+Y runs the new action.
 click_at $((right - left - 28)) 24
-e2e_wait_for 10 no_settings_window || e2e_fail "the settings window stayed open"
+e2e_wait_paced 10 no_settings_window || e2e_fail "the settings window stayed open"
 "$WINE" notepad >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
 notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }

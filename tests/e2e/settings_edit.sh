@@ -115,7 +115,7 @@ mark=$(e2e_log_mark)
 start_again || e2e_fail "the third start exited with $?"
 e2e_wait_for 10 e2e_log_has_since "$mark" "asked to open the settings window" || e2e_fail "no request to open"
 one_settings_window || e2e_fail "the third start changed the number of settings windows: $(settings_windows)"
-e2e_wait_for 10 settings_in_front || e2e_fail "the settings window is not in front after the third start"
+e2e_wait_paced 10 settings_in_front || e2e_fail "the settings window is not in front after the third start"
 
 # 4. Back at the top, the Sensitivity field (the first number field, 367 below the window's top) gets a
 #    text without digits: the close button keeps the window and the file; a valid number, then close,
@@ -142,7 +142,7 @@ xdotool key ctrl+a
 xdotool type --delay 40 "42"
 sleep 0.5
 xdotool mousemove "$close_x" "$close_y" click 1
-e2e_wait_for 10 no_settings_window || e2e_fail "the window stayed open after a valid value and close"
+e2e_wait_paced 10 no_settings_window || e2e_fail "the window stayed open after a valid value and close"
 [[ $(in_config sensitive) == 42 ]] || e2e_fail "the sensitivity was not saved: $(in_config sensitive)"
 [[ $(in_config show_trail) == False ]] || e2e_fail "the trail switch was lost"
 e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with its settings window"
@@ -151,7 +151,7 @@ e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with its settings win
 open_maximized
 (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" close Quorv_SettingsHost >/dev/null 2>&1) ||
   e2e_fail "no Quorv_SettingsHost window to close"
-e2e_wait_for 20 no_settings_window || e2e_fail "the settings window stayed open after WM_CLOSE: $(settings_windows)"
+e2e_wait_paced 20 no_settings_window || e2e_fail "the settings window stayed open after WM_CLOSE: $(settings_windows)"
 e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with its settings window"
 
 # 6. Opened again, a click on the gesture switch (the first switch of the page) just before the program

@@ -100,7 +100,8 @@ switch_centres() {
 # on its maximise button move it about under a loaded Wine). Sets left top right bottom (desktop pixels).
 open_window() {
   (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1) || e2e_fail "the second start failed"
-  e2e_wait_for 30 one_settings_window || e2e_fail "no settings window (found: $(settings_windows))"
+  e2e_wait_for 30 settings_x_window
+  e2e_wait_paced 30 one_settings_window || e2e_fail "no settings window (found: $(settings_windows))"
   sleep 1.5  # the opening's version reply rebuilds the page once
   IFS=, read -r left top right bottom <<<"$(window_rect)"
   # The drawn window lies 16 inside the rectangle (the margin of its shadow).

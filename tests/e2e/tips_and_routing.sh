@@ -92,7 +92,7 @@ xdotool mousemove $((dx + cx - 30)) $((dy + cy)) click 1
 e2e_wait_for 10 probe_has '^WM_LBUTTONDOWN ' || e2e_fail "the click did not pass through the tip"
 
 # 5. The tip goes once its time is up, and not long before.
-e2e_wait_for $((tip_ms / 1000 + 40)) tips_gone || e2e_fail "the tips window is still there"
+e2e_wait_paced $((tip_ms / 1000 + 40)) tips_gone || e2e_fail "the tips window is still there"
 gone_ms=$((($(date +%s%N) - shown_at) / 1000000))
 e2e_log "the tip went after about $gone_ms ms"
 ((gone_ms >= tip_ms - 500)) || e2e_fail "the tip went after $gone_ms ms, before its $tip_ms ms"

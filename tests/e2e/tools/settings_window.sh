@@ -6,6 +6,9 @@ title="Quorv — Settings"
 settings_windows() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" role 17 2>/dev/null | tr -d '\r'); }
 one_settings_window() { [[ $(settings_windows | grep -cF "title=$title ") == 1 ]]; }
 no_settings_window() { [[ -z $(settings_windows) ]]; }
+# settings_x_window: whether the X screen has a window with the title (Wine makes one for each window it
+# shows): a cheap first wait before window-query.exe, whose every start costs a Windows program start.
+settings_x_window() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\": (\"quorv.exe\""; }
 settings_in_front() { settings_windows | grep -F "title=$title " | grep -q "foreground=1"; }
 start_again() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1); }
 window_rect() { settings_windows | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 | sed 's/rect=//'; }
@@ -18,8 +21,9 @@ open_maximized() {
   local mark
   mark=$(e2e_log_mark)
   start_again || e2e_fail "the second start exited with $?"
-  e2e_wait_for 30 one_settings_window || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
-  e2e_wait_for 10 settings_in_front || e2e_fail "the settings window is not in front"
+  e2e_wait_for 30 settings_x_window
+  e2e_wait_paced 30 one_settings_window || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
+  e2e_wait_paced 10 settings_in_front || e2e_fail "the settings window is not in front"
   e2e_wait_for 10 e2e_log_has_since "$mark" "Settings layered rendering enabled" ||
     e2e_log_has_since "$mark" "Settings GPU rendering enabled" || e2e_fail "the settings window has no presenter"
   sleep 1  # the opening's version reply rebuilds the page once
@@ -35,7 +39,7 @@ open_maximized() {
     xdotool mousemove $((desk_x + right - 76)) $((desk_y + top + 32))
     sleep 0.3
     xdotool click 1
-    e2e_wait_for 5 maximized && break
+    e2e_wait_paced 5 maximized && break
     e2e_log "try $attempt: the window is $(window_rect) after the maximise button"
   done
   maximized || e2e_fail "the window did not maximise (width $(window_width))"
