@@ -92,7 +92,7 @@ void LuaRuntime::State::Enqueue(PendingAction action) {
         coroutine->Begin(action.script, job.context);
         job.coroutine = std::move(coroutine);
         Step(id, std::nullopt);
-        // Arming a timer is a system call; the action's first step and request go first (nothing
+        // Arming a timer wakes the timers' thread; the action's first step and request go first (nothing
         // else runs on this thread meanwhile, so the time limit cannot pass unnoticed).
         if (const auto running = jobs.find(id); running != jobs.end()) {
             ArmTimeout(id, running->second);
