@@ -108,7 +108,7 @@ BENCHMARK(BM_RoundTripOneRequest)->UseRealTime()->Unit(benchmark::kMicrosecond);
 // The job's Lua side on a prepared state, up to its first request: context, script loaded,
 // resumed until it yields the request. The state's preparation is left out of the timing.
 void BM_PreparedStateToFirstRequest(benchmark::State& state) {
-    const nlohmann::json context = nlohmann::json::object();
+    const quorv::ActionContext context;
     const std::string script = "quorv.keyboard.send('a')";
     Samples samples;
     for (auto _ : state) {
@@ -155,7 +155,55 @@ void BM_PrepareState(benchmark::State& state) {
 }
 BENCHMARK(BM_PrepareState)->Unit(benchmark::kMicrosecond);
 
-// The reference: the same chunk in a bare state: new state, load, resume as a coroutine, close.
+// A yielding stand-in for the runner's request function.
+int YieldKeysForBareState(lua_State* state) {
+    return lua_yield(state, 1);
+}
+
+// New state, the table path `quorv.keyboard.send` and nothing else, load, resume as a coroutine
+// up to the request it yields, close.
+void RunChunkInBareState(const std::string& chunk) {
+    std::uint64_t counter = 0;
+    lua_State* L = lua_newstate(&quorv::LuaRuntime::LimitedAlloc, &counter, luaL_makeseed(nullptr));
+    lua_createtable(L, 0, 1);
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, &YieldKeysForBareState);
+    lua_setfield(L, -2, "send");
+    lua_setfield(L, -2, "keyboard");
+    lua_setglobal(L, "quorv");
+    lua_State* thread = lua_newthread(L);
+    luaL_loadbufferx(thread, chunk.data(), chunk.size(), "@action", "t");
+    int results = 0;
+    benchmark::DoNotOptimize(lua_resume(thread, L, 0, &results));
+    lua_close(L);
+}
+
+// The reference: the action's own chunk, `quorv.keyboard.send('a')`, in a bare state.
+void BM_BareStateSameChunk(benchmark::State& state) {
+    const std::string chunk = "quorv.keyboard.send('a')";
+    for (auto _ : state) {
+        RunChunkInBareState(chunk);
+    }
+}
+BENCHMARK(BM_BareStateSameChunk)->Unit(benchmark::kMicrosecond);
+
+// The same reference after the pause BM_QueueToFirstRequest leaves before each action (caches
+// cool down as they do for the runner), for reading how much of the runner's figure is that.
+void BM_BareStateSameChunkAfterPause(benchmark::State& state) {
+    const std::string chunk = "quorv.keyboard.send('a')";
+    Samples samples;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto start = Clock::now();
+        RunChunkInBareState(chunk);
+        samples.Add(state, Clock::now() - start);
+    }
+    samples.Report(state);
+}
+BENCHMARK(BM_BareStateSameChunkAfterPause)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The first reference: a chunk of the same size in a bare state: new state, load, resume as a
+// coroutine, close.
 void BM_BareStateResume(benchmark::State& state) {
     const std::string chunk = "local keys = 'a' return keys";
     for (auto _ : state) {

@@ -21,12 +21,13 @@ class ActionTimers {
 public:
     virtual ~ActionTimers() = default;
     // Arms a timer whose callback runs on the loop's thread once the delay has passed, unless
-    // the timer was cancelled first.
+    // the timer was cancelled first. The caller keeps the timer while it waits, and the loop
+    // outlives it.
     virtual std::shared_ptr<ActionTimer> Start(asio::io_context& loop, std::chrono::milliseconds delay,
                                                std::function<void()> onExpired) = 0;
 };
 
-// Steady-clock timers of the event loop.
+// Steady-clock timers that wait on a thread of their own and post their callbacks to the loop.
 std::shared_ptr<ActionTimers> MakeSteadyActionTimers();
 
 }  // namespace quorv

@@ -77,6 +77,7 @@ public:
     static nlohmann::json LuaToJson(lua_State* state, int depth, ValueBudget& budget);
     static int PushReplyEntry(lua_State* state);
     static int OpenScriptEnvironment(lua_State* state);
+    static int NewScriptThread(lua_State* state);
     static int StartScript(lua_State* state);
     static std::string ErrorText(lua_State* state);
     static void* LimitedAlloc(void* counter, void* block, std::size_t oldSize, std::size_t newSize);

@@ -3,22 +3,37 @@
 #include <cstdint>
 
 #include "app/util/text_conversion.h"
+#include "lua/lua.h"
 
 namespace quorv {
 
 namespace {
 
-nlohmann::json RegionJson(const ContextRect& rect) {
-    return {
-        {"x", rect.left},
-        {"y", rect.top},
-        {"width", static_cast<std::int64_t>(rect.right) - rect.left},
-        {"height", static_cast<std::int64_t>(rect.bottom) - rect.top},
-    };
+void SetIntegerField(lua_State* state, const char* name, lua_Integer value) {
+    lua_pushinteger(state, value);
+    lua_setfield(state, -2, name);
 }
 
-nlohmann::json PointJson(const ContextPoint& point) {
-    return {{"x", point.x}, {"y", point.y}};
+void SetTextField(lua_State* state, const char* name, const std::wstring& text) {
+    const std::string utf8 = WideToUtf8(text);
+    lua_pushlstring(state, utf8.data(), utf8.size());
+    lua_setfield(state, -2, name);
+}
+
+void SetRegionField(lua_State* state, const char* name, const ContextRect& rect) {
+    lua_createtable(state, 0, 4);
+    SetIntegerField(state, "x", rect.left);
+    SetIntegerField(state, "y", rect.top);
+    SetIntegerField(state, "width", static_cast<lua_Integer>(rect.right) - rect.left);
+    SetIntegerField(state, "height", static_cast<lua_Integer>(rect.bottom) - rect.top);
+    lua_setfield(state, -2, name);
+}
+
+void SetPointField(lua_State* state, const char* name, const ContextPoint& point) {
+    lua_createtable(state, 0, 2);
+    SetIntegerField(state, "x", point.x);
+    SetIntegerField(state, "y", point.y);
+    lua_setfield(state, -2, name);
 }
 
 std::int32_t Coordinate(const nlohmann::json& object, const char* name) {
@@ -63,22 +78,24 @@ std::string ScheduleTaskIdOf(const nlohmann::json& queued) {
     return id->get<std::string>();
 }
 
-nlohmann::json ScriptContextJson(const ActionContext& context) {
-    nlohmann::json json = nlohmann::json::object();
-    json["window_handle"] = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(context.window));
-    json["process_id"] = context.processId;
-    json["window_title"] = WideToUtf8(context.windowTitle);
-    json["window_class"] = WideToUtf8(context.windowClass);
-    json["process_name"] = WideToUtf8(context.processName);
-    json["process_path"] = WideToUtf8(context.processPath);
-    json["window_region"] = RegionJson(context.windowRect);
-    json["pointer_start"] = PointJson(context.pointerStart);
-    json["pointer_end"] = PointJson(context.pointerEnd);
-    json["selected_text"] = WideToUtf8(context.selectedText);
+void PushScriptContext(lua_State* state, const ActionContext& context) {
+    lua_createtable(state, 0, 11);
+    // A handle is a pointer-sized number; Lua holds it as the same 64 bits.
+    SetIntegerField(
+        state, "window_handle",
+        static_cast<lua_Integer>(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(context.window))));
+    SetIntegerField(state, "process_id", context.processId);
+    SetTextField(state, "window_title", context.windowTitle);
+    SetTextField(state, "window_class", context.windowClass);
+    SetTextField(state, "process_name", context.processName);
+    SetTextField(state, "process_path", context.processPath);
+    SetRegionField(state, "window_region", context.windowRect);
+    SetPointField(state, "pointer_start", context.pointerStart);
+    SetPointField(state, "pointer_end", context.pointerEnd);
+    SetTextField(state, "selected_text", context.selectedText);
     if (context.selectionRect.HasArea()) {
-        json["selection_region"] = RegionJson(context.selectionRect);
+        SetRegionField(state, "selection_region", context.selectionRect);
     }
-    return json;
 }
 
 }  // namespace quorv

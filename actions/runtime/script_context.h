@@ -1,12 +1,14 @@
 #pragma once
-// The two JSON forms of an action's context inside the runner: the object a trigger queues
-// (see ActionContext::ToJson) and the `context` table the script sees.
+// An action's context inside the runner: the JSON object a trigger queues (see
+// ActionContext::ToJson) and the `context` table the script sees.
 
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "actions/context/action_context.h"
+
+struct lua_State;
 
 namespace quorv {
 
@@ -18,9 +20,10 @@ ActionContext ActionContextFromQueuedJson(const nlohmann::json& queued);
 // The id of "__schedule_task" when the queued context carries one, else empty.
 std::string ScheduleTaskIdOf(const nlohmann::json& queued);
 
-// {"window_handle", "process_id", "window_title", "window_class", "process_name",
-// "process_path", "window_region", "pointer_start", "pointer_end", "selected_text" and, with a
-// selection, "selection_region"}.
-nlohmann::json ScriptContextJson(const ActionContext& context);
+// Pushes the script's `context` table: window_handle, process_id, window_title, window_class,
+// process_name, process_path, window_region, pointer_start, pointer_end, selected_text and, with a
+// selection, selection_region (regions as {x, y, width, height}, points as {x, y}, text in
+// UTF-8). Raises a Lua error when memory runs out.
+void PushScriptContext(lua_State* state, const ActionContext& context);
 
 }  // namespace quorv

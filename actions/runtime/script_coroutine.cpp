@@ -9,6 +9,7 @@
 
 #include "actions/runtime/action_prelude.h"
 #include "actions/runtime/lua_patterns.h"
+#include "actions/runtime/script_context.h"
 #include "lua/lauxlib.h"
 #include "lua/lua.h"
 #include "lua/lualib.h"
@@ -22,9 +23,9 @@ using Coroutine = LuaRuntime::ScriptCoroutine;
 constexpr const char* kBudgetExceeded = "Lua instruction budget exceeded";
 
 struct ScriptSetup {
-    const nlohmann::json* context;
+    const ActionContext* context;
     const std::string* script;
-    lua_State** coroutine;
+    lua_State* coroutine;
 };
 
 // Registry key of the prelude's function that takes the action's context.
@@ -251,6 +252,11 @@ int LuaRuntime::OpenScriptEnvironment(lua_State* state) {
     return 0;
 }
 
+int LuaRuntime::NewScriptThread(lua_State* state) {
+    lua_newthread(state);
+    return 1;
+}
+
 int LuaRuntime::StartScript(lua_State* state) {
     const auto* setup = static_cast<const ScriptSetup*>(lua_touserdata(state, 1));
 
@@ -262,25 +268,15 @@ int LuaRuntime::StartScript(lua_State* state) {
     lua_pushnil(state);
     lua_rawsetp(state, LUA_REGISTRYINDEX, &kBeginKey);
 
-    bool converted = true;
-    try {
-        JsonToLua(state, *setup->context, 0);
-    } catch (const std::exception&) {
-        converted = false;
-    }
-    if (!converted) {
-        lua_pushliteral(state, "Cannot convert action context");
-        return lua_error(state);
-    }
+    PushScriptContext(state, *setup->context);
     lua_call(state, 1, 0);
 
-    lua_State* thread = lua_newthread(state);
-    *setup->coroutine = thread;
+    lua_State* thread = setup->coroutine;
     if (luaL_loadbufferx(thread, setup->script->data(), setup->script->size(), "@action", "t") != LUA_OK) {
         lua_xmove(thread, state, 1);
         return lua_error(state);
     }
-    return 1;
+    return 0;
 }
 
 LuaRuntime::ScriptCoroutine::ScriptCoroutine() {
@@ -295,24 +291,27 @@ LuaRuntime::ScriptCoroutine::ScriptCoroutine() {
     if (lua_pcall(mainState, 0, 0, 0) != LUA_OK) {
         message = ErrorText(mainState);
         lua_pop(mainState, 1);
-    }
-}
-
-LuaRuntime::ScriptCoroutine::ScriptCoroutine(const std::string& script, const nlohmann::json& context)
-    : ScriptCoroutine() {
-    Begin(script, context);
-}
-
-void LuaRuntime::ScriptCoroutine::Begin(const std::string& script, const nlohmann::json& context) {
-    if (!message.empty() || coroutine != nullptr) {
         return;
     }
-    lua_State* thread = nullptr;
-    ScriptSetup setup{&context, &script, &thread};
+    lua_pushcfunction(mainState, &LuaRuntime::NewScriptThread);
+    if (lua_pcall(mainState, 0, 1, 0) != LUA_OK) {
+        message = ErrorText(mainState);
+        lua_pop(mainState, 1);
+        return;
+    }
+    // Stays on the main state's stack, which keeps it from the collector.
+    thread_ = lua_tothread(mainState, -1);
+}
+
+void LuaRuntime::ScriptCoroutine::Begin(const std::string& script, const ActionContext& context) {
+    if (!message.empty() || coroutine != nullptr || thread_ == nullptr) {
+        return;
+    }
+    ScriptSetup setup{&context, &script, thread_};
     lua_pushcfunction(mainState, &LuaRuntime::StartScript);
     lua_pushlightuserdata(mainState, &setup);
-    if (lua_pcall(mainState, 1, 1, 0) == LUA_OK) {
-        coroutine = thread;
+    if (lua_pcall(mainState, 1, 0, 0) == LUA_OK) {
+        coroutine = thread_;
         lua_sethook(coroutine, &LuaRuntime::BudgetHook, LUA_MASKCOUNT, kHookInstructions);
     } else {
         message = ErrorText(mainState);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "actions/context/action_context.h"
 #include "actions/runtime/lua_runtime.h"
 
 namespace quorv {
@@ -20,15 +21,13 @@ public:
     static constexpr int kMaxTableEntries = 10000;
     static constexpr int kStackReserve = 4;
 
-    // A prepared state: libraries open, sandbox applied, prelude run; no script yet. Throws
-    // std::bad_alloc when no Lua state can be created; any other failure is kept in `message`
-    // and fails the job at its first resume.
+    // A prepared state: libraries open, sandbox applied, prelude run, the coroutine's thread
+    // made; no script yet. Throws std::bad_alloc when no Lua state can be created; any other
+    // failure is kept in `message` and fails the job at its first resume.
     ScriptCoroutine();
-    // A prepared state that has begun the script.
-    ScriptCoroutine(const std::string& script, const nlohmann::json& context);
     // Gives the prepared state its context and loads the script into the coroutine; once per
     // state (a state that ran a script never takes another). Failures are kept in `message`.
-    void Begin(const std::string& script, const nlohmann::json& context);
+    void Begin(const std::string& script, const ActionContext& context);
     ~ScriptCoroutine();
     ScriptCoroutine(const ScriptCoroutine&) = delete;
     ScriptCoroutine& operator=(const ScriptCoroutine&) = delete;
@@ -52,6 +51,10 @@ public:
     // function); it then counts single instructions until the coroutine can yield again.
     bool yieldDeferred = false;
     std::int32_t deferredInstructions = 0;
+
+private:
+    // The thread the script will run in, made with the state.
+    lua_State* thread_ = nullptr;
 };
 
 }  // namespace quorv

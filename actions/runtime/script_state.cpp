@@ -34,6 +34,12 @@ std::int32_t SleepDuration(const nlohmann::json& args) {
     return value.get<std::int32_t>();
 }
 
+// The arguments of a request that has none.
+const nlohmann::json& NoRequestArguments() {
+    static const nlohmann::json none = nlohmann::json::array();
+    return none;
+}
+
 std::size_t CountNodes(const nlohmann::json& value) {
     std::size_t nodes = 1;
     if (value.is_structured()) {
@@ -79,15 +85,14 @@ void LuaRuntime::State::Enqueue(PendingAction action) {
         if (jobs.size() > kMaxPendingActions) {
             throw std::runtime_error("Too many pending Lua actions");
         }
-        const nlohmann::json scriptContext = ScriptContextJson(job.context);
         std::unique_ptr<ScriptCoroutine> coroutine = std::move(ready);
         if (!coroutine) {
             coroutine = std::make_unique<ScriptCoroutine>();
         }
-        coroutine->Begin(action.script, scriptContext);
+        coroutine->Begin(action.script, job.context);
         job.coroutine = std::move(coroutine);
         Step(id, std::nullopt);
-        // Arming a timer is a system call; the action's first step and request go first (nothing
+        // Arming a timer wakes the timers' thread; the action's first step and request go first (nothing
         // else runs on this thread meanwhile, so the time limit cannot pass unnoticed).
         if (const auto running = jobs.find(id); running != jobs.end()) {
             ArmTimeout(id, running->second);
@@ -152,10 +157,10 @@ void LuaRuntime::State::Step(std::uint64_t id, std::optional<nlohmann::json> rep
 }
 
 void LuaRuntime::State::ServeRequest(std::uint64_t id, Job& job) {
-    const nlohmann::json& request = job.coroutine->request;
-    const std::string method = request.at("method").get<std::string>();
+    nlohmann::json& request = job.coroutine->request;
+    const std::string& method = request.at("method").get_ref<const std::string&>();
     const auto argsMember = request.find("args");
-    const nlohmann::json args = argsMember != request.end() ? *argsMember : nlohmann::json::array();
+    const nlohmann::json& args = argsMember != request.end() ? *argsMember : NoRequestArguments();
 
     const auto postReply = [this, id](nlohmann::json reply) {
         PostToWorker(
@@ -213,7 +218,7 @@ void LuaRuntime::State::ServeRequest(std::uint64_t id, Job& job) {
     }
 
     std::weak_ptr<State> weakState = weak_from_this();
-    host.postToUi([weakState, id, request, context = job.context, alive = job.alive]() mutable {
+    host.postToUi([weakState, id, request = std::move(request), context = job.context, alive = job.alive]() mutable {
         DispatchOnUiThread(weakState, id, request, std::move(context), alive);
     });
 }
@@ -227,9 +232,9 @@ void LuaRuntime::State::DispatchOnUiThread(const std::weak_ptr<State>& weakState
     }
     nlohmann::json reply;
     try {
-        const std::string method = request.at("method").get<std::string>();
+        const std::string& method = request.at("method").get_ref<const std::string&>();
         const auto argsMember = request.find("args");
-        const nlohmann::json args = argsMember != request.end() ? *argsMember : nlohmann::json::array();
+        const nlohmann::json& args = argsMember != request.end() ? *argsMember : NoRequestArguments();
 
         if (method.find('.') != std::string::npos) {
             nlohmann::json apiRequest = {{"method", method}};

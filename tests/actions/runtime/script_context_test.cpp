@@ -1,14 +1,27 @@
 // The queued JSON form of a context and the `context` table a script sees.
 #include "actions/runtime/script_context.h"
 
+#include <climits>
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "actions/context/window_system.h"
+#include "actions/runtime/lua_runtime.h"
+#include "lua/lauxlib.h"
+#include "lua_state_closer.h"
 
 namespace quorv {
 namespace {
 
 using nlohmann::json;
+
+// The `context` table a script gets, read back as JSON.
+json ScriptTableOf(const ActionContext& context) {
+    const std::unique_ptr<lua_State, test::LuaStateCloser> state(luaL_newstate());
+    PushScriptContext(state.get(), context);
+    return LuaRuntime::LuaToJson(state.get(), 0);
+}
 
 TEST(ScriptContextTest, QueuedJsonRebuildsTheTriggersFields) {
     const json queued = json::parse(R"({"hwnd": 0, "tempstr": "h\u00e9", "start_x": -5, "start_y": 6,
@@ -68,7 +81,7 @@ TEST(ScriptContextTest, ScriptTableMembers) {
     context.pointerStart = {1, 2};
     context.pointerEnd = {3, 4};
     context.selectedText = L"s";
-    const json table = ScriptContextJson(context);
+    const json table = ScriptTableOf(context);
     EXPECT_EQ(table, json::parse(R"({
         "window_handle": 0, "process_id": 42, "window_title": "T\u00fctle", "window_class": "Cls",
         "process_name": "app.exe", "process_path": "C:\\bin\\app.exe",
@@ -76,9 +89,13 @@ TEST(ScriptContextTest, ScriptTableMembers) {
         "pointer_start": {"x": 1, "y": 2}, "pointer_end": {"x": 3, "y": 4}, "selected_text": "s"})"));
 
     context.selectionRect = {0, 0, 0, 10};
-    EXPECT_FALSE(ScriptContextJson(context).contains("selection_region"));
+    EXPECT_FALSE(ScriptTableOf(context).contains("selection_region"));
     context.selectionRect = {1, 2, 4, 10};
-    EXPECT_EQ(ScriptContextJson(context)["selection_region"], (json{{"x", 1}, {"y", 2}, {"width", 3}, {"height", 8}}));
+    EXPECT_EQ(ScriptTableOf(context)["selection_region"], (json{{"x", 1}, {"y", 2}, {"width", 3}, {"height", 8}}));
+
+    // Sides are worked out in 64 bits: the widest rectangle does not wrap around.
+    context.windowRect = {INT32_MIN, 0, INT32_MAX, 1};
+    EXPECT_EQ(ScriptTableOf(context)["window_region"]["width"], 4294967295LL);
 }
 
 }  // namespace
