@@ -42,18 +42,22 @@ e2e_wait_for() { e2e_poll 0 "$@"; }
 # slowed it down). Only for states that stay, not for one that may show briefly.
 e2e_wait_paced() { e2e_poll 1 "$@"; }
 e2e_poll() {
-  local paced=$1 seconds=$2; shift 2
-  local deadline=$((${EPOCHREALTIME/[.,]/} + seconds * 1000000)) began took left pause
+  # The names are the poll's own: a check is a shell function that reads the caller's variables (a
+  # window's left and top, say), and bash would show it these instead.
+  local _poll_paced=$1 _poll_seconds=$2; shift 2
+  local _poll_deadline=$((${EPOCHREALTIME/[.,]/} + _poll_seconds * 1000000)) _poll_began _poll_took _poll_left
+  local _poll_pause
   while :; do
-    began=${EPOCHREALTIME/[.,]/}
+    _poll_began=${EPOCHREALTIME/[.,]/}
     "$@" >/dev/null 2>&1 && return 0
-    took=$((${EPOCHREALTIME/[.,]/} - began))
-    left=$((deadline - ${EPOCHREALTIME/[.,]/}))
-    ((left < 0)) && return 1
-    ((!paced || took < 100000)) && took=100000
-    ((paced && took > left)) && took=$((left > 100000 ? left : 100000))  # one more try at the deadline
-    printf -v pause '%d.%06d' $((took / 1000000)) $((took % 1000000))
-    sleep "$pause"
+    _poll_took=$((${EPOCHREALTIME/[.,]/} - _poll_began))
+    _poll_left=$((_poll_deadline - ${EPOCHREALTIME/[.,]/}))
+    ((_poll_left < 0)) && return 1
+    ((!_poll_paced || _poll_took < 100000)) && _poll_took=100000
+    # one more try at the deadline
+    ((_poll_paced && _poll_took > _poll_left)) && _poll_took=$((_poll_left > 100000 ? _poll_left : 100000))
+    printf -v _poll_pause '%d.%06d' $((_poll_took / 1000000)) $((_poll_took % 1000000))
+    sleep "$_poll_pause"
   done
 }
 
