@@ -164,15 +164,27 @@ TEST_F(PinFrameTest, ArrowKeysNudgeAndTheWheelFades) {
     ASSERT_TRUE(Pins().Open(300, 200, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *Pins().At(0);
     HWND popup = frame.PopupWindow();
+    // Wine's window driver may still be placing the window it has just shown: nudge from where it rests.
     RECT start{};
     GetWindowRect(popup, &start);
+    ULONGLONG stillSince = GetTickCount64();
+    PumpUntil([&] {
+        RECT now{};
+        GetWindowRect(popup, &now);
+        if (!EqualRect(&now, &start)) {
+            start = now;
+            stillSince = GetTickCount64();
+        }
+        return GetTickCount64() - stillSince >= 200;
+    });
     Command(frame, PinCommand::NudgeRight);
     Command(frame, PinCommand::NudgeDown, true);
     RECT moved{};
     ASSERT_TRUE(PumpUntil([&] {
         GetWindowRect(popup, &moved);
         return moved.left == start.left + 1 && moved.top == start.top + 5;
-    }));
+    })) << "from "
+        << start.left << "," << start.top << " to " << moved.left << "," << moved.top;
 
     for (int i = 0; i < 20; ++i) {
         Command(frame, PinCommand::OpacityDown);
