@@ -74,16 +74,10 @@ if cmake --preset windows -DQUORV_DEPS_PREFIX="$windows_prefix" >/dev/null &&
   phase_begin
   source scripts/wine-env.sh
   source tests/e2e/display.sh
-  wine_prepare
-  display_start
-  wine_server_start
-  trap 'wine_server_stop; display_stop' EXIT
-  export QUORV_USE_DISPLAY=1
+  windows_suite_start
   # Windows tests share one wineserver; run them one at a time.
   if run_ctest windows; then windows=passed; else windows=failed; status=1; fi
-  wine_server_stop
-  display_stop
-  trap - EXIT
+  windows_suite_stop
   phase_end "Windows tests"
 else
   phase_end "Windows build"

@@ -12,11 +12,8 @@ out=${OUT:-$(mktemp)}
 python=$(command python3 -c 'import sys; print(sys.executable)')
 source scripts/wine-env.sh
 source tests/e2e/display.sh
-wine_prepare
-display_start
-wine_server_start
-trap 'wine_server_stop; display_stop' EXIT
-export QUORV_USE_DISPLAY=1 TEST_COST_PIDS=$XVFB_PID
+windows_suite_start
+export TEST_COST_PIDS=$XVFB_PID
 logs=$(mktemp -d)
 began=$(date +%s)
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)

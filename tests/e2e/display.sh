@@ -40,3 +40,19 @@ display_stop() {
     XVFB_PID=""
   fi
 }
+
+# windows_suite_start / windows_suite_stop: what every Windows test of the suite shares — the prefix, one
+# Xvfb display and one wineserver (stopped at exit too) — and QUORV_USE_DISPLAY, which lends the display
+# to the scenarios. Needs scripts/wine-env.sh sourced.
+windows_suite_start() {
+  wine_prepare
+  display_start
+  wine_server_start
+  trap windows_suite_stop EXIT
+  export QUORV_USE_DISPLAY=1
+}
+windows_suite_stop() {
+  wine_server_stop
+  display_stop
+  trap - EXIT
+}

@@ -120,7 +120,7 @@ TEST_F(LanguageManagerTest, CompletionLeftForLaterRunsOnceAndReappliesTheLanguag
     languages_.Load(folder_.path(), LanguageMerge::Later);
     EXPECT_EQ(languages_.LanguageList(), user);
     EXPECT_EQ(TempFolder::ReadFile(File()), before);
-    // Until then a missing text comes from the built-in table of the same code.
+    // Before the completion runs, a missing text comes from the built-in table of the same code.
     EXPECT_EQ(languages_.Translate("tips.exclude_success", "fallback"), "Excluded {}");
 
     EXPECT_TRUE(languages_.CompletePendingMerge());
