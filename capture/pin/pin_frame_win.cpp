@@ -466,6 +466,8 @@ void CPinFrame::ToggleThumbnail(const POINT& anchor) {
     window->postToRenderThread([window, frame, from, to, box, s, generation] {
         try {
             if (auto root = std::dynamic_pointer_cast<PinSurface>(window->root)) {
+                // Keys typed during the switch (Escape, the arrows) go to the switching surface.
+                window->focusManager.requestFocus(root.get());
                 root->BeginTransition(from, to, static_cast<float>(box.left), static_cast<float>(box.top), s,
                                       generation);
             } else {

@@ -44,9 +44,13 @@ mkdir -p "$E2E_DIR/share"
 head -c 500000 /dev/urandom >"$E2E_DIR/share/report.bin"
 printf 'file://%s\r\n' "$E2E_DIR/share/report.bin" | xclip -selection clipboard -t text/uri-list >/dev/null 2>&1
 pasted_win=$(on_b winepath -w "$b_dir/pasted.bin")
-paste_on_b() { (cd "$b_dir" && on_b "$WINE" window-query.exe pasted-file 0 "$pasted_win" 2>/dev/null | tr -d '\r'); }
+# The paste's own complaints (which step failed) go to a file of their own, not into the Wine log.
+paste_errors=$E2E_DIR/paste-errors.txt
+paste_on_b() {
+  (cd "$b_dir" && on_b "$WINE" window-query.exe pasted-file 0 "$pasted_win" 2>"$paste_errors" | tr -d '\r')
+}
 e2e_wait_for 20 eval '[[ $(paste_on_b) == "report.bin 500000" ]]' ||
-  e2e_fail "B pasted no file of A's: '$(paste_on_b)' ($(grep -F "[Devices]" "$b_log" | tail -2))"
+  e2e_fail "B pasted no file of A's: '$(paste_on_b)' ($(grep -v ':warn:\|^wine:' "$paste_errors" | tail -2)); A: $(grep -F "[Devices]" "$a_log" | tail -3); B: $(grep -F "[Devices]" "$b_log" | tail -3)"
 cmp -s "$E2E_DIR/share/report.bin" "$b_dir/pasted.bin" ||
   e2e_fail "the pasted file differs from A's ($(stat -c %s "$b_dir/pasted.bin") bytes)"
 e2e_log "A's file pasted on B, 500000 bytes equal"

@@ -71,6 +71,9 @@ have_caps() {
     (($(changed_pixels "$shot" "$base" 120x40+200+52) > 1500))
 }
 e2e_wait_for 10 have_caps || e2e_fail "no key caps at the top left (see $shot)"
+# The caps grow and fade in when they appear: compare them once they have come to rest.
+e2e_wait_still 5 "$crop" || e2e_fail "the key caps did not come to rest"
+e2e_screenshot "$shot"
 # The caps may sit a few pixels off between runs (their row follows the work area and the font's
 # metrics), which alone differs by up to about 2,500 pixels; missing or wrong caps differ by far more.
 e2e_match_reference "$shot" "$reference" 400 90 50 40 4000

@@ -323,6 +323,22 @@ TEST_F(PinFrameTest, OnlyTheCurrentSwitchEndsItAndANudgeFinishesItFirst) {
     EXPECT_TRUE(RectIs(popup, vx + 85, vy + 84, vx + 317, vy + 216));
 }
 
+TEST_F(PinFrameTest, EscapeTypedDuringTheSwitchClosesThePin) {
+    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *Pins().At(0);
+    HWND popup = frame.PopupWindow();
+    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
+    if (!frame.IsTransitioning()) {
+        GTEST_SKIP() << "client-area animation is off: the switch ends at once";
+    }
+    // Queued before the switch can end: the key reaches the surface while it is switching.
+    PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(popup, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    EXPECT_TRUE(PumpUntil([&] { return Pins().Count() == 0; })) << "the key typed during the switch was lost";
+}
+
 TEST_F(PinFrameTest, ASecondToggleDuringTheSwitchStartsWhereItIs) {
     ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *Pins().At(0);

@@ -50,26 +50,38 @@ BOOL CALLBACK ListWindow(HWND window, LPARAM data) {
 }
 
 // A paste of one virtual file, as a file manager makes it: the descriptor for the name and size, then
-// the file's contents as a stream (or a block).
+// the file's contents as a stream (or a block). A step that fails says so on the error output, for the
+// scenario's failure message.
 int PasteVirtualFile(long index, const wchar_t* out) {
-    if (FAILED(OleInitialize(nullptr)))
+    if (FAILED(OleInitialize(nullptr))) {
+        std::fprintf(stderr, "OleInitialize failed\n");
         return 1;
+    }
     int result = 1;
     IDataObject* data = nullptr;
-    if (SUCCEEDED(OleGetClipboard(&data)) && data != nullptr) {
+    const HRESULT opened = OleGetClipboard(&data);
+    if (FAILED(opened) || data == nullptr)
+        std::fprintf(stderr, "OleGetClipboard failed: 0x%08lx\n", static_cast<unsigned long>(opened));
+    if (SUCCEEDED(opened) && data != nullptr) {
         FORMATETC descriptorFormat{static_cast<CLIPFORMAT>(RegisterClipboardFormatW(CFSTR_FILEDESCRIPTORW)), nullptr,
                                    DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
         STGMEDIUM descriptorMedium{};
         std::wstring name;
         unsigned long long size = 0;
         bool described = false;
-        if (SUCCEEDED(data->GetData(&descriptorFormat, &descriptorMedium))) {
+        const HRESULT describedResult = data->GetData(&descriptorFormat, &descriptorMedium);
+        if (FAILED(describedResult))
+            std::fprintf(stderr, "no file descriptor on the clipboard: 0x%08lx\n",
+                         static_cast<unsigned long>(describedResult));
+        if (SUCCEEDED(describedResult)) {
             if (const auto* group = static_cast<const FILEGROUPDESCRIPTORW*>(GlobalLock(descriptorMedium.hGlobal))) {
                 if (index >= 0 && static_cast<unsigned long>(index) < group->cItems) {
                     const FILEDESCRIPTORW& file = group->fgd[index];
                     name = file.cFileName;
                     size = (static_cast<unsigned long long>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
                     described = true;
+                } else {
+                    std::fprintf(stderr, "the clipboard holds %u files, not file %ld\n", group->cItems, index);
                 }
                 GlobalUnlock(descriptorMedium.hGlobal);
             }
@@ -79,7 +91,10 @@ int PasteVirtualFile(long index, const wchar_t* out) {
                                  DVASPECT_CONTENT, index, TYMED_ISTREAM | TYMED_HGLOBAL};
         STGMEDIUM contents{};
         FILE* file = nullptr;
-        if (described && SUCCEEDED(data->GetData(&contentsFormat, &contents)) && _wfopen_s(&file, out, L"wb") == 0) {
+        const HRESULT contentsResult = described ? data->GetData(&contentsFormat, &contents) : E_FAIL;
+        if (described && FAILED(contentsResult))
+            std::fprintf(stderr, "no contents for file %ld: 0x%08lx\n", index, static_cast<unsigned long>(contentsResult));
+        if (described && SUCCEEDED(contentsResult) && _wfopen_s(&file, out, L"wb") == 0) {
             bool written = true;
             if (contents.tymed == TYMED_ISTREAM) {
                 char buffer[65536];
