@@ -22,6 +22,10 @@ namespace quorv {
 
 // The clipboard is looked at this often while a peer is connected.
 inline constexpr std::chrono::milliseconds kClipboardPollInterval{500};
+// A peer's offer that the system clipboard refused (another program has it open) is tried again this
+// often, this many times in all.
+inline constexpr std::chrono::milliseconds kPlaceRetryInterval{100};
+inline constexpr int kPlaceAttempts = 10;
 // A peer's offer: at most this many files and formats, an id of 1 to 256 bytes.
 inline constexpr std::size_t kMaxOfferFiles = 65535;
 inline constexpr std::size_t kMaxOfferFormats = 256;

@@ -82,6 +82,7 @@ void RerevireDozezManager::Impl::PublishClipboardState(std::vector<LocalFileEntr
     currentLocalOffer.reset();
     if (files.empty() && formats.empty()) {
         clipboardPublished = true;
+        Log("[Devices] nothing to share on the clipboard: peers clear theirs");
         SendToClipboardPeers({{"type", "clipboard_clear"}});
         return;
     }
@@ -123,6 +124,7 @@ void RerevireDozezManager::Impl::PublishLocalOffer(std::uint32_t sequence, std::
         localOfferOrder.erase(victim);
     }
     clipboardPublished = true;
+    LogFormat("[Devices] clipboard offered to peers: {} files, {} formats", offer->files.size(), offer->formats.size());
     SendToClipboardPeers(message);
 }
 
@@ -139,6 +141,8 @@ void RerevireDozezManager::Impl::OnClipboardMessage(const std::shared_ptr<Sessio
     if (type == "clipboard_offer") {
         ApplyRemoteClipboardOffer(session, message);
     } else if (type == "clipboard_clear") {
+        LogFormat("[Devices] {} has nothing on its clipboard: clearing ours", session->peerDeviceId);
+        ++remoteClipboardGeneration;
         currentLocalOffer.reset();
         ApplyRemoteClipboardClear();
     } else if (type == "clipboard_lock" || type == "clipboard_unlock") {
@@ -171,38 +175,77 @@ void RerevireDozezManager::Impl::ApplyRemoteClipboardOffer(const std::shared_ptr
         return;
     }
     currentLocalOffer.reset();
-    const bool posted = environment.postToUi([weak = weak_from_this(), peerId, offer = std::move(*offer)]() mutable {
-        const auto service = weak.lock();
-        if (!service)
-            return;
-        const std::string offerId = offer.offerId;
-        auto reader = [weak, peerId, offerId](const char* kind) {
-            return RemoteReader([weak, peerId, offerId, kind](std::uint64_t index, std::uint64_t offset,
-                                                              std::uint8_t* buffer, std::uint32_t size,
-                                                              std::uint32_t* read) -> ReadResult {
-                const auto alive = weak.lock();
-                if (!alive) {
-                    if (read)
-                        *read = 0;
-                    return kReadFault;
-                }
-                return alive->RemoteRead(peerId, offerId, kind, index, offset, buffer, size, read);
-            });
-        };
-        auto release = [weak, peerId, offerId] {
-            if (const auto alive = weak.lock())
-                alive->PostOfferLock(peerId, offerId, false);
-        };
-        if (!service->environment.clipboard->PlaceRemoteOffer(std::move(offer.files), reader("file"),
-                                                              std::move(offer.formats), reader("format"), release))
-            return;
-        service->PostOfferLock(peerId, offerId, true);
-        const std::uint32_t seq = service->environment.system->ClipboardSequenceNumber();
-        service->clipboardSeqSeen.exchange(seq);
-        service->clipboardSeqPlaced.exchange(seq);
-    });
+    const std::uint64_t generation = ++remoteClipboardGeneration;
+    const bool posted =
+        environment.postToUi([weak = weak_from_this(), peerId, offer = std::move(*offer), generation]() mutable {
+            if (const auto service = weak.lock()) {
+                const std::uint32_t sequence = service->environment.system->ClipboardSequenceNumber();
+                service->PlacePeerOffer(peerId, std::move(offer), generation, sequence, 0);
+            }
+        });
     if (!posted)
         LogFormat("[Devices] clipboard offer of {} not placed: the UI thread takes no tasks", peerId);
+}
+
+void RerevireDozezManager::Impl::PlacePeerOffer(const std::string& peerId, RemoteOffer offer,
+                                                  std::uint64_t generation, std::uint32_t sequence, int attempt) {
+    if (generation != remoteClipboardGeneration.load())
+        return;
+    if (environment.system->ClipboardSequenceNumber() != sequence) {
+        LogFormat("[Devices] clipboard offer of {} not placed: something was copied here since", peerId);
+        return;
+    }
+    const std::string offerId = offer.offerId;
+    const std::size_t fileCount = offer.files.size();
+    const std::size_t formatCount = offer.formats.size();
+    auto reader = [weak = weak_from_this(), peerId, offerId](const char* kind) {
+        return RemoteReader([weak, peerId, offerId, kind](std::uint64_t index, std::uint64_t offset,
+                                                          std::uint8_t* buffer, std::uint32_t size,
+                                                          std::uint32_t* read) -> ReadResult {
+            const auto alive = weak.lock();
+            if (!alive) {
+                if (read)
+                    *read = 0;
+                return kReadFault;
+            }
+            return alive->RemoteRead(peerId, offerId, kind, index, offset, buffer, size, read);
+        });
+    };
+    auto release = [weak = weak_from_this(), peerId, offerId] {
+        if (const auto alive = weak.lock())
+            alive->PostOfferLock(peerId, offerId, false);
+    };
+    // The clipboard keeps what it is given; the offer stays here for another try.
+    if (!environment.clipboard->PlaceRemoteOffer(offer.files, reader("file"), offer.formats, reader("format"),
+                                                 release)) {
+        if (attempt + 1 >= kPlaceAttempts) {
+            LogFormat("[Devices] clipboard offer of {} not placed: the system clipboard refused it {} times", peerId,
+                      kPlaceAttempts);
+            return;
+        }
+        if (attempt == 0)
+            LogFormat("[Devices] the clipboard is busy: the offer of {} is tried again", peerId);
+        Post([peerId, offer = std::move(offer), generation, sequence, attempt](Impl& s) mutable {
+            auto timer = std::make_shared<asio::steady_timer>(s.ioContext, kPlaceRetryInterval);
+            timer->async_wait([weak = s.weak_from_this(), timer, peerId, offer = std::move(offer), generation, sequence,
+                               attempt](const asio::error_code& error) mutable {
+                const auto service = weak.lock();
+                if (error || !service)
+                    return;
+                service->environment.postToUi([weak, peerId, offer = std::move(offer), generation, sequence,
+                                               attempt]() mutable {
+                    if (const auto alive = weak.lock())
+                        alive->PlacePeerOffer(peerId, std::move(offer), generation, sequence, attempt + 1);
+                });
+            });
+        });
+        return;
+    }
+    LogFormat("[Devices] clipboard of {} placed here: {} files, {} formats", peerId, fileCount, formatCount);
+    PostOfferLock(peerId, offerId, true);
+    const std::uint32_t seq = environment.system->ClipboardSequenceNumber();
+    clipboardSeqSeen.exchange(seq);
+    clipboardSeqPlaced.exchange(seq);
 }
 
 void RerevireDozezManager::Impl::ApplyRemoteClipboardClear() {
@@ -282,6 +325,7 @@ void RerevireDozezManager::Impl::ReleaseClipboardHolds(const std::string& peerId
 }
 
 void RerevireDozezManager::Impl::StopClipboardSharing(bool syncTurnedOff) {
+    ++remoteClipboardGeneration;
     currentLocalOffer.reset();
     FailPendingReads({});
     if (!syncTurnedOff)

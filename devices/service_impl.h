@@ -187,6 +187,11 @@ public:
     void OnClipboardMessage(const std::shared_ptr<Session>& session, const std::string& type,
                             const nlohmann::json& message);
     void ApplyRemoteClipboardOffer(const std::shared_ptr<Session>& session, const nlohmann::json& message);
+    // UI thread: puts a peer's offer on the clipboard. A clipboard that another program holds open is
+    // tried again a little later, while no newer offer or clear came and nothing was copied here since
+    // (`sequence`: the clipboard's sequence number when the offer arrived).
+    void PlacePeerOffer(const std::string& peerId, RemoteOffer offer, std::uint64_t generation,
+                          std::uint32_t sequence, int attempt);
     void ApplyRemoteClipboardClear();
     void HandleOfferLock(const std::shared_ptr<Session>& session, const nlohmann::json& message, bool lock);
     std::shared_ptr<LocalFileOffer> FindReadableOffer(const std::string& offerId, const std::string& peerId) const;
@@ -291,6 +296,9 @@ public:
     std::atomic<bool> clipboardSync{true};
     std::atomic<std::uint32_t> clipboardSeqSeen{0};
     std::atomic<std::uint32_t> clipboardSeqPlaced{0};
+    // Counts the peers' offers and clears and each stop of sharing: a placement being tried again
+    // gives up once a later one came.
+    std::atomic<std::uint64_t> remoteClipboardGeneration{0};
     std::shared_ptr<LocalFileOffer> currentLocalOffer;
     std::unordered_map<std::string, std::shared_ptr<LocalFileOffer>> localOffers;
     std::unordered_map<std::string, std::unordered_set<std::string>> offerLocks;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 
+#include "app/util/debug_log.h"
 #include "lumo/platform/com_object_win.h"
 
 namespace quorv {
@@ -455,6 +456,8 @@ bool PlaceVirtualFilesOnClipboard(std::vector<RemoteFileEntry> files, RemoteRead
         return false;
     const HRESULT result = OleSetClipboard(object);
     object->Release();
+    if (FAILED(result))
+        LogFormat("[Devices] OleSetClipboard failed: 0x{:08x}", static_cast<unsigned long>(result));
     return SUCCEEDED(result);
 }
 

@@ -186,6 +186,50 @@ TEST_F(ClipboardSharingPair, SwitchingSharingOffKeepsWhatTheUserCopiedSince) {
     EXPECT_EQ(b.env.clipboard.Content().count(1), 1u);
 }
 
+// The system clipboard refuses a placement while another program has it open: the peer's offer is
+// tried again a little later, unless something was copied here meanwhile, and given up after a while.
+TEST_F(ClipboardSharingPair, AnOfferRefusedByABusyClipboardIsPlacedOnALaterTry) {
+    b.env.clipboard.refusals = 3;
+    a.env.clipboard.CopyText("busy");
+    ASSERT_TRUE(PlacedOnB({10, 4}));
+    EXPECT_EQ(b.env.clipboard.placements.load(), 4);
+    EXPECT_EQ(log.Count("the clipboard is busy: the offer of " + a.Id() + " is tried again"), 1u);
+    // The refused tries let go of their data objects, and the offer stays readable for the one placed.
+    const auto pasted = b.env.clipboard.Paste(false, 0);
+    ASSERT_TRUE(pasted.has_value());
+    EXPECT_EQ(pasted->size(), 10u);
+}
+
+TEST_F(ClipboardSharingPair, ACopyMadeWhileTheClipboardWasBusyIsKept) {
+    b.env.clipboard.refusals = 1000;
+    a.env.clipboard.CopyText("late");
+    ASSERT_TRUE(WaitFor([&] { return b.env.clipboard.placements.load() >= 1; }));
+    b.env.clipboard.Copy({{1, {'m', 'i', 'n', 'e', 0}}});
+    b.env.clipboard.refusals = 0;
+    ASSERT_TRUE(WaitFor([&] { return log.Contains("something was copied here since"); }));
+    EXPECT_FALSE(b.env.clipboard.CurrentPlaced());
+    EXPECT_EQ(b.env.clipboard.Content().count(1), 1u);
+}
+
+TEST_F(ClipboardSharingPair, AClipboardThatStaysBusyIsGivenUpAndANewerOfferStopsTheTries) {
+    b.env.clipboard.refusals = 1000;
+    a.env.clipboard.CopyText("never");
+    ASSERT_TRUE(WaitFor([&] { return log.Contains("the system clipboard refused it 10 times"); }));
+    EXPECT_EQ(b.env.clipboard.placements.load(), 10);
+    EXPECT_FALSE(b.env.clipboard.CurrentPlaced());
+
+    // A newer offer replaces one still being tried: only the newer one is placed.
+    const std::uint64_t generation = b.impl->remoteClipboardGeneration.load();
+    a.env.clipboard.CopyText("old");
+    ASSERT_TRUE(WaitFor([&] { return b.env.clipboard.placements.load() >= 11; }));
+    a.env.clipboard.CopyText("newest");
+    ASSERT_TRUE(WaitFor([&] { return b.impl->remoteClipboardGeneration.load() >= generation + 2; }));
+    b.env.clipboard.refusals = 0;
+    ASSERT_TRUE(PlacedOnB({14, 4}));
+    ASSERT_TRUE(WaitFor([&] { return log.Contains("clipboard of " + a.Id() + " placed here"); }));
+    EXPECT_EQ(log.Count("clipboard of " + a.Id() + " placed here"), 1u);
+}
+
 // Two devices whose UI threads paste from each other at once: each read's wait keeps serving its UI
 // thread's tasks (as the system's modal wait does), so each side still answers the other's request,
 // which needs that thread; without it both would wait out the 30 s limit.

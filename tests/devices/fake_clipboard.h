@@ -121,6 +121,14 @@ public:
     bool PlaceRemoteOffer(std::vector<RemoteFileEntry> files, RemoteReader fileReader,
                           std::vector<RemoteFormatEntry> formats, RemoteReader formatReader,
                           std::function<void()> onRelease) override {
+        ++placements;
+        // Another program holds the clipboard open: the system lets go of the data object at once.
+        if (refusals.load() > 0) {
+            --refusals;
+            if (onRelease)
+                onRelease();
+            return false;
+        }
         std::function<void()> release;
         {
             std::lock_guard lock(mutex_);
@@ -154,6 +162,9 @@ public:
     }
 
     bool opens = true;
+    // Placements refused before one is taken, as while another program has the clipboard open.
+    std::atomic<int> refusals{0};
+    std::atomic<int> placements{0};
     // Stands for the system's wait on the UI thread; set before any read. Unset: no thread serves.
     std::function<bool(std::chrono::milliseconds)> serveWhileWaiting;
     std::atomic<int> registrations{0};

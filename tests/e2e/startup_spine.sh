@@ -48,7 +48,8 @@ grep -qF "starting" "$E2E_DIR/second.log" && e2e_fail "the second copy went on s
 
 # 3. WM_CLOSE to the main window: teardown, stop order, exit code 0.
 close_program
-e2e_wait_for 30 e2e_exited "$first" || e2e_fail "the program did not end after WM_CLOSE"
+e2e_wait_for 30 e2e_exited "$first" ||
+  e2e_fail "the program did not end after WM_CLOSE (last lines: $(grep -F '[Quorv]' "$log" | grep -v dispatch_exception | tail -3 | sed 's/.*\[Quorv\] //'))"
 wait "$first"
 first_rc=$?
 [[ $first_rc == 0 ]] || e2e_fail "the program ended with exit code $first_rc"
