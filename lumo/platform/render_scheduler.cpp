@@ -1,11 +1,11 @@
 #include "lumo/platform/render_scheduler.h"
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <vector>
 
 #include "lumo/core/frame_request.h"
+#include "lumo/platform/frame_pacing.h"
 
 namespace lumo {
 
@@ -70,7 +70,7 @@ int64_t RenderScheduler::now() const {
 
 void RenderScheduler::start(double frameIntervalSeconds, bool uncapped) {
     std::lock_guard<std::mutex> lock(mutex_);
-    intervalNs_ = std::max<int64_t>(1, static_cast<int64_t>(frameIntervalSeconds * 1e9));
+    interval_ = frameIntervalSeconds;
     uncapped_ = uncapped;
     stopped_ = false;
 }
@@ -80,7 +80,7 @@ void RenderScheduler::enter() {
     renderThread_ = std::this_thread::get_id();
     woken_ = true;  // the first frame shows what is there
     selfRequested_ = false;
-    lastFrameNs_ = now() - intervalNs_;
+    lastFrameNs_ = now() - static_cast<int64_t>(interval_ * 1e9);
 }
 
 void RenderScheduler::leave() {
@@ -117,7 +117,7 @@ std::optional<double> RenderScheduler::waitForFrame(bool busy) {
                 return std::nullopt;
             if (busy || woken_ || selfRequested_) {
                 const int64_t t = now();
-                const int64_t left = intervalNs_ + lastFrameNs_ - t;
+                const int64_t left = frameTimeLeftNs(interval_, lastFrameNs_, t);
                 if (left <= 0 || (woken_ && uncapped_)) {
                     woken_ = false;
                     selfRequested_ = false;

@@ -57,7 +57,7 @@ private:
     std::unique_ptr<RenderWaiter> waiter_;
     Clock clock_;
     std::mutex mutex_;
-    int64_t intervalNs_ = 16'666'667;
+    double interval_ = 1.0 / 60.0;  // seconds
     bool uncapped_ = true;
     bool woken_ = false;          // work from another thread since the last frame began
     bool selfRequested_ = false;  // work the render thread made during its frame

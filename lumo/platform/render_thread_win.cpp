@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <chrono>
 #include <exception>
 #include <optional>
 #include <stdexcept>
