@@ -287,7 +287,11 @@ TEST(Win32WindowTest, EveryProducerWakesTheSleepingRenderThread) {
     };
     const Producer producers[] = {
         {"a posted task", [&] { f.window->postToRenderThread([reached] { ++*reached; }); }, false},
-        {"a repaint request", [&] { f.window->requestRepaint({0, 0, 0, 0}); }, true},
+        {"a repaint request",
+         [&] {
+             f.window->requestRepaint({0, 0, 0, 0});
+         },
+         true},
         {"a value of the window's batch", [&] { value.set(value.impl->value + 1); }, false},
         {"an animation started here",
          [&] {
@@ -302,8 +306,9 @@ TEST(Win32WindowTest, EveryProducerWakesTheSleepingRenderThread) {
         const int framesBefore = frames->load();
         const int reachedBefore = reached->load();
         p.act();
-        EXPECT_TRUE(waitFor([&] { return p.presents ? frames->load() > framesBefore : reached->load() > reachedBefore; }))
-            << p.name;
+        EXPECT_TRUE(waitFor([&] {
+            return p.presents ? frames->load() > framesBefore : reached->load() > reachedBefore;
+        })) << p.name;
     }
     f.window->stopRenderThread();
     f.window->onFrameStatistics = nullptr;
