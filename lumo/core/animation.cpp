@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lumo/core/frame_clock.h"
+#include "lumo/core/frame_request.h"
 #include "lumo/core/widget.h"
 
 namespace lumo {
@@ -55,8 +56,10 @@ void AnimationController::start() {
         owner = scoped;
     std::shared_ptr<Lifetime> life = lifetime;
     setStatus(AnimationStatus::Running);
-    if (life->alive)
+    if (life->alive) {
         AnimationTicker::instance().registerController(this);
+        requestFrameFor(owner);  // a render thread with nothing to do sleeps until asked
+    }
 }
 
 void AnimationController::stop() {
@@ -202,6 +205,18 @@ void AnimationTicker::forgetOwner(const void* owner) {
     std::lock_guard<std::mutex> lock(mutex_);
     active_.erase(std::remove_if(active_.begin(), active_.end(), [owner](const Entry& e) { return e.owner == owner; }),
                   active_.end());
+}
+
+bool AnimationTicker::hasRunning(const void* owner) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& e : active_) {
+        if (e.owner != owner)
+            continue;
+        auto life = e.lifetime.lock();
+        if (life && life->alive && e.controller->status == AnimationStatus::Running)
+            return true;
+    }
+    return false;
 }
 
 size_t AnimationTicker::activeCount() {

@@ -48,6 +48,7 @@ public:
     AnimationController(const AnimationController&) = delete;
     AnimationController& operator=(const AnimationController&) = delete;
 
+    // Starts from 0 and asks the owner's frames to come (frame_request.h).
     void start();
     void stop();
     void setEasing(Easing e) { easing = std::move(e); }
@@ -93,6 +94,8 @@ public:
     // Drops every controller of an owner that goes away.
     void forgetOwner(const void* owner);
     size_t activeCount();
+    // Whether a controller of `owner` is running: its frames must keep coming until none is.
+    bool hasRunning(const void* owner);
 
     void registerController(AnimationController* c);
     void unregisterController(AnimationController* c);

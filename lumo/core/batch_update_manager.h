@@ -15,7 +15,7 @@ class RefBase;
 // changed value however often it was set. One process-wide manager and one per window.
 class BatchUpdateManager : public std::enable_shared_from_this<BatchUpdateManager> {
 public:
-    // The process-wide manager, created on first use.
+    // The process-wide manager, created on first use; its flushes are requested from every render thread.
     static std::shared_ptr<BatchUpdateManager> global();
 
     // Queues a value (by address); asks the scheduler callback for a flush unless one is scheduled or running.
@@ -24,7 +24,7 @@ public:
     void flush();
     // Removes a value that is going away (called by the value's destructor).
     void forget(uint64_t key);
-    // Installs the callback that schedules a flush (the window posts one to its render thread).
+    // Installs the callback that schedules a flush (a window's manager asks for a frame of the window).
     void setScheduler(std::function<void()> callback);
     size_t pendingCount();
 

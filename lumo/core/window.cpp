@@ -7,6 +7,7 @@
 #include "lumo/core/animation.h"
 #include "lumo/core/event.h"
 #include "lumo/core/focus_scope.h"
+#include "lumo/core/frame_request.h"
 #include "lumo/core/logging.h"
 
 namespace lumo {
@@ -48,7 +49,7 @@ Window::Window(const WindowOptions& opts)
       clientHeight(opts.height),
       batchUpdateManager(std::make_shared<BatchUpdateManager>()) {
     context.setWindow(this);
-    context.setBatchUpdateManager(batchUpdateManager);
+    setBatchUpdateManager(batchUpdateManager);
 }
 
 Window::~Window() {
@@ -288,6 +289,10 @@ void Window::updateDisplayMetrics(float newDisplayScale, float newTextScale) {
 void Window::setBatchUpdateManager(std::shared_ptr<BatchUpdateManager> manager) {
     if (!manager)
         manager = std::make_shared<BatchUpdateManager>();
+    // A batch asks for a frame of this window, whose frames flush it (the window is only the request's key,
+    // so a manager that outlives the window asks for nothing harmful).
+    if (manager != BatchUpdateManager::global())
+        manager->setScheduler([key = static_cast<const void*>(this)] { requestFrameFor(key); });
     batchUpdateManager = manager;
     context.setBatchUpdateManager(manager);
 }

@@ -76,6 +76,7 @@ public:
     void requestWidgetRepaint();                                          // hand-off
     void onSizeChanged(int width, int height);
     void updateDisplayMetrics(float displayScale, float textScale);  // hand-off
+    // The manager whose batches this window's frames flush; its batches ask for a frame of the window.
     void setBatchUpdateManager(std::shared_ptr<BatchUpdateManager> manager);
     void setBuildFunction(std::function<std::shared_ptr<Widget>(Context&)> fn) { buildFunction = std::move(fn); }
     // Logical client size.

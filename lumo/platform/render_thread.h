@@ -1,14 +1,17 @@
 #pragma once
-// The per-window render thread: paced by a high-resolution waitable timer at the monitor's refresh rate (or the
-// window's frame-rate cap), it runs the window's frame tasks, ticks animations, flushes batched value changes
-// and renders a frame whenever one is pending.
+// The per-window render thread: it runs the window's frame tasks, ticks animations, flushes batched value
+// changes and renders a frame whenever one is pending. While the window has work of its own (an animation, an
+// unfinished frame, a per-frame callback of a shown window) frames come at the monitor's refresh rate (or the
+// window's frame-rate cap), paced by a high-resolution waitable timer; without any the thread sleeps until
+// something wakes it (render_scheduler.h).
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
+
+#include "lumo/platform/render_scheduler.h"
 
 namespace lumo {
 
@@ -16,7 +19,7 @@ class Win32Window;
 
 class RenderThread {
 public:
-    RenderThread() = default;
+    RenderThread();
     ~RenderThread();
     RenderThread(const RenderThread&) = delete;
     RenderThread& operator=(const RenderThread&) = delete;
@@ -29,31 +32,28 @@ public:
     // wait forever.
     void stop();
     bool isRunning() const { return running.load(); }
-    // Asks the waiting thread for a frame as soon as possible (a resize waits for one).
+    // Asks the thread for a frame as soon as possible (a resize waits for one); any thread.
     void wake();
 
-    std::mutex mutex;
-    std::condition_variable condition;
-    void* wakeEvent = nullptr;      // auto-reset event
-    void* deadlineTimer = nullptr;  // high-resolution waitable timer
-    void* exitedEvent = nullptr;    // manual-reset, set when the thread's work has ended
-    bool wakeRequested = false;
+    void* exitedEvent = nullptr;  // manual-reset, set when the thread's work has ended
     Win32Window* window = nullptr;
     std::string windowTag;  // for log lines written after the window may be gone
     std::thread thread;
     std::atomic<uint32_t> threadId{0};
     std::atomic<bool> running{false};
     bool primary = false;
-    int64_t lastFrameTime = 0;
     double frameInterval = 1.0 / 60.0;
     int refreshRate = 60;
 
 private:
     void run();
     void loop();
-    void waitForDeadline();
+    // Whether the window has work of its own after a frame (read under its frame lock).
+    bool windowBusy() const;
     bool claimPrimary();
     void releasePrimary();
+
+    std::unique_ptr<RenderScheduler> scheduler_;
 };
 
 }  // namespace lumo

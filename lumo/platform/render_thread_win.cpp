@@ -1,6 +1,5 @@
 #include <windows.h>
 
-#include <chrono>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -25,11 +24,6 @@ namespace {
 
 std::atomic<RenderThread*> primarySlot{nullptr};
 
-int64_t steadyNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 std::optional<int> monitorRefreshRate(HWND hwnd) {
     HMONITOR monitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
     if (!monitor)
@@ -43,6 +37,53 @@ std::optional<int> monitorRefreshRate(HWND hwnd) {
     if (!EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode))
         return std::nullopt;
     return static_cast<int>(mode.dmDisplayFrequency);
+}
+
+// Sleeps on an auto-reset event, with a high-resolution waitable timer for the deadline of a paced frame.
+class TimerRenderWaiter : public RenderWaiter {
+public:
+    TimerRenderWaiter(HANDLE event, HANDLE timer) : event_(event), timer_(timer) {}
+    ~TimerRenderWaiter() override {
+        CloseHandle(event_);
+        CloseHandle(timer_);
+    }
+    TimerRenderWaiter(const TimerRenderWaiter&) = delete;
+    TimerRenderWaiter& operator=(const TimerRenderWaiter&) = delete;
+
+    void sleep(int64_t timeoutNs) override {
+        if (timeoutNs < 0) {
+            if (WaitForSingleObject(event_, INFINITE) == WAIT_FAILED)
+                throw std::runtime_error("Cannot wait for render work");
+            return;
+        }
+        LARGE_INTEGER due;
+        due.QuadPart = relativeTimerDueTime(timeoutNs);
+        if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE))
+            throw std::runtime_error("Cannot arm render deadline timer");
+        HANDLE handles[2] = {event_, timer_};
+        if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_FAILED)
+            throw std::runtime_error("Cannot wait for render deadline");
+    }
+    void wake() override { SetEvent(event_); }
+
+private:
+    HANDLE event_;
+    HANDLE timer_;
+};
+
+// The event-and-timer waiter; the portable one where either cannot be made.
+std::unique_ptr<RenderWaiter> makeRenderWaiter() {
+    HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+    if (!timer)  // systems without high-resolution timers still pace with an ordinary one
+        timer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+    if (event && timer)
+        return std::make_unique<TimerRenderWaiter>(event, timer);
+    if (event)
+        CloseHandle(event);
+    if (timer)
+        CloseHandle(timer);
+    return makeConditionRenderWaiter();
 }
 
 // Runs a batch flush; a throwing notification is logged and the render thread carries on.
@@ -87,12 +128,10 @@ void waitAnsweringSentMessages(void* event, const std::string& tag) {
 
 }  // namespace
 
+RenderThread::RenderThread() : scheduler_(std::make_unique<RenderScheduler>(makeRenderWaiter())) {}
+
 RenderThread::~RenderThread() {
     stop();
-    if (wakeEvent)
-        CloseHandle(static_cast<HANDLE>(wakeEvent));
-    if (deadlineTimer)
-        CloseHandle(static_cast<HANDLE>(deadlineTimer));
     if (exitedEvent)
         CloseHandle(static_cast<HANDLE>(exitedEvent));
 }
@@ -109,6 +148,9 @@ void RenderThread::releasePrimary() {
     RenderThread* expected = this;
     primarySlot.compare_exchange_strong(expected, nullptr);
     primary = false;
+    // Another render thread takes the unowned animations over at its next frame.
+    if (AnimationTicker::instance().hasRunning(nullptr))
+        wakeRenderSchedulers(nullptr);
 }
 
 void RenderThread::start(Win32Window* w) {
@@ -119,18 +161,10 @@ void RenderThread::start(Win32Window* w) {
             throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
         thread.join();
     }
-    if (!wakeEvent)
-        wakeEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!exitedEvent)
         exitedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (exitedEvent)
         ResetEvent(static_cast<HANDLE>(exitedEvent));
-    if (!deadlineTimer) {
-        deadlineTimer =
-            CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-        if (!deadlineTimer)  // systems without high-resolution timers still pace with an ordinary one
-            deadlineTimer = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
-    }
     window = w;
     windowTag = w->tag();
     const std::optional<int> hz = monitorRefreshRate(static_cast<HWND>(w->nativeHandle()));
@@ -138,75 +172,45 @@ void RenderThread::start(Win32Window* w) {
     frameInterval = frameIntervalSeconds(hz, w->options.maxFrameRate);
     getLogger("render")->info("[RenderThread] pacing window={} refresh={}Hz interval={:.3f}ms", w->tag(), refreshRate,
                               frameInterval * 1000.0);
+    scheduler_->start(frameInterval, w->options.maxFrameRate == 0);
+    detachRenderScheduler(scheduler_.get());  // a thread that ended by itself is still listed
+    attachRenderScheduler(w, scheduler_.get());
     running.store(true);
     try {
         thread = std::thread([this] { run(); });
     } catch (...) {
         running.store(false);
+        detachRenderScheduler(scheduler_.get());
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     }
 }
 
 void RenderThread::stop() {
-    if (running.exchange(false)) {
-        { std::lock_guard<std::mutex> lock(mutex); }
-        condition.notify_all();
-        if (wakeEvent)
-            SetEvent(static_cast<HANDLE>(wakeEvent));
-    }
+    if (running.exchange(false))
+        scheduler_->stop();
     if (thread.joinable()) {
         if (thread.get_id() == std::this_thread::get_id())
             throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
         waitAnsweringSentMessages(exitedEvent, windowTag);
         thread.join();
     }
+    detachRenderScheduler(scheduler_.get());
     threadId.store(0);
 }
 
 void RenderThread::wake() {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        wakeRequested = true;
-    }
-    condition.notify_all();
-    if (wakeEvent)
-        SetEvent(static_cast<HANDLE>(wakeEvent));
+    scheduler_->wake();
 }
 
-void RenderThread::waitForDeadline() {
-    const bool uncapped = window->options.maxFrameRate == 0;
-    if (wakeEvent && deadlineTimer) {
-        while (running.load()) {
-            int64_t left = 0;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                if (wakeRequested && uncapped)
-                    return;
-                left = frameTimeLeftNs(frameInterval, lastFrameTime, steadyNowNs());
-            }
-            if (left <= 0)
-                return;
-            LARGE_INTEGER due;
-            due.QuadPart = relativeTimerDueTime(left);
-            if (!SetWaitableTimer(static_cast<HANDLE>(deadlineTimer), &due, 0, nullptr, nullptr, FALSE))
-                throw std::runtime_error("Cannot arm render deadline timer");
-            HANDLE handles[2] = {static_cast<HANDLE>(wakeEvent), static_cast<HANDLE>(deadlineTimer)};
-            const DWORD r = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-            if (r == WAIT_FAILED)
-                throw std::runtime_error("Cannot wait for render deadline");
-        }
-        return;
-    }
-    std::unique_lock<std::mutex> lock(mutex);
-    while (running.load()) {
-        if (wakeRequested && uncapped)
-            return;
-        const int64_t left = frameTimeLeftNs(frameInterval, lastFrameTime, steadyNowNs());
-        if (left <= 0)
-            return;
-        const int64_t ms = std::min<int64_t>((left + 999999) / 1000000, 86400000);
-        condition.wait_for(lock, std::chrono::milliseconds(ms));
-    }
+bool RenderThread::windowBusy() const {
+    const Win32Window* w = window;
+    if (w->pendingFrame > 0 && w->root)
+        return true;  // a frame asked for during the last one, or one to try again
+    AnimationTicker& ticker = AnimationTicker::instance();
+    if (ticker.hasRunning(w) || (primary && ticker.hasRunning(nullptr)))
+        return true;
+    // A per-frame callback (pointer sampling of an overlay) asks for every frame while the window is shown.
+    return w->onFrame && IsWindowVisible(static_cast<HWND>(w->nativeHandle()));
 }
 
 void RenderThread::loop() {
@@ -221,18 +225,12 @@ void RenderThread::loop() {
     threadId.store(GetCurrentThreadId());
     w->setRenderThreadId(GetCurrentThreadId());
     claimPrimary();
-    lastFrameTime = steadyNowNs() - static_cast<int64_t>(frameInterval * 1e9);
+    scheduler_->enter();
+    bool busy = false;
     while (running.load()) {
-        waitForDeadline();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            wakeRequested = false;
-        }
-        if (!running.load())
+        const std::optional<double> elapsed = scheduler_->waitForFrame(busy);
+        if (!elapsed || !running.load())
             break;
-        const int64_t now = steadyNowNs();
-        const double elapsed = static_cast<double>(now - lastFrameTime) / 1e9;
-        lastFrameTime = now;
         w->runFrameTasks();
         bool rendered = false;
         {
@@ -240,9 +238,9 @@ void RenderThread::loop() {
             AnimationOwnerScope owner(w);
             if (!primary)
                 claimPrimary();
-            AnimationTicker::instance().tick(static_cast<float>(elapsed), w);
+            AnimationTicker::instance().tick(static_cast<float>(*elapsed), w);
             if (primary)
-                AnimationTicker::instance().tick(static_cast<float>(elapsed), nullptr);
+                AnimationTicker::instance().tick(static_cast<float>(*elapsed), nullptr);
             flushManager(w->batchUpdateManager.get(), w->tag());
             flushManager(BatchUpdateManager::global().get(), w->tag());
             if (w->onFrame)
@@ -256,7 +254,10 @@ void RenderThread::loop() {
         // Outside the frame lock: the raiser takes it only while it builds the tree.
         if (rendered)
             w->raiseAutomationEvents();
+        std::lock_guard<std::recursive_mutex> frameLock(w->frameMutex);
+        busy = windowBusy();
     }
+    scheduler_->leave();
     releasePrimary();
     log->info("[RenderThread] loop exit");
     w->surface()->endFrame();
@@ -276,6 +277,7 @@ void RenderThread::run() {
         if (w && w->nativeHandle())
             PostMessageW(static_cast<HWND>(w->nativeHandle()), WM_CLOSE, 0, 0);
     }
+    scheduler_->leave();
     releasePrimary();
     try {
         if (w && w->surface())

@@ -66,7 +66,7 @@ public:
     bool isRenderThread() const override;
     void post(std::function<void()> task) override { postToRenderThread(std::move(task)); }
 
-    // Task dispatch; callable from any thread.
+    // Task dispatch; callable from any thread. A frame task wakes the render thread.
     void postToUiThread(Task task);
     void postToRenderThread(Task task);
     size_t runUiTasks();

@@ -11,6 +11,7 @@
 #include "lumo/core/application.h"
 #include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
+#include "lumo/platform/render_scheduler.h"
 #include "lumo/platform/render_thread.h"
 #include "lumo/platform/runtime_lease.h"
 #include "lumo/platform/surface.h"
@@ -311,6 +312,7 @@ void Win32Window::show() {
     }
     startRenderThread();
     ShowWindow(static_cast<HWND>(hwnd_), options.noActivate ? SW_SHOWNOACTIVATE : SW_SHOW);
+    wakeRenderSchedulers(this);  // a shown window's per-frame callback paces again
 }
 
 void Win32Window::hide() {
@@ -478,8 +480,10 @@ void Win32Window::postToUiThread(Task task) {
 }
 
 void Win32Window::postToRenderThread(Task task) {
-    if (dispatcher_)
-        dispatcher_->postFrameTask(std::move(task));
+    if (!dispatcher_)
+        return;
+    dispatcher_->postFrameTask(std::move(task));
+    wakeRenderSchedulers(this);  // a render thread with nothing to do sleeps until then
 }
 
 size_t Win32Window::runUiTasks() {

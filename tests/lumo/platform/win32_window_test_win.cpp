@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "lumo/core/animation.h"
 #include "lumo/core/application.h"
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
@@ -251,6 +254,64 @@ TEST(Win32WindowTest, TheRenderThreadPresentsFramesAndSurvivesAThrowingNotificat
     EXPECT_TRUE(f.window->isRenderThreadRunning()) << "the notification failure is logged, the thread goes on";
     EXPECT_TRUE(f.window->isOpen());
     f.window->stopRenderThread();
+}
+
+// A render thread with nothing to do sleeps without a timer; whatever hands its window work from another
+// thread must wake it, or the work would wait for ever.
+TEST(Win32WindowTest, EveryProducerWakesTheSleepingRenderThread) {
+    REQUIRE_DISPLAY();
+    Fixture f;
+    auto frames = std::make_shared<std::atomic<int>>(0);
+    f.window->onFrameStatistics = [frames](const FrameTiming&) { ++*frames; };
+    f.window->startRenderThread();
+    auto waitFor = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return frames->load() >= 1; })) << "the first frame";
+
+    auto reached = std::make_shared<std::atomic<int>>(0);
+    auto value = RefImpl<int>::create(0, f.window->batchUpdateManager);
+    Subscription listening = value.listenChanges([reached] { ++*reached; });
+    AnimationController animation(30);
+    animation.setOnStatus([reached](AnimationStatus s) {
+        if (s == AnimationStatus::Completed)
+            ++*reached;
+    });
+    struct Producer {
+        const char* name;
+        std::function<void()> act;
+        bool presents;  // done when a frame is presented, else when `reached` counts one more
+    };
+    const Producer producers[] = {
+        {"a posted task", [&] { f.window->postToRenderThread([reached] { ++*reached; }); }, false},
+        {"a repaint request",
+         [&] {
+             f.window->requestRepaint({0, 0, 0, 0});
+         },
+         true},
+        {"a value of the window's batch", [&] { value.set(value.impl->value + 1); }, false},
+        {"an animation started here",
+         [&] {
+             AnimationOwnerScope owner(f.window.get());
+             animation.start();
+         },
+         false},
+        {"a resize", [&] { SetWindowPos(f.hwnd, nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER); }, true},
+    };
+    for (const Producer& p : producers) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the thread has gone to sleep
+        const int framesBefore = frames->load();
+        const int reachedBefore = reached->load();
+        p.act();
+        EXPECT_TRUE(waitFor([&] {
+            return p.presents ? frames->load() > framesBefore : reached->load() > reachedBefore;
+        })) << p.name;
+    }
+    f.window->stopRenderThread();
+    f.window->onFrameStatistics = nullptr;
 }
 
 // A frame that sends a message to the window (as the system may do for work on another thread's window)
