@@ -44,6 +44,8 @@ else
   e2e_setup
   e2e_install "$exe"
 fi
+# Idle as after the first run: the first-run guide (a shown window that follows the pointer) is not up.
+[[ -s $E2E_DIR/quorv-data/config.json ]] || echo '{"general": {"first_run": false}}' >"$E2E_DIR/quorv-data/config.json"
 e2e_start_quorv
 pid=$E2E_QUORV_PID  # Wine's loader runs the program in the process it was started as
 if ((settings)); then
