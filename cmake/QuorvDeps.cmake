@@ -55,5 +55,5 @@ if(WIN32)
   # started as a Win32 thread is "joined" as a pthread (no wait) and runs on after the io_context is
   # freed. Fixing the choice for every source keeps a single layout.
   set_property(TARGET quorv::asio APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS ASIO_HAS_PTHREADS=1)
-  set_property(TARGET quorv::mbedtls APPEND PROPERTY INTERFACE_LINK_LIBRARIES bcrypt)
+  set_property(TARGET quorv::mbedtls APPEND PROPERTY INTERFACE_LINK_LIBRARIES delayed::bcrypt)  # base/delay_load
 endif()

@@ -27,8 +27,8 @@ public:
                               DWORD mapId = 0) override;
 
     int OnCreate();
-    // The first step of what creation leaves until the message loop runs (the process's OLE set-up);
-    // false ends the run: the features are not started and the main window is closed.
+    // The first step of what creation leaves until the message loop runs (the process's OLE and GDI+
+    // set-up); false ends the run: the features are not started and the main window is closed.
     void SetLoopStartStep(std::function<bool()> step) { loopStartStep_ = std::move(step); }
     LRESULT OnRunTask(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     void* WindowHandle() const override { return Handle(); }

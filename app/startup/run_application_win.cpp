@@ -78,25 +78,19 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         return 0;
     }
 
-    // Process set-up: DPI awareness, GDI+ and the window framework module. OLE, which no service
-    // needs before the features start, is set up as the message loop's first task (below).
+    // Process set-up: DPI awareness and the window framework module. OLE and GDI+, which no service
+    // needs before the features start, are set up as the message loop's first task (below): their
+    // libraries are loaded on first use, so the loop starts without them.
     Log("[Startup] starting");
     EnableDpiAwareness();
-    ULONG_PTR gdiplusToken = 0;
-    Gdiplus::GdiplusStartupInput gdiplusInput;
-    const Gdiplus::Status gdiplus = Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
-    if (gdiplus != Gdiplus::Ok) {
-        LogFormat("[Startup] GdiplusStartup failed: {}", static_cast<int>(gdiplus));
-        return 0;
-    }
     AppModule& module = FrameModule();
     const HRESULT moduleInit = module.Init(instance);
     if (FAILED(moduleInit)) {
         LogFormat("[Startup] window framework module failed: {:#x}", static_cast<unsigned long>(moduleInit));
-        Gdiplus::GdiplusShutdown(gdiplusToken);
         return 0;
     }
     bool oleReady = false;
+    ULONG_PTR gdiplusToken = 0;  // non-zero while GDI+ runs
 
     // Configuration, languages, hooks and the other services.
     InitServices(dataFolder, services);
@@ -106,13 +100,20 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     MessageLoop loop;
     module.AddMessageLoop(&loop);
     auto frame = std::make_unique<CMainFrame>(dataFolder);
-    frame->SetLoopStartStep([&oleReady] {
+    frame->SetLoopStartStep([&oleReady, &gdiplusToken] {
         const HRESULT ole = OleInitialize(nullptr);
         if (FAILED(ole)) {
             LogFormat("[Startup] OleInitialize failed: {:#x}", static_cast<unsigned long>(ole));
             return false;
         }
         oleReady = true;
+        Gdiplus::GdiplusStartupInput gdiplusInput;
+        const Gdiplus::Status gdiplus = Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
+        if (gdiplus != Gdiplus::Ok) {
+            LogFormat("[Startup] GdiplusStartup failed: {}", static_cast<int>(gdiplus));
+            gdiplusToken = 0;
+            return false;
+        }
         return true;
     });
     InstallMainWindow(frame.get());
@@ -131,8 +132,11 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
         module.RemoveMessageLoop();
         module.Term();
     };
-    actions.shutdownGdiplusAndOle = [gdiplusToken, &oleReady] {
-        Gdiplus::GdiplusShutdown(gdiplusToken);
+    actions.shutdownGdiplusAndOle = [&gdiplusToken, &oleReady] {
+        if (gdiplusToken != 0) {
+            Gdiplus::GdiplusShutdown(gdiplusToken);
+            gdiplusToken = 0;
+        }
         if (oleReady) {
             OleUninitialize();
             oleReady = false;
