@@ -105,8 +105,14 @@ xdotool mousemove $((dx + 200)) $((dy + 170)) click --repeat 2 --delay 60 1
 is_rect() { read -r pl pt pr pb < <(pin_rect); [[ "$pl $pt $pr $pb" == "$1 $2 $3 $4" ]]; }
 e2e_wait_paced 10 is_rect 160 130 240 210 || e2e_fail "a double click made no thumbnail at the pointer: $(pin_rect)"
 e2e_screenshot "$E2E_DIR/thumbnail.png"
+from=$(e2e_log_mark)
 xdotool click --repeat 2 --delay 60 1
 e2e_wait_paced 10 is_rect "$fl" "$ft" "$fr" "$fb" || e2e_fail "a second double click did not restore the pin: $(pin_rect)"
+# The pin takes its full size as the way back begins and grows inside it; it takes keys again when the
+# animation has ended and its own surface is back: the window's render thread then starts a second time.
+# (On a loaded machine an Escape sent as soon as the size showed came during the animation.)
+render_starts() { e2e_log_since "$from" | grep -c "Starting render thread"; }
+e2e_wait_for 10 eval '(($(render_starts) >= 2))' || e2e_fail "the pin's way back to full size did not end"
 
 # 8. Escape closes the pin; the desktop shows again.
 from=$(e2e_log_mark)
