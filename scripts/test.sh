@@ -74,9 +74,20 @@ if cmake --preset windows -DQUORV_DEPS_PREFIX="$windows_prefix" >/dev/null &&
   phase_begin
   source scripts/wine-env.sh
   source tests/e2e/display.sh
-  windows_suite_start
-  # Windows tests share one wineserver; run them one at a time.
-  if run_ctest windows; then windows=passed; else windows=failed; status=1; fi
+  source scripts/windows-suite.sh
+  # The Windows tests run in lanes, each with a display, Wine prefix and wineserver of its own, one test
+  # at a time in each (QUORV_WINDOWS_LANES=1: all of them one after the other in one lane).
+  if lanes=$(windows_lanes_default) && windows_suite_start "$lanes"; then
+    echo "== Windows tests in $lanes lane(s)"
+    if ((lanes > 1)); then
+      lanes_args=(-j "$lanes" --resource-spec-file "$WINDOWS_LANES_SPEC")
+    else
+      lanes_args=()
+    fi
+    if run_ctest windows "${lanes_args[@]}"; then windows=passed; else windows=failed; status=1; fi
+  else
+    windows="set-up failed"; status=1
+  fi
   windows_suite_stop
   phase_end "Windows tests"
 else

@@ -71,7 +71,8 @@ have_caps() {
     (($(changed_pixels "$shot" "$base" 120x40+200+52) > 1500))
 }
 e2e_wait_for 10 have_caps || e2e_fail "no key caps at the top left (see $shot)"
-# The caps grow and fade in when they appear: compare them once they have come to rest.
+# The caps grow and fade in when they appear (slowly on a loaded machine): compare them once they have
+# come to rest.
 e2e_wait_still 5 "$crop" || e2e_fail "the key caps did not come to rest"
 e2e_screenshot "$shot"
 # The caps may sit a few pixels off between runs (their row follows the work area and the font's
@@ -79,8 +80,8 @@ e2e_screenshot "$shot"
 e2e_match_reference "$shot" "$reference" 400 90 50 40 4000
 e2e_wait_for 10 grep -q hello "$note" || e2e_fail "notepad did not save the typed text"
 
-# 2. No input for 2 x d + 500 ms: the overlay hides, and not long before.
-from=$(e2e_log_mark)
+# 2. No input for 2 x d + 500 ms: the overlay hides, and not long before. (Its log line is looked for from
+#    the typing on: the checks above can take long enough on a loaded machine for it to come before them.)
 sleep_until_hidden "$from" || e2e_fail "the overlay did not hide"
 hidden_ms=$((($(date +%s%N) - last_input) / 1000000))
 e2e_log "the overlay hid about $hidden_ms ms after the last key"

@@ -152,18 +152,26 @@ e2e_logged_box() {
   echo "$(($3 + x)) $(($4 + y)) $w $h"
 }
 
+# e2e_reference_diff SHOT REFERENCE W H CX CY -> how many pixels of the client area W x H at CX CY of a
+# screenshot differ from the reference (fuzz 8%), or compare's error; the crop is kept as SHOT-client.png.
+e2e_reference_diff() {
+  local client="${1%.png}-client.png"
+  convert "$1" -crop "${3}x${4}+$5+$6" +repage "$client"
+  compare -metric AE -fuzz 8% "$client" "$2" null: 2>&1 | cut -d' ' -f1
+}
+
 # e2e_match_reference SHOT REFERENCE W H CX CY LIMIT: crops the client area W x H at CX CY out of a screenshot
 # and compares it with the reference (fuzz 8%); fails when LIMIT or more pixels differ. With
 # LUMO_DEMO_UPDATE_REFERENCE=1 it writes the crop as the new reference instead.
 e2e_match_reference() {
   local client="${1%.png}-client.png" diff_pixels
-  convert "$1" -crop "${3}x${4}+$5+$6" +repage "$client"
   if [[ ${LUMO_DEMO_UPDATE_REFERENCE:-0} == 1 ]]; then
+    convert "$1" -crop "${3}x${4}+$5+$6" +repage "$client"
     cp "$client" "$2"
     e2e_log "reference written: $2"
     return
   fi
-  diff_pixels=$(compare -metric AE -fuzz 8% "$client" "$2" null: 2>&1 | cut -d' ' -f1)
+  diff_pixels=$(e2e_reference_diff "$@")
   e2e_log "pixels differing from the reference: $diff_pixels"
   [[ $diff_pixels =~ ^[0-9]+$ ]] || e2e_fail "cannot compare with the reference: $diff_pixels"
   ((diff_pixels < $7)) || e2e_fail "the window differs from the reference in $diff_pixels pixels"

@@ -49,9 +49,11 @@ show_gesture_page() {
   xdotool mousemove $((desk_x + left + 60)) $((desk_y + top + 48 + 16 + 35 + 3 * 42 + 35 + 3 + 20)) click 1
   e2e_wait_for 15 page_shows_a_switch || e2e_fail "the gesture page did not come in"
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 90))
-  e2e_wait_still 3 "$(window_area)"  # the entrance (450 ms) and the item's hover fade end
-  # The picture that showed the switch may have been taken while the page slid in: take it again.
-  e2e_screenshot "$E2E_DIR/page.png"
+  # The picture that showed the switch may have been taken while the page slid in: take it again once
+  # the entrance (450 ms) and the item's hover fade have ended. On a loaded machine the opening's version
+  # reply can rebuild the page (and run its entrance again) after that: then the switch is looked for again.
+  settled_page_shows_a_switch() { e2e_wait_still 3 "$(window_area)"; page_shows_a_switch; }
+  e2e_wait_for 15 settled_page_shows_a_switch || e2e_fail "the gesture page showed no switch once still"
 }
 
 # in_config KEY: the gesture section's value at KEY as Python prints it.

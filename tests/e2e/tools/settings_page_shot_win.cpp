@@ -38,10 +38,12 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -181,19 +183,38 @@ std::optional<quorv::Utils::ImageBuffer> CaptureWindow(HWND window) {
     return quorv::Utils::CaptureScreenRect(rect);
 }
 
-// Captures until two captures a quarter second apart are equal, or the deadline passes (the last one
-// is kept then). Entrance animations and toasts settle well within it.
+// Whether the window's render thread went round its loop twice (within 5 s each), so that a frame asked
+// for before is drawn: each round runs the posted tasks, then draws what is pending.
+bool RenderThreadWentRound(lumo::Win32Window& toolkit) {
+    for (int round = 0; round < 2; ++round) {
+        auto ran = std::make_shared<std::atomic<bool>>(false);
+        toolkit.postToRenderThread([ran] { ran->store(true); });
+        if (!quorv::testing_support::PumpUntil([&] { return ran->load(); }, std::chrono::seconds(5)))
+            return false;
+    }
+    return true;
+}
+
+// Captures until two captures a quarter second apart are equal, each taken after the render thread drew
+// a frame asked for before it, or the deadline passes (the last one is kept then). Entrance animations and
+// toasts settle well within it. (On a loaded machine a frame can take longer than the quarter second:
+// without the wait, two captures of the window before that frame looked settled.)
 std::optional<quorv::Utils::ImageBuffer> SettledCapture(quorv::CSettingsFrame& frame, HWND window, bool& settled) {
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     std::optional<quorv::Utils::ImageBuffer> last;
     settled = false;
     while (Clock::now() < deadline) {
+        quorv::testing_support::PumpUntil([] { return false; }, std::chrono::milliseconds(250));
         // A frame is asked for each time: an animation started while the render thread was stopped
         // for a build moves on with the next frame.
-        if (lumo::Win32Window* toolkit = frame.ToolkitWindow())
+        if (lumo::Win32Window* toolkit = frame.ToolkitWindow()) {
             toolkit->requestRepaint({});
-        quorv::testing_support::PumpUntil([] { return false; }, std::chrono::milliseconds(250));
+            if (!RenderThreadWentRound(*toolkit)) {
+                last.reset();
+                continue;
+            }
+        }
         auto shot = CaptureWindow(window);
         if (!shot)
             return std::nullopt;

@@ -4,8 +4,10 @@
     x_area_still.py digest AREA
         prints a digest of the area's pixels
     x_area_still.py wait AREA LIMIT_MS [BEFORE]
-        waits until the area has shown the same pixels for QUIET_MS (250 ms): whatever moved there has
-        stopped. With BEFORE (a digest printed earlier), it first waits until the area differs from it, so
+        waits until the area has shown the same pixels for QUIET_MS (250 ms), or for twice the longest
+        time seen between two changes if that is longer: whatever moved there has stopped (on a loaded
+        machine a program's frames can come more than a quarter second apart, and the pause between two of
+        them is no stillness). With BEFORE (a digest printed earlier), it first waits until the area differs from it, so
         that a change that has not begun yet is not taken for stillness. Prints "still|moving ELAPSED_MS";
         exits 0 when the area was still within LIMIT_MS, 1 when not.
 
@@ -80,6 +82,8 @@ def main():
         last = screen.digest(*area)
         started = before is None or last != before
         changed_at = start
+        seen_change = False
+        quiet_ms = QUIET_MS
         while True:
             time.sleep(POLL_S)
             now = time.monotonic()
@@ -87,10 +91,13 @@ def main():
             if not started and current != before:
                 started = True
             if current != last:
+                if seen_change:
+                    quiet_ms = max(quiet_ms, 2 * (now - changed_at) * 1000)
+                seen_change = True
                 changed_at = now
                 last = current
             elapsed_ms = int((now - start) * 1000)
-            if started and (now - changed_at) * 1000 >= QUIET_MS:
+            if started and (now - changed_at) * 1000 >= quiet_ms:
                 print("still", elapsed_ms)
                 return 0
             if elapsed_ms > limit_ms:

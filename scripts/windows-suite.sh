@@ -1,0 +1,93 @@
+# Sourced (after scripts/wine-env.sh and tests/e2e/display.sh): what the Windows tests of the suite run in.
+# `windows_suite_start [LANES]` sets up LANES isolated lanes (default 1), each with an Xvfb display, a Wine
+# prefix and a wineserver of its own, and exports QUORV_USE_DISPLAY, which lends the lane's display to the
+# scenarios. Lane 1 is the prefix of scripts/wine-env.sh (and the caller's display when QUORV_USE_DISPLAY=1
+# gives one); lane K > 1 is a fresh copy of it, "$WINEPREFIX-laneK", made at each start (about a second).
+# With one lane, DISPLAY and WINEPREFIX are the lane's and ctest runs one test at a time, as before.
+# With more, ctest runs up to LANES tests at once: `ctest -j "$WINDOWS_LANES" --resource-spec-file
+# "$WINDOWS_LANES_SPEC"` hands each Windows test one "lane" (RESOURCE_GROUPS, set where the tests are
+# registered), and scripts/windows-lane.sh gives it that lane's display and prefix from the files in
+# $QUORV_WINDOWS_LANES_DIR. Everything started here is stopped by windows_suite_stop (also at exit).
+#
+#   windows_lanes_default -> the number of lanes for this machine: QUORV_WINDOWS_LANES when set, else 1 on one
+#   core, 2 on two or three, 3 on more (the cores the process may run on, so `taskset` counts).
+WINDOWS_LANES=1
+WINDOWS_LANES_SPEC=""
+WINDOWS_LANE_XVFB_PIDS=()
+WINDOWS_LANE_SERVER_PIDS=()
+
+windows_lanes_default() {
+  if [[ -n ${QUORV_WINDOWS_LANES:-} ]]; then
+    [[ $QUORV_WINDOWS_LANES =~ ^[1-9][0-9]*$ ]] || { echo "QUORV_WINDOWS_LANES must be a number from 1: $QUORV_WINDOWS_LANES" >&2; return 1; }
+    echo "$QUORV_WINDOWS_LANES"
+    return
+  fi
+  local cores; cores=$(nproc)
+  if ((cores <= 1)); then echo 1; elif ((cores <= 3)); then echo 2; else echo 3; fi
+}
+
+# windows_lane_prefix K: makes lane K's prefix, a copy of the prepared one (its wineserver not running).
+windows_lane_prefix() {
+  local lane_prefix=$WINEPREFIX-lane$1
+  rm -rf "$lane_prefix"
+  cp -a "$WINEPREFIX" "$lane_prefix"
+}
+
+windows_suite_start() {
+  local lanes=${1:-1} k display prefix started=()
+  wine_prepare
+  WINDOWS_LANES=$lanes
+  QUORV_WINDOWS_LANES_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quorv-lanes.XXXXXX")
+  export QUORV_WINDOWS_LANES_DIR
+  trap windows_suite_stop EXIT
+  for ((k = 2; k <= lanes; k++)); do windows_lane_prefix "$k" & started+=("$!"); done
+  ((${#started[@]} == 0)) || wait "${started[@]}"
+  # Lane K's display and prefix in the file K, as scripts/windows-lane.sh reads them.
+  local base_display base_prefix=$WINEPREFIX
+  display_start || return 1
+  base_display=$DISPLAY
+  WINDOWS_LANE_XVFB_PIDS=("$XVFB_PID")
+  echo "$base_display $base_prefix" >"$QUORV_WINDOWS_LANES_DIR/1"
+  for ((k = 2; k <= lanes; k++)); do
+    QUORV_USE_DISPLAY=0 display_start || return 1
+    WINDOWS_LANE_XVFB_PIDS+=("$XVFB_PID")
+    echo "$DISPLAY $base_prefix-lane$k" >"$QUORV_WINDOWS_LANES_DIR/$k"
+  done
+  XVFB_PID=""  # windows_suite_stop stops the lanes' displays
+  export DISPLAY=$base_display
+  # Each lane's wineserver, and Wine's services started now, detached from our output: a service started
+  # by a test program would inherit its output pipe and keep ctest waiting after the program ended.
+  WINDOWS_LANE_SERVER_PIDS=()
+  started=()
+  for ((k = 1; k <= lanes; k++)); do
+    read -r display prefix <"$QUORV_WINDOWS_LANES_DIR/$k"
+    WINEPREFIX=$prefix "$WINESERVER" -p >/dev/null 2>&1 &
+    WINDOWS_LANE_SERVER_PIDS+=("$!")
+    DISPLAY=$display WINEPREFIX=$prefix "$WINE" cmd /c exit </dev/null >/dev/null 2>&1 &
+    started+=("$!")
+  done
+  wait "${started[@]}"
+  export QUORV_USE_DISPLAY=1
+  WINDOWS_LANES_SPEC=$QUORV_WINDOWS_LANES_DIR/resources.json
+  local ids=()
+  for ((k = 1; k <= lanes; k++)); do ids+=("{\"id\": \"$k\", \"slots\": 1}"); done
+  (IFS=,; echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"lane\": [${ids[*]}]}]}") >"$WINDOWS_LANES_SPEC"
+}
+
+windows_suite_stop() {
+  local k pid prefix
+  for ((k = 1; k <= ${#WINDOWS_LANE_SERVER_PIDS[@]}; k++)); do
+    read -r _ prefix <"$QUORV_WINDOWS_LANES_DIR/$k" 2>/dev/null || continue
+    WINEPREFIX=$prefix "$WINESERVER" -k >/dev/null 2>&1 || true
+  done
+  for pid in "${WINDOWS_LANE_SERVER_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${WINDOWS_LANE_SERVER_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  WINDOWS_LANE_SERVER_PIDS=()
+  for pid in "${WINDOWS_LANE_XVFB_PIDS[@]}"; do
+    XVFB_PID=$pid
+    display_stop
+  done
+  WINDOWS_LANE_XVFB_PIDS=()
+  [[ -n ${QUORV_WINDOWS_LANES_DIR:-} ]] && rm -rf "$QUORV_WINDOWS_LANES_DIR"
+  trap - EXIT
+}
