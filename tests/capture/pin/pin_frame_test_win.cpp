@@ -66,6 +66,18 @@ protected:
         return frame;
     }
 
+    // A 200 x 100 pin at (100, 100) that has begun switching to its thumbnail around its centre, or null
+    // when it could not be shown.
+    static CPinFrame* SwitchingPin() {
+        if (!Pins().Open(100, 100, 200, 100, PatternUrl(), L"")) {
+            return nullptr;
+        }
+        CPinFrame* frame = Pins().At(0);
+        frame->ToggleThumbnail(
+            POINT{GetSystemMetrics(SM_XVIRTUALSCREEN) + 200, GetSystemMetrics(SM_YVIRTUALSCREEN) + 150});
+        return frame;
+    }
+
     void Command(CPinFrame& frame, PinCommand command, bool shift = false) {
         frame.PostMessage(kMsgPinCommand, PinCommandParam(command, shift),
                           reinterpret_cast<LPARAM>(frame.PopupWindow()));
@@ -298,12 +310,12 @@ TEST_F(PinFrameTest, TheThumbnailSwitchKeepsTheAnchoredPointAndComesBack) {
 }
 
 TEST_F(PinFrameTest, OnlyTheCurrentSwitchEndsItAndANudgeFinishesItFirst) {
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *Pins().At(0);
+    CPinFrame* switching = SwitchingPin();
+    ASSERT_NE(switching, nullptr);
+    CPinFrame& frame = *switching;
     HWND popup = frame.PopupWindow();
     const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
     if (!frame.IsTransitioning()) {
         GTEST_SKIP() << "client-area animation is off: the switch ends at once";
     }
@@ -324,16 +336,13 @@ TEST_F(PinFrameTest, OnlyTheCurrentSwitchEndsItAndANudgeFinishesItFirst) {
 }
 
 TEST_F(PinFrameTest, EscapeTypedDuringTheSwitchClosesThePin) {
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *Pins().At(0);
-    HWND popup = frame.PopupWindow();
-    const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
-    const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
-    if (!frame.IsTransitioning()) {
+    CPinFrame* switching = SwitchingPin();
+    ASSERT_NE(switching, nullptr);
+    if (!switching->IsTransitioning()) {
         GTEST_SKIP() << "client-area animation is off: the switch ends at once";
     }
     // Queued before the switch can end: the key reaches the surface while it is switching.
+    HWND popup = switching->PopupWindow();
     PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     PostMessageW(popup, WM_KEYUP, VK_ESCAPE, 0xC0010001);
     EXPECT_TRUE(PumpUntil([&] { return Pins().Count() == 0; })) << "the key typed during the switch was lost";
