@@ -622,6 +622,8 @@ TEST(RuntimeApiScript, ALostAnswerEndsTheScriptByItsTimeLimit) {
         pool.pop_front();
         task();
     }
+    // The time limit is armed once the action's first step has sent its request.
+    ASSERT_TRUE(fx.ui.RunUntil([&] { return fx.timers->Pending() == 1; }));
     fx.timers->Advance(LuaRuntime::kActionTimeout);
     ASSERT_TRUE(fx.ui.RunUntil([&] { return outcomes.Count() == 1; }));
     EXPECT_FALSE(outcomes[0].ok);
