@@ -199,6 +199,15 @@ e2e_private_network() {
   fi
   E2E_NETNS_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quorv-netns.XXXXXX") || e2e_fail "no private temporary folder"
   export TMPDIR=$E2E_NETNS_TMP
+  # Wine keeps its server's socket under TMPDIR, so the programs started in here get a wineserver of their
+  # own (it makes their sockets, which must be in this namespace). Beside a suite's server on the same prefix
+  # it would be a second server writing one prefix's registry: the scenario runs on a copy of the prefix.
+  # E2E_SHARED_PREFIX names the prefix it was given.
+  E2E_SHARED_PREFIX=$WINEPREFIX
+  if [[ -f $WINEPREFIX/system.reg ]]; then
+    cp -a "$WINEPREFIX" "$E2E_NETNS_TMP/prefix" || e2e_fail "cannot copy the Wine prefix"
+    export WINEPREFIX=$E2E_NETNS_TMP/prefix
+  fi
   ip link set lo up &&
     ip link add qe2e0 type veth peer name qe2e1 &&
     ip addr add "$E2E_NET_ADDRESS/24" dev qe2e0 &&

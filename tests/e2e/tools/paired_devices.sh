@@ -2,8 +2,9 @@
 # each in a Wine prefix, wineserver, X display and virtual desktop of its own (so each has its own
 # pointer and clipboard), on the scenario's network namespace, paired through their identity files.
 #
-#   paired_setup path/to/quorv.exe   # A: the usual display, prefix ($WINEPREFIX) and desktop in $E2E_DIR;
-#                                    # B: a second display ($b_display), prefix ($WINEPREFIX-peer),
+#   paired_setup path/to/quorv.exe   # A: the usual display, prefix (the namespace's copy) and desktop in
+#                                    # $E2E_DIR; B: a second display ($b_display), prefix (the given
+#                                    # prefix's name with -peer),
 #                                    # wineserver and desktop, its programs in $b_dir; window-query.exe
 #                                    # beside both programs
 #   paired_connect B_X               # writes $E2E_DIR/quorv-data/config.json and $b_dir/quorv-data/config.json
@@ -57,7 +58,7 @@ paired_setup() {
 
   b_dir=$E2E_DIR/peer
   b_log=$b_dir/wine.log
-  b_prefix=${WINEPREFIX}-peer
+  b_prefix=${E2E_SHARED_PREFIX:-$WINEPREFIX}-peer  # kept between runs, beside the prefix the scenario was given
   a_xvfb=$XVFB_PID
   QUORV_USE_DISPLAY=0 display_start || e2e_fail "no second display"  # its own, also when the suite lends A one
   b_display=$DISPLAY
