@@ -177,6 +177,26 @@ e2e_match_reference() {
   ((diff_pixels < $7)) || e2e_fail "the window differs from the reference in $diff_pixels pixels"
 }
 
+# e2e_settle_on_reference SECONDS SHOT REFERENCE WIDTH HEIGHT X Y LIMIT: screenshots into SHOT until the area
+# passes e2e_match_reference's check (a window still coming in, or built again by a late reply, on a loaded
+# machine) or SECONDS pass; then the last screenshot is checked as e2e_match_reference checks it.
+e2e_settle_on_reference() {
+  local seconds=$1
+  shift
+  e2e_shows_reference() {
+    local n
+    e2e_screenshot "$1" || return 1
+    n=$(e2e_reference_diff "$@")
+    [[ $n =~ ^[0-9]+$ ]] && ((n < $7))
+  }
+  if [[ ${LUMO_DEMO_UPDATE_REFERENCE:-0} == 1 ]]; then
+    e2e_screenshot "$1"
+  else
+    e2e_wait_for "$seconds" e2e_shows_reference "$@"
+  fi
+  e2e_match_reference "$@"
+}
+
 # e2e_private_network "$@" (first thing in a scenario that uses the network): runs the scenario again
 # in a network namespace of its own, so nothing it or the programs send reaches the machine's network.
 # There it has loopback and one veth interface with the address $E2E_NET_ADDRESS/24 and the multicast

@@ -69,8 +69,7 @@ no_settings_window || e2e_fail "a settings window is open before it was asked fo
 # 1. A second start opens the window; maximised, it shows the gesture page after a click on its item.
 open_maximized
 show_gesture_page
-e2e_screenshot "$E2E_DIR/gesture-light.png"
-e2e_match_reference "$E2E_DIR/gesture-light.png" "$here/settings_gesture_light.png" 1280 "$((bottom - top))" \
+e2e_settle_on_reference 10 "$E2E_DIR/gesture-light.png" "$here/settings_gesture_light.png" 1280 "$((bottom - top))" \
   "$((desk_x + left))" "$((desk_y + top))" 6000
 
 # 2. The "Show Gesture Trail" switch: at the end of the page the last two switches that are on are the
@@ -171,8 +170,7 @@ python3 -c 'import json,sys; c=json.load(open(sys.argv[1])); c["general"]["theme
 e2e_start_quorv
 open_maximized
 show_gesture_page
-e2e_screenshot "$E2E_DIR/gesture-dark.png"
-e2e_match_reference "$E2E_DIR/gesture-dark.png" "$here/settings_gesture_dark.png" 1280 "$((bottom - top))" \
+e2e_settle_on_reference 10 "$E2E_DIR/gesture-dark.png" "$here/settings_gesture_dark.png" 1280 "$((bottom - top))" \
   "$((desk_x + left))" "$((desk_y + top))" 6000
 e2e_stop_quorv
 e2e_log "settings edit: passed"

@@ -144,21 +144,11 @@ scroll_page() {
   e2e_wait_still 3 "$(window_area)" "$before"
 }
 
-# matches_reference SHOT NAME: the page area (right of the 272 wide navigation) against NAME.png.
-# The Wine desktop's task bar covers its last 20 rows.
+# page_area: the page area (right of the 272 wide navigation) as W H X Y; the Wine desktop's task bar
+# covers its last 20 rows.
 page_area() {
   local shown=$((bottom > 780 ? 780 : bottom))
   echo $((right - left - 272)) $((shown - top)) $((desk_x + left + 272)) $((desk_y + top))
-}
-matches_reference() {
-  e2e_match_reference "$1" "$here/$2.png" $(page_area) 8000
-}
-# shows_reference SHOT NAME: a screenshot now in SHOT, and whether it passes matches_reference's check.
-shows_reference() {
-  local n
-  e2e_screenshot "$1" || return 1
-  n=$(e2e_reference_diff "$1" "$here/$2.png" $(page_area))
-  [[ $n =~ ^[0-9]+$ ]] && ((n < 8000))
 }
 
 # open_icon_chooser: on "/selection_toolbar", scrolled to the buttons, a click on the first row's icon
@@ -190,12 +180,7 @@ visit_pages() {
     # machine, and start only after a blank moment that looks still: the page is given up to 10 s to show
     # its reference picture; the last screenshot is then checked (and kept on a failure).
     e2e_wait_still 5 "$(window_area)"
-    if [[ ${LUMO_DEMO_UPDATE_REFERENCE:-0} == 1 ]]; then
-      e2e_screenshot "$E2E_DIR/$name-$1.png"
-    else
-      e2e_wait_for 10 shows_reference "$E2E_DIR/$name-$1.png" "settings_${name}_$1"
-    fi
-    matches_reference "$E2E_DIR/$name-$1.png" "settings_${name}_$1"
+    e2e_settle_on_reference 10 "$E2E_DIR/$name-$1.png" "$here/settings_${name}_$1.png" $(page_area) 8000
   done
   # A click outside closes the chooser (its barrier takes the click).
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 90))
