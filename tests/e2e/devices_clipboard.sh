@@ -26,7 +26,8 @@ JSON
 done
 paired_connect 1
 
-b_clipboard() { DISPLAY=$b_display xclip -o -selection clipboard 2>/dev/null; }
+# A conversion its owner never answers would keep xclip waiting: each read gets 5 s.
+b_clipboard() { DISPLAY=$b_display timeout 5 xclip -o -selection clipboard 2>/dev/null; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # 1. Text copied on A is on B's clipboard.

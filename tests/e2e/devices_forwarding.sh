@@ -56,7 +56,8 @@ fail_with_b() {
   fi
   e2e_fail "$1 ($b_now)"
 }
-b_clipboard() { DISPLAY=$b_display xclip -o -selection clipboard 2>/dev/null; }
+# A conversion its owner never answers would keep xclip waiting: each read gets 5 s.
+b_clipboard() { DISPLAY=$b_display timeout 5 xclip -o -selection clipboard 2>/dev/null; }
 desk=$(e2e_desktop_window)
 dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
 dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')

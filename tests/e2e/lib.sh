@@ -403,7 +403,8 @@ e2e_region_shown_at() {
     [[ $diff == 0 ]] || { E2E_REGION_DIFF="$diff pixels in $band"; return 1; }
   done
 }
-e2e_clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+# e2e_clipboard: the X clipboard's text (a conversion its owner never answers is given up after 5 s).
+e2e_clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
 # e2e_set_clipboard TEXT: xclip stays behind to serve the selection; it must not hold the test's
 # output open (ctest waits for every holder of its pipe), so its output goes nowhere.
 e2e_set_clipboard() { printf '%s' "$1" | xclip -selection clipboard >/dev/null 2>&1; }
