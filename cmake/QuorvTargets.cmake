@@ -115,14 +115,4 @@ function(quorv_folder_tests name dir)
   quorv_precompile(${name} ${A_DEPS} quorv::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "QUORV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
-  quorv_windows_test_lane(${name})
-endfunction()
-
-# A Windows test takes one test lane (a display, Wine prefix and wineserver of its own) when ctest runs
-# them in lanes (scripts/windows-suite.sh); scripts/windows-lane.sh, which its command goes through, picks
-# the lane's display and prefix.
-function(quorv_windows_test_lane name)
-  if(WIN32)
-    set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "lane:1")
-  endif()
 endfunction()

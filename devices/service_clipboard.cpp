@@ -191,7 +191,7 @@ void RerevireDozezManager::Impl::PlacePeerOffer(const std::string& peerId, Remot
                                                   std::uint64_t generation, std::uint32_t sequence, int attempt) {
     if (generation != remoteClipboardGeneration.load())
         return;
-    if (environment.system->ClipboardSequenceNumber() != sequence) {
+    if (attempt > 0 && environment.system->ClipboardSequenceNumber() != sequence) {
         LogFormat("[Devices] clipboard offer of {} not placed: something was copied here since", peerId);
         return;
     }

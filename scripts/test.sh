@@ -79,12 +79,7 @@ if cmake --preset windows -DQUORV_DEPS_PREFIX="$windows_prefix" >/dev/null &&
   # at a time in each (QUORV_WINDOWS_LANES=1: all of them one after the other in one lane).
   if lanes=$(windows_lanes_default) && windows_suite_start "$lanes"; then
     echo "== Windows tests in $lanes lane(s)"
-    if ((lanes > 1)); then
-      lanes_args=(-j "$lanes" --resource-spec-file "$WINDOWS_LANES_SPEC")
-    else
-      lanes_args=()
-    fi
-    if run_ctest windows "${lanes_args[@]}"; then windows=passed; else windows=failed; status=1; fi
+    if run_ctest windows -j "$lanes"; then windows=passed; else windows=failed; status=1; fi
   else
     windows="set-up failed"; status=1
   fi

@@ -1,19 +1,40 @@
 #!/usr/bin/env bash
-# Runs a command in the lane ctest gave the test (every Windows test goes through here: the emulator of the
-# test programs and the command of the scenarios). A test registered with RESOURCE_GROUPS "lane:1", run by
-# `ctest --resource-spec-file`, finds its lane's id in CTEST_RESOURCE_GROUP_0_LANE ("id:K,slots:1"); the file
-# K in $QUORV_WINDOWS_LANES_DIR (scripts/windows-suite.sh) names the lane's display and Wine prefix. Without
-# a lane (plain ctest, one lane) the command runs with the display and prefix it was given.
+# Runs a command in a free test lane (every Windows test goes through here: the emulator of the test
+# programs and the command of the scenarios). The files 1..N in $QUORV_WINDOWS_LANES_DIR
+# (scripts/windows-suite.sh) name each lane's display and Wine prefix; a lane is taken by locking its file
+# for as long as the command runs. ctest runs at most N tests at once (-j N), so one is always free when
+# a test starts. With QUORV_WINDOWS_LANE set (a caller that picked the lane itself) or without lanes, the
+# command runs with the display and prefix it was given.
 #   scripts/windows-lane.sh COMMAND [ARGS...]
 set -u
-if [[ -n ${CTEST_RESOURCE_GROUP_0_LANE:-} && -n ${QUORV_WINDOWS_LANES_DIR:-} ]]; then
-  lane=${CTEST_RESOURCE_GROUP_0_LANE#id:}
-  lane=${lane%%,*}
-  read -r DISPLAY WINEPREFIX <"$QUORV_WINDOWS_LANES_DIR/$lane" || {
-    echo "windows-lane.sh: no lane $lane in $QUORV_WINDOWS_LANES_DIR" >&2
-    exit 1
-  }
-  export DISPLAY WINEPREFIX QUORV_WINDOWS_LANE=$lane
-  echo "[lane $lane] display $DISPLAY, Wine prefix $WINEPREFIX" >&2
-fi
-exec "$@"
+[[ -z ${QUORV_WINDOWS_LANES_DIR:-} || -n ${QUORV_WINDOWS_LANE:-} ]] && exec "$@"
+
+lane=""
+while [[ -z $lane ]]; do
+  for ((k = 1; ; k++)); do
+    [[ -f $QUORV_WINDOWS_LANES_DIR/$k ]] || break
+    exec 9>>"$QUORV_WINDOWS_LANES_DIR/$k.lock"
+    if flock -n 9; then
+      lane=$k
+      break
+    fi
+    exec 9>&-
+  done
+  [[ -n $lane ]] || sleep 0.1
+done
+read -r DISPLAY WINEPREFIX <"$QUORV_WINDOWS_LANES_DIR/$lane" || {
+  echo "windows-lane.sh: no lane $lane in $QUORV_WINDOWS_LANES_DIR" >&2
+  exit 1
+}
+export DISPLAY WINEPREFIX QUORV_WINDOWS_LANE=$lane
+echo "[lane $lane] display $DISPLAY, Wine prefix $WINEPREFIX" >&2
+# The lock stays with this script: programs the command leaves behind (an X selection's owner, say) must
+# not hold the lane after the test. A stop from ctest (its time limit) goes on to the command.
+"$@" 9>&- &
+child=$!
+trap 'kill -TERM "$child" 2>/dev/null' TERM INT
+while :; do
+  wait "$child"
+  rc=$?
+  kill -0 "$child" 2>/dev/null || exit "$rc"
+done

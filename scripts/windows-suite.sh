@@ -4,15 +4,13 @@
 # scenarios. Lane 1 is the prefix of scripts/wine-env.sh (and the caller's display when QUORV_USE_DISPLAY=1
 # gives one); lane K > 1 is a fresh copy of it, "$WINEPREFIX-laneK", made at each start (about a second).
 # With one lane, DISPLAY and WINEPREFIX are the lane's and ctest runs one test at a time, as before.
-# With more, ctest runs up to LANES tests at once: `ctest -j "$WINDOWS_LANES" --resource-spec-file
-# "$WINDOWS_LANES_SPEC"` hands each Windows test one "lane" (RESOURCE_GROUPS, set where the tests are
-# registered), and scripts/windows-lane.sh gives it that lane's display and prefix from the files in
-# $QUORV_WINDOWS_LANES_DIR. Everything started here is stopped by windows_suite_stop (also at exit).
+# With more, ctest runs up to LANES tests at once (`ctest -j "$WINDOWS_LANES"`), and scripts/windows-lane.sh
+# gives each Windows test a free lane's display and prefix from the files in $QUORV_WINDOWS_LANES_DIR.
+# Everything started here is stopped by windows_suite_stop (also at exit).
 #
 #   windows_lanes_default -> the number of lanes for this machine: QUORV_WINDOWS_LANES when set, else 1 on one
 #   core, 2 on two or three, 3 on more (the cores the process may run on, so `taskset` counts).
 WINDOWS_LANES=1
-WINDOWS_LANES_SPEC=""
 WINDOWS_LANE_XVFB_PIDS=()
 WINDOWS_LANE_SERVER_PIDS=()
 
@@ -68,10 +66,6 @@ windows_suite_start() {
   done
   wait "${started[@]}"
   export QUORV_USE_DISPLAY=1
-  WINDOWS_LANES_SPEC=$QUORV_WINDOWS_LANES_DIR/resources.json
-  local ids=()
-  for ((k = 1; k <= lanes; k++)); do ids+=("{\"id\": \"$k\", \"slots\": 1}"); done
-  (IFS=,; echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"lane\": [${ids[*]}]}]}") >"$WINDOWS_LANES_SPEC"
 }
 
 windows_suite_stop() {

@@ -35,7 +35,7 @@ next_test() {
 run_lane() {
   local display prefix test cost
   read -r display prefix <"$QUORV_WINDOWS_LANES_DIR/$1"
-  export DISPLAY=$display WINEPREFIX=$prefix TEST_COST_PIDS=${WINDOWS_LANE_XVFB_PIDS[$1 - 1]}
+  export DISPLAY=$display WINEPREFIX=$prefix QUORV_WINDOWS_LANE=$1 TEST_COST_PIDS=${WINDOWS_LANE_XVFB_PIDS[$1 - 1]}
   while test=$(next_test) && [[ -n $test ]]; do
     cost=$("$python" scripts/test_cost.py ctest --preset windows -R "^$test\$" 2>&1 >"$logs/$test.log" | tail -1)
     printf '%s\t%s\n' "$test" "$cost" >>"$out"

@@ -483,7 +483,7 @@ void Win32Window::postToRenderThread(Task task) {
     if (!dispatcher_)
         return;
     dispatcher_->postFrameTask(std::move(task));
-    wakeRenderSchedulers(this);  // a render thread with nothing to do sleeps until then
+    wakeRenderSchedulers(this);  // posted tasks run at the start of the next frame
 }
 
 size_t Win32Window::runUiTasks() {
