@@ -286,10 +286,14 @@ bool LongScreenshotStitcher::HasEnoughDetail(const Utils::ImageBuffer& frame) {
         }
     };
     const std::size_t bytes = padded * 4;
+    // The mean is over every sampled row; the sum only grows, so a textured frame is settled as
+    // soon as the sum so far gives the mean its limit.
+    const std::uint64_t allRows = static_cast<std::uint64_t>((frame.height - 1) / kDetailStep);  // y = 0, 8, ... < height - 8
+    const double divisor = static_cast<double>(points * allRows * 6);
+    const auto enough = [&](std::uint64_t sum) { return static_cast<double>(sum) / divisor >= kMinDetail; };
     std::uint64_t sum = 0;
-    std::uint64_t rows = 0;
     pack(0, row);
-    for (std::int64_t y = 0; y < frame.height - kDetailStep; y += kDetailStep, ++rows) {
+    for (std::int64_t y = 0; y < frame.height - kDetailStep; y += kDetailStep) {
         std::memcpy(right, row + 1, (points - 1) * 4);
         std::memcpy(right + points - 1, Row(frame, y) + points * kDetailStep * 4, 4);
         right[points - 1] &= 0x00FFFFFFu;
@@ -299,8 +303,10 @@ bool LongScreenshotStitcher::HasEnoughDetail(const Utils::ImageBuffer& frame) {
                PackedDistance(reinterpret_cast<const std::uint8_t*>(row), reinterpret_cast<const std::uint8_t*>(below),
                               bytes);
         std::swap(row, below);
+        if (enough(sum))
+            return true;
     }
-    return static_cast<double>(sum) / static_cast<double>(points * rows * 6) >= kMinDetail;
+    return enough(sum);
 }
 
 LongScreenshotStitcher::OverlapRange LongScreenshotStitcher::CandidateOffsets(const Utils::ImageBuffer& frame) const {
