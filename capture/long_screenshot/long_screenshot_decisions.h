@@ -8,6 +8,7 @@
 
 #include "app/util/utils_window.h"
 #include "capture/image/image_buffer.h"
+#include "capture/long_screenshot/long_screenshot_messages.h"
 
 namespace quorv {
 
@@ -43,11 +44,6 @@ LongScreenshotTexts LongScreenshotStatusTexts(LongScreenshotState state, bool fi
 constexpr bool IsLongScreenshotResultLayout(LongScreenshotState state) {
     return state >= LongScreenshotState::Finishing;
 }
-
-// WM_APP + 0x460: a panel command (wParam the command, lParam the build's generation).
-inline constexpr unsigned kLongScreenshotCommandMessage = 0x8000 + 0x460;
-// WM_APP + 0x461: rebuild the panel after a settings change.
-inline constexpr unsigned kLongScreenshotRebuildMessage = 0x8000 + 0x461;
 
 enum class LongScreenshotCommand : std::uintptr_t { Cancel = 0, Complete = 1, Save = 2, Drag = 3, Edit = 4 };
 

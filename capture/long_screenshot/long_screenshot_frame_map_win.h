@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "app/frames/feature_frame_maps_win.h"
+#include "capture/long_screenshot/long_screenshot_messages.h"
 
 namespace quorv {
 
-inline constexpr UINT kMsgLongCaptureProcessDone = WM_APP + 3;
-inline constexpr UINT kMsgLongCaptureToolbar = WM_APP + 0x460;
-inline constexpr UINT kMsgLongCaptureRebuild = WM_APP + 0x461;
+inline constexpr UINT kMsgLongCaptureProcessDone = kLongScreenshotResultMessage;
+inline constexpr UINT kMsgLongCaptureToolbar = kLongScreenshotCommandMessage;
+inline constexpr UINT kMsgLongCaptureRebuild = kLongScreenshotRebuildMessage;
 
 class LongScreenshotFrameMap : public PopupFrameMap {
 public:

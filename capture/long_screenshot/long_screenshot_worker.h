@@ -12,14 +12,12 @@
 #include <vector>
 
 #include "capture/image/image_buffer.h"
+#include "capture/long_screenshot/long_screenshot_messages.h"
 #include "capture/long_screenshot/long_screenshot_stitcher.h"
 
 namespace quorv {
 
 class IoWorker;
-
-// WM_APP + 3: a job's answer to the frame window (wParam 0, lParam the record).
-inline constexpr unsigned kLongScreenshotResultMessage = 0x8000 + 3;
 
 enum class LongScreenshotResultKind : int { Started = 0, Frame = 1, Final = 2, Save = 3, Editor = 4 };
 

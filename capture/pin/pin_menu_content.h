@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/pin/pin_menu_messages.h"
 #include "overlays/tray/menu_theme.h"
 
 namespace lumo {
@@ -17,9 +18,6 @@ class Widget;
 }
 
 namespace quorv {
-
-// The row choice a menu row posts to the menu frame: wParam the row index, lParam the menu token.
-inline constexpr unsigned kPinMenuCommandMessage = 0x8000 + 0x425;  // WM_APP + 0x425
 
 enum class PinMenuRow : int { Copy = 0, Save = 1, Edit = 2, Thumbnail = 3, Close = 4, Dismiss = 5 };
 inline constexpr int kPinMenuRowCount = 5;

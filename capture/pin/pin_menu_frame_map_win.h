@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "app/frames/feature_frame_maps_win.h"
+#include "capture/pin/pin_menu_messages.h"
 
 namespace quorv {
 
-inline constexpr UINT kMsgPinMenuCommand = WM_APP + 0x425;
+inline constexpr UINT kMsgPinMenuCommand = kPinMenuCommandMessage;
 
 class PinMenuFrameMap : public PopupFrameMap {
 public:

@@ -8,6 +8,7 @@
 
 #include "actions/context/action_context.h"
 #include "input/exclude/exclude_choice.h"
+#include "input/exclude/exclude_messages.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/scroll_view.h"
 #include "overlays/shared/lumo_action_button.h"
@@ -19,9 +20,6 @@ class Image;
 
 namespace quorv {
 
-// Messages the widgets post to the frame window.
-inline constexpr unsigned kExcludeMsgChoice = 0x8000 + 0x422;  // wParam choice index, lParam toolkit window
-inline constexpr unsigned kExcludeMsgDrag = 0x8000 + 0x423;    // lParam toolkit window
 inline constexpr float kExcludeScrollStrip = 14;
 
 // A choice of the dialog (and the base of the close button): violet tints, a rounded highlight.

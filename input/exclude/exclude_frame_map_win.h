@@ -4,11 +4,12 @@
 #include <windows.h>
 
 #include "app/frames/feature_frame_maps_win.h"
+#include "input/exclude/exclude_messages.h"
 
 namespace quorv {
 
-inline constexpr UINT kMsgExcludeChoice = WM_APP + 0x422;
-inline constexpr UINT kMsgExcludeDrag = WM_APP + 0x423;
+inline constexpr UINT kMsgExcludeChoice = kExcludeMsgChoice;
+inline constexpr UINT kMsgExcludeDrag = kExcludeMsgDrag;
 inline constexpr UINT kMsgExcludeRebuild = WM_APP + 0x424;
 
 class ExcludeFrameMap : public PopupFrameMap {
