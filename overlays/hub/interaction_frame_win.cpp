@@ -13,8 +13,7 @@
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "input/stats/input_stats_service.h"
-#include "overlays/find_mouse/find_mouse_frame_map_win.h"
-#include "overlays/gesture/gesture_frame_map_win.h"
+#include "overlays/hub/feature_messages_win.h"
 #include "overlays/shared/boundary_failure.h"
 
 namespace quorv {
