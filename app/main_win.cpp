@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <any>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -232,13 +231,7 @@ void WireInteractionHub(quorv::AppServices& services) {
     });
     // The main window's tips window, first-run guide, QR code windows and exclude dialog.
     services.showTip.Fill(&quorv::ShowTip);
-    services.showExcludeDialog.Fill([](const std::any& target) {
-        if (const auto* context = std::any_cast<quorv::ActionContext>(&target)) {
-            quorv::ShowExcludeDialog(*context);
-        } else {
-            quorv::Log("[Startup] the exclude dialog needs an action context");
-        }
-    });
+    services.showExcludeDialog.Fill([](const quorv::ActionContext& target) { quorv::ShowExcludeDialog(target); });
     services.showGuide.Fill(&quorv::ShowGuideWindow);
     services.showQrCode.Fill([](const std::string& text) {
         if (quorv::IsOnUiThread())

@@ -1,6 +1,5 @@
 #include "actions/commands/internal_commands.h"
 
-#include <any>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -171,7 +170,7 @@ InternalCommandHost DefaultInternalCommandHost() {
         return ConfigManager::Instance().SetBool(kGeneralSection, kHideTrayIconKey, hidden);
     };
     host.applySettings = [] { Features().applySettings(); };
-    host.showExcludeDialog = [](const ActionContext& target) { Features().showExcludeDialog(std::any(target)); };
+    host.showExcludeDialog = [](const ActionContext& target) { Features().showExcludeDialog(target); };
     host.addExclusionRule = [](const std::string& kind, const std::string& name) {
         return AddExclusionRule(kind, name);
     };

@@ -144,7 +144,7 @@ void CMainFrame::ShowPinMenu(POINT point, HWND pinWindow, HWND pinSurface) {
     Services().showPinMenu(point.x, point.y, pinWindow, pinSurface);
 }
 
-void CMainFrame::ShowExcludeDialog(const std::any& target) {
+void CMainFrame::ShowExcludeDialog(const ActionContext& target) {
     Services().showExcludeDialog(target);
 }
 
