@@ -17,6 +17,7 @@
 #include "actions/runtime/runtime_api_services.h"
 #include "actions/schedule/schedule_app_wiring.h"
 #include "actions/schedule/schedule_manager.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/config/config_services.h"
@@ -125,14 +126,15 @@ void WireServices(quorv::AppServices& services) {
     quorv::WireInputHooks(services);
     services.isFirstRun.Fill([] {
         try {
-            return ConfigManager::Instance().GetBool(quorv::kGeneralSection, "first_run", true);
+            return ConfigManager::Instance().GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
         } catch (const std::exception& e) {
             // A value of another type must not keep the main window from being created.
             quorv::LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
             return false;
         }
     });
-    services.clearFirstRun.Fill([] { ConfigManager::Instance().SetBool(quorv::kGeneralSection, "first_run", false); });
+    services.clearFirstRun.Fill(
+        [] { ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services);

@@ -7,6 +7,7 @@
 
 #include "actions/native/internal_command_helpers.h"
 #include "actions/native/native_actions.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/config/window_rules.h"
@@ -19,7 +20,6 @@ namespace quorv {
 namespace {
 
 constexpr const char* kTipPlacement = "bottom_right";
-constexpr const char* kHideTrayIconKey = "hide_tray_icon";
 
 // Runs one step of a command when this build can take it.
 template <typename Step, typename... Args>
