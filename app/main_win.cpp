@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <any>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -18,6 +17,7 @@
 #include "actions/runtime/runtime_api_services.h"
 #include "actions/schedule/schedule_app_wiring.h"
 #include "actions/schedule/schedule_manager.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/config/config_services.h"
@@ -36,11 +36,11 @@
 #include "app/util/debug_log.h"
 #include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
-#include "capture/image/runtime_api_images.h"
 #include "capture/pin/pin_windows_win.h"
 #include "capture/qr/qr_code_frame_win.h"
+#include "capture/runtime_api_images.h"
 #include "capture/save_dialog/save_dialog.h"
-#include "capture/screenshot/screenshot_wiring_win.h"
+#include "capture/screenshot_wiring_win.h"
 #include "devices/device_wiring_win.h"
 #include "devices/rerevire_dozez_manager.h"
 #include "input/exclude/exclude_frame_win.h"
@@ -126,14 +126,15 @@ void WireServices(quorv::AppServices& services) {
     quorv::WireInputHooks(services);
     services.isFirstRun.Fill([] {
         try {
-            return ConfigManager::Instance().GetBool(quorv::kGeneralSection, "first_run", true);
+            return ConfigManager::Instance().GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
         } catch (const std::exception& e) {
             // A value of another type must not keep the main window from being created.
             quorv::LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
             return false;
         }
     });
-    services.clearFirstRun.Fill([] { ConfigManager::Instance().SetBool(quorv::kGeneralSection, "first_run", false); });
+    services.clearFirstRun.Fill(
+        [] { ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services);
@@ -232,13 +233,7 @@ void WireInteractionHub(quorv::AppServices& services) {
     });
     // The main window's tips window, first-run guide, QR code windows and exclude dialog.
     services.showTip.Fill(&quorv::ShowTip);
-    services.showExcludeDialog.Fill([](const std::any& target) {
-        if (const auto* context = std::any_cast<quorv::ActionContext>(&target)) {
-            quorv::ShowExcludeDialog(*context);
-        } else {
-            quorv::Log("[Startup] the exclude dialog needs an action context");
-        }
-    });
+    services.showExcludeDialog.Fill([](const quorv::ActionContext& target) { quorv::ShowExcludeDialog(target); });
     services.showGuide.Fill(&quorv::ShowGuideWindow);
     services.showQrCode.Fill([](const std::string& text) {
         if (quorv::IsOnUiThread())

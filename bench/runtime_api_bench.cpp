@@ -13,7 +13,7 @@
 #include "app/util/text_conversion.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
-#include "capture/image/runtime_api_images.h"
+#include "capture/runtime_api_images.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ bool SwitchIsOn(const DeviceEnvironment& environment) {
     try {
         const nlohmann::json config = environment.readConfig();
         return config.is_object() && config.contains(kDeviceSharingSection) &&
-               config.at(kDeviceSharingSection).value("enabled", false);
+               config.at(kDeviceSharingSection).value(kEnabledKey, false);
     } catch (...) {
         LogCurrentException("could not read the device-sharing switch");
         return false;

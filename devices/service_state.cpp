@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/config/config_keys.h"
 #include "app/config/config_sections.h"
 #include "app/util/debug_log.h"
 #include "app/util/json_file.h"
@@ -43,11 +44,11 @@ void RerevireDozezManager::Impl::LoadSettings() {
     if (!ReadJsonFile(identityPath, file))
         throw std::runtime_error("could not read rerevire dozez state");
 
-    deviceName = section.value("device_name", std::string());
+    deviceName = section.value(kDeviceNameKey, std::string());
     if (deviceName.empty())
         deviceName = defaultDeviceName;
-    enabled.exchange(section.value("enabled", false));
-    clipboardSync.exchange(section.value("clipboard_sync", true));
+    enabled.exchange(section.value(kEnabledKey, false));
+    clipboardSync.exchange(section.value(kClipboardSyncKey, true));
 
     layout = file.value("layout", nlohmann::json::array());
     if (!layout.is_array())

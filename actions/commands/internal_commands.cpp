@@ -1,6 +1,5 @@
 #include "actions/commands/internal_commands.h"
 
-#include <any>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -8,6 +7,7 @@
 
 #include "actions/native/internal_command_helpers.h"
 #include "actions/native/native_actions.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/config/window_rules.h"
@@ -20,7 +20,6 @@ namespace quorv {
 namespace {
 
 constexpr const char* kTipPlacement = "bottom_right";
-constexpr const char* kHideTrayIconKey = "hide_tray_icon";
 
 // Runs one step of a command when this build can take it.
 template <typename Step, typename... Args>
@@ -171,7 +170,7 @@ InternalCommandHost DefaultInternalCommandHost() {
         return ConfigManager::Instance().SetBool(kGeneralSection, kHideTrayIconKey, hidden);
     };
     host.applySettings = [] { Features().applySettings(); };
-    host.showExcludeDialog = [](const ActionContext& target) { Features().showExcludeDialog(std::any(target)); };
+    host.showExcludeDialog = [](const ActionContext& target) { Features().showExcludeDialog(target); };
     host.addExclusionRule = [](const std::string& kind, const std::string& name) {
         return AddExclusionRule(kind, name);
     };

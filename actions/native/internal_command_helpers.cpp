@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "actions/native/native_actions.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
 #include "app/config/window_rules.h"
@@ -90,11 +91,11 @@ bool AddExclusionRule(const std::string& kind, const std::string& name) {
     if (!config.is_object()) {
         return false;
     }
-    nlohmann::json& global = config["global"];
+    nlohmann::json& global = config[kGlobalSection];
     if (!global.is_object()) {
         global = nlohmann::json::object();
     }
-    nlohmann::json& list = global["exclude"];
+    nlohmann::json& list = global[kExcludeKey];
     if (!list.is_array()) {
         list = nlohmann::json::array();
     }
@@ -104,7 +105,7 @@ bool AddExclusionRule(const std::string& kind, const std::string& name) {
     if (!RuleListAdd(list, canonical, name)) {
         return false;
     }
-    const bool saved = UpdateConfig({{"global", {{"exclude", list}}}});
+    const bool saved = UpdateConfig({{kGlobalSection, {{kExcludeKey, list}}}});
     Features().applySettings();
     return saved;
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/config/config_keys.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {
@@ -23,9 +24,9 @@ void ScheduleState::Rebuild(const nlohmann::json& config) {
     const std::int64_t wallNow = clock_->WallNow();
     std::vector<ScheduledTask> tasks;
     if (config.is_object()) {
-        const auto schedule = config.find("schedule");
+        const auto schedule = config.find(kScheduleSection);
         if (schedule != config.end() && schedule->is_object()) {
-            const auto entries = schedule->find("tasks");
+            const auto entries = schedule->find(kScheduleTasksKey);
             if (entries != schedule->end() && entries->is_array()) {
                 for (std::size_t index = 0; index < entries->size(); ++index) {
                     // A mistyped entry is skipped on its own; the others still run.

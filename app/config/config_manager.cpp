@@ -20,7 +20,8 @@ constexpr const char* kSaveTempSuffix = ".saving.";
 constexpr const char* kReportCategory = "config";
 constexpr const char* kExportFailedEvent = "export_failed";
 constexpr const char* kImportFailedEvent = "import_failed";
-constexpr const char* kSectionsResetWithGeneral[] = {"gesture", "find_mouse", "key_echo", "input_stats"};
+constexpr const char* kSectionsResetWithGeneral[] = {kGestureSection, kFindMouseSection, kKeyEchoSection,
+                                                     kInputStatsSection};
 
 std::atomic<std::uint64_t> g_saveCounter{0};
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/config/config_services.h"
@@ -13,10 +14,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kLanguageKey = "language";
-constexpr const char* kGestureSections[] = {"global",       "gesture",      "gesture_list",
-                                            "match_custom", "match_global", "actions"};
-constexpr const char* kTelemetryEndpointKey = "endpoint";
+constexpr const char* kGestureSections[] = {kGlobalSection, kGestureSection, "gesture_list",
+                                            "match_custom", "match_global",  "actions"};
 // No report host is built in: reports stay unsent until the user sets an https endpoint.
 constexpr const char* kDefaultTelemetryEndpoint = "";
 

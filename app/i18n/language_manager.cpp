@@ -1,4 +1,5 @@
 #include "app/i18n/language_manager.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_sections.h"
 
 #include <exception>
@@ -347,7 +348,7 @@ bool LanguageManager::CompletePendingMerge() {
 void LanguageManager::ApplyConfiguredLanguage() {
     std::string code = kAutoLanguage;
     try {
-        code = ConfigManager::Instance().GetString(kGeneralSection, "language", kAutoLanguage);
+        code = ConfigManager::Instance().GetString(kGeneralSection, kLanguageKey, kAutoLanguage);
     } catch (const std::exception& error) {
         LogException("configured language is not a text; following the locale", &error);
     }

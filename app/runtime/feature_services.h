@@ -3,7 +3,6 @@
 // program's windows, each through one seam (see seam.h). Part of the process-wide AppServices; a
 // feature calls only these.
 
-#include <any>
 #include <functional>
 #include <string>
 
@@ -13,6 +12,9 @@
 
 namespace quorv {
 
+// actions/context/action_context.h: the record every action runs against.
+struct ActionContext;
+
 struct FeatureServices {
     // Pushes the current configuration to the windows.
     Seam<void()> applySettings{"settings push to the windows"};
@@ -21,7 +23,7 @@ struct FeatureServices {
     // A QR code window showing the text (the "qrcode" action).
     Seam<void(const std::string& text)> showQrCode{"QR code window"};
     // The target window's action context, as the Lua runtime passes it.
-    Seam<void(const std::any& target)> showExcludeDialog{"exclusion dialog"};
+    Seam<void(const ActionContext& target)> showExcludeDialog{"exclusion dialog"};
     // The settings window's message entry (dropped while it has no window).
     Seam<void(const nlohmann::json& message)> postSettingsMessage{"settings window message"};
     // The scheduled tasks' runtime status query.

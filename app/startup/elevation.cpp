@@ -1,4 +1,5 @@
 #include "app/startup/elevation.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_sections.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ bool ReadElevationSetting(const std::filesystem::path& dataFolder) {
         if (general == config.end() || !general->is_object()) {
             return false;
         }
-        const auto value = general->find("startup_admin");
+        const auto value = general->find(kStartupAdminKey);
         if (value == general->end()) {
             return false;
         }

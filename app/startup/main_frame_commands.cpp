@@ -1,4 +1,5 @@
 #include "app/startup/main_frame_commands.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_sections.h"
 
 #include <any>
@@ -54,7 +55,7 @@ json MakeSyncConfigMessage(SyncConfigParts parts) {
     json message = json::object();
     message["type"] = "sync_config";
     message["config"] = std::move(parts.config);
-    message[kGeneralSection] = {{"startup_admin", parts.startupAdmin}};
+    message[kGeneralSection] = {{kStartupAdminKey, parts.startupAdmin}};
     message["runtime"] = {{"paused", parts.paused}};
     message["hotkey_registration"] = parts.hotkeyStatus.is_array() ? std::move(parts.hotkeyStatus) : json::array();
     message["language"] = std::move(parts.activeLanguage);
@@ -63,8 +64,9 @@ json MakeSyncConfigMessage(SyncConfigParts parts) {
 }
 
 ScheduledTaskScript FindScheduledTaskScript(const json& config, const ScheduleTaskContext& task) {
-    const json* schedule = config.is_object() && config.contains("schedule") ? &config["schedule"] : nullptr;
-    const json* tasks = schedule != nullptr ? ArrayMember(*schedule, "tasks") : nullptr;
+    const json* schedule =
+        config.is_object() && config.contains(kScheduleSection) ? &config[kScheduleSection] : nullptr;
+    const json* tasks = schedule != nullptr ? ArrayMember(*schedule, kScheduleTasksKey) : nullptr;
     if (tasks == nullptr) {
         return {{}, "the configuration has no scheduled tasks"};
     }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/i18n/language_manager.h"
@@ -19,7 +20,6 @@ namespace quorv {
 namespace {
 
 constexpr int kPausedIconResource = 102;
-constexpr const char* kPausedKey = "paused";
 
 // A switch of the configuration; false (logged) when it holds another type.
 bool ReadSwitch(const char* section, const char* key) {
@@ -77,7 +77,7 @@ void CMainFrame::ApplySettings() {
 
     SyncConfigParts parts;
     parts.config = snapshot ? *snapshot : nlohmann::json::object();
-    parts.startupAdmin = ReadSwitch(kGeneralSection, "startup_admin");
+    parts.startupAdmin = ReadSwitch(kGeneralSection, kStartupAdminKey);
     parts.paused = paused_;
     parts.hotkeyStatus = services.hotkeyRegistrationStatus();
     parts.activeLanguage = LanguageManager::Instance().ActiveTable();
@@ -91,7 +91,7 @@ void CMainFrame::ApplySettings() {
 
 void CMainFrame::UpdateKeepAwake() {
     const DWORD flags =
-        KeepAwakeFlags(ReadSwitch(kGeneralSection, "keep_display_on"), ReadSwitch(kGeneralSection, "prevent_sleep"));
+        KeepAwakeFlags(ReadSwitch(kGeneralSection, kKeepDisplayOnKey), ReadSwitch(kGeneralSection, kPreventSleepKey));
     if (flags == executionState_) {
         return;
     }
@@ -144,7 +144,7 @@ void CMainFrame::ShowPinMenu(POINT point, HWND pinWindow, HWND pinSurface) {
     Services().showPinMenu(point.x, point.y, pinWindow, pinSurface);
 }
 
-void CMainFrame::ShowExcludeDialog(const std::any& target) {
+void CMainFrame::ShowExcludeDialog(const ActionContext& target) {
     Services().showExcludeDialog(target);
 }
 

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <any>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -15,6 +14,8 @@
 #include "app/runtime/main_window_commands.h"
 
 namespace quorv {
+
+struct ActionContext;
 
 inline constexpr const wchar_t* kMainFrameClassName = L"Quorv_MainManager";
 inline constexpr int kMainIconResource = 101;
@@ -45,8 +46,8 @@ public:
     void SetDarkTheme(bool dark) override;
     void ShowGuide();
     void ShowPinMenu(POINT point, HWND pinWindow, HWND pinSurface);
-    // target: the Lua runtime's action context of the window to exclude.
-    void ShowExcludeDialog(const std::any& target);
+    // target: the action context of the window to exclude, as the Lua runtime passes it.
+    void ShowExcludeDialog(const ActionContext& target);
     void ShowQrCode(const std::string& text);
     // Callable from any thread.
     static void ShowTips(const std::string& text, int durationMs, const std::string& placement);

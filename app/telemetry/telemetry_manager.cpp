@@ -1,4 +1,5 @@
 #include "app/telemetry/telemetry_manager.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_sections.h"
 
 #include <chrono>
@@ -52,8 +53,9 @@ auto ReadOr(Read read, decltype(read()) fallback) {
 TelemetrySettings ReadTelemetrySettings() {
     const ConfigManager& config = ConfigManager::Instance();
     TelemetrySettings settings;
-    settings.enabled = ReadOr([&] { return config.GetBool(kTelemetrySection, "enabled", false); }, false);
-    settings.endpoint = ReadOr([&] { return config.GetString(kTelemetrySection, "endpoint", ""); }, std::string());
+    settings.enabled = ReadOr([&] { return config.GetBool(kTelemetrySection, kEnabledKey, false); }, false);
+    settings.endpoint =
+        ReadOr([&] { return config.GetString(kTelemetrySection, kTelemetryEndpointKey, ""); }, std::string());
     settings.credentials.clientId =
         ReadOr([&] { return config.GetString(kTelemetrySection, "client_id", ""); }, std::string());
     settings.credentials.signingKey =

@@ -11,14 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/config/config_keys.h"
 #include "capture/ocr/ocr_trace.h"
 #include "capture/ocr/text_recognition.h"
 
 namespace quorv {
 
-inline constexpr char kOcrSection[] = "ocr";
-inline constexpr char kOcrEngineKey[] = "engine";
-inline constexpr char kOcrEndpointKey[] = "endpoint";
+// The values of "ocr"/"engine" (the section and its keys are in app/config/config_keys.h).
 inline constexpr char kOcrEngineSystem[] = "system";
 inline constexpr char kOcrEngineNetwork[] = "network";
 

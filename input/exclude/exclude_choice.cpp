@@ -7,6 +7,7 @@
 
 #include "actions/commands/internal_commands.h"
 #include "actions/native/internal_command_helpers.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_patch.h"
 #include "app/config/window_rules.h"
 #include "app/util/debug_log.h"
@@ -126,13 +127,13 @@ bool WriteExclusionRule(const ActionContext& target, const std::string& kind, co
         return fail("the configuration is not an object");
     }
     nlohmann::json list = nlohmann::json::array();
-    if (const auto global = before.find("global"); global != before.end() && global->is_object()) {
-        if (const auto exclude = global->find("exclude"); exclude != global->end() && exclude->is_array()) {
+    if (const auto global = before.find(kGlobalSection); global != before.end() && global->is_object()) {
+        if (const auto exclude = global->find(kExcludeKey); exclude != global->end() && exclude->is_array()) {
             list = *exclude;
         }
     }
     if (RuleListAdd(list, *canonical, value)) {
-        const nlohmann::json patch{{"global", {{"exclude", list}}}};
+        const nlohmann::json patch{{kGlobalSection, {{kExcludeKey, list}}}};
         host.store.merge(patch);
         if (!host.store.save()) {
             // The file still holds the old list: the running program keeps matching it.

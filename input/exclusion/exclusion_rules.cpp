@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/config/config_keys.h"
 #include "app/config/window_rules.h"
 #include "base/thread_state.h"
 
@@ -13,7 +14,7 @@ namespace {
 const nlohmann::json* GlobalSection(const nlohmann::json& config) {
     if (!config.is_object())
         return nullptr;
-    const auto it = config.find("global");
+    const auto it = config.find(kGlobalSection);
     if (it == config.end() || !it->is_object())
         return nullptr;
     return &*it;
@@ -34,7 +35,7 @@ const nlohmann::json* GlobalRuleList(const nlohmann::json& config, const char* n
 
 bool MatchesExcludeList(const nlohmann::json& config, WindowHandle target, const std::wstring& imagePath,
                         const DesktopFacts& facts) {
-    const nlohmann::json* list = GlobalRuleList(config, "exclude");
+    const nlohmann::json* list = GlobalRuleList(config, kExcludeKey);
     if (list == nullptr)
         return false;
     const WindowMatchInfo info{imagePath, facts.WindowTitle(target), facts.WindowClass(target)};
@@ -52,14 +53,14 @@ bool IsFullscreenBlocked(const nlohmann::json& config, WindowHandle foreground, 
         }
     }
     if (const nlohmann::json* global = GlobalSection(config)) {
-        const auto it = global->find("ignore_fullscreen");
+        const auto it = global->find(kIgnoreFullscreenKey);
         // Only an explicit false turns the option off; a value of another type counts as the default.
         if (it != global->end() && it->is_boolean() && !it->get<bool>())
             return false;
     }
     if (!facts.IsFullscreenWindow(foreground))
         return false;
-    return !MatchesGlobalRuleList(config, "fullscreen_allow", foreground, facts);
+    return !MatchesGlobalRuleList(config, kFullscreenAllowKey, foreground, facts);
 }
 
 bool MatchesGlobalRuleList(const nlohmann::json& config, const char* listName, WindowHandle window,

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/config/config_keys.h"
 #include "app/config/window_rules.h"
 #include "app/util/debug_log.h"
 #include "input/gestures/template_path.h"
@@ -28,10 +29,10 @@ const nlohmann::json* Section(const nlohmann::json& config, const char* name, nl
 }
 
 void CompileExcludeRules(const nlohmann::json& config, GestureMatch::State& state) {
-    const nlohmann::json* global = Section(config, "global", nlohmann::json::value_t::object);
+    const nlohmann::json* global = Section(config, kGlobalSection, nlohmann::json::value_t::object);
     if (global == nullptr)
         return;
-    const auto exclude = global->find("exclude");
+    const auto exclude = global->find(kExcludeKey);
     if (exclude == global->end() || !exclude->is_array())
         return;
     for (const nlohmann::json& rule : *exclude) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_paths.h"
 #include "app/config/config_sections.h"
@@ -68,9 +69,9 @@ int HookSettings::GeneralInt(std::string_view key, int fallback) const {
 
 HookSettings ReadHookSettings(const json& config) {
     HookSettings settings;
-    ReadBool(config, "gesture", "enabled", settings.gestureEnabled);
-    ReadInt(config, "gesture", "start_distance", settings.gestureStartDistance);
-    ReadBool(config, "selection_toolbar", "enabled", settings.selectionToolbarEnabled);
+    ReadBool(config, kGestureSection, kEnabledKey, settings.gestureEnabled);
+    ReadInt(config, kGestureSection, kGestureStartDistanceKey, settings.gestureStartDistance);
+    ReadBool(config, kSelectionToolbarSection, kEnabledKey, settings.selectionToolbarEnabled);
     ReadBool(config, kGeneralSection, kAltMoveKey, settings.altMoveEnabled);
     ReadBool(config, kGeneralSection, kAltVolumeKey, settings.altVolumeEnabled);
     ReadInt(config, kGeneralSection, kAltVolumeStepKey, settings.altVolumeStep);

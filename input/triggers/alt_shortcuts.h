@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/config/config_keys.h"
 #include "app/util/utils_window.h"
 #include "input/events/hook_state.h"
 #include "input/events/mouse_event.h"
@@ -36,13 +37,7 @@ inline constexpr int kMinResizeHeight = 80;
 // A pending drag starts once the pointer is more than 5 pixels (squared distance above 25) away.
 inline constexpr int kDragStartSquaredDistance = 25;
 
-// Configuration keys of the shortcuts (section "general").
-inline constexpr std::string_view kAltMoveKey = "alt_move_enabled";
-inline constexpr std::string_view kAltVolumeKey = "alt_volume_enabled";
-inline constexpr std::string_view kAltVolumeStepKey = "alt_volume_step";
-inline constexpr std::string_view kAltMuteClickKey = "alt_mute_click_enabled";
-inline constexpr std::string_view kDesktopIconToggleKey = "desktop_icon_toggle_enabled";
-inline constexpr std::string_view kTaskbarShowDesktopKey = "taskbar_show_desktop_enabled";
+// The shortcuts' configuration keys (section "general") are in app/config/config_keys.h.
 inline constexpr int kDefaultAltVolumeStep = 2;
 
 // What the pointer is over on the desktop, decided without waiting on another process.

@@ -1,5 +1,7 @@
 #include "input/triggers/edge_trigger_state.h"
 
+#include "app/config/config_sections.h"
+
 namespace quorv {
 namespace {
 
@@ -103,7 +105,7 @@ void EdgeTriggerState::RefreshConfig() {
     snapshot = current;
     json section = json::object();
     if (current) {
-        if (auto it = current->find("screen_edge"); it != current->end()) {
+        if (auto it = current->find(kScreenEdgeSection); it != current->end()) {
             section = *it;
         }
     }
@@ -112,7 +114,7 @@ void EdgeTriggerState::RefreshConfig() {
     bool newEnabled = true;
     json newEdges = json::object();
     json newCorners = json::object();
-    if (auto it = section.find("enabled"); it != section.end()) {
+    if (auto it = section.find(kEnabledKey); it != section.end()) {
         newEnabled = it->get<bool>();
     }
     if (auto it = section.find("edges"); it != section.end()) {

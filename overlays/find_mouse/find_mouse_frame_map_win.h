@@ -7,11 +7,11 @@
 #include <cstdint>
 
 #include "app/frames/feature_frame_maps_win.h"
+#include "overlays/hub/feature_messages_win.h"
 
 namespace quorv {
 
 inline constexpr UINT kMsgFindMouseHideFinished = WM_APP + 0x451;
-inline constexpr UINT kMsgFindMouseRefresh = WM_APP + 0x452;
 
 class FindMouseFrameMap : public PopupFrameMap {
 public:

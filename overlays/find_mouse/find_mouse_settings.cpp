@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/config/config_keys.h"
 #include "overlays/shared/hex_color.h"
 
 namespace quorv {
@@ -25,7 +26,7 @@ int ReadClamped(const nlohmann::json& section, const char* key, int fallback, in
 
 FindMouseSettings FindMouseSettings::FromConfig(const nlohmann::json& config, bool systemAnimation) {
     FindMouseSettings s;
-    const auto found = config.is_object() ? config.find("find_mouse") : config.end();
+    const auto found = config.is_object() ? config.find(kFindMouseSection) : config.end();
     if (!config.is_object() || found == config.end() || !found->is_object()) {
         if (!systemAnimation) {
             s.durationMs = 0;
@@ -33,11 +34,11 @@ FindMouseSettings FindMouseSettings::FromConfig(const nlohmann::json& config, bo
         return s;
     }
     const nlohmann::json& section = *found;
-    s.holdMs = ReadClamped(section, "hold_duration", kDefaultHoldMs, 1, 60000);
-    s.durationMs = systemAnimation ? ReadClamped(section, "duration", kDefaultDurationMs, 0, 10000) : 0;
-    s.size = ReadClamped(section, "size", kDefaultSize, 1, 2000);
-    s.shakeThreshold = ReadClamped(section, "shake_threshold", kDefaultShakeThreshold, 1, 1000);
-    const auto color = section.find("color");
+    s.holdMs = ReadClamped(section, kFindMouseHoldDurationKey, kDefaultHoldMs, 1, 60000);
+    s.durationMs = systemAnimation ? ReadClamped(section, kFindMouseDurationKey, kDefaultDurationMs, 0, 10000) : 0;
+    s.size = ReadClamped(section, kFindMouseSizeKey, kDefaultSize, 1, 2000);
+    s.shakeThreshold = ReadClamped(section, kFindMouseShakeThresholdKey, kDefaultShakeThreshold, 1, 1000);
+    const auto color = section.find(kFindMouseColorKey);
     if (color != section.end() && color->is_string()) {
         s.color = ParseHexColor(color->get<std::string>(), s.color);
     }

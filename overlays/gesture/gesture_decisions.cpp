@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "overlays/shared/hex_color.h"
 
@@ -48,24 +49,26 @@ ResultPosition ParseResultPosition(const std::string& text) {
 GestureSettings GestureSettings::Read() {
     GestureSettings s;
     const ConfigManager& config = ConfigManager::Instance();
-    s.startDistance = ReadOr([&] { return config.GetInt("gesture", "start_distance", 10); }, 10);
-    s.stationaryTimeoutMs = ReadOr([&] { return config.GetInt("gesture", "stationary_timeout", 1000); }, 1000);
-    s.color = ParseHexColor(ReadOr([&] { return config.GetString("gesture", "color", "#8b5cf6"); }, std::string()),
-                            lumo::Color::fromRgb(0x8b5cf6, 1.0f));
-    s.matchColor =
-        ParseHexColor(ReadOr([&] { return config.GetString("gesture", "match_color", "#10b981"); }, std::string()),
-                      lumo::Color::fromRgb(0x10b981, 1.0f));
-    s.addMode = ReadOr([&] { return config.GetBool("gesture", "add_mode", false); }, false);
-    s.showTrail = ReadOr([&] { return config.GetBool("gesture", "show_trail", true); }, true);
-    s.showResult = ReadOr([&] { return config.GetBool("gesture", "show_result", true); }, true);
+    s.startDistance = ReadOr([&] { return config.GetInt(kGestureSection, kGestureStartDistanceKey, 10); }, 10);
+    s.stationaryTimeoutMs =
+        ReadOr([&] { return config.GetInt(kGestureSection, kGestureStationaryTimeoutKey, 1000); }, 1000);
+    s.color = ParseHexColor(
+        ReadOr([&] { return config.GetString(kGestureSection, kGestureColorKey, "#8b5cf6"); }, std::string()),
+        lumo::Color::fromRgb(0x8b5cf6, 1.0f));
+    s.matchColor = ParseHexColor(
+        ReadOr([&] { return config.GetString(kGestureSection, kGestureMatchColorKey, "#10b981"); }, std::string()),
+        lumo::Color::fromRgb(0x10b981, 1.0f));
+    s.addMode = ReadOr([&] { return config.GetBool(kGestureSection, kGestureAddModeKey, false); }, false);
+    s.showTrail = ReadOr([&] { return config.GetBool(kGestureSection, kGestureShowTrailKey, true); }, true);
+    s.showResult = ReadOr([&] { return config.GetBool(kGestureSection, kGestureShowResultKey, true); }, true);
     s.width = ClampTrailWidth(ReadOr(
         [&] {
-            const auto value = config.Get("gesture.width");
+            const auto value = config.Get(std::string(kGestureSection) + "." + kGestureWidthKey);
             return value && value->is_number() ? value->get<double>() : 4.0;
         },
         4.0));
-    s.resultPosition = ParseResultPosition(
-        ReadOr([&] { return config.GetString("gesture", "result_position", "middle"); }, std::string("middle")));
+    s.resultPosition = ParseResultPosition(ReadOr(
+        [&] { return config.GetString(kGestureSection, kGestureResultPositionKey, "middle"); }, std::string("middle")));
     return s;
 }
 

@@ -6,11 +6,9 @@
 #include <cstdint>
 
 #include "app/frames/feature_frame_maps_win.h"
+#include "overlays/hub/feature_messages_win.h"
 
 namespace quorv {
-
-inline constexpr UINT kMsgGestureInput = WM_APP + 1;
-inline constexpr UINT kMsgGestureRefresh = WM_APP + 0x450;
 
 class GestureFrameMap : public PopupFrameMap {
 public:

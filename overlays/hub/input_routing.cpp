@@ -1,5 +1,6 @@
 #include "overlays/hub/input_routing.h"
 
+#include "app/config/config_keys.h"
 #include "input/events/mouse_event.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/keyboard_decision.h"
@@ -37,16 +38,16 @@ constexpr bool IsButtonOrWheel(unsigned message) {
 
 RoutingSwitches RoutingSwitches::FromConfig(const nlohmann::json& config) {
     RoutingSwitches s;
-    s.statsEnabled = ReadSwitch(config, "input_stats", "enabled", s.statsEnabled);
-    s.keyEcho = ReadSwitch(config, "key_echo", "enabled", s.keyEcho);
-    s.keyEchoKeyboard = ReadSwitch(config, "key_echo", "show_keyboard", s.keyEchoKeyboard);
-    s.keyEchoClicks = ReadSwitch(config, "key_echo", "show_mouse_click", s.keyEchoClicks);
-    s.keyEchoMoves = ReadSwitch(config, "key_echo", "show_mouse_move", s.keyEchoMoves);
-    s.findMouse = ReadSwitch(config, "find_mouse", "enabled", s.findMouse);
-    s.findMouseCtrl = ReadSwitch(config, "find_mouse", "ctrl_enabled", s.findMouseCtrl);
-    s.findMouseShake = ReadSwitch(config, "find_mouse", "shake_enabled", s.findMouseShake);
-    s.doubleCtrlC = ReadSwitch(config, "selection_toolbar", "double_ctrl_c_enabled", s.doubleCtrlC);
-    s.autoCopySelection = ReadSwitch(config, "selection_toolbar", "auto_copy_to_tempstr", s.autoCopySelection);
+    s.statsEnabled = ReadSwitch(config, kInputStatsSection, kEnabledKey, s.statsEnabled);
+    s.keyEcho = ReadSwitch(config, kKeyEchoSection, kEnabledKey, s.keyEcho);
+    s.keyEchoKeyboard = ReadSwitch(config, kKeyEchoSection, kKeyEchoShowKeyboardKey, s.keyEchoKeyboard);
+    s.keyEchoClicks = ReadSwitch(config, kKeyEchoSection, kKeyEchoShowMouseClickKey, s.keyEchoClicks);
+    s.keyEchoMoves = ReadSwitch(config, kKeyEchoSection, kKeyEchoShowMouseMoveKey, s.keyEchoMoves);
+    s.findMouse = ReadSwitch(config, kFindMouseSection, kEnabledKey, s.findMouse);
+    s.findMouseCtrl = ReadSwitch(config, kFindMouseSection, kFindMouseCtrlKey, s.findMouseCtrl);
+    s.findMouseShake = ReadSwitch(config, kFindMouseSection, kFindMouseShakeKey, s.findMouseShake);
+    s.doubleCtrlC = ReadSwitch(config, kSelectionToolbarSection, kSelectionDoubleCtrlCKey, s.doubleCtrlC);
+    s.autoCopySelection = ReadSwitch(config, kSelectionToolbarSection, kSelectionAutoCopyKey, s.autoCopySelection);
     return s;
 }
 

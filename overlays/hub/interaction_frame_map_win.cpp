@@ -2,7 +2,7 @@
 
 #include "app/frames/feature_frame_maps_win.h"
 #include "input/hooks/hook_messages.h"
-#include "overlays/gesture/gesture_frame_map_win.h"
+#include "overlays/hub/feature_messages_win.h"
 
 namespace quorv {
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "actions/commands/screenshot_start.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/util/debug_log.h"
@@ -13,8 +14,7 @@
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "input/stats/input_stats_service.h"
-#include "overlays/find_mouse/find_mouse_frame_map_win.h"
-#include "overlays/gesture/gesture_frame_map_win.h"
+#include "overlays/hub/feature_messages_win.h"
 #include "overlays/shared/boundary_failure.h"
 
 namespace quorv {
@@ -142,7 +142,7 @@ void CInteractionFrame::ApplySettings() {
     if (!IsWindow()) {
         return;
     }
-    if (ReadSwitch("gesture", "enabled", true)) {
+    if (ReadSwitch(kGestureSection, kEnabledKey, true)) {
         if (EnsureGestureFrame()) {
             HubFeatureWindow* gesture = FeatureWindow(HubFeature::Gesture);
             if (gesture->IsShowing()) {
@@ -152,7 +152,7 @@ void CInteractionFrame::ApplySettings() {
     } else {
         DestroyFeature(HubFeature::Gesture);
     }
-    const bool keyEcho = ReadSwitch("key_echo", "enabled", false);
+    const bool keyEcho = ReadSwitch(kKeyEchoSection, kEnabledKey, false);
     if (HWND findMouse = FeatureHandle(HubFeature::FindMouse)) {
         if (FeatureWindow(HubFeature::FindMouse)->IsShowing()) {
             ::PostMessageW(findMouse, kMsgFindMouseRefresh, 0, 0);
@@ -163,8 +163,8 @@ void CInteractionFrame::ApplySettings() {
     } else {
         DestroyFeature(HubFeature::KeyEcho);
     }
-    if (ReadSwitch("selection_toolbar", "enabled", false) ||
-        ReadSwitch("selection_toolbar", "double_ctrl_c_enabled", false)) {
+    if (ReadSwitch(kSelectionToolbarSection, kEnabledKey, false) ||
+        ReadSwitch(kSelectionToolbarSection, kSelectionDoubleCtrlCKey, false)) {
         EnsureSelectionToolbar();
     } else {
         DestroyFeature(HubFeature::SelectionToolbar);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
 #include "overlays/shared/hex_color.h"
@@ -11,21 +12,19 @@
 namespace quorv {
 namespace {
 
-constexpr const char* kSection = "key_echo";
-
 std::wstring Joined(const wchar_t* name) {
     return std::wstring(name) + L" + ";
 }
 
 lumo::Color ReadColor(const ConfigManager& config, const char* key, const char* fallbackText, lumo::Color fallback) {
-    return ParseHexColor(config.GetString(kSection, key, fallbackText), fallback);
+    return ParseHexColor(config.GetString(kKeyEchoSection, key, fallbackText), fallback);
 }
 
 float ReadPercent(const ConfigManager& config, const char* key, float fallback, std::string& problems) {
     try {
-        return std::clamp(config.GetFloat(kSection, key, fallback), 0.0f, 100.0f);
+        return std::clamp(config.GetFloat(kKeyEchoSection, key, fallback), 0.0f, 100.0f);
     } catch (const std::exception&) {
-        const auto stored = config.Get(std::string(kSection) + "." + key);
+        const auto stored = config.Get(std::string(kKeyEchoSection) + "." + key);
         problems += std::string(key) + "=" + (stored ? stored->dump() : std::string("?")) + ";";
         return fallback;
     }
@@ -105,38 +104,42 @@ bool AdmitMoveEcho(std::uint64_t now, std::uint64_t lastEcho) {
 
 KeyEchoSwitches ReadKeyEchoSwitches(const ConfigManager& config) {
     KeyEchoSwitches s;
-    s.keyboard = config.GetBool(kSection, "show_keyboard", s.keyboard);
-    s.onlyShortcuts = config.GetBool(kSection, "only_shortcuts", s.onlyShortcuts);
-    s.clicks = config.GetBool(kSection, "show_mouse_click", s.clicks);
-    s.moves = config.GetBool(kSection, "show_mouse_move", s.moves);
-    s.inputMethod = config.GetBool(kSection, "show_input_method", s.inputMethod);
+    s.keyboard = config.GetBool(kKeyEchoSection, kKeyEchoShowKeyboardKey, s.keyboard);
+    s.onlyShortcuts = config.GetBool(kKeyEchoSection, kKeyEchoOnlyShortcutsKey, s.onlyShortcuts);
+    s.clicks = config.GetBool(kKeyEchoSection, kKeyEchoShowMouseClickKey, s.clicks);
+    s.moves = config.GetBool(kKeyEchoSection, kKeyEchoShowMouseMoveKey, s.moves);
+    s.inputMethod = config.GetBool(kKeyEchoSection, kKeyEchoShowInputMethodKey, s.inputMethod);
     return s;
 }
 
 KeyEchoStyle ReadKeyEchoStyle(const ConfigManager& config, float textScale, std::string nativeLabel,
                               std::string englishLabel, bool animate, std::string& positionNote) {
     KeyEchoStyle style;
-    style.displayDurationMs = ClampDisplayDuration(config.GetInt(kSection, "display_duration", 3000));
-    style.fontSize =
-        ClampKeyEchoFontSize(config.GetInt(kSection, "font_size", 20)) * (textScale > 0 ? textScale : 1.0f);
-    style.fontColor = ReadColor(config, "font_color", "#ffffff", {1.0f, 1.0f, 1.0f, 1.0f});
-    style.backgroundColor = ReadColor(config, "bg_color", "#2f3136", {0.18431373f, 0.19215687f, 0.21176471f, 1.0f});
+    style.displayDurationMs = ClampDisplayDuration(config.GetInt(kKeyEchoSection, kKeyEchoDisplayDurationKey, 3000));
+    style.fontSize = ClampKeyEchoFontSize(config.GetInt(kKeyEchoSection, kKeyEchoFontSizeKey, 20)) *
+                     (textScale > 0 ? textScale : 1.0f);
+    style.fontColor = ReadColor(config, kKeyEchoFontColorKey, "#ffffff", {1.0f, 1.0f, 1.0f, 1.0f});
+    style.backgroundColor =
+        ReadColor(config, kKeyEchoBackgroundColorKey, "#2f3136", {0.18431373f, 0.19215687f, 0.21176471f, 1.0f});
     style.backgroundColor.a = 0.75f;
     std::string problems;
-    style.positionXPercent = ReadPercent(config, "position_x_percent", 4.0f, problems);
-    style.positionYPercent = ReadPercent(config, "position_y_percent", 6.0f, problems);
+    style.positionXPercent = ReadPercent(config, kKeyEchoPositionXKey, 4.0f, problems);
+    style.positionYPercent = ReadPercent(config, kKeyEchoPositionYKey, 6.0f, problems);
     if (problems != positionNote) {
         positionNote = problems;
         if (!problems.empty()) {
             LogFormat("[KeyEcho] position is not a number, using the default: {}", problems);
         }
     }
-    style.anchor = config.GetString(kSection, "position_anchor", "top_left");
+    style.anchor = config.GetString(kKeyEchoSection, kKeyEchoPositionAnchorKey, "top_left");
     style.nativeLabel = std::move(nativeLabel);
     style.englishLabel = std::move(englishLabel);
-    style.leftClickColor = ReadColor(config, "left_click_color", "#38bdf8", lumo::Color::fromRgb(0x38bdf8, 1.0f));
-    style.rightClickColor = ReadColor(config, "right_click_color", "#fb7185", lumo::Color::fromRgb(0xfb7185, 1.0f));
-    style.middleClickColor = ReadColor(config, "middle_click_color", "#fbbf24", lumo::Color::fromRgb(0xfbbf24, 1.0f));
+    style.leftClickColor =
+        ReadColor(config, kKeyEchoLeftClickColorKey, "#38bdf8", lumo::Color::fromRgb(0x38bdf8, 1.0f));
+    style.rightClickColor =
+        ReadColor(config, kKeyEchoRightClickColorKey, "#fb7185", lumo::Color::fromRgb(0xfb7185, 1.0f));
+    style.middleClickColor =
+        ReadColor(config, kKeyEchoMiddleClickColorKey, "#fbbf24", lumo::Color::fromRgb(0xfbbf24, 1.0f));
     style.animate = animate;
     return style;
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "actions/commands/screenshot_start.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/i18n/language_manager.h"
 #include "app/util/debug_log.h"
@@ -220,8 +221,8 @@ RECT CKeyEchoFrame::ShowOverlay(POINT point) {
         }
         window->setTopmost(true);
         visible = true;
-        ArmTimer(kHideTimer,
-                 KeyEchoHideTimerMs(ConfigManager::Instance().GetInt("key_echo", "display_duration", 3000)));
+        ArmTimer(kHideTimer, KeyEchoHideTimerMs(
+                                 ConfigManager::Instance().GetInt(kKeyEchoSection, kKeyEchoDisplayDurationKey, 3000)));
         return rect;
     } catch (const std::exception& e) {
         Fail("overlay", &e);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "app/config/config_keys.h"
 #include "app/util/debug_log.h"
 #include "overlays/shared/text_replace.h"
 
@@ -14,11 +15,11 @@ std::vector<ToolbarButton> ReadToolbarButtons(const nlohmann::json& config) {
     if (!config.is_object()) {
         return buttons;
     }
-    const auto section = config.find("selection_toolbar");
+    const auto section = config.find(kSelectionToolbarSection);
     if (section == config.end() || !section->is_object()) {
         return buttons;
     }
-    const auto list = section->find("buttons");
+    const auto list = section->find(kSelectionButtonsKey);
     if (list == section->end() || !list->is_array()) {
         return buttons;
     }

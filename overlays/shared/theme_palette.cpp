@@ -1,4 +1,5 @@
 #include "overlays/shared/theme_palette.h"
+#include "app/config/config_keys.h"
 #include "app/config/config_sections.h"
 
 #include <string>
@@ -17,7 +18,7 @@ lumo::Color Rgb(int r, int g, int b, float a = 1.0f) {
 
 std::string ReadChoice(const char* section, const std::string& fallback) {
     try {
-        return ConfigManager::Instance().GetString(section, "theme", fallback);
+        return ConfigManager::Instance().GetString(section, kThemeKey, fallback);
     } catch (const std::exception&) {
         return fallback;  // a "theme" that is not text counts as missing
     }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/telemetry/crash_dump.h"
@@ -152,7 +153,7 @@ void CMenuFrame::OnDestroy() {
 
 bool CMenuFrame::TrayIconHidden() const {
     try {
-        return ConfigManager::Instance().GetBool(kGeneralSection, "hide_tray_icon", false);
+        return ConfigManager::Instance().GetBool(kGeneralSection, kHideTrayIconKey, false);
     } catch (const std::exception& e) {
         LogFormat("[MenuFrame] general.hide_tray_icon is not a boolean: {}", e.what());
         return false;

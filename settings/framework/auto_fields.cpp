@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "app/config/config_keys.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"
@@ -48,9 +49,9 @@ OptionList FieldOptions(const Page& page, const std::string& name, const std::st
                 const std::string shape = TextMember(gesture, "shape");
                 options.emplace_back(shape, shape);
             }
-    } else if (name == "theme") {
+    } else if (name == kThemeKey) {
         AppendOptions(options, page, {"auto", "light", "dark"});
-    } else if (name == "language") {
+    } else if (name == kLanguageKey) {
         options.emplace_back("auto", page.tr("native.option.auto"));
         if (page.language.is_array())
             for (const Json& table : page.language) {
@@ -61,12 +62,12 @@ OptionList FieldOptions(const Page& page, const std::string& name, const std::st
                 const std::string title = metadata->contains("name") ? TextMember(*metadata, "name") : key;
                 options.emplace_back(key, title);
             }
-    } else if (name == "result_position") {
+    } else if (name == kGestureResultPositionKey) {
         AppendOptions(options, page, {"top", "middle", "bottom"});
-    } else if (name == "position_anchor") {
+    } else if (name == kKeyEchoPositionAnchorKey) {
         AppendOptions(options, page, {"top_left", "top_right", "bottom_left", "bottom_right", "center"});
     } else if (name == "type" &&
-               (path.find("exclude") != std::string::npos || path.find("fullscreen_allow") != std::string::npos)) {
+               (path.find(kExcludeKey) != std::string::npos || path.find(kFullscreenAllowKey) != std::string::npos)) {
         AppendOptions(options, page, {"process", "window", "class"});
     }
     return options;
@@ -165,7 +166,7 @@ void Page::AutoFields(const std::shared_ptr<lumo::Column>& col, const std::strin
     const Json& value = ReadAt(draft->config, path);
     if (value.is_object()) {
         for (const auto& [key, member] : value.items())
-            if (key != "first_run")
+            if (key != kFirstRunKey)
                 Field(col, key, path + "/" + EscapePointerToken(key), member);
     } else if (value.is_array()) {
         List(col, path);

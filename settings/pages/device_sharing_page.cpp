@@ -1,5 +1,6 @@
 #include "settings/pages/device_sharing_page.h"
 
+#include "app/config/config_keys.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/text_field.h"
@@ -11,8 +12,8 @@ namespace quorv::settings {
 
 namespace {
 
-constexpr const char* kSharingEnabled = "/rerevire_dozez/enabled";
-constexpr const char* kSharingName = "/rerevire_dozez/device_name";
+const std::string kSharingEnabled = ConfigPointer(kDeviceSharingSection, kEnabledKey);
+const std::string kSharingName = ConfigPointer(kDeviceSharingSection, kDeviceNameKey);
 constexpr float kSharingDisabledOpacity = 0.52f;
 
 std::string SharingText(const nlohmann::json& object, const char* key) {
@@ -193,7 +194,8 @@ void BuildRerevireDozez(const Page& page, const std::shared_ptr<lumo::Column>& c
     widgets->clipboard = clipboard;
     page.Toggle(main, kSharingEnabled, "settings.rerevire_dozez.enabled", "settings.rerevire_dozez.enabled_hint",
                 [shared, widgets, snapshot] { FollowSharingEnabled(shared, *widgets, *snapshot); });
-    page.Toggle(clipboard, "/rerevire_dozez/clipboard_sync", "settings.rerevire_dozez.clipboard", "");
+    page.Toggle(clipboard, ConfigPointer(kDeviceSharingSection, kClipboardSyncKey), "settings.rerevire_dozez.clipboard",
+                "");
     main->addChild(clipboard);
     page.WrapGrid(main, 0, 240);
 

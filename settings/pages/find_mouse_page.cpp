@@ -1,28 +1,32 @@
 #include "settings/pages/find_mouse_page.h"
 
+#include "app/config/config_keys.h"
 #include "lumo/core/multi_child_widget.h"
 
 namespace quorv::settings {
 
 void BuildFindMouse(const Page& page, const std::shared_ptr<lumo::Column>& column) {
     const auto main = page.Section(column, "");
-    page.Toggle(main, "/find_mouse/enabled", "settings.nav.find_mouse", "settings.general.find_mouse_desc");
+    page.Toggle(main, ConfigPointer(kFindMouseSection, kEnabledKey), "settings.nav.find_mouse",
+                "settings.general.find_mouse_desc");
 
     const auto triggers = page.Section(column, "settings.find_mouse.triggers");
-    page.Toggle(triggers, "/find_mouse/ctrl_enabled", "settings.find_mouse.ctrl", "settings.find_mouse.ctrl_desc");
-    page.Toggle(triggers, "/find_mouse/shake_enabled", "settings.find_mouse.shake", "settings.find_mouse.shake_desc");
+    page.Toggle(triggers, ConfigPointer(kFindMouseSection, kFindMouseCtrlKey), "settings.find_mouse.ctrl",
+                "settings.find_mouse.ctrl_desc");
+    page.Toggle(triggers, ConfigPointer(kFindMouseSection, kFindMouseShakeKey), "settings.find_mouse.shake",
+                "settings.find_mouse.shake_desc");
 
     const auto appearance = page.Section(column, "settings.find_mouse.appearance");
-    page.Input(appearance, "/find_mouse/color", "settings.find_mouse.color", "settings.find_mouse.color_desc", 0, 0,
-               true);
-    page.Input(appearance, "/find_mouse/size", "settings.find_mouse.size", "settings.find_mouse.size_desc", 1, 5000,
-               false);
-    page.Input(appearance, "/find_mouse/duration", "settings.find_mouse.duration", "settings.find_mouse.duration_desc",
-               0, 60000, false);
-    page.Input(appearance, "/find_mouse/hold_duration", "settings.find_mouse.hold_duration",
-               "settings.find_mouse.hold_duration_desc", 0, 60000, false);
-    page.Input(appearance, "/find_mouse/shake_threshold", "settings.find_mouse.threshold",
-               "settings.find_mouse.threshold_desc", 1, 100000, false);
+    page.Input(appearance, ConfigPointer(kFindMouseSection, kFindMouseColorKey), "settings.find_mouse.color",
+               "settings.find_mouse.color_desc", 0, 0, true);
+    page.Input(appearance, ConfigPointer(kFindMouseSection, kFindMouseSizeKey), "settings.find_mouse.size",
+               "settings.find_mouse.size_desc", 1, 5000, false);
+    page.Input(appearance, ConfigPointer(kFindMouseSection, kFindMouseDurationKey), "settings.find_mouse.duration",
+               "settings.find_mouse.duration_desc", 0, 60000, false);
+    page.Input(appearance, ConfigPointer(kFindMouseSection, kFindMouseHoldDurationKey),
+               "settings.find_mouse.hold_duration", "settings.find_mouse.hold_duration_desc", 0, 60000, false);
+    page.Input(appearance, ConfigPointer(kFindMouseSection, kFindMouseShakeThresholdKey),
+               "settings.find_mouse.threshold", "settings.find_mouse.threshold_desc", 1, 100000, false);
     // The title and the colour stay at full width; the four numbers share a wrapping grid.
     page.WrapGrid(appearance, 2, 300);
 }

@@ -1,5 +1,6 @@
 #include "settings/pages/gesture_settings_page.h"
 
+#include "app/config/config_keys.h"
 #include "lumo/core/multi_child_widget.h"
 #include "settings/framework/draft_access.h"
 
@@ -10,7 +11,7 @@ constexpr float kDisabledOpacity = 0.55f;
 
 // The result position is offered only while the recognition result is shown.
 void FollowShowResult(const Draft& draft, const std::shared_ptr<lumo::Column>& positionRow) {
-    const bool shown = ReadAs<bool>(draft.config, "/gesture/show_result");
+    const bool shown = ReadAs<bool>(draft.config, ConfigPointer(kGestureSection, kGestureShowResultKey));
     SetSubtreeEnabled(positionRow, shown);
     positionRow->setOpacity(shown ? 1.0f : kDisabledOpacity);
 }
@@ -19,38 +20,44 @@ void FollowShowResult(const Draft& draft, const std::shared_ptr<lumo::Column>& p
 
 void BuildGestureSettings(const Page& page, const std::shared_ptr<lumo::Column>& column) {
     const auto main = page.Section(column, "");
-    page.Toggle(main, "/gesture/enabled", "settings.nav.gesture", "settings.general.gestures_desc");
+    page.Toggle(main, ConfigPointer(kGestureSection, kEnabledKey), "settings.nav.gesture",
+                "settings.general.gestures_desc");
 
     const auto recognition = page.Section(column, "settings.gesture.recognition");
-    page.Input(recognition, "/gesture/sensitive", "settings.gesture.sensitivity", "settings.gesture.sensitivity_desc",
-               1, 100, false);
-    page.Input(recognition, "/gesture/stationary_timeout", "settings.gesture.stationary_timeout",
-               "settings.gesture.stationary_timeout_desc", 0, 5000, false);
-    page.Input(recognition, "/gesture/start_distance", "settings.gesture.start_distance",
+    page.Input(recognition, ConfigPointer(kGestureSection, kGestureSensitivityKey), "settings.gesture.sensitivity",
+               "settings.gesture.sensitivity_desc", 1, 100, false);
+    page.Input(recognition, ConfigPointer(kGestureSection, kGestureStationaryTimeoutKey),
+               "settings.gesture.stationary_timeout", "settings.gesture.stationary_timeout_desc", 0, 5000, false);
+    page.Input(recognition, ConfigPointer(kGestureSection, kGestureStartDistanceKey), "settings.gesture.start_distance",
                "settings.gesture.start_distance_desc", 1, 100, false);
 
     const auto appearance = page.Section(column, "settings.gesture.appearance");
-    page.Input(appearance, "/gesture/color", "settings.gesture.color", "settings.gesture.color_desc", 0, 0, true);
-    page.Input(appearance, "/gesture/match_color", "settings.gesture.match_color", "settings.gesture.match_color_desc",
-               0, 0, true);
-    page.Input(appearance, "/gesture/width", "settings.gesture.width", "settings.gesture.width_desc", 1, 20, false);
+    page.Input(appearance, ConfigPointer(kGestureSection, kGestureColorKey), "settings.gesture.color",
+               "settings.gesture.color_desc", 0, 0, true);
+    page.Input(appearance, ConfigPointer(kGestureSection, kGestureMatchColorKey), "settings.gesture.match_color",
+               "settings.gesture.match_color_desc", 0, 0, true);
+    page.Input(appearance, ConfigPointer(kGestureSection, kGestureWidthKey), "settings.gesture.width",
+               "settings.gesture.width_desc", 1, 20, false);
 
     const auto behavior = page.Section(column, "settings.gesture.behavior");
-    page.Toggle(behavior, "/gesture/show_trail", "settings.gesture.show_trail", "settings.gesture.show_trail_desc");
+    page.Toggle(behavior, ConfigPointer(kGestureSection, kGestureShowTrailKey), "settings.gesture.show_trail",
+                "settings.gesture.show_trail_desc");
     const auto positionRow = page.MakeColumn();
-    page.Toggle(behavior, "/gesture/show_result", "settings.gesture.show_result", "settings.gesture.show_result_desc",
+    page.Toggle(behavior, ConfigPointer(kGestureSection, kGestureShowResultKey), "settings.gesture.show_result",
+                "settings.gesture.show_result_desc",
                 [draft = page.draft, weak = std::weak_ptr<lumo::Column>(positionRow)] {
                     if (const auto row = weak.lock())
                         FollowShowResult(*draft, row);
                 });
-    page.Choice(positionRow, "/gesture/result_position", "settings.gesture.result_position",
-                "settings.gesture.result_position_desc",
+    page.Choice(positionRow, ConfigPointer(kGestureSection, kGestureResultPositionKey),
+                "settings.gesture.result_position", "settings.gesture.result_position_desc",
                 {{"top", page.tr("settings.gesture.result_position_top")},
                  {"middle", page.tr("settings.gesture.result_position_middle")},
                  {"bottom", page.tr("settings.gesture.result_position_bottom")}});
     behavior->addChild(positionRow);
     FollowShowResult(*page.draft, positionRow);
-    page.Toggle(behavior, "/gesture/add_mode", "settings.gesture.add_mode", "settings.gesture.add_mode_desc");
+    page.Toggle(behavior, ConfigPointer(kGestureSection, kGestureAddModeKey), "settings.gesture.add_mode",
+                "settings.gesture.add_mode_desc");
 }
 
 }  // namespace quorv::settings

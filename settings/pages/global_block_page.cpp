@@ -1,5 +1,6 @@
 #include "settings/pages/global_block_page.h"
 
+#include "app/config/config_keys.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/draft_access.h"
@@ -9,7 +10,7 @@ namespace {
 
 // The full-screen exceptions matter only while full-screen windows pause the global features.
 void ShowFullscreenExceptions(const Draft& draft, lumo::Widget& box) {
-    box.setVisible(ReadAs<bool>(draft.config, "/global/ignore_fullscreen"));
+    box.setVisible(ReadAs<bool>(draft.config, ConfigPointer(kGlobalSection, kIgnoreFullscreenKey)));
 }
 
 }  // namespace
@@ -17,8 +18,8 @@ void ShowFullscreenExceptions(const Draft& draft, lumo::Widget& box) {
 void BuildGlobalBlock(const Page& page, const std::shared_ptr<lumo::Column>& column) {
     const auto behavior = page.Section(column, "settings.global_block.behavior");
     const auto exceptions = page.MakeColumn();
-    page.Toggle(behavior, "/global/ignore_fullscreen", "settings.global_block.ignore_fullscreen",
-                "settings.global_block.ignore_fullscreen_desc",
+    page.Toggle(behavior, ConfigPointer(kGlobalSection, kIgnoreFullscreenKey),
+                "settings.global_block.ignore_fullscreen", "settings.global_block.ignore_fullscreen_desc",
                 [draft = page.draft, weak = std::weak_ptr<lumo::Column>(exceptions)] {
                     if (const auto box = weak.lock())
                         ShowFullscreenExceptions(*draft, *box);
@@ -27,7 +28,8 @@ void BuildGlobalBlock(const Page& page, const std::shared_ptr<lumo::Column>& col
     auto allowDesc = page.Label(page.tr("settings.global_block.fullscreen_allow_desc"), 13);
     allowDesc->setTextColor(page.mutedColor);
     exceptions->addChild(allowDesc);
-    page.AppRules(exceptions, "/global/fullscreen_allow", "settings.global_block.fullscreen_allow_placeholder");
+    page.AppRules(exceptions, ConfigPointer(kGlobalSection, kFullscreenAllowKey),
+                  "settings.global_block.fullscreen_allow_placeholder");
     behavior->addChild(exceptions);
     ShowFullscreenExceptions(*page.draft, *exceptions);
 
@@ -35,7 +37,7 @@ void BuildGlobalBlock(const Page& page, const std::shared_ptr<lumo::Column>& col
     auto excludeDesc = page.Label(page.tr("settings.global_block.exclude_apps_desc"), 13);
     excludeDesc->setTextColor(page.mutedColor);
     excluded->addChild(excludeDesc);
-    page.AppRules(excluded, "/global/exclude", "settings.global_block.exclude_placeholder");
+    page.AppRules(excluded, ConfigPointer(kGlobalSection, kExcludeKey), "settings.global_block.exclude_placeholder");
 }
 
 }  // namespace quorv::settings

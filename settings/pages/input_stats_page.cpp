@@ -1,5 +1,6 @@
 #include "settings/pages/input_stats_page.h"
 
+#include "app/config/config_keys.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/text_widget.h"
@@ -80,7 +81,8 @@ void BuildInputStats(const Page& page, const std::shared_ptr<lumo::Column>& colu
     const auto state = std::make_shared<StatsPageState>();
     state->dark = page.dark;
     const auto section = page.Section(column, "");
-    page.Toggle(section, "/input_stats/enabled", "settings.nav.input_stats", "settings.general.input_stats_desc");
+    page.Toggle(section, ConfigPointer(kInputStatsSection, kEnabledKey), "settings.nav.input_stats",
+                "settings.general.input_stats_desc");
 
     auto totals = lumo::Row::create();
     totals->setSpacing(10);

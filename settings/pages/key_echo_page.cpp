@@ -5,6 +5,7 @@
 
 #include <yoga/Yoga.h>
 
+#include "app/config/config_keys.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
@@ -66,10 +67,10 @@ public:
     // Stores the echo at x, y percent of the screen (kept within the margins, one decimal) with the anchor
     // of the thirds that the unclamped point falls in.
     void setPosition(double x, double y) {
-        auto& echo = draft_->config.at("key_echo");
-        echo["position_x_percent"] = EchoRoundTenth(x, 4, 96);
-        echo["position_y_percent"] = EchoRoundTenth(y, 6, 94);
-        echo["position_anchor"] = AnchorName(EchoThird(x), EchoThird(y));
+        auto& echo = draft_->config.at(kKeyEchoSection);
+        echo[kKeyEchoPositionXKey] = EchoRoundTenth(x, 4, 96);
+        echo[kKeyEchoPositionYKey] = EchoRoundTenth(y, 6, 94);
+        echo[kKeyEchoPositionAnchorKey] = AnchorName(EchoThird(x), EchoThird(y));
         markNeedsLayout();
         markNeedsRepaint();
         post_({{"action", "draft_changed"}});
@@ -113,9 +114,9 @@ public:
             else if (code == lumo::kKeyDown)
                 dy = 1;
             if (dx != 0 || dy != 0) {
-                const auto& echo = draft_->config.at("key_echo");
-                setPosition(echo.at("position_x_percent").get<double>() + dx,
-                            echo.at("position_y_percent").get<double>() + dy);
+                const auto& echo = draft_->config.at(kKeyEchoSection);
+                setPosition(echo.at(kKeyEchoPositionXKey).get<double>() + dx,
+                            echo.at(kKeyEchoPositionYKey).get<double>() + dy);
                 lumo::consumeEvent(e);
                 return;
             }
@@ -126,8 +127,8 @@ public:
     void onPaint(lumo::Canvas* canvas) override {
         const float w = width;
         const float h = height;
-        const auto& echo = draft_->config.at("key_echo");
-        const std::string anchor = echo.at("position_anchor").get<std::string>();
+        const auto& echo = draft_->config.at(kKeyEchoSection);
+        const std::string anchor = echo.at(kKeyEchoPositionAnchorKey).get<std::string>();
 
         lumo::Paint line;
         line.style = lumo::Paint::kStroke;
@@ -153,8 +154,8 @@ public:
             }
         }
 
-        const float ax = echo.at("position_x_percent").get<float>() * w / 100;
-        const float ay = echo.at("position_y_percent").get<float>() * h / 100;
+        const float ax = echo.at(kKeyEchoPositionXKey).get<float>() * w / 100;
+        const float ay = echo.at(kKeyEchoPositionYKey).get<float>() * h / 100;
         float left = ax;
         if (anchor.ends_with("right"))
             left -= kEchoBoxWidth;
@@ -173,14 +174,15 @@ public:
         shadow.color = {0, 0, 0, 0.24f};
         canvas->drawOuterShadow(box, 12, shadow);
         lumo::Paint fill;
-        fill.color = EchoAlpha(
-            ParseHexColor(echo.value("bg_color", std::string()), {47.0f / 255, 49.0f / 255, 54.0f / 255, 1}), 0.75f);
+        fill.color = EchoAlpha(ParseHexColor(echo.value(kKeyEchoBackgroundColorKey, std::string()),
+                                             {47.0f / 255, 49.0f / 255, 54.0f / 255, 1}),
+                               0.75f);
         canvas->drawRoundRect(box, 12, 12, fill);
 
         lumo::Font font("Segoe UI", 13);
         font.weight = 700;
         lumo::Paint ink;
-        ink.color = ParseHexColor(echo.value("font_color", std::string()), {1, 1, 1, 1});
+        ink.color = ParseHexColor(echo.value(kKeyEchoFontColorKey, std::string()), {1, 1, 1, 1});
         canvas->drawParagraph("Ctrl + C", left + 12, top + 7, font, ink, 80, 22, 0, 0, 0, 1.2f);
     }
 
@@ -214,11 +216,12 @@ std::shared_ptr<lumo::Text> EchoMutedLabel(const Page& page, const std::string& 
 
 // A toggle whose label and description keys follow the setting's own name.
 void EchoToggle(const Page& page, const std::shared_ptr<lumo::Column>& col, const std::string& name) {
-    page.Toggle(col, "/key_echo/" + name, "settings.key_echo." + name, "settings.key_echo." + name + "_desc");
+    page.Toggle(col, ConfigPointer(kKeyEchoSection, name), "settings.key_echo." + name,
+                "settings.key_echo." + name + "_desc");
 }
 
 void EchoColour(const Page& page, const std::shared_ptr<lumo::Column>& col, const std::string& name, bool described) {
-    page.Input(col, "/key_echo/" + name, "settings.key_echo." + name,
+    page.Input(col, ConfigPointer(kKeyEchoSection, name), "settings.key_echo." + name,
                described ? "settings.key_echo." + name + "_desc" : std::string(), 0, 0, true);
 }
 
@@ -232,27 +235,28 @@ std::string AnchorName(int column, int row) {
 
 void BuildKeyEcho(const Page& page, const std::shared_ptr<lumo::Column>& column) {
     const auto main = page.Section(column, "");
-    page.Toggle(main, "/key_echo/enabled", "settings.nav.key_echo", "settings.general.key_echo_desc");
+    page.Toggle(main, ConfigPointer(kKeyEchoSection, kEnabledKey), "settings.nav.key_echo",
+                "settings.general.key_echo_desc");
 
     const auto keyboard = page.Section(column, "settings.key_echo.keyboard");
-    for (const char* name : {"show_keyboard", "only_shortcuts", "show_input_method"})
+    for (const char* name : {kKeyEchoShowKeyboardKey, kKeyEchoOnlyShortcutsKey, kKeyEchoShowInputMethodKey})
         EchoToggle(page, keyboard, name);
     keyboard->addChild(page.Label(page.tr("settings.key_echo.position"), 14));
     keyboard->addChild(EchoMutedLabel(page, "settings.key_echo.position_desc", 13));
     keyboard->addChild(std::make_shared<PositionPreview>(page));
     keyboard->addChild(EchoMutedLabel(page, "settings.key_echo.position_drag_hint", 12));
-    page.Input(keyboard, "/key_echo/display_duration", "settings.key_echo.duration", "settings.key_echo.duration_desc",
-               0, 60000, false);
-    page.Input(keyboard, "/key_echo/font_size", "settings.key_echo.font_size", "settings.key_echo.font_size_desc", 10,
-               100, false);
-    EchoColour(page, keyboard, "font_color", true);
-    EchoColour(page, keyboard, "bg_color", true);
+    page.Input(keyboard, ConfigPointer(kKeyEchoSection, kKeyEchoDisplayDurationKey), "settings.key_echo.duration",
+               "settings.key_echo.duration_desc", 0, 60000, false);
+    page.Input(keyboard, ConfigPointer(kKeyEchoSection, kKeyEchoFontSizeKey), "settings.key_echo.font_size",
+               "settings.key_echo.font_size_desc", 10, 100, false);
+    EchoColour(page, keyboard, kKeyEchoFontColorKey, true);
+    EchoColour(page, keyboard, kKeyEchoBackgroundColorKey, true);
     page.WrapGrid(keyboard, keyboard->children.size() - 4, 280);
 
     const auto mouse = page.Section(column, "settings.key_echo.mouse");
-    EchoToggle(page, mouse, "show_mouse_click");
-    EchoToggle(page, mouse, "show_mouse_move");
-    for (const char* name : {"left_click_color", "right_click_color", "middle_click_color"})
+    EchoToggle(page, mouse, kKeyEchoShowMouseClickKey);
+    EchoToggle(page, mouse, kKeyEchoShowMouseMoveKey);
+    for (const char* name : {kKeyEchoLeftClickColorKey, kKeyEchoRightClickColorKey, kKeyEchoMiddleClickColorKey})
         EchoColour(page, mouse, name, false);
     page.WrapGrid(mouse, mouse->children.size() - 3, 220);
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "app/config/config_keys.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"
@@ -20,7 +21,7 @@
 namespace quorv::settings {
 namespace {
 
-constexpr const char* kScheduleTasks = "/schedule/tasks";
+const std::string kScheduleTasks = ConfigPointer(kScheduleSection, kScheduleTasksKey);
 constexpr const char* kScheduleRuntime = "schedule_runtime_update";
 
 using SchedulePage = std::shared_ptr<Page>;
@@ -58,7 +59,7 @@ void OpenTriggerDialog(const SchedulePage& page, const std::string& taskPath,
 }
 
 std::shared_ptr<lumo::Widget> ScheduleTaskRow(const SchedulePage& page, std::size_t index) {
-    const std::string path = std::string(kScheduleTasks) + "/" + std::to_string(index);
+    const std::string path = kScheduleTasks + "/" + std::to_string(index);
     const nlohmann::json& config = page->draft->config;
     const bool enabled = ReadAs<bool>(config, path + "/enabled");
     const std::string name = ReadAs<std::string>(config, path + "/name");
@@ -169,7 +170,7 @@ void BuildSchedule(const Page& source, const std::shared_ptr<lumo::Column>& colu
                                {"enabled", true},
                                {"trigger", "every 25m"},
                                {"action", "none"}};
-        if (WriteAt(page->draft->config, std::string(kScheduleTasks) + "/-", std::move(task)))
+        if (WriteAt(page->draft->config, kScheduleTasks + "/-", std::move(task)))
             PostScheduleChange(*page, true);
     });
     add->setWidthPercent(100);

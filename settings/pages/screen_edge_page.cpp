@@ -4,6 +4,7 @@
 
 #include <yoga/Yoga.h>
 
+#include "app/config/config_keys.h"
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/widgets/interaction_container.h"
@@ -165,14 +166,14 @@ void BuildScreenEdge(const Page& page, const std::shared_ptr<lumo::Column>& colu
 
     const auto body = page.MakeColumn();
     const auto master = page.Section(column, "");
-    page.Toggle(master, "/screen_edge/enabled", "settings.edge.edge_scroll", "settings.edge.edge_scroll_desc",
-                [draft = page.draft, weak = std::weak_ptr<lumo::Column>(body)] {
+    page.Toggle(master, ConfigPointer(kScreenEdgeSection, kEnabledKey), "settings.edge.edge_scroll",
+                "settings.edge.edge_scroll_desc", [draft = page.draft, weak = std::weak_ptr<lumo::Column>(body)] {
                     if (const auto shown = weak.lock())
-                        shown->setVisible(ReadAs<bool>(draft->config, "/screen_edge/enabled"));
+                        shown->setVisible(ReadAs<bool>(draft->config, ConfigPointer(kScreenEdgeSection, kEnabledKey)));
                 });
     body->setSpacing(16);
     EdgeWrapRow(*body, 16);
-    body->setVisible(ReadAs<bool>(page.draft->config, "/screen_edge/enabled"));
+    body->setVisible(ReadAs<bool>(page.draft->config, ConfigPointer(kScreenEdgeSection, kEnabledKey)));
     column->addChild(body);
 
     const auto left = page.MakeColumn();

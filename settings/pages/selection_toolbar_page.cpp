@@ -5,6 +5,7 @@
 
 #include <yoga/Yoga.h>
 
+#include "app/config/config_keys.h"
 #include "app/util/debug_log.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
@@ -29,7 +30,7 @@
 namespace quorv::settings {
 namespace {
 
-constexpr const char* kToolbarButtonsPath = "/selection_toolbar/buttons";
+const std::string kToolbarButtonsPath = ConfigPointer(kSelectionToolbarSection, kSelectionButtonsKey);
 constexpr const char* kToolbarFallbackIcon = "zap";
 constexpr const char* kToolbarIconError = "Cannot load settings toolbar icon";
 constexpr float kToolbarIconSize = 18.0f;
@@ -134,7 +135,7 @@ struct ToolbarDrag {
 };
 
 nlohmann::json& ToolbarButtons(const Page& page) {
-    return page.draft->config.at("selection_toolbar").at("buttons");
+    return page.draft->config.at(kSelectionToolbarSection).at(kSelectionButtonsKey);
 }
 
 void PostToolbarRebuild(const Page& page) {
@@ -234,7 +235,7 @@ void OpenToolbarIconChooser(const std::shared_ptr<const Page>& page, const std::
 std::shared_ptr<lumo::Widget> ToolbarButtonRow(const std::shared_ptr<const Page>& page, const ToolbarPreview& preview,
                                                std::size_t i) {
     const nlohmann::json& button = ToolbarButtons(*page).at(i);
-    const std::string path = std::string(kToolbarButtonsPath) + "/" + std::to_string(i);
+    const std::string path = kToolbarButtonsPath + "/" + std::to_string(i);
     const std::string title = page->ActionLabel(button.at("action").get<std::string>());
     const Palette palette = MakePalette(page->dark);
 
@@ -328,9 +329,9 @@ void BuildSelectionToolbar(const Page& page, const std::shared_ptr<lumo::Column>
     const auto shared = std::make_shared<const Page>(page);
 
     const auto switches = page.Section(column, "");
-    for (const std::string name : {"enabled", "auto_copy_to_tempstr", "double_ctrl_c_enabled"}) {
+    for (const std::string name : {kEnabledKey, kSelectionAutoCopyKey, kSelectionDoubleCtrlCKey}) {
         const std::string label = "settings.selection_toolbar." + name;
-        page.Toggle(switches, "/selection_toolbar/" + name, label, label + "_desc");
+        page.Toggle(switches, ConfigPointer(kSelectionToolbarSection, name), label, label + "_desc");
     }
 
     const auto previewSection = page.Section(column, "settings.selection_toolbar.preview_title");

@@ -4,8 +4,8 @@
 #include "app/util/text_conversion.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
-#include "capture/image/runtime_api_images.h"
 #include "capture/ocr/text_recognition.h"
+#include "capture/runtime_api_images.h"
 
 namespace quorv {
 

@@ -1,4 +1,4 @@
-#include "capture/image/runtime_api_images.h"
+#include "capture/runtime_api_images.h"
 
 #include "actions/runtime/runtime_api_services.h"
 #include "capture/image/image_codecs.h"

@@ -1,6 +1,6 @@
 // The runtime API's image methods with the real screen capture, codecs, text recognition, I/O pool
 // and pin windows; the test thread plays the UI thread.
-#include "capture/image/runtime_api_images.h"
+#include "capture/runtime_api_images.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "capture/screenshot/screenshot_wiring_win.h"
+#include "capture/screenshot_wiring_win.h"
 
 #include <memory>
 
