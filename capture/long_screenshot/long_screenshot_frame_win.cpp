@@ -22,10 +22,6 @@
 
 namespace quorv {
 
-static_assert(kLongScreenshotResultMessage == kMsgLongCaptureProcessDone);
-static_assert(kLongScreenshotCommandMessage == kMsgLongCaptureToolbar);
-static_assert(kLongScreenshotRebuildMessage == kMsgLongCaptureRebuild);
-
 namespace {
 
 constexpr const char* kLongShotTag = "LongScreenshot";

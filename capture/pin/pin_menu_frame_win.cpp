@@ -13,8 +13,6 @@
 
 namespace quorv {
 
-static_assert(kPinMenuCommandMessage == kMsgPinMenuCommand);
-
 CPinMenuFrame::CPinMenuFrame() = default;
 
 CPinMenuFrame::~CPinMenuFrame() {

@@ -16,8 +16,6 @@
 
 namespace quorv {
 
-static_assert(kExcludeMsgChoice == kMsgExcludeChoice && kExcludeMsgDrag == kMsgExcludeDrag);
-
 namespace {
 
 constexpr const char* kTag = "ExcludeFrame";

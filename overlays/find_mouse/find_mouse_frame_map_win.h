@@ -7,11 +7,12 @@
 #include <cstdint>
 
 #include "app/frames/feature_frame_maps_win.h"
+#include "overlays/find_mouse/find_mouse_messages.h"
 #include "overlays/hub/feature_messages_win.h"
 
 namespace quorv {
 
-inline constexpr UINT kMsgFindMouseHideFinished = WM_APP + 0x451;
+inline constexpr UINT kMsgFindMouseHideFinished = kFindMouseHideFinishedMessage;
 
 class FindMouseFrameMap : public PopupFrameMap {
 public:

@@ -16,8 +16,6 @@
 namespace quorv {
 namespace {
 
-static_assert(kFindMouseHideFinishedMessage == kMsgFindMouseHideFinished);
-
 FindMouseSettings ReadSettings() {
     const ConfigManager::Snapshot snapshot = ConfigManager::Instance().GetSnapshot();
     return FindMouseSettings::FromConfig(snapshot ? *snapshot : nlohmann::json::object(), ClientAreaAnimationEnabled());

@@ -11,11 +11,9 @@
 #include "lumo/core/color.h"
 #include "lumo/core/geometry.h"
 #include "lumo/core/layout_widgets.h"
+#include "overlays/find_mouse/find_mouse_messages.h"
 
 namespace quorv {
-
-// WM_APP + 0x451 to the frame: the hide animation ended (wParam: the animation's generation).
-inline constexpr unsigned kFindMouseHideFinishedMessage = 0x8000 + 0x451;
 
 // Sizes of the spotlight at one animation scale, logical pixels.
 struct SpotlightGeometry {

@@ -12,6 +12,7 @@
 
 #include "app/util/utils_window.h"
 #include "lumo/core/layout_widgets.h"
+#include "overlays/guide/guide_messages.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/lumo_entrance.h"
 #include "overlays/shared/theme_palette.h"
@@ -23,8 +24,6 @@ class SingleChildScrollView;
 
 namespace quorv {
 
-inline constexpr unsigned kGuideStepMessage = 0x8440;  // wParam: 0..3 go to step, 4 next, 5 close
-inline constexpr unsigned kGuideDragMessage = 0x8441;
 inline constexpr std::uintptr_t kGuideCommandNext = 4;
 inline constexpr std::uintptr_t kGuideCommandClose = 5;
 inline constexpr unsigned kGuideStepCount = 4;

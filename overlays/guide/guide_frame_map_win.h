@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "app/frames/feature_frame_maps_win.h"
+#include "overlays/guide/guide_messages.h"
 
 namespace quorv {
 
-inline constexpr UINT kMsgGuideStep = WM_APP + 0x440;
-inline constexpr UINT kMsgGuideDrag = WM_APP + 0x441;
+inline constexpr UINT kMsgGuideStep = kGuideStepMessage;
+inline constexpr UINT kMsgGuideDrag = kGuideDragMessage;
 inline constexpr UINT kMsgGuideRebuild = WM_APP + 0x442;
 
 class GuideFrameMap : public PopupFrameMap {

@@ -16,9 +16,6 @@
 namespace quorv {
 namespace {
 
-static_assert(kGuideStepMessage == kMsgGuideStep);
-static_assert(kGuideDragMessage == kMsgGuideDrag);
-
 constexpr const char* kGuideTag = "GuideFrame";
 constexpr const char* kPaletteSection = "guide";
 
