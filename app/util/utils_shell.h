@@ -12,7 +12,7 @@ inline constexpr wchar_t kAutostartValueName[] = L"Quorv";
 
 // Per-user theme key, the value read by IsDarkTheme and the two values written by SetDarkTheme
 // (0 dark, 1 light), and the settings area broadcast after a change.
-inline constexpr wchar_t kThemeKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+inline constexpr wchar_t kPersonalizeRegistryKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 inline constexpr wchar_t kAppsThemeValue[] = L"AppsUseLightTheme";
 inline constexpr wchar_t kSystemThemeValue[] = L"SystemUsesLightTheme";
 inline constexpr wchar_t kThemeSettingsArea[] = L"ImmersiveColorSet";

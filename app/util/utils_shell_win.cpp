@@ -145,7 +145,7 @@ bool ShellExecuteWait(const std::wstring& file, const std::wstring& parameters, 
 
 bool IsDarkTheme() {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kThemeKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kPersonalizeRegistryKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
         return false;
     }
     DWORD value = 1;
@@ -163,7 +163,7 @@ bool IsDarkTheme() {
 
 bool SetDarkTheme(bool dark) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kThemeKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kPersonalizeRegistryKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
         return false;
     }
     const DWORD value = dark ? 0 : 1;

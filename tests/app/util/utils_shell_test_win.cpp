@@ -122,11 +122,11 @@ TEST(UtilsAutostartWin, AcceptsOtherSpellingsOfThisExecutableOnly) {
 }
 
 TEST(UtilsThemeWin, SwitchesBothValuesAndReadsAMissingValueAsLight) {
-    SavedValue apps(kThemeKey, kAppsThemeValue);
-    SavedValue system(kThemeKey, kSystemThemeValue);
+    SavedValue apps(kPersonalizeRegistryKey, kAppsThemeValue);
+    SavedValue system(kPersonalizeRegistryKey, kSystemThemeValue);
     // The key may not exist on a fresh profile.
     HKEY handle = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kThemeKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kPersonalizeRegistryKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr),
               ERROR_SUCCESS);
     RegDeleteValueW(handle, kAppsThemeValue);
     RegCloseKey(handle);
@@ -136,7 +136,7 @@ TEST(UtilsThemeWin, SwitchesBothValuesAndReadsAMissingValueAsLight) {
     EXPECT_TRUE(IsDarkTheme());
     DWORD systemValue = 7;
     DWORD size = sizeof(systemValue);
-    RegGetValueW(HKEY_CURRENT_USER, kThemeKey, kSystemThemeValue, RRF_RT_REG_DWORD, nullptr, &systemValue, &size);
+    RegGetValueW(HKEY_CURRENT_USER, kPersonalizeRegistryKey, kSystemThemeValue, RRF_RT_REG_DWORD, nullptr, &systemValue, &size);
     EXPECT_EQ(systemValue, 0u);
 
     ASSERT_TRUE(SetDarkTheme(false));
