@@ -10,8 +10,8 @@ Application& Application::instance() {
 }
 
 Application::~Application() {
-    if (comInitialised_)
-        detail::uninitializeCom();
+    if (threadUndo_)
+        threadUndo_();
     windows.clear();
     batchUpdateManagers.clear();
     if (cacheClearer_)
@@ -28,8 +28,8 @@ bool Application::init() {
     if (!lease)
         return false;
     rendererLease = std::move(lease);
-    detail::initializeCom();
-    comInitialised_ = true;
+    if (threadSetUp_)
+        threadUndo_ = threadSetUp_();
     return true;
 }
 

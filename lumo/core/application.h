@@ -25,7 +25,7 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
-    // True when the application is ready (logging set up, renderer lease held, COM initialised once).
+    // True when the application is ready (logging set up, renderer lease held, the thread set up once).
     bool init();
     // Null when the platform fails to create the window; the application owns the result.
     Window* createWindow(const WindowOptions& options);
@@ -37,6 +37,10 @@ public:
     void setLeaseProvider(LeaseProvider provider) { leaseProvider_ = std::move(provider); }
     // Called by the destructor to empty the process-wide image cache; installed by the platform layer.
     void setCacheClearer(std::function<void()> clearer) { cacheClearer_ = std::move(clearer); }
+    // Prepares the thread that initialises the application for the platform's services (COM where
+    // there is COM) and returns what undoes it, which the destructor calls. Installed by the platform.
+    using ThreadSetUp = std::function<std::function<void()>()>;
+    void setThreadSetUp(ThreadSetUp setUp) { threadSetUp_ = std::move(setUp); }
 
     std::shared_ptr<void> rendererLease;
     std::vector<std::unique_ptr<Window>> windows;
@@ -46,13 +50,8 @@ private:
     WindowFactory windowFactory_;
     LeaseProvider leaseProvider_;
     std::function<void()> cacheClearer_;
-    bool comInitialised_ = false;
+    ThreadSetUp threadSetUp_;
+    std::function<void()> threadUndo_;
 };
-
-namespace detail {
-// COM on the calling thread (apartment-threaded); no-ops where there is no COM.
-void initializeCom();
-void uninitializeCom();
-}  // namespace detail
 
 }  // namespace lumo

@@ -2,10 +2,12 @@
 
 #include <dwmapi.h>
 #include <imm.h>
+#include <objbase.h>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <functional>
 
 #include "base/utf_conversion.h"
 #include "lumo/core/application.h"
@@ -547,6 +549,11 @@ void installPlatformApplication() {
     app.setWindowFactory(
         [](const WindowOptions& options) -> std::unique_ptr<Window> { return Win32Window::create(options); });
     app.setLeaseProvider([]() -> std::shared_ptr<void> { return detail::acquireRuntimeLease(); });
+    // The thread that initialises the toolkit joins a single-threaded COM apartment.
+    app.setThreadSetUp([] {
+        (void)CoInitialize(nullptr);
+        return std::function<void()>([] { CoUninitialize(); });
+    });
 }
 
 }  // namespace lumo

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "lumo/core/headless_window.h"
 
 namespace lumo {
@@ -18,6 +21,26 @@ TEST(Application, InitNeedsARendererLeaseAndTakesItOnce) {
     EXPECT_TRUE(app.init());
     EXPECT_TRUE(app.init());
     EXPECT_EQ(leases, 1);
+}
+
+TEST(Application, TheThreadIsSetUpOnceAtInitAndUndoneAtTheEnd) {
+    int setUps = 0;
+    int undos = 0;
+    {
+        Application app;
+        app.setThreadSetUp([&] {
+            ++setUps;
+            return std::function<void()>([&] { ++undos; });
+        });
+        EXPECT_FALSE(app.init());  // no renderer lease: nothing is set up
+        EXPECT_EQ(setUps, 0);
+        app.setLeaseProvider([] { return std::make_shared<int>(1); });
+        EXPECT_TRUE(app.init());
+        EXPECT_TRUE(app.init());
+        EXPECT_EQ(setUps, 1);
+        EXPECT_EQ(undos, 0);
+    }
+    EXPECT_EQ(undos, 1);
 }
 
 TEST(Application, CreateWindowOwnsWindowsInOrder) {

@@ -1,8 +1,0 @@
-#include "lumo/core/application.h"
-
-namespace lumo::detail {
-
-void initializeCom() {}
-void uninitializeCom() {}
-
-}  // namespace lumo::detail
