@@ -16,17 +16,6 @@ namespace quorv {
 
 namespace {
 
-// Window cursors (lumo::Window::setCursor numbering).
-constexpr int kCursorArrow = 0;
-constexpr int kCursorText = 2;
-constexpr int kCursorCross = 3;
-constexpr int kCursorMove = 4;
-constexpr int kCursorNorthSouth = 5;
-constexpr int kCursorWestEast = 6;
-constexpr int kCursorNorthEastSouthWest = 7;
-constexpr int kCursorNorthWestSouthEast = 8;
-constexpr int kCursorHidden = 12;
-
 // Tolerance of the selection's edges, in widget units.
 constexpr float kEdgeTolerance = 7.0f;
 
@@ -443,46 +432,46 @@ int NativeImageSurface::HitTestSelection(lumo::Point p) const {
 
 void NativeImageSurface::UpdateCursor() {
     brushCursor_ = false;
-    int kind = kCursorCross;
+    int kind = lumo::Cursor::cross;
     const bool toolInside =
         hasSelection_ && tool_ != ImageTool::None && selection_.contains(pointerImage_.x, pointerImage_.y);
     if (panning_) {
-        kind = kCursorMove;
+        kind = lumo::Cursor::move;
     } else if (toolInside && tool_ == ImageTool::Text) {
-        kind = kCursorText;
+        kind = lumo::Cursor::iBeam;
     } else if (toolInside && (tool_ == ImageTool::Brush || IsMosaicTool(tool_))) {
-        kind = kCursorHidden;
+        kind = lumo::Cursor::hidden;
         brushCursor_ = true;
     } else if (toolInside) {
-        kind = kCursorCross;
+        kind = lumo::Cursor::cross;
     } else if (editorMode_) {
-        kind = kCursorArrow;
+        kind = lumo::Cursor::arrow;
     } else if (!hasSelection_) {
-        kind = kCursorCross;
+        kind = lumo::Cursor::cross;
     } else {
         const int flags = selecting_ ? dragHit_ : HitTestSelection(pointerImage_);
         switch (flags) {
             case kHitLeft:
             case kHitRight:
-                kind = kCursorWestEast;
+                kind = lumo::Cursor::resizeWestEast;
                 break;
             case kHitTop:
             case kHitBottom:
-                kind = kCursorNorthSouth;
+                kind = lumo::Cursor::resizeNorthSouth;
                 break;
             case kHitLeft | kHitTop:
             case kHitRight | kHitBottom:
-                kind = kCursorNorthWestSouthEast;
+                kind = lumo::Cursor::resizeNorthWestSouthEast;
                 break;
             case kHitRight | kHitTop:
             case kHitLeft | kHitBottom:
-                kind = kCursorNorthEastSouthWest;
+                kind = lumo::Cursor::resizeNorthEastSouthWest;
                 break;
             case kHitInside:
-                kind = kCursorMove;
+                kind = lumo::Cursor::move;
                 break;
             default:
-                kind = kCursorCross;
+                kind = lumo::Cursor::cross;
                 break;
         }
     }

@@ -25,7 +25,6 @@ namespace quorv {
 
 namespace {
 
-constexpr int kCursorHand = 1;
 constexpr float kToolButtonSize = 34.0f;
 constexpr float kIconSize = 20.0f;
 constexpr float kTitleButtonSize = 32.0f;
@@ -39,7 +38,7 @@ public:
     ImageToolButton(std::shared_ptr<lumo::Image> icon, bool primary, std::function<void()> action)
         : icon_(std::move(icon)), primary_(primary), action_(std::move(action)) {
         debugName = "ImageToolButton";
-        cursor = kCursorHand;
+        cursor = lumo::Cursor::hand;
         setFocusable(true);
         setButtonRole();
         setOnTap([this] { action_(); });
@@ -100,7 +99,7 @@ std::shared_ptr<lumo::Widget> MakeBar(const std::shared_ptr<lumo::Row>& row, con
     scroll->setHorizontal();
     scroll->setScrollbarColors(kTransparent, kTransparent);
     auto bar = lumo::Container::create(scroll);
-    bar->cursor = kCursorHand;
+    bar->cursor = lumo::Cursor::hand;
     bar->setHeight(height);
     bar->setCornerRadius(12.0f);
     bar->setBackgroundColor(model.panelColor);
@@ -145,7 +144,7 @@ void NativeImageSurface::BuildToolbar() {
             row->addChild(lumo::Tooltip::create(tooltip, button));
         }
         titleBar = lumo::Container::create(row);
-        titleBar->cursor = kCursorHand;
+        titleBar->cursor = lumo::Cursor::hand;
         titleBar->setSize(104.0f, kTitleButtonSize);
         titleBar->setCornerRadius(8.0f);
         titleBar->setRight(24.0f);

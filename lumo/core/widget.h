@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lumo/core/color.h"
+#include "lumo/core/cursor_kind.h"
 #include "lumo/core/geometry.h"
 #include "lumo/core/layout_node.h"
 #include "lumo/core/paint.h"
@@ -260,7 +261,7 @@ public:
     bool hovered = false;
     bool pressed = false;
     bool secondaryPressed = false;
-    int cursor = 0;
+    int cursor = Cursor::arrow;  // a Cursor::Kind; arrow uses the parent's
     bool clipsContent = false;
     bool focusable = false;
     int32_t tabIndex = 0;

@@ -372,7 +372,7 @@ void Window::dispatchMouseMove(float x, float y, uint32_t modifiers) {
         hit->onEvent(move);
         setCursor(hit->cursorKind());
     } else {
-        setCursor(0);
+        setCursor(Cursor::arrow);
     }
 }
 

@@ -84,27 +84,27 @@ std::string windowsErrorCode(DWORD code) {
 
 LPCWSTR cursorFor(int kind) {
     switch (kind) {
-        case 1:
+        case Cursor::hand:
             return IDC_HAND;
-        case 2:
+        case Cursor::iBeam:
             return IDC_IBEAM;
-        case 3:
+        case Cursor::cross:
             return IDC_CROSS;
-        case 4:
+        case Cursor::move:
             return IDC_SIZEALL;
-        case 5:
+        case Cursor::resizeNorthSouth:
             return IDC_SIZENS;
-        case 6:
+        case Cursor::resizeWestEast:
             return IDC_SIZEWE;
-        case 7:
+        case Cursor::resizeNorthEastSouthWest:
             return IDC_SIZENESW;
-        case 8:
+        case Cursor::resizeNorthWestSouthEast:
             return IDC_SIZENWSE;
-        case 9:
+        case Cursor::notAllowed:
             return IDC_NO;
-        case 10:
+        case Cursor::wait:
             return IDC_WAIT;
-        case 11:
+        case Cursor::help:
             return IDC_HELP;
         default:
             return IDC_ARROW;
@@ -428,7 +428,7 @@ Point Win32Window::logicalToScreen(Point p) const {
 
 void Win32Window::setCursor(int kind) {
     cursorKind_.store(kind);
-    if (kind == 12) {
+    if (kind == Cursor::hidden) {
         SetCursor(nullptr);
         return;
     }

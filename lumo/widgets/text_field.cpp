@@ -17,7 +17,6 @@ namespace lumo {
 namespace {
 
 constexpr int kRoleEdit = 3;
-constexpr int kCursorIBeam = 2;
 
 // Number of code points that start before byte offset b.
 size_t codePointIndexAtByte(std::string_view text, size_t b) {
@@ -43,7 +42,7 @@ TextField::TextField() {
     semanticsRecord.role = kRoleEdit;
     semanticsRecord.actions =
         static_cast<uint32_t>(SemanticAction::Focus) | static_cast<uint32_t>(SemanticAction::SetValue);
-    cursor = kCursorIBeam;
+    cursor = Cursor::iBeam;
     YGNodeSetMeasureFunc(yogaNode(), widgetMeasureFunc);
 }
 

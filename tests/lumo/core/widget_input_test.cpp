@@ -118,7 +118,7 @@ TEST(PointerEvents, CapturedMovesLeaveHoverAndCursorAlone) {
     HeadlessWindow window;
     auto a = std::make_shared<Widget>();
     a->setSize(50, 50);
-    a->cursor = 2;
+    a->cursor = Cursor::iBeam;
     auto b = std::make_shared<Widget>();
     b->setSize(50, 50);
     auto row = Row::create({a, b});
