@@ -46,7 +46,7 @@ constexpr std::size_t kExactUnprovenLimit = 9;
 constexpr std::int64_t kExactSumRowsPerOffset = 128;
 // Parts of a packed row summed apart, in 8-byte units, and the largest part sum kept (larger ones
 // are kept as this: the distance of two kept sums is still at most that of the sums).
-constexpr std::size_t kRowSumParts = 16;
+constexpr std::size_t kRowSumParts = 8;
 constexpr std::uint16_t kMaxPartSum = 32767;
 // The offsets equal at row 0 are thinned by their packed rows below this one.
 constexpr std::int64_t kExactThinningRows = 64;
@@ -107,28 +107,36 @@ std::uint64_t PackedDistance(const std::uint8_t* a, const std::uint8_t* b, std::
 #endif
 }
 
-// Sum of |a - b| over kRowSumParts part sums.
-std::uint64_t PartSumDistance(const std::uint16_t* a, const std::uint16_t* b) {
+// Adds to sum the distances (sum of |a - b|) of rows' kRowSumParts part sums: `rows` rows,
+// `stride` values apart in a and in b, until the sum reaches need (looked at every few rows).
+std::uint64_t PartSumDistanceRows(const std::uint16_t* a, const std::uint16_t* b, std::size_t stride, std::size_t rows,
+                                  std::uint64_t sum, std::uint64_t need) {
 #if defined(__SSE2__)
-    static_assert(kRowSumParts == 16 && kMaxPartSum <= 32767);
+    static_assert(kRowSumParts % 8 == 0 && kMaxPartSum <= 32767);
+    constexpr std::size_t kBatch = 4;
     const __m128i ones = _mm_set1_epi16(1);
-    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 8));
-    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 8));
-    // The differences fit in 16 signed bits; madd adds them pairwise into 32 bits.
-    const __m128i d0 = _mm_max_epi16(_mm_sub_epi16(a0, b0), _mm_sub_epi16(b0, a0));
-    const __m128i d1 = _mm_max_epi16(_mm_sub_epi16(a1, b1), _mm_sub_epi16(b1, a1));
-    __m128i total = _mm_add_epi32(_mm_madd_epi16(d0, ones), _mm_madd_epi16(d1, ones));
-    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, _MM_SHUFFLE(1, 0, 3, 2)));
-    total = _mm_add_epi32(total, _mm_shuffle_epi32(total, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(total));
+    for (std::size_t row = 0; row < rows && sum < need;) {
+        __m128i total = _mm_setzero_si128();
+        for (const std::size_t end = std::min(rows, row + kBatch); row < end; ++row, a += stride, b += stride) {
+            for (std::size_t part = 0; part < kRowSumParts; part += 8) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + part));
+                const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + part));
+                // The differences fit in 16 signed bits; madd adds them pairwise into 32 bits.
+                const __m128i d = _mm_max_epi16(_mm_sub_epi16(x, y), _mm_sub_epi16(y, x));
+                total = _mm_add_epi32(total, _mm_madd_epi16(d, ones));
+            }
+        }
+        total = _mm_add_epi32(total, _mm_shuffle_epi32(total, _MM_SHUFFLE(1, 0, 3, 2)));
+        total = _mm_add_epi32(total, _mm_shuffle_epi32(total, _MM_SHUFFLE(2, 3, 0, 1)));
+        sum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(total));
+    }
 #else
-    std::uint64_t sum = 0;
-    for (std::size_t part = 0; part < kRowSumParts; ++part)
-        sum += static_cast<std::uint64_t>(std::abs(static_cast<int>(a[part]) - static_cast<int>(b[part])));
-    return sum;
+    for (std::size_t row = 0; row < rows && sum < need; ++row, a += stride, b += stride) {
+        for (std::size_t part = 0; part < kRowSumParts; ++part)
+            sum += static_cast<std::uint64_t>(std::abs(static_cast<int>(a[part]) - static_cast<int>(b[part])));
+    }
 #endif
+    return sum;
 }
 
 // Sum of |a - b| over the blue, green and red bytes of the pixels at byte 0, step, 2 * step ...
@@ -158,10 +166,10 @@ std::uint64_t SampledRowDistance(const std::uint8_t* a, const std::uint8_t* b, s
     return std::memcmp(a, b, end) == 0 ? 0 : RowDistance(a, b, end, step);
 }
 
-// Asks for the bytes to be brought into the outer caches ahead of their use.
+// Asks for the bytes to be brought into the second-level cache ahead of their use.
 void Prefetch(const std::uint8_t* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; i += 64)
-        __builtin_prefetch(bytes + i, 0, 1);
+        __builtin_prefetch(bytes + i, 0, 2);
 }
 
 // The image with rows packed at width * 4 bytes; empty for an unusable one.
@@ -194,15 +202,36 @@ LongScreenshotStitcher::LongScreenshotStitcher(const Utils::ImageBuffer& initial
 }
 
 void LongScreenshotStitcher::SumCoarseRow(const std::uint8_t* packed, std::uint16_t* sums) const {
-    const std::size_t partBytes = (coarseRowBytes_ / 8 + kRowSumParts - 1) / kRowSumParts * 8;
-    for (std::size_t part = 0; part < kRowSumParts; ++part) {
-        const std::size_t begin = std::min(part * partBytes, coarseRowBytes_);
-        const std::size_t end = std::min(begin + partBytes, coarseRowBytes_);
-        std::uint32_t sum = 0;
-        for (std::size_t i = begin; i < end; ++i)
-            sum += packed[i];
-        sums[part] = static_cast<std::uint16_t>(std::min<std::uint32_t>(sum, kMaxPartSum));
+    // The sums of each 8 bytes, added up part by part (the last parts may be short or empty).
+    const std::size_t units = coarseRowBytes_ / 8;
+    const std::size_t unitsPerPart = (units + kRowSumParts - 1) / kRowSumParts;
+    std::uint32_t partSums[kRowSumParts] = {};
+    std::size_t part = 0;
+    std::size_t left = unitsPerPart;
+    const auto add = [&](std::uint32_t unitSum) {
+        partSums[part] += unitSum;
+        if (--left == 0) {
+            ++part;
+            left = unitsPerPart;
+        }
+    };
+    for (std::size_t at = 0; at < coarseRowBytes_; at += 16) {
+#if defined(__SSE2__)
+        const __m128i pair =
+            _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + at)), _mm_setzero_si128());
+        add(static_cast<std::uint32_t>(_mm_cvtsi128_si32(pair)));
+        add(static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(pair, pair))));
+#else
+        for (std::size_t unit = at; unit < at + 16; unit += 8) {
+            std::uint32_t unitSum = 0;
+            for (std::size_t i = unit; i < unit + 8; ++i)
+                unitSum += packed[i];
+            add(unitSum);
+        }
+#endif
     }
+    for (std::size_t i = 0; i < kRowSumParts; ++i)
+        sums[i] = static_cast<std::uint16_t>(std::min<std::uint32_t>(partSums[i], kMaxPartSum));
 }
 
 void LongScreenshotStitcher::PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count) {
@@ -426,11 +455,11 @@ public:
         std::fill(equal_.begin(), equal_.end(), std::uint8_t{0});
         equalBase_ = offset;
         for (std::int64_t f = 0; f < overlap; f += rowStep) {
-            // Rows are skipped, which the processor does not foresee: the next ones are fetched
-            // while this one is compared.
-            if (f + rowStep < overlap) {
-                Prefetch(Row(stitcher_.image_, offset + f + rowStep), rowEnd);
-                Prefetch(Row(frame_, f + rowStep), rowEnd);
+            // Rows are skipped, which the processor does not foresee: the rows two steps on are
+            // fetched while this one is compared.
+            if (f + 2 * rowStep < overlap) {
+                Prefetch(Row(stitcher_.image_, offset + f + 2 * rowStep), rowEnd);
+                Prefetch(Row(frame_, f + 2 * rowStep), rowEnd);
             }
             if (SampledRowDistance(Row(stitcher_.image_, offset + f), Row(frame_, f), rowEnd, kFineByteStep) != 0) {
                 std::fill(equal_.begin(), equal_.end(), std::uint8_t{0});
@@ -514,8 +543,32 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
     // sum whose mean is the gap: the coarse samples of its fine rows are some of the fine terms.
     const std::int64_t fineColumns = (static_cast<std::int64_t>(image_.width) + kFineColumnStep - 1) / kFineColumnStep;
     const double belowGap = std::nextafter(kOverlapAmbiguityGap, 0.0);
-    const auto sumDistance = [&](std::int32_t offset, std::int64_t f) {
-        return PartSumDistance(rowSums_.data() + kRowSumParts * static_cast<std::size_t>(offset + f), samples.Sums(f));
+    // The frame rows' part sums this reads, copied side by side on first use.
+    const std::size_t sumRows = static_cast<std::size_t>(std::min<std::int64_t>(
+        std::min(frame.height, image_.height), 2 * kExactSumRowsPerOffset));
+    std::vector<std::uint16_t> frameSums(sumRows * kRowSumParts);
+    std::vector<std::uint8_t> haveSums(sumRows, 0);
+    // Adds the part-sum distances of rows first, first + step ... below end at the offset to sum
+    // until it reaches need.
+    const auto sumDistance = [&](std::int32_t offset, std::int64_t first, std::int64_t step, std::int64_t end,
+                                 std::uint64_t sum, std::uint64_t need) {
+        constexpr std::int64_t kChunkRows = 16;
+        for (std::int64_t f = first; f < end && sum < need;) {
+            const std::int64_t rows = std::min(kChunkRows, (end - f + step - 1) / step);
+            for (std::int64_t g = f; g < f + rows * step; g += step) {
+                if (haveSums[static_cast<std::size_t>(g)] == 0) {
+                    std::memcpy(frameSums.data() + kRowSumParts * static_cast<std::size_t>(g), samples.Sums(g),
+                                kRowSumParts * sizeof(std::uint16_t));
+                    haveSums[static_cast<std::size_t>(g)] = 1;
+                }
+            }
+            sum = PartSumDistanceRows(rowSums_.data() + kRowSumParts * static_cast<std::size_t>(offset + f),
+                                      frameSums.data() + kRowSumParts * static_cast<std::size_t>(f),
+                                      kRowSumParts * static_cast<std::size_t>(step), static_cast<std::size_t>(rows),
+                                      sum, need);
+            f += rows * step;
+        }
+        return sum;
     };
     std::vector<std::int32_t> unproven;  // still below the gap after kExactRowsPerOffset rows
     for (std::int32_t offset = lowest; offset <= highest; ++offset) {
@@ -527,13 +580,10 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
         const std::uint64_t need = SumAbove(belowGap, count);
         // The part sums first (a few operations a row), then the packed rows themselves.
         const std::uint64_t first = rowZero[static_cast<std::size_t>(offset - lowest)];
-        std::uint64_t sum = first;
         const std::int64_t sumEnd = std::min(overlap, rowStep * kExactSumRowsPerOffset);
-        for (std::int64_t f = rowStep; f < sumEnd && sum < need; f += rowStep)
-            sum += sumDistance(offset, f);
-        if (sum >= need)
+        if (sumDistance(offset, rowStep, rowStep, sumEnd, first, need) >= need)
             continue;
-        sum = first;
+        std::uint64_t sum = first;
         const std::int64_t end = std::min(overlap, rowStep * kExactRowsPerOffset);
         for (std::int64_t f = rowStep; f < end && sum < need; f += rowStep)
             sum += packedDistance(offset, f);
