@@ -543,11 +543,17 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
     // sum whose mean is the gap: the coarse samples of its fine rows are some of the fine terms.
     const std::int64_t fineColumns = (static_cast<std::int64_t>(image_.width) + kFineColumnStep - 1) / kFineColumnStep;
     const double belowGap = std::nextafter(kOverlapAmbiguityGap, 0.0);
-    // The frame rows' part sums this reads, copied side by side on first use.
-    const std::size_t sumRows = static_cast<std::size_t>(std::min<std::int64_t>(
-        std::min(frame.height, image_.height), 2 * kExactSumRowsPerOffset));
-    std::vector<std::uint16_t> frameSums(sumRows * kRowSumParts);
-    std::vector<std::uint8_t> haveSums(sumRows, 0);
+    // The frame rows' part sums this reads, copied side by side: at once those of the even rows
+    // proven equal (sampled at either row step), the others on first use.
+    const std::int64_t sumRows = std::min<std::int64_t>(std::min(frame.height, image_.height), 2 * kExactSumRowsPerOffset);
+    std::vector<std::uint16_t> frameSums(static_cast<std::size_t>(sumRows) * kRowSumParts);
+    std::vector<std::uint8_t> haveSums(static_cast<std::size_t>(sumRows), 0);
+    const std::int64_t evenReady = std::min(sumRows, stitchedHeight - *exact);
+    for (std::int64_t f = 0; f < evenReady; f += 2) {
+        std::memcpy(frameSums.data() + kRowSumParts * static_cast<std::size_t>(f), samples.Sums(f),
+                    kRowSumParts * sizeof(std::uint16_t));
+        haveSums[static_cast<std::size_t>(f)] = 1;
+    }
     // Adds the part-sum distances of rows first, first + step ... below end at the offset to sum
     // until it reaches need.
     const auto sumDistance = [&](std::int32_t offset, std::int64_t first, std::int64_t step, std::int64_t end,
@@ -555,7 +561,8 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
         constexpr std::int64_t kChunkRows = 16;
         for (std::int64_t f = first; f < end && sum < need;) {
             const std::int64_t rows = std::min(kChunkRows, (end - f + step - 1) / step);
-            for (std::int64_t g = f; g < f + rows * step; g += step) {
+            const bool ready = step % 2 == 0 && f % 2 == 0 && f + (rows - 1) * step < evenReady;
+            for (std::int64_t g = f; !ready && g < f + rows * step; g += step) {
                 if (haveSums[static_cast<std::size_t>(g)] == 0) {
                     std::memcpy(frameSums.data() + kRowSumParts * static_cast<std::size_t>(g), samples.Sums(g),
                                 kRowSumParts * sizeof(std::uint16_t));
@@ -571,13 +578,18 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
         return sum;
     };
     std::vector<std::int32_t> unproven;  // still below the gap after kExactRowsPerOffset rows
+    double lastCount = -1;
+    std::uint64_t need = 0;
     for (std::int32_t offset = lowest; offset <= highest; ++offset) {
         if (offset == *exact)
             continue;
         const std::int64_t overlap = stitchedHeight - offset;
         const std::int64_t rowStep = SampledRowStep(overlap, false);
         const double count = static_cast<double>(fineColumns * ((overlap + rowStep - 1) / rowStep));
-        const std::uint64_t need = SumAbove(belowGap, count);
+        if (count != lastCount) {  // the same for pairs of offsets sampled every second row
+            need = SumAbove(belowGap, count);
+            lastCount = count;
+        }
         // The part sums first (a few operations a row), then the packed rows themselves.
         const std::uint64_t first = rowZero[static_cast<std::size_t>(offset - lowest)];
         const std::int64_t sumEnd = std::min(overlap, rowStep * kExactSumRowsPerOffset);
