@@ -523,9 +523,8 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
     // is left, then the smallest one left whose fine cost is 0 is taken.
     std::vector<std::int32_t> left = coarseRowZero;
     for (std::int64_t f = 2; left.size() > 1 && f < kExactThinningRows; f += 2) {
-        std::erase_if(left, [&](std::int32_t offset) {
-            return f < stitchedHeight - offset && packedDistance(offset, f) != 0;
-        });
+        std::erase_if(
+            left, [&](std::int32_t offset) { return f < stitchedHeight - offset && packedDistance(offset, f) != 0; });
     }
     if (left.size() >= kExactUnprovenLimit)
         return std::nullopt;
@@ -545,7 +544,8 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
     const double belowGap = std::nextafter(kOverlapAmbiguityGap, 0.0);
     // The frame rows' part sums this reads, copied side by side: at once those of the even rows
     // proven equal (sampled at either row step), the others on first use.
-    const std::int64_t sumRows = std::min<std::int64_t>(std::min(frame.height, image_.height), 2 * kExactSumRowsPerOffset);
+    const std::int64_t sumRows =
+        std::min<std::int64_t>(std::min(frame.height, image_.height), 2 * kExactSumRowsPerOffset);
     std::vector<std::uint16_t> frameSums(static_cast<std::size_t>(sumRows) * kRowSumParts);
     std::vector<std::uint8_t> haveSums(static_cast<std::size_t>(sumRows), 0);
     const std::int64_t evenReady = std::min(sumRows, stitchedHeight - *exact);
