@@ -38,13 +38,19 @@ constexpr std::int32_t kMinDetailHeight = 9;
 constexpr double kMinDetail = 1.5;
 constexpr double kNoOverlapCost = 255.0;
 // The exact-scroll shortcut compares at most this many packed rows of an offset, and gives up
-// (the full search decides) with more offsets than this left to measure exactly.
+// (the full search decides) with this many offsets, the exact one included, left to measure
+// exactly, or more.
 constexpr std::int64_t kExactRowsPerOffset = 64;
+constexpr std::size_t kExactUnprovenLimit = 9;
 // Before that, up to this many rows of an offset are compared by their part sums only.
 constexpr std::int64_t kExactSumRowsPerOffset = 128;
-// Parts of a packed row summed apart.
+// Parts of a packed row summed apart, in 8-byte units, and the largest part sum kept (larger ones
+// are kept as this: the distance of two kept sums is still at most that of the sums).
 constexpr std::size_t kRowSumParts = 8;
-constexpr std::size_t kExactUnprovenLimit = 8;
+constexpr std::uint16_t kMaxPartSum = 32767;
+// The offsets equal at row 0 are thinned by their packed rows below this one.
+constexpr std::int64_t kExactThinningRows = 64;
+constexpr std::size_t kFineByteStep = kFineColumnStep * 4;
 
 bool IsUsable(const Utils::ImageBuffer& image) {
     return image.width > 0 && image.height > 0 && static_cast<std::int64_t>(image.stride) >= image.width * 4ll &&
@@ -101,6 +107,38 @@ std::uint64_t PackedDistance(const std::uint8_t* a, const std::uint8_t* b, std::
 #endif
 }
 
+// Adds to sum the distances (sum of |a - b|) of rows' kRowSumParts part sums: `rows` rows,
+// `stride` values apart in a and in b, until the sum reaches need (looked at every few rows).
+std::uint64_t PartSumDistanceRows(const std::uint16_t* a, const std::uint16_t* b, std::size_t stride, std::size_t rows,
+                                  std::uint64_t sum, std::uint64_t need) {
+#if defined(__SSE2__)
+    static_assert(kRowSumParts % 8 == 0 && kMaxPartSum <= 32767);
+    constexpr std::size_t kBatch = 4;
+    const __m128i ones = _mm_set1_epi16(1);
+    for (std::size_t row = 0; row < rows && sum < need;) {
+        __m128i total = _mm_setzero_si128();
+        for (const std::size_t end = std::min(rows, row + kBatch); row < end; ++row, a += stride, b += stride) {
+            for (std::size_t part = 0; part < kRowSumParts; part += 8) {
+                const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + part));
+                const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + part));
+                // The differences fit in 16 signed bits; madd adds them pairwise into 32 bits.
+                const __m128i d = _mm_max_epi16(_mm_sub_epi16(x, y), _mm_sub_epi16(y, x));
+                total = _mm_add_epi32(total, _mm_madd_epi16(d, ones));
+            }
+        }
+        total = _mm_add_epi32(total, _mm_shuffle_epi32(total, _MM_SHUFFLE(1, 0, 3, 2)));
+        total = _mm_add_epi32(total, _mm_shuffle_epi32(total, _MM_SHUFFLE(2, 3, 0, 1)));
+        sum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(total));
+    }
+#else
+    for (std::size_t row = 0; row < rows && sum < need; ++row, a += stride, b += stride) {
+        for (std::size_t part = 0; part < kRowSumParts; ++part)
+            sum += static_cast<std::uint64_t>(std::abs(static_cast<int>(a[part]) - static_cast<int>(b[part])));
+    }
+#endif
+    return sum;
+}
+
 // Sum of |a - b| over the blue, green and red bytes of the pixels at byte 0, step, 2 * step ...
 // below end (step a multiple of 16).
 std::uint64_t RowDistance(const std::uint8_t* a, const std::uint8_t* b, std::size_t end, std::size_t step) {
@@ -120,6 +158,18 @@ std::uint64_t RowDistance(const std::uint8_t* a, const std::uint8_t* b, std::siz
     for (; i < end; i += step)
         sum += Distance(a[i], b[i]) + Distance(a[i + 1], b[i + 1]) + Distance(a[i + 2], b[i + 2]);
     return sum;
+}
+
+// RowDistance, but nothing to sum for equal rows (every row where a scroll was captured exactly):
+// comparing them whole is several times quicker than summing their sampled distances.
+std::uint64_t SampledRowDistance(const std::uint8_t* a, const std::uint8_t* b, std::size_t end, std::size_t step) {
+    return std::memcmp(a, b, end) == 0 ? 0 : RowDistance(a, b, end, step);
+}
+
+// Asks for the bytes to be brought into the second-level cache ahead of their use.
+void Prefetch(const std::uint8_t* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; i += 64)
+        __builtin_prefetch(bytes + i, 0, 2);
 }
 
 // The image with rows packed at width * 4 bytes; empty for an unusable one.
@@ -151,16 +201,37 @@ LongScreenshotStitcher::LongScreenshotStitcher(const Utils::ImageBuffer& initial
     PackCoarseRows(image_, 0, image_.height);
 }
 
-void LongScreenshotStitcher::SumCoarseRow(const std::uint8_t* packed, std::uint32_t* sums) const {
-    const std::size_t partBytes = (coarseRowBytes_ / 16 + kRowSumParts - 1) / kRowSumParts * 16;
-    for (std::size_t part = 0; part < kRowSumParts; ++part) {
-        const std::size_t begin = std::min(part * partBytes, coarseRowBytes_);
-        const std::size_t end = std::min(begin + partBytes, coarseRowBytes_);
-        std::uint32_t sum = 0;
-        for (std::size_t i = begin; i < end; ++i)
-            sum += packed[i];
-        sums[part] = sum;
+void LongScreenshotStitcher::SumCoarseRow(const std::uint8_t* packed, std::uint16_t* sums) const {
+    // The sums of each 8 bytes, added up part by part (the last parts may be short or empty).
+    const std::size_t units = coarseRowBytes_ / 8;
+    const std::size_t unitsPerPart = (units + kRowSumParts - 1) / kRowSumParts;
+    std::uint32_t partSums[kRowSumParts] = {};
+    std::size_t part = 0;
+    std::size_t left = unitsPerPart;
+    const auto add = [&](std::uint32_t unitSum) {
+        partSums[part] += unitSum;
+        if (--left == 0) {
+            ++part;
+            left = unitsPerPart;
+        }
+    };
+    for (std::size_t at = 0; at < coarseRowBytes_; at += 16) {
+#if defined(__SSE2__)
+        const __m128i pair =
+            _mm_sad_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + at)), _mm_setzero_si128());
+        add(static_cast<std::uint32_t>(_mm_cvtsi128_si32(pair)));
+        add(static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(pair, pair))));
+#else
+        for (std::size_t unit = at; unit < at + 16; unit += 8) {
+            std::uint32_t unitSum = 0;
+            for (std::size_t i = unit; i < unit + 8; ++i)
+                unitSum += packed[i];
+            add(unitSum);
+        }
+#endif
     }
+    for (std::size_t i = 0; i < kRowSumParts; ++i)
+        sums[i] = static_cast<std::uint16_t>(std::min<std::uint32_t>(partSums[i], kMaxPartSum));
 }
 
 void LongScreenshotStitcher::PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count) {
@@ -252,10 +323,7 @@ double LongScreenshotStitcher::OverlapCost(const Utils::ImageBuffer& frame, std:
     for (std::int64_t f = 0; f < overlap; f += rowStep) {
         const std::uint8_t* stitched = Row(image_, offset + f);
         const std::uint8_t* incoming = Row(frame, f);
-        // Equal rows (every row where a scroll was captured exactly) cost nothing; comparing
-        // them whole is several times quicker than summing their sampled distances.
-        if (std::memcmp(stitched, incoming, rowEnd) != 0)
-            sum += RowDistance(stitched, incoming, rowEnd, byteStep);
+        sum += SampledRowDistance(stitched, incoming, rowEnd, byteStep);
         // The mean so far over all samples only grows: once above the limit, the cost is too.
         if (sum >= stopSum)
             break;
@@ -350,47 +418,96 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactScrollOverlap(const Uti
     return range.decided ? std::nullopt : ExactOffset(frame, range.lowest, range.highest);
 }
 
+// The coarse samples and part sums of a frame's rows, each found on first use. A row proven equal
+// to the stitched row at the exact offset at every fine sample shares that row's own (the coarse
+// samples are some of the fine ones): it is not packed again. Any other row is packed from the frame.
+class LongScreenshotStitcher::FrameSamples {
+public:
+    FrameSamples(const LongScreenshotStitcher& stitcher, const Utils::ImageBuffer& frame, std::int64_t rows)
+        : stitcher_(stitcher),
+          frame_(frame),
+          slot_(static_cast<std::size_t>(rows), -1),
+          equal_(static_cast<std::size_t>(rows), 0) {
+        packed_.reserve(stitcher.coarseRowBytes_ * kReservedRows);
+        sums_.reserve(kRowSumParts * kReservedRows);
+    }
+
+    const std::uint8_t* Packed(std::int64_t f) {
+        if (equal_[static_cast<std::size_t>(f)] != 0)
+            return stitcher_.coarseRows_.data() + stitcher_.coarseRowBytes_ * static_cast<std::size_t>(equalBase_ + f);
+        const std::size_t slot = SlotOf(f);  // may move packed_
+        return packed_.data() + stitcher_.coarseRowBytes_ * slot;
+    }
+
+    const std::uint16_t* Sums(std::int64_t f) {
+        if (equal_[static_cast<std::size_t>(f)] != 0)
+            return stitcher_.rowSums_.data() + kRowSumParts * static_cast<std::size_t>(equalBase_ + f);
+        const std::size_t slot = SlotOf(f);  // may move sums_
+        return sums_.data() + kRowSumParts * slot;
+    }
+
+    // Whether the frame's fine cost at the offset is 0; if so its sampled rows are marked equal to
+    // the stitched rows from the offset on (the marks are for one offset only).
+    bool MarkEqualRows(std::int32_t offset) {
+        const std::int64_t overlap = static_cast<std::int64_t>(stitcher_.image_.height) - offset;
+        const std::int64_t rowStep = SampledRowStep(overlap, false);
+        const std::size_t rowEnd = static_cast<std::size_t>(stitcher_.image_.width) * 4;
+        std::fill(equal_.begin(), equal_.end(), std::uint8_t{0});
+        equalBase_ = offset;
+        for (std::int64_t f = 0; f < overlap; f += rowStep) {
+            // Rows are skipped, which the processor does not foresee: the rows two steps on are
+            // fetched while this one is compared.
+            if (f + 2 * rowStep < overlap) {
+                Prefetch(Row(stitcher_.image_, offset + f + 2 * rowStep), rowEnd);
+                Prefetch(Row(frame_, f + 2 * rowStep), rowEnd);
+            }
+            if (SampledRowDistance(Row(stitcher_.image_, offset + f), Row(frame_, f), rowEnd, kFineByteStep) != 0) {
+                std::fill(equal_.begin(), equal_.end(), std::uint8_t{0});
+                return false;
+            }
+            equal_[static_cast<std::size_t>(f)] = 1;
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kReservedRows = 64;
+
+    std::size_t SlotOf(std::int64_t f) {
+        const std::int32_t slot = slot_[static_cast<std::size_t>(f)];
+        return slot >= 0 ? static_cast<std::size_t>(slot) : Pack(f);
+    }
+
+    // Packs and sums the frame's row f; returns its slot.
+    std::size_t Pack(std::int64_t f) {
+        const std::size_t slot = sums_.size() / kRowSumParts;
+        slot_[static_cast<std::size_t>(f)] = static_cast<std::int32_t>(slot);
+        packed_.resize(packed_.size() + stitcher_.coarseRowBytes_, 0);
+        sums_.resize(sums_.size() + kRowSumParts);
+        std::uint8_t* packed = packed_.data() + stitcher_.coarseRowBytes_ * slot;
+        stitcher_.PackCoarseRow(Row(frame_, f), packed);
+        stitcher_.SumCoarseRow(packed, sums_.data() + kRowSumParts * slot);
+        return slot;
+    }
+
+    const LongScreenshotStitcher& stitcher_;
+    const Utils::ImageBuffer& frame_;
+    std::vector<std::int32_t> slot_;   // per frame row, where it is packed (-1: not yet)
+    std::vector<std::uint8_t> equal_;  // per frame row, 1 when equal to stitched row equalBase_ + f
+    std::int32_t equalBase_ = 0;
+    std::vector<std::uint8_t> packed_;
+    std::vector<std::uint16_t> sums_;
+};
+
 std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::ImageBuffer& frame, std::int32_t lowest,
                                                                 std::int32_t highest) const {
     const std::int64_t stitchedHeight = image_.height;
-    // The frame's coarse samples, a row packed on first use (with zero padding like coarseRows_).
-    const std::size_t frameRows = static_cast<std::size_t>(std::min(frame.height, image_.height));
-    const std::unique_ptr<std::uint8_t[]> packedFrame(new std::uint8_t[coarseRowBytes_ * frameRows]);
-    std::vector<bool> isPacked(frameRows, false);
-    const auto packedRow = [&](std::int64_t f) {
-        std::uint8_t* row = packedFrame.get() + coarseRowBytes_ * static_cast<std::size_t>(f);
-        if (!isPacked[static_cast<std::size_t>(f)]) {
-            std::memset(row, 0, coarseRowBytes_);
-            PackCoarseRow(Row(frame, f), row);
-            isPacked[static_cast<std::size_t>(f)] = true;
-        }
-        return row;
-    };
+    FrameSamples samples(*this, frame, std::min(frame.height, image_.height));
     const auto packedDistance = [&](std::int32_t offset, std::int64_t f) {
         const std::uint8_t* stitched = coarseRows_.data() + coarseRowBytes_ * static_cast<std::size_t>(offset + f);
-        return PackedDistance(stitched, packedRow(f), coarseRowBytes_);
+        return PackedDistance(stitched, samples.Packed(f), coarseRowBytes_);
     };
-    // The same rows' part sums, and a lower bound of the packed distance from them.
-    std::vector<std::uint32_t> frameSums(frameRows * kRowSumParts);
-    std::vector<bool> isSummed(frameRows, false);
-    const auto sumDistance = [&](std::int32_t offset, std::int64_t f) {
-        std::uint32_t* sums = frameSums.data() + kRowSumParts * static_cast<std::size_t>(f);
-        if (!isSummed[static_cast<std::size_t>(f)]) {
-            SumCoarseRow(packedRow(f), sums);
-            isSummed[static_cast<std::size_t>(f)] = true;
-        }
-        const std::uint32_t* stitched = rowSums_.data() + kRowSumParts * static_cast<std::size_t>(offset + f);
-        std::uint64_t distance = 0;
-        for (std::size_t part = 0; part < kRowSumParts; ++part)
-            distance += stitched[part] > sums[part] ? stitched[part] - sums[part] : sums[part] - stitched[part];
-        return distance;
-    };
-
-    // Every other offset is a rival of the exact one, ruled out once a lower bound of its fine sum
-    // reaches the least sum whose mean is the gap: the coarse samples of its fine rows are some of
-    // the fine terms. The exact offset's samples are all equal, row 0's first of all.
-    const std::int64_t fineColumns = (static_cast<std::int64_t>(image_.width) + kFineColumnStep - 1) / kFineColumnStep;
-    const double belowGap = std::nextafter(kOverlapAmbiguityGap, 0.0);
+    // Row 0 at every offset: the exact offset's coarse samples there are all equal.
     std::vector<std::uint64_t> rowZero(static_cast<std::size_t>(highest - lowest) + 1);
     std::vector<std::int32_t> coarseRowZero;  // offsets whose row 0 is equal at the coarse samples
     for (std::int32_t offset = lowest; offset <= highest; ++offset) {
@@ -400,44 +517,102 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
     }
     if (coarseRowZero.empty())
         return std::nullopt;
+
+    // The exact offset first, so that the frame rows proven equal there need no packing below: the
+    // candidates are thinned by their packed even rows (sampled at either fine row step) until one
+    // is left, then the smallest one left whose fine cost is 0 is taken.
+    std::vector<std::int32_t> left = coarseRowZero;
+    for (std::int64_t f = 2; left.size() > 1 && f < kExactThinningRows; f += 2) {
+        std::erase_if(
+            left, [&](std::int32_t offset) { return f < stitchedHeight - offset && packedDistance(offset, f) != 0; });
+    }
+    if (left.size() >= kExactUnprovenLimit)
+        return std::nullopt;
+    std::optional<std::int32_t> exact;
+    for (std::int32_t offset : left) {
+        if (samples.MarkEqualRows(offset)) {
+            exact = offset;
+            break;
+        }
+    }
+    if (!exact)
+        return std::nullopt;
+
+    // Every other offset is a rival, ruled out once a lower bound of its fine sum reaches the least
+    // sum whose mean is the gap: the coarse samples of its fine rows are some of the fine terms.
+    const std::int64_t fineColumns = (static_cast<std::int64_t>(image_.width) + kFineColumnStep - 1) / kFineColumnStep;
+    const double belowGap = std::nextafter(kOverlapAmbiguityGap, 0.0);
+    // The frame rows' part sums this reads, copied side by side: at once those of the even rows
+    // proven equal (sampled at either row step), the others on first use.
+    const std::int64_t sumRows =
+        std::min<std::int64_t>(std::min(frame.height, image_.height), 2 * kExactSumRowsPerOffset);
+    std::vector<std::uint16_t> frameSums(static_cast<std::size_t>(sumRows) * kRowSumParts);
+    std::vector<std::uint8_t> haveSums(static_cast<std::size_t>(sumRows), 0);
+    const std::int64_t evenReady = std::min(sumRows, stitchedHeight - *exact);
+    for (std::int64_t f = 0; f < evenReady; f += 2) {
+        std::memcpy(frameSums.data() + kRowSumParts * static_cast<std::size_t>(f), samples.Sums(f),
+                    kRowSumParts * sizeof(std::uint16_t));
+        haveSums[static_cast<std::size_t>(f)] = 1;
+    }
+    // Adds the part-sum distances of rows first, first + step ... below end at the offset to sum
+    // until it reaches need.
+    const auto sumDistance = [&](std::int32_t offset, std::int64_t first, std::int64_t step, std::int64_t end,
+                                 std::uint64_t sum, std::uint64_t need) {
+        constexpr std::int64_t kChunkRows = 16;
+        for (std::int64_t f = first; f < end && sum < need;) {
+            const std::int64_t rows = std::min(kChunkRows, (end - f + step - 1) / step);
+            const bool ready = step % 2 == 0 && f % 2 == 0 && f + (rows - 1) * step < evenReady;
+            for (std::int64_t g = f; !ready && g < f + rows * step; g += step) {
+                if (haveSums[static_cast<std::size_t>(g)] == 0) {
+                    std::memcpy(frameSums.data() + kRowSumParts * static_cast<std::size_t>(g), samples.Sums(g),
+                                kRowSumParts * sizeof(std::uint16_t));
+                    haveSums[static_cast<std::size_t>(g)] = 1;
+                }
+            }
+            sum = PartSumDistanceRows(rowSums_.data() + kRowSumParts * static_cast<std::size_t>(offset + f),
+                                      frameSums.data() + kRowSumParts * static_cast<std::size_t>(f),
+                                      kRowSumParts * static_cast<std::size_t>(step), static_cast<std::size_t>(rows),
+                                      sum, need);
+            f += rows * step;
+        }
+        return sum;
+    };
     std::vector<std::int32_t> unproven;  // still below the gap after kExactRowsPerOffset rows
+    double lastCount = -1;
+    std::uint64_t need = 0;
     for (std::int32_t offset = lowest; offset <= highest; ++offset) {
+        if (offset == *exact)
+            continue;
         const std::int64_t overlap = stitchedHeight - offset;
         const std::int64_t rowStep = SampledRowStep(overlap, false);
         const double count = static_cast<double>(fineColumns * ((overlap + rowStep - 1) / rowStep));
-        const std::uint64_t need = SumAbove(belowGap, count);
+        if (count != lastCount) {  // the same for pairs of offsets sampled every second row
+            need = SumAbove(belowGap, count);
+            lastCount = count;
+        }
         // The part sums first (a few operations a row), then the packed rows themselves.
         const std::uint64_t first = rowZero[static_cast<std::size_t>(offset - lowest)];
-        std::uint64_t sum = first;
         const std::int64_t sumEnd = std::min(overlap, rowStep * kExactSumRowsPerOffset);
-        for (std::int64_t f = rowStep; f < sumEnd && sum < need; f += rowStep)
-            sum += sumDistance(offset, f);
-        if (sum >= need)
+        if (sumDistance(offset, rowStep, rowStep, sumEnd, first, need) >= need)
             continue;
-        sum = first;
+        std::uint64_t sum = first;
         const std::int64_t end = std::min(overlap, rowStep * kExactRowsPerOffset);
         for (std::int64_t f = rowStep; f < end && sum < need; f += rowStep)
             sum += packedDistance(offset, f);
         if (sum < need) {
             unproven.push_back(offset);
-            if (unproven.size() > kExactUnprovenLimit)
+            if (unproven.size() + 1 >= kExactUnprovenLimit)
                 return std::nullopt;
         }
     }
-
-    // The offsets left are measured exactly: one must cost 0, every other at least the gap.
-    std::optional<std::int32_t> exact;
+    // The rivals left are measured exactly: each must cost at least the gap.
     for (std::int32_t offset : unproven) {
-        const double cost = OverlapCost(frame, offset, false, belowGap);
-        if (cost == 0.0 && !exact)
-            exact = offset;
-        else if (cost < kOverlapAmbiguityGap)
+        if (OverlapCost(frame, offset, false, belowGap) < kOverlapAmbiguityGap)
             return std::nullopt;
     }
-    if (!exact)
-        return std::nullopt;
-    // The coarse pass keeps it: its coarse cost is 0 too, and fewer than kRefinedCandidates smaller
-    // offsets cost 0 (only those equal at row 0 can).
+
+    // The coarse pass keeps the exact offset: its coarse cost is 0 too, and fewer than
+    // kRefinedCandidates smaller offsets cost 0 (only those equal at row 0 can).
     const auto coarseCostIsZero = [&](std::int32_t offset) {
         const std::int64_t overlap = stitchedHeight - offset;
         const std::int64_t rowStep = SampledRowStep(overlap, true);

@@ -72,6 +72,7 @@ public:
     std::optional<std::int32_t> ExactScrollOverlap(const Utils::ImageBuffer& frame) const;
 
 private:
+    class FrameSamples;
     // The checks before a search: either a final answer or the offsets to search.
     struct OverlapRange {
         bool decided = false;
@@ -89,7 +90,7 @@ private:
     // The coarse samples of one row of the stitched image's width.
     void PackCoarseRow(const std::uint8_t* in, std::uint8_t* packed) const;
     // The part sums of one packed row.
-    void SumCoarseRow(const std::uint8_t* packed, std::uint32_t* sums) const;
+    void SumCoarseRow(const std::uint8_t* packed, std::uint16_t* sums) const;
 
     Utils::ImageBuffer image_;
     std::int32_t maxHeight_;
@@ -97,7 +98,7 @@ private:
     std::vector<std::uint8_t> coarseRows_;  // the coarse samples of every stitched row
     // Per stitched row, the sums of its packed coarse bytes in kRowSumParts equal parts: the
     // distance of two rows' sums is a lower bound of their packed distance.
-    std::vector<std::uint32_t> rowSums_;
+    std::vector<std::uint16_t> rowSums_;
     int noProgressCount_ = 0;
     std::int64_t rowsAppended_ = 0;
 };

@@ -360,6 +360,77 @@ TEST(LongScreenshotStitcher, ExactScrollShortcutLeavesCoarseTiesToTheFullSearch)
     }
 }
 
+// Rows from ... from + count - 1 of a textured page repeat rows to ... to + count - 1: a frame
+// starting there is equal to the stitched rows at two offsets for many rows.
+SyntheticPage RepeatedBlockPage(std::int32_t height, std::int32_t from, std::int32_t to, std::int32_t count) {
+    SyntheticPage page = SyntheticPage::Textured(kWidth, height, 43);
+    const std::size_t rowBytes = static_cast<std::size_t>(kWidth) * 4;
+    std::memcpy(&page.pixels[static_cast<std::size_t>(to) * rowBytes],
+                &page.pixels[static_cast<std::size_t>(from) * rowBytes], static_cast<std::size_t>(count) * rowBytes);
+    return page;
+}
+
+void SetByte(Utils::ImageBuffer& frame, std::int32_t x, std::int32_t y, std::int32_t channel, std::uint8_t value) {
+    frame.pixels[static_cast<std::size_t>(y) * frame.stride + static_cast<std::size_t>(x) * 4 + channel] = value;
+}
+
+struct AlteredCase {
+    const char* name;
+    SyntheticPage page;
+    std::vector<std::int32_t> tops;            // frames captured from these rows, each placed alone
+    void (*alter)(Utils::ImageBuffer& frame);  // what the capture changed, if anything
+    int settled;                               // frames the exact-scroll shortcut settles
+};
+
+TEST(LongScreenshotStitcher, ExactScrollShortcutAgreesOnFramesThatDifferOffItsSamples) {
+    // Overlaps of 101 rows and more: the fine pass samples every second row and every fourth
+    // column; the coarse pass every 3rd to 5th row here and every 16th column.
+    const std::vector<std::int32_t> tops = {5, 37, 61, 90, 13, 99, 40};
+    const AlteredCase cases[] = {
+        // Odd rows differ: the exact offset costs 0 in the fine pass, and in the coarse pass
+        // where it samples even rows only (every fourth row: 37, 13 and 40 rows down).
+        {"odd rows", SyntheticPage::Textured(kWidth, 400, 41), tops,
+         [](Utils::ImageBuffer& frame) {
+             for (std::int32_t y = 1; y < frame.height; y += 2)
+                 SetByte(frame, 16 * (y % 18), y, y % 3, static_cast<std::uint8_t>(y));
+         },
+         3},
+        // Columns between the samples differ: no row is byte-equal, every sample is.
+        {"between samples", SyntheticPage::Textured(kWidth, 400, 41), tops,
+         [](Utils::ImageBuffer& frame) {
+             for (std::int32_t y = 0; y < frame.height; ++y)
+                 SetByte(frame, 1 + 4 * (y % 70), y, 1, 7);
+         },
+         7},
+        // One sampled byte differs: the best offset no longer costs 0.
+        {"one sample", SyntheticPage::Textured(kWidth, 400, 41), tops,
+         [](Utils::ImageBuffer& frame) { SetByte(frame, 64, 100, 2, static_cast<std::uint8_t>(frame.pixels[0] + 99)); },
+         0},
+        // Rows 5 ... 94 repeat rows 105 ... 194: frames from rows 20 and 105 ... 130 match the
+        // stitched rows at a second offset, larger or smaller, for more rows than the
+        // candidates are thinned by, then no more.
+        {"repeated rows", RepeatedBlockPage(400, 105, 5, 90), {20, 105, 110, 130}, nullptr, 4},
+    };
+    for (const AlteredCase& c : cases) {
+        int settled = 0;
+        for (std::size_t i = 0; i < c.tops.size(); ++i) {
+            LongScreenshotStitcher stitcher(c.page.Capture(0, kRegion));
+            Utils::ImageBuffer frame = c.page.Capture(c.tops[i], kRegion, i % 2 == 0 ? 0 : 12);
+            if (c.alter != nullptr)
+                c.alter(frame);
+            const std::optional<std::int32_t> exact = stitcher.ExactScrollOverlap(frame);
+            const std::optional<std::int32_t> full = stitcher.SearchOverlap(frame);
+            EXPECT_EQ(full, c.tops[i]) << c.name << " frame " << i;
+            EXPECT_EQ(stitcher.FindOverlap(frame), full) << c.name << " frame " << i;
+            if (exact) {
+                EXPECT_EQ(exact, full) << c.name << " frame " << i;
+                ++settled;
+            }
+        }
+        EXPECT_EQ(settled, c.settled) << c.name;
+    }
+}
+
 // HasEnoughDetail as the rule reads: mean of |p - right| and |p - below| over B, G and R at points
 // 8 pixels apart.
 bool DetailByTheRule(const Utils::ImageBuffer& frame) {
