@@ -338,7 +338,8 @@ e2e_start_quorv() {
   e2e_start quorv.exe "$@"
   E2E_QUORV_PID=$E2E_LAST_PID
   e2e_wait_for 60 e2e_log_has_since "$E2E_QUORV_FROM" "message loop running" ||
-    e2e_fail "quorv did not reach its message loop"
+    e2e_fail "quorv did not reach its message loop ($(e2e_exited "$E2E_QUORV_PID" && echo "it has ended" ||
+      echo "it still runs"); its last lines: $(e2e_log_since "$E2E_QUORV_FROM" | tail -4 | tr '\n' '|'))"
   e2e_wait_for 30 e2e_log_has_since "$E2E_QUORV_FROM" "deferred start-up finished" ||
     e2e_fail "quorv did not start its features"
 }
