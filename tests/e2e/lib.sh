@@ -224,10 +224,6 @@ e2e_private_network() {
   # it would be a second server writing one prefix's registry: the scenario runs on a copy of the prefix.
   # E2E_SHARED_PREFIX names the prefix it was given.
   E2E_SHARED_PREFIX=$WINEPREFIX
-  # And on a display of its own: a second wineserver's programs on the suite's display changed what the
-  # suite's own programs were told about the monitors (the next window tests in that lane saw a wrong
-  # work area).
-  export QUORV_USE_DISPLAY=0
   if [[ -f $WINEPREFIX/system.reg ]]; then
     cp -a "$WINEPREFIX" "$E2E_NETNS_TMP/prefix" || e2e_fail "cannot copy the Wine prefix"
     export WINEPREFIX=$E2E_NETNS_TMP/prefix
