@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cwchar>
+#include <string>
 
 #include "utils_test_window_win.h"
 
@@ -17,6 +19,26 @@ RECT PrimaryMonitor() {
     info.cbSize = sizeof(info);
     GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
     return info.rcMonitor;
+}
+
+// What the system says about the screens, for a placement that went wrong: the monitors, the work area
+// of the cursor's monitor and of the primary one, and the cursor.
+std::string ScreenReport() {
+    RECT workArea{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    const RECT cursorArea = GetCursorWorkArea();
+    const RECT monitor = PrimaryMonitor();
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    char text[256];
+    std::snprintf(
+        text, sizeof(text),
+        "monitors %d, primary %ld,%ld-%ld,%ld, work area %ld,%ld-%ld,%ld, cursor's work area %ld,%ld-%ld,%ld, "
+        "cursor %ld,%ld",
+        GetSystemMetrics(SM_CMONITORS), monitor.left, monitor.top, monitor.right, monitor.bottom, workArea.left,
+        workArea.top, workArea.right, workArea.bottom, cursorArea.left, cursorArea.top, cursorArea.right,
+        cursorArea.bottom, cursor.x, cursor.y);
+    return text;
 }
 
 TEST(UtilsIsFullscreenWindowWin, OnlyAWindowCoveringItsMonitorExactly) {
@@ -96,7 +118,7 @@ TEST(UtilsCenterOnCursorMonitorWin, MovesTheWindowToTheWorkAreasCentreKeepingIts
     EXPECT_EQ(placed.right - placed.left, 400);
     EXPECT_EQ(placed.bottom - placed.top, 300);
     EXPECT_EQ(placed.left, area.left + (area.right - area.left - 400) / 2);
-    EXPECT_EQ(placed.top, area.top + (area.bottom - area.top - 300) / 2);
+    EXPECT_EQ(placed.top, area.top + (area.bottom - area.top - 300) / 2) << ScreenReport();
     CenterOnCursorMonitor(nullptr);  // nothing happens
 }
 
@@ -155,7 +177,7 @@ TEST(UtilsSelfFramedWindowWin, GetsTheSystemFrameStylesAndMaximisesToTheWorkArea
     EXPECT_EQ(placed.left, info.rcWork.left);
     EXPECT_EQ(placed.top, info.rcWork.top);
     EXPECT_EQ(placed.right, info.rcWork.right);
-    EXPECT_EQ(placed.bottom, info.rcWork.bottom);
+    EXPECT_EQ(placed.bottom, info.rcWork.bottom) << ScreenReport();
     ToggleMaximized(window);
     PumpMessages();
     GetWindowRect(window, &placed);
