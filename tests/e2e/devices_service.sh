@@ -65,6 +65,17 @@ stop_program() {
 }
 
 press() { xdotool key "$1"; }
+# press_until CHORD TEXT: presses the chord until the log shows TEXT (the first keys after the desktop takes
+# the focus can be lost under Wine; each chord's action only sets the switch, so a second press is harmless).
+press_until() {
+  local try
+  for try in 1 2 3 4; do
+    press "$1"
+    e2e_wait_for 5 e2e_log_has_since "$from" "$2" && return 0
+    xdotool windowfocus "$(e2e_desktop_window)" 2>/dev/null
+  done
+  return 1
+}
 
 # 1. First start: identity file with a 32-digit id and a protected key; two listeners.
 start_program
@@ -82,9 +93,9 @@ E2E_PIDS+=("$!")
 notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }
 e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
 xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
+e2e_keyboard_ready || e2e_fail "no key event reached the hub"
 from=$(e2e_log_mark)
-press ctrl+alt+k
-e2e_wait_for 20 e2e_log_has_since "$from" "[Devices] network stopped" || e2e_fail "turning the switch off did not stop the network"
+press_until ctrl+alt+k "[Devices] network stopped" || e2e_fail "turning the switch off did not stop the network"
 read -r old_session old_http <<<"$first_ports"
 both_closed() { ! listening "$old_session" && ! listening "$old_http"; }
 e2e_wait_for 10 both_closed ||
@@ -92,8 +103,7 @@ e2e_wait_for 10 both_closed ||
 
 # 3. The switch on again: new listeners.
 from=$(e2e_log_mark)
-press ctrl+alt+l
-e2e_wait_for 20 e2e_log_has_since "$from" "[Devices] network started" || e2e_fail "turning the switch on did not start the network"
+press_until ctrl+alt+l "[Devices] network started" || e2e_fail "turning the switch on did not start the network"
 read -r session_port http_port < <(ports_since "$from")
 e2e_wait_for 10 listening "$session_port" || e2e_fail "nothing listens on the new session port $session_port"
 e2e_wait_for 10 listening "$http_port" || e2e_fail "nothing listens on the new wallpaper port $http_port"
