@@ -64,18 +64,8 @@ stop_program() {
     e2e_fail "unexpected stop order: $lines"
 }
 
-press() { xdotool key "$1"; }
-# press_until CHORD TEXT: presses the chord until the log shows TEXT (the first keys after the desktop takes
-# the focus can be lost under Wine; each chord's action only sets the switch, so a second press is harmless).
-press_until() {
-  local try
-  for try in 1 2 3 4; do
-    press "$1"
-    e2e_wait_for 5 e2e_log_has_since "$from" "$2" && return 0
-    xdotool windowfocus "$(e2e_desktop_window)" 2>/dev/null
-  done
-  return 1
-}
+# press_until CHORD TEXT: each chord's action only sets the switch, so a second press is harmless.
+press_until() { e2e_press_until 4 5 "$1" "$2"; }
 
 # 1. First start: identity file with a 32-digit id and a protected key; two listeners.
 start_program

@@ -311,19 +311,24 @@ e2e_log_since() { tail -n "+$(($1 + 1))" "$E2E_DIR/wine.log"; }
 e2e_log_has_since() { e2e_log_since "$1" | grep -qF "$2"; }
 e2e_exited() { ! kill -0 "$1" 2>/dev/null; }
 
-# e2e_keyboard_ready: taps Shift until the hook reports it to the hub (the log line "hook event: key
-# 0x101 vk=0xA0"), giving the X focus to the Wine desktop between tries. Under Wine the first keys after
-# the desktop takes the focus can be lost, so timed key sequences start only after this succeeds.
-e2e_keyboard_ready() {
-  local try from
-  for try in 1 2 3 4 5; do
-    from=$(e2e_log_mark)
-    xdotool key shift
-    e2e_wait_for 3 e2e_log_has_since "$from" "hook event: key 0x101 vk=0xA0" && return 0
+# e2e_press_until TRIES SECONDS KEYS TEXT: presses KEYS (xdotool's names) until the log shows TEXT, waiting
+# SECONDS after each press and giving the X focus to the Wine desktop between tries. Under Wine the first
+# keys after the desktop takes the focus can be lost; only for keys whose effect a second press repeats
+# harmlessly.
+e2e_press_until() {
+  local tries=$1 seconds=$2 keys=$3 text=$4 try from
+  from=$(e2e_log_mark)
+  for ((try = 0; try < tries; try++)); do
+    xdotool key "$keys"
+    e2e_wait_for "$seconds" e2e_log_has_since "$from" "$text" && return 0
     xdotool windowfocus "$(e2e_desktop_window)" 2>/dev/null
   done
   return 1
 }
+
+# e2e_keyboard_ready: taps Shift until the hook reports it to the hub (the log line "hook event: key
+# 0x101 vk=0xA0"). Timed key sequences start only after this succeeds.
+e2e_keyboard_ready() { e2e_press_until 5 3 shift "hook event: key 0x101 vk=0xA0"; }
 
 # e2e_start_quorv: starts quorv.exe from $E2E_DIR and waits until its message loop runs and has
 # started the features (tray, hotkeys, hub, hooks), which it leaves until the loop runs; its pid is in
