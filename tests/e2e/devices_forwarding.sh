@@ -90,6 +90,12 @@ e2e_wait_for 15 eval '[[ $(b_clipboard) == "$marker" ]]' ||
 # 5. Back past B's left edge: control returns to A, its pointer at its right edge.
 xdotool mousemove_relative -- -400 0
 a_returned() { [[ $(a_cursor) =~ ^([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] >= 1277)); }
+# B reads its pointer back after each injected move and under Wine can see the edge only at the next
+# one: as a user does, keep pushing a little while the pointer rests at B's edge.
+for push in 1 2 3; do
+  e2e_wait_for 5 a_returned && break
+  xdotool mousemove_relative -- -5 0
+done
 e2e_wait_for 15 a_returned || e2e_fail "A's pointer did not come back at its right edge: A $(a_cursor), B $(b_cursor)"
 e2e_log "A's pointer came back at $(a_cursor)"
 left_at=$(b_cursor)
