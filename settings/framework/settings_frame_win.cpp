@@ -147,7 +147,6 @@ int CSettingsFrame::Install() {
         if (WindowExists())
             BuildContent();
         HandleCommand({{"action", "fetch_version"}, {"url", settings::VersionCheckUrl()}});
-        StartTimer(HostTimer::Tick, settings::kTickPeriod);
         return 0;
     } catch (const std::exception& e) {
         LogFormat("[Settings] Creation failed: {}", e.what());

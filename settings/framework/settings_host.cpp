@@ -64,6 +64,11 @@ std::uint64_t SettingsHost::BeginBuild() {
     if (f_.path != "/language" && !FindAt(draft.config, f_.path))
         f_.path = kStartPath;
     f_.showingInputStats = f_.path == "/input_stats";
+    // Only the statistics and schedule pages show live data; the other pages wait for events.
+    if (f_.showingInputStats || f_.path == "/schedule")
+        services_.StartTimer(HostTimer::Tick, kTickPeriod);
+    else
+        services_.StopTimer(HostTimer::Tick);
     f_.languageKey = services_.ActiveLanguageKey();
     return f_.buildGeneration;
 }
@@ -201,12 +206,6 @@ void SettingsHost::OnTimer(HostTimer timer) {
     if (timer == HostTimer::Autosave) {
         SaveSettings();
         return;
-    }
-    try {
-        if (services_.WindowExists() && services_.DarkTheme() != f_.dark)
-            services_.BuildContent();
-    } catch (...) {
-        Log("[Settings] Theme refresh failed");
     }
     if (IsShowingInputStats())
         services_.HandleCommand({{"action", kGetInputStats}});

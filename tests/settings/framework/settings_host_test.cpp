@@ -651,12 +651,23 @@ TEST_F(SettingsHostTest, DestroyedResetsEverything) {
     EXPECT_FALSE(recorder.timerRunning[HostTimer::Tick]);
 }
 
-TEST_F(SettingsHostTest, TimerTickFollowsThemeAndTicksTheScheduleClock) {
-    int ticks = 0;
+TEST_F(SettingsHostTest, TheTickRunsOnlyOnLivePagesAndTicksTheScheduleClock) {
+    recorder.stored["input_stats"] = json::object();
     recorder.stored["schedule"] = json::object();
     draft().config = recorder.stored;
     host.fields().savedConfig = recorder.stored;
-    host.PostSettingsMessage({{"type", "navigate"}, {"page", "schedule"}});
+    const struct {
+        const char* path;
+        bool ticking;
+    } pages[] = {{"/input_stats", true}, {"/gesture", false}, {"/schedule", true}, {"/general", false}};
+    for (const auto& page : pages) {
+        Accept(Page({{"action", "navigate_native"}, {"path", page.path}}));
+        ASSERT_EQ(host.fields().path, page.path);
+        EXPECT_EQ(recorder.timerRunning[HostTimer::Tick], page.ticking) << page.path;
+    }
+
+    int ticks = 0;
+    Accept(Page({{"action", "navigate_native"}, {"path", "/schedule"}}));
     draft().listeners["clock"] = [&](const json& m) {
         ++ticks;
         EXPECT_EQ(m, json::object());
@@ -666,10 +677,10 @@ TEST_F(SettingsHostTest, TimerTickFollowsThemeAndTicksTheScheduleClock) {
     host.OnTimer(HostTimer::Tick);
     recorder.RunRenderTasks();
     EXPECT_EQ(ticks, 1);
-    EXPECT_EQ(recorder.builds, 0);
+    // A theme change arrives as a system setting change, which rebuilds; the tick never reads it.
     recorder.dark = true;
     host.OnTimer(HostTimer::Tick);
-    EXPECT_EQ(recorder.builds, 1);
+    EXPECT_EQ(recorder.builds, 0);
 }
 
 }  // namespace
