@@ -52,6 +52,9 @@ constexpr std::uint16_t kMaxPartSum = 32767;
 // The offsets equal at row 0 are thinned by their packed rows below this one.
 constexpr std::int64_t kExactThinningRows = 64;
 constexpr std::size_t kFineByteStep = kFineColumnStep * 4;
+// The stitched image starts with room for this many regions' rows (up to the maximum height), so
+// that a capture of a few pages appends without moving the image.
+constexpr std::int64_t kInitialCapacityRegions = 8;
 
 bool IsUsable(const Utils::ImageBuffer& image) {
     return image.width > 0 && image.height > 0 && static_cast<std::int64_t>(image.stride) >= image.width * 4ll &&
@@ -173,8 +176,8 @@ void Prefetch(const std::uint8_t* bytes, std::size_t count) {
         __builtin_prefetch(bytes + i, 0, 2);
 }
 
-// The image with rows packed at width * 4 bytes; empty for an unusable one.
-Utils::ImageBuffer Packed(const Utils::ImageBuffer& image) {
+// The image with rows packed at width * 4 bytes, with room for `rows` rows; empty for an unusable one.
+Utils::ImageBuffer Packed(const Utils::ImageBuffer& image, std::int64_t rows) {
     Utils::ImageBuffer packed;
     if (!IsUsable(image))
         return packed;
@@ -182,7 +185,7 @@ Utils::ImageBuffer Packed(const Utils::ImageBuffer& image) {
     packed.height = image.height;
     packed.stride = image.width * 4;
     const std::size_t rowBytes = static_cast<std::size_t>(packed.stride);
-    packed.pixels.reserve(rowBytes * static_cast<std::size_t>(image.height));
+    packed.pixels.reserve(rowBytes * static_cast<std::size_t>(std::max<std::int64_t>(rows, image.height)));
     for (std::int32_t y = 0; y < image.height; ++y)
         packed.pixels.insert(packed.pixels.end(), Row(image, y), Row(image, y) + rowBytes);
     return packed;
@@ -218,7 +221,9 @@ bool Lower(const OverlapCandidate& a, const OverlapCandidate& b) {
 }  // namespace
 
 LongScreenshotStitcher::LongScreenshotStitcher(const Utils::ImageBuffer& initial, std::int32_t maxHeight)
-    : image_(Packed(initial)), maxHeight_(maxHeight) {
+    : image_(
+          Packed(initial, std::min<std::int64_t>(maxHeight, kInitialCapacityRegions * std::int64_t{initial.height}))),
+      maxHeight_(maxHeight) {
     const std::size_t columns = (static_cast<std::size_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
     coarseRowBytes_ = (columns * 3 + 15) / 16 * 16;
     PackCoarseRows(image_, 0, image_.height);
