@@ -127,6 +127,14 @@ struct PairedServices {
     std::shared_ptr<Impl> a;
     std::shared_ptr<Impl> b;
     std::string offerId;
+
+    // B pastes A's whole file into the buffer; false when the read fails.
+    bool PasteWhole(std::vector<std::uint8_t>& buffer) {
+        std::uint32_t read = 0;
+        const auto result = b->RemoteRead(a->deviceId, offerId, "file", 0, 0, buffer.data(),
+                                          static_cast<std::uint32_t>(buffer.size()), &read);
+        return result == quorv::kReadOk && read == buffer.size();
+    }
 };
 
 void BM_RemoteReadBetweenServices(benchmark::State& state) {
@@ -137,10 +145,7 @@ void BM_RemoteReadBetweenServices(benchmark::State& state) {
     }
     std::vector<std::uint8_t> buffer(kPastedFileBytes);
     for (auto _ : state) {
-        std::uint32_t read = 0;
-        const auto result = pair.b->RemoteRead(pair.a->deviceId, pair.offerId, "file", 0, 0, buffer.data(),
-                                               static_cast<std::uint32_t>(buffer.size()), &read);
-        if (result != quorv::kReadOk || read != kPastedFileBytes)
+        if (!pair.PasteWhole(buffer))
             state.SkipWithError("the read failed");
         benchmark::DoNotOptimize(buffer.data());
     }
@@ -217,11 +222,9 @@ void BM_RemoteReadAgainstPlainTcpCopy(benchmark::State& state) {
     double tcpMs = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
-        std::uint32_t read = 0;
-        const auto result = pair.b->RemoteRead(pair.a->deviceId, pair.offerId, "file", 0, 0, buffer.data(),
-                                               static_cast<std::uint32_t>(buffer.size()), &read);
+        const bool ok = pair.PasteWhole(buffer);
         remoteMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-        if (result != quorv::kReadOk || read != kPastedFileBytes)
+        if (!ok)
             state.SkipWithError("the read failed");
         tcpMs += PlainTcpCopyMs(pair.file, buffer);
         benchmark::DoNotOptimize(buffer.data());

@@ -190,7 +190,7 @@ BENCHMARK(BM_ListFirstLayout)
     ->ArgName("mode_fixed0_builder1_keyed2_measured3")
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(1000);
 
 void BM_ListScrollStepLayout(benchmark::State& st) {
     const auto mode = static_cast<ListMode>(st.range(0));
@@ -200,6 +200,11 @@ void BM_ListScrollStepLayout(benchmark::State& st) {
     large.firstLayout();
     Stepper smallSteps{33.0f * kSmallList / 2};
     Stepper largeSteps{33.0f * kLargeList / 2};
+    // The first jump to the middle makes the keys and extents up to there: not a scroll step.
+    for (auto* list : {&small, &large}) {
+        list->list->setScrollOffset((list == &small ? smallSteps : largeSteps).base);
+        list->layout();
+    }
     double smallMs = 0;
     double largeMs = 0;
     for (auto _ : st) {
