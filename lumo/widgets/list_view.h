@@ -5,9 +5,10 @@
 // from an extent builder, or a height measured from the built rows. Wheel, scroll bar, Home/End/Up/Down and Tab
 // move through it; Tab traversal of the window enters it at its first or last item.
 // Offsets are kept in double, so that rows of a list of millions of pixels stay at their exact places. Item keys
-// and builder extents are made in blocks of kLazyBlock items, only as far as the rows shown (or an offset asked
-// for) need, so the first layout costs the same for a million items as for a few thousand; until every extent is
-// known, the content height counts the rest at the average of the known extents.
+// and item offsets are made in blocks of kLazyBlock items, only as far as the rows shown (or an offset asked for)
+// need, so the first layout costs the same for a million items as for a few thousand; until every offset is
+// known, the content height counts the rest at the average known extent (the average measured height in measured
+// mode). A repeated or empty key, or a bad extent, is reported when the list first reaches it.
 
 #include <cstdint>
 #include <functional>
