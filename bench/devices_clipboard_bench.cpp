@@ -1,6 +1,9 @@
 // A 64 MiB file pasted from a paired device: RemoteRead between two services on loopback (ranges
-// of 196,608 bytes, one round trip each, read from disk, Base64 in JSON inside protected records),
+// of 196,608 bytes, several in flight, read from disk, Base64 in JSON inside protected records),
 // against the same bytes put through Base64, seal, open and decode in one thread (the reference).
+// Then the same read timed in turns with a plain TCP copy of the file over loopback (read from disk
+// in ranges of the same size, written to a socket, read into one buffer): the counters give both
+// rates and the ratio of the two times.
 
 #include <benchmark/benchmark.h>
 
@@ -124,6 +127,14 @@ struct PairedServices {
     std::shared_ptr<Impl> a;
     std::shared_ptr<Impl> b;
     std::string offerId;
+
+    // B pastes A's whole file into the buffer; false when the read fails.
+    bool PasteWhole(std::vector<std::uint8_t>& buffer) {
+        std::uint32_t read = 0;
+        const auto result = b->RemoteRead(a->deviceId, offerId, "file", 0, 0, buffer.data(),
+                                          static_cast<std::uint32_t>(buffer.size()), &read);
+        return result == quorv::kReadOk && read == buffer.size();
+    }
 };
 
 void BM_RemoteReadBetweenServices(benchmark::State& state) {
@@ -134,10 +145,7 @@ void BM_RemoteReadBetweenServices(benchmark::State& state) {
     }
     std::vector<std::uint8_t> buffer(kPastedFileBytes);
     for (auto _ : state) {
-        std::uint32_t read = 0;
-        const auto result = pair.b->RemoteRead(pair.a->deviceId, pair.offerId, "file", 0, 0, buffer.data(),
-                                               static_cast<std::uint32_t>(buffer.size()), &read);
-        if (result != quorv::kReadOk || read != kPastedFileBytes)
+        if (!pair.PasteWhole(buffer))
             state.SkipWithError("the read failed");
         benchmark::DoNotOptimize(buffer.data());
     }
@@ -175,7 +183,61 @@ void BM_EncodeSealOpenDecodeReference(benchmark::State& state) {
                             static_cast<std::int64_t>(kPastedFileBytes));
 }
 
+// The file copied over a plain loopback TCP connection: one thread reads it from disk in ranges and writes them,
+// the caller reads them into out. Milliseconds of wall time.
+double PlainTcpCopyMs(const std::filesystem::path& file, std::vector<std::uint8_t>& out) {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+    const auto port = acceptor.local_endpoint().port();
+    const auto begin = std::chrono::steady_clock::now();
+    std::thread sender([&file, port] {
+        asio::io_context senderIo;
+        asio::ip::tcp::socket socket(senderIo);
+        socket.connect(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
+        std::ifstream in(file, std::ios::binary);
+        std::vector<char> range(quorv::kMaxReadChunk);
+        while (in) {
+            in.read(range.data(), static_cast<std::streamsize>(range.size()));
+            const auto got = static_cast<std::size_t>(in.gcount());
+            if (got == 0)
+                break;
+            asio::write(socket, asio::buffer(range.data(), got));
+        }
+    });
+    asio::ip::tcp::socket socket(io);
+    acceptor.accept(socket);
+    asio::read(socket, asio::buffer(out.data(), out.size()));
+    sender.join();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void BM_RemoteReadAgainstPlainTcpCopy(benchmark::State& state) {
+    PairedServices pair;
+    if (pair.offerId.empty()) {
+        state.SkipWithError("the services did not connect");
+        return;
+    }
+    std::vector<std::uint8_t> buffer(kPastedFileBytes);
+    double remoteMs = 0;
+    double tcpMs = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        const bool ok = pair.PasteWhole(buffer);
+        remoteMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        if (!ok)
+            state.SkipWithError("the read failed");
+        tcpMs += PlainTcpCopyMs(pair.file, buffer);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    const double n = static_cast<double>(state.iterations());
+    const double megabytes = static_cast<double>(kPastedFileBytes) / 1e6;
+    state.counters["remote_MBps"] = remoteMs > 0 ? megabytes * n / (remoteMs / 1e3) : 0;
+    state.counters["tcp_MBps"] = tcpMs > 0 ? megabytes * n / (tcpMs / 1e3) : 0;
+    state.counters["ratio"] = tcpMs > 0 ? remoteMs / tcpMs : 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_RemoteReadBetweenServices)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EncodeSealOpenDecodeReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoteReadAgainstPlainTcpCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -6,11 +6,14 @@
 // worker's frame job on the same exact frames (stitching, then scaling the whole image into the
 // 220 x 320 preview and encoding it as PNG), to be read against the stitcher alone. Appending
 // alone, with no matching, is the floor under both matchers; matching alone is measured apart, ours
-// also without its exact-scroll shortcut.
+// also without its exact-scroll shortcut. Last, per page kind (document, textured, sparse marks, numbered
+// text lines), both matchers over the same exact captures timed in turns in one run: the counters give
+// each one's frames per second and frames placed, and the ratio of our time to the plain matcher's.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -277,6 +280,74 @@ void BM_WorkerFrameJob(benchmark::State& state) {
     state.counters["placed"] = frames == 0 ? 0.0 : static_cast<double>(placed) / static_cast<double>(frames);
 }
 
+enum class PageKind : int { Document, Textured, Sparse, NumberedLines };
+
+const Scroll& PageOfKind(PageKind kind) {
+    static std::optional<Scroll> scrolls[4];
+    std::optional<Scroll>& scroll = scrolls[static_cast<int>(kind)];
+    if (!scroll) {
+        if (kind == PageKind::Document) {
+            scroll = Document();
+        } else {
+            Scroll s;
+            PageRandom random(91);
+            s.tops.push_back(0);
+            for (int i = 0; i < kFramesPerPage; ++i) {
+                // Text lines scroll by whole lines of 18 rows, as an editor does.
+                const std::int32_t step = kind == PageKind::NumberedLines
+                                              ? 18 * (3 + static_cast<std::int32_t>(random.Next() % 12))
+                                              : 50 + static_cast<std::int32_t>(random.Next() % 251);
+                s.tops.push_back(s.tops.back() + step);
+            }
+            const std::int32_t height = s.tops.back() + kRegion;
+            if (kind == PageKind::Textured)
+                s.page = SyntheticPage::Textured(kStitchWidth, height, 5);
+            else if (kind == PageKind::Sparse)
+                s.page = quorv::testing::SparseMarksPage(kStitchWidth, height);
+            else
+                s.page = quorv::testing::NumberedLinesPage(kStitchWidth, (height + 17) / 18, 18);
+            scroll = std::move(s);
+        }
+    }
+    return *scroll;
+}
+
+template <typename Matcher>
+double StitchPageMs(const Scroll& scroll, const std::vector<ImageBuffer>& frames, std::int64_t& placed) {
+    const auto begin = std::chrono::steady_clock::now();
+    Matcher matcher(frames[0]);
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        const bool ok = matcher.AddFrame(frames[i]);
+        placed += ok && matcher.Height() == scroll.tops[i] + kRegion ? 1 : 0;
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+}
+
+void BM_StitchPageAgainstPlainMatcher(benchmark::State& state) {
+    const Scroll& scroll = PageOfKind(static_cast<PageKind>(state.range(0)));
+    std::vector<ImageBuffer> frames;
+    for (std::int32_t top : scroll.tops)
+        frames.push_back(scroll.page.Capture(top, kRegion));
+    double oursMs = 0;
+    double plainMs = 0;
+    std::int64_t oursPlaced = 0;
+    std::int64_t plainPlaced = 0;
+    for (auto _ : state) {
+        oursMs += StitchPageMs<OurMatcher>(scroll, frames, oursPlaced);
+        plainMs += StitchPageMs<PlainMatcher>(scroll, frames, plainPlaced);
+    }
+    const double placedFrames = static_cast<double>(state.iterations()) * static_cast<double>(frames.size() - 1);
+    state.counters["ours_fps"] = oursMs > 0 ? placedFrames / (oursMs / 1e3) : 0;
+    state.counters["plain_fps"] = plainMs > 0 ? placedFrames / (plainMs / 1e3) : 0;
+    state.counters["ratio"] = plainMs > 0 ? oursMs / plainMs : 0;
+    state.counters["ours_placed"] = static_cast<double>(oursPlaced) / placedFrames;
+    state.counters["plain_placed"] = static_cast<double>(plainPlaced) / placedFrames;
+}
+
+BENCHMARK(BM_StitchPageAgainstPlainMatcher)
+    ->ArgName("page_document0_textured1_sparse2_lines3")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StitcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainMemcmpMatcherFrames)->ArgName("noisy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendRowsOnly)->Unit(benchmark::kMillisecond);

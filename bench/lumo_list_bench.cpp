@@ -2,17 +2,22 @@
 // 480 x 420 software surface) with 10,000, 100,000 and 1,000,000 rows of two alternating heights, against a
 // plain loop that builds, lays out and paints the same visible rows into the same surface. The list's figure
 // should stay within a small factor of the loop's and not grow with the row count.
+// Then, for each list mode (fixed extent, extent builder, keyed with an extent builder, measured rows), the first
+// layout and a layout-only scroll step of a list of 10,000 and of 1,000,000 rows of 33 px, timed in turns in the
+// same run (thread CPU time); the counters give both and the ratio of the million to the ten thousand (flat is 1).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/surface.h"
 #include "lumo/widgets/list_view.h"
+#include "timed_calls.h"
 
 namespace {
 
@@ -120,5 +125,103 @@ void BM_EmptyFrame(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
+enum class ListMode : int { Fixed, Builder, Keyed, Measured };
+
+std::shared_ptr<lumo::ListView> listOfMode(ListMode mode, int count) {
+    auto list = lumo::ListView::create(count, [mode](int i) {
+        auto row = makeRow(i);
+        if (mode == ListMode::Measured)
+            row->setHeight(33);
+        return row;
+    });
+    list->setItemExtent(33);
+    if (mode == ListMode::Builder || mode == ListMode::Keyed)
+        list->setItemExtentBuilder([](int) { return 33.0f; });
+    if (mode == ListMode::Keyed)
+        list->setKeyBuilder([](int i) { return "row" + std::to_string(i); });
+    if (mode == ListMode::Measured)
+        list->setMeasuredMode(true);
+    list->setSize(kListWidth, kListHeight);
+    return list;
+}
+
+// A list of the mode in a headless window, laid out on demand.
+struct ModeList {
+    lumo::HeadlessWindow window;
+    std::shared_ptr<lumo::ListView> list;
+    ModeList(ListMode mode, int count) : list(listOfMode(mode, count)) {}
+    // Milliseconds of thread CPU time for mounting the list and its first layout.
+    double firstLayout() {
+        const double begin = quorv::ThreadCpuMilliseconds();
+        window.setRootWidget(list);
+        layout();
+        return quorv::ThreadCpuMilliseconds() - begin;
+    }
+    void layout() {
+        for (int i = 0; i < 2; ++i)
+            window.pipelineOwner.beginFrame(kListWidth, kListHeight);
+    }
+};
+
+constexpr int kSmallList = 10000;
+constexpr int kLargeList = 1000000;
+
+void reportRatio(benchmark::State& st, double smallMs, double largeMs) {
+    const double n = static_cast<double>(st.iterations());
+    st.counters["ms_10k"] = smallMs / n;
+    st.counters["ms_1M"] = largeMs / n;
+    st.counters["ratio"] = smallMs > 0 ? largeMs / smallMs : 0;
+}
+
+void BM_ListFirstLayout(benchmark::State& st) {
+    const auto mode = static_cast<ListMode>(st.range(0));
+    double smallMs = 0;
+    double largeMs = 0;
+    for (auto _ : st) {
+        ModeList small(mode, kSmallList);
+        ModeList large(mode, kLargeList);
+        smallMs += small.firstLayout();
+        largeMs += large.firstLayout();
+    }
+    reportRatio(st, smallMs, largeMs);
+}
+BENCHMARK(BM_ListFirstLayout)
+    ->ArgName("mode_fixed0_builder1_keyed2_measured3")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1000);
+
+void BM_ListScrollStepLayout(benchmark::State& st) {
+    const auto mode = static_cast<ListMode>(st.range(0));
+    ModeList small(mode, kSmallList);
+    ModeList large(mode, kLargeList);
+    small.firstLayout();
+    large.firstLayout();
+    Stepper smallSteps{33.0f * kSmallList / 2};
+    Stepper largeSteps{33.0f * kLargeList / 2};
+    // The first jump to the middle makes the keys and extents up to there: not a scroll step.
+    for (auto* list : {&small, &large}) {
+        list->list->setScrollOffset((list == &small ? smallSteps : largeSteps).base);
+        list->layout();
+    }
+    double smallMs = 0;
+    double largeMs = 0;
+    for (auto _ : st) {
+        double begin = quorv::ThreadCpuMilliseconds();
+        small.list->setScrollOffset(smallSteps.next());
+        small.layout();
+        smallMs += quorv::ThreadCpuMilliseconds() - begin;
+        begin = quorv::ThreadCpuMilliseconds();
+        large.list->setScrollOffset(largeSteps.next());
+        large.layout();
+        largeMs += quorv::ThreadCpuMilliseconds() - begin;
+    }
+    reportRatio(st, smallMs, largeMs);
+}
+BENCHMARK(BM_ListScrollStepLayout)
+    ->ArgName("mode_fixed0_builder1_keyed2_measured3")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

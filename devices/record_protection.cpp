@@ -86,12 +86,14 @@ std::vector<std::uint8_t> RecordProtection::Open(const std::vector<std::uint8_t>
 }
 
 bool RecordProtection::SealInto(const std::uint8_t* plaintext, std::size_t length, std::vector<std::uint8_t>& record) {
-    record.clear();
-    if (!ready_ || length == 0 || sendCounter_ == kCounterLimit)
+    if (!ready_ || length == 0 || sendCounter_ == kCounterLimit) {
+        record.clear();
         return false;
+    }
     const std::uint64_t sequence = sendCounter_++;
     const auto nonce = MakeNonce(sendPrefix_, sequence);
     const auto aad = MakeAad(sequence);
+    // The cipher writes every byte: resizing the kept buffer zero-fills only what it grows by.
     record.resize(length + kOverhead);
     record[0] = kRecordType;
     if (mbedtls_gcm_crypt_and_tag(&sendCipher_, MBEDTLS_GCM_ENCRYPT, length, nonce.data(), nonce.size(), aad.data(),
@@ -104,9 +106,10 @@ bool RecordProtection::SealInto(const std::uint8_t* plaintext, std::size_t lengt
 }
 
 bool RecordProtection::OpenInto(const std::uint8_t* record, std::size_t size, std::vector<std::uint8_t>& plaintext) {
-    plaintext.clear();
-    if (!ready_ || size <= kOverhead || record[0] != kRecordType || receiveCounter_ == kCounterLimit)
+    if (!ready_ || size <= kOverhead || record[0] != kRecordType || receiveCounter_ == kCounterLimit) {
+        plaintext.clear();
         return false;
+    }
     const std::uint64_t sequence = receiveCounter_++;
     const std::size_t length = size - kOverhead;
     const auto nonce = MakeNonce(receivePrefix_, sequence);

@@ -1,8 +1,9 @@
-// Remote clipboard reads: the requesting side sends ranges of at most 196,608 bytes and blocks for
-// each answer (30 s at most); the offering side checks a request against the offer, reads the
-// range of a clipboard format on the UI thread or of a listed file on the file pool, and answers
-// with the bytes in Base64.
+// Remote clipboard reads: the requesting side sends ranges of at most 196,608 bytes, several ahead,
+// and blocks for each answer in turn (30 s at most each); the offering side checks a request
+// against the offer, reads the range of a clipboard format on the UI thread or of a listed file on
+// the file pool, and answers with the bytes in Base64.
 
+#include <deque>
 #include <thread>
 
 #include "app/util/debug_log.h"
@@ -21,6 +22,8 @@ using Session = RerevireDozezManager::Impl::Session;
 // A waiting thread looks at the clock this often; the UI thread serves its tasks in between.
 constexpr std::chrono::milliseconds kReadWaitSlice{20};
 constexpr std::chrono::milliseconds kUiReadWaitSlice{5};
+// Ranges of one read asked for ahead of the one waited for.
+constexpr std::size_t kReadsInFlight = 8;
 
 bool IsUnsignedMember(const nlohmann::json& message, const char* name) {
     const auto found = message.find(name);
@@ -44,22 +47,40 @@ ReadResult RerevireDozezManager::Impl::RemoteRead(const std::string& peerId, con
                                                   std::uint8_t* buffer, std::uint32_t size, std::uint32_t* read) {
     if (read)
         *read = 0;
+    if (size == 0)
+        return kReadOk;
+    if (buffer == nullptr || (kind != "file" && kind != "format"))
+        return kReadInvalidArgument;
+    if (std::this_thread::get_id() == worker.get_id())
+        return kReadFault;
+    // Up to kReadsInFlight ranges are asked for ahead, so that the answers stream back to back instead of one
+    // round trip each; they are taken in order, and those still out when a range fails are forgotten.
+    std::deque<StartedRead> inFlight;
+    std::uint32_t asked = 0;
     std::uint32_t total = 0;
+    ReadResult result = kReadOk;
     while (total < size) {
-        const std::uint32_t n = std::min(size - total, kMaxReadChunk);
+        while (inFlight.size() < kReadsInFlight && asked < size) {
+            const std::uint32_t n = std::min(size - asked, kMaxReadChunk);
+            inFlight.push_back(StartRemoteRead(peerId, offerId, kind, index, offset + asked, n));
+            asked += n;
+        }
+        const StartedRead next = std::move(inFlight.front());
+        inFlight.pop_front();
         std::uint32_t got = 0;
-        const ReadResult result =
-            RemoteReadChunk(peerId, offerId, kind, index, offset + total, buffer + total, n, &got);
+        result = AwaitRemoteRead(next, buffer + total, &got);
         total += got;
-        if (result < 0 || got < n) {
-            if (read)
-                *read = total;
-            return result < 0 ? result : kReadShort;
+        if (result < 0 || got < next.size) {
+            if (result >= 0)
+                result = kReadShort;
+            break;
         }
     }
+    for (const StartedRead& abandoned : inFlight)
+        Post([requestId = abandoned.requestId](Impl& s) { s.ForgetRemoteRead(requestId); });
     if (read)
         *read = total;
-    return kReadOk;
+    return result;
 }
 
 ReadResult RerevireDozezManager::Impl::RemoteReadChunk(const std::string& peerId, const std::string& offerId,
@@ -75,42 +96,61 @@ ReadResult RerevireDozezManager::Impl::RemoteReadChunk(const std::string& peerId
     // The answer is delivered on the worker: a read there would wait for itself.
     if (std::this_thread::get_id() == worker.get_id())
         return kReadFault;
-    const std::uint64_t requestId = nextReadRequestId.fetch_add(1);
-    auto waiter = std::make_shared<PendingFileRead>();
-    waiter->deviceId = peerId;
-    nlohmann::json request = {
-        {"type", "clipboard_read"}, {"offer_id", offerId}, {"request_id", requestId}, {"kind", kind}, {"index", index},
-        {"offset", offset},         {"size", size}};
-    Post([request = std::move(request), requestId, waiter](Impl& s) {
+    return AwaitRemoteRead(StartRemoteRead(peerId, offerId, kind, index, offset, size), buffer, read);
+}
+
+RerevireDozezManager::Impl::StartedRead RerevireDozezManager::Impl::StartRemoteRead(
+    const std::string& peerId, const std::string& offerId, const std::string& kind, std::uint64_t index,
+    std::uint64_t offset, std::uint32_t size) {
+    StartedRead started;
+    started.requestId = nextReadRequestId.fetch_add(1);
+    started.size = size;
+    started.waiter = std::make_shared<PendingFileRead>();
+    started.waiter->deviceId = peerId;
+    nlohmann::json request = {{"type", "clipboard_read"},
+                              {"offer_id", offerId},
+                              {"request_id", started.requestId},
+                              {"kind", kind},
+                              {"index", index},
+                              {"offset", offset},
+                              {"size", size}};
+    Post([request = std::move(request), requestId = started.requestId, waiter = started.waiter](Impl& s) {
         s.SendClipboardRead(request, requestId, waiter);
     });
+    return started;
+}
 
+ReadResult RerevireDozezManager::Impl::AwaitRemoteRead(const StartedRead& started, std::uint8_t* buffer,
+                                                       std::uint32_t* read) {
+    if (read)
+        *read = 0;
+    PendingFileRead& waiter = *started.waiter;
     const auto now = environment.now();
     const auto deadline = now.time_since_epoch() > Clock::duration::max() - kRemoteReadTimeout
                               ? Clock::time_point::max()
                               : now + kRemoteReadTimeout;
-    std::unique_lock lock(waiter->mutex);
-    while (!waiter->done) {
+    std::unique_lock lock(waiter.mutex);
+    while (!waiter.done) {
         if (environment.now() >= deadline) {
             lock.unlock();
-            Post([requestId](Impl& s) { s.ForgetRemoteRead(requestId); });
+            Post([requestId = started.requestId](Impl& s) { s.ForgetRemoteRead(requestId); });
             return kReadTimedOut;
         }
         lock.unlock();
         const bool served = environment.clipboard->ServeWhileWaiting(kUiReadWaitSlice);
         lock.lock();
         if (!served)
-            waiter->changed.wait_for(lock, kReadWaitSlice, [&] { return waiter->done; });
+            waiter.changed.wait_for(lock, kReadWaitSlice, [&] { return waiter.done; });
     }
-    if (!waiter->success)
+    if (!waiter.success)
         return kReadFault;
-    if (waiter->data.size() > size)
+    if (waiter.data.size() > started.size)
         return kReadFault;
-    const auto count = static_cast<std::uint32_t>(waiter->data.size());
-    std::copy(waiter->data.begin(), waiter->data.end(), buffer);
+    const auto count = static_cast<std::uint32_t>(waiter.data.size());
+    std::copy(waiter.data.begin(), waiter.data.end(), buffer);
     if (read)
         *read = count;
-    return count == size ? kReadOk : kReadShort;
+    return count == started.size ? kReadOk : kReadShort;
 }
 
 void RerevireDozezManager::Impl::SendClipboardRead(const nlohmann::json& request, std::uint64_t requestId,

@@ -190,8 +190,8 @@ public:
     // UI thread: puts a peer's offer on the clipboard. A clipboard that another program holds open is
     // tried again a little later, while no newer offer or clear came and nothing was copied here since
     // (`sequence`: the clipboard's sequence number when the offer arrived).
-    void PlacePeerOffer(const std::string& peerId, RemoteOffer offer, std::uint64_t generation,
-                          std::uint32_t sequence, int attempt);
+    void PlacePeerOffer(const std::string& peerId, RemoteOffer offer, std::uint64_t generation, std::uint32_t sequence,
+                        int attempt);
     void ApplyRemoteClipboardClear();
     void HandleOfferLock(const std::shared_ptr<Session>& session, const nlohmann::json& message, bool lock);
     std::shared_ptr<LocalFileOffer> FindReadableOffer(const std::string& offerId, const std::string& peerId) const;
@@ -214,6 +214,17 @@ public:
     ReadResult RemoteReadChunk(const std::string& peerId, const std::string& offerId, const std::string& kind,
                                std::uint64_t index, std::uint64_t offset, std::uint8_t* buffer, std::uint32_t size,
                                std::uint32_t* read);
+    // One range asked for and not yet waited for.
+    struct StartedRead {
+        std::uint64_t requestId = 0;
+        std::shared_ptr<PendingFileRead> waiter;
+        std::uint32_t size = 0;
+    };
+    // Sends the request of one range (at most kMaxReadChunk bytes, kind checked) without waiting.
+    StartedRead StartRemoteRead(const std::string& peerId, const std::string& offerId, const std::string& kind,
+                                std::uint64_t index, std::uint64_t offset, std::uint32_t size);
+    // Waits for a started range (kRemoteReadTimeout from now) and copies its bytes to buffer.
+    ReadResult AwaitRemoteRead(const StartedRead& started, std::uint8_t* buffer, std::uint32_t* read);
     void SendClipboardRead(const nlohmann::json& request, std::uint64_t requestId,
                            const std::shared_ptr<PendingFileRead>& waiter);
     void CompleteRemoteRead(const std::shared_ptr<Session>& session, const nlohmann::json& message);

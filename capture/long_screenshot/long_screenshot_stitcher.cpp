@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <queue>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,6 +35,8 @@ constexpr std::int32_t kDenseRowLimit = 100;
 constexpr std::int32_t kDetailStep = 8;
 constexpr std::int32_t kMinDetailHeight = 9;
 constexpr double kMinDetail = 1.5;
+// Or this many of its points differ clearly from a neighbour: sharp marks on a blank page.
+constexpr int kMinClearDetailPoints = 8;
 constexpr double kNoOverlapCost = 255.0;
 // The exact-scroll shortcut compares at most this many packed rows of an offset, and gives up
 // (the full search decides) with this many offsets, the exact one included, left to measure
@@ -51,6 +52,9 @@ constexpr std::uint16_t kMaxPartSum = 32767;
 // The offsets equal at row 0 are thinned by their packed rows below this one.
 constexpr std::int64_t kExactThinningRows = 64;
 constexpr std::size_t kFineByteStep = kFineColumnStep * 4;
+// The stitched image starts with room for this many regions' rows (up to the maximum height), so
+// that a capture of a few pages appends without moving the image.
+constexpr std::int64_t kInitialCapacityRegions = 8;
 
 bool IsUsable(const Utils::ImageBuffer& image) {
     return image.width > 0 && image.height > 0 && static_cast<std::int64_t>(image.stride) >= image.width * 4ll &&
@@ -172,8 +176,8 @@ void Prefetch(const std::uint8_t* bytes, std::size_t count) {
         __builtin_prefetch(bytes + i, 0, 2);
 }
 
-// The image with rows packed at width * 4 bytes; empty for an unusable one.
-Utils::ImageBuffer Packed(const Utils::ImageBuffer& image) {
+// The image with rows packed at width * 4 bytes, with room for `rows` rows; empty for an unusable one.
+Utils::ImageBuffer Packed(const Utils::ImageBuffer& image, std::int64_t rows) {
     Utils::ImageBuffer packed;
     if (!IsUsable(image))
         return packed;
@@ -181,10 +185,32 @@ Utils::ImageBuffer Packed(const Utils::ImageBuffer& image) {
     packed.height = image.height;
     packed.stride = image.width * 4;
     const std::size_t rowBytes = static_cast<std::size_t>(packed.stride);
-    packed.pixels.reserve(rowBytes * static_cast<std::size_t>(image.height));
+    packed.pixels.reserve(rowBytes * static_cast<std::size_t>(std::max<std::int64_t>(rows, image.height)));
     for (std::int32_t y = 0; y < image.height; ++y)
         packed.pixels.insert(packed.pixels.end(), Row(image, y), Row(image, y) + rowBytes);
     return packed;
+}
+
+// The row at which the texture test's points (every 8th pixel of every 8th row) first reach `count`
+// points that differ clearly (by more than kDistinctPixelDifference over blue, green and red) from
+// the point right of them or below them; the frame's height when they never do.
+std::int64_t RowOfClearPoints(const Utils::ImageBuffer& frame, int count) {
+    int found = 0;
+    const std::int64_t step = kDetailStep * 4;
+    for (std::int64_t y = 0; y < frame.height - kDetailStep; y += kDetailStep) {
+        const std::uint8_t* row = Row(frame, y);
+        const std::uint8_t* below = Row(frame, y + kDetailStep);
+        for (std::int64_t x = 0; x < static_cast<std::int64_t>(frame.width - kDetailStep) * 4; x += step) {
+            const std::uint8_t* p = row + x;
+            const std::uint8_t* r = p + step;
+            const std::uint8_t* b = below + x;
+            const int right = Distance(p[0], r[0]) + Distance(p[1], r[1]) + Distance(p[2], r[2]);
+            const int down = Distance(p[0], b[0]) + Distance(p[1], b[1]) + Distance(p[2], b[2]);
+            if ((right > kDistinctPixelDifference || down > kDistinctPixelDifference) && ++found >= count)
+                return y;
+        }
+    }
+    return frame.height;
 }
 
 // Orders candidates: lower cost first, the smaller offset first among equal costs.
@@ -195,7 +221,9 @@ bool Lower(const OverlapCandidate& a, const OverlapCandidate& b) {
 }  // namespace
 
 LongScreenshotStitcher::LongScreenshotStitcher(const Utils::ImageBuffer& initial, std::int32_t maxHeight)
-    : image_(Packed(initial)), maxHeight_(maxHeight) {
+    : image_(
+          Packed(initial, std::min<std::int64_t>(maxHeight, kInitialCapacityRegions * std::int64_t{initial.height}))),
+      maxHeight_(maxHeight) {
     const std::size_t columns = (static_cast<std::size_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
     coarseRowBytes_ = (columns * 3 + 15) / 16 * 16;
     PackCoarseRows(image_, 0, image_.height);
@@ -258,25 +286,35 @@ void LongScreenshotStitcher::PackCoarseRow(const std::uint8_t* in, std::uint8_t*
 
 std::vector<std::uint8_t> LongScreenshotStitcher::PackCoarseFrame(const Utils::ImageBuffer& frame) const {
     std::vector<std::uint8_t> packed;
+    PackCoarseFrameInto(frame, packed);
+    return packed;
+}
+
+void LongScreenshotStitcher::PackCoarseFrameInto(const Utils::ImageBuffer& frame,
+                                                 std::vector<std::uint8_t>& packed) const {
+    packed.clear();
     if (frame.width != image_.width || !IsUsable(frame))
-        return packed;
+        return;
     // Only the rows some overlap samples: with a step of s rows, the multiples of s below the
     // largest overlap sampled at that step. The others stay zero.
     const std::int32_t rows = std::min(frame.height, image_.height);
-    std::vector<std::int64_t> reach(static_cast<std::size_t>(SampledRowStep(rows, true)) + 1, 0);
+    std::vector<std::int64_t>& reach = scratch_.reach;
+    reach.assign(static_cast<std::size_t>(SampledRowStep(rows, true)) + 1, 0);
     for (std::int64_t overlap = 1; overlap <= rows; ++overlap)
         reach[static_cast<std::size_t>(SampledRowStep(overlap, true))] = overlap;
-    std::vector<bool> sampled(static_cast<std::size_t>(rows), false);
+    std::vector<std::uint8_t>& sampled = scratch_.sampled;
+    sampled.assign(static_cast<std::size_t>(rows), 0);
     for (std::size_t step = 1; step < reach.size(); ++step) {
         for (std::int64_t f = 0; f < reach[step]; f += static_cast<std::int64_t>(step))
-            sampled[static_cast<std::size_t>(f)] = true;
+            sampled[static_cast<std::size_t>(f)] = 1;
     }
-    packed.assign(coarseRowBytes_ * static_cast<std::size_t>(rows), 0);
+    packed.resize(coarseRowBytes_ * static_cast<std::size_t>(rows));
     for (std::int32_t f = 0; f < rows; ++f) {
+        std::uint8_t* out = packed.data() + coarseRowBytes_ * static_cast<std::size_t>(f);
+        std::memset(out, 0, coarseRowBytes_);
         if (sampled[static_cast<std::size_t>(f)])
-            PackCoarseRow(Row(frame, f), packed.data() + coarseRowBytes_ * static_cast<std::size_t>(f));
+            PackCoarseRow(Row(frame, f), out);
     }
-    return packed;
 }
 
 double LongScreenshotStitcher::CoarseCost(const std::vector<std::uint8_t>& packedFrame, std::int32_t offset,
@@ -356,7 +394,8 @@ bool LongScreenshotStitcher::HasEnoughDetail(const Utils::ImageBuffer& frame) {
     const std::size_t bytes = padded * 4;
     // The mean is over every sampled row; the sum only grows, so a textured frame is settled as
     // soon as the sum so far gives the mean its limit.
-    const std::uint64_t allRows = static_cast<std::uint64_t>((frame.height - 1) / kDetailStep);  // y = 0, 8, ... < height - 8
+    const std::uint64_t allRows =
+        static_cast<std::uint64_t>((frame.height - 1) / kDetailStep);  // y = 0, 8, ... < height - 8
     const double divisor = static_cast<double>(points * allRows * 6);
     const auto enough = [&](std::uint64_t sum) { return static_cast<double>(sum) / divisor >= kMinDetail; };
     std::uint64_t sum = 0;
@@ -374,7 +413,9 @@ bool LongScreenshotStitcher::HasEnoughDetail(const Utils::ImageBuffer& frame) {
         if (enough(sum))
             return true;
     }
-    return enough(sum);
+    // A few sharp marks on a blank page place a frame as surely as texture everywhere, though the
+    // mean difference stays low; a blank or faintly noisy frame has no such point.
+    return enough(sum) || RowOfClearPoints(frame, kMinClearDetailPoints) < frame.height;
 }
 
 LongScreenshotStitcher::OverlapRange LongScreenshotStitcher::CandidateOffsets(const Utils::ImageBuffer& frame) const {
@@ -426,8 +467,14 @@ public:
     FrameSamples(const LongScreenshotStitcher& stitcher, const Utils::ImageBuffer& frame, std::int64_t rows)
         : stitcher_(stitcher),
           frame_(frame),
-          slot_(static_cast<std::size_t>(rows), -1),
-          equal_(static_cast<std::size_t>(rows), 0) {
+          slot_(stitcher.scratch_.slots),
+          equal_(stitcher.scratch_.equal),
+          packed_(stitcher.scratch_.samplePacked),
+          sums_(stitcher.scratch_.sampleSums) {
+        slot_.assign(static_cast<std::size_t>(rows), -1);
+        equal_.assign(static_cast<std::size_t>(rows), 0);
+        packed_.clear();
+        sums_.clear();
         packed_.reserve(stitcher.coarseRowBytes_ * kReservedRows);
         sums_.reserve(kRowSumParts * kReservedRows);
     }
@@ -492,11 +539,11 @@ private:
 
     const LongScreenshotStitcher& stitcher_;
     const Utils::ImageBuffer& frame_;
-    std::vector<std::int32_t> slot_;   // per frame row, where it is packed (-1: not yet)
-    std::vector<std::uint8_t> equal_;  // per frame row, 1 when equal to stitched row equalBase_ + f
+    std::vector<std::int32_t>& slot_;   // per frame row, where it is packed (-1: not yet)
+    std::vector<std::uint8_t>& equal_;  // per frame row, 1 when equal to stitched row equalBase_ + f
     std::int32_t equalBase_ = 0;
-    std::vector<std::uint8_t> packed_;
-    std::vector<std::uint16_t> sums_;
+    std::vector<std::uint8_t>& packed_;
+    std::vector<std::uint16_t>& sums_;
 };
 
 std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::ImageBuffer& frame, std::int32_t lowest,
@@ -508,8 +555,11 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
         return PackedDistance(stitched, samples.Packed(f), coarseRowBytes_);
     };
     // Row 0 at every offset: the exact offset's coarse samples there are all equal.
-    std::vector<std::uint64_t> rowZero(static_cast<std::size_t>(highest - lowest) + 1);
-    std::vector<std::int32_t> coarseRowZero;  // offsets whose row 0 is equal at the coarse samples
+    std::vector<std::uint64_t>& rowZero = scratch_.rowZero;
+    rowZero.assign(static_cast<std::size_t>(highest - lowest) + 1, 0);
+    std::vector<std::int32_t>& coarseRowZero =
+        scratch_.coarseRowZero;  // offsets whose row 0 is equal at the coarse samples
+    coarseRowZero.clear();
     for (std::int32_t offset = lowest; offset <= highest; ++offset) {
         rowZero[static_cast<std::size_t>(offset - lowest)] = packedDistance(offset, 0);
         if (rowZero[static_cast<std::size_t>(offset - lowest)] == 0)
@@ -521,7 +571,8 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
     // The exact offset first, so that the frame rows proven equal there need no packing below: the
     // candidates are thinned by their packed even rows (sampled at either fine row step) until one
     // is left, then the smallest one left whose fine cost is 0 is taken.
-    std::vector<std::int32_t> left = coarseRowZero;
+    std::vector<std::int32_t>& left = scratch_.left;
+    left.assign(coarseRowZero.begin(), coarseRowZero.end());
     for (std::int64_t f = 2; left.size() > 1 && f < kExactThinningRows; f += 2) {
         std::erase_if(
             left, [&](std::int32_t offset) { return f < stitchedHeight - offset && packedDistance(offset, f) != 0; });
@@ -546,8 +597,10 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
     // proven equal (sampled at either row step), the others on first use.
     const std::int64_t sumRows =
         std::min<std::int64_t>(std::min(frame.height, image_.height), 2 * kExactSumRowsPerOffset);
-    std::vector<std::uint16_t> frameSums(static_cast<std::size_t>(sumRows) * kRowSumParts);
-    std::vector<std::uint8_t> haveSums(static_cast<std::size_t>(sumRows), 0);
+    std::vector<std::uint16_t>& frameSums = scratch_.frameSums;
+    frameSums.assign(static_cast<std::size_t>(sumRows) * kRowSumParts, 0);
+    std::vector<std::uint8_t>& haveSums = scratch_.haveSums;
+    haveSums.assign(static_cast<std::size_t>(sumRows), 0);
     const std::int64_t evenReady = std::min(sumRows, stitchedHeight - *exact);
     for (std::int64_t f = 0; f < evenReady; f += 2) {
         std::memcpy(frameSums.data() + kRowSumParts * static_cast<std::size_t>(f), samples.Sums(f),
@@ -577,7 +630,8 @@ std::optional<std::int32_t> LongScreenshotStitcher::ExactOffset(const Utils::Ima
         }
         return sum;
     };
-    std::vector<std::int32_t> unproven;  // still below the gap after kExactRowsPerOffset rows
+    std::vector<std::int32_t>& unproven = scratch_.unproven;  // still below the gap after kExactRowsPerOffset rows
+    unproven.clear();
     double lastCount = -1;
     std::uint64_t need = 0;
     for (std::int32_t offset = lowest; offset <= highest; ++offset) {
@@ -636,36 +690,40 @@ std::optional<std::int32_t> LongScreenshotStitcher::SearchOffsets(const Utils::I
                                                                   std::int32_t highest) const {
     // Coarse pass: the kRefinedCandidates cheapest offsets. A candidate is measured only until it
     // is certain to cost more than the worst one kept.
-    const std::vector<std::uint8_t> packedFrame = PackCoarseFrame(frame);
-    std::priority_queue<OverlapCandidate, std::vector<OverlapCandidate>, decltype(&Lower)> kept(Lower);
+    std::vector<std::uint8_t>& packedFrame = scratch_.packedFrame;
+    PackCoarseFrameInto(frame, packedFrame);
+    // A max-heap by Lower: its front is the worst candidate kept.
+    std::vector<OverlapCandidate>& coarse = scratch_.kept;
+    coarse.clear();
     for (std::int32_t offset = highest; offset >= lowest; --offset) {
-        const bool fullSet = kept.size() == kRefinedCandidates;
-        const double limit = fullSet ? kept.top().score : std::numeric_limits<double>::infinity();
+        const bool fullSet = coarse.size() == kRefinedCandidates;
+        const double limit = fullSet ? coarse.front().score : std::numeric_limits<double>::infinity();
         const OverlapCandidate candidate{CoarseCost(packedFrame, offset, frame.height, limit), offset};
         if (!fullSet) {
-            kept.push(candidate);
-        } else if (Lower(candidate, kept.top())) {
-            kept.pop();
-            kept.push(candidate);
+            coarse.push_back(candidate);
+            std::push_heap(coarse.begin(), coarse.end(), Lower);
+        } else if (Lower(candidate, coarse.front())) {
+            std::pop_heap(coarse.begin(), coarse.end(), Lower);
+            coarse.back() = candidate;
+            std::push_heap(coarse.begin(), coarse.end(), Lower);
         }
     }
-    std::vector<OverlapCandidate> coarse;
-    for (; !kept.empty(); kept.pop())
-        coarse.push_back(kept.top());
-    std::reverse(coarse.begin(), coarse.end());  // cheapest first
+    std::sort_heap(coarse.begin(), coarse.end(), Lower);  // cheapest first
 
     // Fine pass over each kept offset and its neighbours, cheapest regions first so that the
     // cut-off below is low early. A candidate that cannot affect the choice (see ChooseOverlap)
     // is dropped as soon as that is certain.
-    std::vector<bool> visited(static_cast<std::size_t>(highest - lowest) + 1, false);
-    std::vector<OverlapCandidate> measured;
+    std::vector<std::uint8_t>& visited = scratch_.visited;
+    visited.assign(static_cast<std::size_t>(highest - lowest) + 1, 0);
+    std::vector<OverlapCandidate>& measured = scratch_.measured;
+    measured.clear();
     double cheapest = std::numeric_limits<double>::infinity();
     for (const OverlapCandidate& centre : coarse) {
         for (std::int32_t step = 0; step <= 2 * kRefineRadius; ++step) {
             const std::int32_t offset = centre.offset + (step % 2 == 0 ? step / 2 : -(step + 1) / 2);
             if (offset < lowest || offset > highest || visited[static_cast<std::size_t>(offset - lowest)])
                 continue;
-            visited[static_cast<std::size_t>(offset - lowest)] = true;
+            visited[static_cast<std::size_t>(offset - lowest)] = 1;
             const double limit = std::min(cheapest + kOverlapAmbiguityGap, kMaxOverlapCost + kOverlapAmbiguityGap);
             const double cost = OverlapCost(frame, offset, false, limit);
             if (cost > limit)
@@ -675,11 +733,99 @@ std::optional<std::int32_t> LongScreenshotStitcher::SearchOffsets(const Utils::I
         }
     }
     const OverlapChoice choice = ChooseOverlap(measured);
-    if (choice.ambiguous) {
+    // Means this close may still hide clear differences in a few places: those settle it when they can.
+    // Only offsets whose overlap holds some clear detail of the frame take part: over a blank overlap
+    // any offset fits, which tells nothing for or against it. The pixels are counted cheapest
+    // candidate first, each only as far as can still matter (see SettleByDistinctPixels).
+    std::optional<std::int64_t> firstClearRow;
+    const auto settle = [&](double lowestCost) {
+        if (!firstClearRow)
+            firstClearRow = RowOfClearPoints(frame, 1);
+        std::vector<OverlapCandidate>& close = scratch_.close;
+        close.clear();
+        for (const OverlapCandidate& c : measured) {
+            const std::int64_t overlap = static_cast<std::int64_t>(image_.height) - c.offset;
+            if (c.score - lowestCost < kOverlapAmbiguityGap && overlap > *firstClearRow + kDetailStep)
+                close.push_back(c);
+        }
+        std::sort(close.begin(), close.end(), Lower);
+        std::vector<DistinctCount>& contenders = scratch_.contenders;
+        contenders.clear();
+        std::int64_t fewest = std::numeric_limits<std::int64_t>::max() / 4;
+        for (const OverlapCandidate& c : close) {
+            const std::int64_t distinct = DistinctPixels(frame, c.offset, 2 * fewest + kMinDistinctPixels);
+            fewest = std::min(fewest, distinct);
+            contenders.push_back({c.offset, c.score, distinct});
+        }
+        return SettleByDistinctPixels(contenders);
+    };
+    std::optional<std::int32_t> result = choice.ambiguous ? settle(choice.lowest) : choice.offset;
+    // The coarse samples can miss sparse content altogether, and then the offset where the frame repeats the
+    // stitched rows byte for byte is never refined. Unless the answer is such an offset already, a single
+    // byte-equal offset in the range is weighed against the candidates measured.
+    const auto costOf = [&](std::int32_t offset) {
+        const auto found = std::find_if(measured.begin(), measured.end(),
+                                        [&](const OverlapCandidate& c) { return c.offset == offset; });
+        return found == measured.end() ? kNoOverlapCost : found->score;
+    };
+    if (!result || costOf(*result) > 0.0) {
+        const std::optional<std::int32_t> equal = ByteEqualOffset(frame, lowest, highest);
+        if (equal && equal != result) {
+            if (costOf(*equal) == kNoOverlapCost)
+                measured.push_back({0.0, *equal});
+            result = settle(0.0);
+            if (!result)
+                LogFormat("[LongScreenshot] offset {} repeats the stitched rows exactly but is not told apart", *equal);
+            return result;
+        }
+    }
+    if (!result && choice.ambiguous) {
         LogFormat("[LongScreenshot] ambiguous match: offset {} costs {:.2f}, offset {} costs {:.2f}",
                   choice.best->offset, choice.best->score, choice.second->offset, choice.second->score);
     }
-    return choice.offset;
+    return result;
+}
+
+std::optional<std::int32_t> LongScreenshotStitcher::ByteEqualOffset(const Utils::ImageBuffer& frame,
+                                                                    std::int32_t lowest, std::int32_t highest) const {
+    const std::size_t rowBytes = static_cast<std::size_t>(image_.width) * 4;
+    std::optional<std::int32_t> found;
+    for (std::int32_t offset = lowest; offset <= highest; ++offset) {
+        const std::int64_t overlap =
+            std::min<std::int64_t>(static_cast<std::int64_t>(image_.height) - offset, frame.height);
+        bool equal = overlap > 0;
+        for (std::int64_t f = 0; f < overlap && equal; ++f)
+            equal = std::memcmp(Row(image_, offset + f), Row(frame, f), rowBytes) == 0;
+        if (!equal)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = offset;
+    }
+    return found;
+}
+
+std::int64_t LongScreenshotStitcher::DistinctPixels(const Utils::ImageBuffer& frame, std::int32_t offset,
+                                                    std::int64_t enough) const {
+    const std::int64_t overlap =
+        std::min<std::int64_t>(static_cast<std::int64_t>(image_.height) - offset, frame.height);
+    if (overlap <= 0 || offset < 0 || frame.width != image_.width)
+        return 0;
+    const std::size_t rowEnd = static_cast<std::size_t>(image_.width) * 4;
+    std::int64_t count = 0;
+    for (std::int64_t f = 0; f < overlap; ++f) {
+        const std::uint8_t* a = Row(image_, offset + f);
+        const std::uint8_t* b = Row(frame, f);
+        if (std::memcmp(a, b, rowEnd) == 0)
+            continue;
+        for (std::size_t i = 0; i < rowEnd; i += 4) {
+            if (Distance(a[i], b[i]) + Distance(a[i + 1], b[i + 1]) + Distance(a[i + 2], b[i + 2]) >
+                    kDistinctPixelDifference &&
+                ++count >= enough)
+                return count;
+        }
+    }
+    return count;
 }
 
 StitchResult LongScreenshotStitcher::AddFrame(const Utils::ImageBuffer& frame) {

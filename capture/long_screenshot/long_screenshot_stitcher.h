@@ -1,7 +1,9 @@
 #pragma once
 // Grows one tall image out of successive captures of the same screen region while the page under
 // it scrolls down. Each frame is placed where its top rows repeat the bottom rows collected so far,
-// and only the rows below that overlap are appended. Used on one thread at a time.
+// and only the rows below that overlap are appended. Used on one thread at a time (the searches
+// reuse buffers kept in the stitcher, so that placing a frame allocates nothing once the first
+// frames have sized them).
 
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +59,8 @@ public:
                       double stopAbove = 1e300) const;
 
     // Whether the frame has enough texture to be placed: a mean difference of at least 1.5 between
-    // points 8 pixels apart, across and down.
+    // points 8 pixels apart, across and down, or at least 8 of those points differing clearly from
+    // a neighbour (sharp marks on a blank page).
     static bool HasEnoughDetail(const Utils::ImageBuffer& frame);
 
     // The offset at which the frame's first row lies in the stitched image, or none. An exact
@@ -85,6 +88,15 @@ private:
                                               std::int32_t highest) const;
     std::optional<std::int32_t> ExactOffset(const Utils::ImageBuffer& frame, std::int32_t lowest,
                                             std::int32_t highest) const;
+    // PackCoarseFrame into `packed`, reusing its memory.
+    void PackCoarseFrameInto(const Utils::ImageBuffer& frame, std::vector<std::uint8_t>& packed) const;
+    // Pixels of the overlap at the offset whose blue, green and red distances add up to more than
+    // kDistinctPixelDifference, counted until there are `enough`.
+    std::int64_t DistinctPixels(const Utils::ImageBuffer& frame, std::int32_t offset, std::int64_t enough) const;
+    // The one offset in lowest ... highest at which every overlapping row of the frame equals the
+    // stitched row byte for byte; none when there is none or more than one.
+    std::optional<std::int32_t> ByteEqualOffset(const Utils::ImageBuffer& frame, std::int32_t lowest,
+                                                std::int32_t highest) const;
     // Packs rows first ... first + count - 1 of the source onto coarseRows_ (and their sums).
     void PackCoarseRows(const Utils::ImageBuffer& source, std::int32_t first, std::int32_t count);
     // The coarse samples of one row of the stitched image's width.
@@ -101,6 +113,31 @@ private:
     std::vector<std::uint16_t> rowSums_;
     int noProgressCount_ = 0;
     std::int64_t rowsAppended_ = 0;
+
+    struct Scratch {
+        std::vector<std::uint8_t> packedFrame;
+        std::vector<std::int64_t> reach;
+        std::vector<std::uint8_t> sampled;
+        // The frame samples' rows.
+        std::vector<std::int32_t> slots;
+        std::vector<std::uint8_t> equal;
+        std::vector<std::uint8_t> samplePacked;
+        std::vector<std::uint16_t> sampleSums;
+        // The exact-scroll shortcut's.
+        std::vector<std::uint64_t> rowZero;
+        std::vector<std::int32_t> coarseRowZero;
+        std::vector<std::int32_t> left;
+        std::vector<std::int32_t> unproven;
+        std::vector<std::uint16_t> frameSums;
+        std::vector<std::uint8_t> haveSums;
+        // The full search's.
+        std::vector<OverlapCandidate> kept;
+        std::vector<OverlapCandidate> measured;
+        std::vector<OverlapCandidate> close;
+        std::vector<std::uint8_t> visited;
+        std::vector<DistinctCount> contenders;
+    };
+    mutable Scratch scratch_;
 };
 
 }  // namespace quorv

@@ -32,4 +32,22 @@ OverlapChoice ChooseOverlap(std::span<const OverlapCandidate> candidates) {
     return choice;
 }
 
+std::optional<std::int32_t> SettleByDistinctPixels(std::span<const DistinctCount> contenders) {
+    const DistinctCount* winner = nullptr;
+    for (const DistinctCount& c : contenders) {
+        if (!winner || c.distinct < winner->distinct ||
+            (c.distinct == winner->distinct &&
+             (c.score < winner->score || (c.score == winner->score && c.offset < winner->offset))))
+            winner = &c;
+    }
+    if (!winner || winner->score > kMaxOverlapCost)
+        return std::nullopt;
+    for (const DistinctCount& c : contenders) {
+        if (std::abs(c.offset - winner->offset) >= kOverlapDistinctRows &&
+            c.distinct < 2 * winner->distinct + kMinDistinctPixels)
+            return std::nullopt;
+    }
+    return winner->offset;
+}
+
 }  // namespace quorv

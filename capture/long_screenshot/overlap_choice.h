@@ -41,4 +41,25 @@ struct OverlapChoice {
 // plus kOverlapAmbiguityGap, or above kMaxOverlapCost + kOverlapAmbiguityGap.
 OverlapChoice ChooseOverlap(std::span<const OverlapCandidate> candidates);
 
+// A pixel differs clearly when its blue, green and red distances add up to more than this: far
+// above what two captures of the same screen differ by.
+inline constexpr int kDistinctPixelDifference = 96;
+// A rival differing clearly in at least this many pixels more than twice the best one's is told apart from it.
+inline constexpr std::int64_t kMinDistinctPixels = 8;
+
+// A candidate within kOverlapAmbiguityGap of the lowest cost, with its clearly differing pixels.
+struct DistinctCount {
+    std::int32_t offset = 0;
+    double score = 0.0;
+    std::int64_t distinct = 0;
+};
+
+// Settles a choice that the mean costs leave ambiguous. A mean over the whole overlap hides differences confined
+// to a few places (lines of text that differ only in a number, marks on a blank page), while a rival that is
+// really as good (repeating rows, differences within capture noise) differs clearly nowhere. The winner is the
+// contender with the fewest clearly differing pixels (then the lower cost, then the smaller offset); it is taken
+// when its cost is at most kMaxOverlapCost and every contender at least kOverlapDistinctRows from it differs
+// clearly in at least twice its count plus kMinDistinctPixels. Empty otherwise.
+std::optional<std::int32_t> SettleByDistinctPixels(std::span<const DistinctCount> contenders);
+
 }  // namespace quorv

@@ -16,7 +16,7 @@ inline constexpr int kListSceneRows = 10000;
 
 struct ListSceneState {
     bool logged = false;
-    float offset = 0.0f;
+    double offset = 0.0;
     int first = 0;
     int last = -1;
     size_t rows = 0;

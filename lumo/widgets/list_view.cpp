@@ -46,7 +46,7 @@ void ListView::setItemCount(int n) {
     itemCount = n;
     keysDirty = true;
     extentsDirty = true;
-    positionedOffset = -1.0f;
+    positionedOffset = -1.0;
     clearLayoutFailure();
     markNeedsLayout();
 }
@@ -54,7 +54,7 @@ void ListView::setItemCount(int n) {
 void ListView::setItemExtent(float extent) {
     itemExtent = extent;
     extentsDirty = true;
-    positionedOffset = -1.0f;
+    positionedOffset = -1.0;
     clearLayoutFailure();
     markNeedsLayout();
 }
@@ -63,7 +63,7 @@ void ListView::setItemExtentBuilder(ExtentBuilder builder) {
     measuredMode = false;
     extentBuilder = std::move(builder);
     extentsDirty = true;
-    positionedOffset = -1.0f;
+    positionedOffset = -1.0;
     clearLayoutFailure();
     markNeedsLayout();
 }
@@ -77,6 +77,8 @@ void ListView::setMeasuredMode(bool on) {
     measuredMode = on;
     measuredHeights.clear();
     measured.clear();
+    measuredSum = 0.0;
+    measuredCount = 0;
     lastWidth = -1.0f;
     invalidateExtents();
 }
@@ -88,7 +90,7 @@ void ListView::setController(std::shared_ptr<ScrollController> c) {
 
 void ListView::invalidateExtents() {
     extentsDirty = true;
-    positionedOffset = -1.0f;
+    positionedOffset = -1.0;
     clearLayoutFailure();
     markNeedsLayout();
 }
@@ -109,21 +111,25 @@ void ListView::invalidateItems() {
     keysDirty = true;
     extentsDirty = true;
     lastIndex = -1;
-    positionedOffset = -1.0f;
+    positionedOffset = -1.0;
     clearLayoutFailure();
     markNeedsLayout();
 }
 
-void ListView::setScrollOffset(float newOffset) {
+void ListView::setScrollOffset(double newOffset) {
     if (!std::isfinite(newOffset))
         fail("Invalid scroll offset");
     pendingScrollIndex = -1;
     pendingFocusIndex = -1;
-    offset = std::clamp(newOffset, 0.0f, std::max(maxOffset, 0.0f));
+    offset = std::clamp(newOffset, 0.0, std::max(maxOffset, 0.0));
     markNeedsLayout();
 }
 
 void ListView::jumpToScrollOffset(float o) {
+    jumpToOffset(o);
+}
+
+void ListView::jumpToOffset(double o) {
     setScrollOffset(o);
     repositionRows();
     positionedOffset = offset;
@@ -131,37 +137,111 @@ void ListView::jumpToScrollOffset(float o) {
 
 // ---- extents ----
 
-float ListView::offsetOfItem(int index) const {
+double ListView::offsetOfItem(int index) const {
     if (usesGridLayout())
-        return (itemExtent + gridSpacing()) * static_cast<float>(index / std::max(columns, 1));
+        return static_cast<double>(itemExtent + gridSpacing()) * static_cast<double>(index / std::max(columns, 1));
     if (extentBuilder || measuredMode) {
+        index = std::clamp(index, 0, itemCount);
+        extendExtentsTo(index);
         if (prefixOffsets.empty())
-            return 0.0f;
-        return prefixOffsets[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(prefixOffsets.size()) - 1))];
+            return 0.0;
+        return prefixOffsets[static_cast<size_t>(std::min(index, static_cast<int>(prefixOffsets.size()) - 1))];
     }
-    return static_cast<float>(index) * itemExtent;
+    return static_cast<double>(index) * itemExtent;
 }
 
-float ListView::itemHeight(int index) const {
+double ListView::itemHeight(int index) const {
     if ((extentBuilder || measuredMode) && !usesGridLayout())
         return offsetOfItem(index + 1) - offsetOfItem(index);
     return itemExtent;
 }
 
-int ListView::itemAt(float y) const {
+void ListView::extendExtentsTo(int index) const {
+    if (!(extentBuilder || measuredMode) || extentError)
+        return;
+    if (prefixOffsets.empty())
+        prefixOffsets.push_back(0.0);
+    int known = static_cast<int>(prefixOffsets.size()) - 1;
+    if (index <= known || known >= itemCount)
+        return;
+    const int wanted = std::min(itemCount, (index / kLazyBlock + 1) * kLazyBlock);
+    double total = prefixOffsets.back();
+    for (; known < wanted; ++known) {
+        const double h = measuredMode ? measuredHeightOf(known) : extentBuilder(known);
+        const double next = total + h;
+        if (!std::isfinite(h) || !(h > 0.0) || !std::isfinite(next) || !(next > total)) {
+            extentError = true;
+            return;
+        }
+        total = next;
+        prefixOffsets.push_back(total);
+    }
+}
+
+const std::string& ListView::keyOf(int index) {
+    extendKeysTo(index);
+    return keys[static_cast<size_t>(index)];
+}
+
+void ListView::extendKeysTo(int index) {
+    int known = static_cast<int>(keys.size());
+    if (index < known || known >= itemCount)
+        return;
+    const int wanted = std::min(itemCount, (index / kLazyBlock + 1) * kLazyBlock);
+    for (; known < wanted; ++known) {
+        std::string k = keyBuilder(known);
+        if (k.empty() || !keySet.insert(k).second)
+            fail("List item keys must be nonempty and unique");
+        keys.push_back(std::move(k));
+    }
+}
+
+double ListView::measuredAverage() const {
+    return measuredCount > 0 ? static_cast<double>(static_cast<float>(measuredSum / measuredCount)) : itemExtent;
+}
+
+double ListView::measuredHeightOf(int index) const {
+    const auto at = static_cast<size_t>(index);
+    return at < measured.size() && measured[at] ? measuredHeights[at] : measuredAverage();
+}
+
+double ListView::estimatedContentHeight() const {
+    if (prefixOffsets.empty())
+        return 0.0;
+    const int known = static_cast<int>(prefixOffsets.size()) - 1;
+    double total = prefixOffsets.back();
+    if (known < itemCount) {
+        const double each = measuredMode ? measuredAverage() : known > 0 ? total / known : itemExtent;
+        total += each * (itemCount - known);
+    }
+    return total;
+}
+
+void ListView::extendExtentsPast(double y) const {
+    if (!(extentBuilder || measuredMode))
+        return;
+    extendExtentsTo(0);
+    while (!extentError && static_cast<int>(prefixOffsets.size()) - 1 < itemCount && !(prefixOffsets.back() > y))
+        extendExtentsTo(static_cast<int>(prefixOffsets.size()));
+}
+
+int ListView::itemAt(double y) const {
     if (itemCount <= 0)
         return 0;
     int index;
-    if ((extentBuilder || measuredMode) && !usesGridLayout() && !prefixOffsets.empty()) {
+    if ((extentBuilder || measuredMode) && !usesGridLayout()) {
+        extendExtentsPast(y);
+        if (prefixOffsets.empty())
+            return 0;
         const auto end = prefixOffsets.begin() + std::min<size_t>(prefixOffsets.size(), static_cast<size_t>(itemCount));
         index = static_cast<int>(std::upper_bound(prefixOffsets.begin(), end, y) - prefixOffsets.begin()) - 1;
     } else {
         // Compared before the cast: a position that is not a number (an extent of 0 or a NaN
         // coordinate) or lies beyond the last row has no int value.
-        const float position = y / itemExtent;
-        if (!(position >= 0.0f))
+        const double position = y / itemExtent;
+        if (!(position >= 0.0))
             return 0;
-        if (position >= static_cast<float>(itemCount))
+        if (position >= static_cast<double>(itemCount))
             return itemCount - 1;
         index = static_cast<int>(position);
     }
@@ -172,49 +252,52 @@ void ListView::updateExtents() {
     if (!(itemExtent > 0.0f))
         itemExtent = kDefaultItemExtent;
     if (extentsDirty) {
-        if (measuredMode) {
-            measuredHeights.resize(static_cast<size_t>(itemCount), itemExtent);
-            measured.resize(static_cast<size_t>(itemCount), false);
-        }
-        if (extentBuilder || measuredMode) {
-            prefixOffsets.assign(1, 0.0f);
-            prefixOffsets.reserve(static_cast<size_t>(itemCount) + 1);
-            float total = 0.0f;
-            for (int i = 0; i < itemCount; ++i) {
-                const float h = measuredMode ? measuredHeights[static_cast<size_t>(i)] : extentBuilder(i);
-                const float next = total + h;
-                if (!std::isfinite(h) || !(h > 0.0f) || !std::isfinite(next) || !(next > total))
-                    fail("Invalid item extent or content height");
-                total = next;
-                prefixOffsets.push_back(total);
+        if (measuredMode && measured.size() > static_cast<size_t>(itemCount)) {
+            measuredHeights.resize(static_cast<size_t>(itemCount));
+            measured.resize(static_cast<size_t>(itemCount));
+            measuredSum = 0.0;
+            measuredCount = 0;
+            for (size_t i = 0; i < measured.size(); ++i) {
+                if (measured[i]) {
+                    measuredSum += measuredHeights[i];
+                    ++measuredCount;
+                }
             }
         }
+        prefixOffsets.clear();
+        extentError = false;
         extentsDirty = false;
     }
     if (usesGridLayout()) {
         const int rowsOfCells = (itemCount + columns - 1) / std::max(columns, 1);
-        contentHeight = itemCount == 0 ? 0.0f : rowsOfCells * (itemExtent + gridSpacing()) - gridSpacing();
+        contentHeight =
+            itemCount == 0 ? 0.0 : rowsOfCells * static_cast<double>(itemExtent + gridSpacing()) - gridSpacing();
+    } else if (extentBuilder || measuredMode) {
+        extendExtentsPast(offset + height);
+        if (extentError)
+            fail("Invalid item extent or content height");
+        contentHeight = estimatedContentHeight();
     } else {
         contentHeight = offsetOfItem(itemCount);
     }
     if (!std::isfinite(contentHeight))
         fail("Invalid content height");
-    maxOffset = std::max(contentHeight - height, 0.0f);
-    offset = std::clamp(offset, 0.0f, maxOffset);
+    maxOffset = std::max(contentHeight - height, 0.0);
+    offset = std::clamp(offset, 0.0, maxOffset);
 }
 
-float ListView::alignedOffsetForItem(int index, ListAlignment alignment) const {
-    const float a = offsetOfItem(index);
-    const float e = itemHeight(index);
-    const float c = a + e;
-    const float h = height;
-    float target = offset;
+double ListView::alignedOffsetForItem(int index, ListAlignment alignment) const {
+    const double a = offsetOfItem(index);
+    const double e = itemHeight(index);
+    const double c = a + e;
+    const double h = height;
+    double target = offset;
     switch (alignment) {
         case ListAlignment::Start:
             target = a;
             break;
         case ListAlignment::Center:
-            target = a + (e - h) / 2.0f;
+            target = a + (e - h) / 2.0;
             break;
         case ListAlignment::End:
             target = c - h;
@@ -227,18 +310,18 @@ float ListView::alignedOffsetForItem(int index, ListAlignment alignment) const {
             }
             break;
     }
-    return std::clamp(target, 0.0f, std::max(maxOffset, 0.0f));
+    return std::clamp(target, 0.0, std::max(maxOffset, 0.0));
 }
 
 bool ListView::ensureVisible(Widget* descendant, const Rect& rect, bool alignStart) {
     if (!isAncestorWidget(this, descendant))
         return false;
     const Rect r = mapRectBetweenWidgets(this, descendant, rect);
-    const float change = alignStart ? r.top : r.bottom - height;
-    const float target = std::clamp(offset + change, 0.0f, std::max(maxOffset, 0.0f));
+    const double change = alignStart ? r.top : r.bottom - height;
+    const double target = std::clamp(offset + change, 0.0, std::max(maxOffset, 0.0));
     if (!std::isfinite(target) || std::fabs(target - offset) < 0.001f)
         return false;
-    jumpToScrollOffset(target);
+    jumpToOffset(target);
     return true;
 }
 
@@ -258,8 +341,8 @@ void ListView::didLayout(float w, float h) {
         dropRows();
         firstIndex = 0;
         lastIndex = -1;
-        contentHeight = 0.0f;
-        maxOffset = 0.0f;
+        contentHeight = 0.0;
+        maxOffset = 0.0;
         pendingScrollIndex = -1;
         pendingFocusIndex = -1;
         scrollbarDragging = false;
@@ -269,21 +352,21 @@ void ListView::didLayout(float w, float h) {
 void ListView::layOutListContent(float w, float h) {
     const int newColumns = std::max(gridColumnCount(w), 1);
     if (newColumns != columns) {
-        const float inside = offset - offsetOfItem(firstIndex);
+        const double inside = offset - offsetOfItem(firstIndex);
         columns = newColumns;
         offset = offsetOfItem(firstIndex) + inside;
-        positionedOffset = -1.0f;
+        positionedOffset = -1.0;
     }
     if (measuredMode) {
         const int anchor = itemAt(offset);
-        const float inside = offset - offsetOfItem(anchor);
+        const double inside = offset - offsetOfItem(anchor);
         if (w != lastWidth) {
             lastWidth = w;
             extentsDirty = true;
         }
         if (extentsDirty) {
             updateExtents();
-            offset = std::clamp(offsetOfItem(anchor) + inside, 0.0f, maxOffset);
+            offset = std::clamp(offsetOfItem(anchor) + inside, 0.0, maxOffset);
         } else {
             updateExtents();
         }
@@ -306,7 +389,7 @@ void ListView::layOutListContent(float w, float h) {
             rowHasUnbuiltComponent(rows[static_cast<size_t>(scrolledTo - firstIndex)].get())) {
             pendingScrollIndex = scrolledTo;
         }
-        const float again = alignedOffsetForItem(scrolledTo, pendingScrollAlignment);
+        const double again = alignedOffsetForItem(scrolledTo, pendingScrollAlignment);
         if (again != offset) {
             offset = again;
             repositionRows();
@@ -337,7 +420,7 @@ void ListView::repositionRows() {
     for (size_t k = 0; k < rows.size(); ++k) {
         const int i = firstIndex + static_cast<int>(k);
         const float x = usesGridLayout() ? (spacing + cellWidth) * static_cast<float>(i % columns) : 0.0f;
-        const float y = offsetOfItem(i) - offset;
+        const auto y = static_cast<float>(offsetOfItem(i) - offset);
         Widget& row = *rows[k];
         if (row.translationX != x || row.translationY != y)
             row.setTranslation(x, y);
@@ -345,25 +428,20 @@ void ListView::repositionRows() {
 }
 
 void ListView::layoutRows(float w, float h) {
-    // 1. Keys.
+    // Keys: the first block now; parked rows whose key is gone are dropped once every key is known.
     if (keysDirty && keyBuilder) {
         keys.clear();
         keySet.clear();
-        keys.reserve(static_cast<size_t>(itemCount));
-        for (int i = 0; i < itemCount; ++i) {
-            std::string k = keyBuilder(i);
-            if (k.empty() || !keySet.insert(k).second)
-                fail("List item keys must be nonempty and unique");
-            keys.push_back(std::move(k));
-        }
-        for (auto it = rowCache.begin(); it != rowCache.end();) {
-            it = keySet.count(it->first) ? std::next(it) : rowCache.erase(it);
+        extendKeysTo(0);
+        if (static_cast<int>(keys.size()) == itemCount) {
+            for (auto it = rowCache.begin(); it != rowCache.end();)
+                it = keySet.count(it->first) ? std::next(it) : rowCache.erase(it);
         }
         keysDirty = false;
     }
     const bool keyed = static_cast<bool>(keyBuilder);
 
-    // 2. Nothing to show.
+    // Nothing to show.
     if (!(itemExtent > 0.0f) || !(h > 0.0f) || itemCount == 0 || !itemBuilder) {
         if (!rows.empty() || !children.empty())
             invalidateItems();
@@ -372,7 +450,7 @@ void ListView::layoutRows(float w, float h) {
         return;
     }
 
-    // 3. The old rows, by key when keyed.
+    // The old rows, by key when keyed.
     std::vector<std::shared_ptr<Widget>> oldRows = std::move(rows);
     std::vector<std::string> oldKeys = std::move(rowKeys);
     rows.clear();
@@ -385,38 +463,41 @@ void ListView::layoutRows(float w, float h) {
     }
     std::vector<bool> reused(oldRows.size(), false);
 
-    // 4. The visible range.
+    // The visible range.
     int first;
     int last;
     if (usesGridLayout()) {
-        const float pitch = itemExtent + gridSpacing();
+        const double pitch = itemExtent + gridSpacing();
         const int r = static_cast<int>(std::floor(offset / pitch));
         first = std::min(columns * r, itemCount - 1);
         last = std::min(itemCount - 1, (static_cast<int>(std::ceil(h / pitch)) + r + 2) * columns - 1);
     } else if (extentBuilder || measuredMode) {
         first = itemAt(offset);
+        extendExtentsPast(offset + h);
         const auto end = prefixOffsets.begin() + std::min<size_t>(prefixOffsets.size(), static_cast<size_t>(itemCount));
         const int beyond =
             static_cast<int>(std::lower_bound(prefixOffsets.begin(), end, offset + h) - prefixOffsets.begin());
         last = std::min(itemCount - 1, beyond + 1);
     } else {
         first = static_cast<int>(std::floor(offset / itemExtent));
-        last = std::min(itemCount - 1, first + static_cast<int>(std::floor(h / itemExtent)) + 1);
+        last = static_cast<int>(std::min<int64_t>(itemCount - 1, first + static_cast<int64_t>(h / itemExtent) + 1));
     }
     first = std::clamp(first, 0, itemCount - 1);
     firstIndex = first;
     lastIndex = last;
 
-    // 5. Build or reuse every row of the range.
+    // Build or reuse every row of the range.
     const float spacing = gridSpacing();
     const float cellWidth = std::max((w - spacing * static_cast<float>(columns - 1)) / columns, 0.0f);
     const YGDirection direction = layoutDirection() == 1 ? YGDirectionRTL : YGDirectionLTR;
     bool measuredChanged = false;
+    int firstChanged = itemCount;
+    const double averageBefore = measuredAverage();
     for (int i = first; i <= last; ++i) {
         std::shared_ptr<Widget> row;
         bool fresh = false;
         if (keyed) {
-            const std::string& k = keys[static_cast<size_t>(i)];
+            const std::string& k = keyOf(i);
             if (auto it = oldByKey.find(k); it != oldByKey.end()) {
                 row = oldRows[it->second];
                 reused[it->second] = true;
@@ -450,7 +531,7 @@ void ListView::layoutRows(float w, float h) {
             addChild(row);
         }
         YGNodeRef node = row->yogaNode();
-        const float extent = itemHeight(i);
+        const auto extent = static_cast<float>(itemHeight(i));
         if (!measuredMode) {
             const YGValue current = YGNodeStyleGetHeight(node);
             if (fresh || current.unit != YGUnitPoint || current.value != extent)
@@ -463,19 +544,29 @@ void ListView::layoutRows(float w, float h) {
         row->applyLayout();
         if (measuredMode && !rowHasUnbuiltComponent(row.get()) && std::isfinite(row->height) && row->height > 0.0f) {
             const auto at = static_cast<size_t>(i);
+            if (at >= measured.size()) {
+                measured.resize(at + 1, false);
+                measuredHeights.resize(at + 1, itemExtent);
+            }
             if (!measured[at] || measuredHeights[at] != row->height) {
+                if (measured[at])
+                    measuredSum -= measuredHeights[at];
+                else
+                    ++measuredCount;
                 measuredHeights[at] = row->height;
+                measuredSum += row->height;
                 measured[at] = true;
                 measuredChanged = true;
+                firstChanged = std::min(firstChanged, i);
             }
         }
         const float x = usesGridLayout() ? (spacing + cellWidth) * static_cast<float>(i % columns) : 0.0f;
-        const float y = offsetOfItem(i) - offset;
+        const auto y = static_cast<float>(offsetOfItem(i) - offset);
         if (row->translationX != x || row->translationY != y)
             row->setTranslation(x, y);
     }
 
-    // 6. Rows that left the range: parked when keyed, else let go.
+    // Rows that left the range: parked when keyed, else let go.
     for (size_t k = 0; k < oldRows.size(); ++k) {
         if (reused[k])
             continue;
@@ -483,16 +574,18 @@ void ListView::layoutRows(float w, float h) {
         if (std::find(rows.begin(), rows.end(), row) != rows.end())
             continue;
         removeChild(row);
-        if (keyed && k < oldKeys.size() && keySet.count(oldKeys[k]) && cacheCapacity > 0)
+        const bool keyMayLive =
+            k < oldKeys.size() && (keySet.count(oldKeys[k]) || static_cast<int>(keys.size()) < itemCount);
+        if (keyed && keyMayLive && cacheCapacity > 0)
             rowCache[oldKeys[k]] = {row, ++cacheStamp};
     }
-    // 7. Keep the cache within its capacity, dropping the rows parked longest ago.
+    // Keep the cache within its capacity, dropping the rows parked longest ago.
     while (rowCache.size() > cacheCapacity) {
         auto oldest = std::min_element(rowCache.begin(), rowCache.end(),
                                        [](const auto& a, const auto& b) { return a.second.stamp < b.second.stamp; });
         rowCache.erase(oldest);
     }
-    // 8. Children in index order, so that later items paint and hit-test on top.
+    // Children in index order, so that later items paint and hit-test on top.
     if (children != rows) {
         for (const auto& row : rows)
             layoutNode->removeChild(row->layoutNode.get());
@@ -502,40 +595,31 @@ void ListView::layoutRows(float w, float h) {
         markSemanticsDirty();
     }
 
-    // 9. Measured heights: estimate the rest and keep the first row where it was.
+    // Measured heights: unmeasured items take the average, and the first row stays where it was. The offsets
+    // from the first changed item on (from the first unmeasured one when the average moved) are made again.
     if (measuredMode && measuredChanged) {
-        float sum = 0.0f;
-        int count = 0;
-        for (size_t i = 0; i < measured.size(); ++i) {
-            if (measured[i]) {
-                sum += measuredHeights[i];
-                ++count;
-            }
+        const double oldFirstOffset = offsetOfItem(first);
+        int from = firstChanged;
+        if (measuredAverage() != averageBefore) {
+            int unmeasured = 0;
+            while (unmeasured < from && static_cast<size_t>(unmeasured) < measured.size() &&
+                   measured[static_cast<size_t>(unmeasured)])
+                ++unmeasured;
+            from = unmeasured;
         }
-        const float average = count > 0 ? sum / static_cast<float>(count) : itemExtent;
-        for (size_t i = 0; i < measured.size(); ++i) {
-            if (!measured[i])
-                measuredHeights[i] = average;
-        }
-        const float oldFirstOffset = offsetOfItem(first);
-        std::vector<float> sums(1, 0.0f);
-        sums.reserve(static_cast<size_t>(itemCount) + 1);
-        for (int i = 0; i < itemCount; ++i) {
-            sums.push_back(sums.back() + measuredHeights[static_cast<size_t>(i)]);
-            if (!std::isfinite(sums.back()))
-                fail("Invalid measured content height");
-        }
-        if (sums != prefixOffsets) {
-            const float firstHeight = sums[static_cast<size_t>(first) + 1] - sums[static_cast<size_t>(first)];
-            prefixOffsets = std::move(sums);
-            contentHeight = prefixOffsets.back();
-            maxOffset = std::max(contentHeight - h, 0.0f);
-            offset = std::clamp(offsetOfItem(first) + std::min(firstHeight, offset - oldFirstOffset), 0.0f, maxOffset);
-            repositionRows();
-            markNeedsLayout();
-        }
+        if (static_cast<size_t>(from) + 1 < prefixOffsets.size())
+            prefixOffsets.resize(static_cast<size_t>(from) + 1);
+        extendExtentsPast(offset + h);
+        contentHeight = estimatedContentHeight();
+        if (extentError || !std::isfinite(contentHeight))
+            fail("Invalid measured content height");
+        const double firstOffset = offsetOfItem(first);
+        const double firstHeight = offsetOfItem(first + 1) - firstOffset;
+        maxOffset = std::max(contentHeight - h, 0.0);
+        offset = std::clamp(firstOffset + std::min(firstHeight, offset - oldFirstOffset), 0.0, maxOffset);
+        repositionRows();
+        markNeedsLayout();
     }
-    // 10.
     positionedOffset = offset;
 }
 
@@ -575,7 +659,7 @@ void ListView::didUpdateWidget(Widget* old) {
         pendingScrollIndex = previous->pendingScrollIndex;
         pendingScrollAlignment = previous->pendingScrollAlignment;
     }
-    offset = std::clamp(offset, 0.0f, std::max(maxOffset, 0.0f));
+    offset = std::clamp(offset, 0.0, std::max(maxOffset, 0.0));
 }
 
 }  // namespace lumo

@@ -4,6 +4,11 @@
 // key, with up to 128 keyed rows parked while scrolled out of view) and have a fixed height, a height per item
 // from an extent builder, or a height measured from the built rows. Wheel, scroll bar, Home/End/Up/Down and Tab
 // move through it; Tab traversal of the window enters it at its first or last item.
+// Offsets are kept in double, so that rows of a list of millions of pixels stay at their exact places. Item keys
+// and item offsets are made in blocks of kLazyBlock items, only as far as the rows shown (or an offset asked for)
+// need, so the first layout costs the same for a million items as for a few thousand; until every offset is
+// known, the content height counts the rest at the average known extent (the average measured height in measured
+// mode). A repeated or empty key, or a bad extent, is reported when the list first reaches it.
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +38,7 @@ public:
     static constexpr float kDefaultItemExtent = 48.0f;
     static constexpr float kPixelsPerNotch = 40.0f;
     static constexpr uint64_t kDefaultCacheCapacity = 128;
+    static constexpr int kLazyBlock = 4096;
 
     ListView(int itemCount, ItemBuilder itemBuilder);
     ~ListView() override;
@@ -49,10 +55,10 @@ public:
     // Drops every row, key and parked row; the next layout builds the rows afresh.
     void invalidateItems();
     // std::invalid_argument "Invalid scroll offset" when not finite; clamps; drops pending scroll and focus.
-    void setScrollOffset(float newOffset);
+    void setScrollOffset(double newOffset);
 
-    float offsetOfItem(int index) const;
-    float alignedOffsetForItem(int index, ListAlignment alignment) const;
+    double offsetOfItem(int index) const;
+    double alignedOffsetForItem(int index, ListAlignment alignment) const;
     // Scrolls so that rect (in the descendant's coordinates) starts at the top (alignStart) or ends at the
     // bottom of the list. False when the descendant is not inside the list or nothing moved.
     bool ensureVisible(Widget* descendant, const Rect& rect, bool alignStart);
@@ -83,10 +89,12 @@ public:
 
     // ScrollContainer.
     bool scrollsHorizontally() const override { return false; }
-    float currentScrollOffset() const override { return offset; }
-    float maximumScrollOffset() const override { return maxOffset; }
+    float currentScrollOffset() const override { return static_cast<float>(offset); }
+    float maximumScrollOffset() const override { return static_cast<float>(maxOffset); }
     float viewportExtent() const override { return height; }
     void jumpToScrollOffset(float o) override;
+    // The same at full precision: sets the offset and places the built rows for it at once.
+    void jumpToOffset(double o);
     bool offsetsChildCoordinates() const override { return false; }
 
     // The scroll bar thumb in list coordinates; empty when the list does not scroll.
@@ -97,7 +105,7 @@ public:
     bool scrollbarHovered = false;
     bool scrollbarDragging = false;
     float dragStartY = 0.0f;
-    float dragStartOffset = 0.0f;
+    double dragStartOffset = 0.0;
     int columns = 1;
     std::shared_ptr<ScrollController> controller;
     bool inTree = false;
@@ -105,7 +113,10 @@ public:
     ItemBuilder itemBuilder;
     float itemExtent = 0.0f;
     ExtentBuilder extentBuilder;
-    std::vector<float> prefixOffsets;
+    // Start offsets of the items known so far, plus the end of the last of them.
+    mutable std::vector<double> prefixOffsets;
+    // An extent builder gave a height that is not finite or not above 0; the next layout reports it.
+    mutable bool extentError = false;
     bool extentsDirty = true;
     int pendingScrollIndex = -1;
     ListAlignment pendingScrollAlignment = ListAlignment::Start;
@@ -113,14 +124,15 @@ public:
     int focusDirection = 0;
     bool edgeEntry = false;
     std::weak_ptr<Widget> focusAtRequest;
-    float offset = 0.0f;
-    float maxOffset = 0.0f;
-    float contentHeight = 0.0f;
-    float positionedOffset = -1.0f;
+    double offset = 0.0;
+    double maxOffset = 0.0;
+    double contentHeight = 0.0;
+    double positionedOffset = -1.0;
     int firstIndex = 0;
     int lastIndex = -1;
     std::vector<std::shared_ptr<Widget>> rows;
     KeyBuilder keyBuilder;
+    // Keys of the items known so far (from item 0 on) and the set of them.
     std::vector<std::string> keys;
     std::vector<std::string> rowKeys;
     std::unordered_set<std::string> keySet;
@@ -134,16 +146,31 @@ public:
     bool keysDirty = true;
     bool measuredMode = false;
     float lastWidth = -1.0f;
+    // Per item from 0 up to the last one measured: its measured height, when `measured`.
     std::vector<float> measuredHeights;
     std::vector<bool> measured;
+    double measuredSum = 0.0;
+    int measuredCount = 0;
     // Set when the items or extents could not be laid out; the list shows no rows until they change.
     bool layoutFailed = false;
 
 private:
     void updateExtents();
-    float itemHeight(int index) const;
+    double itemHeight(int index) const;
+    // Makes the prefix offsets known up to item `index` (rounded up to a whole block, within the count).
+    void extendExtentsTo(int index) const;
+    // Makes the prefix offsets known past y, or all of them.
+    void extendExtentsPast(double y) const;
+    // The average measured height (the item extent before any is measured), which unmeasured items take.
+    double measuredAverage() const;
+    double measuredHeightOf(int index) const;
+    // The known prefix plus the items not known yet at the average known (or measured) extent.
+    double estimatedContentHeight() const;
+    // The key of item `index`, making the keys known up to its block.
+    const std::string& keyOf(int index);
+    void extendKeysTo(int index);
     // Index of the last item whose start is at or above y (0 for an empty list).
-    int itemAt(float y) const;
+    int itemAt(double y) const;
     void layoutRows(float w, float h);
     void dropRows();
     void repositionRows();

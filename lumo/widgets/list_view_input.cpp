@@ -207,10 +207,11 @@ bool ListView::handleWheel(WheelEvent& wheel) {
     const float delta = wheel.remainingDeltaY;
     if (!std::isfinite(delta))
         return false;
-    const float next = std::clamp(offset - delta * kPixelsPerNotch, 0.0f, std::max(maxOffset, 0.0f));
+    const double next =
+        std::clamp(offset - static_cast<double>(delta) * kPixelsPerNotch, 0.0, std::max(maxOffset, 0.0));
     if (next == offset)
         return false;
-    const float scrolled = offset - next;
+    const auto scrolled = static_cast<float>(offset - next);
     offset = next;
     try {
         layoutRows(width, height);
@@ -230,14 +231,14 @@ bool ListView::handleWheel(WheelEvent& wheel) {
 // ---- scroll bar ----
 
 float ListView::thumbLength() const {
-    return std::max(height / contentHeight * height, std::min(height, kThumbMinLength));
+    return std::max(static_cast<float>(height / contentHeight * height), std::min(height, kThumbMinLength));
 }
 
 Rect ListView::scrollbarThumbRect() const {
     if (!(maxOffset > 0.0f) || !(width > 0.0f) || !(height > 0.0f))
         return {};
     const float length = thumbLength();
-    const float top = (height - length) * offset / maxOffset;
+    const auto top = static_cast<float>((height - length) * offset / maxOffset);
     const float left = std::max(width - kThumbInsetFromRight, 0.0f);
     return {left, top, left + std::min(width, kThumbThickness), top + length};
 }

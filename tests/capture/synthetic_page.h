@@ -91,4 +91,67 @@ inline Utils::ImageBuffer UniformImage(std::int32_t width, std::int32_t height, 
     return image;
 }
 
+// A white page of numbered text lines, as a plain text editor shows them: each line the same word, then its
+// number in three digits (drawn from a 3 x 5 dot font at `scale`), on the left of a wide window. Lines differ only
+// in their digits, a small part of each row.
+inline SyntheticPage NumberedLinesPage(std::int32_t width, std::int32_t lines, std::int32_t lineHeight,
+                                       std::int32_t scale = 2) {
+    static constexpr std::uint16_t kDigits[10] = {0x7B6F, 0x2C97, 0x73E7, 0x73CF, 0x5BC9,
+                                                  0x79CF, 0x79EF, 0x7249, 0x7BEF, 0x7BCF};
+    SyntheticPage page;
+    page.width = width;
+    page.height = lines * lineHeight;
+    page.pixels.assign(static_cast<std::size_t>(width) * page.height * 4, 255);
+    const auto dot = [&](std::int32_t x, std::int32_t y) {
+        if (x < 0 || x >= width || y < 0 || y >= page.height)
+            return;
+        std::uint8_t* p = page.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+        p[0] = p[1] = p[2] = 30;
+    };
+    const auto glyph = [&](std::uint16_t bits, std::int32_t left, std::int32_t top) {
+        for (std::int32_t r = 0; r < 5; ++r) {
+            for (std::int32_t c = 0; c < 3; ++c) {
+                if ((bits >> (14 - r * 3 - c)) & 1) {
+                    for (std::int32_t dy = 0; dy < scale; ++dy)
+                        for (std::int32_t dx = 0; dx < scale; ++dx)
+                            dot(left + c * scale + dx, top + r * scale + dy);
+                }
+            }
+        }
+    };
+    const std::int32_t advance = 4 * scale;
+    for (std::int32_t line = 0; line < lines; ++line) {
+        const std::int32_t top = line * lineHeight + (lineHeight - 5 * scale) / 2;
+        // The word: four fixed glyphs.
+        for (std::int32_t k = 0; k < 4; ++k)
+            glyph(kDigits[(k * 3 + 8) % 10] | 0x4000, 8 + k * advance, top);
+        const std::int32_t number = (line + 1) % 1000;
+        const std::int32_t digits[3] = {number / 100, number / 10 % 10, number % 10};
+        for (std::int32_t k = 0; k < 3; ++k)
+            glyph(kDigits[digits[k]], 8 + (5 + k) * advance, top);
+    }
+    return page;
+}
+
+// A white page with a few small dark marks: one square of 8 to 19 pixels every 40 to 120 rows, at random columns.
+inline SyntheticPage SparseMarksPage(std::int32_t width, std::int32_t height, std::uint32_t seed = 5) {
+    SyntheticPage page;
+    page.width = width;
+    page.height = height;
+    page.pixels.assign(static_cast<std::size_t>(width) * height * 4, 255);
+    PageRandom random(seed);
+    for (std::int32_t y = 20 + static_cast<std::int32_t>(random.Next() % 60); y < height;
+         y += 40 + static_cast<std::int32_t>(random.Next() % 81)) {
+        const std::int32_t side = 8 + static_cast<std::int32_t>(random.Next() % 12);
+        const std::int32_t x = static_cast<std::int32_t>(random.Next() % static_cast<std::uint32_t>(width - side));
+        const std::uint8_t ink = static_cast<std::uint8_t>(random.Next() % 80);
+        for (std::int32_t r = y; r < std::min(y + side, height); ++r) {
+            std::uint8_t* p = page.pixels.data() + (static_cast<std::size_t>(r) * width + x) * 4;
+            for (std::int32_t c = 0; c < side; ++c, p += 4)
+                p[0] = p[1] = p[2] = ink;
+        }
+    }
+    return page;
+}
+
 }  // namespace quorv::testing

@@ -36,11 +36,11 @@ protected:
             uiThread.join();
     }
 
-    // The peer offers a 500,000-byte file and a text format; the service places them.
-    std::shared_ptr<FakeClipboard::Placed> PeerOffers(const std::string& offerId) {
+    // The peer offers a file (500,000 bytes unless told) and a text format; the service places them.
+    std::shared_ptr<FakeClipboard::Placed> PeerOffers(const std::string& offerId, std::uint64_t fileSize = 500000) {
         clipboard.Send({{"type", "clipboard_offer"},
                         {"offer_id", offerId},
-                        {"files", {{{"path", "big.bin"}, {"size", 500000}, {"directory", false}}}},
+                        {"files", {{{"path", "big.bin"}, {"size", fileSize}, {"directory", false}}}},
                         {"formats", {{{"format", 13}, {"name", ""}, {"size", 10}}}}});
         std::shared_ptr<FakeClipboard::Placed> placed;
         WaitFor([&] { return (placed = service.env.clipboard.CurrentPlaced()) != nullptr; });
@@ -103,6 +103,49 @@ TEST_F(ClipboardReadPeer, AFileReadGoesOutInRangesOfAtMost196608Bytes) {
     EXPECT_EQ(buffer[196607], 'a');
     EXPECT_EQ(buffer[196608], 'b');
     EXPECT_EQ(buffer[499999], 'c');
+}
+
+TEST_F(ClipboardReadPeer, ALongReadAsksForEightRangesAheadAndForgetsThoseLeftWhenOneFails) {
+    constexpr std::uint32_t kSize = 2000000;  // eleven ranges
+    const auto placed = PeerOffers("offer-8", kSize);
+    ASSERT_TRUE(placed);
+    std::vector<std::uint8_t> buffer(kSize);
+    auto paste = std::async(std::launch::async, [&] {
+        std::uint32_t read = 0;
+        const ReadResult result = placed->fileReader(0, 0, buffer.data(), kSize, &read);
+        return std::make_pair(result, read);
+    });
+    std::vector<nlohmann::json> requests;
+    for (int i = 0; i < 8; ++i) {
+        const auto request = clipboard.ReceiveType("clipboard_read");
+        ASSERT_TRUE(request) << "range " << i << " is asked for before any answer";
+        EXPECT_EQ(request->at("offset"), 196608u * i);
+        requests.push_back(*request);
+    }
+    EXPECT_FALSE(clipboard.ReceiveType("clipboard_read", std::chrono::milliseconds(200))) << "no ninth ahead";
+    const auto answer = [&](const nlohmann::json& request, bool success) {
+        const std::string bytes(request.at("size").get<std::size_t>(), 'r');
+        clipboard.Send(
+            {{"type", "clipboard_data"},
+             {"request_id", request.at("request_id")},
+             {"success", success},
+             {"data", success ? EncodeBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())
+                              : std::string()}});
+    };
+    // Answers may come in any order; the second range's answer first.
+    answer(requests[1], true);
+    answer(requests[0], true);
+    const auto ninth = clipboard.ReceiveType("clipboard_read");
+    ASSERT_TRUE(ninth);
+    EXPECT_EQ(ninth->at("offset"), 196608u * 8);
+    answer(requests[2], false);
+    const auto [result, read] = paste.get();
+    EXPECT_EQ(result, kReadFault);
+    EXPECT_EQ(read, 2 * 196608u);
+    EXPECT_EQ(buffer[2 * 196608 - 1], 'r');
+    EXPECT_TRUE(WaitFor([&] { return service.Run<bool>([](Impl& s) { return s.pendingReads.empty(); }); }));
+    answer(requests[3], true);  // late: ignored
+    EXPECT_TRUE(clipboard.StaysOpen(std::chrono::milliseconds(200)));
 }
 
 TEST_F(ClipboardReadPeer, ShortOversizedAndRefusedAnswers) {

@@ -343,14 +343,15 @@ TEST(LongScreenshotStitcher, ExactScrollShortcutAgreesWithTheFullSearch) {
 TEST(LongScreenshotStitcher, ExactScrollShortcutLeavesCoarseTiesToTheFullSearch) {
     // 144 rows: overlaps of 101 to 144 rows sample every third row in the coarse pass, here all
     // one colour at the coarse columns (rows 0, 3, 6 ...). A frame from row 3k ties at coarse cost 0
-    // with the k larger overlaps 3 rows apart; the coarse pass keeps the twelve largest.
+    // with the k larger overlaps 3 rows apart; the coarse pass keeps the twelve largest. From row 39
+    // the exact offset is not among them: the search finds it as the one byte-equal offset.
     const SyntheticPage page = CoarseBlindPage(400, 3);
     struct TieCase {
         std::int32_t top;
         bool settled;
         bool found;  // whether the full search finds the exact offset
     };
-    for (const TieCase& c : {TieCase{33, true, true}, TieCase{36, false, true}, TieCase{39, false, false}}) {
+    for (const TieCase& c : {TieCase{33, true, true}, TieCase{36, false, true}, TieCase{39, false, true}}) {
         LongScreenshotStitcher stitcher(page.Capture(0, 144));
         const Utils::ImageBuffer frame = page.Capture(c.top, 144);
         ASSERT_EQ(stitcher.OverlapCost(frame, c.top, false), 0.0);
@@ -468,6 +469,84 @@ TEST(LongScreenshotStitcher, HasEnoughDetailFollowsTheRuleNearItsLimit) {
     }
     EXPECT_GT(enough, total / 4);
     EXPECT_LT(enough, total * 3 / 4);
+}
+
+// A text editor's lines that differ only in their numbers: the mean cost of an offset a few lines off stays
+// within the ambiguity gap of the right one, but there the digits differ clearly, and nowhere at the right one.
+TEST(LongScreenshotStitcher, PlacesLinesThatDifferOnlyInTheirNumbers) {
+    constexpr std::int32_t kLines = 150;
+    constexpr std::int32_t kLineHeight = 18;
+    constexpr std::int32_t kEditorRegion = 360;
+    const SyntheticPage page = testing::NumberedLinesPage(640, kLines, kLineHeight);
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> linesPerStep;  // repeated until the page ends
+        bool noisy;
+    };
+    const Case cases[] = {
+        {"three lines a notch", {3}, false},
+        {"three lines a notch, noisy captures", {3}, true},
+        {"uneven steps", {1, 5, 2, 7, 3, 10}, false},
+        {"uneven steps, noisy", {1, 5, 2, 7, 3, 10}, true},
+    };
+    for (const Case& c : cases) {
+        LongScreenshotStitcher stitcher(page.Capture(0, kEditorRegion));
+        std::int32_t top = 0;
+        for (std::size_t i = 0;; ++i) {
+            const std::int32_t next = top + c.linesPerStep[i % c.linesPerStep.size()] * kLineHeight;
+            if (next + kEditorRegion > page.height)
+                break;
+            top = next;
+            Utils::ImageBuffer frame = page.Capture(top, kEditorRegion);
+            if (c.noisy)
+                AddNoise(frame, 3, static_cast<std::uint32_t>(i) + 1);
+            ASSERT_EQ(stitcher.AddFrame(frame), StitchResult::Appended) << c.name << " frame " << i << " at " << top;
+            ASSERT_EQ(stitcher.Image().height, top + kEditorRegion) << c.name << " frame " << i;
+        }
+        EXPECT_GT(top + kEditorRegion, page.height - 10 * kLineHeight) << c.name;
+        if (!c.noisy) {
+            SyntheticPage head = page;
+            head.height = stitcher.Image().height;
+            head.pixels.resize(static_cast<std::size_t>(head.height) * head.width * 4);
+            EXPECT_TRUE(MatchesPage(stitcher.Image(), head)) << c.name;
+        }
+    }
+}
+
+// A mostly blank page with a few sharp marks: the mean texture and the mean costs are low everywhere, but the marks
+// differ clearly wherever they are misplaced. A blank frame, a faintly noisy one and one with a single small mark
+// still have too little to be placed by.
+TEST(LongScreenshotStitcher, PlacesASparsePageByItsMarks) {
+    constexpr std::int32_t kSparseRegion = 400;
+    const SyntheticPage page = testing::SparseMarksPage(1000, 4000);
+    EXPECT_TRUE(LongScreenshotStitcher::HasEnoughDetail(page.Capture(0, kSparseRegion)));
+    Utils::ImageBuffer faint = UniformImage(1000, kSparseRegion, 0xFFF0F0F0);
+    AddNoise(faint, 1, 3);
+    Utils::ImageBuffer oneMark = UniformImage(1000, kSparseRegion, 0xFFFFFFFF);
+    for (std::int32_t y = 100; y < 106; ++y)
+        for (std::int32_t x = 500; x < 506; ++x)
+            std::memset(&oneMark.pixels[static_cast<std::size_t>(y) * oneMark.stride + x * 4], 0, 3);
+    EXPECT_FALSE(LongScreenshotStitcher::HasEnoughDetail(faint));
+    EXPECT_FALSE(LongScreenshotStitcher::HasEnoughDetail(oneMark));
+
+    // Exact captures, as the screen gives them.
+    LongScreenshotStitcher stitcher(page.Capture(0, kSparseRegion));
+    testing::PageRandom random(8);
+    std::int32_t top = 0;
+    int placed = 0;
+    for (std::uint32_t i = 1;; ++i) {
+        top += 40 + static_cast<std::int32_t>(random.Next() % 200);
+        if (top + kSparseRegion > page.height)
+            break;
+        ASSERT_EQ(stitcher.AddFrame(page.Capture(top, kSparseRegion)), StitchResult::Appended) << "frame " << i;
+        ASSERT_EQ(stitcher.Image().height, top + kSparseRegion) << "frame " << i;
+        ++placed;
+    }
+    EXPECT_GE(placed, 20);
+    SyntheticPage head = page;
+    head.height = stitcher.Image().height;
+    head.pixels.resize(static_cast<std::size_t>(head.height) * head.width * 4);
+    EXPECT_TRUE(MatchesPage(stitcher.Image(), head));
 }
 
 }  // namespace

@@ -63,5 +63,30 @@ TEST(ChooseOverlap, OrderOfCandidatesDoesNotMatter) {
     EXPECT_EQ(forward.offset, 30);  // 31 and 30 lie within 1.0 of 3.2
 }
 
+TEST(SettleByDistinctPixels, Table) {
+    struct Case {
+        const char* name;
+        std::vector<DistinctCount> contenders;
+        std::optional<std::int32_t> offset;
+    };
+    const Case cases[] = {
+        {"nothing to settle", {}, std::nullopt},
+        {"lines differing in a number", {{40, 0.0, 0}, {56, 0.6, 180}, {24, 0.7, 150}}, 40},
+        {"the cheaper mean loses to the clearer match", {{40, 0.9, 0}, {24, 0.2, 90}}, 40},
+        {"repeating rows differ clearly nowhere", {{10, 0.0, 0}, {23, 0.0, 0}, {36, 0.0, 0}}, std::nullopt},
+        {"rival just below the margin", {{40, 0.0, 5}, {60, 0.5, 17}}, std::nullopt},
+        {"rival at the margin", {{40, 0.0, 5}, {60, 0.5, 18}}, 40},
+        {"a rival 13 rows away as clear as the best", {{40, 0.0, 0}, {41, 0.3, 2}, {53, 0.4, 0}}, std::nullopt},
+        {"neighbour closer than the distinct rows", {{40, 0.0, 0}, {52, 0.4, 1}}, 40},
+        {"equal counts go to the lower cost", {{52, 0.4, 0}, {40, 0.1, 0}}, 40},
+        {"the winner must be a match", {{40, 30.5, 0}, {60, 31.0, 400}}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SettleByDistinctPixels(c.contenders), c.offset) << c.name;
+        std::vector<DistinctCount> reversed(c.contenders.rbegin(), c.contenders.rend());
+        EXPECT_EQ(SettleByDistinctPixels(reversed), c.offset) << c.name << " (reversed)";
+    }
+}
+
 }  // namespace
 }  // namespace quorv

@@ -456,5 +456,106 @@ TEST(ListView, MeasuredRowsReplaceTheEstimate) {
     EXPECT_FLOAT_EQ(f.list->rows[3]->translationY, 90.0f);
 }
 
+TEST(ListView, TheLastOfAMillionRowsSitsAtItsExactOffset) {
+    constexpr int kCount = 1000000;
+    struct Case {
+        const char* name;
+        std::function<void(ListView&)> setUp;
+    };
+    const Case cases[] = {
+        {"fixed 33", [](ListView& l) { l.setItemExtent(33); }},
+        {"builder of 33", [](ListView& l) { l.setItemExtentBuilder([](int) { return 33.0f; }); }},
+        {"measured 33",
+         [](ListView& l) {
+             l.itemBuilder = [](int) {
+                 auto row = std::make_shared<Widget>();
+                 row->setSize(100, 33);
+                 return row;
+             };
+             l.setItemExtent(33);
+             l.setMeasuredMode(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        ListFixture f(kCount);
+        c.setUp(*f.list);
+        f.frame();
+        f.list->setScrollOffset(1e12);  // the end
+        f.frame();
+        EXPECT_EQ(f.list->offsetOfItem(kCount - 1), 32999967.0) << c.name;
+        EXPECT_EQ(f.list->contentHeight, 33000000.0) << c.name;
+        EXPECT_EQ(f.list->offset, 32999900.0) << c.name;
+        EXPECT_EQ(f.list->lastIndex, kCount - 1) << c.name;
+        ASSERT_FALSE(f.list->rows.empty()) << c.name;
+        EXPECT_EQ(f.list->rows.back()->translationY, 67.0f) << c.name << ": its bottom at the list's bottom";
+        EXPECT_EQ(f.list->rows.front()->translationY, -32.0f) << c.name;  // row 999996 at 32999868
+
+        f.list->setScrollOffset(f.list->alignedOffsetForItem(kCount / 2, ListAlignment::Start));
+        f.frame();
+        EXPECT_EQ(f.list->offset, 16500000.0) << c.name;
+        EXPECT_EQ(f.list->firstIndex, kCount / 2) << c.name;
+        EXPECT_EQ(f.list->rows.front()->translationY, 0.0f) << c.name;
+    }
+}
+
+TEST(ListView, AMillionKeysAndExtentsAreMadeOnlyAsFarAsTheRowsShown) {
+    constexpr int kCount = 1000000;
+    ListFixture f(kCount);
+    int keysMade = 0;
+    int extentsMade = 0;
+    f.list->setKeyBuilder([&](int i) {
+        ++keysMade;
+        return std::to_string(i);
+    });
+    f.list->setItemExtentBuilder([&](int i) {
+        ++extentsMade;
+        return i % 2 ? 40.0f : 20.0f;
+    });
+    f.frame();
+    EXPECT_EQ(f.list->lastIndex, 5);  // rows 0 ... 4 reach 120, one more is built
+    EXPECT_EQ(keysMade, ListView::kLazyBlock);
+    EXPECT_EQ(extentsMade, ListView::kLazyBlock);
+    EXPECT_EQ(f.list->contentHeight, 30000000.0);  // estimated from the known extents, which average 30
+
+    // Scrolling down makes the keys and extents up to there, and not beyond.
+    constexpr int kFar = 50000;
+    f.list->setScrollOffset(30.0 * kFar);
+    f.frame();
+    EXPECT_EQ(f.list->firstIndex, kFar);
+    EXPECT_EQ(f.list->rows.front()->translationY, 0.0f);
+    EXPECT_GT(keysMade, kFar);
+    EXPECT_LT(keysMade, kFar + 2 * ListView::kLazyBlock);
+    EXPECT_LT(extentsMade, kFar + 2 * ListView::kLazyBlock);
+}
+
+TEST(ListView, ARepeatedKeyOrBadExtentFarDownIsReportedWhenTheListReachesIt) {
+    constexpr int kCount = 1000000;
+    constexpr int kFar = 70000;
+    struct Case {
+        const char* name;
+        std::function<void(ListView&)> setUp;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"repeated key",
+         [](ListView& l) { l.setKeyBuilder([](int i) { return i == kFar ? std::string("0") : std::to_string(i); }); },
+         "List item keys must be nonempty and unique"},
+        {"zero extent", [](ListView& l) { l.setItemExtentBuilder([](int i) { return i == kFar ? 0.0f : 48.0f; }); },
+         "Invalid item extent or content height"},
+    };
+    for (const Case& c : cases) {
+        RenderLogCapture log;
+        ListFixture f(kCount);
+        c.setUp(*f.list);
+        f.frame();
+        EXPECT_FALSE(f.list->rows.empty()) << c.name << ": nothing wrong in the first rows";
+        EXPECT_EQ(log.count(c.message), 0u) << c.name;
+        f.list->setScrollOffset(48.0 * (kFar + 10));
+        f.frame();
+        EXPECT_EQ(log.count(c.message), 1u) << c.name << ": " << log.out.str();
+        EXPECT_TRUE(f.list->rows.empty()) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace lumo
