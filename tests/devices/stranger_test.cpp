@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/peer_text.h"
-#include "devices/service_impl.h"
+#include "devices/service_session.h"
 #include "session_test_support.h"
 
 namespace quorv {
@@ -87,8 +87,16 @@ TEST(StrangerTest, AThousandFreshIdsLeaveNoRecordsBehind) {
         most = std::max(most, Records(service));
     }
     EXPECT_LE(most, 64u);
-    // Each record goes with its session.
-    EXPECT_TRUE(WaitFor([&] { return Records(service) == 0; }));
+    // Each record goes with its session: once every connection has closed none is left.
+    ASSERT_TRUE(WaitFor([&] {
+        return service.Run<bool>([](Impl& s) {
+            for (const auto& weak : s.sessions)
+                if (const auto session = weak.lock(); session && session->socket.is_open() && !session->closed)
+                    return false;
+            return true;
+        });
+    }));
+    EXPECT_EQ(Records(service), 0u);
     EXPECT_EQ(service.Snapshot()["peers"].size(), 0u);
 }
 
