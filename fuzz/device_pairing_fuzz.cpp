@@ -1,7 +1,7 @@
 // Fuzzes the pairing exchange of a connection past its handshake and hello: the first byte chooses
-// a paired or an unpaired peer; the rest, split at every 0xff byte, becomes one message per piece,
+// a paired or an unpaired peer; the rest, split at every 0xff byte, becomes one message per chunk,
 // whose first byte chooses the kind (request, commitment, nonce, acceptance, rejection, ping, key,
-// or the piece's own text) and whose other bytes give the commitment or nonce. The harness checks
+// or the chunk's own text) and whose other bytes give the commitment or nonce. The harness checks
 // that an unpaired peer never gets stored: no sequence of messages pairs without the user.
 
 #include <cstddef>
@@ -13,12 +13,12 @@
 
 namespace {
 
-std::vector<std::uint8_t> Message(const std::vector<std::uint8_t>& piece) {
-    if (piece.empty())
+std::vector<std::uint8_t> Message(const std::vector<std::uint8_t>& chunk) {
+    if (chunk.empty())
         return {};
-    const std::vector<std::uint8_t> rest(piece.begin() + 1, piece.end());
+    const std::vector<std::uint8_t> rest(chunk.begin() + 1, chunk.end());
     nlohmann::json message;
-    switch (piece[0] % 8) {
+    switch (chunk[0] % 8) {
         case 0:
             message = {{"type", "pair_request"}};
             break;
@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const bool trusted = (data[0] & 1) != 0;
     std::vector<std::vector<std::uint8_t>> messages;
-    for (const auto& piece : device_fuzz::SplitMessages(data + 1, size - 1))
-        messages.push_back(Message(piece));
+    for (const auto& chunk : device_fuzz::SplitMessages(data + 1, size - 1))
+        messages.push_back(Message(chunk));
     harness.Run(trusted, true, true, messages, true);
     return 0;
 }
