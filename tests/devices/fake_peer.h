@@ -80,7 +80,7 @@ public:
 
     bool Connect(std::uint16_t port) {
         asio::error_code error;
-        socket.connect({asio::ip::address_v4::loopback(), port}, error);
+        socket.connect({address, port}, error);
         if (!error)
             socket.set_option(asio::ip::tcp::no_delay(true), error);
         return !error;
@@ -340,6 +340,8 @@ public:
     }
 
     FakeIdentity& id;
+    // Where Connect goes: loopback unless the caller names another address.
+    asio::ip::address_v4 address = asio::ip::address_v4::loopback();
     asio::io_context io;
     asio::ip::tcp::socket socket;
     std::optional<asio::ip::tcp::acceptor> acceptor;
