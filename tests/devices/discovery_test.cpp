@@ -337,13 +337,21 @@ bool Connected(ServiceUnderTest& service, const std::string& id) {
     return peer.is_object() && peer["connected"] == true;
 }
 
-TEST(Discovery, OnlyTheSmallerIdDialsAPairedDevice) {
-    ServiceUnderTest a;
-    ServiceUnderTest b;
+// Each of the two trusts the other: the one with the smaller id first, then the other.
+std::pair<ServiceUnderTest*, ServiceUnderTest*> PairedBySize(ServiceUnderTest& a, ServiceUnderTest& b) {
     ServiceUnderTest* smaller = DeviceIdLess(a.Id(), b.Id()) ? &a : &b;
     ServiceUnderTest* larger = smaller == &a ? &b : &a;
     smaller->Trust(larger->Id(), larger->Fingerprint());
     larger->Trust(smaller->Id(), smaller->Fingerprint());
+    return {smaller, larger};
+}
+
+TEST(Discovery, OnlyTheSmallerIdDialsAPairedDevice) {
+    ServiceUnderTest a;
+    ServiceUnderTest b;
+    const auto paired = PairedBySize(a, b);
+    ServiceUnderTest* smaller = paired.first;
+    ServiceUnderTest* larger = paired.second;
 
     // The larger id hears the smaller one and waits.
     Announce(*larger, PeerFields(smaller->Id(), smaller->Port()));
@@ -356,10 +364,9 @@ TEST(Discovery, OnlyTheSmallerIdDialsAPairedDevice) {
 TEST(Discovery, AForgedAnnouncementNeitherMovesNorRenamesAConnectedPairedDevice) {
     ServiceUnderTest a;
     ServiceUnderTest b;
-    ServiceUnderTest* smaller = DeviceIdLess(a.Id(), b.Id()) ? &a : &b;
-    ServiceUnderTest* larger = smaller == &a ? &b : &a;
-    smaller->Trust(larger->Id(), larger->Fingerprint());
-    larger->Trust(smaller->Id(), smaller->Fingerprint());
+    const auto paired = PairedBySize(a, b);
+    ServiceUnderTest* smaller = paired.first;
+    ServiceUnderTest* larger = paired.second;
     Announce(*smaller, PeerFields(larger->Id(), larger->Port()));
     ASSERT_TRUE(WaitFor([&] { return Connected(*smaller, larger->Id()) && Connected(*larger, smaller->Id()); }));
     const Impl::Peer before = PeerOf(*smaller, larger->Id());

@@ -221,6 +221,17 @@ protected:
         ASSERT_TRUE(hostile().ReceiveType("hello"));
         hostile().Send(hostile().Hello("control"));
     }
+    // Takes the call, answers the pairing as an honest device would and accepts its code at once;
+    // the code, once A has the acceptance.
+    std::string AnswerHonestlyAndAccept() {
+        TakeTheCall();
+        const auto nonce = hostile().NewNonce();
+        const std::string code = hostile().AnswerPairing(nonce, nonce);
+        EXPECT_EQ(code.size(), 6u);
+        hostile().Send({{"type", "pair_accept"}});
+        EXPECT_TRUE(WaitFor([&] { return Exchange(*a, bId, &Session::PairingExchange::peerConfirmed); }));
+        return code;
+    }
     // Nothing of the hostile device is trusted or stored on A.
     void ExpectNothingTrusted() {
         EXPECT_TRUE(StoredFingerprint(*a, bId).empty());
@@ -253,12 +264,7 @@ TEST_F(HostileAnswerTest, AnAcceptanceBeforeAnyCodeIsRefused) {
 }
 
 TEST_F(HostileAnswerTest, ItsAcceptanceGetsNothingUntilTheLocalUserAccepts) {
-    TakeTheCall();
-    const auto nonce = hostile().NewNonce();
-    const std::string code = hostile().AnswerPairing(nonce, nonce);
-    ASSERT_EQ(code.size(), 6u);
-    hostile().Send({{"type", "pair_accept"}});
-    ASSERT_TRUE(WaitFor([&] { return Exchange(*a, bId, &Session::PairingExchange::peerConfirmed); }));
+    const std::string code = AnswerHonestlyAndAccept();
     EXPECT_EQ(a->PeerObject(bId)["pairing_code"], code);
     EXPECT_TRUE(a->PeerObject(bId)["confirm"]);
     ExpectNothingTrusted();
@@ -270,11 +276,7 @@ TEST_F(HostileAnswerTest, ItsAcceptanceGetsNothingUntilTheLocalUserAccepts) {
 }
 
 TEST_F(HostileAnswerTest, TheLocalUsersAcceptanceCompletesTheSameExchange) {
-    TakeTheCall();
-    const auto nonce = hostile().NewNonce();
-    ASSERT_EQ(hostile().AnswerPairing(nonce, nonce).size(), 6u);
-    hostile().Send({{"type", "pair_accept"}});
-    ASSERT_TRUE(WaitFor([&] { return Exchange(*a, bId, &Session::PairingExchange::peerConfirmed); }));
+    AnswerHonestlyAndAccept();
     a->manager->RespondToPairing(bId, true);
     EXPECT_TRUE(hostile().ReceiveType("pair_accept"));
     ASSERT_TRUE(WaitFor([&] { return Connected(*a, bId); }));
