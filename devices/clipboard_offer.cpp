@@ -29,8 +29,17 @@ bool IsDeviceName(std::wstring_view component) {
     for (const auto name : kNames)
         if (base == name)
             return true;
-    return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && base[3] >= L'1' &&
-           base[3] <= L'9';
+    // The system treats the superscript digits as digits here.
+    const auto isPortDigit = [](wchar_t c) {
+        return (c >= L'1' && c <= L'9') || c == L'\u00B9' || c == L'\u00B2' || c == L'\u00B3';
+    };
+    return base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT")) && isPortDigit(base[3]);
+}
+
+// C1 controls and the characters that reorder how a name is shown.
+bool IsHiddenFormatting(wchar_t c) {
+    return (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
 }
 
 bool IsSafeComponent(std::wstring_view component) {
@@ -39,7 +48,7 @@ bool IsSafeComponent(std::wstring_view component) {
     if (component.back() == L' ' || component.back() == L'.')
         return false;
     for (const wchar_t c : component)
-        if (c < 0x20 || kOfferForbiddenChars.find(c) != std::wstring_view::npos)
+        if (c < 0x20 || IsHiddenFormatting(c) || kOfferForbiddenChars.find(c) != std::wstring_view::npos)
             return false;
     return !IsDeviceName(component);
 }
@@ -87,6 +96,10 @@ bool CheckFileElements(const nlohmann::json& files, std::vector<RemoteFileEntry>
             return false;
         }
         out.push_back({std::move(path), size, directory});
+    }
+    if (total > kMaxOfferedFilesTotal) {
+        reason = "files of more than 1 TiB in total";
+        return false;
     }
     return true;
 }

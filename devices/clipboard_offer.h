@@ -36,6 +36,8 @@ inline constexpr std::size_t kMaxOfferPathUnits = 259;
 inline constexpr std::size_t kMaxFormatNameBytes = 255;
 // A format larger than this makes a peer's offer void.
 inline constexpr std::uint64_t kMaxOfferedFormatSize = 256ull * 1024 * 1024;
+// The most an offer's files may hold together: more than any paste can plausibly write.
+inline constexpr std::uint64_t kMaxOfferedFilesTotal = 1ull << 40;
 // Offers kept readable beyond the current one while nobody holds them.
 inline constexpr std::size_t kMaxRememberedOffers = 8;
 // One read request covers at most this many bytes; one read waits this long for its answer.
@@ -121,8 +123,9 @@ std::string ClipboardDataText(std::uint64_t requestId, bool success, const std::
 
 // A relative path ('\' separators) that names a file under the paste target and nothing else: not
 // empty, no root, every component non-empty, not "." or "..", not ending in a space or a dot, no
-// control character or any of <>:"|?*, and no device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9,
-// CONIN$, CONOUT$) as a component, with any extension and in any case.
+// control character, bidirectional-formatting character or any of <>:"|?*, and no device name (CON,
+// PRN, AUX, NUL, COM1-9, LPT1-9, COM and LPT with a superscript 1, 2 or 3, CONIN$, CONOUT$) as a
+// component, with any extension and in any case.
 bool IsSafeRelativePath(std::wstring_view path);
 
 // The length of wide text in UTF-16 units.

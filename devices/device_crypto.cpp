@@ -1,5 +1,7 @@
 #include "devices/device_crypto.h"
 
+#include <initializer_list>
+
 #include <mbedtls/ecdsa.h>
 #include <mbedtls/ecp.h>
 #include <mbedtls/hkdf.h>
@@ -47,19 +49,44 @@ Bytes HkdfSha256(const Bytes& salt, const Bytes& inputKey, std::string_view info
     return output;
 }
 
-std::string PairingCode(std::string_view fingerprintA, std::string_view fingerprintB) {
-    if (fingerprintA.empty() || fingerprintB.empty())
-        return {};
-    std::string a(fingerprintA);
-    std::string b(fingerprintB);
-    if (b < a)
-        a.swap(b);
-    const std::string both = a + b;
+namespace {
+
+constexpr std::string_view kCommitmentLabel = "quorv pairing commitment";
+constexpr std::string_view kCodeLabel = "quorv pairing code";
+
+// SHA-256 over the label and each part, each part preceded by its length.
+bool LabelledDigest(std::string_view label, std::initializer_list<const Bytes*> parts,
+                    std::array<std::uint8_t, 32>& digest) {
+    Bytes input(label.begin(), label.end());
+    for (const Bytes* part : parts) {
+        const auto size = static_cast<std::uint32_t>(part->size());
+        input.insert(input.end(), {static_cast<std::uint8_t>(size >> 24), static_cast<std::uint8_t>(size >> 16),
+                                   static_cast<std::uint8_t>(size >> 8), static_cast<std::uint8_t>(size)});
+        input.insert(input.end(), part->begin(), part->end());
+    }
+    return Sha256(input.data(), input.size(), digest);
+}
+
+}  // namespace
+
+std::string PairingCommitment(const Bytes& transcriptHash, const Bytes& nonce) {
     std::array<std::uint8_t, 32> digest{};
-    if (!Sha256(reinterpret_cast<const std::uint8_t*>(both.data()), both.size(), digest))
+    if (transcriptHash.empty() || nonce.size() != kPairingNonceSize ||
+        !LabelledDigest(kCommitmentLabel, {&transcriptHash, &nonce}, digest))
         return {};
-    const std::uint32_t value = (std::uint32_t{digest[0]} << 24) | (std::uint32_t{digest[1]} << 16) |
-                                (std::uint32_t{digest[2]} << 8) | std::uint32_t{digest[3]};
+    return HexEncode(digest.data(), digest.size());
+}
+
+std::string PairingCode(const Bytes& transcriptHash, const Bytes& askingNonce, const Bytes& answeringNonce) {
+    std::array<std::uint8_t, 32> digest{};
+    if (transcriptHash.empty() || askingNonce.size() != kPairingNonceSize ||
+        answeringNonce.size() != kPairingNonceSize ||
+        !LabelledDigest(kCodeLabel, {&transcriptHash, &askingNonce, &answeringNonce}, digest))
+        return {};
+    // Eight bytes leave a bias of the remainder below one in 10^13.
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        value = (value << 8) | digest[i];
     std::string code = std::to_string(value % 1000000);
     return std::string(6 - code.size(), '0') + code;
 }

@@ -25,9 +25,17 @@ Bytes HkdfSha256(const Bytes& salt, const Bytes& inputKey, std::string_view info
 // 64 lower-case hex digits of SHA-256 of the public key's DER; empty for an empty key or a failure.
 std::string Fingerprint(const Bytes& publicKeyDer);
 
-// The six-digit code two devices show while they pair: from both fingerprints, in either order, so
-// it is the same on both sides (fingerprints as Fingerprint writes them); empty when one is empty.
-std::string PairingCode(std::string_view fingerprintA, std::string_view fingerprintB);
+// Random bytes of each side's contribution to a pairing code.
+inline constexpr std::size_t kPairingNonceSize = 32;
+
+// What the answering side of a pairing sends before it sees the asking side's nonce: lower-case
+// hex of SHA-256 over the session's transcript hash and its own nonce. Empty on failure.
+std::string PairingCommitment(const Bytes& transcriptHash, const Bytes& nonce);
+
+// The six-digit code two devices show while they pair: SHA-256 over the session's transcript hash
+// (both ephemeral keys and both device keys) and both nonces, so it is the same on both ends of one
+// session and cannot be chosen by either. Empty when an input is missing.
+std::string PairingCode(const Bytes& transcriptHash, const Bytes& askingNonce, const Bytes& answeringNonce);
 
 // Lower-case hex of the DER ECDSA signature of SHA-256(text) made with the key; empty on failure.
 std::string SignWithKey(mbedtls_pk_context& key, RandomSource& random, std::string_view text);

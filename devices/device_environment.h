@@ -23,7 +23,8 @@ class SharedClipboard;
 // the other side (tests shorten them).
 struct SessionTimings {
     std::chrono::milliseconds connect{10000};
-    std::chrono::milliseconds handshake{10000};
+    // From accept (or connect) until the peer's hello is accepted.
+    std::chrono::milliseconds handshake{5000};
     std::chrono::milliseconds pairing{60000};
     std::chrono::milliseconds heartbeat{5000};
     // An unpaired device's control connection with no pairing under way.

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "devices/device_text.h"
+#include "devices/peer_text.h"
 
 namespace quorv {
 
@@ -114,7 +115,7 @@ bool ParseDisplayTxt(std::string_view text, DisplayInfo& out) {
         if (!ReadNumberField(at, end, number))
             return false;
     }
-    out.id = text.substr(0, idEnd);
+    out.id = CleanPeerText(text.substr(0, idEnd), kMaxDisplayIdBytes);
     out.x = static_cast<std::int32_t>(std::clamp<std::int64_t>(numbers[0], -kCoordinateLimit, kCoordinateLimit));
     out.y = static_cast<std::int32_t>(std::clamp<std::int64_t>(numbers[1], -kCoordinateLimit, kCoordinateLimit));
     out.width = static_cast<std::int32_t>(std::clamp<std::int64_t>(numbers[2], 1, kSizeLimit));
@@ -220,7 +221,7 @@ std::vector<DisplayInfo> DisplaysFromJson(const nlohmann::json& value) {
         if (!element.is_object() || displays.size() >= kMaxReceivedDisplays)
             continue;
         DisplayInfo display;
-        display.id = element.value("id", std::string());
+        display.id = CleanPeerText(element.value("id", std::string()), kMaxDisplayIdBytes);
         display.x = ClampedInt(element, "x", 0, -kCoordinateLimit, kCoordinateLimit);
         display.y = ClampedInt(element, "y", 0, -kCoordinateLimit, kCoordinateLimit);
         display.width = ClampedInt(element, "width", 1, 1, kSizeLimit);

@@ -9,6 +9,7 @@
 #include "devices/device_log.h"
 #include "devices/device_text.h"
 #include "devices/mdns_message.h"
+#include "devices/peer_text.h"
 #include "devices/service_impl.h"
 
 namespace quorv {
@@ -54,7 +55,7 @@ void ResetKeepingStorage(RerevireDozezManager::Impl::Peer& peer) {
 
 // "[Devices] found device <name> (<id>) at <address> port <port>", put together without a format
 // string to interpret: a flood of new devices writes one such line each.
-void LogFoundDevice(const RerevireDozezManager::Impl::Peer& peer, const udp::endpoint& sender) {
+void LogFoundDevice(const RerevireDozezManager::Impl::Peer& peer, const udp::endpoint& sender, std::size_t leftOut) {
     const auto appendNumber = [](std::string& line, unsigned value) {
         const fmt::format_int digits(value);
         line.append(digits.data(), digits.size());
@@ -74,6 +75,11 @@ void LogFoundDevice(const RerevireDozezManager::Impl::Peer& peer, const udp::end
     }
     line.append(" port ");
     appendNumber(line, peer.port);
+    if (leftOut != 0) {
+        line.append("; ");
+        appendNumber(line, static_cast<unsigned>(leftOut));
+        line.append(" such lines left out");
+    }
     WriteLog(std::move(line));
 }
 
@@ -235,7 +241,30 @@ void RerevireDozezManager::Impl::HandleMdnsMessage(std::size_t size, const asio:
     }
     Peer& peer = found->second;
     const bool isNew = peer.port == 0;
-    const std::string& name = reading.name.empty() ? reading.deviceId : reading.name;
+    const bool paired = !peer.fingerprint.empty();
+    if (paired) {
+        // Anyone can announce a paired device's public id: the announcement only says where the
+        // device may be called. Its name, screen and displays come from its authenticated hello,
+        // and while it is connected the address of that session stands.
+        const bool becameAvailable = !IsAvailable(peer, now);
+        if (!peer.connected) {
+            peer.endpoint = sender;
+            peer.port = reading.port;
+        }
+        peer.lastSeen = now;
+        NoteHeard(found);
+        if (isNew)
+            LogFoundDeviceWithinBudget(peer, sender);
+        if (peer.connected)
+            FetchPeerWallpaper(reading.deviceId, reading.wallpaperUrl);
+        if (becameAvailable)
+            NotifySoon();
+        if (!peer.connected && !peer.connecting && DeviceIdLess(deviceId, reading.deviceId))
+            ConnectToPeer(reading.deviceId, false);
+        return;
+    }
+    const std::string cleaned = CleanPeerText(reading.name, kMaxPeerNameBytes);
+    const std::string& name = cleaned.empty() ? reading.deviceId : cleaned;
     // What the device page shows of the device; an announcement repeating it changes nothing there.
     bool visibleChange = !IsAvailable(peer, now) || peer.name != name || peer.screenWidth != reading.screenWidth ||
                          peer.screenHeight != reading.screenHeight ||
@@ -252,16 +281,19 @@ void RerevireDozezManager::Impl::HandleMdnsMessage(std::size_t size, const asio:
     peer.lastSeen = now;
     NoteHeard(found);
     if (isNew)
-        LogFoundDevice(peer, sender);
+        LogFoundDeviceWithinBudget(peer, sender);
 
     // Only a different URL can replace the one shown.
     const bool otherWallpaper = peer.wallpaperUrl != reading.wallpaperUrl;
     FetchPeerWallpaper(reading.deviceId, reading.wallpaperUrl);
     if (visibleChange || (otherWallpaper && peer.wallpaperUrl == reading.wallpaperUrl))
         NotifySoon();
-    // Neither the download nor the snapshot request removes the record.
-    if (!peer.fingerprint.empty() && !peer.connected && !peer.connecting && DeviceIdLess(deviceId, reading.deviceId))
-        ConnectToPeer(reading.deviceId, false);
+}
+
+void RerevireDozezManager::Impl::LogFoundDeviceWithinBudget(const Peer& peer, const asio::ip::udp::endpoint& sender) {
+    std::size_t leftOut = 0;
+    if (foundDeviceLog.Take(environment.now(), leftOut))
+        LogFoundDevice(peer, sender, leftOut);
 }
 
 RerevireDozezManager::Impl::PeerTable::iterator RerevireDozezManager::Impl::AddUnpairedPeer(const std::string& id) {
@@ -276,7 +308,8 @@ RerevireDozezManager::Impl::PeerTable::iterator RerevireDozezManager::Impl::AddU
             continue;
         }
         // A device in a session or a pairing stays whatever its age.
-        if (found->second.connected || found->second.connecting || found->second.pairing) {
+        if (found->second.connected || found->second.connecting || found->second.pairing ||
+            controlSessions.count(found->first) != 0) {
             ++entry;
             continue;
         }

@@ -1,6 +1,5 @@
-// What a peer's messages may do: the dispatch by type, channel and trust, pairing with the user's
-// consent, unpairing and the heartbeat's answer. An unpaired device may say hello and ask to pair,
-// nothing else.
+// What a peer's messages may do: the dispatch by type, channel and trust, unpairing and the
+// heartbeat's answer. An unpaired device may say hello and pair (service_pairing.cpp), nothing else.
 
 #include "app/util/debug_log.h"
 #include "devices/device_text.h"
@@ -35,80 +34,25 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
         return;
     }
     const std::string id = s.peerDeviceId;
-    const bool isLower = DeviceIdLess(deviceId, id);
 
     if (type == "pair_request") {
-        if (s.isClipboardChannel) {
-            s.Close("pair request on clipboard channel");
-            return;
-        }
-        Peer& peer = PeerRecord(id);
-        if (IsTrusted(id, s.peerFingerprint)) {
-            peer.connected = true;
-            s.trusted = true;
-            s.RestartHeartbeat();
-            s.Send({{"type", "pair_accept"}});
-            s.Send(BuildLayoutMessage());
-            if (isLower)
-                ConnectClipboard(id);
-            Notify(false);
-            return;
-        }
-        // One request per device waits for the user.
-        const auto pending = pendingPairRequests.find(id);
-        if (pending != pendingPairRequests.end()) {
-            const auto holder = pending->second.lock();
-            if (holder && holder != session) {
-                LogFormat("[Devices] pairing request of {} ignored: another one waits for an answer", id);
-                return;
-            }
-        }
-        peer.pairing = true;
-        peer.pairError = false;
-        peer.pairingFingerprint = s.peerFingerprint;
-        pendingPairRequests[id] = session;
-        s.ArmPairingTimer();
-        LogFormat("[Devices] pairing request from \"{}\" ({})", peer.name, id);
-        // A device that keeps asking brings the settings window forward at most once per interval.
-        const auto now = environment.now();
-        std::erase_if(pairingPrompts, [&](const auto& entry) {
-            return now - entry.second >= environment.timings.pairingPromptInterval;
-        });
-        const bool bringForward = pairingPrompts.emplace(id, now).second;
-        Notify(bringForward);
+        OnPairRequest(session);
+        return;
+    }
+    if (type == "pair_commit") {
+        OnPairCommit(s, message);
+        return;
+    }
+    if (type == "pair_nonce") {
+        OnPairNonce(session, message);
         return;
     }
     if (type == "pair_accept") {
-        if (s.isClipboardChannel || !s.awaitingPairAnswer) {
-            s.Close("unexpected pair acceptance");
-            return;
-        }
-        Peer& peer = PeerRecord(id);
-        s.awaitingPairAnswer = false;
-        s.userPairing = false;
-        s.trusted = true;
-        peer.fingerprint = s.peerFingerprint;
-        peer.pairing = false;
-        peer.connected = true;
-        s.RestartHeartbeat();
-        SaveState();
-        s.Send(BuildLayoutMessage());
-        if (isLower)
-            ConnectClipboard(id);
-        Notify(false);
+        OnPairAccept(s);
         return;
     }
     if (type == "pair_reject") {
-        if (s.isClipboardChannel || !s.awaitingPairAnswer) {
-            s.Close("unexpected pair rejection");
-            return;
-        }
-        Peer& peer = PeerRecord(id);
-        s.awaitingPairAnswer = false;
-        s.userPairing = false;
-        peer.pairing = false;
-        Notify(false);
-        s.Close("pair rejected");
+        OnPairReject(s);
         return;
     }
     // A device that is not (or no longer) paired gets no peer record from its messages.
@@ -157,35 +101,6 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
         return;
     }
     // Any other type is ignored.
-}
-
-void RerevireDozezManager::Impl::RespondToPairing(const std::string& id, bool accept) {
-    const auto found = peers.find(id);
-    const auto control = controlSessions.find(id);
-    const auto pending = pendingPairRequests.find(id);
-    if (found == peers.end() || control == controlSessions.end() || pending == pendingPairRequests.end())
-        return;
-    const auto session = pending->second.lock();
-    if (!session || session != control->second)
-        return;
-    pendingPairRequests.erase(pending);
-    Peer& peer = found->second;
-    peer.pairing = false;
-    if (accept) {
-        peer.fingerprint = session->peerFingerprint;
-        peer.connected = true;
-        session->trusted = true;
-        session->RestartHeartbeat();
-        SaveState();
-        session->Send({{"type", "pair_accept"}});
-        session->Send(BuildLayoutMessage());
-        if (DeviceIdLess(deviceId, id))
-            ConnectClipboard(id);
-    } else {
-        session->Send({{"type", "pair_reject"}});
-        session->closeAfterWrite = true;
-    }
-    Notify(false);
 }
 
 void RerevireDozezManager::Impl::Unpair(const std::string& id) {

@@ -7,6 +7,7 @@
 #include "app/util/debug_log.h"
 #include "devices/device_crypto.h"
 #include "devices/device_text.h"
+#include "devices/peer_text.h"
 #include "devices/service_session.h"
 
 namespace quorv {
@@ -22,9 +23,17 @@ constexpr std::size_t kEphemeralKeyText = 66;
 constexpr std::size_t kMaxSignatureText = 512;
 constexpr std::size_t kDeviceIdBytes = 16;
 
-bool IsVersionOne(const nlohmann::json& message) {
+// Empty when the message speaks this program's protocol version; otherwise the reason to close.
+std::string_view VersionRefusal(const nlohmann::json& message) {
     const auto version = message.find("version");
-    return version != message.end() && version->is_number_integer() && version->get<std::int64_t>() == 1;
+    if (version == message.end() || !version->is_number_integer())
+        return "protocol version";
+    const std::int64_t number = version->get<std::int64_t>();
+    if (number == kProtocolVersion)
+        return {};
+    if (number == 1)
+        return "protocol version 1 is no longer accepted: update quorv on the other device";
+    return "protocol version";
 }
 
 std::string Text(const nlohmann::json& message, const char* name) {
@@ -40,7 +49,7 @@ std::int32_t ScreenSide(const nlohmann::json& message, const char* name, std::in
 
 nlohmann::json Session::MakeCryptoMessage(Impl& service, std::string_view type) const {
     return {{"type", type},
-            {"version", 1},
+            {"version", kProtocolVersion},
             {"device_id", service.deviceId},
             {"name", service.deviceName},
             {"channel", isClipboardChannel ? kClipboard : kControl},
@@ -54,8 +63,8 @@ void Session::OnHandshake(const nlohmann::json& message) {
         Close("duplicate handshake");
         return;
     }
-    if (!IsVersionOne(message)) {
-        Close("protocol version");
+    if (const auto refusal = VersionRefusal(message); !refusal.empty()) {
+        Close(refusal);
         return;
     }
     const bool fromClient = message.at("type") == "crypto_client";
@@ -117,8 +126,10 @@ void Session::OnHandshake(const nlohmann::json& message) {
     const nlohmann::json own = {
         {"device_id", service->deviceId}, {"device_key", ownDeviceKey}, {"ephemeral_key", ownEphemeral}};
     const nlohmann::json peer = {{"device_id", peerId}, {"device_key", deviceKey}, {"ephemeral_key", ephemeralKey}};
-    const nlohmann::json transcript = {
-        {"version", 1}, {"channel", channel}, {"client", isClient ? own : peer}, {"server", isClient ? peer : own}};
+    const nlohmann::json transcript = {{"version", kProtocolVersion},
+                                       {"channel", channel},
+                                       {"client", isClient ? own : peer},
+                                       {"server", isClient ? peer : own}};
     const std::string transcriptText = CanonicalDump(transcript);
     std::array<std::uint8_t, 32> hash{};
     if (!Sha256(reinterpret_cast<const std::uint8_t*>(transcriptText.data()), transcriptText.size(), hash) ||
@@ -126,6 +137,7 @@ void Session::OnHandshake(const nlohmann::json& message) {
         Close("key derivation");
         return;
     }
+    transcriptHash.assign(hash.begin(), hash.end());
     // The handshake timer keeps running until the peer's hello is accepted.
     handshakeComplete = true;
     if (!isClient) {
@@ -136,7 +148,7 @@ void Session::OnHandshake(const nlohmann::json& message) {
         SendPlain(answer);
     }
     Send({{"type", "hello"},
-          {"version", 1},
+          {"version", kProtocolVersion},
           {"device_id", service->deviceId},
           {"channel", isClipboardChannel ? kClipboard : kControl},
           {"name", service->deviceName},
@@ -152,11 +164,16 @@ bool RerevireDozezManager::Impl::IsTrusted(const std::string& id, const std::str
 
 void RerevireDozezManager::Impl::OnHello(const std::shared_ptr<Session>& session, const nlohmann::json& message) {
     Session& s = *session;
-    if (!IsVersionOne(message)) {
-        s.Close("protocol version");
+    if (const auto refusal = VersionRefusal(message); !refusal.empty()) {
+        s.Close(refusal);
         return;
     }
     const std::string id = message.value("device_id", std::string());
+    const std::string name = message.value("name", std::string());
+    if (name.size() > kMaxHelloNameBytes) {
+        s.Close("hello name too long");
+        return;
+    }
     if (id.empty() || id == deviceId) {
         s.Close("invalid identity");
         return;
@@ -189,7 +206,9 @@ void RerevireDozezManager::Impl::OnHello(const std::shared_ptr<Session>& session
     const bool trustedPeer = IsTrusted(id, s.peerFingerprint);
     // The hello's name, screen and displays are taken only once the session is let in.
     auto takeHello = [&](Peer& peer) {
-        peer.name = message.value("name", id);
+        peer.name = CleanPeerText(name, kMaxPeerNameBytes);
+        if (peer.name.empty())
+            peer.name = id;
         peer.screenWidth = ScreenSide(message, "screen_width", 1920);
         peer.screenHeight = ScreenSide(message, "screen_height", 1080);
         auto received = DisplaysFromJson(message.value("displays", nlohmann::json::array()));
@@ -229,13 +248,26 @@ void RerevireDozezManager::Impl::OnHello(const std::shared_ptr<Session>& session
         const auto older = other->second;
         older->Close("control channel replaced");
     }
-    Peer& peer = PeerRecord(id);
+    auto record = peers.find(id);
+    if (record == peers.end()) {
+        // A stranger's record takes a place among the unpaired devices' records, and goes with its
+        // session unless it asks to pair.
+        record = AddUnpairedPeer(id);
+        if (record == peers.end()) {
+            s.Close("too many unpaired devices");
+            return;
+        }
+        record->second.deviceId = id;
+        NoteHeard(record);
+    }
+    Peer& peer = record->second;
     takeHello(peer);
     controlSessions[id] = session;
     peer.connecting = false;
     if (trustedPeer) {
         s.trusted = true;
         peer.connected = true;
+        ConfirmAddress(s, peer);
         s.RestartHeartbeat();
         s.Send(BuildLayoutMessage());
         if (DeviceIdLess(deviceId, id))
@@ -246,12 +278,13 @@ void RerevireDozezManager::Impl::OnHello(const std::shared_ptr<Session>& session
     }
     if (s.pairAfterHello) {
         s.pairAfterHello = false;
-        s.awaitingPairAnswer = true;
         peer.pairingFingerprint = s.peerFingerprint;
-        s.ArmPairingTimer();
-        s.Send({{"type", "pair_request"}});
+        SendPairRequest(s);
     }
-    Notify(false);
+    if (trustedPeer || s.isClient)
+        Notify(false);
+    else
+        NotifySoon();
 }
 
 }  // namespace quorv

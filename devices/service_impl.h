@@ -28,11 +28,15 @@
 #include "devices/device_environment.h"
 #include "devices/display_info.h"
 #include "devices/input_forwarding.h"
+#include "devices/log_budget.h"
 #include "devices/mdns_message.h"
 #include "devices/random_source.h"
 #include "devices/rerevire_dozez_manager.h"
 
 namespace quorv {
+
+// Lines a minute for each kind of event an outsider can cause at will.
+inline constexpr std::size_t kLogLinesPerMinute = 32;
 
 // Largest absolute x or y of a device's place on the layout board.
 inline constexpr double kLayoutLimit = 16.0;
@@ -126,7 +130,21 @@ public:
     // Sessions with peers.
     void ConnectToPeer(const std::string& deviceId, bool pair);
     void ConnectClipboard(const std::string& deviceId);
+    // The local user's answer to the code shown while pairing, on either side.
     void RespondToPairing(const std::string& deviceId, bool accept);
+    // The pairing exchange (service_pairing.cpp).
+    void SendPairRequest(Session& session);
+    void OnPairRequest(const std::shared_ptr<Session>& session);
+    // Empty when an unpaired device's request may go on to the user; otherwise why it may not.
+    std::string_view PairRequestRefusal(const Session& session);
+    void OnPairCommit(Session& session, const nlohmann::json& message);
+    void OnPairNonce(const std::shared_ptr<Session>& session, const nlohmann::json& message);
+    void OnPairAccept(Session& session);
+    void OnPairReject(Session& session);
+    // Both users accepted: the device's key is stored and the session trusted.
+    void CompletePairing(Session& session);
+    // The address of an authenticated session becomes the device's address.
+    void ConfirmAddress(Session& session, Peer& peer);
     void Unpair(const std::string& deviceId);
     // Every application message of a session after the handshake.
     void OnMessage(const std::shared_ptr<Session>& session, const nlohmann::json& message);
@@ -282,6 +300,11 @@ public:
     bool unidentifiedLimitLogged = false;
     // When the settings window last came forward for a device's pairing request.
     std::unordered_map<std::string, Clock::time_point> pairingPrompts;
+    // When the pairing requests of the last minute came, for their rate limit.
+    std::deque<Clock::time_point> recentPairRequests;
+    bool pairRateLogged = false;
+    // Devices (id, fingerprint) whose request the user declined, with when.
+    std::map<std::pair<std::string, std::string>, Clock::time_point> declinedPairings;
     std::string activePeerId;
     // What the latest crossing went through and what was held then.
     int crossingEdge = 0;
@@ -334,6 +357,9 @@ public:
     // devices. An id whose record has gone, or is paired, by the time it is met here leaves the
     // list then.
     std::list<std::string> heardUnpaired;
+    // Lines for what outsiders cause at will: closes of sessions not trusted, newly heard devices.
+    LogBudget untrustedCloseLog{kLogLinesPerMinute, std::chrono::minutes(1)};
+    LogBudget foundDeviceLog{kLogLinesPerMinute, std::chrono::minutes(1)};
     std::size_t wallpaperConnections = 0;
     std::size_t wallpaperDownloads = 0;
     bool snapshotDue = false;
@@ -359,6 +385,8 @@ private:
     // After an accepted announcement: an unpaired device becomes the last heard in
     // `heardUnpaired`, a paired one leaves it.
     void NoteHeard(PeerTable::iterator peer);
+    // "[Devices] found device ..." while the budget of such lines allows.
+    void LogFoundDeviceWithinBudget(const Peer& peer, const asio::ip::udp::endpoint& sender);
     void ArmDiscoveryTick();
     void PostSnapshot(nlohmann::json snapshot, bool bringForward);
 

@@ -288,15 +288,19 @@ void Session::Close(std::string_view reason, std::error_code error) {
         return;
     closed = true;
     ReleaseHeldInput();
-    if (!IsAborted(error)) {
-        LogFormat("[Devices] {} session with {} closed: {} ({})", isClipboardChannel ? "clipboard" : "control",
+    auto service = impl.lock();
+    std::size_t leftOut = 0;
+    if (!IsAborted(error) &&
+        (trusted || !service || service->untrustedCloseLog.Take(service->environment.now(), leftOut))) {
+        LogFormat("[Devices] {} session with {} closed: {} ({}){}", isClipboardChannel ? "clipboard" : "control",
                   peerDeviceId.empty() ? std::string("an unidentified device") : peerDeviceId, reason,
-                  error ? error.message() : std::string("protocol error"));
+                  error ? error.message() : std::string("protocol error"),
+                  leftOut != 0 ? fmt::format("; {} such lines left out", leftOut) : std::string());
     }
     asio::error_code ignored;
     timer.cancel();
     socket.close(ignored);
-    if (auto service = impl.lock())
+    if (service)
         service->OnSessionClosed(*this);
 }
 
@@ -329,12 +333,19 @@ void RerevireDozezManager::Impl::AcceptSessions() {
 
 void RerevireDozezManager::Impl::StartAcceptedSession(const std::shared_ptr<Session>& session) {
     if (unidentifiedSessions >= kMaxUnidentifiedSessions) {
+        // The oldest connection still waiting for its hello makes room, so connections that say
+        // nothing cannot keep a paired device out.
         if (!unidentifiedLimitLogged)
-            LogFormat("[Devices] {} connections wait for their hello: further connections are closed at accept",
+            LogFormat("[Devices] {} connections wait for their hello: the oldest of them make room for new ones",
                       unidentifiedSessions);
         unidentifiedLimitLogged = true;
-        session->Close("too many unidentified connections", kOperationAborted);
-        return;
+        for (const auto& weak : sessions) {
+            const auto oldest = weak.lock();
+            if (oldest && oldest->unidentified && !oldest->closed) {
+                oldest->Close("too many unidentified connections", kOperationAborted);
+                break;
+            }
+        }
     }
     session->unidentified = true;
     ++unidentifiedSessions;
@@ -477,6 +488,15 @@ void RerevireDozezManager::Impl::OnSessionClosed(Session& session) {
             const auto channel = clip->second;
             channel->Close("control channel closed", kOperationAborted);
         }
+    }
+    // A stranger known only from its hello leaves no record behind unless it asked to pair.
+    if (registeredControl && found != peers.end() && found->second.fingerprint.empty() && found->second.port == 0 &&
+        !session.pairingExchange.started) {
+        if (found->second.heardListed)
+            heardUnpaired.erase(found->second.heardAt);
+        peers.erase(found);
+        NotifySoon();
+        return;
     }
     Notify(false);
 }

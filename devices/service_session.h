@@ -35,6 +35,10 @@ inline constexpr int kOperationAborted = 995;
 
 inline constexpr std::uint8_t kPlainRecordType = 0x00;
 
+// The version of the protocol spoken in the handshake and the hello. Version 1 paired on a code
+// that did not depend on the session and is refused with its own reason.
+inline constexpr std::int64_t kProtocolVersion = 2;
+
 struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Session> {
     enum class TimerRole { Connect, Handshake, Pairing, Heartbeat, UntrustedIdle };
 
@@ -106,6 +110,22 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     bool placingCursor = false;
     std::deque<nlohmann::json> recordsWhilePlacing;
     std::uint32_t missedHeartbeats = 0;
+    // SHA-256 of the handshake transcript: the salt of the record keys and the base of a pairing code.
+    std::vector<std::uint8_t> transcriptHash;
+    // The pairing exchange of a control channel. The answering side commits to its nonce, learns
+    // the asking side's nonce, then reveals its own; both sides then show the code, and the device
+    // is paired only once both users confirmed it.
+    struct PairingExchange {
+        // A "pair_request" was sent (asking side) or taken (answering side) on this session.
+        bool started = false;
+        std::vector<std::uint8_t> ownNonce;
+        std::string peerCommitment;
+        std::vector<std::uint8_t> peerNonce;
+        std::string code;
+        bool localConfirmed = false;
+        bool peerConfirmed = false;
+    };
+    PairingExchange pairingExchange;
     std::map<std::uint32_t, HeldKey> heldKeys;
     std::uint32_t heldButtons = 0;
 

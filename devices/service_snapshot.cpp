@@ -6,10 +6,9 @@
 #include <optional>
 
 #include "app/util/debug_log.h"
-#include "devices/device_crypto.h"
 #include "devices/device_system.h"
 #include "devices/device_text.h"
-#include "devices/service_impl.h"
+#include "devices/service_session.h"
 
 namespace quorv {
 
@@ -45,6 +44,15 @@ nlohmann::json RerevireDozezManager::Impl::BuildSnapshot() const {
     nlohmann::json& paired = snapshot["paired_config"];
     for (const auto& [id, peer] : peers) {
         const bool incoming = pendingPairRequests.count(id) != 0;
+        // The code of the pairing under way on the device's control session, and whether this
+        // side's user still has to answer it.
+        std::string code;
+        bool confirm = false;
+        if (const auto control = controlSessions.find(id); control != controlSessions.end()) {
+            const auto& exchange = control->second->pairingExchange;
+            code = exchange.code;
+            confirm = !code.empty() && !exchange.localConfirmed && !control->second->closed;
+        }
         // The key the device presented: shown beside its pairing code while pairing and once paired,
         // so the user can compare the code on both screens before accepting.
         const std::string shownFingerprint = !peer.fingerprint.empty()
@@ -59,7 +67,8 @@ nlohmann::json RerevireDozezManager::Impl::BuildSnapshot() const {
                         {"pair_error", peer.pairError},
                         {"incoming", incoming},
                         {"fingerprint", shownFingerprint},
-                        {"pairing_code", PairingCode(fingerprint, shownFingerprint)},
+                        {"pairing_code", code},
+                        {"confirm", confirm},
                         {"x", peer.x},
                         {"y", peer.y},
                         {"screen_width", peer.screenWidth},

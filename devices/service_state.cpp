@@ -10,6 +10,7 @@
 #include "app/config/config_sections.h"
 #include "app/util/debug_log.h"
 #include "app/util/json_file.h"
+#include "devices/peer_text.h"
 #include "devices/service_impl.h"
 
 namespace quorv {
@@ -70,7 +71,7 @@ void RerevireDozezManager::Impl::LoadSettings() {
             if (id.empty())
                 continue;
             Peer& peer = PeerRecord(id);
-            peer.name = entry.value("name", std::string());
+            peer.name = CleanPeerText(entry.value("name", std::string()), kMaxPeerNameBytes);
             peer.fingerprint = entry.value("fingerprint", std::string());
         }
     }

@@ -182,6 +182,14 @@ void RerevireDozezManager::Impl::OnWallpaperResponse(const std::string& id, cons
     std::vector<std::uint8_t> body;
     if (!WallpaperResponseBody(bytes, body))
         return;
+    // A thumbnail is small: a picture of any other size is refused before anything decodes it.
+    if (!IsThumbnailSizedPng(body)) {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        PngHeaderSize(body, width, height);
+        LogFormat("[Devices] wallpaper of {} refused: {} x {} is not a thumbnail's size", id, width, height);
+        return;
+    }
     peer.wallpaperDataUrl = "data:image/png;base64," + EncodeBase64(body.data(), body.size());
     Notify(false);
 }

@@ -62,4 +62,25 @@ bool WallpaperResponseBody(const std::vector<std::uint8_t>& response, std::vecto
     return true;
 }
 
+bool PngHeaderSize(const std::vector<std::uint8_t>& png, std::uint32_t& width, std::uint32_t& height) {
+    static constexpr std::uint8_t kHead[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                             0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (png.size() < sizeof(kHead) + 8 || !std::equal(std::begin(kHead), std::end(kHead), png.begin()))
+        return false;
+    const auto word = [&](std::size_t at) {
+        return (std::uint32_t{png[at]} << 24) | (std::uint32_t{png[at + 1]} << 16) | (std::uint32_t{png[at + 2]} << 8) |
+               std::uint32_t{png[at + 3]};
+    };
+    width = word(sizeof(kHead));
+    height = word(sizeof(kHead) + 4);
+    return true;
+}
+
+bool IsThumbnailSizedPng(const std::vector<std::uint8_t>& png) {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    return PngHeaderSize(png, width, height) && width >= 1 && height >= 1 && width <= kMaxThumbnailWidth &&
+           height <= kMaxThumbnailHeight;
+}
+
 }  // namespace quorv

@@ -34,4 +34,14 @@ std::string WallpaperRequestText(std::string_view path);
 // signature; false otherwise.
 bool WallpaperResponseBody(const std::vector<std::uint8_t>& response, std::vector<std::uint8_t>& body);
 
+// The largest wallpaper thumbnail a device serves (WallpaperThumbnailSize fits into this box).
+inline constexpr std::uint32_t kMaxThumbnailWidth = 480;
+inline constexpr std::uint32_t kMaxThumbnailHeight = 270;
+
+// Width and height from a PNG's header (the signature and the IHDR chunk that must follow it),
+// without decoding anything; false when the bytes do not begin that way.
+bool PngHeaderSize(const std::vector<std::uint8_t>& png, std::uint32_t& width, std::uint32_t& height);
+// A PNG whose header gives a size of at least 1 x 1 that fits the thumbnail box.
+bool IsThumbnailSizedPng(const std::vector<std::uint8_t>& png);
+
 }  // namespace quorv

@@ -75,6 +75,7 @@ public:
             const std::vector<std::uint8_t> salt(32, 9);
             Check(session->protection.DeriveKeys(secret, salt, false));
             Check(keys.DeriveKeys(secret, salt, true));
+            session->transcriptHash = salt;
             session->handshakeComplete = true;
             session->handshakeDeviceId = kPeerId;
             session->peerFingerprint = kPeerFingerprint;
@@ -87,7 +88,7 @@ public:
             out.insert(out.end(), record.begin(), record.end());
         };
         if (established && hello) {
-            const nlohmann::json message = {{"type", "hello"},      {"version", 1},
+            const nlohmann::json message = {{"type", "hello"},      {"version", quorv::kProtocolVersion},
                                             {"device_id", kPeerId}, {"channel", "control"},
                                             {"name", "peer"},       {"screen_width", 800},
                                             {"screen_height", 600}, {"displays", nlohmann::json::array()}};
@@ -117,6 +118,8 @@ public:
         impl_->ioContext.poll();
         CheckNothingStored(trusted);
     }
+
+    const Impl& Service() const { return *impl_; }
 
 private:
     void Reset(bool trusted) {

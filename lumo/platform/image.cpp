@@ -70,10 +70,10 @@ bool containsSvgTag(const char* bytes, std::size_t length) {
 
 // The renderer's PNG loader in this build reads files only, so PNG bytes it refuses are decoded here and
 // handed over as raw pixels.
-void decodePngPixels(Image& image, const char* bytes, std::uint32_t length) {
+void decodePngPixels(Image& image, const char* bytes, std::uint32_t length, std::uint64_t maxPixels) {
     std::vector<std::uint32_t> pixels;
     int w = 0, h = 0;
-    if (!detail::decodePngToArgb(bytes, length, pixels, w, h))
+    if (!detail::decodePngToArgb(bytes, length, maxPixels, pixels, w, h))
         return;
     auto picture = tvg::Picture::gen();
     if (!picture || picture->load(pixels.data(), std::uint32_t(w), std::uint32_t(h), true) != tvg::Result::Success) {
@@ -82,21 +82,22 @@ void decodePngPixels(Image& image, const char* bytes, std::uint32_t length) {
     ImageFactory::takePicture(image, std::move(picture), float(w), float(h));
 }
 
-void decodeStill(Image& image, const char* bytes, std::uint32_t length) {
+void decodeStill(Image& image, const char* bytes, std::uint32_t length, std::uint64_t maxPixels) {
+    // A PNG goes through the decoder that reads its size from the header first.
+    if (detail::looksLikePng(bytes, length)) {
+        decodePngPixels(image, bytes, length, maxPixels);
+        return;
+    }
     auto picture = tvg::Picture::gen();
     if (!picture)
         return;
     const char* mime = containsSvgTag(bytes, length) ? "svg" : "";
     float w = 0, h = 0;
-    if (picture->load(bytes, length, mime, true) == tvg::Result::Success && pictureSize(picture.get(), w, h)) {
+    if (picture->load(bytes, length, mime, true) == tvg::Result::Success && pictureSize(picture.get(), w, h))
         ImageFactory::takePicture(image, std::move(picture), w, h);
-        return;
-    }
-    if (detail::looksLikePng(bytes, length))
-        decodePngPixels(image, bytes, length);
 }
 
-std::shared_ptr<Image> decodeBytes(const char* bytes, std::size_t length) {
+std::shared_ptr<Image> decodeBytes(const char* bytes, std::size_t length, std::uint64_t maxPixels) {
     auto image = ImageFactory::make();
     if (!bytes || length == 0 || !ImageFactory::hasLease(*image))
         return image;
@@ -105,7 +106,7 @@ std::shared_ptr<Image> decodeBytes(const char* bytes, std::size_t length) {
     auto size = static_cast<std::uint32_t>(length);
     if (bytes[0] == '{' && tryLoadAnimation(*image, bytes, size))
         return image;
-    decodeStill(*image, bytes, size);
+    decodeStill(*image, bytes, size, maxPixels);
     return image;
 }
 
@@ -153,7 +154,7 @@ std::shared_ptr<Image> decodeFile(const std::string& sourcePath) {
             return image;
         }
     }
-    decodeStill(*image, bytes.data(), size);
+    decodeStill(*image, bytes.data(), size, detail::kMaxPngPixels);
     return image;
 }
 
@@ -263,8 +264,8 @@ std::shared_ptr<Image> Image::fromPixels(std::span<const std::uint32_t> pixels, 
     return image;
 }
 
-std::shared_ptr<Image> Image::fromData(const void* data, std::size_t length) {
-    return decodeBytes(static_cast<const char*>(data), length);
+std::shared_ptr<Image> Image::fromData(const void* data, std::size_t length, std::uint64_t maxPixels) {
+    return decodeBytes(static_cast<const char*>(data), length, maxPixels);
 }
 
 std::shared_ptr<Image> Image::load(const std::string& sourcePath) {

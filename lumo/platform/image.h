@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "lumo/platform/png_decode.h"
+
 namespace tvg {
 class Picture;
 class Animation;
@@ -23,8 +25,11 @@ class Image {
 public:
     // Premultiplied ARGB words (0xAARRGGBB), row-major, width * height of them.
     static std::shared_ptr<Image> fromPixels(std::span<const std::uint32_t> pixels, int width, int height);
-    // SVG or PNG bytes (Lottie only when the renderer has its loader).
-    static std::shared_ptr<Image> fromData(const void* data, std::size_t length);
+    // SVG or PNG bytes (Lottie only when the renderer has its loader). A PNG of more than
+    // `maxPixels` pixels is refused from its header before it is decoded: bytes from outside the
+    // program pass the size they may plausibly have.
+    static std::shared_ptr<Image> fromData(const void* data, std::size_t length,
+                                           std::uint64_t maxPixels = detail::kMaxPngPixels);
     // A file, decoded once and kept in the process-wide cache.
     static std::shared_ptr<Image> load(const std::string& sourcePath);
 

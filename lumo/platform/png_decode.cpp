@@ -15,15 +15,16 @@ bool looksLikePng(const void* data, std::size_t length) {
     return data && length >= 8 && std::memcmp(data, kSignature, 8) == 0;
 }
 
-bool decodePngToArgb(const void* data, std::size_t length, std::vector<std::uint32_t>& pixels, int& width,
-                     int& height) {
+bool decodePngToArgb(const void* data, std::size_t length, std::uint64_t maxPixels, std::vector<std::uint32_t>& pixels,
+                     int& width, int& height) {
     if (!looksLikePng(data, length))
         return false;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, length))
         return false;
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
+    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide ||
+        std::uint64_t{image.width} * image.height > maxPixels) {
         png_image_free(&image);
         return false;
     }

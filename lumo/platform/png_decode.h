@@ -9,7 +9,13 @@ namespace lumo::detail {
 
 bool looksLikePng(const void* data, std::size_t length);
 
-// False for anything that is not a complete PNG, or one larger than 16384 pixels a side.
-bool decodePngToArgb(const void* data, std::size_t length, std::vector<std::uint32_t>& pixels, int& width, int& height);
+// The most pixels a PNG may have: 16384 a side.
+inline constexpr std::uint64_t kMaxPngPixels = std::uint64_t{16384} * 16384;
+
+// False for anything that is not a complete PNG, one larger than 16384 pixels a side, or one of more
+// than `maxPixels` pixels; the size is read from the header before any pixel is decoded or memory
+// for them is taken.
+bool decodePngToArgb(const void* data, std::size_t length, std::uint64_t maxPixels, std::vector<std::uint32_t>& pixels,
+                     int& width, int& height);
 
 }  // namespace lumo::detail

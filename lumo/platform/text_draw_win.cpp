@@ -32,6 +32,8 @@ namespace {
 constexpr std::uint64_t kBitmapCacheBudget = renderCacheBudget / 6;
 constexpr std::size_t kBitmapCacheMaxEntries = 512;
 constexpr std::uint64_t kMaxBitmapPixels = 2097152;
+// A colour glyph's PNG from a font: glyph-sized, never a picture of screen size.
+constexpr std::uint64_t kMaxGlyphPngPixels = 2048 * 2048;
 
 struct BitmapKey {
     IDWriteTextLayout* layout;
@@ -711,7 +713,7 @@ void drawLayers(ThorvgCanvas& canvas, const TextOutlineRenderer& renderer, const
         int w = 0, h = 0;
         auto picture = tvg::Picture::gen();
         tvg::Result result = tvg::Result::InvalidArguments;
-        if (detail::decodePngToArgb(layer.png.data(), layer.png.size(), pixels, w, h))
+        if (detail::decodePngToArgb(layer.png.data(), layer.png.size(), kMaxGlyphPngPixels, pixels, w, h))
             result = picture->load(pixels.data(), static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), true);
         textlog::debugFormat("[EmojiDiag] pngLoad result={} bytes={} pos=({},{}) size=({}x{})", tvgResultName(result),
                              layer.png.size(), layer.box.left, layer.box.top, layer.box.width(), layer.box.height());

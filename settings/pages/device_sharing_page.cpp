@@ -49,9 +49,10 @@ std::shared_ptr<lumo::Widget> PeerCard(const Page& page, const nlohmann::json& p
     if (SharingFlag(peer, "pair_error"))
         texts->addChild(page.Label(page.tr("settings.rerevire_dozez.pair_failed"), 13));
 
-    const bool incoming = SharingFlag(peer, "incoming");
+    // Both users confirm the code their screens show: the asking side as well as the asked one.
+    const bool answer = SharingFlag(peer, "incoming") || SharingFlag(peer, "confirm");
     const std::string code = SharingText(peer, "pairing_code");
-    if ((incoming || SharingFlag(peer, "pairing")) && !code.empty()) {
+    if ((answer || SharingFlag(peer, "pairing")) && !code.empty()) {
         // The code both screens show while pairing, so the user can check they talk to each other.
         auto codeLine = page.Label(page.tr("settings.rerevire_dozez.pairing_code") + ": " + code, 15);
         codeLine->setFontWeight(600);
@@ -60,7 +61,7 @@ std::shared_ptr<lumo::Widget> PeerCard(const Page& page, const nlohmann::json& p
             page.Label(page.tr("settings.rerevire_dozez.fingerprint") + ": " + SharingText(peer, "fingerprint"), 12);
         fingerprint->setTextColor(page.mutedColor);
         texts->addChild(fingerprint);
-        if (incoming) {
+        if (answer) {
             auto hint = page.Label(page.tr("settings.rerevire_dozez.compare_hint"), 12);
             hint->setTextColor(page.mutedColor);
             texts->addChild(hint);
@@ -71,7 +72,7 @@ std::shared_ptr<lumo::Widget> PeerCard(const Page& page, const nlohmann::json& p
     row->setSpacing(10);
     row->setCrossAxisAlignment(lumo::kCrossCenter);
     const PostFunction post = page.post;
-    if (incoming) {
+    if (answer) {
         for (const bool accept : {true, false})
             row->addChild(page.MakeButton(
                 page.tr(accept ? "settings.rerevire_dozez.accept" : "settings.rerevire_dozez.reject"),

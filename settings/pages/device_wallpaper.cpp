@@ -29,7 +29,7 @@ WallpaperEntry DecodeWallpaper(std::string dataUrl) {
     if (bytes.size() < sizeof kWallpaperPngMagic ||
         std::memcmp(bytes.data(), kWallpaperPngMagic, sizeof kWallpaperPngMagic) != 0)
         return entry;
-    auto image = lumo::Image::fromData(bytes.data(), bytes.size());
+    auto image = lumo::Image::fromData(bytes.data(), bytes.size(), kWallpaperPixelLimit);
     if (image && !image->empty() && image->width() > 0 && image->height() > 0)
         entry.image = std::move(image);
     return entry;

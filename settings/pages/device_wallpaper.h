@@ -3,6 +3,7 @@
 // device snapshot, from this computer or from a peer over the network, decoded at most once per text.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,8 @@ namespace quorv::settings {
 
 // The longest wallpaper data URL that is decoded; a longer text shows the default wallpaper.
 inline constexpr std::size_t kWallpaperUrlLimit = 2097152;
+// The most pixels a wallpaper picture may have: the thumbnail every device serves fits 480 x 270.
+inline constexpr std::uint64_t kWallpaperPixelLimit = 480 * 270;
 
 struct WallpaperEntry {
     // The text the image was decoded from.

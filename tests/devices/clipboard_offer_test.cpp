@@ -64,6 +64,14 @@ TEST(ClipboardOfferCheck, UnsafeOrUnrepresentablePathsRejectTheWholeOffer) {
                                               "CONOUT$",
                                               "conin$.log",
                                               "aux .txt",
+                                              "COM\xC2\xB9",
+                                              "lpt\xC2\xB2.txt",
+                                              "a/Com\xC2\xB3.log",
+                                              "evil\xE2\x80\xAEtxt.exe",
+                                              "a\xE2\x81\xA6"
+                                              "b",
+                                              "a\xC2\x85"
+                                              "b",
                                               ""};
     for (const std::string& path : refused) {
         nlohmann::json files = OneFile("ok.txt");
@@ -73,10 +81,19 @@ TEST(ClipboardOfferCheck, UnsafeOrUnrepresentablePathsRejectTheWholeOffer) {
 }
 
 TEST(ClipboardOfferCheck, OrdinaryPathsAreTakenWithBackslashes) {
-    const std::vector<std::string> taken = {"folder/sub/file.txt", "console.txt",       "COM10", "con2", "nul_file",
-                                            std::string(259, 'a'), "report (2) (2).txt"};
+    const std::vector<std::string> taken = {"folder/sub/file.txt",
+                                            "console.txt",
+                                            "COM10",
+                                            "con2",
+                                            "nul_file",
+                                            std::string(259, 'a'),
+                                            "report (2) (2).txt",
+                                            "COM\xC2\xBC",
+                                            "Caf\xC3\xA9 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D.txt"};
     for (const std::string& path : taken)
         EXPECT_TRUE(Check(OfferOf(OneFile(path)))) << path;
+    // Exactly the most files may hold together.
+    EXPECT_TRUE(Check(OfferOf(OneFile("big.bin", 1ull << 40))));
     const auto offer = Check(OfferOf(OneFile("folder/sub/file.txt", 7)));
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->files.at(0).path, L"folder\\sub\\file.txt");
@@ -122,6 +139,10 @@ TEST(ClipboardOfferCheck, OfferShapesAndFormatsThatAreRefused) {
         {"a folder of size 1", OfferOf(OneFile("dir", 1, true))},
         {"paths differing only in case", OfferOf(twoFiles)},
         {"a file without a size", OfferOf(nlohmann::json::array({{{"path", "a"}}}))},
+        {"a file of 2^63 bytes", OfferOf(nlohmann::json::array({{{"path", "a"}, {"size", 1ull << 63}}}))},
+        {"files of 1 TiB and one byte together",
+         OfferOf(nlohmann::json::array(
+             {{{"path", "a"}, {"size", 1ull << 39}}, {{"path", "b"}, {"size", (1ull << 39) + 1}}}))},
         {"sizes beyond 64 bits",
          OfferOf(nlohmann::json::array({{{"path", "a"}, {"size", ~0ull}}, {{"path", "b"}, {"size", 1}}}))},
     };

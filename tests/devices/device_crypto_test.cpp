@@ -1,5 +1,6 @@
 #include "devices/device_crypto.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -97,6 +98,68 @@ TEST_F(DeviceCryptoTest, FingerprintIsSha256OfTheDerInHex) {
     EXPECT_EQ(Fingerprint({}), "");
     // SHA-256("abc").
     EXPECT_EQ(Fingerprint(Bytes{'a', 'b', 'c'}), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+TEST(PairingCodeTest, SixDigitsThatChangeWithEveryInput) {
+    const Bytes transcript(32, 0x11);
+    const Bytes asking(kPairingNonceSize, 0x22);
+    const Bytes answering(kPairingNonceSize, 0x33);
+    const std::string code = PairingCode(transcript, asking, answering);
+    ASSERT_EQ(code.size(), 6u);
+    EXPECT_TRUE(std::all_of(code.begin(), code.end(), [](char c) { return std::isdigit(c) != 0; }));
+    EXPECT_EQ(PairingCode(transcript, asking, answering), code);
+
+    // Each change of one input, one at a time: a middle key changes the transcript, a new session
+    // changes the nonces, and the nonces' order counts.
+    Bytes otherTranscript = transcript;
+    otherTranscript[31] ^= 1;
+    Bytes otherAsking = asking;
+    otherAsking[0] ^= 0x80;
+    Bytes otherAnswering = answering;
+    otherAnswering[15] ^= 4;
+    const struct {
+        const char* name;
+        std::string code;
+    } changed[] = {
+        {"transcript", PairingCode(otherTranscript, asking, answering)},
+        {"asking nonce", PairingCode(transcript, otherAsking, answering)},
+        {"answering nonce", PairingCode(transcript, asking, otherAnswering)},
+        {"nonces swapped", PairingCode(transcript, answering, asking)},
+    };
+    for (const auto& row : changed) {
+        EXPECT_EQ(row.code.size(), 6u) << row.name;
+        EXPECT_NE(row.code, code) << row.name;
+    }
+
+    const struct {
+        const char* name;
+        Bytes transcript, asking, answering;
+    } refused[] = {
+        {"no transcript", {}, asking, answering},
+        {"short asking nonce", transcript, Bytes(16, 0x22), answering},
+        {"long answering nonce", transcript, asking, Bytes(kPairingNonceSize + 1, 0x33)},
+        {"no nonces", transcript, {}, {}},
+    };
+    for (const auto& row : refused)
+        EXPECT_EQ(PairingCode(row.transcript, row.asking, row.answering), "") << row.name;
+}
+
+TEST(PairingCodeTest, CommitmentBindsTheNonceToTheSession) {
+    const Bytes transcript(32, 0x44);
+    const Bytes nonce(kPairingNonceSize, 0x55);
+    const std::string commitment = PairingCommitment(transcript, nonce);
+    ASSERT_EQ(commitment.size(), 64u);
+    EXPECT_EQ(HexDecode(commitment).size(), 32u);
+    Bytes otherNonce = nonce;
+    otherNonce.back() ^= 1;
+    Bytes otherTranscript = transcript;
+    otherTranscript.front() ^= 1;
+    EXPECT_NE(PairingCommitment(transcript, otherNonce), commitment);
+    EXPECT_NE(PairingCommitment(otherTranscript, nonce), commitment);
+    // The commitment does not give the nonce away.
+    EXPECT_EQ(commitment.find(HexEncode(nonce)), std::string::npos);
+    EXPECT_EQ(PairingCommitment({}, nonce), "");
+    EXPECT_EQ(PairingCommitment(transcript, Bytes(8, 1)), "");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <asio.hpp>
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -129,6 +130,23 @@ TEST(Discovery, ADeviceIsLoggedWhenFoundAndWhenFoundAgainAfterFallingSilent) {
     std::lock_guard lock(g_foundLinesMutex);
     const std::string line = "[Devices] found device Laptop (bbbb) at 10.1.255.3 port 4100";
     EXPECT_EQ(g_foundLines, (std::vector<std::string>{line, line}));
+}
+
+TEST(Discovery, AFloodOfNewDevicesWritesABoundedNumberOfLines) {
+    {
+        std::lock_guard lock(g_foundLinesMutex);
+        g_foundLines.clear();
+    }
+    const LogHookFn previous = LogHook.exchange(&CaptureFoundDeviceLine);
+    {
+        ServiceUnderTest service;
+        for (int i = 0; i < 200; ++i)
+            Announce(service, PeerFields("dev" + std::to_string(i), 4100));
+    }
+    LogHook.exchange(previous);
+    std::lock_guard lock(g_foundLinesMutex);
+    EXPECT_EQ(g_foundLines.size(), kLogLinesPerMinute);
+    g_foundLines.clear();
 }
 
 TEST(Discovery, SilentPeersExpireUnlessConnected) {
@@ -319,13 +337,21 @@ bool Connected(ServiceUnderTest& service, const std::string& id) {
     return peer.is_object() && peer["connected"] == true;
 }
 
-TEST(Discovery, OnlyTheSmallerIdDialsAPairedDevice) {
-    ServiceUnderTest a;
-    ServiceUnderTest b;
+// Each of the two trusts the other: the one with the smaller id first, then the other.
+std::pair<ServiceUnderTest*, ServiceUnderTest*> PairedBySize(ServiceUnderTest& a, ServiceUnderTest& b) {
     ServiceUnderTest* smaller = DeviceIdLess(a.Id(), b.Id()) ? &a : &b;
     ServiceUnderTest* larger = smaller == &a ? &b : &a;
     smaller->Trust(larger->Id(), larger->Fingerprint());
     larger->Trust(smaller->Id(), smaller->Fingerprint());
+    return {smaller, larger};
+}
+
+TEST(Discovery, OnlyTheSmallerIdDialsAPairedDevice) {
+    ServiceUnderTest a;
+    ServiceUnderTest b;
+    const auto paired = PairedBySize(a, b);
+    ServiceUnderTest* smaller = paired.first;
+    ServiceUnderTest* larger = paired.second;
 
     // The larger id hears the smaller one and waits.
     Announce(*larger, PeerFields(smaller->Id(), smaller->Port()));
@@ -333,6 +359,52 @@ TEST(Discovery, OnlyTheSmallerIdDialsAPairedDevice) {
     // The smaller id hears the larger one and dials.
     Announce(*smaller, PeerFields(larger->Id(), larger->Port()));
     EXPECT_TRUE(WaitFor([&] { return Connected(*smaller, larger->Id()) && Connected(*larger, smaller->Id()); }));
+}
+
+TEST(Discovery, AForgedAnnouncementNeitherMovesNorRenamesAConnectedPairedDevice) {
+    ServiceUnderTest a;
+    ServiceUnderTest b;
+    const auto paired = PairedBySize(a, b);
+    ServiceUnderTest* smaller = paired.first;
+    ServiceUnderTest* larger = paired.second;
+    Announce(*smaller, PeerFields(larger->Id(), larger->Port()));
+    ASSERT_TRUE(WaitFor([&] { return Connected(*smaller, larger->Id()) && Connected(*larger, smaller->Id()); }));
+    const Impl::Peer before = PeerOf(*smaller, larger->Id());
+
+    MdnsAnnouncementFields forged = PeerFields(larger->Id(), 4999);
+    forged.deviceName = "Forged";
+    forged.screenWidth = 640;
+    forged.screenHeight = 480;
+    forged.displays = {{"EVIL", 0, 0, 640, 480, true}};
+    Receive(*smaller, BuildMdnsAnnouncement(forged, 0), asio::ip::address_v4({127, 0, 0, 9}));
+    const Impl::Peer after = PeerOf(*smaller, larger->Id());
+    EXPECT_EQ(after.endpoint, before.endpoint);
+    EXPECT_EQ(after.port, larger->Port());
+    EXPECT_EQ(after.name, before.name);
+    EXPECT_NE(after.name, "Forged");
+    EXPECT_EQ(after.screenWidth, before.screenWidth);
+    EXPECT_EQ(after.displays, before.displays);
+    EXPECT_TRUE(after.connected);
+    // What is saved keeps the name the device's own hello gave.
+    smaller->Do([](Impl& s) { s.SaveState(); });
+    std::ifstream file(smaller->DataFolder() / kIdentityFileName, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(text.find("Forged"), std::string::npos);
+}
+
+TEST(Discovery, AnAnnouncementOnlyGivesAnUnconnectedPairedDeviceAPlaceToCall) {
+    ServiceUnderTest service;
+    const std::string id = service.Id() + "f";  // sorts after: not dialled on its own
+    service.Trust(id, std::string(64, 'd'));
+    MdnsAnnouncementFields fields = PeerFields(id, 4321);
+    fields.deviceName = "Renamed";
+    Receive(service, BuildMdnsAnnouncement(fields, 0), asio::ip::address_v4({127, 0, 0, 7}));
+    const Impl::Peer peer = PeerOf(service, id);
+    EXPECT_EQ(peer.endpoint.address(), asio::ip::make_address("127.0.0.7"));
+    EXPECT_EQ(peer.port, 4321);
+    EXPECT_EQ(peer.name, "trusted");
+    EXPECT_EQ(peer.screenWidth, 1920);
+    EXPECT_TRUE(peer.displays.empty());
 }
 
 TEST(Discovery, SpoofedAnnouncementOfAPairedIdOnlyMakesTheDialFail) {
@@ -434,8 +506,17 @@ private:
     std::string request_;
 };
 
+// The signature and header chunk of a PNG of the size, and some bytes after them.
+std::string PngHead(std::uint32_t width, std::uint32_t height) {
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const std::uint32_t side : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png += static_cast<char>((side >> shift) & 0xFF);
+    return png + std::string("\x08\x06\0\0\0-picture", 13);
+}
+
 TEST(WallpaperClient, FetchesFromTheAnnouncementsSourceAndChecksTheAnswer) {
-    const std::string png = "\x89PNG-picture";
+    const std::string png = PngHead(480, 270);
     const struct {
         std::string response;
         bool pictured;
@@ -443,6 +524,11 @@ TEST(WallpaperClient, FetchesFromTheAnnouncementsSourceAndChecksTheAnswer) {
         {WallpaperResponseHead(true, png.size()) + png, true},
         {WallpaperResponseHead(false, 0), false},
         {WallpaperResponseHead(true, 4) + "GIF8", false},
+        {WallpaperResponseHead(true, 37) + PngHead(481, 270), false},
+        {WallpaperResponseHead(true, 37) + PngHead(480, 271), false},
+        {WallpaperResponseHead(true, 37) + PngHead(16384, 16384), false},
+        {WallpaperResponseHead(true, 37) + PngHead(0, 1), false},
+        {WallpaperResponseHead(true, 12) + "\x89PNG-picture", false},
         {WallpaperResponseHead(true, kWallpaperResponseLimit) + "\x89PNG" + std::string(kWallpaperResponseLimit, 'x'),
          false},
     };

@@ -20,6 +20,7 @@
 #include "devices/device_text.h"
 #include "devices/random_source.h"
 #include "devices/record_protection.h"
+#include "devices/service_session.h"
 #include "devices/x25519_exchange.h"
 
 namespace quorv::test {
@@ -79,7 +80,7 @@ public:
 
     bool Connect(std::uint16_t port) {
         asio::error_code error;
-        socket.connect({asio::ip::address_v4::loopback(), port}, error);
+        socket.connect({address, port}, error);
         if (!error)
             socket.set_option(asio::ip::tcp::no_delay(true), error);
         return !error;
@@ -197,7 +198,7 @@ public:
         if (ephemeral.empty())
             ephemeral = ecdh.Generate(id.random);
         nlohmann::json message = {{"type", "crypto_client"},
-                                  {"version", 1},
+                                  {"version", kProtocolVersion},
                                   {"device_id", id.deviceId},
                                   {"name", id.name},
                                   {"channel", channel},
@@ -221,7 +222,7 @@ public:
         if (!ecdh.ReadPeer(peerEphemeral))
             return false;
         const auto secret = ecdh.SharedSecret(id.random);
-        const nlohmann::json transcript = {{"version", 1},
+        const nlohmann::json transcript = {{"version", kProtocolVersion},
                                            {"channel", sent.at("channel")},
                                            {"client",
                                             {{"device_id", sent.at("device_id")},
@@ -252,16 +253,84 @@ public:
     }
 
     nlohmann::json Hello(std::string_view channel) const {
-        return {{"type", "hello"},          {"version", 1},
+        return {{"type", "hello"},          {"version", kProtocolVersion},
                 {"device_id", id.deviceId}, {"channel", channel},
                 {"name", id.name},          {"screen_width", 1280},
                 {"screen_height", 800},     {"displays", nlohmann::json::array()}};
+    }
+
+    // The accepting side's handshake, after Accept: reads "crypto_client", answers it signed and
+    // derives the keys.
+    bool AnswerHandshake(std::chrono::milliseconds timeout = 5s) {
+        const auto client = Receive(timeout);
+        if (!client || client->value("type", "") != "crypto_client")
+            return false;
+        nlohmann::json answer = CryptoClient(client->value("channel", "control"));
+        answer["type"] = "crypto_server";
+        answer["peer_ephemeral_key"] = client->at("ephemeral_key");
+        answer["peer_device_key"] = client->at("device_key");
+        SendPlain(Signed(answer));
+        if (!ecdh.ReadPeer(HexDecode(client->value("ephemeral_key", ""))))
+            return false;
+        const auto secret = ecdh.SharedSecret(id.random);
+        const nlohmann::json transcript = {{"version", kProtocolVersion},
+                                           {"channel", answer.at("channel")},
+                                           {"client",
+                                            {{"device_id", client->at("device_id")},
+                                             {"device_key", client->at("device_key")},
+                                             {"ephemeral_key", client->at("ephemeral_key")}}},
+                                           {"server",
+                                            {{"device_id", answer.at("device_id")},
+                                             {"device_key", answer.at("device_key")},
+                                             {"ephemeral_key", answer.at("ephemeral_key")}}}};
+        return DeriveFromTranscript(secret, transcript, false);
+    }
+
+    std::vector<std::uint8_t> NewNonce() {
+        std::vector<std::uint8_t> nonce(kPairingNonceSize);
+        RandomSource::Generate(id.random.Context(), nonce.data(), nonce.size());
+        return nonce;
+    }
+
+    // The asking side of a pairing: "pair_request", the service's commitment, this side's nonce and
+    // the service's revealed nonce. The code both sides show, or empty when a step fails or the
+    // revealed nonce does not match the commitment.
+    std::string AskToPair(std::chrono::milliseconds timeout = 5s) {
+        Send({{"type", "pair_request"}});
+        const auto commit = ReceiveType("pair_commit", timeout);
+        if (!commit)
+            return {};
+        const auto nonce = NewNonce();
+        Send({{"type", "pair_nonce"}, {"nonce", HexEncode(nonce)}});
+        const auto reveal = ReceiveType("pair_nonce", timeout);
+        if (!reveal)
+            return {};
+        const auto revealed = HexDecode(reveal->value("nonce", ""));
+        if (PairingCommitment(transcriptHash, revealed) != commit->value("commitment", ""))
+            return {};
+        return PairingCode(transcriptHash, nonce, revealed);
+    }
+
+    // The answering side of a pairing the service asks for: commits to `committed`, takes the
+    // service's nonce and reveals `revealed` (the committed nonce unless the test cheats). The code
+    // made with the revealed nonce, or empty when a step fails.
+    std::string AnswerPairing(const std::vector<std::uint8_t>& committed, const std::vector<std::uint8_t>& revealed,
+                              std::chrono::milliseconds timeout = 5s) {
+        if (!ReceiveType("pair_request", timeout))
+            return {};
+        Send({{"type", "pair_commit"}, {"commitment", PairingCommitment(transcriptHash, committed)}});
+        const auto theirs = ReceiveType("pair_nonce", timeout);
+        if (!theirs)
+            return {};
+        Send({{"type", "pair_nonce"}, {"nonce", HexEncode(revealed)}});
+        return PairingCode(transcriptHash, HexDecode(theirs->value("nonce", "")), revealed);
     }
 
     bool DeriveFromTranscript(const std::vector<std::uint8_t>& secret, const nlohmann::json& transcript, bool client) {
         const std::string text = CanonicalDump(transcript);
         std::array<std::uint8_t, 32> hash{};
         Sha256(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), hash);
+        transcriptHash.assign(hash.begin(), hash.end());
         return protection.DeriveKeys(secret, std::vector<std::uint8_t>(hash.begin(), hash.end()), client);
     }
 
@@ -271,12 +340,15 @@ public:
     }
 
     FakeIdentity& id;
+    // Where Connect goes: loopback unless the caller names another address.
+    asio::ip::address_v4 address = asio::ip::address_v4::loopback();
     asio::io_context io;
     asio::ip::tcp::socket socket;
     std::optional<asio::ip::tcp::acceptor> acceptor;
     X25519Exchange ecdh;
     std::vector<std::uint8_t> ephemeral;
     RecordProtection protection;
+    std::vector<std::uint8_t> transcriptHash;
     nlohmann::json serverHello;
     std::vector<std::vector<std::uint8_t>> sentFrames;
     bool answerPings = true;

@@ -13,10 +13,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::ClosedWith;
+using test::FakeIdentity;
+using test::FakePeer;
 using test::LogCapture;
 using test::ServiceUnderTest;
 using test::WaitFor;
 using Impl = RerevireDozezManager::Impl;
+using Session = Impl::Session;
 
 SessionTimings PairingTimings() {
     SessionTimings timings = test::SlowTimings();
@@ -50,19 +53,32 @@ protected:
         return peer.is_object() && peer["connected"] == true;
     }
 
-    // A asks to pair; B shows the request with the code A shows too.
+    // A asks to pair; B shows the request with the code A shows too, and both users are asked.
     void AskAndSeeTheRequest() {
         a->manager->ConnectToPeer(bId);
         ASSERT_TRUE(WaitFor([&] { return b->PeerObject(aId).is_object() && b->PeerObject(aId)["incoming"] == true; }));
+        ASSERT_TRUE(WaitFor([&] { return a->PeerObject(bId)["confirm"] == true; }));
         const auto onA = a->PeerObject(bId);
         const auto onB = b->PeerObject(aId);
         EXPECT_TRUE(onA["pairing"]);
+        EXPECT_TRUE(onB["confirm"]);
         EXPECT_EQ(onB["fingerprint"], a->Fingerprint());
         EXPECT_EQ(onA["fingerprint"], b->Fingerprint());
         EXPECT_EQ(onB["pairing_code"].get<std::string>().size(), 6u);
         EXPECT_EQ(onB["pairing_code"], onA["pairing_code"]);
+        EXPECT_FALSE(onA["paired"]);
         EXPECT_FALSE(onB["paired"]);
+        EXPECT_TRUE(StoredFingerprint(*a, bId).empty());
         EXPECT_TRUE(StoredFingerprint(*b, aId).empty());
+    }
+
+    // The pairing exchange state of the service's control session with the device.
+    template <typename Field>
+    Field Exchange(ServiceUnderTest& service, const std::string& id, Field Session::PairingExchange::*field) {
+        return service.Run<Field>([id, field](Impl& s) {
+            const auto found = s.controlSessions.find(id);
+            return found == s.controlSessions.end() ? Field{} : found->second->pairingExchange.*field;
+        });
     }
 
     LogCapture log;
@@ -74,13 +90,21 @@ protected:
 
 TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) {
     AskAndSeeTheRequest();
+    // B's user accepts first: nothing is paired until A's user accepts the same code.
     b->manager->RespondToPairing(aId, true);
+    ASSERT_TRUE(WaitFor([&] { return Exchange(*a, bId, &Session::PairingExchange::peerConfirmed); }));
+    EXPECT_FALSE(b->PeerObject(aId)["confirm"]);
+    EXPECT_FALSE(b->PeerObject(aId)["incoming"]);
+    EXPECT_TRUE(a->PeerObject(bId)["confirm"]);
+    EXPECT_FALSE(Connected(*a, bId) || Connected(*b, aId));
+    EXPECT_TRUE(StoredFingerprint(*a, bId).empty());
+    EXPECT_TRUE(StoredFingerprint(*b, aId).empty());
+    a->manager->RespondToPairing(bId, true);
     ASSERT_TRUE(WaitFor([&] { return Connected(*a, bId) && Connected(*b, aId); }));
     EXPECT_EQ(StoredFingerprint(*a, bId), b->Fingerprint());
     EXPECT_EQ(StoredFingerprint(*b, aId), a->Fingerprint());
     EXPECT_FALSE(a->PeerObject(bId)["pairing"]);
     EXPECT_FALSE(b->PeerObject(aId)["incoming"]);
-    EXPECT_EQ(b->PeerObject(aId)["pairing_code"], a->PeerObject(bId)["pairing_code"]);
 
     // The lower id opens the clipboard channel.
     const bool aLower = DeviceIdLess(aId, bId);
@@ -121,6 +145,7 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
     EXPECT_FALSE(b->PeerObject(aId)["incoming"]);
     EXPECT_FALSE(a->PeerObject(bId)["incoming"]);
     EXPECT_EQ(log.Count("pairing request from"), 1u);
+    EXPECT_TRUE(a->PeerObject(bId)["pairing_code"].get<std::string>().empty());
     EXPECT_EQ(a->PeerObject(bId)["x"], 1.0);
 
     // Unpairing on A: B hears it, both forget, and the layout revision rises on both.
@@ -169,6 +194,122 @@ TEST_F(PairingTest, UnansweredPairingEndsInAnErrorOnTheAskingSide) {
     b->manager->RespondToPairing(aId, true);
     EXPECT_TRUE(b->Run<bool>([](Impl& s) { return s.controlSessions.empty(); }));
     EXPECT_TRUE(StoredFingerprint(*b, aId).empty());
+}
+
+TEST_F(PairingTest, TheAskingSideCanRejectTheCode) {
+    AskAndSeeTheRequest();
+    a->manager->RespondToPairing(bId, false);
+    ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "pair rejected"); }));
+    ASSERT_TRUE(WaitFor([&] { return !a->HasControl(bId) && !b->HasControl(aId); }));
+    EXPECT_FALSE(a->PeerObject(bId)["pairing"]);
+    EXPECT_FALSE(a->PeerObject(bId)["pair_error"]);
+    EXPECT_FALSE(b->PeerObject(aId)["incoming"]);
+    // B's late acceptance finds nothing to answer.
+    b->manager->RespondToPairing(aId, true);
+    EXPECT_TRUE(StoredFingerprint(*a, bId).empty());
+    EXPECT_TRUE(StoredFingerprint(*b, aId).empty());
+}
+
+// A device that answers for B: A's user asked to pair with B, and this fake took the call.
+class HostileAnswerTest : public PairingTest {
+protected:
+    void TakeTheCall() {
+        a->Locate(bId, hostile().Listen());
+        a->manager->ConnectToPeer(bId);
+        ASSERT_TRUE(hostile().Accept(5s));
+        ASSERT_TRUE(hostile().AnswerHandshake());
+        ASSERT_TRUE(hostile().ReceiveType("hello"));
+        hostile().Send(hostile().Hello("control"));
+    }
+    // Takes the call, answers the pairing as an honest device would and accepts its code at once;
+    // the code, once A has the acceptance.
+    std::string AnswerHonestlyAndAccept() {
+        TakeTheCall();
+        const auto nonce = hostile().NewNonce();
+        const std::string code = hostile().AnswerPairing(nonce, nonce);
+        EXPECT_EQ(code.size(), 6u);
+        hostile().Send({{"type", "pair_accept"}});
+        EXPECT_TRUE(WaitFor([&] { return Exchange(*a, bId, &Session::PairingExchange::peerConfirmed); }));
+        return code;
+    }
+    // Nothing of the hostile device is trusted or stored on A.
+    void ExpectNothingTrusted() {
+        EXPECT_TRUE(StoredFingerprint(*a, bId).empty());
+        EXPECT_FALSE(a->PeerObject(bId)["paired"]);
+        EXPECT_FALSE(a->PeerObject(bId)["connected"]);
+        EXPECT_FALSE(a->HasClipboard(bId));
+        std::lock_guard lock(a->injector.mutex);
+        EXPECT_TRUE(a->injector.keyEvents.empty());
+        EXPECT_TRUE(a->injector.mouseBatches.empty());
+    }
+
+    void SetUp() override {
+        PairingTest::SetUp();
+        identity = std::make_unique<FakeIdentity>(bId);
+        peer = std::make_unique<FakePeer>(*identity);
+    }
+
+    std::unique_ptr<FakeIdentity> identity;
+    std::unique_ptr<FakePeer> peer;
+    FakePeer& hostile() { return *peer; }
+};
+
+TEST_F(HostileAnswerTest, AnAcceptanceBeforeAnyCodeIsRefused) {
+    TakeTheCall();
+    ASSERT_TRUE(hostile().ReceiveType("pair_request"));
+    hostile().Send({{"type", "pair_accept"}});
+    EXPECT_TRUE(hostile().WaitClosed());
+    EXPECT_TRUE(ClosedWith(log, "unexpected pair acceptance"));
+    ExpectNothingTrusted();
+}
+
+TEST_F(HostileAnswerTest, ItsAcceptanceGetsNothingUntilTheLocalUserAccepts) {
+    const std::string code = AnswerHonestlyAndAccept();
+    EXPECT_EQ(a->PeerObject(bId)["pairing_code"], code);
+    EXPECT_TRUE(a->PeerObject(bId)["confirm"]);
+    ExpectNothingTrusted();
+    // Input and clipboard requests before the user's answer end the session.
+    hostile().Send({{"type", "key"}, {"message", 256}, {"vk", 0x5B}, {"scan", 0x5B}, {"extended", true}});
+    EXPECT_TRUE(hostile().WaitClosed());
+    EXPECT_TRUE(ClosedWith(log, "unpaired message"));
+    ExpectNothingTrusted();
+}
+
+TEST_F(HostileAnswerTest, TheLocalUsersAcceptanceCompletesTheSameExchange) {
+    AnswerHonestlyAndAccept();
+    a->manager->RespondToPairing(bId, true);
+    EXPECT_TRUE(hostile().ReceiveType("pair_accept"));
+    ASSERT_TRUE(WaitFor([&] { return Connected(*a, bId); }));
+    EXPECT_EQ(StoredFingerprint(*a, bId), identity->fingerprint);
+}
+
+TEST_F(HostileAnswerTest, ANonceOtherThanTheCommittedOneIsRefused) {
+    TakeTheCall();
+    EXPECT_TRUE(hostile().AnswerPairing(hostile().NewNonce(), hostile().NewNonce()).size() == 6u);
+    EXPECT_TRUE(hostile().WaitClosed());
+    EXPECT_TRUE(ClosedWith(log, "pair nonce does not match its commitment"));
+    EXPECT_FALSE(a->PeerObject(bId)["confirm"]);
+    EXPECT_TRUE(a->PeerObject(bId)["pairing_code"].get<std::string>().empty());
+    ExpectNothingTrusted();
+}
+
+TEST_F(HostileAnswerTest, AKeyInTheMiddleMakesTheTwoScreensShowDifferentCodes) {
+    // The device in the middle answers A as B and asks B as A, each with its own key.
+    TakeTheCall();
+    FakeIdentity asAIdentity(aId);
+    FakePeer asA(asAIdentity);
+    ASSERT_TRUE(asA.Open(b->Port()));
+    const auto nonce = hostile().NewNonce();
+    const std::string codeOnA = hostile().AnswerPairing(nonce, nonce);
+    const std::string codeOnB = asA.AskToPair();
+    ASSERT_EQ(codeOnA.size(), 6u);
+    ASSERT_EQ(codeOnB.size(), 6u);
+    ASSERT_TRUE(
+        WaitFor([&] { return b->PeerObject(aId)["incoming"] == true && a->PeerObject(bId)["confirm"] == true; }));
+    EXPECT_EQ(a->PeerObject(bId)["pairing_code"], codeOnA);
+    EXPECT_EQ(b->PeerObject(aId)["pairing_code"], codeOnB);
+    // Equal only by a one-in-a-million chance.
+    EXPECT_NE(codeOnA, codeOnB);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(SessionTimersTest, EachWaitEndsTheSessionWithItsReason) {
     // A pairing request nobody answers.
     FakePeer asking(identity);
     ASSERT_TRUE(asking.Open(port));
-    asking.Send({{"type", "pair_request"}});
+    ASSERT_EQ(asking.AskToPair().size(), 6u);
     ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["incoming"] == true; }));
     EXPECT_TRUE(service.PeerObject(kPeerId)["pairing"]);
     EXPECT_TRUE(asking.WaitClosed());
@@ -90,29 +90,46 @@ TEST(SessionTimersTest, HeartbeatDropsASilentPeerAfterThreePingsAndKeepsOneThatA
     EXPECT_FALSE(service.PeerObject(kPeerId)["connected"]);
 }
 
-TEST(SessionLimitsTest, TheSeventeenthSilentConnectionClosesAtOnce) {
+TEST(SessionLimitsTest, TheSeventeenthSilentConnectionTakesTheOldestOnesPlace) {
     LogCapture log;
     ServiceUnderTest service;
     FakeIdentity identity(kPeerId);
     std::vector<std::unique_ptr<FakePeer>> silent;
+    const auto unidentified = [&] { return service.Run<std::size_t>([](Impl& s) { return s.unidentifiedSessions; }); };
     for (std::size_t i = 0; i < kMaxUnidentifiedSessions; ++i) {
         silent.push_back(std::make_unique<FakePeer>(identity));
         ASSERT_TRUE(silent.back()->Connect(service.Port()));
+        // Accepted in this order.
+        ASSERT_TRUE(WaitFor([&] { return unidentified() == i + 1; }));
     }
-    ASSERT_TRUE(
-        WaitFor([&] { return service.Run<std::size_t>([](Impl& s) { return s.unidentifiedSessions; }) == 16; }));
     FakePeer extra(identity);
     ASSERT_TRUE(extra.Connect(service.Port()));
-    EXPECT_TRUE(extra.WaitClosed(2s));
-    EXPECT_TRUE(silent.front()->StaysOpen(50ms));
+    EXPECT_TRUE(silent.front()->WaitClosed(2s));
+    EXPECT_TRUE(silent[1]->StaysOpen(50ms));
+    EXPECT_EQ(unidentified(), kMaxUnidentifiedSessions);
+    // The newcomer is served and can complete its handshake.
+    const auto message = extra.Signed(extra.CryptoClient("control"));
+    extra.SendPlain(message);
+    EXPECT_TRUE(extra.FinishClientHandshake(message));
+}
 
-    // One of them leaves: the next connection is served and can complete its handshake.
-    silent.front()->Close();
-    ASSERT_TRUE(
-        WaitFor([&] { return service.Run<std::size_t>([](Impl& s) { return s.unidentifiedSessions; }) == 15; }));
-    FakePeer next(identity);
-    ASSERT_TRUE(next.Open(service.Port()));
-    EXPECT_TRUE(WaitFor([&] { return service.HasControl(kPeerId); }));
+TEST(SessionLimitsTest, APairedDeviceGetsInPastTwentyFourSilentConnections) {
+    LogCapture log;
+    ServiceUnderTest service;
+    FakeIdentity stranger(kOtherId);
+    FakeIdentity paired(kPeerId);
+    service.Trust(kPeerId, paired.fingerprint);
+    std::vector<std::unique_ptr<FakePeer>> silent;
+    for (int i = 0; i < 24; ++i) {
+        silent.push_back(std::make_unique<FakePeer>(stranger));
+        ASSERT_TRUE(silent.back()->Connect(service.Port()));
+    }
+    ASSERT_TRUE(WaitFor([&] {
+        return service.Run<std::size_t>([](Impl& s) { return s.unidentifiedSessions; }) == kMaxUnidentifiedSessions;
+    }));
+    FakePeer device(paired);
+    ASSERT_TRUE(device.Open(service.Port()));
+    EXPECT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["connected"] == true; }, 1s));
 }
 
 class PairedDeviceTest : public ::testing::Test {
@@ -241,8 +258,10 @@ TEST_F(PairedDeviceTest, ANewConnectionOfThePairedDeviceReplacesTheOldOne) {
 }
 
 TEST_F(PairedDeviceTest, APairedDeviceAskingToPairIsAcceptedWithoutAskingTheUser) {
-    control.Send({{"type", "pair_request"}});
+    // The code is still shown to the asking device's user; this side accepts at once.
+    EXPECT_EQ(control.AskToPair().size(), 6u);
     EXPECT_TRUE(control.ReceiveType("pair_accept"));
+    control.Send({{"type", "pair_accept"}});
     EXPECT_TRUE(control.ReceiveType("layout"));
     EXPECT_FALSE(service.PeerObject(kPeerId)["incoming"]);
     EXPECT_EQ(service.Tables(), before);
@@ -428,14 +447,14 @@ TEST(PairingRequestTest, OneRequestPerDeviceAndTheWindowComesForwardAtMostOncePe
 
     FakePeer first(identity);
     ASSERT_TRUE(first.Open(service.Port()));
-    first.Send({{"type", "pair_request"}});
+    const std::string code = first.AskToPair();
     ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["incoming"] == true; }));
     EXPECT_EQ(forwardCount(), 1);
     // The peer's key and the code both sides show.
     const auto peer = service.PeerObject(kPeerId);
     EXPECT_EQ(peer["fingerprint"], identity.fingerprint);
-    EXPECT_EQ(peer["pairing_code"], PairingCode(identity.fingerprint, service.Fingerprint()));
-    EXPECT_EQ(peer["pairing_code"].get<std::string>().size(), 6u);
+    EXPECT_EQ(peer["pairing_code"], code);
+    EXPECT_EQ(code.size(), 6u);
     EXPECT_FALSE(peer["paired"]);
 
     // A second connection of the same unpaired device is refused; the first stays.
@@ -443,17 +462,27 @@ TEST(PairingRequestTest, OneRequestPerDeviceAndTheWindowComesForwardAtMostOncePe
     ASSERT_TRUE(second.Open(service.Port()));
     EXPECT_TRUE(second.WaitClosed());
     EXPECT_TRUE(ClosedWith(log, "untrusted control channel already exists"));
+    // Asking again on the same session is refused; asking again on a new one within the interval
+    // does not bring the window forward again.
     first.Send({{"type", "pair_request"}});
-    first.Send({{"type", "pair_request"}});
-    // Asking again within the interval does not bring the window forward again.
-    ASSERT_TRUE(WaitFor([&] { return log.Count("pairing request from") == 3; }));
+    EXPECT_TRUE(first.WaitClosed());
+    EXPECT_TRUE(ClosedWith(log, "pair request during a pairing"));
+    ASSERT_TRUE(WaitFor([&] { return !service.HasControl(kPeerId); }));
+    FakePeer third(identity);
+    ASSERT_TRUE(third.Open(service.Port()));
+    ASSERT_EQ(third.AskToPair().size(), 6u);
+    ASSERT_TRUE(WaitFor([&] { return log.Count("pairing request from") == 2; }));
     EXPECT_EQ(forwardCount(), 1);
+    third.Close();
+    ASSERT_TRUE(WaitFor([&] { return !service.HasControl(kPeerId); }));
     {
         std::lock_guard lock(service.env.mutex);
         service.env.now += 61s;
     }
-    first.Send({{"type", "pair_request"}});
-    ASSERT_TRUE(WaitFor([&] { return log.Count("pairing request from") == 4; }));
+    FakePeer fourth(identity);
+    ASSERT_TRUE(fourth.Open(service.Port()));
+    ASSERT_EQ(fourth.AskToPair().size(), 6u);
+    ASSERT_TRUE(WaitFor([&] { return log.Count("pairing request from") == 3; }));
     EXPECT_EQ(forwardCount(), 2);
     // Nothing was stored.
     EXPECT_EQ(service.Tables()["paired"], nlohmann::json::object());

@@ -129,7 +129,11 @@ std::vector<Case> Cases() {
         // The handshake.
         {"crypto_server to the accepting side", false, S::Connected,
          client([](FakePeer& p) { return Edited(p, "type", "crypto_server", true); }), "handshake direction"},
-        {"version 2", false, S::Connected, client([](FakePeer& p) { return Edited(p, "version", 2, true); }),
+        {"version 1", false, S::Connected, client([](FakePeer& p) { return Edited(p, "version", 1, true); }),
+         "protocol version 1 is no longer accepted: update quorv on the other device"},
+        {"version 3", false, S::Connected, client([](FakePeer& p) { return Edited(p, "version", 3, true); }),
+         "protocol version"},
+        {"version as text", false, S::Connected, client([](FakePeer& p) { return Edited(p, "version", "2", true); }),
          "protocol version"},
         {"unknown channel", false, S::Connected,
          client([](FakePeer& p) { return Edited(p, "channel", "video", true); }), "handshake channel"},
@@ -162,8 +166,11 @@ std::vector<Case> Cases() {
         {"handshake message after the handshake", true, S::Identified,
          [](FakePeer& p, ServiceUnderTest&) { p.Send(p.Signed(p.CryptoClient("control"))); }, "duplicate handshake"},
         // The hello.
-        {"hello of version 2", false, S::Handshaken,
-         hello([](nlohmann::json& h, ServiceUnderTest&) { h["version"] = 2; }), "protocol version"},
+        {"hello of version 1", false, S::Handshaken,
+         hello([](nlohmann::json& h, ServiceUnderTest&) { h["version"] = 1; }),
+         "protocol version 1 is no longer accepted: update quorv on the other device"},
+        {"hello of version 3", false, S::Handshaken,
+         hello([](nlohmann::json& h, ServiceUnderTest&) { h["version"] = 3; }), "protocol version"},
         {"hello with the service's own id", false, S::Handshaken,
          hello([](nlohmann::json& h, ServiceUnderTest& s) { h["device_id"] = s.Id(); }), "invalid identity"},
         {"hello with another id than the handshake's", false, S::Handshaken,
@@ -185,6 +192,30 @@ std::vector<Case> Cases() {
         {"key from an unpaired device", false, S::Identified, message({{"type", "key"}}), "unpaired message"},
         {"pair acceptance nobody asked for", false, S::Identified, message({{"type", "pair_accept"}}),
          "unexpected pair acceptance"},
+        {"pair commitment nobody asked for", false, S::Identified,
+         message({{"type", "pair_commit"}, {"commitment", std::string(64, 'a')}}), "unexpected pair commitment"},
+        {"pair nonce before any request", false, S::Identified,
+         message({{"type", "pair_nonce"}, {"nonce", std::string(64, 'a')}}), "unexpected pair nonce"},
+        {"pair acceptance before the code", false, S::Identified,
+         [](FakePeer& p, ServiceUnderTest&) {
+             p.Send({{"type", "pair_request"}});
+             ASSERT_TRUE(p.ReceiveType("pair_commit"));
+             p.Send({{"type", "pair_accept"}});
+         },
+         "unexpected pair acceptance"},
+        {"pair nonce of 16 bytes", false, S::Identified,
+         [](FakePeer& p, ServiceUnderTest&) {
+             p.Send({{"type", "pair_request"}});
+             ASSERT_TRUE(p.ReceiveType("pair_commit"));
+             p.Send({{"type", "pair_nonce"}, {"nonce", std::string(32, 'a')}});
+         },
+         "pair nonce fields"},
+        {"second pair nonce", false, S::Identified,
+         [](FakePeer& p, ServiceUnderTest&) {
+             ASSERT_EQ(p.AskToPair().size(), 6u);
+             p.Send({{"type", "pair_nonce"}, {"nonce", std::string(64, 'a')}});
+         },
+         "unexpected pair nonce"},
         {"pair rejection nobody asked for", true, S::Identified, message({{"type", "pair_reject"}}),
          "unexpected pair rejection"},
         {"clipboard message on the control channel", true, S::Identified, message({{"type", "clipboard_offer"}}),

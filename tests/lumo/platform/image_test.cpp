@@ -86,6 +86,23 @@ TEST(ImageTest, DecodedPngDrawsItsPixels) {
     EXPECT_EQ(test::pixelAt(shot, 6, 6).a, 0);
 }
 
+TEST(ImageTest, APngAboveTheCallersPixelLimitIsRefused) {
+    const auto png = pngOfSize(30, 20);
+    const struct {
+        std::uint64_t limit;
+        bool decoded;
+    } cases[] = {{600, true}, {599, false}, {1, false}, {detail::kMaxPngPixels, true}};
+    for (const auto& c : cases) {
+        const auto image = Image::fromData(png.data(), png.size(), c.limit);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->empty(), !c.decoded) << c.limit;
+        std::vector<std::uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_EQ(detail::decodePngToArgb(png.data(), png.size(), c.limit, pixels, w, h), c.decoded) << c.limit;
+        EXPECT_EQ(pixels.size(), c.decoded ? 600u : 0u) << c.limit;
+    }
+}
+
 class ImageCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,6 +1,9 @@
 #include "settings/pages/device_board.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include "app/util/text_conversion.h"
 
 #include "lumo/core/event.h"
 #include "lumo/platform/image.h"
@@ -135,6 +138,33 @@ TEST(DeviceBoard, WallpapersAreDecodedOncePerTextAndWithinTheLimit) {
           std::string("data:image/png;base64,PHN2ZyB3aWR0aD0iMTAiIGhlaWdodD0iMTAiLz4="),
           std::string("data:image/png;base64,!!!!"), std::string("garbage")})
         EXPECT_EQ(DecodeWallpaper(bad).image, nullptr) << bad;
+}
+
+// A grey PNG data URL of the size.
+std::string BoardPngUrlOfSize(int width, int height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_GRAY;
+    const std::vector<std::uint8_t> pixels(std::size_t(width) * height, 0x80);
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
+    std::vector<std::uint8_t> png(size);
+    EXPECT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, pixels.data(), 0, nullptr));
+    png.resize(size);
+    return "data:image/png;base64," + EncodeBase64(png.data(), png.size());
+}
+
+TEST(DeviceBoard, AWallpaperLargerThanAThumbnailIsNotDecoded) {
+    const struct {
+        int width, height;
+        bool decoded;
+    } cases[] = {{480, 270, true}, {270, 480, true}, {481, 270, false}, {1024, 1024, false}};
+    for (const auto& c : cases) {
+        const WallpaperEntry entry = DecodeWallpaper(BoardPngUrlOfSize(c.width, c.height));
+        EXPECT_EQ(entry.image != nullptr, c.decoded) << c.width << " x " << c.height;
+    }
 }
 
 TEST(DeviceBoard, PaintingDrawsFramesWallpapersAndLabels) {

@@ -81,6 +81,12 @@ TEST(DeviceSharingPage, EachPeerStateHasItsStatusAndButtons) {
          {{"action", "rerevire_dozez_unpair"}, {"device_id", "p"}}},
         {{{"paired", true}}, "Paired", {"Unpair"}, true, {{"action", "rerevire_dozez_unpair"}, {"device_id", "p"}}},
         {{{"pairing", true}, {"available", true}}, "Available", {"Waiting for approval"}, false, nullptr},
+        // The asking side confirms the code too.
+        {{{"pairing", true}, {"confirm", true}, {"available", true}, {"pairing_code", "031337"}},
+         "Available",
+         {"Accept", "Reject"},
+         true,
+         {{"action", "rerevire_dozez_pair_response"}, {"device_id", "p"}, {"accept", true}}},
         {{{"available", true}}, "Available", {"Pair"}, true, {{"action", "rerevire_dozez_pair"}, {"device_id", "p"}}},
         {json::object(), "Offline", {"Pair"}, false, nullptr},
     };
