@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -29,11 +30,13 @@
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/startup/config_problem_tip.h"
 #include "app/startup/main_frame_commands.h"
 #include "app/startup/main_frame_win.h"
 #include "app/startup/run_application_win.h"
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
 #include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/pin/pin_windows_win.h"
@@ -66,6 +69,9 @@
 #include "settings/pages/page_routes.h"
 
 namespace {
+
+// Long enough to read a path.
+constexpr int kConfigProblemTipMs = 15000;
 
 void WireMainFrameCommands(quorv::AppServices& services);
 void WireInteractionHub(quorv::AppServices& services);
@@ -135,6 +141,21 @@ void WireServices(quorv::AppServices& services) {
     });
     services.clearFirstRun.Fill(
         [] { ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
+    services.reportConfigProblem.Fill([] {
+        const std::optional<quorv::ConfigLoadProblem>& problem = ConfigManager::Instance().LoadProblem();
+        if (!problem)
+            return;
+        // An unreadable file is the user's: the program has run here before.
+        ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false);
+        auto& language = quorv::LanguageManager::Instance();
+        const std::string text = quorv::ConfigProblemTip(
+            *problem, language.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
+            language.Translate(quorv::kConfigUnreadableKey, quorv::kConfigUnreadableText));
+        if (quorv::ShowTip(text, kConfigProblemTipMs, "bottom_right"))
+            return;
+        if (!quorv::CMenuFrame::Instance().ShowBalloon(L"Quorv", quorv::Utf8ToWide(text)))
+            quorv::Log("[Startup] the configuration problem could be shown neither as a tip nor as a balloon");
+    });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services);

@@ -10,9 +10,12 @@
 #include "capture/long_screenshot/long_screenshot_frame_win.h"
 #include "capture/screenshot/screenshot_frame_win.h"
 #include "capture/screenshot/screenshot_text_jobs_win.h"
+#include "capture/screenshot/screenshot_tips_win.h"
 #include "capture/screenshot/window_candidates_win.h"
 #include "input/hooks/hook_links.h"
 #include "input/hooks/mouse_links.h"
+#include "input/hooks/window_probes_win.h"
+#include "input/hooks/window_role.h"
 #include "overlays/hub/interaction_frame_win.h"
 
 namespace quorv {
@@ -68,6 +71,11 @@ void WireScreenshotCapture(CInteractionFrame& hub) {
     };
     // A crop-lock shows the selection's part of the target window, in a window over the selection.
     handOffs.cropLock = [&hub](const RECT& selection, HWND target, const Utils::ImageBuffer&, const std::wstring&) {
+        if (GetWindowRole(GetAncestor(target, GA_ROOT)) != static_cast<int>(WindowRole::None)) {
+            Log("[Screenshot] crop-lock refused: the window under the selection is the program's own");
+            ShowScreenshotTip("crop_lock.status.own_window", "Crop lock works on other programs' windows");
+            return true;
+        }
         RECT source{};
         if (!MapRectToWindowOrigin(target, selection, source)) {
             Log("[Screenshot] the crop-lock rectangle could not be placed in the target window");

@@ -136,6 +136,7 @@ void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, std::shared_ptr
     configPath_ = dataFolder / kFileName;
     replaceWithoutBackup_ = false;
     defaults_ = std::move(defaults);
+    loadProblem_.reset();
 
     json document;
     std::string reason;
@@ -148,6 +149,7 @@ void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, std::shared_ptr
         } else {
             LogFormat("[Config] {} {}; kept as {}", PathText(configPath_), reason, PathText(kept));
         }
+        loadProblem_ = ConfigLoadProblem{PathText(configPath_), reason, kept.empty() ? std::string() : PathText(kept)};
     }
     bool fromFile = false;
     if (state == JsonFileState::kRead) {

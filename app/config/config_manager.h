@@ -17,6 +17,15 @@
 
 namespace quorv {
 
+// What the last load found wrong with the user's file (paths in UTF-8): which file, why it could not be
+// used ("is not valid JSON at line 3, column 7") and where it was kept (empty when it could not be moved
+// aside).
+struct ConfigLoadProblem {
+    std::string file;
+    std::string reason;
+    std::string keptAs;
+};
+
 class ConfigManager {
 public:
     using Snapshot = std::shared_ptr<const nlohmann::json>;
@@ -69,6 +78,9 @@ public:
     // on/off switches); nothing for a section the defaults lack.
     std::optional<nlohmann::json> GetDefaultPatch(std::string_view section) const;
 
+    // Set by a load that found the user's file unusable. Start-up only (not guarded).
+    const std::optional<ConfigLoadProblem>& LoadProblem() const { return loadProblem_; }
+
     std::filesystem::path ConfigPath() const;
     std::filesystem::path DataFolder() const;
 
@@ -90,6 +102,7 @@ private:
     std::atomic<Snapshot> snapshot_;
     std::atomic<std::uint64_t> version_{0};
     std::shared_ptr<const nlohmann::json> defaults_;
+    std::optional<ConfigLoadProblem> loadProblem_;
 };
 
 }  // namespace quorv

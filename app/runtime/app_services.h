@@ -76,6 +76,9 @@ struct MainWindowServices {
     Seam<bool()> isFirstRun{"first-run flag"};
     Seam<void()> clearFirstRun{"first-run flag clear"};
     Seam<void()> showGuide{"first-run guide"};
+    // Tells the user when their configuration file could not be read (before the first-run check, which
+    // it clears then: the program has run here before).
+    Seam<void()> reportConfigProblem{"configuration problem report"};
 
     // The main window's owned feature windows.
     Seam<void()> destroySettingsWindow{"settings window destroy"};

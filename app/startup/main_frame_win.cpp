@@ -131,6 +131,7 @@ void CMainFrame::StartFeatures() {
     services.startInputStats();
     services.startDeviceSharing(dataFolder_);
     services.startInputHooks(services.interactionHubWindow());
+    services.reportConfigProblem();
     if (services.isFirstRun()) {
         services.showGuide();
         services.clearFirstRun();

@@ -1,5 +1,6 @@
 #include "app/util/json_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -107,6 +108,39 @@ nlohmann::json ParseCheckedJsonText(std::string_view text) {
 
 }  // namespace
 
+TextPosition PositionInText(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    TextPosition position{1, 1};
+    for (std::size_t i = 0; i < offset; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            ++position.line;
+            position.column = 1;
+        } else if ((c & 0xC0u) != 0x80u) {
+            // A continuation byte belongs to the character before it.
+            ++position.column;
+        }
+    }
+    return position;
+}
+
+std::optional<TextPosition> JsonErrorPosition(std::string_view text) {
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    try {
+        const nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), nullptr,
+                                                            /*allow_exceptions=*/true, /*ignore_comments=*/false);
+        static_cast<void>(parsed);
+        return std::nullopt;
+    } catch (const nlohmann::json::parse_error& e) {
+        // `byte` counts from 1 and names the last character read, the one that did not fit.
+        return PositionInText(text, e.byte > 0 ? e.byte - 1 : 0);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 nlohmann::json ParseJsonText(std::string_view text) {
     if (JsonNestsDeeperThan(text, kMaxJsonDepth)) {
         return nlohmann::json(nlohmann::json::value_t::discarded);
@@ -161,6 +195,9 @@ JsonFileState ReadJsonFileState(const fs::path& path, nlohmann::json& out, std::
         nlohmann::json parsed = ParseCheckedJsonText(text);
         if (parsed.is_discarded()) {
             reason = "is not valid JSON";
+            if (const std::optional<TextPosition> at = JsonErrorPosition(text)) {
+                reason += fmt::format(" at line {}, column {}", at->line, at->column);
+            }
             return JsonFileState::kBroken;
         }
         if (!parsed.is_object()) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -34,6 +35,19 @@ bool JsonValueNestsDeeperThan(const nlohmann::json& value, int maxDepth);
 // (is_discarded) when it does not parse or nests deeper than kMaxJsonDepth; never throws.
 nlohmann::json ParseJsonText(std::string_view text);
 
+// A place in a text: 1-based line and column, the column counted in characters (UTF-8 code points).
+struct TextPosition {
+    int line = 0;
+    int column = 0;
+    friend bool operator==(const TextPosition&, const TextPosition&) = default;
+};
+
+// The place of the character at `offset` bytes into the text (the end of the text for a larger offset).
+TextPosition PositionInText(std::string_view text, std::size_t offset);
+
+// Where a JSON text stops parsing (a leading byte-order mark is not counted); nothing when it parses.
+std::optional<TextPosition> JsonErrorPosition(std::string_view text);
+
 // Reads a whole file into `out` with one read where its size is known. False (and `out` unchanged)
 // when it cannot be opened or read.
 bool ReadFileText(const std::filesystem::path& path, std::string& out);
@@ -44,7 +58,8 @@ bool ReadJsonFile(const std::filesystem::path& path, nlohmann::json& out);
 
 enum class JsonFileState { kRead, kMissing, kBroken };
 // ReadJsonFile that tells a missing file from one that exists but cannot be opened, read or
-// parsed as a JSON object (kBroken, with the reason in `reason`).
+// parsed as a JSON object (kBroken, with the reason in `reason`; a text that does not parse names the
+// line and column where it stops).
 JsonFileState ReadJsonFileState(const std::filesystem::path& path, nlohmann::json& out, std::string& reason);
 
 // Moves a file the program could not use out of the way, to "<name>.broken-<date>-<time>"

@@ -24,8 +24,9 @@ inline constexpr int kEditorMinHeight = 400;
 // The smallest opening size and the room around the image, in logical units.
 inline constexpr int kEditorDefaultWidth = 680;
 inline constexpr int kEditorDefaultHeight = 440;
-inline constexpr int kEditorImageMarginX = 32;
-inline constexpr int kEditorImageMarginY = 72;
+// Around the image: the card's margin on each side, the bars above it (toolbar and options bar).
+inline constexpr int kEditorImageMarginX = 48;
+inline constexpr int kEditorImageMarginY = 194;
 inline constexpr unsigned kEditorThemeTimerMs = 500;
 
 // The window that opens for an image of width x height at the scale, centred in the work area: at least

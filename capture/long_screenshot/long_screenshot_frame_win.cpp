@@ -19,6 +19,7 @@
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/boundary_failure.h"
 #include "overlays/shared/theme_palette.h"
+#include "overlays/shared/topmost_windows_win.h"
 
 namespace quorv {
 
@@ -261,6 +262,7 @@ void CLongScreenshotFrame::BeginCapture() {
 }
 
 void CLongScreenshotFrame::OnTimer(UINT_PTR id) {
+    RaiseFloatingWindowsAfterForegroundChange();
     if (id == kThemeTimer) {
         try {
             if (HasToolkitWindow() && ThemePalette("screenshot").dark != darkTheme_)

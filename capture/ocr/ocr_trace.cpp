@@ -3,8 +3,9 @@
 #include <utility>
 
 #include "app/telemetry/telemetry_manager.h"
-#include "app/util/debug_log.h"
 #include "app/util/clock.h"
+#include "app/util/debug_log.h"
+#include "capture/ocr/ocr_failure_text.h"
 
 namespace quorv {
 
@@ -61,6 +62,7 @@ TextRecognitionResult OcrTrace::Fail(std::uint32_t code, const char* fieldName) 
     TextRecognitionResult result;
     result.text = kFailureText;
     result.ok = false;
+    result.reason = DescribeOcrFailure(step, code, fieldName);
     return result;
 }
 

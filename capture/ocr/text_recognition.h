@@ -10,8 +10,9 @@
 namespace quorv {
 
 struct TextRecognitionResult {
-    std::wstring text;  // the recognised lines, each followed by a line break
-    bool ok = false;    // false: the recognition failed; true with empty text: nothing was found
+    std::wstring text;   // the recognised lines, each followed by a line break
+    bool ok = false;     // false: the recognition failed; true with empty text: nothing was found
+    std::string reason;  // a failure's reason in words for the user ("the system text recognizer is ...")
 };
 
 // The system engine. Must run on a thread outside a single-threaded apartment (not the UI thread): it

@@ -25,6 +25,7 @@
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/shared/boundary_failure.h"
 #include "overlays/shared/theme_palette.h"
+#include "overlays/shared/topmost_windows_win.h"
 
 namespace quorv {
 
@@ -372,6 +373,7 @@ void CPinFrame::OnSizeCheck() {
 
 void CPinFrame::OnTimer() {
     try {
+        RaiseFloatingWindowsAfterForegroundChange();
         if (opacityLabelUntil_ != 0 && GetTickCount64() >= opacityLabelUntil_) {
             opacityLabelUntil_ = 0;
             BuildContent(false);

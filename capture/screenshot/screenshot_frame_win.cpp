@@ -9,8 +9,8 @@
 #include "app/i18n/language_manager.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/runtime/workers.h"
-#include "app/util/debug_log.h"
 #include "app/util/clock.h"
+#include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/screenshot/element_rects_win.h"
@@ -248,7 +248,7 @@ void CScreenshotFrame::OnElementScanDone(HWND window, std::uint64_t generation, 
 }
 
 void CScreenshotFrame::CollectCandidates() {
-    std::vector<WindowRectEntry> windows;
+    std::vector<WindowRectEntry>& windows = windowRects_;
     if (!CollectTopLevelWindowRects(windows)) {
         Log("[Screenshot] the window list could not be read");
         windows.clear();
@@ -312,6 +312,7 @@ void CScreenshotFrame::CloseOnUiThread() {
     if (active_.exchange(false))
         Log("[Screenshot] capture closed");
     foregroundRoot_ = nullptr;
+    windowRects_.clear();
     ClearKeyFlags();
     colorFormatDecimal_ = false;
     capturing_ = false;

@@ -17,6 +17,7 @@
 #include "capture/image/image_buffer.h"
 #include "capture/screenshot/screenshot_decisions.h"
 #include "capture/screenshot/screenshot_frame_map_win.h"
+#include "capture/screenshot/window_candidates_win.h"
 #include "capture/surface/native_image_result.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/popup/lumo_popup.h"
@@ -106,6 +107,8 @@ private:
 
     Utils::ImageBuffer desktopImage_;
     std::vector<HoverCandidate> candidates_;
+    // The top-level windows as they lay when the overlay opened (z-order, top first).
+    std::vector<WindowRectEntry> windowRects_;
     ScreenPoint origin_;
     bool resultPending_ = false;
     std::atomic<bool> overlayVisible_{false};

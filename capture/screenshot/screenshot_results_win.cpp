@@ -125,7 +125,7 @@ void CScreenshotFrame::HandOff(ScreenshotResultAction action, const RECT& select
         case ScreenshotResultAction::CropLock:
             handler = &handOffs.cropLock, name = "crop-lock";
             if (window == nullptr)
-                window = FindTargetWindow(selection);
+                window = FindTargetWindow(selection, windowRects_);
             if (window == nullptr) {
                 Log("[Screenshot] crop-lock: no window under the selection");
                 return;

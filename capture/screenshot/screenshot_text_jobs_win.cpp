@@ -6,6 +6,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_clipboard_win.h"
+#include "app/i18n/language_manager.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/runtime/workers.h"
 #include "app/telemetry/telemetry_manager.h"
@@ -16,10 +17,14 @@
 #include "capture/ocr/text_recognition.h"
 #include "capture/qr/qr_codec.h"
 #include "capture/screenshot/screenshot_tips_win.h"
+#include "overlays/tips/tips_frame_win.h"
 
 namespace quorv {
 
 namespace {
+
+// Long enough to read the reason.
+constexpr int kOcrFailureTipMs = 6000;
 
 void ShowRecognitionTip(const TextRecognitionResult& result) {
     if (result.ok && HasVisibleText(result.text)) {
@@ -27,8 +32,12 @@ void ShowRecognitionTip(const TextRecognitionResult& result) {
         ShowScreenshotTip("ocr.status.success", "Text recognized and copied");
     } else if (result.ok) {
         ShowScreenshotTip("ocr.status.no_text", "No text recognized");
-    } else {
+    } else if (result.reason.empty()) {
         ShowScreenshotTip("ocr.status.failed", "Text recognition failed");
+    } else {
+        const std::string form =
+            LanguageManager::Instance().Translate("ocr.status.failed_reason", "Text recognition failed: {}.");
+        ShowTip(FillTextPlaceholder(form, result.reason), kOcrFailureTipMs, "bottom_right");
     }
 }
 

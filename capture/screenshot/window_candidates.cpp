@@ -25,4 +25,16 @@ std::optional<Utils::ScreenRect> MapRectToOrigin(const Utils::ScreenRect& select
                              selection.bottom - origin.y};
 }
 
+std::optional<std::size_t> FindRectUnderCentre(const std::vector<Utils::ScreenRect>& rects,
+                                               const Utils::ScreenRect& selection) {
+    const int x = (selection.left + selection.right) / 2;
+    const int y = (selection.top + selection.bottom) / 2;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const Utils::ScreenRect& r = rects[i];
+        if (r.right > r.left && r.bottom > r.top && x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return i;
+    }
+    return std::nullopt;
+}
+
 }  // namespace quorv

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/util/utils_window.h"
 
@@ -33,5 +34,10 @@ bool IsWindowCandidate(const WindowCandidateFacts& facts);
 // its monitor's work area when the window is maximised. Nothing for an empty selection.
 std::optional<Utils::ScreenRect> MapRectToOrigin(const Utils::ScreenRect& selection, Utils::ScreenPoint clientOrigin,
                                                  bool maximized, const Utils::ScreenRect& workArea);
+
+// The index of the first rectangle, in z-order (top first), that holds the selection's centre (integer
+// halves; right and bottom edges excluded); empty rectangles never hold it. Nothing when none does.
+std::optional<std::size_t> FindRectUnderCentre(const std::vector<Utils::ScreenRect>& rects,
+                                               const Utils::ScreenRect& selection);
 
 }  // namespace quorv

@@ -54,17 +54,27 @@ bool CollectTopLevelWindowRects(std::vector<WindowRectEntry>& windows) {
     return EnumWindows(&CollectOne, reinterpret_cast<LPARAM>(&windows)) != FALSE;
 }
 
-HWND FindTargetWindow(const RECT& selection) {
-    const POINT centre{selection.left + (selection.right - selection.left) / 2,
-                       selection.top + (selection.bottom - selection.top) / 2};
-    std::vector<WindowRectEntry> windows;
-    CollectTopLevelWindowRects(windows);
+HWND FindTargetWindow(const RECT& selection, const std::vector<WindowRectEntry>& windows) {
+    std::vector<Utils::ScreenRect> rects;
+    rects.reserve(windows.size());
     for (const WindowRectEntry& entry : windows) {
-        if (centre.x >= entry.x && centre.x < entry.x + entry.width && centre.y >= entry.y &&
-            centre.y < entry.y + entry.height)
-            return entry.window;
+        const bool live = entry.window != nullptr && IsWindow(entry.window);
+        // A window closed since the overlay opened holds no point.
+        rects.push_back(live ? Utils::ScreenRect{entry.x, entry.y, entry.x + entry.width, entry.y + entry.height}
+                             : Utils::ScreenRect{});
     }
-    return nullptr;
+    const Utils::ScreenRect wanted{selection.left, selection.top, selection.right, selection.bottom};
+    if (const std::optional<std::size_t> index = FindRectUnderCentre(rects, wanted))
+        return windows[*index].window;
+    const POINT centre{(selection.left + selection.right) / 2, (selection.top + selection.bottom) / 2};
+    HWND window = WindowFromPoint(centre);
+    if (window == nullptr)
+        return nullptr;
+    HWND root = GetAncestor(window, GA_ROOT);
+    if (root == nullptr)
+        root = window;
+    const int role = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(root, kWindowRoleProperty)));
+    return IsWindow(root) && !IsOwnOverlayRole(role) ? root : nullptr;
 }
 
 bool MapRectToWindowOrigin(HWND target, const RECT& selection, RECT& mapped) {

@@ -22,8 +22,10 @@ bool WindowBoundsOnScreen(HWND window, RECT& rect);
 // False when the enumeration failed (the list then holds what was read).
 bool CollectTopLevelWindowRects(std::vector<WindowRectEntry>& windows);
 
-// The topmost candidate window that contains the centre of the screen rectangle, or null.
-HWND FindTargetWindow(const RECT& selection);
+// The target of a selection: the topmost of the windows listed when the overlay opened (z-order, top
+// first) whose rectangle holds the selection's centre and that is still a window; else the top-level
+// window at that point when it is not one of the program's overlays; else null.
+HWND FindTargetWindow(const RECT& selection, const std::vector<WindowRectEntry>& windows);
 
 // The selection relative to the target's client area (its monitor's work area when it is maximised);
 // false when the window's place cannot be read or the selection is empty.

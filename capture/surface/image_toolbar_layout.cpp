@@ -47,6 +47,31 @@ ToolbarPlacement PlaceToolbar(const ToolbarPlacementInput& in) {
     return out;
 }
 
+lumo::Rect EditorImageViewport(float width, float height, bool maximized) {
+    ToolbarPlacementInput in;
+    in.width = width;
+    in.height = height;
+    in.editorMode = true;
+    in.maximized = maximized;
+    const ToolbarPlacement place = PlaceToolbar(in);
+    const float margin = 8.0f + (maximized ? 0.0f : 16.0f);
+    lumo::Rect viewport;
+    viewport.left = margin;
+    viewport.top = place.y + kOptionsBarGap + kOptionsBarHeight + 8.0f;
+    viewport.right = std::max(width - margin, viewport.left);
+    viewport.bottom = std::max(height - margin, viewport.top);
+    return viewport;
+}
+
+float EditorFitZoom(const lumo::Rect& viewport, float imageWidth, float imageHeight, float minZoom) {
+    float zoom = 1.0f;
+    if (imageWidth > 0.0f)
+        zoom = std::min(zoom, (viewport.right - viewport.left) / imageWidth);
+    if (imageHeight > 0.0f)
+        zoom = std::min(zoom, (viewport.bottom - viewport.top) / imageHeight);
+    return std::max(zoom, minZoom);
+}
+
 std::uint32_t PackColorArgb(float r, float g, float b, float a) {
     const auto channel = [](float v) {
         return static_cast<std::uint32_t>(static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f));

@@ -8,6 +8,7 @@
 
 #include "capture/surface/annotation_shape.h"
 #include "capture/surface/native_image_result.h"
+#include "lumo/core/geometry.h"
 
 namespace quorv {
 
@@ -108,6 +109,14 @@ struct ToolbarPlacement {
 // The editor centres the toolbar near its top; the screenshot overlay puts it right-aligned under the
 // selection, above it when there is no room below, and inside its bottom when there is none above.
 ToolbarPlacement PlaceToolbar(const ToolbarPlacementInput& in);
+
+// The part of the editor's surface that the first view gives the image: inside the card's margin and
+// below the toolbar and the options bar, so that neither bar ever covers it.
+lumo::Rect EditorImageViewport(float width, float height, bool maximized);
+
+// The first view's zoom for an image of width x height widget units at zoom 1: 1 when it fits the
+// viewport, else the largest zoom at which it does (never below minZoom).
+float EditorFitZoom(const lumo::Rect& viewport, float imageWidth, float imageHeight, float minZoom);
 
 // The colour as packed 8-bit ARGB, each channel x 255 truncated.
 std::uint32_t PackColorArgb(float r, float g, float b, float a);

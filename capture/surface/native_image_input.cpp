@@ -294,9 +294,9 @@ void NativeImageSurface::HandleWheel(lumo::WheelEvent& event) {
     const float ratio = newZoom / oldZoom;
     zoom_ = newZoom;
     const float s = ImageScale();
-    pan_.x = p.x - (p.x - o.x) * ratio - (width - static_cast<float>(document_.Width()) * s) / 2.0f;
-    pan_.y =
-        p.y - (p.y - o.y) * ratio - (height + kEditorTitleStrip - static_cast<float>(document_.Height()) * s) / 2.0f;
+    const lumo::Point centre = EditorViewCentre();
+    pan_.x = p.x - (p.x - o.x) * ratio - (centre.x - static_cast<float>(document_.Width()) * s / 2.0f);
+    pan_.y = p.y - (p.y - o.y) * ratio - (centre.y - static_cast<float>(document_.Height()) * s / 2.0f);
     if (panning_) {
         dragStart_ = p;
         panAtDragStart_ = pan_;

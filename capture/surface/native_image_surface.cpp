@@ -65,6 +65,7 @@ void NativeImageSurface::onUnmount() {
 }
 
 void NativeImageSurface::afterLayout() {
+    FitFirstEditorView();
     UpdateToolbarPlacement();
 }
 
@@ -168,9 +169,29 @@ lumo::Point NativeImageSurface::ImageOrigin() const {
     float displayScale = window != nullptr ? window->scaleFactor() : 1.0f;
     if (displayScale <= 0.0f)
         displayScale = 1.0f;
-    const float x = (width - s * static_cast<float>(document_.Width())) / 2.0f + pan_.x;
-    const float y = (height + kEditorTitleStrip - s * static_cast<float>(document_.Height())) / 2.0f + pan_.y;
+    const lumo::Point centre = EditorViewCentre();
+    const float x = centre.x - s * static_cast<float>(document_.Width()) / 2.0f + pan_.x;
+    const float y = centre.y - s * static_cast<float>(document_.Height()) / 2.0f + pan_.y;
     return {Snap(x, displayScale), Snap(y, displayScale)};
+}
+
+lumo::Point NativeImageSurface::EditorViewCentre() const {
+    const lumo::Rect viewport = EditorImageViewport(width, height, maximized_);
+    return {(viewport.left + viewport.right) / 2.0f, (viewport.top + viewport.bottom) / 2.0f};
+}
+
+void NativeImageSurface::FitFirstEditorView() {
+    if (!editorMode_ || firstViewFitted_ || width <= 0.0f || height <= 0.0f)
+        return;
+    firstViewFitted_ = true;
+    float displayScale = window != nullptr ? window->scaleFactor() : 1.0f;
+    if (displayScale <= 0.0f)
+        displayScale = 1.0f;
+    zoom_ = EditorFitZoom(EditorImageViewport(width, height, maximized_),
+                          static_cast<float>(document_.Width()) / displayScale,
+                          static_cast<float>(document_.Height()) / displayScale, kEditorMinZoom);
+    pan_ = {0.0f, 0.0f};
+    Repaint();
 }
 
 lumo::Point NativeImageSurface::WidgetToImage(lumo::Point widgetPoint) const {

@@ -100,6 +100,10 @@ public:
     // Coordinates: image pixels and the widget's own units.
     float ImageScale() const;
     lumo::Point ImageOrigin() const;
+    // The editor centres the image on its viewport's centre (plus the pan).
+    lumo::Point EditorViewCentre() const;
+    // Once the editor's surface has a size: a zoom that fits the image below the bars.
+    void FitFirstEditorView();
     lumo::Point WidgetToImage(lumo::Point widgetPoint) const;
     lumo::Rect ImageRectToWidget(const lumo::Rect& imageRect) const;
 
@@ -239,6 +243,7 @@ private:
     AnnotationDocument document_;
 
     bool maximized_ = false;
+    bool firstViewFitted_ = false;
     bool editorMode_ = false;
     bool hasSelection_ = false;
     bool selecting_ = false;

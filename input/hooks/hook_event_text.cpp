@@ -1,5 +1,8 @@
 #include "input/hooks/hook_event_text.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include <fmt/format.h>
 
 #include "input/hooks/hook_messages.h"
@@ -11,8 +14,7 @@ std::optional<std::string> DescribeHookMessage(unsigned message, std::uintptr_t 
         case kHookMsgMouse:
             return fmt::format("mouse 0x{:X} at {},{}", wParam, UnpackPointX(lParam), UnpackPointY(lParam));
         case kHookMsgKey:
-            return fmt::format("key 0x{:X} vk=0x{:X} scan=0x{:X} flags=0x{:X}", wParam, lParam & 0xFFu,
-                               (lParam >> 8) & 0xFFu, (lParam >> 16) & 0xFFFFu);
+            return fmt::format("key 0x{:X}", wParam);
         case kHookMsgTextSelected:
             return fmt::format("text selected at {},{}", UnpackPointX(wParam), UnpackPointY(wParam));
         case kHookMsgGesturePhase:
@@ -20,6 +22,14 @@ std::optional<std::string> DescribeHookMessage(unsigned message, std::uintptr_t 
         default:
             return std::nullopt;
     }
+}
+
+bool InputEventLogRequested(const char* value) {
+    return value != nullptr && std::string_view(value) == "1";
+}
+
+bool InputEventLogEnabled() {
+    return InputEventLogRequested(std::getenv(kInputEventLogVariable));
 }
 
 }  // namespace quorv

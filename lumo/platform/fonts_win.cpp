@@ -1,4 +1,5 @@
 #include "lumo/platform/fonts.h"
+#include "lumo/platform/glyph_fallback_win.h"
 #include "lumo/platform/graphics_factories_win.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ public:
         if (SUCCEEDED(factory->CreateTextLayout(reinterpret_cast<const wchar_t*>(wide.data()),
                                                 static_cast<UINT32>(wide.size()), format, 100000.0f, 100000.0f,
                                                 &layout))) {
+            applyGlyphFallback(layout, wide);
             DWRITE_TEXT_METRICS metrics{};
             if (SUCCEEDED(layout->GetMetrics(&metrics)))
                 result = {metrics.widthIncludingTrailingWhitespace, std::max(font.size(), metrics.height)};

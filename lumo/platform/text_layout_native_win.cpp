@@ -1,3 +1,4 @@
+#include "lumo/platform/glyph_fallback_win.h"
 #include "lumo/platform/graphics_factories_win.h"
 #include "lumo/platform/text_color_win.h"
 #include "lumo/platform/text_layout.h"
@@ -155,6 +156,7 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
 
     if (!applyRanges(layout.Get(), text, ranges))
         return false;
+    applyGlyphFallback(layout.Get(), wide);
 
     std::vector<DWRITE_LINE_METRICS> lines;
     if (!fetchLines(layout.Get(), lines))
@@ -265,6 +267,8 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
                                                       static_cast<UINT32>(kept.size()), format.Get(), boxWidth,
                                                       boxHeight, cut.GetAddressOf())) &&
                   applyRanges(cut.Get(), base::Utf16ToUtf8(kept), ranges);
+        if (ok)
+            applyGlyphFallback(cut.Get(), kept);
         if (ok && uniformSpacing)
             ok = SUCCEEDED(cut->SetLineSpacing(DWRITE_LINE_SPACING_METHOD_UNIFORM, spacing, baseline));
         if (ok) {

@@ -5,6 +5,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_rescue_win.h"
 #include "input/hooks/window_probes_win.h"
+#include "input/hooks/window_role.h"
 #include "overlays/hub/interaction_frame_win.h"
 
 namespace quorv {
@@ -15,6 +16,16 @@ constexpr COLORREF kEmptyColor = RGB(24, 24, 27);
 
 bool IsLive(HWND window) {
     return window != nullptr && ::IsWindow(window);
+}
+
+// Whether the window's thread takes a message within a second: the window calls below wait for it.
+bool Answers(HWND window) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer) != 0;
+}
+
+bool IsChildOf(HWND window, HWND parent) {
+    return parent != nullptr && GetAncestor(window, GA_PARENT) == parent;
 }
 
 bool HasSize(const RECT& r) {
@@ -112,8 +123,19 @@ bool CCropLockFrame::AttachTarget() {
     if (!IsLive(target_)) {
         return false;
     }
-    savedParent_ = GetParent(target_);
+    if (GetWindowRole(GetAncestor(target_, GA_ROOT)) != static_cast<int>(WindowRole::None)) {
+        Log("[CropLock] the program's own windows are not crop-locked");
+        return false;
+    }
+    if (!Answers(target_)) {
+        Log("[CropLock] the target does not answer; it is not taken in");
+        return false;
+    }
     savedStyle_ = GetWindowLongPtrW(target_, GWL_STYLE);
+    // GetParent answers a top-level window's owner: a top-level target goes back to the desktop and
+    // keeps its owner.
+    savedParent_ = (savedStyle_ & WS_CHILD) != 0 ? GetAncestor(target_, GA_PARENT) : nullptr;
+    savedOwner_ = GetWindow(target_, GW_OWNER);
     savedExStyle_ = GetWindowLongPtrW(target_, GWL_EXSTYLE);
     GetWindowPlacement(target_, &savedPlacement_);
     GetWindowRect(target_, &savedRect_);
@@ -194,32 +216,52 @@ void CCropLockFrame::PlaceTarget() {
     }
     SetWindowPos(target_, nullptr, -sourceRect_.left, -sourceRect_.top, rect.right - rect.left, rect.bottom - rect.top,
                  kPlaceFlags);
-    RedrawWindow(target_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_INVALIDATE);
+    RedrawWindow(target_, nullptr, nullptr, RDW_ALLCHILDREN | RDW_INVALIDATE);
+}
+
+bool CCropLockFrame::GiveBackParent(HWND parent) {
+    // Twice to the parent it had, then to the desktop: a target left inside the host would be destroyed
+    // with it.
+    HWND tries[] = {parent, parent, nullptr};
+    for (HWND to : tries) {
+        SetLastError(0);
+        SetParent(target_, to);
+        const DWORD error = GetLastError();
+        if (!IsChildOf(target_, host_)) {
+            return true;
+        }
+        LogFormat("[CropLock] the target could not be given back its parent: {}", error);
+    }
+    return false;
 }
 
 void CCropLockFrame::DetachTarget() {
     if (attached_ && IsLive(target_)) {
-        HWND parent = savedParent_ == nullptr || ::IsWindow(savedParent_) ? savedParent_ : nullptr;
+        HWND parent = savedParent_ != nullptr && ::IsWindow(savedParent_) ? savedParent_ : nullptr;
+        const bool answers = Answers(target_);
+        if (!answers) {
+            Log("[CropLock] the target does not answer; it is given back without waiting for it");
+        }
+        // A window of a thread that does not answer is moved without waiting for it.
+        const UINT flags = answers ? kPlaceFlags : kPlaceFlags | SWP_ASYNCWINDOWPOS;
         const int width = savedRect_.right - savedRect_.left;
         const int height = savedRect_.bottom - savedRect_.top;
-        SetWindowPos(target_, nullptr, savedRect_.left, savedRect_.top, width, height, kPlaceFlags);
-        SetLastError(0);
-        SetParent(target_, parent);
-        if (const DWORD error = GetLastError(); error != 0) {
-            LogFormat("[CropLock] the target could not be given back its parent: {}", error);
+        SetWindowPos(target_, nullptr, savedRect_.left, savedRect_.top, width, height, flags);
+        if (GiveBackParent(parent)) {
+            RestoreTarget(parent, flags, answers);
+        } else {
+            // The host is kept as a plain top-level window that holds the whole target, so that the
+            // target is not destroyed with the crop-lock.
+            Log("[CropLock] the target stays in a window of its own");
+            SetParent(host_, nullptr);
+            SetWindowLongPtrW(host_, GWL_STYLE, WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+            RECT frame{0, 0, width, height};
+            AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+            SetWindowPos(host_, HWND_TOP, savedRect_.left, savedRect_.top, frame.right - frame.left,
+                         frame.bottom - frame.top, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+            SetWindowPos(target_, nullptr, 0, 0, width, height, flags);
+            host_ = nullptr;
         }
-        WINDOWPLACEMENT placement = savedPlacement_;
-        placement.showCmd = savedPlacement_.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_RESTORE;
-        SetWindowPlacement(target_, &placement);
-        SetWindowLongPtrW(target_, GWL_EXSTYLE, savedExStyle_);
-        // The minimised and maximised bits are the restored placement's, not the saved style's.
-        constexpr LONG_PTR kShowBits = WS_MINIMIZE | WS_MAXIMIZE;
-        const LONG_PTR shown = GetWindowLongPtrW(target_, GWL_STYLE) & kShowBits;
-        SetWindowLongPtrW(target_, GWL_STYLE, (savedStyle_ & ~(static_cast<LONG_PTR>(WS_CHILD) | kShowBits)) | shown);
-        SetWindowPos(target_, (savedExStyle_ & WS_EX_TOPMOST) != 0 ? HWND_TOPMOST : nullptr, savedRect_.left,
-                     savedRect_.top, width, height,
-                     (savedExStyle_ & WS_EX_TOPMOST) != 0 ? kPlaceFlags & ~SWP_NOZORDER : kPlaceFlags);
-        RedrawWindow(target_, nullptr, nullptr, RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_INVALIDATE);
     }
     if (attached_) {
         Utils::ForgetBorrowedWindow(target_);
@@ -231,6 +273,36 @@ void CCropLockFrame::DetachTarget() {
         ::DestroyWindow(host_);
     }
     host_ = nullptr;
+}
+
+void CCropLockFrame::RestoreTarget(HWND parent, UINT flags, bool answers) {
+    if (parent == nullptr && savedOwner_ != nullptr && ::IsWindow(savedOwner_)) {
+        SetWindowLongPtrW(target_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(savedOwner_));
+    }
+    WINDOWPLACEMENT placement = savedPlacement_;
+    placement.showCmd = savedPlacement_.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_RESTORE;
+    if (answers) {
+        SetWindowPlacement(target_, &placement);
+    }
+    SetWindowLongPtrW(target_, GWL_EXSTYLE, savedExStyle_);
+    // The minimised and maximised bits are the restored placement's, not the saved style's; a child
+    // stays a child only inside the parent it had.
+    constexpr LONG_PTR kShowBits = WS_MINIMIZE | WS_MAXIMIZE;
+    const LONG_PTR shown = GetWindowLongPtrW(target_, GWL_STYLE) & kShowBits;
+    LONG_PTR style = (savedStyle_ & ~(static_cast<LONG_PTR>(WS_CHILD) | kShowBits)) | shown | WS_VISIBLE;
+    if (parent != nullptr) {
+        style |= WS_CHILD;
+    }
+    SetWindowLongPtrW(target_, GWL_STYLE, style);
+    RECT at = savedRect_;
+    if (parent != nullptr) {
+        MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&at), 2);
+    }
+    const bool topmost = (savedExStyle_ & WS_EX_TOPMOST) != 0;
+    SetWindowPos(target_, topmost ? HWND_TOPMOST : nullptr, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                 topmost ? flags & ~SWP_NOZORDER : flags);
+    // Invalidated only: painting another program's window now would wait for it.
+    RedrawWindow(target_, nullptr, nullptr, RDW_FRAME | RDW_ALLCHILDREN | RDW_INVALIDATE | RDW_ERASE);
 }
 
 void CCropLockFrame::CopyIcons() {

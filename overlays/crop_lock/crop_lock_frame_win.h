@@ -2,8 +2,8 @@
 // A crop-lock ("Quorv_CropLockFrame"): a small topmost window that takes another program's window into
 // a child host and offsets it so that the chosen rectangle sits at the client origin. The target keeps
 // running and gets the focus; closing the crop-lock (or a normal exit, or the end of the session) gives
-// it back its parent, styles, placement and rectangle, and a crash gives it back from the crash filter.
-// UI thread.
+// it back its parent, owner, styles, placement and rectangle, and a crash gives it back from the crash
+// filter. The program's own windows are never taken in, nor a window that does not answer. UI thread.
 
 #include <windows.h>
 
@@ -33,6 +33,8 @@ protected:
 private:
     bool AttachTarget();
     void DetachTarget();
+    bool GiveBackParent(HWND parent);
+    void RestoreTarget(HWND parent, UINT flags, bool answers);
     void SizeHost();
     void PlaceTarget();
     void CopyIcons();
@@ -43,7 +45,8 @@ private:
     HWND target_;
     RECT sourceRect_;
     HWND host_ = nullptr;
-    HWND savedParent_ = nullptr;
+    HWND savedParent_ = nullptr;  // null for a top-level target
+    HWND savedOwner_ = nullptr;
     LONG_PTR savedStyle_ = 0;
     LONG_PTR savedExStyle_ = 0;
     RECT savedRect_{};

@@ -50,8 +50,9 @@ CInteractionFrame::~CInteractionFrame() = default;
 BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                                              DWORD mapId) {
     try {
-        if (message == kHookMsgMouse || message == kHookMsgKey || message == kHookMsgTextSelected ||
-            message == kHookMsgGesturePhase) {
+        if ((message == kHookMsgMouse || message == kHookMsgKey || message == kHookMsgTextSelected ||
+             message == kHookMsgGesturePhase) &&
+            InputEventLogEnabled()) {
             if (auto text = DescribeHookMessage(message, wParam, static_cast<std::uintptr_t>(lParam))) {
                 LogFormat("[Debug] hook event: {}", *text);
             }

@@ -38,9 +38,10 @@ BOOL CTipsFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, 
     return TRUE;
 }
 
-void CTipsFrame::Show(const std::string& text, unsigned durationMs, const std::string& placement) {
+bool CTipsFrame::Show(const std::string& text, unsigned durationMs, const std::string& placement) {
     try {
         Present(text, durationMs, placement);
+        return IsWindow();
     } catch (const std::exception& e) {
         LogBoundaryFailure("TipsFrame", "LUMO display", &e);
         DestroyWindowIfValid(*this);
@@ -48,6 +49,7 @@ void CTipsFrame::Show(const std::string& text, unsigned durationMs, const std::s
         LogBoundaryFailure("TipsFrame", "LUMO display", nullptr);
         DestroyWindowIfValid(*this);
     }
+    return false;
 }
 
 void CTipsFrame::Present(const std::string& text, unsigned durationMs, const std::string& placement) {
@@ -86,13 +88,13 @@ CTipsFrame& MainTipsFrame() {
     return *frame;
 }
 
-void ShowTip(const std::string& text, int durationMs, const std::string& placement) {
+bool ShowTip(const std::string& text, int durationMs, const std::string& placement) {
     CTipsFrame& frame = MainTipsFrame();
     if (!frame.IsWindow() && frame.Create(nullptr, nullptr, L"", kTipsStyle, kTipsExStyle) == nullptr) {
         LogFormat("[TipsFrame] the tips window could not be created: {}", GetLastError());
-        return;
+        return false;
     }
-    frame.Show(text, TipTimerMs(durationMs), placement);
+    return frame.Show(text, TipTimerMs(durationMs), placement);
 }
 
 void DestroyTipsWindow() {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "overlays/tips/tips_frame_map_win.h"
 #include "overlays/popup/lumo_popup.h"
+#include "overlays/tips/tips_frame_map_win.h"
 
 namespace quorv {
 
@@ -22,9 +22,9 @@ public:
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
 
-    // Placement "center", "fullscreen", anything else bottom right. A failure is logged and destroys the
-    // tips window; the caller is not told.
-    void Show(const std::string& text, unsigned durationMs, const std::string& placement);
+    // Placement "center", "fullscreen", anything else bottom right. A failure is logged, destroys the
+    // tips window and answers false.
+    bool Show(const std::string& text, unsigned durationMs, const std::string& placement);
 
     LumoPopup& Popup() { return popup_; }
 
@@ -39,8 +39,8 @@ private:
 };
 
 // The main window's tips window: created on first use (a creation failure is logged with its error
-// code), then shows the tip. UI thread.
-void ShowTip(const std::string& text, int durationMs, const std::string& placement);
+// code), then shows the tip. False when the window could not be made or shows nothing. UI thread.
+bool ShowTip(const std::string& text, int durationMs, const std::string& placement);
 // Destroys the main window's tips window when it exists.
 void DestroyTipsWindow();
 // The main window's tips frame (its window may not exist).

@@ -1,7 +1,9 @@
 #include "overlays/tray/menu_frame_win.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <exception>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -149,6 +151,22 @@ void CMenuFrame::OnDestroy() {
         added_ = false;
     }
     RestoreAllFromTray();
+}
+
+bool CMenuFrame::ShowBalloon(std::wstring_view title, std::wstring_view text) {
+    if (!added_) {
+        return false;
+    }
+    NOTIFYICONDATAW data = mainIcon_;
+    data.uFlags = NIF_INFO;
+    data.dwInfoFlags = NIIF_WARNING;
+    const std::size_t titleLength = std::min(title.size(), std::size(data.szInfoTitle) - 1);
+    std::wmemcpy(data.szInfoTitle, title.data(), titleLength);
+    data.szInfoTitle[titleLength] = L'\0';
+    const std::size_t textLength = std::min(text.size(), std::size(data.szInfo) - 1);
+    std::wmemcpy(data.szInfo, text.data(), textLength);
+    data.szInfo[textLength] = L'\0';
+    return Notify(NIM_MODIFY, data);
 }
 
 bool CMenuFrame::TrayIconHidden() const {

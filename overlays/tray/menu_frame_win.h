@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "actions/commands/window_tray.h"
@@ -61,6 +62,9 @@ public:
     void RefreshTrayIcon();
     // Puts a new icon into the program's tray icon (updating it while shown); returns the one it replaced.
     HICON ReplaceTrayIcon(HICON icon);
+    // A warning balloon over the program's tray icon (the title cut to 63 characters, the text to 255);
+    // false while the icon is not shown.
+    bool ShowBalloon(std::wstring_view title, std::wstring_view text);
     void OnTrayNotify(UINT iconId, UINT mouseMessage);
     // The menu command and the shell's restart notice; false for anything else.
     bool OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam);

@@ -167,7 +167,15 @@ TriggerEdit ParseTriggerEdit(const std::string& text) {
 std::string DurationLabel(const Page& page, const std::string& token) {
     if (token.empty())
         return page.tr("settings.schedule.unit_days");
-    return token.substr(0, token.size() - 1) + " " + page.tr("settings.schedule.unit_" + UnitWord(token.back()));
+    const std::string count = token.substr(0, token.size() - 1);
+    const std::string unit = "settings.schedule.unit_" + UnitWord(token.back());
+    // One of a unit takes the singular where the language has one ("1 Hour"); else the plural.
+    if (count == "1") {
+        const std::string one = unit + "_one";
+        if (std::string word = page.tr(one); word != one)
+            return count + " " + word;
+    }
+    return count + " " + page.tr(unit);
 }
 
 std::string TriggerSummary(const Page& page, const std::string& trigger) {

@@ -21,8 +21,8 @@ pid=$E2E_LAST_PID
 e2e_wait_for 60 has_log "[CaptureDemo] first frame" || e2e_fail "the demo presented no frame"
 read -r cx cy < <(e2e_client_origin "$log")
 grep -qF "size=900x600" "$log" || e2e_fail "the client area is not 900x600"
-# The picture is centred below the editor's 40-unit title strip: its origin is at (130, 120).
-ix=$((cx + 130)); iy=$((cy + 120))
+# The picture is centred in the space below the editor's bars (170 to 576): its origin is at (130, 173).
+ix=$((cx + 130)); iy=$((cy + 173))
 sleep 0.5  # let the desktop finish drawing the caption
 e2e_screenshot "$E2E_DIR/editor.png"
 e2e_match_reference "$E2E_DIR/editor.png" "$E2E_LIB_DIR/capture_demo_editor.png" 900 600 "$cx" "$cy" 3000

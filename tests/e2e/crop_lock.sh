@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# A crop-lock end to end, as a user makes one: notepad holds a line of text; a hotkey runs an action that calls
-# quorv.window.crop_lock(); xdotool drags a region over notepad and presses Enter. Notepad is taken into
-# a "Quorv_CropLockFrame" window whose client area covers the region (and nothing was copied). Closing the crop-lock window gives notepad back at its old
-# rectangle, looking as it did.
+# A crop-lock end to end, as a user makes one: the settings window is open and notepad, in front of it,
+# holds a line of text; a hotkey runs an action that calls quorv.window.crop_lock(); xdotool drags a
+# region over notepad and presses Enter. Notepad, not the settings window beneath it, is taken into a
+# "Quorv_CropLockFrame" window whose client area covers the region (and nothing was copied). Closing the
+# crop-lock window gives notepad back at its old rectangle, looking as it did, and it takes typing; the
+# settings window stays a window of its own that a second start brings to the front.
 #   tests/e2e/crop_lock.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with window-query.exe)
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
@@ -32,8 +34,12 @@ region_diff() {
   compare -metric AE -fuzz 6% "$E2E_DIR/region-now.png" "$2" null: 2>&1 | cut -d' ' -f1
 }
 
-# 1. The program, and notepad with a line of text.
+# 1. The program with its settings window open, and notepad in front of it with a line of text.
 e2e_start_quorv
+source "$(dirname "${BASH_SOURCE[0]}")/tools/settings_window.sh"
+start_again || e2e_fail "the second start exited with $?"
+e2e_wait_paced 60 one_settings_window || e2e_fail "no settings window (found: $(settings_windows))"
+settings_rect_before=$(window_rect)
 # Where the Wine desktop sits on the X screen (window-query speaks desktop pixels, xdotool screen pixels).
 desk=$(e2e_desktop_window)
 dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
@@ -68,11 +74,15 @@ xdotool mousemove $((left + width / 2)) $((top + height / 2))
 xdotool mousemove $((left + width)) $((top + height)) mouseup 1
 xdotool key Return
 lock_shown() { [[ $(window_query role 16) == *"title=Quorv crop lock - "* ]]; }
+lock_of_notepad() { [[ $(window_query role 16) == *"title=Quorv crop lock - "*Notepad* ]]; }
 e2e_wait_paced 20 lock_shown ||
   e2e_fail "no crop-lock window: $(e2e_log_since "$from" | grep -E '\[(Screenshot|Hub|CropLock)\]' | tail -3)"
 e2e_wait_for 10 e2e_log_has_since "$from" "[Screenshot] capture closed" || e2e_fail "the overlay stayed"
 [[ $(window_query class Quorv_CropLockFrame) == found ]] || e2e_fail "the crop-lock window's class is not Quorv_CropLockFrame"
 e2e_log "crop-lock: $(window_query role 16)"
+lock_of_notepad || e2e_fail "the crop-lock holds another window than notepad: $(window_query role 16)"
+one_settings_window && [[ $(window_rect) == "$settings_rect_before" ]] ||
+  e2e_fail "the settings window moved or went away under the crop-lock: $(settings_windows)"
 [[ $(e2e_clipboard) == "kept-by-crop-lock" ]] || e2e_fail "the crop-lock copied the region"
 ! e2e_log_has_since "$from" "[Screenshot] copied" || e2e_fail "the crop-lock copied the region"
 # Notepad's own window is no longer where it was: it is inside the crop-lock.
@@ -107,6 +117,24 @@ notepad_as_before() {
 e2e_wait_for 10 notepad_as_before ||
   e2e_fail "notepad does not look as before ($last_diff pixels differ, see $last_shot)"
 e2e_log "notepad given back: $last_diff pixels differ from before"
+
+# 4. Both windows still work: notepad takes typing, and the settings window, still a top-level window of
+#    its own, comes to the front at the next start request.
+xdotool mousemove $((nx + 200)) $((ny + 150)) click 1
+xdotool key ctrl+End Return
+xdotool type --delay 20 "Typed after."
+notepad_changed() {
+  e2e_screenshot "$E2E_DIR/typed.png" || return 1
+  convert "$E2E_DIR/typed.png" -crop "${width}x${height}+${left}+${top}" +repage "$E2E_DIR/typed-region.png"
+  typed_diff=$(compare -metric AE -fuzz 6% "$E2E_DIR/typed-region.png" "$E2E_DIR/region.png" null: 2>&1 | cut -d' ' -f1)
+  [[ $typed_diff =~ ^[0-9]+$ ]] && ((typed_diff > 50))
+}
+e2e_wait_for 10 notepad_changed || e2e_fail "notepad did not show the typed text ($typed_diff pixels changed)"
+one_settings_window || e2e_fail "the settings window is gone after the crop-lock: $(settings_windows)"
+start_again || e2e_fail "the third start exited with $?"
+e2e_wait_paced 20 settings_in_front || e2e_fail "the settings window did not come to the front: $(settings_windows)"
+! grep -F "[CropLock]" "$E2E_DIR/wine.log" | grep -q "could not" ||
+  e2e_fail "a crop-lock step failed: $(grep -F '[CropLock]' "$E2E_DIR/wine.log" | tail -3)"
 
 e2e_stop_quorv
 e2e_log "crop lock: passed"

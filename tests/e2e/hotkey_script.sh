@@ -41,7 +41,6 @@ config_paused_is() { grep -qE "\"paused\": $1\b" "$config"; }
 press() { xdotool key "$1"; }
 
 ran_line="[Hotkey] hotkey 1000 runs action '$action'"
-key_k_line="vk=0x4B"  # a hook event of the K key
 hook_key_line="[Debug] hook event: key"
 
 start_program() {
@@ -75,7 +74,7 @@ xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine d
 # 2. The hotkey runs its script; the hooks see the keys.
 from=$(e2e_log_mark)
 press_marker_hotkey "$marker-1"
-e2e_wait_for 10 e2e_log_has_since "$from" "$key_k_line" || e2e_fail "the keyboard hook reported no K key"
+e2e_wait_for 10 e2e_log_has_since "$from" "$hook_key_line" || e2e_fail "the keyboard hook reported no key"
 
 # 3. Pause with its hotkey: the state is saved, hotkeys still run, the hooks stay silent.
 from=$(e2e_log_mark)
@@ -85,7 +84,7 @@ e2e_wait_for 15 e2e_log_has_since "$from" "[MainFrame] paused" ||
 e2e_wait_for 10 config_paused_is true || e2e_fail "the pause was not saved in config.json"
 paused_at=$(e2e_log_mark)
 press_marker_hotkey "$marker-1"
-e2e_log_since "$paused_at" | grep -F "$hook_key_line" | grep -qF "$key_k_line" &&
+e2e_log_since "$paused_at" | grep -qF "$hook_key_line" &&
   e2e_fail "the keyboard hook reported keys while paused"
 
 # 4. Restart: the pause still holds, hotkeys run the edited script, the hooks report nothing.
@@ -105,6 +104,6 @@ e2e_wait_for 15 e2e_log_has_since "$from" "[MainFrame] resumed" || e2e_fail "Ctr
 e2e_wait_for 10 config_paused_is false || e2e_fail "the resume was not saved in config.json"
 from=$(e2e_log_mark)
 press_marker_hotkey "$marker-2"
-e2e_wait_for 10 e2e_log_has_since "$from" "$key_k_line" || e2e_fail "the keyboard hook stayed silent after the resume"
+e2e_wait_for 10 e2e_log_has_since "$from" "$hook_key_line" || e2e_fail "the keyboard hook stayed silent after the resume"
 stop_program
 e2e_log "hotkey script: passed"

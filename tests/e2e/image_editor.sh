@@ -62,8 +62,9 @@ read -r wl wt wr wb < <(window_query workarea primary)
 [[ -n ${wb:-} ]] || e2e_fail "the work area could not be read"
 ew=680 eh=440
 el=$((wl + (wr - wl - ew) / 2)) et=$((wt + (wb - wt - eh) / 2))
-# The image inside the editor: centred horizontally, and vertically below the 40-unit title strip.
-ix=$((el + (ew - width) / 2)) iy=$((et + (eh + 40 - height) / 2))
+# The image inside the editor: centred horizontally, and vertically in the space below the bars (which
+# end 170 below the window's top; the card's margin leaves 24 at the bottom), never under them.
+ix=$((el + (ew - width) / 2)) iy=$((et + (170 + eh - 24 - height) / 2))
 
 # open_editor: the pin menu at a point of the pin, then its "Edit Image" row (the third, 113 below the
 # menu's point), opens the editor at its place.

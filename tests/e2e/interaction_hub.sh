@@ -59,7 +59,7 @@ send_input() {
   xdotool click 4
   if [[ ${1:-} == expect ]]; then
     e2e_wait_for 15 e2e_log_has_since "$from" "[Debug] hook event: mouse 0x20A" || e2e_fail "the wheel turn did not reach the hub"
-    e2e_wait_for 15 e2e_log_has_since "$from" "[Debug] hook event: key 0x100 vk=0x43" || e2e_fail "the C key did not reach the hub"
+    e2e_wait_for 15 e2e_log_has_since "$from" "[Debug] hook event: key 0x100" || e2e_fail "the typed keys did not reach the hub"
   fi
 }
 

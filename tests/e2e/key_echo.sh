@@ -63,7 +63,7 @@ changed_pixels() {
   convert "$1" -crop "$area" +repage "$E2E_DIR/a.png" && convert "$2" -crop "$area" +repage "$E2E_DIR/b.png" &&
     compare -metric AE -fuzz 6% "$E2E_DIR/a.png" "$E2E_DIR/b.png" null: 2>&1 | cut -d' ' -f1
 }
-e2e_wait_for 10 has_log_since "$from" "vk=0x53" || e2e_fail "the S of Ctrl+S did not reach the program"
+e2e_wait_for 10 has_log_since "$from" "hook event: key 0x100" || e2e_fail "the keys of Ctrl+S did not reach the program"
 # Both caps, settled.
 # (The second cap begins about 150 px from the left.)
 have_caps() {

@@ -237,6 +237,8 @@ e2e_private_network() {
 
 e2e_setup() {
   trap e2e_cleanup EXIT
+  # The program logs each hook event (never which key) only with this developer switch on.
+  export QUORV_LOG_INPUT_EVENTS=1
   display_start || e2e_fail "no display"
   wine_prepare
   if [[ ${E2E_IN_NETNS:-0} == 1 ]] || ! pgrep -u "$(id -u)" -f "wineserver" >/dev/null; then
@@ -326,9 +328,9 @@ e2e_press_until() {
   return 1
 }
 
-# e2e_keyboard_ready: taps Shift until the hook reports it to the hub (the log line "hook event: key
-# 0x101 vk=0xA0"). Timed key sequences start only after this succeeds.
-e2e_keyboard_ready() { e2e_press_until 5 3 shift "hook event: key 0x101 vk=0xA0"; }
+# e2e_keyboard_ready: taps Shift until the hook reports a key release to the hub (the log line "hook
+# event: key 0x101"). Timed key sequences start only after this succeeds.
+e2e_keyboard_ready() { e2e_press_until 5 3 shift "hook event: key 0x101"; }
 
 # e2e_start_quorv: starts quorv.exe from $E2E_DIR and waits until its message loop runs and has
 # started the features (tray, hotkeys, hub, hooks), which it leaves until the loop runs; its pid is in

@@ -4,7 +4,8 @@
 # region, and after the pattern window is closed the region still shows the same pixels (away from the
 # pin's rounded corners). Right moves it 1 pixel and Shift+Right 5; the wheel shows the percentage; a
 # right click opens the pin menu, whose "Copy" puts the image on the X clipboard; a double click turns the
-# pin into a thumbnail and a second one back; Escape closes the pin and the desktop shows again.
+# pin into a thumbnail and a second one back; Escape closes the pin and the desktop shows again. A window
+# clicked behind the pin does not cover it.
 #   tests/e2e/pin.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with the e2e tools)
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
@@ -97,6 +98,27 @@ diff=$(compare -metric AE "$E2E_DIR/clipboard.png" "$E2E_DIR/region.png" null: 2
 [[ $diff == 0 ]] || e2e_fail "the copied image differs from the region in $diff pixels"
 menu_gone() { [[ -z $(window_query role 8) ]]; }
 e2e_wait_paced 10 menu_gone || e2e_fail "the menu stayed after Copy"
+
+# 6b. Another window under the pin, clicked away from the pin, comes to the front: the pin (faded to 95 %)
+# stays above it. The new window's pattern starts at another origin, so it would show other pixels there.
+e2e_start pattern-window.exe 0 0 640 520
+pattern_front() { [[ $(window_query front QuorvE2EPattern) == front ]]; }
+e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EPattern >/dev/null 2>&1" ||
+  e2e_fail "the second pattern window did not appear"
+xdotool mousemove $((dx + 500)) $((dy + 420)) click 1
+e2e_wait_paced 10 pattern_front || e2e_fail "the clicked window did not come to the front: $(window_query front QuorvE2EPattern)"
+xdotool mousemove $((dx + 640)) $((dy + 700))
+# The pin's image, away from its rounded corners, matches the region but for the fading.
+pin_on_top() {
+  local shot=$E2E_DIR/on-top.png
+  e2e_screenshot "$shot" || return 1
+  convert "$shot" -crop "$((width - 20))x$((height - 20))+$((dx + left + 6 + 10))+$((dy + top + 10))" +repage "$E2E_DIR/on-top-pin.png"
+  convert "$E2E_DIR/region.png" -crop "$((width - 20))x$((height - 20))+10+10" +repage "$E2E_DIR/on-top-region.png"
+  on_top_diff=$(compare -metric AE -fuzz 10% "$E2E_DIR/on-top-pin.png" "$E2E_DIR/on-top-region.png" null: 2>&1 | cut -d' ' -f1)
+  [[ $on_top_diff =~ ^[0-9]+$ ]] && ((on_top_diff < (width - 20) * (height - 20) / 100))
+}
+e2e_wait_for 10 pin_on_top || e2e_fail "the pin fell behind the clicked window: $on_top_diff pixels differ"
+[[ $(window_query close QuorvE2EPattern) == closed ]] || e2e_fail "the second pattern window could not be closed"
 
 # 7. A double click turns the pin into an 80 x 80 thumbnail (48 + 2 x 16) with the clicked image point
 # still under the pointer; a second double click brings back the full size at the same place.

@@ -153,6 +153,41 @@ TEST_F(ConfigManagerTest, AFileThatDoesNotLoadIsKeptAsideAndNeverCrashesTheStart
     EXPECT_TRUE(KeptBrokenFile(folder_.path()).empty());
 }
 
+TEST_F(ConfigManagerTest, AnUnreadableFileIsReportedWithItsPlaceAndWhereItWasKept) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> file;
+        const char* reason;  // null: nothing to report
+    };
+    const Case cases[] = {
+        {"no file", {}, nullptr},
+        {"a good file", R"({"general": {"theme": "dark"}})", nullptr},
+        {"a trailing comma", "{\n  \"general\": {},\n}", "is not valid JSON at line 3, column 1"},
+        {"an array", "[1]", "does not hold a JSON object"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const fs::path file = folder / "config.json";
+        if (c.file)
+            TempFolder::WriteFile(file, *c.file);
+        ConfigManager config;
+        config.LoadWithDefaults(folder.path(), SmallDefaults());
+        if (c.reason == nullptr) {
+            EXPECT_FALSE(config.LoadProblem().has_value()) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(config.LoadProblem().has_value()) << c.name;
+        EXPECT_EQ(config.LoadProblem()->reason, c.reason) << c.name;
+        EXPECT_EQ(fs::path(config.LoadProblem()->file), file) << c.name;
+        const fs::path kept = KeptBrokenFile(folder.path());
+        ASSERT_FALSE(kept.empty()) << c.name;
+        EXPECT_EQ(fs::path(config.LoadProblem()->keptAs), kept) << c.name;
+        // The next load reads the rewritten file and has nothing to report.
+        config.LoadWithDefaults(folder.path(), SmallDefaults());
+        EXPECT_FALSE(config.LoadProblem().has_value()) << c.name;
+    }
+}
+
 TEST_F(ConfigManagerTest, RefusesANonObjectMergeAndValuesNestedTooDeep) {
     Load();
     const json before = *config_.GetSnapshot();

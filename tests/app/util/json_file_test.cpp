@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "app/config/temp_folder.h"
 #include "app/util/file_ops.h"
@@ -179,6 +182,54 @@ TEST(AtomicWriteFileTest, WritesOrFailsWithoutLeavingTemporaryFiles) {
     EXPECT_TRUE(error);
     EXPECT_EQ(error.category(), std::system_category());
     EXPECT_EQ(FileNamesIn(folder.path()), (std::set<std::string>{"blocked", "sub"}));
+}
+
+TEST(JsonErrorPositionTest, NamesTheLineAndColumnWhereTheTextStopsParsing) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::optional<TextPosition> at;
+    } rows[] = {
+        {"valid", "{\"a\": 1}", std::nullopt},
+        {"trailing comma before the brace", "{\n    \"general\": {\"theme\": \"dark\"},\n  }\n", TextPosition{3, 3}},
+        // The place is the last character read: the end of the token that does not fit.
+        {"missing comma", "{\"a\": 1\n \"b\": 2}", TextPosition{2, 4}},
+        {"comment", "{\n// mine\n}", TextPosition{2, 1}},
+        {"cut short", "{\"a\": [1,", TextPosition{1, 10}},
+        {"empty", "", TextPosition{1, 1}},
+        // Characters, not bytes: "é" and "字" are one column each; a byte-order mark is no column.
+        {"after two-byte and three-byte characters", "{\"é字\": x}", TextPosition{1, 8}},
+        {"byte-order mark", "\xEF\xBB\xBF{,}", TextPosition{1, 2}},
+        {"CR LF lines", "{\r\n\"a\": 1,\r\n}", TextPosition{3, 1}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(JsonErrorPosition(row.text), row.at) << row.name;
+    }
+}
+
+TEST(JsonErrorPositionTest, ABrokenFilesReasonNamesThePlace) {
+    TempFolder folder;
+    const fs::path file = folder / "broken.json";
+    TempFolder::WriteFile(file, "{\n  \"a\": 1,\n  \"b\": tru\n}");
+    nlohmann::json out = {{"kept", true}};
+    std::string reason;
+    EXPECT_EQ(ReadJsonFileState(file, out, reason), JsonFileState::kBroken);
+    EXPECT_EQ(reason, "is not valid JSON at line 3, column 11");
+    EXPECT_EQ(out, (nlohmann::json{{"kept", true}}));
+}
+
+TEST(PositionInTextTest, CountsLinesAndCharacters) {
+    struct Row {
+        std::string_view text;
+        std::size_t offset;
+        TextPosition at;
+    } rows[] = {
+        {"", 0, {1, 1}},     {"abc", 0, {1, 1}},    {"abc", 2, {1, 3}},       {"abc", 99, {1, 4}},
+        {"a\nb", 2, {2, 1}}, {"a\n\nb", 3, {3, 1}}, {"\xC3\xA9x", 2, {1, 2}}, {"\xE5\xAD\x97x", 3, {1, 2}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(PositionInText(row.text, row.offset), row.at) << row.text << " @" << row.offset;
+    }
 }
 
 }  // namespace

@@ -19,11 +19,12 @@ struct EditorSizeCase {
 TEST(ImageEditorGeometry, OpeningSizeCoversTheImageWithinTheWorkAreaAndCentres) {
     const EditorSizeCase cases[] = {
         {"small image: the default size", 200, 100, 1.0f, {0, 0, 1280, 800}, {300, 180, 980, 620}},
-        {"large image with its margin", 1600, 900, 1.0f, {0, 0, 1920, 1040}, {144, 34, 1776, 1006}},
+        {"large image with its margin", 1600, 900, 1.0f, {0, 0, 1920, 1040}, {136, 0, 1784, 1040}},
+        {"medium image with the bars' room", 720, 544, 1.0f, {0, 0, 1920, 1040}, {576, 151, 1344, 889}},
         {"large image on a small work area", 1600, 900, 1.0f, {0, 0, 1280, 800}, {0, 0, 1280, 800}},
         {"only one side too large", 1600, 100, 1.0f, {0, 0, 1280, 800}, {0, 180, 1280, 620}},
         {"150 %: the default size", 200, 100, 1.5f, {0, 0, 2560, 1400}, {770, 370, 1790, 1030}},
-        {"150 %: the image margin is 48 x 108", 1000, 560, 1.5f, {0, 0, 2560, 1400}, {756, 366, 1804, 1034}},
+        {"150 %: the image margin is 72 x 291", 1000, 560, 1.5f, {0, 0, 2560, 1400}, {744, 274, 1816, 1125}},
         {"125 %: units truncated", 200, 100, 1.25f, {0, 0, 1920, 1040}, {535, 245, 1385, 795}},
         {"work area left of the primary, below a top taskbar",
          200,

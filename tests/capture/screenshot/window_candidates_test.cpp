@@ -47,6 +47,31 @@ TEST(WindowCandidatesTest, OwnWindowsByRole) {
     }
 }
 
+TEST(WindowCandidatesTest, TheTargetIsTheTopmostRectangleUnderTheSelectionsCentre) {
+    // z-order, top first: a small window over a larger one, an empty one, one on a monitor to the left.
+    const std::vector<Utils::ScreenRect> rects{
+        {100, 100, 300, 200}, {0, 0, 800, 600}, {400, 400, 400, 500}, {-1920, 0, 0, 1080}};
+    struct Row {
+        Utils::ScreenRect selection;
+        std::optional<std::size_t> target;
+    } rows[] = {
+        {{150, 120, 250, 180}, 0},  // centre 200,150 in the top window
+        {{0, 150, 100, 250}, 1},    // the selection reaches into the top window; its centre does not
+        {{250, 150, 350, 250}, 1},  // centre 300,200 lies on the top window's excluded corner
+        {{288, 188, 310, 210}, 0},  // centre 299,199 is its last pixel
+        {{350, 420, 450, 480}, 1},  // the empty window holds nothing
+        {{-500, 10, -300, 30}, 3},  // a negative centre
+        {{900, 700, 1000, 800}, std::nullopt},
+        {{-1, -1, 0, 0}, 1},  // centre 0,0 (integer halves towards zero)
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(FindRectUnderCentre(rects, row.selection), row.target)
+            << row.selection.left << "," << row.selection.top << " " << row.selection.right << ","
+            << row.selection.bottom;
+    }
+    EXPECT_EQ(FindRectUnderCentre({}, {0, 0, 10, 10}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quorv
 

@@ -28,8 +28,10 @@ constexpr int kImageHeight = 150;
 // A surface as the root of a headless window of the image's size (editor: a larger window).
 class SurfaceTest : public ::testing::Test {
 protected:
-    void Make(bool editor, AnnotationDocument::ExportSurfaceFactory exportSurface = {}) {
-        window.onSizeChanged(editor ? 400 : kImageWidth, editor ? 300 : kImageHeight);
+    // An editor's window leaves room for the image below its bars (24 + 44 + 12 + 42 + 8 and a margin of 24).
+    void Make(bool editor, AnnotationDocument::ExportSurfaceFactory exportSurface = {}, int editorWidth = 400,
+              int editorHeight = 400) {
+        window.onSizeChanged(editor ? editorWidth : kImageWidth, editor ? editorHeight : kImageHeight);
         surface = std::make_shared<NativeImageSurface>(
             test::PatternImage(kImageWidth, kImageHeight), editor, test::NamedToolbarModel(),
             [this](NativeImageResult r) { results.push_back(std::move(r)); }, std::move(exportSurface));
@@ -429,7 +431,7 @@ TEST_F(SurfaceTest, TheEditorSelectsTheWholeImageAndFinishesWithIt) {
     Make(true);
     EXPECT_TRUE(surface->HasSelection());
     EXPECT_EQ(surface->Selection(), (lumo::Rect{0, 0, kImageWidth, kImageHeight}));
-    EXPECT_EQ(surface->ImageOrigin(), (lumo::Point{100, 95})) << "centred below the title strip";
+    EXPECT_EQ(surface->ImageOrigin(), (lumo::Point{100, 198})) << "centred in the space below the bars";
     Key(lumo::kKeyEnter);
     ASSERT_EQ(Finished().size(), 1u);
     EXPECT_EQ(Finished()[0].kind, ImageResultKind::Done);
@@ -444,7 +446,7 @@ TEST_F(SurfaceTest, EditorPressesWithoutAToolPan) {
     Make(true);
     Drag({150, 150}, {170, 140});
     EXPECT_EQ(surface->Pan(), (lumo::Point{20, -10}));
-    EXPECT_EQ(surface->ImageOrigin(), (lumo::Point{120, 85}));
+    EXPECT_EQ(surface->ImageOrigin(), (lumo::Point{120, 188}));
     EXPECT_FALSE(surface->Panning());
     EXPECT_FALSE(surface->Document().CanUndo());
 }
@@ -473,6 +475,33 @@ TEST_F(SurfaceTest, EditorZoomStopsAtItsLimitsAndReturnsToItsPlace) {
     EXPECT_FLOAT_EQ(surface->Zoom(), 0.1f);
     window.dispatchWheel(130, 160, 0, 0, 0);
     EXPECT_FLOAT_EQ(surface->Zoom(), 0.1f);
+}
+
+TEST_F(SurfaceTest, TheEditorsFirstViewFitsTheImageBelowItsBars) {
+    // The bars end at 170 (the toolbar at 64, 44 high; the options bar 56 below it, 42 high; a gap of 8),
+    // the card's margin leaves 24 at the other edges.
+    struct Row {
+        int width, height;
+        float zoom;
+        lumo::Rect image;  // in the surface
+    } rows[] = {
+        {400, 400, 1.0f, {100, 198, 300, 348}},                  // room enough: as it is, centred
+        {400, 300, 106.0f / 150.0f, {129, 170, 271, 276}},       // too low: zoomed out to the height left
+        {220, 600, 172.0f / 200.0f, {24, 308.5f, 196, 437.5f}},  // too narrow: zoomed out to the width
+    };
+    for (const Row& row : rows) {
+        results.clear();
+        Make(true, {}, row.width, row.height);
+        SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height));
+        EXPECT_NEAR(surface->Zoom(), row.zoom, 1e-4f);
+        const lumo::Point o = surface->ImageOrigin();
+        const float s = surface->ImageScale();
+        EXPECT_NEAR(o.x, row.image.left, 1.0f);
+        EXPECT_NEAR(o.y, row.image.top, 1.0f);
+        EXPECT_NEAR(o.x + kImageWidth * s, row.image.right, 1.0f);
+        EXPECT_NEAR(o.y + kImageHeight * s, row.image.bottom, 1.0f);
+        EXPECT_GE(o.y, 170.0f) << "never under the bars";
+    }
 }
 
 TEST_F(SurfaceTest, NotificationsAndHostSwitches) {
@@ -505,7 +534,7 @@ TEST_F(SurfaceTest, TheEditorPaintsTheImageAtItsOriginAndScale) {
     lumo::SurfaceSnapshot shot = render();
     ASSERT_EQ(shot.width, 400);
     const auto at = [&](int x, int y) { return shot.pixels[std::size_t(y) * 400 + std::size_t(x)]; };
-    constexpr int ox = 100, oy = 245;
+    constexpr int ox = 100, oy = 298;
     EXPECT_EQ(surface->ImageOrigin(), (lumo::Point{ox, oy}));
     for (const lumo::Point p : {lumo::Point{0, 0}, lumo::Point{57, 33}, lumo::Point{199, 149}})
         EXPECT_EQ(at(ox + int(p.x), oy + int(p.y)), image.At(int(p.x), int(p.y))) << p.x << "," << p.y;

@@ -34,11 +34,36 @@ TEST(HookMessages, KeyPackingKeepsEveryPart) {
 }
 
 TEST(HookMessages, DebugLinesOfTheFourMessages) {
-    EXPECT_EQ(DescribeHookMessage(kHookMsgKey, kMsgKeyDown, 0x00201E41), "key 0x100 vk=0x41 scan=0x1E flags=0x20");
+    EXPECT_EQ(DescribeHookMessage(kHookMsgKey, kMsgKeyDown, 0x00201E41), "key 0x100");
     EXPECT_EQ(DescribeHookMessage(kHookMsgMouse, 0x201, PackPoint(-5, 7)), "mouse 0x201 at -5,7");
     EXPECT_EQ(DescribeHookMessage(kHookMsgTextSelected, PackPoint(10, 20), 0), "text selected at 10,20");
     EXPECT_EQ(DescribeHookMessage(kHookMsgGesturePhase, 2, PackPoint(1, 2)), "gesture phase 2 at 1,2");
     EXPECT_FALSE(DescribeHookMessage(0x400 + 4, 0, 0).has_value());
+}
+
+TEST(HookMessages, AKeyLineNeverNamesTheKey) {
+    // Letters, a digit, Enter and a key on the extended block, each down and up: the line is the same
+    // for every key of one message.
+    const std::uintptr_t keys[] = {PackKeyEvent(0x41, 0x1E, 0), PackKeyEvent(0x5A, 0x2C, kKeyFlagUp),
+                                   PackKeyEvent(0x31, 0x02, 0), PackKeyEvent(0x0D, 0x1C, 0),
+                                   PackKeyEvent(0x2E, 0x53, kKeyFlagExtended)};
+    for (unsigned message : {kMsgKeyDown, kMsgKeyUp}) {
+        const std::optional<std::string> first = DescribeHookMessage(kHookMsgKey, message, keys[0]);
+        ASSERT_TRUE(first.has_value());
+        for (std::uintptr_t key : keys) {
+            EXPECT_EQ(DescribeHookMessage(kHookMsgKey, message, key), first) << std::hex << key;
+        }
+    }
+}
+
+TEST(HookMessages, ThePerEventLogIsOnOnlyWhenTheSwitchSaysOne) {
+    struct Row {
+        const char* value;
+        bool on;
+    } rows[] = {{nullptr, false}, {"", false}, {"0", false}, {"yes", false}, {"10", false}, {"1", true}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(InputEventLogRequested(row.value), row.on) << (row.value ? row.value : "(unset)");
+    }
 }
 
 }  // namespace

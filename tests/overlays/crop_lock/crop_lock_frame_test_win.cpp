@@ -12,6 +12,8 @@
 
 #include "app/telemetry/crash_dump_win.h"
 #include "app/util/utils_window_rescue_win.h"
+#include "input/hooks/window_probes_win.h"
+#include "input/hooks/window_role.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/message_pump_win.h"
 
@@ -235,6 +237,63 @@ TEST(CropLockOpen, ADeadTargetMakesNoWindow) {
     DestroyWindow(gone);
     EXPECT_FALSE(hub.OpenCropLock(gone, RECT{0, 0, 10, 10}, RECT{0, 0, 100, 100}));
     EXPECT_EQ(hub.CropLockCount(), 0u);
+}
+
+TEST(CropLockOpen, TheProgramsOwnWindowsAreNeverTakenIn) {
+    CInteractionFrame hub;
+    InstallCropLock(hub);
+    for (WindowRole role : {WindowRole::Settings, WindowRole::Guide, WindowRole::Pin, WindowRole::ImageEditor,
+                            WindowRole::QrCode, WindowRole::ExcludeDialog}) {
+        HWND own = CreateWindowExW(0, L"STATIC", L"own", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300, 200, nullptr,
+                                   nullptr, nullptr, nullptr);
+        ASSERT_NE(own, nullptr);
+        ASSERT_TRUE(SetWindowRole(own, role));
+        const RECT before = WindowRect(own);
+        EXPECT_FALSE(hub.OpenCropLock(own, RECT{10, 10, 110, 90}, RECT{700, 100, 800, 180}))
+            << "role " << static_cast<int>(role);
+        PumpMessages();
+        EXPECT_EQ(hub.CropLockCount(), 0u);
+        EXPECT_EQ(GetAncestor(own, GA_PARENT), GetDesktopWindow());
+        EXPECT_TRUE(SameRect(WindowRect(own), before));
+        EXPECT_EQ(Utils::BorrowedWindowCount(), 0);
+        DestroyWindow(own);
+    }
+}
+
+TEST(CropLockOpen, AnOwnedWindowComesBackTopLevelWithItsOwnerAndAChildToItsParent) {
+    CInteractionFrame hub;
+    InstallCropLock(hub);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND owned = CreateWindowExW(0, L"STATIC", L"owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 70, 360, 240, owner,
+                                 nullptr, nullptr, nullptr);
+    HWND parent = CreateWindowExW(0, L"STATIC", L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 300, 400, 300,
+                                  nullptr, nullptr, nullptr, nullptr);
+    HWND child = CreateWindowExW(0, L"EDIT", L"text", WS_CHILD | WS_VISIBLE, 10, 10, 200, 100, parent, nullptr, nullptr,
+                                 nullptr);
+    ASSERT_NE(owned, nullptr);
+    ASSERT_NE(child, nullptr);
+    ASSERT_EQ(GetWindow(owned, GW_OWNER), owner);
+    struct Row {
+        HWND target;
+        HWND parentAfter;
+        bool child;
+    } rows[] = {{owned, GetDesktopWindow(), false}, {child, parent, true}};
+    for (const Row& row : rows) {
+        const RECT before = WindowRect(row.target);
+        ASSERT_TRUE(hub.OpenCropLock(row.target, RECT{5, 5, 105, 65}, RECT{700, 100, 800, 160}));
+        PumpMessages();
+        ASSERT_NE(GetAncestor(row.target, GA_PARENT), row.parentAfter) << "taken in";
+        hub.ClearCropLocks();
+        PumpMessages();
+        EXPECT_EQ(GetAncestor(row.target, GA_PARENT), row.parentAfter);
+        EXPECT_EQ((GetWindowLongPtrW(row.target, GWL_STYLE) & WS_CHILD) != 0, row.child);
+        EXPECT_TRUE(IsWindowVisible(row.target));
+        EXPECT_TRUE(SameRect(WindowRect(row.target), before));
+    }
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), owner) << "the owner stays";
+    DestroyWindow(parent);
+    DestroyWindow(owned);
+    DestroyWindow(owner);
 }
 
 constexpr char kCrashTargetVariable[] = "QUORV_TEST_CROP_LOCK_CRASH_TARGET";

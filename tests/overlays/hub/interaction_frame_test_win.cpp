@@ -12,6 +12,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/startup/startup_log_capture.h"
+#include "input/hooks/hook_event_text.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/window_probes_win.h"
@@ -154,7 +155,6 @@ TEST_F(HubFixture, KeysAndClicksFeedTheStatisticsUnlessPaused) {
     SendMessageW(window, kHookMsgKey, kMsgKeyUp, static_cast<LPARAM>(PackKeyEvent(0x41, 0x1E, 0x80)));
     SendMessageW(window, kHookMsgMouse, WM_LBUTTONDOWN, static_cast<LPARAM>(PackPoint(5, 5)));
     SendMessageW(window, kHookMsgMouse, WM_MOUSEWHEEL, static_cast<LPARAM>(PackPoint(5, 5)));
-    EXPECT_TRUE(log.Contains("[Debug] hook event: key 0x100 vk=0x41"));
     host.paused = true;
     SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x42, 0x30, 0)));
     SendMessageW(window, kHookMsgMouse, WM_RBUTTONDOWN, static_cast<LPARAM>(PackPoint(5, 5)));
@@ -164,6 +164,32 @@ TEST_F(HubFixture, KeysAndClicksFeedTheStatisticsUnlessPaused) {
     }
     EXPECT_FALSE(hub.Router().IsKeyDown(0x41));
     EXPECT_TRUE(hub.Router().IsKeyDown(0x42)) << "the key table is kept while paused";
+}
+
+TEST_F(HubFixture, TypingWritesNoKeyIdentityToTheLog) {
+    ASSERT_TRUE(hub.Create());
+    HWND window = hub.Handle();
+    // "Pw1!" typed as a password would be: Shift, letters, a digit, Enter.
+    const std::pair<unsigned, unsigned> keys[] = {{0xA0, 0x2A}, {0x50, 0x19}, {0x57, 0x11}, {0x31, 0x02}, {0x0D, 0x1C}};
+    struct Row {
+        const char* switchValue;
+        std::size_t eventLines;
+    } rows[] = {{"", 0}, {"1", 2 * std::size(keys)}};
+    for (const Row& row : rows) {
+        _putenv_s(kInputEventLogVariable, row.switchValue);
+        testing_support::StartupLogCapture log;
+        for (const auto& [vk, scan] : keys) {
+            SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(vk, scan, 0)));
+            SendMessageW(window, kHookMsgKey, kMsgKeyUp, static_cast<LPARAM>(PackKeyEvent(vk, scan, kKeyFlagUp)));
+        }
+        const std::string text = log.Text();
+        SCOPED_TRACE(std::string("switch \"") + row.switchValue + "\":\n" + text);
+        EXPECT_EQ(log.Count("[Debug] hook event: key"), row.eventLines);
+        for (const char* identity : {"vk", "scan", "0x50", "0x57", "0x19", "0x11"}) {
+            EXPECT_FALSE(log.Contains(identity)) << identity;
+        }
+    }
+    _putenv_s(kInputEventLogVariable, "");
 }
 
 TEST_F(HubFixture, DoubleCtrlShowsTheSpotlightAndTheNextKeyClosesIt) {

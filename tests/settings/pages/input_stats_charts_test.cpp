@@ -147,7 +147,7 @@ TEST(Trend, HoverPicksTheNearestDayAndShowsItsValues) {
     t.Move(48 + 530.0f / 6 * 2);
     const auto canvas = t.Paint();
     for (const char* text :
-         {"2024-05-03", "Total Keys", "2,000", "Left Clicks", "2", "Wheel", "4", "Mouse Move (px)", "2.0 m"})
+         {"2024-05-03", "Total Keys", "2,000", "Left Clicks", "2", "Wheel", "4", "Mouse Travel", "2.0 m"})
         EXPECT_NE(canvas.Find(text), nullptr) << text;
     const float x = t.trend->PointX(2);
     EXPECT_FLOAT_EQ(canvas.Find("2024-05-03")->x, x + 18 + 14) << "the tooltip stands right of the line";

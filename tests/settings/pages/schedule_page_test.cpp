@@ -69,7 +69,7 @@ TEST(SchedulePage, FreshConfigurationShowsTheFiveDefaultTasks) {
     f.Show();
     EXPECT_EQ(ScheduleTriggerLabels(f.root),
               (std::vector<std::string>{"Cycle \xC2\xB7 25 Minutes / 5 Minutes", "Daily at 18:00", "Daily at 06:00",
-                                        "Every 2 Hours \xC2\xB7 Align to :00", "Every 1 Hours \xC2\xB7 Align to :30"}));
+                                        "Every 2 Hours \xC2\xB7 Align to :00", "Every 1 Hour \xC2\xB7 Align to :30"}));
     const auto checks = All<lumo::Checkbox>(f.root);
     ASSERT_EQ(checks.size(), 5u);
     for (const auto& check : checks)

@@ -76,7 +76,11 @@ TEST(ScheduleTrigger, SummariesInEnglish) {
         {"every 2d", "Every 2 Days"},
         {"every 05m", "every 05m"},
         {"every 2h at :00", "Every 2 Hours \xC2\xB7 Align to :00"},
-        {"every 1h at :30", "Every 1 Hours \xC2\xB7 Align to :30"},
+        {"every 1h at :30", "Every 1 Hour \xC2\xB7 Align to :30"},
+        {"every 1m", "Every 1 Minute"},
+        {"every 1s", "Every 1 Second"},
+        {"every 10h", "Every 10 Hours"},
+        {"cycle 1d,1s,11m", "Cycle \xC2\xB7 1 Day / 1 Second / 11 Minutes"},
         {"cycle 25m,5m", "Cycle \xC2\xB7 25 Minutes / 5 Minutes"},
         {"cycle 25m", "cycle 25m"},
         {"cycle foo", "cycle foo"},
@@ -94,6 +98,16 @@ TEST(ScheduleTrigger, FillKeepsATranslationWithoutAPlaceholder) {
         return key == "settings.schedule.summary_every" ? std::string("Repeat") : base(key);
     };
     EXPECT_EQ(TriggerSummary(f.page, "every 25m"), "Repeat");
+}
+
+TEST(ScheduleTrigger, ALanguageWithoutASingularKeepsItsOneWord) {
+    PageFixture f("/schedule");
+    const auto base = f.page.tr;
+    f.page.tr = [base](const std::string& key) {
+        return key.size() > 4 && key.compare(key.size() - 4, 4, "_one") == 0 ? key : base(key);
+    };
+    EXPECT_EQ(DurationLabel(f.page, "1h"), "1 Hours");
+    EXPECT_EQ(DurationLabel(f.page, "2h"), "2 Hours");
 }
 
 TEST(ScheduleTrigger, NumberTexts) {

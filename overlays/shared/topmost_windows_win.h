@@ -1,0 +1,18 @@
+#pragma once
+// Keeps the program's floating windows (pins and the long screenshot's panel) above other programs'
+// windows. They are topmost, yet some systems (Wine among them) show a window that has just come to the
+// front over the topmost windows of another program; so once the foreground has changed, each of them is
+// put at the top of the topmost band again, in its order. UI thread.
+
+#include <windows.h>
+
+namespace quorv {
+
+// Called from the floating windows' own timers (a tenth of a second or so apart): when another program's
+// window has come to the front, RaiseFloatingWindows at this call and the next few. True when it raised.
+bool RaiseFloatingWindowsAfterForegroundChange();
+
+// Puts every visible floating window of the process at the top of the topmost band, keeping their order.
+void RaiseFloatingWindows();
+
+}  // namespace quorv
