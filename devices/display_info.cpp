@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/util/json_integer.h"
 #include "devices/device_text.h"
 
 namespace quorv {
@@ -14,8 +15,7 @@ constexpr std::int64_t kSizeLimit = 65535;
 
 std::int32_t ClampedInt(const nlohmann::json& object, const char* key, std::int64_t fallback, std::int64_t low,
                         std::int64_t high) {
-    const std::int64_t value = object.value(key, fallback);
-    return static_cast<std::int32_t>(std::clamp(value, low, high));
+    return static_cast<std::int32_t>(ClampedIntegerMember(object, key, fallback, low, high));
 }
 
 // The range of a display along an edge: rows for left and right, columns for top and bottom.

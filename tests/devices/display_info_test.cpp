@@ -37,6 +37,25 @@ TEST(DisplaysJson, ReceivedListsAreBoundedAndClamped) {
     EXPECT_THROW(DisplaysFromJson(nlohmann::json::parse(R"([{"id":"a","x":"left"}])")), nlohmann::json::exception);
 }
 
+TEST(DisplaysJson, FloatingNumbersTakeTheDefaultAndHugeIntegersTheLimit) {
+    const struct {
+        const char* element;
+        DisplayInfo expected;
+    } cases[] = {
+        {R"({"id":"a","x":1e300,"y":-1e300,"width":1e300,"height":-1e300})", {"a", 0, 0, 1, 1, false}},
+        {R"({"id":"a","x":2.5,"y":-0.5,"width":1920.0,"height":1080.5})", {"a", 0, 0, 1, 1, false}},
+        {R"({"id":"a","x":18446744073709551615,"y":-9223372036854775808,"width":18446744073709551615,
+             "height":-9223372036854775808})",
+         {"a", 1000000, -1000000, 65535, 1, false}},
+        {R"({"id":"a","x":-1,"y":7,"width":1920,"height":1080})", {"a", -1, 7, 1920, 1080, false}},
+    };
+    for (const auto& c : cases) {
+        const auto displays = DisplaysFromJson(nlohmann::json::array({nlohmann::json::parse(c.element)}));
+        ASSERT_EQ(displays.size(), 1u) << c.element;
+        EXPECT_EQ(displays[0], c.expected) << c.element;
+    }
+}
+
 TEST(DisplaysFallback, VirtualScreenAsOnePrimaryDisplay) {
     EXPECT_EQ(FallbackDisplays(-10, 5, 0, 600), (std::vector<DisplayInfo>{{"DISPLAY", -10, 5, 1, 600, true}}));
 }
