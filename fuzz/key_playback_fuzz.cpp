@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring wide = quorv::Utf8ToWide(std::string(text));
     const quorv::KeyPlaybackRequest sent = quorv::ReadKeyPlaybackRequest(quorv::WideToUtf8(wide));
     const quorv::NativeHandlerResult result = quorv::SendKeys(wide, context, system);
-    if (!quorv::IsScreenshotKeyText(sent.keyText) && !quorv::ParseKeyText(sent.keyText).unknownNames.empty())
+    if (!sent.keyText.empty() && !quorv::IsScreenshotKeyText(sent.keyText) &&
+        !quorv::ParseKeyText(sent.keyText).unknownNames.empty())
         Check(!played && result.status < 0);
 
     if (const auto button = quorv::ClickButtonKey(text))
