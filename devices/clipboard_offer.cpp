@@ -2,8 +2,10 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <unordered_set>
 
+#include "app/util/json_integer.h"
 #include "app/util/text_conversion.h"
 #include "devices/device_text.h"
 
@@ -120,7 +122,9 @@ bool CheckFormatElements(const nlohmann::json& formats, const FormatRegistrar& r
             reason = "a format larger than 256 MiB";
             return false;
         }
-        const auto given = element.value("format", std::uint64_t{0});
+        const auto member = element.find("format");
+        const std::optional<std::uint64_t> read = member == element.end() ? 0 : JsonInteger<std::uint64_t>(*member);
+        const std::uint64_t given = read.value_or(std::numeric_limits<std::uint64_t>::max());
         const std::string name = element.value("name", std::string());
         auto format = static_cast<std::uint32_t>(given);
         if (given != 0) {

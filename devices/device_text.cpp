@@ -127,7 +127,8 @@ bool IsJsonBlank(char c) {
 }
 
 // Where the characters of the top-level "data" string lie in an object's text, when there is one
-// such member and its value is a string of printable ASCII without '\\'; nothing otherwise.
+// such member, its value is a string of printable ASCII without '\\' and no top-level member name
+// holds an escape; nothing otherwise.
 std::optional<std::pair<std::size_t, std::size_t>> TopLevelDataString(std::string_view text) {
     std::optional<std::pair<std::size_t, std::size_t>> found;
     int depth = 0;
@@ -149,12 +150,17 @@ std::optional<std::pair<std::size_t, std::size_t>> TopLevelDataString(std::strin
             return std::nullopt;
         const std::string_view name = text.substr(at + 1, end - at - 1);
         at = end + 1;
-        if (depth != 1 || name != "data")
+        if (depth != 1)
             continue;
         std::size_t value = at;
         while (value < text.size() && IsJsonBlank(text[value]))
             ++value;
         if (value >= text.size() || text[value] != ':')
+            continue;
+        // A member name with an escape may spell "data" too: only the full parser reads it right.
+        if (name.find('\\') != std::string_view::npos)
+            return std::nullopt;
+        if (name != "data")
             continue;
         if (found)
             return std::nullopt;  // a second member of that name

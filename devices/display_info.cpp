@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/util/json_integer.h"
 #include "devices/device_text.h"
 #include "devices/peer_text.h"
 
@@ -15,8 +16,7 @@ constexpr std::int64_t kSizeLimit = 65535;
 
 std::int32_t ClampedInt(const nlohmann::json& object, const char* key, std::int64_t fallback, std::int64_t low,
                         std::int64_t high) {
-    const std::int64_t value = object.value(key, fallback);
-    return static_cast<std::int32_t>(std::clamp(value, low, high));
+    return static_cast<std::int32_t>(ClampedIntegerMember(object, key, fallback, low, high));
 }
 
 // The range of a display along an edge: rows for left and right, columns for top and bottom.
@@ -55,9 +55,30 @@ bool Adjoined(const std::vector<DisplayInfo>& displays, const DisplayInfo& self,
     return false;
 }
 
-bool OnEdge(const DisplayInfo& display, int edge, ScreenPoint point) {
+bool Contains(const DisplayInfo& display, ScreenPoint point) {
+    return point.x >= display.x && point.x < std::int64_t{display.x} + display.width && point.y >= display.y &&
+           point.y < std::int64_t{display.y} + display.height;
+}
+
+// The point lies on the display's edge `edge`: on its outermost column or row when the point is on
+// that display, or beyond that side when the point is on no display at all (`onAnyDisplay` false).
+bool OnEdge(const DisplayInfo& display, int edge, ScreenPoint point, bool onAnyDisplay) {
     const std::int64_t right = std::int64_t{display.x} + display.width - 1;
     const std::int64_t bottom = std::int64_t{display.y} + display.height - 1;
+    if (Contains(display, point)) {
+        switch (edge) {
+            case kEdgeLeft:
+                return point.x == display.x;
+            case kEdgeRight:
+                return point.x == right;
+            case kEdgeTop:
+                return point.y == display.y;
+            default:
+                return point.y == bottom;
+        }
+    }
+    if (onAnyDisplay)
+        return false;
     switch (edge) {
         case kEdgeLeft:
             return point.x <= display.x;
@@ -125,9 +146,11 @@ bool ParseDisplayTxt(std::string_view text, DisplayInfo& out) {
 }
 
 int OuterEdgeAt(const std::vector<DisplayInfo>& displays, ScreenPoint point, int edges) {
+    const bool onAnyDisplay = std::any_of(displays.begin(), displays.end(),
+                                          [&](const DisplayInfo& display) { return Contains(display, point); });
     for (const DisplayInfo& display : displays) {
         for (const int edge : {kEdgeLeft, kEdgeRight, kEdgeTop, kEdgeBottom}) {
-            if ((edges & edge) == 0 || !OnEdge(display, edge, point))
+            if ((edges & edge) == 0 || !OnEdge(display, edge, point, onAnyDisplay))
                 continue;
             const std::int64_t along = AlongOf(point, edge);
             if (Covers(display, edge, along) && !Adjoined(displays, display, edge, along))
@@ -183,13 +206,13 @@ ScreenPoint PlaceOnEdge(const std::vector<DisplayInfo>& displays, int edge, std:
     std::int64_t placedAcross = 0;
     switch (edge) {
         case kEdgeLeft:
-            placedAcross = std::int64_t{winner->x} + 1;
+            placedAcross = winner->width <= 1 ? winner->x : std::int64_t{winner->x} + 1;
             break;
         case kEdgeRight:
             placedAcross = winner->width <= 2 ? winner->x : std::int64_t{winner->x} + winner->width - 2;
             break;
         case kEdgeTop:
-            placedAcross = std::int64_t{winner->y} + 1;
+            placedAcross = winner->height <= 1 ? winner->y : std::int64_t{winner->y} + 1;
             break;
         default:
             placedAcross = winner->height <= 2 ? winner->y : std::int64_t{winner->y} + winner->height - 2;

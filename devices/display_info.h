@@ -46,7 +46,8 @@ struct ScreenPoint {
 
 // The first outer edge bit (1 left, 2 right, 4 top, 8 bottom) among `edges` that the point lies on,
 // checked display by display in list order; an edge another display adjoins at that point does not
-// count. 0 when none.
+// count. A point on a display lies only on that display's own edges; a point beyond a side counts
+// only when it is on no display. 0 when none.
 int OuterEdgeAt(const std::vector<DisplayInfo>& displays, ScreenPoint point, int edges);
 
 // Where the pointer enters through `edge`: the position `ratio` (0..65535) along the rectangle

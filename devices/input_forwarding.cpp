@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
+#include "app/util/json_integer.h"
 #include "devices/device_text.h"
 
 namespace quorv {
@@ -81,29 +83,18 @@ nlohmann::json KeysToJson(const HeldKeys& keys) {
 std::uint32_t UnsignedMember(const nlohmann::json& message, const char* name, std::uint32_t fallback,
                              std::uint32_t limit) {
     const auto found = message.find(name);
-    if (found == message.end())
-        return fallback;
-    if (found->is_number_unsigned())
-        return found->get<std::uint64_t>() <= limit ? static_cast<std::uint32_t>(found->get<std::uint64_t>())
-                                                    : fallback;
-    if (found->is_number_integer() && found->get<std::int64_t>() >= 0 &&
-        static_cast<std::uint64_t>(found->get<std::int64_t>()) <= limit)
-        return static_cast<std::uint32_t>(found->get<std::int64_t>());
-    return fallback;
+    const std::optional<std::uint32_t> value =
+        found == message.end() ? std::nullopt : JsonInteger<std::uint32_t>(*found);
+    return value && *value <= limit ? *value : fallback;
 }
 
 std::int32_t SignedMember(const nlohmann::json& message, const char* name, std::int32_t fallback) {
     const auto found = message.find(name);
     if (found == message.end())
         return fallback;
-    if (found->is_number_unsigned())
-        return static_cast<std::int32_t>(
-            std::min<std::uint64_t>(found->get<std::uint64_t>(), std::numeric_limits<std::int32_t>::max()));
-    if (found->is_number_integer())
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(found->get<std::int64_t>(),
-                                                                  std::numeric_limits<std::int32_t>::min(),
-                                                                  std::numeric_limits<std::int32_t>::max()));
-    return fallback;
+    return ClampedJsonInteger(*found, std::numeric_limits<std::int32_t>::min(),
+                              std::numeric_limits<std::int32_t>::max())
+        .value_or(fallback);
 }
 
 std::optional<HeldKey> KeyFromJson(const nlohmann::json& value) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/util/debug_log.h"
+#include "app/util/json_integer.h"
 #include "devices/device_crypto.h"
 #include "devices/device_text.h"
 #include "devices/peer_text.h"
@@ -41,8 +42,7 @@ std::string Text(const nlohmann::json& message, const char* name) {
 }
 
 std::int32_t ScreenSide(const nlohmann::json& message, const char* name, std::int64_t fallback) {
-    const std::int64_t value = message.value(name, fallback);
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 1, 65535));
+    return static_cast<std::int32_t>(ClampedIntegerMember<std::int64_t>(message, name, fallback, 1, 65535));
 }
 
 }  // namespace

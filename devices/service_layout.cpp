@@ -79,9 +79,12 @@ bool RerevireDozezManager::Impl::ApplyRemoteLayout(const std::string& senderId, 
         if (!id.empty() && id != deviceId)
             arrangement[id] = {entry.value("x", 0.5), entry.value("y", 0.0)};
     }
+    // Only devices paired with this one take a place: ids this device does not know would each
+    // become a peer record and an entry of the identity file.
     const auto [ownX, ownY] = own->second;
     for (const auto& [id, position] : positions) {
-        if (id != deviceId)
+        const auto peer = peers.find(id);
+        if (id != deviceId && peer != peers.end() && !peer->second.fingerprint.empty())
             arrangement[id] = {position.first - ownX, position.second - ownY};
     }
 

@@ -10,6 +10,7 @@
 #include "app/config/config_sections.h"
 #include "app/util/debug_log.h"
 #include "app/util/json_file.h"
+#include "app/util/json_integer.h"
 #include "devices/peer_text.h"
 #include "devices/service_impl.h"
 
@@ -54,7 +55,7 @@ void RerevireDozezManager::Impl::LoadSettings() {
     layout = file.value("layout", nlohmann::json::array());
     if (!layout.is_array())
         layout = nlohmann::json::array();
-    layoutRevision = file.value("layout_revision", std::uint64_t{0});
+    layoutRevision = IntegerMember<std::uint64_t>(file, "layout_revision", 0);
     layoutAuthor = file.value("layout_author", deviceId);
 
     for (auto& [id, peer] : peers) {

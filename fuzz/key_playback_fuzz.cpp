@@ -10,6 +10,8 @@
 
 #include "actions/commands/input_playback.h"
 #include "actions/native/key_names.h"
+#include "app/util/debug_log_test_api.h"
+#include "app/util/text_conversion.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -41,6 +43,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string normalized = quorv::NormalizeKeyText(text);
     Check(normalized.size() <= text.size());
+
+    // Played as a script would: a key text with a part that names no key plays nothing and fails.
+    static const auto previous = quorv::detail::SetDebugOutputForTesting(&fuzz_support::Quiet);
+    (void)previous;
+    bool played = false;
+    quorv::InputPlaybackSystem system;
+    system.sendKeyChord = [&](const std::vector<std::uint32_t>&) { played = true; };
+    system.playKeyByKey = [&](const std::vector<quorv::KeyStroke>&, int) { played = true; };
+    system.open = [](const std::wstring&, quorv::ActionContext&) { return 0; };
+    quorv::ActionContext context;
+    const std::wstring wide = quorv::Utf8ToWide(std::string(text));
+    const quorv::KeyPlaybackRequest sent = quorv::ReadKeyPlaybackRequest(quorv::WideToUtf8(wide));
+    const quorv::NativeHandlerResult result = quorv::SendKeys(wide, context, system);
+    if (!sent.keyText.empty() && !quorv::IsScreenshotKeyText(sent.keyText) &&
+        !quorv::ParseKeyText(sent.keyText).unknownNames.empty())
+        Check(!played && result.status < 0);
 
     if (const auto button = quorv::ClickButtonKey(text))
         Check(*button >= 1 && *button <= 4);

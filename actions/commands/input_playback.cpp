@@ -178,9 +178,14 @@ NativeHandlerResult SendKeys(const std::wstring& argument, ActionContext& contex
         }
         return {system.open(Utf8ToWide(kScreenshotOpenRequest), context), std::nullopt};
     }
+    // A text with a part that names no key plays nothing: the keys around it alone ("Alt" of
+    // "Alt+F4x") would do something else than was asked.
     const ParsedKeyText parsed = ParseKeyText(request.keyText);
     for (const std::string& name : parsed.unknownNames) {
-        LogFormat("[InputPlayback] not a key name, skipped: \"{}\"", name);
+        LogFormat("[InputPlayback] not a key name: \"{}\"; nothing is played", name);
+    }
+    if (!parsed.unknownNames.empty()) {
+        return {kStatusInvalidArgument, std::nullopt};
     }
     if (parsed.keys.empty()) {
         return {kStatusOk, std::nullopt};

@@ -18,6 +18,11 @@ constexpr std::string_view kEveryPrefix = "every ";
 constexpr std::string_view kCyclePrefix = "cycle ";
 constexpr std::int64_t kOneMinuteTicks = 60 * kWallTicksPerSecond;
 
+// a + b for b >= 0, stopping at the largest value: a due time that far away is never reached.
+std::int64_t AddUpToLargest(std::int64_t a, std::int64_t b) {
+    return a > kMaxInt64 - b ? kMaxInt64 : a + b;
+}
+
 bool StartsWith(const std::string& text, std::string_view prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -52,8 +57,11 @@ bool ReadEvery(ScheduledTask& task, const std::string& lower, std::int64_t stead
         task.nextDueWall = NextAlignedRun(task.alignedHours, task.minute, wallNow, zone);
         return true;
     }
+    // The second due time must fit as well: an interval that only fits once would overflow at the
+    // first advance.
     const auto interval = ParseDuration(std::string_view(lower).substr(kEveryPrefix.size()));
-    if (!interval || !FitsSteadyDeadline(steadyNow, *interval)) {
+    if (!interval || !FitsSteadyDeadline(steadyNow, *interval) ||
+        !FitsSteadyDeadline(steadyNow + *interval * kSteadyUnitsPerMs, *interval)) {
         WarnInvalid(task, "invalid interval");
         return false;
     }
@@ -99,14 +107,17 @@ bool ReadCycle(ScheduledTask& task, const std::string& lower, std::int64_t stead
 
 std::optional<ScheduledTask> ParseScheduledTask(const nlohmann::json& entry, std::int64_t steadyNow,
                                                 std::int64_t wallNow, const LocalTimeZone& zone) {
-    if (!entry.is_object()) return std::nullopt;
-    if (!entry.value("enabled", false)) return std::nullopt;
+    if (!entry.is_object())
+        return std::nullopt;
+    if (!entry.value("enabled", false))
+        return std::nullopt;
     ScheduledTask task;
     task.id = entry.value("id", std::string());
     task.name = entry.value("name", std::string());
     task.action = entry.value("action", std::string());
     task.trigger = TrimSpaces(entry.value("trigger", std::string()));
-    if (task.action.empty() || task.trigger.empty()) return std::nullopt;
+    if (task.action.empty() || task.trigger.empty())
+        return std::nullopt;
 
     const std::string lower = LowerAscii(task.trigger);
     bool valid = false;
@@ -119,7 +130,8 @@ std::optional<ScheduledTask> ParseScheduledTask(const nlohmann::json& entry, std
     } else {
         WarnInvalid(task, "unknown form");
     }
-    if (!valid) return std::nullopt;
+    if (!valid)
+        return std::nullopt;
     return task;
 }
 
@@ -146,24 +158,29 @@ void AdvanceDueTask(ScheduledTask& task, std::int64_t steadyNow, std::int64_t wa
             return;
         case TriggerKind::Every: {
             const std::int64_t period = task.intervalMs * kSteadyUnitsPerMs;
-            if (period <= 0) return;
+            if (period <= 0)
+                return;
+            if (steadyNow < task.nextDueSteady)
+                return;
+            // Whole periods missed, then one more: the first due time after now.
             const std::int64_t behind = steadyNow - task.nextDueSteady;
-            const std::int64_t periods = behind < 0 ? 0 : behind / period + 1;
-            task.nextDueSteady += periods * period;
+            task.nextDueSteady = AddUpToLargest(task.nextDueSteady + (behind - behind % period), period);
             return;
         }
         case TriggerKind::Cycle: {
             const std::size_t count = task.phasesMs.size();
             const std::int64_t total = task.cycleTotalMs * kSteadyUnitsPerMs;
-            if (count == 0 || total <= 0) return;
+            if (count == 0 || total <= 0)
+                return;
             task.phaseIndex = (task.phaseIndex + 1) % count;
-            task.nextDueSteady += task.phasesMs[task.phaseIndex] * kSteadyUnitsPerMs;
+            task.nextDueSteady = AddUpToLargest(task.nextDueSteady, task.phasesMs[task.phaseIndex] * kSteadyUnitsPerMs);
             if (steadyNow >= task.nextDueSteady) {
                 task.nextDueSteady += (steadyNow - task.nextDueSteady) / total * total;
             }
-            while (steadyNow >= task.nextDueSteady) {
+            while (steadyNow >= task.nextDueSteady && task.nextDueSteady != kMaxInt64) {
                 task.phaseIndex = (task.phaseIndex + 1) % count;
-                task.nextDueSteady += task.phasesMs[task.phaseIndex] * kSteadyUnitsPerMs;
+                task.nextDueSteady =
+                    AddUpToLargest(task.nextDueSteady, task.phasesMs[task.phaseIndex] * kSteadyUnitsPerMs);
             }
             return;
         }
@@ -177,7 +194,8 @@ std::int64_t NextRunUnixMs(const ScheduledTask& task, std::int64_t steadyNow, st
             return task.nextDueWall / kWallTicksPerMs;
         case TriggerKind::Every:
         case TriggerKind::Cycle:
-            if (steadyNow >= task.nextDueSteady) return wallNow / kWallTicksPerMs;
+            if (steadyNow >= task.nextDueSteady)
+                return wallNow / kWallTicksPerMs;
             return (wallNow + (task.nextDueSteady - steadyNow) / 100) / kWallTicksPerMs;
     }
     return 0;
@@ -197,7 +215,8 @@ std::int64_t RemainingNs(const ScheduledTask& task, std::int64_t steadyNow, std:
             remaining = task.nextDueSteady - steadyNow;
             break;
     }
-    if (remaining < 0) return 0;
+    if (remaining < 0)
+        return 0;
     return remaining < capNs ? remaining : capNs;
 }
 

@@ -1,5 +1,7 @@
 #include "app/config/config_manager.h"
 
+#include <algorithm>
+
 #include "app/config/config_paths.h"
 #include "app/config/config_sections.h"
 #include "app/config/config_services.h"
@@ -229,7 +231,10 @@ bool ConfigManager::Set(std::string_view path, const json& value) {
     if (!path.empty() && parts.empty()) {
         return false;
     }
-    if (JsonValueNestsDeeperThan(value, kMaxJsonDepth)) {
+    // The document, its objects along the path and the value itself must nest no deeper than the
+    // loader accepts, or the next start would put the whole configuration aside.
+    const auto pathLevels = static_cast<int>(std::min<std::size_t>(parts.size(), kMaxJsonDepth + 1));
+    if (pathLevels > kMaxJsonDepth || JsonValueNestsDeeperThan(value, kMaxJsonDepth - pathLevels)) {
         LogFormat("[Config] refused a value nested deeper than {} levels", kMaxJsonDepth);
         return false;
     }

@@ -16,12 +16,6 @@ constexpr const char* kSnapshotTodayField = "today";
 constexpr const char* kSnapshotSavedAtField = "saved_at_ms";
 constexpr const char* kTrendCounts[] = {"key_total", "mouse_left", "mouse_right", "wheel", "mouse_move_px"};
 
-std::int32_t CountOf(const nlohmann::json& v) {
-    if (v.is_number_unsigned())
-        return static_cast<std::int32_t>(v.get<std::uint64_t>());
-    return static_cast<std::int32_t>(v.get<std::int64_t>());
-}
-
 }  // namespace
 
 nlohmann::json MakeEmptySnapshot() {
@@ -43,10 +37,10 @@ nlohmann::json InputStatsState::BuildSnapshot() {
     nlohmann::json todayStats = days[today];
     NormalizeDayRecord(todayStats);
 
-    std::vector<std::pair<std::string, std::int32_t>> ranked;
+    std::vector<std::pair<std::string, std::uint64_t>> ranked;
     for (const auto& [name, count] : todayStats[kStatsKeysField].items()) {
         if (count.is_number_integer())
-            ranked.emplace_back(name, CountOf(count));
+            ranked.emplace_back(name, StatsCountOf(count));
     }
     std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
         if (a.second != b.second)
@@ -74,10 +68,8 @@ nlohmann::json InputStatsState::BuildSnapshot() {
         trend.push_back(std::move(entry));
     }
 
-    std::uint64_t savedAt = 0;
-    if (auto it = document.find(kStatsSavedAtField); it != document.end() && it->is_number_integer()) {
-        savedAt = it->get<std::uint64_t>();
-    }
+    const auto savedAtField = document.find(kStatsSavedAtField);
+    const std::uint64_t savedAt = savedAtField != document.end() ? StatsCountOf(*savedAtField) : 0;
     return nlohmann::json{{"type", kSnapshotType},         {kSnapshotRetentionField, kStatsRetentionDays},
                           {kSnapshotTodayField, today},    {"today_stats", std::move(todayStats)},
                           {"key_top", std::move(keyTop)},  {"trend", std::move(trend)},

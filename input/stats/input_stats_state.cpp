@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "app/util/debug_log.h"
 #include "app/util/json_file.h"
+#include "app/util/json_integer.h"
 #include "app/util/text_conversion.h"
 
 namespace quorv {
@@ -18,15 +21,16 @@ bool IsInteger(const nlohmann::json& v) {
     return v.is_number_integer();
 }  // signed or unsigned
 
-std::int32_t ReadInt32(const nlohmann::json& v) {
-    if (v.is_number_unsigned())
-        return static_cast<std::int32_t>(v.get<std::uint64_t>());
-    if (v.is_number_integer())
-        return static_cast<std::int32_t>(v.get<std::int64_t>());
-    return 0;
+// One more, stopping at the largest count.
+std::uint64_t Incremented(std::uint64_t count) {
+    return count == std::numeric_limits<std::uint64_t>::max() ? count : count + 1;
 }
 
 }  // namespace
+
+std::uint64_t StatsCountOf(const nlohmann::json& value) {
+    return ClampedJsonInteger<std::uint64_t>(value, 0, std::numeric_limits<std::uint64_t>::max()).value_or(0);
+}
 
 nlohmann::json MakeEmptyDayRecord() {
     nlohmann::json record = nlohmann::json::object();
@@ -120,16 +124,30 @@ void InputStatsState::PruneOldDays() {
     auto it = document.find(kStatsDaysField);
     if (it == document.end() || !it->is_object())
         return;
-    std::vector<std::string> keys;
-    keys.reserve(it->size());
-    for (const auto& [key, value] : it->items())
-        keys.push_back(key);
-    if (keys.size() <= static_cast<std::size_t>(kStatsRetentionDays))
+    if (it->size() <= static_cast<std::size_t>(kStatsRetentionDays))
         return;
-    std::sort(keys.begin(), keys.end());
-    const std::size_t excess = keys.size() - kStatsRetentionDays;
-    for (std::size_t i = 0; i < excess; ++i)
-        it->erase(keys[i]);
+    // Today's record is never removed. Keys that are no date go first, then days after today (left
+    // by a clock that was once set ahead; the latest first), then the oldest days.
+    const std::string today = TodayKey(*clock_);
+    std::vector<std::string> notDates;
+    std::vector<std::string> future;
+    std::vector<std::string> past;
+    for (const auto& [key, value] : it->items()) {
+        if (!IsDayKey(key))
+            notDates.push_back(key);
+        else if (key > today)
+            future.push_back(key);
+        else if (key < today)
+            past.push_back(key);
+    }
+    std::sort(notDates.begin(), notDates.end());
+    std::sort(future.begin(), future.end(), std::greater<>());
+    std::sort(past.begin(), past.end());
+    std::size_t excess = it->size() - kStatsRetentionDays;
+    for (const std::vector<std::string>* group : {&notDates, &future, &past}) {
+        for (std::size_t i = 0; i < group->size() && excess > 0; ++i, --excess)
+            it->erase((*group)[i]);
+    }
     dirty = true;
 }
 
@@ -185,31 +203,27 @@ void InputStatsState::FlushPendingDistance() {
     if (pendingDistance == 0)
         return;
     auto& today = Today();
-    const auto& current = today["mouse_move_px"];
-    std::uint64_t travel = 0;
-    if (current.is_number_unsigned()) {
-        travel = current.get<std::uint64_t>();
-    } else if (current.is_number_integer()) {
-        travel = static_cast<std::uint64_t>(std::max<std::int64_t>(0, current.get<std::int64_t>()));
-    }
-    today["mouse_move_px"] = travel + static_cast<std::uint64_t>(pendingDistance);
+    const std::uint64_t travel = StatsCountOf(today["mouse_move_px"]);
+    const auto added = static_cast<std::uint64_t>(pendingDistance);
+    const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - travel;
+    today["mouse_move_px"] = added > room ? std::numeric_limits<std::uint64_t>::max() : travel + added;
     pendingDistance = 0;
     lastFlushMs = clock_->SteadyMs();
 }
 
 void InputStatsState::AddCount(const char* field) {
     auto& today = Today();
-    today[field] = ReadInt32(today[field]) + 1;
+    today[field] = Incremented(StatsCountOf(today[field]));
     dirty = true;
     SaveIfDue(false);
 }
 
 void InputStatsState::AddKey(const std::string& name) {
     auto& today = Today();
-    today["key_total"] = ReadInt32(today["key_total"]) + 1;
+    today["key_total"] = Incremented(StatsCountOf(today["key_total"]));
     auto& keys = today[kStatsKeysField];
     auto& entry = keys[name.empty() ? std::string(kPlaceholderKeyName) : name];
-    entry = ReadInt32(entry) + 1;
+    entry = Incremented(StatsCountOf(entry));
     dirty = true;
     SaveIfDue(false);
 }

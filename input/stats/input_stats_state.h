@@ -25,6 +25,10 @@ inline constexpr int kStatsRetentionDays = 365;
 inline constexpr std::int64_t kStatsSaveIntervalMs = 2000;
 inline constexpr std::int64_t kStatsTravelFlushMs = 250;
 
+// A count of the file as a number of 64 bits: an unsigned integer as it is, a negative one as 0,
+// anything else as 0.
+std::uint64_t StatsCountOf(const nlohmann::json& value);
+
 nlohmann::json MakeEmptyDayRecord();
 void NormalizeDayRecord(nlohmann::json& record);
 

@@ -23,6 +23,18 @@ std::string DayKeyOf(const std::tm& local) {
     return buffer;
 }
 
+bool IsDayKey(std::string_view key) {
+    if (key.size() != 10 || key[4] != '-' || key[7] != '-')
+        return false;
+    for (const std::size_t at : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (key[at] < '0' || key[at] > '9')
+            return false;
+    }
+    const int month = (key[5] - '0') * 10 + (key[6] - '0');
+    const int day = (key[8] - '0') * 10 + (key[9] - '0');
+    return month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
 std::string TodayKey(const Clock& clock) {
     return DayKeyOf(LocalCalendarOf(clock, clock.WallSeconds()));
 }

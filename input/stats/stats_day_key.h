@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "app/util/clock.h"
 
@@ -18,6 +19,9 @@ std::int64_t MomentOfLocal(const Clock& clock, std::tm local);
 
 // "YYYY-MM-DD" of a local calendar time: fixed width, so text order is date order.
 std::string DayKeyOf(const std::tm& local);
+
+// True for a text of the form of a day key: "YYYY-MM-DD" with a month of 01..12 and a day of 01..31.
+bool IsDayKey(std::string_view key);
 
 // Today's day key by the given clock.
 std::string TodayKey(const Clock& clock);

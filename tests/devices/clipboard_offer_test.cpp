@@ -112,7 +112,7 @@ TEST(ClipboardOfferCheck, OfferShapesAndFormatsThatAreRefused) {
     const auto format = [](nlohmann::json f) { return OfferOf(nlohmann::json::array(), nlohmann::json::array({f})); };
     nlohmann::json twoFiles = OneFile("A.txt");
     twoFiles.push_back(OneFile("a.txt")[0]);
-    nlohmann::json repeated = nlohmann::json::array({{{"format", 13}, {"size", 2}}, {{"format", 13}, {"size", 2}}});
+    nlohmann::json repeated = nlohmann::json::array({{{"format", 13}, {"size", 2u}}, {{"format", 13}, {"size", 2u}}});
     nlohmann::json emptyId = OfferOf(OneFile("a"));
     emptyId["offer_id"] = "";
     nlohmann::json longId = OfferOf(OneFile("a"));
@@ -123,15 +123,20 @@ TEST(ClipboardOfferCheck, OfferShapesAndFormatsThatAreRefused) {
     const std::vector<std::pair<const char*, nlohmann::json>> cases = {
         {"65,536 files", OfferOf(manyFiles)},
         {"257 formats", OfferOf(nlohmann::json::array(), manyFormats)},
-        {"a standard format with a name", format({{"format", 13}, {"name", "x"}, {"size", 2}})},
-        {"a handle format", format({{"format", 2}, {"size", 2}})},
-        {"a format id beyond 32 bits", format({{"format", (1ull << 32) + 13}, {"size", 2}})},
-        {"a private format", format({{"format", 0x0200}, {"size", 2}})},
+        {"a standard format with a name", format({{"format", 13}, {"name", "x"}, {"size", 2u}})},
+        {"a handle format", format({{"format", 2}, {"size", 2u}})},
+        {"a format id beyond 32 bits", format({{"format", (1ull << 32) + 13}, {"size", 2u}})},
+        {"a private format", format({{"format", 0x0200}, {"size", 2u}})},
+        {"a floating format", format({{"format", 1e300}, {"size", 2u}})},
+        {"a fractional format", format({{"format", 13.5}, {"size", 2u}})},
+        {"a negative format", format({{"format", -1}, {"size", 2u}})},
+        {"a negative format with a name", format({{"format", -1}, {"name", "x"}, {"size", 2u}})},
+        {"a floating format with a name", format({{"format", 0.5}, {"name", "x"}, {"size", 2u}})},
         {"a repeated format", OfferOf(nlohmann::json::array(), repeated)},
         {"a format of size 0", format({{"format", 13}, {"size", 0}})},
         {"a format of 300 MiB", format({{"format", 8}, {"size", 300ull << 20}})},
-        {"a registered name of 256 bytes", format({{"format", 0}, {"name", std::string(256, 'n')}, {"size", 2}})},
-        {"the virtual-file descriptor as a format", format({{"format", 0}, {"name", "FileContents"}, {"size", 2}})},
+        {"a registered name of 256 bytes", format({{"format", 0}, {"name", std::string(256, 'n')}, {"size", 2u}})},
+        {"the virtual-file descriptor as a format", format({{"format", 0}, {"name", "FileContents"}, {"size", 2u}})},
         {"both arrays empty", OfferOf(nlohmann::json::array())},
         {"an empty offer id", emptyId},
         {"an offer id of 257 bytes", longId},

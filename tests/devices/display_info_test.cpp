@@ -37,6 +37,25 @@ TEST(DisplaysJson, ReceivedListsAreBoundedAndClamped) {
     EXPECT_THROW(DisplaysFromJson(nlohmann::json::parse(R"([{"id":"a","x":"left"}])")), nlohmann::json::exception);
 }
 
+TEST(DisplaysJson, FloatingNumbersTakeTheDefaultAndHugeIntegersTheLimit) {
+    const struct {
+        const char* element;
+        DisplayInfo expected;
+    } cases[] = {
+        {R"({"id":"a","x":1e300,"y":-1e300,"width":1e300,"height":-1e300})", {"a", 0, 0, 1, 1, false}},
+        {R"({"id":"a","x":2.5,"y":-0.5,"width":1920.0,"height":1080.5})", {"a", 0, 0, 1, 1, false}},
+        {R"({"id":"a","x":18446744073709551615,"y":-9223372036854775808,"width":18446744073709551615,
+             "height":-9223372036854775808})",
+         {"a", 1000000, -1000000, 65535, 1, false}},
+        {R"({"id":"a","x":-1,"y":7,"width":1920,"height":1080})", {"a", -1, 7, 1920, 1080, false}},
+    };
+    for (const auto& c : cases) {
+        const auto displays = DisplaysFromJson(nlohmann::json::array({nlohmann::json::parse(c.element)}));
+        ASSERT_EQ(displays.size(), 1u) << c.element;
+        EXPECT_EQ(displays[0], c.expected) << c.element;
+    }
+}
+
 TEST(DisplaysFallback, VirtualScreenAsOnePrimaryDisplay) {
     EXPECT_EQ(FallbackDisplays(-10, 5, 0, 600), (std::vector<DisplayInfo>{{"DISPLAY", -10, 5, 1, 600, true}}));
 }
@@ -98,6 +117,8 @@ const std::vector<DisplayInfo> kSideBySide = {{"A", 0, 0, 1920, 1080, true}, {"B
 
 TEST(DisplayGeometry, OuterEdges) {
     const std::vector<DisplayInfo> stacked = {{"A", 0, 0, 1920, 1080, true}, {"B", 0, 1080, 1920, 1080, false}};
+    const std::vector<DisplayInfo> shorterMiddle = {
+        {"L", 0, 0, 1920, 1080, true}, {"M", 1920, 0, 1920, 720, false}, {"R", 3840, 0, 1920, 1080, false}};
     const struct {
         const std::vector<DisplayInfo>* displays;
         ScreenPoint point;
@@ -117,6 +138,20 @@ TEST(DisplayGeometry, OuterEdges) {
         {&stacked, {500, 1079}, kEdgeBottom, 0},
         {&stacked, {500, 2159}, kEdgeBottom, kEdgeBottom},
         {&stacked, {500, 1080}, kEdgeTop, 0},
+        // A shorter monitor in the middle: the rows below it are outer edges of its neighbours only
+        // where the point is on that neighbour, or off every monitor.
+        {&shorterMiddle, {4000, 900}, kEdgeRight, 0},
+        {&shorterMiddle, {100, 900}, kEdgeLeft, 0},
+        {&shorterMiddle, {4000, 900}, 15, 0},
+        {&shorterMiddle, {100, 900}, 15, 0},
+        {&shorterMiddle, {1919, 900}, kEdgeRight, kEdgeRight},
+        {&shorterMiddle, {3840, 900}, kEdgeLeft, kEdgeLeft},
+        {&shorterMiddle, {1919, 500}, kEdgeRight, 0},
+        {&shorterMiddle, {3000, 719}, kEdgeBottom, kEdgeBottom},
+        {&shorterMiddle, {2500, 900}, kEdgeRight, kEdgeRight},
+        {&shorterMiddle, {5759, 900}, kEdgeRight, kEdgeRight},
+        {&shorterMiddle, {6000, 900}, kEdgeRight, kEdgeRight},
+        {&shorterMiddle, {-5, 900}, kEdgeLeft, kEdgeLeft},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OuterEdgeAt(*c.displays, c.point, c.edges), c.expected)
@@ -128,6 +163,9 @@ TEST(DisplayGeometry, PlaceOnEdge) {
     const std::vector<DisplayInfo> single = {{"A", 0, 0, 1920, 1080, true}};
     // B sits lower than A, so the right edge of the pair has A's upper rows uncovered by B only.
     const std::vector<DisplayInfo> offset = {{"A", 0, 0, 1920, 1080, true}, {"B", 1920, 500, 1280, 1024, false}};
+    const std::vector<DisplayInfo> onePixel = {{"A", 0, 0, 1, 1, true}};
+    const std::vector<DisplayInfo> narrow = {{"A", 5, 0, 1, 100, true}};
+    const std::vector<DisplayInfo> flat = {{"A", 0, 7, 100, 1, true}};
     const struct {
         const std::vector<DisplayInfo>* displays;
         int edge;
@@ -149,6 +187,15 @@ TEST(DisplayGeometry, PlaceOnEdge) {
         {&offset, kEdgeTop, 65535, 0, 0, 3200, 1524, {3198, 501}},
         {nullptr, kEdgeLeft, 65535, 10, 20, 100, 50, {109, 69}},
         {&single, 0, 65535, 0, 0, 1920, 1080, {1919, 1079}},
+        // A display one pixel wide or high is entered on its only column or row, from every side.
+        {&onePixel, kEdgeLeft, 32768, 0, 0, 1, 1, {0, 0}},
+        {&onePixel, kEdgeTop, 32768, 0, 0, 1, 1, {0, 0}},
+        {&onePixel, kEdgeRight, 32768, 0, 0, 1, 1, {0, 0}},
+        {&onePixel, kEdgeBottom, 32768, 0, 0, 1, 1, {0, 0}},
+        {&narrow, kEdgeLeft, 32768, 5, 0, 1, 100, {5, 49}},
+        {&narrow, kEdgeRight, 32768, 5, 0, 1, 100, {5, 49}},
+        {&flat, kEdgeTop, 32768, 0, 7, 100, 1, {49, 7}},
+        {&flat, kEdgeBottom, 32768, 0, 7, 100, 1, {49, 7}},
     };
     const std::vector<DisplayInfo> none;
     for (const auto& c : cases) {

@@ -1,4 +1,6 @@
 #include <map>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,13 @@ protected:
     bool Apply(const nlohmann::json& message) {
         return OnWorker<bool>(*impl, [message](Impl& s) { return s.ApplyRemoteLayout(kB, message); });
     }
+    void Pair(std::vector<std::string> ids) {
+        OnWorker<int>(*impl, [ids](Impl& s) {
+            for (const std::string& id : ids)
+                s.PeerRecord(id).fingerprint = std::string(64, 'a');
+            return 0;
+        });
+    }
     std::uint64_t Revision() {
         return OnWorker<std::uint64_t>(*impl, [](Impl& s) { return s.layoutRevision; });
     }
@@ -59,6 +68,7 @@ protected:
 };
 
 TEST_F(RemoteLayoutTest, NewerLayoutIsRebasedOntoThisDeviceAndSaved) {
+    Pair({kB, kC});
     ASSERT_TRUE(Apply(Message(7, kB, Standard())));  // equal revision, greater author
     const nlohmann::json layout = OnWorker<nlohmann::json>(*impl, [](Impl& s) { return s.layout; });
     std::map<std::string, std::pair<double, double>> stored;
@@ -108,6 +118,30 @@ TEST_F(RemoteLayoutTest, OlderOrMalformedLayoutsAreIgnored) {
     }
     EXPECT_EQ(OnWorker<nlohmann::json>(*impl, [](Impl& s) { return s.layout; }),
               nlohmann::json::array({{{"device_id", kD}, {"x", 0}, {"y", 2}}}));
+}
+
+TEST_F(RemoteLayoutTest, DevicesThisOneHasNotPairedTakeNoPlace) {
+    Pair({kB});
+    for (std::uint64_t revision = 8; revision < 12; ++revision) {
+        nlohmann::json devices = Standard();
+        for (int i = 0; i < 200; ++i) {
+            std::string stranger = std::to_string(revision) + "-" + std::to_string(i);
+            stranger.resize(32, '9');
+            devices.push_back({{"device_id", stranger}, {"x", 2}, {"y", 2}});
+        }
+        ASSERT_TRUE(Apply(Message(revision, kB, devices))) << revision;
+    }
+    const nlohmann::json layout = OnWorker<nlohmann::json>(*impl, [](Impl& s) { return s.layout; });
+    std::map<std::string, std::pair<double, double>> stored;
+    for (const auto& entry : layout)
+        stored[entry["device_id"]] = {entry["x"], entry["y"]};
+    const std::map<std::string, std::pair<double, double>> expected = {{kB, {-1, 0}}, {kD, {0, 2}}};
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(Revision(), 11u);
+    EXPECT_EQ(OnWorker<std::size_t>(*impl, [](Impl& s) { return s.peers.size(); }), 2u);  // kB and kD
+    nlohmann::json file;
+    ASSERT_TRUE(ReadJsonFile(folder.path() / kIdentityFileName, file));
+    EXPECT_EQ(file["layout"], layout);
 }
 
 TEST_F(RemoteLayoutTest, LayoutMessageListsThisDeviceThenPairedPeers) {

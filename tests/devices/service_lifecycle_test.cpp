@@ -1,4 +1,5 @@
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -331,6 +332,35 @@ TEST_F(ServiceTest, StoredPairingsAndLayoutLoadAndSaveKeepsForeignKeys) {
     EXPECT_TRUE(saved.contains("protected_private_key"));
     EXPECT_EQ(saved["paired"].size(), 1u);
     manager.Stop();
+}
+
+TEST_F(ServiceTest, StoredLayoutRevisionThatIsNoUnsignedIntegerCountsAsZero) {
+    Manager().Start(folder.path());
+    Manager().EnsureRunning();
+    Manager().Stop();
+    nlohmann::json file;
+    ASSERT_TRUE(ReadJsonFile(IdentityPath(), file));
+    const struct {
+        nlohmann::json stored;
+        std::uint64_t saved;
+    } cases[] = {
+        {1e300, 1}, {-1, 1},
+        {2.5, 1},   {-1e300, 1},
+        {7, 8},     {std::numeric_limits<std::uint64_t>::max() - 1, std::numeric_limits<std::uint64_t>::max()}};
+    for (const auto& c : cases) {
+        file["layout_revision"] = c.stored;
+        file["layout"] = nlohmann::json::array();
+        ASSERT_TRUE(WriteJsonFile(IdentityPath(), file, 2));
+        RerevireDozezManager manager(env.Make());
+        manager.Start(folder.path());
+        RequestSnapshotAndWait(manager);
+        manager.SetLayout(nlohmann::json::parse(R"([{"device_id":")" + std::string(32, 'a') + R"(","x":1,"y":0}])"));
+        RequestSnapshotAndWait(manager);
+        nlohmann::json saved;
+        ASSERT_TRUE(ReadJsonFile(IdentityPath(), saved));
+        EXPECT_EQ(saved["layout_revision"], c.saved) << c.stored;
+        manager.Stop();
+    }
 }
 
 TEST_F(ServiceTest, LayoutRequestsAreBoundedAndCleaned) {

@@ -2,6 +2,8 @@
 // can do (nothing to the real device's connections), replayed records, the connecting side's
 // checks of the answer it gets, and the layout a peer sends on to the others.
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "devices/service_session.h"
@@ -302,7 +304,10 @@ TEST(HelloTest, ScreenSizesAreReadWithDefaultsAndLimits) {
         int expectedWidth;
         int expectedHeight;
     };
-    for (const Row& row : {Row{nullptr, 0, 1920, 1}, Row{70000, -5, 65535, 1}, Row{1366, nullptr, 1366, 1080}}) {
+    for (const Row& row :
+         {Row{nullptr, 0, 1920, 1}, Row{70000, -5, 65535, 1}, Row{1366, nullptr, 1366, 1080},
+          Row{1e300, -1e300, 1920, 1080}, Row{2.5, std::numeric_limits<std::uint64_t>::max(), 1920, 65535},
+          Row{std::numeric_limits<std::int64_t>::min(), 1e19, 1, 1080}}) {
         FakePeer peer(identity);
         ASSERT_TRUE(peer.Open(service.Port(), "control", false));
         ASSERT_TRUE(peer.ReceiveType("hello"));

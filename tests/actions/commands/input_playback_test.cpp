@@ -152,8 +152,18 @@ TEST_F(InputPlaybackHandlerTest, SendKeysPlaysOneChordOrKeyByKey) {
 }
 
 TEST_F(InputPlaybackHandlerTest, SendKeysWithNothingToPlayDoesNothing) {
-    for (const wchar_t* text : {L"", L"Bogus+Other", LR"({"keys":""})"}) {
+    for (const wchar_t* text : {L"", LR"({"keys":""})"}) {
         EXPECT_EQ(SendKeys(text, context, system).status, kStatusOk);
+    }
+    EXPECT_TRUE(chords.empty());
+    EXPECT_TRUE(keyByKey.empty());
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(InputPlaybackHandlerTest, SendKeysWithAPartThatNamesNoKeyPlaysNothingAndFails) {
+    for (const wchar_t* text : {L"Alt+F4x", L"Bogus+Other", L"Ctrl+Bogus+C", L"Ctrl+", L"Ctrl+C D",
+                                LR"({"keys":"Alt+F4x","mode":"keybd_event"})", LR"({"keys":"Win+Shift+Sx"})"}) {
+        EXPECT_EQ(SendKeys(text, context, system).status, kStatusInvalidArgument) << WideToUtf8(text);
     }
     EXPECT_TRUE(chords.empty());
     EXPECT_TRUE(keyByKey.empty());

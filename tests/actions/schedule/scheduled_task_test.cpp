@@ -1,6 +1,7 @@
 #include "actions/schedule/scheduled_task.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -75,10 +76,26 @@ TEST_F(ScheduleTaskUtc, ReadsEachFormWithItsFields) {
 }
 
 TEST_F(ScheduleTaskUtc, InvalidTriggersAreSkippedAndLogged) {
-    const char* invalid[] = {"daily 18:00", "at 24:00",     "at 18:60",      "at 18",        "at :30",
-                             "at 18 : 00",  "every 25",     "every 25min",   "every 0s",     "every -5m",
-                             "every 1.5h",  "every 25h at :00", "every 2h at :5", "cycle 25m", "cycle 25m,,5m",
-                             "cycle 25m,",  "cycle 25m,0m", "cycle",         "cycle 100000000000d,100000000000d"};
+    const char* invalid[] = {"daily 18:00",
+                             "at 24:00",
+                             "at 18:60",
+                             "at 18",
+                             "at :30",
+                             "at 18 : 00",
+                             "every 25",
+                             "every 25min",
+                             "every 0s",
+                             "every -5m",
+                             "every 1.5h",
+                             "every 25h at :00",
+                             "every 2h at :5",
+                             "cycle 25m",
+                             "cycle 25m,,5m",
+                             "cycle 25m,",
+                             "cycle 25m,0m",
+                             "cycle",
+                             "cycle 100000000000d,100000000000d",
+                             "every 2111111h"};
     for (const char* trigger : invalid) {
         LogCapture log;
         EXPECT_FALSE(Parse(trigger, noon_)) << trigger;
@@ -179,7 +196,8 @@ TEST_F(ScheduleTaskUtc, CyclePhasesAndMissedPhaseEnds) {
     ASSERT_TRUE(pomodoro);
     std::vector<std::int64_t> fired;
     for (std::int64_t now = kSteadyStart; now <= kSteadyStart + 61 * kMinuteNs; now += kMinuteNs) {
-        if (!IsTaskDue(*pomodoro, now, noon_)) continue;
+        if (!IsTaskDue(*pomodoro, now, noon_))
+            continue;
         fired.push_back((now - kSteadyStart) / kMinuteNs);
         AdvanceDueTask(*pomodoro, now, noon_, LocalTimeZone());
     }
@@ -199,6 +217,26 @@ TEST_F(ScheduleTaskUtc, CyclePhasesAndMissedPhaseEnds) {
         EXPECT_EQ(cycle->phaseIndex, c.phase) << c.nowMinutes;
         EXPECT_EQ(cycle->nextDueSteady, kSteadyStart + c.nextMinutes * kMinuteNs) << c.nowMinutes;
         EXPECT_FALSE(IsTaskDue(*cycle, now, noon_));
+    }
+}
+
+TEST_F(ScheduleTaskUtc, DueTimesBeyondTheLargestStopThere) {
+    // Two due times fit; later ones would pass the largest steady time.
+    for (const char* trigger : {"every 1000000h", "cycle 1000000h,1000000h", "cycle 1000000h,1s"}) {
+        auto task = Parse(trigger, noon_);
+        ASSERT_TRUE(task) << trigger;
+        for (int i = 0; i < 6; ++i) {
+            const std::int64_t firedAt = task->nextDueSteady;
+            ASSERT_TRUE(IsTaskDue(*task, firedAt, noon_)) << trigger << " " << i;
+            AdvanceDueTask(*task, firedAt, noon_, LocalTimeZone());
+            EXPECT_GT(task->nextDueSteady, firedAt) << trigger << " " << i;
+            if (task->nextDueSteady == std::numeric_limits<std::int64_t>::max())
+                break;
+        }
+        EXPECT_EQ(task->nextDueSteady, std::numeric_limits<std::int64_t>::max()) << trigger;
+        EXPECT_EQ(RemainingNs(*task, kSteadyStart, noon_, std::numeric_limits<std::int64_t>::max()),
+                  std::numeric_limits<std::int64_t>::max() - kSteadyStart)
+            << trigger;
     }
 }
 
@@ -225,7 +263,8 @@ protected:
                                  ScopedTimeZone::ReadsHour(UtcTicks(2026, 3, 29, 12, 0), 14) &&
                                  ScopedTimeZone::ReadsHour(UtcTicks(2026, 10, 24, 12, 0), 14) &&
                                  ScopedTimeZone::ReadsHour(UtcTicks(2026, 10, 25, 12, 0), 13);
-        if (!followsRule) GTEST_SKIP() << "the C runtime does not follow the TZ rule";
+        if (!followsRule)
+            GTEST_SKIP() << "the C runtime does not follow the TZ rule";
 #endif
     }
     ScopedTimeZone zone_{kCentralEurope};

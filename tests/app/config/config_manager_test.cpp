@@ -204,6 +204,40 @@ TEST_F(ConfigManagerTest, RefusesANonObjectMergeAndValuesNestedTooDeep) {
     EXPECT_TRUE(config_.Merge(json{{"general", {{"theme", "dark"}}}}));
 }
 
+TEST_F(ConfigManagerTest, RefusesASetThatWouldNestTheDocumentDeeperThanTheLoaderTakes) {
+    Load();
+    // `levels` objects, each inside the one before.
+    const auto nested = [](int levels) {
+        json value = json::object();
+        for (int i = 1; i < levels; ++i)
+            value = json{{"n", std::move(value)}};
+        return value;
+    };
+    // The document and "general" are two levels: 254 more are the most a value may add.
+    EXPECT_TRUE(config_.Set("general.deep", nested(254)));
+    EXPECT_FALSE(config_.Set("general.deep", nested(255)));
+    EXPECT_FALSE(config_.Set("general.deep.n", nested(254)));
+    EXPECT_TRUE(config_.Set("general.deep.n", nested(253)));
+    EXPECT_FALSE(JsonValueNestsDeeperThan(*config_.GetSnapshot(), kMaxJsonDepth));
+
+    // Twenty levels at a time, each set at the innermost object of the one before, as a script can.
+    std::string path = "general.deep";
+    std::string stored;
+    int accepted = 0;
+    for (; accepted < 20 && config_.Set(path, nested(20)); ++accepted) {
+        stored = path;
+        EXPECT_FALSE(JsonValueNestsDeeperThan(*config_.GetSnapshot(), kMaxJsonDepth)) << accepted;
+        for (int i = 1; i < 20; ++i)
+            path += ".n";
+    }
+    EXPECT_EQ(accepted, 13);  // the last one makes 22 + 12 * 19 = 250 levels; the next would make 269
+    ASSERT_TRUE(config_.Save());
+    ConfigManager reloaded;
+    reloaded.LoadWithDefaults(folder_.path(), SmallDefaults());
+    EXPECT_TRUE(KeptBrokenFile(folder_.path()).empty());
+    EXPECT_EQ(reloaded.Get(stored), nested(20));
+}
+
 TEST_F(ConfigManagerTest, FirstRunWritesTheCompleteEmbeddedDefaults) {
     ResourceManager::Instance().Load();
     config_.Load(folder_.path());

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 
 #include "app/util/json_file.h"
@@ -242,6 +243,84 @@ TEST_F(InputStatsStateTest, TravelBeforeMidnightCountsForTheNewDayAndResetKeepsY
     EXPECT_EQ(state_.document[kStatsDaysField]["2026-06-16"], MakeEmptyDayRecord());
     EXPECT_EQ(state_.document[kStatsDaysField]["2026-06-15"]["key_total"], 1);
     EXPECT_FALSE(state_.dirty);
+}
+
+TEST_F(InputStatsStateTest, CountsGoOnPastThirtyTwoBitsAndStopAtTheLargest) {
+    constexpr std::uint64_t kLargest = std::numeric_limits<std::uint64_t>::max();
+    const struct {
+        json stored;
+        std::uint64_t expected;
+    } cases[] = {
+        {2147483647, 2147483648u},
+        {4294967295u, 4294967296u},
+        {4294967296u, 4294967297u},
+        {kLargest - 1, kLargest},
+        {kLargest, kLargest},
+        {-3, 1u},
+        {1e300, 1u},
+    };
+    LoadReady();
+    for (const auto& c : cases) {
+        json& today = state_.document[kStatsDaysField]["2026-06-15"];
+        for (const char* count : {"key_total", "mouse_left", "mouse_right", "wheel"})
+            today[count] = c.stored;
+        today[kStatsKeysField]["A"] = c.stored;
+        state_.AddKey("A");
+        state_.AddLeftClick();
+        state_.AddRightClick();
+        state_.AddWheel();
+        for (const char* count : {"key_total", "mouse_left", "mouse_right", "wheel"})
+            EXPECT_EQ(Today()[count], c.expected) << count << " from " << c.stored;
+        EXPECT_EQ(Today()[kStatsKeysField]["A"], c.expected) << c.stored;
+        const json snap = state_.BuildSnapshot();
+        ASSERT_EQ(snap["key_top"].size(), 1u);
+        EXPECT_EQ(snap["key_top"][0]["count"], c.expected) << c.stored;
+    }
+
+    json& today = state_.document[kStatsDaysField]["2026-06-15"];
+    today["mouse_move_px"] = kLargest - 2;
+    state_.AddMovement({0, 0});
+    state_.AddMovement({30, 40});
+    EXPECT_EQ(Today()["mouse_move_px"], kLargest);
+}
+
+TEST_F(InputStatsStateTest, PruningKeepsTodayAndDropsOddAndFutureDaysFirst) {
+    // A clock once set ahead left 30 days after today; the file also holds keys that are no dates.
+    json days = json::object();
+    for (int i = 0; i < 400; ++i)
+        days[DayKeyOf(LocalCalendarOf(clock_, clock_.now - static_cast<std::int64_t>(i) * 86400))] =
+            MakeEmptyDayRecord();
+    for (int i = 1; i <= 30; ++i)
+        days[DayKeyOf(LocalCalendarOf(clock_, clock_.now + static_cast<std::int64_t>(i) * 86400))] =
+            MakeEmptyDayRecord();
+    for (const char* odd : {"zzzz", "2026-13-01", "9999-99-99", "2026-06-00", ""})
+        days[odd] = MakeEmptyDayRecord();
+    days["2026-06-15"]["key_total"] = 42;
+    fs::create_directories(state_.path.parent_path());
+    ASSERT_TRUE(WriteJsonFile(state_.path, json{{"days", days}}, 2));
+    state_.Load();
+    const json& kept = state_.document[kStatsDaysField];
+    ASSERT_EQ(kept.size(), 365u);
+    EXPECT_EQ(kept["2026-06-15"]["key_total"], 42);
+    EXPECT_EQ(kept.begin().key(), DayKeyOf(LocalCalendarOf(clock_, clock_.now - 364LL * 86400)));
+    EXPECT_EQ((--kept.end()).key(), "2026-06-15");
+
+    // More than 364 future days: the latest go, today stays through every save.
+    days = json::object();
+    for (int i = 0; i <= 400; ++i)
+        days[DayKeyOf(LocalCalendarOf(clock_, clock_.now + static_cast<std::int64_t>(i) * 86400))] =
+            MakeEmptyDayRecord();
+    ASSERT_TRUE(WriteJsonFile(state_.path, json{{"days", days}}, 2));
+    LoadReady();
+    state_.AddKey("A");
+    state_.SaveIfDue(true);
+    for (const json& document : {state_.document, OnDisk()}) {
+        const json& stored = document[kStatsDaysField];
+        EXPECT_EQ(stored.size(), 365u);
+        ASSERT_TRUE(stored.contains("2026-06-15"));
+        EXPECT_EQ(stored["2026-06-15"]["key_total"], 1);
+        EXPECT_EQ((--stored.end()).key(), DayKeyOf(LocalCalendarOf(clock_, clock_.now + 364LL * 86400)));
+    }
 }
 
 }  // namespace
