@@ -9,8 +9,8 @@
 #include "app/i18n/language_manager.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/runtime/workers.h"
-#include "app/util/debug_log.h"
 #include "app/util/clock.h"
+#include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/screenshot/element_rects_win.h"
@@ -508,7 +508,10 @@ bool CScreenshotFrame::CopyPickerColor() {
         DesktopPixelAt(desktopImage_, {cursor.x, cursor.y}, {screen.left, screen.top});
     if (!color)
         return false;
-    Utils::SetClipboardText(Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)));
+    if (!Utils::SetClipboardText(Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)))) {
+        Log("[Screenshot] the clipboard did not take the colour");
+        ShowClipboardBusyTip();
+    }
     return true;
 }
 
