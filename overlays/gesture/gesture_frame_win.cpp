@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/desktop/window_activation_win.h"
 #include "app/i18n/language_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
@@ -411,7 +412,11 @@ void CGestureFrame::Finish(POINT point, bool cancel) {
         LogFormat("[GestureFrame] {} shape '{}' runs action '{}' ({} bytes of script)", WideToUtf8(processPath_), name,
                   action, script.size());
         if (window != nullptr && ::IsWindow(window)) {
-            SetForegroundWindow(window);
+            // The action may send keys: they must not reach another window than the stroke's.
+            if (!Utils::ActivateWindowForInput(window)) {
+                Utils::ReportTargetNotActivated(window, "GestureFrame");
+                return;
+            }
             LogFormat("[GestureFrame] target window {:#x}", reinterpret_cast<std::uintptr_t>(window));
         }
         ActionContext context;
