@@ -44,6 +44,10 @@ intptr_t Win32Window::processMessage(unsigned message, uintptr_t wParam, intptr_
     switch (message) {
         case WM_DESTROY:
             stopRenderThread();
+            releaseSurface();
+            // UI Automation drops what it holds for the window (its element and the clients' references).
+            if (automation_)
+                UiaReturnRawElementProvider(hwnd, 0, 0, nullptr);
             open_.store(false);
             running = false;
             if (isFirstApplicationWindow(this))
