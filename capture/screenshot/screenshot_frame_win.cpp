@@ -140,12 +140,12 @@ bool CScreenshotFrame::CaptureDesktop() {
 }
 
 void CScreenshotFrame::SendStartMessages() {
-    popup_.Create(Handle(), WindowRole::Screenshot, false, 0);
-    lumo::Win32Window* window = popup_.Window();
-    const std::uint64_t generation = captureGeneration_.load();
     PixelImage image = OpaqueDesktopImage(desktopImage_);
     const int width = image.width;
     const int height = image.height;
+    popup_.Create(Handle(), WindowRole::Screenshot, false, 0, LumoPopup::Bounds{origin_.x, origin_.y, width, height});
+    lumo::Win32Window* window = popup_.Window();
+    const std::uint64_t generation = captureGeneration_.load();
     ImageToolbarModel model = BuildImageToolbarModel();
     darkTheme_ = model.dark;
     HWND own = Handle();

@@ -169,6 +169,8 @@ void Win32Window::createNativeWindow() {
         exStyle |= WS_EX_LAYERED | WS_EX_TRANSPARENT;
 
     RECT rect{0, 0, options.width, options.height};
+    if (popupKind && options.positioned)
+        OffsetRect(&rect, options.x, options.y);
     if (!popupKind)
         AdjustWindowRectEx(&rect, style, FALSE, exStyle);
     HINSTANCE instance = GetModuleHandleW(nullptr);

@@ -224,16 +224,16 @@ void CGestureFrame::Recognise() {
 
 void CGestureFrame::ShowOverlay() {
     KillTimer(Handle(), kTrimTimer);
-    if (popup_.Window() == nullptr) {
-        popup_.Create(Handle(), WindowRole::GestureOverlay, true, 60);
-    }
-    lumo::Win32Window* window = popup_.Window();
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     if (height > 0)
         height -= 1;  // one pixel short: a window covering the screen counts as full screen
+    if (popup_.Window() == nullptr) {
+        popup_.Create(Handle(), WindowRole::GestureOverlay, true, 60, LumoPopup::Bounds{left, top, width, height});
+    }
+    lumo::Win32Window* window = popup_.Window();
     window->stopRenderThread();
     overlayRect_ = {left, top, left + width, top + height};
     scale_ = window->scaleFactor();

@@ -367,6 +367,52 @@ private:
     bool* windowAlive_;
 };
 
+TEST(Win32WindowTest, AWindowPlacedByScreenCoordinatesKeepsItsBoundsWhenTheDpiChanges) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* name;
+        bool keeps;
+    };
+    for (const Case c : {Case{"placed by screen coordinates", true}, Case{"ordinary popup", false}}) {
+        WindowOptions options;
+        options.popup = true;
+        options.positioned = true;
+        options.x = 30;
+        options.y = 40;
+        options.width = 400;
+        options.height = 300;
+        options.keepsScreenBounds = c.keeps;
+        Fixture f(options);
+        ASSERT_TRUE(f.window->isOpen()) << c.name;
+        RECT created{};
+        GetWindowRect(f.hwnd, &created);
+        EXPECT_EQ(created.left, 30) << c.name << ": created where asked";
+        EXPECT_EQ(created.top, 40) << c.name;
+        EXPECT_EQ(created.right - created.left, 400) << c.name;
+
+        SIZE scaled{0, 0};
+        const LRESULT answered = f.send(WM_GETDPISCALEDSIZE, 144, reinterpret_cast<LPARAM>(&scaled));
+        EXPECT_EQ(answered != 0, c.keeps) << c.name;
+        if (c.keeps) {
+            EXPECT_EQ(scaled.cx, 400) << c.name;
+            EXPECT_EQ(scaled.cy, 300) << c.name;
+        }
+        RECT suggested{45, 60, 45 + 600, 60 + 450};
+        f.send(WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_FLOAT_EQ(f.window->scaleFactor(), 1.5f) << c.name;
+        RECT after{};
+        GetWindowRect(f.hwnd, &after);
+        const RECT expected = c.keeps ? created : suggested;
+        EXPECT_EQ(after.left, expected.left) << c.name;
+        EXPECT_EQ(after.top, expected.top) << c.name;
+        EXPECT_EQ(after.right, expected.right) << c.name;
+        EXPECT_EQ(after.bottom, expected.bottom) << c.name;
+
+        RECT back = after;
+        f.send(WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&back));  // the shared theme's scale
+    }
+}
+
 TEST(Win32WindowTest, TheSurfaceGoesBeforeItsNativeWindow) {
     REQUIRE_DISPLAY();
     struct Case {
