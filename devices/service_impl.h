@@ -170,6 +170,11 @@ public:
     void OnLeave(Session& session, const nlohmann::json& message);
     void InjectRemoteMouse(Session& session, const nlohmann::json& message);
     void InjectRemoteKey(Session& session, const nlohmann::json& message);
+    // After injected keys, buttons and wheel turns: tells the controlling side once while the window in
+    // front refuses them.
+    void NoteRefusedInput(Session& session);
+    // The controlling side: the controlled device's window in front refuses what is sent.
+    void OnInputRefused(Session& session);
     // Sends "leave" with what the session holds, releases it and ends the session's "enter".
     void SendLeave(Session& session);
     // The forwarding side's keys and buttons made to match what the peer reports held at its leave.
@@ -190,8 +195,8 @@ public:
     // UI thread: puts a peer's offer on the clipboard. A clipboard that another program holds open is
     // tried again a little later, while no newer offer or clear came and nothing was copied here since
     // (`sequence`: the clipboard's sequence number when the offer arrived).
-    void PlacePeerOffer(const std::string& peerId, RemoteOffer offer, std::uint64_t generation,
-                          std::uint32_t sequence, int attempt);
+    void PlacePeerOffer(const std::string& peerId, RemoteOffer offer, std::uint64_t generation, std::uint32_t sequence,
+                        int attempt);
     void ApplyRemoteClipboardClear();
     void HandleOfferLock(const std::shared_ptr<Session>& session, const nlohmann::json& message, bool lock);
     std::shared_ptr<LocalFileOffer> FindReadableOffer(const std::string& offerId, const std::string& peerId) const;
