@@ -73,16 +73,4 @@ void ToggleMute() {
     SendKeyChord({kVkVolumeMute});
 }
 
-bool SendWheel(int delta) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
-    input.mi.mouseData = static_cast<DWORD>(delta);
-    input.mi.dwExtraInfo = InjectedInputTag;
-    if (SendInput(1, &input, sizeof(INPUT)) == 1)
-        return true;
-    LogFormat("[Input] SendInput did not take a wheel turn, error {}", static_cast<std::uint32_t>(GetLastError()));
-    return false;
-}
-
 }  // namespace quorv::Utils

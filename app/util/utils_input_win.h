@@ -14,8 +14,5 @@ void SendKeyChord(const std::vector<std::uint32_t>& keys);
 // Volume-up presses for a positive delta, volume-down otherwise: |delta| / 2 of them, at least one.
 void StepVolume(int delta);
 void ToggleMute();
-// One wheel turn at the pointer (delta in 120ths of a notch, negative away from the user), as the
-// user's own wheel; false when the system did not take it.
-bool SendWheel(int delta);
 
 }  // namespace quorv::Utils

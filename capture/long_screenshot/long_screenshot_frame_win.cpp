@@ -10,10 +10,8 @@
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
-#include "app/util/utils_input_win.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/long_screenshot/long_screenshot_panel.h"
-#include "capture/long_screenshot/long_screenshot_wheel.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot/screenshot_tips_win.h"
 #include "input/hooks/window_probes_win.h"
@@ -285,25 +283,15 @@ void CLongScreenshotFrame::ScrollStep() {
     if (state_ != CaptureState::Capturing || !active_ || targetWindow_ == nullptr || scrollPending_ ||
         frameInProcessing_)
         return;
-    // The system drops input injected into a window of an administrator's program.
-    if (IsElevatedAboveUs(targetWindow_)) {
-        Log("[LongScreenshot] the window runs as administrator and cannot be scrolled: the capture stops");
-        ShowScreenshotTip("long_screenshot.status.elevated",
-                          "This window runs as administrator and cannot be scrolled by the long screenshot");
-        FinishCapture(false, false);
-        return;
-    }
-    // The wheel turns as the user's own, with the pointer over the region: windows that read the wheel
-    // through pointer input or direct manipulation ignore a sent wheel message.
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    const LongScreenshotWheelStep step =
-        PlanLongScreenshotWheel({cursor.x, cursor.y}, captureRect_.left, captureRect_.top, captureRect_.right,
-                                captureRect_.bottom, wheelNotches_);
-    if (step.movePointer)
-        SetCursorPos(step.pointer.x, step.pointer.y);
-    if (!Utils::SendWheel(step.delta)) {
-        Log("[LongScreenshot] the wheel step was not taken: the capture stops");
+    const short delta = static_cast<short>(wheelNotches_ * -WHEEL_DELTA);
+    const int cx = (captureRect_.left + captureRect_.right) / 2;
+    const int cy = (captureRect_.top + captureRect_.bottom) / 2;
+    DWORD_PTR answer = 0;
+    SetLastError(0);
+    if (SendMessageTimeoutW(targetWindow_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)),
+                            MAKELPARAM(static_cast<WORD>(cx), static_cast<WORD>(cy)), SMTO_ABORTIFHUNG | SMTO_BLOCK, 80,
+                            &answer) == 0) {
+        LogFormat("[LongScreenshot] the wheel step failed: {}", GetLastError());
         FinishCapture(false, false);
         return;
     }
