@@ -18,6 +18,8 @@ DeviceEnvironment CompleteEnvironment(DeviceEnvironment environment) {
         environment.postToUi = [](std::function<void()> task) { return PostToUi(std::move(task)); };
     if (!environment.showSnapshot)
         environment.showSnapshot = [](const nlohmann::json&, bool) {};
+    if (!environment.showInputRefusedTip)
+        environment.showInputRefusedTip = [] {};
     if (!environment.encodePng)
         environment.encodePng = [](const std::uint8_t*, int, int, int) { return std::vector<std::uint8_t>(); };
     if (!environment.now)

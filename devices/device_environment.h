@@ -48,6 +48,9 @@ struct DeviceEnvironment {
     // On the UI thread: shows a snapshot in the settings window; bringForward first opens the window
     // on the device page.
     std::function<void(const nlohmann::json& snapshot, bool bringForward)> showSnapshot;
+    // On the UI thread: tells the user that the controlled device's window in front refuses the input
+    // sent to it (it runs as administrator there).
+    std::function<void()> showInputRefusedTip;
     PngEncoder encodePng;
     std::function<std::chrono::steady_clock::time_point()> now;
     // Releases input pressed on a peer's behalf.

@@ -1,5 +1,6 @@
 #include "devices/device_wiring_win.h"
 
+#include "app/i18n/language_manager.h"
 #include "app/runtime/main_window_commands.h"
 #include "devices/rerevire_dozez_manager.h"
 
@@ -22,11 +23,22 @@ void ShowSnapshot(const nlohmann::json& snapshot, bool bringForward) {
     services.postSettingsMessage(snapshot);
 }
 
+constexpr const char* kInputRefusedTipKey = "tips.peer_input_refused";
+constexpr const char* kInputRefusedTip =
+    "The window in front on the other computer runs as administrator and ignores this input";
+
+void ShowInputRefusedTip() {
+    if (MainWindowCommands* main = InstalledMainWindow())
+        main->OnShowTip(LanguageManager::Instance().Translate(kInputRefusedTipKey, kInputRefusedTip), 3000,
+                        "bottom_right");
+}
+
 }  // namespace
 
 void WireDeviceSharing(AppServices& services, ConfigServiceHooks& hooks, PngEncoder encodePng) {
     DeviceEnvironment environment;
     environment.showSnapshot = &ShowSnapshot;
+    environment.showInputRefusedTip = &ShowInputRefusedTip;
     environment.encodePng = std::move(encodePng);
     environment.publishInputLinks = true;
     RerevireDozezManager::Instance().SetEnvironment(std::move(environment));

@@ -46,6 +46,10 @@ std::int32_t AbsoluteMouseCoordinate(std::int32_t coordinate, std::int32_t origi
     return static_cast<std::int32_t>((static_cast<std::int64_t>(coordinate) - origin) * 65535 / (size - 1));
 }
 
+bool PointerNeedsPlacing(bool displayLagsInjectedMoves, ScreenPoint reported, ScreenPoint target) {
+    return displayLagsInjectedMoves || reported != target;
+}
+
 ScreenPoint ParkPoint(const InjectionScreen& screen) {
     return {screen.x + std::max(screen.width, 1) / 2, screen.y + std::max(screen.height, 1) / 2};
 }

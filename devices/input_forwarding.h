@@ -35,6 +35,10 @@ std::int32_t RatioAlongEdge(int edge, ScreenPoint point, const InjectionScreen& 
 // An injected absolute move's coordinate over the whole virtual desktop: 0..65535, 0 when the side
 // is shorter than 2 pixels.
 std::int32_t AbsoluteMouseCoordinate(std::int32_t coordinate, std::int32_t origin, std::int32_t size);
+// Whether the pointer must be placed again after an injected move: where the display pointer does not
+// follow injected moves (Wine, which reports the target nonetheless), or when the system reports the
+// pointer somewhere else than the move's target. Not on Windows otherwise.
+bool PointerNeedsPlacing(bool displayLagsInjectedMoves, ScreenPoint reported, ScreenPoint target);
 // The centre of the virtual screen, where the pointer is held while forwarding.
 ScreenPoint ParkPoint(const InjectionScreen& screen);
 // Where the pointer is held again after a move from `current`: the centre and the pixel beside it

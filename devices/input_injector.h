@@ -61,6 +61,9 @@ public:
     virtual bool IsKeyDown(std::uint32_t virtualKey) = 0;
     // The key's scan code with 0xE0 or 0xE1 in the high byte for the extended ones; 0 when none.
     virtual std::uint32_t ScanCodeOf(std::uint32_t virtualKey) = 0;
+    // The foreground window runs at a higher integrity level than this program (as administrator): the
+    // system drops the input injected into it without telling.
+    virtual bool ForegroundRefusesInput() { return false; }
 
     void KeyUp(const HeldKey& key) { Key(key, true); }
     // One batch with a button-up for every bit, in the order left, right, middle, X1, X2.

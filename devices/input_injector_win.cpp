@@ -4,8 +4,10 @@
 
 #include "app/util/debug_log.h"
 #include "app/util/utils_input.h"
+#include "base/module_function_win.h"
 #include "devices/input_forwarding.h"
 #include "devices/input_injector.h"
+#include "input/hooks/window_probes_win.h"
 
 namespace quorv {
 
@@ -67,12 +69,22 @@ INPUT MouseElement(const MouseInput& element, const InjectionScreen& screen) {
     return input;
 }
 
+// Wine's ntdll exports wine_get_version; Windows' does not.
+bool RunningUnderWine() {
+    static const bool wine =
+        base::ModuleFunction<const char* (*)()>(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine;
+}
+
 // Wine moves only its own record of the pointer for an injected absolute move, not the display's
 // pointer, and reads the position back from the display a moment later, which undoes the move; a
-// placement onto where its record already is does not reach the display either. The pointer is
+// placement onto where its record already is does not reach the display either. There the pointer is
 // placed one pixel towards the middle of the screen (never onto an outer edge) and back. On Windows
-// the pointer is already there and the placements are no input.
+// the pointer is already there and nothing more happens, unless it is reported elsewhere.
 void BringDisplayPointerTo(ScreenPoint point, const InjectionScreen& screen) {
+    POINT reported{};
+    if (GetCursorPos(&reported) && !PointerNeedsPlacing(RunningUnderWine(), {reported.x, reported.y}, point))
+        return;
     const auto inward = [](std::int32_t value, std::int32_t middle) { return value < middle ? value + 1 : value - 1; };
     SetCursorPos(inward(point.x, screen.x + screen.width / 2), inward(point.y, screen.y + screen.height / 2));
     SetCursorPos(point.x, point.y);
@@ -133,6 +145,8 @@ public:
     std::uint32_t ScanCodeOf(std::uint32_t virtualKey) override {
         return MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC_EX);
     }
+
+    bool ForegroundRefusesInput() override { return IsElevatedAboveUs(GetForegroundWindow()); }
 };
 
 }  // namespace

@@ -100,6 +100,10 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
         OnLeave(s, message);
         return;
     }
+    if (type == "input_refused") {
+        OnInputRefused(s);
+        return;
+    }
     // Any other type is ignored.
 }
 

@@ -282,6 +282,7 @@ void RerevireDozezManager::Impl::InjectRemoteMouse(Session& session, const nlohm
                       {},
                       0,
                       SignedMember(message, "data", 0)}});
+        NoteRefusedInput(session);
         return;
     }
     const auto button = RemoteButton(type, SignedMember(message, "data", 0));
@@ -289,6 +290,7 @@ void RerevireDozezManager::Impl::InjectRemoteMouse(Session& session, const nlohm
         return;
     if (!input.Mouse({{button->down ? MouseInput::Kind::Down : MouseInput::Kind::Up, {}, button->bit, 0}}))
         return;
+    NoteRefusedInput(session);
     if (button->down)
         session.heldButtons |= button->bit;
     else
@@ -321,10 +323,28 @@ void RerevireDozezManager::Impl::InjectRemoteKey(Session& session, const nlohman
     const bool up = type == kKeyUpMessage || type == kSysKeyUpMessage;
     if (!environment.injector->Key(*key, up))
         return;
+    NoteRefusedInput(session);
     if (up)
         session.heldKeys.erase(KeyIdOf(*key));
     else
         session.heldKeys[KeyIdOf(*key)] = *key;
+}
+
+void RerevireDozezManager::Impl::NoteRefusedInput(Session& session) {
+    const bool refused = environment.injector->ForegroundRefusesInput();
+    if (refused && !session.inputRefusedSent) {
+        Log("[Devices] the window in front runs as administrator and refuses the injected input");
+        session.Send({{"type", "input_refused"}, {"reason", "elevated"}});
+    }
+    session.inputRefusedSent = refused;
+}
+
+void RerevireDozezManager::Impl::OnInputRefused(Session& session) {
+    // Only from the device this one is controlling now.
+    if (activePeerId.empty() || session.peerDeviceId != activePeerId)
+        return;
+    if (!environment.postToUi(environment.showInputRefusedTip))
+        Log("[Devices] the refused-input tip could not be handed to the UI thread");
 }
 
 void RerevireDozezManager::Impl::ReconcileHeldKeys(const nlohmann::json& keys) {

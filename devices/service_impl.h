@@ -188,6 +188,11 @@ public:
     void OnLeave(Session& session, const nlohmann::json& message);
     void InjectRemoteMouse(Session& session, const nlohmann::json& message);
     void InjectRemoteKey(Session& session, const nlohmann::json& message);
+    // After injected keys, buttons and wheel turns: tells the controlling side once while the window in
+    // front refuses them.
+    void NoteRefusedInput(Session& session);
+    // The controlling side: the controlled device's window in front refuses what is sent.
+    void OnInputRefused(Session& session);
     // Sends "leave" with what the session holds, releases it and ends the session's "enter".
     void SendLeave(Session& session);
     // The forwarding side's keys and buttons made to match what the peer reports held at its leave.

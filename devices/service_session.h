@@ -128,6 +128,8 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     PairingExchange pairingExchange;
     std::map<std::uint32_t, HeldKey> heldKeys;
     std::uint32_t heldButtons = 0;
+    // "input_refused" was sent and the window in front has refused input since.
+    bool inputRefusedSent = false;
 
 private:
     void ReadHeader();

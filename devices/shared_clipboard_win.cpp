@@ -11,6 +11,7 @@
 
 #include <cstring>
 
+#include "app/desktop/clipboard_owner_win.h"
 #include "app/runtime/private_messages.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/text_conversion.h"
@@ -25,10 +26,11 @@ namespace {
 constexpr std::size_t kDropFilesHeader = 20;
 constexpr int kFormatNameChars = 256;
 
-// The clipboard opened without an owner window, closed on every way out.
+// The clipboard opened without an owner window (tried again for a short while when another program
+// holds it), closed on every way out.
 class OpenedClipboard {
 public:
-    OpenedClipboard() : open_(OpenClipboard(nullptr) != FALSE) {}
+    OpenedClipboard() : open_(Utils::OpenClipboardForReading()) {}
     ~OpenedClipboard() {
         if (open_)
             CloseClipboard();
@@ -156,7 +158,14 @@ public:
                                             std::move(formatReader), std::move(onRelease));
     }
 
-    bool Clear() override { return SUCCEEDED(OleSetClipboard(nullptr)); }
+    bool Clear() override {
+        HRESULT result = E_FAIL;
+        Utils::RetryClipboardStep([&result] {
+            result = OleSetClipboard(nullptr);
+            return result != CLIPBRD_E_CANT_OPEN;
+        });
+        return SUCCEEDED(result);
+    }
 
     bool ServeWhileWaiting(std::chrono::milliseconds slice) override {
         if (!IsOnUiThread())

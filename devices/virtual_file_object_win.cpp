@@ -14,6 +14,7 @@
 #include <memory>
 #include <new>
 
+#include "app/desktop/clipboard_owner_win.h"
 #include "app/util/debug_log.h"
 #include "lumo/platform/com_object_win.h"
 
@@ -454,7 +455,12 @@ bool PlaceVirtualFilesOnClipboard(std::vector<RemoteFileEntry> files, RemoteRead
                                                     std::move(formatReader), std::move(onRelease));
     if (object == nullptr)
         return false;
-    const HRESULT result = OleSetClipboard(object);
+    // Another program may hold the clipboard for a moment after every change: tried again for a while.
+    HRESULT result = E_FAIL;
+    Utils::RetryClipboardStep([&result, object] {
+        result = OleSetClipboard(object);
+        return result != CLIPBRD_E_CANT_OPEN;
+    });
     object->Release();
     if (FAILED(result))
         LogFormat("[Devices] OleSetClipboard failed: 0x{:08x}", static_cast<unsigned long>(result));

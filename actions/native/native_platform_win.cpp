@@ -18,7 +18,8 @@ void PlatformSetClipboardText(const std::string& text) {
 }
 
 bool ScrollPageToEdge(bool) {
-    // The UI Automation client interfaces are not declared by this tool chain's headers yet.
+    // Not built: the program's client declarations (lumo/platform/uia_api_win.h) leave out the scroll
+    // pattern, and under Wine, which registers no UI Automation client class, nothing could exercise it.
     Log("[NativeActions] page scrolling through UI Automation is not available in this build");
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "app/desktop/clipboard_retry.h"
 #include "app/runtime/ui_dispatch.h"
 
 namespace quorv::Utils {
@@ -29,8 +30,18 @@ HWND ClipboardOwnerWindow() {
     return owner;
 }
 
+bool RetryClipboardStep(const std::function<bool()>& tryOnce) {
+    return RetryClipboardAttempt(tryOnce,
+                                 [](std::chrono::milliseconds pause) { Sleep(static_cast<DWORD>(pause.count())); });
+}
+
 bool OpenClipboardForWriting() {
-    return OpenClipboard(ClipboardOwnerWindow()) != FALSE;
+    const HWND owner = ClipboardOwnerWindow();
+    return RetryClipboardStep([owner] { return OpenClipboard(owner) != FALSE; });
+}
+
+bool OpenClipboardForReading() {
+    return RetryClipboardStep([] { return OpenClipboard(nullptr) != FALSE; });
 }
 
 }  // namespace quorv::Utils

@@ -55,6 +55,36 @@ ClipboardStorage ClassifyClipboardFormat(std::uint32_t format) {
     }
 }
 
+bool KeptInClipboardSnapshot(std::uint32_t format, ClipboardSnapshotScope scope) {
+    if (ClassifyClipboardFormat(format) == ClipboardStorage::None)
+        return false;
+    return scope == ClipboardSnapshotScope::Everything || format < kFirstRegisteredFormat;
+}
+
+bool IsConsoleWindowClass(std::wstring_view className) {
+    static constexpr std::wstring_view kConsoles[] = {L"ConsoleWindowClass", L"CASCADIA_HOSTING_WINDOW_CLASS",
+                                                      L"mintty", L"PuTTY", L"VirtualConsoleClass"};
+    for (std::wstring_view console : kConsoles) {
+        if (className == console)
+            return true;
+    }
+    return false;
+}
+
+bool WaitForClipboardChange(const std::function<std::uint32_t()>& sequence, std::uint32_t before,
+                            const std::function<void(std::chrono::milliseconds)>& pause,
+                            std::chrono::milliseconds limit, std::chrono::milliseconds step) {
+    std::chrono::milliseconds waited{0};
+    for (;;) {
+        if (sequence() != before)
+            return true;
+        if (waited >= limit)
+            return false;
+        pause(step);
+        waited += step;
+    }
+}
+
 bool ClipboardBudget::Take(std::size_t size) {
     if (size > remaining_) {
         return false;

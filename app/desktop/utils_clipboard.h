@@ -2,8 +2,10 @@
 // Portable parts of the clipboard helpers: which formats a snapshot keeps and how a copied
 // selection is trimmed. The clipboard calls are in utils_clipboard_win.h.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -30,6 +32,13 @@ struct MetafilePictureHeader {
 // Whether a format's data is a movable global memory block that can be copied byte for byte.
 bool IsRestorableClipboardFormat(std::uint32_t format);
 
+// Which formats a snapshot takes. Everything: every format that can be copied. Standard: only the
+// system's own formats that can be put back as they were; registered formats (rich text, HTML, OLE
+// objects, formats a program renders only when asked) are left alone, so that reading the clipboard
+// asks no program to render them and no format goes back without the object behind it.
+enum class ClipboardSnapshotScope { Everything, Standard };
+bool KeptInClipboardSnapshot(std::uint32_t format, ClipboardSnapshotScope scope);
+
 // How SaveClipboard keeps a format.
 enum class ClipboardStorage { None, GlobalMemory, Bitmap, EnhancedMetafile, MetafilePicture };
 ClipboardStorage ClassifyClipboardFormat(std::uint32_t format);
@@ -47,6 +56,23 @@ public:
 private:
     std::size_t remaining_;
 };
+
+// Registered formats that a restored snapshot carries along, so that clipboard history and cloud
+// clipboard do not take the restore for a new copy.
+inline constexpr const wchar_t* kClipboardHistoryExclusionFormats[] = {
+    L"ExcludeClipboardContentFromMonitorProcessing", L"CanIncludeInClipboardHistory", L"CanUploadToCloudClipboard"};
+
+// Window classes of consoles and terminals, where Ctrl+C interrupts the running program instead of
+// copying.
+bool IsConsoleWindowClass(std::wstring_view className);
+
+// Waits until the clipboard's sequence number differs from `before`, reading it every `step` and for at
+// most `limit`; true when it changed.
+bool WaitForClipboardChange(const std::function<std::uint32_t()>& sequence, std::uint32_t before,
+                            const std::function<void(std::chrono::milliseconds)>& pause,
+                            std::chrono::milliseconds limit, std::chrono::milliseconds step);
+inline constexpr std::chrono::milliseconds kSelectionCopyLimit{500};
+inline constexpr std::chrono::milliseconds kSelectionCopyStep{10};
 
 // Result of CopySelectedText when nothing was selected or the clipboard could not be read.
 inline constexpr std::string_view kNoSelectedText = "";

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "app/desktop/clipboard_owner_win.h"
+#include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_input_win.h"
 #include "app/util/virtual_keys.h"
@@ -13,8 +14,6 @@
 namespace quorv::Utils {
 
 namespace {
-
-constexpr DWORD kSelectionCopyWaitMs = 80;
 
 // Copies a global memory block; false when it is empty, too large for the budget or cannot be locked.
 bool CopyGlobalBlock(HANDLE block, ClipboardBudget& budget, std::vector<std::uint8_t>& bytes) {
@@ -159,19 +158,19 @@ void PutMetafilePicture(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-void SetClipboardText(const std::wstring& text) {
+bool SetClipboardText(const std::wstring& text) {
     // The new data is ready before the clipboard is emptied, so a failure leaves the old content.
     const std::size_t length = wcsnlen(text.c_str(), text.size());
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (length + 1) * sizeof(wchar_t));
     if (block == nullptr) {
         ReportClipboardFailure(kClipboardAllocFailed, GetLastError());
-        return;
+        return false;
     }
     auto* data = static_cast<wchar_t*>(GlobalLock(block));
     if (data == nullptr) {
         ReportClipboardFailure(kClipboardLockFailed, GetLastError());
         GlobalFree(block);
-        return;
+        return false;
     }
     std::memcpy(data, text.c_str(), length * sizeof(wchar_t));
     data[length] = L'\0';
@@ -179,18 +178,21 @@ void SetClipboardText(const std::wstring& text) {
     if (!OpenClipboardForWriting()) {
         ReportClipboardFailure(kClipboardOpenFailed, GetLastError());
         GlobalFree(block);
-        return;
+        return false;
     }
     EmptyClipboard();
     if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) {
         ReportClipboardFailure(kClipboardSetFailed, GetLastError());
         GlobalFree(block);
+        CloseClipboard();
+        return false;
     }
     CloseClipboard();
+    return true;
 }
 
 std::wstring GetClipboardText() {
-    if (!OpenClipboard(nullptr)) {
+    if (!OpenClipboardForReading()) {
         return {};
     }
     std::wstring text;
@@ -207,14 +209,16 @@ std::wstring GetClipboardText() {
     return text;
 }
 
-ClipboardSnapshot SaveClipboard() {
+ClipboardSnapshot SaveClipboard(ClipboardSnapshotScope scope) {
     ClipboardSnapshot snapshot;
-    if (!OpenClipboard(nullptr)) {
+    if (!OpenClipboardForReading()) {
         return snapshot;
     }
     ClipboardBudget budget;
     bool hasBitmap = false;
     for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+        if (!KeptInClipboardSnapshot(format, scope))
+            continue;
         std::vector<std::uint8_t> bytes;
         bool copied = false;
         switch (ClassifyClipboardFormat(format)) {
@@ -272,11 +276,17 @@ void RestoreClipboard(const ClipboardSnapshot& snapshot) {
                 break;
         }
     }
+    for (const wchar_t* name : kClipboardHistoryExclusionFormats) {
+        // A DWORD 0 for the two yes/no formats; the first is looked at for being there at all.
+        const UINT format = RegisterClipboardFormatW(name);
+        if (format != 0)
+            PutGlobalBlock(format, std::vector<std::uint8_t>(sizeof(DWORD), 0));
+    }
     CloseClipboard();
 }
 
 std::string CopySelectedTextUsing(const std::function<void()>& sendCopy, const std::function<void()>& waitForAnswer) {
-    ClipboardSnapshot snapshot = SaveClipboard();
+    ClipboardSnapshot snapshot = SaveClipboard(ClipboardSnapshotScope::Standard);
     if (!snapshot.taken) {
         return std::string(kNoSelectedText);
     }
@@ -293,7 +303,23 @@ std::string CopySelectedTextUsing(const std::function<void()>& sendCopy, const s
 }
 
 std::string CopySelectedText() {
-    return CopySelectedTextUsing([] { SendKeyChord({kVkControl, kVkC}); }, [] { Sleep(kSelectionCopyWaitMs); });
+    wchar_t className[256] = {};
+    const HWND foreground = GetForegroundWindow();
+    if (foreground != nullptr && GetClassNameW(foreground, className, 256) > 0 && IsConsoleWindowClass(className)) {
+        Log("[Clipboard] the foreground window is a console: no Ctrl+C is sent to it");
+        return std::string(kNoSelectedText);
+    }
+    DWORD before = 0;
+    return CopySelectedTextUsing(
+        [&before] {
+            before = GetClipboardSequenceNumber();
+            SendKeyChord({kVkControl, kVkC});
+        },
+        [&before] {
+            WaitForClipboardChange([] { return static_cast<std::uint32_t>(GetClipboardSequenceNumber()); }, before,
+                                   [](std::chrono::milliseconds pause) { Sleep(static_cast<DWORD>(pause.count())); },
+                                   kSelectionCopyLimit, kSelectionCopyStep);
+        });
 }
 
 }  // namespace quorv::Utils

@@ -10,17 +10,20 @@
 namespace quorv::Utils {
 
 // Puts text (up to its first NUL) on the clipboard as CF_UNICODETEXT. The clipboard keeps its old
-// content when any step fails; failures are reported.
-void SetClipboardText(const std::wstring& text);
+// content when any step fails; failures are reported. True when the clipboard holds the text.
+bool SetClipboardText(const std::wstring& text);
 // The clipboard's CF_UNICODETEXT up to its first NUL; empty when there is none or it cannot be read.
 std::wstring GetClipboardText();
-// Every format that can be copied: global-memory formats, bitmaps and metafiles, within
+// The formats of the scope that can be copied: global-memory formats, bitmaps and metafiles, within
 // kMaxClipboardSnapshotBytes.
-ClipboardSnapshot SaveClipboard();
+ClipboardSnapshot SaveClipboard(ClipboardSnapshotScope scope = ClipboardSnapshotScope::Everything);
+// Puts the snapshot back, marked so that clipboard history and cloud clipboard leave it out.
 void RestoreClipboard(const ClipboardSnapshot& snapshot);
 
-// Sends Ctrl+C to the foreground program, reads the text it copied and puts the user's clipboard back.
-// kNoSelectedText when the clipboard cannot be read or the program copied nothing.
+// Sends Ctrl+C to the foreground program, waits (bounded) for the clipboard to change, reads the text it
+// copied and puts the user's clipboard back (its standard formats; nothing is put back when nothing was
+// copied). kNoSelectedText when the clipboard cannot be read, the program copied nothing, or the
+// foreground window is a console (where Ctrl+C would interrupt the running program).
 std::string CopySelectedText();
 
 // CopySelectedText with the copy command and the wait for the program's answer given by the caller.

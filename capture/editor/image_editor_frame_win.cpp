@@ -291,9 +291,7 @@ void CImageEditorFrame::HandleResult(NativeImageResult result) {
 }
 
 void CImageEditorFrame::CopyImage(const Utils::ImageBuffer& image) {
-    Utils::CopyImageToClipboard(image);
-    LogFormat("[ImageEditor] copied {} x {} to the clipboard", image.width, image.height);
-    ShowScreenshotTip("screenshot.status.copied", "Copied to clipboard");
+    CopyImageWithTip(image, "ImageEditor");
     DestroyWindowIfValid(*this);
 }
 

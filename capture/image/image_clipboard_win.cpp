@@ -20,18 +20,18 @@ void ReportClipboardStep(const char* step) {
                                              DiagnosticFields{{"error", static_cast<std::int64_t>(error)}});
 }
 
-void PlaceDib(const ImageBuffer& image) {
+bool PlaceDib(const ImageBuffer& image) {
     const std::size_t pixelBytes = image.pixels.size();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + pixelBytes);
     if (block == nullptr) {
         ReportClipboardStep("dib_alloc_failed");
-        return;
+        return false;
     }
     auto* data = static_cast<std::uint8_t*>(GlobalLock(block));
     if (data == nullptr) {
         ReportClipboardStep("dib_lock_failed");
         GlobalFree(block);
-        return;
+        return false;
     }
     BITMAPINFOHEADER header{};
     header.biSize = sizeof(BITMAPINFOHEADER);
@@ -54,14 +54,16 @@ void PlaceDib(const ImageBuffer& image) {
     if (SetClipboardData(CF_DIB, block) == nullptr) {
         ReportClipboardStep("dib_set_failed");
         GlobalFree(block);
+        return false;
     }
+    return true;
 }
 
-void PlaceBitmap(const ImageBuffer& image, HDC screen) {
+bool PlaceBitmap(const ImageBuffer& image, HDC screen) {
     HBITMAP bitmap = screen != nullptr ? CreateCompatibleBitmap(screen, image.width, image.height) : nullptr;
     if (bitmap == nullptr) {
         ReportClipboardStep("bitmap_create_failed");
-        return;
+        return false;
     }
     std::vector<std::uint8_t> opaque(image.pixels);
     for (std::size_t i = 3; i < opaque.size(); i += 4)
@@ -77,23 +79,26 @@ void PlaceBitmap(const ImageBuffer& image, HDC screen) {
     if (SetClipboardData(CF_BITMAP, bitmap) == nullptr) {
         ReportClipboardStep("bitmap_set_failed");
         DeleteObject(bitmap);
+        return false;
     }
+    return true;
 }
 
 }  // namespace
 
-void CopyImageToClipboard(const ImageBuffer& image) {
+bool CopyImageToClipboard(const ImageBuffer& image) {
     if (!OpenClipboardForWriting()) {
         ReportClipboardStep("open_failed");
-        return;
+        return false;
     }
     EmptyClipboard();
-    PlaceDib(image);
+    const bool placedDib = PlaceDib(image);
     HDC screen = GetDC(nullptr);
-    PlaceBitmap(image, screen);
+    const bool placedBitmap = PlaceBitmap(image, screen);
     if (screen != nullptr)
         ReleaseDC(nullptr, screen);
     CloseClipboard();
+    return placedDib || placedBitmap;
 }
 
 }  // namespace quorv::Utils

@@ -8,17 +8,21 @@
 #include <string_view>
 
 #include "capture/image/image_buffer.h"
+#include "capture/image/screen_copy.h"
 
 namespace quorv::Utils {
 
 // The pixels of a rectangle of the virtual desktop (right and bottom exclusive), stride width * 4;
-// layered windows included. Nothing, with a log line, for an empty rectangle or a GDI failure.
-std::optional<ImageBuffer> CaptureScreenRect(const RECT& rect);
+// layered windows included unless told otherwise (their copy makes the pointer flicker under the
+// desktop compositor, which a capture repeated many times a second shows). Nothing, with a log line,
+// for an empty rectangle or a GDI failure.
+std::optional<ImageBuffer> CaptureScreenRect(const RECT& rect, LayeredWindows layered = LayeredWindows::Include);
 
 // Puts the image on the clipboard as CF_DIB (bottom-up, 32 bits, opaque) and CF_BITMAP, each even
 // when the other failed. Expects stride width * 4 and height * stride pixel bytes. Nothing is
-// placed while another program holds the clipboard open. Call it on the UI thread.
-void CopyImageToClipboard(const ImageBuffer& image);
+// placed while another program holds the clipboard open past the retries. True when the clipboard
+// holds the image in at least one of the two formats. Call it on the UI thread.
+bool CopyImageToClipboard(const ImageBuffer& image);
 
 // True for a successful result; else records an error-report event naming the step, with the
 // result as an unsigned decimal number, and gives false.

@@ -1,5 +1,5 @@
 // Screen capture through GDI: the rectangle is copied from the screen into a top-down 32-bit DIB
-// section (CAPTUREBLT includes layered windows), then into the image's pixel vector.
+// section (with CAPTUREBLT when layered windows are wanted), then into the image's pixel vector.
 
 #include <windows.h>
 
@@ -10,7 +10,9 @@
 
 namespace quorv::Utils {
 
-std::optional<ImageBuffer> CaptureScreenRect(const RECT& rect) {
+static_assert(kScreenCopySource == SRCCOPY && kScreenCopyLayered == CAPTUREBLT);
+
+std::optional<ImageBuffer> CaptureScreenRect(const RECT& rect, LayeredWindows layered) {
     const std::int64_t width = static_cast<std::int64_t>(rect.right) - rect.left;
     const std::int64_t height = static_cast<std::int64_t>(rect.bottom) - rect.top;
     if (width <= 0 || height <= 0) {
@@ -42,7 +44,7 @@ std::optional<ImageBuffer> CaptureScreenRect(const RECT& rect) {
     } else {
         HGDIOBJ previous = SelectObject(memory, dib);
         if (!BitBlt(memory, 0, 0, static_cast<int>(width), static_cast<int>(height), screen, rect.left, rect.top,
-                    SRCCOPY | CAPTUREBLT)) {
+                    ScreenCopyOperation(layered))) {
             LogFormat("[Capture] BitBlt {}x{} failed: {}", width, height, GetLastError());
         } else {
             GdiFlush();

@@ -96,7 +96,9 @@ LongScreenshotJobTarget CLongScreenshotFrame::JobTarget() const {
 }
 
 std::optional<Utils::ImageBuffer> CLongScreenshotFrame::CaptureRegion(const RECT& region) {
-    return Utils::CaptureScreenRect(region);
+    // Captured every 60 to 120 ms: layered windows (tips, the program's own panel) are not wanted in the
+    // page, and copying them would make the pointer flicker.
+    return Utils::CaptureScreenRect(region, Utils::LayeredWindows::Exclude);
 }
 
 int CLongScreenshotFrame::OnCreate() {

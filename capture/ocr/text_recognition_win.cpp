@@ -5,6 +5,7 @@
 #include <objbase.h>
 #include <windows.h>
 
+#include <chrono>
 #include <exception>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "capture/image/image_codecs.h"
 #include "capture/ocr/ocr_bitmap.h"
 #include "capture/ocr/ocr_http_transport_win.h"
+#include "capture/ocr/ocr_pieces.h"
 #include "capture/ocr/ocr_service.h"
 #include "capture/ocr/ocr_text.h"
 #include "capture/ocr/ocr_trace.h"
@@ -151,8 +153,9 @@ Ref<Interface> Factory(const wchar_t* className, const GUID& iid) {
     return factory;
 }
 
-// Sets an event when the operation completes. It answers only IUnknown and IAgileObject: the runtime
-// calls it on any thread of the multithreaded apartment without marshalling.
+// Sets an event when the operation completes; the event lives as long as the handler, so a completion
+// after the waiter gave up sets nothing that was closed. It answers only IUnknown and IAgileObject: the
+// runtime calls it on any thread of the multithreaded apartment without marshalling.
 template <typename Result>
 class CompletionEvent final : public IAsyncOperationCompletedHandler<Result> {
 public:
@@ -181,14 +184,15 @@ public:
     }
 
 private:
-    ~CompletionEvent() = default;
+    ~CompletionEvent() { CloseHandle(event_); }
     HANDLE event_;
     LONG count_ = 1;
 };
 
-// Waits without a time-out for the operation and takes its result.
+// Waits for the operation and takes its result; past the time-out the operation is cancelled and the
+// wait fails with ERROR_TIMEOUT, so a stuck recognizer does not hold the pool thread.
 template <typename Result>
-Result Await(IAsyncOperation<Result>* operation) {
+Result Await(IAsyncOperation<Result>* operation, std::chrono::milliseconds timeout = kOcrPieceTimeout) {
     Ref<IAsyncInfo> info;
     Check(operation->QueryInterface(kIidAsyncInfo, info.PutVoid()));
     AsyncStatus status = AsyncStatus::Started;
@@ -199,11 +203,13 @@ Result Await(IAsyncOperation<Result>* operation) {
             throw RuntimeError{HRESULT_FROM_WIN32(GetLastError())};
         auto* handler = new CompletionEvent<Result>(event);
         const HRESULT put = operation->put_Completed(handler);
+        const DWORD waited = SUCCEEDED(put) ? WaitForSingleObject(event, static_cast<DWORD>(timeout.count())) : 0;
         handler->Release();
-        if (SUCCEEDED(put))
-            WaitForSingleObject(event, INFINITE);
-        CloseHandle(event);
         Check(put);
+        if (waited != WAIT_OBJECT_0) {
+            info->Cancel();
+            throw RuntimeError{HRESULT_FROM_WIN32(ERROR_TIMEOUT)};
+        }
         Check(info->get_Status(&status));
     }
     if (status == AsyncStatus::Canceled)
@@ -301,26 +307,46 @@ void RecordOcrLanguages(OcrTrace& trace) {
     }
 }
 
-TextRecognitionResult RecognizeBitmap(ISoftwareBitmap* bitmap, OcrTrace& trace) {
-    trace.step = "create_engine";
-    auto engines = Factory<IOcrEngineStatics>(L"Windows.Media.Ocr.OcrEngine", kIidOcrEngineStatics);
-    Ref<IOcrEngine> engine;
-    Check(engines->TryCreateFromUserProfileLanguages(engine.Put()));
-    if (!engine) {
-        if (trace.ReportsEnabled())
-            RecordOcrLanguages(trace);
-        return trace.Fail(0);
-    }
-    std::uint32_t maxDimension = 0;
-    Check(engines->get_MaxImageDimension(&maxDimension));
-    trace.fields["max_image_dimension"] = maxDimension;
-    INT32 width = 0;
-    INT32 height = 0;
-    Check(bitmap->get_PixelWidth(&width));
-    Check(bitmap->get_PixelHeight(&height));
-    if (static_cast<std::uint32_t>(width) > maxDimension || static_cast<std::uint32_t>(height) > maxDimension)
-        return trace.Fail(0);
+namespace {
 
+// One piece as the recognizer takes it: a BMP in a memory stream, decoded into a software bitmap.
+Ref<ISoftwareBitmap> DecodeOcrBitmap(const Utils::ImageBuffer& image, OcrTrace& trace) {
+    trace.step = "build_bitmap";
+    std::vector<std::uint8_t> bmp = BuildOcrBitmap(image);
+    if (bmp.empty())
+        return {};
+    trace.fields["encoded_bytes"] = bmp.size();
+
+    trace.step = "write_stream";
+    auto streamFactory =
+        Factory<IActivationFactory>(L"Windows.Storage.Streams.InMemoryRandomAccessStream", kIidActivationFactory);
+    Ref<IInspectable> streamObject;
+    Check(streamFactory->ActivateInstance(streamObject.Put()));
+    auto stream = streamObject.As<IRandomAccessStream>(kIidRandomAccessStream);
+    auto output = streamObject.As<IOutputStream>(kIidOutputStream);
+    auto writers = Factory<IDataWriterFactory>(L"Windows.Storage.Streams.DataWriter", kIidDataWriterFactory);
+    Ref<IDataWriter> writer;
+    Check(writers->CreateDataWriter(output.Get(), writer.Put()));
+    Check(writer->WriteBytes(static_cast<std::uint32_t>(bmp.size()), bmp.data()));
+    Ref<IAsyncOperation<std::uint32_t>> storing;
+    Check(writer->StoreAsync(storing.Put()));
+    Await(storing.Get());
+    Ref<IOutputStream> detached;
+    Check(writer->DetachStream(detached.Put()));  // the stream outlives the writer
+    Check(stream->Seek(0));
+
+    trace.step = "decode_bitmap";
+    auto decoders = Factory<IBitmapDecoderStatics>(L"Windows.Graphics.Imaging.BitmapDecoder", kIidBitmapDecoderStatics);
+    Ref<IAsyncOperation<IBitmapDecoder*>> decoding;
+    Check(decoders->CreateAsync(stream.Get(), decoding.Put()));
+    Ref<IBitmapDecoder> decoder = AwaitRef(decoding.Get());
+    auto frame = decoder.As<IBitmapFrameWithSoftwareBitmap>(kIidBitmapFrameWithSoftwareBitmap);
+    Ref<IAsyncOperation<ISoftwareBitmap*>> converting;
+    Check(frame->GetSoftwareBitmapAsync(converting.Put()));
+    return AwaitRef(converting.Get());
+}
+
+std::vector<std::wstring> RecognizeLines(IOcrEngine* engine, ISoftwareBitmap* bitmap, OcrTrace& trace) {
     trace.step = "recognize";
     Ref<IAsyncOperation<IOcrResult*>> recognizing;
     Check(engine->RecognizeAsync(bitmap, recognizing.Put()));
@@ -340,11 +366,10 @@ TextRecognitionResult RecognizeBitmap(ISoftwareBitmap* bitmap, OcrTrace& trace) 
         Check(line->get_Text(&text));
         texts.push_back(TakeString(text));
     }
-    TextRecognitionResult recognized;
-    recognized.text = JoinRecognizedLines(texts);
-    recognized.ok = true;
-    return recognized;
+    return texts;
 }
+
+}  // namespace
 
 TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
     OcrTrace trace;
@@ -354,42 +379,39 @@ TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
         trace.step = "enter_apartment";
         const OcrApartment apartment(true);
 
-        trace.step = "build_bitmap";
-        std::vector<std::uint8_t> bmp = BuildOcrBitmap(image);
-        if (bmp.empty())
+        trace.step = "create_engine";
+        auto engines = Factory<IOcrEngineStatics>(L"Windows.Media.Ocr.OcrEngine", kIidOcrEngineStatics);
+        Ref<IOcrEngine> engine;
+        Check(engines->TryCreateFromUserProfileLanguages(engine.Put()));
+        if (!engine) {
+            if (trace.ReportsEnabled())
+                RecordOcrLanguages(trace);
             return trace.Fail(0);
-        trace.fields["encoded_bytes"] = bmp.size();
+        }
+        std::uint32_t maxDimension = 0;
+        Check(engines->get_MaxImageDimension(&maxDimension));
+        trace.fields["max_image_dimension"] = maxDimension;
 
-        trace.step = "write_stream";
-        auto streamFactory =
-            Factory<IActivationFactory>(L"Windows.Storage.Streams.InMemoryRandomAccessStream", kIidActivationFactory);
-        Ref<IInspectable> streamObject;
-        Check(streamFactory->ActivateInstance(streamObject.Put()));
-        auto stream = streamObject.As<IRandomAccessStream>(kIidRandomAccessStream);
-        auto output = streamObject.As<IOutputStream>(kIidOutputStream);
-        auto writers = Factory<IDataWriterFactory>(L"Windows.Storage.Streams.DataWriter", kIidDataWriterFactory);
-        Ref<IDataWriter> writer;
-        Check(writers->CreateDataWriter(output.Get(), writer.Put()));
-        Check(writer->WriteBytes(static_cast<std::uint32_t>(bmp.size()), bmp.data()));
-        Ref<IAsyncOperation<std::uint32_t>> storing;
-        Check(writer->StoreAsync(storing.Put()));
-        Await(storing.Get());
-        Ref<IOutputStream> detached;
-        Check(writer->DetachStream(detached.Put()));  // the stream outlives the writer
-        Check(stream->Seek(0));
-
-        trace.step = "decode_bitmap";
-        auto decoders =
-            Factory<IBitmapDecoderStatics>(L"Windows.Graphics.Imaging.BitmapDecoder", kIidBitmapDecoderStatics);
-        Ref<IAsyncOperation<IBitmapDecoder*>> decoding;
-        Check(decoders->CreateAsync(stream.Get(), decoding.Put()));
-        Ref<IBitmapDecoder> decoder = AwaitRef(decoding.Get());
-        auto frame = decoder.As<IBitmapFrameWithSoftwareBitmap>(kIidBitmapFrameWithSoftwareBitmap);
-        Ref<IAsyncOperation<ISoftwareBitmap*>> converting;
-        Check(frame->GetSoftwareBitmapAsync(converting.Put()));
-        Ref<ISoftwareBitmap> bitmap = AwaitRef(converting.Get());
-
-        return RecognizeBitmap(bitmap.Get(), trace);
+        // An image larger than the recognizer takes is scaled down, or read in overlapping pieces.
+        trace.step = "plan_pieces";
+        const OcrPlan plan = PlanOcrPieces(image.width, image.height, maxDimension);
+        if (!plan.ok)
+            return trace.Fail(0);
+        trace.fields["pieces"] = plan.pieces.size();
+        std::vector<std::vector<std::wstring>> pieceLines;
+        pieceLines.reserve(plan.pieces.size());
+        const bool asItIs = plan.scale == 1.0 && plan.pieces.size() == 1;
+        for (const OcrPiece& piece : plan.pieces) {
+            Ref<ISoftwareBitmap> bitmap = asItIs ? DecodeOcrBitmap(image, trace)
+                                                 : DecodeOcrBitmap(OcrPieceImage(image, piece, plan.scale), trace);
+            if (!bitmap)
+                return trace.Fail(0);
+            pieceLines.push_back(RecognizeLines(engine.Get(), bitmap.Get(), trace));
+        }
+        TextRecognitionResult recognized;
+        recognized.text = JoinRecognizedLines(JoinOcrPieceLines(pieceLines));
+        recognized.ok = true;
+        return recognized;
     });
 }
 

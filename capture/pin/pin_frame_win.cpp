@@ -254,8 +254,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
             if (!decoded) {
                 throw std::runtime_error("Cannot decode pin for clipboard");
             }
-            Utils::CopyImageToClipboard(*decoded);
-            ShowScreenshotTip("screenshot.status.copied", "Copied to clipboard");
+            CopyImageWithTip(*decoded, "Pin");
             break;
         }
         case PinCommand::Save:

@@ -140,12 +140,12 @@ bool CScreenshotFrame::CaptureDesktop() {
 }
 
 void CScreenshotFrame::SendStartMessages() {
-    popup_.Create(Handle(), WindowRole::Screenshot, false, 0);
-    lumo::Win32Window* window = popup_.Window();
-    const std::uint64_t generation = captureGeneration_.load();
     PixelImage image = OpaqueDesktopImage(desktopImage_);
     const int width = image.width;
     const int height = image.height;
+    popup_.Create(Handle(), WindowRole::Screenshot, false, 0, LumoPopup::Bounds{origin_.x, origin_.y, width, height});
+    lumo::Win32Window* window = popup_.Window();
+    const std::uint64_t generation = captureGeneration_.load();
     ImageToolbarModel model = BuildImageToolbarModel();
     darkTheme_ = model.dark;
     HWND own = Handle();
@@ -509,7 +509,10 @@ bool CScreenshotFrame::CopyPickerColor() {
         DesktopPixelAt(desktopImage_, {cursor.x, cursor.y}, {screen.left, screen.top});
     if (!color)
         return false;
-    Utils::SetClipboardText(Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)));
+    if (!Utils::SetClipboardText(Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)))) {
+        Log("[Screenshot] the clipboard did not take the colour");
+        ShowClipboardBusyTip();
+    }
     return true;
 }
 

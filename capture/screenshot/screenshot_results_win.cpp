@@ -78,9 +78,7 @@ std::wstring CScreenshotFrame::ResultName(HWND window) const {
 }
 
 void CScreenshotFrame::CopyResult(const Utils::ImageBuffer& image) {
-    Utils::CopyImageToClipboard(image);
-    LogFormat("[Screenshot] copied {} x {} to the clipboard", image.width, image.height);
-    ShowScreenshotTip("screenshot.status.copied", "Copied to clipboard");
+    CopyImageWithTip(image, "Screenshot");
 }
 
 void CScreenshotFrame::SaveResult(const Utils::ImageBuffer& image, HWND window) {

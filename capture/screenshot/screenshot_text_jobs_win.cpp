@@ -28,8 +28,12 @@ constexpr int kOcrFailureTipMs = 6000;
 
 void ShowRecognitionTip(const TextRecognitionResult& result) {
     if (result.ok && HasVisibleText(result.text)) {
-        Utils::SetClipboardText(result.text);
-        ShowScreenshotTip("ocr.status.success", "Text recognized and copied");
+        if (Utils::SetClipboardText(result.text)) {
+            ShowScreenshotTip("ocr.status.success", "Text recognized and copied");
+        } else {
+            Log("[Screenshot] the clipboard did not take the recognized text");
+            ShowClipboardBusyTip();
+        }
     } else if (result.ok) {
         ShowScreenshotTip("ocr.status.no_text", "No text recognized");
     } else if (result.reason.empty()) {
@@ -68,8 +72,10 @@ bool StartQrDecoding(const Utils::ImageBuffer& image) {
         }
         const bool posted = PostToUi([text] {
             LogFormat("[Screenshot] QR decoding read {} bytes", text.size());
-            if (!text.empty()) {
-                Utils::SetClipboardText(Utf8ToWide(text));
+            if (!text.empty() && !Utils::SetClipboardText(Utf8ToWide(text))) {
+                Log("[Screenshot] the clipboard did not take the QR code content");
+                ShowClipboardBusyTip();
+            } else if (!text.empty()) {
                 ShowScreenshotTip("qrcode.status.success", "QR code content copied");
             } else {
                 ShowScreenshotTip("qrcode.status.failed", "No QR code found");

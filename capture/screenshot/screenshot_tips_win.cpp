@@ -1,12 +1,32 @@
 #include "capture/screenshot/screenshot_tips_win.h"
 
 #include "app/i18n/language_manager.h"
+#include "app/util/debug_log.h"
+#include "capture/image/image_codecs_win.h"
 #include "overlays/tips/tips_frame_win.h"
 
 namespace quorv {
 
 void ShowScreenshotTip(const std::string& key, const std::string& fallback) {
     ShowTip(LanguageManager::Instance().Translate(key, fallback), 3000, "bottom_right");
+}
+
+bool CopyImageWithTip(const Utils::ImageBuffer& image, const char* tag) {
+    const bool copied = Utils::CopyImageToClipboard(image);
+    if (copied)
+        LogFormat("[{}] copied {} x {} to the clipboard", tag, image.width, image.height);
+    else
+        LogFormat("[{}] the clipboard did not take the {} x {} image", tag, image.width, image.height);
+    // "Copied" only when the clipboard took it.
+    if (copied)
+        ShowScreenshotTip("screenshot.status.copied", "Copied to clipboard");
+    else
+        ShowClipboardBusyTip();
+    return copied;
+}
+
+void ShowClipboardBusyTip() {
+    ShowScreenshotTip("screenshot.status.copy_failed", "Could not copy: the clipboard is busy");
 }
 
 void ShowCaptureFailureTip() {

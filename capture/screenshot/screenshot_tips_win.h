@@ -3,9 +3,16 @@
 
 #include <string>
 
+#include "capture/image/image_buffer.h"
+
 namespace quorv {
 
 void ShowScreenshotTip(const std::string& key, const std::string& fallback);
+// Copies the image to the clipboard, logs "[tag] copied W x H to the clipboard" (or that the clipboard
+// did not take it) and shows the tip that says which; true when it was copied.
+bool CopyImageWithTip(const Utils::ImageBuffer& image, const char* tag);
+// The clipboard stayed busy (another program held it) and the result was not copied.
+void ShowClipboardBusyTip();
 // The capture could not be taken or its result could not be carried out.
 void ShowCaptureFailureTip();
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/desktop/window_activation_win.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/ui_dispatch.h"
 #include "input/exclusion/desktop_facts.h"
@@ -14,11 +15,14 @@
 namespace quorv {
 namespace {
 
-// UI thread: the window first, then the action on the runner with the stroke's context.
+// UI thread: the window first (nothing runs when it stays behind), then the action on the runner with the stroke's
+// context.
 void RunWheelGesture(const WheelGestureRun& run) {
     HWND window = static_cast<HWND>(run.window);
-    if (window != nullptr && IsWindow(window)) {
-        SetForegroundWindow(window);
+    // The action may send keys: they must not reach another window than the stroke's.
+    if (window != nullptr && IsWindow(window) && !Utils::ActivateWindowForInput(window)) {
+        Utils::ReportTargetNotActivated(window, "WheelGesture");
+        return;
     }
     if (!run.script.empty() && InstalledLuaRunner() != nullptr) {
         InstalledLuaRunner()->RunAction(run.script, std::any(run.context));

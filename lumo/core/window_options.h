@@ -26,6 +26,15 @@ struct WindowOptions {
     bool popup = false;
     Color background{1, 1, 1, 1};
     int layoutDirection = 0;  // 0 left-to-right, 1 right-to-left
+    // Where a frameless window is created, in physical screen pixels (else at 0, 0), so that it starts at
+    // its final bounds rather than on the primary monitor.
+    bool positioned = false;
+    int x = 0;
+    int y = 0;
+    // The window is placed by screen coordinates (an overlay spanning the screens, a trail, a tip, a menu):
+    // when it lands on a monitor of another DPI it keeps its bounds instead of taking the size Windows
+    // suggests, and its content is drawn at the new scale.
+    bool keepsScreenBounds = false;
 };
 
 }  // namespace lumo

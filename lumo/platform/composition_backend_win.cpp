@@ -60,6 +60,11 @@ void release(T*& object) {
     }
 }
 
+template <typename T>
+void release(Microsoft::WRL::ComPtr<T>& object) {
+    object.Reset();
+}
+
 template <typename Function>
 bool loadEntryPoint(Function& slot, const char* name) {
     void* proc = reinterpret_cast<void*>(wglGetProcAddress(name));
@@ -128,7 +133,7 @@ bool createCompositionBackend(CompositionBackend& b, HWND window, int width, int
                          : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND),
             "CreateDevice"))
         return false;
-    b.interopDevice = b.dxOpenDevice(b.device);
+    b.interopDevice = b.dxOpenDevice(b.device.Get());
     if (!b.interopDevice) {
         renderlog::error(fmt::format("[Composition] wglDXOpenDeviceNV failed error={}", GetLastError()));
         return false;
@@ -164,24 +169,26 @@ bool createCompositionBackend(CompositionBackend& b, HWND window, int width, int
         desc.SwapEffect = DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL;
         desc.AlphaMode = DXGI_ALPHA_MODE_PREMULTIPLIED;
         desc.Flags = 0;
-        if (!checkCompositionResult(factory->CreateSwapChainForComposition(b.device, &desc, nullptr, &b.swapChain),
-                                    "CreateSwapChain"))
+        if (!checkCompositionResult(
+                factory->CreateSwapChainForComposition(b.device.Get(), &desc, nullptr, &b.swapChain),
+                "CreateSwapChain"))
             break;
         // Loaded at run time: the program still starts on systems without DirectComposition.
         auto createComposition = systemFunction<CreateCompositionFunction>(L"dcomp.dll", "DCompositionCreateDevice");
-        if (!checkCompositionResult(createComposition
-                                        ? createComposition(dxgiDevice, __uuidof(IDCompositionDevice),
-                                                            reinterpret_cast<void**>(&b.compositionDevice))
-                                        : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND),
-                                    "CreateComposition"))
+        if (!checkCompositionResult(
+                createComposition
+                    ? createComposition(dxgiDevice, __uuidof(IDCompositionDevice),
+                                        reinterpret_cast<void**>(b.compositionDevice.ReleaseAndGetAddressOf()))
+                    : HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND),
+                "CreateComposition"))
             break;
         if (!checkCompositionResult(b.compositionDevice->CreateTargetForHwnd(window, TRUE, &b.target), "CreateTarget"))
             break;
         if (!checkCompositionResult(b.compositionDevice->CreateVisual(&b.visual), "CreateVisual"))
             break;
-        if (!checkCompositionResult(b.visual->SetContent(b.swapChain), "SetContent"))
+        if (!checkCompositionResult(b.visual->SetContent(b.swapChain.Get()), "SetContent"))
             break;
-        if (!checkCompositionResult(b.target->SetRoot(b.visual), "SetRoot"))
+        if (!checkCompositionResult(b.target->SetRoot(b.visual.Get()), "SetRoot"))
             break;
         if (!checkCompositionResult(b.compositionDevice->Commit(), "Commit"))
             break;
@@ -252,11 +259,12 @@ bool resizeCompositionBackend(CompositionBackend& b, int width, int height) {
     desc.BindFlags = D3D11_BIND_SHADER_RESOURCE | D3D11_BIND_RENDER_TARGET;
     if (!checkCompositionResult(b.device->CreateTexture2D(&desc, nullptr, &b.sharedTexture), "CreateSharedTexture"))
         return false;
-    if (!checkCompositionResult(b.device->CreateShaderResourceView(b.sharedTexture, nullptr, &b.input), "CreateInput"))
+    if (!checkCompositionResult(b.device->CreateShaderResourceView(b.sharedTexture.Get(), nullptr, &b.input),
+                                "CreateInput"))
         return false;
     glGenTextures(1, &b.texture);
     b.interopObject =
-        b.dxRegisterObject(b.interopDevice, b.sharedTexture, b.texture, GL_TEXTURE_2D, WGL_ACCESS_READ_WRITE_NV);
+        b.dxRegisterObject(b.interopDevice, b.sharedTexture.Get(), b.texture, GL_TEXTURE_2D, WGL_ACCESS_READ_WRITE_NV);
     if (!b.interopObject || !lockCompositionTexture(b))
         return false;
     GLint previous = 0;
@@ -300,14 +308,14 @@ bool presentCompositionFrame(CompositionBackend& b) {
     const std::int64_t t1 = timing ? nowNanoseconds() : 0;
     if (!b.context || !b.output || !b.swapChain)
         return false;
-    b.context->OMSetRenderTargets(1, &b.output, nullptr);
+    b.context->OMSetRenderTargets(1, b.output.GetAddressOf(), nullptr);
     D3D11_VIEWPORT viewport{0.0f, 0.0f, static_cast<float>(b.width), static_cast<float>(b.height), 0.0f, 1.0f};
     b.context->RSSetViewports(1, &viewport);
     b.context->IASetPrimitiveTopology(D3D11_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
-    b.context->VSSetShader(b.vertexShader, nullptr, 0);
-    b.context->PSSetShader(b.pixelShader, nullptr, 0);
-    b.context->PSSetShaderResources(0, 1, &b.input);
-    b.context->PSSetSamplers(0, 1, &b.sampler);
+    b.context->VSSetShader(b.vertexShader.Get(), nullptr, 0);
+    b.context->PSSetShader(b.pixelShader.Get(), nullptr, 0);
+    b.context->PSSetShaderResources(0, 1, b.input.GetAddressOf());
+    b.context->PSSetSamplers(0, 1, b.sampler.GetAddressOf());
     b.context->Draw(3, 0);
     ID3D11ShaderResourceView* none = nullptr;
     b.context->PSSetShaderResources(0, 1, &none);
@@ -321,19 +329,21 @@ bool presentCompositionFrame(CompositionBackend& b) {
     return presented;
 }
 
-void releaseCompositionTargets(CompositionBackend& b) {
-    unlockCompositionTexture(b);
+void releaseCompositionTargets(CompositionBackend& b, bool glCurrent) {
+    if (glCurrent) {
+        unlockCompositionTexture(b);
+        if (b.interopObject && b.dxUnregisterObject)
+            b.dxUnregisterObject(b.interopDevice, b.interopObject);
+        if (b.framebuffer && b.deleteFramebuffers)
+            b.deleteFramebuffers(1, &b.framebuffer);
+        if (b.texture)
+            glDeleteTextures(1, &b.texture);
+    }
     if (b.context)
         b.context->ClearState();
-    if (b.interopObject && b.dxUnregisterObject)
-        b.dxUnregisterObject(b.interopDevice, b.interopObject);
     b.interopObject = nullptr;
     b.locked = false;
-    if (b.framebuffer && b.deleteFramebuffers)
-        b.deleteFramebuffers(1, &b.framebuffer);
     b.framebuffer = 0;
-    if (b.texture)
-        glDeleteTextures(1, &b.texture);
     b.texture = 0;
     release(b.input);
     release(b.sharedTexture);
@@ -342,9 +352,9 @@ void releaseCompositionTargets(CompositionBackend& b) {
     b.height = 0;
 }
 
-void destroyCompositionBackend(CompositionBackend& b) {
-    releaseCompositionTargets(b);
-    if (b.interopDevice && b.dxCloseDevice)
+void destroyCompositionBackend(CompositionBackend& b, bool glCurrent) {
+    releaseCompositionTargets(b, glCurrent);
+    if (glCurrent && b.interopDevice && b.dxCloseDevice)
         b.dxCloseDevice(b.interopDevice);
     b.interopDevice = nullptr;
     if (b.visual)
@@ -356,9 +366,6 @@ void destroyCompositionBackend(CompositionBackend& b) {
     release(b.sampler);
     release(b.pixelShader);
     release(b.vertexShader);
-    release(b.output);
-    release(b.input);
-    release(b.sharedTexture);
     release(b.visual);
     release(b.target);
     release(b.compositionDevice);

@@ -9,6 +9,7 @@
 #include <d3d11.h>
 #include <dcomp.h>
 #include <dxgi1_2.h>
+#include <wrl/client.h>
 
 #include <GL/gl.h>
 
@@ -31,6 +32,8 @@ struct CompositionBackend {
                                          GLint level) = nullptr;
     GLenum(APIENTRY* checkFramebufferStatus)(GLenum target) = nullptr;
 
+    // The composition objects below are owned: they are released with the backend whether or not an
+    // OpenGL context can be made current then (a destroyed window's cannot).
     HANDLE interopDevice = nullptr;
     HANDLE interopObject = nullptr;
     GLuint texture = 0;
@@ -39,18 +42,18 @@ struct CompositionBackend {
     int width = 0;
     int height = 0;
 
-    ID3D11Device* device = nullptr;
-    ID3D11DeviceContext* context = nullptr;
-    IDXGISwapChain1* swapChain = nullptr;
-    IDCompositionDevice* compositionDevice = nullptr;
-    IDCompositionTarget* target = nullptr;
-    IDCompositionVisual* visual = nullptr;
-    ID3D11Texture2D* sharedTexture = nullptr;
-    ID3D11ShaderResourceView* input = nullptr;
-    ID3D11RenderTargetView* output = nullptr;
-    ID3D11VertexShader* vertexShader = nullptr;
-    ID3D11PixelShader* pixelShader = nullptr;
-    ID3D11SamplerState* sampler = nullptr;
+    Microsoft::WRL::ComPtr<ID3D11Device> device;
+    Microsoft::WRL::ComPtr<ID3D11DeviceContext> context;
+    Microsoft::WRL::ComPtr<IDXGISwapChain1> swapChain;
+    Microsoft::WRL::ComPtr<IDCompositionDevice> compositionDevice;
+    Microsoft::WRL::ComPtr<IDCompositionTarget> target;
+    Microsoft::WRL::ComPtr<IDCompositionVisual> visual;
+    Microsoft::WRL::ComPtr<ID3D11Texture2D> sharedTexture;
+    Microsoft::WRL::ComPtr<ID3D11ShaderResourceView> input;
+    Microsoft::WRL::ComPtr<ID3D11RenderTargetView> output;
+    Microsoft::WRL::ComPtr<ID3D11VertexShader> vertexShader;
+    Microsoft::WRL::ComPtr<ID3D11PixelShader> pixelShader;
+    Microsoft::WRL::ComPtr<ID3D11SamplerState> sampler;
 };
 
 // Builds every object and the first targets; false (logged) on any failure.
@@ -61,8 +64,11 @@ bool lockCompositionTexture(CompositionBackend& backend);
 bool unlockCompositionTexture(CompositionBackend& backend);
 // Copies the finished OpenGL frame into the swap chain and presents it (unlocking first).
 bool presentCompositionFrame(CompositionBackend& backend);
-void releaseCompositionTargets(CompositionBackend& backend);
-void destroyCompositionBackend(CompositionBackend& backend);
+// Frees the per-size targets. The OpenGL names and the interop registration are freed only when glCurrent (the
+// surface's context is current on this thread); the Direct3D objects always.
+void releaseCompositionTargets(CompositionBackend& backend, bool glCurrent = true);
+// Detaches the visual and frees every object; the OpenGL side only when glCurrent, as above.
+void destroyCompositionBackend(CompositionBackend& backend, bool glCurrent = true);
 // True for a success code; otherwise logs "[Composition] {step} failed HRESULT=0x{code}" and returns false.
 bool checkCompositionResult(HRESULT result, const char* step);
 

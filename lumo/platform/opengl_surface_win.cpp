@@ -144,9 +144,11 @@ OpenGLSurface::~OpenGLSurface() {
             GLuint name = texture_;
             glDeleteTextures(1, &name);
         }
-        if (presenter_)
-            destroyCompositionBackend(*presenter_);
     }
+    // The composition objects are freed even when the context cannot be made current (the window is gone):
+    // only the OpenGL side needs it.
+    if (presenter_)
+        destroyCompositionBackend(*presenter_, current);
     presenter_.reset();
     if (context_) {
         if (wglGetCurrentContext() == asContext(context_))

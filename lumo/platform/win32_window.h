@@ -100,7 +100,11 @@ protected:
 
 private:
     friend class RenderThread;
+    friend class Win32WindowTestApi;
     void createNativeWindow();
+    // Frees the surface while the native window still exists (its device context and composition target
+    // are still valid); the render thread has stopped.
+    void releaseSurface();
     void onSize(int width, int height);
     void onMouseMessage(unsigned message, uintptr_t wParam, intptr_t lParam);
     void onMouseWheel(uintptr_t wParam, intptr_t lParam);

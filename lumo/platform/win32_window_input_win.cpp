@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "lumo/core/event.h"
 #include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
+#include "lumo/platform/dpi_change.h"
 #include "lumo/platform/key_map.h"
 #include "lumo/platform/layered_surface.h"
 #include "lumo/platform/render_thread.h"
@@ -44,6 +46,10 @@ intptr_t Win32Window::processMessage(unsigned message, uintptr_t wParam, intptr_
     switch (message) {
         case WM_DESTROY:
             stopRenderThread();
+            releaseSurface();
+            // UI Automation drops what it holds for the window (its element and the clients' references).
+            if (automation_)
+                UiaReturnRawElementProvider(hwnd, 0, 0, nullptr);
             open_.store(false);
             running = false;
             if (isFirstApplicationWindow(this))
@@ -162,6 +168,20 @@ intptr_t Win32Window::processMessage(unsigned message, uintptr_t wParam, intptr_
             onMouseLeave();
             handled = true;
             return 0;
+        case WM_GETDPISCALEDSIZE: {
+            RECT bounds{};
+            if (!GetWindowRect(hwnd, &bounds))
+                return 0;
+            const std::optional<WindowExtent> size = dpiScaledSizeAnswer(
+                options.keepsScreenBounds, {bounds.right - bounds.left, bounds.bottom - bounds.top});
+            if (!size)
+                return 0;
+            auto* answer = reinterpret_cast<SIZE*>(lParam);
+            answer->cx = size->width;
+            answer->cy = size->height;
+            handled = true;
+            return TRUE;
+        }
         case WM_DPICHANGED:
             onDpiChanged(LOWORD(wParam), reinterpret_cast<const void*>(lParam));
             handled = true;
@@ -427,8 +447,12 @@ void Win32Window::onDpiChanged(unsigned dpi, const void* suggested) {
     theme.displayScale = scale_;
     ++theme.changeCounter;
     updateDisplayMetrics(scale_, textScale);
-    if (const RECT* r = static_cast<const RECT*>(suggested)) {
-        SetWindowPos(static_cast<HWND>(hwnd_), nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+    std::optional<WindowBounds> offered;
+    if (const RECT* r = static_cast<const RECT*>(suggested))
+        offered = WindowBounds{r->left, r->top, r->right, r->bottom};
+    if (const std::optional<WindowBounds> bounds =
+            boundsAfterDpiChange(options.keepsScreenBounds, offered ? &*offered : nullptr)) {
+        SetWindowPos(static_cast<HWND>(hwnd_), nullptr, bounds->left, bounds->top, bounds->width(), bounds->height(),
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     requestRepaint({0, 0, 0, 0}, "Win32Window::OnDpiChanged");

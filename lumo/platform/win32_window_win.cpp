@@ -169,6 +169,8 @@ void Win32Window::createNativeWindow() {
         exStyle |= WS_EX_LAYERED | WS_EX_TRANSPARENT;
 
     RECT rect{0, 0, options.width, options.height};
+    if (popupKind && options.positioned)
+        OffsetRect(&rect, options.x, options.y);
     if (!popupKind)
         AdjustWindowRectEx(&rect, style, FALSE, exStyle);
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -245,7 +247,8 @@ Win32Window::~Win32Window() {
         renderThread_.reset();
     }
     pendingMove_.reset();
-    // The widget tree goes with the Window part; the surface must outlive the frames, which have all stopped.
+    // The widget tree goes with the Window part. The surface went with the native window (WM_DESTROY) or, when
+    // another thread drops the window, goes with this object, after the frames, which have all stopped.
     {
         std::lock_guard<std::recursive_mutex> lock(frameMutex);
         if (root)
@@ -447,6 +450,11 @@ void Win32Window::startRenderThread() {
     if (!renderThread_)
         renderThread_ = std::make_unique<RenderThread>();
     renderThread_->start(this);
+}
+
+void Win32Window::releaseSurface() {
+    std::lock_guard<std::recursive_mutex> lock(frameMutex);
+    surface_.reset();
 }
 
 void Win32Window::stopRenderThread() {

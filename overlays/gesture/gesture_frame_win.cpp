@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/desktop/window_activation_win.h"
 #include "app/i18n/language_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
@@ -223,16 +224,16 @@ void CGestureFrame::Recognise() {
 
 void CGestureFrame::ShowOverlay() {
     KillTimer(Handle(), kTrimTimer);
-    if (popup_.Window() == nullptr) {
-        popup_.Create(Handle(), WindowRole::GestureOverlay, true, 60);
-    }
-    lumo::Win32Window* window = popup_.Window();
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     int height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     if (height > 0)
         height -= 1;  // one pixel short: a window covering the screen counts as full screen
+    if (popup_.Window() == nullptr) {
+        popup_.Create(Handle(), WindowRole::GestureOverlay, true, 60, LumoPopup::Bounds{left, top, width, height});
+    }
+    lumo::Win32Window* window = popup_.Window();
     window->stopRenderThread();
     overlayRect_ = {left, top, left + width, top + height};
     scale_ = window->scaleFactor();
@@ -411,7 +412,11 @@ void CGestureFrame::Finish(POINT point, bool cancel) {
         LogFormat("[GestureFrame] {} shape '{}' runs action '{}' ({} bytes of script)", WideToUtf8(processPath_), name,
                   action, script.size());
         if (window != nullptr && ::IsWindow(window)) {
-            SetForegroundWindow(window);
+            // The action may send keys: they must not reach another window than the stroke's.
+            if (!Utils::ActivateWindowForInput(window)) {
+                Utils::ReportTargetNotActivated(window, "GestureFrame");
+                return;
+            }
             LogFormat("[GestureFrame] target window {:#x}", reinterpret_cast<std::uintptr_t>(window));
         }
         ActionContext context;

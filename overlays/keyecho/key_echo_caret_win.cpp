@@ -1,10 +1,16 @@
 // Where the text caret of the foreground window is, whether its focus takes a password, and which
-// conversion mode its input method is in.
+// conversion mode its input method is in. UI Automation questions go to one client on a worker thread
+// of their own, with a time-out, and the answers are kept per focused window.
 #include <windows.h>
 
 #include <imm.h>
 
+#include <chrono>
+#include <functional>
+#include <optional>
+
 #include "lumo/platform/uia_api_win.h"
+#include "overlays/keyecho/focus_query_worker.h"
 #include "overlays/keyecho/key_echo_frame_win.h"
 
 namespace quorv {
@@ -14,6 +20,8 @@ constexpr UINT kImeControl = 0x0283;           // WM_IME_CONTROL
 constexpr WPARAM kGetConversionMode = 0x0001;  // IMC_GETCONVERSIONMODE
 constexpr LRESULT kNativeMode = 0x0001;        // IME_CMODE_NATIVE
 constexpr LONG kPasswordStyle = 0x0020;        // ES_PASSWORD
+// The longest a key's echo waits for the focused program's answer.
+constexpr std::chrono::milliseconds kFocusQueryTimeout{150};
 
 // Releases a COM pointer at the end of its scope.
 template <typename T>
@@ -38,16 +46,108 @@ bool ForegroundFocus(GUITHREADINFO& info) {
     return thread != 0 && GetGUIThreadInfo(thread, &info) != FALSE;
 }
 
-bool CreateAutomation(Held<lumo::uia::IUIAutomation>& automation) {
-    return SUCCEEDED(CoCreateInstance(lumo::uia::kClsidCUIAutomation, nullptr, CLSCTX_ALL, lumo::uia::kIidUIAutomation,
-                                      reinterpret_cast<void**>(&automation.p))) &&
-           automation.p != nullptr;
+// The one UI Automation client, made and used on the focus worker's thread only (in the multithreaded
+// apartment, so that no call waits on a window's message loop).
+lumo::uia::IUIAutomation* g_automation = nullptr;
+
+// The focus worker: never destroyed (a question stuck in a hung program would hold the exit).
+FocusQueryWorker& FocusWorker() {
+    static FocusQueryWorker* worker = new FocusQueryWorker(
+        [] {
+            if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) &&
+                FAILED(CoCreateInstance(lumo::uia::kClsidCUIAutomation, nullptr, CLSCTX_INPROC_SERVER,
+                                        lumo::uia::kIidUIAutomation, reinterpret_cast<void**>(&g_automation))))
+                g_automation = nullptr;
+        },
+        [] {
+            if (g_automation != nullptr)
+                g_automation->Release();
+            g_automation = nullptr;
+            CoUninitialize();
+        });
+    return *worker;
 }
 
+// Worker thread: the focused element through the one client.
 bool FocusedElement(Held<lumo::uia::IUIAutomationElement>& element) {
-    Held<lumo::uia::IUIAutomation> automation;
-    return CreateAutomation(automation) && SUCCEEDED(automation.p->GetFocusedElement(&element.p)) &&
-           element.p != nullptr;
+    return g_automation != nullptr && SUCCEEDED(g_automation->GetFocusedElement(&element.p)) && element.p != nullptr;
+}
+
+// What is known of the focused window (UI thread). Only that it did not answer is kept: one window
+// (a browser's) holds many controls, so its answers themselves, a password field's above all, are
+// asked again for every key.
+struct FocusFacts {
+    bool unresponsive = false;  // a question timed out: not asked again while the focus stays
+};
+
+PerWindowAnswers<FocusFacts>& Answers() {
+    static PerWindowAnswers<FocusFacts> answers;
+    return answers;
+}
+
+HWND FocusedWindow() {
+    GUITHREADINFO info{};
+    if (ForegroundFocus(info) && info.hwndFocus != nullptr)
+        return info.hwndFocus;
+    return GetForegroundWindow();
+}
+
+// Asks the worker; nothing when the window did not answer in time (it is then left alone).
+template <typename Answer>
+std::optional<Answer> AskFocused(FocusFacts& facts, std::function<Answer()> question) {
+    if (facts.unresponsive)
+        return std::nullopt;
+    std::optional<Answer> answer = FocusWorker().Ask<Answer>(std::move(question), kFocusQueryTimeout);
+    if (!answer)
+        facts.unresponsive = true;
+    return answer;
+}
+
+// Worker thread: the caret point of the focused element's text pattern.
+std::optional<POINT> AskUiaCaretPoint() {
+    POINT point{};
+    Held<lumo::uia::IUIAutomationElement> element;
+    if (!FocusedElement(element))
+        return std::nullopt;
+    Held<lumo::uia::IUIAutomationTextPattern2> pattern;
+    if (FAILED(element.p->GetCurrentPatternAs(lumo::uia::kTextPattern2, lumo::uia::kIidUIAutomationTextPattern2,
+                                              reinterpret_cast<void**>(&pattern.p))) ||
+        pattern.p == nullptr)
+        return std::nullopt;
+    BOOL active = FALSE;
+    Held<lumo::uia::IUIAutomationTextRange> caret;
+    if (FAILED(pattern.p->GetCaretRange(&active, &caret.p)) || !active || caret.p == nullptr)
+        return std::nullopt;
+    {
+        Held<lumo::uia::IUIAutomationTextRange> next;
+        int moved = 0;
+        if (SUCCEEDED(caret.p->Clone(&next.p)) && next.p != nullptr &&
+            SUCCEEDED(
+                next.p->MoveEndpointByUnit(lumo::uia::kTextEndpointEnd, lumo::uia::kTextUnitCharacter, 1, &moved)) &&
+            moved != 0)
+            return GetTextRangeEdgePoint(next.p, false, point) ? std::optional<POINT>(point) : std::nullopt;
+    }
+    Held<lumo::uia::IUIAutomationTextRange> previous;
+    int moved = 0;
+    if (SUCCEEDED(caret.p->Clone(&previous.p)) && previous.p != nullptr &&
+        SUCCEEDED(
+            previous.p->MoveEndpointByUnit(lumo::uia::kTextEndpointStart, lumo::uia::kTextUnitCharacter, -1, &moved)) &&
+        moved != 0 && GetTextRangeEdgePoint(previous.p, true, point))
+        return point;
+    return std::nullopt;
+}
+
+// Worker thread: whether the focused element takes a password.
+bool AskPasswordFocused() {
+    Held<lumo::uia::IUIAutomationElement> element;
+    if (!FocusedElement(element))
+        return false;
+    VARIANT value;
+    VariantInit(&value);
+    const bool password = SUCCEEDED(element.p->GetCurrentPropertyValue(lumo::uia::kIsPasswordProperty, &value)) &&
+                          value.vt == VT_BOOL && value.boolVal != VARIANT_FALSE;
+    VariantClear(&value);
+    return password;
 }
 
 }  // namespace
@@ -71,35 +171,12 @@ bool GetTextRangeEdgePoint(lumo::uia::IUIAutomationTextRange* range, bool rightE
 }
 
 bool GetUiaCaretPoint(POINT& point) {
-    Held<lumo::uia::IUIAutomationElement> element;
-    if (!FocusedElement(element))
+    FocusFacts& facts = Answers().For(FocusedWindow());
+    const std::optional<std::optional<POINT>> answer = AskFocused<std::optional<POINT>>(facts, &AskUiaCaretPoint);
+    if (!answer || !*answer)
         return false;
-    Held<lumo::uia::IUIAutomationTextPattern2> pattern;
-    if (FAILED(element.p->GetCurrentPatternAs(lumo::uia::kTextPattern2, lumo::uia::kIidUIAutomationTextPattern2,
-                                              reinterpret_cast<void**>(&pattern.p))) ||
-        pattern.p == nullptr)
-        return false;
-    BOOL active = FALSE;
-    Held<lumo::uia::IUIAutomationTextRange> caret;
-    if (FAILED(pattern.p->GetCaretRange(&active, &caret.p)) || !active || caret.p == nullptr)
-        return false;
-    {
-        Held<lumo::uia::IUIAutomationTextRange> next;
-        int moved = 0;
-        if (SUCCEEDED(caret.p->Clone(&next.p)) && next.p != nullptr &&
-            SUCCEEDED(
-                next.p->MoveEndpointByUnit(lumo::uia::kTextEndpointEnd, lumo::uia::kTextUnitCharacter, 1, &moved)) &&
-            moved != 0)
-            return GetTextRangeEdgePoint(next.p, false, point);
-    }
-    Held<lumo::uia::IUIAutomationTextRange> previous;
-    int moved = 0;
-    if (SUCCEEDED(caret.p->Clone(&previous.p)) && previous.p != nullptr &&
-        SUCCEEDED(
-            previous.p->MoveEndpointByUnit(lumo::uia::kTextEndpointStart, lumo::uia::kTextUnitCharacter, -1, &moved)) &&
-        moved != 0)
-        return GetTextRangeEdgePoint(previous.p, true, point);
-    return false;
+    point = **answer;
+    return true;
 }
 
 bool GetCaretScreenPoint(POINT& point) {
@@ -142,15 +219,9 @@ bool IsFocusedPasswordField() {
         if (wcsstr(name, L"EDIT") != nullptr)
             return true;
     }
-    Held<lumo::uia::IUIAutomationElement> element;
-    if (!FocusedElement(element))
-        return false;
-    VARIANT value;
-    VariantInit(&value);
-    const bool password = SUCCEEDED(element.p->GetCurrentPropertyValue(lumo::uia::kIsPasswordProperty, &value)) &&
-                          value.vt == VT_BOOL && value.boolVal != VARIANT_FALSE;
-    VariantClear(&value);
-    return password;
+    FocusFacts& facts = Answers().For(FocusedWindow());
+    const std::optional<bool> answer = AskFocused<bool>(facts, &AskPasswordFocused);
+    return answer.value_or(false);
 }
 
 }  // namespace quorv

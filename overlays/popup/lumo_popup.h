@@ -5,6 +5,7 @@
 // window's close request into WM_CLOSE to the owner, and destroys or trims the window again. UI thread.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "input/hooks/window_role.h"
@@ -27,9 +28,20 @@ public:
     LumoPopup(const LumoPopup&) = delete;
     LumoPopup& operator=(const LumoPopup&) = delete;
 
+    // Physical screen pixels.
+    struct Bounds {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+    };
+
     // Overlays and popups: topmost, frameless, transparent; noActivate also makes the window click-through.
+    // They are placed by screen coordinates, so a DPI change keeps their bounds. Created at `initial` when
+    // given (a window that spans the screens starts there, not on the primary monitor).
     // Throws std::runtime_error when the window cannot be had; the holder is empty then.
-    lumo::Window* Create(void* owner, WindowRole role, bool noActivate, unsigned int maxFrameRate);
+    lumo::Window* Create(void* owner, WindowRole role, bool noActivate, unsigned int maxFrameRate,
+                         std::optional<Bounds> initial = std::nullopt);
     // The settings window (1240 x 860, at least 1000 x 640) and the image editor: taskbar windows without
     // an owner.
     lumo::Window* CreateSettings(void* owner, const std::string& title);

@@ -55,7 +55,8 @@ void* LumoPopup::NativeWindow() const {
     return window_ ? window_->nativeHandle() : nullptr;
 }
 
-lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, unsigned int maxFrameRate) {
+lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, unsigned int maxFrameRate,
+                                std::optional<Bounds> initial) {
     Destroy();
     RequireToolkit();
     lumo::WindowOptions options;
@@ -68,6 +69,14 @@ lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, u
     options.maxFrameRate = static_cast<int>(maxFrameRate);
     options.background = {0, 0, 0, 0};
     options.styleFlag1 = false;
+    options.keepsScreenBounds = true;
+    if (initial && initial->width > 0 && initial->height > 0) {
+        options.positioned = true;
+        options.x = initial->left;
+        options.y = initial->top;
+        options.width = initial->width;
+        options.height = initial->height;
+    }
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Popup, static_cast<int>(role), options.title);
 }

@@ -129,6 +129,7 @@ struct TestEnvironment {
     std::mutex mutex;
     nlohmann::json config = DeviceConfig(false);
     std::vector<Shown> shown;
+    int refusedInputTips = 0;
     std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point(std::chrono::hours(1000));
 
     void SetConfig(nlohmann::json value) {
@@ -147,6 +148,7 @@ struct TestEnvironment {
         environment.showSnapshot = [this](const nlohmann::json& snapshot, bool bringForward) {
             shown.push_back({snapshot, bringForward});
         };
+        environment.showInputRefusedTip = [this] { ++refusedInputTips; };
         environment.encodePng = [](const std::uint8_t*, int width, int height, int stride) {
             // "PNG" of the size, enough to see what was encoded.
             std::string text =

@@ -63,6 +63,20 @@ TEST(InputForwardingHelpers, KeyIdsEdgesRatiosAndCoordinates) {
         EXPECT_EQ(NextParkPoint(c.screen, c.current), c.next) << c.current.x << "," << c.current.y;
 }
 
+TEST(InputForwardingHelpers, ThePointerIsPlacedAgainOnlyWhereTheDisplayLagsOrItMissedTheMove) {
+    const struct {
+        bool displayLags;
+        ScreenPoint reported;
+        ScreenPoint target;
+        bool placed;
+    } cases[] = {{false, {100, 200}, {100, 200}, false}, {false, {99, 200}, {100, 200}, true},
+                 {false, {100, 201}, {100, 200}, true},  {false, {-5, 0}, {-5, 0}, false},
+                 {true, {100, 200}, {100, 200}, true},   {true, {99, 200}, {100, 200}, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PointerNeedsPlacing(c.displayLags, c.reported, c.target), c.placed)
+            << c.displayLags << " " << c.reported.x << "," << c.reported.y;
+}
+
 TEST(InputForwardingHelpers, MouseRecordsAndRemoteButtons) {
     const ScreenPoint park{1280, 720};
     EXPECT_EQ(MouseRecord(Move(1285, 718), park),
@@ -294,6 +308,22 @@ TEST_F(ForwardingSideTest, TheCrossingReachesThePeerBehindThatPartOfTheEdge) {
 
     ASSERT_TRUE(Cross(2559, 1200));  // bottom quarter
     EXPECT_TRUE(lowerControl.ReceiveType("enter"));
+}
+
+TEST_F(ForwardingSideTest, ARefusalFromTheControlledDeviceShowsATipAndOneFromAnotherDoesNot) {
+    ASSERT_TRUE(Cross(2559, 300));  // to the upper peer
+    ASSERT_TRUE(upperControl.ReceiveType("enter"));
+    lowerControl.Send({{"type", "input_refused"}, {"reason", "elevated"}});
+    lowerControl.Send({{"type", "ping"}});
+    ASSERT_TRUE(lowerControl.ReceiveType("pong"));
+    service.env.ui.RunAll();
+    EXPECT_EQ(service.env.refusedInputTips, 0) << "not the device being controlled";
+
+    upperControl.Send({{"type", "input_refused"}, {"reason", "elevated"}});
+    upperControl.Send({{"type", "ping"}});
+    ASSERT_TRUE(upperControl.ReceiveType("pong"));
+    service.env.ui.RunAll();
+    EXPECT_EQ(service.env.refusedInputTips, 1);
 }
 
 TEST_F(ForwardingSideTest, PositionsReportedTwiceAndLateParkEchoesCarryNoMotion) {
@@ -557,6 +587,53 @@ TEST_F(ControlledSideTest, RecordsAfterAnEnterWaitForTheCursorPlacement) {
     Mouse({{"message", 512}, {"dx", 1}, {"dy", 0}});
     Settle();
     EXPECT_EQ(MouseBatches().back(), (std::vector<MouseInput>{{Kind::Move, {7, 4}, 0, 0}}));
+}
+
+TEST_F(ControlledSideTest, AWindowInFrontThatRefusesInputIsReportedOnceWhileItDoes) {
+    Enter(kEdgeLeft, 32768);
+    Settle();
+    // The "input_refused" records among everything the service sends until it has handled what came before.
+    const auto refusalsUntilSettled = [&] {
+        control.Send({{"type", "ping"}});
+        int refusals = 0;
+        for (;;) {
+            const auto message = control.Receive();
+            if (!message) {
+                ADD_FAILURE() << "no pong";
+                return refusals;
+            }
+            const std::string type = message->value("type", std::string());
+            if (type == "pong")
+                return refusals;
+            if (type == "input_refused") {
+                EXPECT_EQ((*message)["reason"], "elevated");
+                ++refusals;
+            }
+        }
+    };
+    struct Step {
+        const char* name;
+        bool refusing;
+        nlohmann::json record;
+        int refusals;
+    };
+    const nlohmann::json keyDown = MakeKeyRecord(256, 0x41, 0x1e, false);
+    const nlohmann::json keyUp = MakeKeyRecord(257, 0x41, 0x1e, false);
+    const nlohmann::json buttonDown = {{"type", "mouse"}, {"message", 513}};
+    const nlohmann::json wheel = {{"type", "mouse"}, {"message", 522}, {"data", 120}};
+    const Step steps[] = {
+        {"accepted key", false, keyDown, 0}, {"first refused key", true, keyUp, 1},
+        {"refused again", true, keyDown, 0}, {"refused button", true, buttonDown, 0},
+        {"accepted wheel", false, wheel, 0}, {"refused after accepted", true, wheel, 1},
+    };
+    for (const Step& step : steps) {
+        {
+            std::lock_guard lock(service.injector.mutex);
+            service.injector.refusing = step.refusing;
+        }
+        control.Send(step.record);
+        EXPECT_EQ(refusalsUntilSettled(), step.refusals) << step.name;
+    }
 }
 
 TEST_F(ControlledSideTest, AnEnterWhosePlacementCannotBeHandedOverClosesTheConnection) {

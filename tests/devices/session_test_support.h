@@ -95,6 +95,10 @@ public:
         const auto found = scanCodes.find(virtualKey);
         return found == scanCodes.end() ? 0 : found->second;
     }
+    bool ForegroundRefusesInput() override {
+        std::lock_guard lock(mutex);
+        return refusing;
+    }
 
     // The key-ups, and the button bits of each batch of button-ups.
     std::vector<HeldKey> KeyUps() {
@@ -125,6 +129,7 @@ public:
     std::set<std::uint32_t> down;
     std::map<std::uint32_t, std::uint32_t> scanCodes;
     bool accepting = true;
+    bool refusing = false;  // the window in front runs as administrator
     std::vector<std::pair<HeldKey, bool>> keyEvents;
     std::vector<std::vector<MouseInput>> mouseBatches;
     std::vector<ScreenPoint> placements;

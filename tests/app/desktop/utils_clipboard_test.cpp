@@ -71,5 +71,55 @@ TEST(UtilsClipboardFailureReport, GoesToTheInstalledReporterWithTheErrorCode) {
     EXPECT_EQ(g_reports, (std::vector<std::string>{"clipboard|set_text_set_failed|1418"}));
 }
 
+TEST(UtilsClipboardFormats, ASelectionCopyKeepsOnlyTheStandardFormats) {
+    struct Case {
+        std::uint32_t format;
+        bool everything;
+        bool standard;
+    };
+    const Case cases[] = {
+        {13, true, true},       // Unicode text
+        {8, true, true},        // device-independent bitmap
+        {2, true, true},        // bitmap, kept as a device-independent one
+        {14, true, true},       // enhanced metafile
+        {0xC000, true, false},  // a registered format
+        {0xC1A3, true, false},  // rich text, HTML, an OLE object's formats
+        {9, false, false},      // a palette handle
+        {0x82, false, false},   // a private display format
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeptInClipboardSnapshot(c.format, ClipboardSnapshotScope::Everything), c.everything) << c.format;
+        EXPECT_EQ(KeptInClipboardSnapshot(c.format, ClipboardSnapshotScope::Standard), c.standard) << c.format;
+    }
+}
+
+TEST(UtilsClipboardSelection, ConsolesAndTerminalsGetNoCopyKeys) {
+    for (const wchar_t* console : {L"ConsoleWindowClass", L"CASCADIA_HOSTING_WINDOW_CLASS", L"mintty", L"PuTTY"})
+        EXPECT_TRUE(IsConsoleWindowClass(console));
+    for (const wchar_t* other : {L"Notepad", L"Chrome_WidgetWin_1", L"", L"consolewindowclass", L"ConsoleWindowClass2"})
+        EXPECT_FALSE(IsConsoleWindowClass(other));
+}
+
+TEST(UtilsClipboardSelection, WaitsForTheClipboardToChangeAndNoLonger) {
+    struct Case {
+        int changesAfterReads;  // the sequence number differs from the read with this index on
+        bool changed;
+        int pauses;
+    };
+    const Case cases[] = {{0, true, 0}, {1, true, 1}, {4, true, 4}, {50, true, 50}, {51, false, 50}, {1000, false, 50}};
+    for (const Case& c : cases) {
+        int reads = 0;
+        int pauses = 0;
+        const bool changed = WaitForClipboardChange([&] { return reads++ >= c.changesAfterReads ? 8u : 7u; }, 7u,
+                                                    [&](std::chrono::milliseconds step) {
+                                                        EXPECT_EQ(step, std::chrono::milliseconds(10));
+                                                        ++pauses;
+                                                    },
+                                                    std::chrono::milliseconds(500), std::chrono::milliseconds(10));
+        EXPECT_EQ(changed, c.changed) << c.changesAfterReads;
+        EXPECT_EQ(pauses, c.pauses) << c.changesAfterReads;
+    }
+}
+
 }  // namespace
 }  // namespace quorv::Utils

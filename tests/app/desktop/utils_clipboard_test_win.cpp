@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
 #include <vector>
+
+#include "tests/support/clipboard_holder_win.h"
 
 namespace quorv::Utils {
 namespace {
@@ -89,46 +88,7 @@ std::vector<std::uint8_t> ReadFormat(UINT format) {
     return bytes;
 }
 
-// Holds the clipboard open from another thread, as a busy program does.
-class ClipboardHolder {
-public:
-    ClipboardHolder() {
-        thread_ = std::thread([this] {
-            // A window of its own: the clipboard is held by that window, not by the process.
-            HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-            std::unique_lock lock(mutex_);
-            opened_ = owner != nullptr && OpenClipboard(owner) != FALSE;
-            ready_ = true;
-            changed_.notify_all();
-            changed_.wait(lock, [this] { return release_; });
-            if (opened_) {
-                CloseClipboard();
-            }
-            if (owner != nullptr) {
-                DestroyWindow(owner);
-            }
-        });
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return ready_; });
-    }
-    ~ClipboardHolder() {
-        {
-            std::lock_guard lock(mutex_);
-            release_ = true;
-            changed_.notify_all();
-        }
-        thread_.join();
-    }
-    bool opened() const { return opened_; }
-
-private:
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool opened_ = false;
-    bool ready_ = false;
-    bool release_ = false;
-};
+using test_support::ClipboardHolder;
 
 std::vector<std::string> g_winReports;
 void CaptureWinReport(std::string_view category, std::string_view name, std::string_view) {
@@ -154,12 +114,29 @@ TEST(UtilsClipboardTextWin, AClipboardHeldByAnotherProgramKeepsItsContentAndTheF
     {
         ClipboardHolder holder;
         ASSERT_TRUE(holder.opened());
-        SetClipboardText(L"after");
+        EXPECT_FALSE(SetClipboardText(L"after"));
         EXPECT_EQ(GetClipboardText(), L"");  // cannot be read while held either
     }
     SetClipboardFailureReporter(nullptr);
     EXPECT_EQ(g_winReports, (std::vector<std::string>{"clipboard|set_text_open_failed"}));
     EXPECT_EQ(GetClipboardText(), L"before");
+}
+
+TEST(UtilsClipboardTextWin, WaitsForAProgramThatHoldsTheClipboardForAMoment) {
+    ASSERT_TRUE(SetClipboardText(L"before"));
+    for (int holdMs : {30, 100}) {
+        ClipboardHolder holder(std::chrono::milliseconds{holdMs});
+        ASSERT_TRUE(holder.opened());
+        EXPECT_TRUE(SetClipboardText(L"after " + std::to_wstring(holdMs))) << holdMs;
+        EXPECT_EQ(GetClipboardText(), L"after " + std::to_wstring(holdMs));
+    }
+}
+
+TEST(UtilsClipboardTextWin, ReadsAClipboardThatAProgramHoldsForAMoment) {
+    ASSERT_TRUE(SetClipboardText(L"held text"));
+    ClipboardHolder holder(std::chrono::milliseconds{60});
+    ASSERT_TRUE(holder.opened());
+    EXPECT_EQ(GetClipboardText(), L"held text");
 }
 
 TEST(UtilsClipboardSnapshotWin, KeepsTextRegisteredFormatsAndTheImageButNoHandles) {
@@ -258,6 +235,51 @@ TEST(UtilsCopySelectedTextWin, ABusyClipboardGivesNothingWithoutSendingTheCopy) 
     }
     EXPECT_EQ(copies, 0);
     EXPECT_EQ(GetClipboardText(), L"kept");
+}
+
+// A program that offers a registered format rendered only when asked, and counts the requests.
+int g_renderRequests = 0;
+LRESULT CALLBACK DelayedRenderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_RENDERFORMAT) {
+        ++g_renderRequests;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4);
+        std::memset(GlobalLock(block), 0x5A, 4);
+        GlobalUnlock(block);
+        SetClipboardData(static_cast<UINT>(wParam), block);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(UtilsCopySelectedTextWin, AsksNoProgramToRenderAndMarksTheRestoreForClipboardHistory) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = &DelayedRenderProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"QuorvDelayedRenderer";
+    RegisterClassW(&windowClass);
+    HWND renderer = CreateWindowExW(0, L"QuorvDelayedRenderer", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(renderer, nullptr);
+    const UINT rich = RegisterClipboardFormatW(L"Quorv Test Rich Text");
+    ASSERT_TRUE(OpenClipboard(renderer));
+    EmptyClipboard();
+    const std::wstring text = L"user text";
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(block), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(block);
+    SetClipboardData(CF_UNICODETEXT, block);
+    SetClipboardData(rich, nullptr);  // rendered on request
+    CloseClipboard();
+    g_renderRequests = 0;
+
+    const std::string selected = CopySelectedTextUsing([] { SetClipboardText(L"selected words"); }, [] {});
+    EXPECT_EQ(selected, "selected words");
+    EXPECT_EQ(g_renderRequests, 0) << "the selection copy asked the program to render its format";
+    EXPECT_EQ(GetClipboardText(), L"user text");
+    EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(L"ExcludeClipboardContentFromMonitorProcessing")));
+    const std::vector<std::uint8_t> allowed = ReadFormat(RegisterClipboardFormatW(L"CanIncludeInClipboardHistory"));
+    EXPECT_EQ(allowed, std::vector<std::uint8_t>(4, 0));
+    DestroyWindow(renderer);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/libpng_codec.h"
+#include "tests/support/clipboard_holder_win.h"
 
 namespace quorv {
 namespace {
@@ -176,7 +177,7 @@ TEST(CopyImageToClipboard, PlacesAnOpaqueBottomUpDibAndABitmap) {
     // The test thread plays the UI thread, whose window owns every clipboard write.
     SetUiDispatchWindow(window.handle());
     const Utils::ImageBuffer image = ClipboardImage();
-    Utils::CopyImageToClipboard(image);
+    EXPECT_TRUE(Utils::CopyImageToClipboard(image));
     EXPECT_NE(Utils::ClipboardOwnerWindow(), nullptr);
     EXPECT_EQ(GetClipboardOwner(), Utils::ClipboardOwnerWindow());
     SetUiDispatchWindow(nullptr);
@@ -242,7 +243,7 @@ TEST(CopyImageToClipboard, PlacesNothingWhileAnotherWindowHoldsTheClipboard) {
         changed.wait(wait, [&] { return holding || release; });
     }
     ASSERT_TRUE(holding);
-    Utils::CopyImageToClipboard(ClipboardImage());  // returns at once, placing nothing
+    EXPECT_FALSE(Utils::CopyImageToClipboard(ClipboardImage()));  // gives up after its retries, placing nothing
     {
         std::lock_guard<std::mutex> hold(lock);
         release = true;
@@ -256,6 +257,21 @@ TEST(CopyImageToClipboard, PlacesNothingWhileAnotherWindowHoldsTheClipboard) {
     ASSERT_NE(kept, nullptr);
     EXPECT_STREQ(static_cast<const wchar_t*>(GlobalLock(kept)), kText);
     GlobalUnlock(kept);
+    CloseClipboard();
+}
+
+TEST(CopyImageToClipboard, WaitsForAWindowThatHoldsTheClipboardForAMoment) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    {
+        test_support::ClipboardHolder holder(std::chrono::milliseconds{100});
+        ASSERT_TRUE(holder.opened());
+        EXPECT_TRUE(Utils::CopyImageToClipboard(ClipboardImage()));
+    }
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
     CloseClipboard();
 }
 

@@ -18,6 +18,7 @@
 #include "lumo/platform/render_thread.h"
 #include "lumo/platform/surface.h"
 #include "lumo/platform/win32_window.h"
+#include "lumo/platform/win32_window_test_api.h"
 
 namespace lumo {
 namespace {
@@ -337,6 +338,104 @@ TEST(Win32WindowTest, StoppingTheRenderThreadAnswersAMessageItsFrameIsSending) {
     EXPECT_TRUE(sent->load());
     EXPECT_FALSE(f.window->isRenderThreadRunning());
     f.window->onFrame = nullptr;
+}
+
+// A surface that notes whether its window still existed when it was destroyed.
+class TeardownSurface final : public Surface {
+public:
+    TeardownSurface(HWND window, int* destroyed, bool* windowAlive)
+        : window_(window), destroyed_(destroyed), windowAlive_(windowAlive) {}
+    ~TeardownSurface() override {
+        ++*destroyed_;
+        *windowAlive_ = IsWindow(window_) != FALSE;
+    }
+    bool beginFrame() override { return false; }
+    bool endFrame() override { return true; }
+    Canvas* canvas() override { return nullptr; }
+    bool present() override { return false; }
+    int width() const override { return 1; }
+    int height() const override { return 1; }
+    void resize(int, int) override {}
+    bool trimResources() override { return true; }
+    SurfaceCapabilities capabilities() const override { return {true, false}; }
+    void setPartialRedraw(bool) override {}
+    SurfaceSnapshot snapshot() const override { return {}; }
+
+private:
+    HWND window_;
+    int* destroyed_;
+    bool* windowAlive_;
+};
+
+TEST(Win32WindowTest, AWindowPlacedByScreenCoordinatesKeepsItsBoundsWhenTheDpiChanges) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* name;
+        bool keeps;
+    };
+    for (const Case c : {Case{"placed by screen coordinates", true}, Case{"ordinary popup", false}}) {
+        WindowOptions options;
+        options.popup = true;
+        options.positioned = true;
+        options.x = 30;
+        options.y = 40;
+        options.width = 400;
+        options.height = 300;
+        options.keepsScreenBounds = c.keeps;
+        Fixture f(options);
+        ASSERT_TRUE(f.window->isOpen()) << c.name;
+        RECT created{};
+        GetWindowRect(f.hwnd, &created);
+        EXPECT_EQ(created.left, 30) << c.name << ": created where asked";
+        EXPECT_EQ(created.top, 40) << c.name;
+        EXPECT_EQ(created.right - created.left, 400) << c.name;
+
+        SIZE scaled{0, 0};
+        const LRESULT answered = f.send(WM_GETDPISCALEDSIZE, 144, reinterpret_cast<LPARAM>(&scaled));
+        EXPECT_EQ(answered != 0, c.keeps) << c.name;
+        if (c.keeps) {
+            EXPECT_EQ(scaled.cx, 400) << c.name;
+            EXPECT_EQ(scaled.cy, 300) << c.name;
+        }
+        RECT suggested{45, 60, 45 + 600, 60 + 450};
+        f.send(WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_FLOAT_EQ(f.window->scaleFactor(), 1.5f) << c.name;
+        RECT after{};
+        GetWindowRect(f.hwnd, &after);
+        const RECT expected = c.keeps ? created : suggested;
+        EXPECT_EQ(after.left, expected.left) << c.name;
+        EXPECT_EQ(after.top, expected.top) << c.name;
+        EXPECT_EQ(after.right, expected.right) << c.name;
+        EXPECT_EQ(after.bottom, expected.bottom) << c.name;
+
+        RECT back = after;
+        f.send(WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&back));  // the shared theme's scale
+    }
+}
+
+TEST(Win32WindowTest, TheSurfaceGoesBeforeItsNativeWindow) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> end;
+    };
+    const Case cases[] = {
+        {"window object dropped", [](Fixture& f) { f.window.reset(); }},
+        {"native window destroyed", [](Fixture& f) { DestroyWindow(f.hwnd); }},
+        {"window closed", [](Fixture& f) { f.send(WM_CLOSE); }},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        ASSERT_TRUE(f.window->isOpen()) << c.name;
+        int destroyed = 0;
+        bool windowAlive = false;
+        Win32WindowTestApi(*f.window).replaceSurface(
+            std::make_unique<TeardownSurface>(f.hwnd, &destroyed, &windowAlive));
+        c.end(f);
+        f.window.reset();
+        EXPECT_EQ(destroyed, 1) << c.name;
+        EXPECT_TRUE(windowAlive) << c.name << ": the surface outlived its window";
+    }
 }
 
 TEST(Win32WindowTest, DestroyingTheApplicationsFirstWindowEndsTheLoop) {

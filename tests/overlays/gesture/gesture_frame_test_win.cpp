@@ -137,6 +137,66 @@ TEST_F(GestureFrameFixture, AnUnknownStrokeInAddModeOffersItsPath) {
     EXPECT_EQ(host.messages[0]["path"].get<std::string>().substr(0, 8), "0,100 0,");
 }
 
+// A top-level window under the stroke's start. While `g_refuse` names it, a CBT hook refuses its
+// activation, as Windows' foreground lock refuses a flow that a low-level hook started.
+HWND g_refuse = nullptr;
+LRESULT CALLBACK RefuseActivation(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && g_refuse != nullptr && reinterpret_cast<HWND>(wParam) == g_refuse)
+        return 1;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MakeTargetWindow(const wchar_t* title, int x, int y) {
+    static const ATOM atom = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &TargetProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"QuorvGestureTarget";
+        return RegisterClassW(&windowClass);
+    }();
+    if (atom == 0)
+        return nullptr;
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"QuorvGestureTarget", title, WS_POPUP | WS_VISIBLE, x, y, 300, 200,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    PumpMessages();
+    return window;
+}
+
+TEST_F(GestureFrameFixture, TheActionRunsOnlyWhenItsWindowCameToTheFront) {
+    struct Case {
+        const char* name;
+        bool refused;
+        bool runs;
+    };
+    for (const Case c : {Case{"ordinary window", false, true}, Case{"activation refused", true, false}}) {
+        HWND other = MakeTargetWindow(L"other", 700, 500);
+        HWND target = MakeTargetWindow(L"target", 50, 250);
+        ASSERT_NE(other, nullptr);
+        ASSERT_NE(target, nullptr);
+        SetForegroundWindow(other);
+        ASSERT_EQ(GetForegroundWindow(), other) << c.name;
+        g_refuse = c.refused ? target : nullptr;
+        HHOOK hook = SetWindowsHookExW(WH_CBT, &RefuseActivation, nullptr, GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+        host.scripts.clear();
+
+        DrawRight(100, 300, 8);
+        Phase(GesturePhase::End, 270, 302);
+        UnhookWindowsHookEx(hook);
+        g_refuse = nullptr;
+
+        EXPECT_EQ(host.scripts.size(), c.runs ? 1u : 0u) << c.name;
+        EXPECT_EQ(GetForegroundWindow(), c.runs ? target : other) << c.name;
+        DestroyWindow(target);
+        DestroyWindow(other);
+        PumpMessages();
+    }
+}
+
 TEST(GestureSlot, GesturesOffThenOnRecreatesTheWindow) {
     CInteractionFrame hub;
     auto slot = std::make_unique<GestureFeatureWindow>();

@@ -108,6 +108,45 @@ TEST(LumoPopup, APlainSoftwareSurfaceIsRefused) {
     PumpMessages();
 }
 
+TEST(LumoPopup, AnOverlayStartsAtItsBoundsAndKeepsThemOnAMonitorOfAnotherDpi) {
+    CloseCountingWindow owner;
+    ASSERT_NE(owner.Create(nullptr), nullptr);
+    LumoPopup popup;
+    const LumoPopup::Bounds screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                                   GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN) - 1};
+    try {
+        popup.Create(owner.Handle(), WindowRole::Screenshot, false, 0, screen);
+    } catch (const std::exception& e) {
+        owner.DestroyWindow();
+        GTEST_SKIP() << "no toolkit popup here: " << e.what();
+    }
+    HWND window = static_cast<HWND>(popup.NativeWindow());
+    const auto expectOnTheScreen = [&](const char* when) {
+        RECT bounds{};
+        ASSERT_TRUE(GetWindowRect(window, &bounds));
+        EXPECT_EQ(bounds.left, screen.left) << when;
+        EXPECT_EQ(bounds.top, screen.top) << when;
+        EXPECT_EQ(bounds.right - bounds.left, screen.width) << when;
+        EXPECT_EQ(bounds.bottom - bounds.top, screen.height) << when;
+    };
+    expectOnTheScreen("created");
+    popup.Window()->setBoundsAndRoot(screen.left, screen.top, screen.width, screen.height, lumo::Container::create());
+    for (const UINT dpi : {144u, 192u, 96u}) {
+        SIZE scaled{0, 0};
+        EXPECT_NE(SendMessageW(window, WM_GETDPISCALEDSIZE, dpi, reinterpret_cast<LPARAM>(&scaled)), 0) << dpi;
+        EXPECT_EQ(scaled.cx, screen.width) << dpi;
+        EXPECT_EQ(scaled.cy, screen.height) << dpi;
+        RECT suggested{screen.left, screen.top, screen.left + static_cast<LONG>(screen.width * dpi / 96),
+                       screen.top + static_cast<LONG>(screen.height * dpi / 96)};
+        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        expectOnTheScreen("after a DPI change");
+        EXPECT_FLOAT_EQ(popup.Window()->scaleFactor(), dpi / 96.0f);
+    }
+    popup.Destroy();
+    owner.DestroyWindow();
+    PumpMessages();
+}
+
 TEST(LumoPopup, EmptyHolderOperationsDoNothing) {
     LumoPopup popup;
     popup.TrimIdleResources();
