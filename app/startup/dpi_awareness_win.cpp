@@ -7,13 +7,8 @@
 namespace quorv {
 namespace {
 
-// Both libraries are loaded from the system folder only.
-HMODULE LoadSystemLibrary(const wchar_t* name) {
-    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
-
 bool TryPerMonitorV2() {
-    HMODULE user32 = LoadSystemLibrary(L"user32.dll");
+    HMODULE user32 = base::LoadSystemLibrary(L"user32.dll");
     if (user32 == nullptr) {
         return false;
     }
@@ -25,7 +20,7 @@ bool TryPerMonitorV2() {
 }
 
 bool TryPerMonitor() {
-    HMODULE shcore = LoadSystemLibrary(L"shcore.dll");
+    HMODULE shcore = base::LoadSystemLibrary(L"shcore.dll");
     if (shcore == nullptr) {
         return false;
     }

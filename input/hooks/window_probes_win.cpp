@@ -80,7 +80,7 @@ IntegrityCache& ThreadIntegrityCache() {
 using DwmGetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
 DwmGetWindowAttributeFn DwmAttributeReader() {
     static const DwmGetWindowAttributeFn reader = [] {
-        HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
+        HMODULE dwm = base::LoadSystemLibrary(L"dwmapi.dll");
         return base::ModuleFunction<DwmGetWindowAttributeFn>(dwm, "DwmGetWindowAttribute");
     }();
     return reader;
@@ -89,7 +89,7 @@ DwmGetWindowAttributeFn DwmAttributeReader() {
 using AccessibleObjectFromPointFn = HRESULT(WINAPI*)(POINT, IAccessible**, VARIANT*);
 AccessibleObjectFromPointFn AccessibleAtPoint() {
     static const AccessibleObjectFromPointFn query = [] {
-        HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
+        HMODULE oleacc = base::LoadSystemLibrary(L"oleacc.dll");
         return base::ModuleFunction<AccessibleObjectFromPointFn>(oleacc, "AccessibleObjectFromPoint");
     }();
     return query;
