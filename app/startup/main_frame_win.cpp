@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/frames/message_filter_win.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
@@ -98,6 +99,8 @@ int CMainFrame::OnCreate() {
     AppServices& services = Services();
     services.setWindowRole(Handle(), kMainWindowRole);
     SetUiDispatchWindow(Handle());
+    // A second copy started without elevation asks an elevated copy to open its settings.
+    AllowFromLowerIntegrity(Handle(), {kMsgShowSettings});
     SetIcons();
     // The rest waits for the message loop: the loop runs this before anything posted later.
     if (!PostToUi([this] { StartFeatures(); })) {

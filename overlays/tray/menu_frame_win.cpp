@@ -8,6 +8,7 @@
 #include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
+#include "app/frames/message_filter_win.h"
 #include "app/telemetry/crash_dump.h"
 #include "app/util/debug_log.h"
 #include "app/util/tray_hidden_windows_win.h"
@@ -130,6 +131,8 @@ BOOL CMenuFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, 
 void CMenuFrame::OnCreate(HWND window) {
     SetWindowRole(window, WindowRole::TrayMenu);
     shellRestartMessage_ = RegisterWindowMessageW((std::wstring(L"Taskbar") + L"Created").c_str());
+    // Explorer runs at medium integrity: an elevated copy hears of its restart only when it lets this through.
+    AllowFromLowerIntegrity(window, {shellRestartMessage_});
     mainIcon_ = {};
     mainIcon_.cbSize = sizeof(NOTIFYICONDATAW);
     mainIcon_.hWnd = window;
