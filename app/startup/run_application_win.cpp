@@ -166,6 +166,13 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     };
     actions.closeInstanceMutex = [&instanceMutex] { CloseMutex(instanceMutex); };
 
+    // At the end of the Windows session the process is ended once the main window has handled it.
+    frame->SetSessionEndStep([&services, &actions] {
+        RunLifecycleSteps("stop", NormalStopOrder(services, actions));
+        Log("[Startup] exiting at the end of the session");
+        ExitProcess(0);
+    });
+
     // The main window, created hidden.
     if (frame->Create(nullptr) == nullptr) {
         LogFormat("[Startup] the main window could not be created: {}", GetLastError());
