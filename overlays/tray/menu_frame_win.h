@@ -20,6 +20,7 @@
 #include "overlays/popup/lumo_popup.h"
 #include "overlays/tray/tray_layout.h"
 #include "overlays/tray/tray_menu_content.h"
+#include "overlays/tray/tray_notify.h"
 
 namespace quorv {
 
@@ -31,6 +32,10 @@ inline constexpr int kRunningIconResource = 101;
 inline constexpr int kPausedIconResource = 102;
 inline constexpr DWORD kMenuFrameStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 inline constexpr DWORD kMenuFrameExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOREDIRECTIONBITMAP;
+// A failed add of the program's icon (the shell not ready at logon) is tried again on a timer.
+inline constexpr UINT_PTR kTrayAddRetryTimer = 1;
+inline constexpr UINT kTrayAddRetryMs = 5000;
+inline constexpr int kTrayAddRetryLimit = 60;
 
 class CMenuFrame : public WindowImpl, public TrayWindowList {
 public:
@@ -61,7 +66,11 @@ public:
     void RefreshTrayIcon();
     // Puts a new icon into the program's tray icon (updating it while shown); returns the one it replaced.
     HICON ReplaceTrayIcon(HICON icon);
-    void OnTrayNotify(UINT iconId, UINT mouseMessage);
+    void OnTrayNotify(const TrayNotice& notice);
+    // The program's icon loaded again at the current scale (and pause state).
+    void ReloadProgramIcon();
+    // A failed add waits for its timer.
+    bool AddRetryPending() const { return retryTimerSet_; }
     // The menu command and the shell's restart notice; false for anything else.
     bool OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void ReaddTrayIcons();
@@ -95,6 +104,9 @@ private:
     void OnCreate(HWND window);
     void OnDestroy();
     bool Notify(DWORD message, NOTIFYICONDATAW& data);
+    // NOTIFYICON_VERSION_4: keyboard selection, WM_CONTEXTMENU and the anchor point (tray_notify.h).
+    void SetIconVersion(NOTIFYICONDATAW& data);
+    void StopAddRetry();
     NOTIFYICONDATAW WindowIconRecord(std::uint32_t iconId, HWND window) const;
     bool TrayIconHidden() const;
 
@@ -102,6 +114,10 @@ private:
     std::function<void(bool paused, bool startWithWindows)> menuState_;
     NOTIFYICONDATAW mainIcon_{};
     bool added_ = false;
+    int addRetries_ = 0;
+    // The notice that opened the menu last (WM_RBUTTONUP or WM_CONTEXTMENU; 0 once its pair came).
+    UINT menuNoticeEvent_ = 0;
+    bool retryTimerSet_ = false;
     UINT shellRestartMessage_ = 0;
     TrayIconIds iconIds_;
     std::vector<HiddenWindow> hidden_;
