@@ -26,6 +26,7 @@
 #include "app/startup/startup_win.h"
 #include "app/startup/stop_order.h"
 #include "app/util/debug_log.h"
+#include "app/util/rescue_record_win.h"
 
 namespace quorv {
 namespace {
@@ -116,6 +117,10 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
 
     // Configuration, languages, hooks and the other services.
     InitServices(dataFolder, services);
+    // Windows hidden to the tray and a drag cursor that a killed run left behind, then this run's record.
+    Utils::RescueLeftovers(dataFolder);
+    Utils::StartRescueRecord(dataFolder,
+                             [](std::function<void()> job) { return PostToBackgroundPool(std::move(job)); });
     Log("[Startup] creating the main window");
 
     // The message loop, the main window object and the Lua runner, and what stopping them takes.

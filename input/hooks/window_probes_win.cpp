@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/runtime/workers.h"
+#include "app/util/rescue_record_win.h"
 #include "app/util/utils_input.h"
 #include "app/util/utils_window_win.h"
 #include "base/module_function_win.h"
@@ -373,12 +374,15 @@ void SetDragCursor(int kind) {
         }
     }
     g_installedDragCursor = kind;
+    // A run killed mid-drag leaves every program with the drag cursor: the next start restores it.
+    Utils::ProcessRescueRecord().SetSystemCursorChanged(kind != 0);
 }
 
 void RestoreSystemCursors() {
     if (g_installedDragCursor != 0) {
         SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, 0);
         g_installedDragCursor = 0;
+        Utils::ProcessRescueRecord().SetSystemCursorChanged(false);
     }
 }
 
