@@ -1,6 +1,8 @@
 #include "devices/device_wiring_win.h"
 
 #include "app/runtime/main_window_commands.h"
+#include "app/util/text_conversion.h"
+#include "app/util/utils_files_win.h"
 #include "devices/rerevire_dozez_manager.h"
 
 namespace quorv {
@@ -29,6 +31,7 @@ void WireDeviceSharing(AppServices& services, ConfigServiceHooks& hooks, PngEnco
     environment.showSnapshot = &ShowSnapshot;
     environment.encodePng = std::move(encodePng);
     environment.publishInputLinks = true;
+    environment.programPath = WideToUtf8(Utils::GetExecutablePath().wstring());
     RerevireDozezManager::Instance().SetEnvironment(std::move(environment));
 
     services.startDeviceSharing.Fill(

@@ -316,6 +316,7 @@ void RerevireDozezManager::Impl::AcceptSessions() {
         if (!service)
             return;
         if (!error) {
+            service->acceptedConnection = true;
             try {
                 service->StartAcceptedSession(session);
             } catch (...) {
