@@ -331,6 +331,9 @@ void WireMainFrameCommands(quorv::AppServices& services) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show) {
+    // Libraries loaded by name come from the system folder only, never from the program's folder (a
+    // portable copy in Downloads) or the current one, where a planted library of a system name would load.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     try {
         WireServices(quorv::Services());
         return quorv::RunApplication(instance, previous, commandLine, show);

@@ -6,6 +6,12 @@
 
 namespace base {
 
+// A system library loaded from the system folder only (never from the program's folder or the current
+// one, where a planted library of the same name would be picked up); null when it cannot be loaded.
+inline HMODULE LoadSystemLibrary(const wchar_t* name) {
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 // The exported function `name` of a loaded module as a pointer of type Fn; null when the module is null
 // or does not export it.
 template <typename Fn>

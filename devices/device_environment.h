@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -53,6 +54,8 @@ struct DeviceEnvironment {
     std::function<void()> showInputRefusedTip;
     PngEncoder encodePng;
     std::function<std::chrono::steady_clock::time_point()> now;
+    // The program file, which the device page names when the firewall may block sharing.
+    std::string programPath;
     // Releases input pressed on a peer's behalf.
     InputInjector* injector = nullptr;
     // The clipboard that clipboard sharing reads and places, and the pool that walks dropped folders

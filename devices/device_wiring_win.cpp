@@ -2,6 +2,8 @@
 
 #include "app/i18n/language_manager.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/util/text_conversion.h"
+#include "app/util/utils_files_win.h"
 #include "devices/rerevire_dozez_manager.h"
 
 namespace quorv {
@@ -41,6 +43,7 @@ void WireDeviceSharing(AppServices& services, ConfigServiceHooks& hooks, PngEnco
     environment.showInputRefusedTip = &ShowInputRefusedTip;
     environment.encodePng = std::move(encodePng);
     environment.publishInputLinks = true;
+    environment.programPath = WideToUtf8(Utils::GetExecutablePath().wstring());
     RerevireDozezManager::Instance().SetEnvironment(std::move(environment));
 
     services.startDeviceSharing.Fill(

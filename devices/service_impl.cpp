@@ -201,6 +201,8 @@ void RerevireDozezManager::Impl::StartNetwork() {
     AcceptSessions();
     AcceptWallpaperRequests();
     networkRunning = true;
+    networkStartedAt = environment.now();
+    acceptedConnection = false;
     if (!environment.loopbackOnly)
         StartDiscovery();
 }

@@ -369,6 +369,9 @@ public:
     std::size_t wallpaperDownloads = 0;
     bool snapshotDue = false;
     bool networkRunning = false;
+    // For the firewall hint: when the listeners opened, and whether another device connected since.
+    std::chrono::steady_clock::time_point networkStartedAt{};
+    bool acceptedConnection = false;
     bool announceLogged = false;
     bool receiveLogged = false;
 

@@ -320,6 +320,7 @@ void RerevireDozezManager::Impl::AcceptSessions() {
         if (!service)
             return;
         if (!error) {
+            service->acceptedConnection = true;
             try {
                 service->StartAcceptedSession(session);
             } catch (...) {

@@ -8,6 +8,8 @@
 #include "app/util/debug_log.h"
 #include "devices/device_system.h"
 #include "devices/device_text.h"
+#include "devices/firewall_hint.h"
+#include "devices/service_impl.h"
 #include "devices/service_session.h"
 
 namespace quorv {
@@ -40,6 +42,10 @@ nlohmann::json RerevireDozezManager::Impl::BuildSnapshot() const {
                                {"paired_config", nlohmann::json::array()},
                                {"layout_config", layout}};
     const auto now = environment.now();
+    // Another device heard: one in the peer table (its announcement arrived) or a connection to us.
+    snapshot["firewall_hint"] =
+        ShouldShowFirewallHint({networkRunning, now - networkStartedAt, acceptedConnection || !peers.empty()});
+    snapshot["program_path"] = environment.programPath;
     nlohmann::json& list = snapshot["peers"];
     nlohmann::json& paired = snapshot["paired_config"];
     for (const auto& [id, peer] : peers) {

@@ -7,13 +7,20 @@
 namespace quorv {
 namespace {
 
-// Both libraries are loaded from the system folder only.
-HMODULE LoadSystemLibrary(const wchar_t* name) {
-    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+// The manifest sets per-monitor-v2 awareness before any code runs; the calls below are the fallback
+// where it was not applied (and would fail, the awareness being set already).
+bool ManifestMadePerMonitorV2() {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    using GetContextFn = HANDLE(WINAPI*)();
+    using EqualFn = BOOL(WINAPI*)(HANDLE, HANDLE);
+    auto getContext = base::ModuleFunction<GetContextFn>(user32, "GetThreadDpiAwarenessContext");
+    auto equal = base::ModuleFunction<EqualFn>(user32, "AreDpiAwarenessContextsEqual");
+    return getContext != nullptr && equal != nullptr &&
+           equal(getContext(), reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4))) != FALSE;
 }
 
 bool TryPerMonitorV2() {
-    HMODULE user32 = LoadSystemLibrary(L"user32.dll");
+    HMODULE user32 = base::LoadSystemLibrary(L"user32.dll");
     if (user32 == nullptr) {
         return false;
     }
@@ -25,7 +32,7 @@ bool TryPerMonitorV2() {
 }
 
 bool TryPerMonitor() {
-    HMODULE shcore = LoadSystemLibrary(L"shcore.dll");
+    HMODULE shcore = base::LoadSystemLibrary(L"shcore.dll");
     if (shcore == nullptr) {
         return false;
     }
@@ -39,6 +46,10 @@ bool TryPerMonitor() {
 }  // namespace
 
 void EnableDpiAwareness() {
+    if (ManifestMadePerMonitorV2()) {
+        Log("[Startup] DPI awareness: per monitor v2 (manifest)");
+        return;
+    }
     if (TryPerMonitorV2()) {
         Log("[Startup] DPI awareness: per monitor v2");
         return;

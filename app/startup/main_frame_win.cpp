@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/frames/message_filter_win.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
@@ -67,6 +68,12 @@ BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
         case WM_CLOSE:
             OnClose();
             return TRUE;
+        case WM_QUERYENDSESSION:
+            result = TRUE;  // nothing to ask the user: everything is saved when the session ends
+            return TRUE;
+        case WM_ENDSESSION:
+            OnEndSession(wParam != FALSE);
+            return TRUE;
         case kMsgShowSettings:
             if (InstalledMainWindow() != nullptr) {
                 InstalledMainWindow()->ShowSettings();
@@ -98,6 +105,8 @@ int CMainFrame::OnCreate() {
     AppServices& services = Services();
     services.setWindowRole(Handle(), kMainWindowRole);
     SetUiDispatchWindow(Handle());
+    // A second copy started without elevation asks an elevated copy to open its settings.
+    AllowFromLowerIntegrity(Handle(), {kMsgShowSettings});
     SetIcons();
     // The rest waits for the message loop: the loop runs this before anything posted later.
     if (!PostToUi([this] { StartFeatures(); })) {
@@ -221,6 +230,19 @@ void CMainFrame::OnClose() {
     EnumWindows(&CloseOwnDialog, 0);
     EnumWindows(&HideOwnWindow, 0);
     DestroyWindow();
+}
+
+void CMainFrame::OnEndSession(bool ending) {
+    if (!ending || closing_) {
+        return;
+    }
+    Log("[MainFrame] the Windows session ends; stopping as on exit");
+    // The close's teardown (settings draft, statistics, device sharing, hooks, windows hidden to the tray and
+    // crop-locked windows), then the process's stop order: the message loop never runs again.
+    OnClose();
+    if (sessionEndStep_) {
+        sessionEndStep_();
+    }
 }
 
 void CMainFrame::OnDestroy() {

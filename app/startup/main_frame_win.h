@@ -31,6 +31,10 @@ public:
     // The first step of what creation leaves until the message loop runs (the process's OLE and GDI+
     // set-up); false ends the run: the features are not started and the main window is closed.
     void SetLoopStartStep(std::function<bool()> step) { loopStartStep_ = std::move(step); }
+    // What the end of the Windows session runs after the main window's own teardown: the process's stop
+    // order, which the message loop's end would run (the system ends the process once WM_ENDSESSION
+    // returns, without a WM_DESTROY).
+    void SetSessionEndStep(std::function<void()> step) { sessionEndStep_ = std::move(step); }
     LRESULT OnRunTask(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     void* WindowHandle() const override { return Handle(); }
     void ShowSettings() override;
@@ -68,6 +72,7 @@ private:
     void StartFeatures();
     void OnClose();
     void OnDestroy();
+    void OnEndSession(bool ending);
     void DrainPrivateMessages();
     void SetIcons();
 
@@ -81,6 +86,7 @@ private:
     DWORD executionState_ = ES_CONTINUOUS;
     bool closing_ = false;
     std::function<bool()> loopStartStep_;
+    std::function<void()> sessionEndStep_;
 };
 
 // Posts a due scheduled task to the main window (from the schedule worker). Nothing for a null

@@ -22,20 +22,28 @@
 #include "app/startup/init_services.h"
 #include "app/startup/main_frame_win.h"
 #include "app/startup/process_clock_win.h"
+#include "app/startup/single_instance.h"
 #include "app/startup/startup_win.h"
 #include "app/startup/stop_order.h"
 #include "app/util/debug_log.h"
+#include "app/util/rescue_record_win.h"
 
 namespace quorv {
 namespace {
 
 constexpr const char* kLuaWorkerName = "Lua";
 
-// True when another instance holds the mutex; that instance is then asked to open its settings.
+// True when another instance holds the mutex; that instance is then asked to open its settings. An
+// elevated instance lets that message through from this copy (its main window allows it).
 bool HandOverToRunningInstance(HANDLE& mutex) {
     SetLastError(ERROR_SUCCESS);
     mutex = CreateMutexW(nullptr, TRUE, kSingleInstanceMutexName);
-    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+    const DWORD error = GetLastError();
+    const InstanceState state = ClassifyInstanceMutex(mutex != nullptr, error);
+    if (state == InstanceState::Unknown) {
+        LogFormat("[Startup] the single-instance mutex could not be created (error {}); going on", error);
+    }
+    if (state != InstanceState::AlreadyRunning) {
         return false;
     }
     if (mutex != nullptr) {
@@ -43,9 +51,20 @@ bool HandOverToRunningInstance(HANDLE& mutex) {
         mutex = nullptr;
     }
     if (HWND running = FindWindowW(kMainFrameClassName, nullptr)) {
-        PostMessageW(running, kMsgShowSettings, 0, 0);
+        if (!PostMessageW(running, kMsgShowSettings, 0, 0)) {
+            LogFormat("[Startup] the running instance could not be asked to open its settings (error {})",
+                      GetLastError());
+        }
     }
+    Log("[Startup] another instance is running; handed over");
     return true;
+}
+
+void CloseMutex(HANDLE& mutex) {
+    if (mutex != nullptr) {
+        CloseHandle(mutex);
+        mutex = nullptr;
+    }
 }
 
 std::unique_ptr<LuaRunner> MakeLuaRunner() {
@@ -62,20 +81,24 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     // Data folder.
     const std::filesystem::path dataFolder = ResolveDataFolder();
 
-    // Elevation: a relaunched copy never relaunches again.
+    // Single instance: a second start hands its command line over and ends, before it would ask for
+    // elevation. The copy that relaunches itself elevated lets the mutex go first, so the elevated copy
+    // takes it; a relaunched copy never relaunches again.
+    HANDLE instanceMutex = nullptr;
+    if (HandOverToRunningInstance(instanceMutex)) {
+        return 0;
+    }
     if (!IsProcessElevated() &&
         ShouldRelaunchElevated(false, ReadElevationSetting(dataFolder), HasElevatedRelaunchMarker(commandText))) {
         const std::wstring parameters = MakeElevatedRelaunchParameters(commandText);
+        CloseMutex(instanceMutex);
         if (RelaunchSelf(parameters.c_str())) {
             return 0;
         }
         Log("[Startup] elevated start declined or failed; going on without elevation");
-    }
-
-    // Single instance: a second start hands its command line over and ends.
-    HANDLE instanceMutex = nullptr;
-    if (HandOverToRunningInstance(instanceMutex)) {
-        return 0;
+        if (HandOverToRunningInstance(instanceMutex)) {
+            return 0;
+        }
     }
 
     // Process set-up: DPI awareness and the window framework module. OLE and GDI+, which no service
@@ -94,6 +117,10 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
 
     // Configuration, languages, hooks and the other services.
     InitServices(dataFolder, services);
+    // Windows hidden to the tray and a drag cursor that a killed run left behind, then this run's record.
+    Utils::RescueLeftovers(dataFolder);
+    Utils::StartRescueRecord(dataFolder,
+                             [](std::function<void()> job) { return PostToBackgroundPool(std::move(job)); });
     Log("[Startup] creating the main window");
 
     // The message loop, the main window object and the Lua runner, and what stopping them takes.
@@ -142,12 +169,14 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
             oleReady = false;
         }
     };
-    actions.closeInstanceMutex = [&instanceMutex] {
-        if (instanceMutex != nullptr) {
-            CloseHandle(instanceMutex);
-            instanceMutex = nullptr;
-        }
-    };
+    actions.closeInstanceMutex = [&instanceMutex] { CloseMutex(instanceMutex); };
+
+    // At the end of the Windows session the process is ended once the main window has handled it.
+    frame->SetSessionEndStep([&services, &actions] {
+        RunLifecycleSteps("stop", NormalStopOrder(services, actions));
+        Log("[Startup] exiting at the end of the session");
+        ExitProcess(0);
+    });
 
     // The main window, created hidden.
     if (frame->Create(nullptr) == nullptr) {
@@ -161,7 +190,6 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     frame->ShowWindow(SW_HIDE);
     frame->UpdateWindow();
 
-    // 16.
     HWND mainWindow = frame->Handle();
     services.setScheduleTaskRunner([mainWindow](const ScheduleTaskContext& task) {
         if (mainWindow != nullptr) {
@@ -170,7 +198,6 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     });
     services.reloadSchedules();
 
-    // 17.
     LogFormat("[Startup] message loop running {} ms after the process started", MillisecondsSinceProcessStart());
     const int loopResult = loop.Run();
     LogFormat("[Startup] message loop ended ({})", loopResult);

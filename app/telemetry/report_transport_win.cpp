@@ -7,6 +7,7 @@
 
 #include "app/telemetry/report_transport.h"
 #include "app/util/text_conversion.h"
+#include "app/util/winhttp_session_win.h"
 
 namespace quorv {
 namespace {
@@ -23,8 +24,7 @@ public:
         if (cancelled.load() || request.body.size() > 0xFFFFFFFFu)
             return std::nullopt;
         std::optional<int> status;
-        HINTERNET session = WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                        WINHTTP_NO_PROXY_BYPASS, 0);
+        HINTERNET session = OpenWinHttpSession(kUserAgent);
         HINTERNET connection = nullptr;
         HINTERNET handle = nullptr;
         if (session != nullptr &&

@@ -1,11 +1,34 @@
 #include "app/util/tray_hidden_windows_win.h"
 
 #include "app/util/crash_safe_table.h"
+#include "app/util/rescue_record_win.h"
 
 namespace quorv::Utils {
 namespace {
 
 CrashSafeTable<HWND, kTrayHiddenWindowCapacity> g_trayHiddenWindows;
+
+std::uint64_t HandleValue(HWND window) {
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+// The rescue record outlives a kill, which the table above does not.
+void RecordHidden(HWND window) noexcept {
+    try {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        ProcessRescueRecord().AddHiddenWindow({HandleValue(window), process});
+    } catch (...) {
+        // Without memory the window is still shown again by the crash filter and at exit.
+    }
+}
+
+void RecordShown(HWND window) noexcept {
+    try {
+        ProcessRescueRecord().RemoveHiddenWindow(HandleValue(window));
+    } catch (...) {
+    }
+}
 
 }  // namespace
 
@@ -16,7 +39,11 @@ bool KeepTrayHiddenWindow(HWND window) noexcept {
     if (g_trayHiddenWindows.Contains([window](HWND kept) { return kept == window; })) {
         return true;
     }
-    return g_trayHiddenWindows.Add(window);
+    if (!g_trayHiddenWindows.Add(window)) {
+        return false;
+    }
+    RecordHidden(window);
+    return true;
 }
 
 void ForgetTrayHiddenWindow(HWND window) noexcept {
@@ -24,6 +51,7 @@ void ForgetTrayHiddenWindow(HWND window) noexcept {
         return;
     }
     g_trayHiddenWindows.RemoveIf([window](HWND kept) { return kept == window; });
+    RecordShown(window);
 }
 
 void ShowTrayHiddenWindows() noexcept {

@@ -47,10 +47,14 @@ std::wstring GetPicturesFolder() {
     return folder.empty() ? std::wstring(kPicturesFallbackFolder) : folder;
 }
 
-std::filesystem::path GetExecutableDirectory() {
+std::filesystem::path GetExecutablePath() {
     wchar_t path[kPathCapacity] = {};
     DWORD length = GetModuleFileNameW(nullptr, path, kPathCapacity);
-    return std::filesystem::path(std::wstring(path, length)).parent_path();
+    return std::filesystem::path(std::wstring(path, length));
+}
+
+std::filesystem::path GetExecutableDirectory() {
+    return GetExecutablePath().parent_path();
 }
 
 }  // namespace quorv::Utils

@@ -18,7 +18,8 @@ std::wstring AppendLocalTime(const std::wstring& base);
 std::wstring MakeCaptureFileName(HWND window, const std::wstring& fallback);
 // The user's Pictures folder, or kPicturesFallbackFolder.
 std::wstring GetPicturesFolder();
-// Folder of the running executable.
+// The running executable, and its folder.
+std::filesystem::path GetExecutablePath();
 std::filesystem::path GetExecutableDirectory();
 
 }  // namespace quorv::Utils

@@ -39,7 +39,7 @@ AdjustWindowRectExForDpiFn AdjustWindowRectExForDpiFunction() {
 
 GetDpiForMonitorFn GetDpiForMonitorFunction() {
     static const GetDpiForMonitorFn fn = []() -> GetDpiForMonitorFn {
-        HMODULE shcore = LoadLibraryW(L"shcore.dll");  // kept loaded for the life of the process
+        HMODULE shcore = base::LoadSystemLibrary(L"shcore.dll");  // kept loaded for the life of the process
         return base::ModuleFunction<GetDpiForMonitorFn>(shcore, "GetDpiForMonitor");
     }();
     return fn;

@@ -1,6 +1,6 @@
 // What every program that delay-loads system libraries (base/delay_load/delay_load.cmake) links as an
-// object of its own: a register-saving wrapper of the C runtime's delay-load helper and a failure hook
-// that names what could not be loaded.
+// object of its own: a register-saving wrapper of the C runtime's delay-load helper, a notification hook
+// that loads each library from the system folder, and a failure hook that names what could not be loaded.
 //
 // The first call of each delay-loaded function goes through a thunk made by binutils' dlltool, which
 // calls __delayLoadHelper2 (MinGW-w64's C runtime) to load the library and look the function up. That
@@ -8,6 +8,10 @@
 // floating-point arguments (glColor4f, D2D1MakeRotateMatrix, most GDI+ drawing calls): the helper and the
 // loader under it use them, and such a first call got garbage arguments. The linker sends the thunks'
 // calls (--wrap=__delayLoadHelper2) to the wrapper below, which keeps those registers too.
+//
+// Every delay-loaded library is a system library, so the notification hook loads it from the system folder
+// only (LOAD_LIBRARY_SEARCH_SYSTEM32): the helper's own LoadLibraryA searches the program's folder first,
+// where a library of the same name planted beside a downloaded copy of the program would be loaded instead.
 //
 // When a library cannot be loaded or lacks a function, the hook writes the library's and the function's
 // names to the debug output (the program's log) and the C runtime's helper then raises exception
@@ -21,6 +25,15 @@
 #include <cstdio>
 
 namespace {
+
+FARPROC WINAPI LoadFromSystemFolder(unsigned notification, PDelayLoadInfo info) {
+    if (notification != dliNotePreLoadLibrary || info == nullptr || info->szDll == nullptr) {
+        return nullptr;
+    }
+    // A null result lets the helper go on with its own LoadLibraryA, whose failure path names the library;
+    // the program's start restricts that search to the system folder too (SetDefaultDllDirectories).
+    return reinterpret_cast<FARPROC>(LoadLibraryExA(info->szDll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+}
 
 FARPROC WINAPI LogDelayLoadFailure(unsigned notification, PDelayLoadInfo info) {
     if (info == nullptr || (notification != dliFailLoadLib && notification != dliFailGetProc)) {
@@ -46,9 +59,10 @@ FARPROC WINAPI LogDelayLoadFailure(unsigned notification, PDelayLoadInfo info) {
 
 }  // namespace
 
-// Defined here, the C runtime's own (empty) definition is not linked; constant-initialised, so it is in
+// Defined here, the C runtime's own (empty) definitions are not linked; constant-initialised, so they are in
 // place for delay-loaded calls made by static initialisers too.
 extern "C" {
+PfnDliHook __pfnDliNotifyHook2 = &LoadFromSystemFolder;
 PfnDliHook __pfnDliFailureHook2 = &LogDelayLoadFailure;
 }
 

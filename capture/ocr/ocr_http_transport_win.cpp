@@ -1,6 +1,7 @@
 #include "capture/ocr/ocr_http_transport_win.h"
 
 #include "app/util/text_conversion.h"
+#include "app/util/winhttp_session_win.h"
 
 namespace quorv {
 
@@ -27,8 +28,7 @@ std::optional<OcrHttpTransport::Failure> WinHttpOcrTransport::Send(const OcrEndp
                                                                    const std::string& header,
                                                                    const std::vector<std::uint8_t>& body,
                                                                    std::uint32_t& status) {
-    session_ =
-        WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    session_ = OpenWinHttpSession(kUserAgent);
     if (session_ == nullptr)
         return LastError("open_session");
     if (!WinHttpSetTimeouts(session_, kOcrResolveTimeoutMs, kOcrConnectTimeoutMs, kOcrSendTimeoutMs,

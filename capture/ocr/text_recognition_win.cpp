@@ -28,7 +28,7 @@ namespace quorv {
 namespace winrt {
 
 Runtime::Runtime() {
-    HMODULE module = LoadLibraryW(L"combase.dll");
+    HMODULE module = base::LoadSystemLibrary(L"combase.dll");
     if (module == nullptr) {
         loadError_ = HRESULT_FROM_WIN32(GetLastError());
         return;

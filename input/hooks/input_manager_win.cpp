@@ -99,15 +99,9 @@ void InputManager::HookThreadMain() {
     stopRequested_ = false;
     SetEvent(startEvent_);
 
-    HINSTANCE module = GetModuleHandleW(nullptr);
-    mouseHook_ = SetWindowsHookExW(WH_MOUSE_LL, &InputManager::LowLevelMouseProc, module, 0);
-    if (mouseHook_ == nullptr) {
-        LogFormat("[InputManager] mouse hook not installed: error {}", GetLastError());
-    }
-    keyboardHook_ = SetWindowsHookExW(WH_KEYBOARD_LL, &InputManager::LowLevelKeyboardProc, module, 0);
-    if (keyboardHook_ == nullptr) {
-        LogFormat("[InputManager] keyboard hook not installed: error {}", GetLastError());
-    }
+    InstallHooks();
+    HookWatchdog watchdog(watchdogTiming_);
+    DWORD lastCheck = GetTickCount();
 
     while (!stopRequested_ && !ioContext_.stopped()) {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -125,17 +119,42 @@ void InputManager::HookThreadMain() {
         if (stopRequested_) {
             break;
         }
-        // Sleeps until input, a message or queued work arrives: a task posted after the poll above
-        // has set the wake event, so the wait returns at once for it.
-        const DWORD waited = MsgWaitForMultipleObjectsEx(1, &wakeEvent_, INFINITE, kWakeMask, MWMO_INPUTAVAILABLE);
+        // Sleeps until input, a message or queued work arrives, or the watchdog's next check is due: a
+        // task posted after the poll above has set the wake event, so the wait returns at once for it.
+        const DWORD sinceCheck = GetTickCount() - lastCheck;
+        const DWORD checkMs = watchdog.Timing().checkMs;
+        const DWORD timeout = sinceCheck >= checkMs ? 0 : checkMs - sinceCheck;
+        const DWORD waited = MsgWaitForMultipleObjectsEx(1, &wakeEvent_, timeout, kWakeMask, MWMO_INPUTAVAILABLE);
         if (waited == WAIT_FAILED) {
             LogFormat("[InputManager] hook thread wait failed: error {}", GetLastError());
             break;
+        }
+        if (GetTickCount() - lastCheck >= checkMs) {
+            lastCheck = GetTickCount();
+            CheckHooks(watchdog);
         }
     }
 
     ReleaseWorkGuard();
     ioContext_.stop();
+    RemoveHooks();
+}
+
+void InputManager::InstallHooks() {
+    HINSTANCE module = GetModuleHandleW(nullptr);
+    lastHookCall_.store(GetTickCount(), std::memory_order_relaxed);
+    mouseHook_ = SetWindowsHookExW(WH_MOUSE_LL, &InputManager::LowLevelMouseProc, module, 0);
+    if (mouseHook_ == nullptr) {
+        LogFormat("[InputManager] mouse hook not installed: error {}", GetLastError());
+    }
+    keyboardHook_ = SetWindowsHookExW(WH_KEYBOARD_LL, &InputManager::LowLevelKeyboardProc, module, 0);
+    if (keyboardHook_ == nullptr) {
+        LogFormat("[InputManager] keyboard hook not installed: error {}", GetLastError());
+    }
+}
+
+void InputManager::RemoveHooks() {
+    // A hook the system removed already makes these calls fail; they are harmless then.
     if (mouseHook_ != nullptr) {
         UnhookWindowsHookEx(mouseHook_);
         mouseHook_ = nullptr;
@@ -144,6 +163,23 @@ void InputManager::HookThreadMain() {
         UnhookWindowsHookEx(keyboardHook_);
         keyboardHook_ = nullptr;
     }
+}
+
+void InputManager::CheckHooks(HookWatchdog& watchdog) {
+    LASTINPUTINFO input{};
+    input.cbSize = sizeof(input);
+    if (!GetLastInputInfo(&input)) {
+        return;
+    }
+    const std::uint32_t lastCall = lastHookCall_.load(std::memory_order_relaxed);
+    if (!watchdog.Check(GetTickCount(), input.dwTime, lastCall)) {
+        return;
+    }
+    LogFormat("[InputManager] the hooks saw no input for {} ms while the system had some; installing them again",
+              GetTickCount() - lastCall);
+    RemoveHooks();
+    InstallHooks();
+    reinstalls_.fetch_add(1);
 }
 
 void InputManager::Stop() {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -15,6 +16,7 @@
 #include <asio/io_context.hpp>
 
 #include "input/events/hook_state.h"
+#include "input/hooks/hook_watchdog.h"
 
 namespace quorv {
 
@@ -44,6 +46,9 @@ public:
     // not run; the task is then dropped.
     bool PostToHookThread(std::function<void()> task);
 
+    // How many times the hooks were installed again after the system removed them.
+    unsigned HookReinstalls() const { return reinstalls_.load(); }
+
     static LRESULT CALLBACK LowLevelMouseProc(int code, WPARAM message, LPARAM data);
     static LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM message, LPARAM data);
 
@@ -51,7 +56,18 @@ public:
     HookState state;
 
 private:
+    friend class InputManagerTestApi;
+
     void HookThreadMain();
+    // On the hook thread.
+    void InstallHooks();
+    void RemoveHooks();
+    void CheckHooks(HookWatchdog& watchdog);
+    // Called by both procedures on every call: the watchdog's sign that the hooks are alive.
+    void NoteHookCall() {
+        lastHookCall_.store(GetTickCount(), std::memory_order_relaxed);
+        hookCalls_.fetch_add(1, std::memory_order_relaxed);
+    }
     void ReleaseWorkGuard();
     void CloseEvents();
     void Wake();
@@ -67,6 +83,10 @@ private:
     bool stopRequested_ = false;
     std::atomic<bool> paused_{false};
     std::atomic<bool> selectionPending_{false};
+    std::atomic<std::uint32_t> lastHookCall_{0};
+    std::atomic<unsigned> hookCalls_{0};
+    std::atomic<unsigned> reinstalls_{0};
+    HookWatchdogTiming watchdogTiming_;  // set before Start
 };
 
 }  // namespace quorv

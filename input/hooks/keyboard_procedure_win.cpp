@@ -31,6 +31,7 @@ LRESULT CALLBACK InputManager::LowLevelKeyboardProc(int code, WPARAM message, LP
     if (code != HC_ACTION) {
         return CallNextHookEx(nullptr, code, message, data);
     }
+    Instance().NoteHookCall();
     try {
         const auto* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
         const KeyEvent event{static_cast<unsigned>(message), info->vkCode, info->scanCode, info->flags,

@@ -162,6 +162,7 @@ LRESULT CALLBACK InputManager::LowLevelMouseProc(int code, WPARAM message, LPARA
     if (code != HC_ACTION) {
         return CallNextHookEx(nullptr, code, message, data);
     }
+    Instance().NoteHookCall();
     try {
         const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
         const bool ours = static_cast<std::uintptr_t>(info->dwExtraInfo) == InjectedInputTag;

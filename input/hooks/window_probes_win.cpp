@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/runtime/workers.h"
+#include "app/util/rescue_record_win.h"
 #include "app/util/utils_input.h"
 #include "app/util/utils_window_win.h"
 #include "base/module_function_win.h"
@@ -80,7 +81,7 @@ IntegrityCache& ThreadIntegrityCache() {
 using DwmGetWindowAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
 DwmGetWindowAttributeFn DwmAttributeReader() {
     static const DwmGetWindowAttributeFn reader = [] {
-        HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
+        HMODULE dwm = base::LoadSystemLibrary(L"dwmapi.dll");
         return base::ModuleFunction<DwmGetWindowAttributeFn>(dwm, "DwmGetWindowAttribute");
     }();
     return reader;
@@ -89,7 +90,7 @@ DwmGetWindowAttributeFn DwmAttributeReader() {
 using AccessibleObjectFromPointFn = HRESULT(WINAPI*)(POINT, IAccessible**, VARIANT*);
 AccessibleObjectFromPointFn AccessibleAtPoint() {
     static const AccessibleObjectFromPointFn query = [] {
-        HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
+        HMODULE oleacc = base::LoadSystemLibrary(L"oleacc.dll");
         return base::ModuleFunction<AccessibleObjectFromPointFn>(oleacc, "AccessibleObjectFromPoint");
     }();
     return query;
@@ -373,12 +374,15 @@ void SetDragCursor(int kind) {
         }
     }
     g_installedDragCursor = kind;
+    // A run killed mid-drag leaves every program with the drag cursor: the next start restores it.
+    Utils::ProcessRescueRecord().SetSystemCursorChanged(kind != 0);
 }
 
 void RestoreSystemCursors() {
     if (g_installedDragCursor != 0) {
         SystemParametersInfoW(SPI_SETCURSORS, 0, nullptr, 0);
         g_installedDragCursor = 0;
+        Utils::ProcessRescueRecord().SetSystemCursorChanged(false);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "overlays/tray/menu_frame_win.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cwchar>
 #include <exception>
@@ -10,10 +12,12 @@
 #include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
+#include "app/frames/message_filter_win.h"
 #include "app/telemetry/crash_dump.h"
 #include "app/util/debug_log.h"
 #include "app/util/tray_hidden_windows_win.h"
 #include "app/util/utils_window_win.h"
+#include "base/module_function_win.h"
 #include "input/hooks/window_probes_win.h"
 
 namespace quorv {
@@ -118,8 +122,28 @@ BOOL CMenuFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, 
                 RestoreAllFromTray();
             }
             return TRUE;
-        case kMsgTrayCallback:
-            OnTrayNotify(static_cast<UINT>(wParam), static_cast<UINT>(lParam));
+        case kMsgTrayCallback: {
+            TrayNotice notice = DecodeTrayCallback(wParam, lParam);
+            // A right click's two notices open one menu; mouse moves may come between them.
+            if (notice.event == WM_RBUTTONUP || notice.event == WM_CONTEXTMENU) {
+                const auto menu = static_cast<HWND>(menuPopup_.NativeWindow());
+                notice.menuOpenedByItsPair = menuNoticeEvent_ != 0 && menuNoticeEvent_ != notice.event &&
+                                             menu != nullptr && ::IsWindowVisible(menu);
+                menuNoticeEvent_ = notice.menuOpenedByItsPair ? 0 : notice.event;
+            }
+            OnTrayNotify(notice);
+            return TRUE;
+        }
+        case WM_TIMER:
+            if (wParam != kTrayAddRetryTimer) {
+                return FALSE;
+            }
+            RefreshTrayIcon();
+            return TRUE;
+        case WM_DPICHANGED:
+        case WM_DISPLAYCHANGE:
+            // The icon's size follows the scale: loaded again at the new one.
+            ReloadProgramIcon();
             return TRUE;
         default:
             if (message == kMsgMenuCommand || (shellRestartMessage_ != 0 && message == shellRestartMessage_)) {
@@ -132,6 +156,8 @@ BOOL CMenuFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, 
 void CMenuFrame::OnCreate(HWND window) {
     SetWindowRole(window, WindowRole::TrayMenu);
     shellRestartMessage_ = RegisterWindowMessageW((std::wstring(L"Taskbar") + L"Created").c_str());
+    // Explorer runs at medium integrity: an elevated copy hears of its restart only when it lets this through.
+    AllowFromLowerIntegrity(window, {shellRestartMessage_});
     mainIcon_ = {};
     mainIcon_.cbSize = sizeof(NOTIFYICONDATAW);
     mainIcon_.hWnd = window;
@@ -141,11 +167,14 @@ void CMenuFrame::OnCreate(HWND window) {
     mainIcon_.hIcon = LoadTrayIcon(false);
     SetTip(mainIcon_, std::wstring(kProgramCaption) + kProgramVersion);
     added_ = false;
+    addRetries_ = 0;
     RefreshTrayIcon();
 }
 
 void CMenuFrame::OnDestroy() {
     DestroyMenuPopup();
+    StopAddRetry();
+    addRetries_ = 0;
     if (added_) {
         Notify(NIM_DELETE, mainIcon_);
         added_ = false;
@@ -193,11 +222,50 @@ void CMenuFrame::RefreshTrayIcon() {
     if (added_) {
         return;
     }
-    if (Notify(NIM_ADD, mainIcon_)) {
+    // At logon NIM_ADD can report a failure although the shell took the icon: then it is there to modify.
+    if (Notify(NIM_ADD, mainIcon_) || Notify(NIM_MODIFY, mainIcon_)) {
         added_ = true;
+        addRetries_ = 0;
+        StopAddRetry();
+        SetIconVersion(mainIcon_);
+        return;
+    }
+    const DWORD error = GetLastError();
+    if (addRetries_ < kTrayAddRetryLimit) {
+        ++addRetries_;
+        retryTimerSet_ = SetTimer(Handle(), kTrayAddRetryTimer, kTrayAddRetryMs, nullptr) != 0;
+        LogFormat("[MenuFrame] the tray icon could not be added (error {}); trying again in {} ms", error,
+                  kTrayAddRetryMs);
     } else {
-        LogFormat("[MenuFrame] the tray icon could not be added (error {}); retrying at the next refresh",
-                  GetLastError());
+        StopAddRetry();
+        LogFormat("[MenuFrame] the tray icon could not be added (error {}); trying again at the next refresh", error);
+    }
+}
+
+void CMenuFrame::StopAddRetry() {
+    if (retryTimerSet_) {
+        KillTimer(Handle(), kTrayAddRetryTimer);
+        retryTimerSet_ = false;
+    }
+}
+
+void CMenuFrame::SetIconVersion(NOTIFYICONDATAW& data) {
+    data.uVersion = NOTIFYICON_VERSION_4;
+    if (!Notify(NIM_SETVERSION, data)) {
+        LogFormat("[MenuFrame] tray icon {} keeps the older callback (error {})", data.uID, GetLastError());
+    }
+}
+
+void CMenuFrame::ReloadProgramIcon() {
+    if (!IsWindow() || mainIcon_.hWnd == nullptr) {
+        return;
+    }
+    const MainWindowCommands* mainWindow = MainWindow();
+    if (HICON icon = LoadTrayIcon(mainWindow != nullptr && mainWindow->IsPaused())) {
+        HICON previous = ReplaceTrayIcon(icon);
+        if (previous != nullptr && previous != icon) {
+            DestroyIcon(previous);
+        }
     }
 }
 
@@ -210,28 +278,29 @@ HICON CMenuFrame::ReplaceTrayIcon(HICON icon) {
     return previous;
 }
 
-void CMenuFrame::OnTrayNotify(UINT iconId, UINT mouseMessage) {
+void CMenuFrame::OnTrayNotify(const TrayNotice& notice) {
     try {
-        if (iconId < TrayIconIds::kFirst) {
-            if (mouseMessage == WM_LBUTTONDBLCLK) {
-                if (MainWindowCommands* mainWindow = MainWindow()) {
-                    mainWindow->ShowSettings();
-                }
-            } else if (mouseMessage == WM_RBUTTONUP) {
-                if (MainWindowCommands* mainWindow = MainWindow()) {
-                    mainWindow->ApplySettings();
-                }
-                POINT cursor{};
-                GetCursorPos(&cursor);
-                ShowAt(cursor);
+        const TrayAction action = DecideTrayAction(notice, notice.iconId < TrayIconIds::kFirst);
+        if (action == TrayAction::OpenSettings) {
+            if (MainWindowCommands* mainWindow = MainWindow()) {
+                mainWindow->ShowSettings();
             }
             return;
         }
-        if (mouseMessage != WM_LBUTTONUP && mouseMessage != WM_LBUTTONDBLCLK) {
+        if (action == TrayAction::OpenMenu) {
+            if (MainWindowCommands* mainWindow = MainWindow()) {
+                mainWindow->ApplySettings();
+            }
+            POINT cursor{};
+            GetCursorPos(&cursor);
+            ShowAt(cursor);
+            return;
+        }
+        if (action != TrayAction::RestoreWindow) {
             return;
         }
         for (std::size_t i = 0; i < hidden_.size(); ++i) {
-            if (hidden_[i].iconId == iconId) {
+            if (hidden_[i].iconId == notice.iconId) {
                 RestoreFromTray(i);
                 return;
             }
@@ -276,6 +345,7 @@ void CMenuFrame::ReaddTrayIcons() {
             // The shell forgot every icon: whatever NIM_ADD answers, a later change is a modification.
             Notify(NIM_ADD, mainIcon_);
             added_ = true;
+            SetIconVersion(mainIcon_);
         }
         if (previous != nullptr && previous != icon) {
             DestroyIcon(previous);
@@ -290,7 +360,9 @@ void CMenuFrame::ReaddTrayIcons() {
             continue;
         }
         NOTIFYICONDATAW data = WindowIconRecord(entry.iconId, entry.window);
-        Notify(NIM_ADD, data);
+        if (Notify(NIM_ADD, data)) {
+            SetIconVersion(data);
+        }
         ++i;
     }
 }
@@ -334,6 +406,7 @@ bool CMenuFrame::AddWindowTrayIcon(HWND window) {
     if (!Notify(NIM_ADD, data)) {
         return false;
     }
+    SetIconVersion(data);
     hidden_.push_back({id, window});
     // Our own windows go with the process; another program's must come back if we do not, also after a
     // crash with error reports off.
@@ -361,8 +434,10 @@ bool CMenuFrame::RestoreFromTray(std::size_t index) {
         return false;
     }
     const HiddenWindow entry = hidden_[index];
-    RemoveTrayIcon(entry.iconId);
+    // Out of the list before the shell is called: while NIM_DELETE waits, the shell's pending notices of
+    // this icon (NIN_SELECT after the click that restores it) are dispatched here and must find it gone.
     hidden_.erase(hidden_.begin() + static_cast<std::ptrdiff_t>(index));
+    RemoveTrayIcon(entry.iconId);
     Utils::ForgetTrayHiddenWindow(entry.window);
     if (!::IsWindow(entry.window)) {
         return false;
@@ -385,9 +460,17 @@ HICON LoadApplicationSmallIcon() {
 }
 
 HICON LoadTrayIcon(bool paused) {
-    return static_cast<HICON>(
-        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(paused ? kPausedIconResource : kRunningIconResource),
-                   IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+    const auto resource = MAKEINTRESOURCEW(paused ? kPausedIconResource : kRunningIconResource);
+    // LoadIconMetric (Common Controls 6) picks the image for the current scale; the metric's size otherwise.
+    using LoadIconMetricFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, HICON*);
+    static const LoadIconMetricFn loadIconMetric =
+        base::ModuleFunction<LoadIconMetricFn>(base::LoadSystemLibrary(L"comctl32.dll"), "LoadIconMetric");
+    HICON icon = nullptr;
+    if (loadIconMetric != nullptr && SUCCEEDED(loadIconMetric(GetModuleHandleW(nullptr), resource, LIM_SMALL, &icon))) {
+        return icon;
+    }
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), resource, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                         GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
 }
 
 HICON GetWindowSmallIcon(HWND window) {

@@ -21,6 +21,7 @@
 #include "overlays/popup/lumo_popup.h"
 #include "overlays/tray/tray_layout.h"
 #include "overlays/tray/tray_menu_content.h"
+#include "overlays/tray/tray_notify.h"
 
 namespace quorv {
 
@@ -32,6 +33,10 @@ inline constexpr int kRunningIconResource = 101;
 inline constexpr int kPausedIconResource = 102;
 inline constexpr DWORD kMenuFrameStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 inline constexpr DWORD kMenuFrameExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOREDIRECTIONBITMAP;
+// A failed add of the program's icon (the shell not ready at logon) is tried again on a timer.
+inline constexpr UINT_PTR kTrayAddRetryTimer = 1;
+inline constexpr UINT kTrayAddRetryMs = 5000;
+inline constexpr int kTrayAddRetryLimit = 60;
 
 class CMenuFrame : public WindowImpl, public TrayWindowList {
 public:
@@ -65,7 +70,11 @@ public:
     // A warning balloon over the program's tray icon (the title cut to 63 characters, the text to 255);
     // false while the icon is not shown.
     bool ShowBalloon(std::wstring_view title, std::wstring_view text);
-    void OnTrayNotify(UINT iconId, UINT mouseMessage);
+    void OnTrayNotify(const TrayNotice& notice);
+    // The program's icon loaded again at the current scale (and pause state).
+    void ReloadProgramIcon();
+    // A failed add waits for its timer.
+    bool AddRetryPending() const { return retryTimerSet_; }
     // The menu command and the shell's restart notice; false for anything else.
     bool OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void ReaddTrayIcons();
@@ -99,6 +108,9 @@ private:
     void OnCreate(HWND window);
     void OnDestroy();
     bool Notify(DWORD message, NOTIFYICONDATAW& data);
+    // NOTIFYICON_VERSION_4: keyboard selection, WM_CONTEXTMENU and the anchor point (tray_notify.h).
+    void SetIconVersion(NOTIFYICONDATAW& data);
+    void StopAddRetry();
     NOTIFYICONDATAW WindowIconRecord(std::uint32_t iconId, HWND window) const;
     bool TrayIconHidden() const;
 
@@ -106,6 +118,10 @@ private:
     std::function<void(bool paused, bool startWithWindows)> menuState_;
     NOTIFYICONDATAW mainIcon_{};
     bool added_ = false;
+    int addRetries_ = 0;
+    // The notice that opened the menu last (WM_RBUTTONUP or WM_CONTEXTMENU; 0 once its pair came).
+    UINT menuNoticeEvent_ = 0;
+    bool retryTimerSet_ = false;
     UINT shellRestartMessage_ = 0;
     TrayIconIds iconIds_;
     std::vector<HiddenWindow> hidden_;

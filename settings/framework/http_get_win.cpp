@@ -5,6 +5,7 @@
 
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
+#include "app/util/winhttp_session_win.h"
 #include "settings/framework/http_get.h"
 
 namespace quorv::settings {
@@ -47,8 +48,7 @@ std::optional<std::string> Download(const std::wstring& url) {
     if (parts.lpszExtraInfo != nullptr)
         path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
 
-    InternetHandle session(
-        WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    InternetHandle session(OpenWinHttpSession(kUserAgent));
     if (!session)
         return std::nullopt;
     if (!WinHttpSetTimeouts(session.get(), kHttpTimeoutMs, kHttpTimeoutMs, kHttpTimeoutMs, kHttpTimeoutMs))

@@ -145,6 +145,17 @@ void PeerList(const std::shared_ptr<Page>& page, const std::shared_ptr<lumo::Col
     if (!enabled || peers == snapshot.end() || !peers->is_array() || peers->empty()) {
         column->addChild(page->Label(
             page->tr(enabled ? "settings.rerevire_dozez.searching" : "settings.rerevire_dozez.disabled_hint"), 14));
+        // Nothing heard from another device for a while: the firewall may block sharing. Nothing is changed
+        // for the user; the page says what to allow.
+        const auto hint = snapshot.is_object() ? snapshot.find("firewall_hint") : snapshot.end();
+        if (enabled && hint != snapshot.end() && hint->is_boolean() && hint->get<bool>()) {
+            for (const std::string& text :
+                 {page->tr("settings.rerevire_dozez.firewall_hint"), SharingText(snapshot, "program_path")}) {
+                auto label = page->Label(text, 12);
+                label->setTextColor(page->mutedColor);
+                column->addChild(label);
+            }
+        }
         return;
     }
     for (const auto& peer : *peers)

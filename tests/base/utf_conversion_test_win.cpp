@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/utf_conversion.h"
+#include "tests/support/wine_detection_win.h"
 #include "utf_conversion_cases.h"
 
 namespace base {
@@ -46,8 +47,9 @@ TEST(UtfConversionWin, AgreesWithTheSystemConverter) {
     for (const auto& c : testing::kUtf8DecodeCases) {
         SCOPED_TRACE(c.what);
         const std::wstring wide = Utf8ToWide(c.utf8);
-        if (!SecondByteOutsideTheLeadsRange(c.what))
+        if (!quorv::test_support::RunningUnderWine() || !SecondByteOutsideTheLeadsRange(c.what)) {
             EXPECT_EQ(wide, SystemUtf8ToWide(c.utf8));
+        }
         EXPECT_EQ(WideToUtf8(wide), SystemWideToUtf8(wide));
     }
     const wchar_t unpaired[] = {L'x', 0xD800, L'y', 0xDC00, 0xDE00, 0xD83D, 0xD83D, 0xDE00, 0xD800};

@@ -24,6 +24,7 @@
 #include "overlays/hub/hub_runtime_api_win.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/message_pump_win.h"
+#include "tests/support/wine_detection_win.h"
 
 namespace quorv {
 namespace {
@@ -166,13 +167,15 @@ TEST_F(RuntimeApiImagesTest, CloseDuringTheCaptureAnswersShuttingDown) {
     EXPECT_EQ(replies[0], (json{{"ok", false}, {"error", "shutting_down"}}));
 }
 
-// Wine has no system recognizer: the request fails with the job's code, and nothing crashes.
+// Windows answers the region's text; Wine has no system recognizer, so there the request fails with the job's
+// code, and nothing crashes.
 TEST_F(RuntimeApiImagesTest, RecognitionAnswersTextOrTheJobsFailure) {
     const json answer = Answer("ocr.recognizeRegion", {{"rect", {{"x", 0}, {"y", 0}, {"w", 64}, {"h", 32}}}});
-    if (answer.value("ok", false)) {
-        EXPECT_TRUE(answer["value"].is_string());
-    } else {
+    if (test_support::RunningUnderWine()) {
         EXPECT_EQ(answer, (json{{"ok", false}, {"error", "operation_failed"}}));
+    } else {
+        EXPECT_EQ(answer.value("ok", false), true) << answer.dump();
+        EXPECT_TRUE(answer["value"].is_string());
     }
 }
 

@@ -10,6 +10,7 @@
 #include "device_test_support.h"
 #include "devices/device_crypto.h"
 #include "devices/identity_store.h"
+#include "session_test_support.h"
 
 namespace quorv {
 namespace {
@@ -20,6 +21,7 @@ using test::OnWorker;
 using test::RequestSnapshotAndWait;
 using test::TempFolder;
 using test::TestEnvironment;
+using test::WaitFor;
 
 std::mutex g_logMutex;
 std::vector<std::string> g_logLines;
@@ -130,6 +132,27 @@ TEST_F(ServiceTest, NoServicePossibleAnswersTheEmptySnapshotOnTheCallersThread) 
     // A later request tries again.
     env.system.protectionWorks = true;
     EXPECT_EQ(RequestSnapshotAndWait(Manager())["device_id"].get<std::string>().size(), 32u);
+}
+
+TEST_F(ServiceTest, TheFirewallHintFollowsAMinuteWithoutAConnection) {
+    env.SetConfig(DeviceConfig(true));
+    Manager().Start(folder.path());
+    ASSERT_TRUE(Manager().IsRunning());
+    auto impl = Manager().Current();
+    const std::uint16_t port = OnWorker<std::uint16_t>(*impl, [](Impl& s) { return s.sessionPort; });
+    const auto advance = [this](std::chrono::seconds by) {
+        std::lock_guard lock(env.mutex);
+        env.now += by;
+    };
+    EXPECT_EQ(RequestSnapshotAndWait(Manager())["firewall_hint"], false) << "just started";
+    advance(std::chrono::seconds(59));
+    EXPECT_EQ(RequestSnapshotAndWait(Manager())["firewall_hint"], false);
+    advance(std::chrono::seconds(1));
+    EXPECT_EQ(RequestSnapshotAndWait(Manager())["firewall_hint"], true) << "a minute and nobody";
+    // A device that reaches the listener proves the way in is open.
+    ASSERT_TRUE(CanConnect(port));
+    ASSERT_TRUE(WaitFor([&] { return OnWorker<bool>(*impl, [](Impl& s) { return s.acceptedConnection; }); }));
+    EXPECT_EQ(RequestSnapshotAndWait(Manager())["firewall_hint"], false);
 }
 
 TEST_F(ServiceTest, SwitchOffOnOffClosesAndReopensBothListeners) {

@@ -291,5 +291,28 @@ TEST_F(MainFrameTest, CloseRunsOnceHidesOwnWindowsAndDestroysTheMainWindow) {
     DestroyWindow(visible);
 }
 
+TEST_F(MainFrameTest, TheSessionsEndStopsEverythingBeforeTheSystemEndsTheProcess) {
+    HWND window = CreateFrame();
+    frame_->SetSessionEndStep([this] { Record("process stop order"); });
+
+    // Asked whether the session may end: yes, and nothing stops yet.
+    EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    // The session goes on after all (another program refused).
+    SendMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_FALSE(frame_->IsClosing());
+
+    // It ends: the process is ended after this message without a WM_DESTROY of its own, so the teardown
+    // (the settings draft saved, statistics saved, windows handed back) and the stop order run within it.
+    SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_FALSE(IsWindow(window));
+    const std::vector<std::string> expected{
+        "schedules shutdown", "lua stop",           "settings destroy",  "sharing stop",
+        "hooks stop",         "schedules shutdown", "stats stop",        "owned frames destroy",
+        "tray destroy",       "hub destroy",        "process stop order"};
+    EXPECT_EQ(calls_, expected);
+}
+
 }  // namespace
 }  // namespace quorv

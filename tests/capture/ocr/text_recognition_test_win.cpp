@@ -1,5 +1,6 @@
-// The system engine and the network transport where this machine has neither the recognizer nor the
-// service: each fails without throwing, from a pool thread and from a window thread alike.
+// The system engine and the network transport: neither throws. Under Wine the system recognizer cannot be
+// activated and fails; on Windows it reads an image without text as nothing found. On a window's
+// single-threaded apartment it fails everywhere, and so does the network service, which does not exist here.
 
 #include "capture/ocr/text_recognition.h"
 
@@ -14,9 +15,23 @@
 
 #include "capture/ocr/ocr_http_transport_win.h"
 #include "capture/ocr/ocr_service.h"
+#include "tests/support/wine_detection_win.h"
 
 namespace quorv {
 namespace {
+
+using test_support::RunningUnderWine;
+
+// What the system recognizer gives for an image without text: a failure under Wine, nothing found elsewhere
+// (a Windows without any recognition language fails too, which says so).
+void ExpectNoTextRead(const TextRecognitionResult& result) {
+    if (RunningUnderWine()) {
+        EXPECT_FALSE(result.ok) << "the runtime recognizer cannot be activated under Wine";
+        return;
+    }
+    EXPECT_TRUE(result.ok) << "the system recognizer failed (is an OCR language installed?)";
+    EXPECT_TRUE(result.text.empty());
+}
 
 Utils::ImageBuffer Grey(std::int32_t width, std::int32_t height) {
     Utils::ImageBuffer image;
@@ -27,7 +42,7 @@ Utils::ImageBuffer Grey(std::int32_t width, std::int32_t height) {
     return image;
 }
 
-TEST(SystemTextRecognition, FailsWithoutThrowingOnAPoolThread) {
+TEST(SystemTextRecognition, FindsNoTextWithoutThrowingOnAPoolThread) {
     TextRecognitionResult result;
     result.ok = true;
     bool threw = false;
@@ -40,7 +55,7 @@ TEST(SystemTextRecognition, FailsWithoutThrowingOnAPoolThread) {
     });
     worker.join();
     EXPECT_FALSE(threw);
-    EXPECT_FALSE(result.ok);  // the runtime recognizer cannot be activated here
+    ExpectNoTextRead(result);
 }
 
 TEST(SystemTextRecognition, FailsOnASingleThreadedApartmentThread) {
@@ -55,7 +70,7 @@ TEST(SystemTextRecognition, FailsOnASingleThreadedApartmentThread) {
         CoUninitialize();
     });
     ui.join();
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.ok) << "the recognizer needs the multithreaded apartment, on Windows too";
 }
 
 TEST(NetworkTextRecognition, NothingLeavesWithoutAnEndpoint) {

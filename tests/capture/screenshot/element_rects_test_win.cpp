@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/wine_detection_win.h"
+
 namespace quorv {
 namespace {
 
@@ -72,8 +74,10 @@ TEST(ElementRectsTest, ElementsLieInsideTheWindowAreLargeEnoughAndListedOnce) {
     ElementScanWindow window;
     ASSERT_NE(window.Handle(), nullptr);
     const std::vector<Utils::ScreenRect> rects = ScanFromAnotherThread(window.Handle());
-    // Where UI Automation reads nothing (as under Wine) the list is empty and the overlay keeps offering
-    // the windows alone; where it reads the buttons, the large one is there and the rules hold for all.
+    // Wine 8 registers no UI Automation client class: the list is empty there and the overlay keeps offering
+    // the windows alone. On Windows it reads the buttons: the large one is there and the rules hold for all.
+    if (!test_support::RunningUnderWine())
+        EXPECT_FALSE(rects.empty()) << "UI Automation read no element of the window";
     const RECT frame = ElementScanWindow::kFrame;
     bool largeFound = false;
     for (std::size_t i = 0; i < rects.size(); ++i) {

@@ -12,6 +12,29 @@
 #include "input/hooks/hook_test_support_win.h"
 
 namespace quorv {
+
+// Reaches the manager's hook thread state for the watchdog test.
+class InputManagerTestApi {
+public:
+    static void SetWatchdogTiming(InputManager& manager, const HookWatchdogTiming& timing) {
+        manager.watchdogTiming_ = timing;
+    }
+    static unsigned HookCalls(const InputManager& manager) { return manager.hookCalls_.load(); }
+    // Unhooks both hooks on the hook thread and keeps their handles, as the system does.
+    static bool RemoveHooksBehindItsBack(InputManager& manager) {
+        auto done = std::make_shared<std::promise<bool>>();
+        std::future<bool> answer = done->get_future();
+        InputManager* target = &manager;
+        if (!manager.PostToHookThread([target, done] {
+                done->set_value(UnhookWindowsHookEx(target->mouseHook_) != FALSE &&
+                                UnhookWindowsHookEx(target->keyboardHook_) != FALSE);
+            })) {
+            return false;
+        }
+        return answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready && answer.get();
+    }
+};
+
 namespace {
 
 using testing::KeyboardObserver;
@@ -31,6 +54,7 @@ class InputManagerWine : public ::testing::Test {
 protected:
     void TearDown() override {
         manager.Stop();
+        InputManagerTestApi::SetWatchdogTiming(manager, HookWatchdogTiming{});
         manager.SetPaused(false);
         PublishCaptureKeyLink(nullptr);
         PublishPeerInputLink(nullptr);
@@ -191,6 +215,42 @@ TEST_F(InputManagerWine, HookOnItsThreadLetsInjectedKeysThrough) {
     manager.PostToHookThread([window = hub.Handle()] { PostMessageW(window, RecordingWindow::kSentinel + 1, 0, 0); });
     ASSERT_TRUE(testing::PumpUntil([&] { return !hub.MessagesOf(RecordingWindow::kSentinel + 1).empty(); }));
     EXPECT_TRUE(hub.MessagesOf(kHookMsgKey).empty());
+}
+
+// Reinstalling the hooks after the system removed them: the watchdog's timing is shortened, and the hooks are
+// removed behind the manager's back as Windows does with a hook that took too long.
+TEST_F(InputManagerWine, HooksRemovedBehindItsBackAreInstalledAgain) {
+    HookWatchdogTiming timing;
+    timing.checkMs = 20;
+    timing.silenceMs = 300;
+    timing.toleranceMs = 100;
+    InputManagerTestApi::SetWatchdogTiming(manager, timing);
+    manager.Start(hub.Handle());
+    ASSERT_NE(HookThreadId(manager), 0u);
+
+    // Live hooks that see the input are left alone, however long it goes on.
+    const ULONGLONG aliveUntil = GetTickCount64() + 4 * timing.silenceMs;
+    while (GetTickCount64() < aliveUntil) {
+        const unsigned calls = InputManagerTestApi::HookCalls(manager);
+        testing::SendKey(VK_SHIFT, 0);
+        ASSERT_TRUE(testing::PumpUntil([&] { return InputManagerTestApi::HookCalls(manager) != calls; }))
+            << "the hooks did not see the input";
+    }
+    EXPECT_EQ(manager.HookReinstalls(), 0u);
+
+    ASSERT_TRUE(InputManagerTestApi::RemoveHooksBehindItsBack(manager));
+    // Input that nobody sees, until the watchdog installs the hooks again.
+    EXPECT_TRUE(testing::PumpUntil(
+        [&] {
+            testing::SendKey(VK_SHIFT, 0);
+            return manager.HookReinstalls() > 0;
+        },
+        20000));
+    EXPECT_EQ(manager.HookReinstalls(), 1u);
+    const unsigned calls = InputManagerTestApi::HookCalls(manager);
+    testing::SendKey(VK_SHIFT, 0);
+    EXPECT_TRUE(testing::PumpUntil([&] { return InputManagerTestApi::HookCalls(manager) != calls; }))
+        << "the reinstalled hooks see input";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -36,18 +38,46 @@ struct ShellCall {
     std::wstring tip;
 };
 
-// The recording layer in place of Shell_NotifyIconW; failAdds makes that many NIM_ADD calls fail.
+// The recording layer in place of Shell_NotifyIconW, with the icons it holds: NIM_MODIFY succeeds only for
+// one of them. failAdds makes that many NIM_ADD calls fail; failAddsTakingTheIcon that many report failure
+// although the icon was taken (the shell at logon). Version requests are kept apart from the other calls.
 struct RecordingShell {
     std::vector<ShellCall> calls;
+    std::vector<std::pair<UINT, UINT>> versions;  // icon id, version
+    std::set<UINT> icons;
     int failAdds = 0;
+    int failAddsTakingTheIcon = 0;
+    // Called inside NIM_DELETE with the icon's id, as the shell dispatches its pending notices then.
+    std::function<void(UINT id)> duringDelete;
 
     CMenuFrame::NotifyIconCall Call() {
         return [this](DWORD message, NOTIFYICONDATAW* data) -> BOOL {
+            if (message == NIM_SETVERSION) {
+                versions.emplace_back(data->uID, data->uVersion);
+                return icons.count(data->uID) != 0;
+            }
             calls.push_back({message, data->uID, data->hWnd, data->cbSize, data->uFlags, data->uCallbackMessage,
                              data->hIcon, data->szTip});
             if (message == NIM_ADD && failAdds > 0) {
                 --failAdds;
                 SetLastError(ERROR_TIMEOUT);
+                return FALSE;
+            }
+            if (message == NIM_ADD) {
+                icons.insert(data->uID);
+                if (failAddsTakingTheIcon > 0) {
+                    --failAddsTakingTheIcon;
+                    SetLastError(ERROR_TIMEOUT);
+                    return FALSE;
+                }
+            }
+            if (message == NIM_DELETE) {
+                icons.erase(data->uID);
+                if (auto during = std::exchange(duringDelete, nullptr))
+                    during(data->uID);
+            }
+            if (message == NIM_MODIFY && icons.count(data->uID) == 0) {
+                SetLastError(ERROR_NO_TOKEN);
                 return FALSE;
             }
             return TRUE;
@@ -140,6 +170,13 @@ protected:
         return window;
     }
     void Notify(UINT id, UINT mouseMessage) { SendMessageW(frame.Handle(), kMsgTrayCallback, id, mouseMessage); }
+    // The setting hides the program's icon and allows it again: the next refresh adds it anew.
+    void RemoveTheProgramIcon() {
+        ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
+        frame.RefreshTrayIcon();
+        ConfigManager::Instance().SetBool("general", "hide_tray_icon", false);
+        shell.Take();
+    }
 
     RecordingShell shell;
     FakeMainWindow host;
@@ -186,18 +223,123 @@ TEST_F(MenuFrameTest, TheHideSettingRemovesAndRestoresTheIcon) {
 }
 
 TEST_F(MenuFrameTest, AFailedAddIsRetriedAtTheNextRefresh) {
-    ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
-    frame.RefreshTrayIcon();
-    ConfigManager::Instance().SetBool("general", "hide_tray_icon", false);
-    shell.Take();
+    RemoveTheProgramIcon();
     shell.failAdds = 1;
     frame.RefreshTrayIcon();
     EXPECT_FALSE(frame.IconAdded()) << "a failed NIM_ADD is no success";
     frame.RefreshTrayIcon();
     EXPECT_TRUE(frame.IconAdded());
     const auto calls = shell.Take();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1].message, static_cast<DWORD>(NIM_MODIFY)) << "the icon may be there after all";
+    EXPECT_EQ(calls[2].message, static_cast<DWORD>(NIM_ADD));
+}
+
+TEST_F(MenuFrameTest, AnAddThatFailsAtLogonIsTriedAgainOnItsTimer) {
+    RemoveTheProgramIcon();
+    shell.failAdds = 2;
+    frame.RefreshTrayIcon();
+    EXPECT_FALSE(frame.IconAdded());
+    EXPECT_TRUE(frame.AddRetryPending());
+    SendMessageW(frame.Handle(), WM_TIMER, kTrayAddRetryTimer, 0);
+    EXPECT_FALSE(frame.IconAdded());
+    EXPECT_TRUE(frame.AddRetryPending()) << "still failing: the timer goes on";
+    SendMessageW(frame.Handle(), WM_TIMER, kTrayAddRetryTimer, 0);
+    EXPECT_TRUE(frame.IconAdded());
+    EXPECT_FALSE(frame.AddRetryPending());
+    // The shell's own timer messages of another id are not ours.
+    shell.Take();
+    SendMessageW(frame.Handle(), WM_TIMER, kTrayAddRetryTimer + 1, 0);
+    EXPECT_TRUE(shell.Take().empty());
+}
+
+TEST_F(MenuFrameTest, AnAddReportedAsFailedButTakenIsModifiedFromThenOn) {
+    RemoveTheProgramIcon();
+    shell.failAddsTakingTheIcon = 1;
+    frame.RefreshTrayIcon();
+    EXPECT_TRUE(frame.IconAdded());
+    EXPECT_FALSE(frame.AddRetryPending());
+    auto calls = shell.Take();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1].message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(calls[1].message, static_cast<DWORD>(NIM_MODIFY));
+    // The pause swap reaches the shown icon.
+    DestroyIcon(frame.ReplaceTrayIcon(LoadTrayIcon(true)));
+    calls = shell.Take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(IconResource(calls[0].icon), kPausedIconResource);
+}
+
+TEST_F(MenuFrameTest, EveryIconAsksForTheVersionedCallback) {
+    HWND target = NewTarget();
+    frame.HideToTray(target);
+    const std::vector<std::pair<UINT, UINT>> expected{{kMainTrayIconId, NOTIFYICON_VERSION_4},
+                                                      {1000u, NOTIFYICON_VERSION_4}};
+    EXPECT_EQ(shell.versions, expected);
+}
+
+TEST_F(MenuFrameTest, VersionedCallbacksOfBothIcons) {
+    HWND target = NewTarget();
+    frame.HideToTray(target);
+    const auto versioned = [this](UINT id, UINT event) {
+        SendMessageW(frame.Handle(), kMsgTrayCallback, MAKEWPARAM(300, 700), MAKELPARAM(event, id));
+    };
+    versioned(kMainTrayIconId, NIN_SELECT);
+    versioned(kMainTrayIconId, WM_LBUTTONUP);
+    versioned(kMainTrayIconId, WM_LBUTTONDBLCLK);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"settings"});
+    versioned(1000, WM_CONTEXTMENU);
+    EXPECT_FALSE(IsWindowVisible(target));
+    versioned(1000, NIN_KEYSELECT);
+    EXPECT_TRUE(IsWindowVisible(target)) << "chosen with the keyboard";
+    EXPECT_EQ(frame.HiddenCount(), 0u);
+}
+
+TEST_F(MenuFrameTest, ARightClicksTwoNoticesOpenOneMenu) {
+    const auto versioned = [this](UINT event) {
+        SendMessageW(frame.Handle(), kMsgTrayCallback, MAKEWPARAM(300, 700), MAKELPARAM(event, kMainTrayIconId));
+    };
+    versioned(WM_CONTEXTMENU);  // from the keyboard
+    if (frame.MenuPopup().Window() == nullptr)
+        GTEST_SKIP() << "no toolkit window here";
+    EXPECT_EQ(host.calls, std::vector<std::string>{"apply"});
+    // Whichever of a right click's notices comes first opens the menu (its settings applied first).
+    for (UINT first : {static_cast<UINT>(WM_RBUTTONUP), static_cast<UINT>(WM_CONTEXTMENU)}) {
+        frame.DestroyMenuPopup();
+        host.calls.clear();
+        versioned(first);
+        versioned(WM_MOUSEMOVE);
+        versioned(first == WM_RBUTTONUP ? WM_CONTEXTMENU : WM_RBUTTONUP);
+        EXPECT_EQ(host.calls, std::vector<std::string>{"apply"}) << "first " << first;
+    }
+}
+
+TEST_F(MenuFrameTest, TheShellsNoticeDuringTheRestoreFindsTheIconGone) {
+    HWND first = NewTarget(L"First");
+    HWND second = NewTarget(L"Second");
+    frame.HideToTray(first);
+    frame.HideToTray(second);
+    // The click's NIN_SELECT arrives while the restore removes the icon.
+    shell.duringDelete = [this](UINT id) {
+        SendMessageW(frame.Handle(), kMsgTrayCallback, MAKEWPARAM(300, 700), MAKELPARAM(NIN_SELECT, id));
+    };
+    SendMessageW(frame.Handle(), kMsgTrayCallback, MAKEWPARAM(300, 700), MAKELPARAM(WM_LBUTTONUP, 1000));
+    EXPECT_TRUE(IsWindowVisible(first));
+    EXPECT_FALSE(IsWindowVisible(second));
+    ASSERT_EQ(frame.HiddenCount(), 1u) << "the other window keeps its icon";
+    EXPECT_EQ(frame.HiddenWindows()[0].window, second);
+}
+
+TEST_F(MenuFrameTest, AScaleChangeLoadsTheIconAgain) {
+    shell.Take();
+    host.paused = true;
+    RECT suggested{0, 0, 100, 100};
+    SendMessageW(frame.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    const auto calls = shell.Take();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(IconResource(calls[0].icon), kPausedIconResource);
 }
 
 TEST_F(MenuFrameTest, ThePauseSwapModifiesTheShownIcon) {

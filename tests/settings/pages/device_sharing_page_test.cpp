@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lumo/core/event.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/switch.h"
@@ -185,6 +187,40 @@ TEST(DeviceSharingPage, NameFieldWritesEachEditAndShowsTheDefaultName) {
     EXPECT_EQ(ThisDeviceName(p.f.page, {{"device_name", "Mine"}}), "Mine");
     EXPECT_EQ(ThisDeviceName(p.f.page, {{"default_device_name", ""}, {"device_name", ""}}), "This computer");
     EXPECT_EQ(ThisDeviceName(p.f.page, json::object()), "This computer");
+}
+
+TEST(DeviceSharingPage, TheFirewallHintNamesTheProgramWhileNoDeviceIsHeard) {
+    const std::string path = "C:\\Users\\me\\Downloads\\quorv.exe";
+    struct Case {
+        const char* name;
+        bool enabled;
+        json snapshot;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"nothing heard for a while",
+         true,
+         {{"peers", json::array()}, {"firewall_hint", true}, {"program_path", path}},
+         true},
+        {"not yet", true, {{"peers", json::array()}, {"firewall_hint", false}, {"program_path", path}}, false},
+        {"sharing off", false, {{"peers", json::array()}, {"firewall_hint", true}, {"program_path", path}}, false},
+        {"a device is listed",
+         true,
+         {{"peers", {SharingPeer("a", {{"available", true}})}}, {"firewall_hint", true}, {"program_path", path}},
+         false},
+        {"an older snapshot without it", true, {{"peers", json::array()}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SharingPage p(c.enabled, c.snapshot);
+        const auto texts = p.Texts(p.column);
+        const bool named = std::find(texts.begin(), texts.end(), path) != texts.end();
+        const bool told = std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.find("Windows Firewall") != std::string::npos;
+        });
+        EXPECT_EQ(named, c.shown);
+        EXPECT_EQ(told, c.shown);
+    }
 }
 
 TEST(DeviceSharingPage, SnapshotsUpdateListAndPlaceholderButNotADraggedBoard) {
