@@ -107,6 +107,9 @@ public:
     void AnnounceAndReschedule();
     void Announce();
     void SendMdnsAnnouncement();
+    // Answers a query heard: at once, or when a query was answered less than a second ago, once at the
+    // end of that second (all the queries heard meanwhile get that one answer).
+    void AnswerMdnsQuery();
     void SendMdnsQuery(const std::vector<std::uint8_t>& query);
     void ReceiveMdns();
     void OnMdnsDatagram(const asio::error_code& error, std::size_t size);
@@ -190,8 +193,8 @@ public:
     // UI thread: puts a peer's offer on the clipboard. A clipboard that another program holds open is
     // tried again a little later, while no newer offer or clear came and nothing was copied here since
     // (`sequence`: the clipboard's sequence number when the offer arrived).
-    void PlacePeerOffer(const std::string& peerId, RemoteOffer offer, std::uint64_t generation,
-                          std::uint32_t sequence, int attempt);
+    void PlacePeerOffer(const std::string& peerId, RemoteOffer offer, std::uint64_t generation, std::uint32_t sequence,
+                        int attempt);
     void ApplyRemoteClipboardClear();
     void HandleOfferLock(const std::shared_ptr<Session>& session, const nlohmann::json& message, bool lock);
     std::shared_ptr<LocalFileOffer> FindReadableOffer(const std::string& offerId, const std::string& peerId) const;
@@ -244,6 +247,7 @@ public:
     asio::steady_timer discoveryTimer;
     asio::steady_timer clipboardTimer;
     asio::steady_timer snapshotTimer;
+    asio::steady_timer queryAnswerTimer;
     std::thread worker;
     std::vector<std::uint32_t> localAddresses;
     std::filesystem::path identityPath;
@@ -311,6 +315,7 @@ public:
     std::array<std::uint8_t, 4096> mdnsBuffer{};
     asio::ip::udp::endpoint mdnsSender;
     std::optional<Clock::time_point> lastQueryAnswer;
+    bool queryAnswerDue = false;
     // The last datagram handled from each sender and what it read: a byte-identical repeat (the
     // periodic announcement of a known device) is not read again.
     struct MdnsMemo {
