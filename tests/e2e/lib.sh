@@ -67,6 +67,8 @@ e2e_poll() {
 e2e_dialog_state() { (cd "$E2E_DIR" && "$WINE" window-query.exe front '#32770' 2>/dev/null) | tr -d '\r'; }
 e2e_dialog_in_front() {
   local state l t r b try
+  # A dialog just asked for can take seconds to appear on a loaded machine.
+  e2e_wait_paced 30 eval '[[ $(e2e_dialog_state) != missing ]]' || return 1
   for try in 1 2 3; do
     e2e_wait_paced 3 eval '[[ $(e2e_dialog_state) == front ]]' && return 0
     state=$(e2e_dialog_state)
