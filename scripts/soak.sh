@@ -3,8 +3,8 @@
 # cores busy, and prints each run's result and failed tests: the way to find tests that fail for
 # reasons other than a fault in the program (a busy machine, a shared CI host).
 #   scripts/soak.sh N
-# The load is stress-ng (installed by scripts/deps.sh), started before the first run and stopped at the
-# end: QUORV_SOAK_LOAD_CPUS workers (default 0: one per core) each busy QUORV_SOAK_LOAD percent of the
+# The load is stress-ng (installed from Debian's packages when missing), started before the first run and
+# stopped at the end: QUORV_SOAK_LOAD_CPUS workers (default 0: one per core) each busy QUORV_SOAK_LOAD percent of the
 # time (default 50). The clone is made in QUORV_SOAK_DIR (default: TMPDIR or /tmp) and removed at the
 # end unless QUORV_SOAK_KEEP=1; each run's full log is kept in build/soak-<time>/ of this checkout.
 # What `make test` reads (JOBS, QUORV_WINDOWS_LANES, WINEPREFIX, ...) passes through; under
@@ -19,7 +19,13 @@ load_percent=${QUORV_SOAK_LOAD:-50}
 say() { printf '[soak] %s\n' "$*"; }
 
 bash "$root/scripts/deps.sh" || exit 1
-command -v stress-ng >/dev/null || { say "stress-ng is not installed" >&2; exit 1; }
+if ! command -v stress-ng >/dev/null; then
+  say "installing stress-ng"
+  sudo=""
+  [[ $(id -u) == 0 ]] || sudo=sudo
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends stress-ng >/dev/null ||
+    { say "cannot install stress-ng" >&2; exit 1; }
+fi
 
 logs=$root/build/soak-$(date +%Y%m%d-%H%M%S)
 mkdir -p "$logs" || exit 1
