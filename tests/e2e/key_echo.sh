@@ -11,7 +11,7 @@ exe=${1:?usage: key_echo.sh path/to/quorv.exe}
 # Wine's look: its virtual desktop shows per-pixel alpha unblended, so transparent pixels are black
 # (README, "What it does not do").
 reference=$(dirname "${BASH_SOURCE[0]}")/key_echo_caps.png
-duration_ms=3000
+duration_ms=8000  # the caps stay that long: time enough on a loaded machine to see them at rest
 
 e2e_setup
 e2e_install "$exe"
