@@ -102,7 +102,8 @@ e2e_log "the exported file equals config.json"
 before=$(config_at schedule/tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))')
 nav_click 13 3
 xdotool mousemove $((desk_x + right - 300)) $((desk_y + bottom - 20))
-# The page is drawn once its task rows show.
+# The page is drawn once it has ended its entrance (the rows slide in) and its task rows show.
+e2e_wait_still 10 "$(window_area)"
 task_rows_shown() {
   e2e_screenshot "$E2E_DIR/schedule.png" || return 1
   mapfile -t cards < <(runs "$E2E_DIR/schedule.png" $((left + 310)) 'r >= 253 && g >= 253 && b >= 253' 50)
