@@ -21,7 +21,9 @@ using asio::ip::udp;
 constexpr auto kAnnouncePeriod = std::chrono::seconds(5);
 constexpr auto kDiscoveryTickPeriod = std::chrono::seconds(10);
 constexpr auto kPeerSilence = std::chrono::seconds(20);
-// A query is answered at most this often, so a flood of queries is no flood of announcements.
+// A query is answered at most this often, so a flood of queries is no flood of announcements; a query
+// heard sooner is answered at the end of the interval, never dropped (a device that starts up just
+// after another's query was answered would otherwise hear of it only at the next announcement).
 constexpr auto kQueryAnswerInterval = std::chrono::seconds(1);
 // Unpaired devices remembered at once; the one silent longest makes room for a new one.
 constexpr std::size_t kMaxUnpairedPeers = 64;
@@ -226,10 +228,8 @@ void RerevireDozezManager::Impl::HandleMdnsMessage(std::size_t size, const asio:
         return;
     const MdnsReading& reading = ReadMdnsMessageOnce(sender, std::min(size, mdnsBuffer.size()));
     const Clock::time_point now = environment.now();
-    if (reading.queryForUs && (!lastQueryAnswer || now - *lastQueryAnswer >= kQueryAnswerInterval)) {
-        lastQueryAnswer = now;
-        SendMdnsAnnouncement();
-    }
+    if (reading.queryForUs)
+        AnswerMdnsQuery();
     if (!IsAcceptableAnnouncement(reading, deviceId))
         return;
 
@@ -294,6 +294,33 @@ void RerevireDozezManager::Impl::LogFoundDeviceWithinBudget(const Peer& peer, co
     std::size_t leftOut = 0;
     if (foundDeviceLog.Take(environment.now(), leftOut))
         LogFoundDevice(peer, sender, leftOut);
+}
+
+void RerevireDozezManager::Impl::AnswerMdnsQuery() {
+    const Clock::time_point now = environment.now();
+    if (!lastQueryAnswer || now - *lastQueryAnswer >= kQueryAnswerInterval) {
+        if (queryAnswerDue) {
+            queryAnswerDue = false;
+            queryAnswerTimer.cancel();
+        }
+        lastQueryAnswer = now;
+        SendMdnsAnnouncement();
+        return;
+    }
+    if (queryAnswerDue)
+        return;
+    queryAnswerDue = true;
+    queryAnswerTimer.expires_after(kQueryAnswerInterval - (now - *lastQueryAnswer));
+    queryAnswerTimer.async_wait([weak = weak_from_this()](const asio::error_code& error) {
+        const auto service = weak.lock();
+        if (error || !service || !service->queryAnswerDue)
+            return;
+        service->queryAnswerDue = false;
+        if (!service->enabled.load())
+            return;
+        service->lastQueryAnswer = service->environment.now();
+        service->SendMdnsAnnouncement();
+    });
 }
 
 RerevireDozezManager::Impl::PeerTable::iterator RerevireDozezManager::Impl::AddUnpairedPeer(const std::string& id) {

@@ -65,7 +65,8 @@ RerevireDozezManager::Impl::Impl(DeviceEnvironment env)
       announceTimer(ioContext),
       discoveryTimer(ioContext),
       clipboardTimer(ioContext),
-      snapshotTimer(ioContext) {
+      snapshotTimer(ioContext),
+      queryAnswerTimer(ioContext) {
     mbedtls_pk_init(&deviceKey);
 }
 
@@ -175,6 +176,8 @@ void RerevireDozezManager::Impl::ShutdownTask() {
     CancelTimer(discoveryTimer);
     CancelTimer(clipboardTimer);
     CancelTimer(snapshotTimer);
+    CancelTimer(queryAnswerTimer);
+    queryAnswerDue = false;
     CloseQuietly(multicastSocket);
     CloseQuietly(sessionListener);
     CloseQuietly(httpListener);
@@ -213,6 +216,8 @@ void RerevireDozezManager::Impl::StopNetwork() {
     networkRunning = false;
     CancelTimer(announceTimer);
     CancelTimer(discoveryTimer);
+    CancelTimer(queryAnswerTimer);
+    queryAnswerDue = false;
     CloseQuietly(multicastSocket);
     CloseQuietly(sessionListener);
     CloseQuietly(httpListener);

@@ -111,6 +111,9 @@ public:
     void AnnounceAndReschedule();
     void Announce();
     void SendMdnsAnnouncement();
+    // Answers a query heard: at once, or when a query was answered less than a second ago, once at the
+    // end of that second (all the queries heard meanwhile get that one answer).
+    void AnswerMdnsQuery();
     void SendMdnsQuery(const std::vector<std::uint8_t>& query);
     void ReceiveMdns();
     void OnMdnsDatagram(const asio::error_code& error, std::size_t size);
@@ -278,6 +281,7 @@ public:
     asio::steady_timer discoveryTimer;
     asio::steady_timer clipboardTimer;
     asio::steady_timer snapshotTimer;
+    asio::steady_timer queryAnswerTimer;
     std::thread worker;
     std::vector<std::uint32_t> localAddresses;
     std::filesystem::path identityPath;
@@ -350,6 +354,7 @@ public:
     std::array<std::uint8_t, 4096> mdnsBuffer{};
     asio::ip::udp::endpoint mdnsSender;
     std::optional<Clock::time_point> lastQueryAnswer;
+    bool queryAnswerDue = false;
     // The last datagram handled from each sender and what it read: a byte-identical repeat (the
     // periodic announcement of a known device) is not read again.
     struct MdnsMemo {

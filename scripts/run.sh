@@ -2,7 +2,12 @@
 # Builds quorv.exe if needed and runs it under Wine in a Wine virtual desktop on the current display;
 # with no display, under a fresh Xvfb (a screenshot of that screen is written every few seconds to
 # build/run-screen.png). The program's own log lines are shown here as it writes them, and its data
-# folder is named once it has started.
+# folder is named once it has started. The desktop gets the keyboard focus, so keys reach the program
+# at once.
+#
+# It runs in a Wine prefix of its own, "run-wineprefix" beside the prepared one (made from it on first
+# use; a WINEPREFIX given by the caller is used as it is): nothing it starts meets the test suite's
+# programs, which run on copies of the prepared prefix.
 #
 # Ctrl+C closes the program the way its Exit does (its main window is asked to close, it saves and
 # stops in order and ends with exit code 0); everything this script started is then stopped.
@@ -23,8 +28,18 @@ fi
 
 # The program's debug output reaches Wine's log on this channel.
 export WINEDEBUG=${QUORV_RUN_WINEDEBUG:--all,warn+seh}
+given_prefix=${WINEPREFIX:-}
 source tests/e2e/lib.sh  # Wine's environment, the display and the Wine desktop
 wine_prepare
+if [[ -z $given_prefix ]]; then
+  run_prefix=$(dirname "$WINEPREFIX")/run-wineprefix
+  if [[ ! -d $run_prefix ]]; then
+    say "making the Wine prefix $run_prefix (a copy of $WINEPREFIX)"
+    wine_prefix_copy "$WINEPREFIX" "$run_prefix" || exit 1
+  fi
+  export WINEPREFIX=$run_prefix
+  wine_prepare
+fi
 
 log=$root/build/run.log
 screen=$root/build/run-screen.png
@@ -42,6 +57,14 @@ program_lines() {
     }'
 }
 
+# Gives the Wine desktop the keyboard focus (without it, no key reaches a Wine window until one is
+# clicked).
+run_focus_desktop() {
+  local desk
+  desk=$(e2e_desktop_window)
+  [[ -n $desk ]] && xdotool windowfocus "$desk" 2>/dev/null
+}
+
 # One run of the program; Ctrl+C (SIGINT) or SIGTERM asks it to close.
 session() {
   local stop_asked=0 close_sent=0 app viewer data="" rc
@@ -57,6 +80,7 @@ session() {
     display_stop
     return 1
   fi
+  run_focus_desktop
   : >"$log"
   # A session of its own: the terminal's Ctrl+C reaches this script, which closes the program.
   setsid -w "$WINE" "$exe" >>"$log" 2>&1 &
@@ -72,6 +96,8 @@ session() {
       data=$(program_lines <"$log" | sed -n 's/.*services started with data folder //p' | head -1)
       if [[ -n $data ]]; then
         say "data folder: $data = $(realpath -m "$(winepath -u "$data" 2>/dev/null)")"
+        # Once more now the program runs: the desktop may not have been ready to take it at its start.
+        run_focus_desktop
       fi
     fi
     if ((stop_asked && !close_sent)); then

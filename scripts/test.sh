@@ -31,11 +31,17 @@ phase_end "dependencies"
 native=skipped windows=skipped fuzz=skipped
 passed=0 failed=0
 
+# Each ctest run's JUnit report, read at the end for the failed tests and why each failed.
+reports_dir=$(mktemp -d)
+reports=()
+
 # Runs one ctest preset and adds its test programs to the totals.
 run_ctest() {
-  local out rc p t
+  local out rc p t report
   out=$(mktemp)
-  ctest --preset "$@" 2>&1 | tee "$out"
+  report=$reports_dir/$1.xml
+  reports+=("$report")
+  ctest --preset "$@" --output-junit "$report" 2>&1 | tee "$out"
   rc=${PIPESTATUS[0]}
   read -r p t < <(sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/p' "$out" | tail -1)
   if [[ -n ${t:-} ]]; then
@@ -100,4 +106,9 @@ echo "windows suite: $windows"
 # Test programs (each holds many test cases), over both suites.
 if ((status != 0 && failed == 0)); then failed=1; fi
 echo "tests: $passed passed, $failed failed"
+if ((${#reports[@]})) && [[ $native == failed || $windows == failed ]]; then
+  echo "failed tests:"
+  python3 scripts/test_failures.py "${reports[@]}"
+fi
+rm -rf "$reports_dir"
 exit $status

@@ -1,8 +1,11 @@
 # Sourced (after scripts/wine-env.sh and tests/e2e/display.sh): what the Windows tests of the suite run in.
 # `windows_suite_start [LANES]` sets up LANES isolated lanes (default 1), each with an Xvfb display, a Wine
 # prefix and a wineserver of its own, and exports QUORV_USE_DISPLAY, which lends the lane's display to the
-# scenarios. Lane 1 is the prefix of scripts/wine-env.sh (and the caller's display when QUORV_USE_DISPLAY=1
-# gives one); lane K > 1 is a fresh copy of it, "$WINEPREFIX-laneK", made at each start (about a second).
+# scenarios. Every lane, the first included, runs on a fresh copy of the prefix of scripts/wine-env.sh (the
+# prepared template, which no test uses itself), made at each start (about a second) in a folder of this run
+# beside the template ("$WINEPREFIX-run.XXXXXX/laneK") and removed at the end: nothing the suite runs meets a
+# program started on the template, by `make run` (a prefix of its own) or by a suite of another clone.
+# Lane 1's display is the caller's when QUORV_USE_DISPLAY=1 gives one.
 # With one lane, DISPLAY and WINEPREFIX are the lane's and ctest runs one test at a time, as before.
 # With more, ctest runs up to LANES tests at once (`ctest -j "$WINDOWS_LANES"`), and scripts/windows-lane.sh
 # gives each Windows test a free lane's display and prefix from the files in $QUORV_WINDOWS_LANES_DIR.
@@ -13,6 +16,7 @@
 WINDOWS_LANES=1
 WINDOWS_LANE_XVFB_PIDS=()
 WINDOWS_LANE_SERVER_PIDS=()
+WINDOWS_RUN_PREFIXES=""
 
 windows_lanes_default() {
   if [[ -n ${QUORV_WINDOWS_LANES:-} ]]; then
@@ -24,32 +28,33 @@ windows_lanes_default() {
   if ((cores <= 1)); then echo 1; elif ((cores <= 3)); then echo 2; else echo 3; fi
 }
 
-# windows_lane_prefix K: makes lane K's prefix, a copy of the prepared one (its wineserver not running).
-windows_lane_prefix() {
-  local lane_prefix=$WINEPREFIX-lane$1
-  rm -rf "$lane_prefix"
-  cp -a "$WINEPREFIX" "$lane_prefix"
-}
+# windows_lane_prefix K -> the folder of lane K's prefix in this run.
+windows_lane_prefix() { echo "$WINDOWS_RUN_PREFIXES/lane$1"; }
 
 windows_suite_start() {
-  local lanes=${1:-1} k display prefix started=()
+  local lanes=${1:-1} k display prefix started=() copied=1
   wine_prepare
   WINDOWS_LANES=$lanes
   QUORV_WINDOWS_LANES_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quorv-lanes.XXXXXX")
+  WINDOWS_RUN_PREFIXES=$(mktemp -d "$WINEPREFIX-run.XXXXXX")
   export QUORV_WINDOWS_LANES_DIR
   trap windows_suite_stop EXIT
-  for ((k = 2; k <= lanes; k++)); do windows_lane_prefix "$k" & started+=("$!"); done
-  ((${#started[@]} == 0)) || wait "${started[@]}"
+  for ((k = 1; k <= lanes; k++)); do
+    wine_prefix_copy "$WINEPREFIX" "$(windows_lane_prefix "$k")" &
+    started+=("$!")
+  done
+  for k in "${started[@]}"; do wait "$k" || copied=0; done
+  ((copied)) || { echo "windows-suite: cannot copy the Wine prefix $WINEPREFIX" >&2; return 1; }
   # Lane K's display and prefix in the file K, as scripts/windows-lane.sh reads them.
-  local base_display base_prefix=$WINEPREFIX
+  local base_display
   display_start || return 1
   base_display=$DISPLAY
   WINDOWS_LANE_XVFB_PIDS=("$XVFB_PID")
-  echo "$base_display $base_prefix" >"$QUORV_WINDOWS_LANES_DIR/1"
+  echo "$base_display $(windows_lane_prefix 1)" >"$QUORV_WINDOWS_LANES_DIR/1"
   for ((k = 2; k <= lanes; k++)); do
     QUORV_USE_DISPLAY=0 display_start || return 1
     WINDOWS_LANE_XVFB_PIDS+=("$XVFB_PID")
-    echo "$DISPLAY $base_prefix-lane$k" >"$QUORV_WINDOWS_LANES_DIR/$k"
+    echo "$DISPLAY $(windows_lane_prefix "$k")" >"$QUORV_WINDOWS_LANES_DIR/$k"
   done
   XVFB_PID=""  # windows_suite_stop stops the lanes' displays
   export DISPLAY=$base_display
@@ -65,6 +70,8 @@ windows_suite_start() {
     started+=("$!")
   done
   wait "${started[@]}"
+  # With one lane, the tests run in the shell's own environment.
+  ((lanes > 1)) || export WINEPREFIX=$(windows_lane_prefix 1)
   export QUORV_USE_DISPLAY=1
 }
 
@@ -83,5 +90,11 @@ windows_suite_stop() {
   done
   WINDOWS_LANE_XVFB_PIDS=()
   [[ -n ${QUORV_WINDOWS_LANES_DIR:-} ]] && rm -rf "$QUORV_WINDOWS_LANES_DIR"
+  if [[ -n $WINDOWS_RUN_PREFIXES ]]; then
+    # The one-lane run set WINEPREFIX to its lane; the template is beside the run's folder.
+    [[ $WINEPREFIX == "$WINDOWS_RUN_PREFIXES"/* ]] && export WINEPREFIX=${WINDOWS_RUN_PREFIXES%-run.*}
+    rm -rf "$WINDOWS_RUN_PREFIXES"
+    WINDOWS_RUN_PREFIXES=""
+  fi
   trap - EXIT
 }

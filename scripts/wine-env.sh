@@ -1,6 +1,9 @@
 # Sourced by the scripts that run Windows programs: one Wine prefix under the cache, quiet,
 # no installer dialogs. `wine_prepare` creates the prefix on first use (wineboot, fonts, the
 # virtual desktop); `wine_server_start`/`wine_server_stop` keep one wineserver alive for a suite.
+# The prepared prefix is the template of the others: the test suite runs each lane on a copy of its
+# own and `make run` has a prefix of its own (`wine_prefix_copy`), so no two of them share a
+# wineserver, a desktop or a data folder.
 QUORV_CACHE=${QUORV_DEPS_CACHE:-$HOME/.cache/quorv-deps}
 export WINEPREFIX=${WINEPREFIX:-$QUORV_CACHE/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -11,8 +14,16 @@ WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINE WINESERVER
 
 wine_prepare() {
-  local stamp=$WINEPREFIX/.quorv-ready-3
+  local stamp=$WINEPREFIX/.quorv-ready-3 lock
   [[ -f $stamp ]] && return 0
+  # One preparation of a prefix at a time (two suites started together on a fresh machine).
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  exec {lock}>>"$WINEPREFIX.lock"
+  flock "$lock"
+  if [[ -f $stamp ]]; then
+    exec {lock}>&-
+    return 0
+  fi
   echo "[wine] creating the Wine prefix $WINEPREFIX" >&2
   mkdir -p "$WINEPREFIX"
   "$WINE" wineboot -i >/dev/null 2>&1 || true
@@ -42,6 +53,26 @@ REG
   "$WINESERVER" -w
   rm -f "$reg"
   touch "$stamp"
+  exec {lock}>&-
+}
+
+# wine_prefix_copy FROM TO: TO becomes a copy of the prepared prefix FROM (replacing what was there).
+# The copy has a wineserver of its own: Wine names a server after its prefix's device and inode.
+wine_prefix_copy() {
+  rm -rf "$2"
+  mkdir -p "$(dirname "$2")"
+  cp -a "$1" "$2"
+}
+
+# wine_server_pid -> the process id of the wineserver of $WINEPREFIX, nothing when none runs (the server
+# works in a folder named after its prefix's device and inode).
+wine_server_pid() {
+  local pid dir
+  [[ -d $WINEPREFIX ]] || return 0
+  dir=$(printf 'server-%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
+  for pid in $(pgrep -u "$(id -u)" wineserver); do
+    [[ $(readlink "/proc/$pid/cwd" 2>/dev/null) == */"$dir" ]] && { echo "$pid"; return 0; }
+  done
 }
 
 WINE_SERVER_PID=""

@@ -270,6 +270,28 @@ TEST(Discovery, QueriesAreAnsweredAtMostOnceASecond) {
               *first + 1s);
 }
 
+TEST(Discovery, AQueryWithinTheSecondIsAnsweredOnceAtItsEnd) {
+    ServiceUnderTest service;
+    const auto lastAnswer = [&] {
+        return service.Run<std::optional<Impl::Clock::time_point>>([](Impl& s) { return s.lastQueryAnswer; });
+    };
+    const auto due = [&] { return service.Run<bool>([](Impl& s) { return s.queryAnswerDue; }); };
+    const Bytes query = BuildMdnsQuery();
+    Receive(service, query);
+    const auto first = lastAnswer();
+    ASSERT_TRUE(first.has_value());
+    {
+        std::lock_guard lock(service.env.mutex);
+        service.env.now += 500ms;
+    }
+    Receive(service, query);
+    Receive(service, query);
+    EXPECT_EQ(lastAnswer(), first);
+    EXPECT_TRUE(due());
+    EXPECT_TRUE(WaitFor([&] { return !due(); }, 30s));
+    EXPECT_EQ(lastAnswer(), *first + 500ms);
+}
+
 TEST(Discovery, OnlyVisibleChangesRebuildTheSnapshotAndAFloodBuildsOne) {
     ServiceUnderTest service;
     const auto due = [&] { return service.Run<bool>([](Impl& s) { return s.snapshotDue; }); };

@@ -29,6 +29,21 @@ bool Sees(ServiceUnderTest& service, const std::string& id) {
     });
 }
 
+// What the service knows of the other devices, for a failure message: each id with its port and state.
+std::string Known(ServiceUnderTest& service) {
+    return service.Run<std::string>([](Impl& s) {
+        std::string text = s.receiveLogged ? "heard multicast;" : "heard no multicast;";
+        for (const auto& [id, peer] : s.peers) {
+            text += " " + id + " port " + std::to_string(peer.port);
+            if (peer.connecting)
+                text += " connecting";
+            if (peer.connected)
+                text += " connected";
+        }
+        return text;
+    });
+}
+
 bool Connecting(ServiceUnderTest& service, const std::string& id) {
     return service.Run<bool>([id](Impl& s) {
         const auto found = s.peers.find(id);
@@ -53,7 +68,10 @@ TEST(DiscoveryOnTheWire, TwoPeersFindEachOtherAndOnlyTheSmallerIdDials) {
         test::TempFolder folderA, folderB;
         ServiceUnderTest a(test::SlowTimings(), &folderA.path(), true);
         ServiceUnderTest b(test::SlowTimings(), &folderB.path(), true);
-        ASSERT_TRUE(WaitFor([&] { return Sees(a, b.Id()) && Sees(b, a.Id()); }, 5s));
+        // Each hears the other's start-up announcement or the answer to its start-up query (about a
+        // second); the limit is far above that, for a loaded machine.
+        const auto report = [&] { return "a (" + a.Id() + "): " + Known(a) + "\nb (" + b.Id() + "): " + Known(b); };
+        ASSERT_TRUE(WaitFor([&] { return Sees(a, b.Id()) && Sees(b, a.Id()); }, 60s)) << report();
         EXPECT_EQ(a.Run<std::uint16_t>([id = b.Id()](Impl& s) { return s.peers.at(id).port; }), b.Port());
         EXPECT_FALSE(Connecting(a, b.Id()));  // not paired: nobody dials
 
@@ -61,15 +79,17 @@ TEST(DiscoveryOnTheWire, TwoPeersFindEachOtherAndOnlyTheSmallerIdDials) {
         ServiceUnderTest& smaller = DeviceIdLess(a.Id(), b.Id()) ? a : b;
         ServiceUnderTest& larger = &smaller == &a ? b : a;
         larger.Trust(smaller.Id(), smaller.Fingerprint());
-        EXPECT_TRUE(WaitFor([&] { return Sees(larger, smaller.Id()); }, 6s));
+        EXPECT_TRUE(WaitFor([&] { return Sees(larger, smaller.Id()); }, 60s)) << report();
         EXPECT_FALSE(Connecting(larger, smaller.Id()));
         smaller.Trust(larger.Id(), larger.Fingerprint());
+        // The smaller id dials at the larger's next announcement (every 5 s).
         EXPECT_TRUE(WaitFor(
             [&] {
                 return larger.PeerObject(smaller.Id()).value("connected", false) &&
                        smaller.PeerObject(larger.Id()).value("connected", false);
             },
-            10s));
+            60s))
+            << report();
     });
     peerThread.join();
     if (!isolated)

@@ -1,6 +1,38 @@
 # Sourced: a private Xvfb display for programs run under Wine. `display_start` reuses a display
-# already given in DISPLAY when QUORV_USE_DISPLAY=1, else starts Xvfb on a free display number.
+# already given in DISPLAY when QUORV_USE_DISPLAY=1, else starts Xvfb on a free display number with
+# the keyboard map of display_keymap.
 XVFB_PID=""
+
+# The characters beyond a US keyboard that scenarios type, each pair on a spare keycode of Xvfb's map
+# (the second one with Shift). xdotool types a character missing from the map by remapping a spare
+# keycode just before the press, and Wine, reading the new map late on a loaded machine, then loses
+# the key or takes another; with every character in the map from the start nothing is remapped.
+DISPLAY_EXTRA_KEYS=(
+  "I120 eacute Eacute" "I149 odiaeresis Odiaeresis" "I154 udiaeresis Udiaeresis"
+  "I168 adiaeresis Adiaeresis" "I178 egrave Egrave" "I183 agrave Agrave" "I184 ccedilla Ccedilla"
+  "I217 ntilde Ntilde" "I219 ssharp" "I222 EuroSign"
+)
+
+# display_keymap: loads Xvfb's map on DISPLAY with DISPLAY_EXTRA_KEYS added, before any program reads it.
+display_keymap() {
+  local map key name syms
+  map=$(mktemp --suffix=.xkb) || return 1
+  if ! xkbcomp -xkb "$DISPLAY" "$map" >/dev/null 2>&1; then
+    rm -f "$map"
+    return 1
+  fi
+  local extra=""
+  for key in "${DISPLAY_EXTRA_KEYS[@]}"; do
+    read -r name syms <<<"$key"
+    extra+="    key <$name> { [ ${syms// /, } ] };"$'\n'
+  done
+  # The lines go at the end of the symbols section.
+  awk -v extra="$extra" '/^xkb_symbols/ { in_symbols = 1 } in_symbols && /^};/ { printf "%s", extra; in_symbols = 0 } { print }' \
+    "$map" >"$map.new" && xkbcomp -w 0 "$map.new" "$DISPLAY" >/dev/null 2>&1
+  local rc=$?
+  rm -f "$map" "$map.new"
+  return $rc
+}
 display_start() {
   if [[ ${QUORV_USE_DISPLAY:-0} == 1 && -n ${DISPLAY:-} ]]; then return 0; fi
   local n lock
@@ -11,8 +43,9 @@ display_start() {
   for n in $(seq 90 140); do
     [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
     # A session of its own: a Ctrl+C in the caller's terminal must not end the display under the
-    # programs the caller is still closing (Xvfb ends on SIGINT).
-    setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 {lock}>&- &
+    # programs the caller is still closing (Xvfb ends on SIGINT). -noreset: an X server resets itself
+    # (its keyboard map too) whenever its last client leaves, as between two tests of a lane.
+    setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 {lock}>&- &
     XVFB_PID=$!
     local i
     for i in $(seq 1 100); do
@@ -25,6 +58,7 @@ display_start() {
       XVFB_PID=$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null || echo "$XVFB_PID")
       export DISPLAY=":$n"
       exec {lock}>&-
+      display_keymap || echo "display $DISPLAY: the keyboard map could not be extended" >&2
       return 0
     fi
     XVFB_PID=""

@@ -7,6 +7,8 @@ export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this c
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 exe=${1:?usage: find_mouse.sh path/to/quorv.exe}
+# Wine's look: its virtual desktop shows per-pixel alpha unblended, so transparent pixels are black
+# (README, "What it does not do").
 reference=$(dirname "${BASH_SOURCE[0]}")/find_mouse_spotlight.png
 
 e2e_setup

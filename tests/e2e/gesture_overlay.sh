@@ -102,7 +102,9 @@ if [[ -n ${QUORV_E2E_UPDATE_REFERENCE:-} ]]; then
   convert "$shot" -crop "440x220+$((x0 - 30))+280" +repage "$reference" && e2e_log "reference written: $reference"
 fi
 xdotool mouseup 3
-e2e_wait_for 20 clipboard_is "$marker" || e2e_fail "the action did not run: the clipboard holds '$(e2e_clipboard)'"
+e2e_wait_for 20 clipboard_is "$marker" ||
+  e2e_fail "the action did not run: the clipboard holds '$(e2e_clipboard)'; the program's last lines: $(grep -F OutputDebugString "$log" |
+    grep -vF 'hook event' | tail -5 | tr '\n' '|')"
 has_log "[GestureFrame]" && grep -F "[GestureFrame]" "$log" | grep -vF dispatch_exception >&2
 xdotool mousemove "$x0" $((y0 + 40))
 probe_has WM_CONTEXTMENU && e2e_fail "the stroke opened a context menu"

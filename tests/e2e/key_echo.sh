@@ -8,8 +8,10 @@ export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this c
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 exe=${1:?usage: key_echo.sh path/to/quorv.exe}
+# Wine's look: its virtual desktop shows per-pixel alpha unblended, so transparent pixels are black
+# (README, "What it does not do").
 reference=$(dirname "${BASH_SOURCE[0]}")/key_echo_caps.png
-duration_ms=3000
+duration_ms=8000  # the caps stay that long: time enough on a loaded machine to see them at rest
 
 e2e_setup
 e2e_install "$exe"

@@ -67,6 +67,8 @@ e2e_poll() {
 e2e_dialog_state() { (cd "$E2E_DIR" && "$WINE" window-query.exe front '#32770' 2>/dev/null) | tr -d '\r'; }
 e2e_dialog_in_front() {
   local state l t r b try
+  # A dialog just asked for can take seconds to appear on a loaded machine.
+  e2e_wait_paced 30 eval '[[ $(e2e_dialog_state) != missing ]]' || return 1
   for try in 1 2 3; do
     e2e_wait_paced 3 eval '[[ $(e2e_dialog_state) == front ]]' && return 0
     state=$(e2e_dialog_state)
@@ -241,11 +243,16 @@ e2e_setup() {
   export QUORV_LOG_INPUT_EVENTS=1
   display_start || e2e_fail "no display"
   wine_prepare
-  if [[ ${E2E_IN_NETNS:-0} == 1 ]] || ! pgrep -u "$(id -u)" -f "wineserver" >/dev/null; then
+  # The prefix's own server: a suite's lane keeps one running; another prefix's server (a `make run`, a
+  # scenario on another prefix) is no reason to go without one.
+  if [[ ${E2E_IN_NETNS:-0} == 1 || -z $(wine_server_pid) ]]; then
     wine_server_start
     E2E_OWN_SERVER=1
   fi
   E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quorv-e2e.XXXXXX")
+  # A display lent by the suite keeps its state between tests: no modifier is left held by one
+  # that ended in the middle of a press.
+  xdotool keyup Control_L Control_R Shift_L Shift_R Alt_L Alt_R Super_L Super_R 2>/dev/null || true
   e2e_desktop_start || e2e_fail "the Wine desktop did not appear"
   xdotool windowfocus "$(e2e_desktop_window)" 2>/dev/null || true
 }

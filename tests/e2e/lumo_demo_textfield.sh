@@ -38,19 +38,22 @@ read -r kx ky kw kh < <(box centred)
 ((nw > 0 && tw > 0 && kw > 0)) || e2e_fail "the fields' boxes are empty"
 sleep 0.5
 
-# 1. Typed text arrives exactly. xdotool types a character outside the keyboard map by remapping a spare
-# keycode just before the press, and Wine now and then reads that press before the new map: the key is lost
-# and nothing arrives. So the text is typed one character at a time, a lost one typed again.
+# 1. Typed text arrives exactly, its accented letters included (the display's keyboard map holds them, so
+# xdotool remaps no key while typing). One character at a time, each waited for in the log: a key that
+# does not arrive or arrives as another character fails with what the field holds. Only the first key
+# may be typed again while the field has logged nothing: under Wine the first keys after the click that
+# gives the field the focus can be lost.
 type_checked() {
   local text=$1 typed="" c i attempt
   for ((i = 0; i < ${#text}; i++)); do
     c=${text:i:1}
-    for attempt in 1 2 3 4 5; do
+    for attempt in 1 2 3; do
       xdotool type "$c"
-      e2e_wait_for 3 field_is name "\"$typed$c\"" && break
-      [[ -z $typed && -z $(last_field_line name) ]] || field_is name "\"$typed\"" || e2e_fail "typing '$c' after '$typed' logged $(last_field_line name)"
-      e2e_log "the key of '$c' was lost (attempt $attempt)"
+      e2e_wait_for 10 field_is name "\"$typed$c\"" && break
+      [[ -z $typed && -z $(last_field_line name) ]] || e2e_fail "typing '$c' after '$typed' logged $(last_field_line name)"
+      e2e_log "the first key did not arrive (attempt $attempt)"
     done
+    field_is name "\"$typed$c\"" || e2e_fail "typing '$c' logged nothing"
     typed+=$c
   done
 }

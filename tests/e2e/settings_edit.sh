@@ -100,12 +100,14 @@ swatch_y=$(convert "$E2E_DIR/trail-off.png" -crop "1x$((bottom - top))+$((desk_x
     s += $2; n++ }
   END { if (n) print int(s / n) }')
 [[ -n $swatch_y ]] || e2e_fail "no match colour swatch at the end of the gesture page"
-xdotool mousemove $((desk_x + right - 90)) $((desk_y + top + swatch_y)) click 1
-sleep 1
 picker_centre
+picker_area="384x424+$((dialog_x - 192))+$((dialog_y - 212))"
+before_picker=$(e2e_area_digest "$picker_area")
+xdotool mousemove $((desk_x + right - 90)) $((desk_y + top + swatch_y)) click 1
+# The picker is there once its area has changed and come to rest (a loaded machine shows it late).
+e2e_wait_still 20 "$picker_area" "$before_picker" || e2e_fail "the colour picker did not appear"
 picker_type "#00ff00"
-e2e_screenshot "$E2E_DIR/picker.png"
-e2e_match_reference "$E2E_DIR/picker.png" "$here/settings_colour_picker_light.png" 384 424 $((dialog_x - 192)) \
+e2e_settle_on_reference 20 "$E2E_DIR/picker.png" "$here/settings_colour_picker_light.png" 384 424 $((dialog_x - 192)) \
   $((dialog_y - 212)) 400
 picker_confirm
 colour_saved() { [[ $(in_config match_color) == "#00ff00" ]]; }

@@ -63,14 +63,19 @@ open_maximized
 
 # 1. The Alt+Drag switch: in the right column of the wrapped rows, the third switch that is on (after Find
 #    Mouse and Input Stats), 101 left of the window's right edge.
-e2e_screenshot "$E2E_DIR/general.png"
-mapfile -t on < <(runs "$E2E_DIR/general.png" $((right - 101)) "$is_accent" 10)
+# The page is drawn once its switches show (a loaded machine draws it late).
+switches_on() {
+  e2e_screenshot "$E2E_DIR/general.png" || return 1
+  mapfile -t on < <(runs "$E2E_DIR/general.png" $((right - 101)) "$is_accent" 10)
+  ((${#on[@]} >= 3))
+}
+e2e_wait_for 30 switches_on
 e2e_log "switches on in the right column: ${on[*]}"
 ((${#on[@]} >= 3)) || e2e_fail "fewer than three switches on in the right column"
 read -r y0 y1 <<<"${on[2]}"
 xdotool mousemove $((desk_x + right - 101)) $(((y0 + y1) / 2)) click 1
 alt_move_off() { [[ $(config_at general/alt_move_enabled) == false ]]; }
-e2e_wait_for 3 alt_move_off || e2e_fail "alt_move_enabled did not become false: $(config_at general/alt_move_enabled)"
+e2e_wait_for 20 alt_move_off || e2e_fail "alt_move_enabled did not become false: $(config_at general/alt_move_enabled)"
 
 # 2. Export: at the end of the page the open-folder card and, below it, the export and import cards share
 #    their grey face. The export card is the left one of the second row.
@@ -85,14 +90,9 @@ mapfile -t row < <(hruns "$E2E_DIR/general-end.png" $((cy - desk_y)) "$is_file_c
 e2e_log "file cards in that row: ${row[*]}"
 ((${#row[@]} >= 2)) || e2e_fail "the export card was not found left of the import card"
 read -r x0 x1 <<<"${row[0]}"
-target=$(winepath -w "$E2E_DIR/exported.json" 2>/dev/null)
 xdotool mousemove $(((x0 + x1) / 2)) "$cy" click 1
-sleep 3
-e2e_screenshot "$E2E_DIR/save-dialog.png"
-xdotool key ctrl+a
-xdotool type --delay 30 "$target"
-xdotool key Return
-e2e_wait_for 10 test -s "$E2E_DIR/exported.json" || e2e_fail "the export wrote no file"
+dx=$desk_x dy=$desk_y  # where e2e_save_as clicks a dialog's caption
+e2e_save_as "$E2E_DIR/exported.json" || e2e_fail "the export wrote no file"
 same_json() { python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])) != json.load(open(sys.argv[2])))' "$1" "$2"; }
 same_json "$E2E_DIR/exported.json" "$data/config.json" || e2e_fail "the exported file differs from config.json"
 e2e_log "the exported file equals config.json"
@@ -102,16 +102,21 @@ e2e_log "the exported file equals config.json"
 before=$(config_at schedule/tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))')
 nav_click 13 3
 xdotool mousemove $((desk_x + right - 300)) $((desk_y + bottom - 20))
-sleep 1
-e2e_screenshot "$E2E_DIR/schedule.png"
-mapfile -t cards < <(runs "$E2E_DIR/schedule.png" $((left + 310)) 'r >= 253 && g >= 253 && b >= 253' 50)
+# The page is drawn once it has ended its entrance (the rows slide in) and its task rows show.
+e2e_wait_still 10 "$(window_area)"
+task_rows_shown() {
+  e2e_screenshot "$E2E_DIR/schedule.png" || return 1
+  mapfile -t cards < <(runs "$E2E_DIR/schedule.png" $((left + 310)) 'r >= 253 && g >= 253 && b >= 253' 50)
+  ((${#cards[@]} >= 2))
+}
+e2e_wait_for 30 task_rows_shown
 e2e_log "white cards at the left edge: ${cards[*]}"
 ((${#cards[@]} >= 2)) || e2e_fail "no task rows on the schedule page"
 read -r y0 y1 <<<"${cards[${#cards[@]} - 1]}"
 xdotool mousemove $((desk_x + right - 300)) $((y1 + 37)) click 1
 task_count() { config_at schedule/tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))'; }
 one_more() { [[ $(task_count) == $((before + 1)) ]]; }
-e2e_wait_for 3 one_more || e2e_fail "Add Task did not add one task to config.json ($(task_count) tasks)"
+e2e_wait_for 20 one_more || e2e_fail "Add Task did not add one task to config.json ($(task_count) tasks)"
 [[ $(config_at schedule/tasks/-1/name) == '"New Task"' ]] || e2e_fail "the added task: $(config_at schedule/tasks/-1)"
 e2e_log "Add Task added \"New Task\""
 

@@ -100,8 +100,8 @@ switch_centres() {
 # on its maximise button move it about under a loaded Wine). Sets left top right bottom (desktop pixels).
 open_window() {
   (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1) || e2e_fail "the second start failed"
-  e2e_wait_for 30 settings_x_window
-  e2e_wait_paced 30 one_settings_window || e2e_fail "no settings window (found: $(settings_windows))"
+  e2e_wait_for 90 settings_x_window
+  e2e_wait_paced 90 one_settings_window || e2e_fail "no settings window (found: $(settings_windows))"
   sleep 1.5  # the opening's version reply rebuilds the page once
   IFS=, read -r left top right bottom <<<"$(window_rect)"
   # The drawn window lies 16 inside the rectangle (the margin of its shadow).
@@ -112,21 +112,24 @@ open_window() {
 # show_page INDEX HEADINGS: a click on navigation item INDEX (from 0) with HEADINGS group headings at
 # or above it (title bar 48, padding 16, headings 35 and 3 below each but the first, items 42 apart).
 # A click that changes nothing (the first one after a popup closed can be lost under Wine) is made
-# again. The pointer then rests on the window's title bar.
+# again. The pointer then rests on the window's title bar, and the page has ended its entrance.
 show_page() {
-  local attempt item_y=$((desk_y + top + 48 + 16 + 35 * $2 + 3 * ($2 - 1) + 42 * $1 + 20))
-  e2e_screenshot "$E2E_DIR/before-page.png"
+  local attempt item_y=$((desk_y + top + 48 + 16 + 35 * $2 + 3 * ($2 - 1) + 42 * $1 + 20)) before
+  local navigation="260x$((bottom - top - 60))+$((desk_x + left))+$((desk_y + top + 60))"
   for attempt in 1 2 3; do
+    xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
+    e2e_wait_still 3 "$navigation"
+    before=$(e2e_area_digest "$navigation")
     xdotool mousemove $((desk_x + left + 60)) "$item_y"
     sleep 0.2
     xdotool click 1
-    sleep 1.5  # the page's entrance
     xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
-    sleep 0.5
-    e2e_screenshot "$E2E_DIR/after-page.png"
-    # The navigation column shows the new page's item selected.
-    [[ $(compare -metric AE -extract "260x$((bottom - top - 60))+$((desk_x + left))+$((desk_y + top + 60))" \
-      "$E2E_DIR/before-page.png" "$E2E_DIR/after-page.png" null: 2>&1 | cut -d' ' -f1) != 0 ]] && return 0
+    # The navigation column shows the new page's item selected once it has changed and come to rest
+    # different from before (a hover that fades out comes back to the same picture).
+    if e2e_wait_still 10 "$navigation" "$before" && [[ $(e2e_area_digest "$navigation") != "$before" ]]; then
+      e2e_wait_still 10 "$(window_area)"
+      return 0
+    fi
     e2e_log "navigation item $1 did not answer click $attempt"
   done
 }
@@ -203,15 +206,19 @@ visit_pages light
 
 # 1. "/find_mouse": the second switch that is on is the Ctrl trigger's.
 show_page 7 3
-e2e_screenshot "$E2E_DIR/find-mouse.png"
-mapfile -t switches < <(switch_centres "$E2E_DIR/find-mouse.png")
+find_mouse_switches() {
+  e2e_screenshot "$E2E_DIR/find-mouse.png" || return 1
+  mapfile -t switches < <(switch_centres "$E2E_DIR/find-mouse.png")
+  ((${#switches[@]} >= 2))
+}
+e2e_wait_for 20 find_mouse_switches
 ((${#switches[@]} >= 2)) || e2e_fail "fewer than two switches on the find-mouse page"
 read -r sx sy <<<"${switches[1]}"
 xdotool mousemove "$sx" "$sy"
 sleep 0.3
 xdotool click 1
 ctrl_off() { [[ $(config_at find_mouse/ctrl_enabled) == false ]]; }
-e2e_wait_for 3 ctrl_off || e2e_fail "the Ctrl switch did not store false: $(config_at find_mouse/ctrl_enabled)"
+e2e_wait_for 20 ctrl_off || e2e_fail "the Ctrl switch did not store false: $(config_at find_mouse/ctrl_enabled)"
 
 # 2. "/key_echo": the filled dot (the accent below the keyboard switches, in the sample echo's shadow) is
 #    the bottom-right anchor at 93 % and 90 % of the preview. The page is scrolled until it shows the

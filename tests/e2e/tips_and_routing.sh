@@ -97,8 +97,8 @@ gone_ms=$((($(date +%s%N) - shown_at) / 1000000))
 e2e_log "the tip went after about $gone_ms ms"
 ((gone_ms >= tip_ms - 500)) || e2e_fail "the tip went after $gone_ms ms, before its $tip_ms ms"
 
-# 6. Notepad in front: a double Ctrl press asks for the spotlight (not part of this build: the hub
-#    says so), and Ctrl held with C, C asks for the selection toolbar at the pointer.
+# 6. Notepad in front: a double Ctrl press shows the spotlight at the pointer, and Ctrl held with C, C
+#    asks for the selection toolbar at the pointer.
 "$WINE" notepad >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
 notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
@@ -108,14 +108,15 @@ xdotool windowfocus "$desk" || e2e_fail "cannot focus the Wine desktop"
 px=$((nx + 120)); py=$((ny + 90))
 xdotool mousemove "$px" "$py"
 
+# The keyboard hook must be reporting before the timed double press: under Wine the first key after the
+# desktop takes the focus can be lost, and a lost Ctrl press would make the pair one tap.
+e2e_keyboard_ready || e2e_fail "no key event reached the hub"
 from=$(e2e_log_mark)
 xdotool key ctrl ctrl
-spotlight_asked() {
-  e2e_log_has_since "$from" "[Hub] the find-mouse window is not part of this build" ||
-    [[ $(window_probe Quorv_FindMouseFrame) == found* ]]
-}
-e2e_wait_for 10 spotlight_asked ||
-  e2e_fail "the double Ctrl press did not ask for the spotlight: $(e2e_log_since "$from" | grep -F 'hook event' | tail -4)"
+e2e_wait_for 10 e2e_log_has_since "$from" "[FindMouse] shown at $((px - dx)),$((py - dy))" ||
+  e2e_fail "the double Ctrl press did not show the spotlight at the pointer: $(e2e_log_since "$from" |
+    grep -E 'hook event|\[(Hub|FindMouse)\]' | tail -4)"
+[[ $(window_probe Quorv_FindMouseFrame) == found* ]] || e2e_fail "the spotlight's window is not there"
 
 from=$(e2e_log_mark)
 xdotool keydown ctrl key c key c keyup ctrl

@@ -3,8 +3,8 @@
 # pointer and clipboard), on the scenario's network namespace, paired through their identity files.
 #
 #   paired_setup path/to/quorv.exe   # A: the usual display, prefix (the namespace's copy) and desktop in
-#                                    # $E2E_DIR; B: a second display ($b_display), prefix (the given
-#                                    # prefix's name with -peer),
+#                                    # $E2E_DIR; B: a second display ($b_display), prefix (a copy of A's
+#                                    # in $E2E_DIR),
 #                                    # wineserver and desktop, its programs in $b_dir; window-query.exe
 #                                    # beside both programs
 #   paired_connect B_X               # writes $E2E_DIR/quorv-data/config.json and $b_dir/quorv-data/config.json
@@ -58,7 +58,8 @@ paired_setup() {
 
   b_dir=$E2E_DIR/peer
   b_log=$b_dir/wine.log
-  b_prefix=${E2E_SHARED_PREFIX:-$WINEPREFIX}-peer  # kept between runs, beside the prefix the scenario was given
+  # B's prefix: a copy of A's made for this run (its name is the run's own, so two runs never share it).
+  b_prefix=$E2E_DIR/peer-prefix
   a_xvfb=$XVFB_PID
   QUORV_USE_DISPLAY=0 display_start || e2e_fail "no second display"  # its own, also when the suite lends A one
   b_display=$DISPLAY
@@ -66,6 +67,7 @@ paired_setup() {
   XVFB_PID=$a_xvfb
   export DISPLAY=$a_display
 
+  wine_prefix_copy "$WINEPREFIX" "$b_prefix" || e2e_fail "cannot copy the Wine prefix for B"
   (export WINEPREFIX=$b_prefix DISPLAY=$b_display && wine_prepare)
   on_b "$WINESERVER" -p >/dev/null 2>&1 &
   b_server=$!

@@ -21,8 +21,8 @@ open_maximized() {
   local mark
   mark=$(e2e_log_mark)
   start_again || e2e_fail "the second start exited with $?"
-  e2e_wait_for 30 settings_x_window
-  e2e_wait_paced 30 one_settings_window || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
+  e2e_wait_for 90 settings_x_window
+  e2e_wait_paced 90 one_settings_window || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
   e2e_wait_paced 10 settings_in_front || e2e_fail "the settings window is not in front"
   e2e_wait_for 10 e2e_log_has_since "$mark" "Settings layered rendering enabled" ||
     e2e_log_has_since "$mark" "Settings GPU rendering enabled" || e2e_fail "the settings window has no presenter"
