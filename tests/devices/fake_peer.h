@@ -80,6 +80,7 @@ public:
 
     bool Connect(std::uint16_t port) {
         asio::error_code error;
+        endSeen = false;
         socket.connect({address, port}, error);
         if (!error)
             socket.set_option(asio::ip::tcp::no_delay(true), error);
@@ -366,6 +367,15 @@ private:
     Read ReadExact(std::uint8_t* data, std::size_t n, std::chrono::milliseconds timeout) {
         if (n == 0)
             return Read::Ok;
+        // The end of the stream is seen once by the socket; later reads report it from here.
+        if (endSeen)
+            return Read::Closed;
+        const Read result = ReadExactOnce(data, n, timeout);
+        endSeen = result == Read::Closed;
+        return result;
+    }
+
+    Read ReadExactOnce(std::uint8_t* data, std::size_t n, std::chrono::milliseconds timeout) {
         bool done = false;
         asio::error_code error;
         asio::async_read(socket, asio::buffer(data, n), [&](const asio::error_code& e, std::size_t) {
@@ -382,6 +392,8 @@ private:
         }
         return error ? Read::Closed : Read::Ok;
     }
+
+    bool endSeen = false;
 };
 
 }  // namespace quorv::test
