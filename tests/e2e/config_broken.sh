@@ -24,7 +24,7 @@ window_probe() { (cd "$E2E_DIR" && "$WINE" window-probe.exe "$1" 2>/dev/null | t
 printf '{\n    "general": {"theme": "dark"},\n  }\n' >"$config"
 broken_text=$(cat "$config")
 
-# 1. The start: the defaults, the file kept aside, and a tip that says where and why.
+# The start: the defaults, the file kept aside, and a tip that says where and why.
 e2e_start_quorv
 from=$E2E_QUORV_FROM
 e2e_log_has_since "$from" "is not valid JSON at line 3, column 3; kept as" ||
@@ -37,14 +37,14 @@ sleep 1  # the tip's entrance animation ends
 e2e_screenshot "$shot"
 e2e_log "the tip: $shot"
 
-# 2. No guide, and the configuration now says the first run is over.
+# No guide, and the configuration now says the first run is over.
 guide_started() { grep -qF "[GuideFrame]" "$E2E_DIR/wine.log"; }
 e2e_wait_for 3 guide_started && e2e_fail "the guide was shown: $(grep -F '[GuideFrame]' "$E2E_DIR/wine.log" | head -2)"
 [[ $(window_probe Quorv_GuideFrame) != found* ]] || e2e_fail "a guide window is open"
 first_run_off() { grep -qE '"first_run": false' "$config"; }
 e2e_wait_for 10 first_run_off || e2e_fail "config.json does not say the first run is over"
 
-# 3. The next start reads the rewritten file: no tip about it, no guide.
+# The next start reads the rewritten file: no tip about it, no guide.
 e2e_stop_quorv
 e2e_start_quorv
 from=$E2E_QUORV_FROM

@@ -31,7 +31,7 @@ notepad_unmapped() { local id=$(notepad_id); [[ -n $id ]] && ! xwininfo -id "$id
 record_names_a_window() { grep -qE '"handle": *[1-9]' "$record" 2>/dev/null; }
 e2e_wait_for 60 notepad_mapped || e2e_fail "the notepad window did not appear"
 
-# 1. Hidden to the tray: the record names it.
+# Hidden to the tray: the record names it.
 xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
 from=$(e2e_log_mark)
 xdotool key ctrl+alt+h
@@ -40,12 +40,12 @@ e2e_wait_for 15 e2e_log_has_since "$from" "hidden to the tray as icon 1000" ||
 e2e_wait_for 10 notepad_unmapped || e2e_fail "notepad is still shown"
 e2e_wait_for 10 record_names_a_window || e2e_fail "no rescue record names the hidden window"
 
-# 2. Killed from outside: nothing of the program runs to give notepad back.
+# Killed from outside: nothing of the program runs to give notepad back.
 "$WINE" taskkill /f /im quorv.exe >/dev/null 2>&1
 e2e_wait_for 30 e2e_exited "$E2E_QUORV_PID" || e2e_fail "quorv was not ended"
 notepad_unmapped || e2e_fail "notepad was shown again without the next start"
 
-# 3. The next start shows it again and clears the record.
+# The next start shows it again and clears the record.
 e2e_start_quorv
 e2e_log_has_since "$E2E_QUORV_FROM" "[Rescue] the last run ended without giving back 1 hidden window(s)" ||
   e2e_fail "the next start did not read the record: $(e2e_log_since "$E2E_QUORV_FROM" | grep -F "[Rescue]" | tail -2)"
