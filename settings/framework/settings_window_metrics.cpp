@@ -1,6 +1,5 @@
 #include "settings/framework/settings_window_metrics.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace quorv::settings {
@@ -37,11 +36,6 @@ HitZone SettingsHitZone(float x, float y, float w, float h, bool maximized) {
 
 int DipToPixels(int dip, unsigned dpi) {
     return static_cast<int>(std::lround(static_cast<double>(dip) * dpi / 96.0));
-}
-
-WindowSize InitialWindowSize(int workWidth, int workHeight, unsigned dpi) {
-    return {std::max(0, std::min(DipToPixels(kInitialWidthDip, dpi), workWidth)),
-            std::max(0, std::min(DipToPixels(kInitialHeightDip, dpi), workHeight))};
 }
 
 }  // namespace quorv::settings
