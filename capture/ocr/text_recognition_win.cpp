@@ -16,7 +16,7 @@
 #include "capture/image/image_codecs.h"
 #include "capture/ocr/ocr_bitmap.h"
 #include "capture/ocr/ocr_http_transport_win.h"
-#include "capture/ocr/ocr_pieces.h"
+#include "capture/ocr/ocr_image_plan.h"
 #include "capture/ocr/ocr_service.h"
 #include "capture/ocr/ocr_text.h"
 #include "capture/ocr/ocr_trace.h"

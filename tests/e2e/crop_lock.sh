@@ -55,7 +55,14 @@ e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
 read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
 place_before=$(notepad_place)
 e2e_log "notepad at $place_before"
-xdotool mousemove $((nx + 200)) $((ny + 150)) click 1
+# The settings window comes to the front when it opens, which a loaded machine may finish after notepad
+# appeared: notepad is clicked until it is the window in front.
+notepad_in_front() { [[ $(window_query front Notepad) == front ]]; }
+for attempt in 1 2 3 4 5; do
+  xdotool mousemove $((nx + 200)) $((ny + 150)) click 1
+  e2e_wait_for 5 notepad_in_front && break
+done
+notepad_in_front || e2e_fail "notepad did not come in front of the settings window"
 xdotool type --delay 20 "Crop-lock keeps this part of the window."
 # The region (X screen pixels): from above the menu bar's words into the text.
 left=$((nx + 12)) top=$((ny + 30)) width=240 height=90

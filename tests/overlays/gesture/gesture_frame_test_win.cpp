@@ -80,7 +80,39 @@ struct GestureFrameFixture : ::testing::Test {
     }
 };
 
+// A top-level window under the stroke's start. While `g_refuse` names it, a CBT hook refuses its
+// activation, as Windows' foreground lock refuses a flow that a low-level hook started.
+HWND g_refuse = nullptr;
+LRESULT CALLBACK RefuseActivation(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && g_refuse != nullptr && reinterpret_cast<HWND>(wParam) == g_refuse)
+        return 1;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MakeTargetWindow(const wchar_t* title, int x, int y) {
+    static const ATOM atom = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &TargetProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"QuorvGestureTarget";
+        return RegisterClassW(&windowClass);
+    }();
+    if (atom == 0)
+        return nullptr;
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"QuorvGestureTarget", title, WS_POPUP | WS_VISIBLE, x, y, 300, 200,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    PumpMessages();
+    return window;
+}
+
 TEST_F(GestureFrameFixture, AStrokeShowsThePopupAndItsReleaseRunsTheBoundScript) {
+    // The stroke is drawn over a window, as a user draws it: its action runs once that window is in front.
+    HWND target = MakeTargetWindow(L"target", 50, 250);
+    ASSERT_NE(target, nullptr);
     DrawRight(100, 300, 8);
     EXPECT_TRUE(frame.OverlayShown());
     lumo::Win32Window* popup = frame.Popup().Window();
@@ -95,6 +127,8 @@ TEST_F(GestureFrameFixture, AStrokeShowsThePopupAndItsReleaseRunsTheBoundScript)
     EXPECT_EQ(context.pointerStart, (ContextPoint{100, 300}));
     EXPECT_EQ(context.pointerEnd, (ContextPoint{270, 302}));
     EXPECT_EQ(context.selectionRect, (ContextRect{100, 300, 270, 302})) << "the region covers the release point";
+    DestroyWindow(target);
+    PumpMessages();
 }
 
 TEST_F(GestureFrameFixture, AWheelGestureTakeoverRunsNothing) {
@@ -135,35 +169,6 @@ TEST_F(GestureFrameFixture, AnUnknownStrokeInAddModeOffersItsPath) {
     EXPECT_EQ(host.messages[0]["type"], "navigate");
     EXPECT_EQ(host.messages[0]["page"], "gesture_list");
     EXPECT_EQ(host.messages[0]["path"].get<std::string>().substr(0, 8), "0,100 0,");
-}
-
-// A top-level window under the stroke's start. While `g_refuse` names it, a CBT hook refuses its
-// activation, as Windows' foreground lock refuses a flow that a low-level hook started.
-HWND g_refuse = nullptr;
-LRESULT CALLBACK RefuseActivation(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && g_refuse != nullptr && reinterpret_cast<HWND>(wParam) == g_refuse)
-        return 1;
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HWND MakeTargetWindow(const wchar_t* title, int x, int y) {
-    static const ATOM atom = [] {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = &TargetProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"QuorvGestureTarget";
-        return RegisterClassW(&windowClass);
-    }();
-    if (atom == 0)
-        return nullptr;
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"QuorvGestureTarget", title, WS_POPUP | WS_VISIBLE, x, y, 300, 200,
-                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    PumpMessages();
-    return window;
 }
 
 TEST_F(GestureFrameFixture, TheActionRunsOnlyWhenItsWindowCameToTheFront) {

@@ -1,4 +1,4 @@
-#include "capture/ocr/ocr_pieces.h"
+#include "capture/ocr/ocr_image_plan.h"
 
 #include <gtest/gtest.h>
 
