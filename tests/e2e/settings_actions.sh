@@ -28,10 +28,10 @@ cat >"$config" <<'JSON'
 JSON
 in_config() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))[sys.argv[2]], sort_keys=True))' "$config" "$1"; }
 clipboard_is() { [[ $(e2e_clipboard) == "$1" ]]; }
-# matches NAME LIMIT: the window as shown now against tests/e2e/settings_actions_NAME.png.
+# matches NAME LIMIT: the window against tests/e2e/settings_actions_NAME.png, once it shows it (a popup still
+# coming in on a loaded machine is given up to 10 s).
 matches() {
-  e2e_screenshot "$E2E_DIR/$1.png"
-  e2e_match_reference "$E2E_DIR/$1.png" "$here/settings_actions_$1.png" 1280 "$((bottom - top))" \
+  e2e_settle_on_reference 10 "$E2E_DIR/$1.png" "$here/settings_actions_$1.png" 1280 "$((bottom - top))" \
     "$((desk_x + left))" "$((desk_y + top))" "$2"
 }
 new_action='{"group": "custom", "name": "new_action", "script": "quorv.clipboard.set_text(\"from-editor\")"}'
