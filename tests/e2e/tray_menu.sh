@@ -156,7 +156,9 @@ e2e_wait_for 10 eval '! card_shown' || e2e_fail "Escape did not hide the menu"
 open_menu
 from=$(e2e_log_mark)
 click_row 4
-e2e_wait_for 30 e2e_exited "$E2E_QUORV_PID" || e2e_fail "Exit did not end the program"
+e2e_wait_for 30 e2e_exited "$E2E_QUORV_PID" ||
+  e2e_fail "Exit did not end the program ($(e2e_log_has_since "$from" "[MainFrame] closing" && echo "it began closing" ||
+    echo "the click reached no exit"); last lines: $(e2e_log_since "$from" | tail -5 | tr '\n' '|'))"
 wait "$E2E_QUORV_PID"
 rc=$?
 [[ $rc == 0 ]] || e2e_fail "the program ended with exit code $rc"
