@@ -146,6 +146,43 @@ CardPlacement PlaceResultCard(const GestureRectI& work, GesturePointI overlayOri
     return card;
 }
 
+namespace {
+
+bool IsEmpty(const GestureRectI& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+GestureRectI Clip(const GestureRectI& r, const GestureRectI& bounds) {
+    return {std::max(r.left, bounds.left), std::max(r.top, bounds.top), std::min(r.right, bounds.right),
+            std::min(r.bottom, bounds.bottom)};
+}
+
+bool Covers(const GestureRectI& outer, const GestureRectI& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+}  // namespace
+
+GestureRectI UniteRects(const GestureRectI& a, const GestureRectI& b) {
+    if (IsEmpty(a))
+        return b;
+    if (IsEmpty(b))
+        return a;
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+GestureRectI GrowOverlayRect(const GestureRectI& current, const GestureRectI& needed, int margin,
+                             const GestureRectI& screen) {
+    const GestureRectI want = Clip(needed, screen);
+    if (IsEmpty(want) || (!IsEmpty(current) && Covers(current, want)))
+        return current;
+    const int m = std::max(margin, 0);
+    const GestureRectI spare{want.left - m, want.top - m, want.right + m, want.bottom + m};
+    return Clip(UniteRects(current, spare), screen);
+}
+
 std::string AddModePath(const std::vector<GesturePointI>& trail) {
     if (trail.empty()) {
         return {};

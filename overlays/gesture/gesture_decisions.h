@@ -1,7 +1,7 @@
 #pragma once
 // The gesture overlay's decisions, free of the window system: the settings it reads, when a stroke point is
 // stored and when the stroke starts, the refresh throttle, the stationary time-out, the trail colour, where
-// the result card goes, the path offered to the settings in add mode and the region of the action context.
+// the result card goes, how far the popup reaches, the path offered to the settings in add mode and the region of the action context.
 
 #include <cstdint>
 #include <string>
@@ -107,6 +107,14 @@ CardPlacement PlaceResultCard(const GestureRectI& work, GesturePointI overlayOri
 
 // The stroke scaled to 0..100 on each axis on its own, rounded half away from zero: "0,0 50,0 100,0".
 std::string AddModePath(const std::vector<GesturePointI>& trail);
+
+// The rectangle covering both (an empty one, right <= left or bottom <= top, counts as none).
+GestureRectI UniteRects(const GestureRectI& a, const GestureRectI& b);
+// The popup's rectangle while a stroke is drawn, in screen pixels: `current` while it covers `needed`,
+// else `needed` with `margin` to spare on every side united with `current`, so that the popup grows
+// seldom and never shrinks under the stroke; always within `screen`. An empty `current` is none yet.
+GestureRectI GrowOverlayRect(const GestureRectI& current, const GestureRectI& needed, int margin,
+                             const GestureRectI& screen);
 
 // The bounding rectangle of the start, every trail point, the last point and the release point.
 GestureRectI StrokeRegion(GesturePointI start, const std::vector<GesturePointI>& trail, GesturePointI last,

@@ -1,5 +1,7 @@
 #include "overlays/gesture/gesture_frame_win.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/gesture/gesture_surface.h"
+#include "overlays/gesture/gesture_trail.h"
 #include "overlays/shared/boundary_failure.h"
 #include "overlays/shared/system_appearance.h"
 #include "overlays/shared/theme_palette.h"
@@ -238,6 +241,11 @@ void CGestureFrame::ShowOverlay() {
     overlayRect_ = {left, top, left + width, top + height};
     scale_ = window->scaleFactor();
     submittedCount_ = 0;
+    strokeBounds_ = {};
+    cardRect_ = {};
+    windowRect_ = {};
+    for (const GesturePointI& p : stroke_.Trail())
+        strokeBounds_ = UniteRects(strokeBounds_, {p.x, p.y, p.x + 1, p.y + 1});
     surface_ = std::make_shared<GestureSurface>(Handle(),
                                                 lumo::Point{static_cast<float>(left), static_cast<float>(top)}, scale_);
     std::weak_ptr<GestureSurface> weak = surface_;
@@ -250,16 +258,12 @@ void CGestureFrame::ShowOverlay() {
             }
         });
     };
-    if (!window->setBoundsAndRoot(left, top, width, height, surface_)) {
+    FitWindow();
+    if (windowRect_.right <= windowRect_.left || windowRect_.bottom <= windowRect_.top) {
         throw std::runtime_error("Cannot commit gesture overlay");
     }
-    RECT bounds{};
-    if (!GetWindowRect(static_cast<HWND>(window->nativeHandle()), &bounds)) {
-        throw std::runtime_error("Cannot query gesture overlay bounds");
-    }
-    overlayRect_ = bounds;
     scale_ = window->scaleFactor();
-    surface_->SetOriginAndScale({static_cast<float>(bounds.left), static_cast<float>(bounds.top)}, scale_);
+    surface_->SetOriginAndScale({static_cast<float>(left), static_cast<float>(top)}, scale_);
     UpdateUI();
     SubmitTrail();
     window->show();
@@ -287,12 +291,46 @@ void CGestureFrame::SubmitTrail() {
     points.reserve(trail.size() - submittedCount_);
     for (std::size_t i = submittedCount_; i < trail.size(); ++i) {
         points.push_back({(trail[i].x - overlayRect_.left) / scale_, (trail[i].y - overlayRect_.top) / scale_});
+        strokeBounds_ = UniteRects(strokeBounds_, {trail[i].x, trail[i].y, trail[i].x + 1, trail[i].y + 1});
     }
     submittedCount_ = trail.size();
     HWND owner = Handle();
     window->postToRenderThread([surface = surface_, points = std::move(points), owner] {
         GuardGestureRenderTask("trail update", owner, [&] { surface->AppendPoints(points); });
     });
+    FitWindow();
+}
+
+void CGestureFrame::FitWindow() {
+    if (popup_.Window() == nullptr || !surface_)
+        return;
+    // The pen's reach past a point: half the line, the arrow head or the start dot, and the edge's
+    // anti-aliasing. The live pointer the surface follows between hand-overs runs ahead of the points:
+    // the margin keeps it on the popup until the next hand-over grows it.
+    const float pen = settings_.width;
+    const int reach = static_cast<int>(std::ceil((pen + std::max(ArrowHeadLength(pen), StartDotRadius(pen))) * scale_)) + 2;
+    const GestureRectI stroke{strokeBounds_.left - reach, strokeBounds_.top - reach, strokeBounds_.right + reach,
+                              strokeBounds_.bottom + reach};
+    const GestureRectI screen{overlayRect_.left, overlayRect_.top, overlayRect_.right, overlayRect_.bottom};
+    const GestureRectI next =
+        GrowOverlayRect(windowRect_, UniteRects(stroke, cardRect_), static_cast<int>(96 * scale_), screen);
+    if (next.right > next.left && next.bottom > next.top && !(next == windowRect_))
+        MovePopup(next);
+}
+
+void CGestureFrame::MovePopup(const GestureRectI& rect) {
+    lumo::Win32Window* window = popup_.Window();
+    const lumo::Point offset{(rect.left - overlayRect_.left) / scale_, (rect.top - overlayRect_.top) / scale_};
+    HWND owner = Handle();
+    // Runs before the popup's next frame: setBoundsAndRoot runs the queued tasks and then draws at the new
+    // bounds with the render thread stopped, so no frame shows the old offset at the new place.
+    window->postToRenderThread([surface = surface_, offset, owner] {
+        GuardGestureRenderTask("popup move", owner, [&] { surface->SetViewOffset(offset); });
+    });
+    if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, surface_)) {
+        throw std::runtime_error("Cannot place gesture overlay");
+    }
+    windowRect_ = rect;
 }
 
 void CGestureFrame::UpdateUI() {
@@ -337,6 +375,17 @@ void CGestureFrame::UpdateUI() {
             s.text = actionName_.empty() ? Text("gesture.status.shape", "No Action Assigned") : actionName_;
         }
     }
+    cardRect_ = {};
+    if (s.showResult && !s.text.empty()) {
+        // The card and its shadow (blur 8 below a 4 px drop), in screen pixels.
+        const float shade = 16.0f;
+        const float halfWidth = card.width / 2.0f + shade;
+        const float halfHeight = GestureSurface::kCardHeight / 2.0f + shade;
+        cardRect_ = {overlayRect_.left + static_cast<int>(std::floor((card.centerX - halfWidth) * scale_)),
+                     overlayRect_.top + static_cast<int>(std::floor((card.centerY - halfHeight) * scale_)),
+                     overlayRect_.left + static_cast<int>(std::ceil((card.centerX + halfWidth) * scale_)),
+                     overlayRect_.top + static_cast<int>(std::ceil((card.centerY + halfHeight) * scale_))};
+    }
     if (!shapeName_.empty()) {
         const auto state = GestureMatch::Instance().GetState();
         if (state) {
@@ -352,6 +401,7 @@ void CGestureFrame::UpdateUI() {
     window->postToRenderThread([surface = surface_, snapshot = std::move(s), owner, animate]() mutable {
         GuardGestureRenderTask("render update", owner, [&] { surface->Update(std::move(snapshot), animate); });
     });
+    FitWindow();
 }
 
 void CGestureFrame::OnTimer(UINT_PTR id) {

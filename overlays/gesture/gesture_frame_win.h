@@ -1,7 +1,8 @@
 #pragma once
 // The gesture overlay's frame ("Quorv_GestureFrame"): receives the gesture phases from the hub (WM_APP+1),
-// keeps the stroke in screen pixels, shows the trail and the live recognition on a click-through popup over
-// the virtual screen, and at release runs the action bound to the recognised shape. UI thread.
+// keeps the stroke in screen pixels, shows the trail and the live recognition on a click-through popup that
+// covers the part of the virtual screen they need (grown as the stroke goes on), and at release runs the
+// action bound to the recognised shape. UI thread.
 
 #include <windows.h>
 
@@ -58,6 +59,9 @@ private:
     void ShowOverlay();
     void HideOverlay();
     void SubmitTrail();
+    // Grows the popup to cover the trail and the card when they reach past it.
+    void FitWindow();
+    void MovePopup(const GestureRectI& rect);
     void UpdateUI();
     void Recognise();
     void NoteTarget();
@@ -69,7 +73,10 @@ private:
     bool dark_ = false;
     HWND targetWindow_ = nullptr;
     std::wstring processPath_;
-    RECT overlayRect_{};
+    RECT overlayRect_{};          // the virtual screen the overlay's coordinates start at
+    GestureRectI windowRect_{};   // the popup, a part of it
+    GestureRectI strokeBounds_{};  // the points handed to the surface
+    GestureRectI cardRect_{};     // the result card with its shadow; empty while none shows
     float scale_ = 1.0f;
     HMONITOR labelMonitor_ = nullptr;
     std::size_t submittedCount_ = 0;

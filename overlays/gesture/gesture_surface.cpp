@@ -42,6 +42,13 @@ void GestureSurface::SetOriginAndScale(lumo::Point origin, float scale) {
     scale_ = scale > 0 ? scale : 1.0f;
 }
 
+void GestureSurface::SetViewOffset(lumo::Point offset) {
+    if (viewOffset_ == offset)
+        return;
+    viewOffset_ = offset;
+    markNeedsRepaint();
+}
+
 void GestureSurface::Update(GestureOverlaySnapshot snapshot, bool animate) {
     const bool newShown = CardShown(snapshot);
     const bool oldShown = CardShown(state_);
@@ -122,7 +129,12 @@ void GestureSurface::FollowPointer(int screenX, int screenY) {
 }
 
 void GestureSurface::onUnmount() {
-    animation_->stop();
+    if (animation_->isRunning()) {
+        // An interrupted fade ends where it was going (the popup remounts the surface when it grows).
+        animation_->stop();
+        cardOpacity_ = CardShown(state_) ? 1.0f : 0.0f;
+        textAlpha_ = 1.0f;
+    }
     Container::onUnmount();
 }
 
@@ -130,6 +142,18 @@ void GestureSurface::onPaint(lumo::Canvas* canvas) {
     if (canvas == nullptr) {
         return;
     }
+    const bool shifted = viewOffset_.x != 0.0f || viewOffset_.y != 0.0f;
+    if (shifted) {
+        canvas->save();
+        canvas->translate(-viewOffset_.x, -viewOffset_.y);
+    }
+    PaintContent(canvas);
+    if (shifted) {
+        canvas->restore();
+    }
+}
+
+void GestureSurface::PaintContent(lumo::Canvas* canvas) {
     if (state_.showTrail) {
         DrawGestureTrail(*canvas, trail_, state_.trailColor, state_.width, true, true);
     }

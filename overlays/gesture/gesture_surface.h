@@ -1,6 +1,7 @@
 #pragma once
 // The root widget of the gesture overlay's popup: the live trail with its arrow head and start dot, and a
-// result card with the recognised shape's icon and one line of text. It lives on the popup's render thread;
+// result card with the recognised shape's icon and one line of text, both placed in the overlay's logical
+// pixels (the virtual screen's) and drawn shifted to the popup, which covers only what they need. It lives on the popup's render thread;
 // the frame hands it points and view models through posted tasks. Failures on that thread post WM_CLOSE to
 // the frame window instead of touching it.
 
@@ -47,6 +48,10 @@ public:
     // The live pointer (screen pixels) as the trail's last entry until the next hand-over.
     void FollowPointer(int screenX, int screenY);
     void SetOriginAndScale(lumo::Point origin, float scale);
+    // Where the popup's top-left lies in the overlay's logical pixels: the popup covers only the part of
+    // the screen the stroke and the card need, and the drawing is shifted by this much.
+    void SetViewOffset(lumo::Point offset);
+    lumo::Point ViewOffset() const { return viewOffset_; }
 
     void onUnmount() override;
     void onPaint(lumo::Canvas* canvas) override;
@@ -62,12 +67,14 @@ protected:
 
 private:
     void OnLabelValue(float t, float from0, float from1, bool wasShown);
+    void PaintContent(lumo::Canvas* canvas);
 
     void* owner_;
     GestureOverlaySnapshot state_;
     std::vector<lumo::Point> trail_;
     std::size_t submitted_ = 0;
     lumo::Point origin_;
+    lumo::Point viewOffset_{0, 0};
     float scale_;
     float cardOpacity_ = 0.0f;
     float textAlpha_ = 1.0f;

@@ -102,5 +102,27 @@ TEST(GestureDecisions, AddModePathAndRegion) {
     EXPECT_EQ(region, (GestureRectI{10, 5, 60, 30})) << "the release point is inside";
 }
 
+TEST(GestureDecisions, OverlayGrowsWithSpareAndStaysOnTheScreen) {
+    const GestureRectI screen{0, 0, 1280, 799};
+    struct Case {
+        GestureRectI current;
+        GestureRectI needed;
+        GestureRectI expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{}, {100, 100, 120, 110}, {50, 50, 170, 160}, "the first rectangle: the need with the margin"},
+        {{50, 50, 170, 160}, {60, 60, 170, 160}, {50, 50, 170, 160}, "covered: unchanged"},
+        {{50, 50, 170, 160}, {100, 100, 200, 110}, {50, 50, 250, 160}, "grows to the right only as far as needed"},
+        {{50, 50, 170, 160}, {10, 100, 20, 110}, {0, 50, 170, 160}, "never past the screen's edge"},
+        {{50, 50, 170, 160}, {1300, 900, 1400, 950}, {50, 50, 170, 160}, "a need off the screen changes nothing"},
+        {{}, {-40, 780, 10, 820}, {0, 730, 60, 799}, "clipped to the screen"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GrowOverlayRect(c.current, c.needed, 50, screen), c.expected) << c.why;
+    EXPECT_EQ(UniteRects({}, {1, 2, 3, 4}), (GestureRectI{1, 2, 3, 4}));
+    EXPECT_EQ(UniteRects({0, 0, 10, 10}, {5, -5, 20, 5}), (GestureRectI{0, -5, 20, 10}));
+}
+
 }  // namespace
 }  // namespace quorv

@@ -146,6 +146,18 @@ TEST_F(SurfaceFixture, LivePointerFollowsAndIsReplacedByHandedOverPoints) {
     EXPECT_EQ(surface->TrailPoints(), (std::vector<Point>{{10, 10}, {20, 10}, {40, 10}}));
 }
 
+TEST_F(SurfaceFixture, DrawingIsShiftedToThePopupItsPlacedOn) {
+    surface->AppendPoints({{110, 60}, {150, 60}});
+    surface->SetViewOffset({100, 50});
+    RecordingCanvas canvas;
+    surface->onPaint(&canvas);
+    const auto lines = OpsNamed(canvas, "drawPath");
+    ASSERT_FALSE(lines.empty());
+    const lumo::Matrix& m = lines.back()->matrix;
+    EXPECT_EQ(m, lumo::Matrix::translation(-100, -50)) << "overlay point (110, 60) lands at (10, 10) on the popup";
+    EXPECT_EQ(lines.back()->path.points().front(), (Point{110, 60})) << "the points stay in overlay pixels";
+}
+
 class FailingSurface : public GestureSurface {
 public:
     using GestureSurface::GestureSurface;

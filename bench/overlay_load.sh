@@ -1,0 +1,254 @@
+#!/usr/bin/env bash
+# What quorv.exe costs while the user works, under Wine (Xvfb, the Wine desktop of the end-to-end
+# scenarios, real X input from xdotool, the program as a user runs it: no input event log), each figure
+# beside a reference measured in the same run. Figures are printed, never asserted.
+#   bench/overlay_load.sh stroke path/to/quorv.exe
+#     A right-button stroke of 300 points at 100 Hz over notepad (the gesture trail), then 300 plain moves
+#     at 100 Hz; the same input with noop-hook-reference.exe (low-level hooks that only pass events on)
+#     instead of quorv.exe. Per-thread CPU and wake-ups, CPU per point and per plain move (with the
+#     wineserver's), and how long the program stays busy after the last point (its lag behind the pointer).
+#   bench/overlay_load.sh typing path/to/quorv.exe
+#     20 keys a second for 10 s into notepad with key echo on; the same keys with key echo off. Then key
+#     echo on with nothing shown: wake-ups over 20 s.
+#   bench/overlay_load.sh cycles path/to/quorv.exe [cycles]
+#     The region screenshot hotkey -> overlay shown (time seen from outside), Escape, repeated (10 unless
+#     given), then the settings window opened and closed as often; the resident memory after each, beside
+#     the start and `lumo-demo.exe --scene boxes` (no text).
+# noop-hook-reference.exe, window-query.exe and lumo-demo.exe are taken from beside quorv.exe, else from
+# $QUORV_BUILD_DIR/bin.
+set -u
+export WINEDEBUG=-all,warn+seh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/lib.sh"
+
+mode=${1:?usage: overlay_load.sh stroke|typing|cycles path/to/quorv.exe [cycles]}
+exe=${2:?usage: overlay_load.sh stroke|typing|cycles path/to/quorv.exe [cycles]}
+cycles=${3:-10}
+hz=$(getconf CLK_TCK)
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# thread_table PID -> "tid name cpu-ticks voluntary-switches" lines
+thread_table() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' '_' <"$task/comm" 2>/dev/null)" \
+      "$(awk '{print $14 + $15}' "$task/stat" 2>/dev/null)" \
+      "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$task/status" 2>/dev/null)"
+  done
+}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+rss_mb() { awk '/^VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$1/status" 2>/dev/null; }
+server_pid() {
+  local p dir
+  dir=$(printf 'server-%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
+  for p in $(pgrep -f wineserver); do
+    [[ $(readlink "/proc/$p/cwd" 2>/dev/null) == */"$dir" ]] && { echo "$p"; return; }
+  done
+}
+
+# measure_begin PID / measure_end PID SECONDS LABEL EVENTS: process and wineserver CPU over the window,
+# per event, and each busy thread's CPU and wake-ups.
+measure_begin() {
+  M_TABLE=$(thread_table "$1")
+  M_CPU=$(cpu_ticks "$1")
+  M_SERVER=$(cpu_ticks "$SERVER")
+  M_START=$(now_ms)
+}
+measure_end() {
+  local pid=$1 label=$2 events=$3 after cpu server elapsed
+  after=$(thread_table "$pid")
+  cpu=$(($(cpu_ticks "$pid") - M_CPU))
+  server=$(($(cpu_ticks "$SERVER") - M_SERVER))
+  elapsed=$(($(now_ms) - M_START))
+  awk -v l="$label" -v c="$cpu" -v s="$server" -v hz="$hz" -v ms="$elapsed" -v n="$events" 'BEGIN {
+    printf "%s: %.1f %% of a core (wineserver %.1f %%) over %d ms; per event %.0f us (wineserver %.0f us)\n",
+      l, c * 100000 / hz / ms, s * 100000 / hz / ms, ms, c * 1e6 / hz / n, s * 1e6 / hz / n}'
+  # Threads that began during the window count from zero.
+  awk -v ms="$elapsed" -v hz="$hz" 'NR == FNR {c[$1] = $3; w[$1] = $4; next}
+    {cpu = ($3 - c[$1]) * 100000 / hz / ms; wake = ($4 - w[$1]) * 1000 / ms
+     if (cpu > 0 || wake >= 1) printf "    %-8s %-22s %6.1f %% CPU %8.1f wake-ups/s\n", $1, $2, cpu, wake}' \
+    <(echo "$M_TABLE") <(echo "$after") | sort -k3 -rn
+  echo "$cpu $server $elapsed" >"$E2E_DIR/last-measure"
+}
+# busy_after PID -> milliseconds until the process used no CPU for 150 ms (3 samples of 50 ms)
+busy_after() {
+  local pid=$1 start last now quiet=0 t
+  start=$(now_ms)
+  last=$(cpu_ticks "$pid")
+  while ((quiet < 3)); do
+    sleep 0.05
+    now=$(cpu_ticks "$pid")
+    if ((now == last)); then quiet=$((quiet + 1)); else quiet=0; t=$(now_ms); fi
+    last=$now
+    (($(now_ms) - start > 20000)) && break
+  done
+  echo $(( ${t:-$start} - start ))
+}
+
+start_reference() {
+  (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/noop-hook-reference.exe" >>"$E2E_DIR/reference.log" 2>&1) &
+  REF_PID=$!
+  E2E_PIDS+=("$REF_PID")
+  e2e_wait_for 60 grep -qF "[Reference] hooks installed" "$E2E_DIR/reference.log" || e2e_fail "the reference did not start"
+}
+stop_reference() {
+  "$WINE" taskkill /im noop-hook-reference.exe >/dev/null 2>&1
+  e2e_wait_for 30 e2e_exited "$REF_PID" || kill "$REF_PID" 2>/dev/null
+}
+
+notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
+start_notepad() {
+  "$WINE" notepad >/dev/null 2>&1 &
+  E2E_PIDS+=("$!")
+  e2e_wait_for 60 notepad_geometry || e2e_fail "the notepad window did not appear"
+  read -r NX NY < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+  DESK=$(e2e_desktop_window)
+  xdotool windowfocus "$DESK" 2>/dev/null || true
+  xdotool mousemove $((NX + 200)) $((NY + 150)) click 1
+  sleep 1
+}
+
+# stroke_args X Y BUTTON -> one xdotool command line: 300 moves 10 ms apart along a wave to the right
+stroke_args() {
+  awk -v x="$1" -v y="$2" -v b="$3" 'BEGIN {
+    if (b) printf "mousemove %d %d mousedown %d ", x, y, b
+    for (i = 1; i <= 300; i++) printf "mousemove %d %d sleep 0.01 ", x + i * 1.5, y + 80 * sin(i / 20)
+    if (b) printf "mouseup %d", b }'
+}
+write_config() { printf '%s\n' "$1" >"$E2E_DIR/quorv-data/config.json"; }
+
+e2e_setup_with_window_query "$exe"
+unset QUORV_LOG_INPUT_EVENTS  # as a user runs it
+for tool in noop-hook-reference.exe lumo-demo.exe; do
+  path=$(e2e_demo_exe "$exe" "$tool") || e2e_fail "no $tool"
+  cp "$path" "$E2E_DIR/" || e2e_fail "cannot copy $path"
+done
+SERVER=$(server_pid)
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+
+case $mode in
+  stroke)
+    write_config '{"general": {"first_run": false}, "gesture": {"stationary_timeout": 0},
+      "gesture_list": [{"shape": "RIGHT", "path": "0,0 100,0"}]}'
+    start_notepad
+    x=$((NX + 60)) y=$((NY + 150))
+    e2e_start_quorv
+    pid=$E2E_QUORV_PID
+    sleep 3
+    xdotool mousemove "$x" "$y"; sleep 1
+    measure_begin "$pid"
+    xdotool $(stroke_args "$x" "$y" 3)
+    echo "  the stroke's 300 moves took $(($(now_ms) - M_START)) ms to send (3000 ms unhindered)"
+    lag=$(busy_after "$pid")
+    measure_end "$pid" "quorv.exe, gesture stroke" 300
+    read -r q_cpu q_server q_ms <"$E2E_DIR/last-measure"
+    echo "  busy after the last point: $lag ms"
+    xdotool key Escape; sleep 2
+    xdotool mousemove "$x" "$y"; sleep 1
+    measure_begin "$pid"
+    xdotool $(stroke_args "$x" "$y" 0)
+    plain_lag=$(busy_after "$pid")
+    measure_end "$pid" "quorv.exe, plain moves" 300
+    read -r p_cpu p_server p_ms <"$E2E_DIR/last-measure"
+    echo "  busy after the last move: $plain_lag ms"
+    e2e_stop_quorv
+
+    start_reference
+    sleep 2
+    xdotool mousemove "$x" "$y"; sleep 1
+    measure_begin "$REF_PID"
+    xdotool $(stroke_args "$x" "$y" 3)
+    echo "  the stroke's 300 moves took $(($(now_ms) - M_START)) ms to send"
+    busy_after "$REF_PID" >/dev/null
+    measure_end "$REF_PID" "reference, same stroke" 300
+    read -r r_cpu r_server r_ms <"$E2E_DIR/last-measure"
+    xdotool key Escape; sleep 1
+    xdotool mousemove "$x" "$y"; sleep 1
+    measure_begin "$REF_PID"
+    xdotool $(stroke_args "$x" "$y" 0)
+    busy_after "$REF_PID" >/dev/null
+    measure_end "$REF_PID" "reference, plain moves" 300
+    read -r rp_cpu rp_server rp_ms <"$E2E_DIR/last-measure"
+    stop_reference
+    awk -v a="$q_cpu" -v am="$q_ms" -v b="$r_cpu" -v bm="$r_ms" -v c="$p_cpu" -v cs="$p_server" -v d="$rp_cpu" \
+      -v ds="$rp_server" -v hz="$hz" 'BEGIN {
+      qa = a * 100000 / hz / am; ra = b * 100000 / hz / bm
+      printf "stroke: quorv %.1f %% of a core, reference %.1f %% (%.1fx)\n", qa, ra, ra > 0 ? qa / ra : 0
+      q = (c + cs) * 1e6 / hz / 300; r = (d + ds) * 1e6 / hz / 300
+      printf "plain move (process + wineserver): quorv %.0f us, reference %.0f us (%.2fx)\n", q, r, r > 0 ? q / r : 0 }'
+    ;;
+  typing)
+    keys() { xdotool $(awk 'BEGIN {for (i = 0; i < 200; i++) printf "key %c sleep 0.05 ", 97 + i % 26}'); }
+    start_notepad
+    results=()
+    for echo_on in true false; do
+      write_config "{\"general\": {\"first_run\": false}, \"key_echo\": {\"enabled\": $echo_on}}"
+      e2e_start_quorv
+      pid=$E2E_QUORV_PID
+      sleep 3
+      xdotool windowfocus "$DESK" 2>/dev/null || true
+      xdotool mousemove $((NX + 200)) $((NY + 150)) click 1; sleep 1
+      measure_begin "$pid"
+      keys
+      busy_after "$pid" >/dev/null
+      measure_end "$pid" "quorv.exe, 200 keys at 20/s, key echo $echo_on" 200
+      read -r cpu server ms <"$E2E_DIR/last-measure"
+      results+=("$cpu $ms")
+      if [[ $echo_on == true ]]; then
+        sleep 12  # the caps hide after their display time
+        measure_begin "$pid"
+        sleep 20
+        measure_end "$pid" "quorv.exe, key echo on, nothing shown (20 s)" 1
+        xdotool key ctrl+a BackSpace
+      fi
+      e2e_stop_quorv
+    done
+    read -r a am <<<"${results[0]}"
+    read -r b bm <<<"${results[1]}"
+    awk -v a="$a" -v am="$am" -v b="$b" -v bm="$bm" -v hz="$hz" 'BEGIN {
+      qa = a * 100000 / hz / am; ra = b * 100000 / hz / bm
+      printf "typing: key echo on %.1f %% of a core, off %.1f %% (%.1fx)\n", qa, ra, ra > 0 ? qa / ra : 0 }'
+    ;;
+  cycles)
+    write_config '{"general": {"first_run": false},
+      "actions": [{"group": "test", "name": "take_screenshot", "script": "quorv.screen.select()"}],
+      "hotkey_list": [{"action": "take_screenshot", "enabled": true, "keys": "Ctrl+Alt+P"}]}'
+    (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/lumo-demo.exe" --scene boxes >>"$E2E_DIR/demo.log" 2>&1) &
+    demo=$!
+    E2E_PIDS+=("$demo")
+    e2e_start_quorv
+    pid=$E2E_QUORV_PID
+    sleep 5
+    echo "memory at the start: quorv $(rss_mb "$pid") MB, lumo-demo --scene boxes $(rss_mb "$demo") MB"
+    desk=$(e2e_desktop_window)
+    times=()
+    for ((c = 1; c <= cycles; c++)); do
+      from=$(e2e_log_mark)
+      xdotool windowfocus "$desk" 2>/dev/null || true
+      pressed=$(now_ms)
+      xdotool key ctrl+alt+p
+      e2e_wait_for 90 e2e_log_has_since "$from" "[Screenshot] overlay shown" || e2e_fail "no screenshot overlay"
+      times+=($(($(now_ms) - pressed)))
+      xdotool key Escape
+      e2e_wait_for 20 e2e_log_has_since "$from" "[Screenshot] capture closed" || e2e_fail "the overlay stayed"
+      sleep 1
+      echo "  screenshot $c: hotkey -> overlay ${times[-1]} ms, memory $(rss_mb "$pid") MB"
+    done
+    sorted=$(printf '%s\n' "${times[@]:1}" | sort -n)
+    echo "hotkey -> overlay: first ${times[0]} ms, later median $(awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}' <<<"$sorted") ms"
+    source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/tools/settings_window.sh"
+    for ((c = 1; c <= cycles; c++)); do
+      start_again || e2e_fail "the second start exited with $?"
+      e2e_wait_paced 60 one_settings_window || e2e_fail "no settings window"
+      sleep 2
+      (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" close Quorv_SettingsHost >/dev/null 2>&1)
+      e2e_wait_paced 30 no_settings_window || e2e_fail "the settings window stayed"
+      sleep 2
+      echo "  settings $c: memory $(rss_mb "$pid") MB"
+    done
+    echo "memory at the end: quorv $(rss_mb "$pid") MB, lumo-demo --scene boxes $(rss_mb "$demo") MB"
+    "$WINE" taskkill /im lumo-demo.exe >/dev/null 2>&1
+    e2e_stop_quorv
+    ;;
+  *) e2e_fail "unknown mode $mode" ;;
+esac
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
