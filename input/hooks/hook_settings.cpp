@@ -78,6 +78,17 @@ HookSettings ReadHookSettings(const json& config) {
     ReadBool(config, kGeneralSection, kAltMuteClickKey, settings.altMuteClickEnabled);
     ReadBool(config, kGeneralSection, kDesktopIconToggleKey, settings.desktopIconToggleEnabled);
     ReadBool(config, kGeneralSection, kTaskbarShowDesktopKey, settings.taskbarShowDesktopEnabled);
+    bool stats = false;
+    bool findMouse = true;
+    bool shake = true;
+    bool keyEcho = false;
+    bool keyEchoMoves = false;
+    ReadBool(config, kInputStatsSection, kEnabledKey, stats);
+    ReadBool(config, kFindMouseSection, kEnabledKey, findMouse);
+    ReadBool(config, kFindMouseSection, kFindMouseShakeKey, shake);
+    ReadBool(config, kKeyEchoSection, kEnabledKey, keyEcho);
+    ReadBool(config, kKeyEchoSection, kKeyEchoShowMouseMoveKey, keyEchoMoves);
+    settings.pointerMovesWanted = stats || (findMouse && shake) || (keyEcho && keyEchoMoves);
     return settings;
 }
 

@@ -26,6 +26,9 @@ struct HookSettings {
     bool altMuteClickEnabled = true;
     bool desktopIconToggleEnabled = false;
     bool taskbarShowDesktopEnabled = false;
+    // Whether a feature of the hub follows plain pointer moves: the statistics' travel, the shake that
+    // shows the spotlight, key echo's move echo. Otherwise the hook keeps them to itself.
+    bool pointerMovesWanted = true;
 
     // The general switch or number of that key; `fallback` for a key not held here.
     bool GeneralBool(std::string_view key, bool fallback) const;

@@ -1,12 +1,17 @@
 #include "input/hooks/input_manager_win.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include <asio/dispatch.hpp>
 #include <asio/post.hpp>
 
 #include "app/util/debug_log.h"
+#include "base/thread_state.h"
+#include "input/hooks/hook_messages.h"
+#include "input/hooks/move_throttle.h"
 #include "input/hooks/window_probes_win.h"
 
 namespace quorv {
@@ -123,7 +128,7 @@ void InputManager::HookThreadMain() {
         // task posted after the poll above has set the wake event, so the wait returns at once for it.
         const DWORD sinceCheck = GetTickCount() - lastCheck;
         const DWORD checkMs = watchdog.Timing().checkMs;
-        const DWORD timeout = sinceCheck >= checkMs ? 0 : checkMs - sinceCheck;
+        const DWORD timeout = std::min(sinceCheck >= checkMs ? 0 : checkMs - sinceCheck, SendDueMove());
         const DWORD waited = MsgWaitForMultipleObjectsEx(1, &wakeEvent_, timeout, kWakeMask, MWMO_INPUTAVAILABLE);
         if (waited == WAIT_FAILED) {
             LogFormat("[InputManager] hook thread wait failed: error {}", GetLastError());
@@ -138,10 +143,42 @@ void InputManager::HookThreadMain() {
     ReleaseWorkGuard();
     ioContext_.stop();
     RemoveHooks();
+    base::ThreadState<MoveThrottle>().TakeHeld();  // a later start begins afresh
+}
+
+void InputManager::PostToHub(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam) {
+    HWND target = targetWindow_.load();
+    if (target == nullptr)
+        return;
+    MoveThrottle& throttle = base::ThreadState<MoveThrottle>();
+    if (message == kHookMsgMouse && wParam == WM_MOUSEMOVE) {
+        if (!throttle.Admit(GetTickCount64(), wParam, lParam))
+            return;  // held: the hook thread's loop sends it when its frame has passed
+    } else if (const std::optional<HeldMove> held = throttle.TakeHeld()) {
+        PostMessageW(target, kHookMsgMouse, static_cast<WPARAM>(held->wParam), static_cast<LPARAM>(held->lParam));
+    }
+    PostMessageW(target, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+}
+
+DWORD InputManager::SendDueMove() {
+    MoveThrottle& throttle = base::ThreadState<MoveThrottle>();
+    const std::uint64_t now = GetTickCount64();
+    if (const std::optional<HeldMove> move = throttle.TakeDue(now)) {
+        if (HWND target = targetWindow_.load())
+            PostMessageW(target, kHookMsgMouse, static_cast<WPARAM>(move->wParam), static_cast<LPARAM>(move->lParam));
+    }
+    const std::optional<std::uint64_t> due = throttle.DueInMs(now);
+    return due ? static_cast<DWORD>(*due) : INFINITE;
 }
 
 void InputManager::InstallHooks() {
     HINSTANCE module = GetModuleHandleW(nullptr);
+    if (foregroundHook_ == nullptr) {
+        foregroundHook_ = WatchForeground();
+        if (foregroundHook_ == nullptr)
+            LogFormat("[InputManager] foreground changes are not reported (error {}): read on every event",
+                      GetLastError());
+    }
     lastHookCall_.store(GetTickCount(), std::memory_order_relaxed);
     mouseHook_ = SetWindowsHookExW(WH_MOUSE_LL, &InputManager::LowLevelMouseProc, module, 0);
     if (mouseHook_ == nullptr) {
@@ -154,6 +191,8 @@ void InputManager::InstallHooks() {
 }
 
 void InputManager::RemoveHooks() {
+    StopWatchingForeground(foregroundHook_);
+    foregroundHook_ = nullptr;
     // A hook the system removed already makes these calls fail; they are harmless then.
     if (mouseHook_ != nullptr) {
         UnhookWindowsHookEx(mouseHook_);

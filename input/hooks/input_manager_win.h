@@ -49,6 +49,11 @@ public:
     // How many times the hooks were installed again after the system removed them.
     unsigned HookReinstalls() const { return reinstalls_.load(); }
 
+    // Hands a hook event to the hub window. Plain moves go out at most once per display frame (the
+    // newest held move goes out when its frame has passed or before the thread's next event). Called by
+    // the procedures, on the thread that runs them.
+    void PostToHub(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam);
+
     static LRESULT CALLBACK LowLevelMouseProc(int code, WPARAM message, LPARAM data);
     static LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM message, LPARAM data);
 
@@ -63,6 +68,9 @@ private:
     void InstallHooks();
     void RemoveHooks();
     void CheckHooks(HookWatchdog& watchdog);
+    // Sends the hook thread's held move once its frame has passed; the milliseconds until it is due
+    // otherwise, or INFINITE while none is held.
+    DWORD SendDueMove();
     // Called by both procedures on every call: the watchdog's sign that the hooks are alive.
     void NoteHookCall() {
         lastHookCall_.store(GetTickCount(), std::memory_order_relaxed);
@@ -75,6 +83,7 @@ private:
     std::atomic<HWND> targetWindow_{nullptr};
     HHOOK mouseHook_ = nullptr;
     HHOOK keyboardHook_ = nullptr;
+    HWINEVENTHOOK foregroundHook_ = nullptr;
     std::thread hookThread_;
     HANDLE startEvent_ = nullptr;
     HANDLE wakeEvent_ = nullptr;

@@ -63,8 +63,8 @@ LRESULT CALLBACK InputManager::LowLevelKeyboardProc(int code, WPARAM message, LP
 
         const ScreenshotKeyFlags before = keys;
         const KeyDecision decision = DecideKeyboardEvent(event, context, manager.state, keys, InjectedInputTag, [] {
-            HWND foreground = GetForegroundWindow();
-            return IsElevatedAboveUs(foreground) || IsForegroundWindowExcluded();
+            HWND foreground = RefreshForeground();
+            return IsElevatedAboveUs(foreground) || IsTrackedForegroundExcluded(false);
         });
 
         if (capture && context.captureShown) {
@@ -89,7 +89,7 @@ LRESULT CALLBACK InputManager::LowLevelKeyboardProc(int code, WPARAM message, LP
             RestoreSystemCursors();
         }
         if (decision.report) {
-            PostMessageW(target, kHookMsgKey, message, static_cast<LPARAM>(*decision.report));
+            manager.PostToHub(kHookMsgKey, message, static_cast<std::uintptr_t>(*decision.report));
         }
         if (decision.swallow) {
             return 1;

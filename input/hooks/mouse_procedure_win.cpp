@@ -12,6 +12,7 @@
 #include "app/util/utils_input_win.h"
 #include "input/exclusion/exclusion_rules.h"
 #include "input/hooks/alt_shortcut_system_win.h"
+#include "input/hooks/hook_messages.h"
 #include "input/hooks/hook_settings.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/mouse_decision.h"
@@ -55,8 +56,8 @@ ShortcutOutcome FromStep(MouseStepResult result) {
 // step asks for them.
 class LiveMouseEnvironment final : public MouseHookEnvironment {
 public:
-    LiveMouseEnvironment(HWND target, std::atomic<bool>& paused, std::atomic<bool>& selectionPending)
-        : target_(target), paused_(paused), selectionPending_(selectionPending) {}
+    LiveMouseEnvironment(const MouseEvent& event, std::atomic<bool>& paused, std::atomic<bool>& selectionPending)
+        : buttonEvent_(event.message != MouseMessage::Move), paused_(paused), selectionPending_(selectionPending) {}
 
     bool Paused() override { return paused_.load(); }
     bool SharingConsumes(const MouseEvent& event) override {
@@ -75,11 +76,12 @@ public:
         const std::shared_ptr<FindMouseLink>& findMouse = FindMouse();
         return findMouse && findMouse->IsShown();
     }
+    // Plain moves ask the window system nothing: they reuse what the last button event found.
     bool ElevatedContextAt(Utils::ScreenPoint point) override {
-        return IsElevatedInputContext(POINT{point.x, point.y});
+        return IsElevatedInputContext(POINT{point.x, point.y}, buttonEvent_);
     }
     bool AltKeyDown() override { return IsPhysicallyDown(VK_LMENU) || IsPhysicallyDown(VK_RMENU); }
-    bool ForegroundExcluded() override { return IsForegroundWindowExcluded(); }
+    bool ForegroundExcluded() override { return IsTrackedForegroundExcluded(buttonEvent_); }
     bool CursorIsIBeam() override {
         CURSORINFO info{};
         info.cbSize = sizeof(info);
@@ -117,9 +119,11 @@ public:
     void ShowNormalCursor() override { SetDragCursor(0); }
     bool ClaimSelectionPending() override { return !selectionPending_.exchange(true); }
     void Post(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam) override {
-        if (target_ != nullptr) {
-            PostMessageW(target_, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+        if (message == kHookMsgMouse && wParam == WM_MOUSEMOVE && !CurrentHookSettings().pointerMovesWanted &&
+            !FindMouseShown()) {
+            return;  // no feature follows plain moves
         }
+        InputManager::Instance().PostToHub(message, wParam, lParam);
     }
     void ReplayRightClick() override {
         // The click must arrive after this procedure has returned, so it leaves the hook thread.
@@ -147,7 +151,7 @@ private:
         return findMouse_;
     }
 
-    HWND target_;
+    bool buttonEvent_;
     std::atomic<bool>& paused_;
     std::atomic<bool>& selectionPending_;
     std::shared_ptr<CaptureMouseLink> capture_;
@@ -173,7 +177,7 @@ LRESULT CALLBACK InputManager::LowLevelMouseProc(int code, WPARAM message, LPARA
         const MouseEvent event = MakeMouseEvent(static_cast<unsigned>(message), info->pt.x, info->pt.y, info->mouseData,
                                                 GetTickCount64(), injected, ours);
         InputManager& manager = Instance();
-        LiveMouseEnvironment env(manager.targetWindow_.load(), manager.paused_, manager.selectionPending_);
+        LiveMouseEnvironment env(event, manager.paused_, manager.selectionPending_);
         if (DecideMouseEvent(event, manager.state, env) == MouseVerdict::Swallow) {
             return 1;
         }

@@ -2,6 +2,7 @@
 
 #include <oleacc.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/util/utils_window_win.h"
 #include "base/module_function_win.h"
 #include "base/thread_state.h"
+#include "input/exclusion/exclusion_rules.h"
 #include "input/hooks/probe_decisions.h"
 
 namespace quorv {
@@ -23,6 +25,23 @@ constexpr DWORD kFrameBoundsAttribute = 9;    // DWMWA_EXTENDED_FRAME_BOUNDS
 constexpr long kRoleListItem = 34;            // ROLE_SYSTEM_LISTITEM
 
 int g_installedDragCursor = 0;
+std::atomic<HWND> g_trackedForeground{nullptr};
+std::atomic<bool> g_foregroundWatched{false};
+
+void CALLBACK OnForegroundEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG, LONG, DWORD, DWORD) {
+    if (event == EVENT_SYSTEM_FOREGROUND)
+        g_trackedForeground.store(window);
+}
+
+// What the hook thread knows of the window under the pointer (as of the last button event) and the
+// elevation answer for it and the foreground window.
+struct PointerContextState {
+    ElevatedContextCache cache;
+    HWND root = nullptr;
+    HWND topLevel = nullptr;
+    bool looked = false;
+    bool topLevelKnown = false;
+};
 
 std::optional<std::wstring> ClassNameOf(HWND window) {
     wchar_t name[257] = {};
@@ -317,12 +336,50 @@ bool IsElevatedAboveUs(HWND window) {
     return IsLevelAbove(own, ThreadIntegrityCache().Level(pid, GetTickCount64()));
 }
 
-bool IsElevatedInputContext(POINT point) {
-    ElevatedContextCache& cache = base::ThreadState<ElevatedContextCache>();
-    HWND root = RootOf(WindowFromPoint(point));
+bool IsElevatedInputContext(POINT point, bool lookUp) {
+    PointerContextState& state = base::ThreadState<PointerContextState>();
+    HWND foreground = lookUp ? RefreshForeground() : TrackedForeground();
+    if (lookUp || !state.looked) {
+        state.root = RootOf(WindowFromPoint(point));
+        state.looked = true;
+        state.topLevelKnown = false;
+    }
+    return state.cache.Get(state.root, foreground, GetTickCount64(), [&] {
+        if (!state.topLevelKnown) {
+            state.topLevel = TopLevelWindowAt(point);
+            state.topLevelKnown = true;
+        }
+        return IsElevatedAboveUs(state.topLevel) || IsElevatedAboveUs(foreground);
+    });
+}
+
+HWINEVENTHOOK WatchForeground() {
+    g_trackedForeground.store(GetForegroundWindow());
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                         &OnForegroundEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+    g_foregroundWatched.store(hook != nullptr);
+    return hook;
+}
+
+void StopWatchingForeground(HWINEVENTHOOK hook) {
+    g_foregroundWatched.store(false);
+    if (hook != nullptr)
+        UnhookWinEvent(hook);
+}
+
+HWND TrackedForeground() {
+    return g_foregroundWatched.load() ? g_trackedForeground.load() : RefreshForeground();
+}
+
+HWND RefreshForeground() {
     HWND foreground = GetForegroundWindow();
-    return cache.Get(root, foreground, GetTickCount64(),
-                     [&] { return IsElevatedAboveUs(TopLevelWindowAt(point)) || IsElevatedAboveUs(foreground); });
+    g_trackedForeground.store(foreground);
+    return foreground;
+}
+
+bool IsTrackedForegroundExcluded(bool refresh) {
+    WindowHandle foreground = refresh ? RefreshForeground() : TrackedForeground();
+    return base::ThreadState<ExclusionCache>().IsExcluded(foreground, foreground);
 }
 
 POINT SnapToWorkArea(HWND window, const RECT& startRect, int x, int y) {

@@ -47,8 +47,20 @@ std::uint32_t GetOwnIntegrityLevel();
 // processes are read on the background pool and cached per thread for 5 s; until a level arrives the
 // process counts as not elevated.
 bool IsElevatedAboveUs(HWND window);
-// Elevation of the window under the point or else of the foreground window, cached for 150 ms.
-bool IsElevatedInputContext(POINT point);
+// Elevation of the window under the point or else of the foreground window, cached for 150 ms and
+// while neither changes. The window under the point is looked up on button events only (`lookUp`); plain
+// moves use the one found at the last button event, and the foreground window the hook thread tracks.
+bool IsElevatedInputContext(POINT point, bool lookUp);
+
+// The foreground window as the hook thread knows it, so that plain moves ask the window system nothing:
+// kept by a WinEvent hook on EVENT_SYSTEM_FOREGROUND (on the hook thread, whose message loop receives its
+// callbacks) and read afresh on button and key events. Without the watch it is read every time.
+HWINEVENTHOOK WatchForeground();
+void StopWatchingForeground(HWINEVENTHOOK hook);
+HWND TrackedForeground();
+HWND RefreshForeground();
+// The exclusion rules for the tracked foreground window (read afresh when `refresh`).
+bool IsTrackedForegroundExcluded(bool refresh);
 
 // Where to put a window dragged to (x, y), snapped to its monitor's work area within 10 pixels.
 POINT SnapToWorkArea(HWND window, const RECT& startRect, int x, int y);

@@ -11,6 +11,26 @@ namespace {
 
 using nlohmann::json;
 
+TEST(HookSettingsTest, PlainMovesAreWantedWhileAFeatureFollowsThem) {
+    const json noShake{{"find_mouse", {{"shake_enabled", false}}}};
+    struct Case {
+        json config;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {json::object(), true},  // the shake that shows the spotlight is on by default
+        {noShake, false},
+        {json{{"find_mouse", {{"enabled", false}}}}, false},
+        {json{{"find_mouse", {{"shake_enabled", false}}}, {"input_stats", {{"enabled", true}}}}, true},
+        {json{{"find_mouse", {{"shake_enabled", false}}}, {"key_echo", {{"enabled", true}}}}, false},
+        {json{{"find_mouse", {{"shake_enabled", false}}},
+              {"key_echo", {{"enabled", true}, {"show_mouse_move", true}}}},
+         true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadHookSettings(c.config).pointerMovesWanted, c.wanted) << c.config.dump();
+}
+
 TEST(HookSettingsTest, ReadsTypedValuesAndKeepsDefaultsForMissingOrMistypedOnes) {
     const HookSettings defaults;
     struct Case {
