@@ -14,7 +14,6 @@ BOOL KeyEchoFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM wPa
             if (QueryImeNativeMode(mode)) {
                 imeMode_ = mode;
             }
-            ArmTimer(2, 100);
             return TRUE;
         }
         case WM_DESTROY:

@@ -95,6 +95,16 @@ void CKeyEchoFrame::ClearState() {
     pendingModifier_ = 0;
     lastMoveEcho_ = 0;
     committed_ = {};
+    inputMethodWatched_ = false;
+    inputMethodWatchEnd_ = 0;
+}
+
+void CKeyEchoFrame::WatchInputMethod() {
+    if (!IsWindow())
+        return;
+    inputMethodWatchEnd_ = g_keyEchoClock() + kInputMethodWatchMs;
+    if (!inputMethodWatched_)
+        inputMethodWatched_ = ArmTimer(kInputMethodTimer, 100) != FALSE;
 }
 
 bool CKeyEchoFrame::QueryImeNativeMode(int& mode) {
@@ -137,6 +147,8 @@ void CKeyEchoFrame::OnKeyboardEvent(UINT message, UINT vk, UINT scanCode, UINT f
     try {
         TrackModifier(message, vk);
         const KeyEchoSwitches switches = ReadKeyEchoSwitches(ConfigManager::Instance());
+        if (switches.inputMethod)
+            WatchInputMethod();
         if (!switches.keyboard)
             return;
         if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN) {
@@ -177,6 +189,8 @@ void CKeyEchoFrame::OnMouseEvent(UINT message, POINT point) {
             lastMoveEcho_ = now;
             EchoPointer("move", point, "");
         } else if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN) {
+            if (switches.inputMethod)
+                WatchInputMethod();
             if (!switches.clicks)
                 return;
             EchoPointer("click", point,
@@ -306,6 +320,10 @@ void CKeyEchoFrame::OnTimer(UINT_PTR id) {
             Log("[KeyEcho] overlay hidden");
         } else if (id == kInputMethodTimer) {
             PollInputMethod();
+            if (!visible && g_keyEchoClock() >= inputMethodWatchEnd_) {
+                KillTimer(Handle(), kInputMethodTimer);
+                inputMethodWatched_ = false;
+            }
         }
     } catch (const std::exception& e) {
         Fail("timer", &e);

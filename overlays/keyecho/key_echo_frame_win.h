@@ -1,7 +1,8 @@
 #pragma once
 // The key echo frame ("Quorv_KeyEchoFrame"): turns the keys and clicks the hub hands over into echo
 // events, places a click-through popup over the monitor concerned and hands event and style to the
-// surface on the popup's render thread. It also polls the foreground window's input method. UI thread.
+// surface on the popup's render thread. It also polls the foreground window's input method while the
+// overlay shows or a key or click came lately. UI thread.
 
 #include <windows.h>
 
@@ -40,6 +41,9 @@ class CKeyEchoFrame : public KeyEchoFrameMap {
 public:
     static constexpr UINT_PTR kHideTimer = 1;
     static constexpr UINT_PTR kInputMethodTimer = 2;
+    // The input method is polled (every 100 ms) while the overlay shows and for this long after a key or
+    // a click, which is how the user switches it; otherwise the frame sleeps.
+    static constexpr std::uint64_t kInputMethodWatchMs = 2000;
 
     using Clock = std::uint64_t (*)();
     // The tick clock (the system's by default; tests step their own).
@@ -58,6 +62,7 @@ public:
     void EchoPointer(const std::string& kind, POINT point, const std::string& button);
     void EchoInputMethod(bool native, POINT point);
     void PollInputMethod();
+    bool InputMethodWatched() const { return inputMethodWatched_; }
 
     LumoPopup& Popup() { return popup_; }
     const std::shared_ptr<KeyEchoSurface>& Surface() const { return surface_; }
@@ -87,11 +92,14 @@ private:
     void Fail(const char* what, const std::exception* error);
 
     void TrackModifier(UINT message, UINT virtualKey);
+    void WatchInputMethod();
 
     // Modifiers held as the hook's own events tell it (virtual key -> tick of its key down).
     std::map<int, std::uint64_t> heldModifiers_;
     UINT pendingModifier_ = 0;
     std::uint64_t lastMoveEcho_ = 0;
+    bool inputMethodWatched_ = false;
+    std::uint64_t inputMethodWatchEnd_ = 0;
     LumoPopup popup_;
     std::shared_ptr<KeyEchoSurface> surface_;
     RECT committed_{};

@@ -227,6 +227,23 @@ TEST_F(KeyEchoFrameFixture, TheInputMethodEchoesChangesButNeverTheFirstReadingOr
     EXPECT_EQ(frame.ImeMode(), 0) << "a failed reading changes nothing";
 }
 
+TEST_F(KeyEchoFrameFixture, TheInputMethodIsPolledOnlyWhileShownOrJustAfterInput) {
+    ASSERT_NE(frame.Create(nullptr, nullptr, L"", kOverlayStyle, kOverlayExStyle), nullptr);
+    EXPECT_FALSE(frame.InputMethodWatched()) << "no poll while nothing happens";
+    frame.Tap('A', kScanA);
+    EXPECT_TRUE(frame.InputMethodWatched()) << "a key may have switched it";
+    frame.visible = false;  // as after the hide timer
+    g_keyEchoNow += CKeyEchoFrame::kInputMethodWatchMs - 1;
+    frame.OnTimer(CKeyEchoFrame::kInputMethodTimer);
+    EXPECT_TRUE(frame.InputMethodWatched());
+    g_keyEchoNow += 1;
+    frame.OnTimer(CKeyEchoFrame::kInputMethodTimer);
+    EXPECT_FALSE(frame.InputMethodWatched()) << "the watch ended with nothing shown";
+    Configure({{"show_input_method", false}});
+    frame.Tap('A', kScanA);
+    EXPECT_FALSE(frame.InputMethodWatched()) << "not polled when its echo is off";
+}
+
 TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
     ConfigManager::Instance().Set("", {{"key_echo", {{"enabled", true}}}});
     ScreenshotOverlay().isCaptureActive.Fill([] { return false; });
