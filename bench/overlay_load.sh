@@ -67,6 +67,10 @@ measure_end() {
     {cpu = ($3 - c[$1]) * 100000 / hz / ms; wake = ($4 - w[$1]) * 1000 / ms
      if (cpu > 0 || wake >= 1) printf "    %-8s %-22s %6.1f %% CPU %8.1f wake-ups/s\n", $1, $2, cpu, wake}' \
     <(echo "$M_TABLE") <(echo "$after") | sort -k3 -rn
+  # Threads that ended during the window (a popup's render thread stops when it hides) count in the total.
+  awk -v ms="$elapsed" -v hz="$hz" -v total="$cpu" 'NR == FNR {c[$1] = $3; next}
+    {sum += $3 - c[$1]} END {rest = total - sum; if (rest > 0) printf "    %-8s %-22s %6.1f %% CPU\n", "-", "(threads that ended)", rest * 100000 / hz / ms}' \
+    <(echo "$M_TABLE") <(echo "$after")
   echo "$cpu $server $elapsed" >"$E2E_DIR/last-measure"
 }
 # busy_after PID -> milliseconds until the process used no CPU for 150 ms (3 samples of 50 ms)
