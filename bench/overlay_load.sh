@@ -139,13 +139,15 @@ case $mode in
     pid=$E2E_QUORV_PID
     sleep 3
     xdotool mousemove "$x" "$y"; sleep 1
+    mark=$(e2e_log_mark)
     measure_begin "$pid"
     xdotool $(stroke_args "$x" "$y" 3)
     echo "  the stroke's 300 moves took $(($(now_ms) - M_START)) ms to send (3000 ms unhindered)"
     lag=$(busy_after "$pid")
     measure_end "$pid" "quorv.exe, gesture stroke" 300
     read -r q_cpu q_server q_ms <"$E2E_DIR/last-measure"
-    echo "  busy after the last point: $lag ms"
+    echo "  busy after the last point: $lag ms; the stroke ended: $(e2e_log_since "$mark" | grep -aF '[GestureFrame]' |
+      tail -1 | sed 's/.*\[GestureFrame\] //; s/\\n.*//' | tr -d '\r')"
     xdotool key Escape; sleep 2
     xdotool mousemove "$x" "$y"; sleep 1
     measure_begin "$pid"
@@ -191,10 +193,12 @@ case $mode in
       sleep 3
       xdotool windowfocus "$DESK" 2>/dev/null || true
       xdotool mousemove $((NX + 200)) $((NY + 150)) click 1; sleep 1
+      mark=$(e2e_log_mark)
       measure_begin "$pid"
       keys
       busy_after "$pid" >/dev/null
       measure_end "$pid" "quorv.exe, 200 keys at 20/s, key echo $echo_on" 200
+      echo "  the key echo overlay was shown $(e2e_log_since "$mark" | grep -cF '[KeyEcho] overlay shown') times"
       read -r cpu server ms <"$E2E_DIR/last-measure"
       results+=("$cpu $ms")
       if [[ $echo_on == true ]]; then

@@ -119,6 +119,15 @@ bool compositionEntryPointsAvailable() {
     return loadEntryPoints(probe);
 }
 
+bool compositionDeviceRefused() {
+    using CreateDevice2Function = HRESULT(WINAPI*)(IUnknown*, REFIID, void**);
+    auto create = systemFunction<CreateDevice2Function>(L"dcomp.dll", "DCompositionCreateDevice2");
+    if (!create)
+        return false;
+    Microsoft::WRL::ComPtr<IDCompositionDevice2> device;
+    return FAILED(create(nullptr, __uuidof(IDCompositionDevice2), reinterpret_cast<void**>(device.GetAddressOf())));
+}
+
 bool createCompositionBackend(CompositionBackend& b, HWND window, int width, int height) {
     if (!loadEntryPoints(b)) {
         renderlog::error("[Composition] Driver does not expose WGL/D3D11 interop");

@@ -75,4 +75,9 @@ bool checkCompositionResult(HRESULT result, const char* step);
 // Whether the driver offers all of the presenter's OpenGL entry points; needs a current context. Does not log.
 bool compositionEntryPointsAvailable();
 
+// Whether the system refuses a composition device outright, asked without a rendering device and so
+// without loading a graphics stack (a system that cannot be asked so, before Windows 8.1, is not
+// counted as refusing). Where it refuses, probing the driver's OpenGL interop is pointless. Does not log.
+bool compositionDeviceRefused();
+
 }  // namespace lumo

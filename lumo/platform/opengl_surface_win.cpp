@@ -354,7 +354,8 @@ bool compositionPresenterAvailable() {
     static const bool available = [] {
         const wchar_t* reason = nullptr;
         HMODULE dcomp = LoadLibraryExW(L"dcomp.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        if (!dcomp || !GetProcAddress(dcomp, "DCompositionCreateDevice"))
+        // A refused device ends the probe before it loads the OpenGL stack, which would stay loaded.
+        if (!dcomp || !GetProcAddress(dcomp, "DCompositionCreateDevice") || compositionDeviceRefused())
             reason = L"dcomp";
         bool interop = false;
         if (!reason) {

@@ -322,13 +322,22 @@ void CGestureFrame::MovePopup(const GestureRectI& rect) {
     lumo::Win32Window* window = popup_.Window();
     const lumo::Point offset{(rect.left - overlayRect_.left) / scale_, (rect.top - overlayRect_.top) / scale_};
     HWND owner = Handle();
-    // Runs before the popup's next frame: setBoundsAndRoot runs the queued tasks and then draws at the new
-    // bounds with the render thread stopped, so no frame shows the old offset at the new place.
     window->postToRenderThread([surface = surface_, offset, owner] {
         GuardGestureRenderTask("popup move", owner, [&] { surface->SetViewOffset(offset); });
     });
-    if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, surface_)) {
-        throw std::runtime_error("Cannot place gesture overlay");
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (!window->isRenderThreadRunning()) {
+        // The first placement: the popup takes the surface as its root and draws its first frame here,
+        // after the queued tasks.
+        if (!window->setBoundsAndRoot(rect.left, rect.top, width, height, surface_))
+            throw std::runtime_error("Cannot commit gesture overlay");
+    } else {
+        // The render thread keeps running: the new size reaches it as a task queued behind the offset, so
+        // its first frame at the new bounds is drawn shifted.
+        if (!SetWindowPos(static_cast<HWND>(window->nativeHandle()), nullptr, rect.left, rect.top, width, height,
+                          SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOCOPYBITS))
+            throw std::runtime_error("Cannot grow gesture overlay");
     }
     windowRect_ = rect;
 }

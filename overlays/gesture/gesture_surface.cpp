@@ -129,12 +129,7 @@ void GestureSurface::FollowPointer(int screenX, int screenY) {
 }
 
 void GestureSurface::onUnmount() {
-    if (animation_->isRunning()) {
-        // An interrupted fade ends where it was going (the popup remounts the surface when it grows).
-        animation_->stop();
-        cardOpacity_ = CardShown(state_) ? 1.0f : 0.0f;
-        textAlpha_ = 1.0f;
-    }
+    animation_->stop();
     Container::onUnmount();
 }
 

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "tests/support/wine_detection_win.h"
+
 namespace lumo {
 namespace {
 
@@ -121,6 +123,12 @@ TEST(CompositionBackendTeardown, ABackendDroppedWithoutItsTeardownStillReleasesI
         presenter.Fill(backend);
     }
     presenter.ExpectAllReleasedOnce("dropped");
+}
+
+TEST(CompositionDeviceProbe, WineRefusesTheDeviceBeforeAnyGraphicsStackLoads) {
+    // Wine's DirectComposition creates no device; Windows 8.1 and later create one without a rendering
+    // device. Either way the answer comes without OpenGL or Direct3D.
+    EXPECT_EQ(compositionDeviceRefused(), quorv::test_support::RunningUnderWine());
 }
 
 }  // namespace
