@@ -183,7 +183,8 @@ case $mode in
       printf "plain move (process + wineserver): quorv %.0f us, reference %.0f us (%.2fx)\n", q, r, r > 0 ? q / r : 0 }'
     ;;
   typing)
-    keys() { xdotool $(awk 'BEGIN {for (i = 0; i < 200; i++) printf "key %c sleep 0.05 ", 97 + i % 26}'); }
+    # The X focus goes to the Wine desktop in the same call: keys typed after a focus change can be lost.
+    keys() { xdotool windowfocus --sync "$DESK" $(awk 'BEGIN {for (i = 0; i < 200; i++) printf "key %c sleep 0.05 ", 97 + i % 26}'); }
     start_notepad
     results=()
     for echo_on in true false; do
