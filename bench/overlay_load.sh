@@ -194,6 +194,15 @@ case $mode in
       sleep 3
       xdotool windowfocus "$DESK" 2>/dev/null || true
       xdotool mousemove $((NX + 200)) $((NY + 150)) click 1; sleep 1
+      # Under Wine the first keys after the desktop takes the X focus can be lost: Shift is tapped until
+      # its echo shows (with key echo on; as often without), then the caps of the taps are let go.
+      ready=$(e2e_log_mark)
+      for attempt in 1 2 3 4 5; do
+        xdotool windowfocus --sync "$DESK" key shift 2>/dev/null
+        [[ $echo_on == true ]] && e2e_wait_for 3 e2e_log_has_since "$ready" "[KeyEcho] overlay shown" && break
+      done
+      [[ $echo_on == true ]] && ! e2e_log_has_since "$ready" "[KeyEcho] overlay shown" && echo "  typed keys do not arrive"
+      [[ $echo_on == true ]] && e2e_wait_for 30 e2e_log_has_since "$ready" "[KeyEcho] overlay hidden"
       mark=$(e2e_log_mark)
       measure_begin "$pid"
       keys

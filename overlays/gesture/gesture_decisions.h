@@ -112,7 +112,7 @@ std::string AddModePath(const std::vector<GesturePointI>& trail);
 GestureRectI UniteRects(const GestureRectI& a, const GestureRectI& b);
 // The popup's rectangle while a stroke is drawn, in screen pixels: `current` while it covers `needed`,
 // else `needed` with `margin` to spare on every side united with `current`, so that the popup grows
-// seldom and never shrinks under the stroke; always within `screen`. An empty `current` is none yet.
+// seldom and never shrinks under the stroke; always within `screen`. An empty `current` stands for no popup.
 GestureRectI GrowOverlayRect(const GestureRectI& current, const GestureRectI& needed, int margin,
                              const GestureRectI& screen);
 
