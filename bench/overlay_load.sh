@@ -188,7 +188,7 @@ case $mode in
     start_notepad
     results=()
     for echo_on in true false; do
-      write_config "{\"general\": {\"first_run\": false}, \"key_echo\": {\"enabled\": $echo_on}}"
+      write_config "{\"general\": {\"first_run\": false}, \"key_echo\": {\"enabled\": $echo_on, \"show_mouse_click\": false}}"
       e2e_start_quorv
       pid=$E2E_QUORV_PID
       sleep 3
