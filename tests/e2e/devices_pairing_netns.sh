@@ -32,8 +32,9 @@ for tool in window-query.exe hello-flood.exe; do
   tools+=("$found")
 done
 
-# One computer's state: its namespace, address, prefix, display, folder and programs.
-declare -A ns addr prefix display xvfb dir wine server desktop quorv
+# One computer's state: its namespace, address, prefix, display, folder, programs, settings window and
+# the place of its Accept button.
+declare -A ns addr prefix display xvfb dir wine server desktop quorv rect accept
 names=(a b c)
 addr=([a]=10.78.0.1 [b]=10.78.0.2 [c]=10.78.0.3)
 run_id=$$
@@ -166,16 +167,21 @@ e2e_wait_for 60 e2e_log_has_since 0 "[Devices] found device Desk A ($a_id) at ${
   e2e_fail "B did not find A: $(grep -F "[Devices]" "$E2E_DIR/wine.log" | tail -3)"
 
 # The page is read from screenshots, in a maximised window scrolled to its end, where the last card is
-# the other device's. shot_rows SHOT X Y W H rows|words: the rows of dark (text) pixels in the area, as
-# "top bottom" per row in screen pixels; with words, the words of the last row as "x y" of their centres.
+# the other device's. shot_rows SHOT X Y W H rows|words|against OTHER: the rows of dark (text) pixels in
+# the area, as "top bottom" per row in screen pixels; with words, the words of the last row as "x y" of
+# their centres; against OTHER, each row as "top bottom same|differs" after comparing its pixels with the
+# same place in the screenshot OTHER.
 shot_rows() {
   python3 - "$@" <<'PY'
 import subprocess, sys
 shot, x0, y0, w, h, mode = sys.argv[1], *map(int, sys.argv[2:6]), sys.argv[6]
-raw = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x0}+{y0}", "+repage", "-colorspace", "gray",
-                      "-depth", "8", "gray:-"], capture_output=True).stdout
-if len(raw) != w * h:
-    sys.exit(1)
+def grey(path):
+    raw = subprocess.run(["convert", path, "-crop", f"{w}x{h}+{x0}+{y0}", "+repage", "-colorspace", "gray",
+                          "-depth", "8", "gray:-"], capture_output=True).stdout
+    if len(raw) != w * h:
+        sys.exit(1)
+    return raw
+raw = grey(shot)
 def runs(flags, gap):
     out, start, last = [], None, None
     for i, f in enumerate(flags):
@@ -194,6 +200,11 @@ rows = runs([any(r) for r in dark], 3)
 if mode == "rows":
     for a, b in rows:
         print(y0 + a, y0 + b)
+elif mode == "against":
+    other = grey(sys.argv[7])
+    for a, b in rows:
+        same = raw[a * w:(b + 1) * w] == other[a * w:(b + 1) * w]
+        print(y0 + a, y0 + b, "same" if same else "differs")
 elif rows:
     a, b = rows[-1]
     for l, r in runs([any(dark[y][x] for y in range(a, b + 1)) for x in range(w)], 12):
@@ -211,6 +222,7 @@ button_words() { shot_rows "$1" $(buttons_area) words; }
 open_device_page() {
   desktop_place || e2e_fail "the Wine desktop of $current is not on its screen"
   open_maximized
+  rect[$current]="$left $top $right $bottom"
   local before
   before=$(e2e_area_digest "$(window_area)")
   xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 620)) click 1
@@ -226,12 +238,16 @@ open_device_page() {
   heading_drawn || e2e_fail "$current's device page heading went"
   to_page_end
 }
+# to_page_end: the page scrolled to its end, waiting until its lower part (where the device cards are;
+# the device name field with its caret is above) stops moving.
+lower_page_area() { echo "$((right - left - 320))x$((bottom - top - 360))+$((desk_x + left + 300))+$((desk_y + top + 350))"; }
 to_page_end() {
   local before
-  before=$(e2e_area_digest "$(window_area)")
+  before=$(e2e_area_digest "$(lower_page_area)")
   xdotool mousemove $((desk_x + right - 300)) $((desk_y + (top + bottom) / 2))
   for _ in $(seq 20); do xdotool click 5; done
-  e2e_wait_still 5 "$(window_area)" "$before" || e2e_wait_still 5 "$(window_area)"
+  # A page already at its end does not move.
+  e2e_wait_still 2 "$(lower_page_area)" "$before" || e2e_wait_still 5 "$(lower_page_area)"
 }
 # last_card_buttons WORDS: the last card shows WORDS buttons (Pair: 1; Accept and Reject: 2; Unpair: 1).
 last_card_buttons() {
@@ -258,49 +274,58 @@ e2e_screenshot "$E2E_DIR/a-before-pairing.png"
 # A's user presses Pair: both pages show the code, each with Accept and Reject.
 from_b=$(wc -l <"${dir[b]}/wine.log")
 press_first_button
+pair_pressed=$SECONDS  # each side gives its user 60 s to accept
 use b
 asked_by_a() { e2e_log_since "$from_b" | grep -F "[Devices] pairing request from" | grep -qF "Desk A\\\" ($a_id)"; }
 e2e_wait_for 30 asked_by_a ||
   e2e_fail "B got no pairing request from A: $(grep -F "[Devices]" "$E2E_DIR/wine.log" | tail -3)"
+# The cards grow by the code's rows: each page is read once it shows both buttons at its end and stays
+# as it is while it is read (each user has 60 s to accept).
+settled_at_end() {  # settled_at_end WORDS
+  local before after
+  xdotool mousemove $((desk_x + right - 300)) $((desk_y + (top + bottom) / 2))
+  for _ in 1 2 3 4 5; do xdotool click 5; done
+  before=$(e2e_area_digest "$(lower_page_area)")
+  last_card_buttons "$1" || return 1
+  after=$(e2e_area_digest "$(lower_page_area)")
+  [[ $before == "$after" ]]
+}
 for d in b a; do
   use "$d"
   desktop_place
-  e2e_wait_paced 30 one_settings_window || e2e_fail "$d shows no settings window"
-  IFS=, read -r left top right bottom <<<"$(window_rect)"
-  to_page_end
-  e2e_wait_for 30 last_card_buttons 2 || e2e_fail "$d's page shows no Accept and Reject: $words"
+  read -r left top right bottom <<<"${rect[$d]}"
+  e2e_wait_for 30 settled_at_end 2 || e2e_fail "$d's page shows no Accept and Reject: $words"
   cp "$E2E_DIR/page.png" "$run_dir/code-$d.png"
+  accept[$d]=$(head -1 <<<"$words")
 done
 # The two pages are laid out alike, so their text rows meet: the first row that differs names the
 # other device; the status and the code below it read the same on both screens, the key below them
 # differs (each shows the other's).
-mapfile -t rows < <(shot_rows "$run_dir/code-a.png" $(texts_area) rows)
-row_differs() {  # row_differs TOP BOTTOM: whether the row's pixels differ between the two screens
-  local g=360x$(($2 - $1 + 1))+$((desk_x + left + 320))+$1 n
-  convert "$run_dir/code-a.png" -crop "$g" +repage "$run_dir/row-a.png"
-  convert "$run_dir/code-b.png" -crop "$g" +repage "$run_dir/row-b.png"
-  n=$(compare -metric AE "$run_dir/row-a.png" "$run_dir/row-b.png" null: 2>&1 | cut -d' ' -f1)
-  [[ $n != 0 ]]
-}
+mapfile -t rows < <(shot_rows "$run_dir/code-a.png" $(texts_area) against "$run_dir/code-b.png")
 first=""
 for i in "${!rows[@]}"; do
-  row_differs ${rows[$i]} && { first=$i; break; }
+  [[ ${rows[$i]} == *differs ]] && { first=$i; break; }
 done
-[[ -n $first ]] || e2e_fail "the two pages show no row that differs (rows: ${rows[*]})"
-((first + 3 < ${#rows[@]})) || e2e_fail "the last card has no code and key rows (rows: ${rows[*]}, the first differing: $first)"
-row_differs ${rows[$((first + 1))]} && e2e_fail "the status rows differ"
-row_differs ${rows[$((first + 2))]} && e2e_fail "the two screens show different codes (see $run_dir/row-a.png, row-b.png)"
-cp "$run_dir/row-a.png" "$run_dir/code-row-a.png"
-cp "$run_dir/row-b.png" "$run_dir/code-row-b.png"
-row_differs ${rows[$((first + 3))]} || e2e_fail "the key rows do not differ"
-e2e_log "both screens show the same code (rows ${rows[$((first + 2))]})"
+e2e_log "the text rows of the two pages: ${rows[*]}"
+[[ -n $first ]] || e2e_fail "the two pages show no row that differs"
+((first + 3 < ${#rows[@]})) || e2e_fail "the last card has no code and key rows (the first differing: $first)"
+[[ ${rows[$((first + 1))]} == *same ]] || e2e_fail "the status rows differ"
+read -r code_top code_bottom code_state <<<"${rows[$((first + 2))]}"
+for d in a b; do  # the code rows as the screens show them, for a look
+  convert "$run_dir/code-$d.png" -crop "360x$((code_bottom - code_top + 1))+$((desk_x + left + 320))+$code_top" +repage \
+    "$run_dir/code-row-$d.png"
+done
+[[ $code_state == same ]] || e2e_fail "the two screens show different codes (see $run_dir/code-row-a.png, code-row-b.png)"
+[[ ${rows[$((first + 3))]} == *differs ]] || e2e_fail "the key rows do not differ"
+e2e_log "both screens show the same code (rows $code_top to $code_bottom)"
 
 # Both users accept: B first, then A. Each ends with the other trusted and connected.
 for d in b a; do
   use "$d"
-  last_card_buttons 2 || e2e_fail "$d's page no longer offers Accept: $words"
-  press_first_button
+  read -r x y <<<"${accept[$d]}"
+  xdotool mousemove "$x" "$y" && sleep 0.3 && xdotool click 1
 done
+e2e_log "both users accepted $((SECONDS - pair_pressed)) s after Pair was pressed"
 trusts() {  # trusts D ID: D's identity file holds ID as a paired device
   python3 -c 'import json,sys
 s = json.load(open(sys.argv[1]))
@@ -345,6 +370,7 @@ for _ in $(seq 20); do xdotool click 4; done
 e2e_wait_for 30 heading_shown || e2e_fail "A's page did not scroll back to its heading after the flood"
 e2e_log "A stayed up through the flood and its page still scrolls"
 trusts a "$b_id" && trusts b "$a_id" || e2e_fail "a pairing was lost during the flood"
+trusts a "ee$(printf '0%.0s' {1..30})" && e2e_fail "A trusts the stranger that asked to pair"
 
 use b
 e2e_stop_quorv
