@@ -223,19 +223,20 @@ open_device_page() {
   desktop_place || e2e_fail "the Wine desktop of $current is not on its screen"
   open_maximized
   rect[$current]="$left $top $right $bottom"
-  local before
-  before=$(e2e_area_digest "$(window_area)")
   xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 620)) click 1
-  e2e_wait_still 10 "$(window_area)" "$before"
-  # The page's heading as it shows before the page is scrolled, once its text is drawn.
-  heading_drawn() {
+  # The page's heading as it shows before the page is scrolled: drawn, and the same in two pictures in a
+  # row (the page has come in).
+  rm -f "$E2E_DIR/heading.png"
+  heading_settled() {
     e2e_screenshot "$E2E_DIR/top.png" &&
-      convert "$E2E_DIR/top.png" -crop "$(heading_area)" +repage "$E2E_DIR/heading.png" &&
-      [[ -n $(shot_rows "$E2E_DIR/heading.png" 0 0 400 60 rows) ]]
+      convert "$E2E_DIR/top.png" -crop "$(heading_area)" +repage "$E2E_DIR/heading-now.png" || return 1
+    [[ -n $(shot_rows "$E2E_DIR/heading-now.png" 0 0 400 60 rows) && -f $E2E_DIR/heading.png &&
+      $(compare -metric AE "$E2E_DIR/heading.png" "$E2E_DIR/heading-now.png" null: 2>&1 | cut -d' ' -f1) == 0 ]] &&
+      return 0
+    mv "$E2E_DIR/heading-now.png" "$E2E_DIR/heading.png"
+    return 1
   }
-  e2e_wait_for 30 heading_drawn || e2e_fail "$current's device page shows no heading"
-  e2e_wait_still 10 "$(window_area)"
-  heading_drawn || e2e_fail "$current's device page heading went"
+  e2e_wait_for 30 heading_settled || e2e_fail "$current's device page shows no heading"
   to_page_end
 }
 # to_page_end: the page scrolled to its end, waiting until its lower part (where the device cards are;
@@ -263,13 +264,25 @@ press_first_button() {
   xdotool mousemove "$x" "$y" && sleep 0.3 && xdotool click 1
 }
 
+# settled_at_end WORDS: the page, scrolled to its end, shows WORDS buttons on its last card and stays as it
+# is while it is read (a card grows by the code's rows; a pairing gives each user 60 s to accept).
+settled_at_end() {
+  local before after
+  xdotool mousemove $((desk_x + right - 300)) $((desk_y + (top + bottom) / 2))
+  for _ in 1 2 3 4 5; do xdotool click 5; done
+  before=$(e2e_area_digest "$(lower_page_area)")
+  last_card_buttons "$1" || return 1
+  after=$(e2e_area_digest "$(lower_page_area)")
+  [[ $before == "$after" ]]
+}
+
 # Both users open the device page; B's card on A's page offers "Pair".
 use b
 open_device_page
 use a
 open_device_page
-e2e_wait_for 30 last_card_buttons 1 || e2e_fail "A's page shows no card with a Pair button: $words"
-e2e_screenshot "$E2E_DIR/a-before-pairing.png"
+e2e_wait_for 30 settled_at_end 1 || e2e_fail "A's page shows no card with a Pair button: $words"
+cp "$E2E_DIR/page.png" "$run_dir/before-pairing.png"
 
 # A's user presses Pair: both pages show the code, each with Accept and Reject.
 from_b=$(wc -l <"${dir[b]}/wine.log")
@@ -279,17 +292,6 @@ use b
 asked_by_a() { e2e_log_since "$from_b" | grep -F "[Devices] pairing request from" | grep -qF "Desk A\\\" ($a_id)"; }
 e2e_wait_for 30 asked_by_a ||
   e2e_fail "B got no pairing request from A: $(grep -F "[Devices]" "$E2E_DIR/wine.log" | tail -3)"
-# The cards grow by the code's rows: each page is read once it shows both buttons at its end and stays
-# as it is while it is read (each user has 60 s to accept).
-settled_at_end() {  # settled_at_end WORDS
-  local before after
-  xdotool mousemove $((desk_x + right - 300)) $((desk_y + (top + bottom) / 2))
-  for _ in 1 2 3 4 5; do xdotool click 5; done
-  before=$(e2e_area_digest "$(lower_page_area)")
-  last_card_buttons "$1" || return 1
-  after=$(e2e_area_digest "$(lower_page_area)")
-  [[ $before == "$after" ]]
-}
 for d in b a; do
   use "$d"
   desktop_place
@@ -337,7 +339,8 @@ e2e_wait_for 30 trusts b "$a_id" || e2e_fail "B does not trust A after both acce
 for d in a b; do
   use "$d"
   e2e_wait_for 30 e2e_log_has_since 0 "[Devices] first peer connected" || e2e_fail "$d is not connected to the other"
-  e2e_wait_for 30 last_card_buttons 1 || e2e_fail "$d's page shows no Unpair button: $words"
+  read -r left top right bottom <<<"${rect[$d]}"
+  e2e_wait_for 30 settled_at_end 1 || e2e_fail "$d's page shows no Unpair button: $words"
   cp "$E2E_DIR/page.png" "$run_dir/paired-$d.png"
 done
 e2e_log "paired: each trusts the other"
