@@ -327,15 +327,15 @@ for d in b a; do
   read -r x y <<<"${accept[$d]}"
   xdotool mousemove "$x" "$y" && sleep 0.3 && xdotool click 1
 done
-e2e_log "both users accepted $((SECONDS - pair_pressed)) s after Pair was pressed"
 trusts() {  # trusts D ID: D's identity file holds ID as a paired device
   python3 -c 'import json,sys
 s = json.load(open(sys.argv[1]))
 sys.exit(0 if any(p.get("device_id") == sys.argv[2] and len(p.get("fingerprint", "")) == 64 for p in s.get("paired", [])) else 1)' \
     "${dir[$1]}/quorv-data/rerevire_dozez.json" "$2"
 }
-e2e_wait_for 30 trusts a "$b_id" || e2e_fail "A does not trust B after both accepted"
-e2e_wait_for 30 trusts b "$a_id" || e2e_fail "B does not trust A after both accepted"
+accepted_after=$((SECONDS - pair_pressed))
+e2e_wait_for 30 trusts a "$b_id" || e2e_fail "A does not trust B after both accepted ($accepted_after s after Pair; a pairing waits 60 s)"
+e2e_wait_for 30 trusts b "$a_id" || e2e_fail "B does not trust A after both accepted ($accepted_after s after Pair; a pairing waits 60 s)"
 for d in a b; do
   use "$d"
   e2e_wait_for 30 e2e_log_has_since 0 "[Devices] first peer connected" || e2e_fail "$d is not connected to the other"
@@ -343,7 +343,7 @@ for d in a b; do
   e2e_wait_for 30 settled_at_end 1 || e2e_fail "$d's page shows no Unpair button: $words"
   cp "$E2E_DIR/page.png" "$run_dir/paired-$d.png"
 done
-e2e_log "paired: each trusts the other"
+e2e_log "paired: each trusts the other (both users accepted $accepted_after s after Pair was pressed)"
 
 
 # A stranger on the third computer asks A to pair and then floods it with hellos of fresh ids and
