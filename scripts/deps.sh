@@ -30,7 +30,7 @@ die() { printf '[deps] error: %s\n' "$*" >&2; exit 1; }
 TOOLS=(g++ cmake ninja-build make curl ca-certificates xz-utils bzip2 zstd dpkg-dev
        g++-mingw-w64-x86-64-posix wine64 wine xvfb xdotool imagemagick xclip x11-utils
        fonts-dejavu-core fonts-liberation fonts-wqy-microhei libbenchmark-dev clang lld libicu72 ccache
-       zbar-tools qrencode)
+       zbar-tools qrencode iproute2)
 
 install_tools() {
   local missing=() p status
