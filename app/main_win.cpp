@@ -46,7 +46,7 @@
 #include "capture/screenshot_wiring_win.h"
 #include "devices/device_wiring_win.h"
 #include "devices/rerevire_dozez_manager.h"
-#include "input/exclude/exclude_frame_win.h"
+#include "overlays/exclude/exclude_frame_win.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_wiring_win.h"
 #include "input/hooks/input_manager_win.h"

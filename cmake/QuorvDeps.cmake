@@ -1,6 +1,19 @@
-# Imports the third-party libraries that scripts/deps.sh built into QUORV_DEPS_PREFIX.
+# Imports the third-party libraries that scripts/deps.sh built into QUORV_DEPS_PREFIX. Unset, it is the
+# target's prefix in the libraries' cache, as scripts/deps.sh --prefix names it: $QUORV_DEPS_CACHE, by
+# default ~/.cache/quorv-deps, then native/prefix or windows/prefix.
 if(NOT QUORV_DEPS_PREFIX)
-  message(FATAL_ERROR "QUORV_DEPS_PREFIX is not set: run scripts/deps.sh (or make test) first")
+  if(NOT "$ENV{QUORV_DEPS_CACHE}" STREQUAL "")
+    set(deps_cache "$ENV{QUORV_DEPS_CACHE}")
+  else()
+    set(deps_cache "$ENV{HOME}/.cache/quorv-deps")
+  endif()
+  if(WIN32)
+    set(deps_target windows)
+  else()
+    set(deps_target native)
+  endif()
+  set(QUORV_DEPS_PREFIX "${deps_cache}/${deps_target}/prefix" CACHE PATH
+      "Install prefix of the third-party libraries (scripts/deps.sh --prefix TARGET)" FORCE)
 endif()
 if(NOT EXISTS "${QUORV_DEPS_PREFIX}/include/nlohmann/json.hpp")
   message(FATAL_ERROR "no libraries in ${QUORV_DEPS_PREFIX}: run scripts/deps.sh first")

@@ -1,11 +1,19 @@
 #!/usr/bin/env python3
-"""Architecture check: include cycles between source folders.
+"""Architecture check: the layers of the source tree and include cycles between its folders.
 
 Every quoted include of a tracked .cpp/.h file outside tests/, bench/, fuzz/ and tools/ is an edge from
-the including file's folder to the included file's folder, both cut to two levels ("overlays/hub",
-"app/config"; a file directly under "capture/" counts as "capture"). Prints each group of folders that
-include each other, directly or round a longer loop, and exits 1 when there is one.
-Run from anywhere inside the repository: python3 scripts/folder-cycles.py
+the including file to the included one. Two rules:
+
+- Layers. Each top-level part of the tree ("base", "lumo/core", "app", "overlays", "settings/pages", ...)
+  sits in one layer of LAYERS, lowest first. An include points down: to the same part or to a part of a
+  lower layer. An include into a part of the same layer or of a higher one is an upward include. A part
+  may reach into another part only through the subfolders PUBLIC names for it, where it names any.
+  Files listed in scripts/folder-layers-exceptions.txt are let through, each for the reason given there.
+- Cycles. The edges cut to two-level folders ("overlays/hub", "app/config"; a file directly under
+  "capture/" counts as "capture") form no loop, direct or round a longer path.
+
+Prints each upward include and each group of folders that include each other, and exits 1 when there
+is one. Run from anywhere inside the repository: python3 scripts/folder-cycles.py
 """
 import collections
 import os
@@ -15,23 +23,104 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SKIPPED = ("tests/", "bench/", "fuzz/", "tools/")
+EXCEPTIONS = "scripts/folder-layers-exceptions.txt"
+
+# Lowest first. base: what the toolkit and the program share; lumo: the toolkit, knowing nothing of the
+# program (its demo program on top); app: the floor of the program (configuration, languages, utilities,
+# runtime seams, the generic frame layer); input and actions; overlays, whose shared parts the other
+# feature windows stand on; the features; the settings pages over the settings framework; shell: the
+# roof, which builds the object graph and may include anything below it.
+LAYERS = [
+    ["base"],
+    ["lumo/core"],
+    ["lumo/platform"],
+    ["lumo/widgets"],
+    ["lumo/demo", "app"],
+    ["input", "actions"],
+    ["overlays"],
+    ["capture", "devices", "settings/framework"],
+    ["settings/pages"],
+    ["shell"],
+]
+# Parts split in two levels; every other part is its top-level folder.
+SPLIT = ("lumo", "settings")
+# The subfolders through which other parts below the roof may use a part (its own windows stay inside).
+PUBLIC = {"overlays": ("overlays/shared/", "overlays/popup/", "overlays/hub/")}
+ROOF = "shell"
+
+
+def part(path):
+    pieces = path.split("/")
+    if pieces[0] in SPLIT and len(pieces) > 2:
+        return "/".join(pieces[:2])
+    return pieces[0]
 
 
 def folder(path):
     return "/".join(os.path.dirname(path).split("/")[:2])
 
 
-def edges(root):
+def includes(root):
+    """(including file, included file) for every quoted include of a tracked file that names a file."""
     files = subprocess.run(["git", "ls-files", "--", "*.cpp", "*.h"], cwd=root, check=True, capture_output=True,
                            text=True).stdout.split()
-    graph = collections.defaultdict(set)
+    found = []
     for path in files:
-        if path.startswith(SKIPPED):
+        if path.startswith(SKIPPED) or not os.path.exists(os.path.join(root, path)):
             continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
             for included in INCLUDE.findall(source.read()):
-                if os.path.exists(os.path.join(root, included)) and folder(included) != folder(path):
-                    graph[folder(path)].add(folder(included))
+                if os.path.exists(os.path.join(root, included)):
+                    found.append((path, included))
+    return found
+
+
+def read_exceptions(root):
+    """File -> reason, from lines "path  reason" ('#' starts a comment). A line without a reason is an error."""
+    exceptions, errors = {}, []
+    path = os.path.join(root, EXCEPTIONS)
+    if not os.path.exists(path):
+        return exceptions, errors
+    with open(path, encoding="utf-8") as listing:
+        for number, line in enumerate(listing, 1):
+            line = line.split("#", 1)[0].strip()
+            if not line:
+                continue
+            name, _, reason = line.partition(" ")
+            if not reason.strip():
+                errors.append(f"{EXCEPTIONS}:{number}: {name} has no reason")
+            elif not os.path.exists(os.path.join(root, name)):
+                errors.append(f"{EXCEPTIONS}:{number}: {name} does not exist")
+            else:
+                exceptions[name] = reason.strip()
+    return exceptions, errors
+
+
+def layer_problems(edges, exceptions, layers=LAYERS, public=PUBLIC):
+    """One line per include that breaks the layers, and one per part that has no layer."""
+    rank = {name: index for index, layer in enumerate(layers) for name in layer}
+    problems, unplaced = [], set()
+    for source, included in edges:
+        mine, theirs = part(source), part(included)
+        for name in (mine, theirs):
+            if name not in rank and name not in unplaced:
+                unplaced.add(name)
+                problems.append(f"{name}/ has no layer: add it to LAYERS in scripts/folder-cycles.py")
+        if mine == theirs or mine not in rank or theirs not in rank or source in exceptions:
+            continue
+        if rank[theirs] >= rank[mine]:
+            problems.append(f"upward include: {source} -> {included} ({mine} may not include {theirs})")
+        elif mine != ROOF and theirs in public and not included.startswith(public[theirs]):
+            problems.append(f"include of another part's inside: {source} -> {included} "
+                            f"({theirs} is used through {', '.join(public[theirs])})")
+    return problems
+
+
+def folder_graph(edges):
+    graph = collections.defaultdict(set)
+    for source, included in edges:
+        if folder(included) != folder(source):
+            graph[folder(source)].add(folder(included))
     return graph
 
 
@@ -76,11 +165,20 @@ def cycles(graph):
 def main():
     root = subprocess.run(["git", "rev-parse", "--show-toplevel"], check=True, capture_output=True,
                           text=True).stdout.strip()
-    found = cycles(edges(root))
+    edges = includes(root)
+    exceptions, errors = read_exceptions(root)
+    for error in errors:
+        print(error)
+    problems = layer_problems(edges, exceptions)
+    for problem in problems:
+        print(problem)
+    for name, reason in sorted(exceptions.items()):
+        print(f"let through: {name} ({reason})")
+    found = cycles(folder_graph(edges))
     for group in found:
         print("folder cycle:", " ".join(group))
-    print(f"{len(found)} folder cycle(s)")
-    return 1 if found else 0
+    print(f"{len(problems)} layer problem(s), {len(found)} folder cycle(s)")
+    return 1 if errors or problems or found else 0
 
 
 if __name__ == "__main__":

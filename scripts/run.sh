@@ -21,10 +21,6 @@ bash scripts/deps.sh || exit 1
 cmake --preset windows -DQUORV_DEPS_PREFIX="$(bash scripts/deps.sh --prefix windows)" >/dev/null || exit 1
 cmake --build --preset windows --target quorv -j "${JOBS:-$(nproc)}" || exit 1
 exe=$root/build/windows/bin/quorv.exe
-if [[ ! -f $exe ]]; then
-  say "the libraries and tests build, but there is no quorv.exe program yet." >&2
-  exit 1
-fi
 
 # The program's debug output reaches Wine's log on this channel.
 export WINEDEBUG=${QUORV_RUN_WINEDEBUG:--all,warn+seh}

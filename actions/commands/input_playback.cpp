@@ -29,7 +29,7 @@ void Refresh(ActionContext& context, const InputPlaybackSystem& system) {
 }
 
 NativeHandlerResult NotAvailable(const char* what) {
-    LogFormat("[InputPlayback] {} is not available in this build", what);
+    LogFormat("[InputPlayback] {} has no handler", what);
     return {kStatusNotImplemented, std::nullopt};
 }
 
@@ -237,7 +237,7 @@ void FillInputPlaybackCommands(NativeServices& services, InputPlaybackSystem sys
         system.open = [](const std::wstring& request, ActionContext& context) -> std::int32_t {
             const auto& open = NativeActions::Services().open;
             if (!open) {
-                Log("[InputPlayback] the screenshot request is not available in this build");
+                Log("[InputPlayback] the screenshot request has no handler");
                 return kStatusNotImplemented;
             }
             return open(request, context).status;

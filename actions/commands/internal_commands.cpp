@@ -21,13 +21,13 @@ namespace {
 
 constexpr const char* kTipPlacement = "bottom_right";
 
-// Runs one step of a command when this build can take it.
+// Runs one step of a command when the host supplies it.
 template <typename Step, typename... Args>
 void Call(const char* command, const Step& step, Args&&... args) {
     if (step) {
         step(std::forward<Args>(args)...);
     } else {
-        LogFormat("[InternalCommand] {} is not available in this build", command);
+        LogFormat("[InternalCommand] {} has no handler", command);
     }
 }
 
@@ -52,7 +52,7 @@ std::wstring ReadSelection(ActionContext& context, const InternalCommandHost& ho
         return context.selectedText;
     }
     if (!host.getClipboardText || !host.setClipboardText || !host.pressCopy) {
-        Log("[InternalCommand] getSelection is not available in this build");
+        Log("[InternalCommand] getSelection has no clipboard handlers");
         return {};
     }
     const std::wstring held = host.getClipboardText();
@@ -67,7 +67,7 @@ std::wstring ReadSelection(ActionContext& context, const InternalCommandHost& ho
 
 void SwitchTrayIcon(const InternalCommandHost& host) {
     if (!host.trayIconHidden || !host.setTrayIconHidden) {
-        Log("[InternalCommand] switchIcon is not available in this build");
+        Log("[InternalCommand] switchIcon has no tray icon handlers");
         return;
     }
     bool hidden = false;

@@ -12,7 +12,7 @@ ScreenshotOverlayServices& ScreenshotOverlay() {
 std::int32_t StartScreenshot(int mode, const std::optional<ContextRect>& region, const std::wstring& name) {
     ScreenshotOverlayServices& overlay = ScreenshotOverlay();
     if (!overlay.ensureScreenshotFrame.IsBuilt() || !overlay.startScreenshot.IsBuilt()) {
-        LogFormat("[NativeActions] screenshot overlay (mode {}) is not available in this build", mode);
+        LogFormat("[NativeActions] no screenshot overlay is connected (mode {})", mode);
         return kScreenshotStartFailed;
     }
     if (!overlay.ensureScreenshotFrame()) {

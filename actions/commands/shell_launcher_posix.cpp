@@ -34,7 +34,7 @@ public:
 
 private:
     static bool Refuse(const std::wstring& target) {
-        LogFormat("[NativeActions] cannot open \"{}\": no shell in this build", WideToUtf8(target));
+        LogFormat("[NativeActions] cannot open \"{}\": no shell in the native build", WideToUtf8(target));
         return false;
     }
 };

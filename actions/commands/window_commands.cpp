@@ -48,7 +48,7 @@ std::wstring Lowered(std::wstring word) {
 TrayWindowList* TrayOrLog() {
     TrayWindowList* tray = InstalledTrayWindowList();
     if (tray == nullptr) {
-        Log("[NativeActions] the tray is not available in this build");
+        Log("[NativeActions] no tray window list is connected");
     }
     return tray;
 }

@@ -20,7 +20,7 @@ public:
 
 private:
     static bool Refuse() {
-        Log("[NativeActions] window commands are not available in this build");
+        Log("[NativeActions] window commands are not available in the native build");
         return false;
     }
 };

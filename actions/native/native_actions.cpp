@@ -53,7 +53,7 @@ public:
     template <typename Piece>
     const Piece& Need(const Piece& piece) const {
         if (!piece) {
-            LogFormat("[NativeActions] {} is not available in this build", method_);
+            LogFormat("[NativeActions] {} has no handler", method_);
             Fail();
         }
         return piece;

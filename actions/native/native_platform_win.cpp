@@ -18,9 +18,9 @@ void PlatformSetClipboardText(const std::string& text) {
 }
 
 bool ScrollPageToEdge(bool) {
-    // Not built: the program's client declarations (lumo/platform/uia_api_win.h) leave out the scroll
-    // pattern, and under Wine, which registers no UI Automation client class, nothing could exercise it.
-    Log("[NativeActions] page scrolling through UI Automation is not available in this build");
+    // The program's client declarations (lumo/platform/uia_api_win.h) leave out the scroll pattern, and
+    // under Wine, which registers no UI Automation client class, nothing could exercise it.
+    Log("[NativeActions] page scrolling through UI Automation is not supported");
     return false;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // How the configuration reaches the services that live elsewhere in the program (UI-thread
 // dispatch, error reports, language tables, gesture rules, hotkeys, schedules, device sharing).
-// Start-up fills these hooks once, before the configuration is loaded; a hook left empty means
-// the service does not exist (yet), and the configuration code skips it.
+// Start-up fills these hooks once, before the configuration is loaded; the configuration code skips a
+// hook left empty (a test that runs without that service).
 
 #include <functional>
 #include <memory>

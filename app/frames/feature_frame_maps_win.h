@@ -1,6 +1,6 @@
 #pragma once
-// The frame layer that feature windows share: the popup frame map (timers, the hosted toolkit window),
-// the overlays' window traits and the capture windows' shared messages. Each feature's own message map
+// The frame layer that feature windows share: the popup frame map (timers, the hosted toolkit window)
+// and the overlays' window traits. Each feature's own message map
 // lives beside the feature; each map does its own part (timers it kills, generation checks, fixed
 // results) and calls the handlers, which the feature's own part supplies by deriving from the map.
 
@@ -13,10 +13,6 @@
 #include "app/frames/window_impl_win.h"
 
 namespace quorv {
-
-// Messages the capture windows' own toolbars and workers post to them.
-inline constexpr UINT kMsgCaptureStart = WM_APP + 2;
-inline constexpr UINT kMsgCaptureResultHandled = WM_APP + 4;
 
 inline constexpr WPARAM kMoveByCaption = 0xF012;  // SC_MOVE | HTCAPTION
 inline constexpr int kOwnFrameRole = 1;

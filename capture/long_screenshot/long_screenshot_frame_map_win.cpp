@@ -39,7 +39,7 @@ BOOL LongScreenshotFrameMap::ProcessWindowMessage(HWND window, UINT message, WPA
         case kMsgLongCaptureProcessDone:
             result = OnProcessDone(wParam, lParam, handled);
             return handled;
-        case kMsgCaptureResultHandled:
+        case kMsgLongCaptureSaved:
             result = OnResultHandled(wParam, lParam, handled);
             return handled;
         case kMsgLongCaptureToolbar:

@@ -13,6 +13,7 @@ namespace quorv {
 
 inline constexpr UINT kMsgLongCaptureProcessDone = kLongScreenshotResultMessage;
 inline constexpr UINT kMsgLongCaptureToolbar = kLongScreenshotCommandMessage;
+inline constexpr UINT kMsgLongCaptureSaved = kLongScreenshotSavedMessage;
 inline constexpr UINT kMsgLongCaptureRebuild = kLongScreenshotRebuildMessage;
 
 class LongScreenshotFrameMap : public PopupFrameMap {

@@ -460,7 +460,7 @@ void CLongScreenshotFrame::HandleResult(LongScreenshotResult& result) {
                     [self, number](SaveDialog::Result outcome) {
                         if (outcome == SaveDialog::Result::Saved && ::IsWindow(self))
                             ShowScreenshotTip("long_screenshot.save_success", "Long screenshot saved");
-                        ::PostMessageW(self, kMsgCaptureResultHandled, outcome == SaveDialog::Result::Saved ? 1 : 0,
+                        ::PostMessageW(self, kMsgLongCaptureSaved, outcome == SaveDialog::Result::Saved ? 1 : 0,
                                        static_cast<LPARAM>(number));
                     });
                 if (!queued) {

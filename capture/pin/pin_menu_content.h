@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "capture/pin/pin_menu_messages.h"
-#include "overlays/tray/menu_theme.h"
+#include "overlays/shared/menu_theme.h"
 
 namespace lumo {
 class Widget;

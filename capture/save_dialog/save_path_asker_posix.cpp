@@ -9,7 +9,7 @@ namespace {
 class NoSavePathAsker : public SavePathAsker {
 public:
     SavePathChoice Ask(const std::wstring&, const std::string& category, const std::function<bool()>&) override {
-        LogFormat("[SaveDialog] {}: no save dialog in this build", category);
+        LogFormat("[SaveDialog] {}: no save dialog in the native build", category);
         return {};
     }
     void CloseOpenDialog() override {}

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "app/frames/feature_frame_maps_win.h"
+#include "capture/screenshot/screenshot_messages.h"
 
 namespace quorv {
 

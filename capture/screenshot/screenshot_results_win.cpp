@@ -137,7 +137,7 @@ void CScreenshotFrame::HandOff(ScreenshotResultAction action, const RECT& select
             return;
     }
     if (!*handler) {
-        LogFormat("[Screenshot] {} is not available in this build", name);
+        LogFormat("[Screenshot] no {} hand-off is connected", name);
         ShowCaptureFailureTip();
         return;
     }

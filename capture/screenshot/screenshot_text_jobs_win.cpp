@@ -17,7 +17,7 @@
 #include "capture/ocr/text_recognition.h"
 #include "capture/qr/qr_codec.h"
 #include "capture/screenshot/screenshot_tips_win.h"
-#include "overlays/tips/tips_frame_win.h"
+#include "overlays/shared/show_tip_win.h"
 
 namespace quorv {
 

@@ -3,7 +3,7 @@
 #include "app/i18n/language_manager.h"
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs_win.h"
-#include "overlays/tips/tips_frame_win.h"
+#include "overlays/shared/show_tip_win.h"
 
 namespace quorv {
 

@@ -106,16 +106,16 @@ bool AnyAltDrag(const HookState& state);
 // set is cleared with its data and the normal cursor is shown.
 void EndAllAltDrags(HookState& state, AltShortcutSystem& system);
 
-// Part one, before the edge triggers: the mute-click release, Alt + middle click and the move and
-// resize state machine. Swallow or Continue.
+// The shortcuts that run before the edge triggers: the mute-click release, Alt + middle click and the
+// move and resize state machine. Swallow or Continue.
 MouseStepResult RunAltShortcutsFirst(HookState& state, const MouseEvent& event, AltShortcutSystem& system);
 
 // The desktop double click, then the taskbar double click. PassOnWithoutPosting when one fired,
 // else Continue.
 MouseStepResult RunDoubleClickShortcuts(HookState& state, const MouseEvent& event, AltShortcutSystem& system);
 
-// Part two, only while Alt is held (Continue when it is not): Alt + wheel, Alt + left press,
-// Alt + right press. Swallow when taken; BeginGesture for a right press that starts no resize; Track
+// The shortcuts that run after the double clicks, only while Alt is held (Continue when it is not):
+// Alt + wheel, Alt + left press, Alt + right press. Swallow when taken; BeginGesture for a right press that starts no resize; Track
 // for every other event.
 MouseStepResult RunAltShortcutsSecond(HookState& state, const MouseEvent& event, AltShortcutSystem& system);
 

@@ -68,7 +68,7 @@ bool containsSvgTag(const char* bytes, std::size_t length) {
     return length >= 4 && head.find("<svg") != std::string_view::npos;
 }
 
-// The renderer's PNG loader in this build reads files only, so PNG bytes it refuses are decoded here and
+// The renderer's PNG loader, as the dependencies build it, reads files only, so PNG bytes it refuses are decoded here and
 // handed over as raw pixels.
 void decodePngPixels(Image& image, const char* bytes, std::uint32_t length, std::uint64_t maxPixels) {
     std::vector<std::uint32_t> pixels;

@@ -1,6 +1,6 @@
 #pragma once
 // The feature windows the interaction hub owns, each reached through a slot that the feature's own part
-// fills. An empty slot means the feature is not part of this build: the hub logs that once and carries on.
+// fills. A slot left empty (a hub built without that feature's window) is logged once and the hub carries on.
 
 #include <string_view>
 

@@ -111,7 +111,7 @@ bool CInteractionFrame::EnsureFeature(HubFeature feature) {
         bool& logged = notBuiltLogged_[static_cast<int>(feature)];
         if (!logged) {
             logged = true;
-            LogFormat("[Hub] the {} window is not part of this build", HubFeatureName(feature));
+            LogFormat("[Hub] no {} window is connected to the hub", HubFeatureName(feature));
         }
         return false;
     }
@@ -348,7 +348,7 @@ void CInteractionFrame::ShowFindMouse(POINT point, bool hold) {
 bool CInteractionFrame::OpenPin(int x, int y, int width, int height, const std::string& pngDataUrl,
                                 const std::wstring& name) {
     if (!pinOpener_) {
-        Log("[Hub] pinned images are not part of this build");
+        Log("[Hub] no opener of pinned images is connected to the hub");
         return false;
     }
     return pinOpener_(x, y, width, height, pngDataUrl, name);
@@ -357,7 +357,7 @@ bool CInteractionFrame::OpenPin(int x, int y, int width, int height, const std::
 bool CInteractionFrame::OpenImageEditor(const std::string& image, int width, int height, int displayWidth,
                                         int displayHeight, const std::wstring& name) {
     if (!editorOpener_) {
-        Log("[Hub] the image editor is not part of this build");
+        Log("[Hub] no image editor opener is connected to the hub");
         return false;
     }
     return editorOpener_(image, width, height, displayWidth, displayHeight, name);
@@ -365,7 +365,7 @@ bool CInteractionFrame::OpenImageEditor(const std::string& image, int width, int
 
 bool CInteractionFrame::OpenCropLock(HWND target, const RECT& crop, RECT frame) {
     if (!cropLockFactory_) {
-        Log("[Hub] crop-lock windows are not part of this build");
+        Log("[Hub] no crop-lock window factory is connected to the hub");
         return false;
     }
     const UINT dpi = Utils::GetWindowDpi(target != nullptr ? target : Handle());

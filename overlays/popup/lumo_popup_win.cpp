@@ -28,7 +28,7 @@ bool ToolkitReady() {
     return lumo::Application::instance().init();
 }
 
-// Steps 1 and 2 of every creation: the toolkit must start.
+// The first thing every creation does: the toolkit (its platform application installed once) must start.
 void RequireToolkit() {
     if (!ToolkitReady()) {
         throw std::runtime_error("LUMO initialization failed");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "overlays/popup/lumo_popup.h"
+#include "overlays/shared/show_tip_win.h"
 #include "overlays/tips/tips_frame_map_win.h"
 
 namespace quorv {
@@ -38,9 +39,7 @@ private:
     LumoPopup popup_;
 };
 
-// The main window's tips window: created on first use (a creation failure is logged with its error
-// code), then shows the tip. False when the window could not be made or shows nothing. UI thread.
-bool ShowTip(const std::string& text, int durationMs, const std::string& placement);
+// ShowTip (overlays/shared/show_tip_win.h) shows a tip in the main window's tips window.
 // Destroys the main window's tips window when it exists.
 void DestroyTipsWindow();
 // The main window's tips frame (its window may not exist).

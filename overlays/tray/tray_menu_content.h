@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "overlays/shared/window_message.h"
-#include "overlays/tray/menu_theme.h"
+#include "overlays/shared/menu_theme.h"
 
 namespace lumo {
 class Switch;

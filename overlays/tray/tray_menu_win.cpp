@@ -116,7 +116,7 @@ void CMenuFrame::RunCommand(int index) {
             break;
         case TrayMenuRow::Website:
             if (kWebsiteAddress[0] == L'\0') {
-                Log("[MenuFrame] the program has no web site address yet");
+                Log("[MenuFrame] the web site row has no address to open");
             } else {
                 ShellExecuteW(nullptr, L"open", kWebsiteAddress, nullptr, nullptr, SW_SHOWNORMAL);
             }

@@ -5,7 +5,7 @@ namespace quorv::settings {
 
 // The native build has no web client: every download fails.
 std::optional<nlohmann::json> HttpGet(const std::string&) {
-    Log("[Settings] Web requests are not available in this build");
+    Log("[Settings] web requests are not available in the native build");
     return std::nullopt;
 }
 

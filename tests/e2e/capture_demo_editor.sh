@@ -14,11 +14,10 @@ demo=$(e2e_demo_exe "${1:-}" capture-demo.exe) || exit 1
 e2e_setup
 cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
 log=$E2E_DIR/demo.log
-has_log() { grep -qF "$1" "$log"; }
 
 e2e_start capture-demo.exe --mode editor --log demo.log
 pid=$E2E_LAST_PID
-e2e_wait_for 60 has_log "[CaptureDemo] first frame" || e2e_fail "the demo presented no frame"
+e2e_wait_for 60 e2e_has_log "[CaptureDemo] first frame" || e2e_fail "the demo presented no frame"
 read -r cx cy < <(e2e_client_origin "$log")
 grep -qF "size=900x600" "$log" || e2e_fail "the client area is not 900x600"
 # The picture is centred in the space below the editor's bars (170 to 576): its origin is at (130, 173).
@@ -40,9 +39,9 @@ e2e_wait_for 10 is_red || e2e_fail "no red rectangle edge at the drag's left sid
 e2e_screenshot "$E2E_DIR/annotated.png"
 
 xdotool key Return
-e2e_wait_for 10 has_log "result kind=1 rect=0,0,640,400" || e2e_fail "Enter handed over no result"
+e2e_wait_for 10 e2e_has_log "result kind=1 rect=0,0,640,400" || e2e_fail "Enter handed over no result"
 xdotool key Escape
-e2e_wait_for 10 has_log "result kind=0" || e2e_fail "Escape did not cancel"
+e2e_wait_for 10 e2e_has_log "result kind=0" || e2e_fail "Escape did not cancel"
 e2e_wait_for 20 e2e_exited "$pid" || e2e_fail "the demo did not close after cancelling"
 ! grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 || e2e_fail "the demo crashed"
 e2e_log "capture demo editor: passed"

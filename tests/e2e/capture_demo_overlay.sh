@@ -28,34 +28,39 @@ settled_screenshot() {  # settled_screenshot FILE
   return 0
 }
 
-for theme in light dark; do
-  log=$E2E_DIR/demo-$theme.log
-  has_log() { grep -qF "$1" "$log"; }
-  e2e_start capture-demo.exe --mode overlay --theme "$theme" --log "demo-$theme.log"
-  pid=$E2E_LAST_PID
-  e2e_wait_for 60 has_log "[CaptureDemo] first frame" || e2e_fail "$theme: the demo presented no frame"
-  read -r cx cy < <(e2e_client_origin "$log")
-  grep -qF "size=800x480" "$log" || e2e_fail "$theme: the client area is not 800x480"
-
-  # 1. Hovering the white block (60, 60, 260, 200) of the picture: frame, size label, magnifier.
+# Hovering the white block (60, 60, 260, 200) of the picture: frame, size label, magnifier.
+check_hover() {
   xdotool mousemove "$((cx + 150))" "$((cy + 130))"
   sleep 0.3
   xdotool mousemove "$((cx + 64))" "$((cy + 190))"
   settled_screenshot "$E2E_DIR/hover-$theme.png"
   e2e_match_reference "$E2E_DIR/hover-$theme.png" "$E2E_LIB_DIR/capture_demo_hover_$theme.png" 800 480 "$cx" "$cy" 3000
+}
 
-  # 2. A click selects the block; R chooses the rectangle tool: toolbar and options bar under the block.
+# A click selects the block; R chooses the rectangle tool: toolbar and options bar under the block.
+check_selection_with_rectangle_tool() {
   xdotool click 1
-  e2e_wait_for 10 has_log "flag=true" ||
+  e2e_wait_for 10 e2e_has_log "flag=true" ||
     e2e_fail "$theme: the click selected nothing"
   xdotool key r
   xdotool mousemove "$((cx + 760))" "$((cy + 30))"
   settled_screenshot "$E2E_DIR/selection-$theme.png"
   e2e_match_reference "$E2E_DIR/selection-$theme.png" "$E2E_LIB_DIR/capture_demo_selection_$theme.png" 800 480 \
     "$cx" "$cy" 3000
+}
+
+for theme in light dark; do
+  log=$E2E_DIR/demo-$theme.log
+  e2e_start capture-demo.exe --mode overlay --theme "$theme" --log "demo-$theme.log"
+  pid=$E2E_LAST_PID
+  e2e_wait_for 60 e2e_has_log "[CaptureDemo] first frame" || e2e_fail "$theme: the demo presented no frame"
+  read -r cx cy < <(e2e_client_origin "$log")
+  grep -qF "size=800x480" "$log" || e2e_fail "$theme: the client area is not 800x480"
+  check_hover
+  check_selection_with_rectangle_tool
 
   xdotool key Escape
-  e2e_wait_for 10 has_log "result kind=0" || e2e_fail "$theme: Escape did not cancel"
+  e2e_wait_for 10 e2e_has_log "result kind=0" || e2e_fail "$theme: Escape did not cancel"
   e2e_wait_for 20 e2e_exited "$pid" || e2e_fail "$theme: the demo did not close after cancelling"
 done
 ! grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 || e2e_fail "the demo crashed"

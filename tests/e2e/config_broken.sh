@@ -18,7 +18,6 @@ e2e_setup
 e2e_install "$exe"
 cp "$probe" "$E2E_DIR/" || e2e_fail "cannot copy the window probe"
 config=$E2E_DIR/quorv-data/config.json
-window_probe() { (cd "$E2E_DIR" && "$WINE" window-probe.exe "$1" 2>/dev/null | tr -d '\r'); }
 
 # A trailing comma on line 3: the parser stops at the closing brace in column 3.
 printf '{\n    "general": {"theme": "dark"},\n  }\n' >"$config"
@@ -40,7 +39,7 @@ e2e_log "the tip: $shot"
 # No guide, and the configuration now says the first run is over.
 guide_started() { grep -qF "[GuideFrame]" "$E2E_DIR/wine.log"; }
 e2e_wait_for 3 guide_started && e2e_fail "the guide was shown: $(grep -F '[GuideFrame]' "$E2E_DIR/wine.log" | head -2)"
-[[ $(window_probe Quorv_GuideFrame) != found* ]] || e2e_fail "a guide window is open"
+[[ $(e2e_window_probe Quorv_GuideFrame) != found* ]] || e2e_fail "a guide window is open"
 first_run_off() { grep -qE '"first_run": false' "$config"; }
 e2e_wait_for 10 first_run_off || e2e_fail "config.json does not say the first run is over"
 

@@ -12,12 +12,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 exe=${1:?usage: exclude_dialog.sh path/to/quorv.exe}
 reference="$E2E_LIB_DIR/exclude_dialog.png"
-probe_exe=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin/window-probe.exe
-[[ -f $probe_exe ]] || probe_exe=$(dirname "$exe")/window-probe.exe
-[[ -f $probe_exe ]] || { echo "[e2e] FAILED: no window-probe.exe next to $exe or in \$QUORV_BUILD_DIR/bin" >&2; exit 1; }
 e2e_setup
 e2e_install "$exe"
-cp "$probe_exe" "$E2E_DIR/" || e2e_fail "cannot copy $probe_exe"
+e2e_install_tools "$exe" window-probe.exe
 log=$E2E_DIR/wine.log
 config=$E2E_DIR/quorv-data/config.json
 touch "$log"
@@ -94,37 +91,52 @@ gesture_over_notepad() {
   xdotool key Escape  # a context menu of notepad, if any
 }
 
-# 0. Before the rule, a gesture over notepad reaches the gesture handling.
-gesture_from=$(e2e_log_mark)
-gesture_over_notepad
+# Before the rule, a gesture over notepad reaches the gesture handling.
+check_gesture_before_the_rule() {
+  gesture_from=$(e2e_log_mark)
+  gesture_over_notepad
+}
+check_gesture_before_the_rule
 
-# 1. The dialog shows notepad.
-open_dialog
-shot=$E2E_DIR/exclude_dialog_shot.png
-xdotool mousemove 1270 700  # no choice under the pointer (hover tint)
-sleep 2                     # the first text of a new render thread takes a moment under Wine
-e2e_screenshot "$shot"
-e2e_match_reference "$shot" "$reference" "$w" "$h" "$x" "$y" 20000
+# The dialog shows notepad.
+check_dialog_shows_notepad() {
+  open_dialog
+  shot=$E2E_DIR/exclude_dialog_shot.png
+  xdotool mousemove 1270 700  # no choice under the pointer (hover tint)
+  sleep 2                     # the first text of a new render thread takes a moment under Wine
+  e2e_screenshot "$shot"
+  e2e_match_reference "$shot" "$reference" "$w" "$h" "$x" "$y" 20000
+}
+check_dialog_shows_notepad
 
-# 2. EXE with the keyboard: the rule is written once, the dialog closes, the tip shows.
-choose_exe
-read -r count total < <(notepad_rules)
-[[ $count == 1 && $total == 1 ]] || e2e_fail "config.json holds $count notepad rules of $total: $(cat "$config")"
-before=$(md5sum <"$config")
+# EXE with the keyboard: the rule is written once, the dialog closes, the tip shows.
+choose_exe_with_the_keyboard() {
+  choose_exe
+  read -r count total < <(notepad_rules)
+  [[ $count == 1 && $total == 1 ]] || e2e_fail "config.json holds $count notepad rules of $total: $(cat "$config")"
+  before=$(md5sum <"$config")
+}
+choose_exe_with_the_keyboard
 
-# 3. Again: the hotkey itself is silenced over the excluded notepad, so no second dialog opens and
+# Again: the hotkey itself is silenced over the excluded notepad, so no second dialog opens and
 #    config.json stays as it is (a repeated choice of the same rule is covered by the unit tests).
-from=$(e2e_log_mark)
-xdotool key ctrl+alt+e
-e2e_wait_for 20 e2e_log_has_since "$from" "ignored: the foreground window is excluded" ||
-  e2e_fail "the hotkey over the excluded notepad was not silenced"
-e2e_log_has_since "$from" "[ExcludeFrame] dialog shown" && e2e_fail "a second dialog opened over the excluded notepad"
-[[ $(md5sum <"$config") == "$before" ]] || e2e_fail "config.json changed: $(cat "$config")"
+check_hotkey_silenced_over_notepad() {
+  from=$(e2e_log_mark)
+  xdotool key ctrl+alt+e
+  e2e_wait_for 20 e2e_log_has_since "$from" "ignored: the foreground window is excluded" ||
+    e2e_fail "the hotkey over the excluded notepad was not silenced"
+  e2e_log_has_since "$from" "[ExcludeFrame] dialog shown" && e2e_fail "a second dialog opened over the excluded notepad"
+  [[ $(md5sum <"$config") == "$before" ]] || e2e_fail "config.json changed: $(cat "$config")"
+}
+check_hotkey_silenced_over_notepad
 
-# 4. A right-button gesture over notepad is not handled any more (before the rule it was).
-e2e_log_has_since "$gesture_from" "hook event: gesture phase 0" || e2e_fail "the gesture before the rule was not handled"
-from=$(e2e_log_mark)
-gesture_over_notepad
-e2e_log_has_since "$from" "hook event: gesture phase" && e2e_fail "a gesture over the excluded notepad was handled"
-e2e_stop_quorv
+# A right-button gesture over notepad is not handled any more (before the rule it was).
+check_gesture_no_longer_handled() {
+  e2e_log_has_since "$gesture_from" "hook event: gesture phase 0" || e2e_fail "the gesture before the rule was not handled"
+  from=$(e2e_log_mark)
+  gesture_over_notepad
+  e2e_log_has_since "$from" "hook event: gesture phase" && e2e_fail "a gesture over the excluded notepad was handled"
+  e2e_stop_quorv
+}
+check_gesture_no_longer_handled
 e2e_log "exclude dialog: passed"

@@ -13,8 +13,6 @@ e2e_install "$exe"
 log=$E2E_DIR/wine.log
 data=$E2E_DIR/quorv-data
 
-has_log() { grep -qF "$1" "$log"; }
-
 # The missing sections come from the defaults; the first-run guide is skipped.
 cat >"$data/config.json" <<'JSON'
 {
@@ -29,16 +27,16 @@ JSON
 
 e2e_start quorv.exe
 pid=$E2E_LAST_PID
-e2e_wait_for 60 has_log "message loop running" || e2e_fail "the program did not reach its message loop"
+e2e_wait_for 60 e2e_has_log "message loop running" || e2e_fail "the program did not reach its message loop"
 e2e_wait_for 60 e2e_exited "$pid" || e2e_fail "the program did not end after the scheduled quorv.app.exit()"
 wait "$pid"
 rc=$?
-has_log "exitApp: closing the main window" || e2e_fail "the program ended without the exitApp command"
+e2e_has_log "exitApp: closing the main window" || e2e_fail "the program ended without the exitApp command"
 [[ $rc == 0 ]] || e2e_fail "the program ended with exit code $rc"
 exit_line=$(grep -nF "exitApp: closing the main window" "$log" | head -1 | cut -d: -f1)
 stop_line=$(grep -nF "stop: Lua runner" "$log" | head -1 | cut -d: -f1)
 [[ -n $stop_line ]] || e2e_fail "no stop order in the log"
 ((stop_line > exit_line)) || e2e_fail "the stop order came before the exitApp command"
-has_log "exiting" || e2e_fail "no 'exiting' line in the log"
+e2e_has_log "exiting" || e2e_fail "no 'exiting' line in the log"
 
 e2e_log "exit app: passed"

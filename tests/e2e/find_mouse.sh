@@ -43,50 +43,61 @@ spotlight_gone() {
   (($(brightness "$last_shot" "$fx" "$fy") >= base_far - 10))
 }
 
-# 1. The program, and notepad in front with the pointer over it.
-e2e_start_quorv
-"$WINE" notepad >/dev/null 2>&1 &
-E2E_PIDS+=("$!")
-notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
-e2e_wait_for 60 notepad_geometry || e2e_fail "the notepad window did not appear"
-read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
-px=$((nx + 260)); py=$((ny + 220))
-xdotool mousemove "$px" "$py"
-e2e_wait_for 30 grep -qF "hook event: mouse 0x200" "$log" || e2e_fail "no mouse event reached the hub"
-fx=1200; fy=700  # far from the pointer, on notepad or the desktop
-e2e_screenshot "$E2E_DIR/before.png"
-base_far=$(brightness "$E2E_DIR/before.png" "$fx" "$fy")
-((base_far > 60)) || fx=$((nx + 20)) fy=$((ny + 60)) base_far=$(brightness "$E2E_DIR/before.png" $((nx + 20)) $((ny + 60)))
-e2e_log "brightness away from the pointer before: $base_far"
+# The program, and notepad in front with the pointer over it.
+start_with_notepad_under_the_pointer() {
+  e2e_start_quorv
+  "$WINE" notepad >/dev/null 2>&1 &
+  E2E_PIDS+=("$!")
+  e2e_wait_for 60 e2e_notepad_geometry || e2e_fail "the notepad window did not appear"
+  read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+  px=$((nx + 260)); py=$((ny + 220))
+  xdotool mousemove "$px" "$py"
+  e2e_wait_for 30 grep -qF "hook event: mouse 0x200" "$log" || e2e_fail "no mouse event reached the hub"
+  fx=1200; fy=700  # far from the pointer, on notepad or the desktop
+  e2e_screenshot "$E2E_DIR/before.png"
+  base_far=$(brightness "$E2E_DIR/before.png" "$fx" "$fy")
+  ((base_far > 60)) || fx=$((nx + 20)) fy=$((ny + 60)) base_far=$(brightness "$E2E_DIR/before.png" $((nx + 20)) $((ny + 60)))
+  e2e_log "brightness away from the pointer before: $base_far"
 
-# The keyboard hook must be reporting before the timed double press: under Wine the first key after
-# the desktop takes the focus can be lost, and a lost Ctrl press would make the pair one tap.
-e2e_keyboard_ready || e2e_fail "no key event reached the hub"
+  # The keyboard hook must be reporting before the timed double press: under Wine the first key after
+  # the desktop takes the focus can be lost, and a lost Ctrl press would make the pair one tap.
+  e2e_keyboard_ready || e2e_fail "no key event reached the hub"
+}
+start_with_notepad_under_the_pointer
 
-# 2. Ctrl tapped twice shows the spotlight: dark away from the pointer, bright at it.
-from=$(e2e_log_mark)
-xdotool key ctrl ctrl
-e2e_wait_for 10 e2e_log_has_since "$from" "[FindMouse] shown at $px,$py" ||
-  e2e_fail "the double Ctrl did not show the spotlight: $(e2e_log_since "$from" | grep -E 'Hub|FindMouse' | tail -4)"
-e2e_wait_for 10 spotlight_on_screen || e2e_fail "no spotlight on the screen (see $last_shot)"
-e2e_log "spotlight: far $(brightness "$last_shot" "$fx" "$fy"), at the pointer $(brightness "$last_shot" "$px" "$py")"
-e2e_match_reference "$last_shot" "$reference" 320 320 $((px - 160)) $((py - 160)) 3000
+# Ctrl tapped twice shows the spotlight: dark away from the pointer, bright at it.
+check_double_ctrl_shows_spotlight() {
+  from=$(e2e_log_mark)
+  xdotool key ctrl ctrl
+  e2e_wait_for 10 e2e_log_has_since "$from" "[FindMouse] shown at $px,$py" ||
+    e2e_fail "the double Ctrl did not show the spotlight: $(e2e_log_since "$from" | grep -E 'Hub|FindMouse' | tail -4)"
+  e2e_wait_for 10 spotlight_on_screen || e2e_fail "no spotlight on the screen (see $last_shot)"
+  e2e_log "spotlight: far $(brightness "$last_shot" "$fx" "$fy"), at the pointer $(brightness "$last_shot" "$px" "$py")"
+  e2e_match_reference "$last_shot" "$reference" 320 320 $((px - 160)) $((py - 160)) 3000
+}
+check_double_ctrl_shows_spotlight
 
-# 3. A key press closes it.
-xdotool key shift
-e2e_wait_for 10 spotlight_gone || e2e_fail "the spotlight stayed after a key press (see $last_shot)"
+# A key press closes it.
+check_key_press_closes_it() {
+  xdotool key shift
+  e2e_wait_for 10 spotlight_gone || e2e_fail "the spotlight stayed after a key press (see $last_shot)"
+}
+check_key_press_closes_it
 
-# 4. A horizontal shake shows it again.
-from=$(e2e_log_mark)
-# One xdotool call per round of reversals: starting a process per move is too slow on a loaded machine
-# for the reversals to fall within the shake's time window.
-shake=()
-for i in 1 2 3 4 5 6 7 8; do shake+=(mousemove $((px + 60)) "$py" sleep 0.03 mousemove $((px - 60)) "$py" sleep 0.03); done
-for round in 1 2 3; do
-  xdotool "${shake[@]}"
-  e2e_wait_for 2 e2e_log_has_since "$from" "[FindMouse] shown at" && break
-done
-e2e_wait_for 10 e2e_log_has_since "$from" "[FindMouse] shown at" || e2e_fail "a shake did not show the spotlight"
-xdotool click 1
-e2e_stop_quorv
+# A horizontal shake shows it again.
+check_shake_shows_it_again() {
+  from=$(e2e_log_mark)
+  # One xdotool call per round of reversals: starting a process per move is too slow on a loaded machine
+  # for the reversals to fall within the shake's time window.
+  shake=()
+  for i in 1 2 3 4 5 6 7 8; do shake+=(mousemove $((px + 60)) "$py" sleep 0.03 mousemove $((px - 60)) "$py" sleep 0.03); done
+  for round in 1 2 3; do
+    xdotool "${shake[@]}"
+    e2e_wait_for 2 e2e_log_has_since "$from" "[FindMouse] shown at" && break
+  done
+  e2e_wait_for 10 e2e_log_has_since "$from" "[FindMouse] shown at" || e2e_fail "a shake did not show the spotlight"
+  xdotool click 1
+  e2e_stop_quorv
+}
+check_shake_shows_it_again
 e2e_log "find mouse: passed"

@@ -35,7 +35,6 @@ cat >"$config" <<JSON
 JSON
 
 # Log lines are counted from a mark, so each step only sees what it caused.
-clipboard_is() { [[ $(e2e_clipboard) == "$1" ]]; }
 config_paused_is() { grep -qE "\"paused\": $1\b" "$config"; }
 # Real X key presses reach the desktop window that has the X focus.
 press() { xdotool key "$1"; }
@@ -59,51 +58,66 @@ press_marker_hotkey() {
     e2e_log_since "$from" | grep -F "[Hotkey]" >&2
     e2e_fail "Ctrl+Alt+K did not run its action"
   fi
-  e2e_wait_for 15 clipboard_is "$text" || e2e_fail "the X clipboard holds '$(e2e_clipboard)', not '$text'"
+  e2e_wait_for 15 e2e_clipboard_is "$text" || e2e_fail "the X clipboard holds '$(e2e_clipboard)', not '$text'"
 }
 
-# 1. The program with the user's configuration, and an ordinary window in front: with nothing else
+# The program with the user's configuration, and an ordinary window in front: with nothing else
 #    open, Wine's desktop window is the foreground, which counts as full screen and stays excluded.
-start_program
-"$WINE" notepad >/dev/null 2>&1 &
-E2E_PIDS+=("$!")
-notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }
-e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
-xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
+start_with_user_configuration() {
+  start_program
+  "$WINE" notepad >/dev/null 2>&1 &
+  E2E_PIDS+=("$!")
+  notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }
+  e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
+  xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
+}
+start_with_user_configuration
 
-# 2. The hotkey runs its script; the hooks see the keys.
-from=$(e2e_log_mark)
-press_marker_hotkey "$marker-1"
-e2e_wait_for 10 e2e_log_has_since "$from" "$hook_key_line" || e2e_fail "the keyboard hook reported no key"
+# The hotkey runs its script; the hooks see the keys.
+check_hotkey_runs_its_script() {
+  from=$(e2e_log_mark)
+  press_marker_hotkey "$marker-1"
+  e2e_wait_for 10 e2e_log_has_since "$from" "$hook_key_line" || e2e_fail "the keyboard hook reported no key"
+}
+check_hotkey_runs_its_script
 
-# 3. Pause with its hotkey: the state is saved, hotkeys still run, the hooks stay silent.
-from=$(e2e_log_mark)
-press ctrl+alt+m
-e2e_wait_for 15 e2e_log_has_since "$from" "[MainFrame] paused" ||
-  e2e_fail "Ctrl+Alt+M did not pause: $(e2e_log_since "$from" | grep -F "[Quorv]" | tail -3)"
-e2e_wait_for 10 config_paused_is true || e2e_fail "the pause was not saved in config.json"
-paused_at=$(e2e_log_mark)
-press_marker_hotkey "$marker-1"
-e2e_log_since "$paused_at" | grep -qF "$hook_key_line" &&
-  e2e_fail "the keyboard hook reported keys while paused"
+# Pause with its hotkey: the state is saved, hotkeys still run, the hooks stay silent.
+check_pause_hotkey() {
+  from=$(e2e_log_mark)
+  press ctrl+alt+m
+  e2e_wait_for 15 e2e_log_has_since "$from" "[MainFrame] paused" ||
+    e2e_fail "Ctrl+Alt+M did not pause: $(e2e_log_since "$from" | grep -F "[Quorv]" | tail -3)"
+  e2e_wait_for 10 config_paused_is true || e2e_fail "the pause was not saved in config.json"
+  paused_at=$(e2e_log_mark)
+  press_marker_hotkey "$marker-1"
+  e2e_log_since "$paused_at" | grep -qF "$hook_key_line" &&
+    e2e_fail "the keyboard hook reported keys while paused"
+}
+check_pause_hotkey
 
-# 4. Restart: the pause still holds, hotkeys run the edited script, the hooks report nothing.
-stop_program
-config_paused_is true || e2e_fail "config.json does not keep the pause"
-sed -i "s/$marker-1/$marker-2/" "$config"
-restarted=$(e2e_log_mark)
-start_program
-e2e_log_has_since "$restarted" "[MainFrame] starting paused" || e2e_fail "the restarted program did not start paused"
-press_marker_hotkey "$marker-2"
-e2e_log_has_since "$restarted" "$hook_key_line" && e2e_fail "the keyboard hook reported keys after a paused start"
+# Restart: the pause still holds, hotkeys run the edited script, the hooks report nothing.
+check_pause_holds_after_restart() {
+  stop_program
+  config_paused_is true || e2e_fail "config.json does not keep the pause"
+  sed -i "s/$marker-1/$marker-2/" "$config"
+  restarted=$(e2e_log_mark)
+  start_program
+  e2e_log_has_since "$restarted" "[MainFrame] starting paused" || e2e_fail "the restarted program did not start paused"
+  press_marker_hotkey "$marker-2"
+  e2e_log_has_since "$restarted" "$hook_key_line" && e2e_fail "the keyboard hook reported keys after a paused start"
+}
+check_pause_holds_after_restart
 
-# 5. Resume with the same hotkey: saved, and the hooks report keys again.
-from=$(e2e_log_mark)
-press ctrl+alt+m
-e2e_wait_for 15 e2e_log_has_since "$from" "[MainFrame] resumed" || e2e_fail "Ctrl+Alt+M did not resume"
-e2e_wait_for 10 config_paused_is false || e2e_fail "the resume was not saved in config.json"
-from=$(e2e_log_mark)
-press_marker_hotkey "$marker-2"
-e2e_wait_for 10 e2e_log_has_since "$from" "$hook_key_line" || e2e_fail "the keyboard hook stayed silent after the resume"
-stop_program
+# Resume with the same hotkey: saved, and the hooks report keys again.
+check_resume_hotkey() {
+  from=$(e2e_log_mark)
+  press ctrl+alt+m
+  e2e_wait_for 15 e2e_log_has_since "$from" "[MainFrame] resumed" || e2e_fail "Ctrl+Alt+M did not resume"
+  e2e_wait_for 10 config_paused_is false || e2e_fail "the resume was not saved in config.json"
+  from=$(e2e_log_mark)
+  press_marker_hotkey "$marker-2"
+  e2e_wait_for 10 e2e_log_has_since "$from" "$hook_key_line" || e2e_fail "the keyboard hook stayed silent after the resume"
+  stop_program
+}
+check_resume_hotkey
 e2e_log "hotkey script: passed"

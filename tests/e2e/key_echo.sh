@@ -27,9 +27,8 @@ note=$E2E_DIR/note.txt
 : >"$note"
 "$WINE" notepad "$(winepath -w "$note" 2>/dev/null)" >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
-notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
-e2e_wait_for 60 notepad_geometry || e2e_fail "the notepad window did not appear"
-read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+e2e_wait_for 60 e2e_notepad_geometry || e2e_fail "the notepad window did not appear"
+read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
 desk=$(e2e_desktop_window)
 xdotool windowfocus "$desk" || e2e_fail "cannot focus the Wine desktop"
 # Into notepad's text area, well below the caps at the top left.
@@ -37,80 +36,89 @@ px=$((nx + 300)); py=$((ny + 200))
 sleep_until_hidden() { e2e_wait_for 30 has_log_since "$1" "[KeyEcho] overlay hidden"; }
 notepad_in_front() { e2e_log_has_since "$1" "hook event: mouse 0x202"; }
 
-# 1. "hello" and Ctrl+S: one cap reading hello, one Ctrl + S cap. The click that brings notepad to the
+# "hello" and Ctrl+S: one cap reading hello, one Ctrl + S cap. The click that brings notepad to the
 #    front is no echo (the desktop in front counts as a full-screen window, which is excluded); a Shift
 #    tap makes sure the keys reach Wine, and its echo is let go first.
-from=$(e2e_log_mark)
-xdotool mousemove "$px" "$py" click 1
-e2e_wait_for 10 notepad_in_front "$from" || e2e_fail "the click into notepad did not reach the hub"
-keys_arrive() { xdotool windowfocus --sync "$desk" key shift 2>/dev/null; e2e_wait_for 3 has_log_since "$1" "hook event: key"; }
-for attempt in 1 2 3 4; do keys_arrive "$from" && break; done
-has_log_since "$from" "hook event: key" || e2e_fail "typed keys do not reach the program"
-e2e_wait_for 10 has_log_since "$from" "[KeyEcho] overlay shown at 0,0 1280x799" ||
-  e2e_fail "the overlay was not shown over the monitor: $(e2e_log_since "$from" | grep -F '[KeyEcho]' | tail -3)"
-sleep_until_hidden "$from" || e2e_fail "the overlay of the Shift tap did not hide"
-base=$E2E_DIR/before.png
-e2e_screenshot "$base"
-from=$(e2e_log_mark)
-xdotool type --delay 60 hello
-xdotool key ctrl+s
-last_input=$(date +%s%N)
-e2e_wait_for 10 has_log_since "$from" "[KeyEcho] overlay shown" || e2e_fail "the typed keys showed no overlay"
-shot=$E2E_DIR/caps.png
-# The caps' corner (below notepad's title and menu, right of its own "hello"): pixels that differ from
-# the screen before the keys.
-crop=400x90+50+40
-changed_pixels() {
-  local area=${3:-$crop}
-  convert "$1" -crop "$area" +repage "$E2E_DIR/a.png" && convert "$2" -crop "$area" +repage "$E2E_DIR/b.png" &&
-    compare -metric AE -fuzz 6% "$E2E_DIR/a.png" "$E2E_DIR/b.png" null: 2>&1 | cut -d' ' -f1
+check_typed_caps() {
+  from=$(e2e_log_mark)
+  xdotool mousemove "$px" "$py" click 1
+  e2e_wait_for 10 notepad_in_front "$from" || e2e_fail "the click into notepad did not reach the hub"
+  keys_arrive() { xdotool windowfocus --sync "$desk" key shift 2>/dev/null; e2e_wait_for 3 has_log_since "$1" "hook event: key"; }
+  for attempt in 1 2 3 4; do keys_arrive "$from" && break; done
+  has_log_since "$from" "hook event: key" || e2e_fail "typed keys do not reach the program"
+  e2e_wait_for 10 has_log_since "$from" "[KeyEcho] overlay shown at 0,0 1280x799" ||
+    e2e_fail "the overlay was not shown over the monitor: $(e2e_log_since "$from" | grep -F '[KeyEcho]' | tail -3)"
+  sleep_until_hidden "$from" || e2e_fail "the overlay of the Shift tap did not hide"
+  base=$E2E_DIR/before.png
+  e2e_screenshot "$base"
+  from=$(e2e_log_mark)
+  xdotool type --delay 60 hello
+  xdotool key ctrl+s
+  last_input=$(date +%s%N)
+  e2e_wait_for 10 has_log_since "$from" "[KeyEcho] overlay shown" || e2e_fail "the typed keys showed no overlay"
+  shot=$E2E_DIR/caps.png
+  # The caps' corner (below notepad's title and menu, right of its own "hello"): pixels that differ from
+  # the screen before the keys.
+  crop=400x90+50+40
+  changed_pixels() {
+    local area=${3:-$crop}
+    convert "$1" -crop "$area" +repage "$E2E_DIR/a.png" && convert "$2" -crop "$area" +repage "$E2E_DIR/b.png" &&
+      compare -metric AE -fuzz 6% "$E2E_DIR/a.png" "$E2E_DIR/b.png" null: 2>&1 | cut -d' ' -f1
+  }
+  e2e_wait_for 10 has_log_since "$from" "hook event: key 0x100" || e2e_fail "the keys of Ctrl+S did not reach the program"
+  # Both caps, settled.
+  # (The second cap begins about 150 px from the left.)
+  have_caps() {
+    e2e_screenshot "$shot" && (($(changed_pixels "$shot" "$base") > 6000)) &&
+      (($(changed_pixels "$shot" "$base" 120x40+200+52) > 1500))
+  }
+  e2e_wait_for 10 have_caps || e2e_fail "no key caps at the top left (see $shot)"
+  # The caps grow and fade in when they appear (slowly on a loaded machine): compare them once they have
+  # come to rest.
+  e2e_wait_still 5 "$crop" || e2e_fail "the key caps did not come to rest"
+  e2e_screenshot "$shot"
+  # The caps may sit a few pixels off between runs (their row follows the work area and the font's
+  # metrics), which alone differs by up to about 2,500 pixels; missing or wrong caps differ by far more.
+  e2e_match_reference "$shot" "$reference" 400 90 50 40 4000
+  e2e_wait_for 10 grep -q hello "$note" || e2e_fail "notepad did not save the typed text"
 }
-e2e_wait_for 10 has_log_since "$from" "hook event: key 0x100" || e2e_fail "the keys of Ctrl+S did not reach the program"
-# Both caps, settled.
-# (The second cap begins about 150 px from the left.)
-have_caps() {
-  e2e_screenshot "$shot" && (($(changed_pixels "$shot" "$base") > 6000)) &&
-    (($(changed_pixels "$shot" "$base" 120x40+200+52) > 1500))
-}
-e2e_wait_for 10 have_caps || e2e_fail "no key caps at the top left (see $shot)"
-# The caps grow and fade in when they appear (slowly on a loaded machine): compare them once they have
-# come to rest.
-e2e_wait_still 5 "$crop" || e2e_fail "the key caps did not come to rest"
-e2e_screenshot "$shot"
-# The caps may sit a few pixels off between runs (their row follows the work area and the font's
-# metrics), which alone differs by up to about 2,500 pixels; missing or wrong caps differ by far more.
-e2e_match_reference "$shot" "$reference" 400 90 50 40 4000
-e2e_wait_for 10 grep -q hello "$note" || e2e_fail "notepad did not save the typed text"
+check_typed_caps
 
-# 2. No input for 2 x d + 500 ms: the overlay hides, and not long before. (Its log line is looked for from
+# No input for 2 x d + 500 ms: the overlay hides, and not long before. (Its log line is looked for from
 #    the typing on: the checks above can take long enough on a loaded machine for it to come before them.)
-sleep_until_hidden "$from" || e2e_fail "the overlay did not hide"
-hidden_ms=$((($(date +%s%N) - last_input) / 1000000))
-e2e_log "the overlay hid about $hidden_ms ms after the last key"
-((hidden_ms >= 2 * duration_ms + 500 - 300)) || e2e_fail "the overlay hid after $hidden_ms ms"
-e2e_screenshot "$shot"
-(($(changed_pixels "$shot" "$base") < 300)) || e2e_fail "the caps are still on the screen (see $shot)"
-
-# 3. A left click draws a ring in the left-click colour around the pointer.
-cx=$((nx + 200)); cy=$((ny + 160))
-xdotool mousemove "$cx" "$cy"
-ring_shown() {
-  e2e_screenshot "$E2E_DIR/ring.png" || return 1
-  local dx rgb r g b found=0
-  for dx in -4 -2 0 2 4; do  # the filled dot at the ring's centre
-    rgb=$(e2e_pixel "$E2E_DIR/ring.png" $((cx + dx)) "$cy")
-    IFS=, read -r r g b <<<"$rgb"
-    ((b > 180 && r < 150 && g > 120)) && found=$((found + 1))
-  done
-  ((found >= 3))
+check_overlay_hides_when_idle() {
+  sleep_until_hidden "$from" || e2e_fail "the overlay did not hide"
+  hidden_ms=$((($(date +%s%N) - last_input) / 1000000))
+  e2e_log "the overlay hid about $hidden_ms ms after the last key"
+  ((hidden_ms >= 2 * duration_ms + 500 - 300)) || e2e_fail "the overlay hid after $hidden_ms ms"
+  e2e_screenshot "$shot"
+  (($(changed_pixels "$shot" "$base") < 300)) || e2e_fail "the caps are still on the screen (see $shot)"
 }
-# The ring lives under a second: a slow screenshot may miss it, so the click is repeated up to three times.
-ring=0
-for attempt in 1 2 3; do
-  xdotool click 1
-  e2e_wait_for 2 ring_shown && { ring=1; break; }
-done
-((ring)) || e2e_fail "no click ring at the pointer (see $E2E_DIR/ring.png)"
+check_overlay_hides_when_idle
 
-e2e_stop_quorv
+# A left click draws a ring in the left-click colour around the pointer.
+check_left_click_ring() {
+  cx=$((nx + 200)); cy=$((ny + 160))
+  xdotool mousemove "$cx" "$cy"
+  ring_shown() {
+    e2e_screenshot "$E2E_DIR/ring.png" || return 1
+    local dx rgb r g b found=0
+    for dx in -4 -2 0 2 4; do  # the filled dot at the ring's centre
+      rgb=$(e2e_pixel "$E2E_DIR/ring.png" $((cx + dx)) "$cy")
+      IFS=, read -r r g b <<<"$rgb"
+      ((b > 180 && r < 150 && g > 120)) && found=$((found + 1))
+    done
+    ((found >= 3))
+  }
+  # The ring lives under a second: a slow screenshot may miss it, so the click is repeated up to three times.
+  ring=0
+  for attempt in 1 2 3; do
+    xdotool click 1
+    e2e_wait_for 2 ring_shown && { ring=1; break; }
+  done
+  ((ring)) || e2e_fail "no click ring at the pointer (see $E2E_DIR/ring.png)"
+
+  e2e_stop_quorv
+}
+check_left_click_ring
 e2e_log "key echo: passed"

@@ -275,18 +275,35 @@ e2e_desktop_start() {
   return 1
 }
 
-# e2e_setup_with_window_query EXE: e2e_setup, then EXE and window-query.exe (found beside EXE or in
-# $QUORV_BUILD_DIR/bin) copied into $E2E_DIR.
+# e2e_install_tools EXE TOOL...: copies each tool program of the scenarios (found beside EXE, else in
+# $QUORV_BUILD_DIR/bin) into $E2E_DIR; fails when one is missing. After e2e_setup.
+e2e_install_tools() {
+  local exe=$1 tool path
+  shift
+  for tool in "$@"; do
+    path=$(e2e_demo_exe "$exe" "$tool" 2>/dev/null) || e2e_fail "no $tool next to $exe or in \$QUORV_BUILD_DIR/bin"
+    cp "$path" "$E2E_DIR/" || e2e_fail "cannot copy $tool"
+  done
+}
+
+# e2e_setup_with_window_query EXE: e2e_setup, then EXE and window-query.exe copied into $E2E_DIR.
 e2e_setup_with_window_query() {
-  local query_exe
-  query_exe=$(e2e_demo_exe "$1" window-query.exe 2>/dev/null) || {
-    echo "[e2e] FAILED: no window-query.exe next to $1 or in \$QUORV_BUILD_DIR/bin" >&2
-    exit 1
-  }
   e2e_setup
   e2e_install "$1"
-  cp "$query_exe" "$E2E_DIR/" || e2e_fail "cannot copy window-query.exe"
+  e2e_install_tools "$1" window-query.exe
 }
+
+# e2e_window_probe CLASS -> window-probe.exe's answer for a window class ("found ..." or "missing").
+e2e_window_probe() { (cd "$E2E_DIR" && "$WINE" window-probe.exe "$1" 2>/dev/null | tr -d '\r'); }
+# e2e_window_query ARGS... -> window-query.exe's output (its windows of a role, the front window, ...).
+e2e_window_query() { (cd "$E2E_DIR" && "$WINE" window-query.exe "$@" 2>/dev/null | tr -d '\r'); }
+# e2e_notepad_geometry -> xwininfo's line of notepad's top-level window ("WxH+X+Y  +X+Y"), empty while
+# there is none.
+e2e_notepad_geometry() {
+  xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1
+}
+# e2e_has_log TEXT: the scenario's log ($log when the scenario names one, else $E2E_DIR/wine.log) holds TEXT.
+e2e_has_log() { grep -qF "$1" "${log:-$E2E_DIR/wine.log}"; }
 
 # e2e_desktop_origin: the Wine desktop's X window in desk and its place on the X screen in desk_x desk_y.
 # A desktop that ended since e2e_setup (Wine ends an idle one) is started again.
@@ -420,6 +437,8 @@ e2e_region_shown_at() {
 }
 # e2e_clipboard: the X clipboard's text (a conversion its owner never answers is given up after 5 s).
 e2e_clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
+# e2e_clipboard_is TEXT: the X clipboard holds exactly TEXT.
+e2e_clipboard_is() { [[ $(e2e_clipboard) == "$1" ]]; }
 # e2e_set_clipboard TEXT: xclip stays behind to serve the selection; it must not hold the test's
 # output open (ctest waits for every holder of its pipe), so its output goes nowhere.
 e2e_set_clipboard() { printf '%s' "$1" | xclip -selection clipboard >/dev/null 2>&1; }

@@ -18,70 +18,84 @@ gap=40; box_w=150; box_h=120
 e2e_setup
 cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
 log=$E2E_DIR/demo.log
-has_log() { grep -qF "$1" "$log"; }
 
-# 1. The window with its first frame.
-e2e_start lumo-demo.exe --scene boxes --log demo.log
-pid=$E2E_LAST_PID
-e2e_wait_for 60 has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
-read -r cx cy < <(e2e_client_origin "$log")
-grep -qF "size=800x600" "$log" || e2e_fail "the client area is not 800x600"
-box_centre() {  # box_centre INDEX -> "x y" on the X screen
-  local r=$(($1 / 4)) c=$(($1 % 4))
-  echo "$((cx + gap + c * (box_w + gap) + box_w / 2)) $((cy + gap + r * (box_h + gap) + box_h / 2))"
+# The window with its first frame.
+check_first_frame() {
+  e2e_start lumo-demo.exe --scene boxes --log demo.log
+  pid=$E2E_LAST_PID
+  e2e_wait_for 60 e2e_has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
+  read -r cx cy < <(e2e_client_origin "$log")
+  grep -qF "size=800x600" "$log" || e2e_fail "the client area is not 800x600"
+  box_centre() {  # box_centre INDEX -> "x y" on the X screen
+    local r=$(($1 / 4)) c=$(($1 % 4))
+    echo "$((cx + gap + c * (box_w + gap) + box_w / 2)) $((cy + gap + r * (box_h + gap) + box_h / 2))"
+  }
+  sleep 0.5  # let the desktop finish drawing the caption
+  e2e_screenshot "$E2E_DIR/full.png"
+  convert "$E2E_DIR/full.png" -crop "800x600+$cx+$cy" +repage "$E2E_DIR/client.png"
+  if [[ ${LUMO_DEMO_UPDATE_REFERENCE:-0} == 1 ]]; then
+    cp "$E2E_DIR/client.png" "$reference"
+    e2e_log "reference written: $reference"
+  else
+    diff_pixels=$(compare -metric AE -fuzz 8% "$E2E_DIR/client.png" "$reference" null: 2>&1 | cut -d' ' -f1)
+    e2e_log "pixels differing from the reference: $diff_pixels"
+    [[ $diff_pixels =~ ^[0-9]+$ ]] || e2e_fail "cannot compare with the reference: $diff_pixels"
+    ((diff_pixels < 2400)) || e2e_fail "the window differs from the reference in $diff_pixels pixels"
+  fi
 }
-sleep 0.5  # let the desktop finish drawing the caption
-e2e_screenshot "$E2E_DIR/full.png"
-convert "$E2E_DIR/full.png" -crop "800x600+$cx+$cy" +repage "$E2E_DIR/client.png"
-if [[ ${LUMO_DEMO_UPDATE_REFERENCE:-0} == 1 ]]; then
-  cp "$E2E_DIR/client.png" "$reference"
-  e2e_log "reference written: $reference"
-else
-  diff_pixels=$(compare -metric AE -fuzz 8% "$E2E_DIR/client.png" "$reference" null: 2>&1 | cut -d' ' -f1)
-  e2e_log "pixels differing from the reference: $diff_pixels"
-  [[ $diff_pixels =~ ^[0-9]+$ ]] || e2e_fail "cannot compare with the reference: $diff_pixels"
-  ((diff_pixels < 2400)) || e2e_fail "the window differs from the reference in $diff_pixels pixels"
-fi
+check_first_frame
 
-# 2. Idle CPU of the whole demo process over two seconds (reported, not asserted).
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0; }
-t0=$(ticks); sleep 2; t1=$(ticks)
-e2e_log "idle CPU: $(( (t1 - t0) * 1000 / $(getconf CLK_TCK) / 2 )) ms per second"
+# Idle CPU of the whole demo process over two seconds (reported, not asserted).
+report_idle_cpu() {
+  ticks() { awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0; }
+  t0=$(ticks); sleep 2; t1=$(ticks)
+  e2e_log "idle CPU: $(( (t1 - t0) * 1000 / $(getconf CLK_TCK) / 2 )) ms per second"
+}
+report_idle_cpu
 
-# 3. A click recolours the first box (red to orange).
-read -r bx by < <(box_centre 0)
-before=$(e2e_pixel "$E2E_DIR/full.png" "$bx" "$by")
-xdotool mousemove "$bx" "$by" click 1
-recoloured() { e2e_screenshot "$E2E_DIR/click.png" && [[ $(e2e_pixel "$E2E_DIR/click.png" "$bx" "$by") != "$before" ]]; }
-e2e_wait_for 10 recoloured || e2e_fail "the clicked box kept its colour $before"
-e2e_log "box 1: $before -> $(e2e_pixel "$E2E_DIR/click.png" "$bx" "$by")"
+# A click recolours the first box (red to orange).
+check_click_recolours_box() {
+  read -r bx by < <(box_centre 0)
+  before=$(e2e_pixel "$E2E_DIR/full.png" "$bx" "$by")
+  xdotool mousemove "$bx" "$by" click 1
+  recoloured() { e2e_screenshot "$E2E_DIR/click.png" && [[ $(e2e_pixel "$E2E_DIR/click.png" "$bx" "$by") != "$before" ]]; }
+  e2e_wait_for 10 recoloured || e2e_fail "the clicked box kept its colour $before"
+  e2e_log "box 1: $before -> $(e2e_pixel "$E2E_DIR/click.png" "$bx" "$by")"
+}
+check_click_recolours_box
 
-# 4. Tab moves the focus to the second box and shows its ring just outside the box's left edge.
-read -r b2x b2y < <(box_centre 1)
-ring_x=$((b2x - box_w / 2 - 1))
-ring_before=$(e2e_pixel "$E2E_DIR/click.png" "$ring_x" "$b2y")
-xdotool key Tab
-ring_shown() { e2e_screenshot "$E2E_DIR/tab.png" && [[ $(e2e_pixel "$E2E_DIR/tab.png" "$ring_x" "$b2y") != "$ring_before" ]]; }
-e2e_wait_for 10 has_log "[Demo] focus box=2" || e2e_fail "Tab did not move the focus to the second box"
-e2e_wait_for 10 ring_shown || e2e_fail "no focus ring appeared around the second box"
-xdotool key Tab
-e2e_wait_for 10 has_log "[Demo] focus box=3" || e2e_fail "a second Tab did not move the focus on"
-kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+# Tab moves the focus to the second box and shows its ring just outside the box's left edge.
+check_tab_moves_focus_ring() {
+  read -r b2x b2y < <(box_centre 1)
+  ring_x=$((b2x - box_w / 2 - 1))
+  ring_before=$(e2e_pixel "$E2E_DIR/click.png" "$ring_x" "$b2y")
+  xdotool key Tab
+  ring_shown() { e2e_screenshot "$E2E_DIR/tab.png" && [[ $(e2e_pixel "$E2E_DIR/tab.png" "$ring_x" "$b2y") != "$ring_before" ]]; }
+  e2e_wait_for 10 e2e_has_log "[Demo] focus box=2" || e2e_fail "Tab did not move the focus to the second box"
+  e2e_wait_for 10 ring_shown || e2e_fail "no focus ring appeared around the second box"
+  xdotool key Tab
+  e2e_wait_for 10 e2e_has_log "[Demo] focus box=3" || e2e_fail "a second Tab did not move the focus on"
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+}
+check_tab_moves_focus_ring
 
-# 5. Frame timing at the monitor's rate while something moves.
-log=$E2E_DIR/animated.log
-e2e_start lumo-demo.exe --scene boxes --animate --frame-log --log animated.log
-pid=$E2E_LAST_PID
-e2e_wait_for 60 has_log "[Demo] first frame" || e2e_fail "the animated demo presented no frame"
-sleep 3
-rate=$(grep -oE 'refresh=[0-9]+Hz' "$log" | head -1 | grep -oE '[0-9]+')
-# Frames in the last full second of the log (timestamps to the second).
-second=$(grep -F "[FrameTiming]" "$log" | tail -1 | cut -c2-20)
-previous=$(date -d "$second 1 second ago" '+%Y-%m-%d %H:%M:%S' 2>/dev/null)
-frames=$(grep -F "[FrameTiming]" "$log" | grep -cF "[$previous")
-e2e_log "refresh ${rate} Hz; frames logged in one second: $frames"
-grep -F "[FrameTiming]" "$log" | tail -1 >&2
-[[ -n $rate ]] || e2e_fail "the render thread logged no refresh rate"
-# Paced at the refresh rate; a slow present under Wine may drop some frames, never add any.
-((frames * 2 >= rate && frames * 10 <= rate * 11)) || e2e_fail "$frames frames in a second at ${rate} Hz"
+# Frame timing at the monitor's rate while something moves.
+report_frame_timing() {
+  log=$E2E_DIR/animated.log
+  e2e_start lumo-demo.exe --scene boxes --animate --frame-log --log animated.log
+  pid=$E2E_LAST_PID
+  e2e_wait_for 60 e2e_has_log "[Demo] first frame" || e2e_fail "the animated demo presented no frame"
+  sleep 3
+  rate=$(grep -oE 'refresh=[0-9]+Hz' "$log" | head -1 | grep -oE '[0-9]+')
+  # Frames in the last full second of the log (timestamps to the second).
+  second=$(grep -F "[FrameTiming]" "$log" | tail -1 | cut -c2-20)
+  previous=$(date -d "$second 1 second ago" '+%Y-%m-%d %H:%M:%S' 2>/dev/null)
+  frames=$(grep -F "[FrameTiming]" "$log" | grep -cF "[$previous")
+  e2e_log "refresh ${rate} Hz; frames logged in one second: $frames"
+  grep -F "[FrameTiming]" "$log" | tail -1 >&2
+  [[ -n $rate ]] || e2e_fail "the render thread logged no refresh rate"
+  # Paced at the refresh rate; a slow present under Wine may drop some frames, never add any.
+  ((frames * 2 >= rate && frames * 10 <= rate * 11)) || e2e_fail "$frames frames in a second at ${rate} Hz"
+}
+report_frame_timing
 e2e_log "lumo demo boxes: passed"

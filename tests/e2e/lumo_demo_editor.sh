@@ -16,13 +16,12 @@ width=720; height=480  # the scene's client size
 e2e_setup
 cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
 log=$E2E_DIR/demo.log
-has_log() { grep -qF "$1" "$log"; }
 count_log() { grep -cF "$1" "$log"; }
 last_editor_line() { grep -F "[Demo] field editor text=" "$log" | tail -n 1 | tr -d '\r' | sed 's/.*\] field editor text=//'; }
 editor_is() { [[ $(last_editor_line) == "$1" ]]; }
 
 e2e_start lumo-demo.exe --scene editor --log demo.log
-e2e_wait_for 60 has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
+e2e_wait_for 60 e2e_has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
 read -r cx cy < <(e2e_client_origin "$log")
 grep -qF "size=${width}x${height}" "$log" || e2e_fail "the client area is not ${width}x${height}"
 box() { e2e_logged_box "$log" "$1" "$cx" "$cy"; }
@@ -35,47 +34,59 @@ read -r tx ty tw th < <(box trash)
 ((ew > 0 && pw > 0 && tw > 0)) || e2e_fail "the widgets' boxes are empty"
 sleep 0.5
 
-# 1. "pr" opens the list under the caret line; the gutter shows line 1.
-xdotool mousemove "$((ex + 120))" "$((ey + 40))" click 1
-sleep 0.3
-for c in p r; do
-  xdotool type "$c"
-  sleep 0.2
-done
-e2e_wait_for 10 editor_is '"pr"' || e2e_fail "typing logged $(last_editor_line)"
-xdotool mousemove 5 5
-sleep 0.8
-e2e_screenshot "$E2E_DIR/completion.png"
-e2e_match_reference "$E2E_DIR/completion.png" "$reference" "$ew" "$eh" "$ex" "$ey" 1500
-
-# 2. Down wraps to the only candidate; Enter accepts it and its line break is swallowed.
-xdotool key Down
-sleep 0.2
-xdotool key Return
-e2e_wait_for 10 editor_is '"print"' || e2e_fail "Enter logged $(last_editor_line)"
-sleep 1
-editor_is '"print"' || e2e_fail "a line break followed the accepted completion: $(last_editor_line)"
-
-# 3. chip-1 dragged onto the trash is dropped there.
-drag() {  # from x y to x y, in steps
-  local x0=$1 y0=$2 x1=$3 y1=$4 i
-  xdotool mousemove "$x0" "$y0"
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.2
-  for i in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove "$((x0 + (x1 - x0) * i / 8))" "$((y0 + (y1 - y0) * i / 8))"
-    sleep 0.1
-  done
+# "pr" opens the list under the caret line; the gutter shows line 1.
+check_completion_list() {
+  xdotool mousemove "$((ex + 120))" "$((ey + 40))" click 1
   sleep 0.3
-  xdotool mouseup 1
+  for c in p r; do
+    xdotool type "$c"
+    sleep 0.2
+  done
+  e2e_wait_for 10 editor_is '"pr"' || e2e_fail "typing logged $(last_editor_line)"
+  xdotool mousemove 5 5
+  sleep 0.8
+  e2e_screenshot "$E2E_DIR/completion.png"
+  e2e_match_reference "$E2E_DIR/completion.png" "$reference" "$ew" "$eh" "$ex" "$ey" 1500
 }
-drag "$((px + pw / 2))" "$((py + ph / 2))" "$((tx + tw / 2))" "$((ty + th / 2))"
-e2e_wait_for 10 has_log "[Demo] drop item=1" || e2e_fail "the drop on the trash was not logged"
-e2e_wait_for 10 has_log "[Demo] drag end accepted=1" || e2e_fail "the drag did not end accepted"
+check_completion_list
 
-# 4. Released over the editor (no target), the drag ends not accepted.
-drag "$((px + pw / 2))" "$((py + ph / 2))" "$((ex + ew / 2))" "$((ey + eh / 2))"
-e2e_wait_for 10 has_log "[Demo] drag end accepted=0" || e2e_fail "the drag released elsewhere did not end unaccepted"
-(($(count_log "[Demo] drop item=") == 1)) || e2e_fail "a second drop was logged"
+# Down wraps to the only candidate; Enter accepts it and its line break is swallowed.
+check_completion_accepted() {
+  xdotool key Down
+  sleep 0.2
+  xdotool key Return
+  e2e_wait_for 10 editor_is '"print"' || e2e_fail "Enter logged $(last_editor_line)"
+  sleep 1
+  editor_is '"print"' || e2e_fail "a line break followed the accepted completion: $(last_editor_line)"
+}
+check_completion_accepted
+
+# Chip-1 dragged onto the trash is dropped there.
+check_chip_dropped_on_trash() {
+  drag() {  # from x y to x y, in steps
+    local x0=$1 y0=$2 x1=$3 y1=$4 i
+    xdotool mousemove "$x0" "$y0"
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    for i in 1 2 3 4 5 6 7 8; do
+      xdotool mousemove "$((x0 + (x1 - x0) * i / 8))" "$((y0 + (y1 - y0) * i / 8))"
+      sleep 0.1
+    done
+    sleep 0.3
+    xdotool mouseup 1
+  }
+  drag "$((px + pw / 2))" "$((py + ph / 2))" "$((tx + tw / 2))" "$((ty + th / 2))"
+  e2e_wait_for 10 e2e_has_log "[Demo] drop item=1" || e2e_fail "the drop on the trash was not logged"
+  e2e_wait_for 10 e2e_has_log "[Demo] drag end accepted=1" || e2e_fail "the drag did not end accepted"
+}
+check_chip_dropped_on_trash
+
+# Released over the editor (no target), the drag ends not accepted.
+check_drag_without_target() {
+  drag "$((px + pw / 2))" "$((py + ph / 2))" "$((ex + ew / 2))" "$((ey + eh / 2))"
+  e2e_wait_for 10 e2e_has_log "[Demo] drag end accepted=0" || e2e_fail "the drag released elsewhere did not end unaccepted"
+  (($(count_log "[Demo] drop item=") == 1)) || e2e_fail "a second drop was logged"
+}
+check_drag_without_target
 e2e_log "lumo demo editor: passed"

@@ -15,12 +15,11 @@ width=560; height=420  # the scene's client size
 e2e_setup
 cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
 log=$E2E_DIR/demo.log
-has_log() { grep -qF "$1" "$log"; }
 count_log() { grep -cF "$1" "$log"; }
 opens() { grep -c '\[Demo\] menu open ' "$log"; }
 
 e2e_start lumo-demo.exe --scene menus --log demo.log
-e2e_wait_for 60 has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
+e2e_wait_for 60 e2e_has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
 read -r cx cy < <(e2e_client_origin "$log")
 grep -qF "size=${width}x${height}" "$log" || e2e_fail "the client area is not ${width}x${height}"
 box() { e2e_logged_box "$log" "$1" "$cx" "$cy"; }
@@ -56,64 +55,79 @@ menu_gone_at() { e2e_wait_for 10 page_back_at "$1" "$2" || e2e_fail "the menu at
 p1x=$((ax + 30)); p1y=$((ay + 20))    # top left of the area
 p2x=$((ax + 210)); p2y=$((ay + 115))  # bottom right of the area: a menu opened here leaves p1 free
 
-# 1. The menu at the pointer; Down, Enter: the second entry, once.
-menu_at "$p1x" "$p1y"
-e2e_screenshot "$E2E_DIR/menu.png"
-read -r qx qy < <(probe "$p1x" "$p1y")
-e2e_log "menu card pixel: $(page_at "$p1x" "$p1y") -> $(e2e_pixel "$E2E_DIR/menu.png" "$qx" "$qy")"
-xdotool key Down
-xdotool key Return
-e2e_wait_for 10 has_log "[Demo] menu choice=1" || e2e_fail "Down and Enter chose nothing"
-menu_gone_at "$p1x" "$p1y"
-sleep 0.3
-(( $(count_log "[Demo] menu choice=") == 1 )) || e2e_fail "the choice was reported $(count_log "[Demo] menu choice=") times"
+# The menu at the pointer; Down, Enter: the second entry, once.
+check_menu_at_pointer() {
+  menu_at "$p1x" "$p1y"
+  e2e_screenshot "$E2E_DIR/menu.png"
+  read -r qx qy < <(probe "$p1x" "$p1y")
+  e2e_log "menu card pixel: $(page_at "$p1x" "$p1y") -> $(e2e_pixel "$E2E_DIR/menu.png" "$qx" "$qy")"
+  xdotool key Down
+  xdotool key Return
+  e2e_wait_for 10 e2e_has_log "[Demo] menu choice=1" || e2e_fail "Down and Enter chose nothing"
+  menu_gone_at "$p1x" "$p1y"
+  sleep 0.3
+  (( $(count_log "[Demo] menu choice=") == 1 )) || e2e_fail "the choice was reported $(count_log "[Demo] menu choice=") times"
+}
+check_menu_at_pointer
 
-# 2. A second menu while one is open: the first closes without a choice (and is freed, step 3 checks).
-menu_at "$p2x" "$p2y"
-menu_at "$p1x" "$p1y"
-xdotool key Escape
-menu_gone_at "$p1x" "$p1y"
-menu_gone_at "$p2x" "$p2y"
-sleep 0.5
-(( $(count_log "[Demo] menu choice=") == 1 )) || e2e_fail "a replaced or escaped menu reported a choice"
-
-# 3. Twenty menus opened and closed: the counts do not grow, and closed menus leave the window list.
-for i in $(seq 1 20); do
+# A second menu while one is open: the first closes without a choice (and is freed, as check_menus_are_freed shows).
+check_second_menu_closes_first() {
+  menu_at "$p2x" "$p2y"
   menu_at "$p1x" "$p1y"
   xdotool key Escape
   menu_gone_at "$p1x" "$p1y"
-done
-menu_at "$p1x" "$p1y"
-xdotool key Escape
-menu_gone_at "$p1x" "$p1y"
-first=$(grep '\[Demo\] menu open ' "$log" | sed -n 4p)
-last=$(grep '\[Demo\] menu open ' "$log" | tail -1)
-e2e_log "4th menu:  ${first#*\[Demo\] }"
-e2e_log "25th menu: ${last#*\[Demo\] }"
-field() { grep -oE "$1=[0-9]+" <<<"$2" | sed 's/.*=//'; }
-for name in handles gdi user windows; do
-  a=$(field "$name" "$first"); b=$(field "$name" "$last")
-  ((b <= a)) || e2e_fail "$name grew from $a to $b over 20 menus"
-done
-(( $(field windows "$first") == 1 && $(field windows "$last") == 1 )) ||
-  e2e_fail "closed menus stayed in the window list: $first / $last"
+  menu_gone_at "$p2x" "$p2y"
+  sleep 0.5
+  (( $(count_log "[Demo] menu choice=") == 1 )) || e2e_fail "a replaced or escaped menu reported a choice"
+}
+check_second_menu_closes_first
 
-# 4. The drop-down (at "Option 3"): a click opens it, Down moves to the next row, Enter chooses it.
-xdotool mousemove "$((dx + dw / 2))" "$((dy + dh / 2))" click 1
-sleep 0.5
-xdotool key Down
-xdotool key Return
-e2e_wait_for 10 has_log "[Demo] dropdown value=option-4" || e2e_fail "the drop-down reported no new value"
-e2e_log "drop-down: $(grep -oE '\[Demo\] dropdown value=[^ ]+' "$log" | tail -1)"
+# Twenty menus opened and closed: the counts do not grow, and closed menus leave the window list.
+check_menus_are_freed() {
+  for i in $(seq 1 20); do
+    menu_at "$p1x" "$p1y"
+    xdotool key Escape
+    menu_gone_at "$p1x" "$p1y"
+  done
+  menu_at "$p1x" "$p1y"
+  xdotool key Escape
+  menu_gone_at "$p1x" "$p1y"
+  first=$(grep '\[Demo\] menu open ' "$log" | sed -n 4p)
+  last=$(grep '\[Demo\] menu open ' "$log" | tail -1)
+  e2e_log "4th menu:  ${first#*\[Demo\] }"
+  e2e_log "25th menu: ${last#*\[Demo\] }"
+  field() { grep -oE "$1=[0-9]+" <<<"$2" | sed 's/.*=//'; }
+  for name in handles gdi user windows; do
+    a=$(field "$name" "$first"); b=$(field "$name" "$last")
+    ((b <= a)) || e2e_fail "$name grew from $a to $b over 20 menus"
+  done
+  (( $(field windows "$first") == 1 && $(field windows "$last") == 1 )) ||
+    e2e_fail "closed menus stayed in the window list: $first / $last"
+}
+check_menus_are_freed
 
-# 5. The top tooltip opens below its button and goes when the pointer leaves.
-below_x=$((tx + tw / 2)); below_y=$((ty + th + 16))
-below_before=$(e2e_pixel_now "$below_x" "$below_y")
-xdotool mousemove "$((tx + tw / 2))" "$((ty + th / 2))"
-bubble_shown() { [[ $(e2e_pixel_now "$below_x" "$below_y") != "$below_before" ]]; }
-bubble_gone() { [[ $(e2e_pixel_now "$below_x" "$below_y") == "$below_before" ]]; }
-e2e_wait_for 10 bubble_shown || e2e_fail "no bubble below the top button"
-e2e_screenshot "$E2E_DIR/tooltip.png"
-xdotool mousemove "$((cx + width / 2))" "$((cy + height - 20))"
-e2e_wait_for 10 bubble_gone || e2e_fail "the bubble stayed after the pointer left"
+# The drop-down (at "Option 3"): a click opens it, Down moves to the next row, Enter chooses it.
+check_drop_down() {
+  xdotool mousemove "$((dx + dw / 2))" "$((dy + dh / 2))" click 1
+  sleep 0.5
+  xdotool key Down
+  xdotool key Return
+  e2e_wait_for 10 e2e_has_log "[Demo] dropdown value=option-4" || e2e_fail "the drop-down reported no new value"
+  e2e_log "drop-down: $(grep -oE '\[Demo\] dropdown value=[^ ]+' "$log" | tail -1)"
+}
+check_drop_down
+
+# The top tooltip opens below its button and goes when the pointer leaves.
+check_tooltip() {
+  below_x=$((tx + tw / 2)); below_y=$((ty + th + 16))
+  below_before=$(e2e_pixel_now "$below_x" "$below_y")
+  xdotool mousemove "$((tx + tw / 2))" "$((ty + th / 2))"
+  bubble_shown() { [[ $(e2e_pixel_now "$below_x" "$below_y") != "$below_before" ]]; }
+  bubble_gone() { [[ $(e2e_pixel_now "$below_x" "$below_y") == "$below_before" ]]; }
+  e2e_wait_for 10 bubble_shown || e2e_fail "no bubble below the top button"
+  e2e_screenshot "$E2E_DIR/tooltip.png"
+  xdotool mousemove "$((cx + width / 2))" "$((cy + height - 20))"
+  e2e_wait_for 10 bubble_gone || e2e_fail "the bubble stayed after the pointer left"
+}
+check_tooltip
 e2e_log "lumo demo menus: passed"

@@ -19,13 +19,11 @@ width=480; height=360  # the scene's client size
 e2e_setup
 cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
 log=$E2E_DIR/demo.log
-has_log() { grep -qF "$1" "$log"; }
 last_field_line() { grep -F "[Demo] field $1 text=" "$log" | tail -n 1 | tr -d '\r' | sed 's/.*\] field [a-z]* text=//'; }
 field_is() { [[ $(last_field_line "$1") == "$2" ]]; }
-clipboard_is() { [[ $(e2e_clipboard) == "$1" ]]; }
 
 e2e_start lumo-demo.exe --scene textfield --log demo.log
-e2e_wait_for 60 has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
+e2e_wait_for 60 e2e_has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
 read -r cx cy < <(e2e_client_origin "$log")
 grep -qF "size=${width}x${height}" "$log" || e2e_fail "the client area is not ${width}x${height}"
 box() { e2e_logged_box "$log" "$1" "$cx" "$cy"; }
@@ -38,72 +36,90 @@ read -r kx ky kw kh < <(box centred)
 ((nw > 0 && tw > 0 && kw > 0)) || e2e_fail "the fields' boxes are empty"
 sleep 0.5
 
-# 1. Typed text arrives exactly, its accented letters included (the display's keyboard map holds them, so
+# Typed text arrives exactly, its accented letters included (the display's keyboard map holds them, so
 # xdotool remaps no key while typing). One character at a time, each waited for in the log: a key that
 # does not arrive or arrives as another character fails with what the field holds. Only the first key
 # may be typed again while the field has logged nothing: under Wine the first keys after the click that
 # gives the field the focus can be lost.
-type_checked() {
-  local text=$1 typed="" c i attempt
-  for ((i = 0; i < ${#text}; i++)); do
-    c=${text:i:1}
-    for attempt in 1 2 3; do
-      xdotool type "$c"
-      e2e_wait_for 10 field_is name "\"$typed$c\"" && break
-      [[ -z $typed && -z $(last_field_line name) ]] || e2e_fail "typing '$c' after '$typed' logged $(last_field_line name)"
-      e2e_log "the first key did not arrive (attempt $attempt)"
+check_typed_text() {
+  type_checked() {
+    local text=$1 typed="" c i attempt
+    for ((i = 0; i < ${#text}; i++)); do
+      c=${text:i:1}
+      for attempt in 1 2 3; do
+        xdotool type "$c"
+        e2e_wait_for 10 field_is name "\"$typed$c\"" && break
+        [[ -z $typed && -z $(last_field_line name) ]] || e2e_fail "typing '$c' after '$typed' logged $(last_field_line name)"
+        e2e_log "the first key did not arrive (attempt $attempt)"
+      done
+      field_is name "\"$typed$c\"" || e2e_fail "typing '$c' logged nothing"
+      typed+=$c
     done
-    field_is name "\"$typed$c\"" || e2e_fail "typing '$c' logged nothing"
-    typed+=$c
-  done
+  }
+  xdotool mousemove "$((nx + 40))" "$((ny + nh / 2))" click 1
+  sleep 0.3
+  type_checked "héllo wörld"
+  field_is name '"héllo wörld"' || e2e_fail "typing logged $(last_field_line name)"
 }
-xdotool mousemove "$((nx + 40))" "$((ny + nh / 2))" click 1
-sleep 0.3
-type_checked "héllo wörld"
-field_is name '"héllo wörld"' || e2e_fail "typing logged $(last_field_line name)"
+check_typed_text
 
-# 2. Ctrl+A, Ctrl+C put it on the X clipboard; the selection as drawn.
-xdotool key ctrl+a
-xdotool key ctrl+c
-e2e_wait_for 10 clipboard_is "héllo wörld" || e2e_fail "Ctrl+C put '$(e2e_clipboard)' on the clipboard"
-xdotool mousemove 5 5
-sleep 0.5
-e2e_screenshot "$E2E_DIR/selection.png"
-e2e_match_reference "$E2E_DIR/selection.png" "$selection_reference" "$width" "$height" "$cx" "$cy" 1200
+# Ctrl+A, Ctrl+C put it on the X clipboard; the selection as drawn.
+check_copy_to_clipboard() {
+  xdotool key ctrl+a
+  xdotool key ctrl+c
+  e2e_wait_for 10 e2e_clipboard_is "héllo wörld" || e2e_fail "Ctrl+C put '$(e2e_clipboard)' on the clipboard"
+  xdotool mousemove 5 5
+  sleep 0.5
+  e2e_screenshot "$E2E_DIR/selection.png"
+  e2e_match_reference "$E2E_DIR/selection.png" "$selection_reference" "$width" "$height" "$cx" "$cy" 1200
+}
+check_copy_to_clipboard
 
-# 3. Right-click with the selection, Down, Enter: Copy.
-e2e_set_clipboard "other"
-e2e_wait_for 10 clipboard_is "other" || e2e_fail "xclip did not take the clipboard"
-xdotool mousemove "$((nx + 60))" "$((ny + nh / 2))" click 3
-sleep 1
-xdotool key Down
-xdotool key Return
-e2e_wait_for 10 clipboard_is "héllo wörld" || e2e_fail "the menu's Copy put '$(e2e_clipboard)' on the clipboard"
+# Right-click with the selection, Down, Enter: Copy.
+check_context_menu_copy() {
+  e2e_set_clipboard "other"
+  e2e_wait_for 10 e2e_clipboard_is "other" || e2e_fail "xclip did not take the clipboard"
+  xdotool mousemove "$((nx + 60))" "$((ny + nh / 2))" click 3
+  sleep 1
+  xdotool key Down
+  xdotool key Return
+  e2e_wait_for 10 e2e_clipboard_is "héllo wörld" || e2e_fail "the menu's Copy put '$(e2e_clipboard)' on the clipboard"
+}
+check_context_menu_copy
 
-# 4. The menu of the empty centred field: Cut, Copy and Select all disabled, Paste enabled.
-mx=$((kx + 30)); my=$((ky + kh / 2))
-xdotool mousemove "$mx" "$my" click 3
-sleep 1
-xdotool mousemove "$mx" "$((ky - 4))"  # off the rows: none is hovered
-sleep 0.5
-e2e_screenshot "$E2E_DIR/menu.png"
-# The card's top-left corner is at the pointer.
-e2e_match_reference "$E2E_DIR/menu.png" "$menu_reference" 260 200 "$((mx - 10))" "$((my - 10))" 1500
-xdotool key Escape
-sleep 0.5
+# The menu of the empty centred field: Cut, Copy and Select all disabled, Paste enabled.
+check_empty_field_menu() {
+  mx=$((kx + 30)); my=$((ky + kh / 2))
+  xdotool mousemove "$mx" "$my" click 3
+  sleep 1
+  xdotool mousemove "$mx" "$((ky - 4))"  # off the rows: none is hovered
+  sleep 0.5
+  e2e_screenshot "$E2E_DIR/menu.png"
+  # The card's top-left corner is at the pointer.
+  e2e_match_reference "$E2E_DIR/menu.png" "$menu_reference" 260 200 "$((mx - 10))" "$((my - 10))" 1500
+  xdotool key Escape
+  sleep 0.5
+}
+check_empty_field_menu
 
-# 5. Text outside the Basic Multilingual Plane pasted into "notes"; Ctrl+Z removes it.
-e2e_set_clipboard "Grüße 😀 ✓"
-xdotool mousemove "$((tx + 40))" "$((ty + 20))" click 1
-sleep 0.3
-xdotool key ctrl+v
-e2e_wait_for 10 field_is notes '"Grüße 😀 ✓"' || e2e_fail "Ctrl+V logged $(last_field_line notes)"
-xdotool key ctrl+z
-e2e_wait_for 10 field_is notes '""' || e2e_fail "Ctrl+Z logged $(last_field_line notes)"
+# Text outside the Basic Multilingual Plane pasted into "notes"; Ctrl+Z removes it.
+check_astral_paste_and_undo() {
+  e2e_set_clipboard "Grüße 😀 ✓"
+  xdotool mousemove "$((tx + 40))" "$((ty + 20))" click 1
+  sleep 0.3
+  xdotool key ctrl+v
+  e2e_wait_for 10 field_is notes '"Grüße 😀 ✓"' || e2e_fail "Ctrl+V logged $(last_field_line notes)"
+  xdotool key ctrl+z
+  e2e_wait_for 10 field_is notes '""' || e2e_fail "Ctrl+Z logged $(last_field_line notes)"
+}
+check_astral_paste_and_undo
 
-# 6. Enter in "name" submits its text.
-xdotool mousemove "$((nx + 40))" "$((ny + nh / 2))" click 1
-sleep 0.3
-xdotool key Return
-e2e_wait_for 10 has_log '[Demo] submitted name text="héllo wörld"' || e2e_fail "Enter did not submit the name"
+# Enter in "name" submits its text.
+check_enter_submits() {
+  xdotool mousemove "$((nx + 40))" "$((ny + nh / 2))" click 1
+  sleep 0.3
+  xdotool key Return
+  e2e_wait_for 10 e2e_has_log '[Demo] submitted name text="héllo wörld"' || e2e_fail "Enter did not submit the name"
+}
+check_enter_submits
 e2e_log "lumo demo textfield: passed"

@@ -13,34 +13,39 @@ client=$(e2e_demo_exe "${1:-}" uia-client.exe) || exit 1
 e2e_setup
 cp "$demo" "$client" "$E2E_DIR/" || e2e_fail "cannot copy the programs"
 log=$E2E_DIR/demo.log
-has_log() { grep -qF "$1" "$log"; }
 
 e2e_start lumo-demo.exe --scene widgets --log demo.log
-e2e_wait_for 60 has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
+e2e_wait_for 60 e2e_has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
 
-# 1. The window and its widgets as UI Automation presents them.
-tree=$(e2e_uia tree)
-e2e_log "tree:"$'\n'"$tree"
-grep -qx "window LUMO 50032" <<<"$tree" || e2e_fail "the window element does not report the framework LUMO"
-for expected in "node 50000 LUMO Filled" "node 50000 LUMO Outlined" "node 50000 LUMO Text"; do
-  grep -qxF "$expected" <<<"$tree" || e2e_fail "missing element: $expected"
-done
-(($(grep -c "^node 50002 LUMO" <<<"$tree") == 2)) || e2e_fail "expected two check-box elements (the check box and the switch)"
-grep -q "^node 50006 LUMO" <<<"$tree" || e2e_fail "missing the image element"
+# The window and its widgets as UI Automation presents them.
+check_automation_tree() {
+  tree=$(e2e_uia tree)
+  e2e_log "tree:"$'\n'"$tree"
+  grep -qx "window LUMO 50032" <<<"$tree" || e2e_fail "the window element does not report the framework LUMO"
+  for expected in "node 50000 LUMO Filled" "node 50000 LUMO Outlined" "node 50000 LUMO Text"; do
+    grep -qxF "$expected" <<<"$tree" || e2e_fail "missing element: $expected"
+  done
+  (($(grep -c "^node 50002 LUMO" <<<"$tree") == 2)) || e2e_fail "expected two check-box elements (the check box and the switch)"
+  grep -q "^node 50006 LUMO" <<<"$tree" || e2e_fail "missing the image element"
+}
+check_automation_tree
 
-# 2. Invoke presses the filled button; 3. Toggle turns the switch (the second check-box element) on.
+# Invoke presses the filled button; Toggle turns the switch (the second check-box element) on.
 # Wine 8 has no UiaGetPatternProvider: the client then reports the call as unsupported, and the in-process
 # tests of the element's Invoke and Toggle stand for these steps.
-result=$(e2e_uia invoke Filled)
-if [[ $result == unsupported* ]]; then
-  e2e_log "patterns across processes: ${result#unsupported } is not implemented here; steps 2 and 3 skipped"
-else
-  [[ $result == "invoke done" ]] || e2e_fail "invoke: $result"
-  e2e_wait_for 10 has_log "[Demo] pressed button-filled" || e2e_fail "the invoke did not press the filled button"
-  result=$(e2e_uia toggle 50002 1)
-  [[ $result == "toggle done" ]] || e2e_fail "toggle: $result"
-  e2e_wait_for 10 has_log "[Demo] switch on=1" || e2e_fail "the toggle did not turn the switch on"
-fi
+check_invoke_and_toggle() {
+  result=$(e2e_uia invoke Filled)
+  if [[ $result == unsupported* ]]; then
+    e2e_log "patterns across processes: ${result#unsupported } is not implemented here; Invoke and Toggle skipped"
+  else
+    [[ $result == "invoke done" ]] || e2e_fail "invoke: $result"
+    e2e_wait_for 10 e2e_has_log "[Demo] pressed button-filled" || e2e_fail "the invoke did not press the filled button"
+    result=$(e2e_uia toggle 50002 1)
+    [[ $result == "toggle done" ]] || e2e_fail "toggle: $result"
+    e2e_wait_for 10 e2e_has_log "[Demo] switch on=1" || e2e_fail "the toggle did not turn the switch on"
+  fi
 
-! grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 || e2e_fail "a program crashed"
+  ! grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 || e2e_fail "a program crashed"
+}
+check_invoke_and_toggle
 e2e_log "passed"

@@ -13,31 +13,36 @@ client=$(e2e_demo_exe "${1:-}" uia-client.exe) || exit 1
 e2e_setup
 cp "$demo" "$client" "$E2E_DIR/" || e2e_fail "cannot copy the programs"
 log=$E2E_DIR/demo.log
-has_log() { grep -qF "$1" "$log"; }
 
 e2e_start lumo-demo.exe --scene textfield --log demo.log
-e2e_wait_for 60 has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
+e2e_wait_for 60 e2e_has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
 read -r cx cy < <(e2e_client_origin "$log")
 read -r nx ny nw nh < <(e2e_logged_box "$log" name "$cx" "$cy")
 ((nw > 0)) || e2e_fail "the box of name is empty"
 sleep 0.5
 
-# 1. Type into "name" (plain keys of the keyboard map, so none is lost).
-typed="read me 42"
-xdotool mousemove "$((nx + 40))" "$((ny + nh / 2))" click 1
-sleep 0.3
-xdotool type --delay 60 "$typed"
-e2e_wait_for 10 has_log "[Demo] field name text=\"$typed\"" || e2e_fail "the typed text was not logged"
+# Type into "name" (plain keys of the keyboard map, so none is lost).
+type_into_name() {
+  typed="read me 42"
+  xdotool mousemove "$((nx + 40))" "$((ny + nh / 2))" click 1
+  sleep 0.3
+  xdotool type --delay 60 "$typed"
+  e2e_wait_for 10 e2e_has_log "[Demo] field name text=\"$typed\"" || e2e_fail "the typed text was not logged"
+}
+type_into_name
 
-# 2. Read it back through the text pattern. Wine 8 has no UiaGetPatternProvider: the client then reports
+# Read it back through the text pattern. Wine 8 has no UiaGetPatternProvider: the client then reports
 # the call as unsupported, and the in-process tests of the text pattern stand for this step.
-result=$(e2e_uia text "Your name")
-e2e_log "client: $result"
-if [[ $result == unsupported* ]]; then
-  e2e_log "the text pattern across processes: ${result#unsupported } is not implemented here; step 2 skipped"
-else
-  [[ $result == "text $typed" ]] || e2e_fail "the text pattern read '$result', expected 'text $typed'"
-fi
+check_text_pattern() {
+  result=$(e2e_uia text "Your name")
+  e2e_log "client: $result"
+  if [[ $result == unsupported* ]]; then
+    e2e_log "the text pattern across processes: ${result#unsupported } is not implemented here; reading it back skipped"
+  else
+    [[ $result == "text $typed" ]] || e2e_fail "the text pattern read '$result', expected 'text $typed'"
+  fi
 
-! grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 || e2e_fail "a program crashed"
+  ! grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 || e2e_fail "a program crashed"
+}
+check_text_pattern
 e2e_log "passed"

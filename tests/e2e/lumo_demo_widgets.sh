@@ -19,11 +19,10 @@ cp "$demo" "$E2E_DIR/" || e2e_fail "cannot copy $demo"
 # shows that button's hover colour in the reference shot.
 xdotool mousemove 1270 700
 log=$E2E_DIR/demo.log
-has_log() { grep -qF "$1" "$log"; }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 e2e_start lumo-demo.exe --scene widgets --log demo.log
-e2e_wait_for 60 has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
+e2e_wait_for 60 e2e_has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
 read -r cx cy < <(e2e_client_origin "$log")
 grep -qF "size=${width}x${height}" "$log" || e2e_fail "the client area is not ${width}x${height}"
 
@@ -34,42 +33,57 @@ for name in button-filled button-outlined button-text checkbox switch image; do
   ((w > 0 && h > 0)) || e2e_fail "$name has an empty box"
 done
 
-# 1. The scene as drawn.
-sleep 0.5  # let the desktop finish drawing the caption
-e2e_screenshot "$E2E_DIR/full.png"
-e2e_match_reference "$E2E_DIR/full.png" "$reference" "$width" "$height" "$cx" "$cy" 1200
+# The scene as drawn.
+check_scene_as_drawn() {
+  sleep 0.5  # let the desktop finish drawing the caption
+  e2e_screenshot "$E2E_DIR/full.png"
+  e2e_match_reference "$E2E_DIR/full.png" "$reference" "$width" "$height" "$cx" "$cy" 1200
+}
+check_scene_as_drawn
 
-# 2. The pointer on the filled button changes its fill within 300 ms (a fill pixel clear of the label).
-read -r bx by bw bh < <(box button-filled)
-fill_x=$((bx + 5)); fill_y=$((by + bh / 2))
-fill_before=$(e2e_pixel "$E2E_DIR/full.png" "$fill_x" "$fill_y")
-read -r outcome elapsed fill_now < <(python3 "$E2E_LIB_DIR/tools/x_pixel_watch.py" "$fill_x" "$fill_y" \
-  "$fill_before" 300 xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))")
-[[ $outcome == changed ]] || e2e_fail "the filled button's fill was still $fill_now ${elapsed} ms after the pointer arrived"
-((elapsed <= 300)) || e2e_fail "the filled button's fill changed only after ${elapsed} ms"
-e2e_log "hover fill: $fill_before -> $fill_now within ${elapsed} ms"
+# The pointer on the filled button changes its fill within 300 ms (a fill pixel clear of the label).
+check_hover_fill() {
+  read -r bx by bw bh < <(box button-filled)
+  fill_x=$((bx + 5)); fill_y=$((by + bh / 2))
+  fill_before=$(e2e_pixel "$E2E_DIR/full.png" "$fill_x" "$fill_y")
+  read -r outcome elapsed fill_now < <(python3 "$E2E_LIB_DIR/tools/x_pixel_watch.py" "$fill_x" "$fill_y" \
+    "$fill_before" 300 xdotool mousemove "$((bx + bw / 2))" "$((by + bh / 2))")
+  [[ $outcome == changed ]] || e2e_fail "the filled button's fill was still $fill_now ${elapsed} ms after the pointer arrived"
+  ((elapsed <= 300)) || e2e_fail "the filled button's fill changed only after ${elapsed} ms"
+  e2e_log "hover fill: $fill_before -> $fill_now within ${elapsed} ms"
+}
+check_hover_fill
 
-# 3. A click on the check box checks it.
-read -r kx ky _ _ < <(box checkbox)
-xdotool mousemove "$((kx + 10))" "$((ky + 10))" click 1
-e2e_wait_for 10 has_log "[Demo] checkbox checked=1" || e2e_fail "the click did not check the check box"
+# A click on the check box checks it.
+check_click_checks_box() {
+  read -r kx ky _ _ < <(box checkbox)
+  xdotool mousemove "$((kx + 10))" "$((ky + 10))" click 1
+  e2e_wait_for 10 e2e_has_log "[Demo] checkbox checked=1" || e2e_fail "the click did not check the check box"
+}
+check_click_checks_box
 
-# 4. A click on the switch turns it on; 200 ms later the thumb sits at its on end, (28, 12) in the switch.
-read -r sx sy _ _ < <(box switch)
-thumb_x=$((sx + 28)); thumb_y=$((sy + 12))
-xdotool mousemove "$((sx + 12))" "$((sy + 12))" click 1
-clicked=$(now_ms)
-e2e_wait_for 10 has_log "[Demo] switch on=1" || e2e_fail "the click did not turn the switch on"
-wait_ms=$((200 - ($(now_ms) - clicked)))
-((wait_ms > 0)) && sleep "0.$(printf '%03d' "$wait_ms")"
-e2e_screenshot "$E2E_DIR/switch.png"
-thumb=$(e2e_pixel "$E2E_DIR/switch.png" "$thumb_x" "$thumb_y")
-IFS=, read -r tr tg tb <<<"$thumb"
-((tr >= 235 && tg >= 235 && tb >= 235)) || e2e_fail "no thumb at the switch's on end 200 ms after the click: $thumb"
-e2e_log "thumb at the on end: $thumb"
+# A click on the switch turns it on; 200 ms later the thumb sits at its on end, (28, 12) in the switch.
+check_switch_turns_on() {
+  read -r sx sy _ _ < <(box switch)
+  thumb_x=$((sx + 28)); thumb_y=$((sy + 12))
+  xdotool mousemove "$((sx + 12))" "$((sy + 12))" click 1
+  clicked=$(now_ms)
+  e2e_wait_for 10 e2e_has_log "[Demo] switch on=1" || e2e_fail "the click did not turn the switch on"
+  wait_ms=$((200 - ($(now_ms) - clicked)))
+  ((wait_ms > 0)) && sleep "0.$(printf '%03d' "$wait_ms")"
+  e2e_screenshot "$E2E_DIR/switch.png"
+  thumb=$(e2e_pixel "$E2E_DIR/switch.png" "$thumb_x" "$thumb_y")
+  IFS=, read -r tr tg tb <<<"$thumb"
+  ((tr >= 235 && tg >= 235 && tb >= 235)) || e2e_fail "no thumb at the switch's on end 200 ms after the click: $thumb"
+  e2e_log "thumb at the on end: $thumb"
+}
+check_switch_turns_on
 
-# 5. From the switch, the last widget that takes the focus, Tab goes round to the filled button; Enter presses it.
-xdotool key Tab
-xdotool key Return
-e2e_wait_for 10 has_log "[Demo] pressed button-filled" || e2e_fail "Tab and Enter did not press the filled button"
+# From the switch, the last widget that takes the focus, Tab goes round to the filled button; Enter presses it.
+check_tab_wraps_to_button() {
+  xdotool key Tab
+  xdotool key Return
+  e2e_wait_for 10 e2e_has_log "[Demo] pressed button-filled" || e2e_fail "Tab and Enter did not press the filled button"
+}
+check_tab_wraps_to_button
 e2e_log "lumo demo widgets: passed"

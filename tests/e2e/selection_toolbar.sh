@@ -45,95 +45,107 @@ cat >"$config" <<JSON
     }
 }
 JSON
-
-window_probe() { (cd "$E2E_DIR" && "$WINE" window-probe.exe "$1" 2>/dev/null | tr -d '\r'); }
 shown_line() { e2e_log_since "$1" | grep -oE '\[SelectionToolbar\] shown at .*' | head -1; }
 
-# 1. The program, then notepad as the ordinary window in front, holding a few words.
-e2e_start_quorv
-desk=$(e2e_desktop_window)
-dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
-dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
-printf '%s fields\r\n' "$word" >"$E2E_DIR/words.txt"
-(cd "$E2E_DIR" && exec "$WINE" notepad words.txt >/dev/null 2>&1) &
-E2E_PIDS+=("$!")
-notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
-e2e_wait_for 60 notepad_geometry || e2e_fail "the notepad window did not appear"
-read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
-xdotool windowfocus "$desk" || e2e_fail "cannot focus the Wine desktop"
-from=$(e2e_log_mark)
-xdotool mousemove $((nx + 300)) $((ny + 200)) click 1
-e2e_wait_for 10 e2e_log_has_since "$from" "hook event: mouse 0x202" || e2e_fail "the click into notepad did not reach the hub"
-
-# 2. A double click on the word (on the first line, below the title and menu bars) selects it; Ctrl
-#    held with C, C shows the toolbar at the pointer.
-px=$((nx + 30)); py=$((ny + 52))
-selection_shot=$E2E_DIR/selection.png
-word_selected() {
-  e2e_screenshot "$selection_shot" || return 1
-  local marked
-  marked=$(convert "$selection_shot" -crop "60x12+$((nx + 10))+$((ny + 46))" +repage -fuzz 10% -fill '#ff0000' \
-    -opaque 'rgb(48,150,250)' txt:- 2>/dev/null | grep -ciF '#FF0000')
-  ((marked >= 200))
-}
-select_word() {
-  local attempt
-  for attempt in 1 2 3 4 5; do
-    xdotool mousemove "$px" "$py"
-    sleep 0.3
-    xdotool click --repeat 2 --delay 80 1
-    e2e_wait_for 3 word_selected && return 0
-  done
-  return 1
-}
-show_toolbar() {
-  select_word || e2e_fail "the double click did not select the word (see $selection_shot)"
+# The program, then notepad as the ordinary window in front, holding a few words.
+start_with_notepad() {
+  e2e_start_quorv
+  desk=$(e2e_desktop_window)
+  dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
+  dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+  printf '%s fields\r\n' "$word" >"$E2E_DIR/words.txt"
+  (cd "$E2E_DIR" && exec "$WINE" notepad words.txt >/dev/null 2>&1) &
+  E2E_PIDS+=("$!")
+  e2e_wait_for 60 e2e_notepad_geometry || e2e_fail "the notepad window did not appear"
+  read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+  xdotool windowfocus "$desk" || e2e_fail "cannot focus the Wine desktop"
   from=$(e2e_log_mark)
-  xdotool keydown ctrl key c key c keyup ctrl
-  e2e_wait_for 15 toolbar_shown
+  xdotool mousemove $((nx + 300)) $((ny + 200)) click 1
+  e2e_wait_for 10 e2e_log_has_since "$from" "hook event: mouse 0x202" || e2e_fail "the click into notepad did not reach the hub"
 }
-toolbar_shown() { [[ -n $(shown_line "$from") ]]; }
-show_toolbar ||
-  e2e_fail "no toolbar after the selection: $(e2e_log_since "$from" | grep -E '\[(Hub|SelectionToolbar|LumoPopup)\]' | tail -5)"
-line=$(shown_line "$from")
-e2e_log "$line"
-read -r sx sy bx by bw bh < <(sed -E 's/.*shown at (-?[0-9]+),(-?[0-9]+) with [0-9]+ buttons, card (-?[0-9]+),(-?[0-9]+) ([0-9]+)x([0-9]+).*/\1 \2 \3 \4 \5 \6/' <<<"$line")
-[[ $(window_probe Quorv_SelectionToolbar) == found* ]] || e2e_fail "no selection toolbar window"
-((sx == px - dx && sy == py - dy)) || e2e_fail "the toolbar was shown for $sx,$sy, not the pointer $((px - dx)),$((py - dy))"
-((bw == 3 * 34 + 2 * 2 + 12 && bh == 46)) || e2e_fail "the card is ${bw}x$bh"
-((by == sy + 30)) || e2e_fail "the card is not below the pointer: its top is $by"
-((bx < sx && bx + bw > sx)) || e2e_fail "the card is not across the pointer: $bx..$((bx + bw))"
+start_with_notepad
 
-# 3. The card as drawn: its three icons in the light theme's ink, next to the pointer.
-shot=$E2E_DIR/toolbar.png
-card_x=$((dx + bx)); card_y=$((dy + by))
-card_ink() {
-  e2e_screenshot "$shot" || return 1
-  convert "$shot" -crop "${bw}x${bh}+$card_x+$card_y" +repage -fuzz 12% -fill '#ff0000' \
-    -opaque 'rgb(24,24,27)' txt:- 2>/dev/null | grep -ciF '#FF0000'
+# A double click on the word (on the first line, below the title and menu bars) selects it; Ctrl
+#    held with C, C shows the toolbar at the pointer.
+check_double_click_shows_toolbar() {
+  px=$((nx + 30)); py=$((ny + 52))
+  selection_shot=$E2E_DIR/selection.png
+  word_selected() {
+    e2e_screenshot "$selection_shot" || return 1
+    local marked
+    marked=$(convert "$selection_shot" -crop "60x12+$((nx + 10))+$((ny + 46))" +repage -fuzz 10% -fill '#ff0000' \
+      -opaque 'rgb(48,150,250)' txt:- 2>/dev/null | grep -ciF '#FF0000')
+    ((marked >= 200))
+  }
+  select_word() {
+    local attempt
+    for attempt in 1 2 3 4 5; do
+      xdotool mousemove "$px" "$py"
+      sleep 0.3
+      xdotool click --repeat 2 --delay 80 1
+      e2e_wait_for 3 word_selected && return 0
+    done
+    return 1
+  }
+  show_toolbar() {
+    select_word || e2e_fail "the double click did not select the word (see $selection_shot)"
+    from=$(e2e_log_mark)
+    xdotool keydown ctrl key c key c keyup ctrl
+    e2e_wait_for 15 toolbar_shown
+  }
+  toolbar_shown() { [[ -n $(shown_line "$from") ]]; }
+  show_toolbar ||
+    e2e_fail "no toolbar after the selection: $(e2e_log_since "$from" | grep -E '\[(Hub|SelectionToolbar|LumoPopup)\]' | tail -5)"
+  line=$(shown_line "$from")
+  e2e_log "$line"
+  read -r sx sy bx by bw bh < <(sed -E 's/.*shown at (-?[0-9]+),(-?[0-9]+) with [0-9]+ buttons, card (-?[0-9]+),(-?[0-9]+) ([0-9]+)x([0-9]+).*/\1 \2 \3 \4 \5 \6/' <<<"$line")
+  [[ $(e2e_window_probe Quorv_SelectionToolbar) == found* ]] || e2e_fail "no selection toolbar window"
+  ((sx == px - dx && sy == py - dy)) || e2e_fail "the toolbar was shown for $sx,$sy, not the pointer $((px - dx)),$((py - dy))"
+  ((bw == 3 * 34 + 2 * 2 + 12 && bh == 46)) || e2e_fail "the card is ${bw}x$bh"
+  ((by == sy + 30)) || e2e_fail "the card is not below the pointer: its top is $by"
+  ((bx < sx && bx + bw > sx)) || e2e_fail "the card is not across the pointer: $bx..$((bx + bw))"
 }
-icons_drawn() { (($(card_ink) >= 60)); }
-e2e_wait_for 30 icons_drawn || e2e_fail "the toolbar's icons did not appear on the screen (see $shot)"
-e2e_match_reference "$shot" "$reference" "$bw" "$bh" "$card_x" "$card_y" 300
+check_double_click_shows_toolbar
 
-# 4. A click on the first button runs its action: the selected word lands on the clipboard (marked, to
+# The card as drawn: its three icons in the light theme's ink, next to the pointer.
+check_card_as_drawn() {
+  shot=$E2E_DIR/toolbar.png
+  card_x=$((dx + bx)); card_y=$((dy + by))
+  card_ink() {
+    e2e_screenshot "$shot" || return 1
+    convert "$shot" -crop "${bw}x${bh}+$card_x+$card_y" +repage -fuzz 12% -fill '#ff0000' \
+      -opaque 'rgb(24,24,27)' txt:- 2>/dev/null | grep -ciF '#FF0000'
+  }
+  icons_drawn() { (($(card_ink) >= 60)); }
+  e2e_wait_for 30 icons_drawn || e2e_fail "the toolbar's icons did not appear on the screen (see $shot)"
+  e2e_match_reference "$shot" "$reference" "$bw" "$bh" "$card_x" "$card_y" 300
+}
+check_card_as_drawn
+
+# A click on the first button runs its action: the selected word lands on the clipboard (marked, to
 #    tell it from what the Ctrl+C presses copied).
-from=$(e2e_log_mark)
-xdotool mousemove $((card_x + 6 + 17)) $((card_y + 6 + 17))
-sleep 0.3
-xdotool click 1
-e2e_wait_for 10 e2e_log_has_since "$from" "[SelectionToolbar] running 'copy_selection'" ||
-  e2e_fail "the button did not run its action: $(e2e_log_since "$from" | grep -E '\[(Hub|SelectionToolbar|Lua)' | tail -5)"
-# Wine's edit control takes the space after a double-clicked word into the selection.
-clipboard_has_word() { [[ $(e2e_clipboard) == "picked: $word" || $(e2e_clipboard) == "picked: $word " ]]; }
-e2e_wait_for 15 clipboard_has_word || e2e_fail "the clipboard holds '$(e2e_clipboard)', not 'picked: $word'"
+check_first_button_runs_its_action() {
+  from=$(e2e_log_mark)
+  xdotool mousemove $((card_x + 6 + 17)) $((card_y + 6 + 17))
+  sleep 0.3
+  xdotool click 1
+  e2e_wait_for 10 e2e_log_has_since "$from" "[SelectionToolbar] running 'copy_selection'" ||
+    e2e_fail "the button did not run its action: $(e2e_log_since "$from" | grep -E '\[(Hub|SelectionToolbar|Lua)' | tail -5)"
+  # Wine's edit control takes the space after a double-clicked word into the selection.
+  clipboard_has_word() { [[ $(e2e_clipboard) == "picked: $word" || $(e2e_clipboard) == "picked: $word " ]]; }
+  e2e_wait_for 15 clipboard_has_word || e2e_fail "the clipboard holds '$(e2e_clipboard)', not 'picked: $word'"
+}
+check_first_button_runs_its_action
 
-# 5. Shown again, the toolbar goes at the next key press (Escape).
-show_toolbar || e2e_fail "no toolbar the second time"
-e2e_wait_for 20 icons_drawn || e2e_fail "the second toolbar did not appear (see $shot)"
-xdotool key Escape
-card_gone() { (($(card_ink) < 20)); }
-e2e_wait_for 10 card_gone || e2e_fail "the toolbar is still on the screen after Escape (see $shot)"
+# Shown again, the toolbar goes at the next key press (Escape).
+check_key_press_hides_it() {
+  show_toolbar || e2e_fail "no toolbar the second time"
+  e2e_wait_for 20 icons_drawn || e2e_fail "the second toolbar did not appear (see $shot)"
+  xdotool key Escape
+  card_gone() { (($(card_ink) < 20)); }
+  e2e_wait_for 10 card_gone || e2e_fail "the toolbar is still on the screen after Escape (see $shot)"
 
-e2e_stop_quorv
+  e2e_stop_quorv
+}
+check_key_press_hides_it
 e2e_log "selection toolbar: passed"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/util/clock.h"
+#include "app/util/time_zone_support.h"
 #include "actions/schedule/schedule_timer.h"
 
 namespace quorv::testing {
@@ -17,24 +18,6 @@ namespace quorv::testing {
 inline constexpr std::int64_t kMinuteNs = 60'000'000'000;
 inline constexpr std::int64_t kSecondTicks = 10'000'000;
 inline constexpr std::int64_t kMinuteTicks = 60 * kSecondTicks;
-
-// Wall ticks of a UTC calendar time.
-std::int64_t UtcTicks(int year, int month, int day, int hour, int minute, int second = 0);
-
-// Sets the process's time zone (a POSIX TZ text) for the life of the object.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone);
-    ~ScopedTimeZone();
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-    // True when the local clock reads the given hour at a UTC moment (wall ticks).
-    static bool ReadsHour(std::int64_t utc, int hour);
-
-private:
-    std::optional<std::string> previous_;
-};
 
 // The real time zone with steady and wall time set by the test. Safe to read from any thread.
 class FakeScheduleClock : public Clock {

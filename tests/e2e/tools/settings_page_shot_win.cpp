@@ -25,11 +25,11 @@
 //
 // How a page test makes a reference screenshot (the e2e scenario runs everything inside its own Xvfb
 // display and Wine desktop, with the fonts the Wine prefix maps):
-//   1. Put a small config.json (only the sections the picture needs) and, when the page shows native
-//      state, a messages file into tests/settings/pages/references/, both named for the page.
-//   2. Add a line to the reference list (step 1) of tests/e2e/settings_pages_harness.sh:
+//   - Put a small config.json (only the sections the picture needs) and, when the page shows native
+//     state, a messages file into tests/settings/pages/references/, both named for the page.
+//   - Add a line to the reference list of tests/e2e/settings_pages_harness.sh:
 //        check_reference NAME PATH THEME [CONFIG] [MESSAGES]   (e.g. check_reference actions_dark /actions dark)
-//   3. Run (one line):
+//   - Then run (one line):
 //        SETTINGS_SHOT_UPDATE=1 SETTINGS_SHOT_ONLY=NAME QUORV_BUILD_DIR=build/windows
 //        bash tests/e2e/settings_pages_harness.sh
 //      writes tests/settings/pages/references/NAME.png. Look at it with the image viewer, then commit it.

@@ -312,7 +312,7 @@ TEST_F(InputHooksXInput, TypedKeysReachTheHubUnlessPausedOrOurOwn) {
     ASSERT_NE(HookThreadId(manager), 0u);
     Signal("ready");
 
-    // 1. The script types "k".
+    // Running: the script types "k" and it reaches the hub.
     ASSERT_TRUE(testing::PumpUntil([&] { return HasKey(hub, 'K', WM_KEYUP); }, 30000))
         << "no key reached the hub; the observer saw " << observer.SeenCount()
         << " keys; our window in the foreground: " << (GetForegroundWindow() == foreground.Handle());
@@ -325,12 +325,12 @@ TEST_F(InputHooksXInput, TypedKeysReachTheHubUnlessPausedOrOurOwn) {
     EXPECT_EQ((packed >> 16) & LLKHF_INJECTED, 0u);
     EXPECT_NE((static_cast<std::uintptr_t>(keys[1].lParam) >> 16) & LLKHF_UP, 0u);
 
-    // 2. Our own injected key passes through and is not reported.
+    // Our own injected key passes through and is not reported.
     hub.Clear();
     testing::SendKey('M', InjectedInputTag);
     ASSERT_TRUE(testing::PumpUntil([&] { return ObserverSaw(observer, 'M', true); }));
 
-    // 3. Paused: the script types "j"; the key reaches the system but not the hub.
+    // Paused: the script types "j"; the key reaches the system but not the hub.
     manager.SetPaused(true);
     Signal("paused");
     ASSERT_TRUE(testing::PumpUntil([&] { return ObserverSaw(observer, 'J', true); }, 30000)) << "j never arrived";

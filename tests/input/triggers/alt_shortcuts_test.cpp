@@ -19,8 +19,8 @@ MouseEvent Ev(MouseMessage message, int x, int y, std::uint64_t time = 1000, int
     return {message, {x, y}, wheel, time};
 }
 
-// The shortcut steps in the mouse procedure's order (edge triggers left out): part one may swallow,
-// the double clicks may pass on, part two decides the rest.
+// The shortcut steps in the mouse procedure's order (edge triggers left out): the drag shortcuts may
+// swallow, the double clicks may pass on, the held-Alt shortcuts decide the rest.
 R Drive(HookState& state, const MouseEvent& event, AltShortcutSystem& system) {
     if (RunAltShortcutsFirst(state, event, system) == R::Swallow) {
         return R::Swallow;

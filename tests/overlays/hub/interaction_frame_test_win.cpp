@@ -141,7 +141,7 @@ TEST_F(HubFixture, AnEmptySlotAnswersFalseAndLogsOnce) {
     testing_support::StartupLogCapture log;
     EXPECT_FALSE(hub.EnsureKeyEchoFrame());
     EXPECT_FALSE(hub.EnsureScreenshotFrame());
-    EXPECT_TRUE(log.Contains("[Hub] the key echo window is not part of this build"));
+    EXPECT_TRUE(log.Contains("[Hub] no key echo window is connected to the hub"));
     EXPECT_FALSE(hub.OpenPin(0, 0, 10, 10, "data:image/png;base64,", L"x"));
     EXPECT_FALSE(hub.OpenImageEditor("data:image/png;base64,", 10, 10, 0, 0, L"x"));
 }

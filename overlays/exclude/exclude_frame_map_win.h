@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "app/frames/feature_frame_maps_win.h"
-#include "input/exclude/exclude_messages.h"
+#include "overlays/exclude/exclude_messages.h"
 
 namespace quorv {
 

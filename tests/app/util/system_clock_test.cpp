@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "schedule_test_support.h"
+#include "app/util/time_zone_support.h"
 
 namespace quorv {
 namespace {

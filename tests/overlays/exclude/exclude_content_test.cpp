@@ -1,4 +1,4 @@
-#include "input/exclude/exclude_content.h"
+#include "overlays/exclude/exclude_content.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "input/exclude/exclude_choice.h"
+#include "overlays/exclude/exclude_choice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "actions/context/action_context.h"
-#include "input/exclude/exclude_choice.h"
-#include "input/exclude/exclude_messages.h"
+#include "overlays/exclude/exclude_choice.h"
+#include "overlays/exclude/exclude_messages.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/scroll_view.h"
 #include "overlays/shared/lumo_action_button.h"

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "actions/context/action_context.h"
-#include "input/exclude/exclude_content.h"
-#include "input/exclude/exclude_frame_map_win.h"
+#include "overlays/exclude/exclude_content.h"
+#include "overlays/exclude/exclude_frame_map_win.h"
 #include "overlays/popup/lumo_popup.h"
 
 namespace quorv {

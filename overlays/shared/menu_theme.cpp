@@ -1,4 +1,4 @@
-#include "overlays/tray/menu_theme.h"
+#include "overlays/shared/menu_theme.h"
 
 #include <utility>
 

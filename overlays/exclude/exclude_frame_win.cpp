@@ -1,4 +1,4 @@
-#include "input/exclude/exclude_frame_win.h"
+#include "overlays/exclude/exclude_frame_win.h"
 
 #include <exception>
 #include <stdexcept>
