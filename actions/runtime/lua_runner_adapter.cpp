@@ -1,11 +1,11 @@
 #include "actions/runtime/lua_runner_adapter.h"
 
-#include <any>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
-#include "actions/context/action_context.h"
 #include "actions/runtime/lua_runtime.h"
+#include "app/context/action_context.h"
 
 namespace quorv {
 
@@ -18,10 +18,10 @@ public:
     void Start() override { runtime_.Start(); }
     void Stop() override { runtime_.Stop(); }
 
-    void RunAction(const std::string& script, const std::any& context) override {
-        if (const auto* record = std::any_cast<ActionContext>(&context)) {
+    void RunAction(const std::string& script, const ActionTarget& target) override {
+        if (const auto* record = std::get_if<ActionContext>(&target)) {
             runtime_.RunAction(script, record, nullptr);
-        } else if (const auto* queued = std::any_cast<nlohmann::json>(&context)) {
+        } else if (const auto* queued = std::get_if<nlohmann::json>(&target)) {
             runtime_.QueueAction(script, queued, nullptr);
         } else {
             runtime_.RunAction(script, nullptr, nullptr);

@@ -19,8 +19,8 @@ TEST(LuaRunnerAdapterTest, SeamMakesARunnerBackedByTheRuntime) {
     EXPECT_NE(LuaRuntimeOf(runner.get()), nullptr);
     runner->Start();
     runner->Start();
-    runner->RunAction("return 1", std::any(ActionContext{}));
-    runner->RunAction("return 1", std::any(nlohmann::json{{"tempstr", "x"}}));
+    runner->RunAction("return 1", ActionTarget{ActionContext{}});
+    runner->RunAction("return 1", ActionTarget{nlohmann::json{{"tempstr", "x"}}});
     runner->Stop();
     runner->Stop();
 }
