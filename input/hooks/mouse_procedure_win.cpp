@@ -55,8 +55,9 @@ ShortcutOutcome FromStep(MouseStepResult result) {
 // step asks for them.
 class LiveMouseEnvironment final : public MouseHookEnvironment {
 public:
-    LiveMouseEnvironment(HWND target, std::atomic<bool>& paused, std::atomic<bool>& selectionPending)
-        : target_(target), paused_(paused), selectionPending_(selectionPending) {}
+    LiveMouseEnvironment(HWND target, std::atomic<bool>& paused, std::atomic<bool>& selectionPending,
+                         EdgeTriggerState& edgeTriggers)
+        : target_(target), paused_(paused), selectionPending_(selectionPending), edgeTriggers_(edgeTriggers) {}
 
     bool Paused() override { return paused_.load(); }
     bool SharingConsumes(const MouseEvent& event) override {
@@ -96,7 +97,7 @@ public:
     ShortcutOutcome AltShortcutsFirst(HookState& state, const MouseEvent& event) override {
         return FromStep(RunAltShortcutsFirst(state, event, HookAltShortcutSystem()));
     }
-    bool EdgeTriggerTakes(const MouseEvent& event) override { return EdgeTriggerState::Instance().OnMouse(event); }
+    bool EdgeTriggerTakes(const MouseEvent& event) override { return edgeTriggers_.OnMouse(event); }
     ShortcutOutcome DoubleClickShortcuts(HookState& state, const MouseEvent& event) override {
         return FromStep(RunDoubleClickShortcuts(state, event, HookAltShortcutSystem()));
     }
@@ -150,6 +151,7 @@ private:
     HWND target_;
     std::atomic<bool>& paused_;
     std::atomic<bool>& selectionPending_;
+    EdgeTriggerState& edgeTriggers_;
     std::shared_ptr<CaptureMouseLink> capture_;
     bool captureRead_ = false;
     std::shared_ptr<FindMouseLink> findMouse_;
@@ -173,7 +175,8 @@ LRESULT CALLBACK InputManager::LowLevelMouseProc(int code, WPARAM message, LPARA
         const MouseEvent event = MakeMouseEvent(static_cast<unsigned>(message), info->pt.x, info->pt.y, info->mouseData,
                                                 GetTickCount64(), injected, ours);
         InputManager& manager = Instance();
-        LiveMouseEnvironment env(manager.targetWindow_.load(), manager.paused_, manager.selectionPending_);
+        LiveMouseEnvironment env(manager.targetWindow_.load(), manager.paused_, manager.selectionPending_,
+                                 manager.edgeTriggers);
         if (DecideMouseEvent(event, manager.state, env) == MouseVerdict::Swallow) {
             return 1;
         }
