@@ -1,14 +1,16 @@
-// quorv.exe: the entry point. Fills the start-up seams with the services that exist and hands
-// everything to RunApplication.
+// quorv.exe: the entry point. Builds the services that start-up owns as objects, fills the start-up
+// seams with them and hands everything to RunApplication.
 
 #include <windows.h>
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "actions/commands/default_native_services.h"
 #include "actions/native/internal_command_helpers.h"
@@ -73,12 +75,29 @@ namespace {
 // Long enough to read a path.
 constexpr int kConfigProblemTipMs = 15000;
 
-void WireMainFrameCommands(quorv::AppServices& services);
+// The services start-up builds as objects; each consumer is handed the one it uses.
+struct ProgramObjects {
+    quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(quorv::ConfigManager::Instance())}};
+    quorv::RerevireDozezManager devices;
+};
+
+void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules);
 void WireInteractionHub(quorv::AppServices& services);
-void WireSettings(quorv::AppServices& services);
+void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& devices);
 void WireTray(quorv::AppServices& services);
 
-void WireServices(quorv::AppServices& services) {
+std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride) {
+    if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
+        return {};
+    quorv::Utils::ImageBuffer image;
+    image.width = width;
+    image.height = height;
+    image.stride = stride;
+    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
+    return quorv::Utils::EncodePng(image);
+}
+
+void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     using quorv::ConfigManager;
 
     quorv::ConfigServiceHooks configHooks;
@@ -88,7 +107,7 @@ void WireServices(quorv::AppServices& services) {
         quorv::LanguageManager::Instance().ApplyLanguage(std::move(code));
     };
     configHooks.reloadGestures = [] { quorv::GestureMatch::Instance().Reload(); };
-    configHooks.reloadSchedules = [] { quorv::ScheduleManager::Instance().Reload(); };
+    configHooks.reloadSchedules = [&schedules = objects.schedules] { schedules.Reload(); };
     configHooks.reloadHotkeys = [] { quorv::ReloadGlobalHotkeys(); };
     configHooks.recordEvent = [](std::string category, std::string name, std::string detail) {
         quorv::TelemetryManager::Instance().RecordEvent(std::move(category), std::move(name), std::move(detail));
@@ -101,16 +120,7 @@ void WireServices(quorv::AppServices& services) {
         quorv::TelemetryManager::Instance().RecordEvent(std::string(category), std::string(name), std::string(detail));
     });
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
-    quorv::WireDeviceSharing(services, configHooks, [](const std::uint8_t* pixels, int width, int height, int stride) {
-        if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
-            return std::vector<std::uint8_t>{};
-        quorv::Utils::ImageBuffer image;
-        image.width = width;
-        image.height = height;
-        image.stride = stride;
-        image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
-        return quorv::Utils::EncodePng(image);
-    });
+    quorv::WireDeviceSharing(services, configHooks, &EncodeThumbnailPng, objects.devices);
     quorv::SetConfigServiceHooks(std::move(configHooks));
     // The native action handlers: the built-in handlers and every command family.
     quorv::NativeActions::Services() = quorv::DefaultNativeServices();
@@ -127,8 +137,8 @@ void WireServices(quorv::AppServices& services) {
     services.reloadGestureRules.Fill([] { quorv::GestureMatch::Instance().Reload(); });
     services.startInputStats.Fill([] { quorv::InputStatsService::Instance().Start(); });
     services.stopInputStats.Fill([] { quorv::InputStatsService::Instance().Stop(); });
-    quorv::FillLuaRunnerSeam(services);
-    quorv::FillScheduleSeams(services);
+    quorv::FillLuaRunnerSeam(services, objects.schedules);
+    quorv::FillScheduleSeams(services, objects.schedules);
     quorv::WireInputHooks(services);
     services.isFirstRun.Fill([] {
         try {
@@ -158,25 +168,22 @@ void WireServices(quorv::AppServices& services) {
     });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
-    WireMainFrameCommands(services);
+    WireMainFrameCommands(services, objects.schedules);
     WireInteractionHub(services);
-    WireSettings(services);
+    WireSettings(services, objects.devices);
     WireTray(services);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
-void WireSettings(quorv::AppServices& services) {
-    using quorv::RerevireDozezManager;
+void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sharing) {
     quorv::settings::SettingsDeviceRequests devices;
-    devices.requestSnapshot = [](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
-        RerevireDozezManager::Instance().RequestSnapshot(std::move(callback));
+    devices.requestSnapshot = [&sharing](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
+        sharing.RequestSnapshot(std::move(callback));
     };
-    devices.connectToPeer = [](const std::string& id) { RerevireDozezManager::Instance().ConnectToPeer(id); };
-    devices.respondToPairing = [](const std::string& id, bool accept) {
-        RerevireDozezManager::Instance().RespondToPairing(id, accept);
-    };
-    devices.unpair = [](const std::string& id) { RerevireDozezManager::Instance().Unpair(id); };
-    devices.setLayout = [](const nlohmann::json& layout) { RerevireDozezManager::Instance().SetLayout(layout); };
+    devices.connectToPeer = [&sharing](const std::string& id) { sharing.ConnectToPeer(id); };
+    devices.respondToPairing = [&sharing](const std::string& id, bool accept) { sharing.RespondToPairing(id, accept); };
+    devices.unpair = [&sharing](const std::string& id) { sharing.Unpair(id); };
+    devices.setLayout = [&sharing](const nlohmann::json& layout) { sharing.SetLayout(layout); };
     quorv::WireSettingsWindow(services, std::move(devices), &quorv::settings::BuildSettingsShell);
 }
 
@@ -296,8 +303,7 @@ void WireTray(quorv::AppServices& services) {
 }
 
 // The main window's commands, the hotkey window and the scheduled-task run.
-void WireMainFrameCommands(quorv::AppServices& services) {
-    using quorv::ScheduleManager;
+void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules) {
     services.applySettings.Fill([] {
         if (quorv::InstalledMainWindow() != nullptr)
             quorv::InstalledMainWindow()->ApplySettings();
@@ -307,11 +313,10 @@ void WireMainFrameCommands(quorv::AppServices& services) {
     services.setInputPaused.Fill([](bool paused) { quorv::InputManager::Instance().SetPaused(paused); });
     services.runScheduledTask.Fill(
         [](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(task); });
-    services.queryScheduleRuntime.Fill([](std::function<void(nlohmann::json)> callback) {
-        ScheduleManager::Instance().QueryRuntime(std::move(callback));
-    });
-    services.failScheduleTask.Fill([](const std::string& taskId, const std::string& message) {
-        ScheduleManager::Instance().CompleteTask(taskId, false, message, &quorv::BroadcastScheduleRuntime);
+    services.queryScheduleRuntime.Fill(
+        [&schedules](std::function<void(nlohmann::json)> callback) { schedules.QueryRuntime(std::move(callback)); });
+    services.failScheduleTask.Fill([&schedules](const std::string& taskId, const std::string& message) {
+        schedules.CompleteTask(taskId, false, message, &quorv::BroadcastScheduleRuntime);
     });
     services.captureForegroundContext.Fill([] {
         quorv::ActionContext context;
@@ -334,8 +339,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     // Libraries loaded by name come from the system folder only, never from the program's folder (a
     // portable copy in Downloads) or the current one, where a planted library of a system name would load.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Owned here for the life of the process: RunApplication and FailStartup end it with ExitProcess.
+    ProgramObjects objects;
     try {
-        WireServices(quorv::Services());
+        WireServices(quorv::Services(), objects);
         return quorv::RunApplication(instance, previous, commandLine, show);
     } catch (const std::exception& e) {
         quorv::LogFormat("[Startup] start-up failed: {}", e.what());

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actions/runtime/lua_runtime.h"
+#include "actions/runtime/script_host.h"
 #include "app/context/action_context.h"
 
 namespace quorv {
@@ -13,7 +14,7 @@ namespace {
 
 class LuaRuntimeRunner final : public LuaRunner {
 public:
-    explicit LuaRuntimeRunner(std::string workerName) : runtime_(std::move(workerName)) {}
+    LuaRuntimeRunner(std::string workerName, ScriptHost host) : runtime_(std::move(workerName), std::move(host)) {}
 
     void Start() override { runtime_.Start(); }
     void Stop() override { runtime_.Stop(); }
@@ -36,12 +37,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName) {
-    return std::make_unique<LuaRuntimeRunner>(std::move(workerName));
+std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, ScheduleManager& schedules) {
+    return std::make_unique<LuaRuntimeRunner>(std::move(workerName), DefaultScriptHost(schedules));
 }
 
-void FillLuaRunnerSeam(AppServices& services) {
-    services.makeLuaRunner.Fill([](const std::string& workerName) { return MakeLuaRuntimeRunner(workerName); });
+void FillLuaRunnerSeam(AppServices& services, ScheduleManager& schedules) {
+    services.makeLuaRunner.Fill(
+        [&schedules](const std::string& workerName) { return MakeLuaRuntimeRunner(workerName, schedules); });
 }
 
 LuaRuntime* LuaRuntimeOf(LuaRunner* runner) {
