@@ -19,16 +19,16 @@ namespace {
 
 using nlohmann::json;
 
-constexpr auto kPatience = std::chrono::seconds(20);
+constexpr auto kRuntimeAnswerPatience = std::chrono::seconds(20);
 
-const json kTask = {{"id", "a"}, {"name", "A"}, {"enabled", true}, {"trigger", "every 1m"}, {"action", "act"}};
+const json kWiredTask = {{"id", "a"}, {"name", "A"}, {"enabled", true}, {"trigger", "every 1m"}, {"action", "act"}};
 
 // The runtime document once the worker has answered; null when it did not.
-json Runtime(ScheduleManager& schedules) {
+json RuntimeOfManager(ScheduleManager& schedules) {
     auto promise = std::make_shared<std::promise<json>>();
     auto answer = promise->get_future();
     schedules.QueryRuntime([promise](json document) { promise->set_value(std::move(document)); });
-    if (answer.wait_for(kPatience) != std::future_status::ready)
+    if (answer.wait_for(kRuntimeAnswerPatience) != std::future_status::ready)
         return json();
     return answer.get();
 }
@@ -38,14 +38,14 @@ TEST(ScheduleConfigSourceTest, ReadsTheScheduleSectionOfTheStoreItWasGiven) {
     const ScheduleManager::ConfigSource source = ScheduleConfigSource(config);
     EXPECT_EQ(source(), json::object());
 
-    ASSERT_TRUE(config.Set("", json{{"schedule", {{"tasks", json::array({kTask})}}}, {"general", {{"x", 1}}}}));
-    EXPECT_EQ(source(), (json{{"schedule", {{"tasks", json::array({kTask})}}}}));
+    ASSERT_TRUE(config.Set("", json{{"schedule", {{"tasks", json::array({kWiredTask})}}}, {"general", {{"x", 1}}}}));
+    EXPECT_EQ(source(), (json{{"schedule", {{"tasks", json::array({kWiredTask})}}}}));
 }
 
 TEST(ScheduleSeamsTest, CallTheManagerTheyWereGiven) {
     testing::ScopedTimeZone zone("UTC0");
     ConfigManager config;
-    ASSERT_TRUE(config.Set("", json{{"schedule", {{"tasks", json::array({kTask})}}}}));
+    ASSERT_TRUE(config.Set("", json{{"schedule", {{"tasks", json::array({kWiredTask})}}}}));
     ScheduleManager::Options options{ScheduleConfigSource(config)};
     options.clock = std::make_shared<testing::FakeScheduleClock>(9'000'000'000'000,
                                                                  testing::UtcTicks(2026, 6, 10, 12, 0));
@@ -56,11 +56,11 @@ TEST(ScheduleSeamsTest, CallTheManagerTheyWereGiven) {
     FillScheduleSeams(services, schedules);
 
     services.startSchedules();
-    EXPECT_EQ(Runtime(schedules).at("task_count"), 1);
+    EXPECT_EQ(RuntimeOfManager(schedules).at("task_count"), 1);
 
     ASSERT_TRUE(config.Set("", json{{"schedule", {{"tasks", json::array()}}}}));
     services.reloadSchedules();
-    EXPECT_EQ(Runtime(schedules).at("task_count"), 0);
+    EXPECT_EQ(RuntimeOfManager(schedules).at("task_count"), 0);
 
     services.shutdownSchedules();
     std::atomic<int> answers{0};
