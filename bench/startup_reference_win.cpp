@@ -7,7 +7,7 @@
 
 #include <cwchar>
 
-#include "app/startup/process_clock_win.h"
+#include "shell/process_clock_win.h"
 
 namespace {
 

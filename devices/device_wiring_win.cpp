@@ -37,21 +37,21 @@ void ShowInputRefusedTip() {
 
 }  // namespace
 
-void WireDeviceSharing(AppServices& services, ConfigServiceHooks& hooks, PngEncoder encodePng) {
+void WireDeviceSharing(AppServices& services, ConfigServiceHooks& hooks, PngEncoder encodePng,
+                       RerevireDozezManager& devices) {
     DeviceEnvironment environment;
     environment.showSnapshot = &ShowSnapshot;
     environment.showInputRefusedTip = &ShowInputRefusedTip;
     environment.encodePng = std::move(encodePng);
     environment.publishInputLinks = true;
     environment.programPath = WideToUtf8(Utils::GetExecutablePath().wstring());
-    RerevireDozezManager::Instance().SetEnvironment(std::move(environment));
+    devices.SetEnvironment(std::move(environment));
 
-    services.startDeviceSharing.Fill(
-        [](const Path& dataFolder) { RerevireDozezManager::Instance().Start(dataFolder); });
-    services.stopDeviceSharing.Fill([] { RerevireDozezManager::Instance().Stop(); });
-    hooks.deviceSharingRunning = [] { return RerevireDozezManager::Instance().IsRunning(); };
-    hooks.ensureDeviceSharingRunning = [] { RerevireDozezManager::Instance().EnsureRunning(); };
-    hooks.reloadDeviceSharing = [] { RerevireDozezManager::Instance().ReloadConfig(); };
+    services.startDeviceSharing.Fill([&devices](const Path& dataFolder) { devices.Start(dataFolder); });
+    services.stopDeviceSharing.Fill([&devices] { devices.Stop(); });
+    hooks.deviceSharingRunning = [&devices] { return devices.IsRunning(); };
+    hooks.ensureDeviceSharingRunning = [&devices] { devices.EnsureRunning(); };
+    hooks.reloadDeviceSharing = [&devices] { devices.ReloadConfig(); };
 }
 
 }  // namespace quorv

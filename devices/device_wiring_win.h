@@ -1,7 +1,7 @@
 #pragma once
 // Connects device sharing to start-up: the main window's start and stop seams, the configuration
-// hooks, and the settings window as the receiver of snapshots. The PNG encoder of the wallpaper
-// thumbnail is handed in by start-up (the image tools own it).
+// hooks, and the settings window as the receiver of snapshots. Start-up owns the service and hands in
+// the PNG encoder of the wallpaper thumbnail (the image tools own it).
 
 #include "app/config/config_services.h"
 #include "app/runtime/app_services.h"
@@ -9,6 +9,10 @@
 
 namespace quorv {
 
-void WireDeviceSharing(AppServices& services, ConfigServiceHooks& hooks, PngEncoder encodePng);
+class RerevireDozezManager;
+
+// The seams and hooks call the given service, which outlives them.
+void WireDeviceSharing(AppServices& services, ConfigServiceHooks& hooks, PngEncoder encodePng,
+                       RerevireDozezManager& devices);
 
 }  // namespace quorv

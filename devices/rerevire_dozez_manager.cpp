@@ -27,11 +27,6 @@ nlohmann::json EmptyDeviceSnapshot() {
     return {{"type", "rerevire_dozez_snapshot"}, {"peers", nlohmann::json::array()}};
 }
 
-RerevireDozezManager& RerevireDozezManager::Instance() {
-    static RerevireDozezManager instance;
-    return instance;
-}
-
 RerevireDozezManager::RerevireDozezManager(DeviceEnvironment environment) : environment_(std::move(environment)) {}
 
 RerevireDozezManager::~RerevireDozezManager() {

@@ -25,8 +25,6 @@ public:
     class Impl;
     using SnapshotCallback = std::function<void(const nlohmann::json& snapshot)>;
 
-    static RerevireDozezManager& Instance();
-
     explicit RerevireDozezManager(DeviceEnvironment environment = {});
     ~RerevireDozezManager();
     RerevireDozezManager(const RerevireDozezManager&) = delete;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "actions/commands/open_request.h"
-#include "actions/context/action_context.h"
+#include "app/context/action_context.h"
 #include "app/util/text_conversion.h"
 #include "fuzz/fuzz_support.h"
 

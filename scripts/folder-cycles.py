@@ -8,7 +8,6 @@ the including file to the included one. Two rules:
   sits in one layer of LAYERS, lowest first. An include points down: to the same part or to a part of a
   lower layer. An include into a part of the same layer or of a higher one is an upward include. A part
   may reach into another part only through the subfolders PUBLIC names for it, where it names any.
-  Files listed in scripts/folder-layers-exceptions.txt are let through, each for the reason given there.
 - Cycles. The edges cut to two-level folders ("overlays/hub", "app/config"; a file directly under
   "capture/" counts as "capture") form no loop, direct or round a longer path.
 
@@ -23,7 +22,6 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SKIPPED = ("tests/", "bench/", "fuzz/", "tools/")
-EXCEPTIONS = "scripts/folder-layers-exceptions.txt"
 
 # Lowest first. base: what the toolkit and the program share; lumo: the toolkit, knowing nothing of the
 # program (its demo program on top); app: the floor of the program (configuration, languages, utilities,
@@ -75,28 +73,7 @@ def includes(root):
     return found
 
 
-def read_exceptions(root):
-    """File -> reason, from lines "path  reason" ('#' starts a comment). A line without a reason is an error."""
-    exceptions, errors = {}, []
-    path = os.path.join(root, EXCEPTIONS)
-    if not os.path.exists(path):
-        return exceptions, errors
-    with open(path, encoding="utf-8") as listing:
-        for number, line in enumerate(listing, 1):
-            line = line.split("#", 1)[0].strip()
-            if not line:
-                continue
-            name, _, reason = line.partition(" ")
-            if not reason.strip():
-                errors.append(f"{EXCEPTIONS}:{number}: {name} has no reason")
-            elif not os.path.exists(os.path.join(root, name)):
-                errors.append(f"{EXCEPTIONS}:{number}: {name} does not exist")
-            else:
-                exceptions[name] = reason.strip()
-    return exceptions, errors
-
-
-def layer_problems(edges, exceptions, layers=LAYERS, public=PUBLIC):
+def layer_problems(edges, layers=LAYERS, public=PUBLIC):
     """One line per include that breaks the layers, and one per part that has no layer."""
     rank = {name: index for index, layer in enumerate(layers) for name in layer}
     problems, unplaced = [], set()
@@ -106,7 +83,7 @@ def layer_problems(edges, exceptions, layers=LAYERS, public=PUBLIC):
             if name not in rank and name not in unplaced:
                 unplaced.add(name)
                 problems.append(f"{name}/ has no layer: add it to LAYERS in scripts/folder-cycles.py")
-        if mine == theirs or mine not in rank or theirs not in rank or source in exceptions:
+        if mine == theirs or mine not in rank or theirs not in rank:
             continue
         if rank[theirs] >= rank[mine]:
             problems.append(f"upward include: {source} -> {included} ({mine} may not include {theirs})")
@@ -166,19 +143,14 @@ def main():
     root = subprocess.run(["git", "rev-parse", "--show-toplevel"], check=True, capture_output=True,
                           text=True).stdout.strip()
     edges = includes(root)
-    exceptions, errors = read_exceptions(root)
-    for error in errors:
-        print(error)
-    problems = layer_problems(edges, exceptions)
+    problems = layer_problems(edges)
     for problem in problems:
         print(problem)
-    for name, reason in sorted(exceptions.items()):
-        print(f"let through: {name} ({reason})")
     found = cycles(folder_graph(edges))
     for group in found:
         print("folder cycle:", " ".join(group))
     print(f"{len(problems)} layer problem(s), {len(found)} folder cycle(s)")
-    return 1 if errors or problems or found else 0
+    return 1 if problems or found else 0
 
 
 if __name__ == "__main__":

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "actions/context/action_context.h"
 #include "actions/native/native_services.h"
+#include "app/context/action_context.h"
 
 namespace quorv {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "actions/context/window_system.h"
+#include "app/context/window_system.h"
 
 namespace quorv {
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "actions/context/action_context.h"
+#include "app/context/action_context.h"
 
 namespace quorv {
 

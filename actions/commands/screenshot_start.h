@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "actions/context/action_context.h"
+#include "app/context/action_context.h"
 #include "app/runtime/seam.h"
 
 namespace quorv {

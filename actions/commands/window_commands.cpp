@@ -8,8 +8,8 @@
 #include "actions/commands/open_request.h"
 #include "actions/commands/screenshot_start.h"
 #include "actions/commands/window_tray.h"
-#include "actions/context/window_system.h"
 #include "actions/native/native_actions.h"
+#include "app/context/window_system.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "actions/context/action_context.h"
+#include "app/context/action_context.h"
 
 namespace quorv {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "actions/context/action_context.h"
+#include "app/context/action_context.h"
 
 namespace quorv {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "actions/context/window_system.h"
 #include "actions/native/internal_command_helpers.h"
+#include "app/context/window_system.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 

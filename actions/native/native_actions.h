@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "actions/context/action_context.h"
 #include "actions/native/native_services.h"
+#include "app/context/action_context.h"
 
 namespace quorv {
 

@@ -18,13 +18,18 @@ ScriptHost DefaultScriptHost() {
     host.nativeActions = [](const std::string& method, const nlohmann::json& args, ActionContext& context) {
         return NativeActions::Dispatch(method, args, context);
     };
-    host.scheduleStarted = [](const std::string& taskId) {
-        ScheduleManager::Instance().MarkTaskStarted(taskId, &PostScheduleRuntime);
-    };
-    host.scheduleCompleted = [](const std::string& taskId, bool ok, const std::string& message) {
-        ScheduleManager::Instance().CompleteTask(taskId, ok, message, &PostScheduleRuntime);
-    };
     host.timers = MakeSteadyActionTimers();
+    return host;
+}
+
+ScriptHost DefaultScriptHost(ScheduleManager& schedules) {
+    ScriptHost host = DefaultScriptHost();
+    host.scheduleStarted = [&schedules](const std::string& taskId) {
+        schedules.MarkTaskStarted(taskId, &PostScheduleRuntime);
+    };
+    host.scheduleCompleted = [&schedules](const std::string& taskId, bool ok, const std::string& message) {
+        schedules.CompleteTask(taskId, ok, message, &PostScheduleRuntime);
+    };
     return host;
 }
 

@@ -1,11 +1,12 @@
 #include "actions/runtime/lua_runner_adapter.h"
 
-#include <any>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
-#include "actions/context/action_context.h"
 #include "actions/runtime/lua_runtime.h"
+#include "actions/runtime/script_host.h"
+#include "app/context/action_context.h"
 
 namespace quorv {
 
@@ -13,15 +14,15 @@ namespace {
 
 class LuaRuntimeRunner final : public LuaRunner {
 public:
-    explicit LuaRuntimeRunner(std::string workerName) : runtime_(std::move(workerName)) {}
+    LuaRuntimeRunner(std::string workerName, ScriptHost host) : runtime_(std::move(workerName), std::move(host)) {}
 
     void Start() override { runtime_.Start(); }
     void Stop() override { runtime_.Stop(); }
 
-    void RunAction(const std::string& script, const std::any& context) override {
-        if (const auto* record = std::any_cast<ActionContext>(&context)) {
+    void RunAction(const std::string& script, const ActionTarget& target) override {
+        if (const auto* record = std::get_if<ActionContext>(&target)) {
             runtime_.RunAction(script, record, nullptr);
-        } else if (const auto* queued = std::any_cast<nlohmann::json>(&context)) {
+        } else if (const auto* queued = std::get_if<nlohmann::json>(&target)) {
             runtime_.QueueAction(script, queued, nullptr);
         } else {
             runtime_.RunAction(script, nullptr, nullptr);
@@ -36,12 +37,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName) {
-    return std::make_unique<LuaRuntimeRunner>(std::move(workerName));
+std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, ScheduleManager& schedules) {
+    return std::make_unique<LuaRuntimeRunner>(std::move(workerName), DefaultScriptHost(schedules));
 }
 
-void FillLuaRunnerSeam(AppServices& services) {
-    services.makeLuaRunner.Fill([](const std::string& workerName) { return MakeLuaRuntimeRunner(workerName); });
+void FillLuaRunnerSeam(AppServices& services, ScheduleManager& schedules) {
+    services.makeLuaRunner.Fill(
+        [&schedules](const std::string& workerName) { return MakeLuaRuntimeRunner(workerName, schedules); });
 }
 
 LuaRuntime* LuaRuntimeOf(LuaRunner* runner) {

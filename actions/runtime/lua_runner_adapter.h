@@ -10,14 +10,16 @@
 namespace quorv {
 
 class LuaRuntime;
+class ScheduleManager;
 
-// Makes the runner for start-up: a LuaRuntime on a worker of that name. RunAction accepts an
-// ActionContext, a queued context in its JSON form (nlohmann::json), or nothing (the foreground
+// Makes the runner for start-up: a LuaRuntime on a worker of that name, with the program's script
+// host reporting scheduled runs to the given manager (which outlives the runner). RunAction accepts
+// an ActionContext, a queued context in its JSON form (nlohmann::json), or nothing (the foreground
 // window and cursor are captured).
-std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName);
+std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, ScheduleManager& schedules);
 
-// Fills AppServices::makeLuaRunner with MakeLuaRuntimeRunner.
-void FillLuaRunnerSeam(AppServices& services);
+// Fills AppServices::makeLuaRunner with MakeLuaRuntimeRunner on the given manager.
+void FillLuaRunnerSeam(AppServices& services, ScheduleManager& schedules);
 
 // The runtime behind a runner made by MakeLuaRuntimeRunner; null for any other runner.
 LuaRuntime* LuaRuntimeOf(LuaRunner* runner);

@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "actions/context/action_context.h"
 #include "actions/runtime/script_host.h"
+#include "app/context/action_context.h"
 #include "app/runtime/workers.h"
 
 struct lua_State;

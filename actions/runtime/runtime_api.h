@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "actions/context/action_context.h"
 #include "actions/runtime/runtime_api_services.h"
+#include "app/context/action_context.h"
 
 namespace quorv::RuntimeApi {
 

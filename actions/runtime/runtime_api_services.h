@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/context/action_context.h"
+#include "app/context/action_context.h"
 
 namespace quorv {
 

@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "actions/context/action_context.h"
 #include "actions/runtime/lua_runtime.h"
+#include "app/context/action_context.h"
 
 namespace quorv {
 

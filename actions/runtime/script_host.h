@@ -1,7 +1,7 @@
 #pragma once
 // What the action runner needs from the rest of the program: a way onto the UI thread, the two
 // request dispatchers that serve scripts there, the schedule reports and its timers. The program
-// uses DefaultScriptHost(); tests put in their own pieces.
+// uses DefaultScriptHost() with its schedule manager; tests put in their own pieces.
 
 #include <functional>
 #include <memory>
@@ -9,10 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "actions/context/action_context.h"
 #include "actions/runtime/action_timers.h"
+#include "app/context/action_context.h"
 
 namespace quorv {
+
+class ScheduleManager;
 
 struct ScriptHost {
     using UiTask = std::function<void()>;
@@ -37,7 +39,9 @@ struct ScriptHost {
     std::shared_ptr<ActionTimers> timers;
 };
 
-// The program's own pieces.
+// The program's own pieces, without schedule reports.
 ScriptHost DefaultScriptHost();
+// The same, reporting scheduled runs to the given manager, which outlives the runner.
+ScriptHost DefaultScriptHost(ScheduleManager& schedules);
 
 }  // namespace quorv

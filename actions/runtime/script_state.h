@@ -12,10 +12,10 @@
 #include <asio/io_context.hpp>
 #include <nlohmann/json.hpp>
 
-#include "actions/context/action_context.h"
 #include "actions/runtime/action_timers.h"
 #include "actions/runtime/lua_runtime.h"
 #include "actions/runtime/script_coroutine.h"
+#include "app/context/action_context.h"
 
 namespace quorv {
 

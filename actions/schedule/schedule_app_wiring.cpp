@@ -1,19 +1,18 @@
 #include "actions/schedule/schedule_app_wiring.h"
 
-#include "actions/schedule/schedule_manager.h"
 #include "actions/schedule/schedule_runtime_delivery.h"
 #include "app/runtime/app_services.h"
 
 namespace quorv {
 
-void FillScheduleSeams(AppServices& services) {
-    services.startSchedules.Fill([] { ScheduleManager::Instance().Start(); });
+void FillScheduleSeams(AppServices& services, ScheduleManager& schedules) {
+    services.startSchedules.Fill([&schedules] { schedules.Start(); });
     services.setScheduleTaskRunner.Fill(
-        [](ScheduleTaskRunner runner) { ScheduleManager::Instance().SetTaskRunner(std::move(runner)); });
-    services.reloadSchedules.Fill([] { ScheduleManager::Instance().Reload(); });
-    services.shutdownSchedules.Fill([] { ScheduleManager::Instance().Shutdown(); });
-    services.markScheduleTaskStarted.Fill([](const ScheduleTaskContext& context) {
-        ScheduleManager::Instance().MarkTaskDispatched(context, PostScheduleRuntime);
+        [&schedules](ScheduleTaskRunner runner) { schedules.SetTaskRunner(std::move(runner)); });
+    services.reloadSchedules.Fill([&schedules] { schedules.Reload(); });
+    services.shutdownSchedules.Fill([&schedules] { schedules.Shutdown(); });
+    services.markScheduleTaskStarted.Fill([&schedules](const ScheduleTaskContext& context) {
+        schedules.MarkTaskDispatched(context, PostScheduleRuntime);
     });
 }
 

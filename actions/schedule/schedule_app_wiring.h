@@ -1,12 +1,21 @@
 #pragma once
-// Connects the process-wide schedule manager to the application's start-up and main-window calls.
+// Connects the program's schedule manager to the configuration store and to the application's
+// start-up and main-window calls.
+
+#include "actions/schedule/schedule_manager.h"
 
 namespace quorv {
 
 struct AppServices;
+class ConfigManager;
 
-// Fills the schedule seams: start, task runner, reload, shutdown and the dispatch report of a due
-// task that the main window received (its runtime document goes to the settings window).
-void FillScheduleSeams(AppServices& services);
+// The part of the configuration that the schedules read (its "schedule" section), from the store,
+// which outlives the manager.
+ScheduleManager::ConfigSource ScheduleConfigSource(const ConfigManager& config);
+
+// Fills the schedule seams with calls on the given manager: start, task runner, reload, shutdown and
+// the dispatch report of a due task that the main window received (its runtime document goes to the
+// settings window).
+void FillScheduleSeams(AppServices& services, ScheduleManager& schedules);
 
 }  // namespace quorv

@@ -30,9 +30,6 @@ public:
         ScheduleTimerFactory timers = MakeSteadyScheduleTimer;
     };
 
-    // The process-wide manager, reading the configuration store.
-    static ScheduleManager& Instance();
-
     explicit ScheduleManager(Options options);
     ~ScheduleManager();
     ScheduleManager(const ScheduleManager&) = delete;

@@ -12,7 +12,7 @@
 
 namespace quorv {
 
-// actions/context/action_context.h: the record every action runs against.
+// app/context/action_context.h: the record every action runs against.
 struct ActionContext;
 
 struct FeatureServices {

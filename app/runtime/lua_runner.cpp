@@ -11,7 +11,7 @@ class NotBuiltLuaRunner final : public LuaRunner {
 public:
     void Start() override { LogSeamNotInstalled("Lua runner start"); }
     void Stop() override { LogSeamNotInstalled("Lua runner stop"); }
-    void RunAction(const std::string&, const std::any&) override { LogSeamNotInstalled("Lua runner action"); }
+    void RunAction(const std::string&, const ActionTarget&) override { LogSeamNotInstalled("Lua runner action"); }
 };
 
 }  // namespace

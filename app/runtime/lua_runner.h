@@ -2,11 +2,20 @@
 // What start-up, the main window and the input features need of the Lua runner. The Lua runtime
 // provides the real runner through AppServices::makeLuaRunner; without one a stand-in only logs.
 
-#include <any>
 #include <memory>
 #include <string>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "app/context/action_context.h"
 
 namespace quorv {
+
+// What an action runs against: nothing (the runner captures the foreground window itself), a
+// context a trigger captured, or a context in its JSON form carrying fields of its own (a scheduled
+// task's record).
+using ActionTarget = std::variant<std::monostate, ActionContext, nlohmann::json>;
 
 class LuaRunner {
 public:
@@ -15,9 +24,8 @@ public:
     virtual void Start() = 0;
     // Safe to call more than once.
     virtual void Stop() = 0;
-    // Queues one action script with its context (the Lua runtime's action context; empty: the
-    // runner captures the foreground window itself). Returns without waiting.
-    virtual void RunAction(const std::string& script, const std::any& context) = 0;
+    // Queues one action script with what it runs against. Returns without waiting.
+    virtual void RunAction(const std::string& script, const ActionTarget& target) = 0;
 };
 
 // The stand-in used when no runner is installed: every call logs and does nothing.

@@ -2,10 +2,10 @@
 // Payloads of the main window's private messages and the registries they wait in between the post
 // and the handling (see payload_registry.h).
 
-#include <any>
 #include <cstdint>
 #include <string>
 
+#include "app/runtime/lua_runner.h"
 #include "app/runtime/payload_registry.h"
 
 namespace quorv {
@@ -28,8 +28,8 @@ struct ActionRunRequest {
     std::string script;
     // The target window of the action (a window handle as an integer; 0 for none).
     std::uintptr_t window = 0;
-    // The Lua runtime's action context, handed to the Lua runner as it is.
-    std::any context;
+    // What the action runs against, handed to the Lua runner as it is.
+    ActionTarget context;
 };
 
 struct MainFramePayloads {

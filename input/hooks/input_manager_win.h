@@ -17,6 +17,7 @@
 
 #include "input/events/hook_state.h"
 #include "input/hooks/hook_watchdog.h"
+#include "input/triggers/edge_trigger_state.h"
 
 namespace quorv {
 
@@ -59,6 +60,8 @@ public:
 
     // State the two procedures share; touched only on the hook thread.
     HookState state;
+    // The edge and corner triggers' state, fed by the mouse procedure; hook thread only.
+    EdgeTriggerState edgeTriggers{DefaultEdgeTriggerSystem()};
 
 private:
     friend class InputManagerTestApi;

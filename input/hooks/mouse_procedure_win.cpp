@@ -56,8 +56,10 @@ ShortcutOutcome FromStep(MouseStepResult result) {
 // step asks for them.
 class LiveMouseEnvironment final : public MouseHookEnvironment {
 public:
-    LiveMouseEnvironment(const MouseEvent& event, std::atomic<bool>& paused, std::atomic<bool>& selectionPending)
-        : buttonEvent_(event.message != MouseMessage::Move), paused_(paused), selectionPending_(selectionPending) {}
+    LiveMouseEnvironment(const MouseEvent& event, std::atomic<bool>& paused, std::atomic<bool>& selectionPending,
+                         EdgeTriggerState& edgeTriggers)
+        : buttonEvent_(event.message != MouseMessage::Move), paused_(paused), selectionPending_(selectionPending),
+          edgeTriggers_(edgeTriggers) {}
 
     bool Paused() override { return paused_.load(); }
     bool SharingConsumes(const MouseEvent& event) override {
@@ -98,7 +100,7 @@ public:
     ShortcutOutcome AltShortcutsFirst(HookState& state, const MouseEvent& event) override {
         return FromStep(RunAltShortcutsFirst(state, event, HookAltShortcutSystem()));
     }
-    bool EdgeTriggerTakes(const MouseEvent& event) override { return EdgeTriggerState::Instance().OnMouse(event); }
+    bool EdgeTriggerTakes(const MouseEvent& event) override { return edgeTriggers_.OnMouse(event); }
     ShortcutOutcome DoubleClickShortcuts(HookState& state, const MouseEvent& event) override {
         return FromStep(RunDoubleClickShortcuts(state, event, HookAltShortcutSystem()));
     }
@@ -154,6 +156,7 @@ private:
     bool buttonEvent_;
     std::atomic<bool>& paused_;
     std::atomic<bool>& selectionPending_;
+    EdgeTriggerState& edgeTriggers_;
     std::shared_ptr<CaptureMouseLink> capture_;
     bool captureRead_ = false;
     std::shared_ptr<FindMouseLink> findMouse_;
@@ -177,7 +180,7 @@ LRESULT CALLBACK InputManager::LowLevelMouseProc(int code, WPARAM message, LPARA
         const MouseEvent event = MakeMouseEvent(static_cast<unsigned>(message), info->pt.x, info->pt.y, info->mouseData,
                                                 GetTickCount64(), injected, ours);
         InputManager& manager = Instance();
-        LiveMouseEnvironment env(event, manager.paused_, manager.selectionPending_);
+        LiveMouseEnvironment env(event, manager.paused_, manager.selectionPending_, manager.edgeTriggers);
         if (DecideMouseEvent(event, manager.state, env) == MouseVerdict::Swallow) {
             return 1;
         }

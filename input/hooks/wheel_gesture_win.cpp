@@ -1,6 +1,5 @@
 #include "input/hooks/wheel_gesture_win.h"
 
-#include <any>
 #include <memory>
 #include <utility>
 
@@ -25,7 +24,7 @@ void RunWheelGesture(const WheelGestureRun& run) {
         return;
     }
     if (!run.script.empty() && InstalledLuaRunner() != nullptr) {
-        InstalledLuaRunner()->RunAction(run.script, std::any(run.context));
+        InstalledLuaRunner()->RunAction(run.script, run.context);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "input/hotkeys/hotkey_frame_win.h"
 
-#include <any>
 #include <optional>
 #include <string>
 #include <utility>
@@ -113,7 +112,7 @@ void CHotkeyFrame::OnHotKey(int id) {
         return;
     }
     LogFormat("[Hotkey] hotkey {} runs action '{}'", id, action);
-    InstalledLuaRunner()->RunAction(*script, std::any{});
+    InstalledLuaRunner()->RunAction(*script, ActionTarget{});
 }
 
 CHotkeyFrame& HotkeyWindow() {

@@ -1,6 +1,5 @@
 #include "input/triggers/action_text.h"
 
-#include <any>
 #include <mutex>
 #include <utility>
 
@@ -125,7 +124,7 @@ bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann:
             return false;
         }
         LogFormat("[EdgeTrigger] running action '{}' ({} bytes of script)", name, script.size());
-        runner->RunAction(script, std::any{});
+        runner->RunAction(script, ActionTarget{});
         return true;
     }
     LogFormat("[EdgeTrigger] no action named '{}'", name);

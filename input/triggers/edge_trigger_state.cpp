@@ -92,11 +92,6 @@ bool EntryEnabled(const json& entry) {
 
 }  // namespace
 
-EdgeTriggerState& EdgeTriggerState::Instance() {
-    static EdgeTriggerState state(DefaultEdgeTriggerSystem());
-    return state;
-}
-
 void EdgeTriggerState::RefreshConfig() {
     std::shared_ptr<const json> current = system_.ConfigSnapshot();
     if (current == snapshot) {

@@ -50,9 +50,6 @@ EdgeTriggerSystem& DefaultEdgeTriggerSystem();
 
 class EdgeTriggerState {
 public:
-    // The one state of the process, on DefaultEdgeTriggerSystem. Hook thread only.
-    static EdgeTriggerState& Instance();
-
     explicit EdgeTriggerState(EdgeTriggerSystem& system) : system_(system) {}
 
     // True when a binding was handed on and the event is to be swallowed (wheel and middle press on

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "actions/commands/config_actions.h"
-#include "actions/context/action_context.h"
+#include "app/context/action_context.h"
 
 namespace quorv {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "actions/context/action_context.h"
+#include "app/context/action_context.h"
 #include "overlays/exclude/exclude_choice.h"
 #include "overlays/exclude/exclude_messages.h"
 #include "lumo/core/layout_widgets.h"

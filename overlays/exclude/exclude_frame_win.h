@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "actions/context/action_context.h"
+#include "app/context/action_context.h"
 #include "overlays/exclude/exclude_content.h"
 #include "overlays/exclude/exclude_frame_map_win.h"
 #include "overlays/popup/lumo_popup.h"

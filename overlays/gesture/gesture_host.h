@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "actions/context/action_context.h"
+#include "app/context/action_context.h"
 
 namespace quorv {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "actions/context/action_context.h"
+#include "app/context/action_context.h"
 #include "overlays/keyecho/key_echo_entries.h"
 
 namespace quorv {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "actions/context/action_context.h"
+#include "app/context/action_context.h"
 #include "app/frames/window_impl_win.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/popup/lumo_popup.h"

@@ -17,7 +17,7 @@
 #include "devices/identity_store.h"
 #include "devices/input_injector.h"
 #include "fake_peer.h"
-#include "tests/app/startup/startup_log_capture.h"
+#include "tests/app/util/startup_log_capture.h"
 
 namespace quorv::test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "actions/commands/window_commands.h"
-#include "actions/context/window_system.h"
+#include "app/context/window_system.h"
 
 namespace quorv::testing {
 

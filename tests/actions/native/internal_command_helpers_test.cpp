@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "actions/context/window_system.h"
 #include "actions/native/native_actions.h"
 #include "app/config/config_manager.h"
 #include "app/config/temp_folder.h"
+#include "app/context/window_system.h"
 
 namespace quorv {
 namespace {

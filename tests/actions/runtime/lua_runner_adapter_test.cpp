@@ -4,14 +4,16 @@
 #include <gtest/gtest.h>
 
 #include "actions/runtime/lua_runtime.h"
+#include "actions/schedule/schedule_manager.h"
 
 namespace quorv {
 namespace {
 
 TEST(LuaRunnerAdapterTest, SeamMakesARunnerBackedByTheRuntime) {
     AppServices services;
+    ScheduleManager schedules({[] { return nlohmann::json::object(); }});
     EXPECT_FALSE(services.makeLuaRunner.IsBuilt());
-    FillLuaRunnerSeam(services);
+    FillLuaRunnerSeam(services, schedules);
     ASSERT_TRUE(services.makeLuaRunner.IsBuilt());
 
     std::unique_ptr<LuaRunner> runner = services.makeLuaRunner("Lua");
@@ -19,8 +21,8 @@ TEST(LuaRunnerAdapterTest, SeamMakesARunnerBackedByTheRuntime) {
     EXPECT_NE(LuaRuntimeOf(runner.get()), nullptr);
     runner->Start();
     runner->Start();
-    runner->RunAction("return 1", std::any(ActionContext{}));
-    runner->RunAction("return 1", std::any(nlohmann::json{{"tempstr", "x"}}));
+    runner->RunAction("return 1", ActionTarget{ActionContext{}});
+    runner->RunAction("return 1", ActionTarget{nlohmann::json{{"tempstr", "x"}}});
     runner->Stop();
     runner->Stop();
 }

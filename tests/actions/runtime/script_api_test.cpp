@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "actions/context/window_system.h"
 #include "actions/runtime/lua_runtime.h"
 #include "actions/support/script_host_fakes.h"
+#include "app/context/window_system.h"
 
 namespace quorv {
 namespace {

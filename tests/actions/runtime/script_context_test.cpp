@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "actions/context/window_system.h"
 #include "actions/runtime/lua_runtime.h"
+#include "app/context/window_system.h"
 #include "lua/lauxlib.h"
 #include "lua_state_closer.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/frames/app_module_win.h"
 #include "app/frames/message_loop_win.h"
-#include "app/startup/startup_log_capture.h"
+#include "app/util/startup_log_capture.h"
 
 namespace quorv {
 namespace {

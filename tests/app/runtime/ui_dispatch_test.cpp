@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/runtime/ui_dispatch_platform.h"
-#include "app/startup/startup_log_capture.h"
+#include "app/util/startup_log_capture.h"
 
 namespace quorv {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/config/config_manager.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
-#include "app/startup/startup_log_capture.h"
+#include "app/util/startup_log_capture.h"
 #include "app/util/utils_window_win.h"
 #include "capture/editor/image_editor_geometry.h"
 #include "capture/editor/image_editors_win.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <any>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/resources/resource_manager.h"
@@ -21,9 +21,9 @@ class RecordingHotkeyRunner : public LuaRunner {
 public:
     void Start() override {}
     void Stop() override {}
-    void RunAction(const std::string& script, const std::any& context) override {
+    void RunAction(const std::string& script, const ActionTarget& target) override {
         scripts.push_back(script);
-        contextGiven = context.has_value();
+        contextGiven = !std::holds_alternative<std::monostate>(target);
     }
     std::vector<std::string> scripts;
     bool contextGiven = false;

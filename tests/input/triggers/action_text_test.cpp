@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <any>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/runtime/app_services.h"
@@ -85,9 +85,9 @@ class RecordingRunner final : public LuaRunner {
 public:
     void Start() override {}
     void Stop() override {}
-    void RunAction(const std::string& script, const std::any& context) override {
+    void RunAction(const std::string& script, const ActionTarget& target) override {
         scripts.push_back(script);
-        hadContext = context.has_value();
+        hadContext = !std::holds_alternative<std::monostate>(target);
     }
     std::vector<std::string> scripts;
     bool hadContext = false;

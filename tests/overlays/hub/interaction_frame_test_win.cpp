@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
-#include "app/startup/startup_log_capture.h"
+#include "app/util/startup_log_capture.h"
 #include "input/hooks/hook_event_text.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/input_manager_win.h"

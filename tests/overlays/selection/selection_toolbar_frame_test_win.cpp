@@ -10,7 +10,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/startup/startup_log_capture.h"
+#include "app/util/startup_log_capture.h"
 #include "app/util/text_conversion.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/window_role.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup/startup_log_capture.h"
+#include "app/util/startup_log_capture.h"
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
 #include "lumo/widgets/text_widget.h"

@@ -23,7 +23,7 @@
 #include "app/runtime/app_services.h"
 #include "app/runtime/private_messages.h"
 #include "app/runtime/ui_dispatch.h"
-#include "app/startup/startup_log_capture.h"
+#include "app/util/startup_log_capture.h"
 #include "app/util/text_conversion.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/popup/lumo_popup_test_api.h"

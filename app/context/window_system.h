@@ -1,0 +1,44 @@
+#pragma once
+// What the action context reads of the live system, behind one small interface so that the
+// decisions of the context can be tested without windows. The real readers live in
+// window_system_win.cpp; window_system_posix.cpp is the native stand-in (no windows at all).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/context/action_context.h"
+
+namespace quorv {
+
+// What one live window tells about itself. Strings that cannot be read stay empty; a process
+// that cannot be opened leaves processPath empty.
+struct WindowIdentity {
+    std::uint32_t processId = 0;
+    ContextRect rect;
+    std::wstring title;
+    std::wstring className;
+    std::wstring processPath;
+};
+
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+    virtual bool IsWindow(WindowHandle window) = 0;
+    // Called only for a handle for which IsWindow held.
+    virtual WindowIdentity Describe(WindowHandle window) = 0;
+    virtual WindowHandle ForegroundWindow() = 0;
+    // Nothing when the cursor position cannot be read.
+    virtual std::optional<ContextPoint> CursorPosition() = 0;
+};
+
+// The platform's readers.
+WindowSystem& PlatformWindowSystem();
+
+// The readers in use: the platform's unless a test installed others.
+WindowSystem& ActiveWindowSystem();
+
+// Installs readers for a test (null restores the platform's); returns the previous override.
+WindowSystem* SetWindowSystemForTesting(WindowSystem* system);
+
+}  // namespace quorv

@@ -1,0 +1,142 @@
+#include "shell/main_frame_commands.h"
+#include "app/config/config_keys.h"
+#include "app/config/config_sections.h"
+
+#include <exception>
+#include <utility>
+
+#include "app/config/config_manager.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
+#include "app/util/debug_log.h"
+
+namespace quorv {
+namespace {
+
+using json = nlohmann::json;
+
+std::string StringMember(const json& object, const char* key) {
+    if (!object.is_object()) {
+        return {};
+    }
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+const json* ArrayMember(const json& object, const char* key) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    const auto it = object.find(key);
+    return it != object.end() && it->is_array() ? &*it : nullptr;
+}
+
+bool FailScheduledTask(const ScheduleTaskContext& task, const std::string& message) {
+    LogFormat("[MainFrame] scheduled task '{}' ({}) not run: {}", task.id, task.action, message);
+    Services().failScheduleTask(task.id, message);
+    return false;
+}
+
+}  // namespace
+
+std::uint32_t KeepAwakeFlags(bool keepDisplayOn, bool preventSleep) {
+    std::uint32_t flags = kExecutionContinuous;
+    if (keepDisplayOn)
+        flags |= kExecutionDisplayRequired;
+    if (preventSleep)
+        flags |= kExecutionSystemRequired;
+    return flags;
+}
+
+json MakeSyncConfigMessage(SyncConfigParts parts) {
+    json message = json::object();
+    message["type"] = "sync_config";
+    message["config"] = std::move(parts.config);
+    message[kGeneralSection] = {{kStartupAdminKey, parts.startupAdmin}};
+    message["runtime"] = {{"paused", parts.paused}};
+    message["hotkey_registration"] = parts.hotkeyStatus.is_array() ? std::move(parts.hotkeyStatus) : json::array();
+    message["language"] = std::move(parts.activeLanguage);
+    message["language_list"] = std::move(parts.languageList);
+    return message;
+}
+
+ScheduledTaskScript FindScheduledTaskScript(const json& config, const ScheduleTaskContext& task) {
+    const json* schedule =
+        config.is_object() && config.contains(kScheduleSection) ? &config[kScheduleSection] : nullptr;
+    const json* tasks = schedule != nullptr ? ArrayMember(*schedule, kScheduleTasksKey) : nullptr;
+    if (tasks == nullptr) {
+        return {{}, "the configuration has no scheduled tasks"};
+    }
+    const json* entry = nullptr;
+    for (const json& candidate : *tasks) {
+        if (candidate.is_object() && StringMember(candidate, "action") == task.action) {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (entry == nullptr) {
+        return {{}, "the task is no longer configured"};
+    }
+    const std::string action = StringMember(*entry, "action");
+    if (action.empty()) {
+        return {{}, "the task has no action"};
+    }
+    // The task names an action; what runs is that action's script.
+    const json* actions = ArrayMember(config, "actions");
+    if (actions != nullptr) {
+        for (const json& candidate : *actions) {
+            if (candidate.is_object() && StringMember(candidate, "name") == action) {
+                std::string script = StringMember(candidate, "script");
+                if (script.empty()) {
+                    return {{}, "the task's action has an empty script"};
+                }
+                return {std::move(script), {}};
+            }
+        }
+    }
+    return {{}, "no action of the task's name exists"};
+}
+
+json ScheduleTaskRecord(const ScheduleTaskContext& task) {
+    return {{"id", task.id}, {"name", task.name}, {"action", task.action}, {"trigger", task.trigger}};
+}
+
+bool RunScheduledTask(const ScheduleTaskContext& task) {
+    if (InstalledLuaRunner() == nullptr) {
+        return FailScheduledTask(task, "the action runner is not running");
+    }
+    ScheduledTaskScript found;
+    try {
+        found = FindScheduledTaskScript(ConfigManager::Instance().GetConfig(), task);
+    } catch (const std::exception& e) {
+        found.failure = e.what();
+    }
+    if (found.script.empty()) {
+        return FailScheduledTask(task, found.failure);
+    }
+    json context = Services().captureForegroundContext();
+    if (!context.is_object()) {
+        context = json::object();
+    }
+    context["__schedule_task"] = ScheduleTaskRecord(task);
+    InstalledLuaRunner()->RunAction(found.script, ActionTarget(std::move(context)));
+    return true;
+}
+
+void BroadcastScheduleRuntime(json runtime) {
+    if (!runtime.is_object() || runtime.empty()) {
+        return;
+    }
+    const bool handed = RunOnUi([runtime = std::move(runtime)] {
+        if (InstalledMainWindow() != nullptr) {
+            Services().postSettingsMessage(runtime);
+        }
+    });
+    if (!handed) {
+        Log("[MainFrame] schedule status not delivered: no UI thread");
+    }
+}
+
+}  // namespace quorv

@@ -1,0 +1,169 @@
+// The main window's commands: the settings push, keep-awake, pause, theme and the feature windows
+// it opens on request. All on the UI thread except ShowTips.
+
+#include <exception>
+#include <string>
+
+#include "app/config/config_keys.h"
+#include "app/config/config_manager.h"
+#include "app/config/config_sections.h"
+#include "app/i18n/language_manager.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
+#include "app/util/debug_log.h"
+#include "app/util/utils_shell_win.h"
+#include "shell/main_frame_commands.h"
+#include "shell/main_frame_win.h"
+
+namespace quorv {
+namespace {
+
+constexpr int kPausedIconResource = 102;
+
+// A switch of the configuration; false (logged) when it holds another type.
+bool ReadSwitch(const char* section, const char* key) {
+    try {
+        return ConfigManager::Instance().GetBool(section, key, false);
+    } catch (const std::exception& e) {
+        LogFormat("[MainFrame] {}.{} is not a boolean: {}", section, key, e.what());
+        return false;
+    }
+}
+
+HICON LoadIconAt(int resource, int width, int height) {
+    return static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), IMAGE_ICON, width, height, 0));
+}
+
+// Running or paused icon in the tray and on the main window. Nothing changes when the icon cannot
+// be loaded.
+void SwapPauseIcons(CMainFrame& frame, bool paused) {
+    const int resource = paused ? kPausedIconResource : kMainIconResource;
+    HICON small = LoadIconAt(resource, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
+    if (small == nullptr) {
+        return;
+    }
+    HICON trayPrevious = static_cast<HICON>(Services().replaceTrayIcon(small));
+    HICON windowPrevious = nullptr;
+    if (InstalledMainWindow() != nullptr && frame.IsWindow()) {
+        windowPrevious =
+            reinterpret_cast<HICON>(frame.SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)));
+        if (HICON big = LoadIconAt(resource, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON))) {
+            // The replaced large icon is ours alone.
+            if (HICON old =
+                    reinterpret_cast<HICON>(frame.SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big)))) {
+                DestroyIcon(old);
+            }
+        }
+    }
+    if (trayPrevious != nullptr && trayPrevious != small) {
+        DestroyIcon(trayPrevious);
+    }
+    // The window's previous small icon is the tray's previous one after the first swap.
+    if (windowPrevious != nullptr && windowPrevious != trayPrevious && windowPrevious != small) {
+        DestroyIcon(windowPrevious);
+    }
+}
+
+}  // namespace
+
+void CMainFrame::ApplySettings() {
+    AppServices& services = Services();
+    const ConfigManager::Snapshot snapshot = ConfigManager::Instance().GetSnapshot();
+    UpdateKeepAwake();
+    services.applyInteractionHubSettings();
+    services.refreshTrayIcon();
+
+    SyncConfigParts parts;
+    parts.config = snapshot ? *snapshot : nlohmann::json::object();
+    parts.startupAdmin = ReadSwitch(kGeneralSection, kStartupAdminKey);
+    parts.paused = paused_;
+    parts.hotkeyStatus = services.hotkeyRegistrationStatus();
+    parts.activeLanguage = LanguageManager::Instance().ActiveTable();
+    parts.languageList = LanguageManager::Instance().LanguageList();
+    services.postSettingsMessage(MakeSyncConfigMessage(std::move(parts)));
+
+    services.refreshOwnedFrames();
+    services.refreshHubFrames();
+    services.queryScheduleRuntime(&BroadcastScheduleRuntime);
+}
+
+void CMainFrame::UpdateKeepAwake() {
+    const DWORD flags =
+        KeepAwakeFlags(ReadSwitch(kGeneralSection, kKeepDisplayOnKey), ReadSwitch(kGeneralSection, kPreventSleepKey));
+    if (flags == executionState_) {
+        return;
+    }
+    if (SetThreadExecutionState(flags) != 0) {
+        executionState_ = flags;
+    } else {
+        LogFormat("[MainFrame] keep-awake request {:#x} failed: {}", flags, GetLastError());
+    }
+}
+
+void CMainFrame::RestorePauseState() {
+    paused_ = ReadSwitch(kGeneralSection, kPausedKey);
+    Services().setInputPaused(paused_);
+    if (paused_) {
+        Log("[MainFrame] starting paused");
+        SwapPauseIcons(*this, true);
+    }
+}
+
+void CMainFrame::TogglePause() {
+    paused_ = !paused_;
+    AppServices& services = Services();
+    services.setInputPaused(paused_);
+    // Kept in the configuration like every other switch, so the state survives a restart.
+    if (!ConfigManager::Instance().SetBool(kGeneralSection, kPausedKey, paused_)) {
+        Log("[MainFrame] the pause state could not be saved");
+    }
+    LogFormat("[MainFrame] {}", paused_ ? "paused" : "resumed");
+
+    SwapPauseIcons(*this, paused_);
+}
+
+void CMainFrame::ToggleDarkTheme() {
+    if (!Utils::SetDarkTheme(!Utils::IsDarkTheme())) {
+        Log("[MainFrame] the theme could not be switched");
+    }
+}
+
+void CMainFrame::SetDarkTheme(bool dark) {
+    if (!Utils::SetDarkTheme(dark)) {
+        LogFormat("[MainFrame] the theme could not be set to {}", dark ? "dark" : "light");
+    }
+}
+
+void CMainFrame::ShowGuide() {
+    Services().showGuide();
+}
+
+void CMainFrame::ShowPinMenu(POINT point, HWND pinWindow, HWND pinSurface) {
+    Services().showPinMenu(point.x, point.y, pinWindow, pinSurface);
+}
+
+void CMainFrame::ShowExcludeDialog(const ActionContext& target) {
+    Services().showExcludeDialog(target);
+}
+
+void CMainFrame::ShowQrCode(const std::string& text) {
+    if (closing_) {
+        return;
+    }
+    Services().showQrCode(text);
+}
+
+void CMainFrame::ShowTips(const std::string& text, int durationMs, const std::string& placement) {
+    const bool handed = RunOnUi([text, durationMs, placement] {
+        if (InstalledMainWindow() != nullptr) {
+            InstalledMainWindow()->OnShowTip(text, durationMs, placement);
+        }
+    });
+    if (!handed) {
+        LogFormat("[MainFrame] tip not shown: {}", text);
+    }
+}
+
+}  // namespace quorv

@@ -1,0 +1,305 @@
+#include "shell/main_frame_win.h"
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "app/frames/message_filter_win.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/private_messages.h"
+#include "app/runtime/ui_dispatch.h"
+#include "app/util/debug_log.h"
+#include "shell/process_clock_win.h"
+#include "shell/stop_order.h"
+
+namespace quorv {
+namespace {
+
+constexpr int kMainWindowRole = 1;
+constexpr wchar_t kDialogClassName[] = L"#32770";
+
+// Removes every queued message of one number for the window and hands each lParam to drop.
+template <typename Drop>
+void DrainQueued(HWND window, UINT message, Drop drop) {
+    MSG queued{};
+    while (PeekMessageW(&queued, window, message, message, PM_REMOVE)) {
+        drop(static_cast<std::uintptr_t>(queued.lParam));
+    }
+}
+
+BOOL CALLBACK CloseOwnDialog(HWND window, LPARAM) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId()) {
+        wchar_t className[32] = {};
+        if (GetClassNameW(window, className, 32) > 0 && wcscmp(className, kDialogClassName) == 0) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        }
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK HideOwnWindow(HWND window, LPARAM) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(window)) {
+        ShowWindow(window, SW_HIDE);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
+
+QUORV_WINDOW_CLASS(CMainFrame, kMainFrameClassName, 0, IDC_ARROW, COLOR_WINDOW, nullptr)
+
+BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) {
+    result = 0;
+    switch (message) {
+        case WM_CREATE:
+            result = OnCreate();
+            return TRUE;
+        case WM_DESTROY:
+            OnDestroy();
+            return TRUE;
+        case WM_CLOSE:
+            OnClose();
+            return TRUE;
+        case WM_QUERYENDSESSION:
+            result = TRUE;  // nothing to ask the user: everything is saved when the session ends
+            return TRUE;
+        case WM_ENDSESSION:
+            OnEndSession(wParam != FALSE);
+            return TRUE;
+        case kMsgShowSettings:
+            if (InstalledMainWindow() != nullptr) {
+                InstalledMainWindow()->ShowSettings();
+            }
+            return TRUE;
+        case kMsgShowTip:
+            OnShowTipMessage(lParam);
+            return TRUE;
+        case kMsgRunActionText:
+            OnActionTextMessage(lParam);
+            return TRUE;
+        case kMsgRunActionScript:
+            OnActionRunMessage(lParam);
+            return TRUE;
+        case kMsgRunScheduledTask:
+            OnScheduledTaskMessage(lParam);
+            return TRUE;
+        case kMsgRunUiTask: {
+            BOOL handled = TRUE;
+            result = OnRunTask(message, wParam, lParam, handled);
+            return handled;
+        }
+        default:
+            return FALSE;
+    }
+}
+
+int CMainFrame::OnCreate() {
+    AppServices& services = Services();
+    services.setWindowRole(Handle(), kMainWindowRole);
+    SetUiDispatchWindow(Handle());
+    // A second copy started without elevation asks an elevated copy to open its settings.
+    AllowFromLowerIntegrity(Handle(), {kMsgShowSettings});
+    SetIcons();
+    // The rest waits for the message loop: the loop runs this before anything posted later.
+    if (!PostToUi([this] { StartFeatures(); })) {
+        StartFeatures();
+    }
+    return 0;
+}
+
+void CMainFrame::StartFeatures() {
+    if (closing_) {
+        return;
+    }
+    if (loopStartStep_ && !loopStartStep_()) {
+        Log("[MainFrame] start-up cannot go on; closing");
+        PostMessage(WM_CLOSE);
+        return;
+    }
+    AppServices& services = Services();
+    services.completeLanguages();
+    services.createTrayWindow();
+    RestorePauseState();
+    services.applySettings();
+    if (!services.createHotkeyWindow() && services.createHotkeyWindow.IsBuilt()) {
+        LogFormat("[MainFrame] hotkey window could not be created: {}", GetLastError());
+    }
+    services.createInteractionHub();
+    services.applyInteractionHubSettings();
+    if (InstalledLuaRunner() != nullptr) {
+        InstalledLuaRunner()->Start();
+    }
+    services.startInputStats();
+    services.startDeviceSharing(dataFolder_);
+    services.startInputHooks(services.interactionHubWindow());
+    services.reportConfigProblem();
+    if (services.isFirstRun()) {
+        services.showGuide();
+        services.clearFirstRun();
+    }
+    LogFormat("[Startup] deferred start-up finished {} ms after the process started", MillisecondsSinceProcessStart());
+}
+
+void CMainFrame::SetIcons() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    auto load = [instance](int width, int height) {
+        return static_cast<HICON>(
+            LoadImageW(instance, MAKEINTRESOURCEW(kMainIconResource), IMAGE_ICON, width, height, 0));
+    };
+    if (HICON small = load(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON))) {
+        SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    }
+    if (HICON big = load(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON))) {
+        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+    }
+}
+
+LRESULT CMainFrame::OnRunTask(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
+    handled = TRUE;
+    RunPostedUiTask(static_cast<std::uintptr_t>(lParam));
+    return 0;
+}
+
+void CMainFrame::ShowSettings() {
+    Log("[MainFrame] asked to open the settings window");
+    Services().showSettingsWindow();
+}
+
+void CMainFrame::OnShowTip(const std::string& text, int durationMs, const std::string& placement) {
+    Services().showTip(text, durationMs, placement);
+}
+
+void CMainFrame::OnShowTipMessage(LPARAM token) {
+    if (auto tip = FramePayloads().tips.Take(static_cast<std::uintptr_t>(token))) {
+        OnShowTip(tip->text, tip->durationMs, tip->placement);
+    }
+}
+
+void CMainFrame::OnActionTextMessage(LPARAM token) {
+    if (auto text = FramePayloads().actionTexts.Take(static_cast<std::uintptr_t>(token))) {
+        std::string action = std::move(*text);
+        text.reset();
+        Services().executeActionText(action);
+    }
+}
+
+void CMainFrame::OnActionRunMessage(LPARAM token) {
+    auto request = FramePayloads().actionRuns.Take(static_cast<std::uintptr_t>(token));
+    if (!request || request->script.empty() || InstalledLuaRunner() == nullptr) {
+        return;
+    }
+    HWND target = reinterpret_cast<HWND>(request->window);
+    if (target != nullptr && ::IsWindow(target)) {
+        SetForegroundWindow(target);
+        LogFormat("[MainFrame] action target window {:#x}", request->window);
+    }
+    InstalledLuaRunner()->RunAction(request->script, request->context);
+}
+
+void CMainFrame::OnScheduledTaskMessage(LPARAM token) {
+    auto task = FramePayloads().scheduleTasks.Take(static_cast<std::uintptr_t>(token));
+    if (!task) {
+        return;
+    }
+    AppServices& services = Services();
+    services.startSchedules();
+    services.markScheduleTaskStarted(*task);
+    services.runScheduledTask(*task);
+}
+
+void CMainFrame::DrainScheduleMessages(HWND window) {
+    DrainQueued(window, kMsgRunScheduledTask, [](std::uintptr_t token) { FramePayloads().scheduleTasks.Take(token); });
+}
+
+void CMainFrame::OnClose() {
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
+    Log("[MainFrame] closing");
+    Services().shutdownSchedules();
+    DrainScheduleMessages(Handle());
+    EnumWindows(&CloseOwnDialog, 0);
+    EnumWindows(&HideOwnWindow, 0);
+    DestroyWindow();
+}
+
+void CMainFrame::OnEndSession(bool ending) {
+    if (!ending || closing_) {
+        return;
+    }
+    Log("[MainFrame] the Windows session ends; stopping as on exit");
+    // The close's teardown (settings draft, statistics, device sharing, hooks, windows hidden to the tray and
+    // crop-locked windows), then the process's stop order: the message loop never runs again.
+    OnClose();
+    if (sessionEndStep_) {
+        sessionEndStep_();
+    }
+}
+
+void CMainFrame::OnDestroy() {
+    AppServices& services = Services();
+    const std::vector<LifecycleStep> steps{
+        {"Lua runner",
+         [] {
+             if (InstalledLuaRunner() != nullptr) {
+                 InstalledLuaRunner()->Stop();
+             }
+         }},
+        {"settings window", [&services] { services.destroySettingsWindow(); }},
+        {"device sharing", [&services] { services.stopDeviceSharing(); }},
+        {"UI dispatch window", [] { SetUiDispatchWindow(nullptr); }},
+        {"keep-awake request",
+         [this] {
+             SetThreadExecutionState(ES_CONTINUOUS);
+             executionState_ = ES_CONTINUOUS;
+         }},
+        {"input hooks", [&services] { services.stopInputHooks(); }},
+        {"schedules", [&services] { services.shutdownSchedules(); }},
+        {"input statistics", [&services] { services.stopInputStats(); }},
+        {"owned feature windows", [&services] { services.destroyOwnedFrames(); }},
+        {"tray menu window", [&services] { services.destroyTrayWindow(); }},
+        {"interaction hub windows", [&services] { services.destroyInteractionHubWindows(); }},
+        {"pending private messages", [this] { DrainPrivateMessages(); }},
+    };
+    RunLifecycleSteps("teardown", steps);
+    PostQuitMessage(0);
+}
+
+void CMainFrame::DrainPrivateMessages() {
+    HWND window = Handle();
+    MainFramePayloads& payloads = FramePayloads();
+    DrainQueued(window, kMsgShowTip, [&payloads](std::uintptr_t token) { payloads.tips.Take(token); });
+    DrainQueued(window, kMsgRunActionText, [&payloads](std::uintptr_t token) { payloads.actionTexts.Take(token); });
+    DrainQueued(window, kMsgRunActionScript, [&payloads](std::uintptr_t token) { payloads.actionRuns.Take(token); });
+    DrainScheduleMessages(window);
+    DrainQueued(window, kMsgRunUiTask, [](std::uintptr_t token) { DiscardPostedUiTask(token); });
+    // Payloads whose message never arrived (or was removed by someone else) go too.
+    payloads.tips.Clear();
+    payloads.actionTexts.Clear();
+    payloads.actionRuns.Clear();
+    payloads.scheduleTasks.Clear();
+    DiscardPendingUiTasks();
+}
+
+bool PostScheduledTask(HWND mainWindow, const ScheduleTaskContext& task) {
+    if (mainWindow == nullptr) {
+        return false;
+    }
+    const std::uintptr_t token = FramePayloads().scheduleTasks.Add(task);
+    if (PostMessageW(mainWindow, kMsgRunScheduledTask, 0, static_cast<LPARAM>(token))) {
+        return true;
+    }
+    FramePayloads().scheduleTasks.Take(token);
+    return false;
+}
+
+}  // namespace quorv

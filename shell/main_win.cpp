@@ -1,0 +1,353 @@
+// quorv.exe: the entry point. Builds the services that start-up owns as objects, fills the start-up
+// seams with them and hands everything to RunApplication.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "actions/commands/default_native_services.h"
+#include "actions/native/internal_command_helpers.h"
+#include "actions/native/native_actions.h"
+#include "actions/runtime/lua_runner_adapter.h"
+#include "actions/runtime/runtime_api_services.h"
+#include "actions/schedule/schedule_app_wiring.h"
+#include "actions/schedule/schedule_manager.h"
+#include "app/config/config_keys.h"
+#include "app/config/config_manager.h"
+#include "app/config/config_sections.h"
+#include "app/config/config_services.h"
+#include "app/context/action_context.h"
+#include "app/desktop/utils_brightness.h"
+#include "app/desktop/utils_clipboard.h"
+#include "app/i18n/language_manager.h"
+#include "app/resources/resource_manager.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
+#include "app/telemetry/telemetry_manager.h"
+#include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
+#include "capture/editor/image_editors_win.h"
+#include "capture/image/image_codecs.h"
+#include "capture/pin/pin_windows_win.h"
+#include "capture/qr/qr_code_frame_win.h"
+#include "capture/runtime_api_images.h"
+#include "capture/save_dialog/save_dialog.h"
+#include "capture/screenshot_wiring_win.h"
+#include "devices/device_wiring_win.h"
+#include "devices/rerevire_dozez_manager.h"
+#include "overlays/exclude/exclude_frame_win.h"
+#include "input/gestures/gesture_match.h"
+#include "input/hooks/hook_wiring_win.h"
+#include "input/hooks/input_manager_win.h"
+#include "input/hotkeys/hotkey_frame_win.h"
+#include "input/stats/input_stats_service.h"
+#include "input/triggers/action_text.h"
+#include "overlays/crop_lock/crop_lock_frame_win.h"
+#include "overlays/find_mouse/find_mouse_frame_win.h"
+#include "overlays/gesture/gesture_frame_win.h"
+#include "overlays/gesture/gesture_host.h"
+#include "overlays/guide/guide_frame_win.h"
+#include "overlays/hub/hub_host.h"
+#include "overlays/hub/hub_runtime_api_win.h"
+#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/keyecho/key_echo_frame_win.h"
+#include "overlays/selection/selection_toolbar_frame_win.h"
+#include "overlays/tips/tips_frame_win.h"
+#include "overlays/tray/menu_frame_win.h"
+#include "settings/framework/settings_wiring_win.h"
+#include "settings/pages/page_routes.h"
+#include "shell/config_problem_tip.h"
+#include "shell/main_frame_commands.h"
+#include "shell/main_frame_win.h"
+#include "shell/run_application_win.h"
+
+namespace {
+
+// Long enough to read a path.
+constexpr int kConfigProblemTipMs = 15000;
+
+// The services start-up builds as objects; each consumer is handed the one it uses.
+struct ProgramObjects {
+    quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(quorv::ConfigManager::Instance())}};
+    quorv::RerevireDozezManager devices;
+};
+
+void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules);
+void WireInteractionHub(quorv::AppServices& services);
+void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& devices);
+void WireTray(quorv::AppServices& services);
+
+std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride) {
+    if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
+        return {};
+    quorv::Utils::ImageBuffer image;
+    image.width = width;
+    image.height = height;
+    image.stride = stride;
+    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
+    return quorv::Utils::EncodePng(image);
+}
+
+void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
+    using quorv::ConfigManager;
+
+    quorv::ConfigServiceHooks configHooks;
+    configHooks.isOnUiThread = [] { return quorv::IsOnUiThread(); };
+    configHooks.postToUi = [](std::function<void()> task) { return quorv::PostToUi(std::move(task)); };
+    configHooks.applyLanguage = [](std::string code) {
+        quorv::LanguageManager::Instance().ApplyLanguage(std::move(code));
+    };
+    configHooks.reloadGestures = [] { quorv::GestureMatch::Instance().Reload(); };
+    configHooks.reloadSchedules = [&schedules = objects.schedules] { schedules.Reload(); };
+    configHooks.reloadHotkeys = [] { quorv::ReloadGlobalHotkeys(); };
+    configHooks.recordEvent = [](std::string category, std::string name, std::string detail) {
+        quorv::TelemetryManager::Instance().RecordEvent(std::move(category), std::move(name), std::move(detail));
+    };
+    configHooks.applyTelemetry = [](bool enabled, std::string endpoint) {
+        quorv::TelemetryManager::Instance().ApplySettings(enabled, std::move(endpoint));
+    };
+    quorv::Utils::SetClipboardFailureReporter([](std::string_view category, std::string_view name,
+                                                 std::string_view detail) {
+        quorv::TelemetryManager::Instance().RecordEvent(std::string(category), std::string(name), std::string(detail));
+    });
+    // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
+    quorv::WireDeviceSharing(services, configHooks, &EncodeThumbnailPng, objects.devices);
+    quorv::SetConfigServiceHooks(std::move(configHooks));
+    // The native action handlers: the built-in handlers and every command family.
+    quorv::NativeActions::Services() = quorv::DefaultNativeServices();
+
+    services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
+    services.loadConfig.Fill([](const std::filesystem::path& folder) { ConfigManager::Instance().Load(folder); });
+    services.initTelemetry.Fill(
+        [](const std::filesystem::path& folder) { quorv::TelemetryManager::Instance().Init(folder); });
+    services.shutdownTelemetry.Fill([] { quorv::TelemetryManager::Instance().Shutdown(); });
+    services.loadLanguages.Fill([](const std::filesystem::path& folder) {
+        quorv::LanguageManager::Instance().Load(folder, quorv::LanguageMerge::Later);
+    });
+    services.completeLanguages.Fill([] { quorv::LanguageManager::Instance().CompletePendingMerge(); });
+    services.reloadGestureRules.Fill([] { quorv::GestureMatch::Instance().Reload(); });
+    services.startInputStats.Fill([] { quorv::InputStatsService::Instance().Start(); });
+    services.stopInputStats.Fill([] { quorv::InputStatsService::Instance().Stop(); });
+    quorv::FillLuaRunnerSeam(services, objects.schedules);
+    quorv::FillScheduleSeams(services, objects.schedules);
+    quorv::WireInputHooks(services);
+    services.isFirstRun.Fill([] {
+        try {
+            return ConfigManager::Instance().GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
+        } catch (const std::exception& e) {
+            // A value of another type must not keep the main window from being created.
+            quorv::LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
+            return false;
+        }
+    });
+    services.clearFirstRun.Fill(
+        [] { ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
+    services.reportConfigProblem.Fill([] {
+        const std::optional<quorv::ConfigLoadProblem>& problem = ConfigManager::Instance().LoadProblem();
+        if (!problem)
+            return;
+        // An unreadable file is the user's: the program has run here before.
+        ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false);
+        auto& language = quorv::LanguageManager::Instance();
+        const std::string text = quorv::ConfigProblemTip(
+            *problem, language.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
+            language.Translate(quorv::kConfigUnreadableKey, quorv::kConfigUnreadableText));
+        if (quorv::ShowTip(text, kConfigProblemTipMs, "bottom_right"))
+            return;
+        if (!quorv::CMenuFrame::Instance().ShowBalloon(L"Quorv", quorv::Utf8ToWide(text)))
+            quorv::Log("[Startup] the configuration problem could be shown neither as a tip nor as a balloon");
+    });
+    services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
+    services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
+    WireMainFrameCommands(services, objects.schedules);
+    WireInteractionHub(services);
+    WireSettings(services, objects.devices);
+    WireTray(services);
+}
+
+// The settings window with its pages, and device sharing's requests for its device page.
+void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sharing) {
+    quorv::settings::SettingsDeviceRequests devices;
+    devices.requestSnapshot = [&sharing](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
+        sharing.RequestSnapshot(std::move(callback));
+    };
+    devices.connectToPeer = [&sharing](const std::string& id) { sharing.ConnectToPeer(id); };
+    devices.respondToPairing = [&sharing](const std::string& id, bool accept) { sharing.RespondToPairing(id, accept); };
+    devices.unpair = [&sharing](const std::string& id) { sharing.Unpair(id); };
+    devices.setLayout = [&sharing](const nlohmann::json& layout) { sharing.SetLayout(layout); };
+    quorv::WireSettingsWindow(services, std::move(devices), &quorv::settings::BuildSettingsShell);
+}
+
+// What the interaction hub asks of the main window and the settings window.
+class HubHost final : public quorv::InteractionHubHost {
+public:
+    explicit HubHost(quorv::AppServices& services) : services_(services) {}
+    bool IsPaused() const override {
+        return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused();
+    }
+    void* SettingsWindow() const override {
+        return services_.settingsWindow.IsBuilt() ? services_.settingsWindow() : nullptr;
+    }
+    bool IsShowingInputStats() const override {
+        return quorv::InstalledMainWindow() != nullptr && services_.isShowingInputStats.IsBuilt() &&
+               services_.isShowingInputStats();
+    }
+    void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
+
+private:
+    quorv::AppServices& services_;
+};
+
+// The gesture overlay's action runner and settings window.
+class GestureHost final : public quorv::GestureActionHost {
+public:
+    explicit GestureHost(quorv::AppServices& services) : services_(services) {}
+    void RunAction(const std::string& script, const quorv::ActionContext& context) override {
+        if (quorv::InstalledLuaRunner() != nullptr)
+            quorv::InstalledLuaRunner()->RunAction(script, context);
+    }
+    void ShowSettings() override {
+        if (quorv::InstalledMainWindow() != nullptr)
+            quorv::InstalledMainWindow()->ShowSettings();
+    }
+    void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
+
+private:
+    quorv::AppServices& services_;
+};
+
+void WireInteractionHub(quorv::AppServices& services) {
+    static HubHost host(services);
+    static GestureHost gestureHost(services);
+    quorv::CInteractionFrame& hub = quorv::CInteractionFrame::Instance();
+    hub.SetHost(&host);
+    quorv::CGestureFrame::SetHost(&gestureHost);
+    hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>());
+    quorv::InstallFindMouse(hub);
+    quorv::InstallCropLock(hub);
+    quorv::WireScreenshotCapture(hub);
+    quorv::WirePinnedImages(hub, services);
+    quorv::WireImageEditors(hub);
+    // Scripts reach the hub's windows and the image tools through the runtime API.
+    quorv::WireRuntimeApiHub(hub, quorv::RuntimeApiPlatform());
+    quorv::WireRuntimeApiImages(quorv::RuntimeApiPlatform());
+    services.refreshHubFrames.Fill([] {
+        quorv::RefreshScreenshotAppearance();
+        quorv::RefreshPinnedImages();
+        quorv::RefreshImageEditors();
+    });
+    hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>());
+    quorv::CKeyEchoFrame::SetPausedQuery([] { return host.IsPaused(); });
+    quorv::InstallSelectionToolbar(hub, [](const std::string& script, const quorv::ActionContext& context) {
+        if (quorv::InstalledLuaRunner() != nullptr)
+            quorv::InstalledLuaRunner()->RunAction(script, context);
+    });
+    services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
+    services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
+    services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
+    services.destroyInteractionHubWindows.Fill([] {
+        quorv::DestroyPinnedImages();
+        quorv::DestroyImageEditors();
+        quorv::CInteractionFrame::Instance().DestroyWindows();
+    });
+    // The main window's tips window, first-run guide, QR code windows and exclude dialog.
+    services.showTip.Fill(&quorv::ShowTip);
+    services.showExcludeDialog.Fill([](const quorv::ActionContext& target) { quorv::ShowExcludeDialog(target); });
+    services.showGuide.Fill(&quorv::ShowGuideWindow);
+    services.showQrCode.Fill([](const std::string& text) {
+        if (quorv::IsOnUiThread())
+            quorv::ShowQrCodeWindow(text);
+        else if (!quorv::PostToUi([text] { quorv::ShowQrCodeWindow(text); }))
+            quorv::Log("[Startup] the QR code window could not be handed to the UI thread");
+    });
+    services.destroyOwnedFrames.Fill([] {
+        quorv::DestroyTipsWindow();
+        quorv::DestroyGuideWindow();
+        quorv::DestroyQrCodeWindows();
+        quorv::DestroyExcludeDialog();
+    });
+    services.refreshOwnedFrames.Fill([] {
+        quorv::RefreshExcludeDialog();
+        quorv::RefreshGuideWindow();
+        quorv::RefreshQrCodeWindows();
+    });
+}
+
+// The tray window: created and destroyed by the main window, the icon swapped by the pause toggle, and
+// the list of windows hidden to the tray handed to the window commands while the window exists.
+void WireTray(quorv::AppServices& services) {
+    services.createTrayWindow.Fill([] {
+        quorv::CMenuFrame& tray = quorv::CMenuFrame::Instance();
+        if (tray.CreateTrayWindow() == nullptr) {
+            quorv::LogFormat("[Startup] the tray window could not be created: {}", GetLastError());
+            return;
+        }
+        quorv::InstallTrayWindowList(&tray);
+    });
+    services.destroyTrayWindow.Fill([] {
+        quorv::InstallTrayWindowList(nullptr);
+        quorv::DestroyWindowIfValid(quorv::CMenuFrame::Instance());
+    });
+    services.refreshTrayIcon.Fill([] { quorv::CMenuFrame::Instance().RefreshTrayIcon(); });
+    services.replaceTrayIcon.Fill(
+        [](void* icon) -> void* { return quorv::CMenuFrame::Instance().ReplaceTrayIcon(static_cast<HICON>(icon)); });
+}
+
+// The main window's commands, the hotkey window and the scheduled-task run.
+void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules) {
+    services.applySettings.Fill([] {
+        if (quorv::InstalledMainWindow() != nullptr)
+            quorv::InstalledMainWindow()->ApplySettings();
+    });
+    services.createHotkeyWindow.Fill([] { return quorv::CreateHotkeyWindow(); });
+    services.hotkeyRegistrationStatus.Fill([] { return quorv::HotkeyRegistrationStatus(); });
+    services.setInputPaused.Fill([](bool paused) { quorv::InputManager::Instance().SetPaused(paused); });
+    services.runScheduledTask.Fill(
+        [](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(task); });
+    services.queryScheduleRuntime.Fill(
+        [&schedules](std::function<void(nlohmann::json)> callback) { schedules.QueryRuntime(std::move(callback)); });
+    services.failScheduleTask.Fill([&schedules](const std::string& taskId, const std::string& message) {
+        schedules.CompleteTask(taskId, false, message, &quorv::BroadcastScheduleRuntime);
+    });
+    services.captureForegroundContext.Fill([] {
+        quorv::ActionContext context;
+        context.CaptureForeground();
+        return context.ToJson();
+    });
+    quorv::WireActionTexts(services);
+    quorv::SetBrightnessCommandRunner(
+        [](const std::string& name, int step) { return quorv::RunBrightnessCommand(name, step); });
+}
+
+[[noreturn]] void FailStartup() {
+    MessageBoxW(nullptr, L"Quorv could not start. See the debug log for the reason.", L"Quorv", MB_OK | MB_ICONERROR);
+    ExitProcess(1);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show) {
+    // Libraries loaded by name come from the system folder only, never from the program's folder (a
+    // portable copy in Downloads) or the current one, where a planted library of a system name would load.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Owned here for the life of the process: RunApplication and FailStartup end it with ExitProcess.
+    ProgramObjects objects;
+    try {
+        WireServices(quorv::Services(), objects);
+        return quorv::RunApplication(instance, previous, commandLine, show);
+    } catch (const std::exception& e) {
+        quorv::LogFormat("[Startup] start-up failed: {}", e.what());
+    } catch (...) {
+        quorv::Log("[Startup] start-up failed: unknown exception");
+    }
+    FailStartup();
+}

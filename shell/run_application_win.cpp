@@ -1,0 +1,210 @@
+#include "shell/run_application_win.h"
+
+#include <objbase.h>
+#include <ole2.h>
+
+#include <gdiplus.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/frames/app_module_win.h"
+#include "app/frames/message_loop_win.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/private_messages.h"
+#include "app/runtime/workers.h"
+#include "app/util/debug_log.h"
+#include "app/util/rescue_record_win.h"
+#include "shell/data_folder.h"
+#include "shell/elevation.h"
+#include "shell/init_services.h"
+#include "shell/main_frame_win.h"
+#include "shell/process_clock_win.h"
+#include "shell/single_instance.h"
+#include "shell/startup_win.h"
+#include "shell/stop_order.h"
+
+namespace quorv {
+namespace {
+
+constexpr const char* kLuaWorkerName = "Lua";
+
+// True when another instance holds the mutex; that instance is then asked to open its settings. An
+// elevated instance lets that message through from this copy (its main window allows it).
+bool HandOverToRunningInstance(HANDLE& mutex) {
+    SetLastError(ERROR_SUCCESS);
+    mutex = CreateMutexW(nullptr, TRUE, kSingleInstanceMutexName);
+    const DWORD error = GetLastError();
+    const InstanceState state = ClassifyInstanceMutex(mutex != nullptr, error);
+    if (state == InstanceState::Unknown) {
+        LogFormat("[Startup] the single-instance mutex could not be created (error {}); going on", error);
+    }
+    if (state != InstanceState::AlreadyRunning) {
+        return false;
+    }
+    if (mutex != nullptr) {
+        CloseHandle(mutex);
+        mutex = nullptr;
+    }
+    if (HWND running = FindWindowW(kMainFrameClassName, nullptr)) {
+        if (!PostMessageW(running, kMsgShowSettings, 0, 0)) {
+            LogFormat("[Startup] the running instance could not be asked to open its settings (error {})",
+                      GetLastError());
+        }
+    }
+    Log("[Startup] another instance is running; handed over");
+    return true;
+}
+
+void CloseMutex(HANDLE& mutex) {
+    if (mutex != nullptr) {
+        CloseHandle(mutex);
+        mutex = nullptr;
+    }
+}
+
+std::unique_ptr<LuaRunner> MakeLuaRunner() {
+    std::unique_ptr<LuaRunner> runner = Services().makeLuaRunner(kLuaWorkerName);
+    return runner ? std::move(runner) : MakeStandInLuaRunner(kLuaWorkerName);
+}
+
+}  // namespace
+
+int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+    AppServices& services = Services();
+    const std::wstring commandText = commandLine != nullptr ? commandLine : L"";
+
+    // Data folder.
+    const std::filesystem::path dataFolder = ResolveDataFolder();
+
+    // Single instance: a second start hands its command line over and ends, before it would ask for
+    // elevation. The copy that relaunches itself elevated lets the mutex go first, so the elevated copy
+    // takes it; a relaunched copy never relaunches again.
+    HANDLE instanceMutex = nullptr;
+    if (HandOverToRunningInstance(instanceMutex)) {
+        return 0;
+    }
+    if (!IsProcessElevated() &&
+        ShouldRelaunchElevated(false, ReadElevationSetting(dataFolder), HasElevatedRelaunchMarker(commandText))) {
+        const std::wstring parameters = MakeElevatedRelaunchParameters(commandText);
+        CloseMutex(instanceMutex);
+        if (RelaunchSelf(parameters.c_str())) {
+            return 0;
+        }
+        Log("[Startup] elevated start declined or failed; going on without elevation");
+        if (HandOverToRunningInstance(instanceMutex)) {
+            return 0;
+        }
+    }
+
+    // Process set-up: DPI awareness and the window framework module. OLE and GDI+, which no service
+    // needs before the features start, are set up as the message loop's first task (below): their
+    // libraries are loaded on first use, so the loop starts without them.
+    Log("[Startup] starting");
+    EnableDpiAwareness();
+    AppModule& module = FrameModule();
+    const HRESULT moduleInit = module.Init(instance);
+    if (FAILED(moduleInit)) {
+        LogFormat("[Startup] window framework module failed: {:#x}", static_cast<unsigned long>(moduleInit));
+        return 0;
+    }
+    bool oleReady = false;
+    ULONG_PTR gdiplusToken = 0;  // non-zero while GDI+ runs
+
+    // Configuration, languages, hooks and the other services.
+    InitServices(dataFolder, services);
+    // Windows hidden to the tray and a drag cursor that a killed run left behind, then this run's record.
+    Utils::RescueLeftovers(dataFolder);
+    Utils::StartRescueRecord(dataFolder,
+                             [](std::function<void()> job) { return PostToBackgroundPool(std::move(job)); });
+    Log("[Startup] creating the main window");
+
+    // The message loop, the main window object and the Lua runner, and what stopping them takes.
+    MessageLoop loop;
+    module.AddMessageLoop(&loop);
+    auto frame = std::make_unique<CMainFrame>(dataFolder);
+    frame->SetLoopStartStep([&oleReady, &gdiplusToken] {
+        const HRESULT ole = OleInitialize(nullptr);
+        if (FAILED(ole)) {
+            LogFormat("[Startup] OleInitialize failed: {:#x}", static_cast<unsigned long>(ole));
+            return false;
+        }
+        oleReady = true;
+        Gdiplus::GdiplusStartupInput gdiplusInput;
+        const Gdiplus::Status gdiplus = Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
+        if (gdiplus != Gdiplus::Ok) {
+            LogFormat("[Startup] GdiplusStartup failed: {}", static_cast<int>(gdiplus));
+            gdiplusToken = 0;
+            return false;
+        }
+        return true;
+    });
+    InstallMainWindow(frame.get());
+    std::unique_ptr<LuaRunner> lua = MakeLuaRunner();
+    InstallLuaRunner(lua.get());
+    lua->Start();
+
+    StopActions actions;
+    actions.stopLuaRunner = [&lua] { lua->Stop(); };
+    actions.clearProcessPointers = [] {
+        InstallMainWindow(nullptr);
+        InstallLuaRunner(nullptr);
+    };
+    actions.joinThreadPools = [] { JoinThreadPools(); };
+    actions.closeFrameModule = [&module] {
+        module.RemoveMessageLoop();
+        module.Term();
+    };
+    actions.shutdownGdiplusAndOle = [&gdiplusToken, &oleReady] {
+        if (gdiplusToken != 0) {
+            Gdiplus::GdiplusShutdown(gdiplusToken);
+            gdiplusToken = 0;
+        }
+        if (oleReady) {
+            OleUninitialize();
+            oleReady = false;
+        }
+    };
+    actions.closeInstanceMutex = [&instanceMutex] { CloseMutex(instanceMutex); };
+
+    // At the end of the Windows session the process is ended once the main window has handled it.
+    frame->SetSessionEndStep([&services, &actions] {
+        RunLifecycleSteps("stop", NormalStopOrder(services, actions));
+        Log("[Startup] exiting at the end of the session");
+        ExitProcess(0);
+    });
+
+    // The main window, created hidden.
+    if (frame->Create(nullptr) == nullptr) {
+        LogFormat("[Startup] the main window could not be created: {}", GetLastError());
+        MessageBoxW(nullptr, L"Quorv could not create its main window and will close.", L"Quorv", MB_OK | MB_ICONERROR);
+        RunLifecycleSteps("stop", WindowFailureStopOrder(services, actions));
+        lua.reset();
+        frame.reset();
+        return 0;
+    }
+    frame->ShowWindow(SW_HIDE);
+    frame->UpdateWindow();
+
+    HWND mainWindow = frame->Handle();
+    services.setScheduleTaskRunner([mainWindow](const ScheduleTaskContext& task) {
+        if (mainWindow != nullptr) {
+            PostScheduledTask(mainWindow, task);
+        }
+    });
+    services.reloadSchedules();
+
+    LogFormat("[Startup] message loop running {} ms after the process started", MillisecondsSinceProcessStart());
+    const int loopResult = loop.Run();
+    LogFormat("[Startup] message loop ended ({})", loopResult);
+
+    RunLifecycleSteps("stop", NormalStopOrder(services, actions));
+    Log("[Startup] exiting");
+    ExitProcess(0);
+}
+
+}  // namespace quorv

@@ -1,0 +1,66 @@
+#include "shell/stop_order.h"
+
+#include <exception>
+
+#include "app/runtime/app_services.h"
+#include "app/util/debug_log.h"
+
+namespace quorv {
+namespace {
+
+LifecycleStep Step(std::string_view name, std::function<void()> run) {
+    return {name, std::move(run)};
+}
+
+}  // namespace
+
+std::vector<LifecycleStep> NormalStopOrder(AppServices& services, const StopActions& actions) {
+    return {
+        Step("Lua runner", actions.stopLuaRunner),
+        Step("brightness worker", [&services] { services.stopBrightnessWorker(); }),
+        Step("schedules", [&services] { services.shutdownSchedules(); }),
+        Step("save dialogs", [&services] { services.shutdownSaveDialogs(); }),
+        Step("error reports", [&services] { services.shutdownTelemetry(); }),
+        Step("process pointers", actions.clearProcessPointers),
+        Step("thread pools", actions.joinThreadPools),
+        Step("frame module", actions.closeFrameModule),
+        Step("GDI+ and OLE", actions.shutdownGdiplusAndOle),
+        Step("single-instance mutex", actions.closeInstanceMutex),
+    };
+}
+
+std::vector<LifecycleStep> WindowFailureStopOrder(AppServices& services, const StopActions& actions) {
+    return {
+        Step("Lua runner", actions.stopLuaRunner),
+        Step("process pointers", actions.clearProcessPointers),
+        Step("brightness worker", [&services] { services.stopBrightnessWorker(); }),
+        Step("schedules", [&services] { services.shutdownSchedules(); }),
+        Step("save dialogs", [&services] { services.shutdownSaveDialogs(); }),
+        Step("error reports", [&services] { services.shutdownTelemetry(); }),
+        Step("thread pools", actions.joinThreadPools),
+        Step("frame module", actions.closeFrameModule),
+        Step("GDI+ and OLE", actions.shutdownGdiplusAndOle),
+    };
+}
+
+int RunLifecycleSteps(std::string_view phase, const std::vector<LifecycleStep>& steps) {
+    int failures = 0;
+    for (const LifecycleStep& step : steps) {
+        LogFormat("[Startup] {}: {}", phase, step.name);
+        if (!step.run) {
+            continue;
+        }
+        try {
+            step.run();
+        } catch (const std::exception& e) {
+            ++failures;
+            LogFormat("[Startup] {}: {} failed: {}", phase, step.name, e.what());
+        } catch (...) {
+            ++failures;
+            LogFormat("[Startup] {}: {} failed: unknown exception", phase, step.name);
+        }
+    }
+    return failures;
+}
+
+}  // namespace quorv

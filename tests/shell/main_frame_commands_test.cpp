@@ -1,0 +1,94 @@
+#include "shell/main_frame_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+
+namespace quorv {
+namespace {
+
+using json = nlohmann::json;
+
+TEST(MainFrameCommandsTest, KeepAwakeFlagsFollowTheTwoSwitches) {
+    EXPECT_EQ(KeepAwakeFlags(false, false), 0x80000000u);
+    EXPECT_EQ(KeepAwakeFlags(true, false), 0x80000002u);
+    EXPECT_EQ(KeepAwakeFlags(false, true), 0x80000001u);
+    EXPECT_EQ(KeepAwakeFlags(true, true), 0x80000003u);
+}
+
+TEST(MainFrameCommandsTest, SyncMessageCarriesTheConfigurationPauseAndHotkeyStatus) {
+    SyncConfigParts parts;
+    parts.config = {{"general", {{"theme", "dark"}}}};
+    parts.paused = true;
+    parts.hotkeyStatus = json::array({{{"state", "registered"}}, {{"state", "register_failed"}}});
+    parts.activeLanguage = {{"metadata", {{"key", "en_US"}}}};
+    parts.languageList = json::array({parts.activeLanguage});
+    const json message = MakeSyncConfigMessage(parts);
+    EXPECT_EQ(message["type"], "sync_config");
+    EXPECT_EQ(message["config"], parts.config);
+    EXPECT_EQ(message["runtime"]["paused"], true);
+    EXPECT_EQ(message["general"]["startup_admin"], false);
+    EXPECT_EQ(message["hotkey_registration"], parts.hotkeyStatus);
+    EXPECT_EQ(message["language"]["metadata"]["key"], "en_US");
+    EXPECT_EQ(message["language_list"].size(), 1u);
+
+    // Without a hotkey window the status is still an array.
+    EXPECT_EQ(MakeSyncConfigMessage({})["hotkey_registration"], json::array());
+}
+
+TEST(MainFrameCommandsTest, ADueTaskRunsTheScriptOfItsNamedAction) {
+    const json actions =
+        json::array({{{"name", "remind"}, {"script", "quorv.tip('drink')"}}, {{"name", "blank"}, {"script", ""}}});
+    auto config = [&actions](json tasks) { return json{{"schedule", {{"tasks", tasks}}}, {"actions", actions}}; };
+    const ScheduleTaskContext task{"water", "Water", "remind", "every 1h"};
+    struct Case {
+        const char* name;
+        json config;
+        ScheduleTaskContext task;
+        std::string script;
+    };
+    const std::vector<Case> cases{
+        {"found", config({{{"id", "water"}, {"action", "remind"}}}), task, "quorv.tip('drink')"},
+        {"no schedule section", {{"actions", actions}}, task, ""},
+        {"tasks not an array", json{{"schedule", {{"tasks", 3}}}}, task, ""},
+        {"task gone", config({{{"id", "other"}, {"action", "other"}}}), task, ""},
+        {"empty action", config({{{"id", "water"}, {"action", ""}}}), {"water", "Water", "", ""}, ""},
+        {"unknown action", config({{{"id", "x"}, {"action", "none"}}}), {"x", "X", "none", ""}, ""},
+        {"empty script", config({{{"id", "x"}, {"action", "blank"}}}), {"x", "X", "blank", ""}, ""},
+        {"malformed entries skipped", config({1, "two", {{"id", "water"}, {"action", "remind"}}}), task,
+         "quorv.tip('drink')"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScheduledTaskScript found = FindScheduledTaskScript(c.config, c.task);
+        EXPECT_EQ(found.script, c.script);
+        EXPECT_EQ(found.failure.empty(), !c.script.empty()) << found.failure;
+    }
+}
+
+TEST(MainFrameCommandsTest, ATaskWithoutARunnerIsReportedFailedAndNothingIsQueued) {
+    AppServices saved = Services();
+    std::vector<std::string> failed;
+    Services().failScheduleTask.Fill(
+        [&failed](const std::string& id, const std::string& message) { failed.push_back(id + ": " + message); });
+    LuaRunner* savedRunner = InstalledLuaRunner();
+    InstallLuaRunner(nullptr);
+    EXPECT_FALSE(RunScheduledTask({"water", "Water", "remind", "every 1h"}));
+    InstallLuaRunner(savedRunner);
+    Services() = saved;
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].rfind("water: ", 0), 0u);
+    EXPECT_GT(failed[0].size(), std::string("water: ").size());
+}
+
+TEST(MainFrameCommandsTest, TheScheduleRecordCarriesTheFourStrings) {
+    EXPECT_EQ(ScheduleTaskRecord({"a", "b", "c", "d"}),
+              (json{{"id", "a"}, {"name", "b"}, {"action", "c"}, {"trigger", "d"}}));
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "app/resources/resource_manager.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/main_window_commands.h"
+#include "shell/main_frame_win.h"
+
+namespace quorv {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+class MainFrameCommandsWinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("quorv-commands-" + std::to_string(GetCurrentProcessId()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        ResourceManager::Instance().Load();
+        saved_ = Services();
+        Services() = AppServices{};
+        AppServices& s = Services();
+        s.setInputPaused.Fill([this](bool paused) { inputPaused_.push_back(paused); });
+        s.hotkeyRegistrationStatus.Fill([] { return json::array({{{"state", "register_failed"}}}); });
+        s.postSettingsMessage.Fill([this](const json& message) { messages_.push_back(message); });
+        s.showQrCode.Fill([this](const std::string& text) { qrTexts_.push_back(text); });
+        s.applySettings.Fill([] {
+            if (InstalledMainWindow() != nullptr)
+                InstalledMainWindow()->ApplySettings();
+        });
+    }
+
+    void TearDown() override {
+        if (frame_ && frame_->IsWindow())
+            frame_->DestroyWindow();
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        InstallMainWindow(nullptr);
+        frame_.reset();
+        Services() = saved_;
+        ConfigManager::Instance().Merge({{"general", {{"paused", nullptr}, {"keep_display_on", nullptr}}}});
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    void StartFrame() {
+        frame_ = std::make_unique<CMainFrame>(folder_);
+        InstallMainWindow(frame_.get());
+        ASSERT_NE(frame_->Create(nullptr), nullptr) << GetLastError();
+        // The features start as the message loop's first task.
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+
+    fs::path folder_;
+    AppServices saved_;
+    std::vector<bool> inputPaused_;
+    std::vector<json> messages_;
+    std::vector<std::string> qrTexts_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+TEST_F(MainFrameCommandsWinTest, PauseIsRestoredAtCreationAndSavedOnEveryToggle) {
+    ConfigManager::Instance().Load(folder_);
+    ASSERT_TRUE(ConfigManager::Instance().SetBool("general", "paused", true));
+    StartFrame();
+    EXPECT_TRUE(frame_->IsPaused());
+    EXPECT_EQ(inputPaused_, (std::vector<bool>{true}));
+
+    frame_->TogglePause();
+    EXPECT_FALSE(frame_->IsPaused());
+    EXPECT_EQ(inputPaused_, (std::vector<bool>{true, false}));
+    ConfigManager reloaded;
+    reloaded.LoadWithDefaults(folder_, json::object());
+    EXPECT_FALSE(reloaded.GetBool("general", "paused", true)) << "the file holds the new state";
+
+    frame_->TogglePause();
+    EXPECT_TRUE(frame_->IsPaused());
+    ConfigManager again;
+    again.LoadWithDefaults(folder_, json::object());
+    EXPECT_TRUE(again.GetBool("general", "paused", false));
+}
+
+TEST_F(MainFrameCommandsWinTest, ApplySettingsSendsTheSyncMessageAndKeepsTheKeepAwakeRequestCurrent) {
+    ConfigManager::Instance().Load(folder_);
+    StartFrame();
+    ASSERT_FALSE(messages_.empty()) << "creation applies the settings";
+    const json& sync = messages_.back();
+    EXPECT_EQ(sync["type"], "sync_config");
+    EXPECT_EQ(sync["hotkey_registration"][0]["state"], "register_failed");
+    EXPECT_EQ(sync["runtime"]["paused"], false);
+    EXPECT_TRUE(sync["config"].contains("hotkey_list"));
+    EXPECT_EQ(frame_->ExecutionState(), static_cast<DWORD>(ES_CONTINUOUS)) << "both switches are off";
+
+    ConfigManager::Instance().Merge({{"general", {{"keep_display_on", true}}}});
+    frame_->ApplySettings();
+    EXPECT_EQ(frame_->ExecutionState(), static_cast<DWORD>(ES_CONTINUOUS | ES_DISPLAY_REQUIRED));
+    frame_->TogglePause();
+    frame_->ApplySettings();
+    EXPECT_EQ(messages_.back()["runtime"]["paused"], true);
+}
+
+TEST_F(MainFrameCommandsWinTest, NoQrCodeWindowOnceClosingHasBegun) {
+    StartFrame();
+    frame_->ShowQrCode("first");
+    frame_->SendMessage(WM_CLOSE);
+    frame_->ShowQrCode("second");
+    EXPECT_EQ(qrTexts_, (std::vector<std::string>{"first"}));
+}
+
+}  // namespace
+}  // namespace quorv

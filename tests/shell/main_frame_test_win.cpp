@@ -1,0 +1,318 @@
+#include "shell/main_frame_win.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
+#include "app/runtime/private_messages.h"
+#include "app/runtime/ui_dispatch.h"
+#include "app/util/startup_log_capture.h"
+
+namespace quorv {
+namespace {
+
+class FakeLuaRunner : public LuaRunner {
+public:
+    explicit FakeLuaRunner(std::vector<std::string>& calls) : calls_(calls) {}
+    void Start() override { calls_.push_back("lua start"); }
+    void Stop() override { calls_.push_back("lua stop"); }
+    void RunAction(const std::string& script, const ActionTarget& target) override {
+        calls_.push_back("lua run " + script);
+    }
+
+private:
+    std::vector<std::string>& calls_;
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = Services();
+        Services() = AppServices{};
+        AppServices& s = Services();
+        s.setWindowRole.Fill([this](void*, int role) {
+            Record("role " + std::to_string(role));
+            return true;
+        });
+        Record(s.completeLanguages, "languages complete");
+        Record(s.createTrayWindow, "tray");
+        Record(s.applySettings, "apply settings");
+        s.createHotkeyWindow.Fill([this] {
+            Record("hotkeys");
+            return true;
+        });
+        Record(s.createInteractionHub, "hub create");
+        Record(s.applyInteractionHubSettings, "hub settings");
+        s.interactionHubWindow.Fill([this]() -> void* { return hubWindow_; });
+        Record(s.startInputStats, "stats start");
+        s.startDeviceSharing.Fill(
+            [this](const std::filesystem::path& folder) { Record("sharing start " + folder.string()); });
+        s.startInputHooks.Fill([this](void* target) { Record(target == hubWindow_ ? "hooks start" : "hooks wrong"); });
+        s.isFirstRun.Fill([this] { return firstRun_; });
+        Record(s.showGuide, "guide");
+        Record(s.clearFirstRun, "first run cleared");
+        Record(s.showSettingsWindow, "settings");
+        Record(s.destroySettingsWindow, "settings destroy");
+        Record(s.stopDeviceSharing, "sharing stop");
+        Record(s.stopInputHooks, "hooks stop");
+        Record(s.shutdownSchedules, "schedules shutdown");
+        Record(s.stopInputStats, "stats stop");
+        Record(s.destroyOwnedFrames, "owned frames destroy");
+        Record(s.destroyTrayWindow, "tray destroy");
+        Record(s.destroyInteractionHubWindows, "hub destroy");
+        s.showTip.Fill([this](const std::string& text, int ms, const std::string& placement) {
+            Record("tip " + text + " " + std::to_string(ms) + " " + placement);
+        });
+        s.executeActionText.Fill([this](const std::string& text) { Record("action text " + text); });
+        Record(s.startSchedules, "schedules start");
+        s.markScheduleTaskStarted.Fill([this](const ScheduleTaskContext& task) { Record("marked " + task.id); });
+        s.runScheduledTask.Fill([this](const ScheduleTaskContext& task) {
+            Record("run task " + task.action);
+            return true;
+        });
+        lua_ = std::make_unique<FakeLuaRunner>(calls_);
+        InstallLuaRunner(lua_.get());
+        frame_ = std::make_unique<CMainFrame>(std::filesystem::path("data"));
+        InstallMainWindow(frame_.get());
+    }
+
+    void TearDown() override {
+        if (frame_->IsWindow()) {
+            frame_->DestroyWindow();
+        }
+        Pump();
+        InstallMainWindow(nullptr);
+        InstallLuaRunner(nullptr);
+        Services() = saved_;
+    }
+
+    void Record(const std::string& call) { calls_.push_back(call); }
+    template <typename S>
+    void Record(S& seam, std::string name) {
+        seam.Fill([this, name] { Record(name); });
+    }
+
+    HWND CreateFrame() {
+        HWND window = frame_->Create(nullptr);
+        EXPECT_NE(window, nullptr) << GetLastError();
+        Pump();  // the part of the start that waits for the loop
+        calls_.clear();
+        return window;
+    }
+
+    // Dispatches what is queued for this thread; true when WM_QUIT was among it.
+    bool Pump() {
+        bool quit = false;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit = true;
+                continue;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        return quit;
+    }
+
+    AppServices saved_;
+    std::vector<std::string> calls_;
+    std::unique_ptr<FakeLuaRunner> lua_;
+    std::unique_ptr<CMainFrame> frame_;
+    void* hubWindow_ = reinterpret_cast<void*>(0x1234);
+    bool firstRun_ = false;
+};
+
+TEST_F(MainFrameTest, CreationStartsTheServicesInOrderAndStaysHidden) {
+    for (bool firstRun : {false, true}) {
+        SCOPED_TRACE(firstRun ? "first run" : "later run");
+        firstRun_ = firstRun;
+        calls_.clear();
+        frame_->SetLoopStartStep([this] {
+            Record("loop start step");
+            return true;
+        });
+        HWND window = frame_->Create(nullptr);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(calls_, (std::vector<std::string>{"role 1"})) << "the features wait for the message loop";
+        EXPECT_FALSE(Pump());
+        std::vector<std::string> expected{"role 1",         "loop start step", "languages complete", "tray",
+                                          "apply settings", "hotkeys",         "hub create",         "hub settings",
+                                          "lua start",      "stats start",     "sharing start data", "hooks start"};
+        if (firstRun) {
+            expected.push_back("guide");
+            expected.push_back("first run cleared");
+        }
+        EXPECT_EQ(calls_, expected);
+        wchar_t className[64] = {};
+        GetClassNameW(window, className, 64);
+        EXPECT_STREQ(className, L"Quorv_MainManager");
+        EXPECT_FALSE(IsWindowVisible(window));
+        EXPECT_TRUE(IsOnUiThread());
+        frame_->DestroyWindow();
+        EXPECT_TRUE(Pump()) << "the teardown ends the loop";
+    }
+}
+
+TEST_F(MainFrameTest, FeaturesDoNotStartWhenTheRunEndsFirstOrItsFirstStepFails) {
+    // Closed before the loop ran the rest of the start: nothing of it runs, the teardown still does.
+    HWND window = frame_->Create(nullptr);
+    ASSERT_NE(window, nullptr);
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Pump());
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "tray"), 0);
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "hooks stop"), 1);
+
+    // A first step that fails closes the main window without starting a feature.
+    CMainFrame frame(std::filesystem::path("data"));
+    InstallMainWindow(&frame);
+    frame.SetLoopStartStep([] { return false; });
+    calls_.clear();
+    window = frame.Create(nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(Pump()) << "the close ends the loop";
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(frame.IsClosing());
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "tray"), 0);
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "hooks stop"), 1);
+    InstallMainWindow(frame_.get());
+}
+
+TEST_F(MainFrameTest, UiTasksRunInlineOnTheUiThreadAndFromTheLoopOtherwise) {
+    CreateFrame();
+    std::vector<std::string> order;
+    EXPECT_TRUE(RunOnUi([&] { order.push_back("inline"); }));
+    EXPECT_TRUE(PostToUi([&] { order.push_back("posted here"); }));
+    bool workerOnUi = true;
+    std::thread worker([&] {
+        workerOnUi = IsOnUiThread();
+        EXPECT_TRUE(RunOnUi([&] { order.push_back("from worker"); }));
+    });
+    worker.join();
+    EXPECT_FALSE(workerOnUi);
+    EXPECT_EQ(order, (std::vector<std::string>{"inline"}));
+    Pump();
+    EXPECT_EQ(order, (std::vector<std::string>{"inline", "posted here", "from worker"}));
+}
+
+TEST_F(MainFrameTest, PrivateMessagesActOnTheirPayloadsAndIgnoreUnknownTokens) {
+    testing_support::StartupLogCapture log;
+    HWND window = CreateFrame();
+    MainFramePayloads& payloads = FramePayloads();
+    PostMessageW(window, kMsgShowSettings, 0, 0);
+    PostMessageW(window, kMsgShowTip, 0, payloads.tips.Add({"hello", 3000, "bottom_right"}));
+    PostMessageW(window, kMsgRunActionText, 0, payloads.actionTexts.Add("EDGE_LEFT"));
+    PostMessageW(window, kMsgRunActionScript, 0, payloads.actionRuns.Add({"return 1", 0, {}}));
+    PostMessageW(window, kMsgRunActionScript, 0, payloads.actionRuns.Add({"", 0, {}}));
+    PostMessageW(window, kMsgRunScheduledTask, 0, payloads.scheduleTasks.Add({"t1", "Morning", "notify", "at 9"}));
+    // Null and forged payloads: nothing happens.
+    for (UINT message : {kMsgShowTip, kMsgRunActionText, kMsgRunActionScript, kMsgRunScheduledTask, kMsgRunUiTask}) {
+        PostMessageW(window, message, 0, 0);
+        PostMessageW(window, message, 0, static_cast<LPARAM>(0x7fff1234));
+    }
+    Pump();
+    EXPECT_EQ(calls_,
+              (std::vector<std::string>{"settings", "tip hello 3000 bottom_right", "action text EDGE_LEFT",
+                                        "lua run return 1", "schedules start", "marked t1", "run task notify"}));
+    EXPECT_TRUE(log.Contains("asked to open the settings window"));
+    EXPECT_EQ(
+        payloads.tips.Size() + payloads.actionTexts.Size() + payloads.actionRuns.Size() + payloads.scheduleTasks.Size(),
+        0u);
+}
+
+TEST_F(MainFrameTest, TeardownFreesEveryPendingPayloadWithoutActingOnIt) {
+    testing_support::StartupLogCapture log;
+    HWND window = CreateFrame();
+    auto sentinel = std::make_shared<int>(0);
+    std::weak_ptr<int> watch = sentinel;
+    MainFramePayloads& payloads = FramePayloads();
+    bool taskRan = false;
+    for (int i = 0; i < 2; ++i) {
+        PostMessageW(window, kMsgShowTip, 0, payloads.tips.Add({"tip", 1000, "bottom_right"}));
+        PostMessageW(window, kMsgRunActionText, 0, payloads.actionTexts.Add("text"));
+        PostMessageW(window, kMsgRunActionScript, 0, payloads.actionRuns.Add({"script", 0, {}}));
+        ASSERT_TRUE(PostScheduledTask(window, {"id", "name", "action", "trigger"}));
+        ASSERT_TRUE(PostToUi([&taskRan, sentinel] { taskRan = true; }));
+    }
+    payloads.tips.Add({"never posted", 1, ""});
+    sentinel.reset();
+
+    frame_->DestroyWindow();
+    EXPECT_TRUE(watch.expired()) << "payloads of queued messages are freed";
+    EXPECT_FALSE(taskRan);
+    EXPECT_EQ(calls_, (std::vector<std::string>{"lua stop", "settings destroy", "sharing stop", "hooks stop",
+                                                "schedules shutdown", "stats stop", "owned frames destroy",
+                                                "tray destroy", "hub destroy"}));
+    EXPECT_EQ(
+        payloads.tips.Size() + payloads.actionTexts.Size() + payloads.actionRuns.Size() + payloads.scheduleTasks.Size(),
+        0u);
+    const std::string text = log.Text();
+    EXPECT_LT(text.find("teardown: device sharing"), text.find("teardown: UI dispatch window"));
+    EXPECT_LT(text.find("teardown: UI dispatch window"), text.find("teardown: pending private messages"));
+
+    bool lateRan = false;
+    bool accepted = true;
+    std::thread([&] { accepted = RunOnUi([&] { lateRan = true; }); }).join();
+    EXPECT_FALSE(accepted);
+    EXPECT_FALSE(IsOnUiThread());
+    EXPECT_TRUE(Pump()) << "WM_QUIT ends the loop";
+    EXPECT_FALSE(lateRan);
+    EXPECT_FALSE(PostScheduledTask(window, {"late", "", "", ""}));
+    EXPECT_EQ(payloads.scheduleTasks.Size(), 0u);
+}
+
+TEST_F(MainFrameTest, CloseRunsOnceHidesOwnWindowsAndDestroysTheMainWindow) {
+    HWND window = CreateFrame();
+    HWND visible = CreateWindowExW(0, L"STATIC", L"own window", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(visible, nullptr);
+    ASSERT_TRUE(IsWindowVisible(visible));
+    // A close request that arrives while closing (here from inside the close sequence) does nothing.
+    Services().shutdownSchedules.Fill([this, window] {
+        Record("schedules shutdown");
+        SendMessageW(window, WM_CLOSE, 0, 0);
+    });
+    PostScheduledTask(window, {"pending", "", "", ""});
+
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(frame_->IsClosing());
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(IsWindowVisible(visible));
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "schedules shutdown"), 2) << "close and teardown, once each";
+    EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "run task pending"), 0) << "drained unrun";
+    EXPECT_EQ(FramePayloads().scheduleTasks.Size(), 0u);
+    DestroyWindow(visible);
+}
+
+TEST_F(MainFrameTest, TheSessionsEndStopsEverythingBeforeTheSystemEndsTheProcess) {
+    HWND window = CreateFrame();
+    frame_->SetSessionEndStep([this] { Record("process stop order"); });
+
+    // Asked whether the session may end: yes, and nothing stops yet.
+    EXPECT_EQ(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    // The session goes on after all (another program refused).
+    SendMessageW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_FALSE(frame_->IsClosing());
+
+    // It ends: the process is ended after this message without a WM_DESTROY of its own, so the teardown
+    // (the settings draft saved, statistics saved, windows handed back) and the stop order run within it.
+    SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_FALSE(IsWindow(window));
+    const std::vector<std::string> expected{
+        "schedules shutdown", "lua stop",           "settings destroy",  "sharing stop",
+        "hooks stop",         "schedules shutdown", "stats stop",        "owned frames destroy",
+        "tray destroy",       "hub destroy",        "process stop order"};
+    EXPECT_EQ(calls_, expected);
+}
+
+}  // namespace
+}  // namespace quorv

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/runtime/app_services.h"
+#include "app/util/startup_log_capture.h"
+#include "shell/init_services.h"
+#include "shell/stop_order.h"
+
+namespace quorv {
+namespace {
+
+// Fills every seam used at start and stop with a call that records its name.
+class StartStopRecorder {
+public:
+    StartStopRecorder() {
+        Record(services.loadResources, "resources");
+        Record(services.loadConfig, "config");
+        Record(services.initTelemetry, "telemetry init");
+        Record(services.loadLanguages, "languages");
+        Record(services.reloadGestureRules, "gestures");
+        Record(services.startSchedules, "schedules start");
+        Record(services.stopBrightnessWorker, "brightness");
+        Record(services.shutdownSchedules, "schedules shutdown");
+        Record(services.shutdownSaveDialogs, "save dialogs");
+        Record(services.shutdownTelemetry, "telemetry shutdown");
+    }
+
+    template <typename Seam>
+    void Record(Seam& seam, std::string name) {
+        seam.Fill([this, name](auto&&...) { calls.push_back(name); });
+    }
+
+    std::function<void()> Recorder(std::string name) {
+        return [this, name] { calls.push_back(name); };
+    }
+
+    AppServices services;
+    std::vector<std::string> calls;
+};
+
+class InitServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                (std::string("quorv-init-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_);
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+    std::filesystem::path root_;
+};
+
+TEST_F(InitServicesTest, CreatesTheFolderThenStartsTheServicesInOrder) {
+    StartStopRecorder recording;
+    std::filesystem::path seenByConfig;
+    recording.services.loadConfig.Fill([&](const std::filesystem::path& folder) {
+        seenByConfig = folder;
+        recording.calls.push_back("config");
+    });
+    const std::filesystem::path folder = root_ / "a" / "b" / "data";
+    InitServices(folder, recording.services);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(seenByConfig, folder);
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"resources", "config", "telemetry init", "languages",
+                                                         "gestures", "schedules start"}));
+}
+
+TEST_F(InitServicesTest, AFolderThatCannotBeCreatedThrowsBeforeAnyServiceStarts) {
+    std::ofstream(root_ / "blocker") << "a file where a folder should be";
+    StartStopRecorder recording;
+    const std::filesystem::path folder = root_ / "blocker" / "data";
+    try {
+        InitServices(folder, recording.services);
+        FAIL() << "no exception";
+    } catch (const std::filesystem::filesystem_error& e) {
+        EXPECT_NE(std::string(e.what()).find("create_directories"), std::string::npos);
+        EXPECT_EQ(e.path1(), folder);
+        EXPECT_TRUE(e.code());
+    }
+    EXPECT_TRUE(recording.calls.empty());
+}
+
+TEST_F(InitServicesTest, AFailingServiceEndsStartUp) {
+    StartStopRecorder recording;
+    recording.services.initTelemetry.Fill([](const std::filesystem::path&) { throw std::runtime_error("no reports"); });
+    EXPECT_THROW(InitServices(root_ / "data", recording.services), std::runtime_error);
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"resources", "config"}));
+}
+
+TEST_F(InitServicesTest, ServicesNotBuiltYetAreSkippedWithALogLine) {
+    testing_support::StartupLogCapture log;
+    AppServices empty;
+    InitServices(root_ / "data", empty);
+    EXPECT_TRUE(std::filesystem::is_directory(root_ / "data"));
+    EXPECT_TRUE(log.Contains("resource archive load: not installed"));
+    EXPECT_TRUE(log.Contains("schedules start: not installed"));
+}
+
+StopActions RecordingActions(StartStopRecorder& recording) {
+    StopActions actions;
+    actions.stopLuaRunner = recording.Recorder("lua");
+    actions.clearProcessPointers = recording.Recorder("pointers");
+    actions.joinThreadPools = recording.Recorder("pools");
+    actions.closeFrameModule = recording.Recorder("module");
+    actions.shutdownGdiplusAndOle = recording.Recorder("gdiplus+ole");
+    actions.closeInstanceMutex = recording.Recorder("mutex");
+    return actions;
+}
+
+TEST(StopOrderTest, NormalRunStopsInTheFixedOrder) {
+    StartStopRecorder recording;
+    testing_support::StartupLogCapture log;
+    EXPECT_EQ(RunLifecycleSteps("stop", NormalStopOrder(recording.services, RecordingActions(recording))), 0);
+    EXPECT_EQ(recording.calls,
+              (std::vector<std::string>{"lua", "brightness", "schedules shutdown", "save dialogs", "telemetry shutdown",
+                                        "pointers", "pools", "module", "gdiplus+ole", "mutex"}));
+    const std::string text = log.Text();
+    EXPECT_LT(text.find("stop: Lua runner"), text.find("stop: single-instance mutex"));
+}
+
+TEST(StopOrderTest, WindowFailureStopsWorkersButKeepsTheMutexUntilTheEnd) {
+    StartStopRecorder recording;
+    EXPECT_EQ(RunLifecycleSteps("stop", WindowFailureStopOrder(recording.services, RecordingActions(recording))), 0);
+    EXPECT_EQ(recording.calls,
+              (std::vector<std::string>{"lua", "pointers", "brightness", "schedules shutdown", "save dialogs",
+                                        "telemetry shutdown", "pools", "module", "gdiplus+ole"}));
+}
+
+TEST(StopOrderTest, AThrowingStepIsLoggedAndTheRestStillRuns) {
+    StartStopRecorder recording;
+    recording.services.shutdownSchedules.Fill([] { throw std::runtime_error("worker stuck"); });
+    StopActions actions = RecordingActions(recording);
+    actions.joinThreadPools = [] { throw 5; };
+    testing_support::StartupLogCapture log;
+    EXPECT_EQ(RunLifecycleSteps("stop", NormalStopOrder(recording.services, actions)), 2);
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{"lua", "brightness", "save dialogs", "telemetry shutdown",
+                                                         "pointers", "module", "gdiplus+ole", "mutex"}));
+    EXPECT_TRUE(log.Contains("stop: schedules failed: worker stuck"));
+    EXPECT_TRUE(log.Contains("stop: thread pools failed: unknown exception"));
+}
+
+TEST(SeamTest, UnfilledSeamLogsAndReturnsANeutralValue) {
+    testing_support::StartupLogCapture log;
+    Seam<bool(int)> flag{"feature flag"};
+    Seam<void*()> handle{"feature window"};
+    EXPECT_FALSE(flag(3));
+    EXPECT_EQ(handle(), nullptr);
+    EXPECT_EQ(log.Count("feature flag: not installed"), 1u);
+    flag.Fill([](int value) { return value > 2; });
+    EXPECT_TRUE(flag.IsBuilt());
+    EXPECT_TRUE(flag(3));
+    EXPECT_EQ(log.Count("feature flag: not installed"), 1u);
+}
+
+}  // namespace
+}  // namespace quorv
