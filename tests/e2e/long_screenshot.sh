@@ -227,9 +227,17 @@ roll_to_top
 # The selection: the page, in desktop pixels.
 left=$((nx - dx + px0)) top=$((ny - dy + py0)) width=$((px1 - px0)) height=$((py1 - py0))
 right=$((left + width)) bottom=$((top + height))
-start_long_screenshot
-e2e_wait_for 180 e2e_log_has_since "$START_FROM" "[LongScreenshot] capture ends" ||
-  e2e_fail "the capture of notepad did not end: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
+# A capture stopped by a wheel step that timed out (a loaded Wine) is tried once more, as in step 1.
+for attempt in 1 2; do
+  start_long_screenshot
+  e2e_wait_for 180 e2e_log_has_since "$START_FROM" "[LongScreenshot] capture ends" ||
+    e2e_fail "the capture of notepad did not end: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
+  ((attempt == 1)) && e2e_log_has_since "$START_FROM" "[LongScreenshot] the wheel step failed: 1460" || break
+  e2e_log "try $attempt: notepad took a wheel step later than 80 ms (loaded Wine); again from the text's top"
+  click_panel close
+  e2e_wait_paced 20 panel_gone || e2e_fail "the close button left the panel"
+  roll_to_top
+done
 e2e_log "notepad: $(e2e_log_since "$START_FROM" | grep -oE 'capture ends .*' | head -1)"
 saved=$E2E_DIR/notepad-long.png
 click_panel right
