@@ -219,6 +219,28 @@ void CenterOnCursorMonitor(HWND window) {
     SetWindowPos(window, nullptr, corner.x, corner.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+bool BringToFront(HWND window) {
+    if (window == nullptr || !IsWindow(window)) {
+        return false;
+    }
+    if (SetForegroundWindow(window) && GetForegroundWindow() == window) {
+        return true;
+    }
+    HWND foreground = GetForegroundWindow();
+    const DWORD foregroundThread = foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+    const DWORD ownThread = GetCurrentThreadId();
+    const bool attached =
+        foregroundThread != 0 && foregroundThread != ownThread && AttachThreadInput(ownThread, foregroundThread, TRUE);
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    BringWindowToTop(window);
+    SetForegroundWindow(window);
+    SetFocus(window);
+    if (attached) {
+        AttachThreadInput(ownThread, foregroundThread, FALSE);
+    }
+    return GetForegroundWindow() == window;
+}
+
 bool SetWindowIconsFromResource(HWND window, int resourceId) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     auto load = [instance, resourceId](int width, int height) {

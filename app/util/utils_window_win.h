@@ -26,6 +26,10 @@ void AdjustWindowRectForDpi(RECT* rect, DWORD style, DWORD exStyle, UINT dpi);
 RECT GetCursorWorkArea();
 // Moves the window, keeping its size, to the centre of GetCursorWorkArea.
 void CenterOnCursorMonitor(HWND window);
+// Puts a window of this thread in front and gives it the keyboard: a program that does not own the
+// foreground may not take it, so the input of the foreground window's thread is shared for the call.
+// True when the window is the foreground window afterwards.
+bool BringToFront(HWND window);
 // Gives the window the module's icon resource as its big and small icon; false (the window keeps what
 // it had) when the module has no such icon.
 bool SetWindowIconsFromResource(HWND window, int resourceId);

@@ -25,6 +25,8 @@ constexpr std::int32_t kRefineRadius = 4;
 constexpr std::int32_t kMinNewRows = 2;
 // Placed frames in a row without new rows that mean the end of the page.
 constexpr int kNoProgressFrames = 3;
+// At most this part of a frame's height is held back as a plain band at the image's bottom.
+constexpr std::int32_t kHeldBandDivisor = 4;
 // Sampling: about this many rows in the coarse pass; every n-th column per pass; every second
 // row beyond this overlap in the fine pass.
 constexpr std::int32_t kCoarseRows = 48;
@@ -55,6 +57,15 @@ constexpr std::size_t kFineByteStep = kFineColumnStep * 4;
 // The stitched image starts with room for this many regions' rows (up to the maximum height), so
 // that a capture of a few pages appends without moving the image.
 constexpr std::int64_t kInitialCapacityRegions = 8;
+
+// Whether every pixel of the row has the blue, green and red of its first.
+bool IsPlainRow(const std::uint8_t* row, std::int32_t width) {
+    for (std::int32_t x = 1; x < width; ++x) {
+        if (std::memcmp(row + x * 4, row, 3) != 0)
+            return false;
+    }
+    return true;
+}
 
 bool IsUsable(const Utils::ImageBuffer& image) {
     return image.width > 0 && image.height > 0 && static_cast<std::int64_t>(image.stride) >= image.width * 4ll &&
@@ -227,6 +238,15 @@ LongScreenshotStitcher::LongScreenshotStitcher(const Utils::ImageBuffer& initial
     const std::size_t columns = (static_cast<std::size_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
     coarseRowBytes_ = (columns * 3 + 15) / 16 * 16;
     PackCoarseRows(image_, 0, image_.height);
+    heldRows_ = PlainBottomRows(initial.height);
+}
+
+std::int32_t LongScreenshotStitcher::PlainBottomRows(std::int32_t frameHeight) const {
+    const std::int32_t limit = std::min(frameHeight / kHeldBandDivisor, image_.height - kMinOverlapRows);
+    std::int32_t rows = 0;
+    while (rows < limit && IsPlainRow(Row(image_, image_.height - 1 - rows), image_.width))
+        ++rows;
+    return rows;
 }
 
 void LongScreenshotStitcher::SumCoarseRow(const std::uint8_t* packed, std::uint16_t* sums) const {
@@ -831,15 +851,26 @@ std::int64_t LongScreenshotStitcher::DistinctPixels(const Utils::ImageBuffer& fr
 StitchResult LongScreenshotStitcher::AddFrame(const Utils::ImageBuffer& frame) {
     if (IsFull())
         return StitchResult::EndReached;
+    // The frame is placed against the image without its held band: an editor that draws no part of a
+    // line that does not fit leaves the bottom of a capture blank where the next one shows that line.
+    const std::int32_t fullHeight = image_.height;
+    image_.height = fullHeight - heldRows_;
     const std::optional<std::int32_t> offset = FindOverlap(frame);
+    image_.height = fullHeight;
     if (!offset)
         return StitchResult::Rejected;
-    const std::int32_t overlap = image_.height - *offset;
-    const std::int32_t newRows = frame.height - overlap;
+    const std::int32_t newRows = frame.height - (fullHeight - *offset);
     if (newRows >= kMinNewRows) {
         noProgressCount_ = 0;
-        const std::int32_t rows = std::min(newRows, maxHeight_ - image_.height);
+        // The held band is given the frame's rows for it, then the frame's rows below are appended.
+        const std::int32_t kept = fullHeight - heldRows_;
         const std::size_t rowBytes = static_cast<std::size_t>(image_.stride);
+        image_.pixels.resize(rowBytes * static_cast<std::size_t>(kept));
+        coarseRows_.resize(coarseRowBytes_ * static_cast<std::size_t>(kept));
+        rowSums_.resize(kRowSumParts * static_cast<std::size_t>(kept));
+        image_.height = kept;
+        const std::int32_t overlap = kept - *offset;
+        const std::int32_t rows = std::min(frame.height - overlap, maxHeight_ - kept);
         // Grow by doubling (up to the maximum) so that appending stays linear in the rows.
         const std::size_t needed = image_.pixels.size() + rowBytes * static_cast<std::size_t>(rows);
         if (needed > image_.pixels.capacity()) {
@@ -850,7 +881,8 @@ StitchResult LongScreenshotStitcher::AddFrame(const Utils::ImageBuffer& frame) {
             image_.pixels.insert(image_.pixels.end(), Row(frame, y), Row(frame, y) + rowBytes);
         PackCoarseRows(frame, overlap, rows);
         image_.height += rows;
-        rowsAppended_ += rows;
+        rowsAppended_ += image_.height - fullHeight;
+        heldRows_ = PlainBottomRows(frame.height);
         if (IsFull())
             LogFormat("[LongScreenshot] stitched image reached its maximum of {} rows", maxHeight_);
         return StitchResult::Appended;

@@ -103,6 +103,9 @@ private:
     void PackCoarseRow(const std::uint8_t* in, std::uint8_t* packed) const;
     // The part sums of one packed row.
     void SumCoarseRow(const std::uint8_t* packed, std::uint16_t* sums) const;
+    // The plain rows (one colour each) at the image's bottom, at most a quarter of the frame height
+    // and never so many that fewer than the least overlap is left.
+    std::int32_t PlainBottomRows(std::int32_t frameHeight) const;
 
     Utils::ImageBuffer image_;
     std::int32_t maxHeight_;
@@ -113,6 +116,9 @@ private:
     std::vector<std::uint16_t> rowSums_;
     int noProgressCount_ = 0;
     std::int64_t rowsAppended_ = 0;
+    // The plain band at the image's bottom that frames are not matched against: it may be a part of
+    // the screen the page had not drawn yet. The next frame placed below it gives its rows again.
+    std::int32_t heldRows_ = 0;
 
     struct Scratch {
         std::vector<std::uint8_t> packedFrame;

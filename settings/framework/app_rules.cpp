@@ -28,6 +28,15 @@ void PostChanges(const PostFunction& post, bool rebuild) {
         post({{"action", kRefreshNative}});
 }
 
+// Wide enough for the longest kind's name beside the dropdown's padding and arrow, so that none is cut.
+float KindFieldWidth(const std::vector<lumo::DropdownOption>& kinds) {
+    const lumo::Font font("Segoe UI", 14);
+    float widest = 0.0f;
+    for (const lumo::DropdownOption& kind : kinds)
+        widest = std::max(widest, font.measureText(kind.label).width);
+    return std::clamp(widest + 60.0f, 88.0f, 160.0f);
+}
+
 }  // namespace
 
 float RuleFieldWidth(const std::string& value) {
@@ -61,9 +70,10 @@ void Page::AppRules(const std::shared_ptr<lumo::Column>& col, const std::string&
             entry.value = option;
             kinds.push_back(std::move(entry));
         }
+        const float kindWidth = KindFieldWidth(kinds);
         kind->setOptions(std::move(kinds));
         kind->setValue(type);
-        kind->setSize(88, 30);
+        kind->setSize(kindWidth, 30);
         kind->setSemanticsLabel(rulePath + "/type");
         kind->setOnChanged([draft = draft, post = post, rulePath](const std::string& chosen) {
             WriteAt(draft->config, rulePath + "/type", chosen);

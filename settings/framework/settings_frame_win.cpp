@@ -18,6 +18,7 @@
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
+#include "app/util/utils_window.h"
 #include "app/util/utils_window_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/theme_palette.h"
@@ -158,12 +159,15 @@ int CSettingsFrame::Install() {
 }
 
 void CSettingsFrame::PlaceWindow(HWND window) {
+    // Moved to the cursor's monitor first, so that the DPI is that monitor's.
     Utils::CenterOnCursorMonitor(window);
     const UINT dpi = Utils::GetWindowDpi(window);
-    SetWindowPos(window, nullptr, 0, 0, settings::DipToPixels(settings::kInitialWidthDip, dpi),
-                 settings::DipToPixels(settings::kInitialHeightDip, dpi),
-                 SWP_NOCOPYBITS | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE);
-    Utils::CenterOnCursorMonitor(window);
+    const RECT work = Utils::GetCursorWorkArea();
+    const settings::WindowSize size = settings::InitialWindowSize(work.right - work.left, work.bottom - work.top, dpi);
+    const Utils::ScreenPoint corner = Utils::CenterInWorkArea(
+        size.width, size.height, Utils::ScreenRect{work.left, work.top, work.right, work.bottom});
+    SetWindowPos(window, nullptr, corner.x, corner.y, size.width, size.height,
+                 SWP_NOCOPYBITS | SWP_NOACTIVATE | SWP_NOZORDER);
 }
 
 HWND CSettingsFrame::SettingsWindow() const {
@@ -178,8 +182,8 @@ void CSettingsFrame::Activate() {
     if (IsIconic(window))
         ::ShowWindow(window, SW_RESTORE);
     toolkit->show();
-    SetForegroundWindow(window);
-    SetFocus(window);
+    if (!Utils::BringToFront(window))
+        Log("[Settings] the window could not be brought to the front");
 }
 
 void CSettingsFrame::RequestClose() {

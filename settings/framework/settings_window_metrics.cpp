@@ -1,5 +1,6 @@
 #include "settings/framework/settings_window_metrics.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorv::settings {
@@ -36,6 +37,11 @@ HitZone SettingsHitZone(float x, float y, float w, float h, bool maximized) {
 
 int DipToPixels(int dip, unsigned dpi) {
     return static_cast<int>(std::lround(static_cast<double>(dip) * dpi / 96.0));
+}
+
+WindowSize InitialWindowSize(int workWidth, int workHeight, unsigned dpi) {
+    return {std::max(0, std::min(DipToPixels(kInitialWidthDip, dpi), workWidth)),
+            std::max(0, std::min(DipToPixels(kInitialHeightDip, dpi), workHeight))};
 }
 
 }  // namespace quorv::settings

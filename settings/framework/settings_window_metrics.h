@@ -35,4 +35,13 @@ HitZone SettingsHitZone(float x, float y, float w, float h, bool maximized);
 // A DIP length in pixels at a DPI, rounded.
 int DipToPixels(int dip, unsigned dpi);
 
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// The window's first size in pixels: the initial size at the DPI, cut to the work area it opens in.
+WindowSize InitialWindowSize(int workWidth, int workHeight, unsigned dpi);
+
 }  // namespace quorv::settings

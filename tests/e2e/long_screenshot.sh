@@ -59,11 +59,9 @@ click_panel() {
 left=60 top=120 width=600 height=400 page_height=4000 notch=120
 right=$((left + width)) bottom=$((top + height))
 
-desk=""
-e2e_wait_for 60 eval 'desk=$(e2e_desktop_window); [[ -n $desk ]]' || e2e_fail "the Wine desktop window is not on the X screen"
-dx=$(timeout 10 xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
-dy=$(timeout 10 xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
-[[ -n $dx && -n $dy ]] || e2e_fail "the Wine desktop window $desk has no place on the X screen"
+# The desktop's place (started again when Wine has ended it, idle, since the setup).
+e2e_desktop_origin
+dx=$desk_x dy=$desk_y
 e2e_start_quorv
 
 # Opens the overlay, drags over the view and starts a long screenshot from the toolbar.
@@ -160,6 +158,100 @@ e2e_wait_for 20 status_is "Screenshot stopped" || e2e_fail "the panel does not s
 e2e_screenshot "$E2E_DIR/stopped.png"
 click_panel close
 e2e_wait_paced 20 panel_gone || e2e_fail "the close button left the panel"
+
+# 3. Notepad with 150 numbered lines that differ only in their numbers: the long screenshot holds each
+#    line once, in order. The lines are read from the pictures (tools/text_lines.py: a digest for each
+#    line of text): notepad's own view, rolled down three lines a wheel notch to its end, gives the text's
+#    150 lines, and the saved image must hold the same lines in the same order.
+lines_file=$E2E_DIR/lines.txt
+for n in $(seq 150); do printf 'LINE %03d OF THE LIST WITH THE SAME WORDS ON EVERY LINE\r\n' "$n"; done >"$lines_file"
+(cd "$E2E_DIR" && exec "$WINE" notepad "Z:${lines_file//\//\\}" >/dev/null 2>&1) &
+E2E_PIDS+=($!)
+notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
+e2e_wait_for 60 eval '[[ -n $(notepad_geometry) ]]' || e2e_fail "the notepad window did not appear"
+read -r nw nh nx ny < <(notepad_geometry | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+' |
+  sed -E 's/^([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+ +\+(-?[0-9]+)\+(-?[0-9]+)/\1 \2 \3 \4/')
+sleep 2
+# The page: the longest run of rows of notepad's window with at least 200 white pixels, and across it the
+# longest run of white pixels in one of those rows (the page without its border and scroll bar), less a
+# pixel all round; as "x0 y0 x1 y1" in the window.
+e2e_screenshot "$E2E_DIR/notepad.png"
+page_box() {
+  convert "$1" -crop "${nw}x${nh}+${nx}+${ny}" +repage -depth 8 ppm:- | python3 -c '
+import re, sys
+data = sys.stdin.buffer.read()
+_, size, _, body = data.split(b"\n", 3)
+w, h = map(int, size.split())
+white = [bytes(1 if body[(y * w + x) * 3:(y * w + x) * 3 + 3] == b"\xff\xff\xff" else 0 for x in range(w))
+         for y in range(h)]
+runs = [m.span() for m in re.finditer(b"1+", bytes(b"1"[0] if row.count(1) >= 200 else 0 for row in white))]
+if runs:
+    y0, y1 = max(runs, key=lambda r: r[1] - r[0])
+    x0, x1 = max((m.span() for y in range(y0, y1) for m in re.finditer(b"\x01+", white[y])),
+                 key=lambda r: r[1] - r[0])
+    print(x0 + 1, y0 + 1, x1 - 2, y1 - 2)'
+}
+read -r px0 py0 px1 py1 < <(page_box "$E2E_DIR/notepad.png")
+[[ -n ${py1:-} ]] || e2e_fail "no page in the notepad window at ${nw}x${nh}+${nx}+${ny}"
+view="$((px1 - px0))x$((py1 - py0))+$((nx + px0))+$((ny + py0))"
+e2e_log "notepad's page: $view"
+# Notepad's caret goes to the empty line after the text (Ctrl+End), away from the text's lines.
+xdotool mousemove $((nx + 300)) $((ny + 10)) click 1
+sleep 0.5
+xdotool key ctrl+End
+# The view back at the text's top (the wheel leaves the caret where it is).
+roll_to_top() {
+  xdotool mousemove $((nx + px0 + 100)) $((ny + py0 + 100))
+  for _ in $(seq 60); do xdotool click 4; done
+  xdotool mousemove $((dx + 1200)) $((dy + 700))
+  e2e_wait_still 5 "$view"
+}
+roll_to_top
+views=()
+for step in $(seq 80); do
+  e2e_screenshot "$E2E_DIR/view-$step.png"
+  "$E2E_PYTHON" "$E2E_LIB_DIR/tools/text_lines.py" lines "$E2E_DIR/view-$step.png" "$view" >"$E2E_DIR/view-$step.txt"
+  views+=("$E2E_DIR/view-$step.txt")
+  ((step > 1)) && cmp -s "$E2E_DIR/view-$step.txt" "$E2E_DIR/view-$((step - 1)).txt" && break
+  before=$(e2e_area_digest "$view")
+  xdotool mousemove $((nx + px0 + 100)) $((ny + py0 + 100)) click 5
+  xdotool mousemove $((dx + 1200)) $((dy + 700))
+  # The view has moved and come to rest (at the text's end it does not move: 3 s).
+  e2e_wait_still 3 "$view" "$before"
+done
+"$E2E_PYTHON" "$E2E_LIB_DIR/tools/text_lines.py" join "${views[@]}" >"$E2E_DIR/text-lines.txt" ||
+  e2e_fail "notepad's views do not join into one text"
+(($(wc -l <"$E2E_DIR/text-lines.txt") == 150)) ||
+  e2e_fail "notepad's views show $(wc -l <"$E2E_DIR/text-lines.txt") lines, not 150"
+roll_to_top
+# The selection: the page, in desktop pixels.
+left=$((nx - dx + px0)) top=$((ny - dy + py0)) width=$((px1 - px0)) height=$((py1 - py0))
+right=$((left + width)) bottom=$((top + height))
+# A capture stopped by a wheel step that timed out (a loaded Wine) is tried once more, as in step 1.
+for attempt in 1 2; do
+  start_long_screenshot
+  e2e_wait_for 180 e2e_log_has_since "$START_FROM" "[LongScreenshot] capture ends" ||
+    e2e_fail "the capture of notepad did not end: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
+  ((attempt == 1)) && e2e_log_has_since "$START_FROM" "[LongScreenshot] the wheel step failed: 1460" || break
+  e2e_log "try $attempt: notepad took a wheel step later than 80 ms (loaded Wine); again from the text's top"
+  click_panel close
+  e2e_wait_paced 20 panel_gone || e2e_fail "the close button left the panel"
+  roll_to_top
+done
+e2e_log "notepad: $(e2e_log_since "$START_FROM" | grep -oE 'capture ends .*' | head -1)"
+saved=$E2E_DIR/notepad-long.png
+click_panel right
+e2e_wait_paced 30 save_dialog_open || e2e_fail "the Save As dialog did not open for notepad's capture"
+e2e_save_as "$saved" || e2e_fail "notepad's capture was not saved"
+e2e_wait_paced 20 panel_gone || e2e_fail "the panel stayed after the save"
+"$E2E_PYTHON" "$E2E_LIB_DIR/tools/text_lines.py" lines "$saved" >"$E2E_DIR/saved-lines.txt"
+e2e_log "the saved image: $(identify -format '%wx%h' "$saved"), $(wc -l <"$E2E_DIR/saved-lines.txt") lines"
+diff -q "$E2E_DIR/text-lines.txt" "$E2E_DIR/saved-lines.txt" >/dev/null ||
+  e2e_fail "the saved image does not hold notepad's 150 lines once each in order: $(python3 -c '
+import sys
+text, saved = (open(p).read().split() for p in sys.argv[1:])
+index = {d: i + 1 for i, d in enumerate(text)}
+print("lines", " ".join(str(index.get(d, "?")) for d in saved))' "$E2E_DIR/text-lines.txt" "$E2E_DIR/saved-lines.txt")"
 
 e2e_stop_quorv
 e2e_log "long screenshot: passed"

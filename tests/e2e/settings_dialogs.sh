@@ -136,9 +136,9 @@ e2e_wait_for 3 colour_is "#123456" || e2e_fail "the click under the toast did no
 
 # 3. "/global": the excluded apps' "+" adds an empty process rule; its text field takes "game.exe".
 show_page "$global_item"
-click_at 586 472
+click_at 614 472
 sleep 1
-click_at 722 472
+click_at 778 472
 sleep 0.3
 xdotool type --delay 40 "game.exe"
 added() {

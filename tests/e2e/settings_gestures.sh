@@ -62,8 +62,14 @@ e2e_wait_for 20 e2e_log_has_since "$from" "[GestureFrame] new shape path: " ||
   e2e_fail "add mode did not take the stroke: $(e2e_log_since "$from" | grep -F '[GestureFrame]' | tail -3)"
 e2e_log_since "$from" | grep -F "new shape path" >&2
 
-# 3. The settings window opens, and the new shape is saved within a second of it.
+# 3. The settings window opens in front of notepad and inside the work area, and the new shape is saved
+#    within a second of it.
 e2e_wait_for 30 settings_open || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
+e2e_wait_paced 10 settings_in_front || e2e_fail "the settings window opened behind the active window: $(settings_windows)"
+read -r wl wt wr wb < <(cd "$E2E_DIR" && "$WINE" window-query.exe workarea primary 2>/dev/null | tr -d '\r')
+IFS=, read -r sl st sr sb <<<"$(window_rect)"
+[[ -n $wb && -n $sb ]] && ((sl >= wl && st >= wt && sr <= wr && sb <= wb)) ||
+  e2e_fail "the settings window ($sl,$st,$sr,$sb) does not fit the work area ($wl,$wt,$wr,$wb)"
 two_shapes() { [[ $(shape_count) == 2 ]]; }
 e2e_wait_for 1 two_shapes || e2e_fail "config.json's gesture_list did not grow within a second: $(shapes)"
 python3 - "$config" <<'PY' || e2e_fail "the recorded shape is not a downward stroke: $(shapes)"

@@ -96,8 +96,9 @@ switch_centres() {
                else if (start >= 0) { if (last - start > 10) print x, y0 + int((start + last) / 2); start = -1 } }'
 }
 
-# open_window: a second start opens the window (as it comes, 1240 x 812 in the middle of the top; clicks
-# on its maximise button move it about under a loaded Wine). Sets left top right bottom (desktop pixels).
+# open_window: a second start opens the window (as it comes, fitted to the work area and centred there;
+# clicks on its maximise button move it about under a loaded Wine). Sets left top right bottom (desktop
+# pixels).
 open_window() {
   (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1) || e2e_fail "the second start failed"
   e2e_wait_for 90 settings_x_window
@@ -110,12 +111,14 @@ open_window() {
 }
 
 # show_page INDEX HEADINGS: a click on navigation item INDEX (from 0) with HEADINGS group headings at
-# or above it (title bar 48, padding 16, headings 35 and 3 below each but the first, items 42 apart).
-# A click that changes nothing (the first one after a popup closed can be lost under Wine) is made
-# again. The pointer then rests on the window's title bar, and the page has ended its entrance.
+# or above it, once the column shows it (nav_item_y). A click that changes nothing (the first one after a
+# popup closed can be lost under Wine) is made again. The pointer then rests on the window's title bar,
+# and the page has ended its entrance.
 show_page() {
-  local attempt item_y=$((desk_y + top + 48 + 16 + 35 * $2 + 3 * ($2 - 1) + 42 * $1 + 20)) before
+  local attempt before item_y
   local navigation="260x$((bottom - top - 60))+$((desk_x + left))+$((desk_y + top + 60))"
+  nav_item_y "$1" "$2"
+  item_y=$nav_y
   for attempt in 1 2 3; do
     xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
     e2e_wait_still 3 "$navigation"
@@ -147,10 +150,11 @@ scroll_page() {
   e2e_wait_still 3 "$(window_area)" "$before"
 }
 
-# page_area: the page area (right of the 272 wide navigation) as W H X Y; the Wine desktop's task bar
-# covers its last 20 rows.
+# page_area: the page area (right of the 272 wide navigation) as W H X Y, down to 764: the frame's bottom
+# in the work area above the Wine desktop's task bar (its last 20 rows; a window opened before the task
+# bar has taken its rows from the work area reaches under it).
 page_area() {
-  local shown=$((bottom > 780 ? 780 : bottom))
+  local shown=$((bottom > 764 ? 764 : bottom))
   echo $((right - left - 272)) $((shown - top)) $((desk_x + left + 272)) $((desk_y + top))
 }
 

@@ -513,6 +513,40 @@ TEST(LongScreenshotStitcher, PlacesLinesThatDifferOnlyInTheirNumbers) {
     }
 }
 
+// An editor that draws no part of a line that does not fit: each capture shows whole lines and leaves the rest of the
+// region blank, where the next capture, scrolled three lines further, shows that line.
+TEST(LongScreenshotStitcher, PlacesLinesOfAnEditorThatLeavesThePartLineBlank) {
+    constexpr std::int32_t kLines = 150;
+    constexpr std::int32_t kLineHeight = 14;
+    constexpr std::int32_t kEditorRegion = 495;  // 35 whole lines and 5 rows of the next
+    constexpr std::int32_t kWholeRows = kEditorRegion / kLineHeight * kLineHeight;
+    const SyntheticPage page = testing::NumberedLinesPage(640, kLines, kLineHeight);
+    const auto capture = [&](std::int32_t top) {
+        Utils::ImageBuffer frame = page.Capture(top, kEditorRegion);
+        std::memset(frame.pixels.data() + static_cast<std::size_t>(kWholeRows) * frame.stride, 255,
+                    static_cast<std::size_t>(kEditorRegion - kWholeRows) * frame.stride);
+        return frame;
+    };
+    LongScreenshotStitcher stitcher(capture(0));
+    std::int32_t top = 0;
+    for (std::int32_t step = 0; top + 3 * kLineHeight + kEditorRegion <= page.height; ++step) {
+        top += 3 * kLineHeight;
+        ASSERT_EQ(stitcher.AddFrame(capture(top)), StitchResult::Appended) << "frame " << step << " at " << top;
+        ASSERT_EQ(stitcher.Image().height, top + kEditorRegion) << "frame " << step;
+    }
+    // The page's end: the same capture again adds nothing, and the third such frame ends the capture.
+    EXPECT_EQ(stitcher.AddFrame(capture(top)), StitchResult::NoNewRows);
+    EXPECT_EQ(stitcher.AddFrame(capture(top)), StitchResult::NoNewRows);
+    EXPECT_EQ(stitcher.AddFrame(capture(top)), StitchResult::EndReached);
+    SyntheticPage head = page;
+    head.height = top + kWholeRows;
+    head.pixels.resize(static_cast<std::size_t>(head.height) * head.width * 4);
+    Utils::ImageBuffer lines = stitcher.Image();
+    lines.height = head.height;
+    lines.pixels.resize(head.pixels.size());
+    EXPECT_TRUE(MatchesPage(lines, head));
+}
+
 // A mostly blank page with a few sharp marks: the mean texture and the mean costs are low everywhere, but the marks
 // differ clearly wherever they are misplaced. A blank frame, a faintly noisy one and one with a single small mark
 // still have too little to be placed by.

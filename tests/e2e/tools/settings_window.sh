@@ -86,3 +86,38 @@ v = json.load(open(sys.argv[1]))
 for k in sys.argv[2].split("/"): v = v[int(k) if k.lstrip("-").isdigit() else k]
 print(json.dumps(v))' "$E2E_DIR/quorv-data/config.json" "$1" 2>/dev/null
 }
+
+# nav_item_y INDEX HEADINGS: sets nav_y to the screen y of the middle of navigation item INDEX (from 0,
+# with HEADINGS group headings at or above it) once the item lies wholly in view; left top bottom are the
+# drawn frame's. In a column at its top the item lies 48 (title bar) + 16 (padding) + 35 a heading and 3
+# below each but the first + 42 an item below the frame's top. The wheel rolls the column to its top
+# first; when the item ends below the column's visible end (the frame's bottom, or the Wine desktop's
+# task bar over the last 20 rows), it rolls the column to its end, and how far the column moved is read
+# from its pictures before and after (tools/image_shift.py; the column without its scroll bar).
+nav_item_y() {
+  local y=$((48 + 16 + 35 * $2 + 3 * ($2 - 1) + 42 * $1 + 20)) end=$((bottom < 780 ? bottom : 780))
+  local column="240x$((end - top - 48))+$((desk_x + left + 8))+$((desk_y + top + 48))" shift
+  nav_roll() {
+    local before
+    before=$(e2e_area_digest "$column")
+    xdotool mousemove $((desk_x + left + 130)) $((desk_y + top + 300))
+    for _ in $(seq 12); do xdotool click "$1"; done
+    xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
+    e2e_wait_still 3 "$column" "$before"
+    e2e_wait_still 5 "$column"
+  }
+  nav_roll 4
+  if ((top + y + 21 <= end)); then
+    nav_y=$((desk_y + top + y))
+    return 0
+  fi
+  e2e_screenshot "$E2E_DIR/navigation-top.png"
+  nav_roll 5
+  e2e_screenshot "$E2E_DIR/navigation-end.png"
+  shift=$("$E2E_PYTHON" "$E2E_LIB_DIR/tools/image_shift.py" "$E2E_DIR/navigation-top.png" \
+    "$E2E_DIR/navigation-end.png" "$column") || e2e_fail "cannot tell how far the navigation column scrolled"
+  ((top + y - shift + 21 <= end && y - shift - 21 >= 48)) ||
+    e2e_fail "navigation item $1 is not in view with the column scrolled by $shift (frame $top..$bottom)"
+  e2e_log "navigation column scrolled by $shift for item $1"
+  nav_y=$((desk_y + top + y - shift))
+}

@@ -38,5 +38,24 @@ TEST(DipToPixels, RoundsAtTheWindowsDpi) {
     EXPECT_EQ(DipToPixels(1, 144), 2);  // 1.5 rounds up
 }
 
+TEST(InitialWindowSize, TheInitialSizeCutToTheWorkArea) {
+    struct Row {
+        int workWidth, workHeight;
+        unsigned dpi;
+        WindowSize size;
+    } rows[] = {
+        {1920, 1040, 96, {1240, 860}},  // room enough
+        {1280, 770, 96, {1240, 770}},   // 1280 x 800 with a taskbar: only the height is cut
+        {1280, 800, 96, {1240, 800}},
+        {1024, 738, 96, {1024, 738}},
+        {1920, 1040, 144, {1860, 1040}},  // 1290 high at 150 %
+        {0, 0, 96, {0, 0}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(InitialWindowSize(row.workWidth, row.workHeight, row.dpi), row.size)
+            << row.workWidth << "x" << row.workHeight << " at " << row.dpi;
+    }
+}
+
 }  // namespace
 }  // namespace quorv::settings
