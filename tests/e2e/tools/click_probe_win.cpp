@@ -1,9 +1,10 @@
-// A small window for the end-to-end scenarios: it writes every mouse button message and context-menu
-// request it receives to a file, one line each, so a script can see what reached an application.
-//   click-probe.exe LOGFILE
+// A small window for the end-to-end scenarios: it writes every mouse button message, context-menu
+// request and key press it receives to a file, one line each, so a script can see what reached an
+// application.
+//   click-probe.exe LOGFILE [LEFT TOP]   (the window's place; 200 150 when not given)
 // Lines: "ready LEFT TOP RIGHT BOTTOM" (the client area in screen pixels), then "WM_RBUTTONDOWN X Y",
 // "WM_RBUTTONUP X Y", "WM_LBUTTONDOWN X Y", "WM_LBUTTONUP X Y" (client pixels), "WM_CONTEXTMENU X Y"
-// (screen pixels). The window closes on WM_CLOSE.
+// (screen pixels), "WM_KEYDOWN VK 0" (the virtual key, in decimal). The window closes on WM_CLOSE.
 
 #include <windows.h>
 
@@ -38,6 +39,10 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_LBUTTONUP:
             WriteLine("WM_LBUTTONUP", x, y);
             break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            WriteLine("WM_KEYDOWN", static_cast<int>(wParam), 0);
+            break;
         case WM_CONTEXTMENU:
             WriteLine("WM_CONTEXTMENU", x, y);
             return 0;
@@ -59,6 +64,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         return 2;
     }
     g_log = _wfopen(argv[1], L"w");
+    const int left = argc >= 4 ? _wtoi(argv[2]) : 200;
+    const int top = argc >= 4 ? _wtoi(argv[3]) : 150;
     LocalFree(argv);
     if (g_log == nullptr) {
         return 3;
@@ -75,8 +82,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         return 4;
     }
     // A normal window well inside the screen: a window covering the screen would count as full screen.
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Click probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200,
-                                  150, 480, 360, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Click probe", WS_OVERLAPPEDWINDOW | WS_VISIBLE, left,
+                                  top, 480, 360, nullptr, nullptr, instance, nullptr);
     if (window == nullptr) {
         return 5;
     }
