@@ -1,10 +1,11 @@
 // A program of the end-to-end scenarios that holds the clipboard open for a short while, as clipboard
-// history, cloud clipboard or an office program does after every change: when Return is pressed (seen
-// by a low-level keyboard hook, before the window in front receives the key), it opens the clipboard
-// and closes it again MS milliseconds later.
-//   clipboard-holder.exe MS LOGFILE
+// history, cloud clipboard or an office program does after every change: DELAY milliseconds after
+// Return is pressed (seen by a low-level keyboard hook, before the window in front receives the key;
+// at once for 0), it opens the clipboard and closes it again MS milliseconds later.
+//   clipboard-holder.exe MS DELAY LOGFILE
 // Lines: "ready", then for every hold "held" and "released AFTER" (the milliseconds it was open), or
-// "busy" when the clipboard could not be opened. It ends on WM_CLOSE or after its tenth hold.
+// "busy" when the clipboard could not be opened (another program had it). It ends on WM_CLOSE or after
+// its tenth hold.
 
 #include <windows.h>
 
@@ -16,11 +17,13 @@
 namespace {
 
 constexpr UINT_PTR kReleaseTimer = 1;
+constexpr UINT_PTR kHoldTimer = 2;
 constexpr int kMostHolds = 10;
 
 FILE* g_log = nullptr;
 HWND g_window = nullptr;
 UINT g_holdMs = 100;
+UINT g_delayMs = 0;
 bool g_holding = false;
 ULONGLONG g_heldAt = 0;
 int g_holds = 0;
@@ -65,8 +68,12 @@ void Release() {
 LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN)) {
         const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-        if (key->vkCode == VK_RETURN)
-            Hold();
+        if (key->vkCode == VK_RETURN) {
+            if (g_delayMs == 0)
+                Hold();
+            else
+                SetTimer(g_window, kHoldTimer, g_delayMs, nullptr);
+        }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -76,6 +83,11 @@ LRESULT CALLBACK HolderProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case WM_TIMER:
             if (wParam == kReleaseTimer) {
                 Release();
+                return 0;
+            }
+            if (wParam == kHoldTimer) {
+                KillTimer(window, kHoldTimer);
+                Hold();
                 return 0;
             }
             break;
@@ -97,10 +109,11 @@ LRESULT CALLBACK HolderProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     int count = 0;
     wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (args == nullptr || count < 3)
+    if (args == nullptr || count < 4)
         return 2;
     g_holdMs = static_cast<UINT>(std::wcstoul(args[1], nullptr, 10));
-    if (_wfopen_s(&g_log, args[2], L"w") != 0)
+    g_delayMs = static_cast<UINT>(std::wcstoul(args[2], nullptr, 10));
+    if (_wfopen_s(&g_log, args[3], L"w") != 0)
         return 2;
     LocalFree(args);
 
