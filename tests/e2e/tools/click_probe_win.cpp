@@ -4,7 +4,9 @@
 //   click-probe.exe LOGFILE [LEFT TOP]   (the window's place; 200 150 when not given)
 // Lines: "ready LEFT TOP RIGHT BOTTOM" (the client area in screen pixels), then "WM_RBUTTONDOWN X Y",
 // "WM_RBUTTONUP X Y", "WM_LBUTTONDOWN X Y", "WM_LBUTTONUP X Y" (client pixels), "WM_CONTEXTMENU X Y"
-// (screen pixels), "WM_KEYDOWN VK 0" (the virtual key, in decimal). The window closes on WM_CLOSE.
+// (screen pixels), "WM_KEYDOWN VK 0" (the virtual key, in decimal), and "KEY VK INJECTED" for every key
+// press on the desktop whichever window takes it (a low-level hook; INJECTED is 1 for a key a program
+// sent). The window closes on WM_CLOSE.
 
 #include <windows.h>
 
@@ -21,6 +23,14 @@ void WriteLine(const char* text, int x, int y) {
         std::fprintf(g_log, "%s %d %d\n", text, x, y);
         std::fflush(g_log);
     }
+}
+
+LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN)) {
+        const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+        WriteLine("KEY", static_cast<int>(key->vkCode), (key->flags & LLKHF_INJECTED) != 0 ? 1 : 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -89,6 +99,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
     SetForegroundWindow(window);
     UpdateWindow(window);
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, &KeyboardHook, instance, 0);
 
     RECT client{};
     GetClientRect(window, &client);
@@ -104,6 +115,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    if (hook != nullptr)
+        UnhookWindowsHookEx(hook);
     std::fclose(g_log);
     return 0;
 }
