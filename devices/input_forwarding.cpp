@@ -40,12 +40,6 @@ std::int32_t RatioAlongEdge(int edge, ScreenPoint point, const InjectionScreen& 
     return EdgeRatio(point.y, screen.y, screen.height);
 }
 
-std::int32_t AbsoluteMouseCoordinate(std::int32_t coordinate, std::int32_t origin, std::int32_t size) {
-    if (size < 2)
-        return 0;
-    return static_cast<std::int32_t>((static_cast<std::int64_t>(coordinate) - origin) * 65535 / (size - 1));
-}
-
 bool PointerNeedsPlacing(bool displayLagsInjectedMoves, ScreenPoint reported, ScreenPoint target) {
     return displayLagsInjectedMoves || reported != target;
 }

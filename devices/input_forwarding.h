@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/util/utils_input.h"
 #include "devices/display_info.h"
 #include "devices/input_injector.h"
 #include "input/events/mouse_event.h"
@@ -32,9 +33,7 @@ int OppositeEdge(int edge);
 std::int32_t EdgeRatio(std::int32_t coordinate, std::int32_t origin, std::int32_t size);
 // The ratio of a point along `edge` of the screen: of x for the top and bottom edges, of y otherwise.
 std::int32_t RatioAlongEdge(int edge, ScreenPoint point, const InjectionScreen& screen);
-// An injected absolute move's coordinate over the whole virtual desktop: 0..65535, 0 when the side
-// is shorter than 2 pixels.
-std::int32_t AbsoluteMouseCoordinate(std::int32_t coordinate, std::int32_t origin, std::int32_t size);
+using Utils::AbsoluteMouseCoordinate;
 // Whether the pointer must be placed again after an injected move: where the display pointer does not
 // follow injected moves (Wine, which reports the target nonetheless), or when the system reports the
 // pointer somewhere else than the move's target. Not on Windows otherwise.

@@ -4,6 +4,7 @@
 
 #include "app/desktop/clipboard_retry.h"
 #include "app/runtime/ui_dispatch.h"
+#include "app/util/debug_log.h"
 
 namespace quorv::Utils {
 namespace {
@@ -37,7 +38,16 @@ bool RetryClipboardStep(const std::function<bool()>& tryOnce) {
 
 bool OpenClipboardForWriting() {
     const HWND owner = ClipboardOwnerWindow();
-    return RetryClipboardStep([owner] { return OpenClipboard(owner) != FALSE; });
+    int tries = 0;
+    const bool opened = RetryClipboardStep([owner, &tries] {
+        ++tries;
+        return OpenClipboard(owner) != FALSE;
+    });
+    // Another program held the clipboard: worth a line when a copy is slow or fails on someone's desktop.
+    if (tries > 1)
+        LogFormat("[Clipboard] {} after {} tries (another program held the clipboard)",
+                  opened ? "opened" : "still held", tries);
+    return opened;
 }
 
 bool OpenClipboardForReading() {

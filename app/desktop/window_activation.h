@@ -21,6 +21,10 @@ public:
 inline constexpr const char* kTargetNotActivatedTipKey = "tips.target_not_activated";
 inline constexpr const char* kTargetNotActivatedTip = "The window did not come to the front, so the action did not run";
 
+// Set to "1", every request to bring a window to the front is refused, as Windows' foreground lock
+// refuses one: lets the refused path run on a desktop that has no such lock (Wine).
+inline constexpr char kForegroundLockVariable[] = "QUORV_FOREGROUND_LOCK";
+
 // A key code that Windows leaves unassigned.
 inline constexpr unsigned kNeutralActivationKey = 0xE8;
 

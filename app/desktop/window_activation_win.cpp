@@ -1,6 +1,8 @@
 #include "app/desktop/window_activation_win.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <string_view>
 
 #include "app/desktop/window_activation.h"
 #include "app/i18n/language_manager.h"
@@ -18,10 +20,24 @@ HWND RootOf(HWND window) {
     return root != nullptr ? root : window;
 }
 
+bool ForegroundLockForced() {
+    static const bool forced = [] {
+        const char* value = std::getenv(kForegroundLockVariable);
+        return value != nullptr && std::string_view(value) == "1";
+    }();
+    return forced;
+}
+
 class LiveWindowActivation final : public WindowActivationSystem {
 public:
     void* ForegroundRoot() override { return RootOf(GetForegroundWindow()); }
-    void SetForeground(void* window) override { SetForegroundWindow(static_cast<HWND>(window)); }
+    void SetForeground(void* window) override {
+        if (ForegroundLockForced()) {
+            Log("[Activation] the foreground lock is forced: the request is refused");
+            return;
+        }
+        SetForegroundWindow(static_cast<HWND>(window));
+    }
     void SendNeutralKey() override { SendKeyChord({kNeutralActivationKey}); }
 };
 

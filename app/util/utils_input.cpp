@@ -71,4 +71,10 @@ VolumePresses PlanVolumeSteps(int delta) {
     return presses;
 }
 
+std::int32_t AbsoluteMouseCoordinate(std::int32_t coordinate, std::int32_t origin, std::int32_t size) {
+    if (size < 2)
+        return 0;
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(coordinate) - origin) * 65535 / (size - 1));
+}
+
 }  // namespace quorv::Utils

@@ -23,6 +23,10 @@ inline constexpr std::uint32_t kVkVolumeUp = 0xAF;
 // Whether a virtual key is sent with the extended-key flag.
 bool IsExtendedKey(std::uint32_t virtualKey);
 
+// An injected absolute move's coordinate over the whole virtual desktop: 0..65535, 0 when the side
+// is shorter than 2 pixels.
+std::int32_t AbsoluteMouseCoordinate(std::int32_t coordinate, std::int32_t origin, std::int32_t size);
+
 enum class MouseButtonAction { LeftDown, LeftUp, RightDown, RightUp, MiddleDown, MiddleUp };
 
 // One event of a planned chord: a mouse button action, or a keyboard key going down or up.

@@ -73,4 +73,20 @@ void ToggleMute() {
     SendKeyChord({kVkVolumeMute});
 }
 
+bool SendWheelAt(ScreenPoint point, int delta) {
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | MOUSEEVENTF_WHEEL;
+    input.mi.dx = AbsoluteMouseCoordinate(point.x, left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    input.mi.dy = AbsoluteMouseCoordinate(point.y, top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    input.mi.mouseData = static_cast<DWORD>(delta);
+    input.mi.dwExtraInfo = InjectedInputTag;
+    if (SendInput(1, &input, sizeof(INPUT)) == 1)
+        return true;
+    LogFormat("[Input] SendInput did not take a wheel turn, error {}", static_cast<std::uint32_t>(GetLastError()));
+    return false;
+}
+
 }  // namespace quorv::Utils

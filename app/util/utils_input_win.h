@@ -1,10 +1,11 @@
 #pragma once
-// Injected key chords and volume keys. Every event carries InjectedInputTag.
+// Injected key chords, volume keys and wheel turns. Every event carries InjectedInputTag.
 
 #include <cstdint>
 #include <vector>
 
 #include "app/util/utils_input.h"
+#include "app/util/utils_window.h"
 
 namespace quorv::Utils {
 
@@ -14,5 +15,9 @@ void SendKeyChord(const std::vector<std::uint32_t>& keys);
 // Volume-up presses for a positive delta, volume-down otherwise: |delta| / 2 of them, at least one.
 void StepVolume(int delta);
 void ToggleMute();
+// One wheel turn at a point of the virtual screen (delta in 120ths of a notch, negative away from the
+// user), as the user's own wheel: the pointer moves there in the same event. False when the system
+// did not take it.
+bool SendWheelAt(ScreenPoint point, int delta);
 
 }  // namespace quorv::Utils

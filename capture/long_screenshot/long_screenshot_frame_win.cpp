@@ -10,8 +10,10 @@
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
+#include "app/util/utils_input_win.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/long_screenshot/long_screenshot_panel.h"
+#include "capture/long_screenshot/long_screenshot_wheel.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot/screenshot_tips_win.h"
 #include "input/hooks/window_probes_win.h"
@@ -63,7 +65,15 @@ bool RegisterOutlineClass() {
     return registered;
 }
 
-Utils::ScreenRect VirtualScreen() {
+// Where the system sends the wheel (SPI_GETMOUSEWHEELROUTING), or -1 when it does not say.
+int SystemWheelRouting() {
+    UINT routing = 0;
+    if (!SystemParametersInfoW(SPI_GETMOUSEWHEELROUTING, 0, &routing, 0))
+        return -1;
+    return static_cast<int>(routing);
+}
+
+Utils::ScreenRect VirtualScreenBounds() {
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
@@ -186,7 +196,7 @@ void CLongScreenshotFrame::DrawOutlines() {
 
 void CLongScreenshotFrame::SetPanelSize(int cardWidth) {
     const PanelGeometry geometry = SizeLongPanel({panelRect_.left, panelRect_.top, panelRect_.right, panelRect_.bottom},
-                                                 shadowMargin_, cardWidth, Scale(), VirtualScreen());
+                                                 shadowMargin_, cardWidth, Scale(), VirtualScreenBounds());
     panelRect_ = {geometry.window.left, geometry.window.top, geometry.window.right, geometry.window.bottom};
     shadowMargin_ = geometry.margin;
 }
@@ -233,7 +243,7 @@ void CLongScreenshotFrame::StartOnWindowUnderCursor(const RECT& region, const Ut
         const int innerWidth = std::max<int>(1, panelRect_.right - panelRect_.left - 2 * shadowMargin_);
         const int innerHeight = std::max<int>(1, panelRect_.bottom - panelRect_.top - 2 * shadowMargin_);
         const Utils::ScreenPoint card = PlaceLongPanel({region.left, region.top, region.right, region.bottom},
-                                                       innerWidth, innerHeight, VirtualScreen());
+                                                       innerWidth, innerHeight, VirtualScreenBounds());
         DrawOutlines();
         const int windowWidth = panelRect_.right - panelRect_.left;
         const int windowHeight = panelRect_.bottom - panelRect_.top;
@@ -285,6 +295,40 @@ void CLongScreenshotFrame::ScrollStep() {
     if (state_ != CaptureState::Capturing || !active_ || targetWindow_ == nullptr || scrollPending_ ||
         frameInProcessing_)
         return;
+    // The system drops input injected into a window of an administrator's program.
+    if (IsElevatedAboveUs(targetWindow_)) {
+        Log("[LongScreenshot] the window runs as administrator and cannot be scrolled: the capture stops");
+        ShowScreenshotTip("long_screenshot.status_elevated",
+                          "This window runs as administrator and cannot be scrolled by the long screenshot");
+        FinishCapture(false, false);
+        return;
+    }
+    if (!TurnWheel()) {
+        FinishCapture(false, false);
+        return;
+    }
+    ++scrollSteps_;
+    scrollPending_ = true;
+    ArmTimer(kCaptureTimer, kFirstCaptureMs);
+}
+
+bool CLongScreenshotFrame::TurnWheel() {
+    HWND front = GetForegroundWindow();
+    const bool targetInFront = front != nullptr && GetAncestor(targetWindow_, GA_ROOT) == GetAncestor(front, GA_ROOT);
+    if (ChooseLongScreenshotWheelRoute(SystemWheelRouting(), targetInFront) == LongScreenshotWheelRoute::Inject) {
+        // The wheel turns as the user's own, with the pointer over the region: windows that read the
+        // wheel through pointer input or direct manipulation ignore a sent wheel message.
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        const LongScreenshotWheelStep step =
+            PlanLongScreenshotWheel({cursor.x, cursor.y}, captureRect_.left, captureRect_.top, captureRect_.right,
+                                    captureRect_.bottom, wheelNotches_);
+        if (Utils::SendWheelAt(step.pointer, step.delta))
+            return true;
+        Log("[LongScreenshot] the wheel step was not taken: the capture stops");
+        return false;
+    }
+    // The system gives the wheel to the focused window, which is not this one: the message goes to it.
     const short delta = static_cast<short>(wheelNotches_ * -WHEEL_DELTA);
     const int cx = (captureRect_.left + captureRect_.right) / 2;
     const int cy = (captureRect_.top + captureRect_.bottom) / 2;
@@ -292,14 +336,10 @@ void CLongScreenshotFrame::ScrollStep() {
     SetLastError(0);
     if (SendMessageTimeoutW(targetWindow_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)),
                             MAKELPARAM(static_cast<WORD>(cx), static_cast<WORD>(cy)), SMTO_ABORTIFHUNG | SMTO_BLOCK, 80,
-                            &answer) == 0) {
-        LogFormat("[LongScreenshot] the wheel step failed: {}", GetLastError());
-        FinishCapture(false, false);
-        return;
-    }
-    ++scrollSteps_;
-    scrollPending_ = true;
-    ArmTimer(kCaptureTimer, kFirstCaptureMs);
+                            &answer) != 0)
+        return true;
+    LogFormat("[LongScreenshot] the wheel step failed: {}", GetLastError());
+    return false;
 }
 
 void CLongScreenshotFrame::CaptureStep() {

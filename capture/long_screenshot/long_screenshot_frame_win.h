@@ -90,6 +90,8 @@ private:
     void DrawOutlines();
     void BeginCapture();
     void ScrollStep();
+    // One wheel step over the target; false (logged) when the system took none.
+    bool TurnWheel();
     void CaptureStep();
     void ProcessFrame(Utils::ImageBuffer frame);
     void HandleResult(LongScreenshotResult& result);

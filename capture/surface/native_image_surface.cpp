@@ -16,6 +16,17 @@ namespace quorv {
 
 namespace {
 
+// A selection edge in image pixels, to the whole pixels it covers. An edge dragged at a display scale
+// other than 1 is a whole pixel give or take the error of dividing the pointer's pixels by the scale
+// and multiplying them back: that error must not widen the region by a pixel.
+constexpr double kScaleRoundingError = 1.0 / 256.0;
+double FirstPixel(float edge) {
+    return std::floor(static_cast<double>(edge) + kScaleRoundingError);
+}
+double EndPixel(float edge) {
+    return std::ceil(static_cast<double>(edge) - kScaleRoundingError);
+}
+
 float Snap(float value, float displayScale) {
     return std::round(value * displayScale) / displayScale;
 }
@@ -273,10 +284,10 @@ void NativeImageSurface::EncodeResult(ImageResultKind kind) {
     }
     if (!ResultCarriesImage(kind) || !hasSelection_)
         return;
-    const double left = std::floor(selection_.left);
-    const double top = std::floor(selection_.top);
-    const double right = std::ceil(selection_.right);
-    const double bottom = std::ceil(selection_.bottom);
+    const double left = FirstPixel(selection_.left);
+    const double top = FirstPixel(selection_.top);
+    const double right = EndPixel(selection_.right);
+    const double bottom = EndPixel(selection_.bottom);
     PixelImage exported = document_.Export();
     if (!exported.IsValid() || left < 0.0 || top < 0.0 || right - left < 1.0 || bottom - top < 1.0 ||
         right > exported.width || bottom > exported.height)

@@ -5,6 +5,7 @@
 
 #include "app/config/config_sections.h"
 #include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
 #include "app/util/utils_window_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/boundary_failure.h"
@@ -73,6 +74,8 @@ void CTipsFrame::Present(const std::string& text, unsigned durationMs, const std
                                   LumoEntrance::create(content.root, Handle(), true))) {
         throw std::runtime_error("the tip could not be laid out");
     }
+    // The tip's text is its window's name too, for screen readers and window lists.
+    SetWindowTextW(static_cast<HWND>(popup_.NativeWindow()), Utf8ToWide(text).c_str());
     window->setTopmost(true);
     window->show();
     LogFormat("[TipsFrame] tip shown at {},{} size {}x{}", bounds.x, bounds.y, bounds.width, bounds.height);

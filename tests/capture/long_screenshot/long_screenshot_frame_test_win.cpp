@@ -138,6 +138,8 @@ TEST_F(LongShotFrameFixture, ScrollsToTheEndAndHandsTheWholePageToTheEditor) {
     EXPECT_TRUE(frame.FinishedByUser());
     EXPECT_TRUE(frame.ReachedBottom());
     EXPECT_EQ(frame.DisplayedHeight(), kPageHeight);
+    // Every wheel turn reached the window under the region (none went to the panel or elsewhere).
+    EXPECT_EQ(g_scroller.wheels, frame.ScrollSteps());
     EXPECT_FALSE(IsWindow(frame.OutlineWindows()[0]));
     wchar_t title[64] = {};
     GetWindowTextW(frame.PanelWindow(), title, 64);

@@ -65,6 +65,27 @@ protected:
     std::vector<NativeImageResult> results;
 };
 
+TEST_F(SurfaceTest, ARegionDraggedAtADisplayScaleIsTheDraggedPixelsExactly) {
+    // The pointer's pixels 30,40 to 130,100 reach the surface divided by the scale.
+    for (const float scale : {1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f}) {
+        results.clear();
+        window.scale = scale;
+        Make(false);
+        window.onSizeChanged(kImageWidth / scale, kImageHeight / scale);
+        window.renderFrame(nullptr);
+        Drag({30 / scale, 40 / scale}, {130 / scale, 100 / scale});
+        Key(lumo::kKeyEnter);
+        ASSERT_EQ(Finished().size(), 1u) << scale;
+        const NativeImageResult done = Finished()[0];
+        EXPECT_EQ((std::vector<int>{done.left, done.top, done.right, done.bottom}), (std::vector<int>{30, 40, 130, 100}))
+            << scale;
+        const PixelImage png = DecodePixelImage(done.png.data(), done.png.size());
+        EXPECT_EQ(png.width, 100) << scale;
+        EXPECT_EQ(png.height, 60) << scale;
+        EXPECT_EQ(png.At(0, 0), test::PatternImage(kImageWidth, kImageHeight).At(30, 40)) << scale;
+    }
+}
+
 TEST_F(SurfaceTest, AClickOnAHoveredWindowSelectsItAndADragDrawsARegionOfItsOwn) {
     Make(false);
     surface->SetHoverCandidates({{20, 20, 120, 100, 0xA}});

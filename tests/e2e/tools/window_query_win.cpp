@@ -10,6 +10,11 @@
 //                                "behind LEFT,TOP,RIGHT,BOTTOM" (the first visible window of the class) or
 //                                "missing"
 //   window-query.exe cursor      prints the pointer's place on the desktop: "X,Y"
+//   window-query.exe dpi N DPI   tells the first visible window of role N that it is now on a monitor of
+//                                DPI dots per inch, as Windows does when a window moves to a monitor of
+//                                another scale: WM_GETDPISCALEDSIZE, then WM_DPICHANGED with a suggested
+//                                rectangle moved by a tenth of the window's size and scaled to the new DPI.
+//                                Prints "before L,T,R,B suggested L,T,R,B after L,T,R,B"
 //   window-query.exe pasted-file N OUT  pastes file N of the clipboard's virtual files (OleGetClipboard,
 //                                FileGroupDescriptorW, FileContents) into OUT; prints "NAME SIZE" with the
 //                                size the descriptor gives
@@ -21,6 +26,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 
@@ -47,6 +53,111 @@ BOOL CALLBACK ListWindow(HWND window, LPARAM data) {
                 rect.bottom);
     ++query->found;
     return TRUE;
+}
+
+// Finds the first visible top-level window of a role.
+struct RoleWindow {
+    int role = 0;
+    HWND window = nullptr;
+};
+
+BOOL CALLBACK FindRoleWindow(HWND window, LPARAM data) {
+    auto* query = reinterpret_cast<RoleWindow*>(data);
+    const auto role = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(window, L"Quorv.WindowRole")));
+    if (role != query->role || !IsWindowVisible(window))
+        return TRUE;
+    query->window = window;
+    return FALSE;
+}
+
+// A block at one address in this process and in another: the DPI messages carry a pointer in lParam,
+// which the system does not copy between processes, so the block holds the same bytes at the same
+// address on both sides whichever way the message travels.
+class SharedBlock {
+public:
+    explicit SharedBlock(HANDLE process) : process_(process) {
+        for (int tries = 0; tries < 64 && address_ == nullptr; ++tries) {
+            void* remote = VirtualAllocEx(process_, nullptr, kSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+            if (remote == nullptr)
+                return;
+            if (VirtualAlloc(remote, kSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE) == remote)
+                address_ = remote;
+            else
+                VirtualFreeEx(process_, remote, 0, MEM_RELEASE);
+        }
+    }
+    ~SharedBlock() {
+        if (address_ != nullptr) {
+            VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+            VirtualFree(address_, 0, MEM_RELEASE);
+        }
+    }
+    SharedBlock(const SharedBlock&) = delete;
+    SharedBlock& operator=(const SharedBlock&) = delete;
+
+    void* address() const { return address_; }
+    bool write(const void* bytes, SIZE_T size) {
+        std::memcpy(address_, bytes, size);
+        SIZE_T written = 0;
+        return WriteProcessMemory(process_, address_, bytes, size, &written) && written == size;
+    }
+    bool read(void* bytes, SIZE_T size) {
+        SIZE_T got = 0;
+        return ReadProcessMemory(process_, address_, bytes, size, &got) && got == size;
+    }
+
+private:
+    static constexpr SIZE_T kSize = 4096;
+    HANDLE process_;
+    void* address_ = nullptr;
+};
+
+int SendDpiChange(int role, UINT dpi) {
+    RoleWindow query;
+    query.role = role;
+    EnumWindows(&FindRoleWindow, reinterpret_cast<LPARAM>(&query));
+    RECT before{};
+    if (query.window == nullptr || !GetWindowRect(query.window, &before)) {
+        std::printf("missing\n");
+        return 1;
+    }
+    DWORD processId = 0;
+    GetWindowThreadProcessId(query.window, &processId);
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId);
+    if (process == nullptr) {
+        std::fprintf(stderr, "cannot open the window's process: %lu\n", GetLastError());
+        return 1;
+    }
+    int result = 1;
+    {
+        SharedBlock block(process);
+        const LONG width = before.right - before.left;
+        const LONG height = before.bottom - before.top;
+        const WPARAM dpis = MAKEWPARAM(dpi, dpi);
+        SIZE size{MulDiv(width, static_cast<int>(dpi), 96), MulDiv(height, static_cast<int>(dpi), 96)};
+        const RECT suggested{before.left + width / 10, before.top + height / 10, before.left + width / 10 + size.cx,
+                             before.top + height / 10 + size.cy};
+        DWORD_PTR answer = 0;
+        if (block.address() == nullptr || !block.write(&size, sizeof(size))) {
+            std::fprintf(stderr, "no block shared with the window's process\n");
+        } else if (!SendMessageTimeoutW(query.window, WM_GETDPISCALEDSIZE, dpi,
+                                        reinterpret_cast<LPARAM>(block.address()), SMTO_ABORTIFHUNG, 5000, &answer) ||
+                   !block.write(&suggested, sizeof(suggested)) ||
+                   !SendMessageTimeoutW(query.window, WM_DPICHANGED, dpis, reinterpret_cast<LPARAM>(block.address()),
+                                        SMTO_ABORTIFHUNG, 5000, &answer)) {
+            std::fprintf(stderr, "the window did not answer: %lu\n", GetLastError());
+        } else {
+            RECT after{};
+            GetWindowRect(query.window, &after);
+            std::printf("before %ld,%ld,%ld,%ld suggested %ld,%ld,%ld,%ld after %ld,%ld,%ld,%ld\n", before.left,
+                        before.top, before.right, before.bottom, suggested.left, suggested.top, suggested.right,
+                        suggested.bottom, after.left, after.top, after.right, after.bottom);
+            result = 0;
+        }
+    }
+    CloseHandle(process);
+    std::fflush(stdout);
+    return result;
 }
 
 // A paste of one virtual file, as a file manager makes it: the descriptor for the name and size, then
@@ -131,12 +242,14 @@ int wmain(int count, wchar_t** args) {
         std::fflush(stdout);
         return 0;
     }
+    if (count == 4 && std::wcscmp(args[1], L"dpi") == 0)
+        return SendDpiChange(_wtoi(args[2]), static_cast<UINT>(_wtoi(args[3])));
     if (count == 4 && std::wcscmp(args[1], L"pasted-file") == 0)
         return PasteVirtualFile(std::wcstol(args[2], nullptr, 10), args[3]);
     if (count < 3) {
         std::printf(
             "usage: window-query.exe role N | class CLASS | close CLASS | workarea primary | front CLASS | "
-            "cursor | pasted-file N OUT\n");
+            "cursor | dpi N DPI | pasted-file N OUT\n");
         return 2;
     }
     if (std::wcscmp(args[1], L"role") == 0) {

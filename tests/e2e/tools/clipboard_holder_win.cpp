@@ -1,0 +1,143 @@
+// A program of the end-to-end scenarios that holds the clipboard open for a short while, as clipboard
+// history, cloud clipboard or an office program does after every change: DELAY milliseconds after
+// Return is pressed (seen by a low-level keyboard hook, before the window in front receives the key;
+// at once for 0), it opens the clipboard and closes it again MS milliseconds later.
+//   clipboard-holder.exe MS DELAY LOGFILE
+// Lines: "ready", then for every hold "held" and "released AFTER" (the milliseconds it was open), or
+// "busy" when the clipboard could not be opened (another program had it). It ends on WM_CLOSE or after
+// its tenth hold.
+
+#include <windows.h>
+
+#include <shellapi.h>  // after windows.h
+
+#include <cstdio>
+#include <cwchar>
+
+namespace {
+
+constexpr UINT_PTR kReleaseTimer = 1;
+constexpr UINT_PTR kHoldTimer = 2;
+constexpr int kMostHolds = 10;
+
+FILE* g_log = nullptr;
+HWND g_window = nullptr;
+UINT g_holdMs = 100;
+UINT g_delayMs = 0;
+bool g_holding = false;
+ULONGLONG g_heldAt = 0;
+int g_holds = 0;
+
+void WriteLine(const char* text, long long value = -1) {
+    if (g_log == nullptr)
+        return;
+    if (value >= 0)
+        std::fprintf(g_log, "%s %lld\n", text, value);
+    else
+        std::fprintf(g_log, "%s\n", text);
+    std::fflush(g_log);
+}
+
+void Hold() {
+    if (g_holding)
+        return;
+    if (!OpenClipboard(g_window)) {
+        WriteLine("busy");
+        return;
+    }
+    g_holding = true;
+    g_heldAt = GetTickCount64();
+    ++g_holds;
+    WriteLine("held");
+    SetTimer(g_window, kReleaseTimer, g_holdMs, nullptr);
+}
+
+void Release() {
+    KillTimer(g_window, kReleaseTimer);
+    if (!g_holding)
+        return;
+    CloseClipboard();
+    g_holding = false;
+    WriteLine("released", static_cast<long long>(GetTickCount64() - g_heldAt));
+    if (g_holds >= kMostHolds)
+        PostMessageW(g_window, WM_CLOSE, 0, 0);
+}
+
+// The clipboard is opened here, before the hook returns, so that it is held by the time the key
+// reaches the window in front.
+LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN)) {
+        const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+        if (key->vkCode == VK_RETURN) {
+            if (g_delayMs == 0)
+                Hold();
+            else
+                SetTimer(g_window, kHoldTimer, g_delayMs, nullptr);
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+LRESULT CALLBACK HolderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_TIMER:
+            if (wParam == kReleaseTimer) {
+                Release();
+                return 0;
+            }
+            if (wParam == kHoldTimer) {
+                KillTimer(window, kHoldTimer);
+                Hold();
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            Release();
+            DestroyWindow(window);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    int count = 0;
+    wchar_t** args = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (args == nullptr || count < 4)
+        return 2;
+    g_holdMs = static_cast<UINT>(std::wcstoul(args[1], nullptr, 10));
+    g_delayMs = static_cast<UINT>(std::wcstoul(args[2], nullptr, 10));
+    if (_wfopen_s(&g_log, args[3], L"w") != 0)
+        return 2;
+    LocalFree(args);
+
+    WNDCLASSEXW cls{};
+    cls.cbSize = sizeof(cls);
+    cls.lpfnWndProc = HolderProc;
+    cls.hInstance = instance;
+    cls.lpszClassName = L"QuorvClipboardHolder";
+    RegisterClassExW(&cls);
+    // A message-only window: it owns the clipboard while holding it and is never in front.
+    g_window = CreateWindowExW(0, cls.lpszClassName, L"clipboard holder", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               instance, nullptr);
+    HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, instance, 0);
+    if (g_window == nullptr || hook == nullptr) {
+        WriteLine("failed");
+        return 1;
+    }
+    WriteLine("ready");
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    UnhookWindowsHookEx(hook);
+    std::fclose(g_log);
+    return 0;
+}
