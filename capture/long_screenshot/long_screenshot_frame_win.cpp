@@ -63,7 +63,7 @@ bool RegisterOutlineClass() {
     return registered;
 }
 
-Utils::ScreenRect VirtualScreen() {
+ScreenRect VirtualScreen() {
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
@@ -232,7 +232,7 @@ void CLongScreenshotFrame::StartOnWindowUnderCursor(const RECT& region, const Ut
 
         const int innerWidth = std::max<int>(1, panelRect_.right - panelRect_.left - 2 * shadowMargin_);
         const int innerHeight = std::max<int>(1, panelRect_.bottom - panelRect_.top - 2 * shadowMargin_);
-        const Utils::ScreenPoint card = PlaceLongPanel({region.left, region.top, region.right, region.bottom},
+        const ScreenPoint card = PlaceLongPanel({region.left, region.top, region.right, region.bottom},
                                                        innerWidth, innerHeight, VirtualScreen());
         DrawOutlines();
         const int windowWidth = panelRect_.right - panelRect_.left;

@@ -40,7 +40,7 @@ void RemoveResourceOf(const std::string& source) {
     }
 }
 
-Utils::ScreenRect VirtualScreenRect() {
+ScreenRect VirtualScreenRect() {
     const int x = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int y = GetSystemMetrics(SM_YVIRTUALSCREEN);
     return {x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
@@ -337,7 +337,7 @@ void CPinFrame::MoveByKey(PinCommand command, bool shift) {
     if (!GetWindowRect(popup, &rect)) {
         return;
     }
-    const Utils::ScreenPoint next = NudgePinWindow({rect.left, rect.top, rect.right, rect.bottom}, command, shift,
+    const ScreenPoint next = NudgePinWindow({rect.left, rect.top, rect.right, rect.bottom}, command, shift,
                                                    VirtualScreenRect(), PinMargin(Scale()));
     SetWindowPos(popup, nullptr, next.x, next.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -411,7 +411,7 @@ void CPinFrame::ToggleThumbnail(const POINT& anchor) {
     if (window == nullptr) {
         return;
     }
-    Utils::ScreenRect rect;
+    ScreenRect rect;
     if (transitioning_) {
         rect = PinFrameRect(current_);
     } else {
@@ -430,12 +430,12 @@ void CPinFrame::ToggleThumbnail(const POINT& anchor) {
              current_.thumbnailAmount};
     const float s = window->scaleFactor();
     const int m = PinMargin(s);
-    const Utils::ScreenPoint point{anchor.x, anchor.y};
+    const ScreenPoint point{anchor.x, anchor.y};
     if (!thumbnail_) {
         MONITORINFO info{};
         info.cbSize = sizeof(info);
         const bool known = GetMonitorInfoW(MonitorFromPoint(anchor, MONITOR_DEFAULTTONEAREST), &info) != FALSE;
-        const Utils::ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+        const ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
         thumbnailWidth_ = thumbnailHeight_ = PinThumbnailSize(s);
         const PinThumbnailTarget shrunk =
             ShrinkPinTarget(from_, point, width_, height_, m, thumbnailWidth_, known ? &work : nullptr);
@@ -454,7 +454,7 @@ void CPinFrame::ToggleThumbnail(const POINT& anchor) {
         UpdateTransition(true);
         return;
     }
-    const Utils::ScreenRect box = PinTransitionBox(target_, from_);
+    const ScreenRect box = PinTransitionBox(target_, from_);
     std::shared_ptr<PinSurface> surface = MakeSurface();
     surface->SetTransitionFrame(from_, static_cast<float>(box.left), static_cast<float>(box.top), s);
     if (!window->setBoundsAndRoot(box.left, box.top, box.right - box.left, box.bottom - box.top, surface)) {
@@ -502,7 +502,7 @@ void CPinFrame::UpdateTransition(bool finish) {
 void CPinFrame::ApplyTransitionFrame(const PinTransitionFrame& frame) {
     lumo::Win32Window* window = popup_.Window();
     std::shared_ptr<PinSurface> surface = MakeSurface();
-    const Utils::ScreenRect rect = PinFrameRect(frame);
+    const ScreenRect rect = PinFrameRect(frame);
     if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, surface)) {
         throw std::runtime_error("Cannot commit pin transition");
     }

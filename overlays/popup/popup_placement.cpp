@@ -12,7 +12,7 @@ int Physical(float logical, float scale) {
 
 }  // namespace
 
-PopupPlacement PlacePopupNearPoint(const Utils::ScreenRect& work, Utils::ScreenPoint point, float width, float height,
+PopupPlacement PlacePopupNearPoint(const ScreenRect& work, ScreenPoint point, float width, float height,
                                    float margin, float scale, bool centred) {
     const int w = Physical(width, scale);
     const int h = Physical(height, scale);
