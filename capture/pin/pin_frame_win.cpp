@@ -55,7 +55,11 @@ std::string StripLocalResourcePrefix(const std::string& source) {
     return {};
 }
 
-CPinFrame::CPinFrame(FinalRelease release) : release_(std::move(release)) {}
+CPinFrame::CPinFrame(FinalRelease release, const Clock& clock) : release_(std::move(release)), clock_(&clock) {}
+
+std::uint64_t CPinFrame::NowMs() const {
+    return static_cast<std::uint64_t>(clock_->SteadyMs());
+}
 
 CPinFrame::~CPinFrame() {
     popup_.Destroy();
@@ -288,7 +292,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
         case PinCommand::OpacityUp:
         case PinCommand::OpacityDown:
             opacity_ = StepPinOpacity(opacity_, command == PinCommand::OpacityUp);
-            opacityLabelUntil_ = GetTickCount64() + kPinOpacityLabelMs;
+            opacityLabelUntil_ = NowMs() + kPinOpacityLabelMs;
             LogFormat("[Pin] opacity {}", PinSurface::OpacityText(opacity_));
             BuildContent(false);
             break;
@@ -302,7 +306,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
 }
 
 void CPinFrame::OnPress(POINT cursor) {
-    const std::uint64_t now = GetTickCount64();
+    const std::uint64_t now = NowMs();
     const DoubleClickRule rule{GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK),
                                GetSystemMetrics(SM_CYDOUBLECLK)};
     const bool doubleClick = IsPinDoubleClick(lastClick_, now, {cursor.x, cursor.y}, rule);
@@ -373,7 +377,7 @@ void CPinFrame::OnSizeCheck() {
 void CPinFrame::OnTimer() {
     try {
         RaiseFloatingWindowsAfterForegroundChange();
-        if (opacityLabelUntil_ != 0 && GetTickCount64() >= opacityLabelUntil_) {
+        if (opacityLabelUntil_ != 0 && NowMs() >= opacityLabelUntil_) {
             opacityLabelUntil_ = 0;
             BuildContent(false);
         } else if (ThemePalette(kPinTheme).dark != dark_) {
@@ -446,7 +450,7 @@ void CPinFrame::ToggleThumbnail(const POINT& anchor) {
         target_ = ExpandPinTarget(from_, point, width_, height_, m);
     }
     thumbnail_ = !thumbnail_;
-    transitionStart_ = GetTickCount64();
+    transitionStart_ = NowMs();
     transitioning_ = true;
     ++transitionGeneration_;
     BOOL animate = TRUE;
@@ -488,7 +492,7 @@ void CPinFrame::UpdateTransition(bool finish) {
     if (!transitioning_ || popup_.Window() == nullptr) {
         return;
     }
-    const float elapsed = static_cast<float>(GetTickCount64() - transitionStart_);
+    const float elapsed = static_cast<float>(NowMs() - transitionStart_);
     current_ = InterpolatePinFrame(from_, target_, std::min(elapsed / kPinTransitionMs, 1.0f));
     if (!finish) {
         return;
