@@ -8,12 +8,12 @@ namespace {
 
 HRESULT Join(ComApartmentKind kind) {
     switch (kind) {
-    case ComApartmentKind::MultiThreaded:
-        return CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    case ComApartmentKind::SingleThreaded:
-        return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    case ComApartmentKind::Ole:
-        return OleInitialize(nullptr);
+        case ComApartmentKind::MultiThreaded:
+            return CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        case ComApartmentKind::SingleThreaded:
+            return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        case ComApartmentKind::Ole:
+            return OleInitialize(nullptr);
     }
     return E_INVALIDARG;
 }

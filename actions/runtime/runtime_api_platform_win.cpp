@@ -30,7 +30,7 @@ void FillPlatformRuntimeApiQueries(RuntimeApiServices& services) {
         const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
         const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
         return ScreenRect{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                           top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+                          top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     };
     services.cursorWorkArea = [] { return ScreenRectFromRect(Utils::GetCursorWorkArea()); };
     services.foregroundWindow = [] {

@@ -187,7 +187,8 @@ LRESULT CImageEditorFrame::OnFrameMessage(HWND window, UINT message, WPARAM wPar
         case WM_NCCALCSIZE:
         case WM_NCHITTEST:
         case WM_GETMINMAXINFO:
-            if (const std::optional<LRESULT> handled = FramelessChromeMessage(EditorChrome(), window, message, wParam, lParam))
+            if (const std::optional<LRESULT> handled =
+                    FramelessChromeMessage(EditorChrome(), window, message, wParam, lParam))
                 return *handled;
             break;
         case WM_SIZE:

@@ -81,8 +81,7 @@ PanelGeometry SizeLongPanel(const ScreenRect& currentWindow, int currentMargin, 
     return geometry;
 }
 
-ScreenPoint PlaceLongPanel(const ScreenRect& region, int innerWidth, int innerHeight,
-                                  const ScreenRect& virtualScreen) {
+ScreenPoint PlaceLongPanel(const ScreenRect& region, int innerWidth, int innerHeight, const ScreenRect& virtualScreen) {
     innerWidth = std::max(1, innerWidth);
     innerHeight = std::max(1, innerHeight);
     int x = region.right + 10;

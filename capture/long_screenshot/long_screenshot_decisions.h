@@ -66,8 +66,7 @@ PanelGeometry SizeLongPanel(const ScreenRect& currentWindow, int currentMargin, 
 
 // The card's top-left corner beside the region: right of it by 10, else left of it, clamped into the
 // virtual screen; innerWidth and innerHeight are the card's size (at least 1).
-ScreenPoint PlaceLongPanel(const ScreenRect& region, int innerWidth, int innerHeight,
-                                  const ScreenRect& virtualScreen);
+ScreenPoint PlaceLongPanel(const ScreenRect& region, int innerWidth, int innerHeight, const ScreenRect& virtualScreen);
 
 // Whether a window of this program with the role gives way to the desktop as the wheel's target:
 // service windows, menus, overlays and capture surfaces do; documents, dialogs and pins do not.

@@ -232,8 +232,8 @@ void CLongScreenshotFrame::StartOnWindowUnderCursor(const RECT& region, const Ut
 
         const int innerWidth = std::max<int>(1, panelRect_.right - panelRect_.left - 2 * shadowMargin_);
         const int innerHeight = std::max<int>(1, panelRect_.bottom - panelRect_.top - 2 * shadowMargin_);
-        const ScreenPoint card = PlaceLongPanel({region.left, region.top, region.right, region.bottom},
-                                                       innerWidth, innerHeight, VirtualScreen());
+        const ScreenPoint card = PlaceLongPanel({region.left, region.top, region.right, region.bottom}, innerWidth,
+                                                innerHeight, VirtualScreen());
         DrawOutlines();
         const int windowWidth = panelRect_.right - panelRect_.left;
         const int windowHeight = panelRect_.bottom - panelRect_.top;

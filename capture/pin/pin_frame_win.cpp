@@ -342,7 +342,7 @@ void CPinFrame::MoveByKey(PinCommand command, bool shift) {
         return;
     }
     const ScreenPoint next = NudgePinWindow({rect.left, rect.top, rect.right, rect.bottom}, command, shift,
-                                                   VirtualScreenRect(), PinMargin(Scale()));
+                                            VirtualScreenRect(), PinMargin(Scale()));
     SetWindowPos(popup, nullptr, next.x, next.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -15,8 +15,8 @@ float StepPinOpacity(float opacity, bool up) {
     return std::clamp(next, kPinMinOpacity, kPinMaxOpacity);
 }
 
-ScreenPoint NudgePinWindow(const ScreenRect& window, PinCommand command, bool shift,
-                                  const ScreenRect& screen, int margin) {
+ScreenPoint NudgePinWindow(const ScreenRect& window, PinCommand command, bool shift, const ScreenRect& screen,
+                           int margin) {
     const int step = shift ? 5 : 1;
     int dx = 0;
     int dy = 0;

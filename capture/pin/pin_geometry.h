@@ -24,8 +24,8 @@ float StepPinOpacity(float opacity, bool up);
 
 // The window's new top-left corner after a nudge command (left, right, up or down by 1, or 5 with
 // Shift). window: the pin's window rectangle; screen: the virtual screen; margin: the pin's margin.
-ScreenPoint NudgePinWindow(const ScreenRect& window, PinCommand command, bool shift,
-                                  const ScreenRect& screen, int margin);
+ScreenPoint NudgePinWindow(const ScreenRect& window, PinCommand command, bool shift, const ScreenRect& screen,
+                           int margin);
 
 // The system's double-click rule for the pin's presses.
 struct PinClick {

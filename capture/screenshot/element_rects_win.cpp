@@ -66,7 +66,7 @@ std::optional<ScreenRect> ElementClip(HWND window) {
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const ScreenRect screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                                   top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+                            top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     return IntersectScreenRects({frame.left, frame.top, frame.right, frame.bottom}, screen);
 }
 

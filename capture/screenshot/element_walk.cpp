@@ -27,14 +27,13 @@ bool IsPickableControlType(int controlType) {
 
 std::optional<ScreenRect> IntersectScreenRects(const ScreenRect& a, const ScreenRect& b) {
     const ScreenRect common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                                   std::min(a.bottom, b.bottom)};
+                            std::min(a.bottom, b.bottom)};
     if (common.right <= common.left || common.bottom <= common.top)
         return std::nullopt;
     return common;
 }
 
-std::optional<ScreenRect> ClipElementRect(const ScreenRect& bounds, const ScreenRect& clip,
-                                                 int minSide) {
+std::optional<ScreenRect> ClipElementRect(const ScreenRect& bounds, const ScreenRect& clip, int minSide) {
     const std::optional<ScreenRect> clipped = IntersectScreenRects(bounds, clip);
     if (!clipped || clipped->right - clipped->left < minSide || clipped->bottom - clipped->top < minSide)
         return std::nullopt;

@@ -30,8 +30,7 @@ bool IsPickableControlType(int controlType);
 std::optional<ScreenRect> IntersectScreenRects(const ScreenRect& a, const ScreenRect& b);
 
 // An element's bounds cut to the clip; nothing when less than minSide pixels remain either way.
-std::optional<ScreenRect> ClipElementRect(const ScreenRect& bounds, const ScreenRect& clip,
-                                                 int minSide);
+std::optional<ScreenRect> ClipElementRect(const ScreenRect& bounds, const ScreenRect& clip, int minSide);
 
 // Collects the rectangles in the order of a depth-first walk, each once.
 class ElementRectList {
@@ -54,10 +53,9 @@ private:
 //   std::optional<bool> Offscreen(const Element&); std::optional<int> ControlType(const Element&);
 //   std::optional<ScreenRect> Bounds(const Element&);
 template <typename Tree>
-std::vector<ScreenRect> WalkElementRects(Tree& tree, const typename Tree::Element& root,
-                                                const ScreenRect& clip, const ElementWalkLimits& limits,
-                                                const std::function<std::int64_t()>& nowMs,
-                                                const std::function<bool()>& stop) {
+std::vector<ScreenRect> WalkElementRects(Tree& tree, const typename Tree::Element& root, const ScreenRect& clip,
+                                         const ElementWalkLimits& limits, const std::function<std::int64_t()>& nowMs,
+                                         const std::function<bool()>& stop) {
     using Element = typename Tree::Element;
     ElementRectList found(limits.maxRects);
     std::vector<std::pair<Element, int>> stack;

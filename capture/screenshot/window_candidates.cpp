@@ -16,17 +16,16 @@ bool IsWindowCandidate(const WindowCandidateFacts& facts) {
     return facts.width > 0 && facts.height > 0;
 }
 
-std::optional<ScreenRect> MapRectToOrigin(const ScreenRect& selection, ScreenPoint clientOrigin,
-                                                 bool maximized, const ScreenRect& workArea) {
+std::optional<ScreenRect> MapRectToOrigin(const ScreenRect& selection, ScreenPoint clientOrigin, bool maximized,
+                                          const ScreenRect& workArea) {
     if (selection.right <= selection.left || selection.bottom <= selection.top)
         return std::nullopt;
     const ScreenPoint origin = maximized ? ScreenPoint{workArea.left, workArea.top} : clientOrigin;
     return ScreenRect{selection.left - origin.x, selection.top - origin.y, selection.right - origin.x,
-                             selection.bottom - origin.y};
+                      selection.bottom - origin.y};
 }
 
-std::optional<std::size_t> FindRectUnderCentre(const std::vector<ScreenRect>& rects,
-                                               const ScreenRect& selection) {
+std::optional<std::size_t> FindRectUnderCentre(const std::vector<ScreenRect>& rects, const ScreenRect& selection) {
     const int x = (selection.left + selection.right) / 2;
     const int y = (selection.top + selection.bottom) / 2;
     for (std::size_t i = 0; i < rects.size(); ++i) {

@@ -16,7 +16,7 @@ struct PopupPlacement {
 // would leave the work area at the bottom. Not centred: its top-left corner is at the point, and it
 // opens to the left or above where it would leave the work area on the right or at the bottom. Either
 // way it is then clamped into the work area (its left/top edge wins when it is larger than the area).
-PopupPlacement PlacePopupNearPoint(const ScreenRect& work, ScreenPoint point, float width, float height,
-                                   float margin, float scale, bool centred);
+PopupPlacement PlacePopupNearPoint(const ScreenRect& work, ScreenPoint point, float width, float height, float margin,
+                                   float scale, bool centred);
 
 }  // namespace quorv

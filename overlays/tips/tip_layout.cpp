@@ -58,8 +58,7 @@ TipCardSize ComputeTipCardSize(const TipLimits& limits, float textWidth, float t
     return card;
 }
 
-TipWindowBounds PlaceTipWindow(const ScreenRect& work, const TipCardSize& card, float scale,
-                               TipPlacement placement) {
+TipWindowBounds PlaceTipWindow(const ScreenRect& work, const TipCardSize& card, float scale, TipPlacement placement) {
     scale = ValidScale(scale);
     const int workWidth = std::max(work.right - work.left, 0);
     const int workHeight = std::max(work.bottom - work.top, 0);

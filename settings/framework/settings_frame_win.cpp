@@ -71,10 +71,9 @@ const FramelessChrome& SettingsChrome() {
     static const FramelessChrome chrome{
         [](POINT point, SIZE area, UINT dpi, bool maximized) {
             const float scale = 96.0f / static_cast<float>(dpi);
-            return HitCode(settings::SettingsHitZone(static_cast<float>(point.x) * scale,
-                                                     static_cast<float>(point.y) * scale,
-                                                     static_cast<float>(area.cx) * scale,
-                                                     static_cast<float>(area.cy) * scale, maximized));
+            return HitCode(settings::SettingsHitZone(
+                static_cast<float>(point.x) * scale, static_cast<float>(point.y) * scale,
+                static_cast<float>(area.cx) * scale, static_cast<float>(area.cy) * scale, maximized));
         },
         [](HWND, UINT dpi) {
             return SIZE{MulDiv(settings::kMinimumWidthDip, static_cast<int>(dpi), 96),
@@ -315,7 +314,8 @@ LRESULT CSettingsFrame::OnSubclassMessage(HWND window, UINT message, WPARAM wPar
         case WM_NCCALCSIZE:
         case WM_NCHITTEST:
         case WM_GETMINMAXINFO:
-            if (const std::optional<LRESULT> handled = FramelessChromeMessage(SettingsChrome(), window, message, wParam, lParam))
+            if (const std::optional<LRESULT> handled =
+                    FramelessChromeMessage(SettingsChrome(), window, message, wParam, lParam))
                 return *handled;
             break;
         case WM_NCDESTROY:

@@ -115,8 +115,7 @@ TEST(ElementWalkTest, DepthFirstOrderSkipsTheWindowAndUnusableElements) {
     tree.AddChild(0, {0, 0, 1000, 800}, kElementPaneType);         // the same clipped rectangle: once
 
     const std::vector<ScreenRect> rects = WalkFakeElements(tree);
-    const std::vector<ScreenRect> expected{
-        {0, 0, 500, 800}, {10, 10, 110, 40}, {600, 10, 700, 40}, {0, 0, 1000, 800}};
+    const std::vector<ScreenRect> expected{{0, 0, 500, 800}, {10, 10, 110, 40}, {600, 10, 700, 40}, {0, 0, 1000, 800}};
     ASSERT_EQ(rects.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_TRUE(SameElementRect(rects[i], expected[i])) << "rectangle " << i;
