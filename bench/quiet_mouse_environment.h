@@ -18,7 +18,7 @@ public:
     bool CaptureActive() override { return false; }
     bool CaptureRequested() override { return false; }
     bool FindMouseShown() override { return false; }
-    bool ElevatedContextAt(Utils::ScreenPoint) override { return false; }
+    bool ElevatedContextAt(ScreenPoint) override { return false; }
     bool AltKeyDown() override { return false; }
     bool ForegroundExcluded() override { return false; }
     bool CursorIsIBeam() override { return false; }
@@ -39,7 +39,7 @@ public:
     bool ClaimSelectionPending() override { return true; }
     void Post(unsigned, std::uintptr_t, std::uintptr_t lParam) override { lastLParam = lParam; }
     void ReplayRightClick() override {}
-    bool PostWheelGesture(Utils::ScreenPoint, Utils::ScreenPoint, const std::string&) override { return false; }
+    bool PostWheelGesture(ScreenPoint, ScreenPoint, const std::string&) override { return false; }
 };
 
 }  // namespace quorv

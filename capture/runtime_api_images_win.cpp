@@ -11,7 +11,7 @@ namespace quorv {
 
 namespace {
 
-std::optional<Utils::ImageBuffer> CaptureRegion(const ContextRect& region) {
+std::optional<Utils::ImageBuffer> CaptureRegion(const ScreenRect& region) {
     return Utils::CaptureScreenRect(RECT{region.left, region.top, region.right, region.bottom});
 }
 
@@ -20,14 +20,14 @@ std::optional<Utils::ImageBuffer> CaptureRegion(const ContextRect& region) {
 void WireRuntimeApiImages(RuntimeApiServices& services) {
     WireRuntimeApiImageDecoder(services);
     // An image whose encoding failed comes back with no PNG bytes.
-    services.captureRegionPng = [](const ContextRect& region) -> std::optional<EncodedImage> {
+    services.captureRegionPng = [](const ScreenRect& region) -> std::optional<EncodedImage> {
         const std::optional<Utils::ImageBuffer> image = CaptureRegion(region);
         if (!image) {
             return std::nullopt;
         }
         return EncodedImage{Utils::EncodePng(*image), image->width, image->height};
     };
-    services.recognizeRegionText = [](const ContextRect& region) -> std::optional<std::string> {
+    services.recognizeRegionText = [](const ScreenRect& region) -> std::optional<std::string> {
         const std::optional<Utils::ImageBuffer> image = CaptureRegion(region);
         if (!image) {
             return std::nullopt;

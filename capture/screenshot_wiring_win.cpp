@@ -98,7 +98,7 @@ void WireScreenshotCapture(CInteractionFrame& hub) {
     // (Start reports a window that cannot be made with its failure tip).
     overlay.ensureScreenshotFrame.Fill(
         [] { return !IsOnUiThread() || CInteractionFrame::Instance().EnsureScreenshotFrame(); });
-    overlay.startScreenshot.Fill([](int mode, const std::optional<ContextRect>& region, const std::wstring& name) {
+    overlay.startScreenshot.Fill([](int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
         auto start = [mode, region, name] {
             if (region) {
                 const RECT rect{region->left, region->top, region->right, region->bottom};

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/util/screen_geometry.h"
+
 namespace quorv {
 
 struct DisplayInfo {
@@ -37,12 +39,6 @@ std::string DisplayTxt(const DisplayInfo& display);
 // The text form back: six fields split at the first five commas (the id must not hold one), numbers
 // as in DisplaysFromJson's clamping, primary when the last field is "1". False when malformed.
 bool ParseDisplayTxt(std::string_view text, DisplayInfo& out);
-
-struct ScreenPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    bool operator==(const ScreenPoint&) const = default;
-};
 
 // The first outer edge bit (1 left, 2 right, 4 top, 8 bottom) among `edges` that the point lies on,
 // checked display by display in list order; an edge another display adjoins at that point does not

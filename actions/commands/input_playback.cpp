@@ -162,7 +162,7 @@ PointerMove ParsePointerMove(std::string_view text) {
     if (!y) {
         return move;
     }
-    move.point = ContextPoint{*x, *y};
+    move.point = ScreenPoint{*x, *y};
     return move;
 }
 

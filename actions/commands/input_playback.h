@@ -64,7 +64,7 @@ std::optional<std::uint32_t> ClickButtonKey(std::string_view word);
 // "x y": two decimal integers (leading white space allowed, trailing characters ignored); the
 // error text when either is missing, not a number or outside the 32-bit range.
 struct PointerMove {
-    std::optional<ContextPoint> point;
+    std::optional<ScreenPoint> point;
     std::string error;
 };
 PointerMove ParsePointerMove(std::string_view text);

@@ -67,8 +67,8 @@ NativeHandlerResult StartScreenshotRequest(const nlohmann::json& request, const 
         }
         name = shell.MakeCaptureFileName(window, fallback);
     }
-    std::optional<ContextRect> region;
-    if (ContextRect rect; ReadInitialSelection(request, rect)) {
+    std::optional<ScreenRect> region;
+    if (ScreenRect rect; ReadInitialSelection(request, rect)) {
         region = rect;
     }
     return {StartScreenshot(mode, region, name), std::nullopt};

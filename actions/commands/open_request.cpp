@@ -509,7 +509,7 @@ bool ReadFiniteNumber(const nlohmann::json& object, const char* name, double& ou
     return std::isfinite(out);
 }
 
-bool ReadInitialSelection(const nlohmann::json& request, ContextRect& out) {
+bool ReadInitialSelection(const nlohmann::json& request, ScreenRect& out) {
     if (!request.is_object()) {
         return false;
     }

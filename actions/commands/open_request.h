@@ -97,7 +97,7 @@ bool ReadFiniteNumber(const nlohmann::json& object, const char* name, double& ou
 // The request's "initialSelection" as a normalised rectangle: {"x", "y", "w", "h"} or the four edges
 // {"left", "top", "right", "bottom"}, rounded half away from zero. True only for a region of at least
 // 2 x 2 pixels; out holds the normalised rectangle whenever the members were read.
-bool ReadInitialSelection(const nlohmann::json& request, ContextRect& out);
+bool ReadInitialSelection(const nlohmann::json& request, ScreenRect& out);
 
 // The capture mode the request's mode word names ("mode", else "captureMode", else the empty word):
 // "ocr" 1, "pin" 2, "crop_lock", "croplock" and "crop-lock" 3, any other word 0.

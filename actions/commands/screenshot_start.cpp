@@ -9,7 +9,7 @@ ScreenshotOverlayServices& ScreenshotOverlay() {
     return services;
 }
 
-std::int32_t StartScreenshot(int mode, const std::optional<ContextRect>& region, const std::wstring& name) {
+std::int32_t StartScreenshot(int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
     ScreenshotOverlayServices& overlay = ScreenshotOverlay();
     if (!overlay.ensureScreenshotFrame.IsBuilt() || !overlay.startScreenshot.IsBuilt()) {
         LogFormat("[NativeActions] no screenshot overlay is connected (mode {})", mode);

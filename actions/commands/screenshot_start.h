@@ -20,7 +20,7 @@ struct ScreenshotOverlayServices {
     Seam<bool()> ensureScreenshotFrame{"screenshot window"};
     // Opens the overlay in a capture mode (0 free, 1 text recognition, 2 pin, 3 crop lock) with an
     // optional preselected region (virtual-screen pixels) and the name the capture's result takes.
-    Seam<void(int mode, const std::optional<ContextRect>& region, const std::wstring& name)> startScreenshot{
+    Seam<void(int mode, const std::optional<ScreenRect>& region, const std::wstring& name)> startScreenshot{
         "screenshot overlay start"};
     // True while a capture is active or being captured (the hub's routing then holds the overlays back).
     Seam<bool()> isCaptureActive{"screenshot busy state"};
@@ -31,7 +31,7 @@ ScreenshotOverlayServices& ScreenshotOverlay();
 
 // Makes sure the screenshot window exists and starts the overlay: 0, or kScreenshotStartFailed
 // when the window cannot be had.
-std::int32_t StartScreenshot(int mode, const std::optional<ContextRect>& region, const std::wstring& name);
+std::int32_t StartScreenshot(int mode, const std::optional<ScreenRect>& region, const std::wstring& name);
 
 // True while the screenshot overlay reports a capture in progress; false when it is not part of the build.
 bool IsScreenshotBusy();

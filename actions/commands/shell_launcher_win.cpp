@@ -62,36 +62,13 @@ public:
     }
 
     bool LaunchThroughDesktop(const std::wstring& file, const std::wstring& parameters) override {
-        Microsoft::WRL::ComPtr<IShellWindows> shellWindows;
-        Microsoft::WRL::ComPtr<IDispatch> desktop;
-        Microsoft::WRL::ComPtr<IShellBrowser> browser;
         Microsoft::WRL::ComPtr<IShellView> view;
         Microsoft::WRL::ComPtr<IDispatch> background;
         Microsoft::WRL::ComPtr<IShellFolderViewDual> folderView;
         Microsoft::WRL::ComPtr<IDispatch> application;
         Microsoft::WRL::ComPtr<IShellDispatch2> shell;
 
-        VARIANT location;
-        VariantInit(&location);
-        VARIANT root;
-        VariantInit(&root);
-        long desktopWindow = 0;
-        HRESULT result = CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
-                                          reinterpret_cast<void**>(shellWindows.GetAddressOf()));
-        if (SUCCEEDED(result)) {
-            result = shellWindows->FindWindowSW(&location, &root, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH,
-                                                desktop.GetAddressOf());
-            if (result == S_FALSE || !desktop) {
-                result = E_FAIL;
-            }
-        }
-        if (SUCCEEDED(result)) {
-            result = IUnknown_QueryService(desktop.Get(), SID_STopLevelBrowser, IID_IShellBrowser,
-                                           reinterpret_cast<void**>(browser.GetAddressOf()));
-        }
-        if (SUCCEEDED(result)) {
-            result = browser->QueryActiveShellView(view.GetAddressOf());
-        }
+        HRESULT result = Utils::GetDesktopShellView(view);
         if (SUCCEEDED(result)) {
             result = view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch,
                                          reinterpret_cast<void**>(background.GetAddressOf()));

@@ -90,7 +90,7 @@ void NativeActions::RefreshTarget(ActionContext& context) {
         target = system.ForegroundWindow();
     }
     context.FromWindow(target);
-    if (const std::optional<ContextPoint> cursor = system.CursorPosition()) {
+    if (const std::optional<ScreenPoint> cursor = system.CursorPosition()) {
         context.pointerEnd = *cursor;
     }
 }
@@ -141,7 +141,7 @@ nlohmann::json NativeActions::Dispatch(const std::string& method, const nlohmann
         if (const nlohmann::json region = request.Element(1); region.is_object()) {
             open["initialSelection"] = region;
         } else if (working.HasSelection()) {
-            const ContextRect& rect = working.selectionRect;
+            const ScreenRect& rect = working.selectionRect;
             open["initialSelection"] = {{"x", rect.left},
                                         {"y", rect.top},
                                         {"w", static_cast<std::int64_t>(rect.right) - rect.left},

@@ -105,7 +105,7 @@ std::optional<nlohmann::json> StartImageJob(const std::string& method, const nlo
     const nlohmann::json empty = nlohmann::json::object();
     const nlohmann::json& options = ReadOptions(args, empty);
     if (method == "pin.create") {
-        const std::optional<ContextPoint> cursor = Require(services.cursorPosition, "pointer position")();
+        const std::optional<ScreenPoint> cursor = Require(services.cursorPosition, "pointer position")();
         if (!cursor) {
             throw std::runtime_error("cursor_unavailable");
         }
@@ -133,7 +133,7 @@ std::optional<nlohmann::json> RunQuickMethod(const std::string& method, const nl
                                              std::weak_ptr<int> aliveToken, ReplyCallback reply,
                                              const RuntimeApiServices& services) {
     if (method == "mouse.highlight") {
-        const std::optional<ContextPoint> cursor = Require(services.cursorPosition, "pointer position")();
+        const std::optional<ScreenPoint> cursor = Require(services.cursorPosition, "pointer position")();
         if (!cursor) {
             throw std::runtime_error("cursor_unavailable");
         }
@@ -205,7 +205,7 @@ bool OpenImageWindow(const JobResult& result) {
     const int width = value.at("width").get<int>();
     const int height = value.at("height").get<int>();
     if (result.method == "pin.create") {
-        const ContextRect screen = Require(services.virtualScreen, "virtual screen")();
+        const ScreenRect screen = Require(services.virtualScreen, "virtual screen")();
         return Require(services.openPin, "pin windows")(result.position.x - screen.left, result.position.y - screen.top,
                                                         width, height, dataUrl, kScriptPinName);
     }
@@ -227,7 +227,7 @@ std::int64_t ReadIntArg(const nlohmann::json& object, std::string_view key, std:
     return number;
 }
 
-ContextRect CheckRegion(const nlohmann::json& rect, const ContextRect& virtualScreen) {
+ScreenRect CheckRegion(const nlohmann::json& rect, const ScreenRect& virtualScreen) {
     const std::int64_t x = ReadIntArg(rect, "x", -kMaxCoordinate, kMaxCoordinate);
     const std::int64_t y = ReadIntArg(rect, "y", -kMaxCoordinate, kMaxCoordinate);
     const std::int64_t w = ReadIntArg(rect, "w", 1, kMaxImageSide);
@@ -243,7 +243,7 @@ ContextRect CheckRegion(const nlohmann::json& rect, const ContextRect& virtualSc
             static_cast<std::int32_t>(y + h)};
 }
 
-nlohmann::json RectToJson(const ContextRect& rect) {
+nlohmann::json RectToJson(const ScreenRect& rect) {
     return {{"x", rect.left}, {"y", rect.top}, {"w", rect.right - rect.left}, {"h", rect.bottom - rect.top}};
 }
 

@@ -35,8 +35,8 @@ inline constexpr wchar_t kScriptEditorName[] = L"script_image";
 struct Job {
     std::string method;
     nlohmann::json args;
-    ContextRect region;     // "screen.capture" and "ocr.recognizeRegion"
-    ContextPoint position;  // "pin.create": the pin's top-left corner on the screen
+    ScreenRect region;     // "screen.capture" and "ocr.recognizeRegion"
+    ScreenPoint position;  // "pin.create": the pin's top-left corner on the screen
     std::weak_ptr<int> aliveToken;
     ReplyCallback reply;
     const RuntimeApiServices* services = nullptr;
@@ -45,7 +45,7 @@ struct Job {
 // A job's outcome on its way back to the UI thread.
 struct JobResult {
     std::string method;
-    ContextPoint position;
+    ScreenPoint position;
     nlohmann::json result;  // a reply
     std::weak_ptr<int> aliveToken;
     ReplyCallback reply;
@@ -70,9 +70,9 @@ std::int64_t ReadIntArg(const nlohmann::json& object, std::string_view key, std:
 
 // The region {"x", "y", "w", "h"} as a rectangle inside the virtual screen; std::invalid_argument
 // "invalid_argument", "image_too_large" or "region_outside_screen" otherwise.
-ContextRect CheckRegion(const nlohmann::json& rect, const ContextRect& virtualScreen);
+ScreenRect CheckRegion(const nlohmann::json& rect, const ScreenRect& virtualScreen);
 
-nlohmann::json RectToJson(const ContextRect& rect);
+nlohmann::json RectToJson(const ScreenRect& rect);
 nlohmann::json MakeOkReply(nlohmann::json value);
 nlohmann::json MakeErrorReply(std::string_view code);
 

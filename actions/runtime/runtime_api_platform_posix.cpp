@@ -5,9 +5,9 @@
 namespace quorv {
 
 void FillPlatformRuntimeApiQueries(RuntimeApiServices& services) {
-    services.cursorPosition = []() -> std::optional<ContextPoint> { return std::nullopt; };
-    services.virtualScreen = [] { return ContextRect{}; };
-    services.cursorWorkArea = [] { return ContextRect{}; };
+    services.cursorPosition = []() -> std::optional<ScreenPoint> { return std::nullopt; };
+    services.virtualScreen = [] { return ScreenRect{}; };
+    services.cursorWorkArea = [] { return ScreenRect{}; };
     services.foregroundWindow = [] { return std::uint64_t{0}; };
     services.isWindow = [](std::uint64_t) { return false; };
     services.isFullscreenWindow = [](std::uint64_t) { return false; };

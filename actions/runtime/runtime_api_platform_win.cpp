@@ -12,27 +12,27 @@ HWND WindowFromHandleValue(std::uint64_t value) {
     return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value));
 }
 
-ContextRect ContextRectFromRect(const RECT& rect) {
+ScreenRect ScreenRectFromRect(const RECT& rect) {
     return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
 }  // namespace
 
 void FillPlatformRuntimeApiQueries(RuntimeApiServices& services) {
-    services.cursorPosition = []() -> std::optional<ContextPoint> {
+    services.cursorPosition = []() -> std::optional<ScreenPoint> {
         POINT point{};
         if (!GetCursorPos(&point)) {
             return std::nullopt;
         }
-        return ContextPoint{point.x, point.y};
+        return ScreenPoint{point.x, point.y};
     };
     services.virtualScreen = [] {
         const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
         const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-        return ContextRect{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                           top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+        return ScreenRect{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                          top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     };
-    services.cursorWorkArea = [] { return ContextRectFromRect(Utils::GetCursorWorkArea()); };
+    services.cursorWorkArea = [] { return ScreenRectFromRect(Utils::GetCursorWorkArea()); };
     services.foregroundWindow = [] {
         return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(GetForegroundWindow()));
     };

@@ -39,9 +39,9 @@ struct RuntimeApiServices {
     std::function<bool()> isShuttingDown;
 
     // Screen and pointer, physical pixels of the virtual screen.
-    std::function<std::optional<ContextPoint>()> cursorPosition;
-    std::function<ContextRect()> virtualScreen;
-    std::function<ContextRect()> cursorWorkArea;
+    std::function<std::optional<ScreenPoint>()> cursorPosition;
+    std::function<ScreenRect()> virtualScreen;
+    std::function<ScreenRect()> cursorWorkArea;
 
     // Windows (handles as integers), keys and system settings; UI thread.
     std::function<std::uint64_t()> foregroundWindow;
@@ -56,7 +56,7 @@ struct RuntimeApiServices {
 
     // The interaction hub, UI thread.
     std::function<bool()> ensureFindMouse;
-    std::function<void(ContextPoint point)> showFindMouseHeld;
+    std::function<void(ScreenPoint point)> showFindMouseHeld;
     std::function<void()> clearCropLocks;
     // A pin whose image's top-left corner is (x, y) counted from the virtual screen's top-left corner.
     std::function<bool(int x, int y, int width, int height, const std::string& pngDataUrl, const std::wstring& name)>
@@ -66,9 +66,9 @@ struct RuntimeApiServices {
         openImageEditor;
 
     // Image tools, pool threads. Nothing when the capture (or encoding, recognition, decoding) fails.
-    std::function<std::optional<EncodedImage>(const ContextRect& region)> captureRegionPng;
+    std::function<std::optional<EncodedImage>(const ScreenRect& region)> captureRegionPng;
     // The recognised text in UTF-8; empty when the region holds none.
-    std::function<std::optional<std::string>(const ContextRect& region)> recognizeRegionText;
+    std::function<std::optional<std::string>(const ScreenRect& region)> recognizeRegionText;
     // Decodes the whole file and answers the image's size.
     std::function<std::optional<ImageSize>(const std::vector<std::uint8_t>& bytes)> decodeImageSize;
 };

@@ -20,7 +20,7 @@ void SetTextField(lua_State* state, const char* name, const std::wstring& text) 
     lua_setfield(state, -2, name);
 }
 
-void SetRegionField(lua_State* state, const char* name, const ContextRect& rect) {
+void SetRegionField(lua_State* state, const char* name, const ScreenRect& rect) {
     lua_createtable(state, 0, 4);
     SetIntegerField(state, "x", rect.left);
     SetIntegerField(state, "y", rect.top);
@@ -29,7 +29,7 @@ void SetRegionField(lua_State* state, const char* name, const ContextRect& rect)
     lua_setfield(state, -2, name);
 }
 
-void SetPointField(lua_State* state, const char* name, const ContextPoint& point) {
+void SetPointField(lua_State* state, const char* name, const ScreenPoint& point) {
     lua_createtable(state, 0, 2);
     SetIntegerField(state, "x", point.x);
     SetIntegerField(state, "y", point.y);

@@ -39,11 +39,11 @@ void ActionContext::FromWindow(WindowHandle target) {
 void ActionContext::CaptureForeground() {
     WindowSystem& system = ActiveWindowSystem();
     FromWindow(system.ForegroundWindow());
-    const std::optional<ContextPoint> cursor = system.CursorPosition();
+    const std::optional<ScreenPoint> cursor = system.CursorPosition();
     if (!cursor) {
         return;
     }
-    if (pointerStart == ContextPoint{}) {
+    if (pointerStart == ScreenPoint{}) {
         pointerStart = *cursor;
     }
     pointerEnd = *cursor;

@@ -7,26 +7,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/util/screen_geometry.h"
+
 namespace quorv {
 
 // A native window handle (HWND on Windows), kept opaque so portable code can carry it.
 using WindowHandle = void*;
 
-struct ContextPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    bool operator==(const ContextPoint&) const = default;
-};
-
-struct ContextRect {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-    bool operator==(const ContextRect&) const = default;
-    // A rectangle counts as present only with a positive width and height.
-    bool HasArea() const { return left < right && top < bottom; }
-};
+// Older names of the screen geometry.
+using ContextPoint = ScreenPoint;
+using ContextRect = ScreenRect;
 
 struct ActionContext {
     WindowHandle window = nullptr;
@@ -35,10 +25,10 @@ struct ActionContext {
     std::wstring windowClass;
     std::wstring processName;
     std::wstring processPath;
-    ContextRect windowRect;
-    ContextPoint pointerStart;
-    ContextPoint pointerEnd;
-    ContextRect selectionRect;
+    ScreenRect windowRect;
+    ScreenPoint pointerStart;
+    ScreenPoint pointerEnd;
+    ScreenRect selectionRect;
     std::wstring selectedText;
 
     // Rewrites the window-derived group (window, process id, the four strings, the window

@@ -15,7 +15,7 @@ namespace quorv {
 // that cannot be opened leaves processPath empty.
 struct WindowIdentity {
     std::uint32_t processId = 0;
-    ContextRect rect;
+    ScreenRect rect;
     std::wstring title;
     std::wstring className;
     std::wstring processPath;
@@ -29,7 +29,7 @@ public:
     virtual WindowIdentity Describe(WindowHandle window) = 0;
     virtual WindowHandle ForegroundWindow() = 0;
     // Nothing when the cursor position cannot be read.
-    virtual std::optional<ContextPoint> CursorPosition() = 0;
+    virtual std::optional<ScreenPoint> CursorPosition() = 0;
 };
 
 // The platform's readers.

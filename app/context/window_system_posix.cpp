@@ -10,7 +10,7 @@ public:
     bool IsWindow(WindowHandle) override { return false; }
     WindowIdentity Describe(WindowHandle) override { return {}; }
     WindowHandle ForegroundWindow() override { return nullptr; }
-    std::optional<ContextPoint> CursorPosition() override { return std::nullopt; }
+    std::optional<ScreenPoint> CursorPosition() override { return std::nullopt; }
 };
 
 }  // namespace

@@ -70,12 +70,12 @@ public:
 
     WindowHandle ForegroundWindow() override { return GetForegroundWindow(); }
 
-    std::optional<ContextPoint> CursorPosition() override {
+    std::optional<ScreenPoint> CursorPosition() override {
         POINT point{};
         if (!GetCursorPos(&point)) {
             return std::nullopt;
         }
-        return ContextPoint{point.x, point.y};
+        return ScreenPoint{point.x, point.y};
     }
 };
 

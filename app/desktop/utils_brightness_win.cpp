@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "app/util/debug_log.h"
+#include "base/com_apartment_win.h"
 
 namespace quorv::Utils {
 
@@ -67,17 +69,16 @@ HRESULT PutTextParameter(IWbemClassObject* parameters, const wchar_t* name, cons
 class ScreenBrightnessBackend final : public BrightnessBackend {
 public:
     int Open() override {
-        comResult_ = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        comInitialised_ = SUCCEEDED(comResult_);
-        HRESULT last = comResult_;
-        if (comInitialised_) {
+        apartment_.emplace(base::ComApartmentKind::MultiThreaded);
+        HRESULT last = apartment_->Result();
+        if (apartment_->Entered()) {
             last = CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
                                         RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr);
         }
         if (FAILED(last) && last != RPC_E_TOO_LATE) {
             LogHresult("[Brightness] COM set-up failed: {}", last);
         }
-        if (comInitialised_) {
+        if (apartment_->Entered()) {
             wmi_ = std::make_unique<WmiBrightness>();
             if (wmi_->Connect()) {
                 int level = wmi_->ReadPercent();
@@ -109,19 +110,15 @@ public:
             screenDc_ = nullptr;
         }
         wmi_.reset();
-        if (comInitialised_) {
-            CoUninitialize();
-            comInitialised_ = false;
-        }
+        apartment_.reset();
     }
 
     ~ScreenBrightnessBackend() override { Close(); }
 
 private:
+    std::optional<base::ScopedComApartment> apartment_;
     std::unique_ptr<WmiBrightness> wmi_;
-    HRESULT comResult_ = E_FAIL;
     HDC screenDc_ = nullptr;
-    bool comInitialised_ = false;
 };
 
 }  // namespace

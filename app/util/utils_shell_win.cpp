@@ -182,13 +182,12 @@ bool SetDarkTheme(bool dark) {
     return true;
 }
 
-Microsoft::WRL::ComPtr<IFolderView2> GetDesktopFolderView() {
+HRESULT GetDesktopShellView(Microsoft::WRL::ComPtr<IShellView>& view) {
     Microsoft::WRL::ComPtr<IShellWindows> shellWindows;
     Microsoft::WRL::ComPtr<IDispatch> dispatch;
     Microsoft::WRL::ComPtr<IServiceProvider> provider;
     Microsoft::WRL::ComPtr<IShellBrowser> browser;
-    Microsoft::WRL::ComPtr<IShellView> view;
-    Microsoft::WRL::ComPtr<IFolderView2> folderView;
+    view.Reset();
 
     VARIANT location{};
     VariantInit(&location);
@@ -198,18 +197,34 @@ Microsoft::WRL::ComPtr<IFolderView2> GetDesktopFolderView() {
     VariantInit(&root);
     long desktopWindow = 0;
 
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
-                                   reinterpret_cast<void**>(shellWindows.GetAddressOf()))) &&
-        shellWindows->FindWindowSW(&location, &root, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH,
-                                   dispatch.GetAddressOf()) == S_OK &&
-        dispatch &&
-        SUCCEEDED(dispatch->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(provider.GetAddressOf()))) &&
-        SUCCEEDED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser,
-                                         reinterpret_cast<void**>(browser.GetAddressOf()))) &&
-        SUCCEEDED(browser->QueryActiveShellView(view.GetAddressOf())) && view) {
-        if (FAILED(view->QueryInterface(IID_IFolderView2, reinterpret_cast<void**>(folderView.GetAddressOf())))) {
-            folderView.Reset();
-        }
+    HRESULT result = CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
+                                      reinterpret_cast<void**>(shellWindows.GetAddressOf()));
+    if (SUCCEEDED(result)) {
+        result = shellWindows->FindWindowSW(&location, &root, SWC_DESKTOP, &desktopWindow, SWFO_NEEDDISPATCH,
+                                            dispatch.GetAddressOf());
+        if (result == S_FALSE || !dispatch)
+            result = E_FAIL;
+    }
+    if (SUCCEEDED(result))
+        result = dispatch->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(provider.GetAddressOf()));
+    if (SUCCEEDED(result))
+        result = provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser,
+                                        reinterpret_cast<void**>(browser.GetAddressOf()));
+    if (SUCCEEDED(result))
+        result = browser->QueryActiveShellView(view.GetAddressOf());
+    if (SUCCEEDED(result) && !view)
+        result = E_FAIL;
+    if (FAILED(result))
+        view.Reset();
+    return result;
+}
+
+Microsoft::WRL::ComPtr<IFolderView2> GetDesktopFolderView() {
+    Microsoft::WRL::ComPtr<IShellView> view;
+    Microsoft::WRL::ComPtr<IFolderView2> folderView;
+    if (SUCCEEDED(GetDesktopShellView(view)) &&
+        FAILED(view->QueryInterface(IID_IFolderView2, reinterpret_cast<void**>(folderView.GetAddressOf())))) {
+        folderView.Reset();
     }
     return folderView;
 }

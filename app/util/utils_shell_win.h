@@ -28,6 +28,10 @@ bool IsDarkTheme();
 bool SetDarkTheme(bool dark);
 // Flips the desktop view's no-icons flag.
 bool ToggleDesktopIcons();
+// The shell view of the desktop (through the shell's window list and the desktop's top-level browser):
+// S_OK and the view, or the failure of the first step that failed (E_FAIL when the shell has no desktop
+// window) and view left empty.
+HRESULT GetDesktopShellView(Microsoft::WRL::ComPtr<IShellView>& view);
 // The desktop's folder view, or null.
 Microsoft::WRL::ComPtr<IFolderView2> GetDesktopFolderView();
 

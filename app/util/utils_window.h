@@ -5,22 +5,13 @@
 #include <array>
 #include <string_view>
 
+#include "app/util/screen_geometry.h"
+
 namespace quorv::Utils {
 
-// A rectangle in virtual-screen pixels, right and bottom exclusive.
-struct ScreenRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
-struct ScreenPoint {
-    int x = 0;
-    int y = 0;
-
-    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
-};
+// The screen geometry under the names the input hooks spell.
+using quorv::ScreenPoint;
+using quorv::ScreenRect;
 
 // Top-left corner that centres a window of the given size in the work area; a window larger than the
 // work area goes to its left and top edges.

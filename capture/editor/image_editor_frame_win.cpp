@@ -4,9 +4,11 @@
 #include <windowsx.h>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
+#include "app/frames/frameless_chrome_win.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/ui_dispatch.h"
@@ -31,6 +33,25 @@ constexpr char kEditorTheme[] = "screenshot";
 
 std::string EditorTitle() {
     return LanguageManager::Instance().Translate("image_editor.title", "Edit Image");
+}
+
+// The editor draws its own frame; its zones are in logical units (pixels at 96 DPI).
+const FramelessChrome& EditorChrome() {
+    static const FramelessChrome chrome{
+        [](POINT point, SIZE area, UINT dpi, bool maximized) {
+            const double unit = static_cast<double>(dpi) / 96.0;
+            return static_cast<LRESULT>(
+                EditorHitTest(point.x / unit, point.y / unit, area.cx / unit, area.cy / unit, maximized));
+        },
+        [](HWND window, UINT dpi) {
+            const ScreenPoint minimum = EditorMinimumClientSize(dpi);
+            RECT frame{0, 0, minimum.x, minimum.y};
+            Utils::AdjustWindowRectForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                                          static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
+            return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+        },
+    };
+    return chrome;
 }
 
 }  // namespace
@@ -114,7 +135,7 @@ bool CImageEditorFrame::InitWithImage(const std::string& image, int width, int h
 
         const RECT work = Utils::GetCursorWorkArea();
         window->setPosition(work.left, work.top);
-        const Utils::ScreenRect bounds =
+        const ScreenRect bounds =
             EditorOpeningRect(width, height, window->scaleFactor(), {work.left, work.top, work.right, work.bottom});
         if (!window->setBoundsAndRoot(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
                                       surface_))
@@ -164,29 +185,12 @@ LRESULT CALLBACK CImageEditorFrame::FrameSubclassProc(HWND window, UINT message,
 LRESULT CImageEditorFrame::OnFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_NCCALCSIZE:
-            if (wParam != 0)
-                return 0;
+        case WM_NCHITTEST:
+        case WM_GETMINMAXINFO:
+            if (const std::optional<LRESULT> handled =
+                    FramelessChromeMessage(EditorChrome(), window, message, wParam, lParam))
+                return *handled;
             break;
-        case WM_NCHITTEST: {
-            POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            RECT client{};
-            if (!ScreenToClient(window, &point) || !GetClientRect(window, &client))
-                break;
-            const double unit = static_cast<double>(Utils::GetWindowDpi(window)) / 96.0;
-            return static_cast<LRESULT>(EditorHitTest(point.x / unit, point.y / unit, client.right / unit,
-                                                      client.bottom / unit, IsZoomed(window) != FALSE));
-        }
-        case WM_GETMINMAXINFO: {
-            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            const UINT dpi = Utils::GetWindowDpi(window);
-            const Utils::ScreenPoint minimum = EditorMinimumClientSize(dpi);
-            RECT frame{0, 0, minimum.x, minimum.y};
-            Utils::AdjustWindowRectForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
-                                          static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
-            info->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
-            Utils::MaximizeToWorkArea(window, info);
-            return 0;
-        }
         case WM_SIZE:
             if (wParam != SIZE_MINIMIZED && surface_ && popup_.Window() != nullptr) {
                 try {

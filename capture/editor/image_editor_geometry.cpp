@@ -19,7 +19,7 @@ int MulDivBy96(int value, unsigned numerator) {
 
 }  // namespace
 
-Utils::ScreenRect EditorOpeningRect(int width, int height, float scale, const Utils::ScreenRect& workArea) {
+ScreenRect EditorOpeningRect(int width, int height, float scale, const ScreenRect& workArea) {
     const int workWidth = workArea.right - workArea.left;
     const int workHeight = workArea.bottom - workArea.top;
     const int w = std::min(
@@ -27,7 +27,7 @@ Utils::ScreenRect EditorOpeningRect(int width, int height, float scale, const Ut
     const int h =
         std::min(std::max(ScaledUnits(kEditorDefaultHeight, scale), height + ScaledUnits(kEditorImageMarginY, scale)),
                  workHeight);
-    const Utils::ScreenPoint corner = Utils::CenterInWorkArea(w, h, workArea);
+    const ScreenPoint corner = Utils::CenterInWorkArea(w, h, workArea);
     return {corner.x, corner.y, corner.x + w, corner.y + h};
 }
 
@@ -60,7 +60,7 @@ EditorHit EditorHitTest(double x, double y, double width, double height, bool ma
     return EditorHit::Client;
 }
 
-Utils::ScreenPoint EditorMinimumClientSize(unsigned dpi) {
+ScreenPoint EditorMinimumClientSize(unsigned dpi) {
     return {MulDivBy96(kEditorMinWidth, dpi), MulDivBy96(kEditorMinHeight, dpi)};
 }
 

@@ -31,7 +31,7 @@ inline constexpr unsigned kEditorThemeTimerMs = 500;
 
 // The window that opens for an image of width x height at the scale, centred in the work area: at least
 // the default size, the image with its margin when larger, never larger than the work area.
-Utils::ScreenRect EditorOpeningRect(int width, int height, float scale, const Utils::ScreenRect& workArea);
+ScreenRect EditorOpeningRect(int width, int height, float scale, const ScreenRect& workArea);
 
 // What a point of the editor's window is for. Values are the system's hit-test codes.
 enum class EditorHit : int {
@@ -52,7 +52,7 @@ enum class EditorHit : int {
 EditorHit EditorHitTest(double x, double y, double width, double height, bool maximized);
 
 // 640 x 400 at the DPI (the system's MulDiv rounding), before the frame of the window's style.
-Utils::ScreenPoint EditorMinimumClientSize(unsigned dpi);
+ScreenPoint EditorMinimumClientSize(unsigned dpi);
 
 // What the editor does with a result of its surface.
 enum class EditorResultAction { Ignore, Minimize, ToggleMaximize, Close, Copy, Save };

@@ -15,6 +15,7 @@
 
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
+#include "base/com_apartment_win.h"
 #include "capture/image/encode_input_check.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
@@ -24,27 +25,6 @@ namespace quorv {
 using Microsoft::WRL::ComPtr;
 
 namespace {
-
-// Enters the multithreaded apartment for one call; leaves it only when this call entered it.
-class MultithreadedApartment {
-public:
-    MultithreadedApartment() {
-        const HRESULT result = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        entered_ = SUCCEEDED(result);
-        usable_ = entered_ || result == RPC_E_CHANGED_MODE;
-    }
-    ~MultithreadedApartment() {
-        if (entered_)
-            CoUninitialize();
-    }
-    MultithreadedApartment(const MultithreadedApartment&) = delete;
-    MultithreadedApartment& operator=(const MultithreadedApartment&) = delete;
-    bool Usable() const { return usable_; }
-
-private:
-    bool entered_ = false;
-    bool usable_ = false;
-};
 
 ComPtr<IWICImagingFactory> CreateFactory(HRESULT& result) {
     ComPtr<IWICImagingFactory> factory;
@@ -57,7 +37,7 @@ ComPtr<IWICImagingFactory> CreateFactory(HRESULT& result) {
 }
 
 // The WIC factory; null when the thread cannot use COM or there is no factory.
-ComPtr<IWICImagingFactory> UsableFactory(const MultithreadedApartment& apartment) {
+ComPtr<IWICImagingFactory> UsableFactory(const base::ScopedComApartment& apartment) {
     if (!apartment.Usable())
         return nullptr;
     HRESULT result = S_OK;
@@ -113,7 +93,7 @@ std::vector<std::uint8_t> EncodePng(const ImageBuffer& image) {
         return {};
     }
     // Pool threads (the save dialog's producer, the scripts' capture job) have no apartment yet.
-    MultithreadedApartment apartment;
+    const base::ScopedComApartment apartment(base::ComApartmentKind::MultiThreaded);
     if (!apartment.Usable()) {
         ReportImageError("png_encode_apartment");
         return {};
@@ -259,7 +239,7 @@ std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes) {
 PixelImage DecodePixelImage(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr || size == 0 || size > kMaxCodecBytes)
         return {};
-    MultithreadedApartment apartment;
+    const base::ScopedComApartment apartment(base::ComApartmentKind::MultiThreaded);
     const ComPtr<IWICImagingFactory> factory = UsableFactory(apartment);
     if (!factory)
         return {};
@@ -292,7 +272,7 @@ PixelImage DecodePixelImage(const std::uint8_t* data, std::size_t size) {
 std::vector<std::uint8_t> EncodePixelImagePng(const PixelImage& image) {
     if (!image.IsValid() || image.pixels.size() > kMaxPixelImagePixels)
         return {};
-    MultithreadedApartment apartment;
+    const base::ScopedComApartment apartment(base::ComApartmentKind::MultiThreaded);
     const ComPtr<IWICImagingFactory> factory = UsableFactory(apartment);
     if (!factory)
         return {};

@@ -66,8 +66,8 @@ int ScaledLength(double logical, double scale) {
     return static_cast<int>(std::lround(logical * (scale > 0 ? scale : 1.0)));
 }
 
-PanelGeometry SizeLongPanel(const Utils::ScreenRect& currentWindow, int currentMargin, int cardWidth, double scale,
-                            const Utils::ScreenRect& virtualScreen) {
+PanelGeometry SizeLongPanel(const ScreenRect& currentWindow, int currentMargin, int cardWidth, double scale,
+                            const ScreenRect& virtualScreen) {
     PanelGeometry geometry;
     geometry.margin = ScaledLength(kLongPanelShadow, scale);
     const int width = ScaledLength(cardWidth, scale);
@@ -81,8 +81,7 @@ PanelGeometry SizeLongPanel(const Utils::ScreenRect& currentWindow, int currentM
     return geometry;
 }
 
-Utils::ScreenPoint PlaceLongPanel(const Utils::ScreenRect& region, int innerWidth, int innerHeight,
-                                  const Utils::ScreenRect& virtualScreen) {
+ScreenPoint PlaceLongPanel(const ScreenRect& region, int innerWidth, int innerHeight, const ScreenRect& virtualScreen) {
     innerWidth = std::max(1, innerWidth);
     innerHeight = std::max(1, innerHeight);
     int x = region.right + 10;

@@ -55,19 +55,18 @@ inline constexpr int kLongPanelHeight = 500;
 inline constexpr int kLongPanelShadow = 16;
 
 struct PanelGeometry {
-    Utils::ScreenRect window;  // the panel window, shadow margin included
+    ScreenRect window;  // the panel window, shadow margin included
     int margin = 0;
 };
 
 // SetPanelSize: the card of the given logical width at the scale, kept where the card of the current
 // window (with its margin) was and clamped into the virtual screen.
-PanelGeometry SizeLongPanel(const Utils::ScreenRect& currentWindow, int currentMargin, int cardWidth, double scale,
-                            const Utils::ScreenRect& virtualScreen);
+PanelGeometry SizeLongPanel(const ScreenRect& currentWindow, int currentMargin, int cardWidth, double scale,
+                            const ScreenRect& virtualScreen);
 
 // The card's top-left corner beside the region: right of it by 10, else left of it, clamped into the
 // virtual screen; innerWidth and innerHeight are the card's size (at least 1).
-Utils::ScreenPoint PlaceLongPanel(const Utils::ScreenRect& region, int innerWidth, int innerHeight,
-                                  const Utils::ScreenRect& virtualScreen);
+ScreenPoint PlaceLongPanel(const ScreenRect& region, int innerWidth, int innerHeight, const ScreenRect& virtualScreen);
 
 // Whether a window of this program with the role gives way to the desktop as the wheel's target:
 // service windows, menus, overlays and capture surfaces do; documents, dialogs and pins do not.

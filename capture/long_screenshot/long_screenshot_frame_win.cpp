@@ -73,7 +73,7 @@ int SystemWheelRouting() {
     return static_cast<int>(routing);
 }
 
-Utils::ScreenRect VirtualScreenBounds() {
+ScreenRect VirtualScreenBounds() {
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
     return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
@@ -242,7 +242,7 @@ void CLongScreenshotFrame::StartOnWindowUnderCursor(const RECT& region, const Ut
 
         const int innerWidth = std::max<int>(1, panelRect_.right - panelRect_.left - 2 * shadowMargin_);
         const int innerHeight = std::max<int>(1, panelRect_.bottom - panelRect_.top - 2 * shadowMargin_);
-        const Utils::ScreenPoint card = PlaceLongPanel({region.left, region.top, region.right, region.bottom},
+        const ScreenPoint card = PlaceLongPanel({region.left, region.top, region.right, region.bottom},
                                                        innerWidth, innerHeight, VirtualScreenBounds());
         DrawOutlines();
         const int windowWidth = panelRect_.right - panelRect_.left;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "base/com_apartment_win.h"
 #include "base/module_function_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/ocr/ocr_bitmap.h"
@@ -231,25 +232,12 @@ Ref<Interface> AwaitRef(IAsyncOperation<Interface*>* operation) {
     return result;
 }
 
-// Leaves the apartment on every path out once it was entered.
-class OcrApartment {
-public:
-    explicit OcrApartment(bool failOnChangedMode) {
-        const HRESULT result = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-        entered_ = SUCCEEDED(result);
-        if (!entered_ && (failOnChangedMode || result != RPC_E_CHANGED_MODE))
-            throw RuntimeError{result};
-    }
-    ~OcrApartment() {
-        if (entered_)
-            CoUninitialize();
-    }
-    OcrApartment(const OcrApartment&) = delete;
-    OcrApartment& operator=(const OcrApartment&) = delete;
-
-private:
-    bool entered_ = false;
-};
+// The multithreaded apartment of a recognition; a failure to enter it throws (the thread being in the
+// other kind too when failOnChangedMode).
+void RequireApartment(const base::ScopedComApartment& apartment, bool failOnChangedMode) {
+    if (!apartment.Entered() && (failOnChangedMode || apartment.Result() != RPC_E_CHANGED_MODE))
+        throw RuntimeError{apartment.Result()};
+}
 
 // Runs an engine's body; a runtime error fails with its HRESULT and anything else without a code, so
 // nothing escapes to the caller.
@@ -377,7 +365,8 @@ TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
         return trace.Fail(0);
     return Guarded(trace, [&]() -> TextRecognitionResult {
         trace.step = "enter_apartment";
-        const OcrApartment apartment(true);
+        const base::ScopedComApartment apartment(base::ComApartmentKind::MultiThreaded);
+        RequireApartment(apartment, true);
 
         trace.step = "create_engine";
         auto engines = Factory<IOcrEngineStatics>(L"Windows.Media.Ocr.OcrEngine", kIidOcrEngineStatics);
@@ -421,7 +410,8 @@ TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image) {
         return trace.Fail(0);
     return Guarded(trace, [&]() -> TextRecognitionResult {
         trace.step = "enter_apartment";
-        const OcrApartment apartment(false);
+        const base::ScopedComApartment apartment(base::ComApartmentKind::MultiThreaded);
+        RequireApartment(apartment, false);
         trace.step = "encode_png";
         const std::vector<std::uint8_t> png = Utils::EncodePng(image);
         if (png.empty())

@@ -40,7 +40,7 @@ void RemoveResourceOf(const std::string& source) {
     }
 }
 
-Utils::ScreenRect VirtualScreenRect() {
+ScreenRect VirtualScreenRect() {
     const int x = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int y = GetSystemMetrics(SM_YVIRTUALSCREEN);
     return {x, y, x + GetSystemMetrics(SM_CXVIRTUALSCREEN), y + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
@@ -55,7 +55,11 @@ std::string StripLocalResourcePrefix(const std::string& source) {
     return {};
 }
 
-CPinFrame::CPinFrame(FinalRelease release) : release_(std::move(release)) {}
+CPinFrame::CPinFrame(FinalRelease release, const Clock& clock) : release_(std::move(release)), clock_(&clock) {}
+
+std::uint64_t CPinFrame::NowMs() const {
+    return static_cast<std::uint64_t>(clock_->SteadyMs());
+}
 
 CPinFrame::~CPinFrame() {
     popup_.Destroy();
@@ -288,7 +292,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
         case PinCommand::OpacityUp:
         case PinCommand::OpacityDown:
             opacity_ = StepPinOpacity(opacity_, command == PinCommand::OpacityUp);
-            opacityLabelUntil_ = GetTickCount64() + kPinOpacityLabelMs;
+            opacityLabelUntil_ = NowMs() + kPinOpacityLabelMs;
             LogFormat("[Pin] opacity {}", PinSurface::OpacityText(opacity_));
             BuildContent(false);
             break;
@@ -302,7 +306,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
 }
 
 void CPinFrame::OnPress(POINT cursor) {
-    const std::uint64_t now = GetTickCount64();
+    const std::uint64_t now = NowMs();
     const DoubleClickRule rule{GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK),
                                GetSystemMetrics(SM_CYDOUBLECLK)};
     const bool doubleClick = IsPinDoubleClick(lastClick_, now, {cursor.x, cursor.y}, rule);
@@ -337,8 +341,8 @@ void CPinFrame::MoveByKey(PinCommand command, bool shift) {
     if (!GetWindowRect(popup, &rect)) {
         return;
     }
-    const Utils::ScreenPoint next = NudgePinWindow({rect.left, rect.top, rect.right, rect.bottom}, command, shift,
-                                                   VirtualScreenRect(), PinMargin(Scale()));
+    const ScreenPoint next = NudgePinWindow({rect.left, rect.top, rect.right, rect.bottom}, command, shift,
+                                            VirtualScreenRect(), PinMargin(Scale()));
     SetWindowPos(popup, nullptr, next.x, next.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -373,7 +377,7 @@ void CPinFrame::OnSizeCheck() {
 void CPinFrame::OnTimer() {
     try {
         RaiseFloatingWindowsAfterForegroundChange();
-        if (opacityLabelUntil_ != 0 && GetTickCount64() >= opacityLabelUntil_) {
+        if (opacityLabelUntil_ != 0 && NowMs() >= opacityLabelUntil_) {
             opacityLabelUntil_ = 0;
             BuildContent(false);
         } else if (ThemePalette(kPinTheme).dark != dark_) {
@@ -411,7 +415,7 @@ void CPinFrame::ToggleThumbnail(const POINT& anchor) {
     if (window == nullptr) {
         return;
     }
-    Utils::ScreenRect rect;
+    ScreenRect rect;
     if (transitioning_) {
         rect = PinFrameRect(current_);
     } else {
@@ -430,12 +434,12 @@ void CPinFrame::ToggleThumbnail(const POINT& anchor) {
              current_.thumbnailAmount};
     const float s = window->scaleFactor();
     const int m = PinMargin(s);
-    const Utils::ScreenPoint point{anchor.x, anchor.y};
+    const ScreenPoint point{anchor.x, anchor.y};
     if (!thumbnail_) {
         MONITORINFO info{};
         info.cbSize = sizeof(info);
         const bool known = GetMonitorInfoW(MonitorFromPoint(anchor, MONITOR_DEFAULTTONEAREST), &info) != FALSE;
-        const Utils::ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+        const ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
         thumbnailWidth_ = thumbnailHeight_ = PinThumbnailSize(s);
         const PinThumbnailTarget shrunk =
             ShrinkPinTarget(from_, point, width_, height_, m, thumbnailWidth_, known ? &work : nullptr);
@@ -446,7 +450,7 @@ void CPinFrame::ToggleThumbnail(const POINT& anchor) {
         target_ = ExpandPinTarget(from_, point, width_, height_, m);
     }
     thumbnail_ = !thumbnail_;
-    transitionStart_ = GetTickCount64();
+    transitionStart_ = NowMs();
     transitioning_ = true;
     ++transitionGeneration_;
     BOOL animate = TRUE;
@@ -454,7 +458,7 @@ void CPinFrame::ToggleThumbnail(const POINT& anchor) {
         UpdateTransition(true);
         return;
     }
-    const Utils::ScreenRect box = PinTransitionBox(target_, from_);
+    const ScreenRect box = PinTransitionBox(target_, from_);
     std::shared_ptr<PinSurface> surface = MakeSurface();
     surface->SetTransitionFrame(from_, static_cast<float>(box.left), static_cast<float>(box.top), s);
     if (!window->setBoundsAndRoot(box.left, box.top, box.right - box.left, box.bottom - box.top, surface)) {
@@ -488,7 +492,7 @@ void CPinFrame::UpdateTransition(bool finish) {
     if (!transitioning_ || popup_.Window() == nullptr) {
         return;
     }
-    const float elapsed = static_cast<float>(GetTickCount64() - transitionStart_);
+    const float elapsed = static_cast<float>(NowMs() - transitionStart_);
     current_ = InterpolatePinFrame(from_, target_, std::min(elapsed / kPinTransitionMs, 1.0f));
     if (!finish) {
         return;
@@ -502,7 +506,7 @@ void CPinFrame::UpdateTransition(bool finish) {
 void CPinFrame::ApplyTransitionFrame(const PinTransitionFrame& frame) {
     lumo::Win32Window* window = popup_.Window();
     std::shared_ptr<PinSurface> surface = MakeSurface();
-    const Utils::ScreenRect rect = PinFrameRect(frame);
+    const ScreenRect rect = PinFrameRect(frame);
     if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, surface)) {
         throw std::runtime_error("Cannot commit pin transition");
     }

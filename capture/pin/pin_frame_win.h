@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/frames/window_impl_win.h"
+#include "app/util/clock.h"
 #include "capture/pin/pin_commands.h"
 #include "capture/pin/pin_geometry.h"
 #include "capture/pin/pin_transition.h"
@@ -38,7 +39,8 @@ public:
     // Called after the window's last message; the frame may be deleted by it.
     using FinalRelease = std::function<void(CPinFrame*)>;
 
-    explicit CPinFrame(FinalRelease release = {});
+    // The opacity label, double clicks and the thumbnail switch are timed on the clock's steady milliseconds.
+    explicit CPinFrame(FinalRelease release = {}, const Clock& clock = *SystemClock());
     ~CPinFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -73,6 +75,7 @@ protected:
     WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
 
 private:
+    std::uint64_t NowMs() const;
     void DecodeImage(const std::string& source);
     void BuildContent(bool immediate);
     std::shared_ptr<PinSurface> MakeSurface();
@@ -101,6 +104,7 @@ private:
     bool thumbnail_ = false;
     bool dark_ = false;
     float opacity_ = 1.0f;
+    const Clock* clock_;
     std::uint64_t opacityLabelUntil_ = 0;
     PinClick lastClick_;
     POINT menuPoint_{};

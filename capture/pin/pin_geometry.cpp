@@ -15,8 +15,8 @@ float StepPinOpacity(float opacity, bool up) {
     return std::clamp(next, kPinMinOpacity, kPinMaxOpacity);
 }
 
-Utils::ScreenPoint NudgePinWindow(const Utils::ScreenRect& window, PinCommand command, bool shift,
-                                  const Utils::ScreenRect& screen, int margin) {
+ScreenPoint NudgePinWindow(const ScreenRect& window, PinCommand command, bool shift, const ScreenRect& screen,
+                           int margin) {
     const int step = shift ? 5 : 1;
     int dx = 0;
     int dy = 0;
@@ -46,7 +46,7 @@ Utils::ScreenPoint NudgePinWindow(const Utils::ScreenRect& window, PinCommand co
             std::clamp(window.top + dy, minY, std::max(minY, maxY))};
 }
 
-bool IsPinDoubleClick(const PinClick& last, std::uint64_t now, Utils::ScreenPoint point, const DoubleClickRule& rule) {
+bool IsPinDoubleClick(const PinClick& last, std::uint64_t now, ScreenPoint point, const DoubleClickRule& rule) {
     return last.tick != 0 && now - last.tick <= rule.timeMs && std::abs(point.x - last.point.x) <= rule.width &&
            std::abs(point.y - last.point.y) <= rule.height;
 }

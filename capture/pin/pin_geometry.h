@@ -24,19 +24,19 @@ float StepPinOpacity(float opacity, bool up);
 
 // The window's new top-left corner after a nudge command (left, right, up or down by 1, or 5 with
 // Shift). window: the pin's window rectangle; screen: the virtual screen; margin: the pin's margin.
-Utils::ScreenPoint NudgePinWindow(const Utils::ScreenRect& window, PinCommand command, bool shift,
-                                  const Utils::ScreenRect& screen, int margin);
+ScreenPoint NudgePinWindow(const ScreenRect& window, PinCommand command, bool shift, const ScreenRect& screen,
+                           int margin);
 
 // The system's double-click rule for the pin's presses.
 struct PinClick {
     std::uint64_t tick = 0;  // 0: no press counts as the first of a pair
-    Utils::ScreenPoint point;
+    ScreenPoint point;
 };
 struct DoubleClickRule {
     std::uint64_t timeMs = 500;
     int width = 4;  // the largest distance on each axis
     int height = 4;
 };
-bool IsPinDoubleClick(const PinClick& last, std::uint64_t now, Utils::ScreenPoint point, const DoubleClickRule& rule);
+bool IsPinDoubleClick(const PinClick& last, std::uint64_t now, ScreenPoint point, const DoubleClickRule& rule);
 
 }  // namespace quorv

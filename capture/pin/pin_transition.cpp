@@ -48,8 +48,8 @@ PinTransitionFrame InterpolatePinFrame(const PinTransitionFrame& from, const Pin
             mix(from.thumbnailAmount, to.thumbnailAmount)};
 }
 
-PinThumbnailTarget ShrinkPinTarget(const PinTransitionFrame& from, Utils::ScreenPoint anchor, int width, int height,
-                                   int margin, int side, const Utils::ScreenRect* work) {
+PinThumbnailTarget ShrinkPinTarget(const PinTransitionFrame& from, ScreenPoint anchor, int width, int height,
+                                   int margin, int side, const ScreenRect* work) {
     const AxisFit fx = FitAxis(anchor.x, from.x, from.imageOffsetX, margin, width, side);
     const AxisFit fy = FitAxis(anchor.y, from.y, from.imageOffsetY, margin, height, side);
     const int window = side + 2 * margin;
@@ -72,7 +72,7 @@ PinThumbnailTarget ShrinkPinTarget(const PinTransitionFrame& from, Utils::Screen
     return target;
 }
 
-PinTransitionFrame ExpandPinTarget(const PinTransitionFrame& from, Utils::ScreenPoint anchor, int width, int height,
+PinTransitionFrame ExpandPinTarget(const PinTransitionFrame& from, ScreenPoint anchor, int width, int height,
                                    int margin) {
     const float ax = std::clamp(anchor.x - from.x - margin - from.imageOffsetX, 0.0f, static_cast<float>(width));
     const float ay = std::clamp(anchor.y - from.y - margin - from.imageOffsetY, 0.0f, static_cast<float>(height));
@@ -85,13 +85,13 @@ PinTransitionFrame ExpandPinTarget(const PinTransitionFrame& from, Utils::Screen
             0};
 }
 
-Utils::ScreenRect PinTransitionBox(const PinTransitionFrame& a, const PinTransitionFrame& b) {
+ScreenRect PinTransitionBox(const PinTransitionFrame& a, const PinTransitionFrame& b) {
     return {static_cast<int>(std::floor(std::min(a.x, b.x))), static_cast<int>(std::floor(std::min(a.y, b.y))),
             static_cast<int>(std::ceil(std::max(a.x + a.width, b.x + b.width))),
             static_cast<int>(std::ceil(std::max(a.y + a.height, b.y + b.height)))};
 }
 
-Utils::ScreenRect PinFrameRect(const PinTransitionFrame& frame) {
+ScreenRect PinFrameRect(const PinTransitionFrame& frame) {
     const int left = Round(frame.x);
     const int top = Round(frame.y);
     return {left, top, left + Round(frame.width), top + Round(frame.height)};

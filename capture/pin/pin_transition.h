@@ -43,16 +43,16 @@ struct PinThumbnailTarget {
 
 // Full size to thumbnail at the anchor. from: the present frame; width, height: the image size; margin m;
 // side T; work: the work area of the anchor's monitor, or null when it is not known (no clamping).
-PinThumbnailTarget ShrinkPinTarget(const PinTransitionFrame& from, Utils::ScreenPoint anchor, int width, int height,
-                                   int margin, int side, const Utils::ScreenRect* work);
+PinThumbnailTarget ShrinkPinTarget(const PinTransitionFrame& from, ScreenPoint anchor, int width, int height,
+                                   int margin, int side, const ScreenRect* work);
 // Thumbnail back to full size at the anchor; never clamped.
-PinTransitionFrame ExpandPinTarget(const PinTransitionFrame& from, Utils::ScreenPoint anchor, int width, int height,
+PinTransitionFrame ExpandPinTarget(const PinTransitionFrame& from, ScreenPoint anchor, int width, int height,
                                    int margin);
 
 // The smallest whole-pixel box holding both frames' rectangles.
-Utils::ScreenRect PinTransitionBox(const PinTransitionFrame& a, const PinTransitionFrame& b);
+ScreenRect PinTransitionBox(const PinTransitionFrame& a, const PinTransitionFrame& b);
 
 // The window rectangle of a frame, rounded to whole pixels.
-Utils::ScreenRect PinFrameRect(const PinTransitionFrame& frame);
+ScreenRect PinFrameRect(const PinTransitionFrame& frame);
 
 }  // namespace quorv

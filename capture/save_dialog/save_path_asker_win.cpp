@@ -12,6 +12,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
+#include "base/com_apartment_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "lumo/platform/com_object_win.h"
 
@@ -138,18 +139,8 @@ class SystemSavePathAsker : public SavePathAsker {
 public:
     SavePathChoice Ask(const std::wstring& defaultFileName, const std::string& category,
                        const std::function<bool()>& stopped) override {
-        const bool ole = SUCCEEDED(OleInitialize(nullptr));
-        SavePathChoice choice;
-        try {
-            choice = ShowDialog(defaultFileName, category, stopped);
-        } catch (...) {
-            if (ole)
-                OleUninitialize();
-            throw;
-        }
-        if (ole)
-            OleUninitialize();
-        return choice;
+        const base::ScopedComApartment apartment(base::ComApartmentKind::Ole);
+        return ShowDialog(defaultFileName, category, stopped);
     }
 
     void CloseOpenDialog() override {

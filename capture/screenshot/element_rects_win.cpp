@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/util/clock.h"
+#include "base/com_apartment_win.h"
 #include "capture/screenshot/element_walk.h"
 #include "capture/screenshot/window_candidates_win.h"
 #include "lumo/platform/uia_api_win.h"
@@ -46,11 +47,11 @@ public:
             return std::nullopt;
         return type;
     }
-    std::optional<Utils::ScreenRect> Bounds(const Element& element) {
+    std::optional<ScreenRect> Bounds(const Element& element) {
         RECT rect{};
         if (FAILED(element->get_CurrentBoundingRectangle(&rect)))
             return std::nullopt;
-        return Utils::ScreenRect{rect.left, rect.top, rect.right, rect.bottom};
+        return ScreenRect{rect.left, rect.top, rect.right, rect.bottom};
     }
 
 private:
@@ -58,18 +59,18 @@ private:
 };
 
 // The window's frame on the virtual screen; nothing when it lies off screen.
-std::optional<Utils::ScreenRect> ElementClip(HWND window) {
+std::optional<ScreenRect> ElementClip(HWND window) {
     RECT frame{};
     if (!WindowBoundsOnScreen(window, frame))
         return std::nullopt;
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
-    const Utils::ScreenRect screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                                   top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const ScreenRect screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                            top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     return IntersectScreenRects({frame.left, frame.top, frame.right, frame.bottom}, screen);
 }
 
-std::vector<Utils::ScreenRect> WalkWindowElements(HWND window, const std::function<bool()>& stop) {
+std::vector<ScreenRect> WalkWindowElements(HWND window, const std::function<bool()>& stop) {
     ComPtr<lumo::uia::IUIAutomation> automation;
     if (FAILED(CoCreateInstance(lumo::uia::kClsidCUIAutomation, nullptr, CLSCTX_INPROC_SERVER,
                                 lumo::uia::kIidUIAutomation, reinterpret_cast<void**>(automation.GetAddressOf()))) ||
@@ -80,7 +81,7 @@ std::vector<Utils::ScreenRect> WalkWindowElements(HWND window, const std::functi
     if (FAILED(automation->ElementFromHandle(window, root.GetAddressOf())) || !root ||
         FAILED(automation->get_ControlViewWalker(walker.GetAddressOf())) || !walker)
         return {};
-    const std::optional<Utils::ScreenRect> clip = ElementClip(window);
+    const std::optional<ScreenRect> clip = ElementClip(window);
     if (!clip)
         return {};
     UiaElementTree tree(walker.Get());
@@ -89,18 +90,16 @@ std::vector<Utils::ScreenRect> WalkWindowElements(HWND window, const std::functi
 
 }  // namespace
 
-std::vector<Utils::ScreenRect> CollectUiaElementRects(HWND window, const std::function<bool()>& stop) {
+std::vector<ScreenRect> CollectUiaElementRects(HWND window, const std::function<bool()>& stop) {
     if (window == nullptr || !IsWindow(window))
         return {};
-    const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
-    std::vector<Utils::ScreenRect> rects;
+    const base::ScopedComApartment apartment(base::ComApartmentKind::MultiThreaded);
+    std::vector<ScreenRect> rects;
     try {
         rects = WalkWindowElements(window, stop);
     } catch (...) {
         rects.clear();  // an allocation failed: nothing is offered beyond the windows
     }
-    if (initialised)
-        CoUninitialize();
     return rects;
 }
 

@@ -14,6 +14,6 @@ namespace quorv {
 // each once (see WalkElementRects). Initialises COM on the calling thread itself and may run on any
 // thread; walks for about 250 ms at most and ends early when stop says so. Empty when the window is gone
 // or UI Automation offers nothing for it.
-std::vector<Utils::ScreenRect> CollectUiaElementRects(HWND window, const std::function<bool()>& stop = {});
+std::vector<ScreenRect> CollectUiaElementRects(HWND window, const std::function<bool()>& stop = {});
 
 }  // namespace quorv

@@ -25,24 +25,23 @@ bool IsPickableControlType(int controlType) {
     }
 }
 
-std::optional<Utils::ScreenRect> IntersectScreenRects(const Utils::ScreenRect& a, const Utils::ScreenRect& b) {
-    const Utils::ScreenRect common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                                   std::min(a.bottom, b.bottom)};
+std::optional<ScreenRect> IntersectScreenRects(const ScreenRect& a, const ScreenRect& b) {
+    const ScreenRect common{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                            std::min(a.bottom, b.bottom)};
     if (common.right <= common.left || common.bottom <= common.top)
         return std::nullopt;
     return common;
 }
 
-std::optional<Utils::ScreenRect> ClipElementRect(const Utils::ScreenRect& bounds, const Utils::ScreenRect& clip,
-                                                 int minSide) {
-    const std::optional<Utils::ScreenRect> clipped = IntersectScreenRects(bounds, clip);
+std::optional<ScreenRect> ClipElementRect(const ScreenRect& bounds, const ScreenRect& clip, int minSide) {
+    const std::optional<ScreenRect> clipped = IntersectScreenRects(bounds, clip);
     if (!clipped || clipped->right - clipped->left < minSide || clipped->bottom - clipped->top < minSide)
         return std::nullopt;
     return clipped;
 }
 
-bool ElementRectList::Add(const Utils::ScreenRect& rect) {
-    const bool listed = std::any_of(rects_.begin(), rects_.end(), [&](const Utils::ScreenRect& known) {
+bool ElementRectList::Add(const ScreenRect& rect) {
+    const bool listed = std::any_of(rects_.begin(), rects_.end(), [&](const ScreenRect& known) {
         return known.left == rect.left && known.top == rect.top && known.right == rect.right &&
                known.bottom == rect.bottom;
     });
@@ -53,10 +52,10 @@ bool ElementRectList::Add(const Utils::ScreenRect& rect) {
 }
 
 std::vector<HoverCandidate> WithElementCandidates(std::vector<HoverCandidate> windowCandidates,
-                                                  const std::vector<Utils::ScreenRect>& elements, std::uint64_t window,
-                                                  Utils::ScreenPoint origin) {
+                                                  const std::vector<ScreenRect>& elements, std::uint64_t window,
+                                                  ScreenPoint origin) {
     windowCandidates.reserve(windowCandidates.size() + elements.size());
-    for (const Utils::ScreenRect& rect : elements)
+    for (const ScreenRect& rect : elements)
         windowCandidates.push_back(
             ToSurfaceCandidate(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, window, origin));
     return windowCandidates;

@@ -27,23 +27,22 @@ struct ElementWalkLimits {
 bool IsPickableControlType(int controlType);
 
 // The common part of two rectangles; nothing when they do not overlap.
-std::optional<Utils::ScreenRect> IntersectScreenRects(const Utils::ScreenRect& a, const Utils::ScreenRect& b);
+std::optional<ScreenRect> IntersectScreenRects(const ScreenRect& a, const ScreenRect& b);
 
 // An element's bounds cut to the clip; nothing when less than minSide pixels remain either way.
-std::optional<Utils::ScreenRect> ClipElementRect(const Utils::ScreenRect& bounds, const Utils::ScreenRect& clip,
-                                                 int minSide);
+std::optional<ScreenRect> ClipElementRect(const ScreenRect& bounds, const ScreenRect& clip, int minSide);
 
 // Collects the rectangles in the order of a depth-first walk, each once.
 class ElementRectList {
 public:
     explicit ElementRectList(std::size_t capacity) { rects_.reserve(capacity); }
     // False when the same rectangle is already listed.
-    bool Add(const Utils::ScreenRect& rect);
+    bool Add(const ScreenRect& rect);
     std::size_t size() const { return rects_.size(); }
-    std::vector<Utils::ScreenRect> Take() { return std::move(rects_); }
+    std::vector<ScreenRect> Take() { return std::move(rects_); }
 
 private:
-    std::vector<Utils::ScreenRect> rects_;
+    std::vector<ScreenRect> rects_;
 };
 
 // Walks the elements below root (never root itself), depth first, and returns the clipped rectangles
@@ -52,12 +51,11 @@ private:
 // handle that tests false when there is none):
 //   Element FirstChild(const Element&); Element NextSibling(const Element&);
 //   std::optional<bool> Offscreen(const Element&); std::optional<int> ControlType(const Element&);
-//   std::optional<Utils::ScreenRect> Bounds(const Element&);
+//   std::optional<ScreenRect> Bounds(const Element&);
 template <typename Tree>
-std::vector<Utils::ScreenRect> WalkElementRects(Tree& tree, const typename Tree::Element& root,
-                                                const Utils::ScreenRect& clip, const ElementWalkLimits& limits,
-                                                const std::function<std::int64_t()>& nowMs,
-                                                const std::function<bool()>& stop) {
+std::vector<ScreenRect> WalkElementRects(Tree& tree, const typename Tree::Element& root, const ScreenRect& clip,
+                                         const ElementWalkLimits& limits, const std::function<std::int64_t()>& nowMs,
+                                         const std::function<bool()>& stop) {
     using Element = typename Tree::Element;
     ElementRectList found(limits.maxRects);
     std::vector<std::pair<Element, int>> stack;
@@ -81,10 +79,10 @@ std::vector<Utils::ScreenRect> WalkElementRects(Tree& tree, const typename Tree:
         const std::optional<int> type = tree.ControlType(element);
         if (!type || !IsPickableControlType(*type))
             continue;
-        const std::optional<Utils::ScreenRect> bounds = tree.Bounds(element);
+        const std::optional<ScreenRect> bounds = tree.Bounds(element);
         if (!bounds)
             continue;
-        if (const std::optional<Utils::ScreenRect> clipped = ClipElementRect(*bounds, clip, limits.minSide))
+        if (const std::optional<ScreenRect> clipped = ClipElementRect(*bounds, clip, limits.minSide))
             found.Add(*clipped);
     }
     return found.Take();
@@ -93,7 +91,7 @@ std::vector<Utils::ScreenRect> WalkElementRects(Tree& tree, const typename Tree:
 // The full candidate list once the elements are known: the window candidates first, then one per
 // element rectangle (screen pixels) in surface pixels, carrying the scanned window.
 std::vector<HoverCandidate> WithElementCandidates(std::vector<HoverCandidate> windowCandidates,
-                                                  const std::vector<Utils::ScreenRect>& elements, std::uint64_t window,
-                                                  Utils::ScreenPoint origin);
+                                                  const std::vector<ScreenRect>& elements, std::uint64_t window,
+                                                  ScreenPoint origin);
 
 }  // namespace quorv

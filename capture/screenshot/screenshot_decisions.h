@@ -58,7 +58,7 @@ inline constexpr unsigned kVkRightShift = 161;
 
 ShortcutDecision DecideShortcutKey(unsigned key, bool repeat, bool ctrl, bool shift, const ShortcutKeyScene& scene);
 
-using ScreenPoint = Utils::ScreenPoint;
+using ScreenPoint = ScreenPoint;
 
 // The virtual screen: its origin (negative when a monitor lies left of or above the primary one) and size.
 struct VirtualScreen {

@@ -216,7 +216,7 @@ void CScreenshotFrame::StartUiaElementScan(HWND window, std::uint64_t generation
     // The walk ends early once this capture's surface is gone.
     std::weak_ptr<NativeImageSurface> capture = surface_;
     const bool posted = PostToBackgroundPool([this, window, generation, capture] {
-        std::vector<Utils::ScreenRect> rects = CollectUiaElementRects(window, [&capture] { return capture.expired(); });
+        std::vector<ScreenRect> rects = CollectUiaElementRects(window, [&capture] { return capture.expired(); });
         if (rects.empty() || capture.expired())
             return;
         if (!PostToUi([this, window, generation, rects = std::move(rects)]() mutable {
@@ -228,7 +228,7 @@ void CScreenshotFrame::StartUiaElementScan(HWND window, std::uint64_t generation
         Log("[Screenshot] the element scan could not be started");
 }
 
-void CScreenshotFrame::OnElementScanDone(HWND window, std::uint64_t generation, std::vector<Utils::ScreenRect> rects) {
+void CScreenshotFrame::OnElementScanDone(HWND window, std::uint64_t generation, std::vector<ScreenRect> rects) {
     lumo::Win32Window* toolkitWindow = popup_.Window();
     if (!AcceptCaptureHop(active_.load(), generation, captureGeneration_.load()) || !surface_ ||
         toolkitWindow == nullptr)

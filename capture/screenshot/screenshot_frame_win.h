@@ -93,7 +93,7 @@ private:
     // Adds the elements of the window that had the focus to the candidates once a background walk has
     // read them; the window candidates stay meanwhile, and alone when UI Automation offers nothing.
     void StartUiaElementScan(HWND window, std::uint64_t generation);
-    void OnElementScanDone(HWND window, std::uint64_t generation, std::vector<Utils::ScreenRect> rects);
+    void OnElementScanDone(HWND window, std::uint64_t generation, std::vector<ScreenRect> rects);
     bool MovePickerCursorByKey(unsigned key, bool fast);
     bool CopyPickerColor();
     void OnResultHop(std::uint64_t generation, NativeImageResult result);

@@ -16,21 +16,20 @@ bool IsWindowCandidate(const WindowCandidateFacts& facts) {
     return facts.width > 0 && facts.height > 0;
 }
 
-std::optional<Utils::ScreenRect> MapRectToOrigin(const Utils::ScreenRect& selection, Utils::ScreenPoint clientOrigin,
-                                                 bool maximized, const Utils::ScreenRect& workArea) {
+std::optional<ScreenRect> MapRectToOrigin(const ScreenRect& selection, ScreenPoint clientOrigin, bool maximized,
+                                          const ScreenRect& workArea) {
     if (selection.right <= selection.left || selection.bottom <= selection.top)
         return std::nullopt;
-    const Utils::ScreenPoint origin = maximized ? Utils::ScreenPoint{workArea.left, workArea.top} : clientOrigin;
-    return Utils::ScreenRect{selection.left - origin.x, selection.top - origin.y, selection.right - origin.x,
-                             selection.bottom - origin.y};
+    const ScreenPoint origin = maximized ? ScreenPoint{workArea.left, workArea.top} : clientOrigin;
+    return ScreenRect{selection.left - origin.x, selection.top - origin.y, selection.right - origin.x,
+                      selection.bottom - origin.y};
 }
 
-std::optional<std::size_t> FindRectUnderCentre(const std::vector<Utils::ScreenRect>& rects,
-                                               const Utils::ScreenRect& selection) {
+std::optional<std::size_t> FindRectUnderCentre(const std::vector<ScreenRect>& rects, const ScreenRect& selection) {
     const int x = (selection.left + selection.right) / 2;
     const int y = (selection.top + selection.bottom) / 2;
     for (std::size_t i = 0; i < rects.size(); ++i) {
-        const Utils::ScreenRect& r = rects[i];
+        const ScreenRect& r = rects[i];
         if (r.right > r.left && r.bottom > r.top && x >= r.left && x < r.right && y >= r.top && y < r.bottom)
             return i;
     }

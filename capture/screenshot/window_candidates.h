@@ -32,12 +32,11 @@ bool IsWindowCandidate(const WindowCandidateFacts& facts);
 
 // A selection in screen pixels relative to a window: to the top-left corner of its client area, or of
 // its monitor's work area when the window is maximised. Nothing for an empty selection.
-std::optional<Utils::ScreenRect> MapRectToOrigin(const Utils::ScreenRect& selection, Utils::ScreenPoint clientOrigin,
-                                                 bool maximized, const Utils::ScreenRect& workArea);
+std::optional<ScreenRect> MapRectToOrigin(const ScreenRect& selection, ScreenPoint clientOrigin, bool maximized,
+                                          const ScreenRect& workArea);
 
 // The index of the first rectangle, in z-order (top first), that holds the selection's centre (integer
 // halves; right and bottom edges excluded); empty rectangles never hold it. Nothing when none does.
-std::optional<std::size_t> FindRectUnderCentre(const std::vector<Utils::ScreenRect>& rects,
-                                               const Utils::ScreenRect& selection);
+std::optional<std::size_t> FindRectUnderCentre(const std::vector<ScreenRect>& rects, const ScreenRect& selection);
 
 }  // namespace quorv

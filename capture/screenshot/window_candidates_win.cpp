@@ -55,15 +55,15 @@ bool CollectTopLevelWindowRects(std::vector<WindowRectEntry>& windows) {
 }
 
 HWND FindTargetWindow(const RECT& selection, const std::vector<WindowRectEntry>& windows) {
-    std::vector<Utils::ScreenRect> rects;
+    std::vector<ScreenRect> rects;
     rects.reserve(windows.size());
     for (const WindowRectEntry& entry : windows) {
         const bool live = entry.window != nullptr && IsWindow(entry.window);
         // A window closed since the overlay opened holds no point.
-        rects.push_back(live ? Utils::ScreenRect{entry.x, entry.y, entry.x + entry.width, entry.y + entry.height}
-                             : Utils::ScreenRect{});
+        rects.push_back(live ? ScreenRect{entry.x, entry.y, entry.x + entry.width, entry.y + entry.height}
+                             : ScreenRect{});
     }
-    const Utils::ScreenRect wanted{selection.left, selection.top, selection.right, selection.bottom};
+    const ScreenRect wanted{selection.left, selection.top, selection.right, selection.bottom};
     if (const std::optional<std::size_t> index = FindRectUnderCentre(rects, wanted))
         return windows[*index].window;
     const POINT centre{(selection.left + selection.right) / 2, (selection.top + selection.bottom) / 2};
@@ -83,7 +83,7 @@ bool MapRectToWindowOrigin(HWND target, const RECT& selection, RECT& mapped) {
     POINT clientOrigin{0, 0};
     if (!ClientToScreen(target, &clientOrigin))
         return false;
-    Utils::ScreenRect workArea;
+    ScreenRect workArea;
     const bool maximized = IsZoomed(target) != FALSE;
     if (maximized) {
         MONITORINFO info{};
@@ -92,7 +92,7 @@ bool MapRectToWindowOrigin(HWND target, const RECT& selection, RECT& mapped) {
             return false;
         workArea = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
     }
-    const std::optional<Utils::ScreenRect> rect =
+    const std::optional<ScreenRect> rect =
         MapRectToOrigin({selection.left, selection.top, selection.right, selection.bottom},
                         {clientOrigin.x, clientOrigin.y}, maximized, workArea);
     if (!rect)

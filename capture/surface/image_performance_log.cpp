@@ -5,10 +5,9 @@
 #include <utility>
 
 #include <fmt/format.h>
-#include <spdlog/spdlog.h>
 
+#include "app/util/debug_log.h"
 #include "capture/surface/native_image_surface.h"
-#include "lumo/core/logging.h"
 #include "lumo/core/window.h"
 #include "lumo/platform/frame_renderer.h"
 
@@ -83,7 +82,7 @@ void InstallImagePerformanceLog(lumo::Window* window, const std::shared_ptr<Nati
             }
             return std::nullopt;
         },
-        &SteadyNs, [](const std::string& line) { lumo::getLogger("render")->info("{}", line); });
+        &SteadyNs, [](const std::string& line) { Log(line); });
     window->onFrameStatistics = [log](const lumo::FrameTiming& timing) { log->OnFrame(timing); };
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The frame-time log of the image windows (the screenshot overlay and the image editor): every 2 s while
-// frames are presented, one "[ImagePerf]" line on the toolkit's "render" logger with the frames' counts
+// frames are presented, one "[ImagePerf]" line in the program's log with the frames' counts
 // and mean durations and the magnifier's build times of that period.
 
 #include <cstdint>

@@ -11,7 +11,7 @@ namespace quorv {
 struct HookState {
     // Gesture recording (right button).
     bool gestureActive = false;
-    Utils::ScreenPoint gestureStart;
+    ScreenPoint gestureStart;
     bool gestureMoved = false;
     bool wheelGestureFired = false;
 
@@ -26,8 +26,8 @@ struct HookState {
     bool altConsumed = false;
     void* moveWindow = nullptr;
     void* resizeWindow = nullptr;
-    Utils::ScreenPoint dragStart;
-    Utils::ScreenRect dragStartRect;
+    ScreenPoint dragStart;
+    ScreenRect dragStartRect;
     bool resizeFromLeft = false;
     bool resizeFromTop = false;
 
@@ -37,15 +37,15 @@ struct HookState {
     // Text selection tracking.
     bool selectionTracking = false;
     bool selectionDragged = false;
-    Utils::ScreenPoint selectionPress;
+    ScreenPoint selectionPress;
     std::uint64_t lastSelectionClickTime = 0;
 
     // Clicks on empty desktop and taskbar space.
     std::uint64_t desktopClickTime = 0;
-    Utils::ScreenPoint desktopClickPoint;
+    ScreenPoint desktopClickPoint;
     bool desktopDoubleClicked = false;
     std::uint64_t taskbarClickTime = 0;
-    Utils::ScreenPoint taskbarClickPoint;
+    ScreenPoint taskbarClickPoint;
     bool taskbarDoubleClicked = false;
 
     // An Escape press that closed a screenshot; its release is swallowed.

@@ -26,7 +26,7 @@ enum class MouseMessage : std::uint8_t {
 
 struct MouseEvent {
     MouseMessage message = MouseMessage::Move;
-    Utils::ScreenPoint point;         // screen pixels
+    ScreenPoint point;                // screen pixels
     int wheelDelta = 0;               // signed high word of mouseData for the wheel messages, else 0
     std::uint64_t timeMs = 0;         // a steady millisecond clock (GetTickCount64 in the hook)
     bool injected = false;            // LLMHF_INJECTED: another program made it

@@ -143,7 +143,7 @@ void InputStatsService::RecordWheel() {
     PostLocked([](InputStatsState& s) { s.AddWheel(); });
 }
 
-void InputStatsService::RecordMouseMove(StatsPoint point) {
+void InputStatsService::RecordMouseMove(ScreenPoint point) {
     std::lock_guard<std::mutex> hold(lock_);
     PostLocked([point](InputStatsState& s) { s.AddMovement(point); });
 }

@@ -43,7 +43,7 @@ public:
     void RecordLeftClick();
     void RecordRightClick();
     void RecordWheel();
-    void RecordMouseMove(StatsPoint point);
+    void RecordMouseMove(ScreenPoint point);
     void RequestSnapshot(SnapshotCallback callback);
     void ResetToday(SnapshotCallback callback);
 

@@ -238,7 +238,7 @@ void InputStatsState::AddWheel() {
     AddCount("wheel");
 }
 
-void InputStatsState::AddMovement(StatsPoint point) {
+void InputStatsState::AddMovement(ScreenPoint point) {
     if (!hasPreviousPoint) {
         previousPoint = point;
         hasPreviousPoint = true;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/util/screen_geometry.h"
 #include "input/stats/stats_day_key.h"
 
 namespace quorv {
@@ -32,11 +33,6 @@ std::uint64_t StatsCountOf(const nlohmann::json& value);
 nlohmann::json MakeEmptyDayRecord();
 void NormalizeDayRecord(nlohmann::json& record);
 
-struct StatsPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-};
-
 class InputStatsState {
 public:
     explicit InputStatsState(const Clock& clock = *SystemClock()) : clock_(&clock) {}
@@ -52,7 +48,7 @@ public:
     void AddLeftClick();
     void AddRightClick();
     void AddWheel();
-    void AddMovement(StatsPoint point);
+    void AddMovement(ScreenPoint point);
     // Empties today's record and the travel not yet folded in, then saves at once.
     void ResetToday();
 
@@ -68,7 +64,7 @@ public:
     // instead of being retried by every event.
     std::int64_t lastSaveAttemptMs = 0;
     bool hasPreviousPoint = false;
-    StatsPoint previousPoint;
+    ScreenPoint previousPoint;
     std::int64_t pendingDistance = 0;
     std::int64_t lastFlushMs = 0;
 

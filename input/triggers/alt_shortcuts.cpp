@@ -5,7 +5,7 @@
 namespace quorv {
 namespace {
 
-long long DragDistanceSquared(Utils::ScreenPoint a, Utils::ScreenPoint b) {
+long long DragDistanceSquared(ScreenPoint a, ScreenPoint b) {
     const long long dx = static_cast<long long>(a.x) - b.x;
     const long long dy = static_cast<long long>(a.y) - b.y;
     return dx * dx + dy * dy;
@@ -36,8 +36,8 @@ void ClearResize(HookState& state) {
 void PlaceDragged(HookState& state, const MouseEvent& event, AltShortcutSystem& system) {
     const int dx = event.point.x - state.dragStart.x;
     const int dy = event.point.y - state.dragStart.y;
-    const Utils::ScreenRect& start = state.dragStartRect;
-    const Utils::ScreenPoint target = system.SnapToWorkArea(state.moveWindow, start, start.left + dx, start.top + dy);
+    const ScreenRect& start = state.dragStartRect;
+    const ScreenPoint target = system.SnapToWorkArea(state.moveWindow, start, start.left + dx, start.top + dy);
     if (!system.PlaceWindow(state.moveWindow, target)) {
         state.moving = false;
         state.moveWindow = nullptr;
@@ -45,7 +45,7 @@ void PlaceDragged(HookState& state, const MouseEvent& event, AltShortcutSystem& 
     }
 }
 
-Utils::ScreenRect CurrentResizeRect(const HookState& state, const MouseEvent& event) {
+ScreenRect CurrentResizeRect(const HookState& state, const MouseEvent& event) {
     return ResizeRect(state.dragStartRect, event.point.x - state.dragStart.x, event.point.y - state.dragStart.y,
                       state.resizeFromLeft, state.resizeFromTop);
 }
@@ -69,8 +69,8 @@ MouseStepResult MovePendingStep(HookState& state, const MouseEvent& event, AltSh
     }
     if (event.message == MouseMessage::Move && state.altDown &&
         DragDistanceSquared(event.point, state.dragStart) > kDragStartSquaredDistance) {
-        const Utils::ScreenRect& start = state.dragStartRect;
-        const Utils::ScreenPoint target =
+        const ScreenRect& start = state.dragStartRect;
+        const ScreenPoint target =
             system.SnapToWorkArea(state.moveWindow, start, start.left + event.point.x - state.dragStart.x,
                                   start.top + event.point.y - state.dragStart.y);
         system.PlaceWindow(state.moveWindow, target);
@@ -164,12 +164,12 @@ MouseStepResult ResizingStep(HookState& state, const MouseEvent& event, AltShort
 }
 
 // The draggable window under the pointer with its rectangle, or null.
-void* DraggableWindowAt(const MouseEvent& event, AltShortcutSystem& system, Utils::ScreenRect& rect) {
+void* DraggableWindowAt(const MouseEvent& event, AltShortcutSystem& system, ScreenRect& rect) {
     void* window = system.MovableWindowAt(event.point);
     if (window == nullptr || window == system.TargetWindow()) {
         return nullptr;
     }
-    std::optional<Utils::ScreenRect> found = system.WindowRect(window);
+    std::optional<ScreenRect> found = system.WindowRect(window);
     if (!found) {
         return nullptr;
     }
@@ -180,7 +180,7 @@ void* DraggableWindowAt(const MouseEvent& event, AltShortcutSystem& system, Util
 // What a double-click shortcut keeps between clicks.
 struct DoubleClickMemory {
     std::uint64_t& clickTime;
-    Utils::ScreenPoint& clickPoint;
+    ScreenPoint& clickPoint;
     bool& doubleClicked;
 };
 
@@ -189,7 +189,7 @@ bool WithinDoubleClick(const DoubleClickMemory& memory, const MouseEvent& event,
         event.timeMs - memory.clickTime > system.DoubleClickTimeMs()) {
         return false;
     }
-    const Utils::ScreenPoint size = system.DoubleClickSize();
+    const ScreenPoint size = system.DoubleClickSize();
     return std::llabs(static_cast<long long>(event.point.x) - memory.clickPoint.x) <= size.x &&
            std::llabs(static_cast<long long>(event.point.y) - memory.clickPoint.y) <= size.y;
 }
@@ -315,7 +315,7 @@ MouseStepResult RunAltShortcutsSecond(HookState& state, const MouseEvent& event,
             }
             return MouseStepResult::Track;
         case MouseMessage::LeftDown: {
-            Utils::ScreenRect rect;
+            ScreenRect rect;
             void* window = system.ConfigBool(kAltMoveKey, true) ? DraggableWindowAt(event, system, rect) : nullptr;
             if (window == nullptr) {
                 return MouseStepResult::Track;
@@ -329,7 +329,7 @@ MouseStepResult RunAltShortcutsSecond(HookState& state, const MouseEvent& event,
             return MouseStepResult::Swallow;
         }
         case MouseMessage::RightDown: {
-            Utils::ScreenRect rect;
+            ScreenRect rect;
             void* window = system.ConfigBool(kAltMoveKey, true) ? DraggableWindowAt(event, system, rect) : nullptr;
             if (window == nullptr) {
                 return MouseStepResult::BeginGesture;
@@ -349,8 +349,8 @@ MouseStepResult RunAltShortcutsSecond(HookState& state, const MouseEvent& event,
     }
 }
 
-Utils::ScreenRect ResizeRect(const Utils::ScreenRect& start, int dx, int dy, bool fromLeft, bool fromTop) {
-    Utils::ScreenRect rect = start;
+ScreenRect ResizeRect(const ScreenRect& start, int dx, int dy, bool fromLeft, bool fromTop) {
+    ScreenRect rect = start;
     if (fromLeft) {
         rect.left += dx;
         if (rect.right - rect.left < kMinResizeWidth) {

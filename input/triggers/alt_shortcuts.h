@@ -66,17 +66,17 @@ public:
     virtual bool IsWindow(void* window) = 0;
     virtual bool IsMaximized(void* window) = 0;
     // The movable root of the top-level window at the point, or null.
-    virtual void* MovableWindowAt(Utils::ScreenPoint point) = 0;
-    virtual std::optional<Utils::ScreenRect> WindowRect(void* window) = 0;
+    virtual void* MovableWindowAt(ScreenPoint point) = 0;
+    virtual std::optional<ScreenRect> WindowRect(void* window) = 0;
     // The hub window the procedure posts to (never dragged).
     virtual void* TargetWindow() = 0;
     // Where a window of startRect's size dragged to (x, y) goes after snapping to its work area.
-    virtual Utils::ScreenPoint SnapToWorkArea(void* window, const Utils::ScreenRect& startRect, int x, int y) = 0;
+    virtual ScreenPoint SnapToWorkArea(void* window, const ScreenRect& startRect, int x, int y) = 0;
     // Moves the window without changing its size, Z-order or activation; never waits for the window's
     // thread. False when the window no longer exists.
-    virtual bool PlaceWindow(void* window, Utils::ScreenPoint topLeft) = 0;
+    virtual bool PlaceWindow(void* window, ScreenPoint topLeft) = 0;
     // Moves and sizes the window, keeping Z-order and activation; never waits for the window's thread.
-    virtual void ResizeWindow(void* window, const Utils::ScreenRect& rect) = 0;
+    virtual void ResizeWindow(void* window, const ScreenRect& rect) = 0;
     virtual void SetDragCursor(int kind) = 0;
 
     // Input.
@@ -89,14 +89,14 @@ public:
     virtual void ShowDesktop() = 0;
 
     // Desktop and taskbar.
-    virtual DesktopSpot DesktopSpotAt(Utils::ScreenPoint point) = 0;
-    virtual bool IsEmptyTaskbarAt(Utils::ScreenPoint point) = 0;
+    virtual DesktopSpot DesktopSpotAt(ScreenPoint point) = 0;
+    virtual bool IsEmptyTaskbarAt(ScreenPoint point) = 0;
     virtual std::uint32_t DoubleClickTimeMs() = 0;
     // The double-click rectangle's width and height (SM_CXDOUBLECLK, SM_CYDOUBLECLK).
-    virtual Utils::ScreenPoint DoubleClickSize() = 0;
+    virtual ScreenPoint DoubleClickSize() = 0;
     // Hands a thread that has COM the toggle of the desktop icons, done there unless either click
     // point turns out to be on a desktop icon. False when it could not be handed over.
-    virtual bool ToggleDesktopIconsLater(Utils::ScreenPoint firstClick, Utils::ScreenPoint secondPress) = 0;
+    virtual bool ToggleDesktopIconsLater(ScreenPoint firstClick, ScreenPoint secondPress) = 0;
 };
 
 // Any of movePending, resizePending, moving, resizing.
@@ -121,6 +121,6 @@ MouseStepResult RunAltShortcutsSecond(HookState& state, const MouseEvent& event,
 
 // The rectangle of a resize: the corner of the press follows the pointer's offset (dx, dy), the
 // opposite edges stay, and the size never goes below kMinResizeWidth x kMinResizeHeight.
-Utils::ScreenRect ResizeRect(const Utils::ScreenRect& start, int dx, int dy, bool fromLeft, bool fromTop);
+ScreenRect ResizeRect(const ScreenRect& start, int dx, int dy, bool fromLeft, bool fromTop);
 
 }  // namespace quorv

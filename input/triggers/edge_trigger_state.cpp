@@ -45,7 +45,7 @@ struct Bands {
     }
 };
 
-Bands BandsAt(Utils::ScreenPoint p, const Utils::ScreenRect& r) {
+Bands BandsAt(ScreenPoint p, const ScreenRect& r) {
     return {p.y <= r.top + kEdgeBand, p.y >= r.bottom - kEdgeBand, p.x <= r.left + kEdgeBand,
             p.x >= r.right - kEdgeBand};
 }
@@ -123,12 +123,12 @@ void EdgeTriggerState::RefreshConfig() {
     corners = std::move(newCorners);
 }
 
-void EdgeTriggerState::RefreshMonitor(Utils::ScreenPoint point) {
+void EdgeTriggerState::RefreshMonitor(ScreenPoint point) {
     void* nearest = system_.MonitorFromPoint(point);
     if (nearest != nullptr && nearest == monitor) {
         return;
     }
-    std::optional<Utils::ScreenRect> rect;
+    std::optional<ScreenRect> rect;
     if (nearest != nullptr) {
         rect = system_.MonitorRect(nearest);
     }
@@ -179,7 +179,7 @@ bool EdgeTriggerState::OnMouse(const MouseEvent& event) {
 }
 
 bool EdgeTriggerState::OnCornerMove(const MouseEvent& event) {
-    const Utils::ScreenPoint p = event.point;
+    const ScreenPoint p = event.point;
     const char* corner = CornerAt(BandsAt(p, monitorRect));
     if (latched) {
         const long long dx = static_cast<long long>(p.x) - latchPoint.x;

@@ -36,11 +36,11 @@ public:
     // The current configuration snapshot; compared by identity to know when to re-read it.
     virtual std::shared_ptr<const nlohmann::json> ConfigSnapshot() = 0;
     // The monitor nearest to the point (an opaque handle).
-    virtual void* MonitorFromPoint(Utils::ScreenPoint point) = 0;
+    virtual void* MonitorFromPoint(ScreenPoint point) = 0;
     // The monitor's full rectangle (taskbar included); nothing when its information cannot be read.
-    virtual std::optional<Utils::ScreenRect> MonitorRect(void* monitor) = 0;
+    virtual std::optional<ScreenRect> MonitorRect(void* monitor) = 0;
     // The nearest monitor's rectangle, or the virtual screen when no monitor information is available.
-    virtual Utils::ScreenRect MonitorRectAt(Utils::ScreenPoint point) = 0;
+    virtual ScreenRect MonitorRectAt(ScreenPoint point) = 0;
     // Hands one action text to the UI thread; false when it could not be posted.
     virtual bool PostDeferredAction(const std::string& text) = 0;
 };
@@ -59,18 +59,18 @@ public:
     bool OnMouse(const MouseEvent& event);
 
     bool latched = false;
-    Utils::ScreenPoint latchPoint;
+    ScreenPoint latchPoint;
     std::uint64_t lastFireTime = 0;  // 0: never
     std::shared_ptr<const nlohmann::json> snapshot;
     nlohmann::json edges = nlohmann::json::object();
     nlohmann::json corners = nlohmann::json::object();
     bool enabled = true;
     void* monitor = nullptr;
-    Utils::ScreenRect monitorRect;
+    ScreenRect monitorRect;
 
 private:
     void RefreshConfig();
-    void RefreshMonitor(Utils::ScreenPoint point);
+    void RefreshMonitor(ScreenPoint point);
     bool OnCornerMove(const MouseEvent& event);
 
     EdgeTriggerSystem& system_;

@@ -12,9 +12,9 @@ namespace {
 class ProgramEdgeTriggerSystem final : public EdgeTriggerSystem {
 public:
     std::shared_ptr<const nlohmann::json> ConfigSnapshot() override { return ConfigManager::Instance().GetSnapshot(); }
-    void* MonitorFromPoint(Utils::ScreenPoint point) override { return NearestMonitorHandle(point); }
-    std::optional<Utils::ScreenRect> MonitorRect(void* monitor) override { return MonitorFullRect(monitor); }
-    Utils::ScreenRect MonitorRectAt(Utils::ScreenPoint point) override { return quorv::MonitorRectAt(point); }
+    void* MonitorFromPoint(ScreenPoint point) override { return NearestMonitorHandle(point); }
+    std::optional<ScreenRect> MonitorRect(void* monitor) override { return MonitorFullRect(monitor); }
+    ScreenRect MonitorRectAt(ScreenPoint point) override { return quorv::MonitorRectAt(point); }
     bool PostDeferredAction(const std::string& text) override { return quorv::PostDeferredAction(text); }
 };
 

@@ -8,10 +8,10 @@
 namespace quorv {
 
 // The monitor nearest to the point (an opaque handle); null when there is none.
-void* NearestMonitorHandle(Utils::ScreenPoint point);
+void* NearestMonitorHandle(ScreenPoint point);
 // The monitor's full rectangle (taskbar included); nothing when its information cannot be read.
-std::optional<Utils::ScreenRect> MonitorFullRect(void* monitor);
+std::optional<ScreenRect> MonitorFullRect(void* monitor);
 // The nearest monitor's full rectangle, or the virtual screen when no monitor information is available.
-Utils::ScreenRect MonitorRectAt(Utils::ScreenPoint point);
+ScreenRect MonitorRectAt(ScreenPoint point);
 
 }  // namespace quorv

@@ -4,15 +4,15 @@
 
 namespace quorv {
 
-void* NearestMonitorHandle(Utils::ScreenPoint) {
+void* NearestMonitorHandle(ScreenPoint) {
     return nullptr;
 }
 
-std::optional<Utils::ScreenRect> MonitorFullRect(void*) {
+std::optional<ScreenRect> MonitorFullRect(void*) {
     return std::nullopt;
 }
 
-Utils::ScreenRect MonitorRectAt(Utils::ScreenPoint) {
+ScreenRect MonitorRectAt(ScreenPoint) {
     return {};
 }
 

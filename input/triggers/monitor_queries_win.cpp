@@ -5,17 +5,17 @@
 namespace quorv {
 namespace {
 
-Utils::ScreenRect ToScreenRect(const RECT& rect) {
+ScreenRect ToScreenRect(const RECT& rect) {
     return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
 }  // namespace
 
-void* NearestMonitorHandle(Utils::ScreenPoint point) {
+void* NearestMonitorHandle(ScreenPoint point) {
     return MonitorFromPoint(POINT{point.x, point.y}, MONITOR_DEFAULTTONEAREST);
 }
 
-std::optional<Utils::ScreenRect> MonitorFullRect(void* monitor) {
+std::optional<ScreenRect> MonitorFullRect(void* monitor) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
     if (monitor == nullptr || !GetMonitorInfoW(static_cast<HMONITOR>(monitor), &info)) {
@@ -24,8 +24,8 @@ std::optional<Utils::ScreenRect> MonitorFullRect(void* monitor) {
     return ToScreenRect(info.rcMonitor);
 }
 
-Utils::ScreenRect MonitorRectAt(Utils::ScreenPoint point) {
-    if (std::optional<Utils::ScreenRect> rect = MonitorFullRect(NearestMonitorHandle(point))) {
+ScreenRect MonitorRectAt(ScreenPoint point) {
+    if (std::optional<ScreenRect> rect = MonitorFullRect(NearestMonitorHandle(point))) {
         return *rect;
     }
     const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);

@@ -2,6 +2,8 @@
 #include "lumo/platform/glyph_fallback_win.h"
 #include "lumo/platform/graphics_factories_win.h"
 
+#include <wrl/client.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -27,21 +29,20 @@ public:
         const std::u16string wide = base::Utf8ToUtf16(text);
         if (wide.empty())
             return {0, font.size()};
-        IDWriteTextFormat* format = createTextFormat(font);
+        Microsoft::WRL::ComPtr<IDWriteTextFormat> format;
+        format.Attach(createTextFormat(font));
         if (!format)
             return {0, font.size()};
-        IDWriteTextLayout* layout = nullptr;
+        Microsoft::WRL::ComPtr<IDWriteTextLayout> layout;
         Size result{0, font.size()};
         if (SUCCEEDED(factory->CreateTextLayout(reinterpret_cast<const wchar_t*>(wide.data()),
-                                                static_cast<UINT32>(wide.size()), format, 100000.0f, 100000.0f,
-                                                &layout))) {
-            applyGlyphFallback(layout, wide);
+                                                static_cast<UINT32>(wide.size()), format.Get(), 100000.0f, 100000.0f,
+                                                layout.GetAddressOf()))) {
+            applyGlyphFallback(layout.Get(), wide);
             DWRITE_TEXT_METRICS metrics{};
             if (SUCCEEDED(layout->GetMetrics(&metrics)))
                 result = {metrics.widthIncludingTrailingWhitespace, std::max(font.size(), metrics.height)};
-            layout->Release();
         }
-        format->Release();
         return result;
     }
 };

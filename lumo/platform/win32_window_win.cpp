@@ -8,7 +8,10 @@
 #include <cmath>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <optional>
 
+#include "base/com_apartment_win.h"
 #include "base/utf_conversion.h"
 #include "lumo/core/application.h"
 #include "lumo/core/logging.h"
@@ -559,8 +562,9 @@ void installPlatformApplication() {
     app.setLeaseProvider([]() -> std::shared_ptr<void> { return detail::acquireRuntimeLease(); });
     // The thread that initialises the toolkit joins a single-threaded COM apartment.
     app.setThreadSetUp([] {
-        (void)CoInitialize(nullptr);
-        return std::function<void()>([] { CoUninitialize(); });
+        auto apartment = std::make_shared<std::optional<base::ScopedComApartment>>();
+        apartment->emplace(base::ComApartmentKind::SingleThreaded);
+        return std::function<void()>([apartment] { apartment->reset(); });
     });
 }
 

@@ -62,7 +62,7 @@ private:
 
 }  // namespace
 
-CFindMouseFrame::CFindMouseFrame() = default;
+CFindMouseFrame::CFindMouseFrame(const Clock& clock) : clock_(&clock) {}
 CFindMouseFrame::~CFindMouseFrame() = default;
 
 BOOL CFindMouseFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -122,7 +122,7 @@ void CFindMouseFrame::Show(POINT point, bool hold) {
     ArmTimer(kThemeTimer, 500);
     LogFormat("[FindMouse] shown at {},{}", point.x, point.y);
     KillTimer(Handle(), kHoldTimer);
-    holdDeadline_ = GetTickCount64() + static_cast<std::uint64_t>(settings_.holdMs);
+    holdDeadline_ = NowMs() + static_cast<std::uint64_t>(settings_.holdMs);
     holdArmed_ = hold;
     if (hold && !ArmTimer(kHoldTimer, static_cast<UINT>(settings_.holdMs))) {
         throw std::runtime_error("Cannot set find mouse hold timer");
@@ -231,18 +231,22 @@ void CFindMouseFrame::StartClose() {
 }
 
 void CFindMouseFrame::TrackShake(POINT point) {
-    if (shake_.Add(point.x, point.y, GetTickCount64(), ReadSettings().shakeThreshold)) {
+    if (shake_.Add(point.x, point.y, NowMs(), ReadSettings().shakeThreshold)) {
         ShowAt(point, true);
     }
 }
 
 void CFindMouseFrame::FollowCursor(POINT point) {
     spotPoint_ = point;
-    holdDeadline_ = GetTickCount64() + static_cast<std::uint64_t>(settings_.holdMs);
+    holdDeadline_ = NowMs() + static_cast<std::uint64_t>(settings_.holdMs);
     if (IsWindow() && !holdArmed_) {
         holdArmed_ = true;
         ArmHold(static_cast<UINT>(settings_.holdMs));
     }
+}
+
+std::uint64_t CFindMouseFrame::NowMs() const {
+    return static_cast<std::uint64_t>(clock_->SteadyMs());
 }
 
 void CFindMouseFrame::ArmHold(UINT milliseconds) {
@@ -254,7 +258,7 @@ void CFindMouseFrame::ArmHold(UINT milliseconds) {
 void CFindMouseFrame::OnTimer(UINT_PTR id) {
     switch (id) {
         case kHoldTimer: {
-            const std::uint64_t now = GetTickCount64();
+            const std::uint64_t now = NowMs();
             if (now >= holdDeadline_) {
                 KillTimer(Handle(), kHoldTimer);
                 Close();

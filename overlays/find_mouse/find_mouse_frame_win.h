@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/util/clock.h"
 #include "overlays/find_mouse/find_mouse_frame_map_win.h"
 #include "overlays/find_mouse/find_mouse_settings.h"
 #include "overlays/find_mouse/find_mouse_shake.h"
@@ -27,7 +28,8 @@ public:
     static constexpr UINT_PTR kTrimTimer = 4;
     static constexpr UINT kFallbackExtraMs = 200;
 
-    CFindMouseFrame();
+    // Hold deadlines and shakes are timed on the clock's steady milliseconds.
+    explicit CFindMouseFrame(const Clock& clock = *SystemClock());
     ~CFindMouseFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -67,7 +69,9 @@ private:
     void SubmitAppearance();
     void Animate(bool out);
     void ArmHold(UINT milliseconds);
+    std::uint64_t NowMs() const;
 
+    const Clock* clock_;
     ShakeTracker shake_;
     LumoPopup popup_;
     std::shared_ptr<FindMouseSurface> surface_;

@@ -140,7 +140,7 @@ GuideTexts LoadGuideTexts() {
     return texts;
 }
 
-Utils::ScreenRect ComputeGuideWindow(const Utils::ScreenRect& work, float scale) {
+ScreenRect ComputeGuideWindow(const ScreenRect& work, float scale) {
     const float s = scale > 0 ? scale : 1.0f;
     const int workWidth = work.right - work.left;
     const int workHeight = work.bottom - work.top;

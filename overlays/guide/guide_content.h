@@ -45,7 +45,7 @@ std::vector<std::string> GuideTextKeys();
 GuideTexts LoadGuideTexts();
 
 // The window on the first build: 680 x 460 at the scale, no larger than the work area, centred in it.
-Utils::ScreenRect ComputeGuideWindow(const Utils::ScreenRect& work, float scale);
+ScreenRect ComputeGuideWindow(const ScreenRect& work, float scale);
 
 // The widget sizes for a window of W x H logical pixels; none below 1.
 struct GuideSizes {

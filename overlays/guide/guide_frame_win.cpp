@@ -78,7 +78,7 @@ void CGuideFrame::BuildContent(bool first) {
     if (first) {
         const RECT work = Utils::GetCursorWorkArea();
         window->setPosition(work.left, work.top);  // the scale of the work area's monitor
-        const Utils::ScreenRect placed =
+        const ScreenRect placed =
             ComputeGuideWindow({work.left, work.top, work.right, work.bottom}, window->scaleFactor());
         bounds = {placed.left, placed.top, placed.right, placed.bottom};
     } else if (!GetWindowRect(ToolkitWindow(), &bounds)) {

@@ -7,7 +7,7 @@ namespace quorv {
 
 void WireRuntimeApiHub(CInteractionFrame& hub, RuntimeApiServices& services) {
     services.ensureFindMouse = [&hub] { return hub.EnsureFindMouseFrame(); };
-    services.showFindMouseHeld = [&hub](ContextPoint point) { hub.ShowFindMouse(POINT{point.x, point.y}, true); };
+    services.showFindMouseHeld = [&hub](ScreenPoint point) { hub.ShowFindMouse(POINT{point.x, point.y}, true); };
     services.clearCropLocks = [&hub] { hub.ClearCropLocks(); };
     services.openPin = [&hub](int x, int y, int width, int height, const std::string& pngDataUrl,
                               const std::wstring& name) { return hub.OpenPin(x, y, width, height, pngDataUrl, name); };

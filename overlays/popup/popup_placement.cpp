@@ -12,8 +12,8 @@ int Physical(float logical, float scale) {
 
 }  // namespace
 
-PopupPlacement PlacePopupNearPoint(const Utils::ScreenRect& work, Utils::ScreenPoint point, float width, float height,
-                                   float margin, float scale, bool centred) {
+PopupPlacement PlacePopupNearPoint(const ScreenRect& work, ScreenPoint point, float width, float height, float margin,
+                                   float scale, bool centred) {
     const int w = Physical(width, scale);
     const int h = Physical(height, scale);
     const int g = Physical(margin, scale);

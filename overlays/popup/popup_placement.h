@@ -8,15 +8,15 @@
 namespace quorv {
 
 struct PopupPlacement {
-    Utils::ScreenRect content;  // the content's rectangle
-    Utils::ScreenRect window;   // the window: the content grown by the margin on every side
+    ScreenRect content;  // the content's rectangle
+    ScreenRect window;   // the window: the content grown by the margin on every side
 };
 
 // Centred: the content hangs 30 below the point, centred on it across, and goes above the point when it
 // would leave the work area at the bottom. Not centred: its top-left corner is at the point, and it
 // opens to the left or above where it would leave the work area on the right or at the bottom. Either
 // way it is then clamped into the work area (its left/top edge wins when it is larger than the area).
-PopupPlacement PlacePopupNearPoint(const Utils::ScreenRect& work, Utils::ScreenPoint point, float width, float height,
-                                   float margin, float scale, bool centred);
+PopupPlacement PlacePopupNearPoint(const ScreenRect& work, ScreenPoint point, float width, float height, float margin,
+                                   float scale, bool centred);
 
 }  // namespace quorv

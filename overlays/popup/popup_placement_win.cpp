@@ -19,7 +19,7 @@ void PositionPopupNearPoint(RECT& out, lumo::Win32Window* window, POINT point, f
     const PopupPlacement placement = PlacePopupNearPoint({work.left, work.top, work.right, work.bottom},
                                                          {point.x, point.y}, width, height, margin, scale, centred);
     if (window != nullptr) {
-        const Utils::ScreenRect& w = placement.window;
+        const ScreenRect& w = placement.window;
         SetWindowPos(static_cast<HWND>(window->nativeHandle()), HWND_TOPMOST, w.left, w.top, w.right - w.left,
                      w.bottom - w.top, SWP_NOACTIVATE);
     }

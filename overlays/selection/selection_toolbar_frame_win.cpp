@@ -139,7 +139,7 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) {
         throw std::runtime_error("Cannot query toolbar monitor");
     }
-    const Utils::ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+    const ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
     const float scale = window->scaleFactor() > 0 ? window->scaleFactor() : 1.0f;
     const ToolbarCard card = ComputeToolbarCard(views.size(), work.right - work.left, scale);
     const ToolbarContent content =

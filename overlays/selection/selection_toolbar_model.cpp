@@ -79,8 +79,7 @@ ToolbarCard ComputeToolbarCard(std::size_t buttons, int workWidth, float scale) 
     return card;
 }
 
-ToolbarWindow PlaceToolbarWindow(const Utils::ScreenRect& work, const Utils::ScreenRect& card, const ToolbarCard& size,
-                                 float scale) {
+ToolbarWindow PlaceToolbarWindow(const ScreenRect& work, const ScreenRect& card, const ToolbarCard& size, float scale) {
     const float s = scale > 0 ? scale : 1.0f;
     const float workWidth = static_cast<float>(work.right - work.left);
     ToolbarWindow window;

@@ -66,7 +66,6 @@ struct ToolbarWindow {
 // The popup window around the card's screen rectangle: at least 240 wide (at most the work area), centred
 // on the card across and clamped into the work area, with a 40 band above the card for the tooltip and
 // 40 below.
-ToolbarWindow PlaceToolbarWindow(const Utils::ScreenRect& work, const Utils::ScreenRect& card, const ToolbarCard& size,
-                                 float scale);
+ToolbarWindow PlaceToolbarWindow(const ScreenRect& work, const ScreenRect& card, const ToolbarCard& size, float scale);
 
 }  // namespace quorv

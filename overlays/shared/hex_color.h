@@ -1,5 +1,5 @@
 #pragma once
-// Colours of the configuration: "#rgb" or "#rrggbb".
+// Colours of the configuration as toolkit colours (the text rule is ParseHexRgb's).
 
 #include <string>
 
@@ -7,8 +7,7 @@
 
 namespace quorv {
 
-// The colour of a '#' followed by three or six hexadecimal digits (either case), opaque; the fallback
-// for any other text.
+// The opaque colour of a text ParseHexRgb reads; the fallback for any other text.
 lumo::Color ParseHexColor(const std::string& text, const lumo::Color& fallback);
 
 }  // namespace quorv

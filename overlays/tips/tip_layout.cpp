@@ -58,8 +58,7 @@ TipCardSize ComputeTipCardSize(const TipLimits& limits, float textWidth, float t
     return card;
 }
 
-TipWindowBounds PlaceTipWindow(const Utils::ScreenRect& work, const TipCardSize& card, float scale,
-                               TipPlacement placement) {
+TipWindowBounds PlaceTipWindow(const ScreenRect& work, const TipCardSize& card, float scale, TipPlacement placement) {
     scale = ValidScale(scale);
     const int workWidth = std::max(work.right - work.left, 0);
     const int workHeight = std::max(work.bottom - work.top, 0);
@@ -75,7 +74,7 @@ TipWindowBounds PlaceTipWindow(const Utils::ScreenRect& work, const TipCardSize&
     bounds.width = std::min(physical(card.width), workWidth);
     bounds.height = std::min(physical(card.height), workHeight);
     if (placement == TipPlacement::Center) {
-        const Utils::ScreenPoint corner = Utils::CenterInWorkArea(bounds.width, bounds.height, work);
+        const ScreenPoint corner = Utils::CenterInWorkArea(bounds.width, bounds.height, work);
         bounds.x = corner.x;
         bounds.y = corner.y;
     } else {

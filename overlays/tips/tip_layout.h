@@ -43,8 +43,7 @@ struct TipWindowBounds {
 
 // The tip window: the card with a 24 margin for its shadow, never larger than the work area; "fullscreen"
 // covers the work area. Bottom right puts the card 20 in from the work area's right and bottom edges.
-TipWindowBounds PlaceTipWindow(const Utils::ScreenRect& work, const TipCardSize& card, float scale,
-                               TipPlacement placement);
+TipWindowBounds PlaceTipWindow(const ScreenRect& work, const TipCardSize& card, float scale, TipPlacement placement);
 
 // The hide timer: a duration below 2 ms becomes 1 ms.
 unsigned TipTimerMs(long long durationMs);

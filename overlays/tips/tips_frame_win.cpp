@@ -68,7 +68,7 @@ void CTipsFrame::Present(const std::string& text, unsigned durationMs, const std
     const TipLimits limits = ComputeTipLimits(work.right - work.left, work.bottom - work.top, scale);
     const TipContent content = BuildTipContent(text, ThemePalette(kGeneralSection), limits, window->textScale, where);
     const TipWindowBounds bounds =
-        PlaceTipWindow(Utils::ScreenRect{work.left, work.top, work.right, work.bottom}, content.cardSize, scale, where);
+        PlaceTipWindow(ScreenRect{work.left, work.top, work.right, work.bottom}, content.cardSize, scale, where);
 
     if (!window->setBoundsAndRoot(bounds.x, bounds.y, bounds.width, bounds.height,
                                   LumoEntrance::create(content.root, Handle(), true))) {

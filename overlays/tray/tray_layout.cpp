@@ -13,7 +13,7 @@ float TrayMenuWidth(const std::vector<float>& textWidths) {
     return width;
 }
 
-MenuBounds PlaceTrayMenu(int pointX, int pointY, const Utils::ScreenRect& monitor, float scale, float menuWidth,
+MenuBounds PlaceTrayMenu(int pointX, int pointY, const ScreenRect& monitor, float scale, float menuWidth,
                          float menuHeight) {
     const int margin = static_cast<int>(std::ceil(kTrayMenuMargin * scale));
     const int w = static_cast<int>(std::ceil(scale * menuWidth));

@@ -31,7 +31,7 @@ struct MenuBounds {
 // Opens the menu at the point, to the left of it when it would pass the monitor's right edge and above it
 // when it would pass the bottom; then keeps the card inside the monitor (its top-left corner wins on a
 // monitor smaller than the card). scale: physical pixels per logical pixel.
-MenuBounds PlaceTrayMenu(int pointX, int pointY, const Utils::ScreenRect& monitor, float scale, float menuWidth,
+MenuBounds PlaceTrayMenu(int pointX, int pointY, const ScreenRect& monitor, float scale, float menuWidth,
                          float menuHeight);
 
 // Ids of the tray icons of hidden windows: 1000 upwards, never reused within a run; after the largest

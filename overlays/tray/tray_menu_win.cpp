@@ -46,8 +46,7 @@ void CMenuFrame::ShowAt(POINT point) {
         if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) {
             throw std::runtime_error("Cannot query menu monitor");
         }
-        const Utils::ScreenRect monitor{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right,
-                                        info.rcMonitor.bottom};
+        const ScreenRect monitor{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
         const MenuBounds bounds =
             PlaceTrayMenu(point.x, point.y, monitor, window->scaleFactor(), width, kTrayMenuHeight);
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/util/hex_digit.h"
+#include "app/util/hex_color.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
@@ -63,16 +63,16 @@ std::string PickerColorToHex(const PickerColor& colour) {
 }
 
 bool IsColourText(std::string_view text) {
-    return text.size() == 7 && text[0] == '#' &&
-           std::all_of(text.begin() + 1, text.end(), [](char c) { return HexDigitValue(c) >= 0; });
+    return text.size() == 7 && ParseHexRgb(text).has_value();
 }
 
 bool PickerColorFromHex(PickerColor& colour, std::string_view text) {
-    if (!IsColourText(text))
+    const std::optional<int> rgb = ParseHexRgb(text);
+    if (!rgb)
         return false;
-    float channels[3];
-    for (int i = 0; i < 3; ++i)
-        channels[i] = static_cast<float>(HexDigitValue(text[1 + 2 * i]) * 16 + HexDigitValue(text[2 + 2 * i])) / 255.0f;
+    const float channels[3] = {static_cast<float>((*rgb >> 16) & 0xff) / 255.0f,
+                               static_cast<float>((*rgb >> 8) & 0xff) / 255.0f,
+                               static_cast<float>(*rgb & 0xff) / 255.0f};
     const auto [r, g, b] = channels;
     const float high = std::max({r, g, b});
     const float low = std::min({r, g, b});

@@ -28,10 +28,10 @@ struct PickerColor {
 lumo::Color PickerColorToColor(const PickerColor& colour);
 // "#" and six lower-case hexadecimal digits.
 std::string PickerColorToHex(const PickerColor& colour);
-// Takes a "#RRGGBB" text (either case) into colour and returns true; false and colour untouched for any
-// other text. A grey keeps the hue it had.
+// Takes a colour text of the configuration ("#RRGGBB" or "#RGB", either case) into colour and returns
+// true; false and colour untouched for any other text. A grey keeps the hue it had.
 bool PickerColorFromHex(PickerColor& colour, std::string_view text);
-// Exactly "#" and six hexadecimal digits.
+// Exactly "#" and six hexadecimal digits: the form the colour field stores.
 bool IsColourText(std::string_view text);
 
 // The saturation/brightness square (210 high) or the hue strip (24 high), focusable: a primary-button

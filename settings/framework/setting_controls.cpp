@@ -194,9 +194,7 @@ void Page::Input(const std::shared_ptr<lumo::Column>& col, const std::string& ke
     auto swatch = MakeButton(std::string(), nullptr);
     swatch->setWidth(42);
     swatch->setSemanticsLabel(tr(label));
-    if (IsColourText(text)) {
-        PickerColor shown;
-        PickerColorFromHex(shown, text);
+    if (PickerColor shown; PickerColorFromHex(shown, text)) {
         const auto face = lumo::ColorSpec::fromColor(PickerColorToColor(shown));
         swatch->setColors(face, face);
     }

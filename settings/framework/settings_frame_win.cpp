@@ -4,6 +4,7 @@
 #include <windowsx.h>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
 #include "app/config/config_sections.h"
+#include "app/frames/frameless_chrome_win.h"
 #include "app/i18n/language_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
@@ -63,6 +65,23 @@ LRESULT HitCode(settings::HitZone zone) {
             break;
     }
     return HTCLIENT;
+}
+
+// The settings window draws its own frame; its zones are in DIP.
+const FramelessChrome& SettingsChrome() {
+    static const FramelessChrome chrome{
+        [](POINT point, SIZE area, UINT dpi, bool maximized) {
+            const float scale = 96.0f / static_cast<float>(dpi);
+            return HitCode(settings::SettingsHitZone(
+                static_cast<float>(point.x) * scale, static_cast<float>(point.y) * scale,
+                static_cast<float>(area.cx) * scale, static_cast<float>(area.cy) * scale, maximized));
+        },
+        [](HWND, UINT dpi) {
+            return SIZE{MulDiv(settings::kMinimumWidthDip, static_cast<int>(dpi), 96),
+                        MulDiv(settings::kMinimumHeightDip, static_cast<int>(dpi), 96)};
+        },
+    };
+    return chrome;
 }
 
 void SetWindowIcons(HWND window) {
@@ -297,27 +316,12 @@ LRESULT CSettingsFrame::OnSubclassMessage(HWND window, UINT message, WPARAM wPar
                 PostWindowState(wParam == SIZE_MAXIMIZED);
             break;
         case WM_NCCALCSIZE:
-            if (wParam != 0)
-                return 0;
+        case WM_NCHITTEST:
+        case WM_GETMINMAXINFO:
+            if (const std::optional<LRESULT> handled =
+                    FramelessChromeMessage(SettingsChrome(), window, message, wParam, lParam))
+                return *handled;
             break;
-        case WM_NCHITTEST: {
-            POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            RECT client{};
-            if (!ScreenToClient(window, &point) || !GetClientRect(window, &client))
-                break;
-            const float scale = 96.0f / static_cast<float>(Utils::GetWindowDpi(window));
-            return HitCode(settings::SettingsHitZone(
-                static_cast<float>(point.x) * scale, static_cast<float>(point.y) * scale,
-                static_cast<float>(client.right) * scale, static_cast<float>(client.bottom) * scale, IsZoomed(window)));
-        }
-        case WM_GETMINMAXINFO: {
-            auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-            const UINT dpi = Utils::GetWindowDpi(window);
-            info->ptMinTrackSize.x = MulDiv(settings::kMinimumWidthDip, static_cast<int>(dpi), 96);
-            info->ptMinTrackSize.y = MulDiv(settings::kMinimumHeightDip, static_cast<int>(dpi), 96);
-            Utils::MaximizeToWorkArea(window, info);
-            return 0;
-        }
         case WM_NCDESTROY:
             RemoveWindowSubclass(window, &CSettingsFrame::SubclassProc, kSubclassId);
             break;

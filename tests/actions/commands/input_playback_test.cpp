@@ -88,14 +88,14 @@ TEST(InputPlaybackTest, ButtonWords) {
 TEST(InputPlaybackTest, PointerCoordinates) {
     struct Case {
         const char* text;
-        std::optional<ContextPoint> expected;
+        std::optional<ScreenPoint> expected;
     };
     const Case cases[] = {
-        {"100 100", ContextPoint{100, 100}},
-        {"-5 7", ContextPoint{-5, 7}},
-        {"12px 7.9", ContextPoint{12, 7}},
-        {"2147483647 -2147483648", ContextPoint{2147483647, std::numeric_limits<std::int32_t>::min()}},
-        {"\t3 4 5", ContextPoint{3, 4}},
+        {"100 100", ScreenPoint{100, 100}},
+        {"-5 7", ScreenPoint{-5, 7}},
+        {"12px 7.9", ScreenPoint{12, 7}},
+        {"2147483647 -2147483648", ScreenPoint{2147483647, std::numeric_limits<std::int32_t>::min()}},
+        {"\t3 4 5", ScreenPoint{3, 4}},
         {"abc 5", std::nullopt},
         {"5 ", std::nullopt},
         {" 5 6", std::nullopt},
@@ -134,7 +134,7 @@ protected:
     std::vector<std::vector<std::uint32_t>> chords;
     std::vector<KeyStroke> keyByKey;
     int pause = 0;
-    std::vector<ContextPoint> moves;
+    std::vector<ScreenPoint> moves;
     std::vector<std::string> opened;
     std::int32_t openStatus = 0;
     int refreshes = 0;
@@ -185,7 +185,7 @@ TEST_F(InputPlaybackHandlerTest, ClickAndMove) {
 
     EXPECT_EQ(MoveMouse(L"100 200", context, system).status, kStatusOk);
     EXPECT_EQ(MoveMouse(L"abc 5", context, system).status, kStatusInvalidArgument);
-    EXPECT_EQ(moves, (std::vector<ContextPoint>{{100, 200}}));
+    EXPECT_EQ(moves, (std::vector<ScreenPoint>{{100, 200}}));
 }
 
 TEST_F(InputPlaybackHandlerTest, ABuildWithoutPlaybackFails) {
@@ -209,7 +209,7 @@ TEST_F(InputPlaybackHandlerTest, DispatcherMovesOrFails) {
     EXPECT_EQ(error, "Native action failed: mouse_move");
     EXPECT_EQ(NativeActions::Dispatch("send_keys", json{"Ctrl+Shift+R"}, context)["value"], json(nullptr));
     NativeActions::Services() = saved;
-    EXPECT_EQ(moves, (std::vector<ContextPoint>{{100, 100}}));
+    EXPECT_EQ(moves, (std::vector<ScreenPoint>{{100, 100}}));
     EXPECT_EQ(chords, (std::vector<std::vector<std::uint32_t>>{{17, 16, 82}}));
 }
 

@@ -74,7 +74,7 @@ protected:
         context.window = kWindow;
         ScreenshotOverlay().ensureScreenshotFrame.Fill([this] { return screenshotWindow; });
         ScreenshotOverlay().startScreenshot.Fill(
-            [this](int mode, const std::optional<ContextRect>& region, const std::wstring& name) {
+            [this](int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
                 std::string text = "screenshot " + std::to_string(mode);
                 if (region) {
                     text += " region " + std::to_string(region->left) + "," + std::to_string(region->top) + "," +

@@ -302,7 +302,7 @@ TEST(ScreenshotRequestReaders, InitialSelection) {
     struct Case {
         const char* region;
         bool usable;
-        ContextRect rect;
+        ScreenRect rect;
     };
     const Case cases[] = {
         {R"({"x": 10, "y": 20, "w": 100, "h": 50})", true, {10, 20, 110, 70}},
@@ -318,14 +318,14 @@ TEST(ScreenshotRequestReaders, InitialSelection) {
         {R"({"x": 1e300, "y": 2, "w": 30, "h": 30})", false, {}},
     };
     for (const Case& entry : cases) {
-        ContextRect rect;
+        ScreenRect rect;
         const json request = {{"initialSelection", json::parse(entry.region)}};
         EXPECT_EQ(ReadInitialSelection(request, rect), entry.usable) << entry.region;
-        if (entry.rect != ContextRect{}) {
+        if (entry.rect != ScreenRect{}) {
             EXPECT_EQ(rect, entry.rect) << entry.region;
         }
     }
-    ContextRect rect;
+    ScreenRect rect;
     EXPECT_FALSE(ReadInitialSelection(json{{"initialSelection", json::array({1, 2, 3, 4})}}, rect));
     EXPECT_FALSE(ReadInitialSelection(json::object(), rect));
     EXPECT_FALSE(ReadInitialSelection(json("text"), rect));

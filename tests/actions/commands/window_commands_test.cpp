@@ -160,7 +160,7 @@ TEST_F(WindowCommandsTest, CropLockStartsTheOverlayInItsMode) {
     std::vector<std::string> starts;
     ScreenshotOverlay().ensureScreenshotFrame.Fill([] { return true; });
     ScreenshotOverlay().startScreenshot.Fill(
-        [&](int mode, const std::optional<ContextRect>& region, const std::wstring& name) {
+        [&](int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
             starts.push_back(std::to_string(mode) + (region ? " region" : "") + " " +
                              std::string(name.begin(), name.end()));
         });

@@ -37,7 +37,7 @@ public:
     bool IsWindow(WindowHandle window) override { return windows.count(window) != 0; }
     WindowIdentity Describe(WindowHandle window) override { return windows.at(window); }
     WindowHandle ForegroundWindow() override { return foreground; }
-    std::optional<ContextPoint> CursorPosition() override { return ContextPoint{1, 2}; }
+    std::optional<ScreenPoint> CursorPosition() override { return ScreenPoint{1, 2}; }
 
     std::map<WindowHandle, WindowIdentity> windows;
     WindowHandle foreground = nullptr;

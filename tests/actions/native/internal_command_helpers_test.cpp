@@ -118,11 +118,11 @@ public:
         return {1, {}, window == front ? L"Front" : L"Live", L"C", L""};
     }
     WindowHandle ForegroundWindow() override { return front; }
-    std::optional<ContextPoint> CursorPosition() override { return cursor; }
+    std::optional<ScreenPoint> CursorPosition() override { return cursor; }
 
     WindowHandle live = reinterpret_cast<WindowHandle>(std::uintptr_t{1});
     WindowHandle front = reinterpret_cast<WindowHandle>(std::uintptr_t{2});
-    std::optional<ContextPoint> cursor = ContextPoint{9, 9};
+    std::optional<ScreenPoint> cursor = ScreenPoint{9, 9};
 };
 
 TEST(RefreshTargetTest, KeepsALiveWindowAndFallsBackToTheForeground) {
@@ -136,7 +136,7 @@ TEST(RefreshTargetTest, KeepsALiveWindowAndFallsBackToTheForeground) {
     NativeActions::RefreshTarget(context);
     EXPECT_EQ(context.window, windows.live);
     EXPECT_EQ(context.windowTitle, L"Live");
-    EXPECT_EQ(context.pointerEnd, (ContextPoint{9, 9}));
+    EXPECT_EQ(context.pointerEnd, (ScreenPoint{9, 9}));
 
     // The window closed: the foreground window takes its place; start and selection stay.
     context.window = reinterpret_cast<WindowHandle>(std::uintptr_t{3});
@@ -144,9 +144,9 @@ TEST(RefreshTargetTest, KeepsALiveWindowAndFallsBackToTheForeground) {
     NativeActions::RefreshTarget(context);
     EXPECT_EQ(context.window, windows.front);
     EXPECT_EQ(context.windowTitle, L"Front");
-    EXPECT_EQ(context.pointerEnd, (ContextPoint{9, 9}));
-    EXPECT_EQ(context.pointerStart, (ContextPoint{1, 2}));
-    EXPECT_EQ(context.selectionRect, (ContextRect{0, 0, 5, 5}));
+    EXPECT_EQ(context.pointerEnd, (ScreenPoint{9, 9}));
+    EXPECT_EQ(context.pointerStart, (ScreenPoint{1, 2}));
+    EXPECT_EQ(context.selectionRect, (ScreenRect{0, 0, 5, 5}));
 
     SetWindowSystemForTesting(previous);
 }

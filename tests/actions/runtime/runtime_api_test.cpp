@@ -82,7 +82,7 @@ protected:
         services.isShuttingDown = [this] { return closing; };
         services.cursorPosition = [this] { return cursor; };
         services.virtualScreen = [this] { return screen; };
-        services.cursorWorkArea = [] { return ContextRect{0, 0, 1920, 1040}; };
+        services.cursorWorkArea = [] { return ScreenRect{0, 0, 1920, 1040}; };
         services.foregroundWindow = [] { return std::uint64_t{77}; };
         services.isWindow = [this](std::uint64_t window) {
             return std::find(liveWindows.begin(), liveWindows.end(), window) != liveWindows.end();
@@ -96,7 +96,7 @@ protected:
         };
         services.setBrightness = [this](int percent) { brightnessSet.push_back(percent); };
         services.ensureFindMouse = [this] { return findMouseCanBeMade; };
-        services.showFindMouseHeld = [this](ContextPoint point) { spotlights.push_back(point); };
+        services.showFindMouseHeld = [this](ScreenPoint point) { spotlights.push_back(point); };
         services.clearCropLocks = [this] { ++cropLockClears; };
         services.openPin = [this](int x, int y, int width, int height, const std::string&, const std::wstring& name) {
             windows.push_back({"pin", x, y, width, height, -1, -1, name});
@@ -107,13 +107,13 @@ protected:
             windows.push_back({"editor", 0, 0, width, height, displayWidth, displayHeight, name});
             return windowsOpen;
         };
-        services.captureRegionPng = [this](const ContextRect& region) -> std::optional<EncodedImage> {
+        services.captureRegionPng = [this](const ScreenRect& region) -> std::optional<EncodedImage> {
             captured.push_back(region);
             if (!captureWorks)
                 return std::nullopt;
             return EncodedImage{SketchPng(1, 1), region.right - region.left, region.bottom - region.top};
         };
-        services.recognizeRegionText = [this](const ContextRect& region) {
+        services.recognizeRegionText = [this](const ScreenRect& region) {
             captured.push_back(region);
             return recognized;
         };
@@ -162,20 +162,20 @@ protected:
     bool uiOpen = true;
     bool poolOpen = true;
     bool closing = false;
-    std::optional<ContextPoint> cursor = ContextPoint{500, 400};
-    ContextRect screen{-1920, 0, 1920, 1080};
+    std::optional<ScreenPoint> cursor = ScreenPoint{500, 400};
+    ScreenRect screen{-1920, 0, 1920, 1080};
     std::vector<std::uint64_t> liveWindows{77, 88};
     int brightness = 60;
     int brightnessReads = 0;
     std::vector<int> brightnessSet;
     bool findMouseCanBeMade = true;
-    std::vector<ContextPoint> spotlights;
+    std::vector<ScreenPoint> spotlights;
     int cropLockClears = 0;
     bool windowsOpen = true;
     std::vector<OpenedWindow> windows;
     bool captureWorks = true;
     std::optional<std::string> recognized = std::string("text\n");
-    std::vector<ContextRect> captured;
+    std::vector<ScreenRect> captured;
     std::shared_ptr<int> alive = std::make_shared<int>(1);
     std::vector<json> replies;
 };
@@ -202,11 +202,11 @@ TEST_F(RuntimeApiTest, AfterCloseHasBegunEveryRequestIsShuttingDown) {
 TEST_F(RuntimeApiTest, RegionChecks) {
     struct RegionCase {
         json rect;
-        ContextRect screen;
+        ScreenRect screen;
         bool passes;
     };
-    const ContextRect big{0, 0, 32768, 32768};
-    const ContextRect twoMonitors{-1920, 0, 1920, 1080};
+    const ScreenRect big{0, 0, 32768, 32768};
+    const ScreenRect twoMonitors{-1920, 0, 1920, 1080};
     const RegionCase cases[] = {
         {{{"x", 0}, {"y", 0}, {"w", 4096}, {"h", 8192}}, big, true},
         {{{"x", 0}, {"y", 0}, {"w", 4096}, {"h", 8193}}, big, false},
@@ -246,7 +246,7 @@ TEST_F(RuntimeApiTest, RegionChecks) {
         }
     }
     EXPECT_EQ(RuntimeApi::CheckRegion({{"x", -10}, {"y", 20}, {"w", 30}, {"h", 40}}, twoMonitors),
-              (ContextRect{-10, 20, 20, 60}));
+              (ScreenRect{-10, 20, 20, 60}));
 }
 
 TEST_F(RuntimeApiTest, QuickMethodsAnswerOrRefuse) {
@@ -287,7 +287,7 @@ TEST_F(RuntimeApiTest, QuickMethodsAnswerOrRefuse) {
     EXPECT_EQ(brightnessSet, (std::vector<int>{100, 0}));
     EXPECT_EQ(cropLockClears, 1);
     ASSERT_EQ(spotlights.size(), 1u);
-    EXPECT_EQ(spotlights[0], (ContextPoint{500, 400}));
+    EXPECT_EQ(spotlights[0], (ScreenPoint{500, 400}));
 }
 
 TEST_F(RuntimeApiTest, MalformedRequestsFailAndLogTheirCause) {
@@ -315,7 +315,7 @@ TEST_F(RuntimeApiTest, MalformedRequestsFailAndLogTheirCause) {
 TEST_F(RuntimeApiTest, TheSpotlightNeedsThePointerAndItsWindow) {
     cursor.reset();
     EXPECT_EQ(Answer("mouse.highlight", json::object()), Failed("invalid_request_or_operation_failed"));
-    cursor = ContextPoint{1, 2};
+    cursor = ScreenPoint{1, 2};
     findMouseCanBeMade = false;
     EXPECT_EQ(Answer("mouse.highlight", json::object()), Failed("invalid_request_or_operation_failed"));
     EXPECT_TRUE(spotlights.empty());
@@ -353,7 +353,7 @@ TEST_F(RuntimeApiTest, PinPositionComesFromTheOptionsOrThePointer) {
     const std::string image = DataUrlOf(SketchPng(3, 2));
     struct PinCase {
         json options;
-        ContextPoint corner;  // on the screen
+        ScreenPoint corner;  // on the screen
     };
     const PinCase cases[] = {
         {nullptr, {500, 400}},        {{{"x", 10}}, {10, 400}},
@@ -420,7 +420,7 @@ TEST_F(RuntimeApiTest, CaptureAndRecognitionJobs) {
     EXPECT_EQ(image.at("height"), 1);
     EXPECT_EQ(image.at("dataUrl"), DataUrlOf(SketchPng(1, 1)));
     ASSERT_EQ(captured.size(), 1u);
-    EXPECT_EQ(captured[0], (ContextRect{3, 4, 4, 5}));
+    EXPECT_EQ(captured[0], (ScreenRect{3, 4, 4, 5}));
 
     EXPECT_EQ(Answer("screen.capture", {{"rect", rect}, {"options", 1}}),
               Failed("invalid_request_or_operation_failed"));
@@ -605,8 +605,8 @@ TEST(RuntimeApiScript, ALostAnswerEndsTheScriptByItsTimeLimit) {
         return true;
     };
     services.postToUi = [](RuntimeApiServices::Task) { return false; };
-    services.virtualScreen = [] { return ContextRect{0, 0, 100, 100}; };
-    services.captureRegionPng = [](const ContextRect&) {
+    services.virtualScreen = [] { return ScreenRect{0, 0, 100, 100}; };
+    services.captureRegionPng = [](const ScreenRect&) {
         return std::optional<EncodedImage>(EncodedImage{SketchPng(1, 1), 1, 1});
     };
     const auto token = std::make_shared<int>(1);

@@ -24,7 +24,7 @@ public:
     bool IsWindow(WindowHandle window) override { return window == reinterpret_cast<WindowHandle>(kActionWindow); }
     WindowIdentity Describe(WindowHandle) override { return {7, {0, 0, 10, 10}, L"Title", L"Class", L"C:\\x.exe"}; }
     WindowHandle ForegroundWindow() override { return nullptr; }
-    std::optional<ContextPoint> CursorPosition() override { return std::nullopt; }
+    std::optional<ScreenPoint> CursorPosition() override { return std::nullopt; }
 };
 
 class ScriptApiTest : public ::testing::Test {

@@ -29,9 +29,9 @@ TEST(ScriptContextTest, QueuedJsonRebuildsTheTriggersFields) {
     const ActionContext context = ActionContextFromQueuedJson(queued);
     EXPECT_EQ(context.window, nullptr);
     EXPECT_EQ(context.selectedText, L"h\u00e9");
-    EXPECT_EQ(context.pointerStart, (ContextPoint{-5, 6}));
-    EXPECT_EQ(context.pointerEnd, (ContextPoint{7, 8}));
-    EXPECT_EQ(context.selectionRect, (ContextRect{10, 20, 40, 60}));
+    EXPECT_EQ(context.pointerStart, (ScreenPoint{-5, 6}));
+    EXPECT_EQ(context.pointerEnd, (ScreenPoint{7, 8}));
+    EXPECT_EQ(context.selectionRect, (ScreenRect{10, 20, 40, 60}));
 }
 
 TEST(ScriptContextTest, RoundTripThroughToJson) {
@@ -49,14 +49,14 @@ TEST(ScriptContextTest, RoundTripThroughToJson) {
     // A selection without area is not written and comes back as all zeros.
     original.selectionRect = {5, 6, 5, 26};
     EXPECT_FALSE(original.ToJson().contains("snapshot_rect"));
-    EXPECT_EQ(ActionContextFromQueuedJson(original.ToJson()).selectionRect, ContextRect{});
+    EXPECT_EQ(ActionContextFromQueuedJson(original.ToJson()).selectionRect, ScreenRect{});
 }
 
 TEST(ScriptContextTest, MissingMembersAndWrongShapes) {
     const ActionContext empty = ActionContextFromQueuedJson(json::object());
     EXPECT_EQ(empty.window, nullptr);
     EXPECT_TRUE(empty.selectedText.empty());
-    EXPECT_EQ(empty.selectionRect, ContextRect{});
+    EXPECT_EQ(empty.selectionRect, ScreenRect{});
 
     EXPECT_THROW(ActionContextFromQueuedJson(json::array()), json::type_error);
     EXPECT_THROW(ActionContextFromQueuedJson(json{{"hwnd", "12"}}), json::type_error);

@@ -15,11 +15,11 @@ public:
     bool IsWindow(WindowHandle window) override { return windows.count(window) != 0; }
     WindowIdentity Describe(WindowHandle window) override { return windows.at(window); }
     WindowHandle ForegroundWindow() override { return foreground; }
-    std::optional<ContextPoint> CursorPosition() override { return cursor; }
+    std::optional<ScreenPoint> CursorPosition() override { return cursor; }
 
     std::map<WindowHandle, WindowIdentity> windows;
     WindowHandle foreground = nullptr;
-    std::optional<ContextPoint> cursor;
+    std::optional<ScreenPoint> cursor;
 };
 
 WindowHandle Handle(std::uintptr_t value) {
@@ -53,7 +53,7 @@ TEST_F(ActionContextTest, FromWindowRewritesOnlyTheWindowGroup) {
     EXPECT_EQ(context.windowClass, L"EditClass");
     EXPECT_EQ(context.processName, L"edit.exe");
     EXPECT_EQ(context.processPath, L"C:\\apps\\edit.exe");
-    EXPECT_EQ(context.windowRect, (ContextRect{0, 0, 640, 480}));
+    EXPECT_EQ(context.windowRect, (ScreenRect{0, 0, 640, 480}));
 
     // A process that cannot be opened leaves its strings empty; the rest is filled.
     ActionContext::FromWindow(context, Handle(0x20));
@@ -67,37 +67,37 @@ TEST_F(ActionContextTest, FromWindowRewritesOnlyTheWindowGroup) {
     EXPECT_EQ(context.window, nullptr);
     EXPECT_EQ(context.processId, 0u);
     EXPECT_TRUE(context.windowTitle.empty() && context.windowClass.empty());
-    EXPECT_EQ(context.windowRect, ContextRect{});
+    EXPECT_EQ(context.windowRect, ScreenRect{});
 
-    EXPECT_EQ(context.pointerStart, (ContextPoint{1, 1}));
-    EXPECT_EQ(context.pointerEnd, (ContextPoint{2, 2}));
-    EXPECT_EQ(context.selectionRect, (ContextRect{0, 0, 3, 3}));
+    EXPECT_EQ(context.pointerStart, (ScreenPoint{1, 1}));
+    EXPECT_EQ(context.pointerEnd, (ScreenPoint{2, 2}));
+    EXPECT_EQ(context.selectionRect, (ScreenRect{0, 0, 3, 3}));
     EXPECT_EQ(context.selectedText, L"kept");
 }
 
 TEST_F(ActionContextTest, CaptureForegroundKeepsAStartThatIsSet) {
     system_.foreground = Handle(0x10);
-    system_.cursor = ContextPoint{50, 60};
+    system_.cursor = ScreenPoint{50, 60};
 
     ActionContext fresh;
     fresh.CaptureForeground();
     EXPECT_EQ(fresh.window, Handle(0x10));
-    EXPECT_EQ(fresh.pointerStart, (ContextPoint{50, 60}));
-    EXPECT_EQ(fresh.pointerEnd, (ContextPoint{50, 60}));
+    EXPECT_EQ(fresh.pointerStart, (ScreenPoint{50, 60}));
+    EXPECT_EQ(fresh.pointerEnd, (ScreenPoint{50, 60}));
 
     ActionContext started;
     started.pointerStart = {7, 8};
     started.CaptureForeground();
-    EXPECT_EQ(started.pointerStart, (ContextPoint{7, 8}));
-    EXPECT_EQ(started.pointerEnd, (ContextPoint{50, 60}));
+    EXPECT_EQ(started.pointerStart, (ScreenPoint{7, 8}));
+    EXPECT_EQ(started.pointerEnd, (ScreenPoint{50, 60}));
 
     system_.cursor.reset();
     ActionContext blind;
     blind.pointerEnd = {3, 3};
     blind.CaptureForeground();
     EXPECT_EQ(blind.window, Handle(0x10));
-    EXPECT_EQ(blind.pointerStart, ContextPoint{});
-    EXPECT_EQ(blind.pointerEnd, (ContextPoint{3, 3}));
+    EXPECT_EQ(blind.pointerStart, ScreenPoint{});
+    EXPECT_EQ(blind.pointerEnd, (ScreenPoint{3, 3}));
 }
 
 TEST_F(ActionContextTest, ToJsonMembers) {

@@ -48,7 +48,7 @@ TEST(WindowSystemWin, FromWindowReadsTheLiveWindow) {
     EXPECT_EQ(_wcsicmp(context.processName.c_str(), ModuleFileName().c_str()), 0) << context.processPath;
     RECT rect{};
     GetWindowRect(window.handle, &rect);
-    EXPECT_EQ(context.windowRect, (ContextRect{rect.left, rect.top, rect.right, rect.bottom}));
+    EXPECT_EQ(context.windowRect, (ScreenRect{rect.left, rect.top, rect.right, rect.bottom}));
 }
 
 TEST(WindowSystemWin, EmptyTitleAndClosedWindow) {
@@ -74,7 +74,7 @@ TEST(WindowSystemWin, CaptureForegroundUsesTheForegroundWindowAndCursor) {
     EXPECT_EQ(context.window, IsWindow(foreground) ? static_cast<WindowHandle>(foreground) : nullptr);
     POINT cursor{};
     if (GetCursorPos(&cursor)) {
-        EXPECT_EQ(context.pointerEnd, (ContextPoint{cursor.x, cursor.y}));
+        EXPECT_EQ(context.pointerEnd, (ScreenPoint{cursor.x, cursor.y}));
     }
 }
 

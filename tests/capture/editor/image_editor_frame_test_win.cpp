@@ -118,7 +118,7 @@ TEST_F(ImageEditorFrameTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWithout
 
     const RECT work = Utils::GetCursorWorkArea();
     lumo::Win32Window* window = frame.Popup().Window();
-    const Utils::ScreenRect expected =
+    const ScreenRect expected =
         EditorOpeningRect(200, 100, window->scaleFactor(), {work.left, work.top, work.right, work.bottom});
     RECT bounds{};
     GetWindowRect(editor, &bounds);

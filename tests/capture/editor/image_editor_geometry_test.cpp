@@ -12,8 +12,8 @@ struct EditorSizeCase {
     int width;
     int height;
     float scale;
-    Utils::ScreenRect work;
-    Utils::ScreenRect expected;
+    ScreenRect work;
+    ScreenRect expected;
 };
 
 TEST(ImageEditorGeometry, OpeningSizeCoversTheImageWithinTheWorkAreaAndCentres) {
@@ -35,7 +35,7 @@ TEST(ImageEditorGeometry, OpeningSizeCoversTheImageWithinTheWorkAreaAndCentres) 
         {"odd leftover rounds down", 200, 100, 1.0f, {0, 0, 1281, 801}, {300, 180, 980, 620}},
     };
     for (const EditorSizeCase& c : cases) {
-        const Utils::ScreenRect rect = EditorOpeningRect(c.width, c.height, c.scale, c.work);
+        const ScreenRect rect = EditorOpeningRect(c.width, c.height, c.scale, c.work);
         EXPECT_EQ(rect.left, c.expected.left) << c.name;
         EXPECT_EQ(rect.top, c.expected.top) << c.name;
         EXPECT_EQ(rect.right, c.expected.right) << c.name;
@@ -95,12 +95,12 @@ TEST(ImageEditorGeometry, HitTestOfTheBorderlessFrame) {
 }
 
 TEST(ImageEditorGeometry, MinimumSizeScalesWithTheDpi) {
-    EXPECT_EQ(EditorMinimumClientSize(96), (Utils::ScreenPoint{640, 400}));
-    EXPECT_EQ(EditorMinimumClientSize(120), (Utils::ScreenPoint{800, 500}));
-    EXPECT_EQ(EditorMinimumClientSize(144), (Utils::ScreenPoint{960, 600}));
-    EXPECT_EQ(EditorMinimumClientSize(168), (Utils::ScreenPoint{1120, 700}));
+    EXPECT_EQ(EditorMinimumClientSize(96), (ScreenPoint{640, 400}));
+    EXPECT_EQ(EditorMinimumClientSize(120), (ScreenPoint{800, 500}));
+    EXPECT_EQ(EditorMinimumClientSize(144), (ScreenPoint{960, 600}));
+    EXPECT_EQ(EditorMinimumClientSize(168), (ScreenPoint{1120, 700}));
     // MulDiv rounds: 640 * 97 / 96 = 646.67, 400 * 97 / 96 = 404.17.
-    EXPECT_EQ(EditorMinimumClientSize(97), (Utils::ScreenPoint{647, 404}));
+    EXPECT_EQ(EditorMinimumClientSize(97), (ScreenPoint{647, 404}));
 }
 
 TEST(ImageEditorGeometry, ResultsAndTheOpenSaveDialog) {

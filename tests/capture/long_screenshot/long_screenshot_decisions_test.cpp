@@ -69,9 +69,9 @@ TEST(LongShotStatus, TextsFollowTheStateAndFlags) {
 }
 
 TEST(LongShotPanelPlace, BesideTheRegionAndOnTheVirtualScreen) {
-    const Utils::ScreenRect screen{-1920, 0, 1920, 1080};
+    const ScreenRect screen{-1920, 0, 1920, 1080};
     struct PlaceCase {
-        Utils::ScreenRect region;
+        ScreenRect region;
         int x, y;
     };
     const PlaceCase cases[] = {
@@ -81,14 +81,14 @@ TEST(LongShotPanelPlace, BesideTheRegionAndOnTheVirtualScreen) {
         {{0, -50, 100, 50}, 110, 0},
     };
     for (const PlaceCase& c : cases) {
-        const Utils::ScreenPoint point = PlaceLongPanel(c.region, 292, 532, screen);
+        const ScreenPoint point = PlaceLongPanel(c.region, 292, 532, screen);
         EXPECT_EQ(point.x, c.x) << c.region.left;
         EXPECT_EQ(point.y, c.y) << c.region.left;
     }
 }
 
 TEST(LongShotPanelSize, KeepsTheCardAndStaysOnScreen) {
-    const Utils::ScreenRect screen{0, 0, 1920, 1080};
+    const ScreenRect screen{0, 0, 1920, 1080};
     // Capture layout at 1.5: a 390 x 750 card with 24 margins, where the old card was.
     PanelGeometry g = SizeLongPanel({100 - 16, 50 - 16, 0, 0}, 16, kLongPanelCaptureWidth, 1.5, screen);
     EXPECT_EQ(g.margin, 24);

@@ -43,15 +43,15 @@ TEST(PinGeometry, OpacityStepsStopAtTheTenthAndAtOne) {
 
 struct NudgeCase {
     const char* name;
-    Utils::ScreenRect window;
+    ScreenRect window;
     PinCommand command;
     bool shift;
-    Utils::ScreenPoint expected;
+    ScreenPoint expected;
 };
 
 TEST(PinGeometry, NudgesStopWithTheImageAtTheVirtualScreenEdge) {
     // Virtual screen (-1280, 0) .. (1280, 800); margin 16; a 232 x 132 window holds a 200 x 100 image.
-    const Utils::ScreenRect screen{-1280, 0, 1280, 800};
+    const ScreenRect screen{-1280, 0, 1280, 800};
     const NudgeCase cases[] = {
         {"right by 1", {100, 100, 332, 232}, PinCommand::NudgeRight, false, {101, 100}},
         {"right by 5 with Shift", {100, 100, 332, 232}, PinCommand::NudgeRight, true, {105, 100}},
@@ -80,7 +80,7 @@ TEST(PinGeometry, NudgesStopWithTheImageAtTheVirtualScreenEdge) {
     };
     for (const NudgeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Utils::ScreenPoint moved = NudgePinWindow(c.window, c.command, c.shift, screen, 16);
+        const ScreenPoint moved = NudgePinWindow(c.window, c.command, c.shift, screen, 16);
         EXPECT_EQ(moved.x, c.expected.x);
         EXPECT_EQ(moved.y, c.expected.y);
     }

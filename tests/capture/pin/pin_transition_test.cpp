@@ -7,7 +7,7 @@ namespace {
 
 // A 200 x 100 image at scale 1 (margin 16, thumbnail side 48) with its top-left pixel at (100, 100).
 constexpr PinTransitionFrame kFullSize{84, 84, 232, 132, 0, 0, 0};
-constexpr Utils::ScreenRect kThumbnailWork{0, 0, 1280, 760};
+constexpr ScreenRect kThumbnailWork{0, 0, 1280, 760};
 
 void ExpectFrame(const PinTransitionFrame& actual, const PinTransitionFrame& expected) {
     EXPECT_FLOAT_EQ(actual.x, expected.x);
@@ -29,7 +29,7 @@ TEST(PinTransition, TheThumbnailShowsTheImageAroundTheAnchorWhichStaysPut) {
     struct Case {
         const char* name;
         PinTransitionFrame from;
-        Utils::ScreenPoint anchor;
+        ScreenPoint anchor;
         PinTransitionFrame expected;
     };
     const Case cases[] = {
@@ -78,7 +78,7 @@ TEST(PinTransition, EaseOutCubicBetweenTheFrames) {
     const PinTransitionFrame mid = InterpolatePinFrame(kFullSize, to, 0.5f);
     ExpectFrame(mid, {84 + 76 * 0.875f, 84 + 26 * 0.875f, 232 - 152 * 0.875f, 132 - 52 * 0.875f, -76 * 0.875f,
                       -26 * 0.875f, 0.875f});
-    const Utils::ScreenRect rect = PinFrameRect(mid);
+    const ScreenRect rect = PinFrameRect(mid);
     EXPECT_EQ(rect.left, 151);
     EXPECT_EQ(rect.top, 107);
     EXPECT_EQ(rect.right - rect.left, 99);
@@ -86,12 +86,12 @@ TEST(PinTransition, EaseOutCubicBetweenTheFrames) {
 }
 
 TEST(PinTransition, TheWindowCoversBothRectanglesDuringTheSwitch) {
-    const Utils::ScreenRect box = PinTransitionBox(kFullSize, {160, 110, 80, 80, 0, 0, 1});
+    const ScreenRect box = PinTransitionBox(kFullSize, {160, 110, 80, 80, 0, 0, 1});
     EXPECT_EQ(box.left, 84);
     EXPECT_EQ(box.top, 84);
     EXPECT_EQ(box.right, 316);
     EXPECT_EQ(box.bottom, 216);
-    const Utils::ScreenRect partial = PinTransitionBox({10.5f, 0.2f, 5, 5, 0, 0, 0}, {0.5f, 0.7f, 1, 1, 0, 0, 1});
+    const ScreenRect partial = PinTransitionBox({10.5f, 0.2f, 5, 5, 0, 0, 0}, {0.5f, 0.7f, 1, 1, 0, 0, 1});
     EXPECT_EQ(partial.left, 0);
     EXPECT_EQ(partial.top, 0);
     EXPECT_EQ(partial.right, 16);

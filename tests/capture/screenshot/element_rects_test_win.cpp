@@ -42,8 +42,8 @@ private:
 };
 
 // Runs the scan on another thread, as the overlay does, while this thread answers the window's messages.
-std::vector<Utils::ScreenRect> ScanFromAnotherThread(HWND window) {
-    std::vector<Utils::ScreenRect> rects;
+std::vector<ScreenRect> ScanFromAnotherThread(HWND window) {
+    std::vector<ScreenRect> rects;
     std::atomic<bool> done{false};
     std::thread scan([&] {
         rects = CollectUiaElementRects(window);
@@ -73,7 +73,7 @@ TEST(ElementRectsTest, GoneWindowsGiveNothing) {
 TEST(ElementRectsTest, ElementsLieInsideTheWindowAreLargeEnoughAndListedOnce) {
     ElementScanWindow window;
     ASSERT_NE(window.Handle(), nullptr);
-    const std::vector<Utils::ScreenRect> rects = ScanFromAnotherThread(window.Handle());
+    const std::vector<ScreenRect> rects = ScanFromAnotherThread(window.Handle());
     // Wine 8 registers no UI Automation client class: the list is empty there and the overlay keeps offering
     // the windows alone. On Windows it reads the buttons: the large one is there and the rules hold for all.
     if (!test_support::RunningUnderWine())
@@ -81,7 +81,7 @@ TEST(ElementRectsTest, ElementsLieInsideTheWindowAreLargeEnoughAndListedOnce) {
     const RECT frame = ElementScanWindow::kFrame;
     bool largeFound = false;
     for (std::size_t i = 0; i < rects.size(); ++i) {
-        const Utils::ScreenRect& r = rects[i];
+        const ScreenRect& r = rects[i];
         SCOPED_TRACE(::testing::Message()
                      << "element " << i << ": " << r.left << "," << r.top << " - " << r.right << "," << r.bottom);
         EXPECT_GE(r.left, frame.left);

@@ -16,7 +16,7 @@ constexpr int kElementTextType = 50020;  // static text: not a target
 // An element tree held in a vector; node 0 is the window. Reads of a node can fail.
 struct FakeElementTree {
     struct Node {
-        Utils::ScreenRect bounds;
+        ScreenRect bounds;
         int type = kElementButtonType;
         bool offscreen = false;
         bool readsFail = false;
@@ -31,7 +31,7 @@ struct FakeElementTree {
     std::vector<Node> nodes{Node{}};
     int reads = 0;
 
-    int AddChild(int parent, Utils::ScreenRect bounds, int type = kElementButtonType) {
+    int AddChild(int parent, ScreenRect bounds, int type = kElementButtonType) {
         Node node;
         node.bounds = bounds;
         node.type = type;
@@ -63,38 +63,38 @@ struct FakeElementTree {
         return node.readsFail ? std::nullopt : std::optional<bool>(node.offscreen);
     }
     std::optional<int> ControlType(const Element& e) { return nodes[std::size_t(e.index)].type; }
-    std::optional<Utils::ScreenRect> Bounds(const Element& e) { return nodes[std::size_t(e.index)].bounds; }
+    std::optional<ScreenRect> Bounds(const Element& e) { return nodes[std::size_t(e.index)].bounds; }
 };
 
-const Utils::ScreenRect kElementClip{0, 0, 1000, 800};
+const ScreenRect kElementClip{0, 0, 1000, 800};
 
-std::vector<Utils::ScreenRect> WalkFakeElements(
+std::vector<ScreenRect> WalkFakeElements(
     FakeElementTree& tree, const ElementWalkLimits& limits = {},
     std::function<std::int64_t()> clock = [] { return std::int64_t(0); }, std::function<bool()> stop = {}) {
     return WalkElementRects(tree, FakeElementTree::Element{0}, kElementClip, limits, clock, stop);
 }
 
-bool SameElementRect(const Utils::ScreenRect& a, const Utils::ScreenRect& b) {
+bool SameElementRect(const ScreenRect& a, const ScreenRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 TEST(ElementWalkTest, ClippingAndSizeRule) {
     const struct {
         const char* label;
-        Utils::ScreenRect bounds;
-        std::optional<Utils::ScreenRect> kept;
+        ScreenRect bounds;
+        std::optional<ScreenRect> kept;
     } cases[] = {
-        {"inside", {10, 20, 110, 60}, Utils::ScreenRect{10, 20, 110, 60}},
-        {"exactly 16 x 16", {0, 0, 16, 16}, Utils::ScreenRect{0, 0, 16, 16}},
+        {"inside", {10, 20, 110, 60}, ScreenRect{10, 20, 110, 60}},
+        {"exactly 16 x 16", {0, 0, 16, 16}, ScreenRect{0, 0, 16, 16}},
         {"15 wide", {0, 0, 15, 100}, std::nullopt},
         {"15 high", {0, 0, 100, 15}, std::nullopt},
-        {"hangs over the left and bottom edges", {-50, 700, 100, 900}, Utils::ScreenRect{0, 700, 100, 800}},
+        {"hangs over the left and bottom edges", {-50, 700, 100, 900}, ScreenRect{0, 700, 100, 800}},
         {"only 10 px left inside", {990, 0, 1200, 100}, std::nullopt},
         {"outside", {1000, 0, 1100, 100}, std::nullopt},
         {"inverted", {100, 100, 50, 50}, std::nullopt},
     };
     for (const auto& c : cases) {
-        const std::optional<Utils::ScreenRect> clipped = ClipElementRect(c.bounds, kElementClip, 16);
+        const std::optional<ScreenRect> clipped = ClipElementRect(c.bounds, kElementClip, 16);
         ASSERT_EQ(clipped.has_value(), c.kept.has_value()) << c.label;
         if (clipped)
             EXPECT_TRUE(SameElementRect(*clipped, *c.kept)) << c.label;
@@ -114,9 +114,8 @@ TEST(ElementWalkTest, DepthFirstOrderSkipsTheWindowAndUnusableElements) {
     tree.AddChild(0, {-100, -100, 2000, 2000}, kElementPaneType);  // clipped to the window on screen
     tree.AddChild(0, {0, 0, 1000, 800}, kElementPaneType);         // the same clipped rectangle: once
 
-    const std::vector<Utils::ScreenRect> rects = WalkFakeElements(tree);
-    const std::vector<Utils::ScreenRect> expected{
-        {0, 0, 500, 800}, {10, 10, 110, 40}, {600, 10, 700, 40}, {0, 0, 1000, 800}};
+    const std::vector<ScreenRect> rects = WalkFakeElements(tree);
+    const std::vector<ScreenRect> expected{{0, 0, 500, 800}, {10, 10, 110, 40}, {600, 10, 700, 40}, {0, 0, 1000, 800}};
     ASSERT_EQ(rects.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_TRUE(SameElementRect(rects[i], expected[i])) << "rectangle " << i;
@@ -126,7 +125,7 @@ TEST(ElementWalkTest, CountAndDepthLimits) {
     FakeElementTree wide;
     for (int i = 0; i < 400; ++i)
         wide.AddChild(0, {i, 0, i + 100, 100});
-    const std::vector<Utils::ScreenRect> first = WalkFakeElements(wide);
+    const std::vector<ScreenRect> first = WalkFakeElements(wide);
     ASSERT_EQ(first.size(), 350u);
     EXPECT_EQ(first.back().left, 349);
 
@@ -134,7 +133,7 @@ TEST(ElementWalkTest, CountAndDepthLimits) {
     int parent = 0;
     for (int depth = 1; depth <= 40; ++depth)
         parent = deep.AddChild(parent, {depth, depth, 500, 500}, kElementPaneType);
-    const std::vector<Utils::ScreenRect> nested = WalkFakeElements(deep);
+    const std::vector<ScreenRect> nested = WalkFakeElements(deep);
     ASSERT_EQ(nested.size(), 32u) << "depths 1 to 32";
     EXPECT_EQ(nested.back().left, 32);
 }
@@ -145,14 +144,14 @@ TEST(ElementWalkTest, TimeBudgetAndStopEndTheWalkWithWhatWasFound) {
         tree.AddChild(0, {0, i, 200, i + 20});
 
     std::int64_t now = 1000;
-    const std::vector<Utils::ScreenRect> timed = WalkFakeElements(tree, {}, [&now] {
+    const std::vector<ScreenRect> timed = WalkFakeElements(tree, {}, [&now] {
         now += 10;  // every look at the clock costs 10 ms
         return now;
     });
     EXPECT_EQ(timed.size(), 25u) << "the walk runs while no more than 250 ms have passed";
 
     int seen = 0;
-    const std::vector<Utils::ScreenRect> stopped = WalkFakeElements(
+    const std::vector<ScreenRect> stopped = WalkFakeElements(
         tree, {}, [] { return std::int64_t(0); }, [&seen] { return ++seen > 7; });
     EXPECT_EQ(stopped.size(), 7u);
     EXPECT_EQ(tree.reads, 25 + 7);

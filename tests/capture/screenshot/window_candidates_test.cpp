@@ -49,10 +49,10 @@ TEST(WindowCandidatesTest, OwnWindowsByRole) {
 
 TEST(WindowCandidatesTest, TheTargetIsTheTopmostRectangleUnderTheSelectionsCentre) {
     // z-order, top first: a small window over a larger one, an empty one, one on a monitor to the left.
-    const std::vector<Utils::ScreenRect> rects{
+    const std::vector<ScreenRect> rects{
         {100, 100, 300, 200}, {0, 0, 800, 600}, {400, 400, 400, 500}, {-1920, 0, 0, 1080}};
     struct Row {
-        Utils::ScreenRect selection;
+        ScreenRect selection;
         std::optional<std::size_t> target;
     } rows[] = {
         {{150, 120, 250, 180}, 0},  // centre 200,150 in the top window
@@ -79,8 +79,8 @@ namespace quorv {
 namespace {
 
 TEST(WindowCandidatesTest, SelectionMapsToTheClientOrTheWorkArea) {
-    const Utils::ScreenRect selection{-1500, 300, -1300, 450};
-    const Utils::ScreenRect workArea{-1920, 40, 0, 1080};
+    const ScreenRect selection{-1500, 300, -1300, 450};
+    const ScreenRect workArea{-1920, 40, 0, 1080};
     const auto client = MapRectToOrigin(selection, {-1800, 100}, false, workArea);
     ASSERT_TRUE(client.has_value());
     EXPECT_EQ(client->left, 300);

@@ -56,10 +56,10 @@ TEST_F(AltShortcutsTest, AltLeftDragMovesTheWindow) {
     EXPECT_TRUE(state.moving);
     EXPECT_FALSE(state.movePending);
     EXPECT_EQ(system.cursor, kMoveCursor);
-    EXPECT_EQ(system.placements.back(), (Utils::ScreenPoint{106, 100}));
+    EXPECT_EQ(system.placements.back(), (ScreenPoint{106, 100}));
 
     Drive(state, Ev(MouseMessage::Move, 260, 330), system);
-    EXPECT_EQ(system.placements.back(), (Utils::ScreenPoint{160, 230}));
+    EXPECT_EQ(system.placements.back(), (ScreenPoint{160, 230}));
 
     EXPECT_EQ(Drive(state, Ev(MouseMessage::LeftUp, 260, 330), system), R::Swallow);
     EXPECT_FALSE(state.moving);
@@ -95,7 +95,7 @@ TEST_F(AltShortcutsTest, AltRightDragResizesFromTheNearestCorner) {
     EXPECT_TRUE(state.resizing);
     EXPECT_TRUE(state.altConsumed);
     EXPECT_EQ(system.cursor, kDiagonalDownCursor);
-    const Utils::ScreenRect rect = system.windows[kWindow].rect;
+    const ScreenRect rect = system.windows[kWindow].rect;
     EXPECT_EQ(rect.left, 100);
     EXPECT_EQ(rect.top, 100);
     EXPECT_EQ(rect.right - rect.left, 120);
@@ -133,18 +133,18 @@ TEST_F(AltShortcutsTest, ResizeCornerAndCursorFollowThePress) {
 }
 
 TEST(ResizeRect, OppositeEdgesStayAndTheMinimumHolds) {
-    const Utils::ScreenRect start{100, 100, 600, 500};
+    const ScreenRect start{100, 100, 600, 500};
     struct Case {
         int dx, dy;
         bool fromLeft, fromTop;
-        Utils::ScreenRect expected;
+        ScreenRect expected;
     } cases[] = {
         {-450, -350, false, false, {100, 100, 220, 180}}, {30, 40, false, false, {100, 100, 630, 540}},
         {450, 350, true, true, {480, 420, 600, 500}},     {-20, -10, true, true, {80, 90, 600, 500}},
         {379, 0, true, false, {479, 100, 600, 500}},      {381, 0, true, false, {480, 100, 600, 500}},
     };
     for (const Case& c : cases) {
-        const Utils::ScreenRect r = ResizeRect(start, c.dx, c.dy, c.fromLeft, c.fromTop);
+        const ScreenRect r = ResizeRect(start, c.dx, c.dy, c.fromLeft, c.fromTop);
         EXPECT_EQ(r.left, c.expected.left) << c.dx << "," << c.dy;
         EXPECT_EQ(r.top, c.expected.top) << c.dx << "," << c.dy;
         EXPECT_EQ(r.right, c.expected.right) << c.dx << "," << c.dy;
@@ -321,8 +321,8 @@ TEST_F(DoubleClickTest, DesktopDoubleClickTogglesTheIconsOffTheHook) {
     EXPECT_EQ(Click(MouseMessage::LeftUp, 100, 100, 1050), R::Continue);
     EXPECT_EQ(Click(MouseMessage::LeftDown, 104, 96, 1550), R::PassOnWithoutPosting);
     ASSERT_EQ(system.iconToggles.size(), 1u);
-    EXPECT_EQ(system.iconToggles[0].first, (Utils::ScreenPoint{100, 100}));
-    EXPECT_EQ(system.iconToggles[0].second, (Utils::ScreenPoint{104, 96}));
+    EXPECT_EQ(system.iconToggles[0].first, (ScreenPoint{100, 100}));
+    EXPECT_EQ(system.iconToggles[0].second, (ScreenPoint{104, 96}));
     // The release of the second click records nothing; a third click starts a new pair.
     EXPECT_EQ(Click(MouseMessage::LeftUp, 104, 96, 1600), R::Continue);
     EXPECT_EQ(state.desktopClickTime, 0u);

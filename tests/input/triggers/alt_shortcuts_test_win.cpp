@@ -124,14 +124,14 @@ TEST_F(AltDragWine, ClosedWindowEndsTheMove) {
 }
 
 TEST(EdgeMonitorsWine, NearestMonitorRectangle) {
-    const Utils::ScreenPoint origin{10, 10};
+    const ScreenPoint origin{10, 10};
     void* monitor = NearestMonitorHandle(origin);
     ASSERT_NE(monitor, nullptr);
-    std::optional<Utils::ScreenRect> rect = MonitorFullRect(monitor);
+    std::optional<ScreenRect> rect = MonitorFullRect(monitor);
     ASSERT_TRUE(rect.has_value());
     EXPECT_LT(rect->left, rect->right);
     EXPECT_LT(rect->top, rect->bottom);
-    const Utils::ScreenRect at = MonitorRectAt({-100000, -100000});  // the nearest monitor, far away
+    const ScreenRect at = MonitorRectAt({-100000, -100000});  // the nearest monitor, far away
     EXPECT_EQ(at.left, rect->left);
     EXPECT_EQ(at.right, rect->right);
     EXPECT_FALSE(MonitorFullRect(nullptr).has_value());

@@ -43,7 +43,7 @@ public:
     }
 
     std::shared_ptr<const json> ConfigSnapshot() override { return config; }
-    void* MonitorFromPoint(Utils::ScreenPoint point) override {
+    void* MonitorFromPoint(ScreenPoint point) override {
         ++monitorQueries;
         for (std::size_t i = 0; i < monitors.size(); ++i) {
             if (point.x >= monitors[i].left && point.x < monitors[i].right) {
@@ -52,14 +52,14 @@ public:
         }
         return reinterpret_cast<void*>(std::uintptr_t{1});
     }
-    std::optional<Utils::ScreenRect> MonitorRect(void* monitor) override {
+    std::optional<ScreenRect> MonitorRect(void* monitor) override {
         ++monitorInfoReads;
         if (monitorInfoFails) {
             return std::nullopt;
         }
         return monitors.at(reinterpret_cast<std::uintptr_t>(monitor) - 1);
     }
-    Utils::ScreenRect MonitorRectAt(Utils::ScreenPoint) override { return fallbackRect; }
+    ScreenRect MonitorRectAt(ScreenPoint) override { return fallbackRect; }
     bool PostDeferredAction(const std::string& text) override {
         if (postFails) {
             return false;
@@ -69,8 +69,8 @@ public:
     }
 
     std::shared_ptr<const json> config;
-    std::vector<Utils::ScreenRect> monitors{{0, 0, 1920, 1080}};
-    Utils::ScreenRect fallbackRect{0, 0, 800, 600};
+    std::vector<ScreenRect> monitors{{0, 0, 1920, 1080}};
+    ScreenRect fallbackRect{0, 0, 800, 600};
     bool monitorInfoFails = false;
     bool postFails = false;
     int monitorQueries = 0;
@@ -208,7 +208,7 @@ TEST_F(EdgeTriggerTest, CornerFiresOncePerVisitWithDebounceAndRearm) {
     state.OnMouse(Move(1, 2, 1200));
     EXPECT_EQ(system.posted, (std::vector<std::string>{"task_view", "task_view"}));
     EXPECT_EQ(state.lastFireTime, 1200u);
-    EXPECT_EQ(state.latchPoint, (Utils::ScreenPoint{1, 2}));
+    EXPECT_EQ(state.latchPoint, (ScreenPoint{1, 2}));
 }
 
 TEST_F(EdgeTriggerTest, DisabledUnboundOrUnpostedCornersStayArmed) {

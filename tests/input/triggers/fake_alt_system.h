@@ -14,7 +14,7 @@
 namespace quorv::testing {
 
 struct FakeDragWindow {
-    Utils::ScreenRect rect;
+    ScreenRect rect;
     bool maximized = false;
     bool exists = true;
 };
@@ -32,9 +32,9 @@ public:
 
     bool IsWindow(void* window) override { return windows.count(window) != 0 && windows[window].exists; }
     bool IsMaximized(void* window) override { return windows.count(window) != 0 && windows[window].maximized; }
-    void* MovableWindowAt(Utils::ScreenPoint point) override {
+    void* MovableWindowAt(ScreenPoint point) override {
         for (auto& [handle, window] : windows) {
-            const Utils::ScreenRect& r = window.rect;
+            const ScreenRect& r = window.rect;
             if (window.exists && !window.maximized && point.x >= r.left && point.x < r.right && point.y >= r.top &&
                 point.y < r.bottom) {
                 return handle;
@@ -42,26 +42,26 @@ public:
         }
         return nullptr;
     }
-    std::optional<Utils::ScreenRect> WindowRect(void* window) override {
+    std::optional<ScreenRect> WindowRect(void* window) override {
         if (!IsWindow(window)) {
             return std::nullopt;
         }
         return windows[window].rect;
     }
     void* TargetWindow() override { return target; }
-    Utils::ScreenPoint SnapToWorkArea(void*, const Utils::ScreenRect& start, int x, int y) override {
+    ScreenPoint SnapToWorkArea(void*, const ScreenRect& start, int x, int y) override {
         return SnapPosition(margins, start.right - start.left, start.bottom - start.top, x, y, workArea);
     }
-    bool PlaceWindow(void* window, Utils::ScreenPoint topLeft) override {
+    bool PlaceWindow(void* window, ScreenPoint topLeft) override {
         if (!IsWindow(window)) {
             return false;
         }
-        Utils::ScreenRect& r = windows[window].rect;
+        ScreenRect& r = windows[window].rect;
         r = {topLeft.x, topLeft.y, topLeft.x + (r.right - r.left), topLeft.y + (r.bottom - r.top)};
         placements.push_back(topLeft);
         return true;
     }
-    void ResizeWindow(void* window, const Utils::ScreenRect& rect) override {
+    void ResizeWindow(void* window, const ScreenRect& rect) override {
         if (IsWindow(window)) {
             windows[window].rect = rect;
         }
@@ -80,13 +80,13 @@ public:
     void StepVolume(int delta) override { volumeSteps.push_back(delta); }
     void ShowDesktop() override { ++showDesktops; }
 
-    DesktopSpot DesktopSpotAt(Utils::ScreenPoint point) override {
+    DesktopSpot DesktopSpotAt(ScreenPoint point) override {
         return point.y < taskbarTop ? desktopSpot : DesktopSpot::None;
     }
-    bool IsEmptyTaskbarAt(Utils::ScreenPoint point) override { return point.y >= taskbarTop && taskbarEmpty; }
+    bool IsEmptyTaskbarAt(ScreenPoint point) override { return point.y >= taskbarTop && taskbarEmpty; }
     std::uint32_t DoubleClickTimeMs() override { return 500; }
-    Utils::ScreenPoint DoubleClickSize() override { return {4, 4}; }
-    bool ToggleDesktopIconsLater(Utils::ScreenPoint first, Utils::ScreenPoint second) override {
+    ScreenPoint DoubleClickSize() override { return {4, 4}; }
+    bool ToggleDesktopIconsLater(ScreenPoint first, ScreenPoint second) override {
         if (iconTogglePostFails) {
             return false;
         }
@@ -98,7 +98,7 @@ public:
     nlohmann::json config = nlohmann::json::object();
     std::map<void*, FakeDragWindow> windows;
     void* target = nullptr;
-    Utils::ScreenRect workArea{0, 0, 1920, 1040};
+    ScreenRect workArea{0, 0, 1920, 1040};
     FrameMargins margins{7, 0, -7, -7};
     DesktopSpot desktopSpot = DesktopSpot::Empty;
     int taskbarTop = 1040;
@@ -108,14 +108,14 @@ public:
     // What was done.
     int cursor = 0;
     std::vector<int> cursorChanges;
-    std::vector<Utils::ScreenPoint> placements;
+    std::vector<ScreenPoint> placements;
     int resizes = 0;
     int altUps = 0;
     std::vector<std::string> replays;
     int muteToggles = 0;
     std::vector<int> volumeSteps;
     int showDesktops = 0;
-    std::vector<std::pair<Utils::ScreenPoint, Utils::ScreenPoint>> iconToggles;
+    std::vector<std::pair<ScreenPoint, ScreenPoint>> iconToggles;
 };
 
 }  // namespace quorv::testing

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "app/config/config_manager.h"
+#include "app/util/clock.h"
 #include "input/hooks/mouse_links.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/find_mouse/find_mouse_surface.h"
@@ -16,8 +18,16 @@
 namespace quorv {
 namespace {
 
+// Steady time that moves only when a test sets it.
+class ManualClock final : public Clock {
+public:
+    std::int64_t steadyMs = 5'000'000;
+    std::int64_t SteadyNow() const override { return steadyMs * kSteadyUnitsPerMs; }
+};
+
 struct FindMouseFrameFixture : ::testing::Test {
-    CFindMouseFrame frame;
+    ManualClock clock;
+    CFindMouseFrame frame{clock};
     const POINT point{400, 300};
 
     void SetUp() override { Configure(80, 0); }
@@ -47,11 +57,13 @@ TEST_F(FindMouseFrameFixture, ASecondTriggerWhileShownNeitherRestartsNorExtends)
     EXPECT_TRUE(IsWindowVisible(static_cast<HWND>(frame.Popup().NativeWindow())));
     const std::uint64_t generation = frame.Generation();
     const std::uint64_t deadline = frame.HoldDeadline();
-    PumpUntil([&] { return GetTickCount64() > deadline - 40; });
+    EXPECT_EQ(deadline, static_cast<std::uint64_t>(clock.steadyMs) + 80) << "the hold runs from the show";
+    clock.steadyMs = static_cast<std::int64_t>(deadline) - 40;
     frame.ShowAt({410, 305}, true);
     EXPECT_EQ(frame.Generation(), generation) << "no new animation";
     EXPECT_EQ(frame.HoldDeadline(), deadline) << "the hold is not extended";
     EXPECT_EQ(frame.SpotPoint().x, 410) << "only the point moves";
+    clock.steadyMs = static_cast<std::int64_t>(deadline);
     ASSERT_TRUE(PumpUntil([&] { return !frame.IsShown(); }));
     EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(frame.Popup().NativeWindow())));
     EXPECT_TRUE(frame.IsWindow()) << "the hide completion hides the popup; the frame stays";
@@ -64,11 +76,14 @@ TEST_F(FindMouseFrameFixture, WithoutHoldItStaysUntilThePointerMovesThenClosesAf
     EXPECT_FALSE(frame.HoldArmed()) << "no hold timer until the pointer moves";
     PumpUntil([] { return false; }, 200);  // well past the 80 ms hold
     ASSERT_TRUE(frame.IsShown());
-    const ULONGLONG moved = GetTickCount64();
+    clock.steadyMs += 200;
     frame.FollowCursor({420, 310});
     EXPECT_TRUE(frame.HoldArmed());
-    ASSERT_TRUE(PumpUntil([&] { return !frame.IsShown(); }));
-    EXPECT_GE(GetTickCount64() - moved, 70u) << "closed the hold time after the last move";
+    EXPECT_EQ(frame.HoldDeadline(), static_cast<std::uint64_t>(clock.steadyMs) + 80) << "the hold runs from the move";
+    PumpUntil([] { return false; }, 150);  // the hold timer fires and finds the clock short of the deadline
+    EXPECT_TRUE(frame.IsShown()) << "not closed before the hold time after the last move";
+    clock.steadyMs += 80;
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsShown(); })) << "closed the hold time after the last move";
 }
 
 TEST_F(FindMouseFrameFixture, AShowDuringTheHideReversesItAndTheStaleCompletionIsDropped) {

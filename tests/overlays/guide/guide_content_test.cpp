@@ -19,9 +19,9 @@ namespace {
 TEST(GuideLayout, TheWindowIs680By460CentredAndNeverLargerThanTheWorkArea) {
     struct Case {
         const char* name;
-        Utils::ScreenRect work;
+        ScreenRect work;
         float scale;
-        Utils::ScreenRect expected;
+        ScreenRect expected;
     };
     const Case cases[] = {
         {"full HD", {0, 0, 1920, 1040}, 1.0f, {620, 290, 1300, 750}},
@@ -31,7 +31,7 @@ TEST(GuideLayout, TheWindowIs680By460CentredAndNeverLargerThanTheWorkArea) {
         {"narrow only", {0, 0, 500, 1000}, 1.0f, {0, 270, 500, 730}},
     };
     for (const Case& c : cases) {
-        const Utils::ScreenRect r = ComputeGuideWindow(c.work, c.scale);
+        const ScreenRect r = ComputeGuideWindow(c.work, c.scale);
         EXPECT_EQ(r.left, c.expected.left) << c.name;
         EXPECT_EQ(r.top, c.expected.top) << c.name;
         EXPECT_EQ(r.right, c.expected.right) << c.name;

@@ -54,7 +54,7 @@ TEST_F(GuideFrameFixture, ShowsACentredCardOnTheWorkArea) {
     POINT cursor{};
     GetCursorPos(&cursor);
     ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &info));
-    const Utils::ScreenRect expected =
+    const ScreenRect expected =
         ComputeGuideWindow({info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom}, scale);
     EXPECT_EQ(window.left, expected.left);
     EXPECT_EQ(window.top, expected.top);

@@ -7,16 +7,16 @@ namespace {
 
 struct PlacementCase {
     const char* name;
-    Utils::ScreenPoint point;
+    ScreenPoint point;
     float scale;
     float width;
     float height;
     bool centred;
-    Utils::ScreenRect content;
+    ScreenRect content;
 };
 
 // A work area of 1280 x 760 starting at (0, 0); the menu-sized popup is 240 x 240 with a margin of 24.
-constexpr Utils::ScreenRect kMenuWork{0, 0, 1280, 760};
+constexpr ScreenRect kMenuWork{0, 0, 1280, 760};
 
 TEST(PopupPlacement, OpensAtThePointAndFlipsOrClampsIntoTheWorkArea) {
     const PlacementCase cases[] = {
@@ -55,7 +55,7 @@ TEST(PopupPlacement, OpensAtThePointAndFlipsOrClampsIntoTheWorkArea) {
 }
 
 TEST(PopupPlacement, WorkAreaOfAMonitorLeftOfAndAboveThePrimary) {
-    const Utils::ScreenRect work{-1920, -200, 0, 880};
+    const ScreenRect work{-1920, -200, 0, 880};
     const PopupPlacement near = PlacePopupNearPoint(work, {-10, 870}, 240, 240, 24, 1.0f, false);
     EXPECT_EQ(near.content.left, -250);
     EXPECT_EQ(near.content.top, 630);

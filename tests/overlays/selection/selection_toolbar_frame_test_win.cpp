@@ -110,8 +110,8 @@ TEST_F(ToolbarFrameFixture, AButtonRunsItsActionWithTheToolbarsTextAndPoint) {
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_EQ(runs[0].script, "return 2");
         EXPECT_EQ(runs[0].context.selectedText, Utf8ToWide(text)) << "the toolbar's text, empty when none was copied";
-        EXPECT_EQ(runs[0].context.pointerStart, (ContextPoint{point.x, point.y}));
-        EXPECT_EQ(runs[0].context.pointerEnd, (ContextPoint{point.x, point.y}));
+        EXPECT_EQ(runs[0].context.pointerStart, (ScreenPoint{point.x, point.y}));
+        EXPECT_EQ(runs[0].context.pointerEnd, (ScreenPoint{point.x, point.y}));
         EXPECT_FALSE(frame.IsShown()) << "a button closes the toolbar";
         EXPECT_EQ(frame.Popup().Window(), nullptr);
         EXPECT_GT(frame.Generation(), generation);
@@ -135,7 +135,7 @@ TEST_F(ToolbarFrameFixture, AButtonOfAReplacedToolbarDoesNothing) {
     SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 0, static_cast<LPARAM>(frame.Generation()));
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].context.selectedText, L"new");
-    EXPECT_EQ(runs[0].context.pointerEnd, (ContextPoint{600, 400}));
+    EXPECT_EQ(runs[0].context.pointerEnd, (ScreenPoint{600, 400}));
 }
 
 TEST_F(ToolbarFrameFixture, ADeletedActionIsLoggedAndClosesTheToolbar) {

@@ -222,12 +222,12 @@ TEST(SelectionToolbarLayout, TheCardFitsTheWorkAreaOrScrolls) {
 }
 
 TEST(SelectionToolbarLayout, TheWindowHoldsTheCardAndTheTooltipBand) {
-    const Utils::ScreenRect work{0, 0, 1920, 1040};
+    const ScreenRect work{0, 0, 1920, 1040};
     const ToolbarCard card = ComputeToolbarCard(5, 1920, 1.0f);
     struct Case {
         const char* name;
-        Utils::ScreenRect work;
-        Utils::ScreenRect card;
+        ScreenRect work;
+        ScreenRect card;
         ToolbarCard size;
         float scale;
         ToolbarWindow expected;
@@ -259,16 +259,16 @@ TEST(SelectionToolbarLayout, TheWindowHoldsTheCardAndTheTooltipBand) {
 }
 
 TEST(PopupPlacement, CentredBelowThePointOrFlippedAndClamped) {
-    const Utils::ScreenRect work{0, 0, 1000, 800};
+    const ScreenRect work{0, 0, 1000, 800};
     struct Case {
         const char* name;
-        Utils::ScreenPoint point;
+        ScreenPoint point;
         float width;
         float height;
         float margin;
         float scale;
         bool centred;
-        Utils::ScreenRect content;
+        ScreenRect content;
     };
     const Case cases[] = {
         {"centred below", {500, 300}, 190, 46, 20, 1.0f, true, {405, 330, 595, 376}},

@@ -12,7 +12,7 @@
 namespace quorv {
 namespace {
 
-const Utils::ScreenRect kWork{0, 0, 1920, 1040};
+const ScreenRect kWork{0, 0, 1920, 1040};
 
 TEST(TipLayout, LimitsFollowTheWorkArea) {
     struct Case {
@@ -87,7 +87,7 @@ TEST(TipLayout, WindowBoundsForEachPlacement) {
 
 TEST(TipLayout, BottomRightPutsTheCard20In) {
     for (float scale : {1.0f, 1.25f, 1.5f, 2.0f}) {
-        const Utils::ScreenRect work{-1920, 0, 0, 1040};
+        const ScreenRect work{-1920, 0, 0, 1040};
         const TipCardSize card{180, 48};
         const TipWindowBounds b = PlaceTipWindow(work, card, scale, TipPlacement::BottomRight);
         // The card sits centred in the window, inside a 24 margin.
@@ -99,7 +99,7 @@ TEST(TipLayout, BottomRightPutsTheCard20In) {
 }
 
 TEST(TipLayout, AnyCardStaysInsideTheWorkArea) {
-    const Utils::ScreenRect work{0, 0, 400, 300};
+    const ScreenRect work{0, 0, 400, 300};
     const TipLimits limits = ComputeTipLimits(400, 300, 1.0f);
     const TipCardSize card = ComputeTipCardSize(limits, 10000, 10000);
     EXPECT_EQ(card.height, 260);

@@ -18,11 +18,11 @@ TEST(PlaceTrayMenu, Table) {
     struct Case {
         const char* what;
         int x, y;
-        Utils::ScreenRect monitor;
+        ScreenRect monitor;
         float scale;
         MenuBounds expected;
     };
-    const Utils::ScreenRect fullHd{0, 0, 1920, 1080};
+    const ScreenRect fullHd{0, 0, 1920, 1080};
     const Case cases[] = {
         {"room below and right: opens at the point", 100, 100, fullHd, 1.0f, {76, 76, 286, 288}},
         {"bottom-right corner: up and to the left", 1900, 1070, fullHd, 1.0f, {1638, 806, 286, 288}},

@@ -50,6 +50,13 @@ TEST(PickerColor, HexToHsv) {
     PickerColor pink;
     ASSERT_TRUE(PickerColorFromHex(pink, "#ff0080"));
     EXPECT_GT(pink.hue, 329) << "a negative hue turns positive";
+    PickerColor shortForm;
+    PickerColor longForm;
+    ASSERT_TRUE(PickerColorFromHex(shortForm, "#F80")) << "a stored three-digit colour is read as the overlays read it";
+    ASSERT_TRUE(PickerColorFromHex(longForm, "#ff8800"));
+    EXPECT_FLOAT_EQ(shortForm.hue, longForm.hue);
+    EXPECT_FLOAT_EQ(shortForm.saturation, longForm.saturation);
+    EXPECT_FLOAT_EQ(shortForm.value, longForm.value);
     for (const char* bad : {"#12345", "#12345g", "123456a", "#1234567", ""}) {
         PickerColor kept{10, 0.5f, 0.5f};
         EXPECT_FALSE(PickerColorFromHex(kept, bad)) << bad;

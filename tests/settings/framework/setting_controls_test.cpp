@@ -91,6 +91,7 @@ TEST(SettingInput, WholeOrFloatFollowsTheDefaults) {
     EXPECT_FALSE(IsColourText("#12345g"));
     EXPECT_FALSE(IsColourText("123456"));
     EXPECT_FALSE(IsColourText("#1234567"));
+    EXPECT_FALSE(IsColourText("#abc")) << "the field stores the six-digit form";
 }
 
 TEST(PageToggle, WritesTheBooleanAndPostsBeforeItsCallback) {
