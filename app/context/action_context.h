@@ -14,10 +14,6 @@ namespace quorv {
 // A native window handle (HWND on Windows), kept opaque so portable code can carry it.
 using WindowHandle = void*;
 
-// Older names of the screen geometry.
-using ContextPoint = ScreenPoint;
-using ContextRect = ScreenRect;
-
 struct ActionContext {
     WindowHandle window = nullptr;
     std::uint32_t processId = 0;

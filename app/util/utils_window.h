@@ -9,10 +9,6 @@
 
 namespace quorv::Utils {
 
-// The screen geometry under the names the input hooks spell.
-using quorv::ScreenPoint;
-using quorv::ScreenRect;
-
 // Top-left corner that centres a window of the given size in the work area; a window larger than the
 // work area goes to its left and top edges.
 ScreenPoint CenterInWorkArea(int width, int height, const ScreenRect& workArea);

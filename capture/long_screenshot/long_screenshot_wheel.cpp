@@ -4,11 +4,11 @@
 
 namespace quorv {
 
-LongScreenshotWheelStep PlanLongScreenshotWheel(Utils::ScreenPoint cursor, int left, int top, int right, int bottom,
+LongScreenshotWheelStep PlanLongScreenshotWheel(ScreenPoint cursor, int left, int top, int right, int bottom,
                                                 int notches) {
     LongScreenshotWheelStep step;
     const bool inside = cursor.x >= left && cursor.x < right && cursor.y >= top && cursor.y < bottom;
-    step.pointer = inside ? cursor : Utils::ScreenPoint{left + (right - left) / 2, top + (bottom - top) / 2};
+    step.pointer = inside ? cursor : ScreenPoint{left + (right - left) / 2, top + (bottom - top) / 2};
     step.delta = -120 * std::max(notches, 1);
     return step;
 }

@@ -11,13 +11,13 @@ struct LongScreenshotWheelStep {
     // Where the wheel turns: the pointer where it is inside the region, else the region's centre. The
     // event carries this place itself: a pointer placed by a separate call can still be reported at
     // its old place when the wheel event is queued, and the wheel then goes to the window there.
-    Utils::ScreenPoint pointer;
+    ScreenPoint pointer;
     int delta = 0;  // the wheel turn (negative: towards the end of the page)
 };
 
 // The step for a region (right and bottom exclusive) and a pointer now at `cursor`, turning the wheel
 // `notches` notches of 120 down.
-LongScreenshotWheelStep PlanLongScreenshotWheel(Utils::ScreenPoint cursor, int left, int top, int right, int bottom,
+LongScreenshotWheelStep PlanLongScreenshotWheel(ScreenPoint cursor, int left, int top, int right, int bottom,
                                                 int notches);
 
 // How the wheel reaches the window under the region.

@@ -22,13 +22,13 @@ HWND AsWindow(void* window) {
     return static_cast<HWND>(window);
 }
 
-POINT AsPoint(Utils::ScreenPoint point) {
+POINT AsPoint(ScreenPoint point) {
     return POINT{point.x, point.y};
 }
 
 // Runs on the UI thread, which has COM: the accessibility query and the shell view both talk to the
 // desktop's process and must not run inside the hook.
-void ToggleDesktopIconsUnlessOnIcon(Utils::ScreenPoint first, Utils::ScreenPoint second) {
+void ToggleDesktopIconsUnlessOnIcon(ScreenPoint first, ScreenPoint second) {
     if (IsListItemAt(AsPoint(first)) || IsListItemAt(AsPoint(second))) {
         return;
     }
@@ -48,30 +48,30 @@ public:
 
     bool IsWindow(void* window) override { return ::IsWindow(AsWindow(window)) != FALSE; }
     bool IsMaximized(void* window) override { return IsZoomed(AsWindow(window)) != FALSE; }
-    void* MovableWindowAt(Utils::ScreenPoint point) override {
+    void* MovableWindowAt(ScreenPoint point) override {
         return quorv::MovableWindowAt(TopLevelWindowAt(AsPoint(point)));
     }
-    std::optional<Utils::ScreenRect> WindowRect(void* window) override {
+    std::optional<ScreenRect> WindowRect(void* window) override {
         RECT rect{};
         if (!GetWindowRect(AsWindow(window), &rect)) {
             return std::nullopt;
         }
-        return Utils::ScreenRect{rect.left, rect.top, rect.right, rect.bottom};
+        return ScreenRect{rect.left, rect.top, rect.right, rect.bottom};
     }
     void* TargetWindow() override { return InputManager::Instance().TargetWindow(); }
-    Utils::ScreenPoint SnapToWorkArea(void* window, const Utils::ScreenRect& startRect, int x, int y) override {
+    ScreenPoint SnapToWorkArea(void* window, const ScreenRect& startRect, int x, int y) override {
         const RECT start{startRect.left, startRect.top, startRect.right, startRect.bottom};
         const POINT snapped = quorv::SnapToWorkArea(AsWindow(window), start, x, y);
         return {snapped.x, snapped.y};
     }
-    bool PlaceWindow(void* window, Utils::ScreenPoint topLeft) override {
+    bool PlaceWindow(void* window, ScreenPoint topLeft) override {
         if (!::IsWindow(AsWindow(window))) {
             return false;
         }
         SetWindowPos(AsWindow(window), nullptr, topLeft.x, topLeft.y, 0, 0, kDragFlags | SWP_NOSIZE);
         return true;
     }
-    void ResizeWindow(void* window, const Utils::ScreenRect& rect) override {
+    void ResizeWindow(void* window, const ScreenRect& rect) override {
         SetWindowPos(AsWindow(window), nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                      kDragFlags);
     }
@@ -88,7 +88,7 @@ public:
     void StepVolume(int delta) override { Utils::StepVolume(delta); }
     void ShowDesktop() override { Utils::SendKeyChord({kVkLWin, kVkD}); }
 
-    DesktopSpot DesktopSpotAt(Utils::ScreenPoint point) override {
+    DesktopSpot DesktopSpotAt(ScreenPoint point) override {
         switch (DesktopHitAt(AsPoint(point))) {
             case DesktopHit::Empty:
                 return DesktopSpot::Empty;
@@ -99,12 +99,12 @@ public:
         }
         return DesktopSpot::None;
     }
-    bool IsEmptyTaskbarAt(Utils::ScreenPoint point) override { return quorv::IsEmptyTaskbarAt(AsPoint(point)); }
+    bool IsEmptyTaskbarAt(ScreenPoint point) override { return quorv::IsEmptyTaskbarAt(AsPoint(point)); }
     std::uint32_t DoubleClickTimeMs() override { return GetDoubleClickTime(); }
-    Utils::ScreenPoint DoubleClickSize() override {
+    ScreenPoint DoubleClickSize() override {
         return {GetSystemMetrics(SM_CXDOUBLECLK), GetSystemMetrics(SM_CYDOUBLECLK)};
     }
-    bool ToggleDesktopIconsLater(Utils::ScreenPoint firstClick, Utils::ScreenPoint secondPress) override {
+    bool ToggleDesktopIconsLater(ScreenPoint firstClick, ScreenPoint secondPress) override {
         if (PostToUi([firstClick, secondPress] { ToggleDesktopIconsUnlessOnIcon(firstClick, secondPress); })) {
             return true;
         }

@@ -6,13 +6,13 @@
 namespace quorv {
 namespace {
 
-std::int64_t SquaredDistance(Utils::ScreenPoint a, Utils::ScreenPoint b) {
+std::int64_t SquaredDistance(ScreenPoint a, ScreenPoint b) {
     const std::int64_t dx = static_cast<std::int64_t>(a.x) - b.x;
     const std::int64_t dy = static_cast<std::int64_t>(a.y) - b.y;
     return dx * dx + dy * dy;
 }
 
-std::uintptr_t Packed(Utils::ScreenPoint point) {
+std::uintptr_t Packed(ScreenPoint point) {
     return PackPoint(point.x, point.y);
 }
 
@@ -20,7 +20,7 @@ void PostMouse(MouseHookEnvironment& env, const MouseEvent& event) {
     env.Post(kHookMsgMouse, ReportedMouseMessage(event), Packed(event.point));
 }
 
-void PostPhase(MouseHookEnvironment& env, GesturePhase phase, Utils::ScreenPoint point) {
+void PostPhase(MouseHookEnvironment& env, GesturePhase phase, ScreenPoint point) {
     env.Post(kHookMsgGesturePhase, static_cast<std::uintptr_t>(phase), Packed(point));
 }
 

@@ -56,7 +56,7 @@ public:
     virtual bool CaptureRequested() = 0;
     virtual bool FindMouseShown() = 0;
     // The window under the point or the foreground window runs at a higher integrity level.
-    virtual bool ElevatedContextAt(Utils::ScreenPoint point) = 0;
+    virtual bool ElevatedContextAt(ScreenPoint point) = 0;
     // One of the Alt keys is physically down right now.
     virtual bool AltKeyDown() = 0;
     virtual bool ForegroundExcluded() = 0;
@@ -95,7 +95,7 @@ public:
     // Sends a right click at the pointer from a pool thread, after the hook has returned.
     virtual void ReplayRightClick() = 0;
     // Resolves the wheel gesture's shape and schedules its action; true when an action was scheduled.
-    virtual bool PostWheelGesture(Utils::ScreenPoint start, Utils::ScreenPoint end, const std::string& shape) = 0;
+    virtual bool PostWheelGesture(ScreenPoint start, ScreenPoint end, const std::string& shape) = 0;
 };
 
 // The hook's decision for one event (the hook code is HC_ACTION). State changes are made in place.

@@ -79,7 +79,7 @@ public:
         return findMouse && findMouse->IsShown();
     }
     // Plain moves ask the window system nothing: they reuse what the last button event found.
-    bool ElevatedContextAt(Utils::ScreenPoint point) override {
+    bool ElevatedContextAt(ScreenPoint point) override {
         return IsElevatedInputContext(POINT{point.x, point.y}, buttonEvent_);
     }
     bool AltKeyDown() override { return IsPhysicallyDown(VK_LMENU) || IsPhysicallyDown(VK_RMENU); }
@@ -133,7 +133,7 @@ public:
             Log("[InputManager] cannot hand the right-click replay to the background pool");
         }
     }
-    bool PostWheelGesture(Utils::ScreenPoint start, Utils::ScreenPoint end, const std::string& shape) override {
+    bool PostWheelGesture(ScreenPoint start, ScreenPoint end, const std::string& shape) override {
         return InputManagerDetail::PostDeferredWheelGestureAction(POINT{start.x, start.y}, POINT{end.x, end.y}, shape);
     }
 

@@ -156,8 +156,8 @@ void IntegrityCache::Store(std::uint32_t pid, std::uint32_t level, std::uint64_t
     }
 }
 
-Utils::ScreenPoint SnapPosition(const FrameMargins& margins, int width, int height, int x, int y,
-                                const Utils::ScreenRect& workArea) {
+ScreenPoint SnapPosition(const FrameMargins& margins, int width, int height, int x, int y,
+                                const ScreenRect& workArea) {
     if (std::abs(x + margins.left - workArea.left) <= kSnapDistance) {
         x = workArea.left - margins.left;
     } else if (std::abs(x + width + margins.right - workArea.right) <= kSnapDistance) {

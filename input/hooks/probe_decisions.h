@@ -131,8 +131,8 @@ struct FrameMargins {
 // The position to use for a window of size width x height proposed at (x, y): an edge of the visible
 // frame within kSnapDistance of the same work-area edge moves onto it, left before right, top before
 // bottom.
-Utils::ScreenPoint SnapPosition(const FrameMargins& margins, int width, int height, int x, int y,
-                                const Utils::ScreenRect& workArea);
+ScreenPoint SnapPosition(const FrameMargins& margins, int width, int height, int x, int y,
+                                const ScreenRect& workArea);
 
 // ---- System cursor during a drag ----
 

@@ -16,7 +16,7 @@ std::wstring FileNamePart(const std::wstring& path) {
 
 }  // namespace
 
-nlohmann::json WheelGestureContext(void* window, Utils::ScreenPoint start, Utils::ScreenPoint end) {
+nlohmann::json WheelGestureContext(void* window, ScreenPoint start, ScreenPoint end) {
     const int left = std::min(start.x, end.x);
     const int top = std::min(start.y, end.y);
     const int right = std::max(start.x, end.x);
@@ -37,7 +37,7 @@ nlohmann::json WheelGestureContext(void* window, Utils::ScreenPoint start, Utils
     return context;
 }
 
-bool PostDeferredWheelGesture(Utils::ScreenPoint start, Utils::ScreenPoint end, const std::string& shape,
+bool PostDeferredWheelGesture(ScreenPoint start, ScreenPoint end, const std::string& shape,
                               WheelGestureSystem& system) {
     void* window = system.RootWindowAt(start);
     const std::wstring processPath = system.ProcessPath(window);

@@ -30,7 +30,7 @@ class WheelGestureSystem {
 public:
     virtual ~WheelGestureSystem() = default;
     // The root of the top-level window the user sees at the point, or null.
-    virtual void* RootWindowAt(Utils::ScreenPoint point) = 0;
+    virtual void* RootWindowAt(ScreenPoint point) = 0;
     // The image path of the window's process; empty when it cannot be read.
     virtual std::wstring ProcessPath(void* window) = 0;
     // The gesture rules' action for the shape in that window; false when nothing is bound.
@@ -41,11 +41,11 @@ public:
 };
 
 // The context of a stroke from start to end over window, in its queued JSON form.
-nlohmann::json WheelGestureContext(void* window, Utils::ScreenPoint start, Utils::ScreenPoint end);
+nlohmann::json WheelGestureContext(void* window, ScreenPoint start, ScreenPoint end);
 
 // Hook thread. True when an action was bound and handed to the UI thread; false leaves the wheel
 // event to the application.
-bool PostDeferredWheelGesture(Utils::ScreenPoint start, Utils::ScreenPoint end, const std::string& shape,
+bool PostDeferredWheelGesture(ScreenPoint start, ScreenPoint end, const std::string& shape,
                               WheelGestureSystem& system);
 
 }  // namespace quorv

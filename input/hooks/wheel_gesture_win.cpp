@@ -30,7 +30,7 @@ void RunWheelGesture(const WheelGestureRun& run) {
 
 class LiveWheelGestureSystem final : public WheelGestureSystem {
 public:
-    void* RootWindowAt(Utils::ScreenPoint point) override {
+    void* RootWindowAt(ScreenPoint point) override {
         HWND window = TopLevelWindowAt(POINT{point.x, point.y});
         if (window == nullptr) {
             return nullptr;

@@ -407,8 +407,8 @@ POINT SnapToWorkArea(HWND window, const RECT& startRect, int x, int y) {
     } else {
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     }
-    const Utils::ScreenPoint snapped =
-        SnapPosition(margins, width, height, x, y, Utils::ScreenRect{work.left, work.top, work.right, work.bottom});
+    const ScreenPoint snapped =
+        SnapPosition(margins, width, height, x, y, ScreenRect{work.left, work.top, work.right, work.bottom});
     return POINT{snapped.x, snapped.y};
 }
 

@@ -86,8 +86,8 @@ float ClampKeyEchoFontSize(int fontSize) {
     return static_cast<float>(std::clamp(fontSize, 8, 120));
 }
 
-ContextRect KeyEchoPopupRect(const ContextRect& monitor) {
-    ContextRect r = monitor;
+ScreenRect KeyEchoPopupRect(const ScreenRect& monitor) {
+    ScreenRect r = monitor;
     if (r.bottom > r.top) {
         r.bottom -= 1;
     }

@@ -37,7 +37,7 @@ int ClampDisplayDuration(int displayDurationMs);
 float ClampKeyEchoFontSize(int fontSize);
 
 // The monitor rectangle one pixel short at the bottom (so the overlay is not taken for a full-screen window).
-ContextRect KeyEchoPopupRect(const ContextRect& monitor);
+ScreenRect KeyEchoPopupRect(const ScreenRect& monitor);
 // The offset of a screen coordinate from the rectangle's edge as a fraction of its extent (below 2 counts as 1).
 float EchoFraction(int coordinate, int origin, int extent);
 // Moves closer than 24 ms to the last echoed one are dropped.

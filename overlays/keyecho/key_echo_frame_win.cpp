@@ -215,7 +215,7 @@ RECT CKeyEchoFrame::ShowOverlay(POINT point) {
         info.cbSize = sizeof(info);
         if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info))
             return {};
-        const ContextRect r =
+        const ScreenRect r =
             KeyEchoPopupRect({info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom});
         const RECT rect{r.left, r.top, r.right, r.bottom};
         if (popup_.Window() == nullptr)

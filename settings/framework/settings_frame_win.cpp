@@ -183,8 +183,8 @@ void CSettingsFrame::PlaceWindow(HWND window) {
     const UINT dpi = Utils::GetWindowDpi(window);
     const RECT work = Utils::GetCursorWorkArea();
     const settings::WindowSize size = settings::InitialWindowSize(work.right - work.left, work.bottom - work.top, dpi);
-    const Utils::ScreenPoint corner = Utils::CenterInWorkArea(
-        size.width, size.height, Utils::ScreenRect{work.left, work.top, work.right, work.bottom});
+    const ScreenPoint corner = Utils::CenterInWorkArea(
+        size.width, size.height, ScreenRect{work.left, work.top, work.right, work.bottom});
     SetWindowPos(window, nullptr, corner.x, corner.y, size.width, size.height,
                  SWP_NOCOPYBITS | SWP_NOACTIVATE | SWP_NOZORDER);
 }

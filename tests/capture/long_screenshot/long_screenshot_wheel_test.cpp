@@ -8,8 +8,8 @@ namespace {
 TEST(LongScreenshotWheel, TurnsWhereThePointerIsInsideTheRegionElseAtItsCentre) {
     struct Case {
         const char* name;
-        Utils::ScreenPoint cursor;
-        Utils::ScreenPoint pointer;
+        ScreenPoint cursor;
+        ScreenPoint pointer;
     };
     // The region 100..499 x 200..799, its centre at 300,500.
     const Case cases[] = {

@@ -23,8 +23,8 @@ std::ostream& operator<<(std::ostream& out, const Posted& posted) {
 }
 
 struct WheelRequest {
-    Utils::ScreenPoint start;
-    Utils::ScreenPoint end;
+    ScreenPoint start;
+    ScreenPoint end;
     std::string shape;
 
     friend bool operator==(const WheelRequest&, const WheelRequest&) = default;
@@ -72,7 +72,7 @@ public:
     bool CaptureActive() override { return Ask(captureActive); }
     bool CaptureRequested() override { return Ask(captureRequested); }
     bool FindMouseShown() override { return Ask(findMouseShown); }
-    bool ElevatedContextAt(Utils::ScreenPoint) override { return Ask(elevated); }
+    bool ElevatedContextAt(ScreenPoint) override { return Ask(elevated); }
     bool AltKeyDown() override { return Ask(altKeyDown); }
     bool ForegroundExcluded() override { return Ask(excluded); }
     bool CursorIsIBeam() override { return Ask(iBeam); }
@@ -114,7 +114,7 @@ public:
         posts.push_back({message, wParam, lParam});
     }
     void ReplayRightClick() override { ++replays; }
-    bool PostWheelGesture(Utils::ScreenPoint start, Utils::ScreenPoint end, const std::string& shape) override {
+    bool PostWheelGesture(ScreenPoint start, ScreenPoint end, const std::string& shape) override {
         wheelRequests.push_back({start, end, shape});
         return wheelBound;
     }

@@ -15,11 +15,11 @@ public:
     bool bound = true;
     bool postable = true;
 
-    Utils::ScreenPoint askedAt{-1, -1};
+    ScreenPoint askedAt{-1, -1};
     std::string resolvedShape;
     std::optional<WheelGestureRun> posted;
 
-    void* RootWindowAt(Utils::ScreenPoint point) override {
+    void* RootWindowAt(ScreenPoint point) override {
         askedAt = point;
         return window;
     }
@@ -46,7 +46,7 @@ public:
 TEST(MouseWheelGesture, BoundShapeHandsTheActionWithTheStrokeContextToTheUi) {
     FakeWheelSystem system;
     ASSERT_TRUE(PostDeferredWheelGesture({300, 200}, {280, 260}, "WheelSwitchUp", system));
-    EXPECT_EQ(system.askedAt, (Utils::ScreenPoint{300, 200})) << "the window under the stroke's start";
+    EXPECT_EQ(system.askedAt, (ScreenPoint{300, 200})) << "the window under the stroke's start";
     EXPECT_EQ(system.resolvedShape, "WheelSwitchUp");
     ASSERT_TRUE(system.posted.has_value());
     EXPECT_EQ(system.posted->window, system.window);

@@ -64,7 +64,7 @@ TEST(ProbeDecisions, RolesThatAltDragsMayMove) {
 }
 
 TEST(ProbeDecisions, SnapsWithinTenPixels) {
-    const Utils::ScreenRect work{0, 0, 1920, 1040};
+    const ScreenRect work{0, 0, 1920, 1040};
     const FrameMargins none;
     // An invisible border of 7 pixels left, right and bottom, as a resizable top-level window has.
     const FrameMargins border{7, 0, -7, -7};
@@ -87,11 +87,11 @@ TEST(ProbeDecisions, SnapsWithinTenPixels) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Utils::ScreenPoint got = SnapPosition(row.margins, 800, 600, row.x, row.y, work);
-        EXPECT_EQ(got, (Utils::ScreenPoint{row.wantX, row.wantY}));
+        const ScreenPoint got = SnapPosition(row.margins, 800, 600, row.x, row.y, work);
+        EXPECT_EQ(got, (ScreenPoint{row.wantX, row.wantY}));
     }
     // A work area that does not start at 0 (a second monitor to the left).
-    EXPECT_EQ(SnapPosition(none, 800, 600, -1915, 8, {-1920, 0, 0, 1040}), (Utils::ScreenPoint{-1920, 0}));
+    EXPECT_EQ(SnapPosition(none, 800, 600, -1915, 8, {-1920, 0, 0, 1040}), (ScreenPoint{-1920, 0}));
 }
 
 TEST(ProbeDecisions, CursorChanges) {

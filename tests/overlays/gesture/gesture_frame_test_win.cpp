@@ -124,9 +124,9 @@ TEST_F(GestureFrameFixture, AStrokeShowsThePopupAndItsReleaseRunsTheBoundScript)
     EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(popup->nativeHandle())));
     ASSERT_EQ(host.scripts, std::vector<std::string>{"return 'right'"});
     const ActionContext& context = host.contexts[0];
-    EXPECT_EQ(context.pointerStart, (ContextPoint{100, 300}));
-    EXPECT_EQ(context.pointerEnd, (ContextPoint{270, 302}));
-    EXPECT_EQ(context.selectionRect, (ContextRect{100, 300, 270, 302})) << "the region covers the release point";
+    EXPECT_EQ(context.pointerStart, (ScreenPoint{100, 300}));
+    EXPECT_EQ(context.pointerEnd, (ScreenPoint{270, 302}));
+    EXPECT_EQ(context.selectionRect, (ScreenRect{100, 300, 270, 302})) << "the region covers the release point";
     DestroyWindow(target);
     PumpMessages();
 }

@@ -64,8 +64,8 @@ TEST(KeyEchoDecisions, TimersSizesRectanglesAndFractions) {
     EXPECT_EQ(ClampKeyEchoFontSize(4), 8);
     EXPECT_EQ(ClampKeyEchoFontSize(500), 120);
     EXPECT_EQ(ClampKeyEchoFontSize(20), 20);
-    EXPECT_EQ(KeyEchoPopupRect({0, 0, 1920, 1080}), (ContextRect{0, 0, 1920, 1079}));
-    EXPECT_EQ(KeyEchoPopupRect({-1920, 0, 0, 0}), (ContextRect{-1920, 0, 0, 0}));
+    EXPECT_EQ(KeyEchoPopupRect({0, 0, 1920, 1080}), (ScreenRect{0, 0, 1920, 1079}));
+    EXPECT_EQ(KeyEchoPopupRect({-1920, 0, 0, 0}), (ScreenRect{-1920, 0, 0, 0}));
     EXPECT_FLOAT_EQ(EchoFraction(960, 0, 1920), 0.5f);
     EXPECT_FLOAT_EQ(EchoFraction(-1000, -1920, 1920), 920.0f / 1920);
     EXPECT_FLOAT_EQ(EchoFraction(5, 0, 1), 5.0f);
