@@ -404,10 +404,9 @@ e2e_wait_still() {
 # pattern window (pattern-window.exe and window-probe.exe copied into $E2E_DIR) under the region, starts
 # quorv.exe, and keeps the screen in $E2E_DIR/screen.png and the region as shown in $E2E_DIR/region.png.
 e2e_pattern_region() {
-  e2e_wait_for 60 eval '[[ -n $(e2e_desktop_window) ]]' || e2e_fail "the Wine desktop window is not on the X screen"
-  desk=$(e2e_desktop_window)
-  dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
-  dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+  e2e_desktop_origin
+  dx=$desk_x
+  dy=$desk_y
   e2e_start pattern-window.exe 40 60 520 360
   e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EPattern >/dev/null 2>&1" ||
     e2e_fail "the pattern window did not appear"

@@ -42,11 +42,9 @@ cat >"$config" <<JSON
 }
 JSON
 
-desktop_found() { desk=$(e2e_desktop_window); [[ -n $desk ]]; }
-e2e_wait_for 60 desktop_found || e2e_fail "the Wine desktop window is not on the X screen"
-desktop_found
-dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
-dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+e2e_desktop_origin
+dx=$desk_x
+dy=$desk_y
 # Hotkeys are pressed with the image window in front (a click on its corner activates it).
 press() {
   xdotool mousemove $((dx + ix + 3)) $((dy + iy + 3)) click 1
