@@ -61,6 +61,8 @@ RerevireDozezManager::Impl::Impl(DeviceEnvironment env)
       workGuard(asio::make_work_guard(ioContext)),
       sessionListener(ioContext),
       httpListener(ioContext),
+      sessionAcceptPause(ioContext, "session"),
+      httpAcceptPause(ioContext, "wallpaper"),
       multicastSocket(ioContext),
       announceTimer(ioContext),
       discoveryTimer(ioContext),
@@ -181,6 +183,8 @@ void RerevireDozezManager::Impl::ShutdownTask() {
     CloseQuietly(multicastSocket);
     CloseQuietly(sessionListener);
     CloseQuietly(httpListener);
+    sessionAcceptPause.Cancel();
+    httpAcceptPause.Cancel();
     CloseAllSessions("shutdown", kOperationAborted);
     StopClipboardSharing(false);
     localOffers.clear();
@@ -221,6 +225,8 @@ void RerevireDozezManager::Impl::StopNetwork() {
     CloseQuietly(multicastSocket);
     CloseQuietly(sessionListener);
     CloseQuietly(httpListener);
+    sessionAcceptPause.Cancel();
+    httpAcceptPause.Cancel();
     CloseAllSessions("network disabled", kOperationAborted);
     controlSessions.clear();
     clipboardSessions.clear();

@@ -24,6 +24,7 @@
 #include <mbedtls/pk.h>
 #include <nlohmann/json.hpp>
 
+#include "devices/accept_pause.h"
 #include "devices/clipboard_offer.h"
 #include "devices/device_environment.h"
 #include "devices/display_info.h"
@@ -276,6 +277,8 @@ public:
     std::vector<std::uint8_t> publicKeyDer;
     asio::ip::tcp::acceptor sessionListener;
     asio::ip::tcp::acceptor httpListener;
+    AcceptPause sessionAcceptPause;
+    AcceptPause httpAcceptPause;
     asio::ip::udp::socket multicastSocket;
     asio::steady_timer announceTimer;
     asio::steady_timer discoveryTimer;

@@ -319,13 +319,21 @@ void RerevireDozezManager::Impl::AcceptSessions() {
         auto service = weak.lock();
         if (!service)
             return;
-        if (!error) {
-            service->acceptedConnection = true;
-            try {
-                service->StartAcceptedSession(session);
-            } catch (...) {
-                LogCurrentException("could not start an accepted session");
+        if (error) {
+            if (service->sessionListener.is_open()) {
+                service->sessionAcceptPause.Failed(error, [weak] {
+                    if (auto again = weak.lock(); again && again->sessionListener.is_open())
+                        again->AcceptSessions();
+                });
             }
+            return;
+        }
+        service->sessionAcceptPause.Succeeded();
+        service->acceptedConnection = true;
+        try {
+            service->StartAcceptedSession(session);
+        } catch (...) {
+            LogCurrentException("could not start an accepted session");
         }
         if (service->sessionListener.is_open())
             service->AcceptSessions();

@@ -55,12 +55,20 @@ void RerevireDozezManager::Impl::AcceptWallpaperRequests() {
         const auto service = weak.lock();
         if (!service)
             return;
-        if (!error) {
-            try {
-                service->ReadWallpaperRequest(connection);
-            } catch (const std::exception& e) {
-                LogFormat("[Devices] could not serve a wallpaper request: {}", e.what());
+        if (error) {
+            if (service->httpListener.is_open()) {
+                service->httpAcceptPause.Failed(error, [weak] {
+                    if (const auto again = weak.lock(); again && again->httpListener.is_open())
+                        again->AcceptWallpaperRequests();
+                });
             }
+            return;
+        }
+        service->httpAcceptPause.Succeeded();
+        try {
+            service->ReadWallpaperRequest(connection);
+        } catch (const std::exception& e) {
+            LogFormat("[Devices] could not serve a wallpaper request: {}", e.what());
         }
         if (service->httpListener.is_open())
             service->AcceptWallpaperRequests();

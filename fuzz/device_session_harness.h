@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -62,11 +63,12 @@ public:
              bool seal) {
         Reset(trusted);
         asio::ip::tcp::socket client(impl_->ioContext);
-        client.connect({asio::ip::address_v4::loopback(), impl_->sessionPort});
+        if (!Connect(client))
+            return;
         std::shared_ptr<Session> session;
         for (int i = 0; i < 1000 && !session; ++i) {
             impl_->ioContext.run_one_for(std::chrono::milliseconds(10));
-            session = Newest();
+            session = SessionOf(client);
         }
         Check(session != nullptr);
         quorv::RecordProtection keys;
@@ -143,15 +145,48 @@ private:
             impl_->PeerRecord(kPeerId).fingerprint = kPeerFingerprint;
     }
 
-    std::shared_ptr<Session> Newest() {
-        // The listener's pending accept is the newest session; the accepted one comes before it.
-        std::shared_ptr<Session> found;
+    // Connects the input's client to the service's listener. A listener that refuses is a fault of the
+    // service and aborts. Any other failure is the machine's (out of loopback ports, a signal during the
+    // connect while many fuzzers run): a few more tries, then the input is skipped with the reason on
+    // stderr, since nothing of it reached the service.
+    bool Connect(asio::ip::tcp::socket& client) {
+        const asio::ip::tcp::endpoint listener(asio::ip::address_v4::loopback(), impl_->sessionPort);
+        asio::error_code error;
+        for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+            if (attempt > 0) {
+                // A connection half made by the failed try is taken and dropped by the service meanwhile.
+                impl_->ioContext.run_for(std::chrono::milliseconds(20 << attempt));
+            }
+            asio::error_code ignored;
+            client.close(ignored);
+            client.connect(listener, error);
+            if (!error)
+                return true;
+            if (error == asio::error::connection_refused) {
+                std::fprintf(stderr, "device fuzz harness: the service's listener refuses connections (%s)\n",
+                             error.message().c_str());
+                Check(false);
+            }
+        }
+        std::fprintf(stderr, "device fuzz harness: input skipped, no connection to the service after %d tries (%s)\n",
+                     kConnectAttempts, error.message().c_str());
+        return false;
+    }
+
+    // The accepted session whose far end is this client (a connection left from a failed try is not it).
+    std::shared_ptr<Session> SessionOf(const asio::ip::tcp::socket& client) {
+        asio::error_code error;
+        const auto clientEnd = client.local_endpoint(error);
+        if (error)
+            return nullptr;
         for (const auto& weak : impl_->sessions) {
             auto s = weak.lock();
-            if (s && s->socket.is_open() && !s->closed)
-                found = s;
+            if (!s || !s->socket.is_open() || s->closed)
+                continue;
+            if (const auto farEnd = s->socket.remote_endpoint(error); !error && farEnd == clientEnd)
+                return s;
         }
-        return found;
+        return nullptr;
     }
 
     void CheckNothingStored(bool trusted) {
@@ -165,6 +200,8 @@ private:
         const std::string text((std::istreambuf_iterator<char>(file)), {});
         Check(text == "{}");
     }
+
+    static constexpr int kConnectAttempts = 5;
 
     std::filesystem::path folder_;
     std::shared_ptr<Impl> impl_;

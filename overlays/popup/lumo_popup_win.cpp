@@ -169,10 +169,14 @@ void LumoPopup::Destroy() {
     if (!window_) {
         return;
     }
-    window_->stopRenderThread();
-    window_.reset();
-    batchUpdates_.reset();
+    // The holder is empty before the render thread is stopped: the stop answers messages sent to this
+    // thread meanwhile, and one of them may destroy or create this popup again.
+    std::unique_ptr<lumo::Win32Window> window = std::move(window_);
+    std::shared_ptr<lumo::BatchUpdateManager> batchUpdates = std::move(batchUpdates_);
     presenter_ = PopupPresenter::None;
+    window->stopRenderThread();
+    window.reset();
+    batchUpdates.reset();
 }
 
 void LumoPopup::TrimIdleResources() {

@@ -128,7 +128,7 @@ BOOL CMenuFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, 
             if (notice.event == WM_RBUTTONUP || notice.event == WM_CONTEXTMENU) {
                 const auto menu = static_cast<HWND>(menuPopup_.NativeWindow());
                 notice.menuOpenedByItsPair = menuNoticeEvent_ != 0 && menuNoticeEvent_ != notice.event &&
-                                             menu != nullptr && ::IsWindowVisible(menu);
+                                             (openingMenu_ || (menu != nullptr && ::IsWindowVisible(menu)));
                 menuNoticeEvent_ = notice.menuOpenedByItsPair ? 0 : notice.event;
             }
             OnTrayNotify(notice);

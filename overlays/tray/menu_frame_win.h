@@ -121,6 +121,9 @@ private:
     int addRetries_ = 0;
     // The notice that opened the menu last (WM_RBUTTONUP or WM_CONTEXTMENU; 0 once its pair came).
     UINT menuNoticeEvent_ = 0;
+    // While ShowAt runs. Ending the last menu's render thread answers messages sent to this thread, so
+    // the shell's second notice of the same right click can arrive in the middle of it.
+    bool openingMenu_ = false;
     bool retryTimerSet_ = false;
     UINT shellRestartMessage_ = 0;
     TrayIconIds iconIds_;

@@ -30,6 +30,16 @@ void CMenuFrame::DestroyMenuPopup() {
 }
 
 void CMenuFrame::ShowAt(POINT point) {
+    if (openingMenu_) {
+        // Asked again from a message answered while the last menu ends: the menu being opened is the one.
+        Log("[MenuFrame] a menu is being opened already");
+        return;
+    }
+    openingMenu_ = true;
+    struct Opening {
+        bool& flag;
+        ~Opening() { flag = false; }
+    } opening{openingMenu_};
     DestroyMenuPopup();
     try {
         menuPopup_.Create(Handle(), WindowRole::TrayMenu, false, 0);

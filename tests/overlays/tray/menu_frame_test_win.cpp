@@ -20,6 +20,7 @@
 #include "app/runtime/main_window_commands.h"
 #include "app/util/tray_hidden_windows_win.h"
 #include "input/hooks/window_probes_win.h"
+#include "lumo/platform/win32_window.h"
 #include "overlays/close_counting_window_win.h"
 #include "overlays/message_pump_win.h"
 
@@ -313,6 +314,47 @@ TEST_F(MenuFrameTest, ARightClicksTwoNoticesOpenOneMenu) {
         versioned(first == WM_RBUTTONUP ? WM_CONTEXTMENU : WM_RBUTTONUP);
         EXPECT_EQ(host.calls, std::vector<std::string>{"apply"}) << "first " << first;
     }
+}
+
+// Ending the last menu's render thread answers messages sent to the frame's thread meanwhile, and the shell
+// sends a right click's second notice from its own thread: arriving in the middle of the opening, it opens
+// no other menu (one would destroy the window whose render thread the opening is still ending).
+TEST_F(MenuFrameTest, TheSecondNoticeWhileTheLastMenuEndsOpensNoOtherMenu) {
+    const HWND frameWindow = frame.Handle();
+    const auto versioned = [frameWindow](UINT event) {
+        SendMessageW(frameWindow, kMsgTrayCallback, MAKEWPARAM(300, 700), MAKELPARAM(event, kMainTrayIconId));
+    };
+    versioned(WM_CONTEXTMENU);
+    lumo::Win32Window* last = frame.MenuPopup().Window();
+    if (last == nullptr)
+        GTEST_SKIP() << "no toolkit window here";
+    const HWND lastWindow = static_cast<HWND>(frame.MenuPopup().NativeWindow());
+    last->hide();  // as Escape leaves it
+    // The last menu's render thread is held until the shell's thread has had its notice answered.
+    HANDLE holding = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE answered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    last->postToRenderThread([holding, answered] {
+        SetEvent(holding);
+        WaitForSingleObject(answered, 10000);
+    });
+    ASSERT_EQ(WaitForSingleObject(holding, 10000), WAIT_OBJECT_0);
+    host.calls.clear();
+    std::thread shellThread([&versioned, answered] {
+        versioned(WM_CONTEXTMENU);
+        SetEvent(answered);
+    });
+    versioned(WM_RBUTTONUP);
+    shellThread.join();
+    CloseHandle(holding);
+    CloseHandle(answered);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"apply"});
+    const HWND menu = static_cast<HWND>(frame.MenuPopup().NativeWindow());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menu, lastWindow);
+    EXPECT_FALSE(IsWindow(lastWindow));
+    EXPECT_TRUE(IsWindowVisible(menu));
+    frame.DestroyMenuPopup();
+    PumpMessages();
 }
 
 TEST_F(MenuFrameTest, TheShellsNoticeDuringTheRestoreFindsTheIconGone) {
