@@ -182,6 +182,10 @@ const TextLayout& Text::layoutText(float maxWidth, float maxHeight) {
     return c.layout;
 }
 
+bool Text::isCut() {
+    return layoutText(orZero(width), orZero(height)).truncated;
+}
+
 Size Text::intrinsicSize(float maxWidth, float maxHeight) {
     const TextLayout& layout = layoutText(maxWidth, maxHeight);
     return {layout.width, layout.height};

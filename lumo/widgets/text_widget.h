@@ -44,6 +44,9 @@ public:
 
     // The layout for the given limits, valid until the next call or setter.
     const TextLayout& layoutText(float maxWidth, float maxHeight);
+    // Whether the text as laid out in the widget's box lost lines or was trimmed (maximum lines, height or
+    // the ellipsis).
+    bool isCut();
     // The font the text is laid out and painted with (window text scale applied, size rule applied).
     Font scaledFont() const;
     // The limits layoutText hands to the layout for the given box.

@@ -57,9 +57,23 @@ std::shared_ptr<Tooltip> Tooltip::create(std::string tip, std::shared_ptr<Widget
     return tooltip;
 }
 
+std::shared_ptr<Tooltip> Tooltip::forCutLabel(const std::shared_ptr<Text>& label, std::shared_ptr<Widget> child) {
+    auto tooltip = create(label ? label->text() : std::string(), std::move(child));
+    tooltip->cutLabel = label;
+    tooltip->forLabel = true;
+    return tooltip;
+}
+
 void Tooltip::show() {
     if (entry)
         return;
+    // A tooltip made for a label: nothing while the whole label shows (or once it is gone).
+    if (forLabel) {
+        const auto label = cutLabel.lock();
+        if (!label || !label->isCut())
+            return;
+        text = label->text();
+    }
     Overlay* overlay = findOverlay(this);
     if (!overlay)
         return;

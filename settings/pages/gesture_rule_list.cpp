@@ -172,6 +172,7 @@ std::shared_ptr<lumo::Widget> ShapePicker(const std::shared_ptr<Page>& page, con
     const auto shape = ReadAs<std::string>(page->draft->config, pointer);
     auto label = page->Label(ShapeLabel(*page, shape), 13.76f);
     label->setMaxLines(1);
+    label->setEllipsis();
     label->setFontWeight(650);
 
     auto preview = std::make_shared<RuleGesturePreview>(RuleAccent(1));
@@ -205,7 +206,8 @@ std::shared_ptr<lumo::Widget> ShapePicker(const std::shared_ptr<Page>& page, con
     // A clickable row: the button role, and Enter or Space act as a tap.
     cell->setButtonRole();
     SetActivation(*cell, [pick] { OpenShapePopup(pick); });
-    return cell;
+    // A long shape name ("DOWN-RIGHT-DOWN-LEFT") is cut in a narrow row: the pointer on it shows it whole.
+    return lumo::Tooltip::forCutLabel(label, cell);
 }
 
 void RuleList(const std::shared_ptr<Page>& page, const std::shared_ptr<lumo::Column>& column,

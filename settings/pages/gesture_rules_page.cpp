@@ -7,6 +7,7 @@
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/text_widget.h"
+#include "lumo/widgets/tooltip.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/icon_button.h"
 #include "settings/framework/settings_messages.h"
@@ -99,7 +100,7 @@ std::shared_ptr<lumo::Widget> GroupRow(const std::shared_ptr<Page>& page, std::s
         ChangeGroups(*page, 0);
     });
 
-    auto row = lumo::Row::create({Expand(1, tab), clone, remove});
+    auto row = lumo::Row::create({Expand(1, lumo::Tooltip::forCutLabel(title, tab)), clone, remove});
     row->setSpacing(2);
     row->setCrossAxisAlignment(lumo::kCrossCenter);
     auto sortable = p.Sortable(row, kCustomRulesPath, index, name);

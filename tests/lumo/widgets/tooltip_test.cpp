@@ -10,18 +10,21 @@
 #include "lumo/widgets/button.h"
 #include "lumo/widgets/fixed_width_text.h"
 #include "lumo/widgets/stack.h"
+#include "lumo/widgets/text_widget.h"
 #include "lumo/widgets/widget_recorder.h"
 
 namespace lumo {
 namespace {
 
-// An Overlay of the given size whose page holds one 40 x 20 widget at (x, y) wrapped in a tooltip "Tip text".
+// An Overlay of the given size whose page holds one 40 x 20 widget at (x, y) wrapped in a tooltip "Tip text",
+// or in the tooltip of the label it holds.
 struct TooltipWindow {
-    TooltipWindow(int w, int h, float x, float y, std::shared_ptr<Widget> wrapped = nullptr) {
+    TooltipWindow(int w, int h, float x, float y, std::shared_ptr<Widget> wrapped = nullptr,
+                  const std::shared_ptr<Text>& label = nullptr) {
         window.onSizeChanged(w, h);
         target = wrapped ? wrapped : std::make_shared<Widget>();
         target->setSize(40, 20);
-        tooltip = Tooltip::create("Tip text", target);
+        tooltip = label ? Tooltip::forCutLabel(label, target) : Tooltip::create("Tip text", target);
         tooltip->setPositionAbsolute()->setLeft(x)->setTop(y);
         page = Stack::create({tooltip});
         overlay = Overlay::create({std::make_shared<OverlayEntry>(std::shared_ptr<Widget>(page))});
@@ -164,6 +167,57 @@ TEST(Tooltip, TheWrappedWidgetKeepsItsHoverBehaviour) {
     button->onHover(true);
     EXPECT_EQ(enters, 2);
     EXPECT_EQ(f.tooltip->entry, nullptr);
+}
+
+// The text the bubble shows, "" when none is shown.
+std::string BubbleText(const Tooltip& tooltip) {
+    if (!tooltip.entry)
+        return "";
+    const auto* bubble = static_cast<Stack*>(tooltip.entry->content.get())->children.at(1).get();
+    return static_cast<const Text*>(bubble->child.get())->text();
+}
+
+std::shared_ptr<Text> OneLineLabel(const char* text) {
+    auto label = Text::create(text, 10, ColorSpec::fromRole(kRoleOnBackground));
+    label->setMaxLines(1);
+    label->setEllipsis();
+    return label;
+}
+
+TEST(Tooltip, ALabelsTooltipShowsItsWholeTextOnlyWhenItIsCut) {
+    struct Case {
+        const char* name;
+        float boxWidth;
+        const char* text;
+        const char* shown;
+    };
+    // Every code point is 6 wide: "DOWN-RIGHT-DOWN" needs 90.
+    for (const Case c : {Case{"cut", 40, "DOWN-RIGHT-DOWN", "DOWN-RIGHT-DOWN"}, Case{"whole", 120, "DOWN-RIGHT-DOWN", ""},
+                         Case{"short text in a narrow box", 40, "UP", ""}}) {
+        auto label = OneLineLabel(c.text);
+        auto box = Container::create(label);
+        TooltipWindow f(400, 300, 100, 150, box, label);
+        box->setWidth(c.boxWidth);
+        f.frame();
+        f.hover();
+        EXPECT_EQ(BubbleText(*f.tooltip), c.shown) << c.name;
+    }
+}
+
+TEST(Tooltip, ALabelsTooltipFollowsTheLabelsText) {
+    auto label = OneLineLabel("UP");
+    auto box = Container::create(label);
+    TooltipWindow f(400, 300, 100, 150, box, label);
+    label->setText("LEFT-UP-RIGHT-DOWN");
+    f.frame();
+    f.hover();
+    EXPECT_EQ(BubbleText(*f.tooltip), "LEFT-UP-RIGHT-DOWN") << "the text set after the tooltip was made";
+    f.leave();
+    f.wait(70);
+    label->setText("UP");
+    f.frame();
+    f.hover();
+    EXPECT_EQ(BubbleText(*f.tooltip), "") << "whole again";
 }
 
 TEST(Tooltip, NothingWithoutAnOverlay) {

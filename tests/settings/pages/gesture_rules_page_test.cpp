@@ -10,6 +10,7 @@
 #include "lumo/widgets/interaction_container.h"
 #include "lumo/widgets/text_field.h"
 #include "lumo/widgets/text_widget.h"
+#include "lumo/widgets/tooltip.h"
 #include "settings/framework/icon_button.h"
 #include "settings/pages/gesture_overlay_probe.h"
 #include "settings/pages/gesture_rule_list.h"
@@ -197,6 +198,28 @@ TEST(GestureRuleList, RowDragEndsWhenThePointerCaptureIsLost) {
     const auto row = handle->parent()->parent();
     EXPECT_EQ(row->opacity, 1.0f) << "the dragged row is shown again";
     EXPECT_TRUE(f.posted->empty()) << "nothing moved";
+}
+
+TEST(GestureRulePicker, ALongShapeNameCutInTheRowShowsWholeUnderThePointer) {
+    PagesFixture f("/match_global");
+    f.MeasureFixedWidth();
+    const std::string longName = "DOWN-RIGHT-DOWN-LEFT-UP-RIGHT-DOWN-LEFT";
+    f.Config()["match_global"] = json::array({{{"enabled", true}, {"shape", longName}, {"action", "copy"}},
+                                              {{"enabled", true}, {"shape", "UP"}, {"action", "copy"}}});
+    f.Resize(600, 800);
+    f.Show();
+    const auto tooltips = All<lumo::Tooltip>(f.column);
+    ASSERT_EQ(tooltips.size(), 2u) << "one per shape cell";
+    const auto cells = ShapeCells(f.column);
+    const auto longLabel = All<lumo::Text>(cells.at(0)).at(0);
+    ASSERT_TRUE(longLabel->isCut()) << "the row is narrower than the name";
+    EXPECT_EQ(longLabel->overflow(), 1) << "cut with an ellipsis";
+
+    cells[0]->onHover(true);
+    ASSERT_TRUE(tooltips[0]->entry);
+    EXPECT_EQ(All<lumo::Text>(tooltips[0]->entry->content).at(0)->text(), longName);
+    cells[1]->onHover(true);
+    EXPECT_FALSE(tooltips[1]->entry) << "a name shown whole has no tooltip";
 }
 
 TEST(GestureRulePicker, PopupListsEveryShapeThenTheWheelShapesAndAPickUpdatesInPlace) {
