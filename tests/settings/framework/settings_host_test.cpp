@@ -159,6 +159,22 @@ TEST_F(SettingsHostTest, NavigateRequestsPageData) {
     EXPECT_EQ(recorder.commands, expected);
 }
 
+TEST_F(SettingsHostTest, TheStatisticsPageIsBuiltBeforeItsDataIsAskedFor) {
+    recorder.stored["input_stats"] = json::object();
+    draft().config = recorder.stored;
+    host.fields().savedConfig = recorder.stored;
+    // A statistics store that never answers: the page must stand without its data.
+    std::vector<int> buildsWhenAsked;
+    recorder.onCommand = [this, &buildsWhenAsked](const json& message) {
+        if (message.at("action") == "get_input_stats")
+            buildsWhenAsked.push_back(recorder.builds);
+    };
+    Accept(Page({{"action", "navigate_native"}, {"path", "/input_stats"}}));
+    EXPECT_EQ(buildsWhenAsked, std::vector<int>{1}) << "asked once, after the page was built";
+    EXPECT_TRUE(recorder.renderRunning) << "and shown: rendering goes on while the answer is awaited";
+    EXPECT_FALSE(host.fields().state.contains("input_stats_snapshot"));
+}
+
 TEST_F(SettingsHostTest, NavigateWithFailedSaveStaysAndRestartsRendering) {
     draft().config["gesture"]["size"] = 8;
     Accept(Page({{"action", "draft_changed"}}));

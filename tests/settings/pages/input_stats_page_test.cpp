@@ -1,5 +1,7 @@
 #include "settings/pages/input_stats_page.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "lumo/widgets/button.h"
@@ -130,6 +132,35 @@ std::shared_ptr<lumo::Button> StatsShellButton(const std::shared_ptr<lumo::Widge
         if (b->label == label)
             return b;
     return nullptr;
+}
+
+TEST(InputStatsPage, TheFrameStandsBeforeTheDataAndIsFilledInPlace) {
+    // The statistics store has not answered: no snapshot is cached and none has been delivered.
+    test::PagesFixture f("/input_stats");
+    const auto root = f.ShowShell();
+    std::vector<std::string> texts;
+    for (const auto& text : test::All<lumo::Text>(root))
+        texts.push_back(text->text());
+    for (const char* shown : {"Top Keys", "Total Keys", "Left Clicks", "Right Clicks", "Mouse Travel"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), shown), texts.end()) << shown;
+    const auto heat = test::All<KeyboardHeat>(root).at(0);
+    const auto chart = test::All<Trend>(root).at(0);
+    EXPECT_GE(heat->width, 48.0f) << "the keyboard is laid out, every key in its place";
+    EXPECT_GE(heat->height, 48.0f);
+    EXPECT_GT(chart->width * chart->height, 0.0f);
+    test::ParagraphCanvas canvas;
+    chart->onPaint(&canvas);
+    EXPECT_EQ(canvas.Texts(), std::vector<std::string>{"No data"}) << "the empty chart says so";
+
+    const int builds = f.builds;
+    f.page.draft->listeners.at("input_stats_snapshot")(
+        {{"today_stats", {{"key_total", 42}}}, {"key_top", {{{"key", "A"}, {"count", 4}}}}});
+    EXPECT_EQ(f.builds, builds) << "the answer fills the page shown, without a rebuild";
+    EXPECT_EQ(heat->counts.at("A"), 4);
+    bool filled = false;
+    for (const auto& text : test::All<lumo::Text>(root))
+        filled = filled || (text->text() == "42" && text->fontSize() == 25);
+    EXPECT_TRUE(filled);
 }
 
 TEST(InputStatsPage, ResetTodayAsksFirst) {
