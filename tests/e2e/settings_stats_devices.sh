@@ -50,11 +50,13 @@ xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 400))
 for _ in $(seq 10); do xdotool click 5; done
 sleep 1
 xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 651)) click 1
+asked_at=$(date +%s%N)
 # The page has come in once its "7 days" button (text-coloured: 24,24,27) shows, above its label 380
 # right of the window's left edge and 619 below its top; its first picture can take seconds under Wine.
 page_pixel() { convert "$1" -crop "1x1+$((desk_x + left + $2))+$((desk_y + top + $3))" -depth 8 txt:- 2>/dev/null | grep -oE '\([0-9]+,[0-9]+,[0-9]+' | head -1 | tr -d '('; }
 stats_page_shown() { e2e_screenshot "$E2E_DIR/stats.png" && [[ $(page_pixel "$E2E_DIR/stats.png" 380 619) == 24,24,27 ]]; }
 e2e_wait_for 30 stats_page_shown || e2e_fail "the statistics page did not come in"
+e2e_log "the statistics page came in $(( ($(date +%s%N) - asked_at) / 1000000 )) ms after its navigation item was clicked"
 # The "Total Keys" card: 174 x 79 at 316, 217 below the window's top-left corner.
 total_card() { convert "$1" -crop "174x79+$((desk_x + left + 316))+$((desk_y + top + 217))" +repage "$2"; }
 
