@@ -35,7 +35,7 @@ public:
 };
 
 // The shape cell of a rule row for the "shape" text at pointer; a tap opens the picker with every
-// recorded shape and the two wheel shapes.
+// recorded shape and the two wheel shapes. A name cut to the cell's width shows whole in a tooltip.
 std::shared_ptr<lumo::Widget> ShapePicker(const std::shared_ptr<Page>& page, const std::string& pointer);
 
 // One reorderable row per rule of the array at listPointer, then the add button.
