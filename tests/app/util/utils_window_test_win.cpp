@@ -41,6 +41,22 @@ std::string ScreenReport() {
     return text;
 }
 
+bool HasRoom(const RECT& area) { return area.right > area.left && area.bottom > area.top; }
+
+// The work area of the monitor a window is on, once it has room: a Wine desktop can report an empty one for a
+// moment while its task bar settles (seen as 0,800-1280,800 on a loaded machine). Waits up to 20 s for it.
+RECT SettledWorkArea(HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    for (int waited = 0;; waited += 50) {
+        GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+        if (HasRoom(info.rcWork) || waited >= 20000)
+            return info.rcWork;
+        PumpMessages();
+        Sleep(50);
+    }
+}
+
 TEST(UtilsIsFullscreenWindowWin, OnlyAWindowCoveringItsMonitorExactly) {
     RECT monitor = PrimaryMonitor();
     TestWindow covering(L"QuorvUtilsTest", L"covering", monitor);
@@ -110,6 +126,7 @@ TEST(UtilsCenterOnCursorMonitorWin, MovesTheWindowToTheWorkAreasCentreKeepingIts
     RECT monitor = PrimaryMonitor();
     SetCursorPos(monitor.left + 5, monitor.top + 5);
     TestWindow window(L"QuorvUtilsTest", L"", RECT{3, 4, 403, 304});
+    ASSERT_TRUE(HasRoom(SettledWorkArea(window.handle()))) << ScreenReport();
     CenterOnCursorMonitor(window.handle());
 
     RECT area = GetCursorWorkArea();
@@ -168,6 +185,7 @@ TEST(UtilsSelfFramedWindowWin, GetsTheSystemFrameStylesAndMaximisesToTheWorkArea
 
     MONITORINFO info{};
     info.cbSize = sizeof(info);
+    ASSERT_TRUE(HasRoom(SettledWorkArea(window))) << ScreenReport();
     GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
     ToggleMaximized(window);
     PumpMessages();
