@@ -39,7 +39,7 @@ has_log() { grep -qF "$1" "$log"; }
 lines_of() { tr -d '\r' <"$1" 2>/dev/null; }
 probe_has() { lines_of "$1" | grep -q "$2"; }
 
-# 1. The program meets a foreground lock; the stroke's window at the right, the window in front at the left.
+# The program meets a foreground lock; the stroke's window at the right, the window in front at the left.
 export QUORV_FOREGROUND_LOCK=1
 e2e_start_quorv
 e2e_desktop_origin
@@ -62,7 +62,7 @@ for try in 1 2 3 4 5; do
 done
 (($(marker_count) > 0)) || e2e_fail "the probe sees no key presses: $(lines_of "$front_log" | tr '\n' ' ')"
 
-# 2. The stroke: a right drag of 200 px over the window behind.
+# The stroke: a right drag of 200 px over the window behind.
 from=$(e2e_log_mark)
 xdotool mousedown 3
 for ((x = x0 + 20; x <= x0 + 200; x += 20)); do
@@ -76,7 +76,7 @@ e2e_log_has_since "$from" "[Activation] the foreground lock is forced" || e2e_fa
 e2e_wait_for 10 eval 'window_query role "$tips_role" | grep -qF "title=The window did not come to the front, so the action did not run "' ||
   e2e_fail "no tip about the window behind: $(window_query role "$tips_role")"
 
-# 3. No key of the action was sent: a second marker arrives after anything sent before it, and no
+# No key of the action was sent: a second marker arrives after anything sent before it, and no
 # Control or W press was injected (the neutral key that asks for the foreground may be).
 marks=$(marker_count)
 xdotool key x

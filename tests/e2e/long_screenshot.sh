@@ -159,17 +159,16 @@ e2e_screenshot "$E2E_DIR/stopped.png"
 click_panel close
 e2e_wait_paced 20 panel_gone || e2e_fail "the close button left the panel"
 
-# 3. Notepad with 150 numbered lines that differ only in their numbers: the long screenshot holds each
-#    line once, in order. The lines are read from the pictures (tools/text_lines.py: a digest for each
-#    line of text): notepad's own view, rolled down three lines a wheel notch to its end, gives the text's
-#    150 lines, and the saved image must hold the same lines in the same order.
+# Notepad with 150 numbered lines that differ only in their numbers: the long screenshot holds each
+# line once, in order. The lines are read from the pictures (tools/text_lines.py: a digest for each
+# line of text): notepad's own view, rolled down three lines a wheel notch to its end, gives the text's
+# 150 lines, and the saved image must hold the same lines in the same order.
 lines_file=$E2E_DIR/lines.txt
 for n in $(seq 150); do printf 'LINE %03d OF THE LIST WITH THE SAME WORDS ON EVERY LINE\r\n' "$n"; done >"$lines_file"
 (cd "$E2E_DIR" && exec "$WINE" notepad "Z:${lines_file//\//\\}" >/dev/null 2>&1) &
 E2E_PIDS+=($!)
-notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
-e2e_wait_for 60 eval '[[ -n $(notepad_geometry) ]]' || e2e_fail "the notepad window did not appear"
-read -r nw nh nx ny < <(notepad_geometry | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+' |
+e2e_wait_for 60 eval '[[ -n $(e2e_notepad_geometry) ]]' || e2e_fail "the notepad window did not appear"
+read -r nw nh nx ny < <(e2e_notepad_geometry | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+' |
   sed -E 's/^([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+ +\+(-?[0-9]+)\+(-?[0-9]+)/\1 \2 \3 \4/')
 sleep 2
 # The page: the longest run of rows of notepad's window with at least 200 white pixels, and across it the

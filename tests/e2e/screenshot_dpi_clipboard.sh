@@ -74,7 +74,7 @@ expect_region_copied() {
 # The tip in front says TEXT (its window's name is its text).
 tip_says() { window_query role "$tips_role" | grep -qF "title=$1 "; }
 
-# 1. A DPI change while the overlay is open: its bounds stay, the copy is still exact.
+# A DPI change while the overlay is open: its bounds stay, the copy is still exact.
 e2e_set_clipboard "before-dpi-change"
 open_overlay
 from=$OVERLAY_FROM
@@ -90,7 +90,7 @@ drag_region
 xdotool key Return
 expect_region_copied "$from" dpi-change
 
-# 2. Another program holds the clipboard for 100 ms while the copy runs: the copy still lands. The time
+# Another program holds the clipboard for 100 ms while the copy runs: the copy still lands. The time
 # from Return to the copy varies with the machine's load, so the hold begins later in each round (it
 # begins at Return, plus the round's delay) until one round's copy met it: that copy logs that it opened
 # the clipboard after more than one try. A round whose hold ended before the copy, or began after it,
