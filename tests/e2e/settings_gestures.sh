@@ -25,16 +25,16 @@ cat >"$config" <<'JSON'
 JSON
 
 # This scenario's own python3 calls go through PATH, not lib.sh's direct interpreter: with the direct one
-# (config.json read every few tenths of a second) the saved shape of step 3 came later than a second after
-# the window opened in five runs of five under load, with the slower start of a version manager's shim in
-# none of three.
+# (config.json read every few tenths of a second) the shape saved when the window opens came later than a
+# second after the window opened in five runs of five under load, with the slower start of a version
+# manager's shim in none of three.
 unset -f python3
 settings_open() { settings_windows | grep -qF "title=$title "; }
 shapes() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["gesture_list"]))' "$config"; }
 shape_count() { python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["gesture_list"]))' "$config" 2>/dev/null; }
 has_log() { grep -qF "$1" "$E2E_DIR/wine.log"; }
 
-# 1. The program, and notepad in front.
+# The program, and notepad in front.
 e2e_start_quorv
 e2e_desktop_origin
 "$WINE" notepad >/dev/null 2>&1 &
@@ -46,7 +46,7 @@ read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/
 xdotool mousemove $((nx + 150)) $((ny + 80)) click 1
 settings_open && e2e_fail "a settings window is open before the stroke"
 
-# 2. A right-button drag downwards in steps of 20 px, each move seen by the hook before the next.
+# A right-button drag downwards in steps of 20 px, each move seen by the hook before the next.
 x0=$((nx + 150)) y0=$((ny + 70))
 xdotool mousemove "$x0" "$y0"
 e2e_wait_for 30 has_log "hook event: mouse 0x200" || e2e_fail "no mouse event reached the hub"
@@ -62,8 +62,8 @@ e2e_wait_for 20 e2e_log_has_since "$from" "[GestureFrame] new shape path: " ||
   e2e_fail "add mode did not take the stroke: $(e2e_log_since "$from" | grep -F '[GestureFrame]' | tail -3)"
 e2e_log_since "$from" | grep -F "new shape path" >&2
 
-# 3. The settings window opens in front of notepad and inside the work area, and the new shape is saved
-#    within a second of it.
+# The settings window opens in front of notepad and inside the work area, and the new shape is saved
+# within a second of it.
 e2e_wait_for 30 settings_open || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
 e2e_wait_paced 10 settings_in_front || e2e_fail "the settings window opened behind the active window: $(settings_windows)"
 read -r wl wt wr wb < <(cd "$E2E_DIR" && "$WINE" window-query.exe workarea primary 2>/dev/null | tr -d '\r')
@@ -83,7 +83,7 @@ assert y_last - y_first >= 90 and abs(x_last - x_first) <= 10, points
 PY
 e2e_log "recorded: $(shapes)"
 
-# 4. The window shows the Shape Manager page: its two cards (a picture with the accent stroke each).
+# The window shows the Shape Manager page: its two cards (a picture with the accent stroke each).
 sleep 1.5  # the page's entrance and the scroll to its end
 IFS=, read -r left top right bottom <<<"$(window_rect)"
 # expect_accent NAME AREA MIN WHAT: a screenshot (kept in $shot) whose AREA (WxH+X+Y, screen pixels)
@@ -107,9 +107,9 @@ keep_picture() {
 }
 keep_picture "$shot" settings_gesture_list
 
-# 5. The rule pages: a click on "Global Rules", then on "App Rules" (the navigation items 42 apart, the
-#    first of the gesture heading's four at 302 below the window's top), each shows its rows of shape
-#    cells; a click on the selected group's first shape cell opens the shape picker.
+# The rule pages: a click on "Global Rules", then on "App Rules" (the navigation items 42 apart, the
+# first of the gesture heading's four at 302 below the window's top), each shows its rows of shape
+# cells; a click on the selected group's first shape cell opens the shape picker.
 show_page() {
   xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 302 + $1 * 42)) click 1
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 60))
