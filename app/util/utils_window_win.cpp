@@ -7,6 +7,7 @@
 
 #include "app/util/debug_log.h"
 #include "base/module_function_win.h"
+#include "base/monitor_work_area_win.h"
 
 namespace quorv::Utils {
 
@@ -194,13 +195,11 @@ RECT GetCursorWorkArea() {
     if (!GetCursorPos(&cursor)) {
         cursor = POINT{0, 0};
     }
-    HMONITOR monitor = MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST);
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) {
-        return info.rcWork;
+    RECT area{};
+    if (base::UsableWorkAreaNear(cursor, &area)) {
+        return area;
     }
-    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    area = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     return area;
 }
@@ -267,9 +266,10 @@ void MaximizeToWorkArea(HWND window, MINMAXINFO* info) {
     monitor.cbSize = sizeof(monitor);
     if (info == nullptr || !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
         return;
+    const RECT work = base::UsableWorkArea(monitor);
     // Relative to the monitor, as the system reads them.
-    info->ptMaxPosition = {monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top};
-    info->ptMaxSize = {monitor.rcWork.right - monitor.rcWork.left, monitor.rcWork.bottom - monitor.rcWork.top};
+    info->ptMaxPosition = {work.left - monitor.rcMonitor.left, work.top - monitor.rcMonitor.top};
+    info->ptMaxSize = {work.right - work.left, work.bottom - work.top};
 }
 
 void ToggleMaximized(HWND window) {

@@ -12,6 +12,7 @@
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
+#include "base/monitor_work_area_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/png_data_url.h"
@@ -439,7 +440,8 @@ void CPinFrame::ToggleThumbnail(const POINT& anchor) {
         MONITORINFO info{};
         info.cbSize = sizeof(info);
         const bool known = GetMonitorInfoW(MonitorFromPoint(anchor, MONITOR_DEFAULTTONEAREST), &info) != FALSE;
-        const ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+        const RECT usable = base::UsableWorkArea(info);
+        const ScreenRect work{usable.left, usable.top, usable.right, usable.bottom};
         thumbnailWidth_ = thumbnailHeight_ = PinThumbnailSize(s);
         const PinThumbnailTarget shrunk =
             ShrinkPinTarget(from_, point, width_, height_, m, thumbnailWidth_, known ? &work : nullptr);

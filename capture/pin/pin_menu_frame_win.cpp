@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/util/debug_log.h"
+#include "base/monitor_work_area_win.h"
 #include "capture/pin/pin_commands.h"
 #include "capture/pin/pin_menu_content.h"
 #include "lumo/core/window.h"
@@ -57,7 +58,8 @@ void CPinMenuFrame::Build(POINT point) {
     if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) {
         throw std::runtime_error("Cannot query pin menu monitor");
     }
-    const float workWidth = static_cast<float>(info.rcWork.right - info.rcWork.left) / scale;
+    const RECT work = base::UsableWorkArea(info);
+    const float workWidth = static_cast<float>(work.right - work.left) / scale;
     const float width = PinMenuWidth(MeasurePinMenuLabels(texts), workWidth);
 
     PinMenuTree tree = BuildPinMenu(theme, texts, width, Handle(), token, true);

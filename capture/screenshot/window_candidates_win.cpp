@@ -2,6 +2,7 @@
 
 #include <dwmapi.h>
 
+#include "base/monitor_work_area_win.h"
 #include "capture/screenshot/window_candidates.h"
 #include "input/hooks/window_role.h"
 
@@ -90,7 +91,8 @@ bool MapRectToWindowOrigin(HWND target, const RECT& selection, RECT& mapped) {
         info.cbSize = sizeof info;
         if (!GetMonitorInfoW(MonitorFromWindow(target, MONITOR_DEFAULTTONEAREST), &info))
             return false;
-        workArea = {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+        const RECT usable = base::UsableWorkArea(info);
+        workArea = {usable.left, usable.top, usable.right, usable.bottom};
     }
     const std::optional<ScreenRect> rect =
         MapRectToOrigin({selection.left, selection.top, selection.right, selection.bottom},

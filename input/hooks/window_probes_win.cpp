@@ -13,6 +13,7 @@
 #include "app/util/utils_input.h"
 #include "app/util/utils_window_win.h"
 #include "base/module_function_win.h"
+#include "base/monitor_work_area_win.h"
 #include "base/thread_state.h"
 #include "input/exclusion/exclusion_rules.h"
 #include "input/hooks/probe_decisions.h"
@@ -399,14 +400,8 @@ POINT SnapToWorkArea(HWND window, const RECT& startRect, int x, int y) {
     const int frameBottom = y + height + margins.bottom;
     const POINT centre{frameLeft + (frameRight - frameLeft) / 2, frameTop + (frameBottom - frameTop) / 2};
     RECT work{};
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    HMONITOR monitor = MonitorFromPoint(centre, MONITOR_DEFAULTTONEAREST);
-    if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) {
-        work = info.rcWork;
-    } else {
+    if (!base::UsableWorkAreaNear(centre, &work))
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    }
     const ScreenPoint snapped =
         SnapPosition(margins, width, height, x, y, ScreenRect{work.left, work.top, work.right, work.bottom});
     return POINT{snapped.x, snapped.y};

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <memory>
 
+#include "base/monitor_work_area_win.h"
 #include "lumo/core/application.h"
 #include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
@@ -20,12 +21,10 @@ namespace {
 std::atomic<HWND> openMenu{nullptr};
 
 PixelRect workAreaNear(POINT p) {
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    HMONITOR monitor = MonitorFromPoint(p, MONITOR_DEFAULTTONEAREST);
-    if (!monitor || !GetMonitorInfoW(monitor, &info))
+    RECT work{};
+    if (!base::UsableWorkAreaNear(p, &work))
         return {};
-    return {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+    return {work.left, work.top, work.right, work.bottom};
 }
 
 }  // namespace

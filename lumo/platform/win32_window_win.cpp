@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "base/com_apartment_win.h"
+#include "base/monitor_work_area_win.h"
 #include "base/utf_conversion.h"
 #include "lumo/core/application.h"
 #include "lumo/core/logging.h"
@@ -123,7 +124,7 @@ void centreInWorkArea(HWND hwnd) {
     info.cbSize = sizeof(info);
     if (!monitor || !GetMonitorInfoW(monitor, &info))
         return;
-    const RECT work = info.rcWork;
+    const RECT work = base::UsableWorkArea(info);
     const int w = win.right - win.left;
     const int h = win.bottom - win.top;
     int x = work.left + ((work.right - work.left) - w) / 2;

@@ -11,6 +11,7 @@
 #include "app/i18n/language_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
+#include "base/monitor_work_area_win.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
@@ -371,8 +372,9 @@ void CGestureFrame::UpdateUI() {
     info.cbSize = sizeof(info);
     if (!GetMonitorInfoW(labelMonitor_, &info))
         throw std::runtime_error("Cannot query gesture monitor");
+    const RECT work = base::UsableWorkArea(info);
     const CardPlacement card =
-        PlaceResultCard({info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom},
+        PlaceResultCard({work.left, work.top, work.right, work.bottom},
                         {overlayRect_.left, overlayRect_.top}, scale_, settings_.resultPosition);
     s.cardCenter = {card.centerX, card.centerY};
     s.cardWidth = card.width;

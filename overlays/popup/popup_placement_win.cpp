@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "base/monitor_work_area_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/popup/popup_placement.h"
 
@@ -15,7 +16,7 @@ void PositionPopupNearPoint(RECT& out, lumo::Win32Window* window, POINT point, f
         throw std::runtime_error("Cannot query popup monitor");
     }
     const float scale = window != nullptr && window->scaleFactor() > 0 ? window->scaleFactor() : 1.0f;
-    const RECT& work = info.rcWork;
+    const RECT work = base::UsableWorkArea(info);
     const PopupPlacement placement = PlacePopupNearPoint({work.left, work.top, work.right, work.bottom},
                                                          {point.x, point.y}, width, height, margin, scale, centred);
     if (window != nullptr) {

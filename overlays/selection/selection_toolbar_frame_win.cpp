@@ -10,6 +10,7 @@
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
+#include "base/monitor_work_area_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/popup/popup_placement_win.h"
 #include "overlays/selection/selection_toolbar_model.h"
@@ -139,7 +140,8 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) {
         throw std::runtime_error("Cannot query toolbar monitor");
     }
-    const ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+    const RECT usable = base::UsableWorkArea(info);
+    const ScreenRect work{usable.left, usable.top, usable.right, usable.bottom};
     const float scale = window->scaleFactor() > 0 ? window->scaleFactor() : 1.0f;
     const ToolbarCard card = ComputeToolbarCard(views.size(), work.right - work.left, scale);
     const ToolbarContent content =

@@ -41,20 +41,14 @@ std::string ScreenReport() {
     return text;
 }
 
-bool HasRoom(const RECT& area) { return area.right > area.left && area.bottom > area.top; }
-
-// The work area of the monitor a window is on, once it has room: a Wine desktop can report an empty one for a
-// moment while its task bar settles (seen as 0,800-1280,800 on a loaded machine). Waits up to 20 s for it.
-RECT SettledWorkArea(HWND window) {
+// The area windows are placed in on the monitor a window is on: its work area, or the whole monitor while
+// a Wine desktop reports a work area with no room (seen as 0,800-1280,800 when its task bar is being placed).
+RECT ExpectedPlacementArea(HWND window) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
-    for (int waited = 0;; waited += 50) {
-        GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
-        if (HasRoom(info.rcWork) || waited >= 20000)
-            return info.rcWork;
-        PumpMessages();
-        Sleep(50);
-    }
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+    const RECT& work = info.rcWork;
+    return work.right > work.left && work.bottom > work.top ? work : info.rcMonitor;
 }
 
 TEST(UtilsIsFullscreenWindowWin, OnlyAWindowCoveringItsMonitorExactly) {
@@ -126,10 +120,14 @@ TEST(UtilsCenterOnCursorMonitorWin, MovesTheWindowToTheWorkAreasCentreKeepingIts
     RECT monitor = PrimaryMonitor();
     SetCursorPos(monitor.left + 5, monitor.top + 5);
     TestWindow window(L"QuorvUtilsTest", L"", RECT{3, 4, 403, 304});
-    ASSERT_TRUE(HasRoom(SettledWorkArea(window.handle()))) << ScreenReport();
     CenterOnCursorMonitor(window.handle());
 
-    RECT area = GetCursorWorkArea();
+    const RECT area = ExpectedPlacementArea(window.handle());
+    const RECT reported = GetCursorWorkArea();
+    EXPECT_EQ(reported.left, area.left);
+    EXPECT_EQ(reported.top, area.top);
+    EXPECT_EQ(reported.right, area.right);
+    EXPECT_EQ(reported.bottom, area.bottom) << ScreenReport();
     RECT placed{};
     ASSERT_TRUE(GetWindowRect(window.handle(), &placed));
     EXPECT_EQ(placed.right - placed.left, 400);
@@ -183,19 +181,16 @@ TEST(UtilsSelfFramedWindowWin, GetsTheSystemFrameStylesAndMaximisesToTheWorkArea
     EXPECT_EQ(client.right, 300) << "the frame stays the window's own";
     EXPECT_EQ(client.bottom, 200);
 
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    ASSERT_TRUE(HasRoom(SettledWorkArea(window))) << ScreenReport();
-    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+    const RECT work = ExpectedPlacementArea(window);
     ToggleMaximized(window);
     PumpMessages();
     RECT placed{};
     GetWindowRect(window, &placed);
     EXPECT_TRUE(IsZoomed(window));
-    EXPECT_EQ(placed.left, info.rcWork.left);
-    EXPECT_EQ(placed.top, info.rcWork.top);
-    EXPECT_EQ(placed.right, info.rcWork.right);
-    EXPECT_EQ(placed.bottom, info.rcWork.bottom) << ScreenReport();
+    EXPECT_EQ(placed.left, work.left);
+    EXPECT_EQ(placed.top, work.top);
+    EXPECT_EQ(placed.right, work.right);
+    EXPECT_EQ(placed.bottom, work.bottom) << ScreenReport();
     ToggleMaximized(window);
     PumpMessages();
     GetWindowRect(window, &placed);
