@@ -130,7 +130,7 @@ check_closing_gives_notepad_back() {
 check_closing_gives_notepad_back
 
 # Both windows still work: notepad takes typing, and the settings window, still a top-level window of
-#    its own, comes to the front at the next start request.
+# its own, comes to the front at the next start request.
 check_both_windows_still_work() {
   xdotool mousemove $((nx + 200)) $((ny + 150)) click 1
   xdotool key ctrl+End Return

@@ -30,32 +30,39 @@ paired_connect 1
 b_clipboard() { DISPLAY=$b_display timeout 5 xclip -o -selection clipboard 2>/dev/null; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# 1. Text copied on A is on B's clipboard.
-e2e_set_clipboard "$marker"
-copied_at=$(now_ms)
-e2e_wait_for 3 eval '[[ $(b_clipboard) == "$marker" ]]' ||
-  e2e_fail "A's text is not on B's clipboard: '$(b_clipboard)' ($(grep -F "[Devices]" "$b_log" | tail -2))"
-e2e_log "A's text on B's clipboard after $(($(now_ms) - copied_at)) ms"
-# B took A's offer and offers nothing back: A's clipboard still holds what A copied.
-sleep 1.5
-[[ $(e2e_clipboard) == "$marker" ]] || e2e_fail "A's clipboard changed: '$(e2e_clipboard)'"
-
-# 2. A file copied on A is pasted on B.
-mkdir -p "$E2E_DIR/share"
-head -c 500000 /dev/urandom >"$E2E_DIR/share/report.bin"
-printf 'file://%s\r\n' "$E2E_DIR/share/report.bin" | xclip -selection clipboard -t text/uri-list >/dev/null 2>&1
-pasted_win=$(on_b winepath -w "$b_dir/pasted.bin")
-# The paste's own complaints (which step failed) go to a file of their own, not into the Wine log.
-paste_errors=$E2E_DIR/paste-errors.txt
-paste_on_b() {
-  (cd "$b_dir" && on_b "$WINE" window-query.exe pasted-file 0 "$pasted_win" 2>"$paste_errors" | tr -d '\r')
+# Text copied on A is on B's clipboard.
+text_copied_on_a_reaches_b() {
+  e2e_set_clipboard "$marker"
+  copied_at=$(now_ms)
+  e2e_wait_for 3 eval '[[ $(b_clipboard) == "$marker" ]]' ||
+    e2e_fail "A's text is not on B's clipboard: '$(b_clipboard)' ($(grep -F "[Devices]" "$b_log" | tail -2))"
+  e2e_log "A's text on B's clipboard after $(($(now_ms) - copied_at)) ms"
+  # B took A's offer and offers nothing back: A's clipboard still holds what A copied.
+  sleep 1.5
+  [[ $(e2e_clipboard) == "$marker" ]] || e2e_fail "A's clipboard changed: '$(e2e_clipboard)'"
 }
-e2e_wait_for 20 eval '[[ $(paste_on_b) == "report.bin 500000" ]]' ||
-  e2e_fail "B pasted no file of A's: '$(paste_on_b)' ($(grep -v ':warn:\|^wine:' "$paste_errors" | tail -2)); A: $(grep -F "[Devices]" "$a_log" | tail -3); B: $(grep -F "[Devices]" "$b_log" | tail -3)"
-cmp -s "$E2E_DIR/share/report.bin" "$b_dir/pasted.bin" ||
-  e2e_fail "the pasted file differs from A's ($(stat -c %s "$b_dir/pasted.bin") bytes)"
-e2e_log "A's file pasted on B, 500000 bytes equal"
+text_copied_on_a_reaches_b
 
-stop_both
-! grep -m1 "^wine: Unhandled" "$a_log" "$b_log" >&2 || e2e_fail "a program crashed"
+# A file copied on A is pasted on B.
+file_copied_on_a_pastes_on_b() {
+  mkdir -p "$E2E_DIR/share"
+  head -c 500000 /dev/urandom >"$E2E_DIR/share/report.bin"
+  printf 'file://%s\r\n' "$E2E_DIR/share/report.bin" | xclip -selection clipboard -t text/uri-list >/dev/null 2>&1
+  pasted_win=$(on_b winepath -w "$b_dir/pasted.bin")
+  # The paste's own complaints (which step failed) go to a file of their own, not into the Wine log.
+  paste_errors=$E2E_DIR/paste-errors.txt
+  paste_on_b() {
+    (cd "$b_dir" && on_b "$WINE" window-query.exe pasted-file 0 "$pasted_win" 2>"$paste_errors" | tr -d '\r')
+  }
+  e2e_wait_for 20 eval '[[ $(paste_on_b) == "report.bin 500000" ]]' ||
+    e2e_fail "B pasted no file of A's: '$(paste_on_b)' ($(grep -v ':warn:\|^wine:' "$paste_errors" | tail -2)); A: $(grep -F "[Devices]" "$a_log" | tail -3); B: $(grep -F "[Devices]" "$b_log" | tail -3)"
+  cmp -s "$E2E_DIR/share/report.bin" "$b_dir/pasted.bin" ||
+    e2e_fail "the pasted file differs from A's ($(stat -c %s "$b_dir/pasted.bin") bytes)"
+  e2e_log "A's file pasted on B, 500000 bytes equal"
+
+  stop_both
+  ! grep -m1 "^wine: Unhandled" "$a_log" "$b_log" >&2 || e2e_fail "a program crashed"
+}
+file_copied_on_a_pastes_on_b
+
 e2e_log "devices clipboard: passed"

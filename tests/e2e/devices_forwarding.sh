@@ -62,46 +62,56 @@ desk=$(e2e_desktop_window)
 dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
 dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
 
-# 3. Past A's right edge: B's pointer enters at its left edge and follows A's motion.
-xdotool mousemove $((dx + 600)) $((dy + 300))
-sleep 0.5
-xdotool mousemove $((dx + 1279)) $((dy + 300))
-b_entered() { [[ $(b_cursor) =~ ^([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] <= 2)); }
-e2e_wait_for 15 b_entered || fail_with_b "B's pointer did not enter at its left edge: B $(b_cursor), A $(a_cursor)"
-entered=$(b_cursor)
-e2e_log "B's pointer entered at $entered"
-for step in 1 2 3 4; do
-  xdotool mousemove_relative -- 25 10
-  sleep 0.2
-done
-b_followed() {
-  [[ $(b_cursor) =~ ^([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] >= 60 && BASH_REMATCH[2] > ${entered#*,}))
+# Past A's right edge: B's pointer enters at its left edge and follows A's motion.
+pointer_crosses_into_b() {
+  xdotool mousemove $((dx + 600)) $((dy + 300))
+  sleep 0.5
+  xdotool mousemove $((dx + 1279)) $((dy + 300))
+  b_entered() { [[ $(b_cursor) =~ ^([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] <= 2)); }
+  e2e_wait_for 15 b_entered || fail_with_b "B's pointer did not enter at its left edge: B $(b_cursor), A $(a_cursor)"
+  entered=$(b_cursor)
+  e2e_log "B's pointer entered at $entered"
+  for step in 1 2 3 4; do
+    xdotool mousemove_relative -- 25 10
+    sleep 0.2
+  done
+  b_followed() {
+    [[ $(b_cursor) =~ ^([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] >= 60 && BASH_REMATCH[2] > ${entered#*,}))
+  }
+  e2e_wait_for 15 b_followed ||
+    fail_with_b "B's pointer did not follow A's motion: $(b_cursor) (entered at $entered)"
+  e2e_log "B's pointer after A's motion: $(b_cursor)"
 }
-e2e_wait_for 15 b_followed ||
-  fail_with_b "B's pointer did not follow A's motion: $(b_cursor) (entered at $entered)"
-e2e_log "B's pointer after A's motion: $(b_cursor)"
+pointer_crosses_into_b
 
-# 4. A chord typed on A runs B's hotkey action.
-xdotool key ctrl+alt+k
-e2e_wait_for 15 eval '[[ $(b_clipboard) == "$marker" ]]' ||
-  fail_with_b "B's Ctrl+Alt+K action did not run: B's clipboard '$(b_clipboard)'"
-[[ $(e2e_clipboard) != "$marker" ]] || e2e_fail "the chord ran on A as well"
+# A chord typed on A runs B's hotkey action.
+chord_runs_the_hotkey_of_b() {
+  xdotool key ctrl+alt+k
+  e2e_wait_for 15 eval '[[ $(b_clipboard) == "$marker" ]]' ||
+    fail_with_b "B's Ctrl+Alt+K action did not run: B's clipboard '$(b_clipboard)'"
+  [[ $(e2e_clipboard) != "$marker" ]] || e2e_fail "the chord ran on A as well"
+}
+chord_runs_the_hotkey_of_b
 
-# 5. Back past B's left edge: control returns to A, its pointer at its right edge.
-xdotool mousemove_relative -- -400 0
-a_returned() { [[ $(a_cursor) =~ ^([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] >= 1277)); }
-# B reads its pointer back after each injected move and under Wine can see the edge only at the next
-# one: as a user does, keep pushing a little while the pointer rests at B's edge.
-for push in 1 2 3; do
-  e2e_wait_for 5 a_returned && break
-  xdotool mousemove_relative -- -5 0
-done
-e2e_wait_for 15 a_returned || e2e_fail "A's pointer did not come back at its right edge: A $(a_cursor), B $(b_cursor)"
-e2e_log "A's pointer came back at $(a_cursor)"
-left_at=$(b_cursor)
-xdotool mousemove $((dx + 900)) $((dy + 500))
-e2e_wait_for 10 eval '[[ $(a_cursor) == 900,500 ]]' || e2e_fail "A's pointer does not follow A's input: $(a_cursor)"
-[[ $(b_cursor) == "$left_at" ]] || e2e_fail "B's pointer still moves with A's input: $(b_cursor), was $left_at"
+# Back past B's left edge: control returns to A, its pointer at its right edge.
+control_returns_to_a() {
+  xdotool mousemove_relative -- -400 0
+  a_returned() { [[ $(a_cursor) =~ ^([0-9]+),([0-9]+)$ ]] && ((BASH_REMATCH[1] >= 1277)); }
+  # B reads its pointer back after each injected move and under Wine can see the edge only at the next
+  # one: as a user does, keep pushing a little while the pointer rests at B's edge.
+  for push in 1 2 3; do
+    e2e_wait_for 5 a_returned && break
+    xdotool mousemove_relative -- -5 0
+  done
+  e2e_wait_for 15 a_returned || e2e_fail "A's pointer did not come back at its right edge: A $(a_cursor), B $(b_cursor)"
+  e2e_log "A's pointer came back at $(a_cursor)"
+  left_at=$(b_cursor)
+  xdotool mousemove $((dx + 900)) $((dy + 500))
+  e2e_wait_for 10 eval '[[ $(a_cursor) == 900,500 ]]' || e2e_fail "A's pointer does not follow A's input: $(a_cursor)"
+  [[ $(b_cursor) == "$left_at" ]] || e2e_fail "B's pointer still moves with A's input: $(b_cursor), was $left_at"
 
-stop_both
+  stop_both
+}
+control_returns_to_a
+
 e2e_log "devices forwarding: passed"

@@ -67,40 +67,53 @@ stop_program() {
 # press_until CHORD TEXT: each chord's action only sets the switch, so a second press is harmless.
 press_until() { e2e_press_until 4 5 "$1" "$2"; }
 
-# 1. First start: identity file with a 32-digit id and a protected key; two listeners.
-start_program
-[[ -f $identity ]] || e2e_fail "no identity file in the data folder"
-first_id=$(device_id)
-[[ $first_id =~ ^[0-9a-f]{32}$ ]] || e2e_fail "device id '$first_id' is not 32 hex digits"
-grep -q '"private_key"' "$identity" && e2e_fail "the identity file holds a readable private key"
-grep -q '"protected_private_key"' "$identity" || e2e_fail "the identity file holds no protected key"
-first_ports="$session_port $http_port"
+# First start: identity file with a 32-digit id and a protected key; two listeners.
+first_start_makes_identity_and_listeners() {
+  start_program
+  [[ -f $identity ]] || e2e_fail "no identity file in the data folder"
+  first_id=$(device_id)
+  [[ $first_id =~ ^[0-9a-f]{32}$ ]] || e2e_fail "device id '$first_id' is not 32 hex digits"
+  grep -q '"private_key"' "$identity" && e2e_fail "the identity file holds a readable private key"
+  grep -q '"protected_private_key"' "$identity" || e2e_fail "the identity file holds no protected key"
+  first_ports="$session_port $http_port"
+}
+first_start_makes_identity_and_listeners
 
-# 2. The switch off (hotkey script): both listeners close. Hotkeys need an ordinary window in front
-#    (Wine's bare desktop counts as a full-screen window, where they stay off).
-"$WINE" notepad >/dev/null 2>&1 &
-E2E_PIDS+=("$!")
-notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }
-e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
-xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
-e2e_keyboard_ready || e2e_fail "no key event reached the hub"
-from=$(e2e_log_mark)
-press_until ctrl+alt+k "[Devices] network stopped" || e2e_fail "turning the switch off did not stop the network"
-read -r old_session old_http <<<"$first_ports"
-both_closed() { ! listening "$old_session" && ! listening "$old_http"; }
-e2e_wait_for 10 both_closed ||
-  e2e_fail "the listeners stayed open after the switch went off"
+# The switch off (hotkey script): both listeners close. Hotkeys need an ordinary window in front
+# (Wine's bare desktop counts as a full-screen window, where they stay off).
+switch_off_closes_the_listeners() {
+  "$WINE" notepad >/dev/null 2>&1 &
+  E2E_PIDS+=("$!")
+  notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }
+  e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
+  xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
+  e2e_keyboard_ready || e2e_fail "no key event reached the hub"
+  from=$(e2e_log_mark)
+  press_until ctrl+alt+k "[Devices] network stopped" || e2e_fail "turning the switch off did not stop the network"
+  read -r old_session old_http <<<"$first_ports"
+  both_closed() { ! listening "$old_session" && ! listening "$old_http"; }
+  e2e_wait_for 10 both_closed ||
+    e2e_fail "the listeners stayed open after the switch went off"
+}
+switch_off_closes_the_listeners
 
-# 3. The switch on again: new listeners.
-from=$(e2e_log_mark)
-press_until ctrl+alt+l "[Devices] network started" || e2e_fail "turning the switch on did not start the network"
-read -r session_port http_port < <(ports_since "$from")
-e2e_wait_for 10 listening "$session_port" || e2e_fail "nothing listens on the new session port $session_port"
-e2e_wait_for 10 listening "$http_port" || e2e_fail "nothing listens on the new wallpaper port $http_port"
+# The switch on again: new listeners.
+switch_on_opens_new_listeners() {
+  from=$(e2e_log_mark)
+  press_until ctrl+alt+l "[Devices] network started" || e2e_fail "turning the switch on did not start the network"
+  read -r session_port http_port < <(ports_since "$from")
+  e2e_wait_for 10 listening "$session_port" || e2e_fail "nothing listens on the new session port $session_port"
+  e2e_wait_for 10 listening "$http_port" || e2e_fail "nothing listens on the new wallpaper port $http_port"
+}
+switch_on_opens_new_listeners
 
-# 4. WM_CLOSE ends the program in order; a restart keeps the identity.
-stop_program
-start_program
-[[ $(device_id) == "$first_id" ]] || e2e_fail "the device id changed after a restart"
-stop_program
+# WM_CLOSE ends the program in order; a restart keeps the identity.
+close_and_restart_keep_the_identity() {
+  stop_program
+  start_program
+  [[ $(device_id) == "$first_id" ]] || e2e_fail "the device id changed after a restart"
+  stop_program
+}
+close_and_restart_keep_the_identity
+
 e2e_log "devices service: passed"

@@ -119,7 +119,7 @@ choose_exe_with_the_keyboard() {
 choose_exe_with_the_keyboard
 
 # Again: the hotkey itself is silenced over the excluded notepad, so no second dialog opens and
-#    config.json stays as it is (a repeated choice of the same rule is covered by the unit tests).
+# config.json stays as it is (a repeated choice of the same rule is covered by the unit tests).
 check_hotkey_silenced_over_notepad() {
   from=$(e2e_log_mark)
   xdotool key ctrl+alt+e

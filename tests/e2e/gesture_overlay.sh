@@ -37,14 +37,6 @@ JSON
 
 probe_lines() { tr -d '\r' <"$probe_log" 2>/dev/null; }
 probe_has() { probe_lines | grep -q "$1"; }
-clipboard_is() { [[ $(e2e_clipboard) == "$1" ]]; }
-
-start_program() {
-  e2e_start_quorv
-  local from=$E2E_QUORV_FROM
-}
-
-stop_program() { e2e_stop_quorv; }
 
 # Drags with the right button from (x0,y0) by dx in steps of 20 px; waits for each move at the hub.
 drag() {
@@ -54,11 +46,10 @@ drag() {
   for ((i = 1; i <= ${dx#-} / step; i++)); do
     if ((dx > 0)); then x=$((x0 + i * step)); else x=$((x0 - i * step)); fi
     xdotool mousemove "$x" "$y0"
-    e2e_wait_for 10 has_log "hook event: gesture phase 1 at $x,$y0" || e2e_fail "no gesture move at $x,$y0"
+    e2e_wait_for 10 e2e_has_log "hook event: gesture phase 1 at $x,$y0" || e2e_fail "no gesture move at $x,$y0"
   done
   drag_end=$x
 }
-has_log() { grep -qF "$1" "$log"; }
 
 # Trail-coloured pixels (the colour, the match colour or the no-match red) on the stroke's row.
 trail_pixels() {
@@ -72,67 +63,80 @@ trail_pixels() {
   echo "$count"
 }
 
-# 1. The program and the probe window in front.
-write_config false
-start_program
-e2e_start click-probe.exe "$(winepath -w "$probe_log" 2>/dev/null)"
-e2e_wait_for 60 probe_has '^ready ' || e2e_fail "the click probe did not start"
-read -r _ left top right bottom < <(probe_lines | grep '^ready ')
-x0=$((left + 200)); y0=$((top + 150))
-xdotool windowfocus "$(e2e_desktop_window)" || true
-xdotool mousemove "$x0" "$y0"
-e2e_wait_for 30 has_log "hook event: mouse 0x200" || e2e_fail "no mouse event reached the hub"
-e2e_set_clipboard before
-e2e_wait_for 10 clipboard_is before || e2e_fail "cannot set the X clipboard"
+# The program and the probe window in front.
+start_with_the_probe_in_front() {
+  write_config false
+  e2e_start_quorv
+  e2e_start click-probe.exe "$(winepath -w "$probe_log" 2>/dev/null)"
+  e2e_wait_for 60 probe_has '^ready ' || e2e_fail "the click probe did not start"
+  read -r _ left top right bottom < <(probe_lines | grep '^ready ')
+  x0=$((left + 200)); y0=$((top + 150))
+  xdotool windowfocus "$(e2e_desktop_window)" || true
+  xdotool mousemove "$x0" "$y0"
+  e2e_wait_for 30 e2e_has_log "hook event: mouse 0x200" || e2e_fail "no mouse event reached the hub"
+  e2e_set_clipboard before
+  e2e_wait_for 10 e2e_clipboard_is before || e2e_fail "cannot set the X clipboard"
+}
+start_with_the_probe_in_front
 
-# 2. A stroke to the right: the trail shows mid-drag; the release runs the script.
-drag 200
-shot=$E2E_DIR/mid-drag.png
-found=0
-for attempt in 1 2 3 4 5; do
+# A stroke to the right: the trail shows mid-drag; the release runs the script.
+stroke_right_runs_the_script() {
+  drag 200
+  shot=$E2E_DIR/mid-drag.png
+  found=0
+  for attempt in 1 2 3 4 5; do
+    e2e_screenshot "$shot"
+    found=$(trail_pixels "$shot" $((x0 + 20)) $((drag_end - 30)))
+    ((found >= 5)) && break
+    xdotool mousemove "$drag_end" $((y0 + 1)) mousemove "$drag_end" "$y0"
+  done
+  e2e_log "trail pixels on the stroke's row: $found"
+  ((found >= 5)) || e2e_fail "no trail on the screen mid-drag (see $shot)"
+  if [[ -n ${QUORV_E2E_UPDATE_REFERENCE:-} ]]; then
+    # The stroke and the card, which sits in the middle of the 1280x800 desktop.
+    convert "$shot" -crop "440x220+$((x0 - 30))+280" +repage "$reference" && e2e_log "reference written: $reference"
+  fi
+  xdotool mouseup 3
+  e2e_wait_for 20 e2e_clipboard_is "$marker" ||
+    e2e_fail "the action did not run: the clipboard holds '$(e2e_clipboard)'; the program's last lines: $(grep -F OutputDebugString "$log" |
+      grep -vF 'hook event' | tail -5 | tr '\n' '|')"
+  e2e_has_log "[GestureFrame]" && grep -F "[GestureFrame]" "$log" | grep -vF dispatch_exception >&2
+  xdotool mousemove "$x0" $((y0 + 40))
+  probe_has WM_CONTEXTMENU && e2e_fail "the stroke opened a context menu"
+  probe_has WM_RBUTTON && e2e_fail "the window below the stroke received a right button"
+}
+stroke_right_runs_the_script
+
+# A stroke to the left matches no shape: nothing runs and the overlay hides.
+unmatched_stroke_runs_nothing() {
+  e2e_set_clipboard before
+  e2e_wait_for 10 e2e_clipboard_is before || e2e_fail "cannot reset the X clipboard"
+  from=$(e2e_log_mark)
+  x0=$((x0 + 300)); y0=$((y0 + 60))  # away from the first stroke's logged points
+  drag -200
+  xdotool mouseup 3
+  e2e_wait_for 20 e2e_log_has_since "$from" "[GestureFrame] the stroke matches no shape" || e2e_fail "the left stroke was not finished"
+  e2e_clipboard_is before || e2e_fail "a stroke without a shape changed the clipboard"
+  shot=$E2E_DIR/after-left.png
   e2e_screenshot "$shot"
-  found=$(trail_pixels "$shot" $((x0 + 20)) $((drag_end - 30)))
-  ((found >= 5)) && break
-  xdotool mousemove "$drag_end" $((y0 + 1)) mousemove "$drag_end" "$y0"
-done
-e2e_log "trail pixels on the stroke's row: $found"
-((found >= 5)) || e2e_fail "no trail on the screen mid-drag (see $shot)"
-if [[ -n ${QUORV_E2E_UPDATE_REFERENCE:-} ]]; then
-  # The stroke and the card, which sits in the middle of the 1280x800 desktop.
-  convert "$shot" -crop "440x220+$((x0 - 30))+280" +repage "$reference" && e2e_log "reference written: $reference"
-fi
-xdotool mouseup 3
-e2e_wait_for 20 clipboard_is "$marker" ||
-  e2e_fail "the action did not run: the clipboard holds '$(e2e_clipboard)'; the program's last lines: $(grep -F OutputDebugString "$log" |
-    grep -vF 'hook event' | tail -5 | tr '\n' '|')"
-has_log "[GestureFrame]" && grep -F "[GestureFrame]" "$log" | grep -vF dispatch_exception >&2
-xdotool mousemove "$x0" $((y0 + 40))
-probe_has WM_CONTEXTMENU && e2e_fail "the stroke opened a context menu"
-probe_has WM_RBUTTON && e2e_fail "the window below the stroke received a right button"
+  (($(trail_pixels "$shot" $((drag_end + 20)) $((x0 - 30))) == 0)) || e2e_fail "the overlay stayed visible (see $shot)"
+  e2e_stop_quorv
+}
+unmatched_stroke_runs_nothing
 
-# 3. A stroke to the left matches no shape: nothing runs and the overlay hides.
-e2e_set_clipboard before
-e2e_wait_for 10 clipboard_is before || e2e_fail "cannot reset the X clipboard"
-from=$(e2e_log_mark)
-x0=$((x0 + 300)); y0=$((y0 + 60))  # away from the first stroke's logged points
-drag -200
-xdotool mouseup 3
-e2e_wait_for 20 e2e_log_has_since "$from" "[GestureFrame] the stroke matches no shape" || e2e_fail "the left stroke was not finished"
-clipboard_is before || e2e_fail "a stroke without a shape changed the clipboard"
-shot=$E2E_DIR/after-left.png
-e2e_screenshot "$shot"
-(($(trail_pixels "$shot" $((drag_end + 20)) $((x0 - 30))) == 0)) || e2e_fail "the overlay stayed visible (see $shot)"
-stop_program
+# In add mode the same stroke offers its path to the settings.
+add_mode_offers_the_path() {
+  write_config true
+  e2e_start_quorv
+  xdotool windowfocus "$(e2e_desktop_window)" || true
+  from=$(e2e_log_mark)
+  y0=$((y0 + 60))
+  drag -200
+  xdotool mouseup 3
+  e2e_wait_for 20 e2e_log_has_since "$from" "[GestureFrame] new shape path: 100,0 " || e2e_fail "add mode did not log the stroke's path"
+  e2e_log_since "$from" | grep -F "new shape path" >&2
+  e2e_stop_quorv
+}
+add_mode_offers_the_path
 
-# 4. In add mode the same stroke offers its path to the settings.
-write_config true
-start_program
-xdotool windowfocus "$(e2e_desktop_window)" || true
-from=$(e2e_log_mark)
-y0=$((y0 + 60))
-drag -200
-xdotool mouseup 3
-e2e_wait_for 20 e2e_log_has_since "$from" "[GestureFrame] new shape path: 100,0 " || e2e_fail "add mode did not log the stroke's path"
-e2e_log_since "$from" | grep -F "new shape path" >&2
-stop_program
 e2e_log "gesture overlay: passed"

@@ -10,16 +10,10 @@ export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this c
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 exe=${1:?usage: gesture_refused_activation.sh path/to/quorv.exe}
-tool_dir=${QUORV_BUILD_DIR:-$(dirname "$exe")/..}/bin
-[[ -f $tool_dir/click-probe.exe ]] || tool_dir=$(dirname "$exe")
-tools=(click-probe.exe window-query.exe)
-for tool in "${tools[@]}"; do
-  [[ -f $tool_dir/$tool ]] || { echo "[e2e] FAILED: no $tool in $tool_dir" >&2; exit 1; }
-done
 
 e2e_setup
 e2e_install "$exe"
-for tool in "${tools[@]}"; do cp "$tool_dir/$tool" "$E2E_DIR/" || e2e_fail "cannot copy $tool"; done
+e2e_install_tools "$exe" click-probe.exe window-query.exe
 log=$E2E_DIR/wine.log
 config=$E2E_DIR/quorv-data/config.json
 touch "$log"

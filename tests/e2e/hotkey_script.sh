@@ -48,8 +48,6 @@ start_program() {
   ! e2e_log_has_since "$from" "cannot register hotkey" || e2e_fail "a hotkey did not register: $(e2e_log_since "$from" | grep -F "cannot register")"
 }
 
-stop_program() { e2e_stop_quorv; }
-
 # Presses Ctrl+Alt+K and waits until the action ran and the clipboard holds the text.
 press_marker_hotkey() {
   local text=$1 from=$(e2e_log_mark)
@@ -62,7 +60,7 @@ press_marker_hotkey() {
 }
 
 # The program with the user's configuration, and an ordinary window in front: with nothing else
-#    open, Wine's desktop window is the foreground, which counts as full screen and stays excluded.
+# open, Wine's desktop window is the foreground, which counts as full screen and stays excluded.
 start_with_user_configuration() {
   start_program
   "$WINE" notepad >/dev/null 2>&1 &
@@ -97,7 +95,7 @@ check_pause_hotkey
 
 # Restart: the pause still holds, hotkeys run the edited script, the hooks report nothing.
 check_pause_holds_after_restart() {
-  stop_program
+  e2e_stop_quorv
   config_paused_is true || e2e_fail "config.json does not keep the pause"
   sed -i "s/$marker-1/$marker-2/" "$config"
   restarted=$(e2e_log_mark)
@@ -117,7 +115,7 @@ check_resume_hotkey() {
   from=$(e2e_log_mark)
   press_marker_hotkey "$marker-2"
   e2e_wait_for 10 e2e_log_has_since "$from" "$hook_key_line" || e2e_fail "the keyboard hook stayed silent after the resume"
-  stop_program
+  e2e_stop_quorv
 }
 check_resume_hotkey
 e2e_log "hotkey script: passed"

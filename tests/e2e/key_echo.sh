@@ -37,8 +37,8 @@ sleep_until_hidden() { e2e_wait_for 30 has_log_since "$1" "[KeyEcho] overlay hid
 notepad_in_front() { e2e_log_has_since "$1" "hook event: mouse 0x202"; }
 
 # "hello" and Ctrl+S: one cap reading hello, one Ctrl + S cap. The click that brings notepad to the
-#    front is no echo (the desktop in front counts as a full-screen window, which is excluded); a Shift
-#    tap makes sure the keys reach Wine, and its echo is let go first.
+# front is no echo (the desktop in front counts as a full-screen window, which is excluded); a Shift
+# tap makes sure the keys reach Wine, and its echo is let go first.
 check_typed_caps() {
   from=$(e2e_log_mark)
   xdotool mousemove "$px" "$py" click 1
@@ -85,7 +85,7 @@ check_typed_caps() {
 check_typed_caps
 
 # No input for 2 x d + 500 ms: the overlay hides, and not long before. (Its log line is looked for from
-#    the typing on: the checks above can take long enough on a loaded machine for it to come before them.)
+# the typing on: the checks above can take long enough on a loaded machine for it to come before them.)
 check_overlay_hides_when_idle() {
   sleep_until_hidden "$from" || e2e_fail "the overlay did not hide"
   hidden_ms=$((($(date +%s%N) - last_input) / 1000000))

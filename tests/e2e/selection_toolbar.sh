@@ -66,7 +66,7 @@ start_with_notepad() {
 start_with_notepad
 
 # A double click on the word (on the first line, below the title and menu bars) selects it; Ctrl
-#    held with C, C shows the toolbar at the pointer.
+# held with C, C shows the toolbar at the pointer.
 check_double_click_shows_toolbar() {
   px=$((nx + 30)); py=$((ny + 52))
   selection_shot=$E2E_DIR/selection.png
@@ -123,7 +123,7 @@ check_card_as_drawn() {
 check_card_as_drawn
 
 # A click on the first button runs its action: the selected word lands on the clipboard (marked, to
-#    tell it from what the Ctrl+C presses copied).
+# tell it from what the Ctrl+C presses copied).
 check_first_button_runs_its_action() {
   from=$(e2e_log_mark)
   xdotool mousemove $((card_x + 6 + 17)) $((card_y + 6 + 17))

@@ -97,72 +97,88 @@ open_maximized
 picker_centre  # dialogs are centred where the picker is
 toast_y=$((48 + (bottom - top - 48) / 2))  # a toast's middle, in the window
 
-# 1. "/find_mouse": the picked colour and Confirm.
-open_picker light
-picker_confirm
-colour_is() { [[ $(config_at find_mouse/color) == "\"$1\"" ]]; }
-e2e_wait_for 3 colour_is "#00ff00" || e2e_fail "the picked colour did not reach config.json: $(config_at find_mouse/color)"
-
-# 2. The "Saved" toast in the middle of the page covers the colour's text field: a click there while
-#    the toast is drawn (its check mark in the accent colour, left of the point, seen again right after
-#    the click) reaches the field, which takes a typed colour. The toast is 46 high; the field is as
-#    high as its swatch, in the same row. A toast gone before the click (a loaded machine) is brought
-#    back by another pick.
-toast_top=$((toast_y - 23)) toast_bottom=$((toast_y + 23))
-overlap_top=$((swatch_top > toast_top ? swatch_top : toast_top))
-overlap_bottom=$((swatch_bottom < toast_bottom ? swatch_bottom : toast_bottom))
-((overlap_bottom - overlap_top >= 6)) || e2e_fail "the toast ($toast_top-$toast_bottom) does not cover the field"
-click_y=$(((overlap_top + overlap_bottom) / 2))
-toast_shown() {
-  import -display "$DISPLAY" -window root -crop "80x40+$((desk_x + left + 700))+$((desk_y + top + toast_y - 20))" \
-    "$E2E_DIR/toast.png" 2>/dev/null
-  convert "$E2E_DIR/toast.png" -depth 8 txt:- | grep -qE '\((1[3-4][0-9]),(8[5-9]|9[0-9]),(2[3-5][0-9])\)'
+# "/find_mouse": the picked colour and Confirm.
+find_mouse_colour_confirmed() {
+  open_picker light
+  picker_confirm
+  colour_is() { [[ $(config_at find_mouse/color) == "\"$1\"" ]]; }
+  e2e_wait_for 3 colour_is "#00ff00" || e2e_fail "the picked colour did not reach config.json: $(config_at find_mouse/color)"
 }
-clicked_through=0
-for colour in "#00ff00" "#00ee00" "#00dd00"; do
-  if [[ $colour != "#00ff00" ]]; then
-    type_in_picker "$colour"
-    picker_confirm
-  fi
-  e2e_wait_for 5 toast_shown || e2e_fail "no toast after the pick of $colour"
-  xdotool mousemove $((desk_x + left + 776)) $((desk_y + top + click_y)) click 1
-  toast_shown && clicked_through=1 && break
-  e2e_log "the toast was gone before the click; another pick brings it back"
-done
-((clicked_through)) || e2e_fail "no click went where a toast was drawn"
-xdotool key ctrl+a
-xdotool type --delay 40 "#123456"
-e2e_wait_for 3 colour_is "#123456" || e2e_fail "the click under the toast did not reach the field: $(config_at find_mouse/color)"
+find_mouse_colour_confirmed
 
-# 3. "/global": the excluded apps' "+" adds an empty process rule; its text field takes "game.exe".
-show_page "$global_item"
-click_at 614 472
-sleep 1
-click_at 778 472
-sleep 0.3
-xdotool type --delay 40 "game.exe"
-added() {
-  [[ $(config_at global/exclude) == '[{"type": "process", "value": "cstrike.exe"}, {"type": "process", "value": "game.exe"}]' ]]
+# The "Saved" toast in the middle of the page covers the colour's text field: a click there while
+# the toast is drawn (its check mark in the accent colour, left of the point, seen again right after
+# the click) reaches the field, which takes a typed colour. The toast is 46 high; the field is as
+# high as its swatch, in the same row. A toast gone before the click (a loaded machine) is brought
+# back by another pick.
+toast_lets_clicks_through() {
+  toast_top=$((toast_y - 23)) toast_bottom=$((toast_y + 23))
+  overlap_top=$((swatch_top > toast_top ? swatch_top : toast_top))
+  overlap_bottom=$((swatch_bottom < toast_bottom ? swatch_bottom : toast_bottom))
+  ((overlap_bottom - overlap_top >= 6)) || e2e_fail "the toast ($toast_top-$toast_bottom) does not cover the field"
+  click_y=$(((overlap_top + overlap_bottom) / 2))
+  toast_shown() {
+    import -display "$DISPLAY" -window root -crop "80x40+$((desk_x + left + 700))+$((desk_y + top + toast_y - 20))" \
+      "$E2E_DIR/toast.png" 2>/dev/null
+    convert "$E2E_DIR/toast.png" -depth 8 txt:- | grep -qE '\((1[3-4][0-9]),(8[5-9]|9[0-9]),(2[3-5][0-9])\)'
+  }
+  clicked_through=0
+  for colour in "#00ff00" "#00ee00" "#00dd00"; do
+    if [[ $colour != "#00ff00" ]]; then
+      type_in_picker "$colour"
+      picker_confirm
+    fi
+    e2e_wait_for 5 toast_shown || e2e_fail "no toast after the pick of $colour"
+    xdotool mousemove $((desk_x + left + 776)) $((desk_y + top + click_y)) click 1
+    toast_shown && clicked_through=1 && break
+    e2e_log "the toast was gone before the click; another pick brings it back"
+  done
+  ((clicked_through)) || e2e_fail "no click went where a toast was drawn"
+  xdotool key ctrl+a
+  xdotool type --delay 40 "#123456"
+  e2e_wait_for 3 colour_is "#123456" || e2e_fail "the click under the toast did not reach the field: $(config_at find_mouse/color)"
 }
-e2e_wait_for 3 added || e2e_fail "the rule did not reach config.json: $(config_at global/exclude)"
+toast_lets_clicks_through
 
-# 4. The delete confirmation of an action; Escape closes it with the action kept.
-open_confirm light
-xdotool key Escape
-sleep 0.5
-e2e_stop_quorv
-[[ $(config_at actions) == *'"name": "copy"'* ]] || e2e_fail "the action was deleted: $(config_at actions)"
+# "/global": the excluded apps' "+" adds an empty process rule; its text field takes "game.exe".
+excluded_app_rule_added() {
+  show_page "$global_item"
+  click_at 614 472
+  sleep 1
+  click_at 778 472
+  sleep 0.3
+  xdotool type --delay 40 "game.exe"
+  added() {
+    [[ $(config_at global/exclude) == '[{"type": "process", "value": "cstrike.exe"}, {"type": "process", "value": "game.exe"}]' ]]
+  }
+  e2e_wait_for 3 added || e2e_fail "the rule did not reach config.json: $(config_at global/exclude)"
+}
+excluded_app_rule_added
 
-# 5. The dark theme's picker (cancelled with Escape) and confirmation.
-python3 -c 'import json,sys; c=json.load(open(sys.argv[1])); c["general"]["theme"]="dark"; c["find_mouse"]["color"]="#10b981"; json.dump(c, open(sys.argv[1], "w"))' \
-  "$config"
-e2e_start_quorv
-open_maximized
-open_picker dark
-xdotool key Escape
-sleep 0.5
-open_confirm dark
-xdotool key Escape
-e2e_stop_quorv
-[[ $(config_at find_mouse/color) == '"#10b981"' ]] || e2e_fail "the cancelled picker changed the colour"
+# The delete confirmation of an action; Escape closes it with the action kept.
+delete_confirmation_escape_keeps_the_action() {
+  open_confirm light
+  xdotool key Escape
+  sleep 0.5
+  e2e_stop_quorv
+  [[ $(config_at actions) == *'"name": "copy"'* ]] || e2e_fail "the action was deleted: $(config_at actions)"
+}
+delete_confirmation_escape_keeps_the_action
+
+# The dark theme's picker (cancelled with Escape) and confirmation.
+dark_theme_picker_and_confirmation() {
+  python3 -c 'import json,sys; c=json.load(open(sys.argv[1])); c["general"]["theme"]="dark"; c["find_mouse"]["color"]="#10b981"; json.dump(c, open(sys.argv[1], "w"))' \
+    "$config"
+  e2e_start_quorv
+  open_maximized
+  open_picker dark
+  xdotool key Escape
+  sleep 0.5
+  open_confirm dark
+  xdotool key Escape
+  e2e_stop_quorv
+  [[ $(config_at find_mouse/color) == '"#10b981"' ]] || e2e_fail "the cancelled picker changed the colour"
+}
+dark_theme_picker_and_confirmation
+
 e2e_log "settings dialogs: passed"

@@ -66,113 +66,138 @@ JSON
 e2e_start_quorv
 no_settings_window || e2e_fail "a settings window is open before it was asked for"
 
-# 1. A second start opens the window; maximised, it shows the gesture page after a click on its item.
-open_maximized
-show_gesture_page
-e2e_settle_on_reference 10 "$E2E_DIR/gesture-light.png" "$here/settings_gesture_light.png" 1280 "$((bottom - top))" \
-  "$((desk_x + left))" "$((desk_y + top))" 6000
+# A second start opens the window; maximised, it shows the gesture page after a click on its item.
+second_start_opens_the_gesture_page() {
+  open_maximized
+  show_gesture_page
+  e2e_settle_on_reference 10 "$E2E_DIR/gesture-light.png" "$here/settings_gesture_light.png" 1280 "$((bottom - top))" \
+    "$((desk_x + left))" "$((desk_y + top))" 6000
+}
+second_start_opens_the_gesture_page
 
-# 2. The "Show Gesture Trail" switch: at the end of the page the last two switches that are on are the
-#    trail and the result (the add mode is off).
-before=$(gesture)
-before_scroll=$(e2e_area_digest "$(window_area)")
-xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 400))
-for _ in $(seq 40); do xdotool click 5; done
-e2e_wait_still 3 "$(window_area)" "$before_scroll"
-e2e_screenshot "$E2E_DIR/gesture-end.png"
-mapfile -t switches < <(switch_centres "$E2E_DIR/gesture-end.png")
-e2e_log "switches that are on: ${switches[*]}"
-((${#switches[@]} >= 2)) || e2e_fail "fewer than two switches at the end of the gesture page"
-read -r sx sy <<<"${switches[${#switches[@]} - 2]}"
-xdotool mousemove "$sx" "$sy" click 1
-trail_saved_off() { [[ $(in_config show_trail) == False ]]; }
-e2e_wait_for 1 trail_saved_off || e2e_fail "the switch change did not reach config.json within a second"
-[[ $(without_trail "$(gesture)") == $(without_trail "$before") ]] || e2e_fail "more than the trail changed: $(gesture)"
-sleep 0.5  # the thumb slides for 150 ms
-e2e_screenshot "$E2E_DIR/trail-off.png"
+# The "Show Gesture Trail" switch: at the end of the page the last two switches that are on are the
+# trail and the result (the add mode is off).
+trail_switch_is_saved() {
+  before=$(gesture)
+  before_scroll=$(e2e_area_digest "$(window_area)")
+  xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 400))
+  for _ in $(seq 40); do xdotool click 5; done
+  e2e_wait_still 3 "$(window_area)" "$before_scroll"
+  e2e_screenshot "$E2E_DIR/gesture-end.png"
+  mapfile -t switches < <(switch_centres "$E2E_DIR/gesture-end.png")
+  e2e_log "switches that are on: ${switches[*]}"
+  ((${#switches[@]} >= 2)) || e2e_fail "fewer than two switches at the end of the gesture page"
+  read -r sx sy <<<"${switches[${#switches[@]} - 2]}"
+  xdotool mousemove "$sx" "$sy" click 1
+  trail_saved_off() { [[ $(in_config show_trail) == False ]]; }
+  e2e_wait_for 1 trail_saved_off || e2e_fail "the switch change did not reach config.json within a second"
+  [[ $(without_trail "$(gesture)") == $(without_trail "$before") ]] || e2e_fail "more than the trail changed: $(gesture)"
+  sleep 0.5  # the thumb slides for 150 ms
+  e2e_screenshot "$E2E_DIR/trail-off.png"
+}
+trail_switch_is_saved
 
-# 2b. The "Match Color" swatch (the last colour card, found by its colour #10b981, within rounding, 90 left
+# The "Match Color" swatch (the last colour card, found by its colour #10b981, within rounding, 90 left
 #     of the window's right edge) opens the colour picker, centred over the content below the title bar: "#00ff00" typed into
 #     its hexadecimal field (127 below the dialog's centre) and Confirm (177 below, 129 right of it)
 #     store the colour.
-swatch_y=$(convert "$E2E_DIR/trail-off.png" -crop "1x$((bottom - top))+$((desk_x + right - 90))+$((desk_y + top))" \
-  -depth 8 txt:- 2>/dev/null | awk -F'[ (),:]+' 'NR > 1 && $3 < 24 && $4 > 178 && $4 < 192 && $5 > 122 && $5 < 136 {
-    s += $2; n++ }
-  END { if (n) print int(s / n) }')
-[[ -n $swatch_y ]] || e2e_fail "no match colour swatch at the end of the gesture page"
-picker_centre
-picker_area="384x424+$((dialog_x - 192))+$((dialog_y - 212))"
-before_picker=$(e2e_area_digest "$picker_area")
-xdotool mousemove $((desk_x + right - 90)) $((desk_y + top + swatch_y)) click 1
-# The picker is there once its area has changed and come to rest (a loaded machine shows it late).
-e2e_wait_still 20 "$picker_area" "$before_picker" || e2e_fail "the colour picker did not appear"
-picker_type "#00ff00"
-e2e_settle_on_reference 20 "$E2E_DIR/picker.png" "$here/settings_colour_picker_light.png" 384 424 $((dialog_x - 192)) \
-  $((dialog_y - 212)) 400
-picker_confirm
-colour_saved() { [[ $(in_config match_color) == "#00ff00" ]]; }
-e2e_wait_for 2 colour_saved || e2e_fail "the picked colour did not reach config.json: $(in_config match_color)"
+match_colour_swatch_is_saved() {
+  swatch_y=$(convert "$E2E_DIR/trail-off.png" -crop "1x$((bottom - top))+$((desk_x + right - 90))+$((desk_y + top))" \
+    -depth 8 txt:- 2>/dev/null | awk -F'[ (),:]+' 'NR > 1 && $3 < 24 && $4 > 178 && $4 < 192 && $5 > 122 && $5 < 136 {
+      s += $2; n++ }
+    END { if (n) print int(s / n) }')
+  [[ -n $swatch_y ]] || e2e_fail "no match colour swatch at the end of the gesture page"
+  picker_centre
+  picker_area="384x424+$((dialog_x - 192))+$((dialog_y - 212))"
+  before_picker=$(e2e_area_digest "$picker_area")
+  xdotool mousemove $((desk_x + right - 90)) $((desk_y + top + swatch_y)) click 1
+  # The picker is there once its area has changed and come to rest (a loaded machine shows it late).
+  e2e_wait_still 20 "$picker_area" "$before_picker" || e2e_fail "the colour picker did not appear"
+  picker_type "#00ff00"
+  e2e_settle_on_reference 20 "$E2E_DIR/picker.png" "$here/settings_colour_picker_light.png" 384 424 $((dialog_x - 192)) \
+    $((dialog_y - 212)) 400
+  picker_confirm
+  colour_saved() { [[ $(in_config match_color) == "#00ff00" ]]; }
+  e2e_wait_for 2 colour_saved || e2e_fail "the picked colour did not reach config.json: $(in_config match_color)"
+}
+match_colour_swatch_is_saved
 
-# 3. A third start leaves one settings window, in front.
-mark=$(e2e_log_mark)
-start_again || e2e_fail "the third start exited with $?"
-e2e_wait_for 10 e2e_log_has_since "$mark" "asked to open the settings window" || e2e_fail "no request to open"
-one_settings_window || e2e_fail "the third start changed the number of settings windows: $(settings_windows)"
-e2e_wait_paced 10 settings_in_front || e2e_fail "the settings window is not in front after the third start"
+# A third start leaves one settings window, in front.
+third_start_leaves_one_window() {
+  mark=$(e2e_log_mark)
+  start_again || e2e_fail "the third start exited with $?"
+  e2e_wait_for 10 e2e_log_has_since "$mark" "asked to open the settings window" || e2e_fail "no request to open"
+  one_settings_window || e2e_fail "the third start changed the number of settings windows: $(settings_windows)"
+  e2e_wait_paced 10 settings_in_front || e2e_fail "the settings window is not in front after the third start"
+}
+third_start_leaves_one_window
 
-# 4. Back at the top, the Sensitivity field (the first number field, 367 below the window's top) gets a
-#    text without digits: the close button keeps the window and the file; a valid number, then close,
-#    saves it and closes the window. The program keeps running.
-before_scroll=$(e2e_area_digest "$(window_area)")
-for _ in $(seq 40); do xdotool click 4; done
-e2e_wait_still 3 "$(window_area)" "$before_scroll"
-saved=$(cat "$data/config.json")
-xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 367)) click 1
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 40 "abc"
-sleep 1
-e2e_screenshot "$E2E_DIR/invalid.png"
-close_x=$((desk_x + right - 8 - 20))
-close_y=$((desk_y + top + 24))
-xdotool mousemove "$close_x" "$close_y" click 1
-sleep 2
-one_settings_window || e2e_fail "the window closed with an invalid value"
-[[ $(cat "$data/config.json") == "$saved" ]] || e2e_fail "config.json changed while a value was invalid"
-xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 367)) click 1
-sleep 0.5
-xdotool key ctrl+a
-xdotool type --delay 40 "42"
-sleep 0.5
-xdotool mousemove "$close_x" "$close_y" click 1
-e2e_wait_paced 10 no_settings_window || e2e_fail "the window stayed open after a valid value and close"
-[[ $(in_config sensitive) == 42 ]] || e2e_fail "the sensitivity was not saved: $(in_config sensitive)"
-[[ $(in_config show_trail) == False ]] || e2e_fail "the trail switch was lost"
-e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with its settings window"
+# Back at the top, the Sensitivity field (the first number field, 367 below the window's top) gets a
+# text without digits: the close button keeps the window and the file; a valid number, then close,
+# saves it and closes the window. The program keeps running.
+sensitivity_field_is_saved() {
+  before_scroll=$(e2e_area_digest "$(window_area)")
+  for _ in $(seq 40); do xdotool click 4; done
+  e2e_wait_still 3 "$(window_area)" "$before_scroll"
+  saved=$(cat "$data/config.json")
+  xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 367)) click 1
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 40 "abc"
+  sleep 1
+  e2e_screenshot "$E2E_DIR/invalid.png"
+  close_x=$((desk_x + right - 8 - 20))
+  close_y=$((desk_y + top + 24))
+  xdotool mousemove "$close_x" "$close_y" click 1
+  sleep 2
+  one_settings_window || e2e_fail "the window closed with an invalid value"
+  [[ $(cat "$data/config.json") == "$saved" ]] || e2e_fail "config.json changed while a value was invalid"
+  xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 367)) click 1
+  sleep 0.5
+  xdotool key ctrl+a
+  xdotool type --delay 40 "42"
+  sleep 0.5
+  xdotool mousemove "$close_x" "$close_y" click 1
+  e2e_wait_paced 10 no_settings_window || e2e_fail "the window stayed open after a valid value and close"
+  [[ $(in_config sensitive) == 42 ]] || e2e_fail "the sensitivity was not saved: $(in_config sensitive)"
+  [[ $(in_config show_trail) == False ]] || e2e_fail "the trail switch was lost"
+  e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with its settings window"
+}
+sensitivity_field_is_saved
 
-# 5. WM_CLOSE to the host closes a reopened window; the program keeps running.
-open_maximized
-(cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" close Quorv_SettingsHost >/dev/null 2>&1) ||
-  e2e_fail "no Quorv_SettingsHost window to close"
-e2e_wait_paced 20 no_settings_window || e2e_fail "the settings window stayed open after WM_CLOSE: $(settings_windows)"
-e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with its settings window"
+# WM_CLOSE to the host closes a reopened window; the program keeps running.
+close_message_keeps_the_program() {
+  open_maximized
+  (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" close Quorv_SettingsHost >/dev/null 2>&1) ||
+    e2e_fail "no Quorv_SettingsHost window to close"
+  e2e_wait_paced 20 no_settings_window || e2e_fail "the settings window stayed open after WM_CLOSE: $(settings_windows)"
+  e2e_exited "$E2E_QUORV_PID" && e2e_fail "the program ended with its settings window"
+}
+close_message_keeps_the_program
 
-# 6. Opened again, a click on the gesture switch (the first switch of the page) just before the program
-#    is closed is kept: the stop writes the pending edit. The program ends with exit code 0.
-open_maximized
-show_gesture_page
-read -r sx sy <<<"$(switch_centres "$E2E_DIR/page.png" | head -1)"
-xdotool mousemove "$sx" "$sy" click 1
-e2e_stop_quorv
-[[ $(in_config enabled) == False ]] || e2e_fail "the last edit before the stop was lost"
+# Opened again, a click on the gesture switch (the first switch of the page) just before the program
+# is closed is kept: the stop writes the pending edit. The program ends with exit code 0.
+edit_just_before_exit_is_kept() {
+  open_maximized
+  show_gesture_page
+  read -r sx sy <<<"$(switch_centres "$E2E_DIR/page.png" | head -1)"
+  xdotool mousemove "$sx" "$sy" click 1
+  e2e_stop_quorv
+  [[ $(in_config enabled) == False ]] || e2e_fail "the last edit before the stop was lost"
+}
+edit_just_before_exit_is_kept
 
-# 7. The dark theme's gesture page.
-python3 -c 'import json,sys; c=json.load(open(sys.argv[1])); c["general"]["theme"]="dark"; c["gesture"]["enabled"]=True; json.dump(c, open(sys.argv[1], "w"))' \
-  "$data/config.json"
-e2e_start_quorv
-open_maximized
-show_gesture_page
-e2e_settle_on_reference 10 "$E2E_DIR/gesture-dark.png" "$here/settings_gesture_dark.png" 1280 "$((bottom - top))" \
-  "$((desk_x + left))" "$((desk_y + top))" 6000
+# The dark theme's gesture page.
+dark_theme_gesture_page() {
+  python3 -c 'import json,sys; c=json.load(open(sys.argv[1])); c["general"]["theme"]="dark"; c["gesture"]["enabled"]=True; json.dump(c, open(sys.argv[1], "w"))' \
+    "$data/config.json"
+  e2e_start_quorv
+  open_maximized
+  show_gesture_page
+  e2e_settle_on_reference 10 "$E2E_DIR/gesture-dark.png" "$here/settings_gesture_dark.png" 1280 "$((bottom - top))" \
+    "$((desk_x + left))" "$((desk_y + top))" 6000
+}
+dark_theme_gesture_page
+
 e2e_stop_quorv
 e2e_log "settings edit: passed"

@@ -61,64 +61,73 @@ JSON
 e2e_start_quorv
 open_maximized
 
-# 1. The Alt+Drag switch: in the right column of the wrapped rows, the third switch that is on (after Find
-#    Mouse and Input Stats), 101 left of the window's right edge.
+# The Alt+Drag switch: in the right column of the wrapped rows, the third switch that is on (after Find
+# Mouse and Input Stats), 101 left of the window's right edge.
 # The page is drawn once its switches show (a loaded machine draws it late).
-switches_on() {
-  e2e_screenshot "$E2E_DIR/general.png" || return 1
-  mapfile -t on < <(runs "$E2E_DIR/general.png" $((right - 101)) "$is_accent" 10)
-  ((${#on[@]} >= 3))
+alt_drag_switch_is_saved() {
+  switches_on() {
+    e2e_screenshot "$E2E_DIR/general.png" || return 1
+    mapfile -t on < <(runs "$E2E_DIR/general.png" $((right - 101)) "$is_accent" 10)
+    ((${#on[@]} >= 3))
+  }
+  e2e_wait_for 30 switches_on
+  e2e_log "switches on in the right column: ${on[*]}"
+  ((${#on[@]} >= 3)) || e2e_fail "fewer than three switches on in the right column"
+  read -r y0 y1 <<<"${on[2]}"
+  xdotool mousemove $((desk_x + right - 101)) $(((y0 + y1) / 2)) click 1
+  alt_move_off() { [[ $(config_at general/alt_move_enabled) == false ]]; }
+  e2e_wait_for 20 alt_move_off || e2e_fail "alt_move_enabled did not become false: $(config_at general/alt_move_enabled)"
 }
-e2e_wait_for 30 switches_on
-e2e_log "switches on in the right column: ${on[*]}"
-((${#on[@]} >= 3)) || e2e_fail "fewer than three switches on in the right column"
-read -r y0 y1 <<<"${on[2]}"
-xdotool mousemove $((desk_x + right - 101)) $(((y0 + y1) / 2)) click 1
-alt_move_off() { [[ $(config_at general/alt_move_enabled) == false ]]; }
-e2e_wait_for 20 alt_move_off || e2e_fail "alt_move_enabled did not become false: $(config_at general/alt_move_enabled)"
+alt_drag_switch_is_saved
 
-# 2. Export: at the end of the page the open-folder card and, below it, the export and import cards share
-#    their grey face. The export card is the left one of the second row.
-scroll_page 60
-e2e_screenshot "$E2E_DIR/general-end.png"
-mapfile -t cards < <(runs "$E2E_DIR/general-end.png" $((right - 130)) "$is_file_card" 40)
-e2e_log "file cards at the right: ${cards[*]}"
-((${#cards[@]} >= 2)) || e2e_fail "no export and import cards at the end of the page"
-read -r y0 y1 <<<"${cards[1]}"
-cy=$(((y0 + y1) / 2))
-mapfile -t row < <(hruns "$E2E_DIR/general-end.png" $((cy - desk_y)) "$is_file_card" 60)
-e2e_log "file cards in that row: ${row[*]}"
-((${#row[@]} >= 2)) || e2e_fail "the export card was not found left of the import card"
-read -r x0 x1 <<<"${row[0]}"
-xdotool mousemove $(((x0 + x1) / 2)) "$cy" click 1
-dx=$desk_x dy=$desk_y  # where e2e_save_as clicks a dialog's caption
-e2e_save_as "$E2E_DIR/exported.json" || e2e_fail "the export wrote no file"
-same_json() { python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])) != json.load(open(sys.argv[2])))' "$1" "$2"; }
-same_json "$E2E_DIR/exported.json" "$data/config.json" || e2e_fail "the exported file differs from config.json"
-e2e_log "the exported file equals config.json"
-
-# 3. "/schedule" (the 13th item, below three headings): "Add Task", the full-width button 37 below the
-#    end of the last task row (the rows are the last white runs at least 50 high at the cards' left edge).
-before=$(config_at schedule/tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))')
-nav_click 13 3
-xdotool mousemove $((desk_x + right - 300)) $((desk_y + bottom - 20))
-# The page is drawn once it has ended its entrance (the rows slide in) and its task rows show.
-e2e_wait_still 10 "$(window_area)"
-task_rows_shown() {
-  e2e_screenshot "$E2E_DIR/schedule.png" || return 1
-  mapfile -t cards < <(runs "$E2E_DIR/schedule.png" $((left + 310)) 'r >= 253 && g >= 253 && b >= 253' 50)
-  ((${#cards[@]} >= 2))
+# Export: at the end of the page the open-folder card and, below it, the export and import cards share
+# their grey face. The export card is the left one of the second row.
+export_and_import_cards() {
+  scroll_page 60
+  e2e_screenshot "$E2E_DIR/general-end.png"
+  mapfile -t cards < <(runs "$E2E_DIR/general-end.png" $((right - 130)) "$is_file_card" 40)
+  e2e_log "file cards at the right: ${cards[*]}"
+  ((${#cards[@]} >= 2)) || e2e_fail "no export and import cards at the end of the page"
+  read -r y0 y1 <<<"${cards[1]}"
+  cy=$(((y0 + y1) / 2))
+  mapfile -t row < <(hruns "$E2E_DIR/general-end.png" $((cy - desk_y)) "$is_file_card" 60)
+  e2e_log "file cards in that row: ${row[*]}"
+  ((${#row[@]} >= 2)) || e2e_fail "the export card was not found left of the import card"
+  read -r x0 x1 <<<"${row[0]}"
+  xdotool mousemove $(((x0 + x1) / 2)) "$cy" click 1
+  dx=$desk_x dy=$desk_y  # where e2e_save_as clicks a dialog's caption
+  e2e_save_as "$E2E_DIR/exported.json" || e2e_fail "the export wrote no file"
+  same_json() { python3 -c 'import json,sys; sys.exit(json.load(open(sys.argv[1])) != json.load(open(sys.argv[2])))' "$1" "$2"; }
+  same_json "$E2E_DIR/exported.json" "$data/config.json" || e2e_fail "the exported file differs from config.json"
+  e2e_log "the exported file equals config.json"
 }
-e2e_wait_for 30 task_rows_shown
-e2e_log "white cards at the left edge: ${cards[*]}"
-((${#cards[@]} >= 2)) || e2e_fail "no task rows on the schedule page"
-read -r y0 y1 <<<"${cards[${#cards[@]} - 1]}"
-xdotool mousemove $((desk_x + right - 300)) $((y1 + 37)) click 1
-task_count() { config_at schedule/tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))'; }
-one_more() { [[ $(task_count) == $((before + 1)) ]]; }
-e2e_wait_for 20 one_more || e2e_fail "Add Task did not add one task to config.json ($(task_count) tasks)"
-[[ $(config_at schedule/tasks/-1/name) == '"New Task"' ]] || e2e_fail "the added task: $(config_at schedule/tasks/-1)"
-e2e_log "Add Task added \"New Task\""
+export_and_import_cards
+
+# "/schedule" (the 13th item, below three headings): "Add Task", the full-width button 37 below the
+# end of the last task row (the rows are the last white runs at least 50 high at the cards' left edge).
+schedule_add_task() {
+  before=$(config_at schedule/tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))')
+  nav_click 13 3
+  xdotool mousemove $((desk_x + right - 300)) $((desk_y + bottom - 20))
+  # The page is drawn once it has ended its entrance (the rows slide in) and its task rows show.
+  e2e_wait_still 10 "$(window_area)"
+  task_rows_shown() {
+    e2e_screenshot "$E2E_DIR/schedule.png" || return 1
+    mapfile -t cards < <(runs "$E2E_DIR/schedule.png" $((left + 310)) 'r >= 253 && g >= 253 && b >= 253' 50)
+    ((${#cards[@]} >= 2))
+  }
+  e2e_wait_for 30 task_rows_shown
+  e2e_log "white cards at the left edge: ${cards[*]}"
+  ((${#cards[@]} >= 2)) || e2e_fail "no task rows on the schedule page"
+  read -r y0 y1 <<<"${cards[${#cards[@]} - 1]}"
+  xdotool mousemove $((desk_x + right - 300)) $((y1 + 37)) click 1
+  task_count() { config_at schedule/tasks | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))'; }
+  one_more() { [[ $(task_count) == $((before + 1)) ]]; }
+  e2e_wait_for 20 one_more || e2e_fail "Add Task did not add one task to config.json ($(task_count) tasks)"
+  [[ $(config_at schedule/tasks/-1/name) == '"New Task"' ]] || e2e_fail "the added task: $(config_at schedule/tasks/-1)"
+  e2e_log "Add Task added \"New Task\""
+}
+schedule_add_task
 
 e2e_stop_quorv
 e2e_log "settings general pages: passed"

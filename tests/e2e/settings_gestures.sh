@@ -32,24 +32,22 @@ unset -f python3
 settings_open() { settings_windows | grep -qF "title=$title "; }
 shapes() { python3 -c 'import json,sys; print(json.dumps(json.load(open(sys.argv[1]))["gesture_list"]))' "$config"; }
 shape_count() { python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["gesture_list"]))' "$config" 2>/dev/null; }
-has_log() { grep -qF "$1" "$E2E_DIR/wine.log"; }
 
 # The program, and notepad in front.
 e2e_start_quorv
 e2e_desktop_origin
 "$WINE" notepad >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
-notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
-notepad_shown() { [[ -n $(notepad_geometry) ]]; }
+notepad_shown() { [[ -n $(e2e_notepad_geometry) ]]; }
 e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
-read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
 xdotool mousemove $((nx + 150)) $((ny + 80)) click 1
 settings_open && e2e_fail "a settings window is open before the stroke"
 
 # A right-button drag downwards in steps of 20 px, each move seen by the hook before the next.
 x0=$((nx + 150)) y0=$((ny + 70))
 xdotool mousemove "$x0" "$y0"
-e2e_wait_for 30 has_log "hook event: mouse 0x200" || e2e_fail "no mouse event reached the hub"
+e2e_wait_for 30 e2e_has_log "hook event: mouse 0x200" || e2e_fail "no mouse event reached the hub"
 from=$(e2e_log_mark)
 xdotool mousedown 3
 for ((i = 1; i <= 8; i++)); do

@@ -208,135 +208,150 @@ e2e_start_quorv
 open_window
 visit_pages light
 
-# 1. "/find_mouse": the second switch that is on is the Ctrl trigger's.
-show_page 7 3
-find_mouse_switches() {
-  e2e_screenshot "$E2E_DIR/find-mouse.png" || return 1
-  mapfile -t switches < <(switch_centres "$E2E_DIR/find-mouse.png")
-  ((${#switches[@]} >= 2))
+# "/find_mouse": the second switch that is on is the Ctrl trigger's.
+find_mouse_ctrl_trigger_switch() {
+  show_page 7 3
+  find_mouse_switches() {
+    e2e_screenshot "$E2E_DIR/find-mouse.png" || return 1
+    mapfile -t switches < <(switch_centres "$E2E_DIR/find-mouse.png")
+    ((${#switches[@]} >= 2))
+  }
+  e2e_wait_for 20 find_mouse_switches
+  ((${#switches[@]} >= 2)) || e2e_fail "fewer than two switches on the find-mouse page"
+  read -r sx sy <<<"${switches[1]}"
+  xdotool mousemove "$sx" "$sy"
+  sleep 0.3
+  xdotool click 1
+  ctrl_off() { [[ $(config_at find_mouse/ctrl_enabled) == false ]]; }
+  e2e_wait_for 20 ctrl_off || e2e_fail "the Ctrl switch did not store false: $(config_at find_mouse/ctrl_enabled)"
 }
-e2e_wait_for 20 find_mouse_switches
-((${#switches[@]} >= 2)) || e2e_fail "fewer than two switches on the find-mouse page"
-read -r sx sy <<<"${switches[1]}"
-xdotool mousemove "$sx" "$sy"
-sleep 0.3
-xdotool click 1
-ctrl_off() { [[ $(config_at find_mouse/ctrl_enabled) == false ]]; }
-e2e_wait_for 20 ctrl_off || e2e_fail "the Ctrl switch did not store false: $(config_at find_mouse/ctrl_enabled)"
+find_mouse_ctrl_trigger_switch
 
-# 2. "/key_echo": the filled dot (the accent below the keyboard switches, in the sample echo's shadow) is
-#    the bottom-right anchor at 93 % and 90 % of the preview. The page is scrolled until it shows the
-#    dot. The dot dragged onto the top-left anchor (7 %, 10 %) stores it.
-show_page 13 3
-# echo_dot -> "x y" of the filled dot when the page shows it with room above for the whole preview.
-echo_dot() {
-  local below dot dx0 dy0 dx1 dy1
-  e2e_screenshot "$E2E_DIR/key-echo.png"
-  mapfile -t switches < <(switch_centres "$E2E_DIR/key-echo.png")
-  read -r _ below <<<"${switches[${#switches[@]} - 1]:-0 $((desk_y + top + 40))}"
-  dot=$(pixels "$E2E_DIR/key-echo.png" violet $((desk_x + left + 300)) $((below + 24)) \
-    $((desk_x + right - 8)) $((desk_y + bottom - 30)))
-  [[ -n $dot ]] || return 1
-  read -r dx0 dy0 dx1 dy1 <<<"$dot"
-  ((dy1 - dy0 >= 10 && dy1 - dy0 <= 16)) || return 1
-  echo $(((dx0 + dx1) / 2)) $(((dy0 + dy1) / 2))
+# "/key_echo": the filled dot (the accent below the keyboard switches, in the sample echo's shadow) is
+# the bottom-right anchor at 93 % and 90 % of the preview. The page is scrolled until it shows the
+# dot. The dot dragged onto the top-left anchor (7 %, 10 %) stores it.
+key_echo_filled_dot() {
+  show_page 13 3
+  # echo_dot -> "x y" of the filled dot when the page shows it with room above for the whole preview.
+  echo_dot() {
+    local below dot dx0 dy0 dx1 dy1
+    e2e_screenshot "$E2E_DIR/key-echo.png"
+    mapfile -t switches < <(switch_centres "$E2E_DIR/key-echo.png")
+    read -r _ below <<<"${switches[${#switches[@]} - 1]:-0 $((desk_y + top + 40))}"
+    dot=$(pixels "$E2E_DIR/key-echo.png" violet $((desk_x + left + 300)) $((below + 24)) \
+      $((desk_x + right - 8)) $((desk_y + bottom - 30)))
+    [[ -n $dot ]] || return 1
+    read -r dx0 dy0 dx1 dy1 <<<"$dot"
+    ((dy1 - dy0 >= 10 && dy1 - dy0 <= 16)) || return 1
+    echo $(((dx0 + dx1) / 2)) $(((dy0 + dy1) / 2))
+  }
+  dot=""
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    dot=$(echo_dot) && break
+    scroll_page 1
+  done
+  [[ -n $dot ]] || e2e_fail "no filled anchor dot in the key echo preview"
+  read -r dot_x dot_y <<<"$dot"
+  # The two vertical grid lines (the darkest pixels of the row 20 above the dot, left of the sample echo)
+  # divide the preview in thirds.
+  read -r third1 third2 _ <<<"$(pixels "$E2E_DIR/key-echo.png" dark $((dot_y - 20)) $((desk_x + left + 280)) \
+    $((dot_x - 130)) 700)"
+  [[ -n ${third2:-} ]] || e2e_fail "no grid lines in the key echo preview"
+  preview_w=$((3 * (third2 - third1)))
+  preview_left=$((third1 - preview_w / 3))
+  preview_h=$((preview_w * 7 / 16))
+  ((preview_h < 180)) && preview_h=180
+  target_x=$((preview_left + preview_w * 7 / 100))
+  target_y=$((dot_y - preview_h * 80 / 100))
+  e2e_log "key echo preview: left $preview_left, ${preview_w} x ${preview_h}; dot $dot_x,$dot_y -> $target_x,$target_y"
+  xdotool mousemove "$dot_x" "$dot_y" mousedown 1
+  for step in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove $((dot_x + (target_x - dot_x) * step / 8)) $((dot_y + (target_y - dot_y) * step / 8))
+    sleep 0.1
+  done
+  xdotool mouseup 1
+  anchored() { [[ $(config_at key_echo/position_anchor) == '"top_left"' ]]; }
+  e2e_wait_for 3 anchored || e2e_fail "the drag did not store the top-left anchor: $(config_at key_echo)"
+  python3 -c 'import json,sys
+  k = json.load(open(sys.argv[1]))["key_echo"]
+  x, y = k["position_x_percent"], k["position_y_percent"]
+  sys.exit(0 if abs(x - 7) <= 1.5 and abs(y - 10) <= 1.5 else 1)' "$data/config.json" ||
+    e2e_fail "the drag stored another place than the top-left anchor: $(config_at key_echo)"
+  e2e_log "key echo after the drag: $(config_at key_echo | head -c 400)"
 }
-dot=""
-for _ in 1 2 3 4 5 6 7 8 9 10; do
-  dot=$(echo_dot) && break
-  scroll_page 1
-done
-[[ -n $dot ]] || e2e_fail "no filled anchor dot in the key echo preview"
-read -r dot_x dot_y <<<"$dot"
-# The two vertical grid lines (the darkest pixels of the row 20 above the dot, left of the sample echo)
-# divide the preview in thirds.
-read -r third1 third2 _ <<<"$(pixels "$E2E_DIR/key-echo.png" dark $((dot_y - 20)) $((desk_x + left + 280)) \
-  $((dot_x - 130)) 700)"
-[[ -n ${third2:-} ]] || e2e_fail "no grid lines in the key echo preview"
-preview_w=$((3 * (third2 - third1)))
-preview_left=$((third1 - preview_w / 3))
-preview_h=$((preview_w * 7 / 16))
-((preview_h < 180)) && preview_h=180
-target_x=$((preview_left + preview_w * 7 / 100))
-target_y=$((dot_y - preview_h * 80 / 100))
-e2e_log "key echo preview: left $preview_left, ${preview_w} x ${preview_h}; dot $dot_x,$dot_y -> $target_x,$target_y"
-xdotool mousemove "$dot_x" "$dot_y" mousedown 1
-for step in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove $((dot_x + (target_x - dot_x) * step / 8)) $((dot_y + (target_y - dot_y) * step / 8))
-  sleep 0.1
-done
-xdotool mouseup 1
-anchored() { [[ $(config_at key_echo/position_anchor) == '"top_left"' ]]; }
-e2e_wait_for 3 anchored || e2e_fail "the drag did not store the top-left anchor: $(config_at key_echo)"
-python3 -c 'import json,sys
-k = json.load(open(sys.argv[1]))["key_echo"]
-x, y = k["position_x_percent"], k["position_y_percent"]
-sys.exit(0 if abs(x - 7) <= 1.5 and abs(y - 10) <= 1.5 else 1)' "$data/config.json" ||
-  e2e_fail "the drag stored another place than the top-left anchor: $(config_at key_echo)"
-e2e_log "key echo after the drag: $(config_at key_echo | head -c 400)"
+key_echo_filled_dot
 
-# 3. "/screen_edge": the monitor's screen is its #181920 rectangle; its left band lies in the screen's
-#    first 18 pixels. The picked zone's pane shows the switch that is on below the page's master switch;
-#    its "Scroll Up" picker lies 101 below it. "volume_up" typed into the list's search leaves one row,
-#    which Tab and Enter pick.
-show_page 9 3
-e2e_screenshot "$E2E_DIR/screen-edge.png"
-screen=$(pixels "$E2E_DIR/screen-edge.png" area 24 25 32 $((desk_x + left + 300)) $((desk_y + top + 60)) \
-  $((desk_x + right)) $((desk_y + bottom)))
-[[ -n $screen ]] || e2e_fail "no monitor picture on the screen edge page"
-read -r sx0 sy0 sx1 sy1 <<<"$screen"
-xdotool mousemove $((sx0 + 9)) $(((sy0 + sy1) / 2))
-sleep 0.3
-xdotool click 1
-sleep 1.5
-e2e_screenshot "$E2E_DIR/screen-edge-left.png"
-mapfile -t switches < <(switch_centres "$E2E_DIR/screen-edge-left.png")
-((${#switches[@]} >= 2)) || e2e_fail "the left edge's pane shows no switch that is on"
-read -r zx zy <<<"${switches[1]}"
-xdotool mousemove $((zx - 150)) $((zy + 101))
-sleep 0.3
-xdotool click 1
-sleep 1
-xdotool type --delay 60 "volume_up"
-sleep 0.5
-e2e_screenshot "$E2E_DIR/picker.png"
-xdotool key Tab
-sleep 0.2
-xdotool key Return
-picked() { [[ $(config_at screen_edge/edges/left/scroll_up) == '"volume_up"' ]]; }
-e2e_wait_for 3 picked || e2e_fail "the pick did not store volume_up: $(config_at screen_edge/edges/left)"
-
-# 4. Notepad in front (clicked); one notch of the wheel at the left edge of the screen runs the action
-#    once: the edge trigger steps the volume up (the volume key, 2 steps) and logs it.
-"$WINE" notepad >/dev/null 2>&1 &
-E2E_PIDS+=("$!")
-notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
-e2e_wait_for 60 notepad_geometry || e2e_fail "the notepad window did not appear"
-read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
-xdotool mousemove $((nx + 120)) $((ny + 100))
-sleep 0.3
-xdotool click 1
-sleep 1
-mark=$(e2e_log_mark)
-xdotool mousemove "$desk_x" $((ny + 100))
-sleep 0.5
-xdotool click 4
-# (Wine writes each line twice: once as OutputDebugStringA, once as dispatch_exception.)
-ran_once() {
-  [[ $(e2e_log_since "$mark" | grep -F OutputDebugStringA | grep -cF "[EdgeTrigger] volume step 2") == 1 ]]
+# "/screen_edge": the monitor's screen is its #181920 rectangle; its left band lies in the screen's
+# first 18 pixels. The picked zone's pane shows the switch that is on below the page's master switch;
+# its "Scroll Up" picker lies 101 below it. "volume_up" typed into the list's search leaves one row,
+# which Tab and Enter pick.
+screen_edge_band() {
+  show_page 9 3
+  e2e_screenshot "$E2E_DIR/screen-edge.png"
+  screen=$(pixels "$E2E_DIR/screen-edge.png" area 24 25 32 $((desk_x + left + 300)) $((desk_y + top + 60)) \
+    $((desk_x + right)) $((desk_y + bottom)))
+  [[ -n $screen ]] || e2e_fail "no monitor picture on the screen edge page"
+  read -r sx0 sy0 sx1 sy1 <<<"$screen"
+  xdotool mousemove $((sx0 + 9)) $(((sy0 + sy1) / 2))
+  sleep 0.3
+  xdotool click 1
+  sleep 1.5
+  e2e_screenshot "$E2E_DIR/screen-edge-left.png"
+  mapfile -t switches < <(switch_centres "$E2E_DIR/screen-edge-left.png")
+  ((${#switches[@]} >= 2)) || e2e_fail "the left edge's pane shows no switch that is on"
+  read -r zx zy <<<"${switches[1]}"
+  xdotool mousemove $((zx - 150)) $((zy + 101))
+  sleep 0.3
+  xdotool click 1
+  sleep 1
+  xdotool type --delay 60 "volume_up"
+  sleep 0.5
+  e2e_screenshot "$E2E_DIR/picker.png"
+  xdotool key Tab
+  sleep 0.2
+  xdotool key Return
+  picked() { [[ $(config_at screen_edge/edges/left/scroll_up) == '"volume_up"' ]]; }
+  e2e_wait_for 3 picked || e2e_fail "the pick did not store volume_up: $(config_at screen_edge/edges/left)"
 }
-e2e_wait_for 5 ran_once ||
-  e2e_fail "the left edge's wheel did not run volume_up once: $(e2e_log_since "$mark" | grep -F -e EdgeTrigger -e 0x20A)"
-sleep 1
-ran_once || e2e_fail "volume_up ran more than once"
-"$WINE" taskkill /im notepad.exe >/dev/null 2>&1
-e2e_stop_quorv
+screen_edge_band
 
-# 5. The dark theme's pages.
-python3 -c 'import json,sys; c=json.load(open(sys.argv[1])); c["general"]["theme"]="dark"; json.dump(c, open(sys.argv[1], "w"))' \
-  "$data/config.json"
-e2e_start_quorv
-open_window
-visit_pages dark
+# Notepad in front (clicked); one notch of the wheel at the left edge of the screen runs the action
+# once: the edge trigger steps the volume up (the volume key, 2 steps) and logs it.
+wheel_at_the_left_edge_runs_the_action() {
+  "$WINE" notepad >/dev/null 2>&1 &
+  E2E_PIDS+=("$!")
+    e2e_wait_for 60 e2e_notepad_geometry || e2e_fail "the notepad window did not appear"
+  read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+  xdotool mousemove $((nx + 120)) $((ny + 100))
+  sleep 0.3
+  xdotool click 1
+  sleep 1
+  mark=$(e2e_log_mark)
+  xdotool mousemove "$desk_x" $((ny + 100))
+  sleep 0.5
+  xdotool click 4
+  # (Wine writes each line twice: once as OutputDebugStringA, once as dispatch_exception.)
+  ran_once() {
+    [[ $(e2e_log_since "$mark" | grep -F OutputDebugStringA | grep -cF "[EdgeTrigger] volume step 2") == 1 ]]
+  }
+  e2e_wait_for 5 ran_once ||
+    e2e_fail "the left edge's wheel did not run volume_up once: $(e2e_log_since "$mark" | grep -F -e EdgeTrigger -e 0x20A)"
+  sleep 1
+  ran_once || e2e_fail "volume_up ran more than once"
+  "$WINE" taskkill /im notepad.exe >/dev/null 2>&1
+  e2e_stop_quorv
+}
+wheel_at_the_left_edge_runs_the_action
+
+# The dark theme's pages.
+dark_theme_pages() {
+  python3 -c 'import json,sys; c=json.load(open(sys.argv[1])); c["general"]["theme"]="dark"; json.dump(c, open(sys.argv[1], "w"))' \
+    "$data/config.json"
+  e2e_start_quorv
+  open_window
+  visit_pages dark
+}
+dark_theme_pages
+
 e2e_stop_quorv
 e2e_log "settings input pages: passed"

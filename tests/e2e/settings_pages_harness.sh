@@ -8,7 +8,7 @@
 #   tests/e2e/settings_pages_harness.sh [path/to/quorv.exe or path/to/settings-page-shot.exe]
 # settings-page-shot.exe is taken from the argument's folder, else from $QUORV_BUILD_DIR/bin.
 # SETTINGS_SHOT_UPDATE=1 writes new reference pictures instead of comparing (look at each one);
-# SETTINGS_SHOT_ONLY=NAME[,NAME...] makes (or checks) only those references and skips the other steps.
+# SETTINGS_SHOT_ONLY=NAME[,NAME...] makes (or checks) only those references and skips the other checks.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -93,51 +93,62 @@ compare_references() {
   done
 }
 
-# 1. The reference pictures of the pages: NAME PATH THEME [CONFIG] [INJECT].
-check_reference ocr_light /ocr light ocr_config.json
-check_reference ocr_dark /ocr dark ocr_config.json
-check_reference actions_light /actions light actions_config.json
-check_reference action_editor_light /actions/1 light actions_config.json
-check_reference devices_light /rerevire_dozez light devices_config.json devices_snapshot.json
-check_reference devices_dark /rerevire_dozez dark devices_config.json devices_snapshot.json
-check_reference input_stats_light /input_stats light input_stats_config.json
-check_reference input_stats_dark /input_stats dark input_stats_config.json
-check_reference gesture_list /gesture_list light
-check_reference gesture_shape /gesture_list/0 light
-check_reference gesture_rules_global /match_global light
-check_reference gesture_rules_custom /match_custom light
-check_reference general_light /general light general_config.json
-check_reference language_light /language light
-check_reference schedule_light /schedule light schedule_config.json schedule_runtime.json
-if [[ ${SETTINGS_SHOT_UPDATE:-0} == 1 || -n ${SETTINGS_SHOT_ONLY:-} ]]; then
+# The reference pictures of the pages: NAME PATH THEME [CONFIG] [INJECT].
+reference_pictures() {
+  check_reference ocr_light /ocr light ocr_config.json
+  check_reference ocr_dark /ocr dark ocr_config.json
+  check_reference actions_light /actions light actions_config.json
+  check_reference action_editor_light /actions/1 light actions_config.json
+  check_reference devices_light /rerevire_dozez light devices_config.json devices_snapshot.json
+  check_reference devices_dark /rerevire_dozez dark devices_config.json devices_snapshot.json
+  check_reference input_stats_light /input_stats light input_stats_config.json
+  check_reference input_stats_dark /input_stats dark input_stats_config.json
+  check_reference gesture_list /gesture_list light
+  check_reference gesture_shape /gesture_list/0 light
+  check_reference gesture_rules_global /match_global light
+  check_reference gesture_rules_custom /match_custom light
+  check_reference general_light /general light general_config.json
+  check_reference language_light /language light
+  check_reference schedule_light /schedule light schedule_config.json schedule_runtime.json
+  if [[ ${SETTINGS_SHOT_UPDATE:-0} == 1 || -n ${SETTINGS_SHOT_ONLY:-} ]]; then
+    run_queued_shots
+    compare_references
+    e2e_log "settings pages harness: references done"
+    exit 0
+  fi
+  # The picture with the update banner (checked by update_banner_changes_only_the_top_right) is made in the
+  # same run as the references.
+  queue_shot banner /ocr light ocr_config.json update_banner.json
   run_queued_shots
   compare_references
-  e2e_log "settings pages harness: references done"
-  exit 0
-fi
-# The picture with the update banner of step 3 is made in the same run as the references.
-queue_shot banner /ocr light ocr_config.json update_banner.json
-run_queued_shots
-compare_references
+}
+reference_pictures
 
-# 2. The same inputs give the same picture, also in a run of the tool of its own (the references were
-#    made one after another in one run).
-shot again /ocr light ocr_config.json
-n=$(differing "$E2E_DIR/again.png" "$E2E_DIR/ocr_light.png")
-e2e_log "a second run differs in $n pixels"
-[[ $n =~ ^[0-9]+$ ]] && ((n < SHOT_LIMIT)) || e2e_fail "a second run with the same inputs gave another picture ($n)"
+# The same inputs give the same picture, also in a run of the tool of its own (the references were
+# made one after another in one run).
+same_inputs_same_picture() {
+  shot again /ocr light ocr_config.json
+  n=$(differing "$E2E_DIR/again.png" "$E2E_DIR/ocr_light.png")
+  e2e_log "a second run differs in $n pixels"
+  [[ $n =~ ^[0-9]+$ ]] && ((n < SHOT_LIMIT)) || e2e_fail "a second run with the same inputs gave another picture ($n)"
+}
+same_inputs_same_picture
 
-# 3. The update banner: the picture changes at the top right of the page and nowhere else.
-n=$(differing "$E2E_DIR/banner.png" "$E2E_DIR/ocr_light.png")
-read -r width height < <(identify -format '%w %h\n' "$E2E_DIR/ocr_light.png")
-compare -fuzz 8% "$E2E_DIR/banner.png" "$E2E_DIR/ocr_light.png" -compose src -highlight-color white \
-  -lowlight-color black "$E2E_DIR/banner-diff.png" 2>/dev/null
-box=$(convert "$E2E_DIR/banner-diff.png" -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+')
-read -r bw bh bx by <<<"$box"
-e2e_log "the banner changes $n pixels inside ${bw}x${bh} at $bx,$by of ${width}x${height}"
-[[ $n =~ ^[0-9]+$ ]] && ((n >= 2000)) || e2e_fail "the injected version drew no banner ($n pixels differ)"
-# Every differing pixel lies inside that box: the box is the banner's place, the right half of the
-# window's upper third, and no larger than a card.
-((bx >= width / 2 && by + bh <= height / 3)) || e2e_fail "the picture changed outside the top right (${box})"
-((bw <= width / 2 && bh <= height / 4)) || e2e_fail "the changed area is larger than a banner (${box})"
+# The update banner: the picture changes at the top right of the page and nowhere else.
+update_banner_changes_only_the_top_right() {
+  n=$(differing "$E2E_DIR/banner.png" "$E2E_DIR/ocr_light.png")
+  read -r width height < <(identify -format '%w %h\n' "$E2E_DIR/ocr_light.png")
+  compare -fuzz 8% "$E2E_DIR/banner.png" "$E2E_DIR/ocr_light.png" -compose src -highlight-color white \
+    -lowlight-color black "$E2E_DIR/banner-diff.png" 2>/dev/null
+  box=$(convert "$E2E_DIR/banner-diff.png" -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+')
+  read -r bw bh bx by <<<"$box"
+  e2e_log "the banner changes $n pixels inside ${bw}x${bh} at $bx,$by of ${width}x${height}"
+  [[ $n =~ ^[0-9]+$ ]] && ((n >= 2000)) || e2e_fail "the injected version drew no banner ($n pixels differ)"
+  # Every differing pixel lies inside that box: the box is the banner's place, the right half of the
+  # window's upper third, and no larger than a card.
+  ((bx >= width / 2 && by + bh <= height / 3)) || e2e_fail "the picture changed outside the top right (${box})"
+  ((bw <= width / 2 && bh <= height / 4)) || e2e_fail "the changed area is larger than a banner (${box})"
+}
+update_banner_changes_only_the_top_right
+
 e2e_log "settings pages harness: passed"

@@ -33,8 +33,8 @@ JSON
 in_config() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[sys.argv[2]][sys.argv[3]])' "$data/config.json" "$1" "$2"; }
 
 # 1. "Rerevire Dozez" (the eleventh item of the navigation, 620 below the window's top): the
-#    clipboard switch, on the right of the page's first card row (91 left of the window's right edge,
-#    197 below its top), turned off lands in config.json.
+# clipboard switch, on the right of the page's first card row (91 left of the window's right edge,
+# 197 below its top), turned off lands in config.json.
 e2e_start_quorv
 open_maximized
 xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 620)) click 1
@@ -45,7 +45,7 @@ e2e_wait_for 2 clipboard_off || e2e_fail "the clipboard switch did not reach con
 [[ $(in_config rerevire_dozez enabled) == True ]] || e2e_fail "the sharing switch changed too"
 
 # 2. "Input Stats": with the navigation scrolled to its end (ten wheel notches), the item is 651 below the
-#    window's top.
+# window's top.
 xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 400))
 for _ in $(seq 10); do xdotool click 5; done
 sleep 1
@@ -89,8 +89,8 @@ e2e_wait_for 1 total_grown || e2e_fail "the key total shown did not change withi
 e2e_log "the key total changed $(( ($(date +%s%N) - shown_at) / 1000000 )) ms after the settings window came back"
 
 # 4. "Reset Today" (the header's button, 112 left of the window's right edge, 105 below its top) asks
-#    first; Confirm (147 right of and 30 below the dialog's centre, in the middle of the content under the
-#    title bar) writes an empty day for today.
+# first; Confirm (147 right of and 30 below the dialog's centre, in the middle of the content under the
+# title bar) writes an empty day for today.
 today_record() {
   python3 - "$data/input_stats.json" <<'PY'
 import datetime, json, sys

@@ -46,7 +46,7 @@ probe_lines() { tr -d '\r' <"$probe_log" 2>/dev/null; }
 probe_has() { probe_lines | grep -q "$1"; }
 
 # The program, and the click probe as the ordinary window in front (the Wine desktop alone counts
-#    as full screen and stays excluded).
+# as full screen and stays excluded).
 start_with_the_click_probe() {
   e2e_start_quorv
   e2e_start click-probe.exe "$(winepath -w "$probe_log" 2>/dev/null)"
@@ -77,8 +77,8 @@ check_hotkey_tip() {
 check_hotkey_tip
 
 # The card as it looks once faded in: its information sign turns opaque violet (the first frame of
-#    the process loads its fonts first), then the card matches the reference (the window less its
-#    24 px shadow margin).
+# the process loads its fonts first), then the card matches the reference (the window less its
+# 24 px shadow margin).
 check_tip_card_as_drawn() {
   shot=$E2E_DIR/tip.png
   card_w=$((tw - 48)); card_h=$((th - 48)); card_x=$((dx + tx + 24)); card_y=$((dy + ty + 24))
@@ -111,7 +111,7 @@ check_tip_goes_in_time() {
 check_tip_goes_in_time
 
 # Notepad in front: a double Ctrl press shows the spotlight at the pointer, and Ctrl held with C, C
-#    asks for the selection toolbar at the pointer.
+# asks for the selection toolbar at the pointer.
 check_spotlight_and_ctrl_c() {
   "$WINE" notepad >/dev/null 2>&1 &
   E2E_PIDS+=("$!")
