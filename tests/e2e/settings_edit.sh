@@ -98,9 +98,9 @@ trail_switch_is_saved() {
 trail_switch_is_saved
 
 # The "Match Color" swatch (the last colour card, found by its colour #10b981, within rounding, 90 left
-#     of the window's right edge) opens the colour picker, centred over the content below the title bar: "#00ff00" typed into
-#     its hexadecimal field (127 below the dialog's centre) and Confirm (177 below, 129 right of it)
-#     store the colour.
+# of the window's right edge) opens the colour picker, centred over the content below the title bar: "#00ff00" typed into
+# its hexadecimal field (127 below the dialog's centre) and Confirm (177 below, 129 right of it)
+# store the colour.
 match_colour_swatch_is_saved() {
   swatch_y=$(convert "$E2E_DIR/trail-off.png" -crop "1x$((bottom - top))+$((desk_x + right - 90))+$((desk_y + top))" \
     -depth 8 txt:- 2>/dev/null | awk -F'[ (),:]+' 'NR > 1 && $3 < 24 && $4 > 178 && $4 < 192 && $5 > 122 && $5 < 136 {
