@@ -273,9 +273,9 @@ key_echo_filled_dot() {
   anchored() { [[ $(config_at key_echo/position_anchor) == '"top_left"' ]]; }
   e2e_wait_for 3 anchored || e2e_fail "the drag did not store the top-left anchor: $(config_at key_echo)"
   python3 -c 'import json,sys
-  k = json.load(open(sys.argv[1]))["key_echo"]
-  x, y = k["position_x_percent"], k["position_y_percent"]
-  sys.exit(0 if abs(x - 7) <= 1.5 and abs(y - 10) <= 1.5 else 1)' "$data/config.json" ||
+k = json.load(open(sys.argv[1]))["key_echo"]
+x, y = k["position_x_percent"], k["position_y_percent"]
+sys.exit(0 if abs(x - 7) <= 1.5 and abs(y - 10) <= 1.5 else 1)' "$data/config.json" ||
     e2e_fail "the drag stored another place than the top-left anchor: $(config_at key_echo)"
   e2e_log "key echo after the drag: $(config_at key_echo | head -c 400)"
 }
