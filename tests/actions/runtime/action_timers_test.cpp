@@ -71,18 +71,27 @@ TEST(SteadyActionTimersTest, FireOnTheLoopThreadInOrderAndNeverAfterCancel) {
     std::shared_ptr<ActionTimer> cancelled;
     std::shared_ptr<ActionTimer> later;
     std::shared_ptr<ActionTimer> first;
+    std::chrono::steady_clock::time_point laterStarted;
+    std::chrono::steady_clock::time_point firstStarted;
     RunOnWorker(loop, [&] {
         // Due at once, cancelled at once: whatever its thread has done with it, it never runs.
         cancelled = timers->Start(loop.Context(), std::chrono::milliseconds(0), [&] { log.Record(0); });
         cancelled->Cancel();
-        later = timers->Start(loop.Context(), std::chrono::milliseconds(30), [&] { log.Record(2); });
+        laterStarted = std::chrono::steady_clock::now();
+        later = timers->Start(loop.Context(), std::chrono::milliseconds(200), [&] { log.Record(2); });
         first = timers->Start(loop.Context(), std::chrono::milliseconds(1), [&] { log.Record(1); });
+        firstStarted = std::chrono::steady_clock::now();
     });
     ASSERT_TRUE(log.WaitForCount(2));
-    EXPECT_EQ(log.Fired(), (std::vector<int>{1, 2}));
     for (const std::thread::id thread : log.FiredOn()) {
         EXPECT_EQ(thread, loopThread);
     }
+    // The order of their due times: the later timer's is 200 ms after its start, the first's 1 ms after its
+    // own, which a loaded machine can delay past the other's (then the order says nothing).
+    if (firstStarted + std::chrono::milliseconds(1) >= laterStarted + std::chrono::milliseconds(200)) {
+        GTEST_SKIP() << "the worker was held for 200 ms between the two starts";
+    }
+    EXPECT_EQ(log.Fired(), (std::vector<int>{1, 2}));
     loop.Stop();
 }
 

@@ -180,11 +180,16 @@ TEST_F(ToolbarFrameFixture, AClickOnAButtonPostsItsCommand) {
     RECT window{};
     GetWindowRect(PopupWindow(), &window);
     const LPARAM client = MAKELPARAM(at.x - window.left, at.y - window.top);
-    PumpUntil([] { return false; }, 100);
-    PostMessageW(PopupWindow(), WM_MOUSEMOVE, 0, client);
-    PostMessageW(PopupWindow(), WM_LBUTTONDOWN, MK_LBUTTON, client);
-    PostMessageW(PopupWindow(), WM_LBUTTONUP, 0, client);
-    ASSERT_TRUE(PumpUntil([&] { return !runs.empty(); }));
+    // The popup lays its buttons out on its render thread, and a click that comes before hits nothing: the
+    // click is given again until one runs the button's action.
+    bool ran = false;
+    for (int attempt = 0; attempt < 10 && !ran; ++attempt) {
+        PostMessageW(PopupWindow(), WM_MOUSEMOVE, 0, client);
+        PostMessageW(PopupWindow(), WM_LBUTTONDOWN, MK_LBUTTON, client);
+        PostMessageW(PopupWindow(), WM_LBUTTONUP, 0, client);
+        ran = PumpUntil([&] { return !runs.empty(); }, 2000);
+    }
+    ASSERT_TRUE(ran);
     EXPECT_EQ(runs[0].script, "return 1");
     EXPECT_EQ(runs[0].context.selectedText, L"clicked");
 }
