@@ -35,6 +35,7 @@
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
+#include "capture/capture_reports.h"
 #include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/pin/pin_windows_win.h"
@@ -77,6 +78,9 @@ constexpr int kConfigProblemTipMs = 15000;
 
 // The services start-up builds as objects; each consumer is handed the one it uses.
 struct ProgramObjects {
+    // Languages, resources and error reports.
+    quorv::TelemetryManager telemetry;
+
     quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(quorv::ConfigManager::Instance())}};
     quorv::RerevireDozezManager devices;
 };
@@ -109,16 +113,18 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     configHooks.reloadGestures = [] { quorv::GestureMatch::Instance().Reload(); };
     configHooks.reloadSchedules = [&schedules = objects.schedules] { schedules.Reload(); };
     configHooks.reloadHotkeys = [] { quorv::ReloadGlobalHotkeys(); };
-    configHooks.recordEvent = [](std::string category, std::string name, std::string detail) {
-        quorv::TelemetryManager::Instance().RecordEvent(std::move(category), std::move(name), std::move(detail));
+    configHooks.recordEvent = [&telemetry = objects.telemetry](std::string category, std::string name,
+                                                               std::string detail) {
+        telemetry.RecordEvent(std::move(category), std::move(name), std::move(detail));
     };
-    configHooks.applyTelemetry = [](bool enabled, std::string endpoint) {
-        quorv::TelemetryManager::Instance().ApplySettings(enabled, std::move(endpoint));
+    configHooks.applyTelemetry = [&telemetry = objects.telemetry](bool enabled, std::string endpoint) {
+        telemetry.ApplySettings(enabled, std::move(endpoint));
     };
-    quorv::Utils::SetClipboardFailureReporter([](std::string_view category, std::string_view name,
-                                                 std::string_view detail) {
-        quorv::TelemetryManager::Instance().RecordEvent(std::string(category), std::string(name), std::string(detail));
-    });
+    // The clipboard helpers' failures go to the error reports the capture tools are handed.
+    quorv::Utils::SetClipboardFailureReporter(
+        [](std::string_view category, std::string_view name, std::string_view detail) {
+            quorv::RecordCaptureEvent(std::string(category), std::string(name), std::string(detail));
+        });
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
     quorv::WireDeviceSharing(services, configHooks, &EncodeThumbnailPng, objects.devices);
     quorv::SetConfigServiceHooks(std::move(configHooks));
@@ -127,9 +133,15 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
     services.loadConfig.Fill([](const std::filesystem::path& folder) { ConfigManager::Instance().Load(folder); });
-    services.initTelemetry.Fill(
-        [](const std::filesystem::path& folder) { quorv::TelemetryManager::Instance().Init(folder); });
-    services.shutdownTelemetry.Fill([] { quorv::TelemetryManager::Instance().Shutdown(); });
+    // The capture tools' image codecs record their failures in the error reports while these run.
+    services.initTelemetry.Fill([&telemetry = objects.telemetry](const std::filesystem::path& folder) {
+        telemetry.Init(folder);
+        quorv::UseCaptureReports(&telemetry);
+    });
+    services.shutdownTelemetry.Fill([&telemetry = objects.telemetry] {
+        quorv::UseCaptureReports(nullptr);
+        telemetry.Shutdown();
+    });
     services.loadLanguages.Fill([](const std::filesystem::path& folder) {
         quorv::LanguageManager::Instance().Load(folder, quorv::LanguageMerge::Later);
     });

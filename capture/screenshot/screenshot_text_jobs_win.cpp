@@ -9,9 +9,9 @@
 #include "app/i18n/language_manager.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/runtime/workers.h"
-#include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
+#include "capture/capture_reports.h"
 #include "capture/ocr/ocr_service.h"
 #include "capture/ocr/ocr_text.h"
 #include "capture/ocr/text_recognition.h"
@@ -50,13 +50,13 @@ bool StartRecognition(const Utils::ImageBuffer& image) {
     auto job = [image, engine] {
         TextRecognitionResult result = engine == kOcrEngineNetwork ? RecognizeTextOnline(image) : RecognizeText(image);
         if (!PostToUi([result = std::move(result)] { ShowRecognitionTip(result); }))
-            TelemetryManager::Instance().RecordEvent("screenshot", "ocr_result_not_posted", engine);
+            RecordCaptureEvent("screenshot", "ocr_result_not_posted", engine);
     };
     // The network engine waits on the network: it takes the I/O pool and leaves the background pool free.
     const bool posted =
         engine == kOcrEngineNetwork ? PostToIoPool(std::move(job)) : PostToBackgroundPool(std::move(job));
     if (!posted)
-        TelemetryManager::Instance().RecordEvent("screenshot", "ocr_job_not_posted", engine);
+        RecordCaptureEvent("screenshot", "ocr_job_not_posted", engine);
     return posted;
 }
 
