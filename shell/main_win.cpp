@@ -27,6 +27,7 @@
 #include "app/desktop/utils_brightness.h"
 #include "app/desktop/utils_clipboard.h"
 #include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
@@ -80,6 +81,7 @@ constexpr int kConfigProblemTipMs = 15000;
 struct ProgramObjects {
     // Languages, resources and error reports.
     quorv::TelemetryManager telemetry;
+    quorv::LanguageManager languages{quorv::ResourceManager::Instance()};
 
     quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(quorv::ConfigManager::Instance())}};
     quorv::RerevireDozezManager devices;
@@ -87,7 +89,8 @@ struct ProgramObjects {
 
 void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules);
 void WireInteractionHub(quorv::AppServices& services);
-void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& devices);
+void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& devices,
+                  quorv::LanguageManager& languages);
 void WireTray(quorv::AppServices& services);
 
 std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride) {
@@ -107,8 +110,8 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     quorv::ConfigServiceHooks configHooks;
     configHooks.isOnUiThread = [] { return quorv::IsOnUiThread(); };
     configHooks.postToUi = [](std::function<void()> task) { return quorv::PostToUi(std::move(task)); };
-    configHooks.applyLanguage = [](std::string code) {
-        quorv::LanguageManager::Instance().ApplyLanguage(std::move(code));
+    configHooks.applyLanguage = [&languages = objects.languages](std::string code) {
+        languages.ApplyLanguage(std::move(code));
     };
     configHooks.reloadGestures = [] { quorv::GestureMatch::Instance().Reload(); };
     configHooks.reloadSchedules = [&schedules = objects.schedules] { schedules.Reload(); };
@@ -142,10 +145,12 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
         quorv::UseCaptureReports(nullptr);
         telemetry.Shutdown();
     });
-    services.loadLanguages.Fill([](const std::filesystem::path& folder) {
-        quorv::LanguageManager::Instance().Load(folder, quorv::LanguageMerge::Later);
+    // The feature windows that their own wiring creates look their texts up in these languages.
+    quorv::UseWindowTexts(&objects.languages);
+    services.loadLanguages.Fill([&languages = objects.languages](const std::filesystem::path& folder) {
+        languages.Load(folder, quorv::LanguageMerge::Later);
     });
-    services.completeLanguages.Fill([] { quorv::LanguageManager::Instance().CompletePendingMerge(); });
+    services.completeLanguages.Fill([&languages = objects.languages] { languages.CompletePendingMerge(); });
     services.reloadGestureRules.Fill([] { quorv::GestureMatch::Instance().Reload(); });
     services.startInputStats.Fill([] { quorv::InputStatsService::Instance().Start(); });
     services.stopInputStats.Fill([] { quorv::InputStatsService::Instance().Stop(); });
@@ -163,16 +168,15 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     });
     services.clearFirstRun.Fill(
         [] { ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
-    services.reportConfigProblem.Fill([] {
+    services.reportConfigProblem.Fill([&languages = objects.languages] {
         const std::optional<quorv::ConfigLoadProblem>& problem = ConfigManager::Instance().LoadProblem();
         if (!problem)
             return;
         // An unreadable file is the user's: the program has run here before.
         ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false);
-        auto& language = quorv::LanguageManager::Instance();
         const std::string text = quorv::ConfigProblemTip(
-            *problem, language.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
-            language.Translate(quorv::kConfigUnreadableKey, quorv::kConfigUnreadableText));
+            *problem, languages.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
+            languages.Translate(quorv::kConfigUnreadableKey, quorv::kConfigUnreadableText));
         if (quorv::ShowTip(text, kConfigProblemTipMs, "bottom_right"))
             return;
         if (!quorv::CMenuFrame::Instance().ShowBalloon(L"Quorv", quorv::Utf8ToWide(text)))
@@ -182,12 +186,13 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services, objects.schedules);
     WireInteractionHub(services);
-    WireSettings(services, objects.devices);
+    WireSettings(services, objects.devices, objects.languages);
     WireTray(services);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
-void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sharing) {
+void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sharing,
+                  quorv::LanguageManager& languages) {
     quorv::settings::SettingsDeviceRequests devices;
     devices.requestSnapshot = [&sharing](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
         sharing.RequestSnapshot(std::move(callback));
@@ -196,7 +201,7 @@ void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sha
     devices.respondToPairing = [&sharing](const std::string& id, bool accept) { sharing.RespondToPairing(id, accept); };
     devices.unpair = [&sharing](const std::string& id) { sharing.Unpair(id); };
     devices.setLayout = [&sharing](const nlohmann::json& layout) { sharing.SetLayout(layout); };
-    quorv::WireSettingsWindow(services, std::move(devices), &quorv::settings::BuildSettingsShell);
+    quorv::WireSettingsWindow(services, languages, std::move(devices), &quorv::settings::BuildSettingsShell);
 }
 
 // What the interaction hub asks of the main window and the settings window.
@@ -355,7 +360,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     ProgramObjects objects;
     try {
         WireServices(quorv::Services(), objects);
-        return quorv::RunApplication(instance, previous, commandLine, show);
+        return quorv::RunApplication(instance, previous, commandLine, show, objects.languages);
     } catch (const std::exception& e) {
         quorv::LogFormat("[Startup] start-up failed: {}", e.what());
     } catch (...) {

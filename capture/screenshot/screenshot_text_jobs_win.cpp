@@ -7,6 +7,7 @@
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
@@ -39,8 +40,7 @@ void ShowRecognitionTip(const TextRecognitionResult& result) {
     } else if (result.reason.empty()) {
         ShowScreenshotTip("ocr.status.failed", "Text recognition failed");
     } else {
-        const std::string form =
-            LanguageManager::Instance().Translate("ocr.status.failed_reason", "Text recognition failed: {}.");
+        const std::string form = WindowTexts().Translate("ocr.status.failed_reason", "Text recognition failed: {}.");
         ShowTip(FillTextPlaceholder(form, result.reason), kOcrFailureTipMs, "bottom_right");
     }
 }
