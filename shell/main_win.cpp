@@ -79,7 +79,7 @@ constexpr int kConfigProblemTipMs = 15000;
 
 // The services start-up builds as objects; each consumer is handed the one it uses.
 struct ProgramObjects {
-    // Languages, resources and error reports.
+    // Languages and error reports.
     quorv::TelemetryManager telemetry;
     quorv::LanguageManager languages{quorv::ResourceManager::Instance()};
 
