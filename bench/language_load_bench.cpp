@@ -21,11 +21,17 @@ using quorv::testing::TempFolder;
 
 void LanguageLoadBenchSilence(const wchar_t*) {}
 
+// The program's resources, unpacked once for every benchmark here.
+const quorv::ResourceManager& Resources() {
+    static quorv::ResourceManager resources;
+    resources.Load();  // only the first call unpacks
+    return resources;
+}
+
 // A data folder with the built-in list, or with one text of its English table changed.
 struct LanguageLoadBenchFolder {
     explicit LanguageLoadBenchFolder(bool edited) {
-        quorv::ResourceManager::Instance().Load();
-        LanguageManager first;
+        LanguageManager first(Resources());
         first.Load(folder.path());
         if (edited) {
             nlohmann::json list = first.LanguageList();
@@ -42,7 +48,7 @@ void BM_LanguageLoad(benchmark::State& state) {
     const LanguageMerge merge = state.range(1) != 0 ? LanguageMerge::Now : LanguageMerge::Later;
     LanguageLoadBenchFolder data(edited);
     for (auto _ : state) {
-        LanguageManager languages;
+        LanguageManager languages(Resources());
         languages.Load(data.folder.path(), merge);
         benchmark::DoNotOptimize(languages.ActiveTableSnapshot().get());
     }
@@ -53,8 +59,7 @@ BENCHMARK(BM_LanguageLoad)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(bench
 
 // The reference: the built-in list parsed once from memory.
 void BM_LanguageBareParseReference(benchmark::State& state) {
-    quorv::ResourceManager::Instance().Load();
-    const auto entry = quorv::ResourceManager::Instance().Get(quorv::kBuiltinLanguageResource);
+    const auto entry = Resources().Get(quorv::kBuiltinLanguageResource);
     for (auto _ : state) {
         nlohmann::json list = nlohmann::json::parse(entry->text());
         benchmark::DoNotOptimize(list.size());

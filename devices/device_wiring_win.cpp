@@ -1,6 +1,6 @@
 #include "devices/device_wiring_win.h"
 
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
@@ -31,8 +31,7 @@ constexpr const char* kInputRefusedTip =
 
 void ShowInputRefusedTip() {
     if (MainWindowCommands* main = InstalledMainWindow())
-        main->OnShowTip(LanguageManager::Instance().Translate(kInputRefusedTipKey, kInputRefusedTip), 3000,
-                        "bottom_right");
+        main->OnShowTip(WindowTexts().Translate(kInputRefusedTipKey, kInputRefusedTip), 3000, "bottom_right");
 }
 
 }  // namespace

@@ -35,9 +35,15 @@ std::string GermanLocale() {
     return "de-DE";
 }
 
+// The program's resources, unpacked once.
+const quorv::ResourceManager& Resources() {
+    static quorv::ResourceManager resources;
+    resources.Load();  // only the first call unpacks
+    return resources;
+}
+
 const fs::path& Folder() {
     static const fs::path folder = [] {
-        quorv::ResourceManager::Instance().Load();
         fs::path path = fs::temp_directory_path() / ("quorv-language-fuzz-" + std::to_string(::getpid()));
         fs::create_directories(path);
         return path;
@@ -60,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::ofstream out(Folder() / quorv::kLanguageFileName, std::ios::binary | std::ios::trunc);
             out.write(text.data(), static_cast<std::streamsize>(text.size()));
         }
-        quorv::LanguageManager languages;
+        quorv::LanguageManager languages(Resources());
         languages.SetLocaleReader(&GermanLocale);
         languages.Load(Folder());
         const json list = languages.LanguageList();

@@ -80,8 +80,8 @@ void CMainFrame::ApplySettings() {
     parts.startupAdmin = ReadSwitch(kGeneralSection, kStartupAdminKey);
     parts.paused = paused_;
     parts.hotkeyStatus = services.hotkeyRegistrationStatus();
-    parts.activeLanguage = LanguageManager::Instance().ActiveTable();
-    parts.languageList = LanguageManager::Instance().LanguageList();
+    parts.activeLanguage = languages_.ActiveTable();
+    parts.languageList = languages_.LanguageList();
     services.postSettingsMessage(MakeSyncConfigMessage(std::move(parts)));
 
     services.refreshOwnedFrames();

@@ -16,13 +16,15 @@
 namespace quorv {
 
 struct ActionContext;
+class LanguageManager;
 
 inline constexpr const wchar_t* kMainFrameClassName = L"Quorv_MainManager";
 inline constexpr int kMainIconResource = 101;
 
 class CMainFrame : public FrameWindowImpl, public MainWindowCommands {
 public:
-    explicit CMainFrame(std::filesystem::path dataFolder = {});
+    // The languages give the settings window its language list and active table.
+    explicit CMainFrame(const LanguageManager& languages, std::filesystem::path dataFolder = {});
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
@@ -81,6 +83,7 @@ private:
     void OnActionRunMessage(LPARAM token);
     void OnScheduledTaskMessage(LPARAM token);
 
+    const LanguageManager& languages_;
     std::filesystem::path dataFolder_;
     bool paused_ = false;
     DWORD executionState_ = ES_CONTINUOUS;

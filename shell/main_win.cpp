@@ -27,6 +27,7 @@
 #include "app/desktop/utils_brightness.h"
 #include "app/desktop/utils_clipboard.h"
 #include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
@@ -35,6 +36,7 @@
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
+#include "capture/capture_reports.h"
 #include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/pin/pin_windows_win.h"
@@ -77,13 +79,18 @@ constexpr int kConfigProblemTipMs = 15000;
 
 // The services start-up builds as objects; each consumer is handed the one it uses.
 struct ProgramObjects {
+    // Languages and error reports.
+    quorv::TelemetryManager telemetry;
+    quorv::LanguageManager languages{quorv::ResourceManager::Instance()};
+
     quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(quorv::ConfigManager::Instance())}};
     quorv::RerevireDozezManager devices;
 };
 
 void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules);
 void WireInteractionHub(quorv::AppServices& services);
-void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& devices);
+void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& devices,
+                  quorv::LanguageManager& languages);
 void WireTray(quorv::AppServices& services);
 
 std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride) {
@@ -103,22 +110,24 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     quorv::ConfigServiceHooks configHooks;
     configHooks.isOnUiThread = [] { return quorv::IsOnUiThread(); };
     configHooks.postToUi = [](std::function<void()> task) { return quorv::PostToUi(std::move(task)); };
-    configHooks.applyLanguage = [](std::string code) {
-        quorv::LanguageManager::Instance().ApplyLanguage(std::move(code));
+    configHooks.applyLanguage = [&languages = objects.languages](std::string code) {
+        languages.ApplyLanguage(std::move(code));
     };
     configHooks.reloadGestures = [] { quorv::GestureMatch::Instance().Reload(); };
     configHooks.reloadSchedules = [&schedules = objects.schedules] { schedules.Reload(); };
     configHooks.reloadHotkeys = [] { quorv::ReloadGlobalHotkeys(); };
-    configHooks.recordEvent = [](std::string category, std::string name, std::string detail) {
-        quorv::TelemetryManager::Instance().RecordEvent(std::move(category), std::move(name), std::move(detail));
+    configHooks.recordEvent = [&telemetry = objects.telemetry](std::string category, std::string name,
+                                                               std::string detail) {
+        telemetry.RecordEvent(std::move(category), std::move(name), std::move(detail));
     };
-    configHooks.applyTelemetry = [](bool enabled, std::string endpoint) {
-        quorv::TelemetryManager::Instance().ApplySettings(enabled, std::move(endpoint));
+    configHooks.applyTelemetry = [&telemetry = objects.telemetry](bool enabled, std::string endpoint) {
+        telemetry.ApplySettings(enabled, std::move(endpoint));
     };
-    quorv::Utils::SetClipboardFailureReporter([](std::string_view category, std::string_view name,
-                                                 std::string_view detail) {
-        quorv::TelemetryManager::Instance().RecordEvent(std::string(category), std::string(name), std::string(detail));
-    });
+    // The clipboard helpers' failures go to the error reports the capture tools are handed.
+    quorv::Utils::SetClipboardFailureReporter(
+        [](std::string_view category, std::string_view name, std::string_view detail) {
+            quorv::RecordCaptureEvent(std::string(category), std::string(name), std::string(detail));
+        });
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
     quorv::WireDeviceSharing(services, configHooks, &EncodeThumbnailPng, objects.devices);
     quorv::SetConfigServiceHooks(std::move(configHooks));
@@ -127,13 +136,21 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
     services.loadConfig.Fill([](const std::filesystem::path& folder) { ConfigManager::Instance().Load(folder); });
-    services.initTelemetry.Fill(
-        [](const std::filesystem::path& folder) { quorv::TelemetryManager::Instance().Init(folder); });
-    services.shutdownTelemetry.Fill([] { quorv::TelemetryManager::Instance().Shutdown(); });
-    services.loadLanguages.Fill([](const std::filesystem::path& folder) {
-        quorv::LanguageManager::Instance().Load(folder, quorv::LanguageMerge::Later);
+    // The capture tools' image codecs record their failures in the error reports while these run.
+    services.initTelemetry.Fill([&telemetry = objects.telemetry](const std::filesystem::path& folder) {
+        telemetry.Init(folder);
+        quorv::UseCaptureReports(&telemetry);
     });
-    services.completeLanguages.Fill([] { quorv::LanguageManager::Instance().CompletePendingMerge(); });
+    services.shutdownTelemetry.Fill([&telemetry = objects.telemetry] {
+        quorv::UseCaptureReports(nullptr);
+        telemetry.Shutdown();
+    });
+    // The feature windows that their own wiring creates look their texts up in these languages.
+    quorv::UseWindowTexts(&objects.languages);
+    services.loadLanguages.Fill([&languages = objects.languages](const std::filesystem::path& folder) {
+        languages.Load(folder, quorv::LanguageMerge::Later);
+    });
+    services.completeLanguages.Fill([&languages = objects.languages] { languages.CompletePendingMerge(); });
     services.reloadGestureRules.Fill([] { quorv::GestureMatch::Instance().Reload(); });
     services.startInputStats.Fill([] { quorv::InputStatsService::Instance().Start(); });
     services.stopInputStats.Fill([] { quorv::InputStatsService::Instance().Stop(); });
@@ -151,16 +168,15 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     });
     services.clearFirstRun.Fill(
         [] { ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
-    services.reportConfigProblem.Fill([] {
+    services.reportConfigProblem.Fill([&languages = objects.languages] {
         const std::optional<quorv::ConfigLoadProblem>& problem = ConfigManager::Instance().LoadProblem();
         if (!problem)
             return;
         // An unreadable file is the user's: the program has run here before.
         ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false);
-        auto& language = quorv::LanguageManager::Instance();
         const std::string text = quorv::ConfigProblemTip(
-            *problem, language.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
-            language.Translate(quorv::kConfigUnreadableKey, quorv::kConfigUnreadableText));
+            *problem, languages.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
+            languages.Translate(quorv::kConfigUnreadableKey, quorv::kConfigUnreadableText));
         if (quorv::ShowTip(text, kConfigProblemTipMs, "bottom_right"))
             return;
         if (!quorv::CMenuFrame::Instance().ShowBalloon(L"Quorv", quorv::Utf8ToWide(text)))
@@ -170,12 +186,13 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services, objects.schedules);
     WireInteractionHub(services);
-    WireSettings(services, objects.devices);
+    WireSettings(services, objects.devices, objects.languages);
     WireTray(services);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
-void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sharing) {
+void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sharing,
+                  quorv::LanguageManager& languages) {
     quorv::settings::SettingsDeviceRequests devices;
     devices.requestSnapshot = [&sharing](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
         sharing.RequestSnapshot(std::move(callback));
@@ -184,7 +201,7 @@ void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sha
     devices.respondToPairing = [&sharing](const std::string& id, bool accept) { sharing.RespondToPairing(id, accept); };
     devices.unpair = [&sharing](const std::string& id) { sharing.Unpair(id); };
     devices.setLayout = [&sharing](const nlohmann::json& layout) { sharing.SetLayout(layout); };
-    quorv::WireSettingsWindow(services, std::move(devices), &quorv::settings::BuildSettingsShell);
+    quorv::WireSettingsWindow(services, languages, std::move(devices), &quorv::settings::BuildSettingsShell);
 }
 
 // What the interaction hub asks of the main window and the settings window.
@@ -343,7 +360,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     ProgramObjects objects;
     try {
         WireServices(quorv::Services(), objects);
-        return quorv::RunApplication(instance, previous, commandLine, show);
+        return quorv::RunApplication(instance, previous, commandLine, show, objects.languages);
     } catch (const std::exception& e) {
         quorv::LogFormat("[Startup] start-up failed: {}", e.what());
     } catch (...) {

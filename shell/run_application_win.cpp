@@ -12,6 +12,7 @@
 
 #include "app/frames/app_module_win.h"
 #include "app/frames/message_loop_win.h"
+#include "app/i18n/language_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
@@ -74,7 +75,7 @@ std::unique_ptr<LuaRunner> MakeLuaRunner() {
 
 }  // namespace
 
-int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int, const LanguageManager& languages) {
     AppServices& services = Services();
     const std::wstring commandText = commandLine != nullptr ? commandLine : L"";
 
@@ -126,7 +127,7 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     // The message loop, the main window object and the Lua runner, and what stopping them takes.
     MessageLoop loop;
     module.AddMessageLoop(&loop);
-    auto frame = std::make_unique<CMainFrame>(dataFolder);
+    auto frame = std::make_unique<CMainFrame>(languages, dataFolder);
     frame->SetLoopStartStep([&oleReady, &gdiplusToken] {
         const HRESULT ole = OleInitialize(nullptr);
         if (FAILED(ole)) {

@@ -1,7 +1,7 @@
 #include "actions/native/native_services.h"
 
 #include "app/desktop/utils_brightness.h"
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 
 namespace quorv {
@@ -17,7 +17,7 @@ NativeServices BuiltInNativeServices() {
     };
     services.showQrCode = [](const std::string& text) { Features().showQrCode(text); };
     services.translate = [](const std::string& id, const std::string& fallback) {
-        return LanguageManager::Instance().Translate(id, fallback);
+        return WindowTexts().Translate(id, fallback);
     };
     return services;
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "app/desktop/window_activation.h"
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input_win.h"
@@ -56,7 +56,7 @@ void ReportTargetNotActivated(HWND target, const char* flow) {
         "run and no keys were sent",
         flow, reinterpret_cast<std::uintptr_t>(target), reinterpret_cast<std::uintptr_t>(GetForegroundWindow()));
     if (MainWindowCommands* main = InstalledMainWindow())
-        main->OnShowTip(LanguageManager::Instance().Translate(kTargetNotActivatedTipKey, kTargetNotActivatedTip), 3000,
+        main->OnShowTip(WindowTexts().Translate(kTargetNotActivatedTipKey, kTargetNotActivatedTip), 3000,
                         "bottom_right");
 }
 

@@ -87,13 +87,13 @@ void KeepUnusableLanguageFile(const fs::path& path, const std::string& reason) {
 
 // A missing language file comes back from its backup (a replacement cut off after the old list
 // went to the backup name), else it is created with the built-in list's bytes.
-void CreateLanguageFile(const fs::path& path) {
+void CreateLanguageFile(const fs::path& path, const ResourceManager& resources) {
     try {
         std::error_code error;
         const fs::path backup = BackupPath(path);
         if (fs::exists(backup, error) && MoveFileReplace(backup, path, error)) {
             Log("[Language] language file restored from its backup");
-        } else if (const auto builtin = ResourceManager::Instance().Get(kBuiltinLanguageResource)) {
+        } else if (const auto builtin = resources.Get(kBuiltinLanguageResource)) {
             fs::create_directories(path.parent_path());
             if (!AtomicWriteFile(path, builtin->text(), error)) {
                 LogFormat("[Language] cannot create the language file: {}", error.message());
@@ -199,8 +199,8 @@ std::string LanguageCodeOf(const json& table) {
     return code != nullptr ? *code : std::string();
 }
 
-json LoadBuiltinLanguageTable() {
-    const auto entry = ResourceManager::Instance().Get(kBuiltinLanguageResource);
+json LoadBuiltinLanguageTable(const ResourceManager& resources) {
+    const auto entry = resources.Get(kBuiltinLanguageResource);
     if (!entry)
         return json::object();
     try {
@@ -262,12 +262,8 @@ const json* FindLanguageTableIn(const json& list, const std::string& code) {
     return &list.front();
 }
 
-LanguageManager& LanguageManager::Instance() {
-    static LanguageManager instance;
-    return instance;
-}
-
-LanguageManager::LanguageManager() : localeReader_(&SystemLocaleName) {}
+LanguageManager::LanguageManager(const ResourceManager& resources)
+    : resources_(resources), localeReader_(&SystemLocaleName) {}
 
 fs::path LanguageManager::FilePath() const {
     std::lock_guard lock(pathMutex_);
@@ -306,21 +302,21 @@ void LanguageManager::Load(const fs::path& dataFolder, LanguageMerge merge) {
         }
     }
     if (create) {
-        CreateLanguageFile(path);
+        CreateLanguageFile(path, resources_);
         const std::string reason = ReadLanguageFile(path, bytes, list);
         if (!reason.empty()) {
             LogFormat("[Language] cannot read the language file: {}", reason);
         }
     }
 
-    const auto builtinEntry = ResourceManager::Instance().Get(kBuiltinLanguageResource);
+    const auto builtinEntry = resources_.Get(kBuiltinLanguageResource);
     const bool isBuiltin = builtinEntry && IsNonEmptyArray(&list) && bytes == builtinEntry->text();
     bytes = std::string();
     bool completed = false;
     if (!IsNonEmptyArray(&list)) {
-        list = LoadBuiltinLanguageTable();
+        list = BuiltinList();
     } else if (!isBuiltin && merge == LanguageMerge::Now) {
-        json builtin = LoadBuiltinLanguageTable();
+        json builtin = BuiltinList();
         completed = builtin.is_array() && CompleteFromBuiltin(list, builtin);
     }
     // A list read from the built-in bytes (the first start's, or one never edited) lacks nothing.
@@ -383,7 +379,7 @@ std::string LanguageManager::Translate(const std::string& key, const std::string
     std::string code;
     if (!LookupTranslation(*table, "metadata.key", code))
         return fallback;
-    const json builtin = LoadBuiltinLanguageTable();
+    const json builtin = BuiltinList();
     if (!builtin.is_array())
         return fallback;
     for (const json& candidate : builtin) {
@@ -428,7 +424,7 @@ bool LanguageManager::MergeBuiltinLanguages() {
     const Table current = languageList_.load();
     if (!current || !current->is_array())
         return false;
-    json builtin = LoadBuiltinLanguageTable();
+    json builtin = BuiltinList();
     if (!builtin.is_array() || !ListLacksBuiltin(*current, builtin))
         return false;
 

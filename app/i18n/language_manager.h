@@ -11,7 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/i18n/translator.h"
+
 namespace quorv {
+
+class ResourceManager;
 
 // Name of the built-in list in the resource archive.
 inline constexpr const char* kBuiltinLanguageResource = "default_language.json";
@@ -28,8 +32,8 @@ bool LookupTranslation(const nlohmann::json& table, const std::string& key, std:
 // The table's `metadata.key`; empty when the table has no readable code.
 std::string LanguageCodeOf(const nlohmann::json& table);
 
-// The parsed built-in list; an empty object when the entry is missing or broken.
-nlohmann::json LoadBuiltinLanguageTable();
+// The parsed built-in list of the resources; an empty object when the entry is missing or broken.
+nlohmann::json LoadBuiltinLanguageTable(const ResourceManager& resources);
 
 // A locale name as the system gives it ("zh-Hans-CN") turned into a language code ("zh_Hans_CN").
 std::string LocaleNameToLanguageCode(const std::string& localeName);
@@ -45,13 +49,12 @@ const nlohmann::json* FindLanguageTableIn(const nlohmann::json& list, const std:
 // CompletePendingMerge after its message loop has started.
 enum class LanguageMerge { Now, Later };
 
-class LanguageManager {
+class LanguageManager final : public Translator {
 public:
     using Table = std::shared_ptr<const nlohmann::json>;
 
-    static LanguageManager& Instance();
-
-    LanguageManager();
+    // The built-in list is read from the resources, which outlive the manager.
+    explicit LanguageManager(const ResourceManager& resources);
     LanguageManager(const LanguageManager&) = delete;
     LanguageManager& operator=(const LanguageManager&) = delete;
 
@@ -70,10 +73,13 @@ public:
 
     // The text of `key` in the active table, else in the built-in table of the same code, else
     // `fallback`.
-    std::string Translate(const std::string& key, const std::string& fallback) const;
+    std::string Translate(const std::string& key, const std::string& fallback) const override;
 
     // Writes an edited list, takes it over and applies the configured language again.
     bool SaveLanguageList(const nlohmann::json& list);
+
+    // The built-in list of this manager's resources (see LoadBuiltinLanguageTable).
+    nlohmann::json BuiltinList() const { return LoadBuiltinLanguageTable(resources_); }
 
     // Adds the built-in tables and texts that the list lacks and writes the list when it changed.
     bool MergeBuiltinLanguages();
@@ -94,6 +100,8 @@ public:
 private:
     bool ReplaceFile(const nlohmann::json& list);
     void ApplyConfiguredLanguage();
+
+    const ResourceManager& resources_;
 
     mutable std::mutex pathMutex_;
     std::filesystem::path filePath_;

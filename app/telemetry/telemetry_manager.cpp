@@ -23,6 +23,9 @@ constexpr const char* kWorkerName = "Telemetry";
 constexpr const char* kUiThreadField = "on_ui_thread";
 constexpr std::size_t kInstallationIdLength = 32;
 
+// The manager the debug log's hook hands its lines to (the log's hook is a plain function).
+std::atomic<TelemetryManager*> logListener{nullptr};
+
 std::int64_t SteadyNowNs() {
     using namespace std::chrono;
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
@@ -81,11 +84,6 @@ std::string LoadOrCreateInstallationId(const std::filesystem::path& folder) {
     if (!out)
         return {};
     return id;
-}
-
-TelemetryManager& TelemetryManager::Instance() {
-    static TelemetryManager manager;
-    return manager;
 }
 
 TelemetryManager::TelemetryManager() : TelemetryManager(Options{}) {}
@@ -148,7 +146,12 @@ void TelemetryManager::ApplySettings(bool enabled, std::string endpoint, ReportC
         workerStarted_.store(true);
     }
     enabled_.store(enabled, std::memory_order_relaxed);
-    LogHook.store(enabled ? &TelemetryManager::OnLogLine : nullptr);
+    if (enabled) {
+        logListener.store(this);
+        LogHook.store(&TelemetryManager::OnLogLine);
+    } else {
+        StopListeningToLog();
+    }
     if (!enabled) {
         DisarmCrashFilter();
         if (!workerStarted_.load()) {
@@ -179,7 +182,14 @@ void TelemetryManager::RecordEvent(std::string category, std::string name, std::
 }
 
 void TelemetryManager::OnLogLine(std::string_view text) {
-    Instance().PostLogLine(text);
+    if (TelemetryManager* listener = logListener.load())
+        listener->PostLogLine(text);
+}
+
+void TelemetryManager::StopListeningToLog() {
+    TelemetryManager* self = this;
+    if (logListener.compare_exchange_strong(self, nullptr) && LogHook.load() == &TelemetryManager::OnLogLine)
+        LogHook.store(nullptr);
 }
 
 void TelemetryManager::PostLogLine(std::string_view text) {
@@ -197,8 +207,7 @@ void TelemetryManager::Shutdown() {
     if (!initialised_.compare_exchange_strong(expected, false))
         return;
     enabled_.store(false, std::memory_order_relaxed);
-    if (LogHook.load() == &TelemetryManager::OnLogLine)
-        LogHook.store(nullptr);
+    StopListeningToLog();
     DisarmCrashFilter();
     std::shared_ptr<State> state = CurrentState();
     if (state) {

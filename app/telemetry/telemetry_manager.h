@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "app/runtime/workers.h"
+#include "app/telemetry/error_reports.h"
 #include "app/telemetry/report_signing.h"
 #include "app/telemetry/report_transport.h"
 #include "app/telemetry/telemetry_event.h"
@@ -36,7 +37,7 @@ inline constexpr const char* kInstallationIdFileName = "installation_id";
 // random one written there. Empty when no id can be made or written.
 std::string LoadOrCreateInstallationId(const std::filesystem::path& folder);
 
-class TelemetryManager {
+class TelemetryManager final : public ErrorReports {
 public:
     struct Options {
         // The network; the system's when empty.
@@ -46,8 +47,6 @@ public:
         std::function<std::int64_t()> unixSeconds;
     };
     class State;
-
-    static TelemetryManager& Instance();
 
     TelemetryManager();
     explicit TelemetryManager(Options options);
@@ -63,12 +62,13 @@ public:
     void ApplySettings(bool enabled, std::string endpoint);
     void ApplySettings(bool enabled, std::string endpoint, ReportCredentials credentials);
 
-    bool IsEnabled() const { return enabled_.load(std::memory_order_relaxed); }
+    bool IsEnabled() const override { return enabled_.load(std::memory_order_relaxed); }
 
     // Any thread; returns at once. Category and name are required.
-    void RecordEvent(std::string category, std::string name, std::string detail, DiagnosticFields fields = {});
+    void RecordEvent(std::string category, std::string name, std::string detail, DiagnosticFields fields = {}) override;
 
-    // The debug log's hook: hands the line to the process-wide manager.
+    // The debug log's hook, installed while reports are on: the log calls a plain function, so the
+    // line goes to the manager that switched them on last (and nowhere once it shuts down).
     static void OnLogLine(std::string_view text);
     void PostLogLine(std::string_view text);
 
@@ -84,6 +84,8 @@ public:
 
 private:
     std::shared_ptr<State> CurrentState() const;
+    // Takes the log's hook away when this manager holds it.
+    void StopListeningToLog();
     template <typename Job>
     void PostJob(std::shared_ptr<State> state, Job job);
 

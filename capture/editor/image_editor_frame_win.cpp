@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/frames/frameless_chrome_win.h"
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
@@ -32,7 +32,7 @@ namespace {
 constexpr char kEditorTheme[] = "screenshot";
 
 std::string EditorTitle() {
-    return LanguageManager::Instance().Translate("image_editor.title", "Edit Image");
+    return WindowTexts().Translate("image_editor.title", "Edit Image");
 }
 
 // The editor draws its own frame; its zones are in logical units (pixels at 96 DPI).

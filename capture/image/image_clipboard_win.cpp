@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/desktop/clipboard_owner_win.h"
-#include "app/telemetry/telemetry_manager.h"
+#include "capture/capture_reports.h"
 #include "capture/image/image_codecs_win.h"
 
 namespace quorv::Utils {
@@ -16,8 +16,8 @@ namespace {
 
 void ReportClipboardStep(const char* step) {
     const DWORD error = GetLastError();
-    TelemetryManager::Instance().RecordEvent("image_clipboard", step, std::to_string(error),
-                                             DiagnosticFields{{"error", static_cast<std::int64_t>(error)}});
+    RecordCaptureEvent("image_clipboard", step, std::to_string(error),
+                       DiagnosticFields{{"error", static_cast<std::int64_t>(error)}});
 }
 
 bool PlaceDib(const ImageBuffer& image) {

@@ -13,9 +13,9 @@
 #include <cstring>
 #include <string>
 
-#include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
 #include "base/com_apartment_win.h"
+#include "capture/capture_reports.h"
 #include "capture/image/encode_input_check.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
@@ -81,8 +81,8 @@ bool ReportIfFailed(HRESULT result, std::string_view step) {
     if (SUCCEEDED(result))
         return true;
     const auto code = static_cast<std::uint32_t>(result);
-    TelemetryManager::Instance().RecordEvent(std::string(kImageReportCategory), std::string(step), std::to_string(code),
-                                             DiagnosticFields{{"hresult", static_cast<std::int64_t>(code)}});
+    RecordCaptureEvent(std::string(kImageReportCategory), std::string(step), std::to_string(code),
+                       DiagnosticFields{{"hresult", static_cast<std::int64_t>(code)}});
     return false;
 }
 
@@ -177,10 +177,9 @@ std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes) {
         return std::nullopt;
     }
     if (written != bytes.size()) {
-        TelemetryManager::Instance().RecordEvent(
-            std::string(kImageReportCategory), "image_decode_short_write",
-            std::to_string(written) + "/" + std::to_string(bytes.size()),
-            DiagnosticFields{{"written", written}, {"bytes", static_cast<std::int64_t>(bytes.size())}});
+        RecordCaptureEvent(std::string(kImageReportCategory), "image_decode_short_write",
+                           std::to_string(written) + "/" + std::to_string(bytes.size()),
+                           DiagnosticFields{{"written", written}, {"bytes", static_cast<std::int64_t>(bytes.size())}});
         return std::nullopt;
     }
     result = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
@@ -196,7 +195,7 @@ std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes) {
     }
     const Gdiplus::Status status = bitmap->GetLastStatus();
     if (status != Gdiplus::Ok) {
-        TelemetryManager::Instance().RecordEvent(
+        RecordCaptureEvent(
             std::string(kImageReportCategory), "image_decode_bitmap_status", std::to_string(static_cast<int>(status)),
             DiagnosticFields{{"status", static_cast<int>(status)}, {"bytes", static_cast<std::int64_t>(bytes.size())}});
         LogFormat("[Image] DecodeImage: {} bytes do not decode (status {})", bytes.size(), static_cast<int>(status));
@@ -218,12 +217,12 @@ std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes) {
     Gdiplus::BitmapData data{};
     const Gdiplus::Status locked = bitmap->LockBits(&rect, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data);
     if (locked != Gdiplus::Ok) {
-        TelemetryManager::Instance().RecordEvent(std::string(kImageReportCategory), "image_decode_lock",
-                                                 std::to_string(static_cast<int>(locked)),
-                                                 DiagnosticFields{{"status", static_cast<int>(locked)},
-                                                                  {"width", image.width},
-                                                                  {"height", image.height},
-                                                                  {"bytes", static_cast<std::int64_t>(bytes.size())}});
+        RecordCaptureEvent(std::string(kImageReportCategory), "image_decode_lock",
+                           std::to_string(static_cast<int>(locked)),
+                           DiagnosticFields{{"status", static_cast<int>(locked)},
+                                            {"width", image.width},
+                                            {"height", image.height},
+                                            {"bytes", static_cast<std::int64_t>(bytes.size())}});
         return std::nullopt;
     }
     const auto* rows = static_cast<const std::uint8_t*>(data.Scan0);

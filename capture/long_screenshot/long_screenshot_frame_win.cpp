@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
@@ -35,7 +35,7 @@ constexpr int kOutlineThickness = 3;
 CLongScreenshotFrame* g_longShotFrame = nullptr;
 
 std::string LongShotText(const std::string& key, const std::string& fallback) {
-    return LanguageManager::Instance().Translate(key, fallback);
+    return WindowTexts().Translate(key, fallback);
 }
 
 // A UI-thread failure: logged with the operation, and the window goes.

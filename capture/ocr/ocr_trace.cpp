@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/telemetry/telemetry_manager.h"
 #include "app/util/clock.h"
 #include "app/util/debug_log.h"
+#include "capture/capture_reports.h"
 #include "capture/ocr/ocr_failure_text.h"
 
 namespace quorv {
@@ -18,11 +18,8 @@ constexpr const wchar_t* kFailureText = L"text recognition failed";
 
 OcrReports UsageOcrReports() {
     OcrReports reports;
-    reports.enabled = [] { return TelemetryManager::Instance().IsEnabled(); };
-    reports.record = [](std::string category, std::string name, std::string detail, DiagnosticFields fields) {
-        TelemetryManager::Instance().RecordEvent(std::move(category), std::move(name), std::move(detail),
-                                                 std::move(fields));
-    };
+    reports.enabled = &CaptureReportsEnabled;
+    reports.record = &RecordCaptureEvent;
     return reports;
 }
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
@@ -202,7 +202,7 @@ std::shared_ptr<PinSurface> CPinFrame::MakeSurface() {
     POINT cursor{};
     RECT bounds{};
     state.hovered = GetCursorPos(&cursor) && GetWindowRect(PopupWindow(), &bounds) && PtInRect(&bounds, cursor);
-    state.closeLabel = LanguageManager::Instance().Translate("pin_menu.close", "Close Pin");
+    state.closeLabel = WindowTexts().Translate("pin_menu.close", "Close Pin");
     return std::make_shared<PinSurface>(std::move(state), palette);
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/util/debug_log.h"
 #include "lumo/core/event.h"
 #include "lumo/core/multi_child_widget.h"
@@ -31,7 +31,7 @@ constexpr std::array<RowText, kPinMenuRowCount> kRowTexts{{
 
 PinMenuTexts TranslatePinMenuTexts() {
     PinMenuTexts texts;
-    const LanguageManager& language = LanguageManager::Instance();
+    const Translator& language = WindowTexts();
     for (int i = 0; i < kPinMenuRowCount; ++i) {
         texts[i] = language.Translate(kRowTexts[i].key, kRowTexts[i].fallback);
     }

@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "app/config/config_sections.h"
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_window_win.h"
@@ -26,7 +26,7 @@ namespace {
 constexpr const char* kQrTag = "QrCodeFrame";
 
 std::string QrText(const std::string& key, const std::string& fallback) {
-    return LanguageManager::Instance().Translate(key, fallback);
+    return WindowTexts().Translate(key, fallback);
 }
 
 struct QrWindowList {

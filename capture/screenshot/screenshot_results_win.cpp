@@ -4,9 +4,9 @@
 #include <exception>
 #include <utility>
 
-#include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_files_win.h"
+#include "capture/capture_reports.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/save_dialog/save_dialog.h"
@@ -45,8 +45,7 @@ void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result) {
             window = nullptr;
         std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(result.png);
         if (!image) {
-            TelemetryManager::Instance().RecordEvent("screenshot", "decode_failed",
-                                                     std::string(ScreenshotResultName(result.kind)));
+            RecordCaptureEvent("screenshot", "decode_failed", std::string(ScreenshotResultName(result.kind)));
             LogFormat("[Screenshot] the {} result's image does not decode", ScreenshotResultName(result.kind));
             ShowCaptureFailureTip();
             Close();

@@ -7,11 +7,12 @@
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/runtime/workers.h"
-#include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
+#include "capture/capture_reports.h"
 #include "capture/ocr/ocr_service.h"
 #include "capture/ocr/ocr_text.h"
 #include "capture/ocr/text_recognition.h"
@@ -39,8 +40,7 @@ void ShowRecognitionTip(const TextRecognitionResult& result) {
     } else if (result.reason.empty()) {
         ShowScreenshotTip("ocr.status.failed", "Text recognition failed");
     } else {
-        const std::string form =
-            LanguageManager::Instance().Translate("ocr.status.failed_reason", "Text recognition failed: {}.");
+        const std::string form = WindowTexts().Translate("ocr.status.failed_reason", "Text recognition failed: {}.");
         ShowTip(FillTextPlaceholder(form, result.reason), kOcrFailureTipMs, "bottom_right");
     }
 }
@@ -50,13 +50,13 @@ bool StartRecognition(const Utils::ImageBuffer& image) {
     auto job = [image, engine] {
         TextRecognitionResult result = engine == kOcrEngineNetwork ? RecognizeTextOnline(image) : RecognizeText(image);
         if (!PostToUi([result = std::move(result)] { ShowRecognitionTip(result); }))
-            TelemetryManager::Instance().RecordEvent("screenshot", "ocr_result_not_posted", engine);
+            RecordCaptureEvent("screenshot", "ocr_result_not_posted", engine);
     };
     // The network engine waits on the network: it takes the I/O pool and leaves the background pool free.
     const bool posted =
         engine == kOcrEngineNetwork ? PostToIoPool(std::move(job)) : PostToBackgroundPool(std::move(job));
     if (!posted)
-        TelemetryManager::Instance().RecordEvent("screenshot", "ocr_job_not_posted", engine);
+        RecordCaptureEvent("screenshot", "ocr_job_not_posted", engine);
     return posted;
 }
 

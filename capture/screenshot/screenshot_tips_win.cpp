@@ -1,6 +1,6 @@
 #include "capture/screenshot/screenshot_tips_win.h"
 
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs_win.h"
 #include "overlays/shared/show_tip_win.h"
@@ -8,7 +8,7 @@
 namespace quorv {
 
 void ShowScreenshotTip(const std::string& key, const std::string& fallback) {
-    ShowTip(LanguageManager::Instance().Translate(key, fallback), 3000, "bottom_right");
+    ShowTip(WindowTexts().Translate(key, fallback), 3000, "bottom_right");
 }
 
 bool CopyImageWithTip(const Utils::ImageBuffer& image, const char* tag) {

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "capture/surface/image_toolbar_layout.h"
 #include "lumo/platform/image.h"
@@ -99,7 +99,7 @@ ImageToolbarModel BuildImageToolbarModel() {
 
 ImageToolbarModel BuildImageToolbarModel(std::string_view iconFile, bool dark) {
     const ThemePalette palette = ThemePalette::Of(dark);
-    const LanguageManager& language = LanguageManager::Instance();
+    const Translator& language = WindowTexts();
     ImageToolbarModel model;
     model.dark = dark;
     model.title = language.Translate("image_editor.title", "Edit Image");

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "app/config/config_sections.h"
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
@@ -23,7 +23,7 @@ constexpr int kTipMs = 3000;
 constexpr const char* kTipPlacement = "bottom_right";
 
 std::string DialogText(const std::string& key, const std::string& fallback) {
-    return LanguageManager::Instance().Translate(key, fallback);
+    return WindowTexts().Translate(key, fallback);
 }
 
 void SetDialogIcons(HWND window) {

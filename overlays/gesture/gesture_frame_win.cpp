@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/desktop/window_activation_win.h"
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "base/monitor_work_area_win.h"
@@ -33,7 +33,7 @@ CGestureFrame::Clock g_clock = &SystemTicks;
 constexpr char kNoShapeText[] = "\x01";  // resultText once recognition found nothing (replaced by a status text)
 
 std::string Text(const std::string& key, const std::string& fallback) {
-    return LanguageManager::Instance().Translate(key, fallback);
+    return WindowTexts().Translate(key, fallback);
 }
 
 GesturePointI ToPoint(POINT p) {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
 #include "lumo/core/multi_child_widget.h"
@@ -124,7 +124,7 @@ std::vector<std::string> GuideTextKeys() {
 }
 
 GuideTexts LoadGuideTexts() {
-    const LanguageManager& language = LanguageManager::Instance();
+    const Translator& language = WindowTexts();
     auto text = [&language](const TextKey& key) { return language.Translate(key.key, key.fallback); };
     GuideTexts texts;
     for (unsigned step = 0; step < kGuideStepCount; ++step) {

@@ -7,7 +7,7 @@
 #include "actions/commands/screenshot_start.h"
 #include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "input/exclusion/exclusion_rules.h"
@@ -279,7 +279,7 @@ void CKeyEchoFrame::Submit(const KeyEchoEvent& event) {
     try {
         if (IsScreenshotBusy() || !surface_ || popup_.Window() == nullptr)
             return;
-        const LanguageManager& language = LanguageManager::Instance();
+        const Translator& language = WindowTexts();
         BOOL animate = TRUE;
         if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))
             animate = TRUE;

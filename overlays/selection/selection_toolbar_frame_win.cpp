@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
@@ -126,7 +126,7 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     const std::uint64_t generation = ++generation_;
 
     const ThemePalette palette("selection_toolbar");
-    const LanguageManager& language = LanguageManager::Instance();
+    const Translator& language = WindowTexts();
     std::vector<ToolbarButtonView> views;
     buttonActions_.clear();
     for (const ToolbarButton& button : buttons) {

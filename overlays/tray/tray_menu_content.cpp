@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/util/debug_log.h"
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
@@ -103,7 +103,7 @@ std::shared_ptr<LumoMenuRow> MakeRow(TrayMenuRow row, const std::string& text, c
 
 TrayMenuTexts TranslateTrayMenuTexts() {
     TrayMenuTexts texts;
-    const LanguageManager& language = LanguageManager::Instance();
+    const Translator& language = WindowTexts();
     for (int i = 0; i < kTrayMenuRowCount; ++i) {
         texts[i] = language.Translate(kRowTexts[i].key, kRowTexts[i].fallback);
     }

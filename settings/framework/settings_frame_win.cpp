@@ -117,8 +117,8 @@ void PostIfAlive(HWND host, const nlohmann::json& message) {
     frame->PostSettingsMessage(message);
 }
 
-CSettingsFrame::CSettingsFrame(settings::SettingsWindowEnvironment environment)
-    : environment_(std::move(environment)), host_(*this) {
+CSettingsFrame::CSettingsFrame(LanguageManager& languages, settings::SettingsWindowEnvironment environment)
+    : languages_(languages), environment_(std::move(environment)), host_(*this) {
     g_current = this;
 }
 
@@ -272,9 +272,8 @@ void CSettingsFrame::BuildContent() {
                     frame->Host().AcceptEdit(generation, message);
             });
         };
-        LanguageManager& languages = LanguageManager::Instance();
         settings::Page page =
-            host_.MakePage(EmbeddedDefaults(), languages.LanguageList(), languages.ActiveTable(), std::move(send));
+            host_.MakePage(EmbeddedDefaults(), languages_.LanguageList(), languages_.ActiveTable(), std::move(send));
         const settings::Palette palette = settings::MakePalette(f.dark);
         page.textColor = palette.text;
         page.mutedColor = palette.mutedText;
@@ -409,15 +408,15 @@ void CSettingsFrame::ApplySettings() {
 }
 
 nlohmann::json CSettingsFrame::LanguageList() {
-    return LanguageManager::Instance().LanguageList();
+    return languages_.LanguageList();
 }
 
 bool CSettingsFrame::SaveLanguageList(const nlohmann::json& list) {
-    return LanguageManager::Instance().SaveLanguageList(list);
+    return languages_.SaveLanguageList(list);
 }
 
 std::string CSettingsFrame::ActiveLanguageKey() {
-    const nlohmann::json table = LanguageManager::Instance().ActiveTable();
+    const nlohmann::json table = languages_.ActiveTable();
     const auto metadata = table.is_object() ? table.find("metadata") : table.end();
     if (!table.is_object() || metadata == table.end())
         return {};
@@ -425,7 +424,7 @@ std::string CSettingsFrame::ActiveLanguageKey() {
 }
 
 std::string CSettingsFrame::Translate(const std::string& key) {
-    return LanguageManager::Instance().Translate(key, kMissingText);
+    return languages_.Translate(key, kMissingText);
 }
 
 bool CSettingsFrame::DarkTheme() {

@@ -19,9 +19,12 @@
 
 namespace quorv {
 
+class LanguageManager;
+
 class CSettingsFrame : public SettingsFrameMap, private settings::SettingsHostServices {
 public:
-    explicit CSettingsFrame(settings::SettingsWindowEnvironment environment = {});
+    // The languages are the ones the page shows, edits and translates with.
+    explicit CSettingsFrame(LanguageManager& languages, settings::SettingsWindowEnvironment environment = {});
     ~CSettingsFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -101,6 +104,7 @@ private:
     std::function<void(nlohmann::json)> ReplyToThisWindow();
     LRESULT OnSubclassMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    LanguageManager& languages_;
     settings::SettingsWindowEnvironment environment_;
     LumoPopup popup_;
     settings::SettingsHost host_;

@@ -7,8 +7,11 @@
 
 namespace quorv {
 
-// buildShell: the settings window's content with its pages.
-void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests devices,
+class LanguageManager;
+
+// languages: the ones the settings window shows and edits (they outlive it). buildShell: the settings
+// window's content with its pages.
+void WireSettingsWindow(AppServices& services, LanguageManager& languages, settings::SettingsDeviceRequests devices,
                         settings::ShellBuilder buildShell = &settings::BuildGenericShell);
 
 }  // namespace quorv

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/main_window_commands.h"
@@ -51,7 +52,7 @@ protected:
     }
 
     void StartFrame() {
-        frame_ = std::make_unique<CMainFrame>(folder_);
+        frame_ = std::make_unique<CMainFrame>(languages_, folder_);
         InstallMainWindow(frame_.get());
         ASSERT_NE(frame_->Create(nullptr), nullptr) << GetLastError();
         // The features start as the message loop's first task.
@@ -65,6 +66,9 @@ protected:
     std::vector<bool> inputPaused_;
     std::vector<json> messages_;
     std::vector<std::string> qrTexts_;
+    // Never loaded: the main window sends no language tables.
+    ResourceManager languageResources_;
+    LanguageManager languages_{languageResources_};
     std::unique_ptr<CMainFrame> frame_;
 };
 

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/i18n/language_manager.h"
+#include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
@@ -79,7 +81,7 @@ protected:
         });
         lua_ = std::make_unique<FakeLuaRunner>(calls_);
         InstallLuaRunner(lua_.get());
-        frame_ = std::make_unique<CMainFrame>(std::filesystem::path("data"));
+        frame_ = std::make_unique<CMainFrame>(languages_, std::filesystem::path("data"));
         InstallMainWindow(frame_.get());
     }
 
@@ -125,6 +127,9 @@ protected:
     AppServices saved_;
     std::vector<std::string> calls_;
     std::unique_ptr<FakeLuaRunner> lua_;
+    // Never loaded: the main window sends no language tables.
+    ResourceManager resources_;
+    LanguageManager languages_{resources_};
     std::unique_ptr<CMainFrame> frame_;
     void* hubWindow_ = reinterpret_cast<void*>(0x1234);
     bool firstRun_ = false;
@@ -171,7 +176,7 @@ TEST_F(MainFrameTest, FeaturesDoNotStartWhenTheRunEndsFirstOrItsFirstStepFails) 
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "hooks stop"), 1);
 
     // A first step that fails closes the main window without starting a feature.
-    CMainFrame frame(std::filesystem::path("data"));
+    CMainFrame frame(languages_, std::filesystem::path("data"));
     InstallMainWindow(&frame);
     frame.SetLoopStartStep([] { return false; });
     calls_.clear();

@@ -148,7 +148,7 @@ void AddTextIds(const std::string& source, std::set<std::string>& ids) {
 
 TEST(TextIdScanTest, FindsLiteralIdsOfTranslateAndTrCalls) {
     std::set<std::string> ids;
-    AddTextIds(R"(x = LanguageManager::Instance().Translate("tips.exclude_success", "Excluded {}");
+    AddTextIds(R"(x = languages.Translate("tips.exclude_success", "Excluded {}");
                   label(tr( "settings.common.close"));
                   Translate(key, "fallback"); str("not.an_id"); tr("plain"); Translate("native.field." + name, "");
                   tr("settings.actions.group_" + group))",
@@ -188,7 +188,9 @@ TEST(BuiltinLanguageFileTest, FirstStartWritesTheShippedListIntoTheDataFolder) {
     ASSERT_FALSE(shipped.empty());
     testing::TempFolder folder;
     const fs::path dataFolder = folder / "quorv-data";
-    LanguageManager languages;
+    ResourceManager resources;
+    resources.Load();
+    LanguageManager languages(resources);
     languages.Load(dataFolder);
 
     EXPECT_EQ(testing::TempFolder::ReadFile(dataFolder / kLanguageFileName), shipped);

@@ -11,6 +11,7 @@
 #include "app/config/temp_folder.h"
 #include "app/i18n/language_manager.h"
 #include "app/i18n/language_test_support.h"
+#include "app/resources/resource_manager.h"
 #include "app/util/file_ops.h"
 #include "app/util/json_file.h"
 
@@ -33,16 +34,17 @@ std::string UnreadableLocale() {
 
 class LanguageManagerTest : public ::testing::Test {
 protected:
-    LanguageManagerTest() : builtin_(testing::SmallBuiltinList()) {}
+    LanguageManagerTest() : builtin_(resources_, testing::SmallBuiltinList()) {}
 
     json ReadList() const { return json::parse(TempFolder::ReadFile(File())); }
     std::filesystem::path File() const { return folder_ / kLanguageFileName; }
     void WriteList(const json& list) const { TempFolder::WriteFile(File(), list.dump(4)); }
 
     TempFolder folder_;
+    ResourceManager resources_;
     testing::ScopedBuiltinLanguages builtin_;
     testing::ScopedConfiguredLanguage configured_{"auto"};
-    LanguageManager languages_;
+    LanguageManager languages_{resources_};
 };
 
 TEST_F(LanguageManagerTest, FirstStartWritesTheBuiltinListUnchanged) {
@@ -63,7 +65,7 @@ TEST_F(LanguageManagerTest, AutoFollowsTheUserLocale) {
     };
     for (const Case& c :
          {Case{&HongKongLocale, "zh_CN"}, Case{&GermanLocale, "de_DE"}, Case{&UnreadableLocale, "en_US"}}) {
-        LanguageManager languages;
+        LanguageManager languages(resources_);
         languages.SetLocaleReader(c.reader);
         languages.Load(folder_.path());
         EXPECT_EQ(ActiveCode(languages), c.expected);
@@ -79,7 +81,7 @@ TEST_F(LanguageManagerTest, ConfiguredLanguageWinsAndMalformedSettingsFallBack) 
     }
     // A number where the language code belongs is logged and the locale is followed.
     testing::ScopedConfiguredLanguage configured(42);
-    LanguageManager languages;
+    LanguageManager languages(resources_);
     languages.SetLocaleReader(&GermanLocale);
     ASSERT_NO_THROW(languages.Load(folder_.path()));
     EXPECT_EQ(ActiveCode(languages), "de_DE");
@@ -132,7 +134,7 @@ TEST_F(LanguageManagerTest, CompletionLeftForLaterRunsOnceAndReappliesTheLanguag
 
     // A first start writes the built-in bytes: nothing is left to complete.
     TempFolder fresh;
-    LanguageManager languages;
+    LanguageManager languages(resources_);
     languages.Load(fresh.path(), LanguageMerge::Later);
     EXPECT_FALSE(languages.CompletePendingMerge());
     EXPECT_EQ(languages.LanguageList(), testing::SmallBuiltinList());
@@ -161,7 +163,7 @@ TEST_F(LanguageManagerTest, UnusableFilesAreKeptAsideAndReplacedByTheBuiltinList
         TempFolder folder;
         const std::filesystem::path file = folder / kLanguageFileName;
         TempFolder::WriteFile(file, bytes);
-        LanguageManager languages;
+        LanguageManager languages(resources_);
         languages.SetLocaleReader(&GermanLocale);
         languages.Load(folder.path());
         EXPECT_EQ(languages.LanguageList(), testing::SmallBuiltinList()) << bytes.substr(0, 20);
@@ -203,7 +205,7 @@ TEST_F(LanguageManagerTest, TranslateFallsBackToTheBuiltinTableOfTheSameCodeOnly
     // The built-in German table lacks the text too: the caller's text must show, not the English one.
     json builtin = testing::SmallBuiltinList();
     builtin[6]["tips"].erase("exclude_success");
-    testing::ScopedBuiltinLanguages withoutGerman(builtin);
+    testing::ScopedBuiltinLanguages withoutGerman(resources_, builtin);
 
     testing::ScopedConfiguredLanguage configured("en_US");
     languages_.Load(folder_.path());
@@ -230,12 +232,12 @@ TEST_F(LanguageManagerTest, TranslateFallsBackToTheBuiltinTableOfTheSameCodeOnly
 }
 
 TEST_F(LanguageManagerTest, WithoutABuiltinListEveryTextIsTheFallback) {
-    testing::ScopedBuiltinLanguages broken(std::string("[{"));
+    testing::ScopedBuiltinLanguages broken(resources_, std::string("[{"));
     languages_.Load(folder_.path());
     EXPECT_EQ(TempFolder::ReadFile(File()), "[{");  // written as it is; the list stays unusable
     EXPECT_TRUE(languages_.ActiveTable().is_null());
     EXPECT_EQ(languages_.Translate("settings.common.close", "Close"), "Close");
-    EXPECT_EQ(LoadBuiltinLanguageTable(), json::object());
+    EXPECT_EQ(LoadBuiltinLanguageTable(resources_), json::object());
 }
 
 TEST_F(LanguageManagerTest, SaveWritesTakesOverAndReapplies) {
@@ -284,7 +286,7 @@ TEST_F(LanguageManagerTest, FailedReplacementKeepsTheUsersFileAndList) {
 
     user.erase(9);
     WriteList(user);
-    LanguageManager languages;
+    LanguageManager languages(resources_);
     languages.Load(folder_.path());  // completion fails to write: the file stays, the list is complete
     EXPECT_EQ(ReadList(), user);
     EXPECT_EQ(languages.LanguageList().size(), 10u);
@@ -298,6 +300,26 @@ TEST_F(LanguageManagerTest, ListLeftAtItsBackupNameIsRestored) {
     languages_.Load(folder_.path());
     EXPECT_EQ(ReadList(), user);
     EXPECT_FALSE(std::filesystem::exists(BackupPath(File())));
+}
+
+TEST_F(LanguageManagerTest, TwoManagersWithResourcesOfTheirOwnAnswerIndependently) {
+    json renamed = testing::SmallBuiltinList();
+    renamed[6]["settings"]["common"]["close"] = "Zumachen";
+    ResourceManager otherResources;
+    testing::ScopedBuiltinLanguages otherBuiltin(otherResources, renamed);
+    TempFolder otherFolder;
+    LanguageManager other(otherResources);
+    other.SetLocaleReader(&GermanLocale);
+    other.Load(otherFolder.path());
+    languages_.SetLocaleReader(&GermanLocale);
+    languages_.Load(folder_.path());
+
+    EXPECT_EQ(other.Translate("settings.common.close", "fallback"), "Zumachen");
+    EXPECT_EQ(languages_.Translate("settings.common.close", "fallback"), "Schließen");
+    other.ApplyLanguage("ja_JP");
+    EXPECT_EQ(ActiveCode(other), "ja_JP");
+    EXPECT_EQ(ActiveCode(languages_), "de_DE");
+    EXPECT_EQ(ReadList(), testing::SmallBuiltinList());
 }
 
 TEST_F(LanguageManagerTest, ReadersSeeWholeTablesWhileTheLanguageChanges) {

@@ -1,6 +1,6 @@
 #pragma once
-// A small built-in language list installed in place of the archive entry for the lifetime of the
-// object, and helpers for the language tests.
+// A small built-in language list installed in a test's resources in place of the archive entry for
+// the lifetime of the object, and helpers for the language tests.
 
 #include <string>
 #include <vector>
@@ -39,14 +39,17 @@ inline nlohmann::json SmallBuiltinList() {
 
 class ScopedBuiltinLanguages {
 public:
-    explicit ScopedBuiltinLanguages(const std::string& bytes) {
-        ResourceManager::Instance().SetDynamic(kBuiltinLanguageResource,
-                                               std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    ScopedBuiltinLanguages(ResourceManager& resources, const std::string& bytes) : resources_(resources) {
+        resources_.SetDynamic(kBuiltinLanguageResource, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     }
-    explicit ScopedBuiltinLanguages(const nlohmann::json& list) : ScopedBuiltinLanguages(list.dump(4)) {}
-    ~ScopedBuiltinLanguages() { ResourceManager::Instance().RemoveDynamic(kBuiltinLanguageResource); }
+    ScopedBuiltinLanguages(ResourceManager& resources, const nlohmann::json& list)
+        : ScopedBuiltinLanguages(resources, list.dump(4)) {}
+    ~ScopedBuiltinLanguages() { resources_.RemoveDynamic(kBuiltinLanguageResource); }
     ScopedBuiltinLanguages(const ScopedBuiltinLanguages&) = delete;
     ScopedBuiltinLanguages& operator=(const ScopedBuiltinLanguages&) = delete;
+
+private:
+    ResourceManager& resources_;
 };
 
 // Sets general.language in the process-wide configuration and removes it afterwards.

@@ -217,6 +217,31 @@ TEST_F(TelemetryManagerTest, ErrorLinesOfTheLogBecomeEventsWithTheTagTrail) {
     EXPECT_EQ(LogHook.load(), nullptr);
 }
 
+TEST_F(TelemetryManagerTest, TheLogHookFeedsTheManagerThatSwitchedReportsOnLast) {
+    ReportTestFolder otherFolder;
+    auto otherTransport = std::make_shared<FakeReportTransport>();
+    TelemetryManager::Options options;
+    options.transport = otherTransport;
+    options.unixSeconds = [] { return std::int64_t{1700000000}; };
+    TelemetryManager other(options);
+    other.Init(otherFolder.path(), On());
+    TelemetryManager& reports = Start(On());
+
+    TelemetryManager::OnLogLine("[Config] could not parse the file: failed");
+    reports.WaitForWorker();
+    other.WaitForWorker();
+    EXPECT_EQ(transport->Requests().size(), 1u);
+    EXPECT_TRUE(otherTransport->Requests().empty());
+
+    // The other manager ending leaves the hook with this one.
+    other.Shutdown();
+    EXPECT_EQ(LogHook.load(), &TelemetryManager::OnLogLine);
+    reports.Shutdown();
+    EXPECT_EQ(LogHook.load(), nullptr);
+    TelemetryManager::OnLogLine("[Config] could not parse the file again: failed");
+    EXPECT_EQ(transport->Requests().size(), 1u);
+}
+
 TEST_F(TelemetryManagerTest, ADumpLeftByACrashIsSentAtTheNextStart) {
     const std::string dump("MDMP\x93\xa7\0\0dump-bytes", 18);
     ReportTestFolder::Write(Reports() / "crash-C0000005-10-20-30.dmp", dump);

@@ -46,7 +46,7 @@ using testing_support::PumpUntil;
 class SettingsFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = testing_support::OpenFreshDataFolder("quorv-settings");
+        folder_ = testing_support::OpenFreshDataFolder("quorv-settings", languages_.get());
         saved_ = Services();
         Services() = AppServices{};
         Services().applySettings.Fill([this] { ++applied_; });
@@ -75,7 +75,7 @@ protected:
             return chosen_;
         };
         environment.httpGet = [this](const std::string& url) { return httpGet_(url); };
-        frame_ = std::make_unique<CSettingsFrame>(std::move(environment));
+        frame_ = std::make_unique<CSettingsFrame>(languages_.get(), std::move(environment));
         if (!frame_->Show() || frame_->SettingsWindow() == nullptr)
             GTEST_SKIP() << "no toolkit window here";
         ASSERT_TRUE(page_.draft) << "the first build made the content";
@@ -132,11 +132,12 @@ protected:
     }
 
     json Stored() const { return testing_support::ReadConfigFile(folder_); }
-    std::string Text(const char* key) const { return LanguageManager::Instance().Translate(key, ""); }
+    std::string Text(const char* key) const { return languages_.get().Translate(key, ""); }
 
     fs::path folder_;
     AppServices saved_;
     DispatchWindow dispatch_;
+    testing_support::WindowTestLanguages languages_;
     std::unique_ptr<CSettingsFrame> frame_;
     settings::Page page_;
     std::mutex mutex_;
@@ -403,10 +404,11 @@ TEST_F(SettingsFrameTest, OnlyWebAddressesAreOpenedAndAnUnwritableExportFails) {
 }
 
 TEST(SettingsFrameCreation, APresenterThatCannotShowTheWindowRefusesTheHost) {
-    const fs::path folder = testing_support::OpenFreshDataFolder("quorv-settings-refused");
+    testing_support::WindowTestLanguages languages;
+    const fs::path folder = testing_support::OpenFreshDataFolder("quorv-settings-refused", languages.get());
     testing_support::StartupLogCapture log;
     LumoPopupTestApi::ForcePresenter(PopupPresenter::Software);
-    CSettingsFrame frame;
+    CSettingsFrame frame(languages.get());
     const bool shown = frame.Show();
     LumoPopupTestApi::ForcePresenter(std::nullopt);
     EXPECT_FALSE(shown);

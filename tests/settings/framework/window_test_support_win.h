@@ -16,6 +16,7 @@
 #include "app/config/config_manager.h"
 #include "app/frames/window_impl_win.h"
 #include "app/i18n/language_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/private_messages.h"
 #include "app/runtime/ui_dispatch.h"
@@ -69,16 +70,36 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
     return true;
 }
 
+// The languages of a window test, read from resources of its own; the feature windows look their
+// texts up in them while the object lives.
+class WindowTestLanguages {
+public:
+    WindowTestLanguages() {
+        resources_.Load();
+        UseWindowTexts(&languages_);
+    }
+    ~WindowTestLanguages() { UseWindowTexts(nullptr); }
+    WindowTestLanguages(const WindowTestLanguages&) = delete;
+    WindowTestLanguages& operator=(const WindowTestLanguages&) = delete;
+
+    LanguageManager& get() { return languages_; }
+    const LanguageManager& get() const { return languages_; }
+
+private:
+    ResourceManager resources_;
+    LanguageManager languages_{resources_};
+};
+
 // A new, empty data folder of that name under the temporary folder, with the embedded files, the
-// configuration and the language tables loaded for it.
-inline std::filesystem::path OpenFreshDataFolder(const std::string& name) {
+// configuration and the given language tables loaded for it.
+inline std::filesystem::path OpenFreshDataFolder(const std::string& name, LanguageManager& languages) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / (name + "-" + std::to_string(GetCurrentProcessId()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     ResourceManager::Instance().Load();
     ConfigManager::Instance().Load(folder);
-    LanguageManager::Instance().Load(folder);
+    languages.Load(folder);
     return folder;
 }
 
