@@ -74,9 +74,9 @@ TEST(ReceivedMessageNesting, CountsBracketsOutsideStrings) {
         bool exceeds;
     };
     const Case cases[] = {
-        {R"([[["a"]]])", 3, false},      {R"([[["a"]]])", 2, true},    {R"({"a":[{"b":1}]})", 3, false},
-        {R"({"a":[{"b":1}]})", 2, true}, {R"(["[[[[", 1])", 1, false}, {R"([""[[[[", 1])", 1, false},
-        {R"(["\", [[1]]])", 2, true},    {R"(["\"[[", 1])", 1, false}, {R"(["\\", [1]])", 1, true},
+        {R"([[["a"]]])", 3, false},      {R"([[["a"]]])", 2, true},      {R"({"a":[{"b":1}]})", 3, false},
+        {R"({"a":[{"b":1}]})", 2, true}, {R"(["[[[[", 1])", 1, false},   {R"(["\"[[[[", 1])", 1, false},
+        {R"(["\\", [[1]]])", 2, true},   {R"(["\\\"[[", 1])", 1, false}, {R"(["\\\\", [1]])", 1, true},
         {R"(["abc[[[[)", 1, false},      {R"([] [] [[]])", 1, true},
     };
     for (const Case& c : cases)
