@@ -155,15 +155,21 @@ bool CheckFormatElements(const nlohmann::json& formats, const FormatRegistrar& r
 }  // namespace
 
 std::string ClipboardDataText(std::uint64_t requestId, bool success, const std::uint8_t* bytes, std::size_t length) {
-    // The members in name order, as the canonical form has them; Base64 needs no escaping.
     std::string text;
+    WriteClipboardDataText(text, requestId, success, bytes, length);
+    return text;
+}
+
+void WriteClipboardDataText(std::string& text, std::uint64_t requestId, bool success, const std::uint8_t* bytes,
+                            std::size_t length) {
+    // The members in name order, as the canonical form has them; Base64 needs no escaping.
+    text.clear();
     text.reserve((success ? (length + 2) / 3 * 4 : 0) + 96);
     text.append(R"({"data":")");
     if (success)
         AppendBase64(text, bytes, length);
     text.append(R"(","request_id":)").append(std::to_string(requestId));
     text.append(success ? R"(,"success":true)" : R"(,"success":false)").append(R"(,"type":"clipboard_data"})");
-    return text;
 }
 
 nlohmann::json BuildClipboardOffer(const LocalFileOffer& offer) {

@@ -104,13 +104,19 @@ struct RemoteOffer {
     std::vector<RemoteFormatEntry> formats;
 };
 
-// One read waiting for its answer, shared by the waiting thread and the service's worker.
+// One read waiting for its answer, shared by the waiting thread and the service's worker. The
+// answer's bytes are decoded straight into the waiting thread's buffer, under the mutex and only
+// while the waiting thread has not given the read up.
 struct PendingFileRead {
     std::mutex mutex;
     std::condition_variable changed;
-    std::vector<std::uint8_t> data;
+    std::uint8_t* destination = nullptr;  // room for `capacity` bytes
+    std::uint32_t capacity = 0;
+    std::uint32_t received = 0;  // bytes written to the destination
     bool done = false;
     bool success = false;
+    // The waiting thread no longer waits (timed out, or an earlier range failed): its buffer is not touched.
+    bool abandoned = false;
     std::string deviceId;  // an answer from another device is not taken
 };
 
@@ -120,6 +126,9 @@ nlohmann::json BuildClipboardOffer(const LocalFileOffer& offer);
 // The canonical text of the "clipboard_data" answer to a read: the bytes in Base64 when `success`,
 // else empty data. Written directly: a range is up to 256 KiB of Base64.
 std::string ClipboardDataText(std::uint64_t requestId, bool success, const std::uint8_t* bytes, std::size_t length);
+// The same into `text`, replacing what it held and keeping its memory.
+void WriteClipboardDataText(std::string& text, std::uint64_t requestId, bool success, const std::uint8_t* bytes,
+                            std::size_t length);
 
 // A relative path ('\' separators) that names a file under the paste target and nothing else: not
 // empty, no root, every component non-empty, not "." or "..", not ending in a space or a dot, no

@@ -91,18 +91,26 @@ bool DeviceIdLess(std::string_view a, std::string_view b) {
 
 bool JsonNestingExceeds(std::string_view text, std::size_t limit) {
     std::size_t depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        const char c = *at++;
+        if (c == '"') {
+            // A string ends at the first quote after an even run of backslashes (none included); the
+            // quotes are found a block at a time, since a string may be a clipboard range's Base64.
+            const char* const start = at;
+            for (;;) {
+                const void* found = std::memchr(at, '"', static_cast<std::size_t>(end - at));
+                if (found == nullptr)
+                    return false;  // the rest is inside a string
+                const char* const quote = static_cast<const char*>(found);
+                std::size_t backslashes = 0;
+                for (const char* b = quote; b > start && b[-1] == '\\'; --b)
+                    ++backslashes;
+                at = quote + 1;
+                if (backslashes % 2 == 0)
+                    break;
+            }
         } else if (c == '[' || c == '{') {
             if (++depth > limit)
                 return true;
@@ -170,13 +178,16 @@ std::optional<std::pair<std::size_t, std::size_t>> TopLevelDataString(std::strin
         if (value >= text.size() || text[value] != '"')
             return std::nullopt;
         const std::size_t first = value + 1;
-        std::size_t last = first;
-        while (last < text.size() && text[last] != '"') {
-            if (text[last] < 0x20 || text[last] > 0x7E || text[last] == '\\')
-                return std::nullopt;
-            ++last;
+        const std::size_t last = text.find('"', first);
+        if (last == std::string_view::npos)
+            return std::nullopt;
+        // Looked at whole (no early exit), which the compiler does many characters at a time.
+        bool plain = true;
+        for (std::size_t i = first; i < last; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            plain &= c >= 0x20 && c <= 0x7E && c != '\\';
         }
-        if (last >= text.size())
+        if (!plain)
             return std::nullopt;
         found = std::make_pair(first, last);
         at = last + 1;
@@ -186,7 +197,9 @@ std::optional<std::pair<std::size_t, std::size_t>> TopLevelDataString(std::strin
 
 }  // namespace
 
-nlohmann::json ParseMessage(std::string_view text) {
+nlohmann::json ParseMessage(std::string_view text, std::string_view* longData) {
+    if (longData)
+        *longData = {};
     if (text.size() >= kLongMessage) {
         if (const auto data = TopLevelDataString(text)) {
             std::string shell;
@@ -195,7 +208,11 @@ nlohmann::json ParseMessage(std::string_view text) {
             nlohmann::json message = nlohmann::json::parse(shell);
             const auto member = message.is_object() ? message.find("data") : message.end();
             if (member != message.end() && member->is_string() && member->get_ref<const std::string&>().empty()) {
-                *member = std::string(text.substr(data->first, data->second - data->first));
+                const std::string_view characters = text.substr(data->first, data->second - data->first);
+                if (longData)
+                    *longData = characters;
+                else
+                    *member = std::string(characters);
                 return message;
             }
         }

@@ -48,7 +48,8 @@ std::string CanonicalDump(const nlohmann::json& value);
 // Parses a received message as nlohmann::json::parse does (and throws as it does). A long text
 // whose top-level "data" member is a string of printable ASCII without escapes (the Base64 of a
 // clipboard range) is parsed without that string, which is then put back whole: the parser would
-// build it one character at a time.
-nlohmann::json ParseMessage(std::string_view text);
+// build it one character at a time. With `longData`, such a string is not put back: the member
+// stays empty and `longData` views its characters in the text (otherwise it is left empty).
+nlohmann::json ParseMessage(std::string_view text, std::string_view* longData = nullptr);
 
 }  // namespace quorv

@@ -24,11 +24,20 @@ bool IsLinkOrReparsePoint(const std::filesystem::path& path);
 // reparse point, anything else than a regular file, or a failure.
 std::optional<FileIdentity> RegularFileIdentity(const std::filesystem::path& path);
 
-// Reads `size` bytes at `offset` of the regular file at the path, opened without following links;
-// nothing when it is no longer the file with `identity`, cannot be opened or read, or is shorter.
-std::optional<std::vector<std::uint8_t>> ReadListedFileRange(const std::filesystem::path& path,
-                                                             const FileIdentity& identity, std::uint64_t offset,
-                                                             std::uint32_t size);
+// Reads `size` bytes at `offset` of the regular file at the path, opened without following links,
+// into `bytes` (resized to `size`, its memory reused); false when it is no longer the file with
+// `identity`, cannot be opened or read, or is shorter.
+bool ReadListedFileRangeInto(const std::filesystem::path& path, const FileIdentity& identity, std::uint64_t offset,
+                             std::uint32_t size, std::vector<std::uint8_t>& bytes);
+// The same into a new buffer; nothing where that gives false.
+inline std::optional<std::vector<std::uint8_t>> ReadListedFileRange(const std::filesystem::path& path,
+                                                                    const FileIdentity& identity, std::uint64_t offset,
+                                                                    std::uint32_t size) {
+    std::vector<std::uint8_t> bytes;
+    if (!ReadListedFileRangeInto(path, identity, offset, size, bytes))
+        return std::nullopt;
+    return bytes;
+}
 
 // A key under which two names are equal exactly when the system's ordinal case-insensitive
 // comparison finds them equal.

@@ -23,17 +23,16 @@ std::optional<FileIdentity> RegularFileIdentity(const std::filesystem::path& pat
     return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-std::optional<std::vector<std::uint8_t>> ReadListedFileRange(const std::filesystem::path& path,
-                                                             const FileIdentity& identity, std::uint64_t offset,
-                                                             std::uint32_t size) {
+bool ReadListedFileRangeInto(const std::filesystem::path& path, const FileIdentity& identity, std::uint64_t offset,
+                             std::uint32_t size, std::vector<std::uint8_t>& bytes) {
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> result;
+        return false;
+    bool result = false;
     struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
         FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)} == identity) {
-        std::vector<std::uint8_t> bytes(size);
+        bytes.resize(size);
         std::size_t got = 0;
         while (got < size) {
             const ssize_t n = pread(fd, bytes.data() + got, size - got, static_cast<off_t>(offset + got));
@@ -41,8 +40,7 @@ std::optional<std::vector<std::uint8_t>> ReadListedFileRange(const std::filesyst
                 break;
             got += static_cast<std::size_t>(n);
         }
-        if (got == size)
-            result = std::move(bytes);
+        result = got == size;
     }
     close(fd);
     return result;

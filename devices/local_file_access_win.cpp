@@ -58,28 +58,27 @@ std::optional<FileIdentity> RegularFileIdentity(const std::filesystem::path& pat
     return RegularIdentityOf(file.get());
 }
 
-std::optional<std::vector<std::uint8_t>> ReadListedFileRange(const std::filesystem::path& path,
-                                                             const FileIdentity& identity, std::uint64_t offset,
-                                                             std::uint32_t size) {
+bool ReadListedFileRangeInto(const std::filesystem::path& path, const FileIdentity& identity, std::uint64_t offset,
+                             std::uint32_t size, std::vector<std::uint8_t>& bytes) {
     FileHandle file(OpenWithoutFollowing(path, GENERIC_READ));
     if (!file.valid())
-        return std::nullopt;
+        return false;
     const auto found = RegularIdentityOf(file.get());
     if (!found || !(*found == identity))
-        return std::nullopt;
+        return false;
     LARGE_INTEGER position{};
     position.QuadPart = static_cast<LONGLONG>(offset);
     if (!SetFilePointerEx(file.get(), position, nullptr, FILE_BEGIN))
-        return std::nullopt;
-    std::vector<std::uint8_t> bytes(size);
+        return false;
+    bytes.resize(size);
     std::uint32_t got = 0;
     while (got < size) {
         DWORD n = 0;
         if (!ReadFile(file.get(), bytes.data() + got, size - got, &n, nullptr) || n == 0)
-            return std::nullopt;
+            return false;
         got += n;
     }
-    return bytes;
+    return true;
 }
 
 std::wstring OrdinalCaseKey(std::wstring_view text) {

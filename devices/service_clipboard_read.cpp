@@ -1,7 +1,8 @@
 // Remote clipboard reads: the requesting side sends ranges of at most 196,608 bytes, several ahead,
-// and blocks for each answer in turn (30 s at most each); the offering side checks a request
-// against the offer, reads the range of a clipboard format on the UI thread or of a listed file on
-// the file pool, and answers with the bytes in Base64.
+// and blocks for each answer in turn (30 s at most each), whose bytes are decoded straight into the
+// caller's buffer; the offering side checks a request against the offer, reads the range of a
+// clipboard format on the UI thread or of a listed file on the file pool (into buffers it reuses),
+// and answers with the bytes in Base64.
 
 #include <deque>
 #include <thread>
@@ -24,20 +25,27 @@ constexpr std::chrono::milliseconds kReadWaitSlice{20};
 constexpr std::chrono::milliseconds kUiReadWaitSlice{5};
 // Ranges of one read asked for ahead of the one waited for.
 constexpr std::size_t kReadsInFlight = 8;
+// Buffers of file ranges kept for reuse by the offering side, at most.
+constexpr std::size_t kMaxSpareReadBuffers = 8;
 
 bool IsUnsignedMember(const nlohmann::json& message, const char* name) {
     const auto found = message.find(name);
     return found != message.end() && found->is_number_unsigned();
 }
 
-void EndRead(PendingFileRead& waiter, bool success, std::vector<std::uint8_t> data) {
+void EndRead(PendingFileRead& waiter, bool success) {
     {
         std::lock_guard lock(waiter.mutex);
-        waiter.data = std::move(data);
         waiter.success = success;
         waiter.done = true;
     }
     waiter.changed.notify_all();
+}
+
+// The waiting thread gives the read up: from now on nothing is written to its buffer.
+void AbandonRead(PendingFileRead& waiter) {
+    std::lock_guard lock(waiter.mutex);
+    waiter.abandoned = true;
 }
 
 }  // namespace
@@ -62,13 +70,13 @@ ReadResult RerevireDozezManager::Impl::RemoteRead(const std::string& peerId, con
     while (total < size) {
         while (inFlight.size() < kReadsInFlight && asked < size) {
             const std::uint32_t n = std::min(size - asked, kMaxReadChunk);
-            inFlight.push_back(StartRemoteRead(peerId, offerId, kind, index, offset + asked, n));
+            inFlight.push_back(StartRemoteRead(peerId, offerId, kind, index, offset + asked, buffer + asked, n));
             asked += n;
         }
         const StartedRead next = std::move(inFlight.front());
         inFlight.pop_front();
         std::uint32_t got = 0;
-        result = AwaitRemoteRead(next, buffer + total, &got);
+        result = AwaitRemoteRead(next, &got);
         total += got;
         if (result < 0 || got < next.size) {
             if (result >= 0)
@@ -76,8 +84,10 @@ ReadResult RerevireDozezManager::Impl::RemoteRead(const std::string& peerId, con
             break;
         }
     }
-    for (const StartedRead& abandoned : inFlight)
+    for (const StartedRead& abandoned : inFlight) {
+        AbandonRead(*abandoned.waiter);
         Post([requestId = abandoned.requestId](Impl& s) { s.ForgetRemoteRead(requestId); });
+    }
     if (read)
         *read = total;
     return result;
@@ -96,17 +106,19 @@ ReadResult RerevireDozezManager::Impl::RemoteReadChunk(const std::string& peerId
     // The answer is delivered on the worker: a read there would wait for itself.
     if (std::this_thread::get_id() == worker.get_id())
         return kReadFault;
-    return AwaitRemoteRead(StartRemoteRead(peerId, offerId, kind, index, offset, size), buffer, read);
+    return AwaitRemoteRead(StartRemoteRead(peerId, offerId, kind, index, offset, buffer, size), read);
 }
 
 RerevireDozezManager::Impl::StartedRead RerevireDozezManager::Impl::StartRemoteRead(
     const std::string& peerId, const std::string& offerId, const std::string& kind, std::uint64_t index,
-    std::uint64_t offset, std::uint32_t size) {
+    std::uint64_t offset, std::uint8_t* buffer, std::uint32_t size) {
     StartedRead started;
     started.requestId = nextReadRequestId.fetch_add(1);
     started.size = size;
     started.waiter = std::make_shared<PendingFileRead>();
     started.waiter->deviceId = peerId;
+    started.waiter->destination = buffer;
+    started.waiter->capacity = size;
     nlohmann::json request = {{"type", "clipboard_read"},
                               {"offer_id", offerId},
                               {"request_id", started.requestId},
@@ -120,8 +132,7 @@ RerevireDozezManager::Impl::StartedRead RerevireDozezManager::Impl::StartRemoteR
     return started;
 }
 
-ReadResult RerevireDozezManager::Impl::AwaitRemoteRead(const StartedRead& started, std::uint8_t* buffer,
-                                                       std::uint32_t* read) {
+ReadResult RerevireDozezManager::Impl::AwaitRemoteRead(const StartedRead& started, std::uint32_t* read) {
     if (read)
         *read = 0;
     PendingFileRead& waiter = *started.waiter;
@@ -132,6 +143,7 @@ ReadResult RerevireDozezManager::Impl::AwaitRemoteRead(const StartedRead& starte
     std::unique_lock lock(waiter.mutex);
     while (!waiter.done) {
         if (environment.now() >= deadline) {
+            waiter.abandoned = true;
             lock.unlock();
             Post([requestId = started.requestId](Impl& s) { s.ForgetRemoteRead(requestId); });
             return kReadTimedOut;
@@ -144,10 +156,7 @@ ReadResult RerevireDozezManager::Impl::AwaitRemoteRead(const StartedRead& starte
     }
     if (!waiter.success)
         return kReadFault;
-    if (waiter.data.size() > started.size)
-        return kReadFault;
-    const auto count = static_cast<std::uint32_t>(waiter.data.size());
-    std::copy(waiter.data.begin(), waiter.data.end(), buffer);
+    const std::uint32_t count = waiter.received;
     if (read)
         *read = count;
     return count == started.size ? kReadOk : kReadShort;
@@ -159,7 +168,7 @@ void RerevireDozezManager::Impl::SendClipboardRead(const nlohmann::json& request
     const auto peer = peers.find(waiter->deviceId);
     if (session == clipboardSessions.end() || peer == peers.end() || !peer->second.connected ||
         session->second->closed) {
-        EndRead(*waiter, false, {});
+        EndRead(*waiter, false);
         return;
     }
     pendingReads[requestId] = waiter;
@@ -167,7 +176,7 @@ void RerevireDozezManager::Impl::SendClipboardRead(const nlohmann::json& request
 }
 
 void RerevireDozezManager::Impl::CompleteRemoteRead(const std::shared_ptr<Session>& session,
-                                                    const nlohmann::json& message) {
+                                                    const nlohmann::json& message, std::string_view longData) {
     if (!IsUnsignedMember(message, "request_id"))
         return;
     const auto found = pendingReads.find(message.at("request_id").get<std::uint64_t>());
@@ -176,14 +185,25 @@ void RerevireDozezManager::Impl::CompleteRemoteRead(const std::shared_ptr<Sessio
     const auto waiter = found->second;
     pendingReads.erase(found);
     bool success = message.value("success", false);
-    std::vector<std::uint8_t> data;
-    if (success) {
-        const auto text = message.find("data");
-        if (text != message.end() && text->is_string())
-            data = Base64Decode(text->get_ref<const std::string&>());
-        success = (text == message.end() || text->is_string()) && data.size() <= kMaxReadChunk;
+    const auto text = message.find("data");
+    if (success && longData.empty())
+        success = text == message.end() || text->is_string();
+    {
+        // Decoded in place: more bytes than were asked for (never more than kMaxReadChunk) fail the read.
+        std::lock_guard lock(waiter->mutex);
+        if (success && !waiter->abandoned) {
+            const std::string_view base64 = !longData.empty() ? longData
+                                            : text != message.end()
+                                                ? std::string_view(text->get_ref<const std::string&>())
+                                                : std::string_view();
+            std::size_t written = 0;
+            success = Base64DecodeInto(base64, waiter->destination, waiter->capacity, written);
+            waiter->received = static_cast<std::uint32_t>(written);
+        }
+        waiter->success = success;
+        waiter->done = true;
     }
-    EndRead(*waiter, success, std::move(data));
+    waiter->changed.notify_all();
 }
 
 void RerevireDozezManager::Impl::ForgetRemoteRead(std::uint64_t requestId) {
@@ -196,7 +216,7 @@ void RerevireDozezManager::Impl::FailPendingReads(const std::string& peerId) {
             ++entry;
             continue;
         }
-        EndRead(*entry->second, false, {});
+        EndRead(*entry->second, false);
         entry = pendingReads.erase(entry);
     }
 }
@@ -248,10 +268,13 @@ void RerevireDozezManager::Impl::HandleClipboardReadRequest(const std::shared_pt
         const bool posted =
             environment.postToIoPool([weak = weak_from_this(), session, offer, path = entry.absolutePath,
                                       identity = entry.identity, offset, size, requestId] {
-                std::optional<std::vector<std::uint8_t>> bytes;
+                std::vector<std::uint8_t> bytes;
+                if (const auto service = weak.lock())
+                    bytes = service->TakeReadBuffer();
+                bool ok = false;
                 bool failed = false;
                 try {
-                    bytes = ReadListedFileRange(path, identity, offset, size);
+                    ok = ReadListedFileRangeInto(path, identity, offset, size, bytes);
                 } catch (...) {
                     LogCurrentException("reading a file for a peer failed");
                     failed = true;
@@ -259,12 +282,12 @@ void RerevireDozezManager::Impl::HandleClipboardReadRequest(const std::shared_pt
                 const auto service = weak.lock();
                 if (!service)
                     return;
-                service->Post([session, offer, requestId, failed, bytes = std::move(bytes)](Impl& s) {
+                service->Post([session, offer, requestId, ok, failed, bytes = std::move(bytes)](Impl& s) mutable {
                     if (failed)
                         s.SendReadFailure(session, requestId);
                     else
-                        s.SendReadReply(session, offer, requestId, bytes.has_value(),
-                                        bytes ? *bytes : std::vector<std::uint8_t>());
+                        s.SendReadReply(session, offer, requestId, ok, bytes);  // its bytes are sent only when ok
+                    s.GiveBackReadBuffer(std::move(bytes));
                 });
             });
         if (!posted)
@@ -280,7 +303,23 @@ void RerevireDozezManager::Impl::SendReadReply(const std::shared_ptr<Session>& s
     if (session->closed)
         return;
     const bool success = ok && FindReadableOffer(offer->offerId, session->peerDeviceId) != nullptr;
-    session->SendText(ClipboardDataText(requestId, success, bytes.data(), bytes.size()));
+    WriteClipboardDataText(readReplyText, requestId, success, bytes.data(), bytes.size());
+    session->SendText(readReplyText);
+}
+
+std::vector<std::uint8_t> RerevireDozezManager::Impl::TakeReadBuffer() {
+    std::lock_guard lock(spareReadBuffersLock);
+    if (spareReadBuffers.empty())
+        return {};
+    std::vector<std::uint8_t> buffer = std::move(spareReadBuffers.back());
+    spareReadBuffers.pop_back();
+    return buffer;
+}
+
+void RerevireDozezManager::Impl::GiveBackReadBuffer(std::vector<std::uint8_t> buffer) {
+    std::lock_guard lock(spareReadBuffersLock);
+    if (spareReadBuffers.size() < kMaxSpareReadBuffers && buffer.capacity() != 0)
+        spareReadBuffers.push_back(std::move(buffer));
 }
 
 void RerevireDozezManager::Impl::SendReadFailure(const std::shared_ptr<Session>& session, std::uint64_t requestId) {

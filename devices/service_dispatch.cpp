@@ -18,7 +18,8 @@ bool IsClipboardMessage(const std::string& type) {
 
 }  // namespace
 
-void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& session, const nlohmann::json& message) {
+void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& session, const nlohmann::json& message,
+                                           std::string_view longData) {
     Session& s = *session;
     const std::string type = message.value("type", std::string());
     if (!enabled.load() && type != "unpair") {
@@ -76,7 +77,7 @@ void RerevireDozezManager::Impl::OnMessage(const std::shared_ptr<Session>& sessi
         if (!clipboardSync.load() || !IsClipboardMessage(type))
             s.Close("message not allowed on clipboard channel");
         else
-            OnClipboardMessage(session, type, message);
+            OnClipboardMessage(session, type, message, longData);
         return;
     }
     if (type == "layout") {

@@ -150,8 +150,9 @@ public:
     // The address of an authenticated session becomes the device's address.
     void ConfirmAddress(Session& session, Peer& peer);
     void Unpair(const std::string& deviceId);
-    // Every application message of a session after the handshake.
-    void OnMessage(const std::shared_ptr<Session>& session, const nlohmann::json& message);
+    // Every application message of a session after the handshake; `longData` as CompleteRemoteRead takes it.
+    void OnMessage(const std::shared_ptr<Session>& session, const nlohmann::json& message,
+                   std::string_view longData = {});
     // The peer's "hello": ties the session to a device and registers it.
     void OnHello(const std::shared_ptr<Session>& session, const nlohmann::json& message);
     // The stored fingerprint of the device is not empty and equals `peerFingerprint`.
@@ -212,7 +213,7 @@ public:
                            std::vector<LocalFormatEntry> formats);
     // A clipboard message of a trusted clipboard channel while sharing is on.
     void OnClipboardMessage(const std::shared_ptr<Session>& session, const std::string& type,
-                            const nlohmann::json& message);
+                            const nlohmann::json& message, std::string_view longData = {});
     void ApplyRemoteClipboardOffer(const std::shared_ptr<Session>& session, const nlohmann::json& message);
     // UI thread: puts a peer's offer on the clipboard. A clipboard that another program holds open is
     // tried again a little later, while no newer offer or clear came and nothing was copied here since
@@ -248,13 +249,16 @@ public:
         std::uint32_t size = 0;
     };
     // Sends the request of one range (at most kMaxReadChunk bytes, kind checked) without waiting.
+    // The answer's bytes go to buffer, which must stay valid until the range is awaited or abandoned.
     StartedRead StartRemoteRead(const std::string& peerId, const std::string& offerId, const std::string& kind,
-                                std::uint64_t index, std::uint64_t offset, std::uint32_t size);
-    // Waits for a started range (kRemoteReadTimeout from now) and copies its bytes to buffer.
-    ReadResult AwaitRemoteRead(const StartedRead& started, std::uint8_t* buffer, std::uint32_t* read);
+                                std::uint64_t index, std::uint64_t offset, std::uint8_t* buffer, std::uint32_t size);
+    // Waits for a started range (kRemoteReadTimeout from now); `read` gets the count of its bytes.
+    ReadResult AwaitRemoteRead(const StartedRead& started, std::uint32_t* read);
     void SendClipboardRead(const nlohmann::json& request, std::uint64_t requestId,
                            const std::shared_ptr<PendingFileRead>& waiter);
-    void CompleteRemoteRead(const std::shared_ptr<Session>& session, const nlohmann::json& message);
+    // `longData` is the Base64 of "data" when the parse left it out of the message (see ParseMessage).
+    void CompleteRemoteRead(const std::shared_ptr<Session>& session, const nlohmann::json& message,
+                            std::string_view longData = {});
     void ForgetRemoteRead(std::uint64_t requestId);
     // Ends the reads addressed to the device (every read for an empty id) with failure.
     void FailPendingReads(const std::string& peerId);
@@ -351,6 +355,13 @@ public:
     std::deque<std::string> localOfferOrder;
     bool clipboardPublished = false;
     std::unordered_map<std::uint64_t, std::shared_ptr<PendingFileRead>> pendingReads;
+    // The text of the last "clipboard_data" answer (kept to reuse its memory).
+    std::string readReplyText;
+    // Buffers of file ranges read for peers, kept for the next reads (any thread, under the lock).
+    std::mutex spareReadBuffersLock;
+    std::vector<std::vector<std::uint8_t>> spareReadBuffers;
+    std::vector<std::uint8_t> TakeReadBuffer();
+    void GiveBackReadBuffer(std::vector<std::uint8_t> buffer);
     std::atomic<std::uint64_t> nextReadRequestId{1};
     // Registered format names taken from peers' offers.
     std::unordered_set<std::string> peerFormatNames;

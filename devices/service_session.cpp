@@ -132,8 +132,14 @@ bool Session::HandleRecord() {
         return false;
     }
     try {
-        const nlohmann::json message = ParseMessage(payload);
+        // The Base64 of a clipboard range is decoded from the opened record where it lies.
+        std::string_view longData;
+        nlohmann::json message = ParseMessage(payload, &longData);
         const std::string type = message.value("type", std::string());
+        if (!longData.empty() && type != "clipboard_data") {
+            message["data"] = std::string(longData);
+            longData = {};
+        }
         if (type == "crypto_client" || type == "crypto_server") {
             OnHandshake(message);
             return true;
@@ -143,7 +149,7 @@ bool Session::HandleRecord() {
             return false;
         }
         if (auto service = impl.lock())
-            service->OnMessage(shared_from_this(), message);
+            service->OnMessage(shared_from_this(), message, longData);
         return true;
     } catch (const std::exception& e) {
         Close(e.what());
@@ -163,6 +169,10 @@ void Session::SendText(std::string_view text) {
     if (!handshakeComplete || closed)
         return;
     std::vector<std::uint8_t> record;
+    if (!spareRecords.empty()) {
+        record = std::move(spareRecords.back());
+        spareRecords.pop_back();
+    }
     if (!protection.SealInto(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), record)) {
         Close("invalid outgoing frame");
         return;
@@ -210,6 +220,8 @@ void Session::WriteNext() {
             return;
         }
         self->queuedBytes -= self->writeQueue.front().record.size() + 4;
+        if (self->spareRecords.size() < kMaxSpareRecords)
+            self->spareRecords.push_back(std::move(self->writeQueue.front().record));
         self->writeQueue.pop_front();
         if (!self->writeQueue.empty())
             self->WriteNext();

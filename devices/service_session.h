@@ -25,6 +25,8 @@ inline constexpr std::size_t kMaxFramePayload = 1048576;
 inline constexpr std::size_t kMaxHandshakeFramePayload = 16384;
 // A received message nested deeper than this is refused before it is built.
 inline constexpr std::size_t kMaxMessageDepth = 64;
+// Written records kept for reuse, at most.
+inline constexpr std::size_t kMaxSpareRecords = 8;
 // Frames waiting to be written: more than either bound closes the session.
 inline constexpr std::size_t kMaxQueuedFrames = 4096;
 inline constexpr std::size_t kMaxQueuedBytes = 32 * kMaxFramePayload;
@@ -86,6 +88,9 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     };
     std::deque<QueuedFrame> writeQueue;
     std::size_t queuedBytes = 0;
+    // Records already written, kept to seal the next ones into: their memory is reused instead of
+    // allocated (and its pages touched) anew for every record.
+    std::vector<std::vector<std::uint8_t>> spareRecords;
     asio::steady_timer timer;
     std::uint64_t timerArm = 0;
     std::vector<std::uint8_t> ephemeralPublic;

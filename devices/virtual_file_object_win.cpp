@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "app/desktop/clipboard_owner_win.h"
 #include "app/util/debug_log.h"
@@ -26,6 +27,10 @@ namespace {
 // buffer of this size.
 constexpr std::uint64_t kVirtualFormatPiece = 16 * 1024 * 1024;
 constexpr ULONG kStreamCopyBuffer = 65536;
+// A stream's read of fewer bytes than this fetches this many (up to the end of the file) and keeps
+// what was not asked for: the reader asks for the ranges of one long read several at a time, so a
+// copy in small reads streams instead of waiting for a round trip each.
+constexpr std::uint32_t kStreamReadAhead = 8 * kMaxReadChunk;
 constexpr DWORD kDescriptorFlags = 0x80004044;  // unicode, progress UI, file size, attributes
 
 // Runs the release callback once when the last holder lets go.
@@ -130,17 +135,21 @@ public:
         if (directory_ || position_ >= size_)
             return S_FALSE;
         const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(size_ - position_, count));
-        std::uint32_t got = 0;
-        HRESULT result = E_FAIL;
-        try {
-            result = reader_ ? reader_(index_, position_, static_cast<std::uint8_t*>(buffer), n, &got) : E_FAIL;
-        } catch (...) {
-            return E_FAIL;
+        auto* out = static_cast<std::uint8_t*>(buffer);
+        std::uint32_t got = CopyAhead(position_, out, n);
+        if (got < n) {
+            std::uint32_t fetched = 0;
+            HRESULT result = E_FAIL;
+            try {
+                result = Fetch(position_ + got, out + got, n - got, fetched);
+            } catch (...) {
+                return E_FAIL;
+            }
+            // A failure counts only when it left this read short: bytes fetched ahead are the next read's.
+            if (FAILED(result) && fetched < n - got)
+                return result;
+            got += fetched;
         }
-        if (got > n)
-            return STG_E_READFAULT;
-        if (FAILED(result))
-            return result;
         position_ += got;
         if (read)
             *read = got;
@@ -236,6 +245,45 @@ public:
     }
 
 private:
+    // Copies what the bytes fetched ahead hold from `at` on, up to `size` bytes; the count copied.
+    std::uint32_t CopyAhead(std::uint64_t at, std::uint8_t* out, std::uint32_t size) const {
+        if (at < aheadStart_ || at >= aheadStart_ + aheadLength_)
+            return 0;
+        const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(aheadStart_ + aheadLength_ - at, size));
+        std::memcpy(out, ahead_.data() + (at - aheadStart_), count);
+        return count;
+    }
+
+    // Reads `size` bytes at `at` into `out` through the reader: a long read directly, a short one
+    // by fetching kStreamReadAhead bytes (up to the end) and copying its start. `fetched` gets the
+    // bytes now at `out`; the reader's result is returned (STG_E_READFAULT when it claims more
+    // bytes than asked for).
+    HRESULT Fetch(std::uint64_t at, std::uint8_t* out, std::uint32_t size, std::uint32_t& fetched) {
+        fetched = 0;
+        if (!reader_)
+            return E_FAIL;
+        if (size >= kStreamReadAhead) {
+            const HRESULT result = reader_(index_, at, out, size, &fetched);
+            if (fetched > size) {
+                fetched = 0;
+                return STG_E_READFAULT;
+            }
+            return result;
+        }
+        const auto want = static_cast<std::uint32_t>(std::min<std::uint64_t>(size_ - at, kStreamReadAhead));
+        if (ahead_.size() < want)
+            ahead_.resize(want);
+        aheadLength_ = 0;
+        std::uint32_t got = 0;
+        const HRESULT result = reader_(index_, at, ahead_.data(), want, &got);
+        if (got > want)
+            return STG_E_READFAULT;
+        aheadStart_ = at;
+        aheadLength_ = got;
+        fetched = CopyAhead(at, out, size);
+        return result;
+    }
+
     std::uint64_t index_;
     std::wstring name_;
     std::uint64_t size_;
@@ -243,6 +291,10 @@ private:
     RemoteReader reader_;
     std::shared_ptr<ClipboardLease> lease_;
     std::uint64_t position_;
+    // Bytes fetched ahead: aheadLength_ bytes of the file from aheadStart_ on.
+    std::vector<std::uint8_t> ahead_;
+    std::uint64_t aheadStart_ = 0;
+    std::uint32_t aheadLength_ = 0;
 };
 
 class VirtualFileDataObject final : public lumo::ComObject<IDataObject> {

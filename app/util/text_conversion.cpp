@@ -24,14 +24,21 @@ int Base64Value(unsigned char c) {
 }  // namespace
 
 std::vector<std::uint8_t> Base64Decode(std::string_view text) {
+    // At most three bytes for every four characters, and up to three from a last short group.
+    std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
+    std::size_t written = 0;
+    Base64DecodeInto(text, out.data(), out.size(), written);
+    out.resize(written);
+    return out;
+}
+
+bool Base64DecodeInto(std::string_view text, std::uint8_t* out, std::size_t capacity, std::size_t& written) {
+    written = 0;
     if (text.substr(0, 5) == "data:") {
         const auto comma = text.find(',');
         if (comma != std::string_view::npos)
             text.remove_prefix(comma + 1);
     }
-    // At most three bytes for every four characters, and up to three from a last short group.
-    std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
-    std::size_t written = 0;
     std::size_t i = 0;
     // Whole groups of four alphabet characters, the common case, a group at a time.
     for (; i + 4 <= text.size(); i += 4) {
@@ -39,7 +46,7 @@ std::vector<std::uint8_t> Base64Decode(std::string_view text) {
         const int b = Base64Value(static_cast<unsigned char>(text[i + 1]));
         const int c = Base64Value(static_cast<unsigned char>(text[i + 2]));
         const int d = Base64Value(static_cast<unsigned char>(text[i + 3]));
-        if ((a | b | c | d) < 0)
+        if ((a | b | c | d) < 0 || capacity - written < 3)
             break;
         const auto v = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
         out[written] = static_cast<std::uint8_t>(v >> 16);
@@ -58,11 +65,12 @@ std::vector<std::uint8_t> Base64Decode(std::string_view text) {
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
+            if (written == capacity)
+                return false;
             out[written++] = static_cast<std::uint8_t>((acc >> bits) & 0xFF);
         }
     }
-    out.resize(written);
-    return out;
+    return true;
 }
 
 std::string EncodeBase64(const std::uint8_t* bytes, std::size_t length) {

@@ -19,6 +19,9 @@ using base::WideToUtf8;
 // Decodes standard Base64. A data URL ("data:...,payload") decodes only its payload. Characters
 // outside the alphabet (blanks, line breaks, "-", "_", "=") are skipped; the decoder never fails.
 std::vector<std::uint8_t> Base64Decode(std::string_view text);
+// The same decoding into `out`: false, with `written` bytes written so far, when the bytes would
+// not fit in `capacity`.
+bool Base64DecodeInto(std::string_view text, std::uint8_t* out, std::size_t capacity, std::size_t& written);
 
 // Encodes bytes as standard Base64 with "=" padding and no line breaks.
 std::string EncodeBase64(const std::uint8_t* bytes, std::size_t length);

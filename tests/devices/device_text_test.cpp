@@ -66,6 +66,23 @@ TEST(CanonicalJson, CompactWithMembersSortedByName) {
     EXPECT_EQ(CanonicalDump(value), "{\"a\":{\"c\":\"é\",\"z\":[1,2]},\"b\":1}");
 }
 
+// Brackets count outside strings only; a quote after an odd run of backslashes does not end a string.
+TEST(ReceivedMessageNesting, CountsBracketsOutsideStrings) {
+    struct Case {
+        const char* text;
+        std::size_t limit;
+        bool exceeds;
+    };
+    const Case cases[] = {
+        {R"([[["a"]]])", 3, false},      {R"([[["a"]]])", 2, true},      {R"({"a":[{"b":1}]})", 3, false},
+        {R"({"a":[{"b":1}]})", 2, true}, {R"(["[[[[", 1])", 1, false},   {R"(["\"[[[[", 1])", 1, false},
+        {R"(["\\", [[1]]])", 2, true},   {R"(["\\\"[[", 1])", 1, false}, {R"(["\\\\", [1]])", 1, true},
+        {R"(["abc[[[[)", 1, false},      {R"([] [] [[]])", 1, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JsonNestingExceeds(c.text, c.limit), c.exceeds) << c.text << " limit " << c.limit;
+}
+
 // Every message parses as the full parser parses it, long ones through the shortcut for a "data"
 // string, or throws where it throws.
 TEST(ReceivedMessageParse, LongMessagesParseAsTheFullParserDoes) {
@@ -103,11 +120,25 @@ TEST(ReceivedMessageParse, LongMessagesParseAsTheFullParserDoes) {
         } catch (const nlohmann::json::exception&) {
         }
         const std::string shown = text.substr(0, 40) + "... " + text.substr(text.size() - 30);
-        if (whole)
+        if (whole) {
             EXPECT_EQ(ParseMessage(text), *whole) << shown;
-        else
+            // Left out, the string is viewed where it lies and the member stays empty.
+            std::string_view longData = "stale";
+            nlohmann::json message = ParseMessage(text, &longData);
+            if (!longData.empty()) {
+                EXPECT_EQ(message["data"], "") << shown;
+                EXPECT_GE(longData.data(), text.data()) << shown;
+                EXPECT_LE(longData.data() + longData.size(), text.data() + text.size()) << shown;
+                message["data"] = std::string(longData);
+            }
+            EXPECT_EQ(message, *whole) << shown;
+        } else {
             EXPECT_THROW(ParseMessage(text), nlohmann::json::exception) << shown;
+        }
     }
+    std::string_view longData;
+    ParseMessage(texts[0], &longData);
+    EXPECT_EQ(longData, base64) << "a clipboard range's answer takes the shortcut";
 }
 
 }  // namespace

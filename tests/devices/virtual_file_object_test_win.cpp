@@ -6,8 +6,10 @@
 #include <ole2.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +230,69 @@ TEST_F(VirtualFileObject, AFailedReadSurfacesItsResult) {
     STGMEDIUM medium{};
     EXPECT_EQ(object->GetData(&dib, &medium), STG_E_READFAULT);
     EXPECT_EQ(medium.hGlobal, nullptr);
+    object->Release();
+}
+
+// A copy in small reads (as CopyTo and the shell make them) asks the reader for long ranges, which
+// it fetches several requests at a time; a read as long as that range goes to the reader as it is.
+TEST_F(VirtualFileObject, SmallReadsAreServedFromBytesFetchedAhead) {
+    constexpr std::uint64_t kSize = 4000000;
+    constexpr std::uint32_t kAhead = 8 * kMaxReadChunk;
+    IDataObject* object = Make({{L"big.bin", kSize, false}});
+    IStream* stream = Stream(object, 0);
+    std::vector<std::uint8_t> buffer(kAhead);
+    std::uint64_t position = 0;
+    bool intact = true;
+    ULONG read = 0;
+    while (stream->Read(buffer.data(), 65536, &read) == S_OK) {
+        for (ULONG i = 0; i < read; ++i)
+            intact = intact && buffer[i] == static_cast<std::uint8_t>(position + i);
+        position += read;
+    }
+    position += read;
+    EXPECT_TRUE(intact);
+    EXPECT_EQ(position, kSize);
+    EXPECT_EQ(reads.calls.load(), 3) << "4,000,000 bytes in ranges of " << kAhead;
+
+    LARGE_INTEGER to{};
+    stream->Seek(to, STREAM_SEEK_SET, nullptr);
+    reads.calls = 0;
+    EXPECT_EQ(stream->Read(buffer.data(), kAhead, &read), S_OK);
+    EXPECT_EQ(read, kAhead);
+    EXPECT_EQ(buffer[kAhead - 1], static_cast<std::uint8_t>(kAhead - 1));
+    EXPECT_EQ(reads.calls.load(), 1);
+    stream->Release();
+    object->Release();
+}
+
+// A reader that fails part of the way through a range fetched ahead: the reads it covered succeed,
+// and the read it leaves short gets its failure with nothing read and the position kept.
+TEST_F(VirtualFileObject, AFailureAheadSurfacesAtTheReadItLeavesShort) {
+    constexpr std::uint32_t kGood = 300000;
+    IDataObject* object = MakeVirtualFileDataObject(
+        {{L"a.bin", 1000000, false}},
+        [](std::uint64_t, std::uint64_t offset, std::uint8_t* buffer, std::uint32_t size, std::uint32_t* read) {
+            const std::uint32_t good = offset >= kGood ? 0 : std::min<std::uint32_t>(size, kGood - offset);
+            std::memset(buffer, 7, good);
+            *read = good;
+            return good == size ? kReadOk : kReadFault;
+        },
+        {}, nullptr, nullptr);
+    IStream* stream = Stream(object, 0);
+    std::vector<std::uint8_t> buffer(65536);
+    ULONG read = 0;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(stream->Read(buffer.data(), 65536, &read), S_OK) << i;
+        EXPECT_EQ(read, 65536u);
+    }
+    read = 5;
+    EXPECT_EQ(stream->Read(buffer.data(), 65536, &read), static_cast<HRESULT>(kReadFault));
+    EXPECT_EQ(read, 0u);
+    ULARGE_INTEGER now{};
+    LARGE_INTEGER none{};
+    EXPECT_EQ(stream->Seek(none, STREAM_SEEK_CUR, &now), S_OK);
+    EXPECT_EQ(now.QuadPart, 4u * 65536);
+    stream->Release();
     object->Release();
 }
 

@@ -45,5 +45,27 @@ TEST(Base64Test, DecodesDataUrlsAndSkipsForeignCharacters) {
     EXPECT_EQ(Base64Decode("data:nocomma"), Base64Decode("datanocomma"));
 }
 
+TEST(Base64Test, DecodingIntoABufferStopsWhereTheBytesWouldNotFit) {
+    struct Case {
+        const char* text;
+        std::size_t capacity;
+        bool fits;
+        const char* bytes;  // what the buffer holds afterwards
+    };
+    const Case cases[] = {
+        {"Zm9vYmFy", 6, true, "foobar"},  {"Zm9vYmFy", 8, true, "foobar"},
+        {"Zm9vYmFy", 5, false, "fooba"},  {"Zm9vYmFy", 0, false, ""},
+        {"Zm8=", 2, true, "fo"},          {"Zm8=", 1, false, "f"},
+        {"Zm 9v\r\nYg", 4, true, "foob"}, {"", 0, true, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> out(c.capacity + 1, 0xEE);
+        std::size_t written = 99;
+        EXPECT_EQ(Base64DecodeInto(c.text, out.data(), c.capacity, written), c.fits) << c.text << " in " << c.capacity;
+        out.resize(written);
+        EXPECT_EQ(out, BytesOf(c.bytes)) << c.text << " in " << c.capacity;
+    }
+}
+
 }  // namespace
 }  // namespace quorv
