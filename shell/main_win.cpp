@@ -77,13 +77,16 @@ constexpr int kConfigProblemTipMs = 15000;
 
 // The services start-up builds as objects; each consumer is handed the one it uses.
 struct ProgramObjects {
-    quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(quorv::ConfigManager::Instance())}};
+    // Configuration: the one store of the user's settings, read and written through this object.
+    quorv::ConfigManager& config = quorv::ConfigManager::Instance();
+
+    quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(config)}};
     quorv::RerevireDozezManager devices;
 };
 
 void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules);
 void WireInteractionHub(quorv::AppServices& services);
-void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& devices);
+void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& devices);
 void WireTray(quorv::AppServices& services);
 
 std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride) {
@@ -121,9 +124,9 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     });
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
     quorv::WireDeviceSharing(services, configHooks, &EncodeThumbnailPng, objects.devices);
-    quorv::SetConfigServiceHooks(std::move(configHooks));
+    objects.config.SetServiceHooks(std::move(configHooks));
     // The native action handlers: the built-in handlers and every command family.
-    quorv::NativeActions::Services() = quorv::DefaultNativeServices();
+    quorv::NativeActions::Services() = quorv::DefaultNativeServices(objects.config);
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
     services.loadConfig.Fill([](const std::filesystem::path& folder) { ConfigManager::Instance().Load(folder); });
@@ -170,12 +173,12 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services, objects.schedules);
     WireInteractionHub(services);
-    WireSettings(services, objects.devices);
+    WireSettings(services, objects.config, objects.devices);
     WireTray(services);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
-void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sharing) {
+void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& sharing) {
     quorv::settings::SettingsDeviceRequests devices;
     devices.requestSnapshot = [&sharing](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
         sharing.RequestSnapshot(std::move(callback));
@@ -184,7 +187,7 @@ void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sha
     devices.respondToPairing = [&sharing](const std::string& id, bool accept) { sharing.RespondToPairing(id, accept); };
     devices.unpair = [&sharing](const std::string& id) { sharing.Unpair(id); };
     devices.setLayout = [&sharing](const nlohmann::json& layout) { sharing.SetLayout(layout); };
-    quorv::WireSettingsWindow(services, std::move(devices), &quorv::settings::BuildSettingsShell);
+    quorv::WireSettingsWindow(services, config, std::move(devices), &quorv::settings::BuildSettingsShell);
 }
 
 // What the interaction hub asks of the main window and the settings window.

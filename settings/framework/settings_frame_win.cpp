@@ -117,8 +117,8 @@ void PostIfAlive(HWND host, const nlohmann::json& message) {
     frame->PostSettingsMessage(message);
 }
 
-CSettingsFrame::CSettingsFrame(settings::SettingsWindowEnvironment environment)
-    : environment_(std::move(environment)), host_(*this) {
+CSettingsFrame::CSettingsFrame(ConfigManager& config, settings::SettingsWindowEnvironment environment)
+    : config_(config), environment_(std::move(environment)), host_(*this) {
     g_current = this;
 }
 
@@ -397,11 +397,11 @@ void CSettingsFrame::StopTimer(HostTimer timer) {
 }
 
 nlohmann::json CSettingsFrame::GetConfig() {
-    return ConfigManager::Instance().GetConfig();
+    return config_.GetConfig();
 }
 
 bool CSettingsFrame::UpdateConfig(const nlohmann::json& patch) {
-    return quorv::UpdateConfig(patch);
+    return quorv::UpdateConfig(config_, patch);
 }
 
 void CSettingsFrame::ApplySettings() {

@@ -19,9 +19,12 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 class CSettingsFrame : public SettingsFrameMap, private settings::SettingsHostServices {
 public:
-    explicit CSettingsFrame(settings::SettingsWindowEnvironment environment = {});
+    // `config`: the store the pages show and change; it outlives the frame.
+    explicit CSettingsFrame(ConfigManager& config, settings::SettingsWindowEnvironment environment = {});
     ~CSettingsFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -101,6 +104,7 @@ private:
     std::function<void(nlohmann::json)> ReplyToThisWindow();
     LRESULT OnSubclassMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    ConfigManager& config_;
     settings::SettingsWindowEnvironment environment_;
     LumoPopup popup_;
     settings::SettingsHost host_;

@@ -22,14 +22,14 @@ CSettingsFrame* LiveFrame() {
 
 }  // namespace
 
-void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests devices,
+void WireSettingsWindow(AppServices& services, ConfigManager& config, settings::SettingsDeviceRequests devices,
                         settings::ShellBuilder buildShell) {
-    services.showSettingsWindow.Fill([devices = std::move(devices), buildShell = std::move(buildShell)] {
+    services.showSettingsWindow.Fill([&config, devices = std::move(devices), buildShell = std::move(buildShell)] {
         if (!Frame()) {
             settings::SettingsWindowEnvironment environment;
             environment.buildShell = buildShell;
             environment.devices = devices;
-            Frame() = std::make_unique<CSettingsFrame>(std::move(environment));
+            Frame() = std::make_unique<CSettingsFrame>(config, std::move(environment));
         }
         Frame()->Show();
     });

@@ -7,8 +7,10 @@
 
 namespace quorv {
 
-// buildShell: the settings window's content with its pages.
-void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests devices,
+class ConfigManager;
+
+// config: the store the settings window shows and changes; buildShell: the window's content with its pages.
+void WireSettingsWindow(AppServices& services, ConfigManager& config, settings::SettingsDeviceRequests devices,
                         settings::ShellBuilder buildShell = &settings::BuildGenericShell);
 
 }  // namespace quorv

@@ -248,7 +248,8 @@ int RunShot(const ShotOptions& options, int index) {
     if (!messages.is_array())
         throw std::runtime_error("the messages file holds neither a message nor a list of them");
 
-    ConfigManager::Instance().Load(folder);
+    ConfigManager store;
+    store.Load(folder);
     LanguageManager::Instance().Load(folder);
 
     int result = 1;
@@ -256,7 +257,7 @@ int RunShot(const ShotOptions& options, int index) {
         settings::SettingsWindowEnvironment environment;
         environment.buildShell = &settings::BuildSettingsShell;
         environment.httpGet = [](const std::string&) -> std::optional<json> { return std::nullopt; };
-        CSettingsFrame frame(std::move(environment));
+        CSettingsFrame frame(store, std::move(environment));
         HWND window = nullptr;
         if (frame.Show() && (window = frame.SettingsWindow()) != nullptr) {
             // The version check answers at every opening; wait for it, so it cannot arrive after the

@@ -26,7 +26,7 @@ using testing_support::PumpUntil;
 class SettingsWiringTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = testing_support::OpenFreshDataFolder("quorv-settings-wiring");
+        folder_ = testing_support::OpenFreshDataFolder("quorv-settings-wiring", config_);
         if (dispatch_.Create(nullptr) == nullptr)
             GTEST_SKIP() << "no windows here";
         SetUiDispatchWindow(dispatch_.Handle());
@@ -37,7 +37,7 @@ protected:
         };
         devices.unpair = [this](const std::string& id) { unpaired_.push_back(id); };
         services_.applySettings.Fill([] {});
-        WireSettingsWindow(services_, std::move(devices));
+        WireSettingsWindow(services_, config_, std::move(devices));
     }
 
     void TearDown() override {
@@ -51,6 +51,7 @@ protected:
     json Stored() const { return testing_support::ReadConfigFile(folder_); }
 
     fs::path folder_;
+    ConfigManager config_;
     testing_support::DispatchWindow dispatch_;
     AppServices services_;
     int snapshotRequests_ = 0;

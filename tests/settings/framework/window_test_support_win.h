@@ -70,21 +70,20 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
 }
 
 // A new, empty data folder of that name under the temporary folder, with the embedded files, the
-// configuration and the language tables loaded for it.
-inline std::filesystem::path OpenFreshDataFolder(const std::string& name) {
+// test's configuration store and the language tables loaded for it.
+inline std::filesystem::path OpenFreshDataFolder(const std::string& name, ConfigManager& config) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / (name + "-" + std::to_string(GetCurrentProcessId()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     ResourceManager::Instance().Load();
-    ConfigManager::Instance().Load(folder);
+    config.Load(folder);
     LanguageManager::Instance().Load(folder);
     return folder;
 }
 
-// The configuration store reloaded, the folder removed.
+// The folder removed.
 inline void CloseDataFolder(const std::filesystem::path& folder) {
-    ConfigManager::Instance().Load(folder);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
