@@ -52,7 +52,8 @@ BOOL CALLBACK HideOwnWindow(HWND window, LPARAM) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(std::filesystem::path dataFolder) : dataFolder_(std::move(dataFolder)) {}
+CMainFrame::CMainFrame(ConfigManager& config, std::filesystem::path dataFolder)
+    : config_(config), dataFolder_(std::move(dataFolder)) {}
 
 QUORV_WINDOW_CLASS(CMainFrame, kMainFrameClassName, 0, IDC_ARROW, COLOR_WINDOW, nullptr)
 

@@ -15,6 +15,8 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 struct ActionContext;
 
 inline constexpr const wchar_t* kMainFrameClassName = L"Quorv_MainManager";
@@ -22,7 +24,8 @@ inline constexpr int kMainIconResource = 101;
 
 class CMainFrame : public FrameWindowImpl, public MainWindowCommands {
 public:
-    explicit CMainFrame(std::filesystem::path dataFolder = {});
+    // `config`: the store of the switches it applies and of the pause state; it outlives the window.
+    explicit CMainFrame(ConfigManager& config, std::filesystem::path dataFolder = {});
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
@@ -81,6 +84,7 @@ private:
     void OnActionRunMessage(LPARAM token);
     void OnScheduledTaskMessage(LPARAM token);
 
+    ConfigManager& config_;
     std::filesystem::path dataFolder_;
     bool paused_ = false;
     DWORD executionState_ = ES_CONTINUOUS;

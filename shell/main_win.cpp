@@ -84,8 +84,9 @@ struct ProgramObjects {
     quorv::RerevireDozezManager devices;
 };
 
-void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules);
-void WireInteractionHub(quorv::AppServices& services);
+void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
+                           quorv::ScheduleManager& schedules);
+void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config);
 void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& devices);
 void WireTray(quorv::AppServices& services);
 
@@ -123,13 +124,14 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
         quorv::TelemetryManager::Instance().RecordEvent(std::string(category), std::string(name), std::string(detail));
     });
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
-    quorv::WireDeviceSharing(services, configHooks, &EncodeThumbnailPng, objects.devices);
+    quorv::WireDeviceSharing(services, objects.config, configHooks, &EncodeThumbnailPng, objects.devices);
     objects.config.SetServiceHooks(std::move(configHooks));
     // The native action handlers: the built-in handlers and every command family.
     quorv::NativeActions::Services() = quorv::DefaultNativeServices(objects.config);
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
-    services.loadConfig.Fill([](const std::filesystem::path& folder) { ConfigManager::Instance().Load(folder); });
+    ConfigManager& config = objects.config;
+    services.loadConfig.Fill([&config](const std::filesystem::path& folder) { config.Load(folder); });
     services.initTelemetry.Fill(
         [](const std::filesystem::path& folder) { quorv::TelemetryManager::Instance().Init(folder); });
     services.shutdownTelemetry.Fill([] { quorv::TelemetryManager::Instance().Shutdown(); });
@@ -143,23 +145,22 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     quorv::FillLuaRunnerSeam(services, objects.schedules);
     quorv::FillScheduleSeams(services, objects.schedules);
     quorv::WireInputHooks(services);
-    services.isFirstRun.Fill([] {
+    services.isFirstRun.Fill([&config] {
         try {
-            return ConfigManager::Instance().GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
+            return config.GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
         } catch (const std::exception& e) {
             // A value of another type must not keep the main window from being created.
             quorv::LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
             return false;
         }
     });
-    services.clearFirstRun.Fill(
-        [] { ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
-    services.reportConfigProblem.Fill([] {
-        const std::optional<quorv::ConfigLoadProblem>& problem = ConfigManager::Instance().LoadProblem();
+    services.clearFirstRun.Fill([&config] { config.SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
+    services.reportConfigProblem.Fill([&config] {
+        const std::optional<quorv::ConfigLoadProblem>& problem = config.LoadProblem();
         if (!problem)
             return;
         // An unreadable file is the user's: the program has run here before.
-        ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false);
+        config.SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false);
         auto& language = quorv::LanguageManager::Instance();
         const std::string text = quorv::ConfigProblemTip(
             *problem, language.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
@@ -171,8 +172,8 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
-    WireMainFrameCommands(services, objects.schedules);
-    WireInteractionHub(services);
+    WireMainFrameCommands(services, objects.config, objects.schedules);
+    WireInteractionHub(services, objects.config);
     WireSettings(services, objects.config, objects.devices);
     WireTray(services);
 }
@@ -228,7 +229,7 @@ private:
     quorv::AppServices& services_;
 };
 
-void WireInteractionHub(quorv::AppServices& services) {
+void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config) {
     static HubHost host(services);
     static GestureHost gestureHost(services);
     quorv::CInteractionFrame& hub = quorv::CInteractionFrame::Instance();
@@ -237,7 +238,7 @@ void WireInteractionHub(quorv::AppServices& services) {
     hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>());
     quorv::InstallFindMouse(hub);
     quorv::InstallCropLock(hub);
-    quorv::WireScreenshotCapture(hub);
+    quorv::WireScreenshotCapture(hub, config);
     quorv::WirePinnedImages(hub, services);
     quorv::WireImageEditors(hub);
     // Scripts reach the hub's windows and the image tools through the runtime API.
@@ -306,7 +307,8 @@ void WireTray(quorv::AppServices& services) {
 }
 
 // The main window's commands, the hotkey window and the scheduled-task run.
-void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules) {
+void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
+                           quorv::ScheduleManager& schedules) {
     services.applySettings.Fill([] {
         if (quorv::InstalledMainWindow() != nullptr)
             quorv::InstalledMainWindow()->ApplySettings();
@@ -315,7 +317,7 @@ void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager&
     services.hotkeyRegistrationStatus.Fill([] { return quorv::HotkeyRegistrationStatus(); });
     services.setInputPaused.Fill([](bool paused) { quorv::InputManager::Instance().SetPaused(paused); });
     services.runScheduledTask.Fill(
-        [](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(task); });
+        [&config](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(config, task); });
     services.queryScheduleRuntime.Fill(
         [&schedules](std::function<void(nlohmann::json)> callback) { schedules.QueryRuntime(std::move(callback)); });
     services.failScheduleTask.Fill([&schedules](const std::string& taskId, const std::string& message) {
@@ -346,7 +348,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     ProgramObjects objects;
     try {
         WireServices(quorv::Services(), objects);
-        return quorv::RunApplication(instance, previous, commandLine, show);
+        return quorv::RunApplication(objects.config, instance, previous, commandLine, show);
     } catch (const std::exception& e) {
         quorv::LogFormat("[Startup] start-up failed: {}", e.what());
     } catch (...) {

@@ -74,7 +74,7 @@ std::unique_ptr<LuaRunner> MakeLuaRunner() {
 
 }  // namespace
 
-int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
+int RunApplication(ConfigManager& config, HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     AppServices& services = Services();
     const std::wstring commandText = commandLine != nullptr ? commandLine : L"";
 
@@ -126,7 +126,7 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     // The message loop, the main window object and the Lua runner, and what stopping them takes.
     MessageLoop loop;
     module.AddMessageLoop(&loop);
-    auto frame = std::make_unique<CMainFrame>(dataFolder);
+    auto frame = std::make_unique<CMainFrame>(config, dataFolder);
     frame->SetLoopStartStep([&oleReady, &gdiplusToken] {
         const HRESULT ole = OleInitialize(nullptr);
         if (FAILED(ole)) {

@@ -5,10 +5,13 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 inline constexpr const wchar_t* kSingleInstanceMutexName = L"Local\\Quorv.SingleInstance";
 
 // Returns 0 on every path that returns; after a normal run it ends the process with ExitProcess(0).
-// Throws when the data folder cannot be created or a service fails to start.
-int RunApplication(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show);
+// Throws when the data folder cannot be created or a service fails to start. `config`: the store the
+// main window reads its switches from and keeps the pause state in.
+int RunApplication(ConfigManager& config, HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show);
 
 }  // namespace quorv

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/config/config_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
@@ -79,7 +80,7 @@ protected:
         });
         lua_ = std::make_unique<FakeLuaRunner>(calls_);
         InstallLuaRunner(lua_.get());
-        frame_ = std::make_unique<CMainFrame>(std::filesystem::path("data"));
+        frame_ = std::make_unique<CMainFrame>(config_, std::filesystem::path("data"));
         InstallMainWindow(frame_.get());
     }
 
@@ -125,6 +126,8 @@ protected:
     AppServices saved_;
     std::vector<std::string> calls_;
     std::unique_ptr<FakeLuaRunner> lua_;
+    // The main window's store (empty: these tests change no switch).
+    ConfigManager config_;
     std::unique_ptr<CMainFrame> frame_;
     void* hubWindow_ = reinterpret_cast<void*>(0x1234);
     bool firstRun_ = false;
@@ -171,7 +174,7 @@ TEST_F(MainFrameTest, FeaturesDoNotStartWhenTheRunEndsFirstOrItsFirstStepFails) 
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "hooks stop"), 1);
 
     // A first step that fails closes the main window without starting a feature.
-    CMainFrame frame(std::filesystem::path("data"));
+    CMainFrame frame(config_, std::filesystem::path("data"));
     InstallMainWindow(&frame);
     frame.SetLoopStartStep([] { return false; });
     calls_.clear();
