@@ -90,9 +90,8 @@ void CMainFrame::ApplySettings() {
 }
 
 void CMainFrame::UpdateKeepAwake() {
-    const DWORD flags =
-        KeepAwakeFlags(ReadSwitch(config_, kGeneralSection, kKeepDisplayOnKey),
-                       ReadSwitch(config_, kGeneralSection, kPreventSleepKey));
+    const DWORD flags = KeepAwakeFlags(ReadSwitch(config_, kGeneralSection, kKeepDisplayOnKey),
+                                       ReadSwitch(config_, kGeneralSection, kPreventSleepKey));
     if (flags == executionState_) {
         return;
     }

@@ -40,8 +40,7 @@ void ApplyTelemetry(const ConfigManager& store, const ConfigServiceHooks& hooks)
 
 void ApplyDeviceSharing(const ConfigManager& config, const ConfigServiceHooks& hooks) {
     bool running = hooks.deviceSharingRunning && hooks.deviceSharingRunning();
-    if (!running && config.GetBool(kDeviceSharingSection, kEnabledKey, false) &&
-        hooks.ensureDeviceSharingRunning) {
+    if (!running && config.GetBool(kDeviceSharingSection, kEnabledKey, false) && hooks.ensureDeviceSharingRunning) {
         hooks.ensureDeviceSharingRunning();
         running = hooks.deviceSharingRunning && hooks.deviceSharingRunning();
     }

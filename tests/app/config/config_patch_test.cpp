@@ -116,7 +116,8 @@ TEST_F(ConfigPatchTest, UpdateMergesSavesAndApplies) {
     EXPECT_FALSE(UpdateConfig(config_, "text"));
     EXPECT_TRUE(services_.calls.empty());
 
-    ASSERT_TRUE(UpdateConfig(config_, json::parse(R"({"telemetry": {"enabled": true, "endpoint": "https://r.example"}})")));
+    ASSERT_TRUE(
+        UpdateConfig(config_, json::parse(R"({"telemetry": {"enabled": true, "endpoint": "https://r.example"}})")));
     EXPECT_EQ(services_.calls, std::vector<std::string>{"telemetry on https://r.example"});
     json saved;
     ASSERT_TRUE(ReadJsonFile(folder_ / "config.json", saved));
@@ -128,7 +129,8 @@ TEST_F(ConfigPatchTest, AFailedSaveIsReportedAndTheChangeStillApplies) {
     std::filesystem::remove_all(folder_.path());
     TempFolder::WriteFile(folder_.path(), "in the way");
 
-    EXPECT_FALSE(UpdateConfig(config_, json::parse(R"({"telemetry": {"enabled": true, "endpoint": "https://r.example"}})")));
+    EXPECT_FALSE(
+        UpdateConfig(config_, json::parse(R"({"telemetry": {"enabled": true, "endpoint": "https://r.example"}})")));
     EXPECT_EQ(services_.calls, std::vector<std::string>{"telemetry on https://r.example"});
     EXPECT_EQ(config_.GetConfig()["telemetry"]["endpoint"], "https://r.example");
     EXPECT_EQ(TempFolder::ReadFile(folder_.path()), "in the way");
