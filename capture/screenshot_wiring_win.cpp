@@ -41,7 +41,7 @@ private:
 
 }  // namespace
 
-void WireScreenshotCapture(CInteractionFrame& hub) {
+void WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config) {
     auto slot = std::make_unique<ScreenshotFeatureWindow>();
     CScreenshotFrame& frame = slot->frame;
     g_frame = &frame;
@@ -90,7 +90,7 @@ void WireScreenshotCapture(CInteractionFrame& hub) {
         longShot->StartOnWindowUnderCursor(selection, image);
         return longShot->IsWindow();
     };
-    FillTextReadingHandOffs(handOffs);
+    FillTextReadingHandOffs(handOffs, config);
     CScreenshotFrame::SetHandOffs(std::move(handOffs));
 
     ScreenshotOverlayServices& overlay = ScreenshotOverlay();

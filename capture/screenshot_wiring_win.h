@@ -5,9 +5,10 @@
 namespace quorv {
 
 class CInteractionFrame;
+class ConfigManager;
 
-// Start-up, UI thread, before the hub window is created.
-void WireScreenshotCapture(CInteractionFrame& hub);
+// Start-up, UI thread, before the hub window is created; `config` outlives the capture.
+void WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config);
 // Rebuilds the toolbar of an open overlay and the long screenshot panel after a settings change.
 void RefreshScreenshotAppearance();
 

@@ -1,6 +1,5 @@
 #include "devices/device_environment.h"
 
-#include "app/config/config_manager.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/runtime/workers.h"
 #include "devices/device_system.h"
@@ -13,7 +12,7 @@ DeviceEnvironment CompleteEnvironment(DeviceEnvironment environment) {
     if (environment.system == nullptr)
         environment.system = &SystemDeviceSystem();
     if (!environment.readConfig)
-        environment.readConfig = [] { return ConfigManager::Instance().GetConfig(); };
+        environment.readConfig = [] { return nlohmann::json::object(); };
     if (!environment.postToUi)
         environment.postToUi = [](std::function<void()> task) { return PostToUi(std::move(task)); };
     if (!environment.showSnapshot)

@@ -44,6 +44,7 @@ using PngEncoder =
 
 struct DeviceEnvironment {
     DeviceSystem* system = nullptr;
+    // The whole configuration as it is now (start-up reads the program's store; empty: no settings).
     std::function<nlohmann::json()> readConfig;
     std::function<bool(std::function<void()>)> postToUi;
     // On the UI thread: shows a snapshot in the settings window; bringForward first opens the window

@@ -1,5 +1,6 @@
 #include "devices/device_wiring_win.h"
 
+#include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/util/text_conversion.h"
@@ -36,9 +37,10 @@ void ShowInputRefusedTip() {
 
 }  // namespace
 
-void WireDeviceSharing(AppServices& services, ConfigServiceHooks& hooks, PngEncoder encodePng,
-                       RerevireDozezManager& devices) {
+void WireDeviceSharing(AppServices& services, const ConfigManager& config, ConfigServiceHooks& hooks,
+                       PngEncoder encodePng, RerevireDozezManager& devices) {
     DeviceEnvironment environment;
+    environment.readConfig = [&config] { return config.GetConfig(); };
     environment.showSnapshot = &ShowSnapshot;
     environment.showInputRefusedTip = &ShowInputRefusedTip;
     environment.encodePng = std::move(encodePng);

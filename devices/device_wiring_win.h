@@ -9,10 +9,11 @@
 
 namespace quorv {
 
+class ConfigManager;
 class RerevireDozezManager;
 
-// The seams and hooks call the given service, which outlives them.
-void WireDeviceSharing(AppServices& services, ConfigServiceHooks& hooks, PngEncoder encodePng,
-                       RerevireDozezManager& devices);
+// The seams and hooks call the given service, which reads its settings from `config`; both outlive them.
+void WireDeviceSharing(AppServices& services, const ConfigManager& config, ConfigServiceHooks& hooks,
+                       PngEncoder encodePng, RerevireDozezManager& devices);
 
 }  // namespace quorv

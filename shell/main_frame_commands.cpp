@@ -103,13 +103,13 @@ json ScheduleTaskRecord(const ScheduleTaskContext& task) {
     return {{"id", task.id}, {"name", task.name}, {"action", task.action}, {"trigger", task.trigger}};
 }
 
-bool RunScheduledTask(const ScheduleTaskContext& task) {
+bool RunScheduledTask(const ConfigManager& config, const ScheduleTaskContext& task) {
     if (InstalledLuaRunner() == nullptr) {
         return FailScheduledTask(task, "the action runner is not running");
     }
     ScheduledTaskScript found;
     try {
-        found = FindScheduledTaskScript(ConfigManager::Instance().GetConfig(), task);
+        found = FindScheduledTaskScript(config.GetConfig(), task);
     } catch (const std::exception& e) {
         found.failure = e.what();
     }

@@ -11,6 +11,8 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 // The system's execution-state flags.
 inline constexpr std::uint32_t kExecutionContinuous = 0x80000000u;
 inline constexpr std::uint32_t kExecutionDisplayRequired = 0x2u;
@@ -42,7 +44,7 @@ nlohmann::json ScheduleTaskRecord(const ScheduleTaskContext& task);
 
 // Queues the task's action on the Lua runner with the foreground window's context; true when queued.
 // A task that cannot run is reported failed to the schedules. UI thread.
-bool RunScheduledTask(const ScheduleTaskContext& task);
+bool RunScheduledTask(const ConfigManager& config, const ScheduleTaskContext& task);
 
 // The schedule runtime status for the settings window; callable from any thread. Only an object with
 // at least one member is passed on.

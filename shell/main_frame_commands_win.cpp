@@ -22,9 +22,9 @@ namespace {
 constexpr int kPausedIconResource = 102;
 
 // A switch of the configuration; false (logged) when it holds another type.
-bool ReadSwitch(const char* section, const char* key) {
+bool ReadSwitch(const ConfigManager& config, const char* section, const char* key) {
     try {
-        return ConfigManager::Instance().GetBool(section, key, false);
+        return config.GetBool(section, key, false);
     } catch (const std::exception& e) {
         LogFormat("[MainFrame] {}.{} is not a boolean: {}", section, key, e.what());
         return false;
@@ -70,14 +70,14 @@ void SwapPauseIcons(CMainFrame& frame, bool paused) {
 
 void CMainFrame::ApplySettings() {
     AppServices& services = Services();
-    const ConfigManager::Snapshot snapshot = ConfigManager::Instance().GetSnapshot();
+    const ConfigManager::Snapshot snapshot = config_.GetSnapshot();
     UpdateKeepAwake();
     services.applyInteractionHubSettings();
     services.refreshTrayIcon();
 
     SyncConfigParts parts;
     parts.config = snapshot ? *snapshot : nlohmann::json::object();
-    parts.startupAdmin = ReadSwitch(kGeneralSection, kStartupAdminKey);
+    parts.startupAdmin = ReadSwitch(config_, kGeneralSection, kStartupAdminKey);
     parts.paused = paused_;
     parts.hotkeyStatus = services.hotkeyRegistrationStatus();
     parts.activeLanguage = languages_.ActiveTable();
@@ -90,8 +90,8 @@ void CMainFrame::ApplySettings() {
 }
 
 void CMainFrame::UpdateKeepAwake() {
-    const DWORD flags =
-        KeepAwakeFlags(ReadSwitch(kGeneralSection, kKeepDisplayOnKey), ReadSwitch(kGeneralSection, kPreventSleepKey));
+    const DWORD flags = KeepAwakeFlags(ReadSwitch(config_, kGeneralSection, kKeepDisplayOnKey),
+                                       ReadSwitch(config_, kGeneralSection, kPreventSleepKey));
     if (flags == executionState_) {
         return;
     }
@@ -103,7 +103,7 @@ void CMainFrame::UpdateKeepAwake() {
 }
 
 void CMainFrame::RestorePauseState() {
-    paused_ = ReadSwitch(kGeneralSection, kPausedKey);
+    paused_ = ReadSwitch(config_, kGeneralSection, kPausedKey);
     Services().setInputPaused(paused_);
     if (paused_) {
         Log("[MainFrame] starting paused");
@@ -116,7 +116,7 @@ void CMainFrame::TogglePause() {
     AppServices& services = Services();
     services.setInputPaused(paused_);
     // Kept in the configuration like every other switch, so the state survives a restart.
-    if (!ConfigManager::Instance().SetBool(kGeneralSection, kPausedKey, paused_)) {
+    if (!config_.SetBool(kGeneralSection, kPausedKey, paused_)) {
         Log("[MainFrame] the pause state could not be saved");
     }
     LogFormat("[MainFrame] {}", paused_ ? "paused" : "resumed");

@@ -52,8 +52,8 @@ BOOL CALLBACK HideOwnWindow(HWND window, LPARAM) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(const LanguageManager& languages, std::filesystem::path dataFolder)
-    : languages_(languages), dataFolder_(std::move(dataFolder)) {}
+CMainFrame::CMainFrame(ConfigManager& config, const LanguageManager& languages, std::filesystem::path dataFolder)
+    : config_(config), languages_(languages), dataFolder_(std::move(dataFolder)) {}
 
 QUORV_WINDOW_CLASS(CMainFrame, kMainFrameClassName, 0, IDC_ARROW, COLOR_WINDOW, nullptr)
 

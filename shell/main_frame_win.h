@@ -15,6 +15,8 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 struct ActionContext;
 class LanguageManager;
 
@@ -23,8 +25,9 @@ inline constexpr int kMainIconResource = 101;
 
 class CMainFrame : public FrameWindowImpl, public MainWindowCommands {
 public:
-    // The languages give the settings window its language list and active table.
-    explicit CMainFrame(const LanguageManager& languages, std::filesystem::path dataFolder = {});
+    // `config`: the store of the switches it applies and of the pause state; the languages give the settings
+    // window its language list and active table. Both outlive the window.
+    CMainFrame(ConfigManager& config, const LanguageManager& languages, std::filesystem::path dataFolder = {});
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
@@ -83,6 +86,7 @@ private:
     void OnActionRunMessage(LPARAM token);
     void OnScheduledTaskMessage(LPARAM token);
 
+    ConfigManager& config_;
     const LanguageManager& languages_;
     std::filesystem::path dataFolder_;
     bool paused_ = false;

@@ -79,17 +79,21 @@ constexpr int kConfigProblemTipMs = 15000;
 
 // The services start-up builds as objects; each consumer is handed the one it uses.
 struct ProgramObjects {
+    // Configuration: the one store of the user's settings, read and written through this object.
+    quorv::ConfigManager& config = quorv::ConfigManager::Instance();
+
     // Languages and error reports.
     quorv::TelemetryManager telemetry;
     quorv::LanguageManager languages{quorv::ResourceManager::Instance()};
 
-    quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(quorv::ConfigManager::Instance())}};
+    quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(config)}};
     quorv::RerevireDozezManager devices;
 };
 
-void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules);
-void WireInteractionHub(quorv::AppServices& services);
-void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& devices,
+void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
+                           quorv::ScheduleManager& schedules);
+void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config);
+void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& devices,
                   quorv::LanguageManager& languages);
 void WireTray(quorv::AppServices& services);
 
@@ -129,13 +133,14 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
             quorv::RecordCaptureEvent(std::string(category), std::string(name), std::string(detail));
         });
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
-    quorv::WireDeviceSharing(services, configHooks, &EncodeThumbnailPng, objects.devices);
-    quorv::SetConfigServiceHooks(std::move(configHooks));
+    quorv::WireDeviceSharing(services, objects.config, configHooks, &EncodeThumbnailPng, objects.devices);
+    objects.config.SetServiceHooks(std::move(configHooks));
     // The native action handlers: the built-in handlers and every command family.
-    quorv::NativeActions::Services() = quorv::DefaultNativeServices();
+    quorv::NativeActions::Services() = quorv::DefaultNativeServices(objects.config);
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
-    services.loadConfig.Fill([](const std::filesystem::path& folder) { ConfigManager::Instance().Load(folder); });
+    ConfigManager& config = objects.config;
+    services.loadConfig.Fill([&config](const std::filesystem::path& folder) { config.Load(folder); });
     // The capture tools' image codecs record their failures in the error reports while these run.
     services.initTelemetry.Fill([&telemetry = objects.telemetry](const std::filesystem::path& folder) {
         telemetry.Init(folder);
@@ -157,23 +162,22 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     quorv::FillLuaRunnerSeam(services, objects.schedules);
     quorv::FillScheduleSeams(services, objects.schedules);
     quorv::WireInputHooks(services);
-    services.isFirstRun.Fill([] {
+    services.isFirstRun.Fill([&config] {
         try {
-            return ConfigManager::Instance().GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
+            return config.GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
         } catch (const std::exception& e) {
             // A value of another type must not keep the main window from being created.
             quorv::LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
             return false;
         }
     });
-    services.clearFirstRun.Fill(
-        [] { ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
-    services.reportConfigProblem.Fill([&languages = objects.languages] {
-        const std::optional<quorv::ConfigLoadProblem>& problem = ConfigManager::Instance().LoadProblem();
+    services.clearFirstRun.Fill([&config] { config.SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
+    services.reportConfigProblem.Fill([&config, &languages = objects.languages] {
+        const std::optional<quorv::ConfigLoadProblem>& problem = config.LoadProblem();
         if (!problem)
             return;
         // An unreadable file is the user's: the program has run here before.
-        ConfigManager::Instance().SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false);
+        config.SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false);
         const std::string text = quorv::ConfigProblemTip(
             *problem, languages.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
             languages.Translate(quorv::kConfigUnreadableKey, quorv::kConfigUnreadableText));
@@ -184,14 +188,14 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
-    WireMainFrameCommands(services, objects.schedules);
-    WireInteractionHub(services);
-    WireSettings(services, objects.devices, objects.languages);
+    WireMainFrameCommands(services, objects.config, objects.schedules);
+    WireInteractionHub(services, objects.config);
+    WireSettings(services, objects.config, objects.devices, objects.languages);
     WireTray(services);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
-void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sharing,
+void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& sharing,
                   quorv::LanguageManager& languages) {
     quorv::settings::SettingsDeviceRequests devices;
     devices.requestSnapshot = [&sharing](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
@@ -201,7 +205,7 @@ void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sha
     devices.respondToPairing = [&sharing](const std::string& id, bool accept) { sharing.RespondToPairing(id, accept); };
     devices.unpair = [&sharing](const std::string& id) { sharing.Unpair(id); };
     devices.setLayout = [&sharing](const nlohmann::json& layout) { sharing.SetLayout(layout); };
-    quorv::WireSettingsWindow(services, languages, std::move(devices), &quorv::settings::BuildSettingsShell);
+    quorv::WireSettingsWindow(services, config, languages, std::move(devices), &quorv::settings::BuildSettingsShell);
 }
 
 // What the interaction hub asks of the main window and the settings window.
@@ -242,7 +246,7 @@ private:
     quorv::AppServices& services_;
 };
 
-void WireInteractionHub(quorv::AppServices& services) {
+void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config) {
     static HubHost host(services);
     static GestureHost gestureHost(services);
     quorv::CInteractionFrame& hub = quorv::CInteractionFrame::Instance();
@@ -251,7 +255,7 @@ void WireInteractionHub(quorv::AppServices& services) {
     hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>());
     quorv::InstallFindMouse(hub);
     quorv::InstallCropLock(hub);
-    quorv::WireScreenshotCapture(hub);
+    quorv::WireScreenshotCapture(hub, config);
     quorv::WirePinnedImages(hub, services);
     quorv::WireImageEditors(hub);
     // Scripts reach the hub's windows and the image tools through the runtime API.
@@ -320,7 +324,8 @@ void WireTray(quorv::AppServices& services) {
 }
 
 // The main window's commands, the hotkey window and the scheduled-task run.
-void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules) {
+void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
+                           quorv::ScheduleManager& schedules) {
     services.applySettings.Fill([] {
         if (quorv::InstalledMainWindow() != nullptr)
             quorv::InstalledMainWindow()->ApplySettings();
@@ -329,7 +334,7 @@ void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager&
     services.hotkeyRegistrationStatus.Fill([] { return quorv::HotkeyRegistrationStatus(); });
     services.setInputPaused.Fill([](bool paused) { quorv::InputManager::Instance().SetPaused(paused); });
     services.runScheduledTask.Fill(
-        [](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(task); });
+        [&config](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(config, task); });
     services.queryScheduleRuntime.Fill(
         [&schedules](std::function<void(nlohmann::json)> callback) { schedules.QueryRuntime(std::move(callback)); });
     services.failScheduleTask.Fill([&schedules](const std::string& taskId, const std::string& message) {
@@ -360,7 +365,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     ProgramObjects objects;
     try {
         WireServices(quorv::Services(), objects);
-        return quorv::RunApplication(instance, previous, commandLine, show, objects.languages);
+        return quorv::RunApplication(objects.config, objects.languages, instance, previous, commandLine, show);
     } catch (const std::exception& e) {
         quorv::LogFormat("[Startup] start-up failed: {}", e.what());
     } catch (...) {

@@ -75,7 +75,8 @@ std::unique_ptr<LuaRunner> MakeLuaRunner() {
 
 }  // namespace
 
-int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int, const LanguageManager& languages) {
+int RunApplication(ConfigManager& config, const LanguageManager& languages, HINSTANCE instance, HINSTANCE,
+                   LPWSTR commandLine, int) {
     AppServices& services = Services();
     const std::wstring commandText = commandLine != nullptr ? commandLine : L"";
 
@@ -127,7 +128,7 @@ int RunApplication(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int, const
     // The message loop, the main window object and the Lua runner, and what stopping them takes.
     MessageLoop loop;
     module.AddMessageLoop(&loop);
-    auto frame = std::make_unique<CMainFrame>(languages, dataFolder);
+    auto frame = std::make_unique<CMainFrame>(config, languages, dataFolder);
     frame->SetLoopStartStep([&oleReady, &gdiplusToken] {
         const HRESULT ole = OleInitialize(nullptr);
         if (FAILED(ole)) {

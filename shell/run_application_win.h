@@ -5,14 +5,16 @@
 
 namespace quorv {
 
+class ConfigManager;
 class LanguageManager;
 
 inline constexpr const wchar_t* kSingleInstanceMutexName = L"Local\\Quorv.SingleInstance";
 
 // Returns 0 on every path that returns; after a normal run it ends the process with ExitProcess(0).
-// Throws when the data folder cannot be created or a service fails to start. The languages are the
-// ones start-up loads (handed to the main window).
-int RunApplication(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int show,
-                   const LanguageManager& languages);
+// Throws when the data folder cannot be created or a service fails to start. `config`: the store the
+// main window reads its switches from and keeps the pause state in; the languages are the ones start-up
+// loads (handed to the main window).
+int RunApplication(ConfigManager& config, const LanguageManager& languages, HINSTANCE instance, HINSTANCE previous,
+                   LPWSTR commandLine, int show);
 
 }  // namespace quorv

@@ -15,15 +15,15 @@ namespace quorv {
 
 using nlohmann::json;
 
-ConfigActionHost DefaultConfigActionHost() {
+ConfigActionHost DefaultConfigActionHost(ConfigManager& config) {
     ConfigActionHost host;
-    host.get = [](std::string_view path) { return ConfigManager::Instance().Get(path); };
-    host.set = [](std::string_view path, const json& value) { return ConfigManager::Instance().Set(path, value); };
-    host.merge = [](const json& patch) { ConfigManager::Instance().Merge(patch); };
-    host.save = [] { return ConfigManager::Instance().Save(); };
-    host.snapshot = [] { return ConfigManager::Instance().GetConfig(); };
-    host.restore = [](const json& whole) { ConfigManager::Instance().Set("", whole); };
-    host.applyToServices = [](const json& patch) { ApplyConfigToServices(patch); };
+    host.get = [&config](std::string_view path) { return config.Get(path); };
+    host.set = [&config](std::string_view path, const json& value) { return config.Set(path, value); };
+    host.merge = [&config](const json& patch) { config.Merge(patch); };
+    host.save = [&config] { return config.Save(); };
+    host.snapshot = [&config] { return config.GetConfig(); };
+    host.restore = [&config](const json& whole) { config.Set("", whole); };
+    host.applyToServices = [&config](const json& patch) { ApplyConfigToServices(config, patch); };
     host.applySettings = [] { Features().applySettings(); };
     return host;
 }

@@ -15,8 +15,10 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 // What the configuration actions reach of the program; DefaultConfigActionHost() binds the
-// process-wide configuration store, the services and the main window.
+// program's configuration store, the services and the main window.
 struct ConfigActionHost {
     // The value at a dotted path (the whole configuration for the empty path); nothing when the
     // path holds no value.
@@ -36,7 +38,7 @@ struct ConfigActionHost {
     std::function<void()> applySettings;
 };
 
-ConfigActionHost DefaultConfigActionHost();
+ConfigActionHost DefaultConfigActionHost(ConfigManager& config);
 
 // GetConfig's answer for a path that holds no value.
 inline constexpr const char* kConfigNoValueText = "null";

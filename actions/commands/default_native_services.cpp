@@ -5,9 +5,9 @@
 
 namespace quorv {
 
-NativeServices DefaultNativeServices() {
+NativeServices DefaultNativeServices(ConfigManager& config) {
     NativeServices services = BuiltInNativeServices();
-    FillInputInternalAndConfigCommands(services);
+    FillInputInternalAndConfigCommands(services, config);
     FillOpenAndWindowCommands(services);
     return services;
 }

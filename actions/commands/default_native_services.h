@@ -5,8 +5,11 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 // The built-in handlers, shell open and screenshot, window, input playback, internal and
-// configuration commands. Start-up installs them with NativeActions::Services() = DefaultNativeServices().
-NativeServices DefaultNativeServices();
+// configuration commands, the last over `config`. Start-up installs them with
+// NativeActions::Services() = DefaultNativeServices(config).
+NativeServices DefaultNativeServices(ConfigManager& config);
 
 }  // namespace quorv

@@ -6,10 +6,10 @@
 
 namespace quorv {
 
-void FillInputInternalAndConfigCommands(NativeServices& services) {
+void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config) {
     FillInputPlaybackCommands(services, PlatformInputPlayback());
-    FillInternalCommands(services, DefaultInternalCommandHost());
-    FillConfigCommands(services, DefaultConfigActionHost());
+    FillInternalCommands(services, DefaultInternalCommandHost(config));
+    FillConfigCommands(services, DefaultConfigActionHost(config));
 }
 
 }  // namespace quorv

@@ -5,6 +5,8 @@
 
 namespace quorv {
 
-void FillInputInternalAndConfigCommands(NativeServices& services);
+class ConfigManager;
+
+void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config);
 
 }  // namespace quorv

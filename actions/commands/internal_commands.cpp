@@ -162,17 +162,17 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
     return result;
 }
 
-InternalCommandHost DefaultInternalCommandHost() {
+InternalCommandHost DefaultInternalCommandHost(ConfigManager& config) {
     InternalCommandHost host;
     host.refreshTarget = [](ActionContext& context) { NativeActions::RefreshTarget(context); };
-    host.trayIconHidden = [] { return ConfigManager::Instance().GetBool(kGeneralSection, kHideTrayIconKey, false); };
-    host.setTrayIconHidden = [](bool hidden) {
-        return ConfigManager::Instance().SetBool(kGeneralSection, kHideTrayIconKey, hidden);
+    host.trayIconHidden = [&config] { return config.GetBool(kGeneralSection, kHideTrayIconKey, false); };
+    host.setTrayIconHidden = [&config](bool hidden) {
+        return config.SetBool(kGeneralSection, kHideTrayIconKey, hidden);
     };
     host.applySettings = [] { Features().applySettings(); };
     host.showExcludeDialog = [](const ActionContext& target) { Features().showExcludeDialog(target); };
-    host.addExclusionRule = [](const std::string& kind, const std::string& name) {
-        return AddExclusionRule(kind, name);
+    host.addExclusionRule = [&config](const std::string& kind, const std::string& name) {
+        return AddExclusionRule(config, kind, name);
     };
     host.showTip = [](const std::string& text, int durationMs, const std::string& placement) {
         if (const auto& showTips = NativeActions::Services().showTips) {
@@ -184,7 +184,7 @@ InternalCommandHost DefaultInternalCommandHost() {
         return translate ? translate(id, fallback) : fallback;
     };
     host.scrollPage = [](bool toTop) { return ScrollPageToEdge(toTop); };
-    AddPlatformInternalCommands(host);
+    AddPlatformInternalCommands(host, config);
     return host;
 }
 

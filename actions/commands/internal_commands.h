@@ -14,6 +14,8 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 // What the internal commands reach of the program. An empty member is a step this build cannot
 // take: the command then does nothing (with a log line).
 struct InternalCommandHost {
@@ -75,8 +77,8 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
 
 // The host of this build: the program's services, the main window and the system
 // (AddPlatformInternalCommands adds what only Windows has).
-InternalCommandHost DefaultInternalCommandHost();
-void AddPlatformInternalCommands(InternalCommandHost& host);
+InternalCommandHost DefaultInternalCommandHost(ConfigManager& config);
+void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config);
 
 // Fills "internal" (and with it "get_selection") of the native services.
 void FillInternalCommands(NativeServices& services, InternalCommandHost host);

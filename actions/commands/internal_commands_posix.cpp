@@ -3,6 +3,6 @@
 
 namespace quorv {
 
-void AddPlatformInternalCommands(InternalCommandHost&) {}
+void AddPlatformInternalCommands(InternalCommandHost&, const ConfigManager&) {}
 
 }  // namespace quorv

@@ -40,7 +40,7 @@ void PostToMainFrame(const char* name, UINT message) {
 
 }  // namespace
 
-void AddPlatformInternalCommands(InternalCommandHost& host) {
+void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config) {
     host.getClipboardText = [] { return Utils::GetClipboardText(); };
     host.setClipboardText = [](const std::wstring& text) { Utils::SetClipboardText(text); };
     host.pressCopy = [] { Utils::SendKeyChord({VK_CONTROL, 'C'}); };
@@ -60,8 +60,8 @@ void AddPlatformInternalCommands(InternalCommandHost& host) {
         Log("[InternalCommand] exitApp: closing the main window");
         PostToMainFrame("exitApp", WM_CLOSE);
     };
-    host.openUserDataFolder = [] {
-        const std::filesystem::path folder = ConfigManager::Instance().DataFolder();
+    host.openUserDataFolder = [&config] {
+        const std::filesystem::path folder = config.DataFolder();
         std::error_code error;
         if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
             Log("[InternalCommand] openUserDataFolder: the data folder does not exist");

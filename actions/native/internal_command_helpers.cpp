@@ -82,16 +82,16 @@ bool RunBrightnessCommand(const std::string& name, int step) {
     return true;
 }
 
-bool AddExclusionRule(const std::string& kind, const std::string& name) {
+bool AddExclusionRule(ConfigManager& config, const std::string& kind, const std::string& name) {
     if (name.empty()) {
         return false;
     }
     const std::string canonical = CanonicalRuleKindOrDefault(kind);
-    nlohmann::json config = ConfigManager::Instance().GetConfig();
-    if (!config.is_object()) {
+    nlohmann::json document = config.GetConfig();
+    if (!document.is_object()) {
         return false;
     }
-    nlohmann::json& global = config[kGlobalSection];
+    nlohmann::json& global = document[kGlobalSection];
     if (!global.is_object()) {
         global = nlohmann::json::object();
     }
@@ -105,7 +105,7 @@ bool AddExclusionRule(const std::string& kind, const std::string& name) {
     if (!RuleListAdd(list, canonical, name)) {
         return false;
     }
-    const bool saved = UpdateConfig({{kGlobalSection, {{kExcludeKey, list}}}});
+    const bool saved = UpdateConfig(config, {{kGlobalSection, {{kExcludeKey, list}}}});
     Features().applySettings();
     return saved;
 }

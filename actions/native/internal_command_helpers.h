@@ -8,6 +8,8 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 // Brightness command names as triggers and actions give them (compared upper-cased).
 inline constexpr const char* kBrightnessMaxCommand = "BRIGHTNESS_MAX";
 inline constexpr const char* kBrightnessUpCommand = "BRIGHTNESS_UP";
@@ -28,7 +30,7 @@ std::string FormatWithFallback(const std::string& templateText, const std::strin
 // Adds {kind, name} to the configuration's "global"."exclude" list, saves and applies it. True
 // when the rule is in the list afterwards and saved; false for an empty name, when it cannot be
 // added, or when the configuration could not be saved (the rule then holds until the program ends).
-bool AddExclusionRule(const std::string& kind, const std::string& name);
+bool AddExclusionRule(ConfigManager& config, const std::string& kind, const std::string& name);
 
 // The name a rule of this kind excludes: the title for "window", the class for "class", else the
 // process name.

@@ -35,13 +35,6 @@ std::string PathText(const fs::path& path) {
 #endif
 }
 
-void RecordReport(const char* name, std::string detail) {
-    const auto hooks = GetConfigServiceHooks();
-    if (hooks->recordEvent) {
-        hooks->recordEvent(kReportCategory, name, std::move(detail));
-    }
-}
-
 // The defaults' value at `parts` when every step there is an object member in both the document
 // and the defaults (where FillMissingDefaults reaches); null elsewhere.
 const json* DefaultsAlongObjects(const json& document, const json& defaults, const std::vector<std::string>& parts) {
@@ -102,7 +95,23 @@ ConfigManager& ConfigManager::Instance() {
 
 ConfigManager::ConfigManager()
     : snapshot_(std::make_shared<const json>(json::object())),
+      hooks_(std::make_shared<const ConfigServiceHooks>()),
       defaults_(std::make_shared<const json>(json::object())) {}
+
+void ConfigManager::SetServiceHooks(ConfigServiceHooks hooks) {
+    hooks_.store(std::make_shared<const ConfigServiceHooks>(std::move(hooks)), std::memory_order_release);
+}
+
+std::shared_ptr<const ConfigServiceHooks> ConfigManager::ServiceHooks() const {
+    return hooks_.load(std::memory_order_acquire);
+}
+
+void ConfigManager::RecordReport(const char* name, std::string detail) const {
+    const auto hooks = ServiceHooks();
+    if (hooks->recordEvent) {
+        hooks->recordEvent(kReportCategory, name, std::move(detail));
+    }
+}
 
 std::shared_ptr<const json> ConfigManager::EmbeddedDefaults() {
     // Parsed once per process, once the resources hold it; every load shares the parsed document.
@@ -318,7 +327,7 @@ bool ConfigManager::Save() {
 }
 
 bool ConfigManager::SaveOrQueue() {
-    const auto hooks = GetConfigServiceHooks();
+    const auto hooks = ServiceHooks();
     const bool onUiThread = hooks->isOnUiThread && hooks->isOnUiThread();
     if (!onUiThread && hooks->postToUi && hooks->postToUi([this] { Save(); })) {
         return true;

@@ -1,5 +1,5 @@
 #pragma once
-// The process-wide configuration: one JSON document with a section per feature, loaded from the
+// The program's configuration: one JSON document with a section per feature, loaded from the
 // data folder (falling back to the ".bak" copy, then to the embedded defaults), completed from the
 // defaults, read on any thread from immutable snapshots, changed by publishing new snapshots, and
 // written back safely on the UI thread.
@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "app/config/config_services.h"
 
 namespace quorv {
 
@@ -38,6 +40,12 @@ public:
     ConfigManager();
     ConfigManager(const ConfigManager&) = delete;
     ConfigManager& operator=(const ConfigManager&) = delete;
+
+    // Replaces the hooks through which the store reaches the rest of the program (start-up, before the
+    // load, once the services it names exist; tests).
+    void SetServiceHooks(ConfigServiceHooks hooks);
+    // The hooks in place; never null (all empty until set).
+    std::shared_ptr<const ConfigServiceHooks> ServiceHooks() const;
 
     // Loads the configuration of the data folder (once, at start-up) with the embedded defaults.
     void Load(const std::filesystem::path& dataFolder);
@@ -93,6 +101,7 @@ private:
     // Save's work; true when the file was written (or the save was queued to the UI thread).
     bool SaveOrQueue();
     bool SaveHere();
+    void RecordReport(const char* name, std::string detail) const;
     const nlohmann::json* FindMember(std::string_view section, std::string_view key, const Snapshot& snapshot) const;
 
     std::filesystem::path dataFolder_;
@@ -101,6 +110,7 @@ private:
     std::mutex saveMutex_;
     std::atomic<Snapshot> snapshot_;
     std::atomic<std::uint64_t> version_{0};
+    std::atomic<std::shared_ptr<const ConfigServiceHooks>> hooks_;
     std::shared_ptr<const nlohmann::json> defaults_;
     std::optional<ConfigLoadProblem> loadProblem_;
 };

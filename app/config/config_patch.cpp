@@ -19,11 +19,11 @@ constexpr const char* kGestureSections[] = {kGlobalSection, kGestureSection, "ge
 // No report host is built in: reports stay unsent until the user sets an https endpoint.
 constexpr const char* kDefaultTelemetryEndpoint = "";
 
-void ApplyTelemetry(const ConfigServiceHooks& hooks) {
+void ApplyTelemetry(const ConfigManager& store, const ConfigServiceHooks& hooks) {
     if (!hooks.applyTelemetry) {
         return;
     }
-    const ConfigManager::Snapshot config = ConfigManager::Instance().GetSnapshot();
+    const ConfigManager::Snapshot config = store.GetSnapshot();
     json section = json::object();
     if (config->is_object()) {
         const auto it = config->find(kTelemetrySection);
@@ -38,10 +38,9 @@ void ApplyTelemetry(const ConfigServiceHooks& hooks) {
     hooks.applyTelemetry(enabled, std::move(endpoint));
 }
 
-void ApplyDeviceSharing(const ConfigServiceHooks& hooks) {
+void ApplyDeviceSharing(const ConfigManager& config, const ConfigServiceHooks& hooks) {
     bool running = hooks.deviceSharingRunning && hooks.deviceSharingRunning();
-    if (!running && ConfigManager::Instance().GetBool(kDeviceSharingSection, kEnabledKey, false) &&
-        hooks.ensureDeviceSharingRunning) {
+    if (!running && config.GetBool(kDeviceSharingSection, kEnabledKey, false) && hooks.ensureDeviceSharingRunning) {
         hooks.ensureDeviceSharingRunning();
         running = hooks.deviceSharingRunning && hooks.deviceSharingRunning();
     }
@@ -77,11 +76,11 @@ json MakeConfigPatch(std::string_view path, const json& value) {
     return patch;
 }
 
-void ApplyConfigToServices(const json& patch) {
+void ApplyConfigToServices(const ConfigManager& config, const json& patch) {
     if (!patch.is_object()) {
         return;
     }
-    const auto hooks = GetConfigServiceHooks();
+    const auto hooks = config.ServiceHooks();
 
     const auto general = patch.find(kGeneralSection);
     if (general != patch.end() && general->is_object()) {
@@ -108,25 +107,24 @@ void ApplyConfigToServices(const json& patch) {
 
     const auto telemetry = patch.find(kTelemetrySection);
     if (telemetry != patch.end() && telemetry->is_object())
-        ApplyTelemetry(*hooks);
+        ApplyTelemetry(config, *hooks);
 
     if (patch.contains(kDeviceSharingSection))
-        ApplyDeviceSharing(*hooks);
+        ApplyDeviceSharing(config, *hooks);
 }
 
-bool UpdateConfig(const json& patch) {
+bool UpdateConfig(ConfigManager& config, const json& patch) {
     if (!patch.is_object()) {
         return false;
     }
-    ConfigManager& config = ConfigManager::Instance();
     config.Merge(patch);
     const bool saved = config.Save();
-    ApplyConfigToServices(patch);
+    ApplyConfigToServices(config, patch);
     return saved;
 }
 
-void ApplyCurrentConfig() {
-    ApplyConfigToServices(ConfigManager::Instance().GetConfig());
+void ApplyCurrentConfig(const ConfigManager& config) {
+    ApplyConfigToServices(config, config.GetConfig());
 }
 
 }  // namespace quorv

@@ -1,7 +1,7 @@
 #pragma once
 // Changes of the configuration end to end: building patches, merging and saving them, and telling
 // each service whose section a patch touches to re-read its settings (through the hooks of
-// config_services.h). UI thread.
+// config_services.h) that the store holds. UI thread.
 
 #include <string_view>
 
@@ -9,20 +9,22 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 // {a: {b: {c: value}}} for the path "a.b.c" (digits are member keys here); the value itself for
 // the empty path when it is an object; an empty object for anything else.
 nlohmann::json MakeConfigPatch(std::string_view path, const nlohmann::json& value);
 
 // Re-applies every service whose section the patch (or whole configuration) holds. A language
 // value that is not a text throws the JSON library's type error, and the later steps do not run.
-void ApplyConfigToServices(const nlohmann::json& patch);
+void ApplyConfigToServices(const ConfigManager& config, const nlohmann::json& patch);
 
 // Merge, save, apply. False (and nothing done) when the patch is not an object. False too when the
 // file could not be saved: the change is then merged and applied all the same, and the file keeps
 // what it held.
-bool UpdateConfig(const nlohmann::json& patch);
+bool UpdateConfig(ConfigManager& config, const nlohmann::json& patch);
 
 // Applies the whole current configuration to every service (after an import).
-void ApplyCurrentConfig();
+void ApplyCurrentConfig(const ConfigManager& config);
 
 }  // namespace quorv

@@ -1,11 +1,10 @@
 #pragma once
 // How the configuration reaches the services that live elsewhere in the program (UI-thread
 // dispatch, error reports, language tables, gesture rules, hotkeys, schedules, device sharing).
-// Start-up fills these hooks once, before the configuration is loaded; the configuration code skips a
-// hook left empty (a test that runs without that service).
+// Start-up hands them to the store (ConfigManager::SetServiceHooks) before the configuration is loaded;
+// the configuration code skips a hook left empty (a test that runs without that service).
 
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace quorv {
@@ -32,10 +31,5 @@ struct ConfigServiceHooks {
     std::function<void()> ensureDeviceSharingRunning;
     std::function<void()> reloadDeviceSharing;
 };
-
-// Replaces the hooks (start-up; tests).
-void SetConfigServiceHooks(ConfigServiceHooks hooks);
-// The hooks in place; never null (all empty until set).
-std::shared_ptr<const ConfigServiceHooks> GetConfigServiceHooks();
 
 }  // namespace quorv

@@ -19,8 +19,8 @@ struct TextRecognitionResult {
 // enters the multithreaded apartment itself, and fails where it cannot.
 TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image);
 
-// The network engine: uploads the image as PNG to the endpoint of the "ocr" section ("endpoint", an
+// The network engine: uploads the image as PNG to `endpoint`, the "endpoint" of the "ocr" section (an
 // https URL the user sets; there is none by default, and without one nothing is sent).
-TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image);
+TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const std::string& endpoint);
 
 }  // namespace quorv

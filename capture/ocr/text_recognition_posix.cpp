@@ -14,7 +14,7 @@ TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
     return trace.Fail(0);
 }
 
-TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image) {
+TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const std::string&) {
     OcrTrace trace;
     if (!trace.Begin(image))
         return trace.Fail(0);

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/config/config_manager.h"
 #include "base/com_apartment_win.h"
 #include "base/module_function_win.h"
 #include "capture/image/image_codecs.h"
@@ -404,7 +403,7 @@ TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
     });
 }
 
-TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image) {
+TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const std::string& endpoint) {
     OcrTrace trace;
     if (!trace.Begin(image))
         return trace.Fail(0);
@@ -416,7 +415,6 @@ TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image) {
         const std::vector<std::uint8_t> png = Utils::EncodePng(image);
         if (png.empty())
             return trace.Fail(0);
-        const std::string endpoint = ConfigManager::Instance().GetString(kOcrSection, kOcrEndpointKey, "");
         WinHttpOcrTransport transport;
         return PostOcrImage(png, trace, endpoint, transport);
     });

@@ -45,10 +45,13 @@ void ShowRecognitionTip(const TextRecognitionResult& result) {
     }
 }
 
-bool StartRecognition(const Utils::ImageBuffer& image) {
-    const std::string engine = ConfigManager::Instance().GetString(kOcrSection, kOcrEngineKey, kOcrEngineSystem);
-    auto job = [image, engine] {
-        TextRecognitionResult result = engine == kOcrEngineNetwork ? RecognizeTextOnline(image) : RecognizeText(image);
+bool StartRecognition(const ConfigManager& config, const Utils::ImageBuffer& image) {
+    const std::string engine = config.GetString(kOcrSection, kOcrEngineKey, kOcrEngineSystem);
+    const std::string endpoint =
+        engine == kOcrEngineNetwork ? config.GetString(kOcrSection, kOcrEndpointKey, "") : std::string();
+    auto job = [image, engine, endpoint] {
+        TextRecognitionResult result =
+            engine == kOcrEngineNetwork ? RecognizeTextOnline(image, endpoint) : RecognizeText(image);
         if (!PostToUi([result = std::move(result)] { ShowRecognitionTip(result); }))
             RecordCaptureEvent("screenshot", "ocr_result_not_posted", engine);
     };
@@ -88,9 +91,9 @@ bool StartQrDecoding(const Utils::ImageBuffer& image) {
 
 }  // namespace
 
-void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs) {
-    handOffs.recognizeText = [](const RECT&, HWND, const Utils::ImageBuffer& image, const std::wstring&) {
-        return StartRecognition(image);
+void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config) {
+    handOffs.recognizeText = [&config](const RECT&, HWND, const Utils::ImageBuffer& image, const std::wstring&) {
+        return StartRecognition(config, image);
     };
     handOffs.decodeQr = [](const RECT&, HWND, const Utils::ImageBuffer& image, const std::wstring&) {
         return StartQrDecoding(image);

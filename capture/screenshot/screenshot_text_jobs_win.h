@@ -7,6 +7,9 @@
 
 namespace quorv {
 
-void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs);
+class ConfigManager;
+
+// `config`: the store whose "ocr" section picks the engine and its endpoint; it outlives the hand-offs.
+void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config);
 
 }  // namespace quorv

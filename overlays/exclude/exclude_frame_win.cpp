@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
@@ -197,7 +198,7 @@ LRESULT CExcludeFrame::ApplyChoice(HWND, WPARAM wParam, LPARAM lParam) {
 
 ExclusionRuleHost CExcludeFrame::RuleHost() const {
     ExclusionRuleHost host;
-    host.store = DefaultConfigActionHost();
+    host.store = DefaultConfigActionHost(ConfigManager::Instance());
     host.showTip = [](const std::string& text) { Features().showTip(text, kTipMs, kTipPlacement); };
     host.text = &DialogText;
     return host;

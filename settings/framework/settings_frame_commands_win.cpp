@@ -49,7 +49,7 @@ void CSettingsFrame::HandleCommand(const nlohmann::json& message) {
     if (action == settings::kResetConfig) {
         ResetConfig(message.at("section").get<std::string>());
     } else if (action == "open_config_folder") {
-        if (!Utils::OpenWithShell(ConfigManager::Instance().DataFolder().wstring()))
+        if (!Utils::OpenWithShell(config_.DataFolder().wstring()))
             Log("[Settings] The data folder could not be opened");
     } else if (action == "export_config") {
         ExportConfig();
@@ -99,12 +99,12 @@ void CSettingsFrame::ResetConfig(const std::string& section) {
         if (!languages_.SaveLanguageList(languages_.BuiltinList()))
             throw std::runtime_error("Cannot reset language");
     } else {
-        const std::optional<nlohmann::json> patch = ConfigManager::Instance().GetDefaultPatch(section);
+        const std::optional<nlohmann::json> patch = config_.GetDefaultPatch(section);
         if (!patch) {
             LogFormat("[Settings] No default settings for the section {}", section);
             throw std::runtime_error("Cannot load default settings");
         }
-        if (!quorv::UpdateConfig(*patch))
+        if (!quorv::UpdateConfig(config_, *patch))
             throw std::runtime_error("Cannot reset settings");
     }
     settings::HostFields& f = host_.fields();
@@ -116,7 +116,7 @@ void CSettingsFrame::ResetConfig(const std::string& section) {
 std::optional<std::filesystem::path> CSettingsFrame::ChooseFile(settings::ConfigFileDialog kind) {
     if (environment_.chooseFile)
         return environment_.chooseFile(SettingsWindow(), kind);
-    return ChooseConfigFile(SettingsWindow(), kind, ConfigManager::Instance().DataFolder());
+    return ChooseConfigFile(SettingsWindow(), kind, config_.DataFolder());
 }
 
 void CSettingsFrame::ExportConfig() {
@@ -124,7 +124,7 @@ void CSettingsFrame::ExportConfig() {
     if (!path)
         return;
     settings::HostFields& f = host_.fields();
-    if (ConfigManager::Instance().ExportTo(*path)) {
+    if (config_.ExportTo(*path)) {
         f.pendingNotice = {{"text", Translate("native.saved")}};
         return;
     }
@@ -137,14 +137,14 @@ void CSettingsFrame::ImportConfig() {
     if (!path)
         return;
     settings::HostFields& f = host_.fields();
-    if (!ConfigManager::Instance().ImportFrom(*path)) {
+    if (!config_.ImportFrom(*path)) {
         LogFormat("[Settings] Import from {} failed", WideToUtf8(path->wstring()));
         f.pendingNotice = {{"text", Translate("native.failed")}, {"error", true}};
         return;
     }
-    ConfigManager::Instance().Save();
+    config_.Save();
     f.configReplaced = true;
-    ApplyCurrentConfig();
+    ApplyCurrentConfig(config_);
     ApplySettings();
     f.pendingNotice = {{"text", Translate("settings.common.applied")}};
 }

@@ -117,8 +117,9 @@ void PostIfAlive(HWND host, const nlohmann::json& message) {
     frame->PostSettingsMessage(message);
 }
 
-CSettingsFrame::CSettingsFrame(LanguageManager& languages, settings::SettingsWindowEnvironment environment)
-    : languages_(languages), environment_(std::move(environment)), host_(*this) {
+CSettingsFrame::CSettingsFrame(ConfigManager& config, LanguageManager& languages,
+                               settings::SettingsWindowEnvironment environment)
+    : config_(config), languages_(languages), environment_(std::move(environment)), host_(*this) {
     g_current = this;
 }
 
@@ -396,11 +397,11 @@ void CSettingsFrame::StopTimer(HostTimer timer) {
 }
 
 nlohmann::json CSettingsFrame::GetConfig() {
-    return ConfigManager::Instance().GetConfig();
+    return config_.GetConfig();
 }
 
 bool CSettingsFrame::UpdateConfig(const nlohmann::json& patch) {
-    return quorv::UpdateConfig(patch);
+    return quorv::UpdateConfig(config_, patch);
 }
 
 void CSettingsFrame::ApplySettings() {

@@ -19,12 +19,14 @@
 
 namespace quorv {
 
+class ConfigManager;
 class LanguageManager;
 
 class CSettingsFrame : public SettingsFrameMap, private settings::SettingsHostServices {
 public:
-    // The languages are the ones the page shows, edits and translates with.
-    explicit CSettingsFrame(LanguageManager& languages, settings::SettingsWindowEnvironment environment = {});
+    // `config`: the store the pages show and change; the languages are the ones the pages show, edit and
+    // translate with. Both outlive the frame.
+    CSettingsFrame(ConfigManager& config, LanguageManager& languages, settings::SettingsWindowEnvironment environment = {});
     ~CSettingsFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -104,6 +106,7 @@ private:
     std::function<void(nlohmann::json)> ReplyToThisWindow();
     LRESULT OnSubclassMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    ConfigManager& config_;
     LanguageManager& languages_;
     settings::SettingsWindowEnvironment environment_;
     LumoPopup popup_;

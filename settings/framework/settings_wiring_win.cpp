@@ -22,14 +22,15 @@ CSettingsFrame* LiveFrame() {
 
 }  // namespace
 
-void WireSettingsWindow(AppServices& services, LanguageManager& languages, settings::SettingsDeviceRequests devices,
-                        settings::ShellBuilder buildShell) {
-    services.showSettingsWindow.Fill([&languages, devices = std::move(devices), buildShell = std::move(buildShell)] {
+void WireSettingsWindow(AppServices& services, ConfigManager& config, LanguageManager& languages,
+                        settings::SettingsDeviceRequests devices, settings::ShellBuilder buildShell) {
+    services.showSettingsWindow.Fill([&config, &languages, devices = std::move(devices),
+                                      buildShell = std::move(buildShell)] {
         if (!Frame()) {
             settings::SettingsWindowEnvironment environment;
             environment.buildShell = buildShell;
             environment.devices = devices;
-            Frame() = std::make_unique<CSettingsFrame>(languages, std::move(environment));
+            Frame() = std::make_unique<CSettingsFrame>(config, languages, std::move(environment));
         }
         Frame()->Show();
     });

@@ -7,11 +7,13 @@
 
 namespace quorv {
 
+class ConfigManager;
 class LanguageManager;
 
-// languages: the ones the settings window shows and edits (they outlive it). buildShell: the settings
-// window's content with its pages.
-void WireSettingsWindow(AppServices& services, LanguageManager& languages, settings::SettingsDeviceRequests devices,
+// config: the store the settings window shows and changes; languages: the ones it shows and edits (both
+// outlive it); buildShell: the window's content with its pages.
+void WireSettingsWindow(AppServices& services, ConfigManager& config, LanguageManager& languages,
+                        settings::SettingsDeviceRequests devices,
                         settings::ShellBuilder buildShell = &settings::BuildGenericShell);
 
 }  // namespace quorv

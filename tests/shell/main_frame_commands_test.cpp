@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/config_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 
@@ -77,7 +78,8 @@ TEST(MainFrameCommandsTest, ATaskWithoutARunnerIsReportedFailedAndNothingIsQueue
         [&failed](const std::string& id, const std::string& message) { failed.push_back(id + ": " + message); });
     LuaRunner* savedRunner = InstalledLuaRunner();
     InstallLuaRunner(nullptr);
-    EXPECT_FALSE(RunScheduledTask({"water", "Water", "remind", "every 1h"}));
+    ConfigManager config;
+    EXPECT_FALSE(RunScheduledTask(config, {"water", "Water", "remind", "every 1h"}));
     InstallLuaRunner(savedRunner);
     Services() = saved;
     ASSERT_EQ(failed.size(), 1u);

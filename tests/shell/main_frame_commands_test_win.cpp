@@ -46,13 +46,12 @@ protected:
         InstallMainWindow(nullptr);
         frame_.reset();
         Services() = saved_;
-        ConfigManager::Instance().Merge({{"general", {{"paused", nullptr}, {"keep_display_on", nullptr}}}});
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
 
     void StartFrame() {
-        frame_ = std::make_unique<CMainFrame>(languages_, folder_);
+        frame_ = std::make_unique<CMainFrame>(config_, languages_, folder_);
         InstallMainWindow(frame_.get());
         ASSERT_NE(frame_->Create(nullptr), nullptr) << GetLastError();
         // The features start as the message loop's first task.
@@ -62,6 +61,7 @@ protected:
     }
 
     fs::path folder_;
+    ConfigManager config_;
     AppServices saved_;
     std::vector<bool> inputPaused_;
     std::vector<json> messages_;
@@ -73,8 +73,8 @@ protected:
 };
 
 TEST_F(MainFrameCommandsWinTest, PauseIsRestoredAtCreationAndSavedOnEveryToggle) {
-    ConfigManager::Instance().Load(folder_);
-    ASSERT_TRUE(ConfigManager::Instance().SetBool("general", "paused", true));
+    config_.Load(folder_);
+    ASSERT_TRUE(config_.SetBool("general", "paused", true));
     StartFrame();
     EXPECT_TRUE(frame_->IsPaused());
     EXPECT_EQ(inputPaused_, (std::vector<bool>{true}));
@@ -94,7 +94,7 @@ TEST_F(MainFrameCommandsWinTest, PauseIsRestoredAtCreationAndSavedOnEveryToggle)
 }
 
 TEST_F(MainFrameCommandsWinTest, ApplySettingsSendsTheSyncMessageAndKeepsTheKeepAwakeRequestCurrent) {
-    ConfigManager::Instance().Load(folder_);
+    config_.Load(folder_);
     StartFrame();
     ASSERT_FALSE(messages_.empty()) << "creation applies the settings";
     const json& sync = messages_.back();
@@ -104,7 +104,7 @@ TEST_F(MainFrameCommandsWinTest, ApplySettingsSendsTheSyncMessageAndKeepsTheKeep
     EXPECT_TRUE(sync["config"].contains("hotkey_list"));
     EXPECT_EQ(frame_->ExecutionState(), static_cast<DWORD>(ES_CONTINUOUS)) << "both switches are off";
 
-    ConfigManager::Instance().Merge({{"general", {{"keep_display_on", true}}}});
+    config_.Merge({{"general", {{"keep_display_on", true}}}});
     frame_->ApplySettings();
     EXPECT_EQ(frame_->ExecutionState(), static_cast<DWORD>(ES_CONTINUOUS | ES_DISPLAY_REQUIRED));
     frame_->TogglePause();

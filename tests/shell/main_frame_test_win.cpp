@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/config/config_manager.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
@@ -81,7 +82,7 @@ protected:
         });
         lua_ = std::make_unique<FakeLuaRunner>(calls_);
         InstallLuaRunner(lua_.get());
-        frame_ = std::make_unique<CMainFrame>(languages_, std::filesystem::path("data"));
+        frame_ = std::make_unique<CMainFrame>(config_, languages_, std::filesystem::path("data"));
         InstallMainWindow(frame_.get());
     }
 
@@ -127,6 +128,8 @@ protected:
     AppServices saved_;
     std::vector<std::string> calls_;
     std::unique_ptr<FakeLuaRunner> lua_;
+    // The main window's store (empty: these tests change no switch).
+    ConfigManager config_;
     // Never loaded: the main window sends no language tables.
     ResourceManager resources_;
     LanguageManager languages_{resources_};
@@ -176,7 +179,7 @@ TEST_F(MainFrameTest, FeaturesDoNotStartWhenTheRunEndsFirstOrItsFirstStepFails) 
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "hooks stop"), 1);
 
     // A first step that fails closes the main window without starting a feature.
-    CMainFrame frame(languages_, std::filesystem::path("data"));
+    CMainFrame frame(config_, languages_, std::filesystem::path("data"));
     InstallMainWindow(&frame);
     frame.SetLoopStartStep([] { return false; });
     calls_.clear();

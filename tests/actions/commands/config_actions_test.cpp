@@ -197,12 +197,12 @@ TEST(ConfigActionsTest, DispatcherRepliesAndErrors) {
 // The real store: a toggle reaches config.json.
 TEST(ConfigActionsTest, ToggleThroughTheStoreRewritesTheFile) {
     quorv::testing::TempFolder folder;
-    ConfigManager& config = ConfigManager::Instance();
+    ConfigManager config;
     config.LoadWithDefaults(folder.path(), json{{"key_echo", {{"enabled", false}}}, {"general", json::object()}});
     const std::filesystem::path file = folder / ConfigManager::kFileName;
     ASSERT_EQ(json::parse(quorv::testing::TempFolder::ReadFile(file))["key_echo"]["enabled"], false);
 
-    const ConfigActionHost host = DefaultConfigActionHost();
+    const ConfigActionHost host = DefaultConfigActionHost(config);
     EXPECT_EQ(ToggleConfigValue(L"key_echo.enabled", host), json(true));
     EXPECT_EQ(json::parse(quorv::testing::TempFolder::ReadFile(file))["key_echo"]["enabled"], true);
     EXPECT_EQ(ToggleConfigValue(L"key_echo.enabled", host), json(false));

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/config/config_manager.h"
+
 namespace quorv {
 namespace {
 
@@ -35,7 +37,8 @@ std::vector<std::pair<std::string, bool>> FilledNativeHandlers(const NativeServi
 
 TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn) {
     constexpr std::size_t kBuiltInPieces = 7;
-    const auto program = FilledNativeHandlers(DefaultNativeServices());
+    ConfigManager config;
+    const auto program = FilledNativeHandlers(DefaultNativeServices(config));
     const auto builtIn = FilledNativeHandlers(BuiltInNativeServices());
     ASSERT_EQ(program.size(), builtIn.size());
     for (std::size_t i = 0; i < program.size(); ++i) {

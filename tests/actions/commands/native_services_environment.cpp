@@ -4,12 +4,17 @@
 
 #include "actions/commands/default_native_services.h"
 #include "actions/native/native_actions.h"
+#include "app/config/config_manager.h"
 
 namespace {
 
 class ProgramNativeServicesEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { quorv::NativeActions::Services() = quorv::DefaultNativeServices(); }
+    void SetUp() override { quorv::NativeActions::Services() = quorv::DefaultNativeServices(config_); }
+
+private:
+    // The store the configuration commands read and write (empty: no test loads it).
+    quorv::ConfigManager config_;
 };
 
 [[maybe_unused]] ::testing::Environment* const kProgramNativeServices =

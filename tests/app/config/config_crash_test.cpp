@@ -66,7 +66,6 @@ TEST(ConfigCrashChild, SavesUntilKilled) {
 }
 
 TEST(ConfigCrashTest, KilledSavesAlwaysLeaveAWholeVersion) {
-    SetConfigServiceHooks({});
     const json defaults = Defaults();
     ASSERT_TRUE(defaults.is_object());
     TempFolder folder;

@@ -421,7 +421,7 @@ TEST_F(ConfigManagerTest, ConcurrentWritersAllTakeEffect) {
 }
 
 TEST_F(ConfigManagerTest, SaveOffTheUiThreadWaitsForTheUiThread) {
-    RecordingServices services;
+    RecordingServices services{config_};
     Load();  // the first-run save runs on the UI thread at once
     ASSERT_TRUE(fs::exists(ConfigFile()));
     services.onUiThread = false;
@@ -518,7 +518,7 @@ TEST_F(ConfigManagerTest, ReadsBeforeLoadSeeAnEmptyDocument) {
 }
 
 TEST_F(ConfigManagerTest, ExportAndImport) {
-    RecordingServices services;
+    RecordingServices services{config_};
     Load();
     ASSERT_TRUE(config_.Set("general.theme", "dark"));
 
@@ -545,6 +545,41 @@ TEST_F(ConfigManagerTest, ExportAndImport) {
     EXPECT_TRUE(config_.ImportFrom(folder_ / "in.json"));
     EXPECT_EQ(*config_.GetSnapshot(), Completed(json::parse(R"({"general": {"theme": "light"}, "mine": 1})")));
     EXPECT_EQ(FileText(), fileBefore);  // the caller saves
+}
+
+TEST_F(ConfigManagerTest, TwoStoresInOneProcessKeepTheirOwnDocumentsFilesAndHooks) {
+    TempFolder otherFolder;
+    ConfigManager other;
+    RecordingServices services{config_};
+    RecordingServices otherServices{other};
+    Load();
+    other.LoadWithDefaults(otherFolder.path(), SmallDefaults());
+
+    ASSERT_TRUE(config_.Set("general.theme", "dark"));
+    ASSERT_TRUE(other.Merge({{"gesture", {{"color", "#000000"}}}}));
+    EXPECT_EQ(config_.GetString("general", "theme", ""), "dark");
+    EXPECT_EQ(other.GetString("general", "theme", ""), "auto");
+    EXPECT_EQ(config_.GetString("gesture", "color", ""), "#8b5cf6");
+    EXPECT_EQ(other.GetString("gesture", "color", ""), "#000000");
+
+    // Each store saves to its own folder, and a save off the UI thread goes to its own hooks only.
+    otherServices.onUiThread = false;
+    ASSERT_TRUE(config_.Save());
+    ASSERT_TRUE(other.Save());
+    EXPECT_TRUE(services.uiQueue.empty());
+    ASSERT_EQ(otherServices.uiQueue.size(), 1u);
+    otherServices.RunUiQueue();
+    EXPECT_EQ(json::parse(FileText())["general"]["theme"], "dark");
+    EXPECT_EQ(json::parse(FileText())["gesture"]["color"], "#8b5cf6");
+    const json otherFile = json::parse(TempFolder::ReadFile(otherFolder / "config.json"));
+    EXPECT_EQ(otherFile["general"]["theme"], "auto");
+    EXPECT_EQ(otherFile["gesture"]["color"], "#000000");
+
+    // A report goes to the hooks of the store that failed.
+    TempFolder::WriteFile(otherFolder / "array.json", "[1]");
+    EXPECT_FALSE(other.ImportFrom(otherFolder / "array.json"));
+    EXPECT_EQ(otherServices.calls, std::vector<std::string>{"event config import_failed "});
+    EXPECT_TRUE(services.calls.empty());
 }
 
 }  // namespace

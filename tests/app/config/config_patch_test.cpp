@@ -60,11 +60,12 @@ class ConfigPatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResourceManager::Instance().Load();
-        ConfigManager::Instance().Load(folder_.path());
+        config_.Load(folder_.path());
         services_.calls.clear();
     }
     TempFolder folder_;
-    RecordingServices services_;
+    ConfigManager config_;
+    RecordingServices services_{config_};
 };
 
 TEST_F(ConfigPatchTest, TellsOnlyTheServicesWhoseSectionsChanged) {
@@ -87,35 +88,36 @@ TEST_F(ConfigPatchTest, TellsOnlyTheServicesWhoseSectionsChanged) {
     };
     for (const Case& c : cases) {
         services_.calls.clear();
-        ApplyConfigToServices(c.patch);
+        ApplyConfigToServices(config_, c.patch);
         EXPECT_EQ(services_.calls, c.expected) << c.patch.dump();
     }
 }
 
 TEST_F(ConfigPatchTest, ALanguageThatIsNotTextStopsTheApplyStep) {
-    EXPECT_THROW(ApplyConfigToServices(json::parse(R"({"general": {"language": 5}, "actions": []})")),
+    EXPECT_THROW(ApplyConfigToServices(config_, json::parse(R"({"general": {"language": 5}, "actions": []})")),
                  json::type_error);
     EXPECT_TRUE(services_.calls.empty());
 }
 
 TEST_F(ConfigPatchTest, DeviceSharingStartsOnlyWhenSwitchedOn) {
-    ASSERT_TRUE(UpdateConfig(json::parse(R"({"rerevire_dozez": {"enabled": false}})")));
+    ASSERT_TRUE(UpdateConfig(config_, json::parse(R"({"rerevire_dozez": {"enabled": false}})")));
     EXPECT_TRUE(services_.calls.empty());
 
-    ASSERT_TRUE(UpdateConfig(json::parse(R"({"rerevire_dozez": {"enabled": true}})")));
+    ASSERT_TRUE(UpdateConfig(config_, json::parse(R"({"rerevire_dozez": {"enabled": true}})")));
     EXPECT_EQ(services_.calls, (std::vector<std::string>{"device sharing start", "device sharing reload"}));
 
     services_.calls.clear();
-    ASSERT_TRUE(UpdateConfig(json::parse(R"({"rerevire_dozez": {"enabled": false}})")));
+    ASSERT_TRUE(UpdateConfig(config_, json::parse(R"({"rerevire_dozez": {"enabled": false}})")));
     EXPECT_EQ(services_.calls, std::vector<std::string>{"device sharing reload"});  // never stopped here
 }
 
 TEST_F(ConfigPatchTest, UpdateMergesSavesAndApplies) {
-    EXPECT_FALSE(UpdateConfig(json::array()));
-    EXPECT_FALSE(UpdateConfig("text"));
+    EXPECT_FALSE(UpdateConfig(config_, json::array()));
+    EXPECT_FALSE(UpdateConfig(config_, "text"));
     EXPECT_TRUE(services_.calls.empty());
 
-    ASSERT_TRUE(UpdateConfig(json::parse(R"({"telemetry": {"enabled": true, "endpoint": "https://r.example"}})")));
+    ASSERT_TRUE(
+        UpdateConfig(config_, json::parse(R"({"telemetry": {"enabled": true, "endpoint": "https://r.example"}})")));
     EXPECT_EQ(services_.calls, std::vector<std::string>{"telemetry on https://r.example"});
     json saved;
     ASSERT_TRUE(ReadJsonFile(folder_ / "config.json", saved));
@@ -127,16 +129,17 @@ TEST_F(ConfigPatchTest, AFailedSaveIsReportedAndTheChangeStillApplies) {
     std::filesystem::remove_all(folder_.path());
     TempFolder::WriteFile(folder_.path(), "in the way");
 
-    EXPECT_FALSE(UpdateConfig(json::parse(R"({"telemetry": {"enabled": true, "endpoint": "https://r.example"}})")));
+    EXPECT_FALSE(
+        UpdateConfig(config_, json::parse(R"({"telemetry": {"enabled": true, "endpoint": "https://r.example"}})")));
     EXPECT_EQ(services_.calls, std::vector<std::string>{"telemetry on https://r.example"});
-    EXPECT_EQ(ConfigManager::Instance().GetConfig()["telemetry"]["endpoint"], "https://r.example");
+    EXPECT_EQ(config_.GetConfig()["telemetry"]["endpoint"], "https://r.example");
     EXPECT_EQ(TempFolder::ReadFile(folder_.path()), "in the way");
     std::filesystem::remove(folder_.path());
     std::filesystem::create_directories(folder_.path());
 }
 
 TEST_F(ConfigPatchTest, ApplyingTheWholeConfigurationReachesEveryService) {
-    ApplyCurrentConfig();
+    ApplyCurrentConfig(config_);
     EXPECT_EQ(services_.calls,
               (std::vector<std::string>{"language auto", "gestures", "hotkeys", "schedules", "telemetry off "}));
 }

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/config/config_manager.h"
 #include "app/config/config_services.h"
 
 namespace quorv::testing {
@@ -27,11 +28,11 @@ inline nlohmann::json SmallDefaults() {
     })");
 }
 
-// Installs recording hooks for the lifetime of the object and removes them afterwards.
+// Installs recording hooks in one store for the lifetime of the object and removes them afterwards.
 class RecordingServices {
 public:
-    RecordingServices() { Install(); }
-    ~RecordingServices() { SetConfigServiceHooks({}); }
+    explicit RecordingServices(ConfigManager& config) : config_(config) { Install(); }
+    ~RecordingServices() { config_.SetServiceHooks({}); }
 
     void Install() {
         ConfigServiceHooks hooks;
@@ -58,7 +59,7 @@ public:
             deviceSharingRunning = true;
         };
         hooks.reloadDeviceSharing = [this] { calls.push_back("device sharing reload"); };
-        SetConfigServiceHooks(std::move(hooks));
+        config_.SetServiceHooks(std::move(hooks));
     }
 
     void RunUiQueue() {
@@ -77,6 +78,9 @@ public:
     bool deviceSharingRunning = false;
     std::deque<std::function<void()>> uiQueue;
     std::vector<std::string> calls;
+
+private:
+    ConfigManager& config_;
 };
 
 }  // namespace quorv::testing

@@ -75,7 +75,7 @@ TEST(SystemTextRecognition, FailsOnASingleThreadedApartmentThread) {
 
 TEST(NetworkTextRecognition, NothingLeavesWithoutAnEndpoint) {
     // The configuration has no "ocr"/"endpoint": the call fails before any request.
-    EXPECT_FALSE(RecognizeTextOnline(Grey(4, 4)).ok);
+    EXPECT_FALSE(RecognizeTextOnline(Grey(4, 4), "").ok);
 }
 
 TEST(NetworkTextRecognition, ClosedPortFailsAtSending) {

@@ -249,7 +249,8 @@ int RunShot(const ShotOptions& options, int index) {
         throw std::runtime_error("the messages file holds neither a message nor a list of them");
 
     testing_support::WindowTestLanguages languages;
-    ConfigManager::Instance().Load(folder);
+    ConfigManager store;
+    store.Load(folder);
     languages.get().Load(folder);
 
     int result = 1;
@@ -257,7 +258,7 @@ int RunShot(const ShotOptions& options, int index) {
         settings::SettingsWindowEnvironment environment;
         environment.buildShell = &settings::BuildSettingsShell;
         environment.httpGet = [](const std::string&) -> std::optional<json> { return std::nullopt; };
-        CSettingsFrame frame(languages.get(), std::move(environment));
+        CSettingsFrame frame(store, languages.get(), std::move(environment));
         HWND window = nullptr;
         if (frame.Show() && (window = frame.SettingsWindow()) != nullptr) {
             // The version check answers at every opening; wait for it, so it cannot arrive after the

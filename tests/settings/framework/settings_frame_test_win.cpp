@@ -46,7 +46,7 @@ using testing_support::PumpUntil;
 class SettingsFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = testing_support::OpenFreshDataFolder("quorv-settings", languages_.get());
+        folder_ = testing_support::OpenFreshDataFolder("quorv-settings", config_, languages_.get());
         saved_ = Services();
         Services() = AppServices{};
         Services().applySettings.Fill([this] { ++applied_; });
@@ -75,7 +75,7 @@ protected:
             return chosen_;
         };
         environment.httpGet = [this](const std::string& url) { return httpGet_(url); };
-        frame_ = std::make_unique<CSettingsFrame>(languages_.get(), std::move(environment));
+        frame_ = std::make_unique<CSettingsFrame>(config_, languages_.get(), std::move(environment));
         if (!frame_->Show() || frame_->SettingsWindow() == nullptr)
             GTEST_SKIP() << "no toolkit window here";
         ASSERT_TRUE(page_.draft) << "the first build made the content";
@@ -135,6 +135,7 @@ protected:
     std::string Text(const char* key) const { return languages_.get().Translate(key, ""); }
 
     fs::path folder_;
+    ConfigManager config_;
     AppServices saved_;
     DispatchWindow dispatch_;
     testing_support::WindowTestLanguages languages_;
@@ -173,7 +174,7 @@ TEST_F(SettingsFrameTest, OpensTheFramelessRoleWindowWithItsTitleAndActivatesItO
 }
 
 TEST_F(SettingsFrameTest, AnEditFollowedByCloseWithinTheSaveDelayIsWritten) {
-    const bool before = ConfigManager::Instance().GetBool("gesture", "show_trail", true);
+    const bool before = config_.GetBool("gesture", "show_trail", true);
     OnRenderThread(
         [before](settings::Page& page) {
             settings::WriteAt(page.draft->config, "/gesture/show_trail", !before);
@@ -204,7 +205,7 @@ TEST_F(SettingsFrameTest, ABurstOfTwoSectionsIsOneSaveWithOneNotice) {
 }
 
 TEST_F(SettingsFrameTest, AnInvalidValueKeepsTheWindowOpenOnCloseAndWritesNothing) {
-    const json before = ConfigManager::Instance().GetConfig();
+    const json before = config_.GetConfig();
     OnRenderThread([](settings::Page& page) {
         page.draft->invalidPaths.insert("/gesture/width");
         page.draft->texts["/gesture/width"] = "wide";
@@ -216,7 +217,7 @@ TEST_F(SettingsFrameTest, AnInvalidValueKeepsTheWindowOpenOnCloseAndWritesNothin
     EXPECT_EQ(Text("native.invalid_value"), "Correct invalid values before saving");
     EXPECT_TRUE(frame_->IsWindow());
     EXPECT_TRUE(IsWindowVisible(frame_->SettingsWindow()));
-    EXPECT_EQ(ConfigManager::Instance().GetConfig(), before);
+    EXPECT_EQ(config_.GetConfig(), before);
     EXPECT_EQ(applied_, 0);
 }
 
@@ -293,7 +294,7 @@ TEST_F(SettingsFrameTest, ExportCancelImportAndResetThroughTheCommands) {
     std::stringstream text;
     text << exported.rdbuf();
     EXPECT_TRUE(text.str().starts_with("{\n    \"")) << "4-space indentation";
-    EXPECT_EQ(json::parse(text.str(), nullptr, false), ConfigManager::Instance().GetConfig());
+    EXPECT_EQ(json::parse(text.str(), nullptr, false), config_.GetConfig());
 
     chosen_.reset();
     const std::size_t shown = Notices().size();
@@ -303,13 +304,13 @@ TEST_F(SettingsFrameTest, ExportCancelImportAndResetThroughTheCommands) {
     EXPECT_EQ(Notices().size(), shown) << "a cancelled export shows nothing";
     EXPECT_EQ(chosenKinds_.size(), 2u);
 
-    const json before = ConfigManager::Instance().GetConfig();
+    const json before = config_.GetConfig();
     chosen_ = folder_ / "not-json.json";
     std::ofstream(*chosen_) << "this is not JSON";
     Post({{"action", "import_config"}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("native.failed")); }));
     EXPECT_EQ(Text("native.failed"), "Operation failed");
-    EXPECT_EQ(ConfigManager::Instance().GetConfig(), before);
+    EXPECT_EQ(config_.GetConfig(), before);
     EXPECT_EQ(chosenKinds_.back(), settings::ConfigFileDialog::Import);
 
     chosen_ = folder_ / "valid.json";
@@ -320,11 +321,11 @@ TEST_F(SettingsFrameTest, ExportCancelImportAndResetThroughTheCommands) {
     }
     Post({{"action", "import_config"}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("settings.common.applied")); })) << Joined(Notices());
-    EXPECT_EQ(ConfigManager::Instance().GetConfig()["gesture"]["width"], 30);
+    EXPECT_EQ(config_.GetConfig()["gesture"]["width"], 30);
     EXPECT_EQ(Stored()["gesture"]["width"], 30) << "the imported configuration is the file now";
     EXPECT_EQ(frame_->Host().fields().draftConfig["gesture"]["width"], 30) << "the window shows it";
 
-    ASSERT_TRUE(UpdateConfig({{"gesture", {{"width", 17}, {"show_trail", false}}}}));
+    ASSERT_TRUE(UpdateConfig(config_, {{"gesture", {{"width", 17}, {"show_trail", false}}}}));
     frame_->PostSettingsMessage({{"type", "sync_config"}});
     {
         std::lock_guard lock(mutex_);
@@ -332,8 +333,8 @@ TEST_F(SettingsFrameTest, ExportCancelImportAndResetThroughTheCommands) {
     }
     Post({{"action", settings::kResetConfig}, {"section", "gesture"}});
     ASSERT_TRUE(PumpUntil([&] { return NoticeShown(Text("settings.common.applied")); }));
-    const json defaults = ConfigManager::Instance().GetDefaultPatch("gesture").value();
-    EXPECT_EQ(ConfigManager::Instance().GetConfig()["gesture"], defaults["gesture"]);
+    const json defaults = config_.GetDefaultPatch("gesture").value();
+    EXPECT_EQ(config_.GetConfig()["gesture"], defaults["gesture"]);
     EXPECT_EQ(frame_->Host().fields().draftConfig["gesture"], defaults["gesture"]) << "the window shows the defaults";
 }
 
@@ -404,11 +405,12 @@ TEST_F(SettingsFrameTest, OnlyWebAddressesAreOpenedAndAnUnwritableExportFails) {
 }
 
 TEST(SettingsFrameCreation, APresenterThatCannotShowTheWindowRefusesTheHost) {
+    ConfigManager config;
     testing_support::WindowTestLanguages languages;
-    const fs::path folder = testing_support::OpenFreshDataFolder("quorv-settings-refused", languages.get());
+    const fs::path folder = testing_support::OpenFreshDataFolder("quorv-settings-refused", config, languages.get());
     testing_support::StartupLogCapture log;
     LumoPopupTestApi::ForcePresenter(PopupPresenter::Software);
-    CSettingsFrame frame(languages.get());
+    CSettingsFrame frame(config, languages.get());
     const bool shown = frame.Show();
     LumoPopupTestApi::ForcePresenter(std::nullopt);
     EXPECT_FALSE(shown);

@@ -26,7 +26,7 @@ using testing_support::PumpUntil;
 class SettingsWiringTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = testing_support::OpenFreshDataFolder("quorv-settings-wiring", languages_.get());
+        folder_ = testing_support::OpenFreshDataFolder("quorv-settings-wiring", config_, languages_.get());
         if (dispatch_.Create(nullptr) == nullptr)
             GTEST_SKIP() << "no windows here";
         SetUiDispatchWindow(dispatch_.Handle());
@@ -37,7 +37,7 @@ protected:
         };
         devices.unpair = [this](const std::string& id) { unpaired_.push_back(id); };
         services_.applySettings.Fill([] {});
-        WireSettingsWindow(services_, languages_.get(), std::move(devices));
+        WireSettingsWindow(services_, config_, languages_.get(), std::move(devices));
     }
 
     void TearDown() override {
@@ -52,6 +52,7 @@ protected:
 
     testing_support::WindowTestLanguages languages_;
     fs::path folder_;
+    ConfigManager config_;
     testing_support::DispatchWindow dispatch_;
     AppServices services_;
     int snapshotRequests_ = 0;

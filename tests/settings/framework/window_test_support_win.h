@@ -91,21 +91,21 @@ private:
 };
 
 // A new, empty data folder of that name under the temporary folder, with the embedded files, the
-// configuration and the given language tables loaded for it.
-inline std::filesystem::path OpenFreshDataFolder(const std::string& name, LanguageManager& languages) {
+// test's configuration store and the given language tables loaded for it.
+inline std::filesystem::path OpenFreshDataFolder(const std::string& name, ConfigManager& config,
+                                                 LanguageManager& languages) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / (name + "-" + std::to_string(GetCurrentProcessId()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     ResourceManager::Instance().Load();
-    ConfigManager::Instance().Load(folder);
+    config.Load(folder);
     languages.Load(folder);
     return folder;
 }
 
-// The configuration store reloaded, the folder removed.
+// The folder removed.
 inline void CloseDataFolder(const std::filesystem::path& folder) {
-    ConfigManager::Instance().Load(folder);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
