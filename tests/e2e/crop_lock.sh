@@ -38,9 +38,8 @@ start_with_settings_and_notepad() {
   e2e_wait_paced 60 one_settings_window || e2e_fail "no settings window (found: $(settings_windows))"
   settings_rect_before=$(window_rect)
   # Where the Wine desktop sits on the X screen (window-query speaks desktop pixels, xdotool screen pixels).
-  desk=$(e2e_desktop_window)
-  dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')
-  dy=$(xwininfo -id "$desk" | awk '/Absolute upper-left Y/ {print $4}')
+  e2e_desktop_origin
+  dx=$desk_x dy=$desk_y
   [[ $dx =~ ^-?[0-9]+$ && $dy =~ ^-?[0-9]+$ ]] || e2e_fail "the Wine desktop's place on the screen is unknown"
   "$WINE" notepad >/dev/null 2>&1 &
   E2E_PIDS+=("$!")

@@ -13,15 +13,9 @@ e2e_private_network "$@"  # sharing on announces itself: keep that off the machi
 exe=${1:?usage: settings_stats_devices.sh path/to/quorv.exe}
 e2e_setup_with_window_query "$exe"
 data=$E2E_DIR/quorv-data
-# The Wine desktop's place on the X screen (window-query speaks desktop pixels, xdotool screen pixels).
-desk_place() {
-  desk=$(e2e_desktop_window)
-  [[ -n $desk ]] || return 1
-  read -r desk_x desk_y < <(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {print x, $4}')
-  [[ ${desk_x:-} =~ ^-?[0-9]+$ && ${desk_y:-} =~ ^-?[0-9]+$ ]]
-}
-e2e_wait_for 30 desk_place ||
-  e2e_fail "the Wine desktop's place on the screen is unknown: $(xwininfo -root -children 2>&1 | tail -n +5 | tr '\n' ' ')"
+# The Wine desktop's place on the X screen (window-query speaks desktop pixels, xdotool screen pixels); a
+# desktop that Wine ended while it stood empty is started again.
+e2e_desktop_origin
 
 source "$(dirname "${BASH_SOURCE[0]}")/tools/settings_window.sh"
 
