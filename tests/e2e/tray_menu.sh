@@ -74,7 +74,7 @@ click_row() { xdotool mousemove $((menu_x + menu_w / 2)) "$(row_centre_y "$1")" 
 # there when on, the light off track when off.
 switch_x() { echo $((menu_x + 229)); }
 
-# 1. The program's icon in the notification area.
+# The program's icon in the notification area.
 e2e_start_quorv
 read -r tray_y < <(taskbar_geometry | sed -E 's/.*\+([0-9]+)$/\1/')
 [[ -n ${tray_y:-} ]] || e2e_fail "Wine's desktop shows no taskbar"
@@ -84,7 +84,7 @@ e2e_wait_for 20 running_icon_shown || e2e_fail "the program's icon is not in the
 icon_x=$(( $(running_icon_x "$shot") - 6 ))
 e2e_log "program icon at $icon_x,$tray_y"
 
-# 2. A script hides notepad into a tray icon of its own; a click on that icon brings it back.
+# A script hides notepad into a tray icon of its own; a click on that icon brings it back.
 "$WINE" notepad >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
 notepad_id() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | awk '{print $1; exit}'; }
@@ -116,7 +116,7 @@ e2e_wait_for 10 notepad_mapped || e2e_fail "notepad did not come back"
 shot_now
 icon_x=$(( $(running_icon_x "$shot") - 6 ))
 
-# 3. The menu opens at the pointer; its look is the reference.
+# The menu opens at the pointer; its look is the reference.
 open_menu
 e2e_log "menu at $menu_x,$menu_y ${menu_w}x$menu_h"
 ((menu_x <= icon_x && icon_x <= menu_x + menu_w && menu_y <= tray_y && tray_y <= menu_y + menu_h)) ||
@@ -127,7 +127,7 @@ sleep 0.3
 shot_now
 e2e_match_reference "$shot" "$reference" "$menu_w" "$menu_h" "$menu_x" "$menu_y" 400
 
-# 4. "Pause Application" twice: switch, tray icon and config.json follow; the menu stays open.
+# "Pause Application" twice: switch, tray icon and config.json follow; the menu stays open.
 for state in true false; do
   from=$(e2e_log_mark)
   click_row 1
@@ -148,11 +148,11 @@ for state in true false; do
 done
 cp "$shot" "$E2E_DIR/after-pause.png"
 
-# 5. Escape hides the menu.
+# Escape hides the menu.
 xdotool key Escape
 e2e_wait_for 10 eval '! card_shown' || e2e_fail "Escape did not hide the menu"
 
-# 6. "Exit" in a new menu ends the program through the stop order.
+# "Exit" in a new menu ends the program through the stop order.
 open_menu
 from=$(e2e_log_mark)
 click_row 4
