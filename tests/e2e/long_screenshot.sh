@@ -206,13 +206,21 @@ e2e_log "notepad's page: $view"
 # click on its title has brought it to the front, the key moves the view to the text's end.
 xdotool mousemove $((nx + 300)) $((ny + 10)) click 1
 e2e_wait_paced 20 eval '[[ $(window_query front Notepad) == front ]]' || e2e_fail "the click did not bring notepad to the front"
-caret_to_end() {
-  local before
-  before=$(e2e_area_digest "$view")
-  xdotool key ctrl+End
-  e2e_wait_still 5 "$view" "$before"
+# (The caret blinks there, so the view is never still: its lines of text are compared, which leave the caret out.)
+view_lines() {
+  e2e_screenshot "$E2E_DIR/view-now.png" && "$E2E_PYTHON" "$E2E_LIB_DIR/tools/text_lines.py" lines "$E2E_DIR/view-now.png" "$view"
 }
-caret_to_end || e2e_fail "Ctrl+End did not move notepad's view to the text's end"
+# The view shows other lines than before the key, the same in two readings in a row.
+view_moved_and_settled() {
+  local now
+  now=$(view_lines) || return 1
+  [[ $now != "$lines_before" && $now == "$lines_last" ]] && return 0
+  lines_last=$now
+  return 1
+}
+lines_before=$(view_lines) lines_last=""
+xdotool key ctrl+End
+e2e_wait_for 20 view_moved_and_settled || e2e_fail "Ctrl+End did not move notepad's view to the text's end"
 # The view back at the text's top (the wheel leaves the caret where it is).
 roll_to_top() {
   xdotool mousemove $((nx + px0 + 100)) $((ny + py0 + 100))

@@ -60,8 +60,16 @@ open_menu() {
     e2e_fail "the right click opened no menu: $(e2e_log_since "$from" | grep -F "[MenuFrame]" | tail -3)"
   read -r menu_x menu_y menu_w menu_h < <(menu_bounds_since "$from")
   card_x=$((menu_x + 40)) card_y=$((menu_y + 30))
-  e2e_wait_for 15 card_shown || e2e_fail "the menu was not drawn"
+  e2e_wait_for 15 card_shown ||
+    e2e_fail "the menu was not drawn (its X window: $(menu_x_window_state); at the card's corner $(e2e_pixel "$shot" "$card_x" "$card_y"); $(e2e_log_since "$from" | grep -F "[MenuFrame]" | tail -2 | tr '\n' '|'))"
   sleep 0.3  # the fade-in (140 ms) ends
+}
+# The X window of the menu's size and whether the X server shows it ("none" when there is no such window).
+menu_x_window_state() {
+  local id
+  id=$(xwininfo -root -tree | grep -E " ${menu_w}x${menu_h}\+" | awk '{print $1; exit}')
+  [[ -n $id ]] || { echo none; return; }
+  echo "$id $(xwininfo -id "$id" | awk '/Map State/ {m = $3} /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print m, "at " x "," y}')"
 }
 card_shown() { shot_now; pixel_is_near "$shot" "$card_x" "$card_y" 255 255 255; }
 # The centre of a row of the open menu (0 settings ... 4 exit): card inset 24 + border 1 + padding 8.
