@@ -75,7 +75,9 @@ TEST(SteadyActionTimersTest, FireOnTheLoopThreadInOrderAndNeverAfterCancel) {
         // Due at once, cancelled at once: whatever its thread has done with it, it never runs.
         cancelled = timers->Start(loop.Context(), std::chrono::milliseconds(0), [&] { log.Record(0); });
         cancelled->Cancel();
-        later = timers->Start(loop.Context(), std::chrono::milliseconds(30), [&] { log.Record(2); });
+        // Started first, due later: far enough apart that a loaded machine pausing this thread between
+        // the two starts (30 ms were not) cannot make it the earlier one.
+        later = timers->Start(loop.Context(), std::chrono::milliseconds(500), [&] { log.Record(2); });
         first = timers->Start(loop.Context(), std::chrono::milliseconds(1), [&] { log.Record(1); });
     });
     ASSERT_TRUE(log.WaitForCount(2));
