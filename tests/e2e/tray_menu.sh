@@ -60,7 +60,9 @@ open_menu() {
     e2e_fail "the right click opened no menu: $(e2e_log_since "$from" | grep -F "[MenuFrame]" | tail -3)"
   read -r menu_x menu_y menu_w menu_h < <(menu_bounds_since "$from")
   card_x=$((menu_x + 40)) card_y=$((menu_y + 30))
-  e2e_wait_for 15 card_shown ||
+  # The menu's first frame with text is the first text the program draws, and DirectWrite's set-up under
+  # Wine makes it slow: 12 to 25 s on a loaded machine (normally a second or two).
+  e2e_wait_for 60 card_shown ||
     e2e_fail "the menu was not drawn (its X window: $(menu_x_window_state); at the card's corner $(e2e_pixel "$shot" "$card_x" "$card_y"); $(e2e_log_since "$from" | grep -F "[MenuFrame]" | tail -2 | tr '\n' '|'))"
   sleep 0.3  # the fade-in (140 ms) ends
 }
