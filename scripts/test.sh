@@ -31,16 +31,17 @@ phase_end "dependencies"
 native=skipped windows=skipped fuzz=skipped
 passed=0 failed=0
 
-# Each ctest run's JUnit report, read at the end for the failed tests and why each failed.
+# Each ctest run's JUnit report and printed output (its verdicts: a time limit, a killed process), read at
+# the end for the failed tests and why each failed.
 reports_dir=$(mktemp -d)
 reports=()
 
 # Runs one ctest preset and adds its test programs to the totals.
 run_ctest() {
   local out rc p t report
-  out=$(mktemp)
+  out=$reports_dir/$1.out
   report=$reports_dir/$1.xml
-  reports+=("$report")
+  reports+=(--ctest-output "$out" "$report")
   ctest --preset "$@" --output-junit "$report" 2>&1 | tee "$out"
   rc=${PIPESTATUS[0]}
   read -r p t < <(sed -nE 's/.*tests passed, ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/p' "$out" | tail -1)
@@ -49,7 +50,6 @@ run_ctest() {
   elif ((rc != 0)); then
     failed=$((failed + 1))
   fi
-  rm -f "$out"
   return $rc
 }
 status=0

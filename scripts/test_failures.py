@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Names each failed test of ctest's JUnit reports with the first line that says why it failed.
 
-    python3 scripts/test_failures.py REPORT.xml [REPORT.xml ...]
+    python3 scripts/test_failures.py [--ctest-output LOG ...] REPORT.xml [REPORT.xml ...]
 
 Prints one line per failed test ("  name: reason"), nothing when every test passed. The reason is the
 first failure a test program or scenario wrote: a scenario's "[e2e] FAILED:" line, a GoogleTest
 assertion (its test, place and the line after it), a sanitizer's report, a crash under Wine; else
-ctest's own verdict (a time limit) with the last line the test wrote.
+ctest's own verdict with the last line the test wrote. The JUnit report leaves that verdict out (a time
+limit and a process killed from outside both read "failed"): it is taken from ctest's printed output
+(its list "The following tests FAILED:", "  12 - name (Timeout)") when given with --ctest-output.
 """
 import re
 import sys
@@ -61,7 +63,31 @@ def reason(output, verdict):
     return last or verdict or "failed without output"
 
 
-def failures(report):
+CTEST_VERDICT = re.compile(r"^\s*\d+ - (\S+) \((.+)\)\s*$")
+
+
+def ctest_verdicts(paths):
+    """Each failed test's verdict in ctest's printed output ("Timeout", "Subprocess killed", ...)."""
+    verdicts = {}
+    for path in paths:
+        try:
+            with open(path, encoding="utf-8", errors="replace") as output:
+                listing = False
+                for line in output:
+                    if line.startswith("The following tests FAILED:"):
+                        listing = True
+                        continue
+                    hit = CTEST_VERDICT.match(line) if listing else None
+                    if hit:
+                        verdicts[hit.group(1)] = hit.group(2)
+                    elif listing and line.strip():
+                        listing = False
+        except OSError:
+            pass
+    return verdicts
+
+
+def failures(report, verdicts=None):
     try:
         root = ElementTree.parse(report).getroot()
     except (OSError, ElementTree.ParseError) as error:
@@ -78,13 +104,25 @@ def failures(report):
             continue
         element = next((e for e in (failure, error, skipped) if e is not None), None)
         verdict = element.get("message", "") if element is not None else ""
+        name = case.get("name", "?")
+        if verdict.lower() in ("", "failed") and verdicts and name in verdicts:
+            verdict = verdicts[name]
         output = "".join(out.text or "" for out in case.iter("system-out"))
-        yield case.get("name", "?"), reason(output, verdict)
+        yield name, reason(output, verdict)
 
 
-def main(reports):
+def main(args):
+    outputs, reports = [], []
+    while args:
+        if args[0] == "--ctest-output" and len(args) > 1:
+            outputs.append(args[1])
+            args = args[2:]
+        else:
+            reports.append(args[0])
+            args = args[1:]
+    verdicts = ctest_verdicts(outputs)
     for report in reports:
-        for name, why in failures(report):
+        for name, why in failures(report, verdicts):
             print(f"  {name}: {shortened(why)}")
 
 

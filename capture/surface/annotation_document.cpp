@@ -23,16 +23,18 @@ float SignOf(float v) {
 
 }  // namespace
 
-std::size_t AnnotationUndoDepth(std::uint64_t pixelBytes) {
+std::size_t AnnotationUndoDepth(std::uint64_t pixelBytes, std::uint64_t budgetBytes) {
     const std::uint64_t bytes = std::max<std::uint64_t>(pixelBytes, 1);
-    const std::uint64_t fit = std::max<std::uint64_t>(kAnnotationUndoBudgetBytes / bytes, 1);
+    const std::uint64_t fit = std::max<std::uint64_t>(budgetBytes / bytes, 1);
     return static_cast<std::size_t>(std::min<std::uint64_t>(fit, kAnnotationUndoMaxDepth));
 }
 
-AnnotationDocument::AnnotationDocument(PixelImage image, ExportSurfaceFactory exportSurface)
+AnnotationDocument::AnnotationDocument(PixelImage image, ExportSurfaceFactory exportSurface,
+                                       std::uint64_t undoBudgetBytes)
     : width_(image.width),
       height_(image.height),
       pixels_(std::move(image.pixels)),
+      undoBudgetBytes_(undoBudgetBytes),
       exportSurface_(std::move(exportSurface)) {
     if (!exportSurface_)
         exportSurface_ = [](int width, int height) { return lumo::Surface::createOffscreen(width, height); };
@@ -95,7 +97,7 @@ void AnnotationDocument::CommitShape() {
     PixelImage exported = Export();
     undo_.push_back(Snapshot());
     redo_.clear();
-    const std::size_t depth = AnnotationUndoDepth(std::uint64_t{pixels_.size()} * 4u);
+    const std::size_t depth = AnnotationUndoDepth(std::uint64_t{pixels_.size()} * 4u, undoBudgetBytes_);
     while (undo_.size() > depth)
         undo_.pop_front();
     width_ = exported.width;

@@ -29,8 +29,8 @@ inline constexpr std::size_t kAnnotationUndoMaxDepth = 30;
 inline constexpr std::uint64_t kAnnotationLayerMaxPaints = 1024;
 
 // How many snapshots of a pixel vector of `pixelBytes` bytes the undo stack keeps:
-// min(30, max(1, floor(2^27 / bytes))), a size below 4 bytes counting 1.
-std::size_t AnnotationUndoDepth(std::uint64_t pixelBytes);
+// min(30, max(1, floor(budget / bytes))), a size below 4 bytes counting 1.
+std::size_t AnnotationUndoDepth(std::uint64_t pixelBytes, std::uint64_t budgetBytes = kAnnotationUndoBudgetBytes);
 
 class AnnotationDocument {
 public:
@@ -38,8 +38,10 @@ public:
     using ExportSurfaceFactory = std::function<std::unique_ptr<lumo::Surface>(int width, int height)>;
 
     // Takes the image and builds its layer; throws std::runtime_error "Invalid annotation image" or
-    // "Cannot create annotation image" when it is not usable.
-    explicit AnnotationDocument(PixelImage image, ExportSurfaceFactory exportSurface = {});
+    // "Cannot create annotation image" when it is not usable. The undo snapshots share
+    // `undoBudgetBytes` (AnnotationUndoDepth).
+    explicit AnnotationDocument(PixelImage image, ExportSurfaceFactory exportSurface = {},
+                                std::uint64_t undoBudgetBytes = kAnnotationUndoBudgetBytes);
     ~AnnotationDocument();
     AnnotationDocument(const AnnotationDocument&) = delete;
     AnnotationDocument& operator=(const AnnotationDocument&) = delete;
@@ -95,6 +97,7 @@ private:
     std::optional<AnnotationShape> active_;
     std::deque<PixelImage> undo_;
     std::deque<PixelImage> redo_;
+    std::uint64_t undoBudgetBytes_;
     ExportSurfaceFactory exportSurface_;
 };
 

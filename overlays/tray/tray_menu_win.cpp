@@ -61,7 +61,8 @@ void CMenuFrame::ShowAt(POINT point) {
             PlaceTrayMenu(point.x, point.y, monitor, window->scaleFactor(), width, kTrayMenuHeight);
 
         window->onActivate = [window](bool active) {
-            if (!active) {
+            if (!active && IsWindowVisible(static_cast<HWND>(window->nativeHandle()))) {
+                Log("[MenuFrame] menu hidden: another window took the activation");
                 window->hide();
             }
         };

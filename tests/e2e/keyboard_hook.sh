@@ -22,13 +22,15 @@ export QUORV_HOOK_E2E_DIR=$(winepath -w "$signals" 2>/dev/null)
 e2e_start "$(basename "$exe")" --gtest_filter='InputHooksXInput.*'
 test_pid=$E2E_LAST_PID
 
-desktop=$(e2e_desktop_window)
 e2e_wait_for 60 test -f "$signals/ready" || e2e_fail "the hooks did not start"
-xdotool windowfocus "$desktop" 2>/dev/null || true
-e2e_log "typing k"; xdotool key k
-e2e_wait_for 30 test -f "$signals/paused" || e2e_fail "the typed key was not reported"
-e2e_log "typing j"; xdotool key j
-e2e_wait_for 60 sh -c "! kill -0 $test_pid" || e2e_fail "the test did not end"
+# The desktop the test's window is in may be another than the one e2e_setup focused (Wine ends an idle
+# one): keys go to the X focus, so the typing waits until the focus is there. A key that still comes to
+# nothing is pressed again; the test takes the same key more than once.
+e2e_focus_desktop || e2e_fail "the Wine desktop did not take the X focus"
+e2e_log "typing k"
+e2e_press_until_true 4 10 k test -f "$signals/paused" || e2e_fail "the typed key was not reported"
+e2e_log "typing j"
+e2e_press_until_true 4 10 j e2e_exited "$test_pid" || e2e_fail "the test did not end"
 wait "$test_pid"
 rc=$?
 grep -E '^\[ +(OK|PASSED|FAILED|SKIPPED) +\]|Failure|Expected|Which is' "$E2E_DIR/wine.log" >&2

@@ -103,6 +103,27 @@ e2e_desktop_window() {
   xwininfo -root -children 2>/dev/null | awk '/ 1280x800\+/ {print $1; exit}'
 }
 
+# e2e_desktop_has_focus: the X focus is on the Wine desktop's X window or a window inside it (X sends the
+# keys xdotool types to the focus; with none, as after the window that had it was destroyed, they are lost).
+e2e_desktop_has_focus() {
+  local desk focus
+  desk=$(e2e_desktop_window)
+  focus=$(xdotool getwindowfocus -f 2>/dev/null)
+  [[ -n $desk && $focus =~ ^[0-9]+$ ]] || return 1
+  (( focus == desk )) || xwininfo -id "$desk" -tree 2>/dev/null | grep -qiE "^ +$(printf '0x%x' "$focus") "
+}
+# e2e_focus_desktop [SECONDS]: gives the Wine desktop the X focus (the desktop there now: Wine ends an idle
+# one and a program starts another) and waits until the X server reports it there, up to SECONDS (default
+# 20). Keys typed before that can go nowhere.
+e2e_focus_desktop() {
+  e2e_focus_desktop_try() {
+    e2e_desktop_has_focus && return 0
+    xdotool windowfocus "$(e2e_desktop_window)" 2>/dev/null
+    e2e_desktop_has_focus
+  }
+  e2e_wait_for "${1:-20}" e2e_focus_desktop_try
+}
+
 # e2e_demo_exe [ARG] [NAME] -> a demo program NAME (default lumo-demo.exe): ARG when it is NAME, else NAME
 # beside ARG, else $QUORV_BUILD_DIR/bin/NAME; fails when there is none.
 e2e_demo_exe() {
@@ -254,6 +275,8 @@ e2e_setup() {
   # that ended in the middle of a press.
   xdotool keyup Control_L Control_R Shift_L Shift_R Alt_L Alt_R Super_L Super_R 2>/dev/null || true
   e2e_desktop_start || e2e_fail "the Wine desktop did not appear"
+  # Only a first try: with no program in it, Wine soon ends this desktop, and the next program starts
+  # another (e2e_focus_desktop waits for the focus before typing).
   xdotool windowfocus "$(e2e_desktop_window)" 2>/dev/null || true
 }
 
@@ -338,16 +361,22 @@ e2e_log_has_since() { e2e_log_since "$1" | grep -qF "$2"; }
 e2e_exited() { ! kill -0 "$1" 2>/dev/null; }
 
 # e2e_press_until TRIES SECONDS KEYS TEXT: presses KEYS (xdotool's names) until the log shows TEXT, waiting
-# SECONDS after each press and giving the X focus to the Wine desktop between tries. Under Wine the first
-# keys after the desktop takes the focus can be lost; only for keys whose effect a second press repeats
-# harmlessly.
+# SECONDS after each press, with the X focus on the Wine desktop before each. Under Wine the first keys after
+# the desktop takes the focus can be lost; only for keys whose effect a second press repeats harmlessly.
 e2e_press_until() {
-  local tries=$1 seconds=$2 keys=$3 text=$4 try from
+  local from
   from=$(e2e_log_mark)
-  for ((try = 0; try < tries; try++)); do
-    xdotool key "$keys"
-    e2e_wait_for "$seconds" e2e_log_has_since "$from" "$text" && return 0
-    xdotool windowfocus "$(e2e_desktop_window)" 2>/dev/null
+  e2e_press_until_true "$1" "$2" "$3" e2e_log_has_since "$from" "$4"
+}
+# e2e_press_until_true TRIES SECONDS KEYS command...: the same until the command succeeds.
+e2e_press_until_true() {
+  local _press_tries=$1 _press_seconds=$2 _press_keys=$3 _press_try
+  shift 3
+  for ((_press_try = 0; _press_try < _press_tries; _press_try++)); do
+    e2e_focus_desktop 5 || e2e_log "the Wine desktop has not taken the X focus"
+    xdotool key "$_press_keys"
+    e2e_wait_for "$_press_seconds" "$@" && return 0
+    e2e_log "nothing came of $_press_keys within $_press_seconds s (try $((_press_try + 1)) of $_press_tries)"
   done
   return 1
 }

@@ -92,7 +92,7 @@ start_long_screenshot() {
   START_FROM=$from
 }
 
-# 1. A page that scrolls: captured to its end, then saved.
+# A page that scrolls: captured to its end, then saved.
 page=$E2E_DIR/page.bmp
 panel_gone() { [[ -z $(panel_status) ]]; }
 # The long screenshot waits 80 ms for the page to take each wheel step and stops when it does not; a
@@ -146,7 +146,7 @@ diff=$(compare -metric AE "$E2E_DIR/long-opaque.png" "$E2E_DIR/page.png" null: 2
 [[ $(window_query close QuorvE2EScroll) == closed ]] || e2e_fail "the scrolling window could not be closed"
 e2e_wait_for 20 e2e_exited "$SCROLL_PID" || e2e_fail "the scrolling window did not end"
 
-# 2. A window that ignores the wheel: the capture stops, its image kept.
+# A window that ignores the wheel: the capture stops, its image kept.
 e2e_start scroll-window.exe "$left" "$top" "$width" "$height" "$page_height" 0
 e2e_wait_paced 30 sh -c "cd '$E2E_DIR' && '$WINE' window-probe.exe QuorvE2EScroll >/dev/null 2>&1" ||
   e2e_fail "the still window did not appear"
@@ -170,7 +170,6 @@ E2E_PIDS+=($!)
 e2e_wait_for 60 eval '[[ -n $(e2e_notepad_geometry) ]]' || e2e_fail "the notepad window did not appear"
 read -r nw nh nx ny < <(e2e_notepad_geometry | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+' |
   sed -E 's/^([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+ +\+(-?[0-9]+)\+(-?[0-9]+)/\1 \2 \3 \4/')
-sleep 2
 # The page: the longest run of rows of notepad's window with at least 200 white pixels, and across it the
 # longest run of white pixels in one of those rows (the page without its border and scroll bar), less a
 # pixel all round; as "x0 y0 x1 y1" in the window.
@@ -190,14 +189,38 @@ if runs:
                  key=lambda r: r[1] - r[0])
     print(x0 + 1, y0 + 1, x1 - 2, y1 - 2)'
 }
-read -r px0 py0 px1 py1 < <(page_box "$E2E_DIR/notepad.png")
-[[ -n ${py1:-} ]] || e2e_fail "no page in the notepad window at ${nw}x${nh}+${nx}+${ny}"
-view="$((px1 - px0))x$((py1 - py0))+$((nx + px0))+$((ny + py0))"
+# Notepad is drawn when its window has come to rest with a page that shows lines of the text.
+notepad_drawn() {
+  e2e_wait_still 5 "${nw}x${nh}+${nx}+${ny}" || return 1
+  e2e_screenshot "$E2E_DIR/notepad.png" || return 1
+  read -r px0 py0 px1 py1 < <(page_box "$E2E_DIR/notepad.png")
+  [[ -n ${py1:-} ]] || return 1
+  view="$((px1 - px0))x$((py1 - py0))+$((nx + px0))+$((ny + py0))"
+  [[ -n $("$E2E_PYTHON" "$E2E_LIB_DIR/tools/text_lines.py" lines "$E2E_DIR/notepad.png" "$view") ]]
+}
+px0="" py0="" px1="" py1=""
+e2e_wait_for 60 notepad_drawn ||
+  e2e_fail "no page with text in the notepad window at ${nw}x${nh}+${nx}+${ny} (page: ${px0:-?} ${py0:-?} ${px1:-?} ${py1:-?})"
 e2e_log "notepad's page: $view"
-# Notepad's caret goes to the empty line after the text (Ctrl+End), away from the text's lines.
+# Notepad's caret goes to the empty line after the text (Ctrl+End), away from the text's lines: once the
+# click on its title has brought it to the front, the key moves the view to the text's end.
 xdotool mousemove $((nx + 300)) $((ny + 10)) click 1
-sleep 0.5
+e2e_wait_paced 20 eval '[[ $(window_query front Notepad) == front ]]' || e2e_fail "the click did not bring notepad to the front"
+# (The caret blinks there, so the view is never still: its lines of text are compared, which leave the caret out.)
+view_lines() {
+  e2e_screenshot "$E2E_DIR/view-now.png" && "$E2E_PYTHON" "$E2E_LIB_DIR/tools/text_lines.py" lines "$E2E_DIR/view-now.png" "$view"
+}
+# The view shows other lines than before the key, the same in two readings in a row.
+view_moved_and_settled() {
+  local now
+  now=$(view_lines) || return 1
+  [[ $now != "$lines_before" && $now == "$lines_last" ]] && return 0
+  lines_last=$now
+  return 1
+}
+lines_before=$(view_lines) lines_last=""
 xdotool key ctrl+End
+e2e_wait_for 20 view_moved_and_settled || e2e_fail "Ctrl+End did not move notepad's view to the text's end"
 # The view back at the text's top (the wheel leaves the caret where it is).
 roll_to_top() {
   xdotool mousemove $((nx + px0 + 100)) $((ny + py0 + 100))
@@ -226,7 +249,7 @@ roll_to_top
 # The selection: the page, in desktop pixels.
 left=$((nx - dx + px0)) top=$((ny - dy + py0)) width=$((px1 - px0)) height=$((py1 - py0))
 right=$((left + width)) bottom=$((top + height))
-# A capture stopped by a wheel step that timed out (a loaded Wine) is tried once more, as in step 1.
+# A capture stopped by a wheel step that timed out (a loaded Wine) is tried once more, as the scrolling page's.
 for attempt in 1 2; do
   start_long_screenshot
   e2e_wait_for 180 e2e_log_has_since "$START_FROM" "[LongScreenshot] capture ends" ||

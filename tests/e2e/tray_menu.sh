@@ -60,8 +60,18 @@ open_menu() {
     e2e_fail "the right click opened no menu: $(e2e_log_since "$from" | grep -F "[MenuFrame]" | tail -3)"
   read -r menu_x menu_y menu_w menu_h < <(menu_bounds_since "$from")
   card_x=$((menu_x + 40)) card_y=$((menu_y + 30))
-  e2e_wait_for 15 card_shown || e2e_fail "the menu was not drawn"
+  # The menu's first frame with text is the first text the program draws, and DirectWrite's set-up under
+  # Wine makes it slow: 12 to 25 s on a loaded machine (normally a second or two).
+  e2e_wait_for 60 card_shown ||
+    e2e_fail "the menu was not drawn (its X window: $(menu_x_window_state); at the card's corner $(e2e_pixel "$shot" "$card_x" "$card_y"); $(e2e_log_since "$from" | grep -F "[MenuFrame]" | tail -2 | tr '\n' '|'))"
   sleep 0.3  # the fade-in (140 ms) ends
+}
+# The X window of the menu's size and whether the X server shows it ("none" when there is no such window).
+menu_x_window_state() {
+  local id
+  id=$(xwininfo -root -tree | grep -E " ${menu_w}x${menu_h}\+" | awk '{print $1; exit}')
+  [[ -n $id ]] || { echo none; return; }
+  echo "$id $(xwininfo -id "$id" | awk '/Map State/ {m = $3} /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print m, "at " x "," y}')"
 }
 card_shown() { shot_now; pixel_is_near "$shot" "$card_x" "$card_y" 255 255 255; }
 # The centre of a row of the open menu (0 settings ... 4 exit): card inset 24 + border 1 + padding 8.
@@ -74,7 +84,7 @@ click_row() { xdotool mousemove $((menu_x + menu_w / 2)) "$(row_centre_y "$1")" 
 # there when on, the light off track when off.
 switch_x() { echo $((menu_x + 229)); }
 
-# 1. The program's icon in the notification area.
+# The program's icon in the notification area.
 e2e_start_quorv
 read -r tray_y < <(taskbar_geometry | sed -E 's/.*\+([0-9]+)$/\1/')
 [[ -n ${tray_y:-} ]] || e2e_fail "Wine's desktop shows no taskbar"
@@ -84,7 +94,7 @@ e2e_wait_for 20 running_icon_shown || e2e_fail "the program's icon is not in the
 icon_x=$(( $(running_icon_x "$shot") - 6 ))
 e2e_log "program icon at $icon_x,$tray_y"
 
-# 2. A script hides notepad into a tray icon of its own; a click on that icon brings it back.
+# A script hides notepad into a tray icon of its own; a click on that icon brings it back.
 "$WINE" notepad >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
 notepad_id() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | awk '{print $1; exit}'; }
@@ -116,7 +126,7 @@ e2e_wait_for 10 notepad_mapped || e2e_fail "notepad did not come back"
 shot_now
 icon_x=$(( $(running_icon_x "$shot") - 6 ))
 
-# 3. The menu opens at the pointer; its look is the reference.
+# The menu opens at the pointer; its look is the reference.
 open_menu
 e2e_log "menu at $menu_x,$menu_y ${menu_w}x$menu_h"
 ((menu_x <= icon_x && icon_x <= menu_x + menu_w && menu_y <= tray_y && tray_y <= menu_y + menu_h)) ||
@@ -127,7 +137,7 @@ sleep 0.3
 shot_now
 e2e_match_reference "$shot" "$reference" "$menu_w" "$menu_h" "$menu_x" "$menu_y" 400
 
-# 4. "Pause Application" twice: switch, tray icon and config.json follow; the menu stays open.
+# "Pause Application" twice: switch, tray icon and config.json follow; the menu stays open.
 for state in true false; do
   from=$(e2e_log_mark)
   click_row 1
@@ -148,11 +158,11 @@ for state in true false; do
 done
 cp "$shot" "$E2E_DIR/after-pause.png"
 
-# 5. Escape hides the menu.
+# Escape hides the menu.
 xdotool key Escape
 e2e_wait_for 10 eval '! card_shown' || e2e_fail "Escape did not hide the menu"
 
-# 6. "Exit" in a new menu ends the program through the stop order.
+# "Exit" in a new menu ends the program through the stop order.
 open_menu
 from=$(e2e_log_mark)
 click_row 4

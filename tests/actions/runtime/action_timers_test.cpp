@@ -77,6 +77,7 @@ TEST(SteadyActionTimersTest, FireOnTheLoopThreadInOrderAndNeverAfterCancel) {
         // Due at once, cancelled at once: whatever its thread has done with it, it never runs.
         cancelled = timers->Start(loop.Context(), std::chrono::milliseconds(0), [&] { log.Record(0); });
         cancelled->Cancel();
+        // Started first, due later.
         laterStarted = std::chrono::steady_clock::now();
         later = timers->Start(loop.Context(), std::chrono::milliseconds(200), [&] { log.Record(2); });
         first = timers->Start(loop.Context(), std::chrono::milliseconds(1), [&] { log.Record(1); });

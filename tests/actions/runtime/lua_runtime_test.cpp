@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,14 +32,18 @@ protected:
         runtime->QueueAction(script, &context, outcomes.Callback());
     }
 
-    bool WaitFor(const Outcomes& outcomes, std::size_t count) {
-        return fx.ui.RunUntil([&] { return outcomes.Count() >= count; });
+    bool WaitFor(const Outcomes& outcomes, std::size_t count,
+                 std::chrono::milliseconds guard = std::chrono::seconds(20)) {
+        return fx.ui.RunUntil([&] { return outcomes.Count() >= count; }, guard);
     }
 
-    Outcome Run(const std::string& script, const json& context = json::object()) {
+    // guard: how long the script may take (a script that converts a million values takes seconds under the
+    // sanitizers, and several times as long on a loaded machine).
+    Outcome Run(const std::string& script, const json& context = json::object(),
+                std::chrono::milliseconds guard = std::chrono::seconds(20)) {
         Outcomes outcomes;
         Queue(script, outcomes, context);
-        if (!WaitFor(outcomes, 1)) {
+        if (!WaitFor(outcomes, 1, guard)) {
             return {false, "<no completion>"};
         }
         return outcomes[0];
@@ -381,7 +386,8 @@ TEST_F(LuaRuntimeTest, ValuesWithoutAFaithfulJsonFormAreCatchableErrors) {
         quorv.state.set('fill101', chunk)
         quorv.state.set('fill101', {1})
         quorv.state.set('other', 'x')
-    )");
+    )",
+                                 json::object(), std::chrono::seconds(100));
     EXPECT_TRUE(filled.ok) << filled.message;
 
     // A reply too deep for the script's side fails only the call that got it.

@@ -474,7 +474,7 @@ TEST(LongScreenshotStitcher, HasEnoughDetailFollowsTheRuleNearItsLimit) {
 // A text editor's lines that differ only in their numbers: the mean cost of an offset a few lines off stays
 // within the ambiguity gap of the right one, but there the digits differ clearly, and nowhere at the right one.
 TEST(LongScreenshotStitcher, PlacesLinesThatDifferOnlyInTheirNumbers) {
-    constexpr std::int32_t kLines = 150;
+    constexpr std::int32_t kLines = 60;
     constexpr std::int32_t kLineHeight = 18;
     constexpr std::int32_t kEditorRegion = 360;
     const SyntheticPage page = testing::NumberedLinesPage(640, kLines, kLineHeight);

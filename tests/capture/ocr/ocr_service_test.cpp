@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 
 #include "capture/ocr/ocr_service.h"
@@ -58,7 +59,7 @@ public:
         return std::nullopt;
     }
     std::optional<Failure> Read(std::uint8_t* into, std::size_t count, std::size_t& read) override {
-        std::copy_n(body.begin() + static_cast<std::ptrdiff_t>(bytesRead), count, into);
+        std::memcpy(into, body.data() + bytesRead, count);
         bytesRead += count;
         read = count;
         return std::nullopt;
@@ -149,11 +150,15 @@ TEST(OcrAnswer, StopsReadingAtTheLimit) {
     EXPECT_LE(transport.bytesRead, kOcrAnswerLimit);
     EXPECT_EQ(outcome.events.at(0).detail, "");
 
-    FakeTransport exact;  // exactly the limit is read, then fails as not JSON
-    exact.body.assign(kOcrAnswerLimit, ' ');
+    // Exactly the limit is read, then fails as not JSON at its first byte (a parse through ten megabytes
+    // of white space would only cost time).
+    FakeTransport exact;
+    exact.body.assign(kOcrAnswerLimit, 'x');
     exact.chunk = 1 << 20;
-    PostImage(exact);
+    const Outcome read = PostImage(exact);
     EXPECT_EQ(exact.bytesRead, kOcrAnswerLimit);
+    ASSERT_EQ(read.events.size(), 1u);
+    EXPECT_EQ(read.events[0].fields.at("json_error"), 101);
 }
 
 TEST(OcrRequest, TransportFailureCarriesTheSystemCode) {

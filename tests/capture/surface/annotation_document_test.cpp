@@ -79,6 +79,10 @@ TEST(AnnotationDocumentTest, UndoDepthFollowsTheMemoryBudget) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(AnnotationUndoDepth(c.width * c.height * 4), c.depth) << c.width << "x" << c.height;
+    // Another budget divides the same way.
+    EXPECT_EQ(AnnotationUndoDepth(8192, 16 * 8192), 16u);
+    EXPECT_EQ(AnnotationUndoDepth(8192, 16 * 8192 - 1), 15u);
+    EXPECT_EQ(AnnotationUndoDepth(8192, 100), 1u);
 }
 
 TEST(AnnotationDocumentTest, UndoRestoresExactPixelsRedoTheAnnotatedOnesAndACommitEmptiesRedo) {
@@ -121,8 +125,9 @@ TEST(AnnotationDocumentTest, UndoRestoresExactPixelsRedoTheAnnotatedOnesAndAComm
 }
 
 TEST(AnnotationDocumentTest, TheUndoStackDropsTheOldestSnapshotBeyondItsDepth) {
-    // 2048 x 1024 pixels are 8 MiB: 16 snapshots.
-    AnnotationDocument doc(FilledImage(2048, 1024));
+    // 64 x 32 pixels are 8 KiB: 16 snapshots in a budget of 128 KiB, as 8 MiB images have in the real one.
+    constexpr int kWidth = 64;
+    AnnotationDocument doc(FilledImage(kWidth, 32), {}, 16 * kWidth * 32 * 4);
     for (int i = 0; i < 17; ++i) {
         doc.BeginShape(Shape(ImageTool::Line, 2, {{float(i), 0}, {float(i), 10}}));
         doc.CommitShape();
@@ -131,8 +136,8 @@ TEST(AnnotationDocumentTest, TheUndoStackDropsTheOldestSnapshotBeyondItsDepth) {
     for (int i = 0; i < 16; ++i)
         doc.Undo();
     EXPECT_EQ(doc.RedoCount(), 16u);
-    EXPECT_TRUE(IsRed(doc.Pixels()[5 * 2048])) << "the first line stays: its snapshot was dropped";
-    EXPECT_FALSE(IsRed(doc.Pixels()[5 * 2048 + 3])) << "the second line is undone";
+    EXPECT_TRUE(IsRed(doc.Pixels()[5 * kWidth])) << "the first line stays: its snapshot was dropped";
+    EXPECT_FALSE(IsRed(doc.Pixels()[5 * kWidth + 3])) << "the second line is undone";
 }
 
 TEST(AnnotationDocumentTest, AnEmptyTextCommitsNothing) {

@@ -312,8 +312,8 @@ TEST_F(InputHooksXInput, TypedKeysReachTheHubUnlessPausedOrOurOwn) {
     ASSERT_NE(HookThreadId(manager), 0u);
     Signal("ready");
 
-    // Running: the script types "k" and it reaches the hub.
-    ASSERT_TRUE(testing::PumpUntil([&] { return HasKey(hub, 'K', WM_KEYUP); }, 30000))
+    // Running: the script types "k" (again when nothing came of it within seconds) and it reaches the hub.
+    ASSERT_TRUE(testing::PumpUntil([&] { return HasKey(hub, 'K', WM_KEYUP); }, 60000))
         << "no key reached the hub; the observer saw " << observer.SeenCount()
         << " keys; our window in the foreground: " << (GetForegroundWindow() == foreground.Handle());
     const auto keys = hub.MessagesOf(kHookMsgKey);
@@ -333,10 +333,12 @@ TEST_F(InputHooksXInput, TypedKeysReachTheHubUnlessPausedOrOurOwn) {
     // Paused: the script types "j"; the key reaches the system but not the hub.
     manager.SetPaused(true);
     Signal("paused");
-    ASSERT_TRUE(testing::PumpUntil([&] { return ObserverSaw(observer, 'J', true); }, 30000)) << "j never arrived";
+    ASSERT_TRUE(testing::PumpUntil([&] { return ObserverSaw(observer, 'J', true); }, 60000)) << "j never arrived";
     manager.PostToHookThread([window = hub.Handle()] { PostMessageW(window, RecordingWindow::kSentinel + 1, 0, 0); });
     ASSERT_TRUE(testing::PumpUntil([&] { return !hub.MessagesOf(RecordingWindow::kSentinel + 1).empty(); }));
-    EXPECT_TRUE(hub.MessagesOf(kHookMsgKey).empty());
+    // Neither our key nor the one typed while paused was reported; a "k" typed a second time may have been.
+    for (const auto& key : hub.MessagesOf(kHookMsgKey))
+        EXPECT_EQ(static_cast<std::uintptr_t>(key.lParam) & 0xFF, static_cast<std::uintptr_t>('K'));
 }
 
 }  // namespace
