@@ -34,6 +34,16 @@ struct ClipState {
     std::shared_ptr<tvg::Shape> shape;
 };
 
+// Work that drawing calls leave for the moment before the frame's paints are rasterised: pictures pushed
+// with pixels still to be made, which are cheaper to make together (text bitmaps under Wine cost a GPU
+// round trip per rendering). Dropped without running when the frame is abandoned; the owner then takes back
+// whatever it promised.
+class DeferredRaster {
+public:
+    virtual ~DeferredRaster() = default;
+    virtual void run() = 0;
+};
+
 class ThorvgCanvas final : public Canvas {
 public:
     static constexpr std::size_t kRoundRectClipCacheSize = 64;
@@ -128,6 +138,12 @@ public:
         return bytes;
     }
 
+    // The frame's deferred raster work: at most one object, which drawing calls add to; run (and dropped) by
+    // finalizeFrame and before a retained layer is rasterised, dropped unrun by beginFrame and the destructor.
+    DeferredRaster* deferredRaster() const { return deferred_.get(); }
+    void setDeferredRaster(std::unique_ptr<DeferredRaster> work) { deferred_ = std::move(work); }
+    void runDeferredRaster();
+
     // Internal operations.
     // Gives the shape the matrix and the clip, counts it and pushes it into the layer or the target.
     void pushShape(std::unique_ptr<tvg::Shape> shape);
@@ -186,6 +202,7 @@ private:
     void markRetainedUsed(tvg::Paint* paint);
 
     std::shared_ptr<detail::RuntimeLease> lease_;
+    std::unique_ptr<DeferredRaster> deferred_;
     std::list<RetainedEntry> retained_;  // least recently used first
     std::deque<SaveRecord> saves_;
     Matrix matrix_;
