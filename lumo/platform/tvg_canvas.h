@@ -34,10 +34,10 @@ struct ClipState {
     std::shared_ptr<tvg::Shape> shape;
 };
 
-// Work that drawing calls leave for the moment before the frame's paints are rasterised: pictures pushed
-// with pixels still to be made, which are cheaper to make together (text bitmaps under Wine cost a GPU
-// round trip per rendering). Dropped without running when the frame is abandoned; the owner then takes back
-// whatever it promised.
+// Work that drawing calls leave for the moment before the frame's paints are rasterised: empty scenes pushed
+// in drawing order that take their pictures once these are made, which is cheaper for many at once (text
+// bitmaps under Wine cost a GPU round trip per rendering). Dropped without running when the frame is
+// abandoned; its scenes go with the frame.
 class DeferredRaster {
 public:
     virtual ~DeferredRaster() = default;
@@ -139,7 +139,8 @@ public:
     }
 
     // The frame's deferred raster work: at most one object, which drawing calls add to; run (and dropped) by
-    // finalizeFrame and before a retained layer is rasterised, dropped unrun by beginFrame and the destructor.
+    // finalizeFrame and at the end of a retained recording (which is copied), dropped unrun by beginFrame and
+    // the destructor.
     DeferredRaster* deferredRaster() const { return deferred_.get(); }
     void setDeferredRaster(std::unique_ptr<DeferredRaster> work) { deferred_ = std::move(work); }
     void runDeferredRaster();
