@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <list>
+#include <map>
 
 #include "base/thread_state.h"
 #include "lumo/platform/glyph_color_runs.h"
@@ -19,6 +20,8 @@
 #include "lumo/platform/render_caches.h"
 #include "lumo/platform/render_log.h"
 #include "lumo/platform/runtime_lease.h"
+#include "lumo/platform/text_atlas.h"
+#include "lumo/platform/text_bitmap_sheet_win.h"
 #include "lumo/platform/text_draw_log.h"
 #include "lumo/platform/tvg_canvas.h"
 #include "lumo/platform/tvg_support.h"
@@ -32,6 +35,8 @@ namespace {
 constexpr std::uint64_t kBitmapCacheBudget = renderCacheBudget / 6;
 constexpr std::size_t kBitmapCacheMaxEntries = 512;
 constexpr std::uint64_t kMaxBitmapPixels = 2097152;
+// The width of a sheet of text bitmaps rendered in one pass (wider where one bitmap is wider).
+constexpr std::uint32_t kTextSheetWidth = 1024;
 // A colour glyph's PNG from a font: glyph-sized, never a picture of screen size.
 constexpr std::uint64_t kMaxGlyphPngPixels = 2048 * 2048;
 
@@ -44,7 +49,7 @@ struct BitmapKey {
 
 struct BitmapEntry {
     BitmapKey key;
-    std::shared_ptr<tvg::Picture> picture;
+    std::shared_ptr<tvg::Picture> picture;  // null: the text left its bitmap blank
     std::uint64_t bytes;
     std::shared_ptr<IDWriteTextLayout> hold;  // keeps the layout in the key alive
 };
@@ -53,6 +58,8 @@ struct BitmapCache {
     std::list<BitmapEntry> entries;  // most recent last
     std::uint64_t total = 0;
     std::uint64_t rendered = 0;
+    std::uint64_t passes = 0;
+    bool sheetsFailed = false;  // a text pass failed: texts are drawn as outlines on this thread
 };
 
 BitmapCache& threadBitmapCache() {
@@ -62,6 +69,7 @@ BitmapCache& threadBitmapCache() {
 void resetBitmapCache() {
     threadBitmapCache().entries.clear();
     threadBitmapCache().total = 0;
+    threadBitmapCache().sheetsFailed = false;
 }
 
 struct ThreadWic {
@@ -94,48 +102,170 @@ IWICImagingFactory* threadWicFactory() {
     return wic.factory;
 }
 
-bool placeTextBitmap(ThorvgCanvas& canvas, const std::shared_ptr<tvg::Picture>& picture, std::uint32_t width,
-                     std::uint32_t height, float s, float left, float top, bool snap, const Paint& paint,
-                     float opacity) {
-    auto copy = std::unique_ptr<tvg::Picture>(static_cast<tvg::Picture*>(picture->duplicate()));
-    if (!copy)
-        return false;
+// Where a text bitmap goes on the canvas: its transform (device scale undone, origin snapped to whole
+// pixels under a plain scale), opacity, blend mode and the rectangle a clip in force is narrowed to.
+struct BitmapPlacement {
+    tvg::Matrix transform;
+    std::uint8_t opacity;
+    int blend;
+    Rect bitmapRect;
+};
+
+BitmapPlacement bitmapPlacement(const ThorvgCanvas& canvas, std::uint32_t width, std::uint32_t height, float s,
+                                float left, float top, bool snap, const Paint& paint, float opacity) {
     const Matrix& m = canvas.matrix();
     Point origin = transformPoint(m, left, top);
     if (snap) {
         origin.x = std::round(origin.x);
         origin.y = std::round(origin.y);
     }
-    copy->transform(tvg::Matrix{m[0] / s, m[4] / s, origin.x, m[1] / s, m[5] / s, origin.y, 0, 0, 1});
-    copy->opacity(colorByte(paint.color.a * opacity));
-    const int blend = paint.blendMode != 3 ? paint.blendMode : canvas.blendMode();
-    if (blend != 3)
-        copy->blend(toTvgBlendMethod(blend));
-    // Under a clip the vector renderer fills the clip's whole extent from the image, running past the
-    // image's right edge into the next row; a clip no larger than the bitmap keeps it to the bitmap.
+    return {tvg::Matrix{m[0] / s, m[4] / s, origin.x, m[1] / s, m[5] / s, origin.y, 0, 0, 1},
+            colorByte(paint.color.a * opacity), paint.blendMode != 3 ? paint.blendMode : canvas.blendMode(),
+            Rect{left, top, left + static_cast<float>(width) / s, top + static_cast<float>(height) / s}};
+}
+
+// Pushes a paint under the canvas's clip. Under a clip the vector renderer fills the clip's whole extent
+// from an image, running past the image's right edge into the next row; a clip no larger than the bitmap
+// keeps it to the bitmap.
+bool pushUnderClip(ThorvgCanvas& canvas, std::unique_ptr<tvg::Paint> paint, const BitmapPlacement& placement) {
     const bool clipped = canvas.clip().active;
     if (clipped) {
         canvas.save();
-        canvas.clipRect(Rect{left, top, left + static_cast<float>(width) / s, top + static_cast<float>(height) / s});
+        canvas.clipRect(placement.bitmapRect);
     }
-    canvas.applyClip(*copy);
-    const bool pushed = canvas.pushPaint(std::move(copy)) == tvg::Result::Success;
+    canvas.applyClip(*paint);
+    const bool pushed = canvas.pushPaint(std::move(paint)) == tvg::Result::Success;
     if (clipped)
         canvas.restore();
     return pushed;
 }
 
-// Renders a whole layout with Direct2D into a WIC bitmap at the canvas's device scale and places it.
+std::unique_ptr<tvg::Picture> placedCopy(const tvg::Picture& picture, const BitmapPlacement& placement) {
+    auto copy = std::unique_ptr<tvg::Picture>(static_cast<tvg::Picture*>(picture.duplicate()));
+    if (!copy)
+        return nullptr;
+    copy->transform(placement.transform);
+    copy->opacity(placement.opacity);
+    return copy;
+}
+
+bool placeTextBitmap(ThorvgCanvas& canvas, const tvg::Picture& picture, const BitmapPlacement& placement) {
+    auto copy = placedCopy(picture, placement);
+    if (!copy)
+        return false;
+    if (placement.blend != 3)
+        copy->blend(toTvgBlendMethod(placement.blend));
+    return pushUnderClip(canvas, std::move(copy), placement);
+}
+
+// A text whose bitmap the frame waits for, and the places it is drawn at: empty scenes pushed where the
+// text is drawn, which take the picture once it is rendered.
+struct QueuedTextBitmap {
+    BitmapKey key;
+    float scale = 1;
+    TextBitmapJob job;
+    std::vector<std::pair<tvg::Scene*, BitmapPlacement>> holders;
+};
+
+void cacheTextBitmap(const BitmapKey& key, IDWriteTextLayout* layout, const std::shared_ptr<tvg::Picture>& picture,
+                     std::uint64_t bytes) {
+    BitmapCache& cache = threadBitmapCache();
+    auto& entries = cache.entries;
+    if (bytes > kBitmapCacheBudget)
+        return;
+    while (!entries.empty() && (entries.size() >= kBitmapCacheMaxEntries || cache.total > kBitmapCacheBudget - bytes)) {
+        cache.total -= entries.front().bytes;
+        entries.pop_front();
+    }
+    layout->AddRef();
+    entries.push_back(BitmapEntry{
+        key, picture, bytes, std::shared_ptr<IDWriteTextLayout>(layout, [](IDWriteTextLayout* l) { l->Release(); })});
+    cache.total += bytes;
+}
+
+// The frame's texts that missed the bitmap cache, rendered together before the frame is rasterised: one
+// atlas per device scale, one Direct2D pass per sheet of it.
+class TextBitmapQueue final : public DeferredRaster {
+public:
+    std::list<QueuedTextBitmap> texts;  // stable addresses for the sheets' job lists
+
+    QueuedTextBitmap* find(const BitmapKey& key) {
+        for (QueuedTextBitmap& text : texts)
+            if (text.key == key)
+                return &text;
+        return nullptr;
+    }
+
+    void run() override {
+        std::map<float, std::vector<QueuedTextBitmap*>> byScale;
+        for (QueuedTextBitmap& text : texts)
+            byScale[text.scale].push_back(&text);
+        for (const auto& [scale, group] : byScale) {
+            std::vector<TextAtlasItem> items;
+            for (const QueuedTextBitmap* text : group)
+                items.push_back({text->job.width, text->job.height});
+            const TextAtlasPlan plan = planTextAtlas(items, kTextSheetWidth, kMaxBitmapPixels);
+            for (std::size_t sheet = 0; sheet < plan.sheets.size(); ++sheet) {
+                std::vector<QueuedTextBitmap*> members;
+                std::vector<TextBitmapJob*> jobs;
+                std::vector<TextAtlasPlace> places;
+                for (std::size_t i = 0; i < group.size(); ++i) {
+                    if (plan.places[i].sheet != sheet)
+                        continue;
+                    members.push_back(group[i]);
+                    jobs.push_back(&group[i]->job);
+                    places.push_back(plan.places[i]);
+                }
+                BitmapCache& cache = threadBitmapCache();
+                ++cache.passes;
+                if (!renderTextBitmapSheet(threadWicFactory(), plan.sheets[sheet], jobs, places, scale)) {
+                    // Later texts on this thread are drawn as outlines; these stay out of this frame.
+                    cache.sheetsFailed = true;
+                    continue;
+                }
+                for (QueuedTextBitmap* text : members)
+                    place(*text);
+            }
+        }
+    }
+
+private:
+    static void place(QueuedTextBitmap& text) {
+        TextBitmapJob& job = text.job;
+        const bool inked = std::any_of(job.pixels.begin(), job.pixels.end(), [](std::uint32_t p) { return p >> 24; });
+        ++threadBitmapCache().rendered;
+        if (!inked) {
+            // Nothing to draw (blanks): remembered as such, so later frames neither render nor draw it.
+            textlog::debugFormat("[TextDraw] bitmap of text='{}' is empty", job.text);
+            cacheTextBitmap(text.key, job.layout.Get(), nullptr, 0);
+            return;
+        }
+        auto raw = tvg::Picture::gen();
+        if (raw->load(job.pixels.data(), job.width, job.height, true) != tvg::Result::Success)
+            return;
+        auto lease = detail::acquireRuntimeLease();
+        std::shared_ptr<tvg::Picture> picture(raw.release(), [lease](tvg::Picture* p) { delete p; });
+        for (const auto& [holder, placement] : text.holders) {
+            if (auto copy = placedCopy(*picture, placement))
+                holder->push(std::move(copy));
+        }
+        cacheTextBitmap(text.key, job.layout.Get(), picture, std::uint64_t(job.width) * job.height * 4);
+        textlog::debugFormat("[TextDraw] bitmap rendered text='{}' size={}x{} scale={:.2f}", job.text, job.width,
+                             job.height, text.scale);
+    }
+};
+
+// Draws a whole layout as a bitmap that Direct2D renders at the canvas's device scale: from the cache, or
+// queued for the frame's text pass with an empty scene at its place that takes the bitmap once rendered.
 bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native, float x, float y, const Paint& paint,
                            float opacity) {
     auto* layout = static_cast<IDWriteTextLayout*>(native.layout);
-    if (!layout || !canvas.hasTarget() || !sharedD2DFactory() || !sharedDWriteFactory()) {
+    if (!layout || !canvas.hasTarget() || !sharedD2DFactory() || !sharedDWriteFactory() ||
+        threadBitmapCache().sheetsFailed) {
         return false;
     }
-    IWICImagingFactory* wic = threadWicFactory();
-    if (!wic) {
+    if (!threadWicFactory())
         return false;
-    }
     DWRITE_TEXT_METRICS metrics{};
     DWRITE_OVERHANG_METRICS overhang{};
     if (FAILED(layout->GetMetrics(&metrics)) || FAILED(layout->GetOverhangMetrics(&overhang)))
@@ -158,136 +288,54 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
         return false;
     }
     const auto W = static_cast<std::uint32_t>(pw), H = static_cast<std::uint32_t>(ph);
+    const BitmapPlacement placement = bitmapPlacement(canvas, W, H, s, left, top, snap, paint, opacity);
 
     const BitmapKey key{layout, s, x - left, y - top, paint.color.r, paint.color.g, paint.color.b, W, H};
-    BitmapCache& bitmapCache = threadBitmapCache();
-    auto& entries = bitmapCache.entries;
+    auto& entries = threadBitmapCache().entries;
     for (auto it = entries.begin(); it != entries.end(); ++it) {
         if (it->key == key) {
             entries.splice(entries.end(), entries, it);
             textlog::debugFormat("[TextDraw] bitmap cache hit text='{}' size={}x{}", native.text, W, H);
-            return placeTextBitmap(canvas, entries.back().picture, W, H, s, left, top, snap, paint, opacity);
+            const auto& picture = entries.back().picture;
+            return !picture || placeTextBitmap(canvas, *picture, placement);
         }
     }
 
-    ComPtr<IWICBitmap> bitmap;
-    HRESULT hr = wic->CreateBitmap(W, H, GUID_WICPixelFormat32bppPBGRA, WICBitmapCacheOnLoad, bitmap.GetAddressOf());
-    if (FAILED(hr)) {
-        textlog::debugFormat("[TextDraw] CreateBitmap fallback failed hr=0x{:08X} size={}x{}",
-                             static_cast<unsigned>(hr), W, H);
-        return false;
+    auto* queue = dynamic_cast<TextBitmapQueue*>(canvas.deferredRaster());
+    if (!queue) {
+        auto fresh = std::make_unique<TextBitmapQueue>();
+        queue = fresh.get();
+        canvas.setDeferredRaster(std::move(fresh));
     }
-    D2D1_RENDER_TARGET_PROPERTIES props = D2D1::RenderTargetProperties(
-        D2D1_RENDER_TARGET_TYPE_DEFAULT, D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED),
-        96.0f * s, 96.0f * s);
-    ComPtr<ID2D1RenderTarget> target;
-    hr = sharedD2DFactory()->CreateWicBitmapRenderTarget(bitmap.Get(), props, target.GetAddressOf());
-    if (FAILED(hr)) {
-        // Where the default type is refused, the software rasteriser still draws into the bitmap.
-        props.type = D2D1_RENDER_TARGET_TYPE_SOFTWARE;
-        hr = sharedD2DFactory()->CreateWicBitmapRenderTarget(bitmap.Get(), props, target.GetAddressOf());
-    }
-    if (FAILED(hr)) {
-        textlog::debugFormat("[TextDraw] CreateWicBitmapRenderTarget failed hr=0x{:08X}", static_cast<unsigned>(hr));
-        return false;
-    }
-    ComPtr<ID2D1SolidColorBrush> brush;
-    hr = target->CreateSolidColorBrush(D2D1::ColorF(paint.color.r, paint.color.g, paint.color.b, 1.0f),
-                                       brush.GetAddressOf());
-    if (FAILED(hr)) {
-        textlog::debugFormat("[TextDraw] CreateSolidColorBrush failed hr=0x{:08X}", static_cast<unsigned>(hr));
-        return false;
-    }
-    IDWriteTextLayout* drawLayout = layout;
-    TextLayout rebuilt;
-    std::vector<ComPtr<ID2D1SolidColorBrush>> rangeBrushes(native.ranges.size());
-    if (!native.ranges.empty()) {
-        if (!buildNativeTextLayout(native.text, native.font, native.params, rebuilt, native.ranges) ||
-            !rebuilt.native || !rebuilt.native->layout) {
-            return false;
+    QueuedTextBitmap* text = queue->find(key);
+    if (!text) {
+        QueuedTextBitmap& added = queue->texts.emplace_back();
+        added.key = key;
+        added.scale = s;
+        TextBitmapJob& job = added.job;
+        job.layout = layout;
+        job.text = native.text;
+        if (!native.ranges.empty()) {
+            job.font = native.font;
+            job.params = native.params;
+            job.ranges = native.ranges;
         }
-        drawLayout = static_cast<IDWriteTextLayout*>(rebuilt.native->layout);
-        const std::size_t n = utf8Length(native.text);
-        for (std::size_t i = 0; i < native.ranges.size(); ++i) {
-            const TextFontRange& range = native.ranges[i];
-            if (range.start >= n || range.length == 0)
-                continue;
-            const std::uint64_t end = range.start + std::min<std::uint64_t>(range.length, n - range.start);
-            const auto a = static_cast<UINT32>(utf16IndexFromCodePoint(native.text, range.start));
-            const auto b = static_cast<UINT32>(utf16IndexFromCodePoint(native.text, end));
-            IUnknown* effect = nullptr;
-            if (range.hasColor) {
-                if (FAILED(target->CreateSolidColorBrush(
-                        D2D1::ColorF(range.color[0], range.color[1], range.color[2], range.color[3]),
-                        rangeBrushes[i].GetAddressOf()))) {
-                    return false;
-                }
-                effect = rangeBrushes[i].Get();
-            }
-            if (FAILED(drawLayout->SetDrawingEffect(effect, DWRITE_TEXT_RANGE{a, b - a})))
-                return false;
-        }
+        job.originX = x - left;
+        job.originY = y - top;
+        job.r = paint.color.r;
+        job.g = paint.color.g;
+        job.b = paint.color.b;
+        job.width = W;
+        job.height = H;
+        text = &added;
     }
-    target->BeginDraw();
-    target->SetTextAntialiasMode(D2D1_TEXT_ANTIALIAS_MODE_GRAYSCALE);
-    target->SetTransform(D2D1::Matrix3x2F::Identity());
-    target->Clear(D2D1::ColorF(0, 0, 0, 0));
-    target->DrawTextLayout(D2D1::Point2F(x - left, y - top), drawLayout, brush.Get(),
-                           D2D1_DRAW_TEXT_OPTIONS_ENABLE_COLOR_FONT);
-    hr = target->EndDraw();
-    if (FAILED(hr)) {
-        textlog::debugFormat("[TextDraw] bitmap fallback EndDraw failed hr=0x{:08X}", static_cast<unsigned>(hr));
-        return false;
-    }
-    ComPtr<IWICBitmapLock> lock;
-    const WICRect whole{0, 0, static_cast<INT>(W), static_cast<INT>(H)};
-    hr = bitmap->Lock(&whole, WICBitmapLockRead, lock.GetAddressOf());
-    if (FAILED(hr)) {
-        textlog::debugFormat("[TextDraw] IWICBitmap::Lock failed hr=0x{:08X}", static_cast<unsigned>(hr));
-        return false;
-    }
-    UINT stride = 0, size = 0;
-    BYTE* data = nullptr;
-    if (FAILED(lock->GetStride(&stride)) || FAILED(lock->GetDataPointer(&size, &data)) || !data) {
-        textlog::debug("[TextDraw] bitmap fallback lock read failed");
-        return false;
-    }
-    auto pixels = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(W) * H);
-    bool inked = false;
-    for (std::uint32_t row = 0; row < H; ++row) {
-        std::memcpy(pixels->data() + static_cast<std::size_t>(row) * W, data + static_cast<std::size_t>(row) * stride,
-                    static_cast<std::size_t>(W) * 4);
-    }
-    for (std::uint32_t p : *pixels)
-        inked = inked || (p >> 24) != 0;
-    if (!inked) {
-        textlog::debugFormat("[TextDraw] bitmap fallback produced empty bitmap bounds=({:.2f},{:.2f},{:.2f},{:.2f})",
-                             left, top, width, height);
-        return false;
-    }
-    auto raw = tvg::Picture::gen();
-    if (raw->load(pixels->data(), W, H, true) != tvg::Result::Success) {
-        return false;
-    }
-    auto lease = detail::acquireRuntimeLease();
-    std::shared_ptr<tvg::Picture> picture(raw.release(), [lease, pixels](tvg::Picture* p) { delete p; });
-    if (!placeTextBitmap(canvas, picture, W, H, s, left, top, snap, paint, opacity))
-        return false;
-    const std::uint64_t bytes = static_cast<std::uint64_t>(W) * H * 4;
-    if (bytes <= kBitmapCacheBudget) {
-        while (!entries.empty() &&
-               (entries.size() >= kBitmapCacheMaxEntries || bitmapCache.total > kBitmapCacheBudget - bytes)) {
-            bitmapCache.total -= entries.front().bytes;
-            entries.pop_front();
-        }
-        layout->AddRef();
-        entries.push_back(
-            BitmapEntry{key, picture, bytes,
-                        std::shared_ptr<IDWriteTextLayout>(layout, [](IDWriteTextLayout* l) { l->Release(); })});
-        bitmapCache.total += bytes;
-    }
-    ++bitmapCache.rendered;
-    textlog::debugFormat("[TextDraw] bitmap rendered text='{}' size={}x{} scale={:.2f}", native.text, W, H, s);
+    auto holder = tvg::Scene::gen();
+    tvg::Scene* raw = holder.get();
+    if (placement.blend != 3)
+        holder->blend(toTvgBlendMethod(placement.blend));
+    if (!pushUnderClip(canvas, std::move(holder), placement))
+        return true;  // the canvas refused the paint; a picture would have fared no better
+    text->holders.emplace_back(raw, placement);
     return true;
 }
 
@@ -782,7 +830,7 @@ void drawNativeTextLayout(ThorvgCanvas& canvas, const TextLayout& layout, const 
 
 TextBitmapCacheStats textBitmapCacheStats() {
     const BitmapCache& cache = threadBitmapCache();
-    return {cache.entries.size(), cache.total, cache.rendered};
+    return {cache.entries.size(), cache.total, cache.rendered, cache.passes};
 }
 
 }  // namespace lumo

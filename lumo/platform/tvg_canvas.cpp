@@ -53,6 +53,7 @@ float columnLength(float a, float b) {
 ThorvgCanvas::ThorvgCanvas(tvg::Canvas* target) : lease_(detail::acquireRuntimeLease()), target_(target) {}
 
 ThorvgCanvas::~ThorvgCanvas() {
+    deferred_.reset();
     if (target_)
         target_->sync();
     retained_.clear();  // releases the cache's references; the target still owns paints it holds
@@ -74,8 +75,14 @@ void ThorvgCanvas::applyPaint(tvg::Shape& shape, const Paint& paint, bool stroke
 
 // ---- frame ----
 
+void ThorvgCanvas::runDeferredRaster() {
+    if (std::unique_ptr<DeferredRaster> work = std::move(deferred_))
+        work->run();
+}
+
 void ThorvgCanvas::beginFrame(int width, int height, float scale) {
     const Rect region = std::exchange(pendingRegion_, Rect{});
+    deferred_.reset();  // an abandoned frame's work
     if (width <= 0 || height <= 0)
         return;
     width_ = width;
@@ -142,8 +149,11 @@ bool ThorvgCanvas::keepPreviousPixels() {
 }
 
 bool ThorvgCanvas::finalizeFrame(bool clear) {
-    if (!bound_ || !target_)
+    if (!bound_ || !target_) {
+        deferred_.reset();
         return false;
+    }
+    runDeferredRaster();
     if (target_->paints().empty()) {
         // Nothing was drawn: an empty frame succeeds; clearing empties the pixels.
         if (clear && targetPixels_)
@@ -769,11 +779,14 @@ void ThorvgCanvas::drawRetained(RetainedLayer& layer, std::uint64_t key, const s
     } catch (...) {
         --recordingDepth_;
         restoreToCount(depthBefore);
+        runDeferredRaster();  // while the recording that holds some of its places is alive
         layer.reset();
         throw;
     }
     --recordingDepth_;
     restoreToCount(depthBefore);
+    // The recording is copied below and replayed from copies later: the pictures it waits for go in now.
+    runDeferredRaster();
 
     const std::uint64_t n = paintCount_ - countBefore;
     const bool keep = n <= layer.maxPaints;

@@ -34,6 +34,16 @@ struct ClipState {
     std::shared_ptr<tvg::Shape> shape;
 };
 
+// Work that drawing calls leave for the moment before the frame's paints are rasterised: empty scenes pushed
+// in drawing order that take their pictures once these are made, which is cheaper for many at once (text
+// bitmaps under Wine cost a GPU round trip per rendering). Dropped without running when the frame is
+// abandoned; its scenes go with the frame.
+class DeferredRaster {
+public:
+    virtual ~DeferredRaster() = default;
+    virtual void run() = 0;
+};
+
 class ThorvgCanvas final : public Canvas {
 public:
     static constexpr std::size_t kRoundRectClipCacheSize = 64;
@@ -128,6 +138,13 @@ public:
         return bytes;
     }
 
+    // The frame's deferred raster work: at most one object, which drawing calls add to; run (and dropped) by
+    // finalizeFrame and at the end of a retained recording (which is copied), dropped unrun by beginFrame and
+    // the destructor.
+    DeferredRaster* deferredRaster() const { return deferred_.get(); }
+    void setDeferredRaster(std::unique_ptr<DeferredRaster> work) { deferred_ = std::move(work); }
+    void runDeferredRaster();
+
     // Internal operations.
     // Gives the shape the matrix and the clip, counts it and pushes it into the layer or the target.
     void pushShape(std::unique_ptr<tvg::Shape> shape);
@@ -186,6 +203,7 @@ private:
     void markRetainedUsed(tvg::Paint* paint);
 
     std::shared_ptr<detail::RuntimeLease> lease_;
+    std::unique_ptr<DeferredRaster> deferred_;
     std::list<RetainedEntry> retained_;  // least recently used first
     std::deque<SaveRecord> saves_;
     Matrix matrix_;

@@ -1,11 +1,16 @@
 #include <windows.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
+#include "lumo/platform/render_caches.h"
+#include "lumo/platform/retained_layer.h"
 #include "lumo/platform/text_color_win.h"
 #include "lumo/platform/text_draw.h"
 #include "lumo/platform/text_layout.h"
@@ -122,6 +127,74 @@ TEST(TextDrawingTest, DrawsThroughTheBitmapPathAndReusesIt) {
     const SurfaceSnapshot faint = test::renderOffscreen(120, 50, frame);
     EXPECT_EQ(textBitmapCacheStats().rendered, afterFirst.rendered);
     EXPECT_GT(inkedPixels(faint, 10, 10, 80, 40), 30);
+}
+
+// Texts that miss the bitmap cache in one frame are rendered in one pass, each exactly as it is when it is
+// the frame's only text: fractional positions, sizes, colours, a text under a rounded clip and one text
+// drawn twice (one bitmap, two places), and a text in a recording that the frame draws as a copy.
+TEST(TextDrawingTest, TextsOfOneFrameShareOnePassAndLookAsAlone) {
+    std::vector<std::function<void(Canvas&)>> texts;
+    const char* const words[] = {"Esc", "F10", "Shift", "PgDn", "Total Keys", "7 days", "1,234", "Wheel"};
+    for (int i = 0; i < 8; ++i) {
+        texts.push_back([i, word = std::string(words[i])](Canvas& canvas) {
+            Font font(i % 2 ? "Consolas" : "default", 9.0f + 1.7f * static_cast<float>(i));
+            font.weight = i % 3 ? 400 : 700;
+            canvas.drawText(word, 6.3f + 98.0f * static_cast<float>(i % 4), 4.6f + 34.0f * static_cast<float>(i / 4),
+                            font, test::solid(i % 2 ? 0.1f : 0.2f, 0.1f, i % 2 ? 0.7f : 0.1f));
+        });
+    }
+    texts.push_back([](Canvas& canvas) {
+        canvas.save();
+        canvas.clipRoundRect(Rect{12, 80, 60, 96}, 6, 6);
+        canvas.drawParagraph("clipped label", 10.5f, 78.2f, Font("default", 15), test::solid(0, 0, 0), 120, 0, 0, 1, 0,
+                             0);
+        canvas.restore();
+    });
+    texts.push_back([](Canvas& canvas) {
+        canvas.drawText("twice", 150, 80, Font("default", 13), test::solid(0.6f, 0, 0));
+        canvas.drawText("twice", 250, 80, Font("default", 13), test::solid(0.6f, 0, 0));
+    });
+    texts.push_back([](Canvas& canvas) {
+        RetainedLayer recording(64);
+        canvas.drawRetained(
+            recording, 1, [&] { canvas.drawText("recorded", 300, 104, Font("default", 12), test::solid(0, 0, 0)); },
+            false);
+    });
+    constexpr int kWidth = 400, kHeight = 130;
+
+    resetRenderCaches();
+    const TextBitmapCacheStats before = textBitmapCacheStats();
+    const SurfaceSnapshot together = test::renderOffscreen(kWidth, kHeight, [&](Canvas& canvas) {
+        for (const auto& text : texts)
+            text(canvas);
+    });
+    const TextBitmapCacheStats after = textBitmapCacheStats();
+    if (after.rendered == before.rendered)
+        GTEST_SKIP() << "Direct2D cannot render into a bitmap here; the texts were drawn as outlines";
+    EXPECT_EQ(after.rendered - before.rendered, texts.size());
+    EXPECT_EQ(after.passes - before.passes, 1u);
+
+    // The next frame takes every bitmap from the cache and places it where the pass did.
+    const SurfaceSnapshot again = test::renderOffscreen(kWidth, kHeight, [&](Canvas& canvas) {
+        for (const auto& text : texts)
+            text(canvas);
+    });
+    EXPECT_EQ(textBitmapCacheStats().rendered, after.rendered);
+    EXPECT_EQ(test::maxChannelDifference(together, again), 0);
+
+    // Each text alone, into a frame of its own with nothing cached; the texts do not overlap, so their inked
+    // pixels together make the picture.
+    SurfaceSnapshot alone{kWidth, kHeight, std::vector<std::uint32_t>(std::size_t(kWidth) * kHeight, 0u)};
+    for (const auto& text : texts) {
+        resetRenderCaches();
+        const SurfaceSnapshot one = test::renderOffscreen(kWidth, kHeight, text);
+        ASSERT_EQ(one.pixels.size(), alone.pixels.size());
+        for (std::size_t p = 0; p < one.pixels.size(); ++p)
+            if (one.pixels[p] != 0)
+                alone.pixels[p] = one.pixels[p];
+    }
+    EXPECT_GT(inkedPixels(together, 0, 0, kWidth, kHeight), 400);
+    EXPECT_EQ(test::maxChannelDifference(together, alone), 0);
 }
 
 TEST(TextDrawingTest, SpacesOnlyDrawNothing) {
