@@ -29,7 +29,7 @@ void RerevireDozezManager::Impl::PollClipboard() {
     clipboardTimer.async_wait([weak = weak_from_this()](const asio::error_code& error) {
         const auto service = weak.lock();
         // A tick already due when the shutdown cancelled the timer must not arm it again.
-        if (error || !service || !service->workGuard.owns_work())
+        if (error || !service || service->shuttingDown)
             return;
         if (service->enabled.load() && service->clipboardSync.load() && service->anyPeerConnected.load()) {
             service->environment.postToUi([weak] {

@@ -59,7 +59,7 @@ ReadResult RerevireDozezManager::Impl::RemoteRead(const std::string& peerId, con
         return kReadOk;
     if (buffer == nullptr || (kind != "file" && kind != "format"))
         return kReadInvalidArgument;
-    if (std::this_thread::get_id() == worker.get_id())
+    if (worker.RunsOnThisThread())
         return kReadFault;
     // Up to kReadsInFlight ranges are asked for ahead, so that the answers stream back to back instead of one
     // round trip each; they are taken in order, and those still out when a range fails are forgotten.
@@ -104,7 +104,7 @@ ReadResult RerevireDozezManager::Impl::RemoteReadChunk(const std::string& peerId
     if (kind != "file" && kind != "format")
         return kReadInvalidArgument;
     // The answer is delivered on the worker: a read there would wait for itself.
-    if (std::this_thread::get_id() == worker.get_id())
+    if (worker.RunsOnThisThread())
         return kReadFault;
     return AwaitRemoteRead(StartRemoteRead(peerId, offerId, kind, index, offset, buffer, size), read);
 }

@@ -58,7 +58,6 @@ void CancelTimer(asio::steady_timer& timer) {
 
 RerevireDozezManager::Impl::Impl(DeviceEnvironment env)
     : environment(CompleteEnvironment(std::move(env))),
-      workGuard(asio::make_work_guard(ioContext)),
       sessionListener(ioContext),
       httpListener(ioContext),
       sessionAcceptPause(ioContext, "session"),
@@ -125,14 +124,8 @@ void RerevireDozezManager::Impl::Init(const std::filesystem::path& dataFolder) {
     }
 
     PollClipboard();
-    try {
-        worker = std::thread([self = shared_from_this()]() mutable {
-            self->RunWorker();
-            self.reset();
-        });
-        workerStarted_ = true;
-    } catch (...) {
-        workGuard.reset();
+    if (!worker.Start()) {
+        // What the network set going ends here, on this thread, before the service is dropped.
         StopNetwork();
         try {
             ioContext.restart();
@@ -140,7 +133,7 @@ void RerevireDozezManager::Impl::Init(const std::filesystem::path& dataFolder) {
         } catch (...) {
             ioContext.stop();
         }
-        throw;
+        throw std::runtime_error("could not start the worker");
     }
 }
 
@@ -148,32 +141,19 @@ std::string RerevireDozezManager::Impl::SignWithDeviceKey(std::string_view text)
     return SignWithKey(deviceKey, random, text);
 }
 
-void RerevireDozezManager::Impl::RunWorker() {
-    for (;;) {
-        try {
-            ioContext.run();
-            return;
-        } catch (...) {
-            LogCurrentException("service task failed");
-            if (ioContext.stopped())
-                return;
-        }
-    }
-}
-
 void RerevireDozezManager::Impl::Shutdown() {
     try {
         auto self = shared_from_this();
         asio::post(ioContext, [self] { self->ShutdownTask(); });
-        if (workerStarted_ && worker.joinable())
-            worker.join();
+        // The loop runs the shutdown task and what it cancelled, then ends for want of work.
+        worker.Stop();
     } catch (...) {
         LogCurrentException("service shutdown failed");
     }
 }
 
 void RerevireDozezManager::Impl::ShutdownTask() {
-    workGuard.reset();
+    shuttingDown = true;
     CancelTimer(announceTimer);
     CancelTimer(discoveryTimer);
     CancelTimer(clipboardTimer);

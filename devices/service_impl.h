@@ -1,6 +1,6 @@
 #pragma once
-// The worker side of the device-sharing service. One event loop on one worker thread owns every
-// socket, timer and table below; every change happens in a task posted to that loop, so nothing
+// The worker side of the device-sharing service. The event loop of one IoWorker owns every socket,
+// timer and table below; every change happens in a task posted to that loop, so nothing
 // here is locked. The atomics are the few values the UI and input-hook threads read.
 
 #include <array>
@@ -24,6 +24,7 @@
 #include <mbedtls/pk.h>
 #include <nlohmann/json.hpp>
 
+#include "app/runtime/workers.h"
 #include "devices/accept_pause.h"
 #include "devices/clipboard_offer.h"
 #include "devices/device_environment.h"
@@ -274,8 +275,11 @@ public:
     }
 
     DeviceEnvironment environment;
-    asio::io_context ioContext;
-    asio::executor_work_guard<asio::io_context::executor_type> workGuard;
+    // Made before and ended after every socket and timer of its loop; Shutdown joins it.
+    IoWorker worker{"Device sharing"};
+    asio::io_context& ioContext = worker.Context();
+    // Set by the shutdown task: a tick that was already due re-arms nothing.
+    bool shuttingDown = false;
     RandomSource random;
     mbedtls_pk_context deviceKey;
     std::vector<std::uint8_t> publicKeyDer;
@@ -289,7 +293,6 @@ public:
     asio::steady_timer clipboardTimer;
     asio::steady_timer snapshotTimer;
     asio::steady_timer queryAnswerTimer;
-    std::thread worker;
     std::vector<std::uint32_t> localAddresses;
     std::filesystem::path identityPath;
     std::string deviceId;
@@ -397,7 +400,6 @@ public:
 private:
     struct SnapshotMailbox;
 
-    void RunWorker();
     void ShutdownTask();
     void AcceptSessions();
     void StartAcceptedSession(const std::shared_ptr<Session>& session);
@@ -417,7 +419,6 @@ private:
     void ArmDiscoveryTick();
     void PostSnapshot(nlohmann::json snapshot, bool bringForward);
 
-    bool workerStarted_ = false;
     std::shared_ptr<SnapshotMailbox> mailbox_;
 };
 

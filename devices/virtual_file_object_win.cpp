@@ -17,7 +17,7 @@
 
 #include "app/desktop/clipboard_owner_win.h"
 #include "app/util/debug_log.h"
-#include "lumo/platform/com_object_win.h"
+#include "base/com_object_win.h"
 
 namespace quorv {
 
@@ -56,7 +56,7 @@ FORMATETC MakeFormatEtc(CLIPFORMAT format, DWORD tymed) {
     return FORMATETC{format, nullptr, DVASPECT_CONTENT, -1, tymed};
 }
 
-class FormatEnumerator final : public lumo::ComObject<IEnumFORMATETC> {
+class FormatEnumerator final : public base::ComObject<IEnumFORMATETC> {
 public:
     FormatEnumerator(std::vector<FORMATETC> items, std::size_t index) : items_(std::move(items)), index_(index) {}
 
@@ -102,7 +102,7 @@ private:
     std::size_t index_;
 };
 
-class RemoteFileStream final : public lumo::ComObject<IStream> {
+class RemoteFileStream final : public base::ComObject<IStream> {
 public:
     RemoteFileStream(std::uint64_t index, std::wstring name, std::uint64_t size, bool directory, RemoteReader reader,
                      std::shared_ptr<ClipboardLease> lease, std::uint64_t position)
@@ -297,7 +297,7 @@ private:
     std::uint32_t aheadLength_ = 0;
 };
 
-class VirtualFileDataObject final : public lumo::ComObject<IDataObject> {
+class VirtualFileDataObject final : public base::ComObject<IDataObject> {
 public:
     VirtualFileDataObject(std::vector<RemoteFileEntry> files, RemoteReader fileReader,
                           std::vector<RemoteFormatEntry> formats, RemoteReader formatReader,
@@ -503,17 +503,17 @@ IDataObject* MakeVirtualFileDataObject(std::vector<RemoteFileEntry> files, Remot
 bool PlaceVirtualFilesOnClipboard(std::vector<RemoteFileEntry> files, RemoteReader fileReader,
                                   std::vector<RemoteFormatEntry> formats, RemoteReader formatReader,
                                   std::function<void()> onRelease) {
-    IDataObject* object = MakeVirtualFileDataObject(std::move(files), std::move(fileReader), std::move(formats),
-                                                    std::move(formatReader), std::move(onRelease));
+    Microsoft::WRL::ComPtr<IDataObject> object;
+    object.Attach(MakeVirtualFileDataObject(std::move(files), std::move(fileReader), std::move(formats),
+                                            std::move(formatReader), std::move(onRelease)));
     if (object == nullptr)
         return false;
     // Another program may hold the clipboard for a moment after every change: tried again for a while.
     HRESULT result = E_FAIL;
-    Utils::RetryClipboardStep([&result, object] {
-        result = OleSetClipboard(object);
+    Utils::RetryClipboardStep([&result, &object] {
+        result = OleSetClipboard(object.Get());
         return result != CLIPBRD_E_CANT_OPEN;
     });
-    object->Release();
     if (FAILED(result))
         LogFormat("[Devices] OleSetClipboard failed: 0x{:08x}", static_cast<unsigned long>(result));
     return SUCCEEDED(result);

@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::size_t chunk = size > 0 ? data[0] % 64 : 1;
     ReplayTransport transport(text, chunk);
-    quorv::OcrTrace trace(quorv::OcrReports{}, [] { return std::int64_t{0}; });
+    const base::ManualSteadyClock clock(0);
+    quorv::OcrTrace trace(quorv::OcrReports{}, clock);
     const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G'};
     const quorv::TextRecognitionResult result = quorv::PostOcrImage(png, trace, "https://127.0.0.1/ocr", transport);
     Check(!result.ok || text.find("code") != std::string_view::npos);

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -71,6 +72,7 @@
 #include "shell/main_frame_commands.h"
 #include "shell/main_frame_win.h"
 #include "shell/run_application_win.h"
+#include "shell/toolkit_log.h"
 
 namespace {
 
@@ -88,6 +90,9 @@ struct ProgramObjects {
 
     quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(config)}};
     quorv::RerevireDozezManager devices;
+
+    // The toolkit's log: installed first, so its lines join the program's log from the start.
+    std::shared_ptr<quorv::ToolkitLogSink> toolkitLog = std::make_shared<quorv::ToolkitLogSink>();
 };
 
 void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
@@ -363,6 +368,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
     // Owned here for the life of the process: RunApplication and FailStartup end it with ExitProcess.
     ProgramObjects objects;
+    lumo::installLogSink(objects.toolkitLog);
     try {
         WireServices(quorv::Services(), objects);
         return quorv::RunApplication(objects.config, objects.languages, instance, previous, commandLine, show);

@@ -20,6 +20,7 @@
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/rescue_record_win.h"
+#include "base/com_apartment_win.h"
 #include "shell/data_folder.h"
 #include "shell/elevation.h"
 #include "shell/init_services.h"
@@ -114,7 +115,7 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, HINS
         LogFormat("[Startup] window framework module failed: {:#x}", static_cast<unsigned long>(moduleInit));
         return 0;
     }
-    bool oleReady = false;
+    std::optional<base::ScopedComApartment> ole;  // the UI thread's apartment with OLE, while it lasts
     ULONG_PTR gdiplusToken = 0;  // non-zero while GDI+ runs
 
     // Configuration, languages, hooks and the other services.
@@ -129,13 +130,12 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, HINS
     MessageLoop loop;
     module.AddMessageLoop(&loop);
     auto frame = std::make_unique<CMainFrame>(config, languages, dataFolder);
-    frame->SetLoopStartStep([&oleReady, &gdiplusToken] {
-        const HRESULT ole = OleInitialize(nullptr);
-        if (FAILED(ole)) {
-            LogFormat("[Startup] OleInitialize failed: {:#x}", static_cast<unsigned long>(ole));
+    frame->SetLoopStartStep([&ole, &gdiplusToken] {
+        ole.emplace(base::ComApartmentKind::Ole);
+        if (!ole->Entered()) {
+            LogFormat("[Startup] OleInitialize failed: {:#x}", static_cast<unsigned long>(ole->Result()));
             return false;
         }
-        oleReady = true;
         Gdiplus::GdiplusStartupInput gdiplusInput;
         const Gdiplus::Status gdiplus = Gdiplus::GdiplusStartup(&gdiplusToken, &gdiplusInput, nullptr);
         if (gdiplus != Gdiplus::Ok) {
@@ -161,15 +161,12 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, HINS
         module.RemoveMessageLoop();
         module.Term();
     };
-    actions.shutdownGdiplusAndOle = [&gdiplusToken, &oleReady] {
+    actions.shutdownGdiplusAndOle = [&gdiplusToken, &ole] {
         if (gdiplusToken != 0) {
             Gdiplus::GdiplusShutdown(gdiplusToken);
             gdiplusToken = 0;
         }
-        if (oleReady) {
-            OleUninitialize();
-            oleReady = false;
-        }
+        ole.reset();
     };
     actions.closeInstanceMutex = [&instanceMutex] { CloseMutex(instanceMutex); };
 

@@ -28,6 +28,8 @@ public:
     // timers first. Never call it from the worker's own thread.
     void Stop();
     bool IsRunning() const;
+    // True on the worker's own thread (jobs that must not wait for the worker ask it).
+    bool RunsOnThisThread() const { return thread_.get_id() == std::this_thread::get_id(); }
 
     const std::string& Name() const { return name_; }
     asio::io_context& Context() { return context_; }

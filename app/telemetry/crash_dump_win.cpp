@@ -12,6 +12,7 @@
 #include "app/util/tray_hidden_windows_win.h"
 #include "app/util/utils_window_rescue_win.h"
 #include "base/module_function_win.h"
+#include "base/steady_clock.h"
 
 namespace quorv {
 namespace {
@@ -62,7 +63,7 @@ void LoadDumpWriter() {
 
 void WriteDump(EXCEPTION_POINTERS* pointers, WriteDumpFn writeDump) {
     const DWORD code = pointers->ExceptionRecord != nullptr ? pointers->ExceptionRecord->ExceptionCode : 0;
-    const ULONGLONG tick = GetTickCount64();
+    const auto tick = static_cast<std::uint64_t>(base::SystemSteadyClock().SteadyMs());
     const DWORD thread = GetCurrentThreadId();
     const DWORD process = GetCurrentProcessId();
     std::size_t length = 0;

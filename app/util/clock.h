@@ -8,10 +8,13 @@
 #include <memory>
 #include <optional>
 
+#include "base/steady_clock.h"
+
 namespace quorv {
 
-// Steady time: nanoseconds of the monotonic clock. Wall time: 100 ns ticks since 1970-01-01 UTC.
-inline constexpr std::int64_t kSteadyUnitsPerMs = 1'000'000;
+// Steady time: nanoseconds of the monotonic clock (base::SteadyClock). Wall time: 100 ns ticks since
+// 1970-01-01 UTC.
+inline constexpr std::int64_t kSteadyUnitsPerMs = base::kNanosecondsPerMs;
 inline constexpr std::int64_t kWallTicksPerMs = 10'000;
 inline constexpr std::int64_t kWallTicksPerSecond = 10'000'000;
 
@@ -26,12 +29,10 @@ public:
     virtual std::optional<std::int64_t> FromLocal(std::tm local) const;
 };
 
-class Clock : public LocalTimeZone {
+class Clock : public base::SteadyClock, public LocalTimeZone {
 public:
-    virtual std::int64_t SteadyNow() const;
     virtual std::int64_t WallNow() const;
 
-    std::int64_t SteadyMs() const { return SteadyNow() / kSteadyUnitsPerMs; }
     // Whole seconds since the epoch (rounded down, also before 1970).
     std::int64_t WallSeconds() const {
         const std::int64_t ticks = WallNow();

@@ -12,7 +12,7 @@
 
 namespace quorv {
 
-ImageEditors::ImageEditors() = default;
+ImageEditors::ImageEditors(const base::SteadyClock& clock) : clock_(clock) {}
 
 ImageEditors::~ImageEditors() = default;
 
@@ -24,7 +24,7 @@ bool ImageEditors::Open(const std::string& image, int width, int height, int dis
     if (const std::string original = LocalResourceName(image); !original.empty()) {
         if (std::optional<ResourceView> resource = ResourceManager::Instance().Get(original);
             resource && resource->data != nullptr) {
-            privateKey = EditorPrivateResourceName(original, GetTickCount64());
+            privateKey = EditorPrivateResourceName(original, static_cast<std::uint64_t>(clock_.SteadyMs()));
             ResourceManager::Instance().SetDynamic(
                 privateKey, std::vector<std::uint8_t>(resource->data, resource->data + resource->size));
             source = std::string(kLocalResourceUrlPrefix) + privateKey;

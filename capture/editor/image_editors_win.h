@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/steady_clock.h"
+
 namespace quorv {
 
 class CImageEditorFrame;
@@ -15,7 +17,8 @@ class CInteractionFrame;
 
 class ImageEditors {
 public:
-    ImageEditors();
+    // The clock stamps the names of the editors' private copies.
+    explicit ImageEditors(const base::SteadyClock& clock = base::SystemSteadyClock());
     ~ImageEditors();
 
     // Opens an editor on the image (a PNG data URL or a local resource URL, of which the editor takes a
@@ -31,6 +34,7 @@ public:
     CImageEditorFrame* At(std::size_t index) const { return frames_[index].get(); }
 
 private:
+    const base::SteadyClock& clock_;
     std::vector<std::unique_ptr<CImageEditorFrame>> frames_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/util/clock.h"
 #include "app/util/debug_log.h"
 #include "capture/capture_reports.h"
 #include "capture/ocr/ocr_failure_text.h"
@@ -23,10 +22,8 @@ OcrReports UsageOcrReports() {
     return reports;
 }
 
-OcrTrace::OcrTrace(OcrReports reports, std::function<std::int64_t()> clockMs)
-    : reports_(std::move(reports)),
-      clockMs_(clockMs ? std::move(clockMs) : std::function<std::int64_t()>(&SteadyClockMs)) {
-    start = clockMs_();
+OcrTrace::OcrTrace(OcrReports reports, const base::SteadyClock& clock) : reports_(std::move(reports)), clock_(&clock) {
+    start = clock_->SteadyMs();
 }
 
 void OcrTrace::RecordImage(const Utils::ImageBuffer& image) {
@@ -46,7 +43,7 @@ TextRecognitionResult OcrTrace::Fail(std::uint32_t code, const char* fieldName) 
     // The usage report below is the failure's record; this line only says where the recognition stopped.
     LogFormat("[Ocr] recognition stopped at '{}' (code {:#x})", step, code);
     if (reports_.record && ReportsEnabled()) {
-        const std::int64_t elapsed = clockMs_() - start;
+        const std::int64_t elapsed = clock_->SteadyMs() - start;
         fields["elapsed_ms"] = elapsed > 0 ? static_cast<std::uint64_t>(elapsed) : 0;
         if (fieldName != nullptr)
             fields[fieldName] = code;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/telemetry/telemetry_event.h"
+#include "base/steady_clock.h"
 #include "capture/image/image_buffer.h"
 #include "capture/ocr/text_recognition.h"
 
@@ -29,7 +30,7 @@ inline constexpr const char* kOcrFieldJsonError = "json_error";
 
 class OcrTrace {
 public:
-    explicit OcrTrace(OcrReports reports = UsageOcrReports(), std::function<std::int64_t()> clockMs = {});
+    explicit OcrTrace(OcrReports reports = UsageOcrReports(), const base::SteadyClock& clock = base::SystemSteadyClock());
 
     // Width, height, stride and pixel byte count.
     void RecordImage(const Utils::ImageBuffer& image);
@@ -47,7 +48,7 @@ public:
 
 private:
     OcrReports reports_;
-    std::function<std::int64_t()> clockMs_;
+    const base::SteadyClock* clock_;
 };
 
 }  // namespace quorv

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/com_apartment_win.h"
+#include "base/com_object_win.h"
 #include "base/module_function_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/ocr/ocr_bitmap.h"
@@ -81,6 +82,7 @@ const wchar_t* Runtime::StringBuffer(HString string, std::uint32_t* length) cons
 namespace {
 
 using namespace winrt;
+using Microsoft::WRL::ComPtr;
 
 // A failed HRESULT of a runtime call.
 struct RuntimeError {
@@ -92,37 +94,13 @@ void Check(HRESULT result) {
         throw RuntimeError{result};
 }
 
-// One reference to an interface, released at the end of its scope.
-template <typename Interface>
-class Ref {
-public:
-    Ref() = default;
-    ~Ref() { Reset(); }
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    Ref(Ref&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
-    Interface** Put() {
-        Reset();
-        return &pointer_;
-    }
-    void** PutVoid() { return reinterpret_cast<void**>(Put()); }
-    Interface* Get() const { return pointer_; }
-    Interface* operator->() const { return pointer_; }
-    explicit operator bool() const { return pointer_ != nullptr; }
-    void Reset() {
-        if (pointer_ != nullptr)
-            std::exchange(pointer_, nullptr)->Release();
-    }
-    template <typename Other>
-    Ref<Other> As(const GUID& iid) const {
-        Ref<Other> other;
-        Check(pointer_->QueryInterface(iid, other.PutVoid()));
-        return other;
-    }
-
-private:
-    Interface* pointer_ = nullptr;
-};
+// The interface an object answers for the id (the runtime's interfaces carry no compiler-known id).
+template <typename Other, typename Interface>
+ComPtr<Other> QueryAs(const ComPtr<Interface>& object, const GUID& iid) {
+    ComPtr<Other> other;
+    Check(object->QueryInterface(iid, reinterpret_cast<void**>(other.ReleaseAndGetAddressOf())));
+    return other;
+}
 
 class StringRef {
 public:
@@ -147,9 +125,10 @@ std::wstring TakeString(HString string) {
 }
 
 template <typename Interface>
-Ref<Interface> Factory(const wchar_t* className, const GUID& iid) {
-    Ref<Interface> factory;
-    Check(Runtime::Get().GetActivationFactory(className, iid, factory.PutVoid()));
+ComPtr<Interface> Factory(const wchar_t* className, const GUID& iid) {
+    ComPtr<Interface> factory;
+    Check(Runtime::Get().GetActivationFactory(className, iid,
+                                              reinterpret_cast<void**>(factory.ReleaseAndGetAddressOf())));
     return factory;
 }
 
@@ -157,7 +136,7 @@ Ref<Interface> Factory(const wchar_t* className, const GUID& iid) {
 // after the waiter gave up sets nothing that was closed. It answers only IUnknown and IAgileObject: the
 // runtime calls it on any thread of the multithreaded apartment without marshalling.
 template <typename Result>
-class CompletionEvent final : public IAsyncOperationCompletedHandler<Result> {
+class CompletionEvent final : public base::ComObject<IAsyncOperationCompletedHandler<Result>> {
 public:
     explicit CompletionEvent(HANDLE event) : event_(event) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
@@ -165,18 +144,11 @@ public:
             return E_POINTER;
         if (IsEqualGUID(iid, IID_IUnknown) || IsEqualGUID(iid, kIidAgileObject)) {
             *object = static_cast<IUnknown*>(this);
-            AddRef();
+            this->AddRef();
             return S_OK;
         }
         *object = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&count_); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const ULONG left = InterlockedDecrement(&count_);
-        if (left == 0)
-            delete this;
-        return left;
     }
     HRESULT STDMETHODCALLTYPE Invoke(IAsyncOperation<Result>*, AsyncStatus) override {
         SetEvent(event_);
@@ -184,27 +156,25 @@ public:
     }
 
 private:
-    ~CompletionEvent() { CloseHandle(event_); }
+    ~CompletionEvent() override { CloseHandle(event_); }
     HANDLE event_;
-    LONG count_ = 1;
 };
 
 // Waits for the operation and takes its result; past the time-out the operation is cancelled and the
 // wait fails with ERROR_TIMEOUT, so a stuck recognizer does not hold the pool thread.
 template <typename Result>
 Result Await(IAsyncOperation<Result>* operation, std::chrono::milliseconds timeout = kOcrPieceTimeout) {
-    Ref<IAsyncInfo> info;
-    Check(operation->QueryInterface(kIidAsyncInfo, info.PutVoid()));
+    ComPtr<IAsyncInfo> info;
+    Check(operation->QueryInterface(kIidAsyncInfo, reinterpret_cast<void**>(info.ReleaseAndGetAddressOf())));
     AsyncStatus status = AsyncStatus::Started;
     Check(info->get_Status(&status));
     if (status == AsyncStatus::Started) {
         HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (event == nullptr)
             throw RuntimeError{HRESULT_FROM_WIN32(GetLastError())};
-        auto* handler = new CompletionEvent<Result>(event);
-        const HRESULT put = operation->put_Completed(handler);
+        const ComPtr<CompletionEvent<Result>> handler = base::MakeComObject<CompletionEvent<Result>>(event);
+        const HRESULT put = operation->put_Completed(handler.Get());
         const DWORD waited = SUCCEEDED(put) ? WaitForSingleObject(event, static_cast<DWORD>(timeout.count())) : 0;
-        handler->Release();
         Check(put);
         if (waited != WAIT_OBJECT_0) {
             info->Cancel();
@@ -225,9 +195,9 @@ Result Await(IAsyncOperation<Result>* operation, std::chrono::milliseconds timeo
 }
 
 template <typename Interface>
-Ref<Interface> AwaitRef(IAsyncOperation<Interface*>* operation) {
-    Ref<Interface> result;
-    *result.Put() = Await(operation);
+ComPtr<Interface> AwaitRef(IAsyncOperation<Interface*>* operation) {
+    ComPtr<Interface> result;
+    result.Attach(Await(operation));
     return result;
 }
 
@@ -258,16 +228,16 @@ TextRecognitionResult Guarded(OcrTrace& trace, Body&& body) {
 void RecordOcrLanguages(OcrTrace& trace) {
     try {
         auto engines = Factory<IOcrEngineStatics>(L"Windows.Media.Ocr.OcrEngine", kIidOcrEngineStatics);
-        Ref<IVectorView<ILanguage*>> available;
-        Check(engines->get_AvailableRecognizerLanguages(available.Put()));
+        ComPtr<IVectorView<ILanguage*>> available;
+        Check(engines->get_AvailableRecognizerLanguages(available.ReleaseAndGetAddressOf()));
         std::uint32_t count = 0;
         Check(available->get_Size(&count));
         trace.fields["available_ocr_languages"] = count;
 
         auto preferences = Factory<IGlobalizationPreferencesStatics>(
             L"Windows.System.UserProfile.GlobalizationPreferences", kIidGlobalizationPreferencesStatics);
-        Ref<IVectorView<HString>> tags;
-        Check(preferences->get_Languages(tags.Put()));
+        ComPtr<IVectorView<HString>> tags;
+        Check(preferences->get_Languages(tags.ReleaseAndGetAddressOf()));
         std::uint32_t preferred = 0;
         Check(tags->get_Size(&preferred));
         trace.fields["preferred_languages"] = preferred;
@@ -279,8 +249,8 @@ void RecordOcrLanguages(OcrTrace& trace) {
             Check(tags->GetAt(i, &tag));
             const std::wstring text = TakeString(tag);
             const StringRef name(text);
-            Ref<ILanguage> language;
-            Check(languages->CreateLanguage(name.Get(), language.Put()));
+            ComPtr<ILanguage> language;
+            Check(languages->CreateLanguage(name.Get(), language.ReleaseAndGetAddressOf()));
             Boolean ok = 0;
             Check(engines->IsLanguageSupported(language.Get(), &ok));
             supported += ok != 0 ? 1 : 0;
@@ -297,7 +267,7 @@ void RecordOcrLanguages(OcrTrace& trace) {
 namespace {
 
 // One piece as the recognizer takes it: a BMP in a memory stream, decoded into a software bitmap.
-Ref<ISoftwareBitmap> DecodeOcrBitmap(const Utils::ImageBuffer& image, OcrTrace& trace) {
+ComPtr<ISoftwareBitmap> DecodeOcrBitmap(const Utils::ImageBuffer& image, OcrTrace& trace) {
     trace.step = "build_bitmap";
     std::vector<std::uint8_t> bmp = BuildOcrBitmap(image);
     if (bmp.empty())
@@ -307,48 +277,48 @@ Ref<ISoftwareBitmap> DecodeOcrBitmap(const Utils::ImageBuffer& image, OcrTrace& 
     trace.step = "write_stream";
     auto streamFactory =
         Factory<IActivationFactory>(L"Windows.Storage.Streams.InMemoryRandomAccessStream", kIidActivationFactory);
-    Ref<IInspectable> streamObject;
-    Check(streamFactory->ActivateInstance(streamObject.Put()));
-    auto stream = streamObject.As<IRandomAccessStream>(kIidRandomAccessStream);
-    auto output = streamObject.As<IOutputStream>(kIidOutputStream);
+    ComPtr<IInspectable> streamObject;
+    Check(streamFactory->ActivateInstance(streamObject.ReleaseAndGetAddressOf()));
+    auto stream = QueryAs<IRandomAccessStream>(streamObject, kIidRandomAccessStream);
+    auto output = QueryAs<IOutputStream>(streamObject, kIidOutputStream);
     auto writers = Factory<IDataWriterFactory>(L"Windows.Storage.Streams.DataWriter", kIidDataWriterFactory);
-    Ref<IDataWriter> writer;
-    Check(writers->CreateDataWriter(output.Get(), writer.Put()));
+    ComPtr<IDataWriter> writer;
+    Check(writers->CreateDataWriter(output.Get(), writer.ReleaseAndGetAddressOf()));
     Check(writer->WriteBytes(static_cast<std::uint32_t>(bmp.size()), bmp.data()));
-    Ref<IAsyncOperation<std::uint32_t>> storing;
-    Check(writer->StoreAsync(storing.Put()));
+    ComPtr<IAsyncOperation<std::uint32_t>> storing;
+    Check(writer->StoreAsync(storing.ReleaseAndGetAddressOf()));
     Await(storing.Get());
-    Ref<IOutputStream> detached;
-    Check(writer->DetachStream(detached.Put()));  // the stream outlives the writer
+    ComPtr<IOutputStream> detached;
+    Check(writer->DetachStream(detached.ReleaseAndGetAddressOf()));  // the stream outlives the writer
     Check(stream->Seek(0));
 
     trace.step = "decode_bitmap";
     auto decoders = Factory<IBitmapDecoderStatics>(L"Windows.Graphics.Imaging.BitmapDecoder", kIidBitmapDecoderStatics);
-    Ref<IAsyncOperation<IBitmapDecoder*>> decoding;
-    Check(decoders->CreateAsync(stream.Get(), decoding.Put()));
-    Ref<IBitmapDecoder> decoder = AwaitRef(decoding.Get());
-    auto frame = decoder.As<IBitmapFrameWithSoftwareBitmap>(kIidBitmapFrameWithSoftwareBitmap);
-    Ref<IAsyncOperation<ISoftwareBitmap*>> converting;
-    Check(frame->GetSoftwareBitmapAsync(converting.Put()));
+    ComPtr<IAsyncOperation<IBitmapDecoder*>> decoding;
+    Check(decoders->CreateAsync(stream.Get(), decoding.ReleaseAndGetAddressOf()));
+    ComPtr<IBitmapDecoder> decoder = AwaitRef(decoding.Get());
+    auto frame = QueryAs<IBitmapFrameWithSoftwareBitmap>(decoder, kIidBitmapFrameWithSoftwareBitmap);
+    ComPtr<IAsyncOperation<ISoftwareBitmap*>> converting;
+    Check(frame->GetSoftwareBitmapAsync(converting.ReleaseAndGetAddressOf()));
     return AwaitRef(converting.Get());
 }
 
 std::vector<std::wstring> RecognizeLines(IOcrEngine* engine, ISoftwareBitmap* bitmap, OcrTrace& trace) {
     trace.step = "recognize";
-    Ref<IAsyncOperation<IOcrResult*>> recognizing;
-    Check(engine->RecognizeAsync(bitmap, recognizing.Put()));
-    Ref<IOcrResult> result = AwaitRef(recognizing.Get());
+    ComPtr<IAsyncOperation<IOcrResult*>> recognizing;
+    Check(engine->RecognizeAsync(bitmap, recognizing.ReleaseAndGetAddressOf()));
+    ComPtr<IOcrResult> result = AwaitRef(recognizing.Get());
 
     trace.step = "read_lines";
-    Ref<IVectorView<IOcrLine*>> lines;
-    Check(result->get_Lines(lines.Put()));
+    ComPtr<IVectorView<IOcrLine*>> lines;
+    Check(result->get_Lines(lines.ReleaseAndGetAddressOf()));
     std::uint32_t count = 0;
     Check(lines->get_Size(&count));
     std::vector<std::wstring> texts;
     texts.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        Ref<IOcrLine> line;
-        Check(lines->GetAt(i, line.Put()));
+        ComPtr<IOcrLine> line;
+        Check(lines->GetAt(i, line.ReleaseAndGetAddressOf()));
         HString text = nullptr;
         Check(line->get_Text(&text));
         texts.push_back(TakeString(text));
@@ -369,8 +339,8 @@ TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
 
         trace.step = "create_engine";
         auto engines = Factory<IOcrEngineStatics>(L"Windows.Media.Ocr.OcrEngine", kIidOcrEngineStatics);
-        Ref<IOcrEngine> engine;
-        Check(engines->TryCreateFromUserProfileLanguages(engine.Put()));
+        ComPtr<IOcrEngine> engine;
+        Check(engines->TryCreateFromUserProfileLanguages(engine.ReleaseAndGetAddressOf()));
         if (!engine) {
             if (trace.ReportsEnabled())
                 RecordOcrLanguages(trace);
@@ -390,8 +360,8 @@ TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
         pieceLines.reserve(plan.pieces.size());
         const bool asItIs = plan.scale == 1.0 && plan.pieces.size() == 1;
         for (const OcrPiece& piece : plan.pieces) {
-            Ref<ISoftwareBitmap> bitmap = asItIs ? DecodeOcrBitmap(image, trace)
-                                                 : DecodeOcrBitmap(OcrPieceImage(image, piece, plan.scale), trace);
+            ComPtr<ISoftwareBitmap> bitmap = asItIs ? DecodeOcrBitmap(image, trace)
+                                                    : DecodeOcrBitmap(OcrPieceImage(image, piece, plan.scale), trace);
             if (!bitmap)
                 return trace.Fail(0);
             pieceLines.push_back(RecognizeLines(engine.Get(), bitmap.Get(), trace));

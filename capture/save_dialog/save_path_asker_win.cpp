@@ -13,8 +13,8 @@
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
 #include "base/com_apartment_win.h"
+#include "base/com_object_win.h"
 #include "capture/save_dialog/save_dialog.h"
-#include "lumo/platform/com_object_win.h"
 
 namespace quorv {
 namespace {
@@ -28,7 +28,7 @@ constexpr GUID kSaveDialogClientGuid = {0x44b332b8, 0x5f70, 0x47b2, {0x83, 0x5f,
 std::atomic<HWND> g_dialogWindow{nullptr};
 
 // Learns the dialog's window from its events and closes it when the save service is stopping.
-class SaveDialogEvents : public lumo::ComObject<IFileDialogEvents> {
+class SaveDialogEvents : public base::ComObject<IFileDialogEvents> {
 public:
     explicit SaveDialogEvents(std::function<bool()> stopped) : stopped_(std::move(stopped)) {}
 
@@ -107,10 +107,9 @@ SavePathChoice ShowDialog(const std::wstring& defaultFileName, const std::string
     if (!pictures.empty() && SUCCEEDED(SHCreateItemFromParsingName(pictures.c_str(), nullptr, IID_PPV_ARGS(&folder))))
         dialog->SetDefaultFolder(folder.Get());
 
-    auto* events = new SaveDialogEvents(stopped);
+    const ComPtr<SaveDialogEvents> events = base::MakeComObject<SaveDialogEvents>(stopped);
     DWORD cookie = 0;
-    result = dialog->Advise(events, &cookie);
-    events->Release();  // the dialog holds its own reference while advised
+    result = dialog->Advise(events.Get(), &cookie);  // the dialog holds its own reference while advised
     if (FAILED(result)) {
         LogResult(category, "watching the dialog", result);
         return {};

@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "app/util/clock.h"
 #include "base/com_apartment_win.h"
 #include "capture/screenshot/element_walk.h"
 #include "capture/screenshot/window_candidates_win.h"
@@ -85,7 +84,7 @@ std::vector<ScreenRect> WalkWindowElements(HWND window, const std::function<bool
     if (!clip)
         return {};
     UiaElementTree tree(walker.Get());
-    return WalkElementRects(tree, root, *clip, ElementWalkLimits{}, &SteadyClockMs, stop);
+    return WalkElementRects(tree, root, *clip, ElementWalkLimits{}, base::SystemSteadyClock(), stop);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/util/utils_window.h"
+#include "base/steady_clock.h"
 #include "capture/surface/native_image_result.h"
 
 namespace quorv {
@@ -46,7 +47,7 @@ private:
 };
 
 // Walks the elements below root (never root itself), depth first, and returns the clipped rectangles
-// of the pickable, on-screen ones. It stops at maxRects rectangles, after maxMs milliseconds by nowMs,
+// of the pickable, on-screen ones. It stops at maxRects rectangles, after maxMs milliseconds by clock,
 // or as soon as stop says so; a failed read skips that element. Tree provides, for its Element type (a
 // handle that tests false when there is none):
 //   Element FirstChild(const Element&); Element NextSibling(const Element&);
@@ -54,15 +55,15 @@ private:
 //   std::optional<ScreenRect> Bounds(const Element&);
 template <typename Tree>
 std::vector<ScreenRect> WalkElementRects(Tree& tree, const typename Tree::Element& root, const ScreenRect& clip,
-                                         const ElementWalkLimits& limits, const std::function<std::int64_t()>& nowMs,
+                                         const ElementWalkLimits& limits, const base::SteadyClock& clock,
                                          const std::function<bool()>& stop) {
     using Element = typename Tree::Element;
     ElementRectList found(limits.maxRects);
     std::vector<std::pair<Element, int>> stack;
     if (Element first = tree.FirstChild(root))
         stack.emplace_back(std::move(first), 1);
-    const std::int64_t startedAt = nowMs();
-    while (!stack.empty() && found.size() < limits.maxRects && nowMs() - startedAt <= limits.maxMs) {
+    const std::int64_t startedAt = clock.SteadyMs();
+    while (!stack.empty() && found.size() < limits.maxRects && clock.SteadyMs() - startedAt <= limits.maxMs) {
         if (stop && stop())
             break;
         auto [element, depth] = std::move(stack.back());

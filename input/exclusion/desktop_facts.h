@@ -14,7 +14,7 @@ class DesktopFacts {
 public:
     virtual ~DesktopFacts() = default;
 
-    // Milliseconds of the system's steady tick (GetTickCount64).
+    // Milliseconds of the steady clock (base::SteadyClock).
     virtual std::uint64_t TickMs() const = 0;
     virtual WindowHandle ForegroundWindow() const = 0;
     // The root window (GetAncestor with GA_ROOT), or null.

@@ -2,8 +2,7 @@
 
 #include <unistd.h>
 
-#include <chrono>
-
+#include "base/steady_clock.h"
 #include "input/exclusion/desktop_facts.h"
 
 namespace quorv {
@@ -12,11 +11,7 @@ namespace {
 
 class NoDesktop final : public DesktopFacts {
 public:
-    std::uint64_t TickMs() const override {
-        return static_cast<std::uint64_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count());
-    }
+    std::uint64_t TickMs() const override { return static_cast<std::uint64_t>(base::SystemSteadyClock().SteadyMs()); }
     WindowHandle ForegroundWindow() const override { return nullptr; }
     WindowHandle RootWindow(WindowHandle) const override { return nullptr; }
     std::uint32_t WindowProcessId(WindowHandle) const override { return 0; }

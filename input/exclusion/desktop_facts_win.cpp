@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/util/utils_window_win.h"
+#include "base/steady_clock.h"
 #include "input/exclusion/desktop_facts.h"
 
 namespace quorv {
@@ -17,7 +18,7 @@ HWND ToHwnd(WindowHandle window) {
 
 class LiveDesktop final : public DesktopFacts {
 public:
-    std::uint64_t TickMs() const override { return GetTickCount64(); }
+    std::uint64_t TickMs() const override { return static_cast<std::uint64_t>(base::SystemSteadyClock().SteadyMs()); }
     WindowHandle ForegroundWindow() const override { return GetForegroundWindow(); }
     WindowHandle RootWindow(WindowHandle window) const override { return GetAncestor(ToHwnd(window), GA_ROOT); }
     std::uint32_t WindowProcessId(WindowHandle window) const override {

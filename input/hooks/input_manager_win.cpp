@@ -9,6 +9,7 @@
 #include <asio/post.hpp>
 
 #include "app/util/debug_log.h"
+#include "base/steady_clock.h"
 #include "base/thread_state.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/move_throttle.h"
@@ -152,7 +153,7 @@ void InputManager::PostToHub(unsigned message, std::uintptr_t wParam, std::uintp
         return;
     MoveThrottle& throttle = base::ThreadState<MoveThrottle>();
     if (message == kHookMsgMouse && wParam == WM_MOUSEMOVE) {
-        if (!throttle.Admit(GetTickCount64(), wParam, lParam))
+        if (!throttle.Admit(static_cast<std::uint64_t>(base::SystemSteadyClock().SteadyMs()), wParam, lParam))
             return;  // held: the hook thread's loop sends it when its frame has passed
     } else if (const std::optional<HeldMove> held = throttle.TakeHeld()) {
         PostMessageW(target, kHookMsgMouse, static_cast<WPARAM>(held->wParam), static_cast<LPARAM>(held->lParam));
@@ -162,7 +163,7 @@ void InputManager::PostToHub(unsigned message, std::uintptr_t wParam, std::uintp
 
 DWORD InputManager::SendDueMove() {
     MoveThrottle& throttle = base::ThreadState<MoveThrottle>();
-    const std::uint64_t now = GetTickCount64();
+    const auto now = static_cast<std::uint64_t>(base::SystemSteadyClock().SteadyMs());
     if (const std::optional<HeldMove> move = throttle.TakeDue(now)) {
         if (HWND target = targetWindow_.load())
             PostMessageW(target, kHookMsgMouse, static_cast<WPARAM>(move->wParam), static_cast<LPARAM>(move->lParam));

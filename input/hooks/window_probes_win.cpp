@@ -1,6 +1,7 @@
 #include "input/hooks/window_probes_win.h"
 
 #include <oleacc.h>
+#include <wrl/client.h>
 
 #include <atomic>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/util/utils_window_win.h"
 #include "base/module_function_win.h"
 #include "base/monitor_work_area_win.h"
+#include "base/steady_clock.h"
 #include "base/thread_state.h"
 #include "input/exclusion/exclusion_rules.h"
 #include "input/hooks/probe_decisions.h"
@@ -246,10 +248,10 @@ bool IsListItemAt(POINT point) {
     if (query == nullptr) {
         return false;
     }
-    IAccessible* accessible = nullptr;
+    Microsoft::WRL::ComPtr<IAccessible> accessible;
     VARIANT child;
     VariantInit(&child);
-    if (FAILED(query(point, &accessible, &child)) || accessible == nullptr) {
+    if (FAILED(query(point, accessible.GetAddressOf(), &child)) || accessible == nullptr) {
         VariantClear(&child);
         return false;
     }
@@ -261,7 +263,6 @@ bool IsListItemAt(POINT point) {
     }
     VariantClear(&role);
     VariantClear(&child);
-    accessible->Release();
     return listItem;
 }
 
@@ -334,7 +335,8 @@ bool IsElevatedAboveUs(HWND window) {
     if (pid == 0 || pid == GetCurrentProcessId()) {
         return false;
     }
-    return IsLevelAbove(own, ThreadIntegrityCache().Level(pid, GetTickCount64()));
+    const auto now = static_cast<std::uint64_t>(base::SystemSteadyClock().SteadyMs());
+    return IsLevelAbove(own, ThreadIntegrityCache().Level(pid, now));
 }
 
 bool IsElevatedInputContext(POINT point, bool lookUp) {
@@ -345,7 +347,8 @@ bool IsElevatedInputContext(POINT point, bool lookUp) {
         state.looked = true;
         state.topLevelKnown = false;
     }
-    return state.cache.Get(state.root, foreground, GetTickCount64(), [&] {
+    const auto now = static_cast<std::uint64_t>(base::SystemSteadyClock().SteadyMs());
+    return state.cache.Get(state.root, foreground, now, [&] {
         if (!state.topLevelKnown) {
             state.topLevel = TopLevelWindowAt(point);
             state.topLevelKnown = true;

@@ -17,7 +17,8 @@ const void* currentAnimationOwner() {
     return currentOwner;
 }
 
-AnimationOwnerScope::AnimationOwnerScope(const void* owner) : previous_(currentOwner) {
+AnimationOwnerScope::AnimationOwnerScope(const void* owner, const base::SteadyClock* clock)
+    : previous_(currentOwner), clock_(clock) {
     currentOwner = owner;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lumo/core/easing.h"
+#include "lumo/core/frame_clock.h"
 
 namespace lumo {
 
@@ -20,17 +21,19 @@ struct AnimationOptions {
 };
 
 // The window (or other owner) whose frames advance a controller. Windows set it while they run frames and
-// tasks, so controllers started from their widgets are ticked by that window, under its lock.
+// tasks, so controllers started from their widgets are ticked by that window, under its lock, and read the
+// window's clock (null: the clock in force).
 const void* currentAnimationOwner();
 class AnimationOwnerScope {
 public:
-    explicit AnimationOwnerScope(const void* owner);
+    explicit AnimationOwnerScope(const void* owner, const base::SteadyClock* clock = nullptr);
     ~AnimationOwnerScope();
     AnimationOwnerScope(const AnimationOwnerScope&) = delete;
     AnimationOwnerScope& operator=(const AnimationOwnerScope&) = delete;
 
 private:
     const void* previous_;
+    FrameClockScope clock_;
 };
 
 // A timed run of progress from 0 to 1, shaped by an easing, reporting each value to callbacks.

@@ -1,21 +1,28 @@
 #pragma once
+// The clock the toolkit's frames read: animations, drags and gestures time themselves on it. A window's
+// frames read the clock it was given (WindowOptions::clock); FrameClockScope sets the clock of the calling
+// thread's frames for its lifetime; without either, the system's steady clock.
 
 #include <cstdint>
-#include <functional>
+
+#include "base/steady_clock.h"
 
 namespace lumo {
 
-// Monotonic nanoseconds of the frame clock (the performance counter, or the injected clock).
+// Monotonic nanoseconds of the frame clock of the calling thread.
 int64_t frameClockNow();
-// Replaces the clock (tests step time with it); an empty function restores the system clock.
-void setFrameClock(std::function<int64_t()> clock);
+const base::SteadyClock& frameClock();
 
-namespace detail {
-// Converts a counter reading at a frequency to nanoseconds without 64-bit overflow: exact shortcuts for
-// 10 MHz and 24 MHz counters, whole seconds and remainder otherwise.
-int64_t counterToNanoseconds(int64_t counter, int64_t frequency);
-// The platform's monotonic clock in nanoseconds.
-int64_t systemFrameClock();
-}  // namespace detail
+class FrameClockScope {
+public:
+    // A null clock keeps the clock in force.
+    explicit FrameClockScope(const base::SteadyClock* clock);
+    ~FrameClockScope();
+    FrameClockScope(const FrameClockScope&) = delete;
+    FrameClockScope& operator=(const FrameClockScope&) = delete;
+
+private:
+    const base::SteadyClock* previous_;
+};
 
 }  // namespace lumo

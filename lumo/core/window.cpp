@@ -77,7 +77,7 @@ bool Window::insideRoot(const Widget* w) const {
 
 void Window::setRootWidget(std::shared_ptr<Widget> newRoot) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     std::shared_ptr<Widget> previous = root;
     if (newRoot)
         newRoot->attach(this);
@@ -131,7 +131,7 @@ void Window::setRootWidget(std::shared_ptr<Widget> newRoot) {
 
 void Window::rebuild() {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     if (!buildFunction)
         return;
     context.cancelBuildSubscriptions();
@@ -167,7 +167,7 @@ void Window::scheduleBuild() {
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     pendingFrame = 2;
 }
 
@@ -178,7 +178,7 @@ void Window::requestRepaint(const Rect& rect, const char* source) {
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     const bool full = rect.isEmpty();
     const bool debug = renderDebug();
     if (source && debug) {
@@ -218,7 +218,7 @@ void Window::requestWidgetRepaint() {
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     widgetDirty = true;
     pendingFrame = std::max<uint8_t>(pendingFrame, 1);
     ++repaintRequests;
@@ -253,7 +253,7 @@ void Window::onSizeChanged(int width, int height) {
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     if (width == clientWidth && height == clientHeight)
         return;
     getLogger("window")->debug("[Window] onSizeChanged: {}x{}", width, height);
@@ -272,7 +272,7 @@ void Window::updateDisplayMetrics(float newDisplayScale, float newTextScale) {
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     newDisplayScale = std::max(newDisplayScale, 0.01f);
     newTextScale = std::max(newTextScale, 0.01f);
     if (newDisplayScale == displayScale && newTextScale == textScale)
@@ -307,7 +307,7 @@ Widget* Window::hitTestRoot(float x, float y) {
 
 void Window::dispatchMouseDown(float x, float y, int button, uint32_t modifiers, bool doubleClick) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     if (focusManager.focusVisible) {
         focusManager.focusVisible = 0;
         Widget::markNeedsRepaintUpward(focusManager.focusedWidget());
@@ -341,7 +341,7 @@ void Window::dispatchMouseDown(float x, float y, int button, uint32_t modifiers,
 
 void Window::dispatchMouseUp(float x, float y, int button, uint32_t modifiers) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     MouseEvent release(kEventMouseUp, x, y, button, static_cast<int>(modifiers));
     std::shared_ptr<Widget> target;
     if (Widget* captured = focusManager.pointerCapture(); captured && insideRoot(captured)) {
@@ -358,7 +358,7 @@ void Window::dispatchMouseUp(float x, float y, int button, uint32_t modifiers) {
 
 void Window::dispatchMouseMove(float x, float y, uint32_t modifiers) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     MouseEvent move(kEventMouseMove, x, y, kButtonNone, static_cast<int>(modifiers));
     if (Widget* captured = focusManager.pointerCapture(); captured && insideRoot(captured)) {
         std::shared_ptr<Widget> keep = captured->shared_from_this();
@@ -378,7 +378,7 @@ void Window::dispatchMouseMove(float x, float y, uint32_t modifiers) {
 
 void Window::dispatchWheel(float x, float y, float deltaX, float deltaY, uint32_t modifiers) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     if (focusManager.focusVisible) {
         focusManager.focusVisible = 0;
         Widget::markNeedsRepaintUpward(focusManager.focusedWidget());
@@ -393,7 +393,7 @@ void Window::dispatchWheel(float x, float y, float deltaX, float deltaY, uint32_
 
 void Window::dispatchKey(int keyCode, int modifiers, bool down) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     if (down && focusManager.focusVisible != 1) {
         focusManager.focusVisible = 1;
         Widget::markNeedsRepaintUpward(focusManager.focusedWidget());
@@ -409,7 +409,7 @@ void Window::dispatchKey(int keyCode, int modifiers, bool down) {
 
 void Window::dispatchChar(uint32_t codePoint) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     CharEvent ch(codePoint);
     if (Widget* target = focusedWidget()) {
         std::shared_ptr<Widget> keep = target->shared_from_this();
@@ -419,7 +419,7 @@ void Window::dispatchChar(uint32_t codePoint) {
 
 void Window::dispatchComposition() {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     imeComposing = true;
     imeClient.reset();
     CompositionEvent start(kEventCompositionStart, std::string(), 0);
@@ -432,7 +432,7 @@ void Window::dispatchComposition() {
 
 void Window::releaseImeClient(Widget* field) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     std::shared_ptr<Widget> client = imeClient.lock();
     if (client && client.get() != field)
         return;
@@ -449,7 +449,7 @@ void Window::setWindowActive(bool active) {
 
 bool Window::applyWindowActive(bool active) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     if (active == focusManager.windowActive)
         return false;
     focusManager.windowActive = active;
@@ -473,7 +473,7 @@ Widget* Window::focusedWidget() const {
 
 SemanticsTree Window::updateSemantics() {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     SemanticsTree tree;
     Widget* scope = focusManager.activeScope();
     if (!scope || !insideRoot(scope)) {
@@ -526,7 +526,7 @@ bool Window::performSemanticAction(uint64_t widgetId, uint32_t action, const std
 
 bool Window::performSemanticActionHere(uint64_t widgetId, uint32_t action, const std::string& argument) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, options.clock);
     SemanticsTree tree = updateSemantics();
     std::shared_ptr<SemanticsNode> node = tree.nodeById(widgetId);
     if (!node || !node->semantics.enabled)

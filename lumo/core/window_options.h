@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/steady_clock.h"
 #include "lumo/core/color.h"
 
 namespace lumo {
@@ -18,6 +19,8 @@ struct WindowOptions {
     bool styleFlag2 = false;
     bool styleFlag3 = true;
     int maxFrameRate = 0;  // 0: no cap
+    // The clock the window's frames read (animations, drags, gestures); null: the thread's frame clock.
+    const base::SteadyClock* clock = nullptr;
     bool transparent = false;
     bool topmost = false;
     bool noActivate = false;

@@ -26,6 +26,7 @@
 
 #include "base/utf_conversion.h"
 #include "lumo/core/application.h"
+#include "lumo/core/frame_clock.h"
 #include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
 #include "lumo/demo/boxes_scene.h"
@@ -259,10 +260,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (options.animate && !ownScene) {
         // The last box swings left and right, one period per two seconds, so that every frame has damage.
         std::weak_ptr<lumo::Widget> mover = scene.boxes.back();
-        const auto start = GetTickCount64();
+        const int64_t start = lumo::frameClockNow();
         window->onFrame = [mover, start] {
             if (auto box = mover.lock()) {
-                const double t = static_cast<double>(GetTickCount64() - start) / 1000.0;
+                const double t = static_cast<double>(lumo::frameClockNow() - start) / 1e9;
                 box->setTranslation(static_cast<float>(10.0 * std::sin(t * 3.14159265)), 0.0f);
             }
         };

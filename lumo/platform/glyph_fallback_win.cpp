@@ -5,7 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "lumo/platform/com_object_win.h"
+#include "base/com_object_win.h"
 #include "lumo/platform/glyph_fallback.h"
 #include "lumo/platform/graphics_factories_win.h"
 
@@ -27,7 +27,7 @@ constexpr const wchar_t* kPreferredFamilies[] = {
 };
 
 // Walks a layout's glyph runs without drawing anything and marks the characters whose glyph is 0.
-class MissingGlyphFinder final : public ComObject<IDWriteTextRenderer> {
+class MissingGlyphFinder final : public base::ComObject<IDWriteTextRenderer> {
 public:
     explicit MissingGlyphFinder(std::vector<bool>& missing) : missing_(missing) {}
 
@@ -57,7 +57,7 @@ public:
     }
     HRESULT STDMETHODCALLTYPE DrawGlyphRun(void*, FLOAT, FLOAT, DWRITE_MEASURING_MODE, const DWRITE_GLYPH_RUN* run,
                                            const DWRITE_GLYPH_RUN_DESCRIPTION* description, IUnknown*) override {
-        return guarded([&] {
+        return base::Guarded([&] {
             if (run == nullptr || description == nullptr || description->clusterMap == nullptr ||
                 run->glyphIndices == nullptr)
                 return S_OK;
@@ -156,9 +156,8 @@ std::vector<bool> findMissingGlyphs(IDWriteTextLayout* layout, std::size_t lengt
     std::vector<bool> missing(length, false);
     if (layout == nullptr)
         return {};
-    auto* finder = new MissingGlyphFinder(missing);
-    const HRESULT drawn = layout->Draw(nullptr, finder, 0.0f, 0.0f);
-    finder->Release();
+    const ComPtr<MissingGlyphFinder> finder = base::MakeComObject<MissingGlyphFinder>(missing);
+    const HRESULT drawn = layout->Draw(nullptr, finder.Get(), 0.0f, 0.0f);
     if (FAILED(drawn))
         return {};
     return missing;

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/steady_clock.h"
 #include "lumo/core/animation.h"
 #include "lumo/core/batch_update_manager.h"
 #include "lumo/core/logging.h"
@@ -106,10 +107,10 @@ void waitAnsweringSentMessages(void* event, const std::string& tag) {
     if (!event)
         return;
     HANDLE handle = static_cast<HANDLE>(event);
-    const ULONGLONG warnAt = GetTickCount64() + 2000;
+    const int64_t warnAt = base::SystemSteadyClock().SteadyMs() + 2000;
     bool warned = false;
     for (;;) {
-        const ULONGLONG now = GetTickCount64();
+        const int64_t now = base::SystemSteadyClock().SteadyMs();
         const DWORD timeout = warned ? INFINITE : static_cast<DWORD>(now < warnAt ? warnAt - now : 0);
         const DWORD r = MsgWaitForMultipleObjectsEx(1, &handle, timeout, QS_SENDMESSAGE, 0);
         if (r == WAIT_OBJECT_0 + 1) {
@@ -235,7 +236,7 @@ void RenderThread::loop() {
         bool rendered = false;
         {
             std::lock_guard<std::recursive_mutex> frameLock(w->frameMutex);
-            AnimationOwnerScope owner(w);
+            AnimationOwnerScope owner(w, w->options.clock);
             if (!primary)
                 claimPrimary();
             AnimationTicker::instance().tick(static_cast<float>(*elapsed), w);

@@ -5,7 +5,7 @@
 
 #include <unknwn.h>
 
-#include "lumo/platform/com_object_win.h"
+#include "base/com_object_win.h"
 
 #include <array>
 
@@ -18,7 +18,7 @@ struct ITextColor : public IUnknown {
     virtual std::array<float, 4> color() const = 0;
 };
 
-class TextColor final : public ComObject<ITextColor> {
+class TextColor final : public base::ComObject<ITextColor> {
 public:
     explicit TextColor(const std::array<float, 4>& rgba) : rgba_(rgba) {}
 

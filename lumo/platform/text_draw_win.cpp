@@ -12,7 +12,11 @@
 #include <cstring>
 #include <list>
 #include <map>
+#include <memory>
+#include <optional>
 
+#include "base/com_apartment_win.h"
+#include "base/com_object_win.h"
 #include "base/thread_state.h"
 #include "lumo/platform/glyph_color_runs.h"
 #include "lumo/platform/glyph_outline_cache.h"
@@ -51,7 +55,7 @@ struct BitmapEntry {
     BitmapKey key;
     std::shared_ptr<tvg::Picture> picture;  // null: the text left its bitmap blank
     std::uint64_t bytes;
-    std::shared_ptr<IDWriteTextLayout> hold;  // keeps the layout in the key alive
+    ComPtr<IDWriteTextLayout> hold;  // keeps the layout in the key alive
 };
 
 struct BitmapCache {
@@ -73,15 +77,9 @@ void resetBitmapCache() {
 }
 
 struct ThreadWic {
-    HRESULT comResult = E_FAIL;
-    IWICImagingFactory* factory = nullptr;
+    std::optional<base::ScopedComApartment> apartment;
+    ComPtr<IWICImagingFactory> factory;  // released before the apartment is left
     bool tried = false;
-    ~ThreadWic() {
-        if (factory)
-            factory->Release();
-        if (SUCCEEDED(comResult))
-            CoUninitialize();
-    }
 };
 
 IWICImagingFactory* threadWicFactory() {
@@ -90,16 +88,16 @@ IWICImagingFactory* threadWicFactory() {
         wic.tried = true;
         static const bool registered = (registerRenderCacheReset(&resetBitmapCache), true);
         (void)registered;
-        wic.comResult = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        wic.apartment.emplace(base::ComApartmentKind::MultiThreaded);
         const HRESULT hr =
             CoCreateInstance(CLSID_WICImagingFactory2, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&wic.factory));
         if (FAILED(hr)) {
-            wic.factory = nullptr;
+            wic.factory.Reset();
             textlog::debugFormat("[TextDraw] CoCreateInstance(WICImagingFactory) failed hr=0x{:08X}",
                                  static_cast<unsigned>(hr));
         }
     }
-    return wic.factory;
+    return wic.factory.Get();
 }
 
 // Where a text bitmap goes on the canvas: its transform (device scale undone, origin snapped to whole
@@ -177,9 +175,7 @@ void cacheTextBitmap(const BitmapKey& key, IDWriteTextLayout* layout, const std:
         cache.total -= entries.front().bytes;
         entries.pop_front();
     }
-    layout->AddRef();
-    entries.push_back(BitmapEntry{
-        key, picture, bytes, std::shared_ptr<IDWriteTextLayout>(layout, [](IDWriteTextLayout* l) { l->Release(); })});
+    entries.push_back(BitmapEntry{key, picture, bytes, ComPtr<IDWriteTextLayout>(layout)});
     cache.total += bytes;
 }
 
@@ -340,7 +336,7 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
 }
 
 // Collects a glyph outline as path commands (0 close, 1 move, 2 line, 3 cubic) and points.
-class GlyphGeometrySink final : public ComObject<ID2D1SimplifiedGeometrySink> {
+class GlyphGeometrySink final : public base::ComObject<ID2D1SimplifiedGeometrySink> {
 public:
     GlyphOutline path;
 
@@ -400,19 +396,15 @@ bool appendRunOutline(const DWRITE_GLYPH_RUN& run, float x, float y, GlyphOutlin
     return appendGlyphRunOutline(
         fields, x, y, target,
         [&run](GlyphOutline& out) {
-            auto* sink = new GlyphGeometrySink();
+            const ComPtr<GlyphGeometrySink> sink = base::MakeComObject<GlyphGeometrySink>();
             const HRESULT hr =
                 run.fontFace->GetGlyphRunOutline(run.fontEmSize, run.glyphIndices, run.glyphAdvances, run.glyphOffsets,
-                                                 run.glyphCount, run.isSideways, (run.bidiLevel & 1) != 0, sink);
+                                                 run.glyphCount, run.isSideways, (run.bidiLevel & 1) != 0, sink.Get());
             if (SUCCEEDED(hr))
                 out = std::move(sink->path);
-            sink->Release();
             return SUCCEEDED(hr);
         },
-        [face] {
-            face->AddRef();
-            return std::shared_ptr<void>(face, [](void* p) { static_cast<IDWriteFontFace*>(p)->Release(); });
-        });
+        [face]() -> std::shared_ptr<void> { return std::make_shared<ComPtr<IDWriteFontFace>>(face); });
 }
 
 struct OutlineLayer {
@@ -434,11 +426,11 @@ struct RawGlyphLayer {
 };
 
 // Turns the glyph runs of a layout into outline layers and colour glyph images, in layout coordinates.
-class TextOutlineRenderer final : public ComObject<IDWriteTextRenderer> {
+class TextOutlineRenderer final : public base::ComObject<IDWriteTextRenderer> {
 public:
     explicit TextOutlineRenderer(float scale) : scale_(scale) {
         if (IDWriteFactory* factory = sharedDWriteFactory())
-            factory->QueryInterface(__uuidof(IDWriteFactory4), reinterpret_cast<void**>(&factory4_));
+            factory->QueryInterface(IID_PPV_ARGS(&factory4_));
     }
 
     std::vector<OutlineLayer> outlines;
@@ -513,28 +505,24 @@ public:
     }
 
 private:
-    ~TextOutlineRenderer() {
-        if (factory4_)
-            factory4_->Release();
-    }
-
     static void applyEffect(OutlineLayer& layer, IUnknown* effect) {
-        ITextColor* color = nullptr;
-        if (effect && SUCCEEDED(effect->QueryInterface(IID_ITextColor, reinterpret_cast<void**>(&color))) && color) {
+        ComPtr<ITextColor> color;
+        if (effect &&
+            SUCCEEDED(effect->QueryInterface(IID_ITextColor, reinterpret_cast<void**>(color.GetAddressOf()))) &&
+            color) {
             const auto c = color->color();
             layer.color = Color{c[0], c[1], c[2], c[3]};
             layer.useTextColor = false;
-            color->Release();
         }
     }
 
     // The colour layers of a run; true when they replace the run's plain outline.
     bool addColorRuns(float x, float y, DWRITE_MEASURING_MODE mode, const DWRITE_GLYPH_RUN& run,
                       const DWRITE_GLYPH_RUN_DESCRIPTION* description, IUnknown* effect) {
-        IDWriteColorGlyphRunEnumerator1* colorRuns = nullptr;
+        ComPtr<IDWriteColorGlyphRunEnumerator1> colorRuns;
         const HRESULT hr = factory4_->TranslateColorGlyphRun(D2D1::Point2F(x, y), &run, description,
                                                              static_cast<DWRITE_GLYPH_IMAGE_FORMATS>(0xFF), mode,
-                                                             nullptr, 0, &colorRuns);
+                                                             nullptr, 0, colorRuns.GetAddressOf());
         textlog::debugFormat("[EmojiDiag] TranslateColorGlyphRun hr=0x{:08X} hasRuns={} glyphs={} fontEmSize={:.1f}",
                              static_cast<unsigned>(hr), colorRuns != nullptr, run.glyphCount, run.fontEmSize);
         if (SUCCEEDED(hr) && colorRuns) {
@@ -579,7 +567,6 @@ private:
                         break;
                 }
             }
-            colorRuns->Release();
             textlog::debugFormat("[EmojiDiag] produced: layers={} pngLayers={} producedLayers={}",
                                  outlines.size() - layersBefore, pngLayers.size() - pngBefore, produced);
             return produced > 0;
@@ -605,12 +592,10 @@ private:
     }
 
     static bool isColorFont(IDWriteFontFace* face) {
-        IDWriteFontFace2* face2 = nullptr;
-        if (FAILED(face->QueryInterface(__uuidof(IDWriteFontFace2), reinterpret_cast<void**>(&face2))) || !face2)
+        ComPtr<IDWriteFontFace2> face2;
+        if (FAILED(face->QueryInterface(IID_PPV_ARGS(&face2))) || !face2)
             return false;
-        const bool color = face2->IsColorFont() != FALSE;
-        face2->Release();
-        return color;
+        return face2->IsColorFont() != FALSE;
     }
 
     int addRunBitmapGlyphs(const DWRITE_GLYPH_RUN& run, float x, float y, DWRITE_GLYPH_IMAGE_FORMATS format) {
@@ -627,8 +612,8 @@ private:
 
     bool addBitmapGlyph(IDWriteFontFace* face, UINT16 glyph, std::uint32_t ppem, DWRITE_GLYPH_IMAGE_FORMATS format,
                         Point pen) {
-        IDWriteFontFace4* face4 = nullptr;
-        if (FAILED(face->QueryInterface(__uuidof(IDWriteFontFace4), reinterpret_cast<void**>(&face4))) || !face4) {
+        ComPtr<IDWriteFontFace4> face4;
+        if (FAILED(face->QueryInterface(IID_PPV_ARGS(&face4))) || !face4) {
             textlog::debug("[EmojiDiag] QI IDWriteFontFace4 failed");
             return false;
         }
@@ -663,7 +648,6 @@ private:
         }
         if (SUCCEEDED(hr) && context)
             face4->ReleaseGlyphImageData(context);
-        face4->Release();
         return added;
     }
 
@@ -680,7 +664,7 @@ private:
     }
 
     float scale_ = 1.0f;
-    IDWriteFactory4* factory4_ = nullptr;
+    ComPtr<IDWriteFactory4> factory4_;
 };
 
 int effectiveBlend(const ThorvgCanvas& canvas, const Paint& paint) {
@@ -807,24 +791,22 @@ void drawNativeTextLayout(ThorvgCanvas& canvas, const TextLayout& layout, const 
         canvas.restore();
         return;
     }
-    auto* renderer = new TextOutlineRenderer(textDeviceScale(canvas.matrix()));
-    const HRESULT hr = dwLayout->Draw(nullptr, renderer, x, y);
+    const ComPtr<TextOutlineRenderer> renderer =
+        base::MakeComObject<TextOutlineRenderer>(textDeviceScale(canvas.matrix()));
+    const HRESULT hr = dwLayout->Draw(nullptr, renderer.Get(), x, y);
     if (FAILED(hr) || (renderer->empty() && !renderer->skippedColorGlyphs)) {
         textlog::debugFormat("[TextDraw] layout->Draw failed/empty text='{}' hr=0x{:08X} layers={}", native.text,
                              static_cast<unsigned>(hr), renderer->outlines.size());
-        renderer->Release();
         canvas.restore();
         return;
     }
     // Colour glyphs the outlines cannot show: the system rasteriser draws the whole layout, when it can.
     if ((renderer->empty() || renderer->skippedColorGlyphs) &&
         addBitmapTextFallback(canvas, native, x, y, paint, opacity)) {
-        renderer->Release();
         canvas.restore();
         return;
     }
-    drawLayers(canvas, *renderer, native, font, x, y, paint, opacity);
-    renderer->Release();
+    drawLayers(canvas, *renderer.Get(), native, font, x, y, paint, opacity);
     canvas.restore();
 }
 

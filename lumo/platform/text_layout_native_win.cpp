@@ -65,9 +65,8 @@ bool applyRanges(IDWriteTextLayout* layout, std::string_view text, const std::ve
         }
         HRESULT hr;
         if (range.hasColor) {
-            auto* effect = new TextColor(range.color);
-            hr = layout->SetDrawingEffect(effect, r);
-            effect->Release();
+            const Microsoft::WRL::ComPtr<TextColor> effect = base::MakeComObject<TextColor>(range.color);
+            hr = layout->SetDrawingEffect(effect.Get(), r);
         } else {
             hr = layout->SetDrawingEffect(nullptr, r);
         }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/com_object_win.h"
 #include "base/utf_conversion.h"
 #include "lumo/core/reveal.h"
 #include "lumo/core/utf8.h"
-#include "lumo/platform/com_object_win.h"
 #include "lumo/platform/fonts.h"
 #include "lumo/platform/input_translation.h"
 #include "lumo/platform/text_color_win.h"
@@ -109,19 +109,17 @@ AttributeValue readAttribute(const TextLayoutSnapshot& s, int attribute, uint32_
             break;
         }
         case uia::kForegroundColorAttribute: {
-            IUnknown* effect = nullptr;
-            if ((ok = SUCCEEDED(layout->GetDrawingEffect(position, &effect, &range)))) {
-                ITextColor* color = nullptr;
+            Microsoft::WRL::ComPtr<IUnknown> effect;
+            if ((ok = SUCCEEDED(layout->GetDrawingEffect(position, effect.GetAddressOf(), &range)))) {
+                Microsoft::WRL::ComPtr<ITextColor> color;
                 v.type = VT_I4;
-                if (effect && SUCCEEDED(effect->QueryInterface(IID_ITextColor, reinterpret_cast<void**>(&color)))) {
+                if (effect &&
+                    SUCCEEDED(effect->QueryInterface(IID_ITextColor, reinterpret_cast<void**>(color.GetAddressOf())))) {
                     v.number = colorValue(color->color());
-                    color->Release();
                 } else {
                     const Color c = s.textColor;
                     v.number = colorValue({c.r, c.g, c.b, c.a});
                 }
-                if (effect)
-                    effect->Release();
             }
             break;
         }
@@ -212,19 +210,14 @@ size_t codePointAt(const std::u16string& text, uint32_t offset) {
                                          static_cast<long>(offset));
 }
 
-HRESULT newSafeArrayOfRanges(const std::vector<uia::ITextRangeProvider*>& ranges, SAFEARRAY** out) {
+HRESULT newSafeArrayOfRanges(const std::vector<Microsoft::WRL::ComPtr<uia::ITextRangeProvider>>& ranges,
+                             SAFEARRAY** out) {
     SAFEARRAY* array = SafeArrayCreateVector(VT_UNKNOWN, 0, static_cast<ULONG>(ranges.size()));
-    if (!array) {
-        for (auto* r : ranges)
-            r->Release();
+    if (!array)
         return E_OUTOFMEMORY;
-    }
     HRESULT hr = S_OK;
-    for (LONG i = 0; i < static_cast<LONG>(ranges.size()); ++i) {
-        if (SUCCEEDED(hr))
-            hr = SafeArrayPutElement(array, &i, static_cast<IUnknown*>(ranges[i]));
-        ranges[i]->Release();
-    }
+    for (LONG i = 0; i < static_cast<LONG>(ranges.size()) && SUCCEEDED(hr); ++i)
+        hr = SafeArrayPutElement(array, &i, static_cast<IUnknown*>(ranges[static_cast<size_t>(i)].Get()));
     if (FAILED(hr)) {
         SafeArrayDestroy(array);
         return hr;
@@ -476,11 +469,7 @@ public:
         if (!out)
             return E_INVALIDARG;
         *out = nullptr;
-        return run([&](const TextLayoutSnapshot&) {
-            context_->element->AddRef();
-            *out = context_->element;
-            return S_OK;
-        });
+        return run([&](const TextLayoutSnapshot&) { return context_->element.CopyTo(out); });
     }
 
     HRESULT STDMETHODCALLTYPE GetText(int maxLength, BSTR* out) override {
@@ -573,7 +562,7 @@ private:
     // two client threads at once).
     template <typename Body>
     HRESULT run(Body body) {
-        return guarded([&]() -> HRESULT {
+        return base::Guarded([&]() -> HRESULT {
             std::optional<TextLayoutSnapshot> s = context_->fetchSnapshot ? context_->fetchSnapshot() : std::nullopt;
             if (!s)
                 return uia::kElementNotAvailable;
@@ -589,13 +578,13 @@ private:
     HRESULT identityOf(uia::ITextRangeProvider* other, TextSpan& span) {
         if (!other)
             return E_INVALIDARG;
-        RangeIdentity* identity = nullptr;
-        if (FAILED(other->QueryInterface(kIidRangeIdentity, reinterpret_cast<void**>(&identity))) || !identity)
+        Microsoft::WRL::ComPtr<RangeIdentity> identity;
+        if (FAILED(other->QueryInterface(kIidRangeIdentity, reinterpret_cast<void**>(identity.GetAddressOf()))) ||
+            !identity)
             return E_INVALIDARG;
         const void* windowElement = nullptr;
         uint64_t nodeId = 0;
         const HRESULT hr = identity->getIdentity(&windowElement, &nodeId, &span.start, &span.end);
-        identity->Release();
         if (FAILED(hr))
             return hr;
         if (windowElement != context_->windowElement || nodeId != context_->nodeId)
@@ -610,7 +599,7 @@ private:
     TextSpan span_;
 };
 
-class TextProvider final : public ComObject<uia::ITextProvider> {
+class TextProvider final : public base::ComObject<uia::ITextProvider> {
 public:
     explicit TextProvider(std::shared_ptr<TextPatternContext> context) : context_(std::move(context)) {}
 
@@ -630,10 +619,10 @@ public:
             return E_INVALIDARG;
         *out = nullptr;
         return withSnapshot([&](const TextLayoutSnapshot& s) {
-            std::vector<uia::ITextRangeProvider*> ranges;
+            std::vector<Microsoft::WRL::ComPtr<uia::ITextRangeProvider>> ranges;
             if (s.selectable) {
-                ranges.push_back(newRange(s, static_cast<uint32_t>(utf16IndexFromCodePoint(s.text, s.selectionStart)),
-                                          static_cast<uint32_t>(utf16IndexFromCodePoint(s.text, s.selectionEnd))));
+                ranges.push_back(heldRange(s, static_cast<uint32_t>(utf16IndexFromCodePoint(s.text, s.selectionStart)),
+                                           static_cast<uint32_t>(utf16IndexFromCodePoint(s.text, s.selectionEnd))));
             }
             return newSafeArrayOfRanges(ranges, out);
         });
@@ -659,9 +648,9 @@ public:
                 else
                     pairs.push_back({d, e});
             }
-            std::vector<uia::ITextRangeProvider*> ranges;
+            std::vector<Microsoft::WRL::ComPtr<uia::ITextRangeProvider>> ranges;
             for (const TextSpan& p : pairs)
-                ranges.push_back(newRange(s, p.start, p.end));
+                ranges.push_back(heldRange(s, p.start, p.end));
             return newSafeArrayOfRanges(ranges, out);
         });
     }
@@ -730,7 +719,7 @@ public:
 private:
     template <typename Body>
     HRESULT withSnapshot(Body body) {
-        return guarded([&]() -> HRESULT {
+        return base::Guarded([&]() -> HRESULT {
             std::optional<TextLayoutSnapshot> s = context_->fetchSnapshot ? context_->fetchSnapshot() : std::nullopt;
             if (!s)
                 return uia::kElementNotAvailable;
@@ -740,6 +729,11 @@ private:
     uia::ITextRangeProvider* newRange(const TextLayoutSnapshot& s, uint32_t a, uint32_t b) {
         return new TextRange(context_, s.text, a, b);
     }
+    Microsoft::WRL::ComPtr<uia::ITextRangeProvider> heldRange(const TextLayoutSnapshot& s, uint32_t a, uint32_t b) {
+        Microsoft::WRL::ComPtr<uia::ITextRangeProvider> range;
+        range.Attach(newRange(s, a, b));
+        return range;
+    }
 
     std::shared_ptr<TextPatternContext> context_;
 };
@@ -748,15 +742,9 @@ private:
 
 TextPatternContext::TextPatternContext(uia::IRawElementProviderSimple* element, const void* windowElement,
                                        uint64_t nodeId)
-    : element(element), windowElement(windowElement), nodeId(nodeId) {
-    if (element)
-        element->AddRef();
-}
+    : element(element), windowElement(windowElement), nodeId(nodeId) {}
 
-TextPatternContext::~TextPatternContext() {
-    if (element)
-        element->Release();
-}
+TextPatternContext::~TextPatternContext() = default;
 
 uia::ITextProvider* createTextProvider(std::shared_ptr<TextPatternContext> context) {
     return new TextProvider(std::move(context));

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include <wrl/client.h>
+
 #include "lumo/core/text_snapshot.h"
 #include "lumo/platform/uia_api_win.h"
 
@@ -21,7 +23,7 @@ struct TextPatternContext {
     TextPatternContext(const TextPatternContext&) = delete;
     TextPatternContext& operator=(const TextPatternContext&) = delete;
 
-    uia::IRawElementProviderSimple* const element;
+    const Microsoft::WRL::ComPtr<uia::IRawElementProviderSimple> element;
     // The window element and the node id together name the text.
     const void* const windowElement;
     const uint64_t nodeId;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "base/com_object_win.h"
 #include "base/utf_conversion.h"
 #include "lumo/core/widget.h"
 #include "lumo/core/window.h"
 #include "lumo/platform/automation_values.h"
-#include "lumo/platform/com_object_win.h"
 #include "lumo/platform/fonts.h"
 #include "lumo/platform/stub_probe_win.h"
 #include "lumo/platform/text_pattern_win.h"
@@ -185,15 +185,9 @@ auto fieldOf(Field Semantics::*field) {
 }  // namespace
 
 WindowProvider::WindowProvider(WindowProvider* root, uint64_t nodeId, Window* window)
-    : root_(root ? root : this), nodeId_(nodeId), window_(window) {
-    if (root_ != this)
-        root_->AddRef();
-}
+    : root_(root ? root : this), rootHold_(root), nodeId_(nodeId), window_(window) {}
 
-WindowProvider::~WindowProvider() {
-    if (root_ != this)
-        root_->Release();
-}
+WindowProvider::~WindowProvider() = default;
 
 WindowProvider* WindowProvider::createForWindow(Window* window) {
     return new WindowProvider(nullptr, 0, window);
@@ -205,12 +199,12 @@ void WindowProvider::detach() {
     callsDone_.wait(lock, [this] { return activeCalls_ == 0; });
 }
 
-WindowProvider* WindowProvider::elementFor(uint64_t id) {
-    if (id == 0) {
-        root_->AddRef();
-        return root_;
-    }
-    return new WindowProvider(root_, id, nullptr);
+Microsoft::WRL::ComPtr<WindowProvider> WindowProvider::elementFor(uint64_t id) {
+    if (id == 0)
+        return Microsoft::WRL::ComPtr<WindowProvider>(root_);
+    Microsoft::WRL::ComPtr<WindowProvider> element;
+    element.Attach(new WindowProvider(root_, id, nullptr));
+    return element;
 }
 
 std::shared_ptr<SemanticsNode> WindowProvider::lookUpNode(Window* window) const {
@@ -264,7 +258,7 @@ HRESULT WindowProvider::textAction(uint32_t action, const std::string& argument)
 }
 
 HRESULT WindowProvider::textPatternProvider(IUnknown** out) {
-    return guarded([&]() -> HRESULT {
+    return base::Guarded([&]() -> HRESULT {
         {
             WindowLease lease(root_);
             const auto node = lookUpNode(lease.get());
@@ -291,7 +285,7 @@ template <typename T, typename Read>
 HRESULT WindowProvider::readNode(T* out, Read read) {
     if (!out)
         return E_INVALIDARG;
-    return guarded([&]() -> HRESULT {
+    return base::Guarded([&]() -> HRESULT {
         WindowLease lease(root_);
         auto node = lookUpNode(lease.get());
         if (!node)
@@ -314,7 +308,7 @@ HRESULT WindowProvider::QueryInterface(REFIID iid, void** out) {
         if (nodeId_ == 0)
             *out = static_cast<uia::IRawElementProviderFragmentRoot*>(this);
     } else {
-        HRESULT hr = guarded([&]() -> HRESULT {
+        HRESULT hr = base::Guarded([&]() -> HRESULT {
             WindowLease lease(root_);
             auto node = lookUpNode(lease.get());
             if (!node)
@@ -391,7 +385,7 @@ HRESULT WindowProvider::GetPropertyValue(int propertyId, VARIANT* out) {
     if (!out)
         return E_INVALIDARG;
     VariantInit(out);
-    return guarded([&]() -> HRESULT {
+    return base::Guarded([&]() -> HRESULT {
         WindowLease lease(root_);
         if (nodeId_ == 0) {
             switch (propertyId) {
@@ -531,7 +525,7 @@ HRESULT WindowProvider::Navigate(int direction, uia::IRawElementProviderFragment
     if (!out)
         return E_INVALIDARG;
     *out = nullptr;
-    return guarded([&]() -> HRESULT {
+    return base::Guarded([&]() -> HRESULT {
         WindowLease lease(root_);
         if (!lease.get())
             return uia::kElementNotAvailable;
@@ -580,9 +574,9 @@ HRESULT WindowProvider::Navigate(int direction, uia::IRawElementProviderFragment
             }
         }
         if (toWindow)
-            *out = static_cast<uia::IRawElementProviderFragment*>(elementFor(0));
+            *out = static_cast<uia::IRawElementProviderFragment*>(elementFor(0).Detach());
         else if (target)
-            *out = static_cast<uia::IRawElementProviderFragment*>(elementFor(target->id));
+            *out = static_cast<uia::IRawElementProviderFragment*>(elementFor(target->id).Detach());
         return S_OK;
     });
 }
@@ -609,7 +603,7 @@ HRESULT WindowProvider::get_BoundingRectangle(uia::UiaRect* out) {
     if (!out)
         return E_INVALIDARG;
     *out = {0, 0, 0, 0};
-    return guarded([&]() -> HRESULT {
+    return base::Guarded([&]() -> HRESULT {
         WindowLease lease(root_);
         HWND hwnd = handleOf(lease.get());
         if (!hwnd)
@@ -641,7 +635,7 @@ HRESULT WindowProvider::GetEmbeddedFragmentRoots(SAFEARRAY** out) {
 }
 
 HRESULT WindowProvider::SetFocus() {
-    return guarded([&]() -> HRESULT {
+    return base::Guarded([&]() -> HRESULT {
         if (nodeId_ != 0)
             return perform(kActionFocus, "") ? S_OK : uia::kInvalidOperation;
         HWND hwnd = nullptr;
@@ -660,8 +654,7 @@ HRESULT WindowProvider::SetFocus() {
 HRESULT WindowProvider::get_FragmentRoot(uia::IRawElementProviderFragmentRoot** out) {
     if (!out)
         return E_INVALIDARG;
-    root_->AddRef();
-    *out = static_cast<uia::IRawElementProviderFragmentRoot*>(root_);
+    *out = static_cast<uia::IRawElementProviderFragmentRoot*>(Microsoft::WRL::ComPtr<WindowProvider>(root_).Detach());
     return S_OK;
 }
 
@@ -671,7 +664,7 @@ HRESULT WindowProvider::ElementProviderFromPoint(double x, double y, uia::IRawEl
     if (!out)
         return E_INVALIDARG;
     *out = nullptr;
-    return guarded([&]() -> HRESULT {
+    return base::Guarded([&]() -> HRESULT {
         WindowLease lease(root_);
         HWND hwnd = handleOf(lease.get());
         if (!hwnd)
@@ -681,7 +674,7 @@ HRESULT WindowProvider::ElementProviderFromPoint(double x, double y, uia::IRawEl
         const float scale = lease.get()->scaleFactor();
         SemanticsTree tree = lease.get()->updateSemantics();
         auto hit = tree.hitTest(static_cast<float>(p.x) / scale, static_cast<float>(p.y) / scale);
-        *out = static_cast<uia::IRawElementProviderFragment*>(elementFor(hit ? hit->id : 0));
+        *out = static_cast<uia::IRawElementProviderFragment*>(elementFor(hit ? hit->id : 0).Detach());
         return S_OK;
     });
 }
@@ -690,14 +683,14 @@ HRESULT WindowProvider::GetFocus(uia::IRawElementProviderFragment** out) {
     if (!out)
         return E_INVALIDARG;
     *out = nullptr;
-    return guarded([&]() -> HRESULT {
+    return base::Guarded([&]() -> HRESULT {
         WindowLease lease(root_);
         if (!lease.get())
             return uia::kElementNotAvailable;
         SemanticsTree tree = lease.get()->updateSemantics();
         for (const auto& [id, node] : tree.nodesById) {
             if (node->semantics.focused) {
-                *out = static_cast<uia::IRawElementProviderFragment*>(elementFor(id));
+                *out = static_cast<uia::IRawElementProviderFragment*>(elementFor(id).Detach());
                 break;
             }
         }
@@ -708,11 +701,11 @@ HRESULT WindowProvider::GetFocus(uia::IRawElementProviderFragment** out) {
 // ---- Invoke, Value, Toggle ----
 
 HRESULT WindowProvider::Invoke() {
-    return guarded([&]() -> HRESULT { return perform(kActionInvoke, "") ? S_OK : uia::kInvalidOperation; });
+    return base::Guarded([&]() -> HRESULT { return perform(kActionInvoke, "") ? S_OK : uia::kInvalidOperation; });
 }
 
 HRESULT WindowProvider::SetValue(LPCWSTR value) {
-    return guarded([&]() -> HRESULT {
+    return base::Guarded([&]() -> HRESULT {
         const std::string text = value ? base::Utf16ToUtf8(reinterpret_cast<const char16_t*>(value)) : std::string();
         return perform(kActionSetValue, text) ? S_OK : uia::kInvalidOperation;
     });
@@ -741,7 +734,7 @@ HRESULT WindowProvider::get_IsReadOnly(BOOL* out) {
 }
 
 HRESULT WindowProvider::Toggle() {
-    return guarded([&]() -> HRESULT { return perform(kActionToggle, "") ? S_OK : uia::kInvalidOperation; });
+    return base::Guarded([&]() -> HRESULT { return perform(kActionToggle, "") ? S_OK : uia::kInvalidOperation; });
 }
 
 HRESULT WindowProvider::get_ToggleState(int* out) {
@@ -754,7 +747,7 @@ HRESULT WindowProvider::get_ToggleState(int* out) {
 // ---- RangeValue ----
 
 HRESULT WindowProvider::SetValue(double value) {
-    return guarded([&]() -> HRESULT {
+    return base::Guarded([&]() -> HRESULT {
         {
             WindowLease lease(root_);
             auto node = lookUpNode(lease.get());
@@ -818,9 +811,9 @@ HRESULT WindowProvider::GetSelection(SAFEARRAY** out) {
     if (!array)
         return E_OUTOFMEMORY;
     for (LONG i = 0; i < static_cast<LONG>(ids.size()); ++i) {
-        WindowProvider* item = elementFor(ids[static_cast<size_t>(i)]);
-        const HRESULT put = SafeArrayPutElement(array, &i, static_cast<uia::IRawElementProviderSimple*>(item));
-        item->Release();  // the array holds its own reference
+        const Microsoft::WRL::ComPtr<WindowProvider> item = elementFor(ids[static_cast<size_t>(i)]);
+        // The array takes a reference of its own.
+        const HRESULT put = SafeArrayPutElement(array, &i, static_cast<uia::IRawElementProviderSimple*>(item.Get()));
         if (FAILED(put)) {
             SafeArrayDestroy(array);
             return put;
@@ -839,7 +832,7 @@ HRESULT WindowProvider::get_IsSelectionRequired(BOOL* out) {
 }
 
 HRESULT WindowProvider::selectionItemAction(uint32_t action) {
-    return guarded([&]() -> HRESULT {
+    return base::Guarded([&]() -> HRESULT {
         {
             WindowLease lease(root_);
             auto node = lookUpNode(lease.get());
@@ -874,7 +867,7 @@ HRESULT WindowProvider::nearestAncestor(bool Semantics::*kind, uia::IRawElementP
     if (!out)
         return E_INVALIDARG;
     *out = nullptr;
-    return guarded([&]() -> HRESULT {
+    return base::Guarded([&]() -> HRESULT {
         WindowLease lease(root_);
         if (!lease.get())
             return uia::kElementNotAvailable;
@@ -883,7 +876,7 @@ HRESULT WindowProvider::nearestAncestor(bool Semantics::*kind, uia::IRawElementP
             return uia::kElementNotAvailable;
         for (auto p = tree.parentOf(nodeId_); p; p = tree.parentOf(p->id)) {
             if (p->semantics.*kind) {
-                *out = static_cast<uia::IRawElementProviderSimple*>(elementFor(p->id));
+                *out = static_cast<uia::IRawElementProviderSimple*>(elementFor(p->id).Detach());
                 break;
             }
         }
@@ -903,7 +896,7 @@ HRESULT WindowProvider::GetItem(int row, int column, uia::IRawElementProviderSim
         auto item = findGridItem(n, row, column);
         if (!item)
             return uia::kCorInvalidOperation;
-        *o = static_cast<uia::IRawElementProviderSimple*>(elementFor(item->id));
+        *o = static_cast<uia::IRawElementProviderSimple*>(elementFor(item->id).Detach());
         return S_OK;
     });
 }
@@ -997,8 +990,8 @@ void WindowProvider::raiseAutomationEvents() {
                 continue;
             const Semantics& a = before->semantics;
             const Semantics& b = after->semantics;
-            WindowProvider* element = elementFor(change.id);
-            auto* simple = static_cast<uia::IRawElementProviderSimple*>(element);
+            const Microsoft::WRL::ComPtr<WindowProvider> element = elementFor(change.id);
+            auto* simple = static_cast<uia::IRawElementProviderSimple*>(element.Get());
             if (b.hasText) {
                 if (a.text != b.text)
                     calls.raiseEvent(simple, uia::kTextChangedEvent);
@@ -1018,7 +1011,6 @@ void WindowProvider::raiseAutomationEvents() {
             if (b.hasRange && rangeValuesDiffer(a.rangeValue, b.rangeValue))
                 calls.raisePropertyChanged(simple, uia::kRangeValueValueProperty, doubleVariant(a.rangeValue),
                                            doubleVariant(b.rangeValue));
-            element->Release();
         }
         auto* self = static_cast<uia::IRawElementProviderSimple*>(this);
         if (structure)
@@ -1029,14 +1021,11 @@ void WindowProvider::raiseAutomationEvents() {
             for (const auto& [id, node] : current.nodesById) {
                 if (!node->semantics.focused)
                     continue;
-                WindowProvider* element = elementFor(id);
-                uia::IRawElementProviderSimple* simple = nullptr;
+                const Microsoft::WRL::ComPtr<WindowProvider> element = elementFor(id);
+                Microsoft::WRL::ComPtr<uia::IRawElementProviderSimple> simple;
                 if (SUCCEEDED(element->QueryInterface(uia::kIidRawElementProviderSimple,
-                                                      reinterpret_cast<void**>(&simple)))) {
-                    calls.raiseEvent(simple, uia::kAutomationFocusChangedEvent);
-                    simple->Release();
-                }
-                element->Release();
+                                                      reinterpret_cast<void**>(simple.GetAddressOf()))))
+                    calls.raiseEvent(simple.Get(), uia::kAutomationFocusChangedEvent);
                 break;
             }
         }

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include <wrl/client.h>
+
 #include "lumo/core/semantics_tree.h"
 #include "lumo/core/text_snapshot.h"
 #include "lumo/platform/uia_api_win.h"
@@ -129,8 +131,8 @@ private:
     WindowProvider(WindowProvider* root, uint64_t nodeId, Window* window);
     ~WindowProvider();
 
-    // A new element for a node id (0: the window element, with a reference added).
-    WindowProvider* elementFor(uint64_t id);
+    // The element of a node id (0: the window element), held by the returned pointer.
+    Microsoft::WRL::ComPtr<WindowProvider> elementFor(uint64_t id);
     // The node of this element in a fresh tree of the leased window; null for the window element.
     std::shared_ptr<SemanticsNode> lookUpNode(Window* window) const;
     // Performs an action on this element's node; false when refused or when there is no window.
@@ -146,7 +148,8 @@ private:
     HRESULT expandCollapseAction(uint32_t action);
 
     std::atomic<ULONG> refs_{1};
-    WindowProvider* root_;  // the window element; itself for the window element (no reference)
+    WindowProvider* root_;                             // the window element; itself for the window element
+    Microsoft::WRL::ComPtr<WindowProvider> rootHold_;  // the reference to another window element
     const uint64_t nodeId_;
 
     // Window element only: the window, the calls that are using it, and the event state.

@@ -119,7 +119,7 @@ void forceGraphemeFallbackForTesting(bool force) {
 }
 
 double monotonicSeconds() {
-    return static_cast<double>(detail::systemFrameClock()) / 1e9;
+    return static_cast<double>(base::SystemSteadyClock().SteadyNow()) / 1e9;
 }
 
 }  // namespace lumo

@@ -44,7 +44,7 @@ CInteractionFrame& CInteractionFrame::Instance() {
     return *hub;
 }
 
-CInteractionFrame::CInteractionFrame() = default;
+CInteractionFrame::CInteractionFrame(const base::SteadyClock& clock) : clock_(clock) {}
 CInteractionFrame::~CInteractionFrame() = default;
 
 BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -204,7 +204,7 @@ HubFeatureWindow* CInteractionFrame::LiveFeature(HubFeature feature) const {
 
 RoutingScene CInteractionFrame::ReadScene() const {
     RoutingScene scene;
-    scene.nowMs = GetTickCount64();
+    scene.nowMs = static_cast<std::uint64_t>(clock_.SteadyMs());
     scene.paused = host_ != nullptr && host_->IsPaused();
     scene.screenshotBusy = IsScreenshotBusy();
     scene.selectionPending = InputManager::Instance().SelectionPending().load();
@@ -325,7 +325,7 @@ LRESULT CInteractionFrame::OnTextSelected(UINT, WPARAM wParam, LPARAM, BOOL& han
 }
 
 void CInteractionFrame::BroadcastInputStatsIfNeeded(bool force) {
-    if (host_ == nullptr || !router_.AdmitSnapshotRequest(host_->IsShowingInputStats(), GetTickCount64(), force)) {
+    if (host_ == nullptr || !router_.AdmitSnapshotRequest(host_->IsShowingInputStats(), clock_.SteadyMs(), force)) {
         return;
     }
     void* settings = host_->SettingsWindow();

@@ -15,6 +15,7 @@
 
 #include "app/frames/feature_frame_maps_win.h"
 #include "overlays/hub/interaction_frame_map_win.h"
+#include "base/steady_clock.h"
 #include "input/exclusion/exclusion_rules.h"
 #include "overlays/hub/hub_features.h"
 #include "overlays/hub/hub_host.h"
@@ -81,7 +82,8 @@ public:
 
     static CInteractionFrame& Instance();
 
-    CInteractionFrame();
+    // The clock times the copy chord, the double Ctrl and the statistics broadcasts.
+    explicit CInteractionFrame(const base::SteadyClock& clock = base::SystemSteadyClock());
     ~CInteractionFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -157,6 +159,7 @@ private:
     EditorOpener editorOpener_;
     CropLockFactory cropLockFactory_;
     std::vector<std::unique_ptr<WindowImpl>> cropLocks_;
+    const base::SteadyClock& clock_;
     HubInputRouter router_;
     RoutingSwitches switches_;
     std::shared_ptr<const nlohmann::json> switchesSource_;

@@ -9,6 +9,9 @@
 #include <functional>
 #include <optional>
 
+#include <wrl/client.h>
+
+#include "base/com_apartment_win.h"
 #include "lumo/platform/uia_api_win.h"
 #include "overlays/keyecho/focus_query_worker.h"
 #include "overlays/keyecho/key_echo_frame_win.h"
@@ -16,25 +19,14 @@
 namespace quorv {
 namespace {
 
+using Microsoft::WRL::ComPtr;
+
 constexpr UINT kImeControl = 0x0283;           // WM_IME_CONTROL
 constexpr WPARAM kGetConversionMode = 0x0001;  // IMC_GETCONVERSIONMODE
 constexpr LRESULT kNativeMode = 0x0001;        // IME_CMODE_NATIVE
 constexpr LONG kPasswordStyle = 0x0020;        // ES_PASSWORD
 // The longest a key's echo waits for the focused program's answer.
 constexpr std::chrono::milliseconds kFocusQueryTimeout{150};
-
-// Releases a COM pointer at the end of its scope.
-template <typename T>
-struct Held {
-    T* p = nullptr;
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() {
-        if (p != nullptr)
-            p->Release();
-    }
-};
 
 bool ForegroundFocus(GUITHREADINFO& info) {
     HWND foreground = GetForegroundWindow();
@@ -47,30 +39,41 @@ bool ForegroundFocus(GUITHREADINFO& info) {
 }
 
 // The one UI Automation client, made and used on the focus worker's thread only (in the multithreaded
-// apartment, so that no call waits on a window's message loop).
-lumo::uia::IUIAutomation* g_automation = nullptr;
+// apartment, so that no call waits on a window's message loop). Never destroyed, as its worker.
+struct AutomationClient {
+    std::optional<base::ScopedComApartment> apartment;
+    ComPtr<lumo::uia::IUIAutomation> automation;  // released before the apartment is left
+};
+AutomationClient& Client() {
+    static AutomationClient* client = new AutomationClient();
+    return *client;
+}
 
 // The focus worker: never destroyed (a question stuck in a hung program would hold the exit).
 FocusQueryWorker& FocusWorker() {
     static FocusQueryWorker* worker = new FocusQueryWorker(
         [] {
-            if (SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)) &&
+            AutomationClient& client = Client();
+            client.apartment.emplace(base::ComApartmentKind::MultiThreaded);
+            if (client.apartment->Entered() &&
                 FAILED(CoCreateInstance(lumo::uia::kClsidCUIAutomation, nullptr, CLSCTX_INPROC_SERVER,
-                                        lumo::uia::kIidUIAutomation, reinterpret_cast<void**>(&g_automation))))
-                g_automation = nullptr;
+                                        lumo::uia::kIidUIAutomation,
+                                        reinterpret_cast<void**>(client.automation.ReleaseAndGetAddressOf()))))
+                client.automation.Reset();
         },
         [] {
-            if (g_automation != nullptr)
-                g_automation->Release();
-            g_automation = nullptr;
-            CoUninitialize();
+            AutomationClient& client = Client();
+            client.automation.Reset();
+            client.apartment.reset();
         });
     return *worker;
 }
 
 // Worker thread: the focused element through the one client.
-bool FocusedElement(Held<lumo::uia::IUIAutomationElement>& element) {
-    return g_automation != nullptr && SUCCEEDED(g_automation->GetFocusedElement(&element.p)) && element.p != nullptr;
+bool FocusedElement(ComPtr<lumo::uia::IUIAutomationElement>& element) {
+    const ComPtr<lumo::uia::IUIAutomation>& automation = Client().automation;
+    return automation != nullptr && SUCCEEDED(automation->GetFocusedElement(element.GetAddressOf())) &&
+           element != nullptr;
 }
 
 // What is known of the focused window (UI thread). Only that it did not answer is kept: one window
@@ -106,45 +109,45 @@ std::optional<Answer> AskFocused(FocusFacts& facts, std::function<Answer()> ques
 // Worker thread: the caret point of the focused element's text pattern.
 std::optional<POINT> AskUiaCaretPoint() {
     POINT point{};
-    Held<lumo::uia::IUIAutomationElement> element;
+    ComPtr<lumo::uia::IUIAutomationElement> element;
     if (!FocusedElement(element))
         return std::nullopt;
-    Held<lumo::uia::IUIAutomationTextPattern2> pattern;
-    if (FAILED(element.p->GetCurrentPatternAs(lumo::uia::kTextPattern2, lumo::uia::kIidUIAutomationTextPattern2,
-                                              reinterpret_cast<void**>(&pattern.p))) ||
-        pattern.p == nullptr)
+    ComPtr<lumo::uia::IUIAutomationTextPattern2> pattern;
+    if (FAILED(element->GetCurrentPatternAs(lumo::uia::kTextPattern2, lumo::uia::kIidUIAutomationTextPattern2,
+                                            reinterpret_cast<void**>(pattern.GetAddressOf()))) ||
+        pattern == nullptr)
         return std::nullopt;
     BOOL active = FALSE;
-    Held<lumo::uia::IUIAutomationTextRange> caret;
-    if (FAILED(pattern.p->GetCaretRange(&active, &caret.p)) || !active || caret.p == nullptr)
+    ComPtr<lumo::uia::IUIAutomationTextRange> caret;
+    if (FAILED(pattern->GetCaretRange(&active, caret.GetAddressOf())) || !active || caret == nullptr)
         return std::nullopt;
     {
-        Held<lumo::uia::IUIAutomationTextRange> next;
+        ComPtr<lumo::uia::IUIAutomationTextRange> next;
         int moved = 0;
-        if (SUCCEEDED(caret.p->Clone(&next.p)) && next.p != nullptr &&
+        if (SUCCEEDED(caret->Clone(next.GetAddressOf())) && next != nullptr &&
             SUCCEEDED(
-                next.p->MoveEndpointByUnit(lumo::uia::kTextEndpointEnd, lumo::uia::kTextUnitCharacter, 1, &moved)) &&
+                next->MoveEndpointByUnit(lumo::uia::kTextEndpointEnd, lumo::uia::kTextUnitCharacter, 1, &moved)) &&
             moved != 0)
-            return GetTextRangeEdgePoint(next.p, false, point) ? std::optional<POINT>(point) : std::nullopt;
+            return GetTextRangeEdgePoint(next.Get(), false, point) ? std::optional<POINT>(point) : std::nullopt;
     }
-    Held<lumo::uia::IUIAutomationTextRange> previous;
+    ComPtr<lumo::uia::IUIAutomationTextRange> previous;
     int moved = 0;
-    if (SUCCEEDED(caret.p->Clone(&previous.p)) && previous.p != nullptr &&
+    if (SUCCEEDED(caret->Clone(previous.GetAddressOf())) && previous != nullptr &&
         SUCCEEDED(
-            previous.p->MoveEndpointByUnit(lumo::uia::kTextEndpointStart, lumo::uia::kTextUnitCharacter, -1, &moved)) &&
-        moved != 0 && GetTextRangeEdgePoint(previous.p, true, point))
+            previous->MoveEndpointByUnit(lumo::uia::kTextEndpointStart, lumo::uia::kTextUnitCharacter, -1, &moved)) &&
+        moved != 0 && GetTextRangeEdgePoint(previous.Get(), true, point))
         return point;
     return std::nullopt;
 }
 
 // Worker thread: whether the focused element takes a password.
 bool AskPasswordFocused() {
-    Held<lumo::uia::IUIAutomationElement> element;
+    ComPtr<lumo::uia::IUIAutomationElement> element;
     if (!FocusedElement(element))
         return false;
     VARIANT value;
     VariantInit(&value);
-    const bool password = SUCCEEDED(element.p->GetCurrentPropertyValue(lumo::uia::kIsPasswordProperty, &value)) &&
+    const bool password = SUCCEEDED(element->GetCurrentPropertyValue(lumo::uia::kIsPasswordProperty, &value)) &&
                           value.vt == VT_BOOL && value.boolVal != VARIANT_FALSE;
     VariantClear(&value);
     return password;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <future>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -50,11 +51,18 @@ private:
     std::vector<int> taken_;
 };
 
+// The thread the worker's jobs run on.
+pthread_t ThreadOf(IoWorker& worker) {
+    std::promise<pthread_t> thread;
+    worker.Post([&thread] { thread.set_value(pthread_self()); });
+    return thread.get_future().get();
+}
+
 // The processor time a thread has used.
-std::chrono::nanoseconds CpuTime(std::thread& thread) {
+std::chrono::nanoseconds CpuTime(pthread_t thread) {
     clockid_t clock{};
     timespec used{};
-    if (pthread_getcpuclockid(thread.native_handle(), &clock) != 0 || clock_gettime(clock, &used) != 0)
+    if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &used) != 0)
         return std::chrono::nanoseconds::max();
     return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
 }
@@ -69,6 +77,7 @@ TEST(ListenerTest, OutOfFileHandlesTheListenerWaitsWithoutSpinningAndTakesTheCon
     // The undefined-behaviour checker checks the object of a virtual call once per type, through a pipe it
     // cannot open without a free handle: the error text the listener logs is made once before.
     (void)std::error_code(EMFILE, std::system_category()).message();
+    const pthread_t worker = ThreadOf(service.impl->worker);
 
     // Nothing is checked while no handle is free (a failure's report needs some): the figures are kept.
     HandleShortage shortage;
@@ -82,9 +91,9 @@ TEST(ListenerTest, OutOfFileHandlesTheListenerWaitsWithoutSpinningAndTakesTheCon
     auto used = std::chrono::nanoseconds::max();
     std::size_t lines = 0;
     if (exhausted && !error) {
-        const auto before = CpuTime(service.impl->worker);
+        const auto before = CpuTime(worker);
         std::this_thread::sleep_for(500ms);
-        used = CpuTime(service.impl->worker) - before;
+        used = CpuTime(worker) - before;
         lines = log.Count("the session listener cannot accept a connection");
     }
     shortage.End();

@@ -49,6 +49,18 @@ TEST(IoWorkerTest, AThrowingJobDoesNotEndTheWorker) {
     EXPECT_TRUE(ran);
 }
 
+TEST(IoWorkerTest, TellsItsOwnThreadFromOthers) {
+    IoWorker worker("own thread");
+    EXPECT_FALSE(worker.RunsOnThisThread()) << "not started";
+    ASSERT_TRUE(worker.Start());
+    EXPECT_FALSE(worker.RunsOnThisThread());
+    std::promise<bool> inside;
+    worker.Post([&] { inside.set_value(worker.RunsOnThisThread()); });
+    EXPECT_TRUE(inside.get_future().get());
+    worker.Stop();
+    EXPECT_FALSE(worker.RunsOnThisThread());
+}
+
 TEST(ThreadPoolTest, BackgroundThreadCountIsClamped) {
     struct Case {
         unsigned reported, threads;

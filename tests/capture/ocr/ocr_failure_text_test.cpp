@@ -36,7 +36,8 @@ TEST(OcrFailureText, NamesTheEngineAndWhy) {
 TEST(OcrFailureText, AFailedTraceCarriesItsReason) {
     OcrReports reports;
     reports.enabled = [] { return false; };
-    OcrTrace trace(reports, [] { return std::int64_t{0}; });
+    const base::ManualSteadyClock clock(0);
+    OcrTrace trace(reports, clock);
     trace.step = "create_engine";
     const TextRecognitionResult result = trace.Fail(0x80040154u, kOcrFieldHresult);
     EXPECT_FALSE(result.ok);

@@ -77,7 +77,8 @@ struct Outcome {
 
 Outcome PostImage(FakeTransport& transport, std::string_view endpoint = kEndpoint) {
     FakeReports reports;
-    OcrTrace trace(reports.Make(), [] { return std::int64_t{0}; });
+    const base::ManualSteadyClock clock(0);
+    OcrTrace trace(reports.Make(), clock);
     Outcome outcome;
     outcome.result = PostOcrImage(kPng, trace, endpoint, transport);
     outcome.events = reports.events;
@@ -241,8 +242,8 @@ TEST(OcrRequest, BoundaryNeverOccursInTheImage) {
 TEST(OcrTrace, ReportsOnlyWhileReportsAreOn) {
     FakeReports reports;
     reports.on = false;
-    std::int64_t now = 100;
-    OcrTrace trace(reports.Make(), [&now] { return now; });
+    base::ManualSteadyClock clock(100 * base::kNanosecondsPerMs);
+    OcrTrace trace(reports.Make(), clock);
     Utils::ImageBuffer image;
     image.width = 3;
     image.height = 2;
@@ -254,7 +255,7 @@ TEST(OcrTrace, ReportsOnlyWhileReportsAreOn) {
     EXPECT_TRUE(reports.events.empty());
 
     reports.on = true;
-    now = 142;
+    clock.AdvanceMs(42);
     trace.step = "recognize";
     EXPECT_FALSE(trace.Fail(0x80004005u, "hresult").ok);
     ASSERT_EQ(reports.events.size(), 1u);

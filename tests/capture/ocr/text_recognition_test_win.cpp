@@ -118,7 +118,8 @@ TEST(NetworkTextRecognition, PlainServerIsRefusedAndSeesOnlyTls) {
     const std::string url = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/ocr";
     const auto endpoint = ParseOcrEndpoint(url);
     ASSERT_TRUE(endpoint);
-    OcrTrace trace(OcrReports{}, [] { return std::int64_t{0}; });
+    const base::ManualSteadyClock clock(0);
+    OcrTrace trace(OcrReports{}, clock);
     const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G'};
     WinHttpOcrTransport transport;
     const TextRecognitionResult result = PostOcrImage(png, trace, url, transport);

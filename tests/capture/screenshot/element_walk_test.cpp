@@ -68,11 +68,25 @@ struct FakeElementTree {
 
 const ScreenRect kElementClip{0, 0, 1000, 800};
 
-std::vector<ScreenRect> WalkFakeElements(
-    FakeElementTree& tree, const ElementWalkLimits& limits = {},
-    std::function<std::int64_t()> clock = [] { return std::int64_t(0); }, std::function<bool()> stop = {}) {
+const base::ManualSteadyClock kStillClock(0);
+
+std::vector<ScreenRect> WalkFakeElements(FakeElementTree& tree, const ElementWalkLimits& limits = {},
+                                         const base::SteadyClock& clock = kStillClock,
+                                         std::function<bool()> stop = {}) {
     return WalkElementRects(tree, FakeElementTree::Element{0}, kElementClip, limits, clock, stop);
 }
+
+// Every look at it costs 10 ms.
+class SteppingClock final : public base::SteadyClock {
+public:
+    std::int64_t SteadyNow() const override {
+        nowMs_ += 10;
+        return nowMs_ * base::kNanosecondsPerMs;
+    }
+
+private:
+    mutable std::int64_t nowMs_ = 1000;
+};
 
 bool SameElementRect(const ScreenRect& a, const ScreenRect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -143,16 +157,13 @@ TEST(ElementWalkTest, TimeBudgetAndStopEndTheWalkWithWhatWasFound) {
     for (int i = 0; i < 100; ++i)
         tree.AddChild(0, {0, i, 200, i + 20});
 
-    std::int64_t now = 1000;
-    const std::vector<ScreenRect> timed = WalkFakeElements(tree, {}, [&now] {
-        now += 10;  // every look at the clock costs 10 ms
-        return now;
-    });
+    const SteppingClock stepping;
+    const std::vector<ScreenRect> timed = WalkFakeElements(tree, {}, stepping);
     EXPECT_EQ(timed.size(), 25u) << "the walk runs while no more than 250 ms have passed";
 
     int seen = 0;
     const std::vector<ScreenRect> stopped = WalkFakeElements(
-        tree, {}, [] { return std::int64_t(0); }, [&seen] { return ++seen > 7; });
+        tree, {}, kStillClock, [&seen] { return ++seen > 7; });
     EXPECT_EQ(stopped.size(), 7u);
     EXPECT_EQ(tree.reads, 25 + 7);
 }

@@ -173,7 +173,10 @@ TEST_F(AnimationControllerTest, DestructionWaitsForAnUpdateOnAnotherThread) {
     });
     c->start();
     clock.advanceMs(10);
-    std::thread ticking([&] { ticker.tick(0.01f); });
+    std::thread ticking([&] {
+        FrameClockScope frames(&clock);
+        ticker.tick(0.01f);
+    });
     inCallback.get_future().wait();
     std::atomic<bool> destroyed{false};
     std::thread destroying([&] {
@@ -188,22 +191,26 @@ TEST_F(AnimationControllerTest, DestructionWaitsForAnUpdateOnAnotherThread) {
     EXPECT_TRUE(destroyed.load());
 }
 
-TEST(FrameClock, CounterConversion) {
-    struct Case {
-        int64_t counter, frequency, expected;
-    };
-    const Case cases[] = {
-        {12345, 10'000'000, 1'234'500},
-        {24'000'000, 24'000'000, 1'000'000'000},
-        {3, 24'000'000, 125},
-        {3'000'000'000'000LL, 3'000'000, 1'000'000'000'000'000LL},
-        {4'500'000, 3'000'000, 1'500'000'000},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(detail::counterToNanoseconds(c.counter, c.frequency), c.expected);
-    const int64_t a = frameClockNow();
-    const int64_t b = frameClockNow();
-    EXPECT_LE(a, b);
+TEST(FrameClock, AWindowsClockRulesItsFramesAndTheThreadsScopeTheRest) {
+    base::ManualSteadyClock threadClock(5'000);
+    base::ManualSteadyClock windowClock(9'000);
+    const int64_t before = frameClockNow();
+    EXPECT_LE(before, frameClockNow()) << "the system clock never moves back";
+    {
+        FrameClockScope scope(&threadClock);
+        EXPECT_EQ(frameClockNow(), 5'000);
+        {
+            AnimationOwnerScope window(&windowClock, &windowClock);
+            EXPECT_EQ(frameClockNow(), 9'000);
+            AnimationOwnerScope clockless(&threadClock, nullptr);
+            EXPECT_EQ(frameClockNow(), 9'000) << "an owner without a clock keeps the one in force";
+        }
+        EXPECT_EQ(frameClockNow(), 5'000);
+        int64_t elsewhere = 0;
+        std::thread([&] { elsewhere = frameClockNow(); }).join();
+        EXPECT_NE(elsewhere, 5'000) << "another thread's frames keep their own clock";
+    }
+    EXPECT_GE(frameClockNow(), before);
 }
 
 }  // namespace

@@ -2,20 +2,18 @@
 
 #include <cstdint>
 
+#include "base/steady_clock.h"
 #include "lumo/core/frame_clock.h"
 
 namespace lumo::test {
 
-// Installs a frame clock that only moves when the test says so; restores the system clock afterwards.
-class FakeFrameClock {
+// A frame clock that only moves when the test says so, in force on the test's thread while it lives.
+class FakeFrameClock : public base::ManualSteadyClock {
 public:
-    FakeFrameClock() {
-        setFrameClock([this] { return now; });
-    }
-    ~FakeFrameClock() { setFrameClock(nullptr); }
-    void advanceMs(double ms) { now += static_cast<int64_t>(ms * 1e6); }
+    void advanceMs(double ms) { AdvanceMs(ms); }
 
-    int64_t now = 1'000'000'000;
+private:
+    FrameClockScope scope_{this};
 };
 
 }  // namespace lumo::test

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <spdlog/sinks/ostream_sink.h>
 
@@ -36,6 +38,34 @@ TEST(ToolkitLogging, RenderTraceWritesOnlyWhenRenderIsVerbose) {
 
     render->set_level(spdlog::level::info);
     render->sinks().pop_back();
+}
+
+TEST(ToolkitLogging, AnInstalledSinkTakesTheLinesOfEveryLoggerUntilRemoved) {
+    struct Recorder final : LogSink {
+        std::vector<std::string> lines;
+        void write(spdlog::level::level_enum level, std::string_view logger, std::string_view message) override {
+            lines.push_back(std::string(spdlog::level::to_string_view(level).data()) + "|" + std::string(logger) + "|" +
+                            std::string(message));
+        }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    spdlog::logger* render = getLogger("render");  // made before the sink comes
+#ifndef _WIN32
+    testing::internal::CaptureStdout();
+#endif
+    installLogSink(recorder);
+    render->warn("slow frame {}", 3);
+    getLogger("installed")->info("made after");
+    render->debug("below the logger's level");
+    installLogSink(nullptr);
+    render->info("to the console again");
+#ifndef _WIN32
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("slow frame"), std::string::npos) << out;
+    EXPECT_NE(out.find("to the console again"), std::string::npos) << out;
+#endif
+    EXPECT_EQ(recorder->lines,
+              (std::vector<std::string>{"warning|lumo.render|slow frame 3", "info|lumo.installed|made after"}));
 }
 
 #ifndef _WIN32

@@ -12,6 +12,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/util/startup_log_capture.h"
+#include "base/steady_clock.h"
 #include "input/hooks/hook_event_text.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/input_manager_win.h"
@@ -210,6 +211,36 @@ TEST_F(HubFixture, DoubleCtrlShowsTheSpotlightAndTheNextKeyClosesIt) {
     findMouse->showing = true;
     SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x41, 0x1E, 0)));
     EXPECT_EQ(findMouse->calls, (std::vector<std::string>{"show", "close"}));
+}
+
+TEST(HubClock, CtrlReleasesAreTimedOnTheHubsClock) {
+    base::ManualSteadyClock clock;
+    CInteractionFrame hub(clock);
+    TestHost host;
+    hub.SetHost(&host);
+    ConfigManager::Instance().Set("", {{"global", {{"ignore_fullscreen", false}}}});
+    auto slot = std::make_unique<RecordingFeature>();
+    RecordingFeature* findMouse = slot.get();
+    hub.SetFeatureWindow(HubFeature::FindMouse, std::move(slot));
+    ASSERT_TRUE(hub.Create());
+    const auto tapCtrl = [window = hub.Handle()] {
+        SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0xA2, 0x1D, 0)));
+        SendMessageW(window, kHookMsgKey, kMsgKeyUp, static_cast<LPARAM>(PackKeyEvent(0xA2, 0x1D, 0x80)));
+    };
+    tapCtrl();
+    clock.AdvanceMs(HubInputRouter::kDoubleCtrlMs);
+    tapCtrl();
+    const bool excluded = IsForegroundWindowExcluded();
+    EXPECT_TRUE(findMouse->calls.empty()) << "releases a full double-press time apart are two single presses";
+    clock.AdvanceMs(HubInputRouter::kDoubleCtrlMs - 1);
+    tapCtrl();
+    const std::vector<std::string> calls = findMouse->calls;
+    hub.DestroyWindows();
+    PumpMessages();
+    ConfigManager::Instance().Set("", nlohmann::json::object());
+    if (excluded)
+        GTEST_SKIP() << "the foreground window counts as excluded on this desktop";
+    EXPECT_EQ(calls, std::vector<std::string>{"show"}) << "a release just inside the time completes one";
 }
 
 TEST_F(HubFixture, DoubleCtrlCPostsOneSelectionThatTheToolbarShows) {

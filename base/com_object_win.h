@@ -1,13 +1,17 @@
 #pragma once
-// Reference counting shared by the toolkit's own COM objects: each starts with one reference and
-// deletes itself when the last one is released. And the exception barrier of their methods.
+// The program's and the toolkit's own COM objects: reference counting (each starts with one reference
+// and deletes itself when the last one is released), creation into a ComPtr that holds that first
+// reference, and the exception barrier of their methods.
 
 #include <windows.h>
 
+#include <wrl/client.h>
+
 #include <atomic>
 #include <new>
+#include <utility>
 
-namespace lumo {
+namespace base {
 
 template <typename Interface>
 class ComObject : public Interface {
@@ -28,9 +32,17 @@ private:
     std::atomic<ULONG> count_{1};
 };
 
+// A new object of ours, held by the returned pointer (its one reference).
+template <typename Object, typename... Args>
+Microsoft::WRL::ComPtr<Object> MakeComObject(Args&&... args) {
+    Microsoft::WRL::ComPtr<Object> held;
+    held.Attach(new Object(std::forward<Args>(args)...));
+    return held;
+}
+
 // Runs a COM method body; no exception leaves the method.
 template <typename Body>
-HRESULT guarded(Body body) {
+HRESULT Guarded(Body body) {
     try {
         return body();
     } catch (const std::bad_alloc&) {
@@ -40,4 +52,4 @@ HRESULT guarded(Body body) {
     }
 }
 
-}  // namespace lumo
+}  // namespace base
