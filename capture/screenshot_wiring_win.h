@@ -5,9 +5,11 @@
 namespace quorv {
 
 class CInteractionFrame;
+struct ScreenshotOverlayServices;
 
-// Start-up, UI thread, before the hub window is created.
-void WireScreenshotCapture(CInteractionFrame& hub);
+// Start-up, UI thread, before the hub window is created. Fills the overlay's start and busy seams,
+// which start-up owns and hands to the commands, the hub and key echo.
+void WireScreenshotCapture(CInteractionFrame& hub, ScreenshotOverlayServices& overlay);
 // Rebuilds the toolbar of an open overlay and the long screenshot panel after a settings change.
 void RefreshScreenshotAppearance();
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "actions/commands/default_native_services.h"
+#include "actions/commands/screenshot_start.h"
 #include "actions/native/internal_command_helpers.h"
 #include "actions/native/native_actions.h"
 #include "actions/runtime/lua_runner_adapter.h"
@@ -79,10 +80,22 @@ constexpr int kConfigProblemTipMs = 15000;
 struct ProgramObjects {
     quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(quorv::ConfigManager::Instance())}};
     quorv::RerevireDozezManager devices;
+
+    // Runtime API: the system pieces here; the hub and the image tools fill theirs when wired.
+    quorv::RuntimeApiServices runtimeApi = quorv::DefaultRuntimeApiServices();
+
+    // Screenshot overlay: filled by the capture wiring; the open and window commands, the hub and key
+    // echo ask it.
+    quorv::ScreenshotOverlayServices screenshotOverlay;
+
+    // Native action handlers: the built-in handlers and every command family.
+    quorv::NativeServices nativeActions = quorv::DefaultNativeServices(screenshotOverlay);
 };
 
-void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules);
-void WireInteractionHub(quorv::AppServices& services);
+void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules,
+                           const quorv::NativeServices& nativeActions);
+void WireInteractionHub(quorv::AppServices& services, quorv::RuntimeApiServices& runtimeApi,
+                        quorv::ScreenshotOverlayServices& screenshotOverlay);
 void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& devices);
 void WireTray(quorv::AppServices& services);
 
@@ -122,8 +135,6 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
     quorv::WireDeviceSharing(services, configHooks, &EncodeThumbnailPng, objects.devices);
     quorv::SetConfigServiceHooks(std::move(configHooks));
-    // The native action handlers: the built-in handlers and every command family.
-    quorv::NativeActions::Services() = quorv::DefaultNativeServices();
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
     services.loadConfig.Fill([](const std::filesystem::path& folder) { ConfigManager::Instance().Load(folder); });
@@ -137,7 +148,7 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     services.reloadGestureRules.Fill([] { quorv::GestureMatch::Instance().Reload(); });
     services.startInputStats.Fill([] { quorv::InputStatsService::Instance().Start(); });
     services.stopInputStats.Fill([] { quorv::InputStatsService::Instance().Stop(); });
-    quorv::FillLuaRunnerSeam(services, objects.schedules);
+    quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions);
     quorv::FillScheduleSeams(services, objects.schedules);
     quorv::WireInputHooks(services);
     services.isFirstRun.Fill([] {
@@ -168,8 +179,8 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
-    WireMainFrameCommands(services, objects.schedules);
-    WireInteractionHub(services);
+    WireMainFrameCommands(services, objects.schedules, objects.nativeActions);
+    WireInteractionHub(services, objects.runtimeApi, objects.screenshotOverlay);
     WireSettings(services, objects.devices);
     WireTray(services);
 }
@@ -190,7 +201,8 @@ void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sha
 // What the interaction hub asks of the main window and the settings window.
 class HubHost final : public quorv::InteractionHubHost {
 public:
-    explicit HubHost(quorv::AppServices& services) : services_(services) {}
+    HubHost(quorv::AppServices& services, const quorv::ScreenshotOverlayServices& screenshotOverlay)
+        : services_(services), screenshotOverlay_(screenshotOverlay) {}
     bool IsPaused() const override {
         return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused();
     }
@@ -202,9 +214,11 @@ public:
                services_.isShowingInputStats();
     }
     void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
+    bool IsScreenshotBusy() const override { return quorv::IsScreenshotBusy(screenshotOverlay_); }
 
 private:
     quorv::AppServices& services_;
+    const quorv::ScreenshotOverlayServices& screenshotOverlay_;
 };
 
 // The gesture overlay's action runner and settings window.
@@ -225,8 +239,9 @@ private:
     quorv::AppServices& services_;
 };
 
-void WireInteractionHub(quorv::AppServices& services) {
-    static HubHost host(services);
+void WireInteractionHub(quorv::AppServices& services, quorv::RuntimeApiServices& runtimeApi,
+                        quorv::ScreenshotOverlayServices& screenshotOverlay) {
+    static HubHost host(services, screenshotOverlay);
     static GestureHost gestureHost(services);
     quorv::CInteractionFrame& hub = quorv::CInteractionFrame::Instance();
     hub.SetHost(&host);
@@ -234,18 +249,18 @@ void WireInteractionHub(quorv::AppServices& services) {
     hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>());
     quorv::InstallFindMouse(hub);
     quorv::InstallCropLock(hub);
-    quorv::WireScreenshotCapture(hub);
+    quorv::WireScreenshotCapture(hub, screenshotOverlay);
     quorv::WirePinnedImages(hub, services);
     quorv::WireImageEditors(hub);
     // Scripts reach the hub's windows and the image tools through the runtime API.
-    quorv::WireRuntimeApiHub(hub, quorv::RuntimeApiPlatform());
-    quorv::WireRuntimeApiImages(quorv::RuntimeApiPlatform());
+    quorv::WireRuntimeApiHub(hub, runtimeApi);
+    quorv::WireRuntimeApiImages(runtimeApi);
     services.refreshHubFrames.Fill([] {
         quorv::RefreshScreenshotAppearance();
         quorv::RefreshPinnedImages();
         quorv::RefreshImageEditors();
     });
-    hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>());
+    hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>(screenshotOverlay));
     quorv::CKeyEchoFrame::SetPausedQuery([] { return host.IsPaused(); });
     quorv::InstallSelectionToolbar(hub, [](const std::string& script, const quorv::ActionContext& context) {
         if (quorv::InstalledLuaRunner() != nullptr)
@@ -303,7 +318,8 @@ void WireTray(quorv::AppServices& services) {
 }
 
 // The main window's commands, the hotkey window and the scheduled-task run.
-void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules) {
+void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules,
+                           const quorv::NativeServices& nativeActions) {
     services.applySettings.Fill([] {
         if (quorv::InstalledMainWindow() != nullptr)
             quorv::InstalledMainWindow()->ApplySettings();
@@ -324,8 +340,9 @@ void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager&
         return context.ToJson();
     });
     quorv::WireActionTexts(services);
-    quorv::SetBrightnessCommandRunner(
-        [](const std::string& name, int step) { return quorv::RunBrightnessCommand(name, step); });
+    quorv::SetBrightnessCommandRunner([&nativeActions](const std::string& name, int step) {
+        return quorv::RunBrightnessCommand(nativeActions, name, step);
+    });
 }
 
 [[noreturn]] void FailStartup() {

@@ -5,10 +5,11 @@
 
 namespace quorv {
 
-NativeServices DefaultNativeServices() {
+NativeServices DefaultNativeServices(const ScreenshotOverlayServices& screenshotOverlay) {
     NativeServices services = BuiltInNativeServices();
+    // Shell open first: input playback's screenshot keys hand their request to it.
+    FillOpenAndWindowCommands(services, screenshotOverlay);
     FillInputInternalAndConfigCommands(services);
-    FillOpenAndWindowCommands(services);
     return services;
 }
 

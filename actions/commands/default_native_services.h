@@ -1,12 +1,14 @@
 #pragma once
 // The native services the program runs with: the built-in handlers and every command family.
 
+#include "actions/commands/screenshot_start.h"
 #include "actions/native/native_services.h"
 
 namespace quorv {
 
 // The built-in handlers, shell open and screenshot, window, input playback, internal and
-// configuration commands. Start-up installs them with NativeActions::Services() = DefaultNativeServices().
-NativeServices DefaultNativeServices();
+// configuration commands, the screenshot starts going to the given overlay (which outlives the set).
+// Start-up owns the program's set and hands it to the script host.
+NativeServices DefaultNativeServices(const ScreenshotOverlayServices& screenshotOverlay);
 
 }  // namespace quorv

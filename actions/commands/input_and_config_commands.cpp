@@ -8,7 +8,7 @@ namespace quorv {
 
 void FillInputInternalAndConfigCommands(NativeServices& services) {
     FillInputPlaybackCommands(services, PlatformInputPlayback());
-    FillInternalCommands(services, DefaultInternalCommandHost());
+    FillInternalCommands(services, DefaultInternalCommandHost(services));
     FillConfigCommands(services, DefaultConfigActionHost());
 }
 

@@ -162,7 +162,7 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
     return result;
 }
 
-InternalCommandHost DefaultInternalCommandHost() {
+InternalCommandHost DefaultInternalCommandHost(const NativeServices& builtIns) {
     InternalCommandHost host;
     host.refreshTarget = [](ActionContext& context) { NativeActions::RefreshTarget(context); };
     host.trayIconHidden = [] { return ConfigManager::Instance().GetBool(kGeneralSection, kHideTrayIconKey, false); };
@@ -174,13 +174,13 @@ InternalCommandHost DefaultInternalCommandHost() {
     host.addExclusionRule = [](const std::string& kind, const std::string& name) {
         return AddExclusionRule(kind, name);
     };
-    host.showTip = [](const std::string& text, int durationMs, const std::string& placement) {
-        if (const auto& showTips = NativeActions::Services().showTips) {
+    host.showTip = [showTips = builtIns.showTips](const std::string& text, int durationMs,
+                                                  const std::string& placement) {
+        if (showTips) {
             showTips(text, durationMs, placement);
         }
     };
-    host.translate = [](const std::string& id, const std::string& fallback) {
-        const auto& translate = NativeActions::Services().translate;
+    host.translate = [translate = builtIns.translate](const std::string& id, const std::string& fallback) {
         return translate ? translate(id, fallback) : fallback;
     };
     host.scrollPage = [](bool toTop) { return ScrollPageToEdge(toTop); };

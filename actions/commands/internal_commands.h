@@ -74,8 +74,9 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
                                        const InternalCommandHost& host);
 
 // The host of this build: the program's services, the main window and the system
-// (AddPlatformInternalCommands adds what only Windows has).
-InternalCommandHost DefaultInternalCommandHost();
+// (AddPlatformInternalCommands adds what only Windows has). Tips and translation are the given
+// built-in handlers' (copied).
+InternalCommandHost DefaultInternalCommandHost(const NativeServices& builtIns);
 void AddPlatformInternalCommands(InternalCommandHost& host);
 
 // Fills "internal" (and with it "get_selection") of the native services.

@@ -166,32 +166,34 @@ TEST(ConfigActionsTest, ToggleFlipsBooleansAndRefusesEverythingElse) {
 // The three methods through the dispatcher, over the recording store.
 TEST(ConfigActionsTest, DispatcherRepliesAndErrors) {
     RecordingStore store;
-    const NativeServices saved = NativeActions::Services();
-    FillConfigCommands(NativeActions::Services(), store.Host());
+    NativeServices services;
+    FillConfigCommands(services, store.Host());
     ActionContext context;
-    EXPECT_EQ(NativeActions::Dispatch("set_config", json{"general.prevent_sleep", true}, context)["value"],
+    EXPECT_EQ(NativeActions::Dispatch("set_config", json{"general.prevent_sleep", true}, context, services)["value"],
               json(nullptr));
-    EXPECT_EQ(NativeActions::Dispatch("get_config", json{"general.prevent_sleep"}, context)["value"], json(true));
-    EXPECT_EQ(NativeActions::Dispatch("toggle_config", json{"general.prevent_sleep"}, context)["value"], json(false));
-    EXPECT_EQ(NativeActions::Dispatch("set_config", json{"", json{{"general", {{"language", "de"}}}}}, context)["ok"],
+    EXPECT_EQ(NativeActions::Dispatch("get_config", json{"general.prevent_sleep"}, context, services)["value"],
+              json(true));
+    EXPECT_EQ(NativeActions::Dispatch("toggle_config", json{"general.prevent_sleep"}, context, services)["value"],
+              json(false));
+    EXPECT_EQ(NativeActions::Dispatch("set_config", json{"", json{{"general", {{"language", "de"}}}}}, context,
+                                      services)["ok"],
               true);
     EXPECT_EQ(store.document["general"]["language"], "de");
     EXPECT_EQ(ErrorText([&] {
-                  NativeActions::Dispatch("set_config", json{"", 3}, context);
+                  NativeActions::Dispatch("set_config", json{"", 3}, context, services);
               }),
               "Native action failed: set_config");
     EXPECT_EQ(ErrorText([&] {
-                  NativeActions::Dispatch("set_config", json{"nosuch.key", 3}, context);
+                  NativeActions::Dispatch("set_config", json{"nosuch.key", 3}, context, services);
               }),
               "Native action failed: set_config");
-    EXPECT_EQ(ErrorText([&] { NativeActions::Dispatch("toggle_config", json{"general"}, context); }),
+    EXPECT_EQ(ErrorText([&] { NativeActions::Dispatch("toggle_config", json{"general"}, context, services); }),
               "config.toggle requires a boolean field");
     store.saveWorks = false;
     EXPECT_EQ(ErrorText([&] {
-                  NativeActions::Dispatch("set_config", json{"general.prevent_sleep", true}, context);
+                  NativeActions::Dispatch("set_config", json{"general.prevent_sleep", true}, context, services);
               }),
               "Native action failed: set_config");
-    NativeActions::Services() = saved;
 }
 
 // The real store: a toggle reaches config.json.

@@ -35,7 +35,8 @@ std::vector<std::pair<std::string, bool>> FilledNativeHandlers(const NativeServi
 
 TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn) {
     constexpr std::size_t kBuiltInPieces = 7;
-    const auto program = FilledNativeHandlers(DefaultNativeServices());
+    const ScreenshotOverlayServices screenshotOverlay;
+    const auto program = FilledNativeHandlers(DefaultNativeServices(screenshotOverlay));
     const auto builtIn = FilledNativeHandlers(BuiltInNativeServices());
     ASSERT_EQ(program.size(), builtIn.size());
     for (std::size_t i = 0; i < program.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "actions/commands/default_native_services.h"
 #include "actions/native/native_actions.h"
 #include "app/desktop/utils_clipboard_win.h"
 
@@ -65,6 +66,8 @@ private:
 };
 
 TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
+    const ScreenshotOverlayServices screenshotOverlay;
+    const NativeServices program = DefaultNativeServices(screenshotOverlay);
     Utils::SetClipboardText(L"kept by the user");
     SelectedTextWindow editor(L"selected words");
     ASSERT_NE(editor.window(), nullptr);
@@ -73,14 +76,14 @@ TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     }
 
     ActionContext context;
-    const json first = NativeActions::Dispatch("get_selection", json::array(), context);
+    const json first = NativeActions::Dispatch("get_selection", json::array(), context, program);
     EXPECT_EQ(first["value"], "selected words");
     EXPECT_EQ(context.selectedText, L"selected words");
     EXPECT_EQ(Utils::GetClipboardText(), L"kept by the user");
 
     // The copy is kept for the rest of the action: no second Ctrl+C.
     Utils::SetClipboardText(L"changed meanwhile");
-    EXPECT_EQ(NativeActions::Dispatch("get_selection", json::array(), context)["value"], "selected words");
+    EXPECT_EQ(NativeActions::Dispatch("get_selection", json::array(), context, program)["value"], "selected words");
     EXPECT_EQ(Utils::GetClipboardText(), L"changed meanwhile");
 }
 

@@ -15,9 +15,7 @@ namespace {
 
 class BrightnessCommandTest : public ::testing::Test {
 protected:
-    BrightnessCommandTest() : saved_(NativeActions::Services()) {
-        NativeServices& services = NativeActions::Services();
-        services = NativeServices{};
+    BrightnessCommandTest() {
         services.getBrightness = [this] {
             ++reads;
             return level;
@@ -27,9 +25,8 @@ protected:
             tips.push_back(text + "|" + std::to_string(duration) + "|" + placement);
         };
     }
-    ~BrightnessCommandTest() override { NativeActions::Services() = saved_; }
 
-    NativeServices saved_;
+    NativeServices services;
     int level = 50;
     int reads = 0;
     std::vector<int> set;
@@ -49,7 +46,7 @@ TEST_F(BrightnessCommandTest, StepsClampAndShowTheLevel) {
     };
     for (const Case& c : cases) {
         level = c.current;
-        EXPECT_TRUE(RunBrightnessCommand(c.name)) << c.name;
+        EXPECT_TRUE(RunBrightnessCommand(services, c.name)) << c.name;
         EXPECT_EQ(set.back(), c.expected) << c.name;
         EXPECT_EQ(tips.back(), "Brightness: " + std::to_string(c.expected) + "%|1000|bottom_right");
     }
@@ -58,15 +55,15 @@ TEST_F(BrightnessCommandTest, StepsClampAndShowTheLevel) {
 TEST_F(BrightnessCommandTest, MaximumNeedsNoReadingAndUnknownLevelsChangeNothing) {
     level = -1;
     reads = 0;
-    EXPECT_TRUE(RunBrightnessCommand("brightness_max"));
+    EXPECT_TRUE(RunBrightnessCommand(services, "brightness_max"));
     EXPECT_EQ(reads, 0);
     EXPECT_EQ(set, std::vector<int>{100});
 
-    EXPECT_FALSE(RunBrightnessCommand("brightness_up"));
+    EXPECT_FALSE(RunBrightnessCommand(services, "brightness_up"));
     EXPECT_EQ(set, std::vector<int>{100});
     EXPECT_EQ(tips.back(), "Brightness unavailable|1000|bottom_right");
 
-    EXPECT_FALSE(RunBrightnessCommand("brightness_sideways"));
+    EXPECT_FALSE(RunBrightnessCommand(services, "brightness_sideways"));
     EXPECT_EQ(set, std::vector<int>{100});
 }
 
