@@ -89,7 +89,7 @@ struct ProgramObjects {
     quorv::ScreenshotOverlayServices screenshotOverlay;
 
     // Native action handlers: the built-in handlers and every command family.
-    quorv::NativeServices nativeActions = quorv::DefaultNativeServices(screenshotOverlay);
+    quorv::NativeServices nativeActions = quorv::DefaultNativeServices(screenshotOverlay, quorv::Services());
 };
 
 void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules,
@@ -276,7 +276,8 @@ void WireInteractionHub(quorv::AppServices& services, quorv::RuntimeApiServices&
     });
     // The main window's tips window, first-run guide, QR code windows and exclude dialog.
     services.showTip.Fill(&quorv::ShowTip);
-    services.showExcludeDialog.Fill([](const quorv::ActionContext& target) { quorv::ShowExcludeDialog(target); });
+    services.showExcludeDialog.Fill(
+        [&services](const quorv::ActionContext& target) { quorv::ShowExcludeDialog(target, services); });
     services.showGuide.Fill(&quorv::ShowGuideWindow);
     services.showQrCode.Fill([](const std::string& text) {
         if (quorv::IsOnUiThread())

@@ -15,7 +15,7 @@ namespace quorv {
 
 using nlohmann::json;
 
-ConfigActionHost DefaultConfigActionHost() {
+ConfigActionHost DefaultConfigActionHost(FeatureServices& features) {
     ConfigActionHost host;
     host.get = [](std::string_view path) { return ConfigManager::Instance().Get(path); };
     host.set = [](std::string_view path, const json& value) { return ConfigManager::Instance().Set(path, value); };
@@ -24,7 +24,7 @@ ConfigActionHost DefaultConfigActionHost() {
     host.snapshot = [] { return ConfigManager::Instance().GetConfig(); };
     host.restore = [](const json& whole) { ConfigManager::Instance().Set("", whole); };
     host.applyToServices = [](const json& patch) { ApplyConfigToServices(patch); };
-    host.applySettings = [] { Features().applySettings(); };
+    host.applySettings = [&features] { features.applySettings(); };
     return host;
 }
 

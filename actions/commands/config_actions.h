@@ -36,7 +36,8 @@ struct ConfigActionHost {
     std::function<void()> applySettings;
 };
 
-ConfigActionHost DefaultConfigActionHost();
+// The settings are re-applied through the given feature services, which outlive the host.
+ConfigActionHost DefaultConfigActionHost(FeatureServices& features);
 
 // GetConfig's answer for a path that holds no value.
 inline constexpr const char* kConfigNoValueText = "null";

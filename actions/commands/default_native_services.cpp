@@ -5,11 +5,11 @@
 
 namespace quorv {
 
-NativeServices DefaultNativeServices(const ScreenshotOverlayServices& screenshotOverlay) {
-    NativeServices services = BuiltInNativeServices();
+NativeServices DefaultNativeServices(const ScreenshotOverlayServices& screenshotOverlay, FeatureServices& features) {
+    NativeServices services = BuiltInNativeServices(features);
     // Shell open first: input playback's screenshot keys hand their request to it.
     FillOpenAndWindowCommands(services, screenshotOverlay);
-    FillInputInternalAndConfigCommands(services);
+    FillInputInternalAndConfigCommands(services, features);
     return services;
 }
 

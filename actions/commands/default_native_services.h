@@ -7,8 +7,9 @@
 namespace quorv {
 
 // The built-in handlers, shell open and screenshot, window, input playback, internal and
-// configuration commands, the screenshot starts going to the given overlay (which outlives the set).
-// Start-up owns the program's set and hands it to the script host.
-NativeServices DefaultNativeServices(const ScreenshotOverlayServices& screenshotOverlay);
+// configuration commands, the screenshot starts going to the given overlay and the tips, QR codes,
+// settings and exclusion dialog to the given feature services (both outlive the set). Start-up owns
+// the program's set and hands it to the script host.
+NativeServices DefaultNativeServices(const ScreenshotOverlayServices& screenshotOverlay, FeatureServices& features);
 
 }  // namespace quorv

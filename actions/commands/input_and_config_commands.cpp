@@ -6,10 +6,10 @@
 
 namespace quorv {
 
-void FillInputInternalAndConfigCommands(NativeServices& services) {
+void FillInputInternalAndConfigCommands(NativeServices& services, FeatureServices& features) {
     FillInputPlaybackCommands(services, PlatformInputPlayback());
-    FillInternalCommands(services, DefaultInternalCommandHost(services));
-    FillConfigCommands(services, DefaultConfigActionHost());
+    FillInternalCommands(services, DefaultInternalCommandHost(services, features));
+    FillConfigCommands(services, DefaultConfigActionHost(features));
 }
 
 }  // namespace quorv

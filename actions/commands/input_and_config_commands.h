@@ -5,6 +5,10 @@
 
 namespace quorv {
 
-void FillInputInternalAndConfigCommands(NativeServices& services);
+struct FeatureServices;
+
+// The internal and configuration commands reach the windows through the given feature services, which
+// outlive the handlers.
+void FillInputInternalAndConfigCommands(NativeServices& services, FeatureServices& features);
 
 }  // namespace quorv

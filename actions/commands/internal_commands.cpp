@@ -162,17 +162,17 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
     return result;
 }
 
-InternalCommandHost DefaultInternalCommandHost(const NativeServices& builtIns) {
+InternalCommandHost DefaultInternalCommandHost(const NativeServices& builtIns, FeatureServices& features) {
     InternalCommandHost host;
     host.refreshTarget = [](ActionContext& context) { NativeActions::RefreshTarget(context); };
     host.trayIconHidden = [] { return ConfigManager::Instance().GetBool(kGeneralSection, kHideTrayIconKey, false); };
     host.setTrayIconHidden = [](bool hidden) {
         return ConfigManager::Instance().SetBool(kGeneralSection, kHideTrayIconKey, hidden);
     };
-    host.applySettings = [] { Features().applySettings(); };
-    host.showExcludeDialog = [](const ActionContext& target) { Features().showExcludeDialog(target); };
-    host.addExclusionRule = [](const std::string& kind, const std::string& name) {
-        return AddExclusionRule(kind, name);
+    host.applySettings = [&features] { features.applySettings(); };
+    host.showExcludeDialog = [&features](const ActionContext& target) { features.showExcludeDialog(target); };
+    host.addExclusionRule = [&features](const std::string& kind, const std::string& name) {
+        return AddExclusionRule(features, kind, name);
     };
     host.showTip = [showTips = builtIns.showTips](const std::string& text, int durationMs,
                                                   const std::string& placement) {

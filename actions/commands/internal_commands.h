@@ -75,8 +75,9 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
 
 // The host of this build: the program's services, the main window and the system
 // (AddPlatformInternalCommands adds what only Windows has). Tips and translation are the given
-// built-in handlers' (copied).
-InternalCommandHost DefaultInternalCommandHost(const NativeServices& builtIns);
+// built-in handlers' (copied); the settings and the exclusion dialog are the given feature services'
+// (which outlive the host).
+InternalCommandHost DefaultInternalCommandHost(const NativeServices& builtIns, FeatureServices& features);
 void AddPlatformInternalCommands(InternalCommandHost& host);
 
 // Fills "internal" (and with it "get_selection") of the native services.

@@ -80,7 +80,7 @@ bool RunBrightnessCommand(const NativeServices& services, const std::string& nam
     return true;
 }
 
-bool AddExclusionRule(const std::string& kind, const std::string& name) {
+bool AddExclusionRule(FeatureServices& features, const std::string& kind, const std::string& name) {
     if (name.empty()) {
         return false;
     }
@@ -104,7 +104,7 @@ bool AddExclusionRule(const std::string& kind, const std::string& name) {
         return false;
     }
     const bool saved = UpdateConfig({{kGlobalSection, {{kExcludeKey, list}}}});
-    Features().applySettings();
+    features.applySettings();
     return saved;
 }
 

@@ -12,6 +12,7 @@
 #include "actions/native/native_actions.h"
 #include "app/config/config_manager.h"
 #include "app/config/temp_folder.h"
+#include "app/runtime/feature_services.h"
 #include "app/util/text_conversion.h"
 
 namespace quorv {
@@ -204,7 +205,8 @@ TEST(ConfigActionsTest, ToggleThroughTheStoreRewritesTheFile) {
     const std::filesystem::path file = folder / ConfigManager::kFileName;
     ASSERT_EQ(json::parse(quorv::testing::TempFolder::ReadFile(file))["key_echo"]["enabled"], false);
 
-    const ConfigActionHost host = DefaultConfigActionHost();
+    FeatureServices features;
+    const ConfigActionHost host = DefaultConfigActionHost(features);
     EXPECT_EQ(ToggleConfigValue(L"key_echo.enabled", host), json(true));
     EXPECT_EQ(json::parse(quorv::testing::TempFolder::ReadFile(file))["key_echo"]["enabled"], true);
     EXPECT_EQ(ToggleConfigValue(L"key_echo.enabled", host), json(false));

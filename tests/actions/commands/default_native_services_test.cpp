@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/runtime/feature_services.h"
+
 namespace quorv {
 namespace {
 
@@ -36,8 +38,9 @@ std::vector<std::pair<std::string, bool>> FilledNativeHandlers(const NativeServi
 TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn) {
     constexpr std::size_t kBuiltInPieces = 7;
     const ScreenshotOverlayServices screenshotOverlay;
-    const auto program = FilledNativeHandlers(DefaultNativeServices(screenshotOverlay));
-    const auto builtIn = FilledNativeHandlers(BuiltInNativeServices());
+    FeatureServices features;
+    const auto program = FilledNativeHandlers(DefaultNativeServices(screenshotOverlay, features));
+    const auto builtIn = FilledNativeHandlers(BuiltInNativeServices(features));
     ASSERT_EQ(program.size(), builtIn.size());
     for (std::size_t i = 0; i < program.size(); ++i) {
         EXPECT_TRUE(program[i].second) << program[i].first;

@@ -8,6 +8,7 @@
 
 #include "actions/commands/default_native_services.h"
 #include "actions/native/native_actions.h"
+#include "app/runtime/feature_services.h"
 #include "tests/support/marked_input_recorder_win.h"
 
 namespace quorv {
@@ -38,7 +39,8 @@ const std::vector<MarkedEvent> kCtrlShiftR = {{VK_CONTROL, false}, {VK_SHIFT, fa
 
 TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     const ScreenshotOverlayServices screenshotOverlay;
-    const NativeServices program = DefaultNativeServices(screenshotOverlay);
+    FeatureServices features;
+    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -49,7 +51,8 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
 
 TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     const ScreenshotOverlayServices screenshotOverlay;
-    const NativeServices program = DefaultNativeServices(screenshotOverlay);
+    FeatureServices features;
+    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -61,7 +64,8 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
 
 TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     const ScreenshotOverlayServices screenshotOverlay;
-    const NativeServices program = DefaultNativeServices(screenshotOverlay);
+    FeatureServices features;
+    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -71,7 +75,8 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
 
 TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
     const ScreenshotOverlayServices screenshotOverlay;
-    const NativeServices program = DefaultNativeServices(screenshotOverlay);
+    FeatureServices features;
+    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
     ActionContext context;
     NativeActions::Dispatch("mouse_move", json{100, 120}, context, program);
     POINT cursor{};

@@ -11,6 +11,7 @@
 #include "actions/commands/default_native_services.h"
 #include "actions/native/native_actions.h"
 #include "app/desktop/utils_clipboard_win.h"
+#include "app/runtime/feature_services.h"
 
 namespace quorv {
 namespace {
@@ -67,7 +68,8 @@ private:
 
 TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     const ScreenshotOverlayServices screenshotOverlay;
-    const NativeServices program = DefaultNativeServices(screenshotOverlay);
+    FeatureServices features;
+    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
     Utils::SetClipboardText(L"kept by the user");
     SelectedTextWindow editor(L"selected words");
     ASSERT_NE(editor.window(), nullptr);

@@ -9,6 +9,7 @@
 #include "app/config/config_manager.h"
 #include "app/config/temp_folder.h"
 #include "app/context/window_system.h"
+#include "app/runtime/feature_services.h"
 
 namespace quorv {
 namespace {
@@ -83,7 +84,8 @@ TEST(InternalCommandTextsTest, FormatAndRuleTexts) {
     EXPECT_NE(RuleKindLabel("window"), RuleKindLabel("class"));
     EXPECT_EQ(RuleKindLabel("process"), RuleKindLabel("anything"));
 
-    EXPECT_FALSE(AddExclusionRule("process", ""));
+    FeatureServices features;
+    EXPECT_FALSE(AddExclusionRule(features, "process", ""));
 }
 
 // The rule reaches config.json; a file that cannot be written makes the command fail, though the
@@ -93,16 +95,17 @@ TEST(AddExclusionRuleTest, SavesTheRuleAndReportsAFailedSave) {
     ConfigManager& config = ConfigManager::Instance();
     config.LoadWithDefaults(folder.path(), nlohmann::json{{"global", {{"exclude", nlohmann::json::array()}}}});
     const std::filesystem::path file = folder / ConfigManager::kFileName;
+    FeatureServices features;
 
-    EXPECT_TRUE(AddExclusionRule("process", "one.exe"));
+    EXPECT_TRUE(AddExclusionRule(features, "process", "one.exe"));
     const nlohmann::json saved = nlohmann::json::parse(quorv::testing::TempFolder::ReadFile(file));
     ASSERT_EQ(saved["global"]["exclude"].size(), 1u);
-    EXPECT_TRUE(AddExclusionRule("process", "one.exe"));  // already listed: nothing to save
+    EXPECT_TRUE(AddExclusionRule(features, "process", "one.exe"));  // already listed: nothing to save
 
     // A plain file where the data folder was: the save fails.
     std::filesystem::remove_all(folder.path());
     quorv::testing::TempFolder::WriteFile(folder.path(), "in the way");
-    EXPECT_FALSE(AddExclusionRule("process", "two.exe"));
+    EXPECT_FALSE(AddExclusionRule(features, "process", "two.exe"));
     EXPECT_EQ(config.Get("global.exclude").value_or(nlohmann::json()).size(), 2u);
     std::filesystem::remove(folder.path());
     std::filesystem::create_directories(folder.path());

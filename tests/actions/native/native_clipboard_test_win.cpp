@@ -3,13 +3,15 @@
 
 #include "actions/commands/default_native_services.h"
 #include "actions/native/native_actions.h"
+#include "app/runtime/feature_services.h"
 
 namespace quorv {
 namespace {
 
 TEST(NativeClipboardWin, SetTextThenReadItBack) {
     const ScreenshotOverlayServices screenshotOverlay;
-    const NativeServices program = DefaultNativeServices(screenshotOverlay);
+    FeatureServices features;
+    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
     ActionContext context;
     const nlohmann::json set =
         NativeActions::Dispatch("set_clipboard", nlohmann::json::array({"h\u00e9llo \u4e16"}), context, program);
