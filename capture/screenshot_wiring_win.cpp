@@ -41,7 +41,7 @@ private:
 
 }  // namespace
 
-void WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config) {
+void WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, ScreenshotOverlayServices& overlay) {
     auto slot = std::make_unique<ScreenshotFeatureWindow>();
     CScreenshotFrame& frame = slot->frame;
     g_frame = &frame;
@@ -93,7 +93,6 @@ void WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config) 
     FillTextReadingHandOffs(handOffs, config);
     CScreenshotFrame::SetHandOffs(std::move(handOffs));
 
-    ScreenshotOverlayServices& overlay = ScreenshotOverlay();
     // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread
     // (Start reports a window that cannot be made with its failure tip).
     overlay.ensureScreenshotFrame.Fill(

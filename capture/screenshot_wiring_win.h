@@ -6,9 +6,11 @@ namespace quorv {
 
 class CInteractionFrame;
 class ConfigManager;
+struct ScreenshotOverlayServices;
 
-// Start-up, UI thread, before the hub window is created; `config` outlives the capture.
-void WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config);
+// Start-up, UI thread, before the hub window is created; `config` outlives the capture. Fills the
+// overlay's start and busy seams, which start-up owns and hands to the commands, the hub and key echo.
+void WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, ScreenshotOverlayServices& overlay);
 // Rebuilds the toolbar of an open overlay and the long screenshot panel after a settings change.
 void RefreshScreenshotAppearance();
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "actions/commands/default_native_services.h"
+#include "actions/commands/screenshot_start.h"
 #include "actions/native/internal_command_helpers.h"
 #include "actions/native/native_actions.h"
 #include "actions/runtime/lua_runner_adapter.h"
@@ -93,11 +94,22 @@ struct ProgramObjects {
 
     // The toolkit's log: installed first, so its lines join the program's log from the start.
     std::shared_ptr<quorv::ToolkitLogSink> toolkitLog = std::make_shared<quorv::ToolkitLogSink>();
+
+    // Runtime API: the system pieces here; the hub and the image tools fill theirs when wired.
+    quorv::RuntimeApiServices runtimeApi = quorv::DefaultRuntimeApiServices();
+
+    // Screenshot overlay: filled by the capture wiring; the open and window commands, the hub and key
+    // echo ask it.
+    quorv::ScreenshotOverlayServices screenshotOverlay;
+
+    // Native action handlers: the built-in handlers and every command family.
+    quorv::NativeServices nativeActions = quorv::DefaultNativeServices(config, screenshotOverlay, quorv::Services());
 };
 
 void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
-                           quorv::ScheduleManager& schedules);
-void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config);
+                           quorv::ScheduleManager& schedules, const quorv::NativeServices& nativeActions);
+void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config,
+                        quorv::RuntimeApiServices& runtimeApi, quorv::ScreenshotOverlayServices& screenshotOverlay);
 void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& devices,
                   quorv::LanguageManager& languages);
 void WireTray(quorv::AppServices& services);
@@ -140,8 +152,6 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
     quorv::WireDeviceSharing(services, objects.config, configHooks, &EncodeThumbnailPng, objects.devices);
     objects.config.SetServiceHooks(std::move(configHooks));
-    // The native action handlers: the built-in handlers and every command family.
-    quorv::NativeActions::Services() = quorv::DefaultNativeServices(objects.config);
 
     services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
     ConfigManager& config = objects.config;
@@ -164,7 +174,7 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     services.reloadGestureRules.Fill([] { quorv::GestureMatch::Instance().Reload(); });
     services.startInputStats.Fill([] { quorv::InputStatsService::Instance().Start(); });
     services.stopInputStats.Fill([] { quorv::InputStatsService::Instance().Stop(); });
-    quorv::FillLuaRunnerSeam(services, objects.schedules);
+    quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions);
     quorv::FillScheduleSeams(services, objects.schedules);
     quorv::WireInputHooks(services);
     services.isFirstRun.Fill([&config] {
@@ -193,8 +203,8 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
-    WireMainFrameCommands(services, objects.config, objects.schedules);
-    WireInteractionHub(services, objects.config);
+    WireMainFrameCommands(services, objects.config, objects.schedules, objects.nativeActions);
+    WireInteractionHub(services, objects.config, objects.runtimeApi, objects.screenshotOverlay);
     WireSettings(services, objects.config, objects.devices, objects.languages);
     WireTray(services);
 }
@@ -216,7 +226,8 @@ void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, qu
 // What the interaction hub asks of the main window and the settings window.
 class HubHost final : public quorv::InteractionHubHost {
 public:
-    explicit HubHost(quorv::AppServices& services) : services_(services) {}
+    HubHost(quorv::AppServices& services, const quorv::ScreenshotOverlayServices& screenshotOverlay)
+        : services_(services), screenshotOverlay_(screenshotOverlay) {}
     bool IsPaused() const override {
         return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused();
     }
@@ -228,9 +239,11 @@ public:
                services_.isShowingInputStats();
     }
     void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
+    bool IsScreenshotBusy() const override { return quorv::IsScreenshotBusy(screenshotOverlay_); }
 
 private:
     quorv::AppServices& services_;
+    const quorv::ScreenshotOverlayServices& screenshotOverlay_;
 };
 
 // The gesture overlay's action runner and settings window.
@@ -251,8 +264,9 @@ private:
     quorv::AppServices& services_;
 };
 
-void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config) {
-    static HubHost host(services);
+void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config,
+                        quorv::RuntimeApiServices& runtimeApi, quorv::ScreenshotOverlayServices& screenshotOverlay) {
+    static HubHost host(services, screenshotOverlay);
     static GestureHost gestureHost(services);
     quorv::CInteractionFrame& hub = quorv::CInteractionFrame::Instance();
     hub.SetHost(&host);
@@ -260,18 +274,18 @@ void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager
     hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>());
     quorv::InstallFindMouse(hub);
     quorv::InstallCropLock(hub);
-    quorv::WireScreenshotCapture(hub, config);
+    quorv::WireScreenshotCapture(hub, config, screenshotOverlay);
     quorv::WirePinnedImages(hub, services);
     quorv::WireImageEditors(hub);
     // Scripts reach the hub's windows and the image tools through the runtime API.
-    quorv::WireRuntimeApiHub(hub, quorv::RuntimeApiPlatform());
-    quorv::WireRuntimeApiImages(quorv::RuntimeApiPlatform());
+    quorv::WireRuntimeApiHub(hub, runtimeApi);
+    quorv::WireRuntimeApiImages(runtimeApi);
     services.refreshHubFrames.Fill([] {
         quorv::RefreshScreenshotAppearance();
         quorv::RefreshPinnedImages();
         quorv::RefreshImageEditors();
     });
-    hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>());
+    hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>(screenshotOverlay));
     quorv::CKeyEchoFrame::SetPausedQuery([] { return host.IsPaused(); });
     quorv::InstallSelectionToolbar(hub, [](const std::string& script, const quorv::ActionContext& context) {
         if (quorv::InstalledLuaRunner() != nullptr)
@@ -287,7 +301,8 @@ void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager
     });
     // The main window's tips window, first-run guide, QR code windows and exclude dialog.
     services.showTip.Fill(&quorv::ShowTip);
-    services.showExcludeDialog.Fill([](const quorv::ActionContext& target) { quorv::ShowExcludeDialog(target); });
+    services.showExcludeDialog.Fill(
+        [&services](const quorv::ActionContext& target) { quorv::ShowExcludeDialog(target, services); });
     services.showGuide.Fill(&quorv::ShowGuideWindow);
     services.showQrCode.Fill([](const std::string& text) {
         if (quorv::IsOnUiThread())
@@ -330,7 +345,7 @@ void WireTray(quorv::AppServices& services) {
 
 // The main window's commands, the hotkey window and the scheduled-task run.
 void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
-                           quorv::ScheduleManager& schedules) {
+                           quorv::ScheduleManager& schedules, const quorv::NativeServices& nativeActions) {
     services.applySettings.Fill([] {
         if (quorv::InstalledMainWindow() != nullptr)
             quorv::InstalledMainWindow()->ApplySettings();
@@ -351,8 +366,9 @@ void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& c
         return context.ToJson();
     });
     quorv::WireActionTexts(services);
-    quorv::SetBrightnessCommandRunner(
-        [](const std::string& name, int step) { return quorv::RunBrightnessCommand(name, step); });
+    quorv::SetBrightnessCommandRunner([&nativeActions](const std::string& name, int step) {
+        return quorv::RunBrightnessCommand(nativeActions, name, step);
+    });
 }
 
 [[noreturn]] void FailStartup() {

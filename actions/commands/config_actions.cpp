@@ -15,7 +15,7 @@ namespace quorv {
 
 using nlohmann::json;
 
-ConfigActionHost DefaultConfigActionHost(ConfigManager& config) {
+ConfigActionHost DefaultConfigActionHost(ConfigManager& config, FeatureServices& features) {
     ConfigActionHost host;
     host.get = [&config](std::string_view path) { return config.Get(path); };
     host.set = [&config](std::string_view path, const json& value) { return config.Set(path, value); };
@@ -24,7 +24,7 @@ ConfigActionHost DefaultConfigActionHost(ConfigManager& config) {
     host.snapshot = [&config] { return config.GetConfig(); };
     host.restore = [&config](const json& whole) { config.Set("", whole); };
     host.applyToServices = [&config](const json& patch) { ApplyConfigToServices(config, patch); };
-    host.applySettings = [] { Features().applySettings(); };
+    host.applySettings = [&features] { features.applySettings(); };
     return host;
 }
 

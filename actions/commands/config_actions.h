@@ -38,7 +38,9 @@ struct ConfigActionHost {
     std::function<void()> applySettings;
 };
 
-ConfigActionHost DefaultConfigActionHost(ConfigManager& config);
+// `config`: the store the actions read and write; the settings are re-applied through the given feature
+// services. Both outlive the host.
+ConfigActionHost DefaultConfigActionHost(ConfigManager& config, FeatureServices& features);
 
 // GetConfig's answer for a path that holds no value.
 inline constexpr const char* kConfigNoValueText = "null";

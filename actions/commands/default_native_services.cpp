@@ -5,10 +5,12 @@
 
 namespace quorv {
 
-NativeServices DefaultNativeServices(ConfigManager& config) {
-    NativeServices services = BuiltInNativeServices();
-    FillInputInternalAndConfigCommands(services, config);
-    FillOpenAndWindowCommands(services);
+NativeServices DefaultNativeServices(ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+                                     FeatureServices& features) {
+    NativeServices services = BuiltInNativeServices(features);
+    // Shell open first: input playback's screenshot keys hand their request to it.
+    FillOpenAndWindowCommands(services, screenshotOverlay);
+    FillInputInternalAndConfigCommands(services, config, features);
     return services;
 }
 

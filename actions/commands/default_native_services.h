@@ -1,6 +1,7 @@
 #pragma once
 // The native services the program runs with: the built-in handlers and every command family.
 
+#include "actions/commands/screenshot_start.h"
 #include "actions/native/native_services.h"
 
 namespace quorv {
@@ -8,8 +9,10 @@ namespace quorv {
 class ConfigManager;
 
 // The built-in handlers, shell open and screenshot, window, input playback, internal and
-// configuration commands, the last over `config`. Start-up installs them with
-// NativeActions::Services() = DefaultNativeServices(config).
-NativeServices DefaultNativeServices(ConfigManager& config);
+// configuration commands, the last over `config`; the screenshot starts go to the given overlay and the
+// tips, QR codes, settings and exclusion dialog to the given feature services (all outlive the set).
+// Start-up owns the program's set and hands it to the script host.
+NativeServices DefaultNativeServices(ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+                                     FeatureServices& features);
 
 }  // namespace quorv

@@ -6,10 +6,10 @@
 
 namespace quorv {
 
-void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config) {
+void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features) {
     FillInputPlaybackCommands(services, PlatformInputPlayback());
-    FillInternalCommands(services, DefaultInternalCommandHost(config));
-    FillConfigCommands(services, DefaultConfigActionHost(config));
+    FillInternalCommands(services, DefaultInternalCommandHost(config, services, features));
+    FillConfigCommands(services, DefaultConfigActionHost(config, features));
 }
 
 }  // namespace quorv

@@ -6,7 +6,10 @@
 namespace quorv {
 
 class ConfigManager;
+struct FeatureServices;
 
-void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config);
+// The internal and configuration commands work on `config` and reach the windows through the given
+// feature services; both outlive the handlers.
+void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features);
 
 }  // namespace quorv

@@ -233,9 +233,8 @@ NativeHandlerResult MoveMouse(const std::wstring& text, ActionContext& context, 
 
 void FillInputPlaybackCommands(NativeServices& services, InputPlaybackSystem system) {
     if (!system.open) {
-        // Looked up at call time: the shell-open family may be filled after this one.
-        system.open = [](const std::wstring& request, ActionContext& context) -> std::int32_t {
-            const auto& open = NativeActions::Services().open;
+        // The shell-open family's handler, filled before this one.
+        system.open = [open = services.open](const std::wstring& request, ActionContext& context) -> std::int32_t {
             if (!open) {
                 Log("[InputPlayback] the screenshot request has no handler");
                 return kStatusNotImplemented;

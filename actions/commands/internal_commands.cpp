@@ -162,25 +162,26 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
     return result;
 }
 
-InternalCommandHost DefaultInternalCommandHost(ConfigManager& config) {
+InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const NativeServices& builtIns,
+                                               FeatureServices& features) {
     InternalCommandHost host;
     host.refreshTarget = [](ActionContext& context) { NativeActions::RefreshTarget(context); };
     host.trayIconHidden = [&config] { return config.GetBool(kGeneralSection, kHideTrayIconKey, false); };
     host.setTrayIconHidden = [&config](bool hidden) {
         return config.SetBool(kGeneralSection, kHideTrayIconKey, hidden);
     };
-    host.applySettings = [] { Features().applySettings(); };
-    host.showExcludeDialog = [](const ActionContext& target) { Features().showExcludeDialog(target); };
-    host.addExclusionRule = [&config](const std::string& kind, const std::string& name) {
-        return AddExclusionRule(config, kind, name);
+    host.applySettings = [&features] { features.applySettings(); };
+    host.showExcludeDialog = [&features](const ActionContext& target) { features.showExcludeDialog(target); };
+    host.addExclusionRule = [&config, &features](const std::string& kind, const std::string& name) {
+        return AddExclusionRule(config, features, kind, name);
     };
-    host.showTip = [](const std::string& text, int durationMs, const std::string& placement) {
-        if (const auto& showTips = NativeActions::Services().showTips) {
+    host.showTip = [showTips = builtIns.showTips](const std::string& text, int durationMs,
+                                                  const std::string& placement) {
+        if (showTips) {
             showTips(text, durationMs, placement);
         }
     };
-    host.translate = [](const std::string& id, const std::string& fallback) {
-        const auto& translate = NativeActions::Services().translate;
+    host.translate = [translate = builtIns.translate](const std::string& id, const std::string& fallback) {
         return translate ? translate(id, fallback) : fallback;
     };
     host.scrollPage = [](bool toTop) { return ScrollPageToEdge(toTop); };

@@ -76,8 +76,11 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
                                        const InternalCommandHost& host);
 
 // The host of this build: the program's services, the main window and the system
-// (AddPlatformInternalCommands adds what only Windows has).
-InternalCommandHost DefaultInternalCommandHost(ConfigManager& config);
+// (AddPlatformInternalCommands adds what only Windows has). Tips and translation are the given
+// built-in handlers' (copied); the settings and the exclusion dialog are the given feature services'
+// (which outlive the host, as `config` does).
+InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const NativeServices& builtIns,
+                                               FeatureServices& features);
 void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config);
 
 // Fills "internal" (and with it "get_selection") of the native services.

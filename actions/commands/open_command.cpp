@@ -50,7 +50,7 @@ std::wstring TextOf(const nlohmann::json& request, const char* name) {
 }
 
 NativeHandlerResult StartScreenshotRequest(const nlohmann::json& request, const ActionContext& context,
-                                           ShellLauncher& shell) {
+                                           ShellLauncher& shell, const ScreenshotOverlayServices& overlay) {
     const int mode = ReadCaptureMode(request);
     std::wstring name;
     if (mode == kCaptureModePin) {
@@ -71,7 +71,7 @@ NativeHandlerResult StartScreenshotRequest(const nlohmann::json& request, const 
     if (ScreenRect rect; ReadInitialSelection(request, rect)) {
         region = rect;
     }
-    return {StartScreenshot(mode, region, name), std::nullopt};
+    return {StartScreenshot(overlay, mode, region, name), std::nullopt};
 }
 
 // Shows the item selected in its folder when the program is the file manager in its select form.
@@ -80,7 +80,8 @@ bool TrySelectInFolder(const std::wstring& program, const std::wstring& argument
     return path && shell.ShowSelectedInFolder(*path);
 }
 
-NativeHandlerResult OpenCommandLine(const std::wstring& text, const ActionContext& context, ShellLauncher& shell) {
+NativeHandlerResult OpenCommandLine(const std::wstring& text, const ActionContext& context, ShellLauncher& shell,
+                                    const ScreenshotOverlayServices& overlay) {
     const std::optional<std::wstring> expanded =
         ExpandActionText(text, context, SourcesOf(shell), InsertedValueForm::CommandLine);
     if (!expanded) {
@@ -98,7 +99,7 @@ NativeHandlerResult OpenCommandLine(const std::wstring& text, const ActionContex
     const std::wstring& program = elements->front();
     const std::wstring arguments = ArgumentLineAfterFirstToken(line);
     if (IsScreenshotWord(program)) {
-        return {StartScreenshot(kCaptureModeFree, std::nullopt, kCommandLineCaptureName), std::nullopt};
+        return {StartScreenshot(overlay, kCaptureModeFree, std::nullopt, kCommandLineCaptureName), std::nullopt};
     }
     if (TrySelectInFolder(program, arguments, shell)) {
         return OpenStatus(true);
@@ -109,8 +110,8 @@ NativeHandlerResult OpenCommandLine(const std::wstring& text, const ActionContex
     return OpenStatus(shell.Execute(program, arguments, false, false, false));
 }
 
-NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const ActionContext& context,
-                                      ShellLauncher& shell) {
+NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const ActionContext& context, ShellLauncher& shell,
+                                      const ScreenshotOverlayServices& overlay) {
     const ExpansionSources sources = SourcesOf(shell);
     // The target is handed to the shell as one item; the argument line is a command line.
     const std::wstring path =
@@ -122,7 +123,7 @@ NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const Actio
     }
     const std::wstring& arguments = *expandedArguments;
     if (IsScreenshotWord(path)) {
-        return StartScreenshotRequest(request, context, shell);
+        return StartScreenshotRequest(request, context, shell, overlay);
     }
     if (TrimWhiteSpace(path).empty()) {
         Log("[NativeActions] open: the target is empty");
@@ -140,16 +141,17 @@ NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const Actio
 
 }  // namespace
 
-NativeHandlerResult OpenActionTarget(const std::wstring& text, ActionContext& context) {
+NativeHandlerResult OpenActionTarget(const std::wstring& text, ActionContext& context,
+                                     const ScreenshotOverlayServices& overlay) {
     NativeActions::RefreshTarget(context);
     ShellLauncher& shell = ActiveShellLauncher();
     if (!text.empty() && text.front() == L'{') {
         nlohmann::json request = ParseJsonText(WideToUtf8(text));
         if (request.is_object()) {
-            return OpenRequestObject(request, context, shell);
+            return OpenRequestObject(request, context, shell, overlay);
         }
     }
-    return OpenCommandLine(text, context, shell);
+    return OpenCommandLine(text, context, shell, overlay);
 }
 
 }  // namespace quorv

@@ -5,10 +5,12 @@
 
 namespace quorv {
 
-void FillOpenAndWindowCommands(NativeServices& services) {
-    services.open = [](const std::wstring& text, ActionContext& context) { return OpenActionTarget(text, context); };
-    services.windowCommand = [](const nlohmann::json& request, ActionContext& context) {
-        return RunWindowCommandRequest(request, context);
+void FillOpenAndWindowCommands(NativeServices& services, const ScreenshotOverlayServices& overlay) {
+    services.open = [&overlay](const std::wstring& text, ActionContext& context) {
+        return OpenActionTarget(text, context, overlay);
+    };
+    services.windowCommand = [&overlay](const nlohmann::json& request, ActionContext& context) {
+        return RunWindowCommandRequest(request, context, overlay);
     };
     services.postWindowMessage = [](const nlohmann::json& request, ActionContext& context) {
         return PostWindowMessageRequest(request, context);

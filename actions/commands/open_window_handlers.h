@@ -1,11 +1,13 @@
 #pragma once
 // Puts the shell open, screenshot and window command handlers into the native dispatcher's pieces.
 
+#include "actions/commands/screenshot_start.h"
 #include "actions/native/native_services.h"
 
 namespace quorv {
 
-// Fills open, windowCommand, postWindowMessage and runWindowCommand.
-void FillOpenAndWindowCommands(NativeServices& services);
+// Fills open, windowCommand, postWindowMessage and runWindowCommand; screenshots and crop locks are
+// started on the given overlay, which outlives the services.
+void FillOpenAndWindowCommands(NativeServices& services, const ScreenshotOverlayServices& overlay);
 
 }  // namespace quorv

@@ -4,13 +4,8 @@
 
 namespace quorv {
 
-ScreenshotOverlayServices& ScreenshotOverlay() {
-    static ScreenshotOverlayServices services;
-    return services;
-}
-
-std::int32_t StartScreenshot(int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
-    ScreenshotOverlayServices& overlay = ScreenshotOverlay();
+std::int32_t StartScreenshot(const ScreenshotOverlayServices& overlay, int mode,
+                             const std::optional<ScreenRect>& region, const std::wstring& name) {
     if (!overlay.ensureScreenshotFrame.IsBuilt() || !overlay.startScreenshot.IsBuilt()) {
         LogFormat("[NativeActions] no screenshot overlay is connected (mode {})", mode);
         return kScreenshotStartFailed;
@@ -23,8 +18,7 @@ std::int32_t StartScreenshot(int mode, const std::optional<ScreenRect>& region, 
     return 0;
 }
 
-bool IsScreenshotBusy() {
-    const ScreenshotOverlayServices& overlay = ScreenshotOverlay();
+bool IsScreenshotBusy(const ScreenshotOverlayServices& overlay) {
     return overlay.isCaptureActive.IsBuilt() && overlay.isCaptureActive();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Starting the screenshot overlay from an action. Start-up fills the two seams with the capture
-// tools; a start request while they are empty logs that the overlay is not available and fails,
-// which the dispatcher reports as the method's failure.
+// Starting the screenshot overlay from an action. Start-up owns the one set of these seams, the
+// capture tools fill it and the open and window commands, the hub and key echo get it by reference;
+// a start request while they are empty logs that the overlay is not available and fails, which the
+// dispatcher reports as the method's failure.
 
 #include <cstdint>
 #include <optional>
@@ -26,14 +27,12 @@ struct ScreenshotOverlayServices {
     Seam<bool()> isCaptureActive{"screenshot busy state"};
 };
 
-// The process-wide seams. UI thread.
-ScreenshotOverlayServices& ScreenshotOverlay();
-
 // Makes sure the screenshot window exists and starts the overlay: 0, or kScreenshotStartFailed
 // when the window cannot be had.
-std::int32_t StartScreenshot(int mode, const std::optional<ScreenRect>& region, const std::wstring& name);
+std::int32_t StartScreenshot(const ScreenshotOverlayServices& overlay, int mode,
+                             const std::optional<ScreenRect>& region, const std::wstring& name);
 
-// True while the screenshot overlay reports a capture in progress; false when it is not part of the build.
-bool IsScreenshotBusy();
+// True while the screenshot overlay reports a capture in progress; false while its seam is empty.
+bool IsScreenshotBusy(const ScreenshotOverlayServices& overlay);
 
 }  // namespace quorv

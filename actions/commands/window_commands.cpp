@@ -162,12 +162,13 @@ NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& co
     return WindowCommandStatus(true);
 }
 
-NativeHandlerResult CropLock(ActionContext& context) {
+NativeHandlerResult CropLock(ActionContext& context, const ScreenshotOverlayServices& overlay) {
     NativeActions::RefreshTarget(context);
-    return {StartScreenshot(kCaptureModeCropLock, std::nullopt, kCropLockCaptureName), std::nullopt};
+    return {StartScreenshot(overlay, kCaptureModeCropLock, std::nullopt, kCropLockCaptureName), std::nullopt};
 }
 
-NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, ActionContext& context) {
+NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, ActionContext& context,
+                                            const ScreenshotOverlayServices& overlay) {
     const WindowHandle window = RequestedWindow(request);
     context.FromWindow(window);
     std::string line = request.at("command").get<std::string>();
@@ -176,7 +177,7 @@ NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, Actio
         line += value->dump();
     }
     if (line == "crop_lock") {
-        return CropLock(context);
+        return CropLock(context, overlay);
     }
     return RunWindowCommand(Utf8ToWide(line), context);
 }

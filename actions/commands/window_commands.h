@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "actions/commands/screenshot_start.h"
 #include "actions/native/native_services.h"
 #include "app/context/action_context.h"
 
@@ -57,11 +58,12 @@ inline constexpr wchar_t kCropLockCaptureName[] = L"crop_lock";
 NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& context);
 
 // Starts the screenshot overlay in crop-lock mode; its status.
-NativeHandlerResult CropLock(ActionContext& context);
+NativeHandlerResult CropLock(ActionContext& context, const ScreenshotOverlayServices& overlay);
 
 // "window_command" {"command", "window_handle", "value"}: checks the window (raising
 // "invalid_window"), re-targets the working record on it and runs the command line, or crop lock.
-NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, ActionContext& context);
+NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, ActionContext& context,
+                                            const ScreenshotOverlayServices& overlay);
 
 // "post_window_message" {"window_handle", "message_id", "wparam", "lparam"}: checks the window and
 // posts the message, raising "post_message_failed" when it cannot be posted or when it is a private

@@ -4,7 +4,6 @@
 
 #include <fmt/format.h>
 
-#include "actions/native/native_actions.h"
 #include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
@@ -20,15 +19,13 @@ namespace {
 constexpr int kBrightnessTipMs = 1000;
 constexpr const char* kRuleTipPlacement = "bottom_right";
 
-std::string Translate(const std::string& id, const std::string& fallback) {
-    const auto& translate = NativeActions::Services().translate;
-    return translate ? translate(id, fallback) : fallback;
+std::string Translate(const NativeServices& services, const std::string& id, const std::string& fallback) {
+    return services.translate ? services.translate(id, fallback) : fallback;
 }
 
-void ShowTip(const std::string& text, int durationMs) {
-    const auto& showTips = NativeActions::Services().showTips;
-    if (showTips) {
-        showTips(text, durationMs, kRuleTipPlacement);
+void ShowTip(const NativeServices& services, const std::string& text, int durationMs) {
+    if (services.showTips) {
+        services.showTips(text, durationMs, kRuleTipPlacement);
     }
 }
 
@@ -51,13 +48,13 @@ std::string FormatWithFallback(const std::string& templateText, const std::strin
     }
 }
 
-void ShowBrightnessTip(int level) {
-    const std::string text = FormatWithFallback(Translate("tips.brightness", "Brightness: {}%"), std::to_string(level));
-    ShowTip(text, kBrightnessTipMs);
+void ShowBrightnessTip(const NativeServices& services, int level) {
+    const std::string text =
+        FormatWithFallback(Translate(services, "tips.brightness", "Brightness: {}%"), std::to_string(level));
+    ShowTip(services, text, kBrightnessTipMs);
 }
 
-bool RunBrightnessCommand(const std::string& name, int step) {
-    const NativeServices& services = NativeActions::Services();
+bool RunBrightnessCommand(const NativeServices& services, const std::string& name, int step) {
     const std::string command = UpperAscii(name);
     int level = 0;
     if (command == kBrightnessMaxCommand) {
@@ -66,7 +63,8 @@ bool RunBrightnessCommand(const std::string& name, int step) {
         const int current = services.getBrightness ? services.getBrightness() : -1;
         if (current < 0) {
             LogFormat("[Brightness] {}: no brightness level is available", name);
-            ShowTip(Translate("tips.brightness_unavailable", "Brightness unavailable"), kBrightnessTipMs);
+            ShowTip(services, Translate(services, "tips.brightness_unavailable", "Brightness unavailable"),
+                    kBrightnessTipMs);
             return false;
         }
         level = command == kBrightnessUpCommand ? current + step : current - step;
@@ -78,11 +76,12 @@ bool RunBrightnessCommand(const std::string& name, int step) {
     if (services.setBrightness) {
         services.setBrightness(level);
     }
-    ShowBrightnessTip(level);
+    ShowBrightnessTip(services, level);
     return true;
 }
 
-bool AddExclusionRule(ConfigManager& config, const std::string& kind, const std::string& name) {
+bool AddExclusionRule(ConfigManager& config, FeatureServices& features, const std::string& kind,
+                      const std::string& name) {
     if (name.empty()) {
         return false;
     }
@@ -106,7 +105,7 @@ bool AddExclusionRule(ConfigManager& config, const std::string& kind, const std:
         return false;
     }
     const bool saved = UpdateConfig(config, {{kGlobalSection, {{kExcludeKey, list}}}});
-    Features().applySettings();
+    features.applySettings();
     return saved;
 }
 

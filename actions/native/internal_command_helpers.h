@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "actions/native/native_services.h"
 #include "app/context/action_context.h"
 
 namespace quorv {
@@ -15,22 +16,26 @@ inline constexpr const char* kBrightnessMaxCommand = "BRIGHTNESS_MAX";
 inline constexpr const char* kBrightnessUpCommand = "BRIGHTNESS_UP";
 inline constexpr const char* kBrightnessDownCommand = "BRIGHTNESS_DOWN";
 
-// Shows "Brightness: <level>%" (from the language tables) for 1000 ms at the bottom right.
-void ShowBrightnessTip(int level);
+// Shows "Brightness: <level>%" (from the language tables) for 1000 ms at the bottom right, through the
+// services' translation and tips.
+void ShowBrightnessTip(const NativeServices& services, int level);
 
-// Runs one brightness command: the maximum sets 100 without reading the level; the steps move the
-// current level by `step` (clamped to 0..100). False, with a log line, for an unknown name or a
-// step while no level is known (which also shows the unavailable tip).
-bool RunBrightnessCommand(const std::string& name, int step = 5);
+// Runs one brightness command through the services' brightness, tips and translation: the maximum
+// sets 100 without reading the level; the steps move the current level by `step` (clamped to 0..100).
+// False, with a log line, for an unknown name or a step while no level is known (which also shows the
+// unavailable tip).
+bool RunBrightnessCommand(const NativeServices& services, const std::string& name, int step = 5);
 
 // The template with `argument` in its one "{}"; a template that does not format gives the
 // template, a separator and the argument joined.
 std::string FormatWithFallback(const std::string& templateText, const std::string& argument);
 
-// Adds {kind, name} to the configuration's "global"."exclude" list, saves and applies it. True
+// Adds {kind, name} to the configuration's "global"."exclude" list, saves it and has the features
+// apply it. True
 // when the rule is in the list afterwards and saved; false for an empty name, when it cannot be
 // added, or when the configuration could not be saved (the rule then holds until the program ends).
-bool AddExclusionRule(ConfigManager& config, const std::string& kind, const std::string& name);
+bool AddExclusionRule(ConfigManager& config, FeatureServices& features, const std::string& kind,
+                      const std::string& name);
 
 // The name a rule of this kind excludes: the title for "window", the class for "class", else the
 // process name.

@@ -78,11 +78,6 @@ std::string MissingTranslationText() {
     return std::string("[missing text]");
 }
 
-NativeServices& NativeActions::Services() {
-    static NativeServices services = BuiltInNativeServices();
-    return services;
-}
-
 void NativeActions::RefreshTarget(ActionContext& context) {
     WindowSystem& system = ActiveWindowSystem();
     WindowHandle target = context.window;
@@ -95,9 +90,9 @@ void NativeActions::RefreshTarget(ActionContext& context) {
     }
 }
 
-nlohmann::json NativeActions::Dispatch(const std::string& method, const nlohmann::json& args, ActionContext& context) {
+nlohmann::json NativeActions::Dispatch(const std::string& method, const nlohmann::json& args, ActionContext& context,
+                                       const NativeServices& services) {
     ActionContext working = context;
-    const NativeServices& services = Services();
     const Request request(method, args);
     nlohmann::json value = nullptr;
 
@@ -167,7 +162,7 @@ nlohmann::json NativeActions::Dispatch(const std::string& method, const nlohmann
         const std::int64_t change = request.Element(0).get<std::int32_t>();
         const int level = static_cast<int>(std::clamp<std::int64_t>(current + change, 0, 100));
         request.Need(services.setBrightness)(level);
-        ShowBrightnessTip(level);
+        ShowBrightnessTip(services, level);
         value = level;
     } else if (method == "get_clipboard") {
         value = request.Need(services.getClipboardText)();

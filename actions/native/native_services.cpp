@@ -6,16 +6,16 @@
 
 namespace quorv {
 
-NativeServices BuiltInNativeServices() {
+NativeServices BuiltInNativeServices(FeatureServices& features) {
     NativeServices services;
     services.getClipboardText = [] { return PlatformClipboardText(); };
     services.setClipboardText = [](const std::string& text) { PlatformSetClipboardText(text); };
     services.getBrightness = [] { return Utils::GetBrightness(); };
     services.setBrightness = [](int percent) { Utils::SetBrightness(percent); };
-    services.showTips = [](const std::string& text, int durationMs, const std::string& placement) {
-        Features().showTip(text, durationMs, placement);
+    services.showTips = [&features](const std::string& text, int durationMs, const std::string& placement) {
+        features.showTip(text, durationMs, placement);
     };
-    services.showQrCode = [](const std::string& text) { Features().showQrCode(text); };
+    services.showQrCode = [&features](const std::string& text) { features.showQrCode(text); };
     services.translate = [](const std::string& id, const std::string& fallback) {
         return WindowTexts().Translate(id, fallback);
     };

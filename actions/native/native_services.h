@@ -16,6 +16,8 @@
 
 namespace quorv {
 
+struct FeatureServices;
+
 // A handler's status (negative is a failure) and its optional answer text (UTF-8).
 struct NativeHandlerResult {
     std::int32_t status = 0;
@@ -52,8 +54,9 @@ struct NativeServices {
         setConfig;
 };
 
-// The built-in handlers (clipboard, brightness, tips, QR code, translation); the handler families are empty.
-NativeServices BuiltInNativeServices();
+// The built-in handlers (clipboard, brightness, tips, QR code, translation), the tips and QR code
+// shown by the given feature services (which outlive the handlers); the handler families are empty.
+NativeServices BuiltInNativeServices(FeatureServices& features);
 
 // Clipboard text of the system (UTF-8); window_system-style platform readers.
 std::string PlatformClipboardText();

@@ -9,21 +9,19 @@
 
 namespace quorv {
 
-ScriptHost DefaultScriptHost() {
+ScriptHost DefaultScriptHost(ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
+                             const NativeServices& nativeActions) {
     ScriptHost host;
     host.postToUi = [](ScriptHost::UiTask task) { return PostToUi(std::move(task)); };
-    host.runtimeApi = [](const nlohmann::json& request, std::weak_ptr<int> alive, ScriptHost::ReplyCallback reply) {
-        RuntimeApi::Dispatch(request, std::move(alive), std::move(reply));
+    host.runtimeApi = [&runtimeApi](const nlohmann::json& request, std::weak_ptr<int> alive,
+                                    ScriptHost::ReplyCallback reply) {
+        RuntimeApi::Dispatch(request, std::move(alive), std::move(reply), runtimeApi);
     };
-    host.nativeActions = [](const std::string& method, const nlohmann::json& args, ActionContext& context) {
-        return NativeActions::Dispatch(method, args, context);
+    host.nativeActions = [&nativeActions](const std::string& method, const nlohmann::json& args,
+                                          ActionContext& context) {
+        return NativeActions::Dispatch(method, args, context, nativeActions);
     };
     host.timers = MakeSteadyActionTimers();
-    return host;
-}
-
-ScriptHost DefaultScriptHost(ScheduleManager& schedules) {
-    ScriptHost host = DefaultScriptHost();
     host.scheduleStarted = [&schedules](const std::string& taskId) {
         schedules.MarkTaskStarted(taskId, &PostScheduleRuntime);
     };

@@ -37,13 +37,18 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, ScheduleManager& schedules) {
-    return std::make_unique<LuaRuntimeRunner>(std::move(workerName), DefaultScriptHost(schedules));
+std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, ScheduleManager& schedules,
+                                                const RuntimeApiServices& runtimeApi,
+                                                const NativeServices& nativeActions) {
+    return std::make_unique<LuaRuntimeRunner>(std::move(workerName),
+                                              DefaultScriptHost(schedules, runtimeApi, nativeActions));
 }
 
-void FillLuaRunnerSeam(AppServices& services, ScheduleManager& schedules) {
-    services.makeLuaRunner.Fill(
-        [&schedules](const std::string& workerName) { return MakeLuaRuntimeRunner(workerName, schedules); });
+void FillLuaRunnerSeam(AppServices& services, ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
+                       const NativeServices& nativeActions) {
+    services.makeLuaRunner.Fill([&schedules, &runtimeApi, &nativeActions](const std::string& workerName) {
+        return MakeLuaRuntimeRunner(workerName, schedules, runtimeApi, nativeActions);
+    });
 }
 
 LuaRuntime* LuaRuntimeOf(LuaRunner* runner) {

@@ -11,15 +11,21 @@ namespace quorv {
 
 class LuaRuntime;
 class ScheduleManager;
+struct NativeServices;
+struct RuntimeApiServices;
 
 // Makes the runner for start-up: a LuaRuntime on a worker of that name, with the program's script
-// host reporting scheduled runs to the given manager (which outlives the runner). RunAction accepts
+// host serving requests through the given runtime API services and native handlers and reporting
+// scheduled runs to the given manager (all outlive the runner). RunAction accepts
 // an ActionContext, a queued context in its JSON form (nlohmann::json), or nothing (the foreground
 // window and cursor are captured).
-std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, ScheduleManager& schedules);
+std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, ScheduleManager& schedules,
+                                                const RuntimeApiServices& runtimeApi,
+                                                const NativeServices& nativeActions);
 
-// Fills AppServices::makeLuaRunner with MakeLuaRuntimeRunner on the given manager.
-void FillLuaRunnerSeam(AppServices& services, ScheduleManager& schedules);
+// Fills AppServices::makeLuaRunner with MakeLuaRuntimeRunner on the given manager and services.
+void FillLuaRunnerSeam(AppServices& services, ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
+                       const NativeServices& nativeActions);
 
 // The runtime behind a runner made by MakeLuaRuntimeRunner; null for any other runner.
 LuaRuntime* LuaRuntimeOf(LuaRunner* runner);

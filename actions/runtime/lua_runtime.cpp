@@ -11,8 +11,6 @@
 
 namespace quorv {
 
-LuaRuntime::LuaRuntime(std::string workerName) : LuaRuntime(std::move(workerName), DefaultScriptHost()) {}
-
 LuaRuntime::LuaRuntime(std::string workerName, ScriptHost host)
     : worker_(std::move(workerName)), host_(std::move(host)) {
     if (!host_.timers) {

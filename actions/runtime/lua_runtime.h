@@ -41,7 +41,6 @@ public:
 
     enum class ResumeStatus { Yielded, Request, Finished, Failed };
 
-    explicit LuaRuntime(std::string workerName);
     LuaRuntime(std::string workerName, ScriptHost host);
     ~LuaRuntime();
     LuaRuntime(const LuaRuntime&) = delete;

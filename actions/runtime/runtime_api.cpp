@@ -306,10 +306,6 @@ void Dispatch(const nlohmann::json& request, std::weak_ptr<int> aliveToken, Repl
     }
 }
 
-void Dispatch(const nlohmann::json& request, std::weak_ptr<int> aliveToken, ReplyCallback reply) {
-    Dispatch(request, std::move(aliveToken), std::move(reply), RuntimeApiPlatform());
-}
-
 void RunCaptureJob(Job job) {
     if (job.aliveToken.expired()) {
         return;

@@ -55,8 +55,6 @@ struct JobResult {
 // UI thread. The services must outlive every job the request starts.
 void Dispatch(const nlohmann::json& request, std::weak_ptr<int> aliveToken, ReplyCallback reply,
               const RuntimeApiServices& services);
-// The same with the program's services.
-void Dispatch(const nlohmann::json& request, std::weak_ptr<int> aliveToken, ReplyCallback reply);
 
 // I/O pool thread: captures, recognises or checks the image, then posts RunImageWindowJob.
 void RunCaptureJob(Job job);

@@ -22,9 +22,4 @@ RuntimeApiServices DefaultRuntimeApiServices() {
     return services;
 }
 
-RuntimeApiServices& RuntimeApiPlatform() {
-    static RuntimeApiServices services = DefaultRuntimeApiServices();
-    return services;
-}
-
 }  // namespace quorv

@@ -1,9 +1,9 @@
 #pragma once
 // What the runtime API reaches of the rest of the program: the threads it hands work to, the main
-// window's state, system queries, the interaction hub's windows and the image tools. The program uses
-// RuntimeApiPlatform(): the system pieces are filled here, the hub and the image tools fill theirs
-// when they are wired at start-up. Tests build their own. A piece left empty makes the request that
-// needs it fail.
+// window's state, system queries, the interaction hub's windows and the image tools. Start-up owns the
+// program's one set, made by DefaultRuntimeApiServices() with the system pieces; the hub and the image
+// tools fill theirs when they are wired, and the Lua runner's script host gets it by reference. Tests
+// build their own. A piece left empty makes the request that needs it fail.
 
 #include <cstdint>
 #include <functional>
@@ -77,9 +77,5 @@ struct RuntimeApiServices {
 RuntimeApiServices DefaultRuntimeApiServices();
 // The platform's pointer, screen, window, key and theme queries (runtime_api_platform_*.cpp).
 void FillPlatformRuntimeApiQueries(RuntimeApiServices& services);
-
-// The program's services, created from DefaultRuntimeApiServices() on first use. Filled at start-up,
-// read afterwards.
-RuntimeApiServices& RuntimeApiPlatform();
 
 }  // namespace quorv

@@ -1,7 +1,7 @@
 #pragma once
 // What the action runner needs from the rest of the program: a way onto the UI thread, the two
 // request dispatchers that serve scripts there, the schedule reports and its timers. The program
-// uses DefaultScriptHost() with its schedule manager; tests put in their own pieces.
+// uses DefaultScriptHost() with the services start-up owns; tests put in their own pieces.
 
 #include <functional>
 #include <memory>
@@ -15,6 +15,8 @@
 namespace quorv {
 
 class ScheduleManager;
+struct NativeServices;
+struct RuntimeApiServices;
 
 struct ScriptHost {
     using UiTask = std::function<void()>;
@@ -39,9 +41,9 @@ struct ScriptHost {
     std::shared_ptr<ActionTimers> timers;
 };
 
-// The program's own pieces, without schedule reports.
-ScriptHost DefaultScriptHost();
-// The same, reporting scheduled runs to the given manager, which outlives the runner.
-ScriptHost DefaultScriptHost(ScheduleManager& schedules);
+// The program's own pieces: requests served by the given runtime API services and native handlers,
+// scheduled runs reported to the given manager. All three outlive the runner.
+ScriptHost DefaultScriptHost(ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
+                             const NativeServices& nativeActions);
 
 }  // namespace quorv

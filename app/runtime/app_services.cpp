@@ -7,8 +7,4 @@ AppServices& Services() {
     return services;
 }
 
-FeatureServices& Features() {
-    return Services();
-}
-
 }  // namespace quorv

@@ -1,7 +1,7 @@
 #pragma once
 // What the features below start-up (actions, input, the settings window, device sharing) ask of the
-// program's windows, each through one seam (see seam.h). Part of the process-wide AppServices; a
-// feature calls only these.
+// program's windows, each through one seam (see seam.h). Part of AppServices; start-up hands it to
+// the features by reference, and a feature calls only these.
 
 #include <functional>
 #include <string>
@@ -29,8 +29,5 @@ struct FeatureServices {
     // The scheduled tasks' runtime status query.
     Seam<void(std::function<void(nlohmann::json)> callback)> queryScheduleRuntime{"schedule runtime query"};
 };
-
-// The process-wide services, as the features see them.
-FeatureServices& Features();
 
 }  // namespace quorv

@@ -82,12 +82,13 @@ void CExcludeFrame::DestroyPopup() {
     content = {};
 }
 
-void CExcludeFrame::Show(const ActionContext& newTarget) {
+void CExcludeFrame::Show(const ActionContext& newTarget, FeatureServices& features) {
     if (!IsWindow() && Create(nullptr, nullptr, L"") == nullptr) {
         LogFormat("[ExcludeFrame] the dialog window could not be created: {}", GetLastError());
         return;
     }
     target = newTarget;
+    features_ = &features;
     BuildContent(false);
 }
 
@@ -198,8 +199,9 @@ LRESULT CExcludeFrame::ApplyChoice(HWND, WPARAM wParam, LPARAM lParam) {
 
 ExclusionRuleHost CExcludeFrame::RuleHost() const {
     ExclusionRuleHost host;
-    host.store = DefaultConfigActionHost(ConfigManager::Instance());
-    host.showTip = [](const std::string& text) { Features().showTip(text, kTipMs, kTipPlacement); };
+    FeatureServices& features = *features_;
+    host.store = DefaultConfigActionHost(ConfigManager::Instance(), features);
+    host.showTip = [&features](const std::string& text) { features.showTip(text, kTipMs, kTipPlacement); };
     host.text = &DialogText;
     return host;
 }
@@ -210,9 +212,9 @@ CExcludeFrame& MainExcludeFrame() {
     return *frame;
 }
 
-void ShowExcludeDialog(const ActionContext& target) {
+void ShowExcludeDialog(const ActionContext& target, FeatureServices& features) {
     // Scripts ask from the Lua runner's thread; the dialog's windows live on the UI thread.
-    if (!RunOnUi([target] { MainExcludeFrame().Show(target); })) {
+    if (!RunOnUi([target, &features] { MainExcludeFrame().Show(target, features); })) {
         Log("[ExcludeFrame] the dialog could not be handed to the UI thread");
     }
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/context/action_context.h"
+#include "app/runtime/feature_services.h"
 #include "overlays/exclude/exclude_content.h"
 #include "overlays/exclude/exclude_frame_map_win.h"
 #include "overlays/popup/lumo_popup.h"
@@ -26,8 +27,9 @@ public:
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
 
-    // Creates the frame window when needed, takes the target and builds a new toolkit window.
-    void Show(const ActionContext& newTarget);
+    // Creates the frame window when needed, takes the target and builds a new toolkit window. A chosen
+    // rule is applied, and its tip shown, through the features (which outlive the frame).
+    void Show(const ActionContext& newTarget, FeatureServices& features);
     // Asks for an in-place rebuild (new texts or theme) while the dialog is open.
     void Refresh();
 
@@ -53,12 +55,13 @@ private:
     LumoPopup popup;
     ActionContext target;
     ExcludeContent content;
+    FeatureServices* features_ = nullptr;
 };
 
 // The main window's exclude dialog (its window may not exist).
 CExcludeFrame& MainExcludeFrame();
-// Opens the dialog for a target, on the UI thread (from any thread).
-void ShowExcludeDialog(const ActionContext& target);
+// Opens the dialog for a target, on the UI thread (from any thread); the features outlive the dialog.
+void ShowExcludeDialog(const ActionContext& target, FeatureServices& features);
 void DestroyExcludeDialog();
 void RefreshExcludeDialog();
 

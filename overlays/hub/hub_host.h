@@ -17,6 +17,8 @@ public:
     virtual bool IsShowingInputStats() const = 0;
     // Hands a message to the settings pages.
     virtual void PostSettingsMessage(const nlohmann::json& message) = 0;
+    // True while the screenshot overlay reports a capture in progress.
+    virtual bool IsScreenshotBusy() const = 0;
 };
 
 }  // namespace quorv

@@ -3,7 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include "actions/commands/screenshot_start.h"
 #include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_clipboard_win.h"
@@ -206,7 +205,7 @@ RoutingScene CInteractionFrame::ReadScene() const {
     RoutingScene scene;
     scene.nowMs = static_cast<std::uint64_t>(clock_.SteadyMs());
     scene.paused = host_ != nullptr && host_->IsPaused();
-    scene.screenshotBusy = IsScreenshotBusy();
+    scene.screenshotBusy = host_ != nullptr && host_->IsScreenshotBusy();
     scene.selectionPending = InputManager::Instance().SelectionPending().load();
     if (HubFeatureWindow* toolbar = LiveFeature(HubFeature::SelectionToolbar)) {
         scene.toolbarShown = toolbar->IsShowing();

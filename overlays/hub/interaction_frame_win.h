@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frames/feature_frame_maps_win.h"
@@ -60,7 +61,10 @@ public:
 template <typename Frame>
 class FrameSlot : public HubFeatureWindow {
 public:
-    FrameSlot(DWORD style, DWORD exStyle) : style_(style), exStyle_(exStyle) {}
+    // The frame is made from the arguments after the two styles.
+    template <typename... FrameArgs>
+    FrameSlot(DWORD style, DWORD exStyle, FrameArgs&&... frameArgs)
+        : frame(std::forward<FrameArgs>(frameArgs)...), style_(style), exStyle_(exStyle) {}
     HWND Window() const override { return frame.IsWindow() ? frame.Handle() : nullptr; }
     HWND CreateFeatureWindow() override { return frame.Create(nullptr, nullptr, L"", style_, exStyle_); }
 

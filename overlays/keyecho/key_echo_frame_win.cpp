@@ -41,7 +41,8 @@ void CKeyEchoFrame::SetPausedQuery(std::function<bool()> paused) {
     g_paused = std::move(paused);
 }
 
-CKeyEchoFrame::CKeyEchoFrame() = default;
+CKeyEchoFrame::CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay)
+    : screenshotOverlay_(screenshotOverlay) {}
 
 bool CKeyEchoFrame::KeyHeld(int vk) {
     // The hook's own key downs and ups say what is held: the UI thread does not own the keyboard focus, so
@@ -207,7 +208,7 @@ void CKeyEchoFrame::OnMouseEvent(UINT message, POINT point) {
 
 RECT CKeyEchoFrame::ShowOverlay(POINT point) {
     try {
-        if (IsScreenshotBusy())
+        if (IsScreenshotBusy(screenshotOverlay_))
             return {};
         if (!IsWindow() && Create(nullptr, nullptr, L"", kOverlayStyle, kOverlayExStyle) == nullptr)
             return {};
@@ -277,7 +278,7 @@ void CKeyEchoFrame::EchoInputMethod(bool native, POINT point) {
 
 void CKeyEchoFrame::Submit(const KeyEchoEvent& event) {
     try {
-        if (IsScreenshotBusy() || !surface_ || popup_.Window() == nullptr)
+        if (IsScreenshotBusy(screenshotOverlay_) || !surface_ || popup_.Window() == nullptr)
             return;
         const Translator& language = WindowTexts();
         BOOL animate = TRUE;

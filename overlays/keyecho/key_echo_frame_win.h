@@ -13,6 +13,7 @@
 #include <string>
 
 #include "overlays/keyecho/key_echo_frame_map_win.h"
+#include "actions/commands/screenshot_start.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/keyecho/key_echo_decisions.h"
 #include "overlays/keyecho/key_echo_entries.h"
@@ -51,7 +52,8 @@ public:
     // The pause state of the program (start-up hands it over; none: never paused).
     static void SetPausedQuery(std::function<bool()> paused);
 
-    CKeyEchoFrame();
+    // Nothing is echoed while the screenshot overlay, which outlives the frame, reports a capture.
+    explicit CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay);
     ~CKeyEchoFrame() override;
 
     void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags);
@@ -94,6 +96,7 @@ private:
     void TrackModifier(UINT message, UINT virtualKey);
     void WatchInputMethod();
 
+    const ScreenshotOverlayServices& screenshotOverlay_;
     // Modifiers held as the hook's own events tell it (virtual key -> tick of its key down).
     std::map<int, std::uint64_t> heldModifiers_;
     UINT pendingModifier_ = 0;
@@ -109,7 +112,8 @@ private:
 // The hub's key echo slot.
 class KeyEchoFeatureWindow : public FrameSlot<CKeyEchoFrame> {
 public:
-    KeyEchoFeatureWindow() : FrameSlot<CKeyEchoFrame>(kOverlayStyle, kOverlayExStyle) {}
+    explicit KeyEchoFeatureWindow(const ScreenshotOverlayServices& screenshotOverlay)
+        : FrameSlot<CKeyEchoFrame>(kOverlayStyle, kOverlayExStyle, screenshotOverlay) {}
     bool IsShowing() const override { return frame.visible; }
     void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags) override {
         frame.OnKeyboardEvent(message, virtualKey, scanCode, flags);

@@ -12,6 +12,7 @@
 #include "actions/native/native_actions.h"
 #include "app/config/config_manager.h"
 #include "app/config/temp_folder.h"
+#include "app/runtime/feature_services.h"
 #include "app/util/text_conversion.h"
 
 namespace quorv {
@@ -166,32 +167,34 @@ TEST(ConfigActionsTest, ToggleFlipsBooleansAndRefusesEverythingElse) {
 // The three methods through the dispatcher, over the recording store.
 TEST(ConfigActionsTest, DispatcherRepliesAndErrors) {
     RecordingStore store;
-    const NativeServices saved = NativeActions::Services();
-    FillConfigCommands(NativeActions::Services(), store.Host());
+    NativeServices services;
+    FillConfigCommands(services, store.Host());
     ActionContext context;
-    EXPECT_EQ(NativeActions::Dispatch("set_config", json{"general.prevent_sleep", true}, context)["value"],
+    EXPECT_EQ(NativeActions::Dispatch("set_config", json{"general.prevent_sleep", true}, context, services)["value"],
               json(nullptr));
-    EXPECT_EQ(NativeActions::Dispatch("get_config", json{"general.prevent_sleep"}, context)["value"], json(true));
-    EXPECT_EQ(NativeActions::Dispatch("toggle_config", json{"general.prevent_sleep"}, context)["value"], json(false));
-    EXPECT_EQ(NativeActions::Dispatch("set_config", json{"", json{{"general", {{"language", "de"}}}}}, context)["ok"],
+    EXPECT_EQ(NativeActions::Dispatch("get_config", json{"general.prevent_sleep"}, context, services)["value"],
+              json(true));
+    EXPECT_EQ(NativeActions::Dispatch("toggle_config", json{"general.prevent_sleep"}, context, services)["value"],
+              json(false));
+    EXPECT_EQ(NativeActions::Dispatch("set_config", json{"", json{{"general", {{"language", "de"}}}}}, context,
+                                      services)["ok"],
               true);
     EXPECT_EQ(store.document["general"]["language"], "de");
     EXPECT_EQ(ErrorText([&] {
-                  NativeActions::Dispatch("set_config", json{"", 3}, context);
+                  NativeActions::Dispatch("set_config", json{"", 3}, context, services);
               }),
               "Native action failed: set_config");
     EXPECT_EQ(ErrorText([&] {
-                  NativeActions::Dispatch("set_config", json{"nosuch.key", 3}, context);
+                  NativeActions::Dispatch("set_config", json{"nosuch.key", 3}, context, services);
               }),
               "Native action failed: set_config");
-    EXPECT_EQ(ErrorText([&] { NativeActions::Dispatch("toggle_config", json{"general"}, context); }),
+    EXPECT_EQ(ErrorText([&] { NativeActions::Dispatch("toggle_config", json{"general"}, context, services); }),
               "config.toggle requires a boolean field");
     store.saveWorks = false;
     EXPECT_EQ(ErrorText([&] {
-                  NativeActions::Dispatch("set_config", json{"general.prevent_sleep", true}, context);
+                  NativeActions::Dispatch("set_config", json{"general.prevent_sleep", true}, context, services);
               }),
               "Native action failed: set_config");
-    NativeActions::Services() = saved;
 }
 
 // The real store: a toggle reaches config.json.
@@ -202,7 +205,8 @@ TEST(ConfigActionsTest, ToggleThroughTheStoreRewritesTheFile) {
     const std::filesystem::path file = folder / ConfigManager::kFileName;
     ASSERT_EQ(json::parse(quorv::testing::TempFolder::ReadFile(file))["key_echo"]["enabled"], false);
 
-    const ConfigActionHost host = DefaultConfigActionHost(config);
+    FeatureServices features;
+    const ConfigActionHost host = DefaultConfigActionHost(config, features);
     EXPECT_EQ(ToggleConfigValue(L"key_echo.enabled", host), json(true));
     EXPECT_EQ(json::parse(quorv::testing::TempFolder::ReadFile(file))["key_echo"]["enabled"], true);
     EXPECT_EQ(ToggleConfigValue(L"key_echo.enabled", host), json(false));

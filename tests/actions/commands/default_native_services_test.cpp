@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/runtime/feature_services.h"
 
 namespace quorv {
 namespace {
@@ -38,8 +39,10 @@ std::vector<std::pair<std::string, bool>> FilledNativeHandlers(const NativeServi
 TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn) {
     constexpr std::size_t kBuiltInPieces = 7;
     ConfigManager config;
-    const auto program = FilledNativeHandlers(DefaultNativeServices(config));
-    const auto builtIn = FilledNativeHandlers(BuiltInNativeServices());
+    const ScreenshotOverlayServices screenshotOverlay;
+    FeatureServices features;
+    const auto program = FilledNativeHandlers(DefaultNativeServices(config, screenshotOverlay, features));
+    const auto builtIn = FilledNativeHandlers(BuiltInNativeServices(features));
     ASSERT_EQ(program.size(), builtIn.size());
     for (std::size_t i = 0; i < program.size(); ++i) {
         EXPECT_TRUE(program[i].second) << program[i].first;

@@ -197,18 +197,17 @@ TEST_F(InputPlaybackHandlerTest, ABuildWithoutPlaybackFails) {
 
 // "mouse_move" through the dispatcher: the two numbers arrive as "x y"; bad input is an error.
 TEST_F(InputPlaybackHandlerTest, DispatcherMovesOrFails) {
-    const NativeServices saved = NativeActions::Services();
-    FillInputPlaybackCommands(NativeActions::Services(), system);
-    EXPECT_EQ(NativeActions::Dispatch("mouse_move", json{100, 100}, context)["ok"], true);
+    NativeServices services;
+    FillInputPlaybackCommands(services, system);
+    EXPECT_EQ(NativeActions::Dispatch("mouse_move", json{100, 100}, context, services)["ok"], true);
     std::string error;
     try {
-        NativeActions::Dispatch("mouse_move", json{"left", 100}, context);
+        NativeActions::Dispatch("mouse_move", json{"left", 100}, context, services);
     } catch (const std::exception& e) {
         error = e.what();
     }
     EXPECT_EQ(error, "Native action failed: mouse_move");
-    EXPECT_EQ(NativeActions::Dispatch("send_keys", json{"Ctrl+Shift+R"}, context)["value"], json(nullptr));
-    NativeActions::Services() = saved;
+    EXPECT_EQ(NativeActions::Dispatch("send_keys", json{"Ctrl+Shift+R"}, context, services)["value"], json(nullptr));
     EXPECT_EQ(moves, (std::vector<ScreenPoint>{{100, 100}}));
     EXPECT_EQ(chords, (std::vector<std::vector<std::uint32_t>>{{17, 16, 82}}));
 }

@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "actions/commands/default_native_services.h"
 #include "actions/native/native_actions.h"
+#include "app/runtime/feature_services.h"
 #include "tests/support/marked_input_recorder_win.h"
 
 namespace quorv {
@@ -36,40 +38,53 @@ const std::vector<MarkedEvent> kCtrlShiftR = {{VK_CONTROL, false}, {VK_SHIFT, fa
                                               {'R', true},         {VK_SHIFT, true},  {VK_CONTROL, true}};
 
 TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
+    const ScreenshotOverlayServices screenshotOverlay;
+    FeatureServices features;
+    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
-    NativeActions::Dispatch("send_keys", json{"Ctrl+Shift+R"}, context);
+    NativeActions::Dispatch("send_keys", json{"Ctrl+Shift+R"}, context, program);
     EXPECT_EQ(WaitForMarked(recorder, 6), kCtrlShiftR);
     EXPECT_EQ(recorder.Unmarked(), 0u);
 }
 
 TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
+    const ScreenshotOverlayServices screenshotOverlay;
+    FeatureServices features;
+    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
-    NativeActions::Dispatch("send_keys", json{json{{"keys", "Ctrl+Shift+R"}, {"mode", "keybd_event"}}.dump()}, context);
+    NativeActions::Dispatch("send_keys", json{json{{"keys", "Ctrl+Shift+R"}, {"mode", "keybd_event"}}.dump()}, context,
+                            program);
     EXPECT_EQ(WaitForMarked(recorder, 6), kCtrlShiftR);
     EXPECT_EQ(recorder.Unmarked(), 0u);
 }
 
 TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
+    const ScreenshotOverlayServices screenshotOverlay;
+    FeatureServices features;
+    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
-    NativeActions::Dispatch("click", json{"middle"}, context);
+    NativeActions::Dispatch("click", json{"middle"}, context, program);
     EXPECT_EQ(WaitForMarked(recorder, 2), (std::vector<MarkedEvent>{{WM_MBUTTONDOWN, false}, {WM_MBUTTONUP, true}}));
 }
 
 TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
+    const ScreenshotOverlayServices screenshotOverlay;
+    FeatureServices features;
+    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
     ActionContext context;
-    NativeActions::Dispatch("mouse_move", json{100, 120}, context);
+    NativeActions::Dispatch("mouse_move", json{100, 120}, context, program);
     POINT cursor{};
     ASSERT_TRUE(GetCursorPos(&cursor));
     EXPECT_EQ(cursor.x, 100);
     EXPECT_EQ(cursor.y, 120);
 
-    EXPECT_THROW(NativeActions::Dispatch("mouse_move", json{"here", 5}, context), std::runtime_error);
+    EXPECT_THROW(NativeActions::Dispatch("mouse_move", json{"here", 5}, context, program), std::runtime_error);
     ASSERT_TRUE(GetCursorPos(&cursor));
     EXPECT_EQ(cursor.x, 100);
 }

@@ -126,15 +126,14 @@ TEST_F(InternalCommandsTest, NothingSelectedAnswersWhatTheClipboardHeld) {
 }
 
 TEST_F(InternalCommandsTest, TwoSelectionReadsInOneActionPressCopyOnce) {
-    const NativeServices saved = NativeActions::Services();
-    FillInternalCommands(NativeActions::Services(), host);
+    NativeServices services;
+    FillInternalCommands(services, host);
     selection = L"from the window";
-    EXPECT_EQ(NativeActions::Dispatch("get_selection", json::array(), context)["value"], "from the window");
-    EXPECT_EQ(NativeActions::Dispatch("get_selection", json::array(), context)["value"], "from the window");
+    EXPECT_EQ(NativeActions::Dispatch("get_selection", json::array(), context, services)["value"], "from the window");
+    EXPECT_EQ(NativeActions::Dispatch("get_selection", json::array(), context, services)["value"], "from the window");
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Ctrl+C"), 1);
-    EXPECT_EQ(NativeActions::Dispatch("internal", json{"setTheme", "dark"}, context)["value"], json(nullptr));
+    EXPECT_EQ(NativeActions::Dispatch("internal", json{"setTheme", "dark"}, context, services)["value"], json(nullptr));
     EXPECT_EQ(calls.back(), "theme dark");
-    NativeActions::Services() = saved;
 }
 
 TEST_F(InternalCommandsTest, SwitchIconFlipsTheSwitchAndReappliesTheSettings) {

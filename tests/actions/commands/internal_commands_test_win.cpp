@@ -8,8 +8,10 @@
 #include <mutex>
 #include <thread>
 
+#include "actions/commands/default_native_services.h"
 #include "actions/native/native_actions.h"
 #include "app/desktop/utils_clipboard_win.h"
+#include "app/runtime/feature_services.h"
 
 namespace quorv {
 namespace {
@@ -65,6 +67,9 @@ private:
 };
 
 TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
+    const ScreenshotOverlayServices screenshotOverlay;
+    FeatureServices features;
+    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
     Utils::SetClipboardText(L"kept by the user");
     SelectedTextWindow editor(L"selected words");
     ASSERT_NE(editor.window(), nullptr);
@@ -73,14 +78,14 @@ TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     }
 
     ActionContext context;
-    const json first = NativeActions::Dispatch("get_selection", json::array(), context);
+    const json first = NativeActions::Dispatch("get_selection", json::array(), context, program);
     EXPECT_EQ(first["value"], "selected words");
     EXPECT_EQ(context.selectedText, L"selected words");
     EXPECT_EQ(Utils::GetClipboardText(), L"kept by the user");
 
     // The copy is kept for the rest of the action: no second Ctrl+C.
     Utils::SetClipboardText(L"changed meanwhile");
-    EXPECT_EQ(NativeActions::Dispatch("get_selection", json::array(), context)["value"], "selected words");
+    EXPECT_EQ(NativeActions::Dispatch("get_selection", json::array(), context, program)["value"], "selected words");
     EXPECT_EQ(Utils::GetClipboardText(), L"changed meanwhile");
 }
 

@@ -72,8 +72,8 @@ protected:
         windows.Add(kWindow, 7, L"C:\\Program Files\\Tool\\tool.exe");
         windows.foreground = kWindow;
         context.window = kWindow;
-        ScreenshotOverlay().ensureScreenshotFrame.Fill([this] { return screenshotWindow; });
-        ScreenshotOverlay().startScreenshot.Fill(
+        screenshotOverlay.ensureScreenshotFrame.Fill([this] { return screenshotWindow; });
+        screenshotOverlay.startScreenshot.Fill(
             [this](int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
                 std::string text = "screenshot " + std::to_string(mode);
                 if (region) {
@@ -84,12 +84,8 @@ protected:
                 shell.calls.push_back(text);
             });
     }
-    ~OpenCommandTest() override {
-        ScreenshotOverlay().ensureScreenshotFrame.Fill(nullptr);
-        ScreenshotOverlay().startScreenshot.Fill(nullptr);
-    }
 
-    std::int32_t Open(const std::wstring& text) { return OpenActionTarget(text, context).status; }
+    std::int32_t Open(const std::wstring& text) { return OpenActionTarget(text, context, screenshotOverlay).status; }
     std::int32_t Open(const wchar_t* text) { return Open(std::wstring(text)); }
     std::int32_t Open(const json& request) { return Open(Utf8ToWide(request.dump())); }
 
@@ -97,6 +93,7 @@ protected:
     testing::FakeWindows windows;
     RecordingShell shell;
     ActionContext context;
+    ScreenshotOverlayServices screenshotOverlay;
     bool screenshotWindow = true;
 };
 
@@ -240,8 +237,8 @@ TEST_F(OpenCommandTest, PinNameFallsBackToAFixedWord) {
 TEST_F(OpenCommandTest, ScreenshotWithoutTheOverlayFails) {
     screenshotWindow = false;
     EXPECT_EQ(Open(json{{"path", "screenshot"}, {"mode", ""}}), kScreenshotStartFailed);
-    ScreenshotOverlay().ensureScreenshotFrame.Fill(nullptr);
-    ScreenshotOverlay().startScreenshot.Fill(nullptr);
+    screenshotOverlay.ensureScreenshotFrame.Fill(nullptr);
+    screenshotOverlay.startScreenshot.Fill(nullptr);
     EXPECT_EQ(Open(L"screenshot"), kScreenshotStartFailed);
     EXPECT_TRUE(shell.calls.empty());
 }

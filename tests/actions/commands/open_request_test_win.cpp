@@ -87,20 +87,20 @@ TEST(OpenRequestWin, ExpandsTheSystemsEnvironment) {
 }
 
 TEST(OpenRequestWin, ATargetThatCannotStartFailsTheMethod) {
-    NativeServices saved = NativeActions::Services();
-    FillOpenAndWindowCommands(NativeActions::Services());
+    NativeServices services;
+    const ScreenshotOverlayServices screenshotOverlay;
+    FillOpenAndWindowCommands(services, screenshotOverlay);
     ActionContext job;
     std::string error;
     try {
         NativeActions::Dispatch(
             "open",
-            nlohmann::json::array({"C:\\quorv-no-such-folder\\no-such-program.exe", "", nlohmann::json::object()}),
-            job);
+            nlohmann::json::array({"C:\\quorv-no-such-folder\\no-such-program.exe", "", nlohmann::json::object()}), job,
+            services);
     } catch (const std::exception& caught) {
         error = caught.what();
     }
     EXPECT_EQ(error, "Native action failed: open");
-    NativeActions::Services() = saved;
 }
 
 }  // namespace

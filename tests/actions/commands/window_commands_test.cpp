@@ -66,7 +66,9 @@ protected:
     }
     ~WindowCommandsTest() override { InstallTrayWindowList(previousTray_); }
 
-    std::int32_t Command(const json& request) { return RunWindowCommandRequest(request, context).status; }
+    std::int32_t Command(const json& request) {
+        return RunWindowCommandRequest(request, context, screenshotOverlay).status;
+    }
     std::int32_t Line(const std::wstring& line) { return RunWindowCommand(line, context).status; }
 
     static json On(WindowHandle window, const char* command) {
@@ -90,6 +92,7 @@ protected:
     testing::RecordingWindowControl control;
     TestTray tray;
     ActionContext context;
+    ScreenshotOverlayServices screenshotOverlay;
 
 private:
     TrayWindowList* previousTray_;
@@ -158,16 +161,16 @@ TEST_F(WindowCommandsTest, ProtectedOrMissingTargetDoesNothing) {
 
 TEST_F(WindowCommandsTest, CropLockStartsTheOverlayInItsMode) {
     std::vector<std::string> starts;
-    ScreenshotOverlay().ensureScreenshotFrame.Fill([] { return true; });
-    ScreenshotOverlay().startScreenshot.Fill(
+    screenshotOverlay.ensureScreenshotFrame.Fill([] { return true; });
+    screenshotOverlay.startScreenshot.Fill(
         [&](int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
             starts.push_back(std::to_string(mode) + (region ? " region" : "") + " " +
                              std::string(name.begin(), name.end()));
         });
     EXPECT_EQ(Command(On(kTarget, "crop_lock")), 0);
     EXPECT_EQ(starts, std::vector<std::string>{"3 crop_lock"});
-    ScreenshotOverlay().ensureScreenshotFrame.Fill(nullptr);
-    ScreenshotOverlay().startScreenshot.Fill(nullptr);
+    screenshotOverlay.ensureScreenshotFrame.Fill(nullptr);
+    screenshotOverlay.startScreenshot.Fill(nullptr);
     EXPECT_EQ(Command(On(kTarget, "crop_lock")), kScreenshotStartFailed);
 }
 
@@ -249,30 +252,30 @@ TEST_F(WindowCommandsTest, PostWindowMessage) {
 
 // Through the dispatcher: errors reach the script, and the job's record is never re-targeted.
 TEST_F(WindowCommandsTest, DispatchedWindowCommandsKeepTheJobsRecord) {
-    NativeServices saved = NativeActions::Services();
-    FillOpenAndWindowCommands(NativeActions::Services());
+    NativeServices services;
+    FillOpenAndWindowCommands(services, screenshotOverlay);
     ActionContext job;
     job.window = kTarget;
     job.windowTitle = L"job";
-    const json reply = NativeActions::Dispatch("window_command", json::array({On(kOther, "close")}), job);
+    const json reply = NativeActions::Dispatch("window_command", json::array({On(kOther, "close")}), job, services);
     EXPECT_EQ(reply, (json{{"ok", true}, {"value", nullptr}}));
     EXPECT_EQ(job.window, kTarget);
     EXPECT_EQ(job.windowTitle, L"job");
     EXPECT_EQ(control.calls, std::vector<std::string>{"menu 0x20 close"});
 
     control.systemCallsSucceed = false;
-    EXPECT_EQ(ErrorOf([&] { NativeActions::Dispatch("window_command", json::array({On(kOther, "close")}), job); }),
-              "Native action failed: window_command");
+    EXPECT_EQ(
+        ErrorOf([&] { NativeActions::Dispatch("window_command", json::array({On(kOther, "close")}), job, services); }),
+        "Native action failed: window_command");
     EXPECT_EQ(ErrorOf([&] {
                   NativeActions::Dispatch(
                       "post_window_message",
                       json::array({{{"window_handle", 0x30}, {"message_id", 0x401}, {"wparam", 0}, {"lparam", 0}}}),
-                      job);
+                      job, services);
               }),
               "post_message_failed");
     control.systemCallsSucceed = true;
-    EXPECT_EQ(NativeActions::Dispatch("window", json::array({"restoreFromTray"}), job)["ok"], true);
-    NativeActions::Services() = saved;
+    EXPECT_EQ(NativeActions::Dispatch("window", json::array({"restoreFromTray"}), job, services)["ok"], true);
 }
 
 }  // namespace

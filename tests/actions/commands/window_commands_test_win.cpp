@@ -56,15 +56,14 @@ bool PumpUntil(const std::function<bool()>& condition) {
 
 class WindowCommandsWin : public ::testing::Test {
 protected:
-    WindowCommandsWin() : saved_(NativeActions::Services()) { FillOpenAndWindowCommands(NativeActions::Services()); }
-    ~WindowCommandsWin() override { NativeActions::Services() = saved_; }
+    WindowCommandsWin() { FillOpenAndWindowCommands(services_, screenshotOverlay_); }
 
     json Command(HWND window, const char* command, std::optional<json> value = std::nullopt) {
         json request = {{"command", command}, {"window_handle", reinterpret_cast<std::uintptr_t>(window)}};
         if (value) {
             request["value"] = *value;
         }
-        return NativeActions::Dispatch("window_command", json::array({request}), job);
+        return NativeActions::Dispatch("window_command", json::array({request}), job, services_);
     }
 
     std::string ErrorOf(const std::function<void()>& call) {
@@ -78,7 +77,8 @@ protected:
 
     static bool IsTopmost(HWND window) { return (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
-    NativeServices saved_;
+    ScreenshotOverlayServices screenshotOverlay_;
+    NativeServices services_;
     ActionContext job;
 };
 
@@ -143,7 +143,7 @@ TEST_F(WindowCommandsWin, PrivateMessagesNeverReachOurOwnWindows) {
                                                      {"message_id", message},
                                                      {"wparam", 7},
                                                      {"lparam", -1}}}),
-                                       job);
+                                       job, services_);
     };
     MSG message;
     while (PeekMessageW(&message, window.handle, 0, 0, PM_REMOVE)) {

@@ -9,15 +9,14 @@
 #include "app/config/config_manager.h"
 #include "app/config/temp_folder.h"
 #include "app/context/window_system.h"
+#include "app/runtime/feature_services.h"
 
 namespace quorv {
 namespace {
 
 class BrightnessCommandTest : public ::testing::Test {
 protected:
-    BrightnessCommandTest() : saved_(NativeActions::Services()) {
-        NativeServices& services = NativeActions::Services();
-        services = NativeServices{};
+    BrightnessCommandTest() {
         services.getBrightness = [this] {
             ++reads;
             return level;
@@ -27,9 +26,8 @@ protected:
             tips.push_back(text + "|" + std::to_string(duration) + "|" + placement);
         };
     }
-    ~BrightnessCommandTest() override { NativeActions::Services() = saved_; }
 
-    NativeServices saved_;
+    NativeServices services;
     int level = 50;
     int reads = 0;
     std::vector<int> set;
@@ -49,7 +47,7 @@ TEST_F(BrightnessCommandTest, StepsClampAndShowTheLevel) {
     };
     for (const Case& c : cases) {
         level = c.current;
-        EXPECT_TRUE(RunBrightnessCommand(c.name)) << c.name;
+        EXPECT_TRUE(RunBrightnessCommand(services, c.name)) << c.name;
         EXPECT_EQ(set.back(), c.expected) << c.name;
         EXPECT_EQ(tips.back(), "Brightness: " + std::to_string(c.expected) + "%|1000|bottom_right");
     }
@@ -58,15 +56,15 @@ TEST_F(BrightnessCommandTest, StepsClampAndShowTheLevel) {
 TEST_F(BrightnessCommandTest, MaximumNeedsNoReadingAndUnknownLevelsChangeNothing) {
     level = -1;
     reads = 0;
-    EXPECT_TRUE(RunBrightnessCommand("brightness_max"));
+    EXPECT_TRUE(RunBrightnessCommand(services, "brightness_max"));
     EXPECT_EQ(reads, 0);
     EXPECT_EQ(set, std::vector<int>{100});
 
-    EXPECT_FALSE(RunBrightnessCommand("brightness_up"));
+    EXPECT_FALSE(RunBrightnessCommand(services, "brightness_up"));
     EXPECT_EQ(set, std::vector<int>{100});
     EXPECT_EQ(tips.back(), "Brightness unavailable|1000|bottom_right");
 
-    EXPECT_FALSE(RunBrightnessCommand("brightness_sideways"));
+    EXPECT_FALSE(RunBrightnessCommand(services, "brightness_sideways"));
     EXPECT_EQ(set, std::vector<int>{100});
 }
 
@@ -87,7 +85,8 @@ TEST(InternalCommandTextsTest, FormatAndRuleTexts) {
     EXPECT_EQ(RuleKindLabel("process"), RuleKindLabel("anything"));
 
     ConfigManager config;
-    EXPECT_FALSE(AddExclusionRule(config, "process", ""));
+    FeatureServices features;
+    EXPECT_FALSE(AddExclusionRule(config, features, "process", ""));
 }
 
 // The rule reaches config.json; a file that cannot be written makes the command fail, though the
@@ -97,16 +96,17 @@ TEST(AddExclusionRuleTest, SavesTheRuleAndReportsAFailedSave) {
     ConfigManager config;
     config.LoadWithDefaults(folder.path(), nlohmann::json{{"global", {{"exclude", nlohmann::json::array()}}}});
     const std::filesystem::path file = folder / ConfigManager::kFileName;
+    FeatureServices features;
 
-    EXPECT_TRUE(AddExclusionRule(config, "process", "one.exe"));
+    EXPECT_TRUE(AddExclusionRule(config, features, "process", "one.exe"));
     const nlohmann::json saved = nlohmann::json::parse(quorv::testing::TempFolder::ReadFile(file));
     ASSERT_EQ(saved["global"]["exclude"].size(), 1u);
-    EXPECT_TRUE(AddExclusionRule(config, "process", "one.exe"));  // already listed: nothing to save
+    EXPECT_TRUE(AddExclusionRule(config, features, "process", "one.exe"));  // already listed: nothing to save
 
     // A plain file where the data folder was: the save fails.
     std::filesystem::remove_all(folder.path());
     quorv::testing::TempFolder::WriteFile(folder.path(), "in the way");
-    EXPECT_FALSE(AddExclusionRule(config, "process", "two.exe"));
+    EXPECT_FALSE(AddExclusionRule(config, features, "process", "two.exe"));
     EXPECT_EQ(config.Get("global.exclude").value_or(nlohmann::json()).size(), 2u);
     std::filesystem::remove(folder.path());
     std::filesystem::create_directories(folder.path());

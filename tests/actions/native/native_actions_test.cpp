@@ -16,9 +16,7 @@ using nlohmann::json;
 
 class NativeActionsTest : public ::testing::Test {
 protected:
-    NativeActionsTest() : saved_(NativeActions::Services()) {
-        NativeServices& services = NativeActions::Services();
-        services = NativeServices{};
+    NativeActionsTest() {
         const auto record = [this](const char* name) {
             return [this, name](const std::wstring& argument, ActionContext& context) {
                 calls.push_back(std::string(name) + " " + WideToUtf8(argument));
@@ -48,10 +46,9 @@ protected:
             return id == "tips.brightness" ? std::string("Level {}%") : fallback;
         };
     }
-    ~NativeActionsTest() override { NativeActions::Services() = saved_; }
 
     json Dispatch(const std::string& method, const json& args) {
-        return NativeActions::Dispatch(method, args, context);
+        return NativeActions::Dispatch(method, args, context, services);
     }
 
     std::string ErrorOf(const std::string& method, const json& args) {
@@ -63,7 +60,7 @@ protected:
         return "<no error>";
     }
 
-    NativeServices saved_;
+    NativeServices services;
     ActionContext context;
     std::vector<std::string> calls;
     std::vector<std::string> tips;

@@ -1,17 +1,22 @@
 // Clipboard requests against the system clipboard.
 #include <gtest/gtest.h>
 
+#include "actions/commands/default_native_services.h"
 #include "actions/native/native_actions.h"
+#include "app/runtime/feature_services.h"
 
 namespace quorv {
 namespace {
 
 TEST(NativeClipboardWin, SetTextThenReadItBack) {
+    const ScreenshotOverlayServices screenshotOverlay;
+    FeatureServices features;
+    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
     ActionContext context;
     const nlohmann::json set =
-        NativeActions::Dispatch("set_clipboard", nlohmann::json::array({"h\u00e9llo \u4e16"}), context);
+        NativeActions::Dispatch("set_clipboard", nlohmann::json::array({"h\u00e9llo \u4e16"}), context, program);
     EXPECT_EQ(set, (nlohmann::json{{"ok", true}, {"value", nullptr}}));
-    const nlohmann::json read = NativeActions::Dispatch("get_clipboard", nlohmann::json::object(), context);
+    const nlohmann::json read = NativeActions::Dispatch("get_clipboard", nlohmann::json::object(), context, program);
     EXPECT_EQ(read["value"], "h\u00e9llo \u4e16");
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "actions/native/native_services.h"
 #include "actions/runtime/lua_runtime.h"
+#include "actions/runtime/runtime_api_services.h"
 #include "actions/schedule/schedule_manager.h"
 
 namespace quorv {
@@ -12,8 +14,10 @@ namespace {
 TEST(LuaRunnerAdapterTest, SeamMakesARunnerBackedByTheRuntime) {
     AppServices services;
     ScheduleManager schedules({[] { return nlohmann::json::object(); }});
+    RuntimeApiServices runtimeApi;
+    NativeServices nativeActions;
     EXPECT_FALSE(services.makeLuaRunner.IsBuilt());
-    FillLuaRunnerSeam(services, schedules);
+    FillLuaRunnerSeam(services, schedules, runtimeApi, nativeActions);
     ASSERT_TRUE(services.makeLuaRunner.IsBuilt());
 
     std::unique_ptr<LuaRunner> runner = services.makeLuaRunner("Lua");

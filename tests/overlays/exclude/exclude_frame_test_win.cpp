@@ -61,6 +61,7 @@ ActionContext NotepadTarget() {
 }
 
 struct ExcludeFrameFixture : ::testing::Test {
+    FeatureServices features;
     TestExcludeFrame frame;
 
     void SetUp() override { ConfigManager::Instance().Set("", {{"general", {{"theme", "light"}}}}); }
@@ -71,7 +72,7 @@ struct ExcludeFrameFixture : ::testing::Test {
     }
     // Opens the dialog; false when this machine gives the toolkit no popup.
     bool Open() {
-        frame.Show(NotepadTarget());
+        frame.Show(NotepadTarget(), features);
         PumpMessages();
         return frame.ToolkitWindow() != nullptr;
     }

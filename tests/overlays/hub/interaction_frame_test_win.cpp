@@ -81,6 +81,7 @@ struct TestHost : InteractionHubHost {
     void* SettingsWindow() const override { return nullptr; }
     bool IsShowingInputStats() const override { return false; }
     void PostSettingsMessage(const nlohmann::json&) override {}
+    bool IsScreenshotBusy() const override { return false; }
 };
 
 struct HubFixture : ::testing::Test {

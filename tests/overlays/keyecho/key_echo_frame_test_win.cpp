@@ -24,6 +24,8 @@ std::uint64_t FakeKeyEchoNow() {
 // A frame whose surface hand-over, input method and keyboard are the test's.
 class RecordingKeyEchoFrame : public CKeyEchoFrame {
 public:
+    using CKeyEchoFrame::CKeyEchoFrame;
+
     std::vector<KeyEchoEvent> events;
     std::vector<KeyEchoStyle> styles;
     std::set<int> held;
@@ -83,12 +85,13 @@ protected:
 constexpr UINT kScanShift = 0x2A, kScanCtrl = 0x1D, kScanA = 0x1E, kScanC = 0x2E, kScanH = 0x23, kScanI = 0x17;
 
 struct KeyEchoFrameFixture : ::testing::Test {
-    RecordingKeyEchoFrame frame;
+    ScreenshotOverlayServices screenshotOverlay;
+    RecordingKeyEchoFrame frame{screenshotOverlay};
 
     void SetUp() override {
         Configure({});
         CKeyEchoFrame::SetClock(&FakeKeyEchoNow);
-        ScreenshotOverlay().isCaptureActive.Fill([] { return false; });
+        screenshotOverlay.isCaptureActive.Fill([] { return false; });
     }
     void TearDown() override {
         if (frame.IsWindow())
@@ -194,7 +197,7 @@ TEST_F(KeyEchoFrameFixture, TheOverlayCoversTheMonitorOnePixelShortAndHidesOnIts
 }
 
 TEST_F(KeyEchoFrameFixture, NothingIsCreatedOrShownDuringAScreenshot) {
-    ScreenshotOverlay().isCaptureActive.Fill([] { return true; });
+    screenshotOverlay.isCaptureActive.Fill([] { return true; });
     frame.Tap('A', kScanA);
     frame.OnMouseEvent(WM_LBUTTONDOWN, {100, 100});
     EXPECT_FALSE(frame.IsWindow());
@@ -246,7 +249,8 @@ TEST_F(KeyEchoFrameFixture, TheInputMethodIsPolledOnlyWhileShownOrJustAfterInput
 
 TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
     ConfigManager::Instance().Set("", {{"key_echo", {{"enabled", true}}}});
-    ScreenshotOverlay().isCaptureActive.Fill([] { return false; });
+    ScreenshotOverlayServices screenshotOverlay;
+    screenshotOverlay.isCaptureActive.Fill([] { return false; });
     HWND host = CreateWindowExW(0, L"STATIC", L"password host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 120,
                                 nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(host, nullptr);
@@ -258,7 +262,7 @@ TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
     PumpMessages();
     const bool ready = GetForegroundWindow() == host && IsFocusedPasswordField();
     {
-        RecordingKeyEchoFrame frame;
+        RecordingKeyEchoFrame frame(screenshotOverlay);
         if (ready) {
             frame.Tap('H', kScanH);
             frame.Tap('I', kScanI);

@@ -200,6 +200,7 @@ struct HubTestHost : InteractionHubHost {
     void* SettingsWindow() const override { return nullptr; }
     bool IsShowingInputStats() const override { return false; }
     void PostSettingsMessage(const nlohmann::json&) override {}
+    bool IsScreenshotBusy() const override { return false; }
 };
 
 TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeepsIt) {
