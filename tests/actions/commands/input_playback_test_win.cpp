@@ -8,6 +8,7 @@
 
 #include "actions/commands/default_native_services.h"
 #include "actions/native/native_actions.h"
+#include "app/config/config_manager.h"
 #include "app/runtime/feature_services.h"
 #include "tests/support/marked_input_recorder_win.h"
 
@@ -38,9 +39,10 @@ const std::vector<MarkedEvent> kCtrlShiftR = {{VK_CONTROL, false}, {VK_SHIFT, fa
                                               {'R', true},         {VK_SHIFT, true},  {VK_CONTROL, true}};
 
 TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
+    ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -50,9 +52,10 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
 }
 
 TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
+    ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -63,9 +66,10 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
 }
 
 TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
+    ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -74,9 +78,10 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
 }
 
 TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
+    ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
     ActionContext context;
     NativeActions::Dispatch("mouse_move", json{100, 120}, context, program);
     POINT cursor{};

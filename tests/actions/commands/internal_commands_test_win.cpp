@@ -10,6 +10,7 @@
 
 #include "actions/commands/default_native_services.h"
 #include "actions/native/native_actions.h"
+#include "app/config/config_manager.h"
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/runtime/feature_services.h"
 
@@ -67,9 +68,10 @@ private:
 };
 
 TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
+    ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(screenshotOverlay, features);
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
     Utils::SetClipboardText(L"kept by the user");
     SelectedTextWindow editor(L"selected words");
     ASSERT_NE(editor.window(), nullptr);
