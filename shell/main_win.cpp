@@ -79,10 +79,16 @@ constexpr int kConfigProblemTipMs = 15000;
 struct ProgramObjects {
     quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(quorv::ConfigManager::Instance())}};
     quorv::RerevireDozezManager devices;
+
+    // The gesture rules and the program's windows, each handed what it works with.
+    quorv::GestureMatch gestureRules;
+    quorv::CHotkeyFrame hotkeys{
+        {[] { return quorv::ConfigManager::Instance().GetConfig(); }, &quorv::SettingsWindowRecordsHotkey}};
 };
 
-void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules);
-void WireInteractionHub(quorv::AppServices& services);
+void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules,
+                           quorv::CHotkeyFrame& hotkeys);
+void WireInteractionHub(quorv::AppServices& services, const quorv::GestureMatch& gestureRules);
 void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& devices);
 void WireTray(quorv::AppServices& services);
 
@@ -106,9 +112,9 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     configHooks.applyLanguage = [](std::string code) {
         quorv::LanguageManager::Instance().ApplyLanguage(std::move(code));
     };
-    configHooks.reloadGestures = [] { quorv::GestureMatch::Instance().Reload(); };
+    configHooks.reloadGestures = [&rules = objects.gestureRules] { rules.Reload(); };
     configHooks.reloadSchedules = [&schedules = objects.schedules] { schedules.Reload(); };
-    configHooks.reloadHotkeys = [] { quorv::ReloadGlobalHotkeys(); };
+    configHooks.reloadHotkeys = [&hotkeys = objects.hotkeys] { hotkeys.ReloadIfCreated(); };
     configHooks.recordEvent = [](std::string category, std::string name, std::string detail) {
         quorv::TelemetryManager::Instance().RecordEvent(std::move(category), std::move(name), std::move(detail));
     };
@@ -134,12 +140,12 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
         quorv::LanguageManager::Instance().Load(folder, quorv::LanguageMerge::Later);
     });
     services.completeLanguages.Fill([] { quorv::LanguageManager::Instance().CompletePendingMerge(); });
-    services.reloadGestureRules.Fill([] { quorv::GestureMatch::Instance().Reload(); });
+    services.reloadGestureRules.Fill([&rules = objects.gestureRules] { rules.Reload(); });
     services.startInputStats.Fill([] { quorv::InputStatsService::Instance().Start(); });
     services.stopInputStats.Fill([] { quorv::InputStatsService::Instance().Stop(); });
     quorv::FillLuaRunnerSeam(services, objects.schedules);
     quorv::FillScheduleSeams(services, objects.schedules);
-    quorv::WireInputHooks(services);
+    quorv::WireInputHooks(services, objects.gestureRules);
     services.isFirstRun.Fill([] {
         try {
             return ConfigManager::Instance().GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
@@ -168,8 +174,8 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
-    WireMainFrameCommands(services, objects.schedules);
-    WireInteractionHub(services);
+    WireMainFrameCommands(services, objects.schedules, objects.hotkeys);
+    WireInteractionHub(services, objects.gestureRules);
     WireSettings(services, objects.devices);
     WireTray(services);
 }
@@ -225,13 +231,13 @@ private:
     quorv::AppServices& services_;
 };
 
-void WireInteractionHub(quorv::AppServices& services) {
+void WireInteractionHub(quorv::AppServices& services, const quorv::GestureMatch& gestureRules) {
     static HubHost host(services);
     static GestureHost gestureHost(services);
     quorv::CInteractionFrame& hub = quorv::CInteractionFrame::Instance();
     hub.SetHost(&host);
-    quorv::CGestureFrame::SetHost(&gestureHost);
-    hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>());
+    hub.SetFeatureWindow(quorv::HubFeature::Gesture,
+                         std::make_unique<quorv::GestureFeatureWindow>(gestureRules, gestureHost));
     quorv::InstallFindMouse(hub);
     quorv::InstallCropLock(hub);
     quorv::WireScreenshotCapture(hub);
@@ -245,8 +251,9 @@ void WireInteractionHub(quorv::AppServices& services) {
         quorv::RefreshPinnedImages();
         quorv::RefreshImageEditors();
     });
-    hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>());
-    quorv::CKeyEchoFrame::SetPausedQuery([] { return host.IsPaused(); });
+    hub.SetFeatureWindow(quorv::HubFeature::KeyEcho,
+                         std::make_unique<quorv::KeyEchoFeatureWindow>(
+                             quorv::KeyEchoFrameLinks{nullptr, [] { return host.IsPaused(); }}));
     quorv::InstallSelectionToolbar(hub, [](const std::string& script, const quorv::ActionContext& context) {
         if (quorv::InstalledLuaRunner() != nullptr)
             quorv::InstalledLuaRunner()->RunAction(script, context);
@@ -303,13 +310,14 @@ void WireTray(quorv::AppServices& services) {
 }
 
 // The main window's commands, the hotkey window and the scheduled-task run.
-void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules) {
+void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules,
+                           quorv::CHotkeyFrame& hotkeys) {
     services.applySettings.Fill([] {
         if (quorv::InstalledMainWindow() != nullptr)
             quorv::InstalledMainWindow()->ApplySettings();
     });
-    services.createHotkeyWindow.Fill([] { return quorv::CreateHotkeyWindow(); });
-    services.hotkeyRegistrationStatus.Fill([] { return quorv::HotkeyRegistrationStatus(); });
+    services.createHotkeyWindow.Fill([&hotkeys] { return hotkeys.CreateOnce(); });
+    services.hotkeyRegistrationStatus.Fill([&hotkeys] { return hotkeys.Registry().status; });
     services.setInputPaused.Fill([](bool paused) { quorv::InputManager::Instance().SetPaused(paused); });
     services.runScheduledTask.Fill(
         [](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(task); });

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/frames/feature_frame_maps_win.h"
@@ -59,7 +60,10 @@ public:
 template <typename Frame>
 class FrameSlot : public HubFeatureWindow {
 public:
-    FrameSlot(DWORD style, DWORD exStyle) : style_(style), exStyle_(exStyle) {}
+    // args: what the frame's constructor takes.
+    template <typename... Args>
+    FrameSlot(DWORD style, DWORD exStyle, Args&&... args)
+        : frame(std::forward<Args>(args)...), style_(style), exStyle_(exStyle) {}
     HWND Window() const override { return frame.IsWindow() ? frame.Handle() : nullptr; }
     HWND CreateFeatureWindow() override { return frame.Create(nullptr, nullptr, L"", style_, exStyle_); }
 

@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "input/hotkeys/hotkey_frame_win.h"
 #include "settings/framework/settings_frame_win.h"
 
 namespace quorv {
@@ -52,10 +51,11 @@ void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests 
         CSettingsFrame* frame = LiveFrame();
         return frame != nullptr && frame->IsShowingInputStats();
     });
-    CHotkeyFrame::SetCaptureQuery([] {
-        CSettingsFrame* frame = LiveFrame();
-        return frame != nullptr && frame->HotkeyEditing();
-    });
+}
+
+bool SettingsWindowRecordsHotkey() {
+    CSettingsFrame* frame = LiveFrame();
+    return frame != nullptr && frame->HotkeyEditing();
 }
 
 }  // namespace quorv

@@ -11,4 +11,7 @@ namespace quorv {
 void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests devices,
                         settings::ShellBuilder buildShell = &settings::BuildGenericShell);
 
+// True while the settings window exists and records a hotkey (the hotkey window ignores presses then).
+bool SettingsWindowRecordsHotkey();
+
 }  // namespace quorv

@@ -80,8 +80,10 @@ TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) 
     // While a hotkey is being recorded the hotkeys stay silent; the next build ends the recording.
     frame->Host().AcceptEdit(frame->Host().fields().buildGeneration, {{"action", "hotkey_editing"}, {"enabled", true}});
     EXPECT_TRUE(frame->HotkeyEditing());
+    EXPECT_TRUE(SettingsWindowRecordsHotkey()) << "what the hotkey window asks";
     frame->BuildContent();
     EXPECT_FALSE(frame->HotkeyEditing());
+    EXPECT_FALSE(SettingsWindowRecordsHotkey());
 
     // An edit whose message has not arrived yet is written by the shutdown.
     std::atomic<bool> edited{false};
