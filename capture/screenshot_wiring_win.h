@@ -5,10 +5,18 @@
 namespace quorv {
 
 class CInteractionFrame;
+class CLongScreenshotFrame;
+class CScreenshotFrame;
+
+// The two capture frames, owned by the hub's slots.
+struct ScreenshotFrames {
+    CScreenshotFrame& screenshot;
+    CLongScreenshotFrame& longScreenshot;
+};
 
 // Start-up, UI thread, before the hub window is created.
-void WireScreenshotCapture(CInteractionFrame& hub);
+ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub);
 // Rebuilds the toolbar of an open overlay and the long screenshot panel after a settings change.
-void RefreshScreenshotAppearance();
+void RefreshScreenshotAppearance(const ScreenshotFrames& frames);
 
 }  // namespace quorv

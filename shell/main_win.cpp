@@ -240,14 +240,14 @@ void WireInteractionHub(quorv::AppServices& services, const quorv::GestureMatch&
                          std::make_unique<quorv::GestureFeatureWindow>(gestureRules, gestureHost));
     quorv::InstallFindMouse(hub);
     quorv::InstallCropLock(hub);
-    quorv::WireScreenshotCapture(hub);
+    const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(hub);
     quorv::WirePinnedImages(hub, services);
     quorv::WireImageEditors(hub);
     // Scripts reach the hub's windows and the image tools through the runtime API.
     quorv::WireRuntimeApiHub(hub, quorv::RuntimeApiPlatform());
     quorv::WireRuntimeApiImages(quorv::RuntimeApiPlatform());
-    services.refreshHubFrames.Fill([] {
-        quorv::RefreshScreenshotAppearance();
+    services.refreshHubFrames.Fill([screenshots] {
+        quorv::RefreshScreenshotAppearance(screenshots);
         quorv::RefreshPinnedImages();
         quorv::RefreshImageEditors();
     });
