@@ -80,16 +80,20 @@ struct ProgramObjects {
     quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(quorv::ConfigManager::Instance())}};
     quorv::RerevireDozezManager devices;
 
-    // The gesture rules and the program's windows, each handed what it works with.
+    // The gesture rules, the input statistics and the program's windows, each handed what it works with.
     quorv::GestureMatch gestureRules;
+    quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions()};
+    quorv::CInteractionFrame hub{&inputStats};
     quorv::CHotkeyFrame hotkeys{
         {[] { return quorv::ConfigManager::Instance().GetConfig(); }, &quorv::SettingsWindowRecordsHotkey}};
 };
 
 void WireMainFrameCommands(quorv::AppServices& services, quorv::ScheduleManager& schedules,
                            quorv::CHotkeyFrame& hotkeys);
-void WireInteractionHub(quorv::AppServices& services, const quorv::GestureMatch& gestureRules);
-void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& devices);
+void WireInteractionHub(quorv::AppServices& services, quorv::CInteractionFrame& hub,
+                        const quorv::GestureMatch& gestureRules);
+void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& devices,
+                  quorv::InputStatsService& inputStats);
 void WireTray(quorv::AppServices& services);
 
 std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride) {
@@ -141,8 +145,8 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     });
     services.completeLanguages.Fill([] { quorv::LanguageManager::Instance().CompletePendingMerge(); });
     services.reloadGestureRules.Fill([&rules = objects.gestureRules] { rules.Reload(); });
-    services.startInputStats.Fill([] { quorv::InputStatsService::Instance().Start(); });
-    services.stopInputStats.Fill([] { quorv::InputStatsService::Instance().Stop(); });
+    services.startInputStats.Fill([&stats = objects.inputStats] { stats.Start(); });
+    services.stopInputStats.Fill([&stats = objects.inputStats] { stats.Stop(); });
     quorv::FillLuaRunnerSeam(services, objects.schedules);
     quorv::FillScheduleSeams(services, objects.schedules);
     quorv::WireInputHooks(services, objects.gestureRules);
@@ -175,13 +179,14 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
     WireMainFrameCommands(services, objects.schedules, objects.hotkeys);
-    WireInteractionHub(services, objects.gestureRules);
-    WireSettings(services, objects.devices);
+    WireInteractionHub(services, objects.hub, objects.gestureRules);
+    WireSettings(services, objects.devices, objects.inputStats);
     WireTray(services);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
-void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sharing) {
+void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sharing,
+                  quorv::InputStatsService& inputStats) {
     quorv::settings::SettingsDeviceRequests devices;
     devices.requestSnapshot = [&sharing](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
         sharing.RequestSnapshot(std::move(callback));
@@ -190,7 +195,12 @@ void WireSettings(quorv::AppServices& services, quorv::RerevireDozezManager& sha
     devices.respondToPairing = [&sharing](const std::string& id, bool accept) { sharing.RespondToPairing(id, accept); };
     devices.unpair = [&sharing](const std::string& id) { sharing.Unpair(id); };
     devices.setLayout = [&sharing](const nlohmann::json& layout) { sharing.SetLayout(layout); };
-    quorv::WireSettingsWindow(services, std::move(devices), &quorv::settings::BuildSettingsShell);
+    quorv::settings::SettingsInputStatsRequests stats;
+    stats.requestSnapshot = [&inputStats](quorv::SnapshotCallback reply) {
+        inputStats.RequestSnapshot(std::move(reply));
+    };
+    stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
+    quorv::WireSettingsWindow(services, std::move(devices), std::move(stats), &quorv::settings::BuildSettingsShell);
 }
 
 // What the interaction hub asks of the main window and the settings window.
@@ -231,10 +241,10 @@ private:
     quorv::AppServices& services_;
 };
 
-void WireInteractionHub(quorv::AppServices& services, const quorv::GestureMatch& gestureRules) {
+void WireInteractionHub(quorv::AppServices& services, quorv::CInteractionFrame& hub,
+                        const quorv::GestureMatch& gestureRules) {
     static HubHost host(services);
     static GestureHost gestureHost(services);
-    quorv::CInteractionFrame& hub = quorv::CInteractionFrame::Instance();
     hub.SetHost(&host);
     hub.SetFeatureWindow(quorv::HubFeature::Gesture,
                          std::make_unique<quorv::GestureFeatureWindow>(gestureRules, gestureHost));
@@ -258,13 +268,13 @@ void WireInteractionHub(quorv::AppServices& services, const quorv::GestureMatch&
         if (quorv::InstalledLuaRunner() != nullptr)
             quorv::InstalledLuaRunner()->RunAction(script, context);
     });
-    services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
-    services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
-    services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
-    services.destroyInteractionHubWindows.Fill([] {
+    services.createInteractionHub.Fill([&hub] { hub.Create(); });
+    services.applyInteractionHubSettings.Fill([&hub] { hub.ApplySettings(); });
+    services.interactionHubWindow.Fill([&hub]() -> void* { return hub.Handle(); });
+    services.destroyInteractionHubWindows.Fill([&hub] {
         quorv::DestroyPinnedImages();
         quorv::DestroyImageEditors();
-        quorv::CInteractionFrame::Instance().DestroyWindows();
+        hub.DestroyWindows();
     });
     // The main window's tips window, first-run guide, QR code windows and exclude dialog.
     services.showTip.Fill(&quorv::ShowTip);

@@ -23,6 +23,8 @@
 
 namespace quorv {
 
+class InputStatsService;
+
 // One feature window as the hub sees it. The feature's part derives from it (or uses FrameSlot).
 class HubFeatureWindow {
 public:
@@ -83,9 +85,8 @@ public:
     // A crop-lock frame for the target window and crop rectangle (its window not yet created).
     using CropLockFactory = std::function<std::unique_ptr<WindowImpl>(HWND target, const RECT& crop)>;
 
-    static CInteractionFrame& Instance();
-
-    CInteractionFrame();
+    // stats: where the input statistics go and come from (null: none are kept).
+    explicit CInteractionFrame(InputStatsService* stats = nullptr);
     ~CInteractionFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -93,7 +94,7 @@ public:
 
     // Wiring (start-up, before Create; tests).
     void SetHost(InteractionHubHost* host) { host_ = host; }
-    // null: the program's statistics service.
+    // null: the statistics service given at construction.
     void SetStatsSink(InputStatsSink* sink) { statsSink_ = sink; }
     void SetFeatureWindow(HubFeature feature, std::unique_ptr<HubFeatureWindow> slot);
     HubFeatureWindow* FeatureWindow(HubFeature feature) const;
@@ -154,6 +155,8 @@ private:
     void ApplyBroadcast(StatsBroadcast broadcast);
 
     InteractionHubHost* host_ = nullptr;
+    InputStatsService* stats_;
+    std::unique_ptr<InputStatsSink> serviceSink_;
     InputStatsSink* statsSink_ = nullptr;
     std::array<std::unique_ptr<HubFeatureWindow>, kHubFeatureCount> features_;
     std::array<bool, kHubFeatureCount> notBuiltLogged_{};

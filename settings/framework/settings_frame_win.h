@@ -97,6 +97,9 @@ private:
     void FetchVersion(const std::string& url);
     void OpenUrl(const std::string& url);
     void DeviceCommand(const std::string& action, const nlohmann::json& message);
+    // Hands the request this window's reply; logs when the program gave none.
+    void RequestInputStats(const std::string& action,
+                           const std::function<void(settings::SettingsInputStatsRequests::SnapshotCallback)>& request);
     // A reply callback of a data request: the reply reaches this window only while it lives.
     std::function<void(nlohmann::json)> ReplyToThisWindow();
     LRESULT OnSubclassMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -22,16 +22,18 @@ CSettingsFrame* LiveFrame() {
 }  // namespace
 
 void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests devices,
-                        settings::ShellBuilder buildShell) {
-    services.showSettingsWindow.Fill([devices = std::move(devices), buildShell = std::move(buildShell)] {
-        if (!Frame()) {
-            settings::SettingsWindowEnvironment environment;
-            environment.buildShell = buildShell;
-            environment.devices = devices;
-            Frame() = std::make_unique<CSettingsFrame>(std::move(environment));
-        }
-        Frame()->Show();
-    });
+                        settings::SettingsInputStatsRequests inputStats, settings::ShellBuilder buildShell) {
+    services.showSettingsWindow.Fill(
+        [devices = std::move(devices), inputStats = std::move(inputStats), buildShell = std::move(buildShell)] {
+            if (!Frame()) {
+                settings::SettingsWindowEnvironment environment;
+                environment.buildShell = buildShell;
+                environment.devices = devices;
+                environment.inputStats = inputStats;
+                Frame() = std::make_unique<CSettingsFrame>(std::move(environment));
+            }
+            Frame()->Show();
+        });
     services.destroySettingsWindow.Fill([] {
         if (CSettingsFrame* frame = LiveFrame()) {
             frame->FlushForShutdown();

@@ -9,6 +9,7 @@ namespace quorv {
 
 // buildShell: the settings window's content with its pages.
 void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests devices,
+                        settings::SettingsInputStatsRequests inputStats,
                         settings::ShellBuilder buildShell = &settings::BuildGenericShell);
 
 // True while the settings window exists and records a hotkey (the hotkey window ignores presses then).
