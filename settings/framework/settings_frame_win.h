@@ -109,9 +109,7 @@ private:
     settings::SettingsHost host_;
 };
 
-// The settings host made last (null once it is gone).
-CSettingsFrame* CurrentSettingsFrame();
-// PostSettingsMessage on the program's settings host only while it is the live window host.
+// PostSettingsMessage on the settings host of the window while that window lives.
 void PostIfAlive(HWND host, const nlohmann::json& message);
 
 }  // namespace quorv

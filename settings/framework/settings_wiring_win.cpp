@@ -55,6 +55,10 @@ void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests 
     });
 }
 
+CSettingsFrame* CurrentSettingsFrame() {
+    return Frame().get();
+}
+
 bool SettingsWindowRecordsHotkey() {
     CSettingsFrame* frame = LiveFrame();
     return frame != nullptr && frame->HotkeyEditing();

@@ -7,11 +7,15 @@
 
 namespace quorv {
 
+class CSettingsFrame;
+
 // buildShell: the settings window's content with its pages.
 void WireSettingsWindow(AppServices& services, settings::SettingsDeviceRequests devices,
                         settings::SettingsInputStatsRequests inputStats,
                         settings::ShellBuilder buildShell = &settings::BuildGenericShell);
 
+// The settings frame while the program has one (null before the first show and after the destroy).
+CSettingsFrame* CurrentSettingsFrame();
 // True while the settings window exists and records a hotkey (the hotkey window ignores presses then).
 bool SettingsWindowRecordsHotkey();
 
