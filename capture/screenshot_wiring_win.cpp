@@ -40,10 +40,11 @@ private:
 }  // namespace
 
 ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub) {
-    // A pin opens through the hub at the selection (virtual-screen relative; the pin adds the origin).
+    // The hub makes the frame's window with its slot's styles.
     ScreenshotFrameLinks links;
     links.createWindow = [&hub] { return hub.EnsureScreenshotFrame(); };
     ScreenshotHandOffs& handOffs = links.handOffs;
+    // A pin opens through the hub at the selection (virtual-screen relative; the pin adds the origin).
     handOffs.pin = [&hub](const RECT& selection, HWND, const Utils::ImageBuffer& image, const std::wstring& name) {
         const std::vector<std::uint8_t> png = Utils::EncodePng(image);
         if (png.empty()) {
