@@ -22,8 +22,6 @@ namespace quorv {
 
 namespace {
 
-CScreenshotFrame* g_frame = nullptr;
-
 // The hooks' view of the capture; the frame lives as long as the hub's slot, that is, the process.
 class ScreenshotHookLinks final : public CaptureKeyLink, public CaptureMouseLink {
 public:
@@ -41,24 +39,14 @@ private:
 
 }  // namespace
 
-void WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, ScreenshotOverlayServices& overlay) {
-    auto slot = std::make_unique<ScreenshotFeatureWindow>();
-    CScreenshotFrame& frame = slot->frame;
-    g_frame = &frame;
-    hub.SetFeatureWindow(HubFeature::Screenshot, std::move(slot));
-
-    auto links = std::make_shared<ScreenshotHookLinks>(frame);
-    frame.SetKeyFlagsReset([raw = links.get()] {
-        raw->shiftHeld = false;
-        raw->shiftAlone = false;
-        raw->tabHeld = false;
-    });
-    PublishCaptureKeyLink(links);
-    PublishCaptureMouseLink(links);
-
+ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config,
+                                       ScreenshotOverlayServices& overlay) {
+    // The hub makes the frame's window with its slot's styles.
+    ScreenshotFrameLinks links;
+    links.createWindow = [&hub] { return hub.EnsureScreenshotFrame(); };
+    ScreenshotHandOffs& handOffs = links.handOffs;
     // A pin opens through the hub at the selection (virtual-screen relative; the pin adds the origin).
-    ScreenshotHandOffs handOffs;
-    handOffs.pin = [](const RECT& selection, HWND, const Utils::ImageBuffer& image, const std::wstring& name) {
+    handOffs.pin = [&hub](const RECT& selection, HWND, const Utils::ImageBuffer& image, const std::wstring& name) {
         const std::vector<std::uint8_t> png = Utils::EncodePng(image);
         if (png.empty()) {
             Log("[Screenshot] the pin's image could not be encoded");
@@ -66,8 +54,8 @@ void WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, 
         }
         const int x = selection.left - GetSystemMetrics(SM_XVIRTUALSCREEN);
         const int y = selection.top - GetSystemMetrics(SM_YVIRTUALSCREEN);
-        return CInteractionFrame::Instance().OpenPin(x, y, selection.right - selection.left,
-                                                     selection.bottom - selection.top, MakePngDataUrl(png), name);
+        return hub.OpenPin(x, y, selection.right - selection.left, selection.bottom - selection.top,
+                           MakePngDataUrl(png), name);
     };
     // A crop-lock shows the selection's part of the target window, in a window over the selection.
     handOffs.cropLock = [&hub](const RECT& selection, HWND target, const Utils::ImageBuffer&, const std::wstring&) {
@@ -84,26 +72,37 @@ void WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, 
         return hub.OpenCropLock(target, source, selection);
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
-    CLongScreenshotFrame* longShot = WireLongScreenshot(hub);
-    handOffs.longScreenshot = [longShot](const RECT& selection, HWND, const Utils::ImageBuffer& image,
-                                         const std::wstring&) {
-        longShot->StartOnWindowUnderCursor(selection, image);
-        return longShot->IsWindow();
+    CLongScreenshotFrame& longShot = WireLongScreenshot(hub);
+    handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const Utils::ImageBuffer& image,
+                                          const std::wstring&) {
+        longShot.StartOnWindowUnderCursor(selection, image);
+        return longShot.IsWindow();
     };
     FillTextReadingHandOffs(handOffs, config);
-    CScreenshotFrame::SetHandOffs(std::move(handOffs));
+
+    auto slot = std::make_unique<ScreenshotFeatureWindow>(std::move(links));
+    CScreenshotFrame& frame = slot->frame;
+    hub.SetFeatureWindow(HubFeature::Screenshot, std::move(slot));
+
+    auto hookLinks = std::make_shared<ScreenshotHookLinks>(frame);
+    frame.SetKeyFlagsReset([raw = hookLinks.get()] {
+        raw->shiftHeld = false;
+        raw->shiftAlone = false;
+        raw->tabHeld = false;
+    });
+    PublishCaptureKeyLink(hookLinks);
+    PublishCaptureMouseLink(hookLinks);
 
     // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread
     // (Start reports a window that cannot be made with its failure tip).
-    overlay.ensureScreenshotFrame.Fill(
-        [] { return !IsOnUiThread() || CInteractionFrame::Instance().EnsureScreenshotFrame(); });
-    overlay.startScreenshot.Fill([](int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
-        auto start = [mode, region, name] {
+    overlay.ensureScreenshotFrame.Fill([&hub] { return !IsOnUiThread() || hub.EnsureScreenshotFrame(); });
+    overlay.startScreenshot.Fill([&frame](int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
+        auto start = [&frame, mode, region, name] {
             if (region) {
                 const RECT rect{region->left, region->top, region->right, region->bottom};
-                g_frame->Start(mode, &rect, name);
+                frame.Start(mode, &rect, name);
             } else {
-                g_frame->Start(mode, nullptr, name);
+                frame.Start(mode, nullptr, name);
             }
         };
         if (IsOnUiThread())
@@ -111,14 +110,14 @@ void WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, 
         else if (!PostToUi(std::move(start)))
             Log("[Screenshot] the start could not be handed to the UI thread");
     });
-    overlay.isCaptureActive.Fill([] { return g_frame->IsActive(); });
+    overlay.isCaptureActive.Fill([&frame] { return frame.IsActive(); });
+    return {frame, longShot};
 }
 
-void RefreshScreenshotAppearance() {
-    if (g_frame != nullptr)
-        g_frame->RefreshAppearance();
-    if (CLongScreenshotFrame* longShot = LongScreenshotFrame(); longShot != nullptr && longShot->IsWindow())
-        longShot->PostMessage(kMsgLongCaptureRebuild, 0, 0);
+void RefreshScreenshotAppearance(const ScreenshotFrames& frames) {
+    frames.screenshot.RefreshAppearance();
+    if (frames.longScreenshot.IsWindow())
+        frames.longScreenshot.PostMessage(kMsgLongCaptureRebuild, 0, 0);
 }
 
 }  // namespace quorv

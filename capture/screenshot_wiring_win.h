@@ -5,13 +5,22 @@
 namespace quorv {
 
 class CInteractionFrame;
+class CLongScreenshotFrame;
+class CScreenshotFrame;
 class ConfigManager;
 struct ScreenshotOverlayServices;
 
+// The two capture frames, owned by the hub's slots.
+struct ScreenshotFrames {
+    CScreenshotFrame& screenshot;
+    CLongScreenshotFrame& longScreenshot;
+};
+
 // Start-up, UI thread, before the hub window is created; `config` outlives the capture. Fills the
 // overlay's start and busy seams, which start-up owns and hands to the commands, the hub and key echo.
-void WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, ScreenshotOverlayServices& overlay);
+ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config,
+                                       ScreenshotOverlayServices& overlay);
 // Rebuilds the toolbar of an open overlay and the long screenshot panel after a settings change.
-void RefreshScreenshotAppearance();
+void RefreshScreenshotAppearance(const ScreenshotFrames& frames);
 
 }  // namespace quorv

@@ -104,14 +104,22 @@ struct ProgramObjects {
 
     // Native action handlers: the built-in handlers and every command family.
     quorv::NativeServices nativeActions = quorv::DefaultNativeServices(config, screenshotOverlay, quorv::Services());
+
+    // The gesture rules, the input statistics and the program's windows, each handed what it works with.
+    quorv::GestureMatch gestureRules;
+    quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions()};
+    quorv::CInteractionFrame hub{&inputStats};
+    quorv::CHotkeyFrame hotkeys{{[this] { return config.GetConfig(); }, &quorv::SettingsWindowRecordsHotkey}};
 };
 
 void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
-                           quorv::ScheduleManager& schedules, const quorv::NativeServices& nativeActions);
+                           quorv::ScheduleManager& schedules, const quorv::NativeServices& nativeActions,
+                           quorv::CHotkeyFrame& hotkeys);
 void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config,
-                        quorv::RuntimeApiServices& runtimeApi, quorv::ScreenshotOverlayServices& screenshotOverlay);
+                        quorv::RuntimeApiServices& runtimeApi, quorv::ScreenshotOverlayServices& screenshotOverlay,
+                        quorv::CInteractionFrame& hub, const quorv::GestureMatch& gestureRules);
 void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& devices,
-                  quorv::LanguageManager& languages);
+                  quorv::LanguageManager& languages, quorv::InputStatsService& inputStats);
 void WireTray(quorv::AppServices& services);
 
 std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride) {
@@ -134,9 +142,9 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     configHooks.applyLanguage = [&languages = objects.languages](std::string code) {
         languages.ApplyLanguage(std::move(code));
     };
-    configHooks.reloadGestures = [] { quorv::GestureMatch::Instance().Reload(); };
+    configHooks.reloadGestures = [&rules = objects.gestureRules] { rules.Reload(); };
     configHooks.reloadSchedules = [&schedules = objects.schedules] { schedules.Reload(); };
-    configHooks.reloadHotkeys = [] { quorv::ReloadGlobalHotkeys(); };
+    configHooks.reloadHotkeys = [&hotkeys = objects.hotkeys] { hotkeys.ReloadIfCreated(); };
     configHooks.recordEvent = [&telemetry = objects.telemetry](std::string category, std::string name,
                                                                std::string detail) {
         telemetry.RecordEvent(std::move(category), std::move(name), std::move(detail));
@@ -171,12 +179,12 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
         languages.Load(folder, quorv::LanguageMerge::Later);
     });
     services.completeLanguages.Fill([&languages = objects.languages] { languages.CompletePendingMerge(); });
-    services.reloadGestureRules.Fill([] { quorv::GestureMatch::Instance().Reload(); });
-    services.startInputStats.Fill([] { quorv::InputStatsService::Instance().Start(); });
-    services.stopInputStats.Fill([] { quorv::InputStatsService::Instance().Stop(); });
+    services.reloadGestureRules.Fill([&rules = objects.gestureRules] { rules.Reload(); });
+    services.startInputStats.Fill([&stats = objects.inputStats] { stats.Start(); });
+    services.stopInputStats.Fill([&stats = objects.inputStats] { stats.Stop(); });
     quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions);
     quorv::FillScheduleSeams(services, objects.schedules);
-    quorv::WireInputHooks(services);
+    quorv::WireInputHooks(services, objects.gestureRules);
     services.isFirstRun.Fill([&config] {
         try {
             return config.GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
@@ -203,15 +211,16 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
-    WireMainFrameCommands(services, objects.config, objects.schedules, objects.nativeActions);
-    WireInteractionHub(services, objects.config, objects.runtimeApi, objects.screenshotOverlay);
-    WireSettings(services, objects.config, objects.devices, objects.languages);
+    WireMainFrameCommands(services, objects.config, objects.schedules, objects.nativeActions, objects.hotkeys);
+    WireInteractionHub(services, objects.config, objects.runtimeApi, objects.screenshotOverlay, objects.hub,
+                       objects.gestureRules);
+    WireSettings(services, objects.config, objects.devices, objects.languages, objects.inputStats);
     WireTray(services);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
 void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& sharing,
-                  quorv::LanguageManager& languages) {
+                  quorv::LanguageManager& languages, quorv::InputStatsService& inputStats) {
     quorv::settings::SettingsDeviceRequests devices;
     devices.requestSnapshot = [&sharing](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
         sharing.RequestSnapshot(std::move(callback));
@@ -220,7 +229,13 @@ void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, qu
     devices.respondToPairing = [&sharing](const std::string& id, bool accept) { sharing.RespondToPairing(id, accept); };
     devices.unpair = [&sharing](const std::string& id) { sharing.Unpair(id); };
     devices.setLayout = [&sharing](const nlohmann::json& layout) { sharing.SetLayout(layout); };
-    quorv::WireSettingsWindow(services, config, languages, std::move(devices), &quorv::settings::BuildSettingsShell);
+    quorv::settings::SettingsInputStatsRequests stats;
+    stats.requestSnapshot = [&inputStats](quorv::SnapshotCallback reply) {
+        inputStats.RequestSnapshot(std::move(reply));
+    };
+    stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
+    quorv::WireSettingsWindow(services, config, languages, std::move(devices), std::move(stats),
+                              &quorv::settings::BuildSettingsShell);
 }
 
 // What the interaction hub asks of the main window and the settings window.
@@ -265,39 +280,40 @@ private:
 };
 
 void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config,
-                        quorv::RuntimeApiServices& runtimeApi, quorv::ScreenshotOverlayServices& screenshotOverlay) {
+                        quorv::RuntimeApiServices& runtimeApi, quorv::ScreenshotOverlayServices& screenshotOverlay,
+                        quorv::CInteractionFrame& hub, const quorv::GestureMatch& gestureRules) {
     static HubHost host(services, screenshotOverlay);
     static GestureHost gestureHost(services);
-    quorv::CInteractionFrame& hub = quorv::CInteractionFrame::Instance();
     hub.SetHost(&host);
-    quorv::CGestureFrame::SetHost(&gestureHost);
-    hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>());
+    hub.SetFeatureWindow(quorv::HubFeature::Gesture,
+                         std::make_unique<quorv::GestureFeatureWindow>(gestureRules, gestureHost));
     quorv::InstallFindMouse(hub);
     quorv::InstallCropLock(hub);
-    quorv::WireScreenshotCapture(hub, config, screenshotOverlay);
+    const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(hub, config, screenshotOverlay);
     quorv::WirePinnedImages(hub, services);
     quorv::WireImageEditors(hub);
     // Scripts reach the hub's windows and the image tools through the runtime API.
     quorv::WireRuntimeApiHub(hub, runtimeApi);
     quorv::WireRuntimeApiImages(runtimeApi);
-    services.refreshHubFrames.Fill([] {
-        quorv::RefreshScreenshotAppearance();
+    services.refreshHubFrames.Fill([screenshots] {
+        quorv::RefreshScreenshotAppearance(screenshots);
         quorv::RefreshPinnedImages();
         quorv::RefreshImageEditors();
     });
-    hub.SetFeatureWindow(quorv::HubFeature::KeyEcho, std::make_unique<quorv::KeyEchoFeatureWindow>(screenshotOverlay));
-    quorv::CKeyEchoFrame::SetPausedQuery([] { return host.IsPaused(); });
+    hub.SetFeatureWindow(quorv::HubFeature::KeyEcho,
+                         std::make_unique<quorv::KeyEchoFeatureWindow>(
+                             screenshotOverlay, quorv::KeyEchoFrameLinks{nullptr, [] { return host.IsPaused(); }}));
     quorv::InstallSelectionToolbar(hub, [](const std::string& script, const quorv::ActionContext& context) {
         if (quorv::InstalledLuaRunner() != nullptr)
             quorv::InstalledLuaRunner()->RunAction(script, context);
     });
-    services.createInteractionHub.Fill([] { quorv::CInteractionFrame::Instance().Create(); });
-    services.applyInteractionHubSettings.Fill([] { quorv::CInteractionFrame::Instance().ApplySettings(); });
-    services.interactionHubWindow.Fill([]() -> void* { return quorv::CInteractionFrame::Instance().Handle(); });
-    services.destroyInteractionHubWindows.Fill([] {
+    services.createInteractionHub.Fill([&hub] { hub.Create(); });
+    services.applyInteractionHubSettings.Fill([&hub] { hub.ApplySettings(); });
+    services.interactionHubWindow.Fill([&hub]() -> void* { return hub.Handle(); });
+    services.destroyInteractionHubWindows.Fill([&hub] {
         quorv::DestroyPinnedImages();
         quorv::DestroyImageEditors();
-        quorv::CInteractionFrame::Instance().DestroyWindows();
+        hub.DestroyWindows();
     });
     // The main window's tips window, first-run guide, QR code windows and exclude dialog.
     services.showTip.Fill(&quorv::ShowTip);
@@ -345,13 +361,14 @@ void WireTray(quorv::AppServices& services) {
 
 // The main window's commands, the hotkey window and the scheduled-task run.
 void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
-                           quorv::ScheduleManager& schedules, const quorv::NativeServices& nativeActions) {
+                           quorv::ScheduleManager& schedules, const quorv::NativeServices& nativeActions,
+                           quorv::CHotkeyFrame& hotkeys) {
     services.applySettings.Fill([] {
         if (quorv::InstalledMainWindow() != nullptr)
             quorv::InstalledMainWindow()->ApplySettings();
     });
-    services.createHotkeyWindow.Fill([] { return quorv::CreateHotkeyWindow(); });
-    services.hotkeyRegistrationStatus.Fill([] { return quorv::HotkeyRegistrationStatus(); });
+    services.createHotkeyWindow.Fill([&hotkeys] { return hotkeys.CreateOnce(); });
+    services.hotkeyRegistrationStatus.Fill([&hotkeys] { return hotkeys.Registry().status; });
     services.setInputPaused.Fill([](bool paused) { quorv::InputManager::Instance().SetPaused(paused); });
     services.runScheduledTask.Fill(
         [&config](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(config, task); });

@@ -109,7 +109,7 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, HINS
     // libraries are loaded on first use, so the loop starts without them.
     Log("[Startup] starting");
     EnableDpiAwareness();
-    AppModule& module = FrameModule();
+    AppModule module;
     const HRESULT moduleInit = module.Init(instance);
     if (FAILED(moduleInit)) {
         LogFormat("[Startup] window framework module failed: {:#x}", static_cast<unsigned long>(moduleInit));

@@ -37,9 +37,4 @@ MessageLoop* AppModule::GetMessageLoop(DWORD threadId) const {
     return loops_.Find(threadId);
 }
 
-AppModule& FrameModule() {
-    static AppModule module;
-    return module;
-}
-
 }  // namespace quorv

@@ -1,6 +1,7 @@
 #pragma once
-// The window-framework module: the instance handle that window classes are registered with, and the
-// per-thread registry of message loops. One per process (FrameModule).
+// The window-framework module: the program's instance handle and the per-thread registry of message
+// loops. Start-up owns the one the program runs with. Window classes are registered with the
+// executable's instance handle, which is the one the program starts with.
 
 #include <windows.h>
 
@@ -29,7 +30,5 @@ private:
     ThreadLoopRegistry<MessageLoop> loops_;
     HINSTANCE instance_ = nullptr;
 };
-
-AppModule& FrameModule();
 
 }  // namespace quorv

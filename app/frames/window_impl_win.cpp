@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 
-#include "app/frames/app_module_win.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {
@@ -39,7 +38,7 @@ bool RegisterWindowClassOnce(const WindowClassInfo& classInfo, WNDPROC startProc
     cls.cbSize = sizeof(cls);
     cls.style = classInfo.style;
     cls.lpfnWndProc = startProc;
-    cls.hInstance = FrameModule().Instance();
+    cls.hInstance = GetModuleHandleW(nullptr);
     cls.hCursor = classInfo.cursor != nullptr ? LoadCursorW(nullptr, classInfo.cursor) : nullptr;
     cls.hbrBackground =
         classInfo.backgroundColor >= 0 ? reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(classInfo.backgroundColor + 1)) : nullptr;
@@ -84,9 +83,9 @@ HWND WindowImpl::Create(HWND parent, const RECT* rect, const wchar_t* title, DWO
         height = rect->bottom - rect->top;
     }
     t_creating = this;
-    HWND created = CreateWindowExW(exStyle != 0 ? exStyle : traits.exStyle, classInfo.name, title != nullptr ? title : L"",
-                                   style != 0 ? style : traits.style, x, y, width, height, parent, menuOrId,
-                                   FrameModule().Instance(), createParam);
+    HWND created = CreateWindowExW(exStyle != 0 ? exStyle : traits.exStyle, classInfo.name,
+                                   title != nullptr ? title : L"", style != 0 ? style : traits.style, x, y, width,
+                                   height, parent, menuOrId, GetModuleHandleW(nullptr), createParam);
     const DWORD error = GetLastError();
     if (t_creating == this) {
         t_creating = nullptr;

@@ -32,8 +32,6 @@ constexpr wchar_t kOutlineClass[] = L"Quorv_LongScreenshotOutline";
 constexpr COLORREF kOutlineColour = RGB(0x8B, 0x5C, 0xF6);
 constexpr int kOutlineThickness = 3;
 
-CLongScreenshotFrame* g_longShotFrame = nullptr;
-
 std::string LongShotText(const std::string& key, const std::string& fallback) {
     return WindowTexts().Translate(key, fallback);
 }
@@ -81,12 +79,9 @@ ScreenRect VirtualScreenBounds() {
 
 }  // namespace
 
-CLongScreenshotFrame::CLongScreenshotFrame() = default;
+CLongScreenshotFrame::CLongScreenshotFrame(LongScreenshotFrameLinks links) : links_(std::move(links)) {}
 
-CLongScreenshotFrame::~CLongScreenshotFrame() {
-    if (g_longShotFrame == this)
-        g_longShotFrame = nullptr;
-}
+CLongScreenshotFrame::~CLongScreenshotFrame() = default;
 
 HWND CLongScreenshotFrame::PanelWindow() const {
     return static_cast<HWND>(popup_.NativeWindow());
@@ -202,7 +197,7 @@ void CLongScreenshotFrame::SetPanelSize(int cardWidth) {
 }
 
 void CLongScreenshotFrame::StartOnWindowUnderCursor(const RECT& region, const Utils::ImageBuffer& image) {
-    if (!IsWindow() && !CInteractionFrame::Instance().EnsureLongScreenshotFrame())
+    if (!IsWindow() && !(links_.createWindow && links_.createWindow()))
         return;
     if (!IsWindow() || image.pixels.empty() || image.width <= 0 || image.height <= 0)
         return;
@@ -513,8 +508,8 @@ void CLongScreenshotFrame::HandleResult(LongScreenshotResult& result) {
         case LongScreenshotResultKind::Editor:
             if (state_ != CaptureState::OpeningEditor)
                 return;
-            if (result.ok && CInteractionFrame::Instance().OpenImageEditor(
-                                 result.dataUrl, result.image.width, result.image.height, 0, 0, result.fileName)) {
+            if (result.ok && links_.openEditor &&
+                links_.openEditor(result.dataUrl, result.image.width, result.image.height, 0, 0, result.fileName)) {
                 DestroyWindowIfValid(*this);
                 return;
             }
@@ -684,15 +679,17 @@ void CLongScreenshotFrame::Build() {
         throw std::runtime_error("Cannot commit long screenshot panel");
 }
 
-CLongScreenshotFrame* WireLongScreenshot(CInteractionFrame& hub) {
-    auto slot = std::make_unique<LongScreenshotFeatureWindow>();
-    g_longShotFrame = &slot->frame;
+CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub) {
+    LongScreenshotFrameLinks links;
+    links.createWindow = [&hub] { return hub.EnsureLongScreenshotFrame(); };
+    links.openEditor = [&hub](const std::string& image, int width, int height, int displayWidth, int displayHeight,
+                              const std::wstring& name) {
+        return hub.OpenImageEditor(image, width, height, displayWidth, displayHeight, name);
+    };
+    auto slot = std::make_unique<LongScreenshotFeatureWindow>(std::move(links));
+    CLongScreenshotFrame& frame = slot->frame;
     hub.SetFeatureWindow(HubFeature::LongScreenshot, std::move(slot));
-    return g_longShotFrame;
-}
-
-CLongScreenshotFrame* LongScreenshotFrame() {
-    return g_longShotFrame;
+    return frame;
 }
 
 }  // namespace quorv

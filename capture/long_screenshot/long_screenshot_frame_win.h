@@ -9,8 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "capture/long_screenshot/long_screenshot_frame_map_win.h"
 #include "capture/image/image_buffer.h"
@@ -27,6 +30,17 @@ namespace quorv {
 
 class IoWorker;
 
+// What the long screenshot frame is handed by its owner.
+struct LongScreenshotFrameLinks {
+    // Creates the frame's window (the hub makes it with its slot's styles); true when it exists afterwards.
+    // Empty: a start without a window does nothing.
+    std::function<bool()> createWindow;
+    // Opens the image editor on a PNG data URL of the given size; true when it opened. Empty: it never does.
+    std::function<bool(const std::string& image, int width, int height, int displayWidth, int displayHeight,
+                       const std::wstring& name)>
+        openEditor;
+};
+
 class CLongScreenshotFrame : public LongScreenshotFrameMap {
 public:
     using WorkerState = LongScreenshotWorkerState;
@@ -41,7 +55,7 @@ public:
     static constexpr UINT kThemeCheckMs = 500;
     static constexpr int kStopAfter = 3;  // rejected frames, failed captures
 
-    CLongScreenshotFrame();
+    explicit CLongScreenshotFrame(LongScreenshotFrameLinks links = {});
     ~CLongScreenshotFrame() override;
 
     // Starts a long screenshot of the region (screen pixels) whose pixels are the image; replaces a
@@ -123,6 +137,7 @@ private:
     bool frameInProcessing_ = false;
     CaptureState state_ = CaptureState::Idle;
     std::array<HWND, 4> outlines_{};
+    LongScreenshotFrameLinks links_;
     std::shared_ptr<IoWorker> worker_;
     std::shared_ptr<WorkerState> workerState_;
     Utils::ImageBuffer initialImage_;
@@ -134,16 +149,17 @@ private:
 // The hub's long screenshot slot.
 class LongScreenshotFeatureWindow : public FrameSlot<CLongScreenshotFrame> {
 public:
-    LongScreenshotFeatureWindow()
+    explicit LongScreenshotFeatureWindow(LongScreenshotFrameLinks links)
         : FrameSlot<CLongScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                          WS_EX_NOREDIRECTIONBITMAP | WS_EX_TOOLWINDOW | WS_EX_TOPMOST) {}
+                                          WS_EX_NOREDIRECTIONBITMAP | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                          std::move(links)) {}
     bool IsCapturing() const override { return frame.State() == LongScreenshotState::Capturing; }
     HWND CaptureSurfaceWindow() const override { return frame.PanelWindow(); }
     void FinishCapture() override { frame.FinishCapture(true, false); }
 };
 
-// Start-up, UI thread: fills the hub's slot; the frame lives as long as the hub. Null before.
-CLongScreenshotFrame* WireLongScreenshot(CInteractionFrame& hub);
-CLongScreenshotFrame* LongScreenshotFrame();
+// Start-up, UI thread: fills the hub's slot with a frame whose window and editor come from the hub; the
+// frame lives as long as the hub.
+CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub);
 
 }  // namespace quorv

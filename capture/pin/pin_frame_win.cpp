@@ -23,7 +23,6 @@
 #include "lumo/core/window.h"
 #include "lumo/platform/image.h"
 #include "lumo/platform/win32_window.h"
-#include "overlays/hub/interaction_frame_win.h"
 #include "overlays/shared/boundary_failure.h"
 #include "overlays/shared/theme_palette.h"
 #include "overlays/shared/topmost_windows_win.h"
@@ -56,7 +55,8 @@ std::string StripLocalResourcePrefix(const std::string& source) {
     return {};
 }
 
-CPinFrame::CPinFrame(FinalRelease release, const Clock& clock) : release_(std::move(release)), clock_(&clock) {}
+CPinFrame::CPinFrame(FinalRelease release, const Clock& clock, EditorOpener openEditor)
+    : release_(std::move(release)), clock_(&clock), openEditor_(std::move(openEditor)) {}
 
 std::uint64_t CPinFrame::NowMs() const {
     return static_cast<std::uint64_t>(clock_->SteadyMs());
@@ -267,9 +267,9 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
             break;
         case PinCommand::Edit: {
             const float s = Scale();
-            if (!CInteractionFrame::Instance().OpenImageEditor(
-                    MakePngDataUrl(png_), width_, height_, std::max(1, static_cast<int>(std::lround(width_ / s))),
-                    std::max(1, static_cast<int>(std::lround(height_ / s))), name_)) {
+            if (!openEditor_ || !openEditor_(MakePngDataUrl(png_), width_, height_,
+                                             std::max(1, static_cast<int>(std::lround(width_ / s))),
+                                             std::max(1, static_cast<int>(std::lround(height_ / s))), name_)) {
                 Log("[Pin] the image editor could not be opened");
                 ShowCaptureFailureTip();
             }

@@ -38,9 +38,13 @@ public:
     static constexpr UINT kTimerMs = 100;
     // Called after the window's last message; the frame may be deleted by it.
     using FinalRelease = std::function<void(CPinFrame*)>;
+    // Opens the image editor on a PNG data URL of the given size; true when it opened.
+    using EditorOpener = std::function<bool(const std::string& image, int width, int height, int displayWidth,
+                                            int displayHeight, const std::wstring& name)>;
 
     // The opacity label, double clicks and the thumbnail switch are timed on the clock's steady milliseconds.
-    explicit CPinFrame(FinalRelease release = {}, const Clock& clock = *SystemClock());
+    // openEditor: where the Edit command goes (empty: it fails with the capture-failure tip).
+    explicit CPinFrame(FinalRelease release = {}, const Clock& clock = *SystemClock(), EditorOpener openEditor = {});
     ~CPinFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -105,6 +109,7 @@ private:
     bool dark_ = false;
     float opacity_ = 1.0f;
     const Clock* clock_;
+    EditorOpener openEditor_;
     std::uint64_t opacityLabelUntil_ = 0;
     PinClick lastClick_;
     POINT menuPoint_{};

@@ -10,19 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "capture/pin/pin_frame_win.h"
+
 namespace quorv {
 
 struct AppServices;
 class CInteractionFrame;
-class CPinFrame;
 
 class PinWindows {
 public:
     PinWindows();
     ~PinWindows();
 
-    // Creates the frame's window and shows the pin; false (logged) when either fails.
-    bool Open(int x, int y, int width, int height, const std::string& image, const std::wstring& name);
+    // Creates the frame's window and shows the pin whose Edit command goes to openEditor; false (logged)
+    // when either fails.
+    bool Open(int x, int y, int width, int height, const std::string& image, const std::wstring& name,
+              CPinFrame::EditorOpener openEditor = {});
     // Takes a frame out of the list (null when it is not listed).
     std::unique_ptr<CPinFrame> Release(CPinFrame* frame);
     // The size check of every pin (after a settings change).

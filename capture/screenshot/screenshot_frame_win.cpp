@@ -51,7 +51,7 @@ bool WorthElementScan(HWND window) {
 
 }  // namespace
 
-CScreenshotFrame::CScreenshotFrame() = default;
+CScreenshotFrame::CScreenshotFrame(ScreenshotFrameLinks links) : links_(std::move(links)) {}
 
 CScreenshotFrame::~CScreenshotFrame() {
     popup_.Destroy();
@@ -75,7 +75,7 @@ void CScreenshotFrame::Start(int mode, const RECT* region, const std::wstring& n
     HWND root = foreground != nullptr ? GetAncestor(foreground, GA_ROOT) : nullptr;
     if (root == nullptr)
         root = foreground;
-    if (!IsWindow() && !CInteractionFrame::Instance().EnsureScreenshotFrame()) {
+    if (!IsWindow() && !(links_.createWindow && links_.createWindow())) {
         LogFormat("[Screenshot] the screenshot window could not be created: {}", GetLastError());
         ShowCaptureFailureTip();
         return;

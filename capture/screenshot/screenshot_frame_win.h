@@ -39,12 +39,20 @@ struct ScreenshotHandOffs {
     Handler longScreenshot;
 };
 
+// What the screenshot frame is handed by its owner.
+struct ScreenshotFrameLinks {
+    // Creates the frame's window (the hub makes it with its slot's styles); true when it exists afterwards.
+    // Empty: a start without a window fails.
+    std::function<bool()> createWindow;
+    ScreenshotHandOffs handOffs;
+};
+
 class CScreenshotFrame : public ScreenshotFrameMap {
 public:
     static constexpr UINT_PTR kCloseTimer = 1;
     static constexpr UINT_PTR kThemeTimer = 2;
 
-    CScreenshotFrame();
+    explicit CScreenshotFrame(ScreenshotFrameLinks links = {});
     ~CScreenshotFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -66,7 +74,6 @@ public:
     void RefreshAppearance();
     void HandleScreenshotResult(NativeImageResult result);
 
-    static void SetHandOffs(ScreenshotHandOffs handOffs);
     LumoPopup& Popup() { return popup_; }
     const std::shared_ptr<NativeImageSurface>& Surface() const { return surface_; }
     // The key flags the keyboard hook keeps; Start and Close clear them.
@@ -105,6 +112,7 @@ private:
     void HandOff(ScreenshotResultAction action, const RECT& selection, HWND window, const Utils::ImageBuffer& image);
     std::wstring ResultName(HWND window) const;
 
+    ScreenshotFrameLinks links_;
     Utils::ImageBuffer desktopImage_;
     std::vector<HoverCandidate> candidates_;
     // The top-level windows as they lay when the overlay opened (z-order, top first).
@@ -133,8 +141,9 @@ private:
 // The hub's screenshot slot.
 class ScreenshotFeatureWindow : public FrameSlot<CScreenshotFrame> {
 public:
-    ScreenshotFeatureWindow()
-        : FrameSlot<CScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST) {}
+    explicit ScreenshotFeatureWindow(ScreenshotFrameLinks links)
+        : FrameSlot<CScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                      std::move(links)) {}
     bool IsShowing() const override { return frame.OverlayVisible(); }
 };
 

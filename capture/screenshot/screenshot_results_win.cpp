@@ -16,19 +16,6 @@
 
 namespace quorv {
 
-namespace {
-
-ScreenshotHandOffs& HandOffs() {
-    static ScreenshotHandOffs handOffs;
-    return handOffs;
-}
-
-}  // namespace
-
-void CScreenshotFrame::SetHandOffs(ScreenshotHandOffs handOffs) {
-    HandOffs() = std::move(handOffs);
-}
-
 void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result) {
     try {
         const ScreenshotResultAction action = DecideScreenshotResult(result.kind, resultPending_, mode_);
@@ -106,7 +93,7 @@ void CScreenshotFrame::SaveResult(const Utils::ImageBuffer& image, HWND window) 
 
 void CScreenshotFrame::HandOff(ScreenshotResultAction action, const RECT& selection, HWND window,
                                const Utils::ImageBuffer& image) {
-    const ScreenshotHandOffs& handOffs = HandOffs();
+    const ScreenshotHandOffs& handOffs = links_.handOffs;
     const ScreenshotHandOffs::Handler* handler = nullptr;
     const char* name = "";
     switch (action) {

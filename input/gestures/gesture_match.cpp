@@ -176,11 +176,6 @@ double ScoreThreshold(int sensitivity) {
     return static_cast<double>(sensitivity) / 100.0 * 30.0 + 60.0;
 }
 
-GestureMatch& GestureMatch::Instance() {
-    static GestureMatch instance;
-    return instance;
-}
-
 GestureMatch::GestureMatch(const DesktopFacts& facts) : facts_(&facts), state_(std::make_shared<const State>()) {}
 
 void GestureMatch::ReloadFrom(const nlohmann::json& config) {

@@ -51,10 +51,8 @@ public:
     static constexpr std::int32_t kSampleCount = 64;
     static constexpr int kDefaultSensitivity = 50;
 
-    // The process-wide matcher on the live desktop, with an empty State until the first Reload.
-    static GestureMatch& Instance();
-
-    // A matcher that reads window titles and classes through `facts`.
+    // A matcher that reads window titles and classes through `facts`, with an empty State until the first
+    // Reload.
     explicit GestureMatch(const DesktopFacts& facts = SystemDesktopFacts());
     GestureMatch(const GestureMatch&) = delete;
     GestureMatch& operator=(const GestureMatch&) = delete;

@@ -8,6 +8,9 @@
 
 namespace quorv {
 
-void WireInputHooks(AppServices& services);
+class GestureMatch;
+
+// gestureRules: what wheel gestures run; it outlives the hooks.
+void WireInputHooks(AppServices& services, const GestureMatch& gestureRules);
 
 }  // namespace quorv

@@ -39,8 +39,9 @@ void InputManager::ReleaseWorkGuard() {
     }
 }
 
-void InputManager::Start(HWND target) {
+void InputManager::Start(HWND target, const GestureMatch* gestureRules) {
     targetWindow_.store(target);
+    gestureRules_.store(gestureRules);
     if (hookThread_.joinable()) {
         return;
     }

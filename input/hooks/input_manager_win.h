@@ -21,6 +21,8 @@
 
 namespace quorv {
 
+class GestureMatch;
+
 class InputManager {
 public:
     static InputManager& Instance();
@@ -30,8 +32,10 @@ public:
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
 
-    // On the UI thread. A second call while the thread runs only changes the target window. Never throws.
-    void Start(HWND target);
+    // On the UI thread. gestureRules: what a wheel gesture's shape runs (null: nothing, the wheel reaches
+    // the application). A second call while the thread runs only changes the target window and the rules.
+    // Never throws.
+    void Start(HWND target, const GestureMatch* gestureRules = nullptr);
     // On the UI thread: stops the thread (waiting for its start first), removes the hooks and joins it,
     // then puts the system cursors back when a drag cursor is installed.
     void Stop();
@@ -84,6 +88,7 @@ private:
     void Wake();
 
     std::atomic<HWND> targetWindow_{nullptr};
+    std::atomic<const GestureMatch*> gestureRules_{nullptr};
     HHOOK mouseHook_ = nullptr;
     HHOOK keyboardHook_ = nullptr;
     HWINEVENTHOOK foregroundHook_ = nullptr;

@@ -57,9 +57,12 @@ ShortcutOutcome FromStep(MouseStepResult result) {
 class LiveMouseEnvironment final : public MouseHookEnvironment {
 public:
     LiveMouseEnvironment(const MouseEvent& event, std::atomic<bool>& paused, std::atomic<bool>& selectionPending,
-                         EdgeTriggerState& edgeTriggers)
-        : buttonEvent_(event.message != MouseMessage::Move), paused_(paused), selectionPending_(selectionPending),
-          edgeTriggers_(edgeTriggers) {}
+                         EdgeTriggerState& edgeTriggers, const GestureMatch* gestureRules)
+        : buttonEvent_(event.message != MouseMessage::Move),
+          paused_(paused),
+          selectionPending_(selectionPending),
+          edgeTriggers_(edgeTriggers),
+          gestureRules_(gestureRules) {}
 
     bool Paused() override { return paused_.load(); }
     bool SharingConsumes(const MouseEvent& event) override {
@@ -134,7 +137,8 @@ public:
         }
     }
     bool PostWheelGesture(ScreenPoint start, ScreenPoint end, const std::string& shape) override {
-        return InputManagerDetail::PostDeferredWheelGestureAction(POINT{start.x, start.y}, POINT{end.x, end.y}, shape);
+        return gestureRules_ != nullptr && InputManagerDetail::PostDeferredWheelGestureAction(
+                                               POINT{start.x, start.y}, POINT{end.x, end.y}, shape, *gestureRules_);
     }
 
 private:
@@ -157,6 +161,7 @@ private:
     std::atomic<bool>& paused_;
     std::atomic<bool>& selectionPending_;
     EdgeTriggerState& edgeTriggers_;
+    const GestureMatch* gestureRules_;
     std::shared_ptr<CaptureMouseLink> capture_;
     bool captureRead_ = false;
     std::shared_ptr<FindMouseLink> findMouse_;
@@ -180,7 +185,8 @@ LRESULT CALLBACK InputManager::LowLevelMouseProc(int code, WPARAM message, LPARA
         const MouseEvent event = MakeMouseEvent(static_cast<unsigned>(message), info->pt.x, info->pt.y, info->mouseData,
                                                 GetTickCount64(), injected, ours);
         InputManager& manager = Instance();
-        LiveMouseEnvironment env(event, manager.paused_, manager.selectionPending_, manager.edgeTriggers);
+        LiveMouseEnvironment env(event, manager.paused_, manager.selectionPending_, manager.edgeTriggers,
+                                 manager.gestureRules_.load());
         if (DecideMouseEvent(event, manager.state, env) == MouseVerdict::Swallow) {
             return 1;
         }

@@ -30,6 +30,8 @@ void RunWheelGesture(const WheelGestureRun& run) {
 
 class LiveWheelGestureSystem final : public WheelGestureSystem {
 public:
+    explicit LiveWheelGestureSystem(const GestureMatch& rules) : rules_(rules) {}
+
     void* RootWindowAt(ScreenPoint point) override {
         HWND window = TopLevelWindowAt(POINT{point.x, point.y});
         if (window == nullptr) {
@@ -43,21 +45,24 @@ public:
 
     bool ResolveBinding(void* window, const std::wstring& processPath, const std::string& shape, std::string& action,
                         std::string& script) override {
-        return GestureMatch::Instance().ResolveBinding(window, processPath, shape, action, script);
+        return rules_.ResolveBinding(window, processPath, shape, action, script);
     }
 
     bool PostToUi(WheelGestureRun run) override {
         auto shared = std::make_shared<WheelGestureRun>(std::move(run));
         return quorv::PostToUi([shared] { RunWheelGesture(*shared); });
     }
+
+private:
+    const GestureMatch& rules_;
 };
 
 }  // namespace
 
 namespace InputManagerDetail {
 
-bool PostDeferredWheelGestureAction(POINT start, POINT end, const std::string& shape) {
-    LiveWheelGestureSystem system;
+bool PostDeferredWheelGestureAction(POINT start, POINT end, const std::string& shape, const GestureMatch& rules) {
+    LiveWheelGestureSystem system(rules);
     return PostDeferredWheelGesture({start.x, start.y}, {end.x, end.y}, shape, system);
 }
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "app/config/config_manager.h"
 #include "app/runtime/lua_runner.h"
 #include "app/util/debug_log.h"
 #include "input/exclusion/exclusion_rules.h"
@@ -25,46 +24,20 @@ public:
     void Unregister(void* window, int id) override { UnregisterHotKey(static_cast<HWND>(window), id); }
 };
 
-// Both hooks are set at start-up or by tests and read on the UI thread.
-CHotkeyFrame::ConfigSource& ConfigSourceHook() {
-    static CHotkeyFrame::ConfigSource source;
-    return source;
+}  // namespace
+
+CHotkeyFrame::CHotkeyFrame(HotkeyFrameLinks links) : links_(std::move(links)) {}
+
+nlohmann::json CHotkeyFrame::CurrentConfig() const {
+    return links_.config ? links_.config() : nlohmann::json::object();
 }
 
-CHotkeyFrame::CaptureQuery& CaptureQueryHook() {
-    static CHotkeyFrame::CaptureQuery query;
-    return query;
-}
-
-nlohmann::json CurrentConfig() {
-    if (const auto& source = ConfigSourceHook()) {
-        return source();
-    }
-    return ConfigManager::Instance().GetConfig();
-}
-
-bool SettingsWindowCapturesKeys() {
+bool CHotkeyFrame::SettingsWindowCapturesKeys() const {
     const HWND foreground = GetForegroundWindow();
     if (foreground == nullptr || GetWindowRole(foreground) != static_cast<int>(WindowRole::Settings)) {
         return false;
     }
-    const auto& query = CaptureQueryHook();
-    return query && query();
-}
-
-}  // namespace
-
-HotkeyRegistry& CHotkeyFrame::Instance() {
-    static HotkeyRegistry registry;
-    return registry;
-}
-
-void CHotkeyFrame::SetConfigSource(ConfigSource source) {
-    ConfigSourceHook() = std::move(source);
-}
-
-void CHotkeyFrame::SetCaptureQuery(CaptureQuery query) {
-    CaptureQueryHook() = std::move(query);
+    return links_.settingsCapturing && links_.settingsCapturing();
 }
 
 bool CHotkeyFrame::SetRole(HWND window, int role) {
@@ -72,13 +45,13 @@ bool CHotkeyFrame::SetRole(HWND window, int role) {
 }
 
 void CHotkeyFrame::StoreWindow(HWND window) {
-    Instance().hwnd = window;
+    registry_.hwnd = window;
 }
 
 void CHotkeyFrame::ReloadHotkeys() {
     SystemHotkeys system;
     try {
-        ReloadHotkeyRegistry(Instance(), CurrentConfig(), system);
+        ReloadHotkeyRegistry(registry_, CurrentConfig(), system);
     } catch (const std::exception& e) {
         LogFormat("[Hotkey] reload failed: {}", e.what());
     }
@@ -98,7 +71,7 @@ void CHotkeyFrame::OnHotKey(int id) {
     }
     std::optional<std::string> script;
     try {
-        script = ResolveHotkeyScript(Instance(), id, CurrentConfig());
+        script = ResolveHotkeyScript(registry_, id, CurrentConfig());
     } catch (const std::exception& e) {
         LogFormat("[Hotkey] hotkey {} failed: {}", id, e.what());
         return;
@@ -106,7 +79,7 @@ void CHotkeyFrame::OnHotKey(int id) {
     if (!script) {
         return;
     }
-    const std::string& action = Instance().registered.at(id).action;
+    const std::string& action = registry_.registered.at(id).action;
     if (InstalledLuaRunner() == nullptr) {
         LogFormat("[Hotkey] hotkey {} cannot run action '{}': no action runner", id, action);
         return;
@@ -115,27 +88,17 @@ void CHotkeyFrame::OnHotKey(int id) {
     InstalledLuaRunner()->RunAction(*script, ActionTarget{});
 }
 
-CHotkeyFrame& HotkeyWindow() {
-    static CHotkeyFrame* frame = new CHotkeyFrame();
-    return *frame;
-}
-
-bool CreateHotkeyWindow() {
-    CHotkeyFrame& frame = HotkeyWindow();
-    if (frame.IsWindow()) {
+bool CHotkeyFrame::CreateOnce() {
+    if (IsWindow()) {
         return true;
     }
-    return frame.Create(nullptr) != nullptr;
+    return Create(nullptr) != nullptr;
 }
 
-void ReloadGlobalHotkeys() {
-    if (HotkeyWindow().IsWindow()) {
-        HotkeyWindow().ReloadHotkeys();
+void CHotkeyFrame::ReloadIfCreated() {
+    if (IsWindow()) {
+        ReloadHotkeys();
     }
-}
-
-nlohmann::json HotkeyRegistrationStatus() {
-    return CHotkeyFrame::Instance().status;
 }
 
 }  // namespace quorv

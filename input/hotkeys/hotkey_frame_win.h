@@ -13,37 +13,42 @@
 
 namespace quorv {
 
+// What the hotkey window reads from the rest of the program.
+struct HotkeyFrameLinks {
+    // The configuration document (its "hotkey_list" and "actions").
+    std::function<nlohmann::json()> config;
+    // Whether the settings window exists and its key-capture field is active. While it answers true and
+    // the settings window is in front, presses are ignored. Empty: never.
+    std::function<bool()> settingsCapturing;
+};
+
 class CHotkeyFrame : public HotkeyFrameMap {
 public:
-    // The process-wide registry (not the window object; it holds the window's handle).
-    static HotkeyRegistry& Instance();
+    explicit CHotkeyFrame(HotkeyFrameLinks links);
 
+    // The registered hotkeys and the status of every configured one (it holds the window's handle).
+    const HotkeyRegistry& Registry() const { return registry_; }
+
+    // Creates the window when it does not exist; true when it exists afterwards (GetLastError tells why not).
+    bool CreateOnce();
     // Unregisters everything and registers the current "hotkey_list" anew.
     void ReloadHotkeys() override;
+    // ReloadHotkeys once the window exists (configuration changes).
+    void ReloadIfCreated();
     // Runs the action of the hotkey with this id.
-    static void OnHotKey(int id);
-
-    // Where the configuration comes from (the configuration store unless replaced; tests).
-    using ConfigSource = std::function<nlohmann::json()>;
-    static void SetConfigSource(ConfigSource source);
-    // Whether the settings window exists and its key-capture field is active; the settings window
-    // installs it. While it answers true and the settings window is in front, presses are ignored.
-    using CaptureQuery = std::function<bool()>;
-    static void SetCaptureQuery(CaptureQuery query);
+    void OnHotKey(int id);
 
 protected:
     bool SetRole(HWND window, int role) override;
     void StoreWindow(HWND window) override;
     void OnHotKey(WPARAM id) override;
-};
 
-// The process-wide hotkey window. CreateHotkeyWindow creates it when it does not exist; true when it
-// exists afterwards (GetLastError tells why not).
-CHotkeyFrame& HotkeyWindow();
-bool CreateHotkeyWindow();
-// ReloadHotkeys on the process-wide window (configuration changes).
-void ReloadGlobalHotkeys();
-// A copy of the status array, one object per "hotkey_list" element.
-nlohmann::json HotkeyRegistrationStatus();
+private:
+    nlohmann::json CurrentConfig() const;
+    bool SettingsWindowCapturesKeys() const;
+
+    HotkeyFrameLinks links_;
+    HotkeyRegistry registry_;
+};
 
 }  // namespace quorv

@@ -32,9 +32,8 @@ void DeliverSnapshotToUi(SnapshotCallback callback, nlohmann::json snapshot) {
 InputStatsService::Worker::Worker(const Clock& clock)
     : thread(kWorkerName), state(std::make_shared<InputStatsState>(clock)) {}
 
-InputStatsService& InputStatsService::Instance() {
-    static InputStatsService service(Options{SystemClock().get(), &DefaultStatsFolder, &DeliverSnapshotToUi});
-    return service;
+InputStatsService::Options ProgramInputStatsOptions() {
+    return {SystemClock().get(), &DefaultStatsFolder, &DeliverSnapshotToUi};
 }
 
 InputStatsService::InputStatsService(Options options) : options_(std::move(options)) {}

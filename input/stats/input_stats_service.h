@@ -28,8 +28,6 @@ public:
         std::function<void(SnapshotCallback, nlohmann::json)> deliver;
     };
 
-    static InputStatsService& Instance();
-
     explicit InputStatsService(Options options);
     ~InputStatsService();
     InputStatsService(const InputStatsService&) = delete;
@@ -69,5 +67,7 @@ private:
 // The statistics file's folder in a real run: the configuration's data folder, else the
 // executable's folder.
 std::filesystem::path DefaultStatsFolder();
+// The program's options: the system clock, the default folder, answers delivered on the UI thread.
+InputStatsService::Options ProgramInputStatsOptions();
 
 }  // namespace quorv

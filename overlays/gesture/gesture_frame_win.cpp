@@ -12,7 +12,6 @@
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "base/monitor_work_area_win.h"
-#include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/gesture/gesture_surface.h"
@@ -24,11 +23,9 @@
 namespace quorv {
 namespace {
 
-GestureActionHost* g_host = nullptr;
 std::uint64_t SystemTicks() {
     return GetTickCount64();
 }
-CGestureFrame::Clock g_clock = &SystemTicks;
 
 constexpr char kNoShapeText[] = "\x01";  // resultText once recognition found nothing (replaced by a status text)
 
@@ -93,15 +90,8 @@ void GuardGestureRenderTask(const char* what, HWND owner, Task&& task) {
 
 }  // namespace
 
-void CGestureFrame::SetHost(GestureActionHost* host) {
-    g_host = host;
-}
-
-void CGestureFrame::SetClock(Clock clock) {
-    g_clock = clock != nullptr ? clock : &SystemTicks;
-}
-
-CGestureFrame::CGestureFrame() = default;
+CGestureFrame::CGestureFrame(const GestureMatch& rules, GestureActionHost& host, Clock clock)
+    : rules_(rules), host_(host), clock_(clock != nullptr ? clock : &SystemTicks) {}
 CGestureFrame::~CGestureFrame() = default;
 
 BOOL CGestureFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -168,7 +158,7 @@ void CGestureFrame::BeginGesture(POINT point) {
             HideOverlay();
     }
     settings_ = GestureSettings::Read();
-    stroke_.Begin(ToPoint(point), g_clock(), settings_.startDistance);
+    stroke_.Begin(ToPoint(point), clock_(), settings_.startDistance);
     targetWindow_ = nullptr;
     resultText_.clear();
     actionName_.clear();
@@ -187,7 +177,7 @@ void CGestureFrame::NoteTarget() {
 void CGestureFrame::AddPoint(POINT point) {
     if (!stroke_.Active())
         return;
-    const std::uint64_t now = g_clock();
+    const std::uint64_t now = clock_();
     const GestureStroke::MoveOutcome outcome = stroke_.AddPoint(ToPoint(point), now);
     if (outcome.started) {
         NoteTarget();
@@ -216,7 +206,7 @@ void CGestureFrame::AddPoint(POINT point) {
 void CGestureFrame::Recognise() {
     stroke_.SetRecognisedCount(stroke_.Trail().size());
     std::string name;
-    if (GestureMatch::Instance().Match(AsMatchPoints(stroke_.Trail()), name)) {
+    if (rules_.Match(AsMatchPoints(stroke_.Trail()), name)) {
         shapeName_ = name;
         resultText_ = Text("gesture." + name, name);
     } else {
@@ -350,7 +340,7 @@ void CGestureFrame::UpdateUI() {
     if (!shapeName_.empty()) {
         resultText_ = Text("gesture." + shapeName_, shapeName_);
         std::string action, script;
-        actionName_ = GestureMatch::Instance().ResolveBinding(targetWindow_, processPath_, shapeName_, action, script)
+        actionName_ = rules_.ResolveBinding(targetWindow_, processPath_, shapeName_, action, script)
                           ? Text("actions." + action, action)
                           : std::string();
     }
@@ -398,7 +388,7 @@ void CGestureFrame::UpdateUI() {
                      overlayRect_.top + static_cast<int>(std::ceil((card.centerY + halfHeight) * scale_))};
     }
     if (!shapeName_.empty()) {
-        const auto state = GestureMatch::Instance().GetState();
+        const auto state = rules_.GetState();
         if (state) {
             const auto it = state->shapes.find(shapeName_);
             if (it != state->shapes.end()) {
@@ -418,7 +408,7 @@ void CGestureFrame::UpdateUI() {
 void CGestureFrame::OnTimer(UINT_PTR id) {
     switch (id) {
         case kStationaryTimer: {
-            const std::uint64_t remaining = stroke_.StationaryRemaining(g_clock(), settings_.stationaryTimeoutMs);
+            const std::uint64_t remaining = stroke_.StationaryRemaining(clock_(), settings_.stationaryTimeoutMs);
             if (stroke_.Active() && settings_.stationaryTimeoutMs > 0 && remaining > 0) {
                 ArmTimer(kStationaryTimer, static_cast<UINT>(remaining));
                 return;
@@ -463,10 +453,10 @@ void CGestureFrame::Finish(POINT point, bool cancel) {
     if (cancel || trail.size() < 2)
         return;
     std::string name;
-    if (GestureMatch::Instance().Match(AsMatchPoints(trail), name)) {
+    if (rules_.Match(AsMatchPoints(trail), name)) {
         HWND window = RootWindowAt({start.x, start.y});
         std::string action, script;
-        if (!GestureMatch::Instance().ResolveBinding(window, processPath_, name, action, script)) {
+        if (!rules_.ResolveBinding(window, processPath_, name, action, script)) {
             LogFormat("[GestureFrame] shape '{}' has no action in {}", name, WideToUtf8(processPath_));
             return;
         }
@@ -486,11 +476,7 @@ void CGestureFrame::Finish(POINT point, bool cancel) {
         context.pointerEnd = {point.x, point.y};
         const GestureRectI region = StrokeRegion(start, trail, last, ToPoint(point));
         context.selectionRect = {region.left, region.top, region.right, region.bottom};
-        if (g_host != nullptr) {
-            g_host->RunAction(script, context);
-        } else {
-            Log("[GestureFrame] no action runner: the action does not run");
-        }
+        host_.RunAction(script, context);
         return;
     }
     Log("[GestureFrame] the stroke matches no shape");
@@ -498,10 +484,8 @@ void CGestureFrame::Finish(POINT point, bool cancel) {
         return;
     const std::string path = AddModePath(trail);
     LogFormat("[GestureFrame] new shape path: {}", path);
-    if (g_host != nullptr) {
-        g_host->ShowSettings();
-        g_host->PostSettingsMessage({{"type", "navigate"}, {"page", "gesture_list"}, {"path", path}});
-    }
+    host_.ShowSettings();
+    host_.PostSettingsMessage({{"type", "navigate"}, {"page", "gesture_list"}, {"path", path}});
 }
 
 }  // namespace quorv

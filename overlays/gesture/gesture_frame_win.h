@@ -10,8 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "overlays/gesture/gesture_frame_map_win.h"
+#include "input/gestures/gesture_match.h"
 #include "overlays/gesture/gesture_decisions.h"
+#include "overlays/gesture/gesture_frame_map_win.h"
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/popup/lumo_popup.h"
@@ -26,17 +27,16 @@ public:
     static constexpr UINT_PTR kThemeTimer = 3;
     static constexpr UINT_PTR kTrimTimer = 4;
 
-    CGestureFrame();
+    // The tick clock in milliseconds.
+    using Clock = std::uint64_t (*)();
+
+    // rules: the shapes and the actions bound to them; host: the action runner and the settings window;
+    // clock: null for the system's (tests step their own).
+    CGestureFrame(const GestureMatch& rules, GestureActionHost& host, Clock clock = nullptr);
     ~CGestureFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
-
-    // The action runner and settings window (start-up; tests pass a recording host).
-    static void SetHost(GestureActionHost* host);
-    // The tick clock in milliseconds (the system's by default; tests step their own).
-    using Clock = std::uint64_t (*)();
-    static void SetClock(Clock clock);
 
     bool OverlayShown() const { return stroke_.Active() && stroke_.Started(); }
     const GestureStroke& Stroke() const { return stroke_; }
@@ -66,6 +66,9 @@ private:
     void Recognise();
     void NoteTarget();
 
+    const GestureMatch& rules_;
+    GestureActionHost& host_;
+    Clock clock_;
     LumoPopup popup_;
     std::shared_ptr<GestureSurface> surface_;
     GestureStroke stroke_;
@@ -88,7 +91,8 @@ private:
 // The hub's gesture slot.
 class GestureFeatureWindow : public FrameSlot<CGestureFrame> {
 public:
-    GestureFeatureWindow() : FrameSlot<CGestureFrame>(kOverlayStyle, kOverlayExStyle) {}
+    GestureFeatureWindow(const GestureMatch& rules, GestureActionHost& host)
+        : FrameSlot<CGestureFrame>(kOverlayStyle, kOverlayExStyle, rules, host) {}
     bool IsShowing() const override { return frame.OverlayShown(); }
 };
 

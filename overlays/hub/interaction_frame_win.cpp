@@ -25,25 +25,39 @@ constexpr DWORD kCropLockExStyle = WS_EX_TOPMOST;
 constexpr wchar_t kHubTitle[] = L"Quorv interaction";
 constexpr wchar_t kCropLockTitlePrefix[] = L"Quorv crop lock - ";
 
-// The program's statistics service.
+// The statistics service the hub was given, or nothing.
 class ServiceStatsSink final : public InputStatsSink {
 public:
-    void RecordKey(std::string name) override { InputStatsService::Instance().RecordKey(std::move(name)); }
-    void RecordLeftClick() override { InputStatsService::Instance().RecordLeftClick(); }
-    void RecordRightClick() override { InputStatsService::Instance().RecordRightClick(); }
-    void RecordWheel() override { InputStatsService::Instance().RecordWheel(); }
-    void RecordMouseMove(int x, int y) override { InputStatsService::Instance().RecordMouseMove({x, y}); }
+    explicit ServiceStatsSink(InputStatsService* service) : service_(service) {}
+    void RecordKey(std::string name) override {
+        if (service_ != nullptr)
+            service_->RecordKey(std::move(name));
+    }
+    void RecordLeftClick() override {
+        if (service_ != nullptr)
+            service_->RecordLeftClick();
+    }
+    void RecordRightClick() override {
+        if (service_ != nullptr)
+            service_->RecordRightClick();
+    }
+    void RecordWheel() override {
+        if (service_ != nullptr)
+            service_->RecordWheel();
+    }
+    void RecordMouseMove(int x, int y) override {
+        if (service_ != nullptr)
+            service_->RecordMouseMove({x, y});
+    }
+
+private:
+    InputStatsService* service_;
 };
 
 }  // namespace
 
-CInteractionFrame& CInteractionFrame::Instance() {
-    // Never destroyed: the process ends without static destructors.
-    static CInteractionFrame* hub = new CInteractionFrame();
-    return *hub;
-}
-
-CInteractionFrame::CInteractionFrame(const base::SteadyClock& clock) : clock_(clock) {}
+CInteractionFrame::CInteractionFrame(InputStatsService* stats, const base::SteadyClock& clock)
+    : stats_(stats), serviceSink_(std::make_unique<ServiceStatsSink>(stats)), clock_(clock) {}
 CInteractionFrame::~CInteractionFrame() = default;
 
 BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -172,8 +186,7 @@ void CInteractionFrame::ApplySettings() {
 }
 
 InputStatsSink& CInteractionFrame::Stats() {
-    static ServiceStatsSink service;
-    return statsSink_ != nullptr ? *statsSink_ : service;
+    return statsSink_ != nullptr ? *statsSink_ : *serviceSink_;
 }
 
 void CInteractionFrame::ApplyBroadcast(StatsBroadcast broadcast) {
@@ -324,12 +337,13 @@ LRESULT CInteractionFrame::OnTextSelected(UINT, WPARAM wParam, LPARAM, BOOL& han
 }
 
 void CInteractionFrame::BroadcastInputStatsIfNeeded(bool force) {
-    if (host_ == nullptr || !router_.AdmitSnapshotRequest(host_->IsShowingInputStats(), clock_.SteadyMs(), force)) {
+    if (host_ == nullptr || stats_ == nullptr ||
+        !router_.AdmitSnapshotRequest(host_->IsShowingInputStats(), clock_.SteadyMs(), force)) {
         return;
     }
     void* settings = host_->SettingsWindow();
     InteractionHubHost* host = host_;
-    InputStatsService::Instance().RequestSnapshot([host, settings](nlohmann::json snapshot) {
+    stats_->RequestSnapshot([host, settings](nlohmann::json snapshot) {
         if (settings == nullptr || !::IsWindow(static_cast<HWND>(settings)) || host->SettingsWindow() != settings ||
             !host->IsShowingInputStats()) {
             return;

@@ -24,6 +24,8 @@
 
 namespace quorv {
 
+class InputStatsService;
+
 // One feature window as the hub sees it. The feature's part derives from it (or uses FrameSlot).
 class HubFeatureWindow {
 public:
@@ -61,10 +63,10 @@ public:
 template <typename Frame>
 class FrameSlot : public HubFeatureWindow {
 public:
-    // The frame is made from the arguments after the two styles.
-    template <typename... FrameArgs>
-    FrameSlot(DWORD style, DWORD exStyle, FrameArgs&&... frameArgs)
-        : frame(std::forward<FrameArgs>(frameArgs)...), style_(style), exStyle_(exStyle) {}
+    // args: what the frame's constructor takes.
+    template <typename... Args>
+    FrameSlot(DWORD style, DWORD exStyle, Args&&... args)
+        : frame(std::forward<Args>(args)...), style_(style), exStyle_(exStyle) {}
     HWND Window() const override { return frame.IsWindow() ? frame.Handle() : nullptr; }
     HWND CreateFeatureWindow() override { return frame.Create(nullptr, nullptr, L"", style_, exStyle_); }
 
@@ -84,10 +86,10 @@ public:
     // A crop-lock frame for the target window and crop rectangle (its window not yet created).
     using CropLockFactory = std::function<std::unique_ptr<WindowImpl>(HWND target, const RECT& crop)>;
 
-    static CInteractionFrame& Instance();
-
-    // The clock times the copy chord, the double Ctrl and the statistics broadcasts.
-    explicit CInteractionFrame(const base::SteadyClock& clock = base::SystemSteadyClock());
+    // stats: where the input statistics go and come from (null: none are kept). The clock times the copy
+    // chord, the double Ctrl and the statistics broadcasts.
+    explicit CInteractionFrame(InputStatsService* stats = nullptr,
+                               const base::SteadyClock& clock = base::SystemSteadyClock());
     ~CInteractionFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -95,7 +97,7 @@ public:
 
     // Wiring (start-up, before Create; tests).
     void SetHost(InteractionHubHost* host) { host_ = host; }
-    // null: the program's statistics service.
+    // null: the statistics service given at construction.
     void SetStatsSink(InputStatsSink* sink) { statsSink_ = sink; }
     void SetFeatureWindow(HubFeature feature, std::unique_ptr<HubFeatureWindow> slot);
     HubFeatureWindow* FeatureWindow(HubFeature feature) const;
@@ -156,6 +158,8 @@ private:
     void ApplyBroadcast(StatsBroadcast broadcast);
 
     InteractionHubHost* host_ = nullptr;
+    InputStatsService* stats_;
+    std::unique_ptr<InputStatsSink> serviceSink_;
     InputStatsSink* statsSink_ = nullptr;
     std::array<std::unique_ptr<HubFeatureWindow>, kHubFeatureCount> features_;
     std::array<bool, kHubFeatureCount> notBuiltLogged_{};

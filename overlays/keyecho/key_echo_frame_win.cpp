@@ -22,8 +22,6 @@ namespace {
 std::uint64_t KeyEchoSystemTicks() {
     return GetTickCount64();
 }
-CKeyEchoFrame::Clock g_keyEchoClock = &KeyEchoSystemTicks;
-std::function<bool()> g_paused;
 
 std::wstring KeyName(LONG argument) {
     wchar_t name[64] = {};
@@ -33,16 +31,10 @@ std::wstring KeyName(LONG argument) {
 
 }  // namespace
 
-void CKeyEchoFrame::SetClock(Clock clock) {
-    g_keyEchoClock = clock != nullptr ? clock : &KeyEchoSystemTicks;
-}
-
-void CKeyEchoFrame::SetPausedQuery(std::function<bool()> paused) {
-    g_paused = std::move(paused);
-}
-
-CKeyEchoFrame::CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay)
-    : screenshotOverlay_(screenshotOverlay) {}
+CKeyEchoFrame::CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay, KeyEchoFrameLinks links)
+    : screenshotOverlay_(screenshotOverlay),
+      clock_(links.clock != nullptr ? links.clock : &KeyEchoSystemTicks),
+      paused_(std::move(links.paused)) {}
 
 bool CKeyEchoFrame::KeyHeld(int vk) {
     // The hook's own key downs and ups say what is held: the UI thread does not own the keyboard focus, so
@@ -53,7 +45,7 @@ bool CKeyEchoFrame::KeyHeld(int vk) {
         const auto it = heldModifiers_.find(key);
         if (it == heldModifiers_.end())
             return false;
-        if ((GetAsyncKeyState(key) & 0x8000) == 0 && g_keyEchoClock() - it->second > 1000) {
+        if ((GetAsyncKeyState(key) & 0x8000) == 0 && clock_() - it->second > 1000) {
             heldModifiers_.erase(it);
             return false;
         }
@@ -75,7 +67,7 @@ void CKeyEchoFrame::TrackModifier(UINT message, UINT vk) {
     if (ModifierKeyName(vk).empty())
         return;
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
-        heldModifiers_.try_emplace(static_cast<int>(vk), g_keyEchoClock());
+        heldModifiers_.try_emplace(static_cast<int>(vk), clock_());
     else if (message == WM_KEYUP || message == WM_SYSKEYUP)
         heldModifiers_.erase(static_cast<int>(vk));
 }
@@ -103,7 +95,7 @@ void CKeyEchoFrame::ClearState() {
 void CKeyEchoFrame::WatchInputMethod() {
     if (!IsWindow())
         return;
-    inputMethodWatchEnd_ = g_keyEchoClock() + kInputMethodWatchMs;
+    inputMethodWatchEnd_ = clock_() + kInputMethodWatchMs;
     if (!inputMethodWatched_)
         inputMethodWatched_ = ArmTimer(kInputMethodTimer, 100) != FALSE;
 }
@@ -184,7 +176,7 @@ void CKeyEchoFrame::OnMouseEvent(UINT message, POINT point) {
         if (message == WM_MOUSEMOVE) {
             if (!switches.moves)
                 return;
-            const std::uint64_t now = g_keyEchoClock();
+            const std::uint64_t now = clock_();
             if (lastMoveEcho_ != 0 && !AdmitMoveEcho(now, lastMoveEcho_))
                 return;
             lastMoveEcho_ = now;
@@ -223,7 +215,7 @@ RECT CKeyEchoFrame::ShowOverlay(POINT point) {
             popup_.Create(Handle(), WindowRole::KeyEcho, true, 60);
         lumo::Win32Window* window = popup_.Window();
         if (!visible || !EqualRect(&rect, &committed_)) {
-            surface_ = std::make_shared<KeyEchoSurface>(g_keyEchoClock);
+            surface_ = std::make_shared<KeyEchoSurface>(clock_);
             if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                                           surface_))
                 throw std::runtime_error("Cannot commit key echo overlay");
@@ -321,7 +313,7 @@ void CKeyEchoFrame::OnTimer(UINT_PTR id) {
             Log("[KeyEcho] overlay hidden");
         } else if (id == kInputMethodTimer) {
             PollInputMethod();
-            if (!visible && g_keyEchoClock() >= inputMethodWatchEnd_) {
+            if (!visible && clock_() >= inputMethodWatchEnd_) {
                 KillTimer(Handle(), kInputMethodTimer);
                 inputMethodWatched_ = false;
             }
@@ -346,7 +338,7 @@ void CKeyEchoFrame::PollInputMethod() {
     if (mode == imeMode_)
         return;
     imeMode_ = mode;
-    if (!show || IsForegroundWindowExcluded() || (g_paused && g_paused()))
+    if (!show || IsForegroundWindowExcluded() || (paused_ && paused_()))
         return;
     POINT caret{};
     if (CaretPoint(caret))

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "overlays/keyecho/key_echo_frame_map_win.h"
 #include "actions/commands/screenshot_start.h"
@@ -38,6 +39,15 @@ bool QueryImeNativeMode(bool& native);
 // True when the focused control of the foreground window takes a password.
 bool IsFocusedPasswordField();
 
+// What the key echo frame reads from the rest of the program.
+struct KeyEchoFrameLinks {
+    using Clock = std::uint64_t (*)();
+    // The tick clock (null: the system's; tests step their own).
+    Clock clock = nullptr;
+    // The pause state of the program (empty: never paused).
+    std::function<bool()> paused;
+};
+
 class CKeyEchoFrame : public KeyEchoFrameMap {
 public:
     static constexpr UINT_PTR kHideTimer = 1;
@@ -46,14 +56,10 @@ public:
     // a click, which is how the user switches it; otherwise the frame sleeps.
     static constexpr std::uint64_t kInputMethodWatchMs = 2000;
 
-    using Clock = std::uint64_t (*)();
-    // The tick clock (the system's by default; tests step their own).
-    static void SetClock(Clock clock);
-    // The pause state of the program (start-up hands it over; none: never paused).
-    static void SetPausedQuery(std::function<bool()> paused);
+    using Clock = KeyEchoFrameLinks::Clock;
 
     // Nothing is echoed while the screenshot overlay, which outlives the frame, reports a capture.
-    explicit CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay);
+    explicit CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay, KeyEchoFrameLinks links = {});
     ~CKeyEchoFrame() override;
 
     void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags);
@@ -107,13 +113,15 @@ private:
     std::shared_ptr<KeyEchoSurface> surface_;
     RECT committed_{};
     std::string positionNote_;
+    Clock clock_;
+    std::function<bool()> paused_;
 };
 
 // The hub's key echo slot.
 class KeyEchoFeatureWindow : public FrameSlot<CKeyEchoFrame> {
 public:
-    explicit KeyEchoFeatureWindow(const ScreenshotOverlayServices& screenshotOverlay)
-        : FrameSlot<CKeyEchoFrame>(kOverlayStyle, kOverlayExStyle, screenshotOverlay) {}
+    KeyEchoFeatureWindow(const ScreenshotOverlayServices& screenshotOverlay, KeyEchoFrameLinks links)
+        : FrameSlot<CKeyEchoFrame>(kOverlayStyle, kOverlayExStyle, screenshotOverlay, std::move(links)) {}
     bool IsShowing() const override { return frame.visible; }
     void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags) override {
         frame.OnKeyboardEvent(message, virtualKey, scanCode, flags);

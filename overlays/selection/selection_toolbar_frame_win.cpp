@@ -25,22 +25,13 @@ namespace {
 constexpr const char* kToolbarTag = "SelectionToolbar";
 constexpr const char* kIconFile = "selection_toolbar_icons.json";
 
-CSelectionToolbarFrame::ActionRunner& Runner() {
-    static CSelectionToolbarFrame::ActionRunner runner;
-    return runner;
-}
-
 bool OnWindowThread(HWND window) {
     return window != nullptr && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
 }
 
 }  // namespace
 
-void CSelectionToolbarFrame::SetActionRunner(ActionRunner runner) {
-    Runner() = std::move(runner);
-}
-
-CSelectionToolbarFrame::CSelectionToolbarFrame() = default;
+CSelectionToolbarFrame::CSelectionToolbarFrame(ActionRunner runner) : runner_(std::move(runner)) {}
 CSelectionToolbarFrame::~CSelectionToolbarFrame() = default;
 
 QUORV_WINDOW_CLASS(CSelectionToolbarFrame, L"Quorv_SelectionToolbar")
@@ -200,8 +191,8 @@ void CSelectionToolbarFrame::RunAction(const std::string& name, const ActionCont
             }
             const std::string script = action.value("script", std::string());
             LogFormat("[SelectionToolbar] running '{}'", name);
-            if (!script.empty() && Runner()) {
-                Runner()(script, context);
+            if (!script.empty() && runner_) {
+                runner_(script, context);
             }
             return;
         }
@@ -215,8 +206,8 @@ bool SelectionToolbarFeatureWindow::ContainsPoint(POINT point) const {
 }
 
 void InstallSelectionToolbar(CInteractionFrame& hub, CSelectionToolbarFrame::ActionRunner runner) {
-    CSelectionToolbarFrame::SetActionRunner(std::move(runner));
-    hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::make_unique<SelectionToolbarFeatureWindow>());
+    hub.SetFeatureWindow(HubFeature::SelectionToolbar,
+                         std::make_unique<SelectionToolbarFeatureWindow>(std::move(runner)));
 }
 
 }  // namespace quorv

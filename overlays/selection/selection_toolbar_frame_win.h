@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/context/action_context.h"
@@ -28,9 +29,9 @@ class CSelectionToolbarFrame : public WindowImpl {
 public:
     // Queues an action's script with its context; returns without waiting.
     using ActionRunner = std::function<void(const std::string& script, const ActionContext& context)>;
-    static void SetActionRunner(ActionRunner runner);
 
-    CSelectionToolbarFrame();
+    // runner: where the buttons' actions go (empty: they do nothing).
+    explicit CSelectionToolbarFrame(ActionRunner runner);
     ~CSelectionToolbarFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -62,6 +63,7 @@ private:
     void CloseOnThread();
     void RunAction(const std::string& name, const ActionContext& context);
 
+    ActionRunner runner_;
     LumoPopup popup_;
     std::shared_ptr<ToolbarSurface> surface_;
     std::vector<std::string> buttonActions_;
@@ -74,7 +76,8 @@ private:
 // The hub's selection toolbar slot: a click inside the card keeps the toolbar.
 class SelectionToolbarFeatureWindow : public FrameSlot<CSelectionToolbarFrame> {
 public:
-    SelectionToolbarFeatureWindow() : FrameSlot<CSelectionToolbarFrame>(WS_POPUP, WS_EX_TOOLWINDOW) {}
+    explicit SelectionToolbarFeatureWindow(CSelectionToolbarFrame::ActionRunner runner)
+        : FrameSlot<CSelectionToolbarFrame>(WS_POPUP, WS_EX_TOOLWINDOW, std::move(runner)) {}
     bool IsShowing() const override { return frame.IsShown(); }
     void Close() override { frame.Close(); }
     bool ContainsPoint(POINT point) const override;

@@ -16,7 +16,6 @@
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_shell_win.h"
-#include "input/stats/input_stats_service.h"
 #include "settings/framework/config_file_dialogs_win.h"
 #include "settings/framework/json_utilities.h"
 #include "settings/framework/settings_frame_win.h"
@@ -58,13 +57,13 @@ void CSettingsFrame::HandleCommand(const nlohmann::json& message) {
     } else if (action == settings::kGetScheduleRuntime) {
         Services().queryScheduleRuntime(ReplyToThisWindow());
     } else if (action == settings::kGetInputStats) {
-        InputStatsService::Instance().RequestSnapshot(ReplyToThisWindow());
+        RequestInputStats(action, environment_.inputStats.requestSnapshot);
     } else if (action == settings::kInputStatsSubscribe) {
         f.showingInputStats = FlagMember(message, "enabled");
         if (f.showingInputStats)
-            InputStatsService::Instance().RequestSnapshot(ReplyToThisWindow());
+            RequestInputStats(action, environment_.inputStats.requestSnapshot);
     } else if (action == "reset_input_stats") {
-        InputStatsService::Instance().ResetToday(ReplyToThisWindow());
+        RequestInputStats(action, environment_.inputStats.resetToday);
     } else if (action == "get_version") {
         PostSettingsMessage(settings::LocalVersionReply());
     } else if (action == "fetch_version") {
@@ -74,6 +73,15 @@ void CSettingsFrame::HandleCommand(const nlohmann::json& message) {
     } else if (action.starts_with("get_rerevire_dozez") || action.starts_with("rerevire_dozez_")) {
         DeviceCommand(action, message);
     }
+}
+
+void CSettingsFrame::RequestInputStats(
+    const std::string& action,
+    const std::function<void(settings::SettingsInputStatsRequests::SnapshotCallback)>& request) {
+    if (request)
+        request(ReplyToThisWindow());
+    else
+        LogFormat("[Settings] The input statistics cannot answer {}", action);
 }
 
 void CSettingsFrame::DeviceCommand(const std::string& action, const nlohmann::json& message) {

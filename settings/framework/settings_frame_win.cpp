@@ -39,7 +39,13 @@ constexpr int kWindowIconResource = 101;
 // Shown for a host text that no language table has.
 constexpr const char* kMissingText = "(text missing)";
 
-CSettingsFrame* g_current = nullptr;
+// The settings frame whose window this is, through the window's own lookup; null for any other window
+// and once the window is gone.
+CSettingsFrame* SettingsFrameOf(HWND host) {
+    if (host == nullptr || !::IsWindow(host))
+        return nullptr;
+    return dynamic_cast<CSettingsFrame*>(WindowImpl::FromHandle(host));
+}
 
 LRESULT HitCode(settings::HitZone zone) {
     switch (zone) {
@@ -106,28 +112,18 @@ nlohmann::json EmbeddedDefaults() {
 
 }  // namespace
 
-CSettingsFrame* CurrentSettingsFrame() {
-    return g_current;
-}
-
 void PostIfAlive(HWND host, const nlohmann::json& message) {
-    CSettingsFrame* frame = g_current;
-    if (frame == nullptr || host == nullptr || frame->Handle() != host || !::IsWindow(host))
-        return;
-    frame->PostSettingsMessage(message);
+    if (CSettingsFrame* frame = SettingsFrameOf(host))
+        frame->PostSettingsMessage(message);
 }
 
 CSettingsFrame::CSettingsFrame(ConfigManager& config, LanguageManager& languages,
                                settings::SettingsWindowEnvironment environment)
-    : config_(config), languages_(languages), environment_(std::move(environment)), host_(*this) {
-    g_current = this;
-}
+    : config_(config), languages_(languages), environment_(std::move(environment)), host_(*this) {}
 
 CSettingsFrame::~CSettingsFrame() {
     if (IsWindow())
         DestroyWindow();
-    if (g_current == this)
-        g_current = nullptr;
 }
 
 BOOL CSettingsFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -268,8 +264,7 @@ void CSettingsFrame::BuildContent() {
         const HWND hostWindow = Handle();
         settings::SendFunction send = [hostWindow](std::uint64_t generation, nlohmann::json message) {
             PostToUi([hostWindow, generation, message = std::move(message)] {
-                CSettingsFrame* frame = g_current;
-                if (frame != nullptr && frame->Handle() == hostWindow && ::IsWindow(hostWindow))
+                if (CSettingsFrame* frame = SettingsFrameOf(hostWindow))
                     frame->Host().AcceptEdit(generation, message);
             });
         };

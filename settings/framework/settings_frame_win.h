@@ -102,6 +102,9 @@ private:
     void FetchVersion(const std::string& url);
     void OpenUrl(const std::string& url);
     void DeviceCommand(const std::string& action, const nlohmann::json& message);
+    // Hands the request this window's reply; logs when the program gave none.
+    void RequestInputStats(const std::string& action,
+                           const std::function<void(settings::SettingsInputStatsRequests::SnapshotCallback)>& request);
     // A reply callback of a data request: the reply reaches this window only while it lives.
     std::function<void(nlohmann::json)> ReplyToThisWindow();
     LRESULT OnSubclassMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -113,9 +116,7 @@ private:
     settings::SettingsHost host_;
 };
 
-// The settings host made last (null once it is gone).
-CSettingsFrame* CurrentSettingsFrame();
-// PostSettingsMessage on the program's settings host only while it is the live window host.
+// PostSettingsMessage on the settings host of the window while that window lives.
 void PostIfAlive(HWND host, const nlohmann::json& message);
 
 }  // namespace quorv

@@ -26,6 +26,13 @@ struct SettingsDeviceRequests {
     std::function<void(const nlohmann::json& layout)> setLayout;
 };
 
+// The input statistics service's requests; an empty one is not available (logged, nothing done).
+struct SettingsInputStatsRequests {
+    using SnapshotCallback = std::function<void(nlohmann::json snapshot)>;
+    std::function<void(SnapshotCallback)> requestSnapshot;
+    std::function<void(SnapshotCallback)> resetToday;
+};
+
 enum class ConfigFileDialog { Export, Import };
 
 // Asks for the file to export to or import from, with the settings window as owner; nothing when the
@@ -44,6 +51,7 @@ struct SettingsWindowEnvironment {
     ConfigFileChooser chooseFile;
     HttpGetFunction httpGet = &HttpGet;
     SettingsDeviceRequests devices;
+    SettingsInputStatsRequests inputStats;
 };
 
 }  // namespace quorv::settings

@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "input/hotkeys/hotkey_frame_win.h"
 #include "settings/framework/settings_frame_win.h"
 
 namespace quorv {
@@ -23,13 +22,15 @@ CSettingsFrame* LiveFrame() {
 }  // namespace
 
 void WireSettingsWindow(AppServices& services, ConfigManager& config, LanguageManager& languages,
-                        settings::SettingsDeviceRequests devices, settings::ShellBuilder buildShell) {
-    services.showSettingsWindow.Fill([&config, &languages, devices = std::move(devices),
+                        settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
+                        settings::ShellBuilder buildShell) {
+    services.showSettingsWindow.Fill([&config, &languages, devices = std::move(devices), inputStats = std::move(inputStats),
                                       buildShell = std::move(buildShell)] {
         if (!Frame()) {
             settings::SettingsWindowEnvironment environment;
             environment.buildShell = buildShell;
             environment.devices = devices;
+            environment.inputStats = inputStats;
             Frame() = std::make_unique<CSettingsFrame>(config, languages, std::move(environment));
         }
         Frame()->Show();
@@ -53,10 +54,15 @@ void WireSettingsWindow(AppServices& services, ConfigManager& config, LanguageMa
         CSettingsFrame* frame = LiveFrame();
         return frame != nullptr && frame->IsShowingInputStats();
     });
-    CHotkeyFrame::SetCaptureQuery([] {
-        CSettingsFrame* frame = LiveFrame();
-        return frame != nullptr && frame->HotkeyEditing();
-    });
+}
+
+CSettingsFrame* CurrentSettingsFrame() {
+    return Frame().get();
+}
+
+bool SettingsWindowRecordsHotkey() {
+    CSettingsFrame* frame = LiveFrame();
+    return frame != nullptr && frame->HotkeyEditing();
 }
 
 }  // namespace quorv

@@ -7,13 +7,19 @@
 
 namespace quorv {
 
+class CSettingsFrame;
 class ConfigManager;
 class LanguageManager;
 
 // config: the store the settings window shows and changes; languages: the ones it shows and edits (both
 // outlive it); buildShell: the window's content with its pages.
 void WireSettingsWindow(AppServices& services, ConfigManager& config, LanguageManager& languages,
-                        settings::SettingsDeviceRequests devices,
+                        settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
                         settings::ShellBuilder buildShell = &settings::BuildGenericShell);
+
+// The settings frame while the program has one (null before the first show and after the destroy).
+CSettingsFrame* CurrentSettingsFrame();
+// True while the settings window exists and records a hotkey (the hotkey window ignores presses then).
+bool SettingsWindowRecordsHotkey();
 
 }  // namespace quorv

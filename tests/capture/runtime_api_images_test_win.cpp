@@ -36,7 +36,6 @@ protected:
     void SetUp() override {
         services = DefaultRuntimeApiServices();
         WireRuntimeApiImages(services);
-        CInteractionFrame& hub = CInteractionFrame::Instance();
         WirePinnedImages(hub, Services());
         WireRuntimeApiHub(hub, services);
         services.isShuttingDown = [this] { return closing; };
@@ -83,6 +82,7 @@ protected:
         return replies.empty() ? json() : replies.front();
     }
 
+    CInteractionFrame hub;
     RuntimeApiServices services;
     std::mutex lock;
     std::deque<RuntimeApiServices::Task> ui;

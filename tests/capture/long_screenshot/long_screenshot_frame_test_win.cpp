@@ -53,7 +53,8 @@ LRESULT CALLBACK ScrollerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 // The frame with the screen capture replaced by the page's rows in view.
 class PageLongScreenshotFrame : public CLongScreenshotFrame {
 public:
-    explicit PageLongScreenshotFrame(const SyntheticPage& page) : page_(page) {}
+    PageLongScreenshotFrame(const SyntheticPage& page, LongScreenshotFrameLinks links)
+        : CLongScreenshotFrame(std::move(links)), page_(page) {}
     int captures = 0;
 
 protected:
@@ -81,20 +82,12 @@ struct LongShotFrameFixture : ::testing::Test {
                                    nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(scroller, nullptr);
         PumpMessages();
-        CInteractionFrame::Instance().SetEditorOpener(
-            [this](const std::string& image, int width, int height, int, int, const std::wstring&) {
-                editorImage = image;
-                editorWidth = width;
-                editorHeight = height;
-                return true;
-            });
     }
     void TearDown() override {
         if (frame.IsWindow())
             DestroyWindow(frame.Handle());
         DestroyWindow(scroller);
         PumpMessages();
-        CInteractionFrame::Instance().SetEditorOpener(nullptr);
         ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     // Creates the frame window; false when this machine gives the toolkit no popup.
@@ -114,11 +107,17 @@ struct LongShotFrameFixture : ::testing::Test {
 
     RECT region{120, 100, 120 + kPageWidth, 100 + kViewHeight};
     SyntheticPage page = SyntheticPage::Textured(kPageWidth, kPageHeight, 52);
-    PageLongScreenshotFrame frame{page};
     HWND scroller = nullptr;
     std::string editorImage;
     int editorWidth = 0;
     int editorHeight = 0;
+    PageLongScreenshotFrame frame{
+        page, {{}, [this](const std::string& image, int width, int height, int, int, const std::wstring&) {
+                   editorImage = image;
+                   editorWidth = width;
+                   editorHeight = height;
+                   return true;
+               }}};
 };
 
 TEST_F(LongShotFrameFixture, ScrollsToTheEndAndHandsTheWholePageToTheEditor) {

@@ -31,17 +31,12 @@ public:
 
 class HotkeyFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InstallLuaRunner(&runner_);
-        CHotkeyFrame::SetConfigSource([this] { return config_; });
-    }
+    void SetUp() override { InstallLuaRunner(&runner_); }
 
     void TearDown() override {
         if (frame_.IsWindow()) {
             frame_.DestroyWindow();
         }
-        CHotkeyFrame::SetConfigSource(nullptr);
-        CHotkeyFrame::SetCaptureQuery(nullptr);
         InstallLuaRunner(nullptr);
     }
 
@@ -60,14 +55,15 @@ protected:
 
     std::vector<std::string> States() const {
         std::vector<std::string> states;
-        for (const json& status : CHotkeyFrame::Instance().status)
+        for (const json& status : frame_.Registry().status)
             states.push_back(status.value("state", ""));
         return states;
     }
 
     json config_ = json::object();
+    bool capturing_ = false;
     RecordingHotkeyRunner runner_;
-    CHotkeyFrame frame_;
+    CHotkeyFrame frame_{{[this] { return config_; }, [this] { return capturing_; }}};
 };
 
 TEST_F(HotkeyFrameTest, DefaultHotkeysRegisterInListOrderFrom1000) {
@@ -81,7 +77,7 @@ TEST_F(HotkeyFrameTest, DefaultHotkeysRegisterInListOrderFrom1000) {
     EXPECT_EQ(GetWindowRole(window), static_cast<int>(WindowRole::Service));
     EXPECT_FALSE(IsWindowVisible(window));
 
-    HotkeyRegistry& registry = CHotkeyFrame::Instance();
+    const HotkeyRegistry& registry = frame_.Registry();
     EXPECT_EQ(registry.hwnd, window);
     ASSERT_EQ(registry.status.size(), config_["hotkey_list"].size());
     EXPECT_EQ(States(), (std::vector<std::string>{"registered", "disabled", "registered", "registered", "registered",
@@ -102,7 +98,7 @@ TEST_F(HotkeyFrameTest, ADuplicateCombinationFailsWithTheSystemErrorAndUsesUpIts
                  {{"keys", "Ctrl+Alt"}, {"action", "c"}},
                  {{"keys", "Ctrl+Alt+Shift+F10"}, {"action", "d"}}}}};
     Create();
-    HotkeyRegistry& registry = CHotkeyFrame::Instance();
+    const HotkeyRegistry& registry = frame_.Registry();
     EXPECT_EQ(States(), (std::vector<std::string>{"registered", "register_failed", "parse_failed", "registered"}));
     EXPECT_EQ(registry.status[1].value("error_code", 0u), static_cast<unsigned>(ERROR_HOTKEY_ALREADY_REGISTERED));
     EXPECT_EQ(registry.registered.size(), 2u);
@@ -144,16 +140,15 @@ TEST_F(HotkeyFrameTest, APressIsIgnoredOnlyWhileTheSettingsWindowIsInFrontAndCap
     ASSERT_EQ(GetForegroundWindow(), settings.Handle());
     ASSERT_TRUE(SetWindowRole(settings.Handle(), WindowRole::Settings));
 
-    bool capturing = true;
-    CHotkeyFrame::SetCaptureQuery([&capturing] { return capturing; });
+    capturing_ = true;
     SendMessageW(window, WM_HOTKEY, 1000, 0);
     EXPECT_TRUE(runner_.scripts.empty());
-    capturing = false;
+    capturing_ = false;
     SendMessageW(window, WM_HOTKEY, 1000, 0);
     EXPECT_EQ(runner_.scripts.size(), 1u);
 
     // Capturing, but another window of the program is in front: the press runs.
-    capturing = true;
+    capturing_ = true;
     ASSERT_TRUE(SetWindowRole(settings.Handle(), WindowRole::ExcludeDialog));
     SendMessageW(window, WM_HOTKEY, 1000, 0);
     EXPECT_EQ(runner_.scripts.size(), 2u);

@@ -44,27 +44,23 @@ nlohmann::json TestConfig(int stationaryMs, bool addMode) {
 }
 
 struct GestureFrameFixture : ::testing::Test {
+    GestureMatch rules;
     RecordingHost host;
-    CGestureFrame frame;
+    CGestureFrame frame{rules, host, &FakeGestureNow};
 
     void SetUp() override {
         Configure(0, false);
-        CGestureFrame::SetHost(&host);
-        CGestureFrame::SetClock(&FakeGestureNow);
         ASSERT_NE(frame.Create(nullptr, nullptr, L"", kOverlayStyle, kOverlayExStyle), nullptr);
     }
     void TearDown() override {
         frame.DestroyWindow();
         PumpMessages();
-        CGestureFrame::SetHost(nullptr);
-        CGestureFrame::SetClock(nullptr);
         ConfigManager::Instance().Set("", nlohmann::json::object());
-        GestureMatch::Instance().ReloadFrom(nlohmann::json::object());
     }
-    static void Configure(int stationaryMs, bool addMode) {
+    void Configure(int stationaryMs, bool addMode) {
         const nlohmann::json config = TestConfig(stationaryMs, addMode);
         ConfigManager::Instance().Set("", config);
-        GestureMatch::Instance().ReloadFrom(config);
+        rules.ReloadFrom(config);
     }
     void Phase(GesturePhase phase, int x, int y) {
         SendMessageW(frame.Handle(), kMsgGestureInput, static_cast<WPARAM>(phase),
@@ -203,8 +199,10 @@ TEST_F(GestureFrameFixture, TheActionRunsOnlyWhenItsWindowCameToTheFront) {
 }
 
 TEST(GestureSlot, GesturesOffThenOnRecreatesTheWindow) {
+    GestureMatch rules;
+    RecordingHost host;
     CInteractionFrame hub;
-    auto slot = std::make_unique<GestureFeatureWindow>();
+    auto slot = std::make_unique<GestureFeatureWindow>(rules, host);
     GestureFeatureWindow* gesture = slot.get();
     hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
     ConfigManager::Instance().Set("", {{"gesture", {{"enabled", true}}}});
@@ -223,8 +221,10 @@ TEST(GestureSlot, GesturesOffThenOnRecreatesTheWindow) {
 }
 
 TEST(GestureSlot, AClosedGestureWindowComesBackAtTheNextPhase) {
+    GestureMatch rules;
+    RecordingHost host;
     CInteractionFrame hub;
-    auto slot = std::make_unique<GestureFeatureWindow>();
+    auto slot = std::make_unique<GestureFeatureWindow>(rules, host);
     GestureFeatureWindow* gesture = slot.get();
     hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
     ConfigManager::Instance().Set("", {{"gesture", {{"enabled", true}}}});

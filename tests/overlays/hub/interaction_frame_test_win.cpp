@@ -216,7 +216,7 @@ TEST_F(HubFixture, DoubleCtrlShowsTheSpotlightAndTheNextKeyClosesIt) {
 
 TEST(HubClock, CtrlReleasesAreTimedOnTheHubsClock) {
     base::ManualSteadyClock clock;
-    CInteractionFrame hub(clock);
+    CInteractionFrame hub(nullptr, clock);
     TestHost host;
     hub.SetHost(&host);
     ConfigManager::Instance().Set("", {{"global", {{"ignore_fullscreen", false}}}});

@@ -24,13 +24,15 @@ std::uint64_t FakeKeyEchoNow() {
 // A frame whose surface hand-over, input method and keyboard are the test's.
 class RecordingKeyEchoFrame : public CKeyEchoFrame {
 public:
-    using CKeyEchoFrame::CKeyEchoFrame;
+    explicit RecordingKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay)
+        : CKeyEchoFrame(screenshotOverlay, {&FakeKeyEchoNow, [this] { return paused; }}) {}
 
     std::vector<KeyEchoEvent> events;
     std::vector<KeyEchoStyle> styles;
     std::set<int> held;
     bool imeReadable = true;
     bool imeNative = false;
+    bool paused = false;
 
     std::vector<std::string> Labels() const {
         std::vector<std::string> labels;
@@ -90,15 +92,12 @@ struct KeyEchoFrameFixture : ::testing::Test {
 
     void SetUp() override {
         Configure({});
-        CKeyEchoFrame::SetClock(&FakeKeyEchoNow);
         screenshotOverlay.isCaptureActive.Fill([] { return false; });
     }
     void TearDown() override {
         if (frame.IsWindow())
             frame.DestroyWindow();
         PumpMessages();
-        CKeyEchoFrame::SetClock(nullptr);
-        CKeyEchoFrame::SetPausedQuery(nullptr);
         ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     static void Configure(nlohmann::json keyEcho) {
@@ -217,11 +216,10 @@ TEST_F(KeyEchoFrameFixture, TheInputMethodEchoesChangesButNeverTheFirstReadingOr
     EXPECT_EQ(frame.events[0].native, 1);
     frame.PollInputMethod();
     EXPECT_EQ(frame.events.size(), 1u) << "no change, no echo";
-    bool paused = true;
-    CKeyEchoFrame::SetPausedQuery([&] { return paused; });
+    frame.paused = true;
     frame.imeNative = false;
     frame.PollInputMethod();
-    paused = false;
+    frame.paused = false;
     frame.PollInputMethod();
     EXPECT_EQ(frame.events.size(), 1u) << "a switch while paused is not echoed later";
     frame.imeReadable = false;

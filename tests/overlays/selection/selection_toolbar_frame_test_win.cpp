@@ -42,16 +42,15 @@ nlohmann::json ToolbarConfig(bool withActions = true) {
 }
 
 struct ToolbarFrameFixture : ::testing::Test {
-    CSelectionToolbarFrame frame;
     std::vector<RunRecord> runs;
+    CSelectionToolbarFrame frame{[this](const std::string& script, const ActionContext& context) {
+        runs.push_back({script, context});
+    }};
     const POINT point{400, 300};
 
     void SetUp() override {
         ResourceManager::Instance().Load();
         ConfigManager::Instance().Set("", ToolbarConfig());
-        CSelectionToolbarFrame::SetActionRunner([this](const std::string& script, const ActionContext& context) {
-            runs.push_back({script, context});
-        });
         ASSERT_NE(frame.Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW), nullptr);
     }
     void TearDown() override {
@@ -59,7 +58,6 @@ struct ToolbarFrameFixture : ::testing::Test {
             frame.DestroyWindow();
         }
         PumpMessages();
-        CSelectionToolbarFrame::SetActionRunner(nullptr);
         ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     // Shows the toolbar; false when this machine has no toolkit popup.
@@ -211,7 +209,7 @@ TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeeps
     HubTestHost host;
     CInteractionFrame hub;
     hub.SetHost(&host);
-    auto slot = std::make_unique<SelectionToolbarFeatureWindow>();
+    auto slot = std::make_unique<SelectionToolbarFeatureWindow>(nullptr);
     CSelectionToolbarFrame& toolbar = slot->frame;
     hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(slot));
     ASSERT_TRUE(hub.Create());

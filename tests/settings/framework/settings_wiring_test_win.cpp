@@ -36,8 +36,10 @@ protected:
             reply({{"type", "rerevire_dozez_snapshot"}, {"enabled", false}});
         };
         devices.unpair = [this](const std::string& id) { unpaired_.push_back(id); };
+        settings::SettingsInputStatsRequests inputStats;
+        inputStats.resetToday = [this](settings::SettingsInputStatsRequests::SnapshotCallback) { ++statsResets_; };
         services_.applySettings.Fill([] {});
-        WireSettingsWindow(services_, config_, languages_.get(), std::move(devices));
+        WireSettingsWindow(services_, config_, languages_.get(), std::move(devices), std::move(inputStats));
     }
 
     void TearDown() override {
@@ -56,6 +58,7 @@ protected:
     testing_support::DispatchWindow dispatch_;
     AppServices services_;
     int snapshotRequests_ = 0;
+    int statsResets_ = 0;
     std::vector<std::string> unpaired_;
 };
 
@@ -78,12 +81,16 @@ TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) 
     EXPECT_TRUE(frame->Host().fields().state.contains("rerevire_dozez_snapshot"));
     frame->HandleCommand({{"action", "rerevire_dozez_unpair"}, {"device_id", "abc"}});
     EXPECT_EQ(unpaired_, std::vector<std::string>{"abc"});
+    frame->HandleCommand({{"action", "reset_input_stats"}});
+    EXPECT_EQ(statsResets_, 1) << "the statistics page's reset goes to the statistics service";
 
     // While a hotkey is being recorded the hotkeys stay silent; the next build ends the recording.
     frame->Host().AcceptEdit(frame->Host().fields().buildGeneration, {{"action", "hotkey_editing"}, {"enabled", true}});
     EXPECT_TRUE(frame->HotkeyEditing());
+    EXPECT_TRUE(SettingsWindowRecordsHotkey()) << "what the hotkey window asks";
     frame->BuildContent();
     EXPECT_FALSE(frame->HotkeyEditing());
+    EXPECT_FALSE(SettingsWindowRecordsHotkey());
 
     // An edit whose message has not arrived yet is written by the shutdown.
     std::atomic<bool> edited{false};
