@@ -26,8 +26,8 @@ namespace quorv {
 
 class NativeImageSurface;
 
-// Where the results that other tools carry out go. An empty hand-over logs that the tool is not part of
-// this build and shows the capture-failure tip. Each gets the selection in screen pixels, the decoded
+// Where the results that other tools carry out go. A frame built without one of them (as the tests build
+// it) logs that and shows the capture-failure tip. Each gets the selection in screen pixels, the decoded
 // image and the capture's name.
 struct ScreenshotHandOffs {
     using Handler = std::function<bool(const RECT& selection, HWND window, const Utils::ImageBuffer& image,
