@@ -38,7 +38,7 @@
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
-#include "capture/capture_reports.h"
+#include "capture/image/capture_reports.h"
 #include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/pin/pin_windows_win.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/desktop/clipboard_owner_win.h"
-#include "capture/capture_reports.h"
+#include "capture/image/capture_reports.h"
 #include "capture/image/image_codecs_win.h"
 
 namespace quorv::Utils {

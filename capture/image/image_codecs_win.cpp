@@ -15,7 +15,7 @@
 
 #include "app/util/debug_log.h"
 #include "base/com_apartment_win.h"
-#include "capture/capture_reports.h"
+#include "capture/image/capture_reports.h"
 #include "capture/image/encode_input_check.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "capture/capture_reports.h"
+#include "capture/image/capture_reports.h"
 #include "capture/image/image_codecs.h"
 
 namespace quorv::Utils {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/util/debug_log.h"
-#include "capture/capture_reports.h"
+#include "capture/image/capture_reports.h"
 #include "capture/ocr/ocr_failure_text.h"
 
 namespace quorv {

@@ -6,7 +6,7 @@
 
 #include "app/util/debug_log.h"
 #include "app/util/utils_files_win.h"
-#include "capture/capture_reports.h"
+#include "capture/image/capture_reports.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/save_dialog/save_dialog.h"

@@ -12,7 +12,7 @@
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
-#include "capture/capture_reports.h"
+#include "capture/image/capture_reports.h"
 #include "capture/ocr/ocr_service.h"
 #include "capture/ocr/ocr_text.h"
 #include "capture/ocr/text_recognition.h"

@@ -1,4 +1,4 @@
-#include "capture/capture_reports.h"
+#include "capture/image/capture_reports.h"
 
 #include <string>
 #include <vector>
