@@ -101,6 +101,8 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
     EXPECT_TRUE(StoredFingerprint(*b, aId).empty());
     a->manager->RespondToPairing(bId, true);
     ASSERT_TRUE(WaitFor([&] { return Connected(*a, bId) && Connected(*b, aId); }));
+    // The identity files are written beside the connection, not before it.
+    ASSERT_TRUE(WaitFor([&] { return !StoredFingerprint(*a, bId).empty() && !StoredFingerprint(*b, aId).empty(); }));
     EXPECT_EQ(StoredFingerprint(*a, bId), b->Fingerprint());
     EXPECT_EQ(StoredFingerprint(*b, aId), a->Fingerprint());
     EXPECT_FALSE(a->PeerObject(bId)["pairing"]);
@@ -155,8 +157,7 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
     ASSERT_TRUE(WaitFor([&] { return b->PeerObject(aId).is_null() && a->PeerObject(bId).is_null(); }))
         << b->PeerObject(aId).dump() << "\n"
         << a->PeerObject(bId).dump();
-    EXPECT_TRUE(StoredFingerprint(*a, bId).empty());
-    EXPECT_TRUE(StoredFingerprint(*b, aId).empty());
+    EXPECT_TRUE(WaitFor([&] { return StoredFingerprint(*a, bId).empty() && StoredFingerprint(*b, aId).empty(); }));
     EXPECT_GT(a->Run<std::uint64_t>([](Impl& s) { return s.layoutRevision; }), revisionOnA);
     EXPECT_GT(b->Run<std::uint64_t>([](Impl& s) { return s.layoutRevision; }), revisionOnB);
     EXPECT_FALSE(a->HasControl(bId));

@@ -249,7 +249,8 @@ int RunShot(const ShotOptions& options, int index) {
         throw std::runtime_error("the messages file holds neither a message nor a list of them");
 
     testing_support::WindowTestLanguages languages;
-    ConfigManager store;
+    // The program's store: the windows' theme is still read from it (overlays/shared/theme_palette.cpp).
+    ConfigManager& store = ConfigManager::Instance();
     store.Load(folder);
     languages.get().Load(folder);
 
