@@ -33,10 +33,19 @@ check_first_start() {
   data=$E2E_DIR/quorv-data
   e2e_wait_for 20 test -s "$data/config.json" || e2e_fail "no config.json in the data folder"
   e2e_wait_for 20 test -s "$data/language.json" || e2e_fail "no language.json in the data folder"
-  for section in actions find_mouse general ocr telemetry gesture gesture_list global hotkey_list input_stats \
-                 key_echo match_custom match_global screen_edge schedule rerevire_dozez selection_toolbar; do
-    grep -q "\"$section\": " "$data/config.json" || e2e_fail "config.json lacks the section $section"
-  done
+  # Read until a whole file is seen: a save replaces the file (Wine's ReplaceFileW moves the old one aside
+  # first), and a read in between finds none.
+  lacking=""
+  config_has_every_section() {
+    local section
+    lacking=""
+    for section in actions find_mouse general ocr telemetry gesture gesture_list global hotkey_list input_stats \
+                   key_echo match_custom match_global screen_edge schedule rerevire_dozez selection_toolbar; do
+      grep -q "\"$section\": " "$data/config.json" 2>/dev/null || lacking+=" $section"
+    done
+    [[ -z $lacking ]]
+  }
+  e2e_wait_for 20 config_has_every_section || e2e_fail "config.json lacks the section(s)$lacking"
 }
 check_first_start
 

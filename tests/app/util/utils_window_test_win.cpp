@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string>
 
+#include "base/monitor_work_area_win.h"
 #include "utils_test_window_win.h"
 
 namespace quorv::Utils {
@@ -47,8 +48,7 @@ RECT ExpectedPlacementArea(HWND window) {
     MONITORINFO info{};
     info.cbSize = sizeof(info);
     GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
-    const RECT& work = info.rcWork;
-    return work.right > work.left && work.bottom > work.top ? work : info.rcMonitor;
+    return base::UsableWorkArea(info);
 }
 
 TEST(UtilsIsFullscreenWindowWin, OnlyAWindowCoveringItsMonitorExactly) {
