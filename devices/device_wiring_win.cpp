@@ -1,7 +1,7 @@
 #include "devices/device_wiring_win.h"
 
 #include "app/config/config_manager.h"
-#include "app/i18n/window_texts.h"
+#include "app/i18n/translator.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
@@ -30,19 +30,19 @@ constexpr const char* kInputRefusedTipKey = "tips.peer_input_refused";
 constexpr const char* kInputRefusedTip =
     "The window in front on the other computer runs as administrator and ignores this input";
 
-void ShowInputRefusedTip() {
+void ShowInputRefusedTip(const Translator& texts) {
     if (MainWindowCommands* main = InstalledMainWindow())
-        main->OnShowTip(WindowTexts().Translate(kInputRefusedTipKey, kInputRefusedTip), 3000, "bottom_right");
+        main->OnShowTip(texts.Translate(kInputRefusedTipKey, kInputRefusedTip), 3000, "bottom_right");
 }
 
 }  // namespace
 
 void WireDeviceSharing(AppServices& services, const ConfigManager& config, ConfigServiceHooks& hooks,
-                       PngEncoder encodePng, RerevireDozezManager& devices) {
+                       PngEncoder encodePng, RerevireDozezManager& devices, const Translator& texts) {
     DeviceEnvironment environment;
     environment.readConfig = [&config] { return config.GetConfig(); };
     environment.showSnapshot = &ShowSnapshot;
-    environment.showInputRefusedTip = &ShowInputRefusedTip;
+    environment.showInputRefusedTip = [&texts] { ShowInputRefusedTip(texts); };
     environment.encodePng = std::move(encodePng);
     environment.publishInputLinks = true;
     environment.programPath = WideToUtf8(Utils::GetExecutablePath().wstring());

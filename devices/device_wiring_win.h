@@ -11,9 +11,11 @@ namespace quorv {
 
 class ConfigManager;
 class RerevireDozezManager;
+class Translator;
 
-// The seams and hooks call the given service, which reads its settings from `config`; both outlive them.
+// The seams and hooks call the given service, which reads its settings from `config` and words its tips
+// in `texts`; all of them outlive the seams.
 void WireDeviceSharing(AppServices& services, const ConfigManager& config, ConfigServiceHooks& hooks,
-                       PngEncoder encodePng, RerevireDozezManager& devices);
+                       PngEncoder encodePng, RerevireDozezManager& devices, const Translator& texts);
 
 }  // namespace quorv

@@ -80,164 +80,6 @@ namespace {
 // Long enough to read a path.
 constexpr int kConfigProblemTipMs = 15000;
 
-// The services start-up builds as objects; each consumer is handed the one it uses.
-struct ProgramObjects {
-    // Configuration: the one store of the user's settings, read and written through this object.
-    quorv::ConfigManager& config = quorv::ConfigManager::Instance();
-
-    // Languages and error reports.
-    quorv::TelemetryManager telemetry;
-    quorv::LanguageManager languages{quorv::ResourceManager::Instance()};
-
-    quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(config)}};
-    quorv::RerevireDozezManager devices;
-
-    // The toolkit's log: installed first, so its lines join the program's log from the start.
-    std::shared_ptr<quorv::ToolkitLogSink> toolkitLog = std::make_shared<quorv::ToolkitLogSink>();
-
-    // Runtime API: the system pieces here; the hub and the image tools fill theirs when wired.
-    quorv::RuntimeApiServices runtimeApi = quorv::DefaultRuntimeApiServices();
-
-    // Screenshot overlay: filled by the capture wiring; the open and window commands, the hub and key
-    // echo ask it.
-    quorv::ScreenshotOverlayServices screenshotOverlay;
-
-    // Native action handlers: the built-in handlers and every command family.
-    quorv::NativeServices nativeActions = quorv::DefaultNativeServices(config, screenshotOverlay, quorv::Services());
-
-    // The gesture rules, the input statistics and the program's windows, each handed what it works with.
-    quorv::GestureMatch gestureRules;
-    quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions()};
-    quorv::CInteractionFrame hub{&inputStats};
-    quorv::CHotkeyFrame hotkeys{{[this] { return config.GetConfig(); }, &quorv::SettingsWindowRecordsHotkey}};
-};
-
-void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
-                           quorv::ScheduleManager& schedules, const quorv::NativeServices& nativeActions,
-                           quorv::CHotkeyFrame& hotkeys);
-void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config,
-                        quorv::RuntimeApiServices& runtimeApi, quorv::ScreenshotOverlayServices& screenshotOverlay,
-                        quorv::CInteractionFrame& hub, const quorv::GestureMatch& gestureRules);
-void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& devices,
-                  quorv::LanguageManager& languages, quorv::InputStatsService& inputStats);
-void WireTray(quorv::AppServices& services);
-
-std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride) {
-    if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
-        return {};
-    quorv::Utils::ImageBuffer image;
-    image.width = width;
-    image.height = height;
-    image.stride = stride;
-    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
-    return quorv::Utils::EncodePng(image);
-}
-
-void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
-    using quorv::ConfigManager;
-
-    quorv::ConfigServiceHooks configHooks;
-    configHooks.isOnUiThread = [] { return quorv::IsOnUiThread(); };
-    configHooks.postToUi = [](std::function<void()> task) { return quorv::PostToUi(std::move(task)); };
-    configHooks.applyLanguage = [&languages = objects.languages](std::string code) {
-        languages.ApplyLanguage(std::move(code));
-    };
-    configHooks.reloadGestures = [&rules = objects.gestureRules] { rules.Reload(); };
-    configHooks.reloadSchedules = [&schedules = objects.schedules] { schedules.Reload(); };
-    configHooks.reloadHotkeys = [&hotkeys = objects.hotkeys] { hotkeys.ReloadIfCreated(); };
-    configHooks.recordEvent = [&telemetry = objects.telemetry](std::string category, std::string name,
-                                                               std::string detail) {
-        telemetry.RecordEvent(std::move(category), std::move(name), std::move(detail));
-    };
-    configHooks.applyTelemetry = [&telemetry = objects.telemetry](bool enabled, std::string endpoint) {
-        telemetry.ApplySettings(enabled, std::move(endpoint));
-    };
-    // The clipboard helpers' failures go to the error reports the capture tools are handed.
-    quorv::Utils::SetClipboardFailureReporter(
-        [](std::string_view category, std::string_view name, std::string_view detail) {
-            quorv::RecordCaptureEvent(std::string(category), std::string(name), std::string(detail));
-        });
-    // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
-    quorv::WireDeviceSharing(services, objects.config, configHooks, &EncodeThumbnailPng, objects.devices);
-    objects.config.SetServiceHooks(std::move(configHooks));
-
-    services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
-    ConfigManager& config = objects.config;
-    services.loadConfig.Fill([&config](const std::filesystem::path& folder) { config.Load(folder); });
-    // The capture tools' image codecs record their failures in the error reports while these run.
-    services.initTelemetry.Fill([&telemetry = objects.telemetry](const std::filesystem::path& folder) {
-        telemetry.Init(folder);
-        quorv::UseCaptureReports(&telemetry);
-    });
-    services.shutdownTelemetry.Fill([&telemetry = objects.telemetry] {
-        quorv::UseCaptureReports(nullptr);
-        telemetry.Shutdown();
-    });
-    // The feature windows that their own wiring creates look their texts up in these languages.
-    quorv::UseWindowTexts(&objects.languages);
-    services.loadLanguages.Fill([&languages = objects.languages](const std::filesystem::path& folder) {
-        languages.Load(folder, quorv::LanguageMerge::Later);
-    });
-    services.completeLanguages.Fill([&languages = objects.languages] { languages.CompletePendingMerge(); });
-    services.reloadGestureRules.Fill([&rules = objects.gestureRules] { rules.Reload(); });
-    services.startInputStats.Fill([&stats = objects.inputStats] { stats.Start(); });
-    services.stopInputStats.Fill([&stats = objects.inputStats] { stats.Stop(); });
-    quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions);
-    quorv::FillScheduleSeams(services, objects.schedules);
-    quorv::WireInputHooks(services, objects.gestureRules);
-    services.isFirstRun.Fill([&config] {
-        try {
-            return config.GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
-        } catch (const std::exception& e) {
-            // A value of another type must not keep the main window from being created.
-            quorv::LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
-            return false;
-        }
-    });
-    services.clearFirstRun.Fill([&config] { config.SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
-    services.reportConfigProblem.Fill([&config, &languages = objects.languages] {
-        const std::optional<quorv::ConfigLoadProblem>& problem = config.LoadProblem();
-        if (!problem)
-            return;
-        // An unreadable file is the user's: the program has run here before.
-        config.SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false);
-        const std::string text = quorv::ConfigProblemTip(
-            *problem, languages.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
-            languages.Translate(quorv::kConfigUnreadableKey, quorv::kConfigUnreadableText));
-        if (quorv::ShowTip(text, kConfigProblemTipMs, "bottom_right"))
-            return;
-        if (!quorv::CMenuFrame::Instance().ShowBalloon(L"Quorv", quorv::Utf8ToWide(text)))
-            quorv::Log("[Startup] the configuration problem could be shown neither as a tip nor as a balloon");
-    });
-    services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
-    services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
-    WireMainFrameCommands(services, objects.config, objects.schedules, objects.nativeActions, objects.hotkeys);
-    WireInteractionHub(services, objects.config, objects.runtimeApi, objects.screenshotOverlay, objects.hub,
-                       objects.gestureRules);
-    WireSettings(services, objects.config, objects.devices, objects.languages, objects.inputStats);
-    WireTray(services);
-}
-
-// The settings window with its pages, and device sharing's requests for its device page.
-void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& sharing,
-                  quorv::LanguageManager& languages, quorv::InputStatsService& inputStats) {
-    quorv::settings::SettingsDeviceRequests devices;
-    devices.requestSnapshot = [&sharing](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
-        sharing.RequestSnapshot(std::move(callback));
-    };
-    devices.connectToPeer = [&sharing](const std::string& id) { sharing.ConnectToPeer(id); };
-    devices.respondToPairing = [&sharing](const std::string& id, bool accept) { sharing.RespondToPairing(id, accept); };
-    devices.unpair = [&sharing](const std::string& id) { sharing.Unpair(id); };
-    devices.setLayout = [&sharing](const nlohmann::json& layout) { sharing.SetLayout(layout); };
-    quorv::settings::SettingsInputStatsRequests stats;
-    stats.requestSnapshot = [&inputStats](quorv::SnapshotCallback reply) {
-        inputStats.RequestSnapshot(std::move(reply));
-    };
-    stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
-    quorv::WireSettingsWindow(services, config, languages, std::move(devices), std::move(stats),
-                              &quorv::settings::BuildSettingsShell);
-}
-
 // What the interaction hub asks of the main window and the settings window.
 class HubHost final : public quorv::InteractionHubHost {
 public:
@@ -279,14 +121,194 @@ private:
     quorv::AppServices& services_;
 };
 
-void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config,
-                        quorv::RuntimeApiServices& runtimeApi, quorv::ScreenshotOverlayServices& screenshotOverlay,
-                        quorv::CInteractionFrame& hub, const quorv::GestureMatch& gestureRules) {
-    static HubHost host(services, screenshotOverlay);
-    static GestureHost gestureHost(services);
+// The services start-up builds as objects; each consumer is handed the one it uses.
+struct ProgramObjects {
+    // Configuration: the one store of the user's settings, read and written through this object.
+    quorv::ConfigManager& config = quorv::ConfigManager::Instance();
+
+    // Languages and error reports.
+    quorv::TelemetryManager telemetry;
+    quorv::LanguageManager languages{quorv::ResourceManager::Instance()};
+
+    quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(config)}};
+    quorv::RerevireDozezManager devices;
+
+    // The toolkit's log: installed first, so its lines join the program's log from the start.
+    std::shared_ptr<quorv::ToolkitLogSink> toolkitLog = std::make_shared<quorv::ToolkitLogSink>();
+
+    // Runtime API: the system pieces here; the hub and the image tools fill theirs when wired.
+    quorv::RuntimeApiServices runtimeApi = quorv::DefaultRuntimeApiServices();
+
+    // Screenshot overlay: filled by the capture wiring; the open and window commands, the hub and key
+    // echo ask it.
+    quorv::ScreenshotOverlayServices screenshotOverlay;
+
+    // Native action handlers: the built-in handlers and every command family.
+    quorv::NativeServices nativeActions =
+        quorv::DefaultNativeServices(config, screenshotOverlay, quorv::Services(), languages);
+
+    // The gesture rules, the input statistics and the program's windows, each handed what it works with.
+    quorv::GestureMatch gestureRules;
+    quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions()};
+    quorv::CInteractionFrame hub{&inputStats};
+    quorv::CHotkeyFrame hotkeys{{[this] { return config.GetConfig(); }, &quorv::SettingsWindowRecordsHotkey}};
+    // What the hub asks of the main and settings windows, and the gesture overlay's action runner.
+    HubHost hubHost{quorv::Services(), screenshotOverlay};
+    GestureHost gestureHost{quorv::Services()};
+
+    // What action texts do (edge and corner triggers, the main window's action-text message): the
+    // brightness commands run through the native action handlers.
+    quorv::ActionTextEffects actionTexts = quorv::ProgramActionTextEffects(
+        [this](const std::string& name, int step) { return quorv::RunBrightnessCommand(nativeActions, name, step); });
+
+    // The input hooks post to the hub and share its text-selection flag.
+    quorv::InputManager inputHooks{hub.SelectionPending(), actionTexts, languages};
+
+    // The main window's exclude dialog and first-run guide.
+    quorv::CExcludeFrame excludeDialog{languages};
+    quorv::CGuideFrame guide{languages};
+
+    // The tray window; last, so that it goes first: its icon is removed and the windows hidden to the tray
+    // are shown again before the languages and the rest go.
+    quorv::CMenuFrame tray{languages};
+};
+
+void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
+                           quorv::ScheduleManager& schedules, const quorv::ActionTextEffects& actionTexts,
+                           quorv::CHotkeyFrame& hotkeys, quorv::InputManager& inputHooks);
+void WireInteractionHub(quorv::AppServices& services, ProgramObjects& objects);
+void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& devices,
+                  quorv::LanguageManager& languages, quorv::InputStatsService& inputStats);
+void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray);
+
+std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride) {
+    if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
+        return {};
+    quorv::Utils::ImageBuffer image;
+    image.width = width;
+    image.height = height;
+    image.stride = stride;
+    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
+    return quorv::Utils::EncodePng(image);
+}
+
+void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
+    using quorv::ConfigManager;
+
+    quorv::ConfigServiceHooks configHooks;
+    configHooks.isOnUiThread = [] { return quorv::IsOnUiThread(); };
+    configHooks.postToUi = [](std::function<void()> task) { return quorv::PostToUi(std::move(task)); };
+    configHooks.applyLanguage = [&languages = objects.languages](std::string code) {
+        languages.ApplyLanguage(std::move(code));
+    };
+    configHooks.reloadGestures = [&rules = objects.gestureRules] { rules.Reload(); };
+    configHooks.reloadSchedules = [&schedules = objects.schedules] { schedules.Reload(); };
+    configHooks.reloadHotkeys = [&hotkeys = objects.hotkeys] { hotkeys.ReloadIfCreated(); };
+    configHooks.recordEvent = [&telemetry = objects.telemetry](std::string category, std::string name,
+                                                               std::string detail) {
+        telemetry.RecordEvent(std::move(category), std::move(name), std::move(detail));
+    };
+    configHooks.applyTelemetry = [&telemetry = objects.telemetry](bool enabled, std::string endpoint) {
+        telemetry.ApplySettings(enabled, std::move(endpoint));
+    };
+    // The clipboard helpers' failures go to the error reports the capture tools are handed.
+    quorv::Utils::SetClipboardFailureReporter(
+        [](std::string_view category, std::string_view name, std::string_view detail) {
+            quorv::RecordCaptureEvent(std::string(category), std::string(name), std::string(detail));
+        });
+    // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
+    quorv::WireDeviceSharing(services, objects.config, configHooks, &EncodeThumbnailPng, objects.devices,
+                             objects.languages);
+    objects.config.SetServiceHooks(std::move(configHooks));
+
+    services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
+    ConfigManager& config = objects.config;
+    services.loadConfig.Fill([&config](const std::filesystem::path& folder) { config.Load(folder); });
+    // The capture tools' image codecs record their failures in the error reports while these run.
+    services.initTelemetry.Fill([&telemetry = objects.telemetry](const std::filesystem::path& folder) {
+        telemetry.Init(folder);
+        quorv::UseCaptureReports(&telemetry);
+    });
+    services.shutdownTelemetry.Fill([&telemetry = objects.telemetry] {
+        quorv::UseCaptureReports(nullptr);
+        telemetry.Shutdown();
+    });
+    // The capture tools' windows, which their own wiring creates, look their texts up in these languages.
+    quorv::UseWindowTexts(&objects.languages);
+    services.loadLanguages.Fill([&languages = objects.languages](const std::filesystem::path& folder) {
+        languages.Load(folder, quorv::LanguageMerge::Later);
+    });
+    services.completeLanguages.Fill([&languages = objects.languages] { languages.CompletePendingMerge(); });
+    services.reloadGestureRules.Fill([&rules = objects.gestureRules] { rules.Reload(); });
+    services.startInputStats.Fill([&stats = objects.inputStats] { stats.Start(); });
+    services.stopInputStats.Fill([&stats = objects.inputStats] { stats.Stop(); });
+    quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions);
+    quorv::FillScheduleSeams(services, objects.schedules);
+    quorv::WireInputHooks(services, objects.inputHooks, objects.gestureRules);
+    services.isFirstRun.Fill([&config] {
+        try {
+            return config.GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
+        } catch (const std::exception& e) {
+            // A value of another type must not keep the main window from being created.
+            quorv::LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
+            return false;
+        }
+    });
+    services.clearFirstRun.Fill([&config] { config.SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
+    services.reportConfigProblem.Fill([&config, &languages = objects.languages, &tray = objects.tray] {
+        const std::optional<quorv::ConfigLoadProblem>& problem = config.LoadProblem();
+        if (!problem)
+            return;
+        // An unreadable file is the user's: the program has run here before.
+        config.SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false);
+        const std::string text = quorv::ConfigProblemTip(
+            *problem, languages.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
+            languages.Translate(quorv::kConfigUnreadableKey, quorv::kConfigUnreadableText));
+        if (quorv::ShowTip(text, kConfigProblemTipMs, "bottom_right"))
+            return;
+        if (!tray.ShowBalloon(L"Quorv", quorv::Utf8ToWide(text)))
+            quorv::Log("[Startup] the configuration problem could be shown neither as a tip nor as a balloon");
+    });
+    services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
+    services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
+    WireMainFrameCommands(services, objects.config, objects.schedules, objects.actionTexts, objects.hotkeys,
+                          objects.inputHooks);
+    WireInteractionHub(services, objects);
+    WireSettings(services, objects.config, objects.devices, objects.languages, objects.inputStats);
+    WireTray(services, objects.tray);
+}
+
+// The settings window with its pages, and device sharing's requests for its device page.
+void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& sharing,
+                  quorv::LanguageManager& languages, quorv::InputStatsService& inputStats) {
+    quorv::settings::SettingsDeviceRequests devices;
+    devices.requestSnapshot = [&sharing](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
+        sharing.RequestSnapshot(std::move(callback));
+    };
+    devices.connectToPeer = [&sharing](const std::string& id) { sharing.ConnectToPeer(id); };
+    devices.respondToPairing = [&sharing](const std::string& id, bool accept) { sharing.RespondToPairing(id, accept); };
+    devices.unpair = [&sharing](const std::string& id) { sharing.Unpair(id); };
+    devices.setLayout = [&sharing](const nlohmann::json& layout) { sharing.SetLayout(layout); };
+    quorv::settings::SettingsInputStatsRequests stats;
+    stats.requestSnapshot = [&inputStats](quorv::SnapshotCallback reply) {
+        inputStats.RequestSnapshot(std::move(reply));
+    };
+    stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
+    quorv::WireSettingsWindow(services, config, languages, std::move(devices), std::move(stats),
+                              &quorv::settings::BuildSettingsShell);
+}
+
+void WireInteractionHub(quorv::AppServices& services, ProgramObjects& objects) {
+    const quorv::ConfigManager& config = objects.config;
+    quorv::RuntimeApiServices& runtimeApi = objects.runtimeApi;
+    quorv::ScreenshotOverlayServices& screenshotOverlay = objects.screenshotOverlay;
+    quorv::CInteractionFrame& hub = objects.hub;
+    const quorv::GestureMatch& gestureRules = objects.gestureRules;
+    HubHost& host = objects.hubHost;
+    GestureHost& gestureHost = objects.gestureHost;
     hub.SetHost(&host);
     hub.SetFeatureWindow(quorv::HubFeature::Gesture,
-                         std::make_unique<quorv::GestureFeatureWindow>(gestureRules, gestureHost));
+                         std::make_unique<quorv::GestureFeatureWindow>(gestureRules, gestureHost, objects.languages));
     quorv::InstallFindMouse(hub);
     quorv::InstallCropLock(hub);
     const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(hub, config, screenshotOverlay);
@@ -302,11 +324,15 @@ void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager
     });
     hub.SetFeatureWindow(quorv::HubFeature::KeyEcho,
                          std::make_unique<quorv::KeyEchoFeatureWindow>(
-                             screenshotOverlay, quorv::KeyEchoFrameLinks{nullptr, [] { return host.IsPaused(); }}));
-    quorv::InstallSelectionToolbar(hub, [](const std::string& script, const quorv::ActionContext& context) {
-        if (quorv::InstalledLuaRunner() != nullptr)
-            quorv::InstalledLuaRunner()->RunAction(script, context);
-    });
+                             screenshotOverlay, objects.languages,
+                             quorv::KeyEchoFrameLinks{.paused = [&host] { return host.IsPaused(); }}));
+    quorv::InstallSelectionToolbar(
+        hub,
+        [](const std::string& script, const quorv::ActionContext& context) {
+            if (quorv::InstalledLuaRunner() != nullptr)
+                quorv::InstalledLuaRunner()->RunAction(script, context);
+        },
+        objects.languages);
     services.createInteractionHub.Fill([&hub] { hub.Create(); });
     services.applyInteractionHubSettings.Fill([&hub] { hub.ApplySettings(); });
     services.interactionHubWindow.Fill([&hub]() -> void* { return hub.Handle(); });
@@ -317,59 +343,59 @@ void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager
     });
     // The main window's tips window, first-run guide, QR code windows and exclude dialog.
     services.showTip.Fill(&quorv::ShowTip);
-    services.showExcludeDialog.Fill(
-        [&services](const quorv::ActionContext& target) { quorv::ShowExcludeDialog(target, services); });
-    services.showGuide.Fill(&quorv::ShowGuideWindow);
+    services.showExcludeDialog.Fill([&services, &dialog = objects.excludeDialog](const quorv::ActionContext& target) {
+        quorv::ShowExcludeDialog(dialog, target, services);
+    });
+    services.showGuide.Fill([&guide = objects.guide] { quorv::ShowGuideWindow(guide); });
     services.showQrCode.Fill([](const std::string& text) {
         if (quorv::IsOnUiThread())
             quorv::ShowQrCodeWindow(text);
         else if (!quorv::PostToUi([text] { quorv::ShowQrCodeWindow(text); }))
             quorv::Log("[Startup] the QR code window could not be handed to the UI thread");
     });
-    services.destroyOwnedFrames.Fill([] {
+    services.destroyOwnedFrames.Fill([&dialog = objects.excludeDialog, &guide = objects.guide] {
         quorv::DestroyTipsWindow();
-        quorv::DestroyGuideWindow();
+        quorv::DestroyGuideWindow(guide);
         quorv::DestroyQrCodeWindows();
-        quorv::DestroyExcludeDialog();
+        quorv::DestroyExcludeDialog(dialog);
     });
-    services.refreshOwnedFrames.Fill([] {
-        quorv::RefreshExcludeDialog();
-        quorv::RefreshGuideWindow();
+    services.refreshOwnedFrames.Fill([&dialog = objects.excludeDialog, &guide = objects.guide] {
+        quorv::RefreshExcludeDialog(dialog);
+        quorv::RefreshGuideWindow(guide);
         quorv::RefreshQrCodeWindows();
     });
 }
 
 // The tray window: created and destroyed by the main window, the icon swapped by the pause toggle, and
 // the list of windows hidden to the tray handed to the window commands while the window exists.
-void WireTray(quorv::AppServices& services) {
-    services.createTrayWindow.Fill([] {
-        quorv::CMenuFrame& tray = quorv::CMenuFrame::Instance();
+void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray) {
+    services.createTrayWindow.Fill([&tray] {
         if (tray.CreateTrayWindow() == nullptr) {
             quorv::LogFormat("[Startup] the tray window could not be created: {}", GetLastError());
             return;
         }
         quorv::InstallTrayWindowList(&tray);
     });
-    services.destroyTrayWindow.Fill([] {
+    services.destroyTrayWindow.Fill([&tray] {
         quorv::InstallTrayWindowList(nullptr);
-        quorv::DestroyWindowIfValid(quorv::CMenuFrame::Instance());
+        quorv::DestroyWindowIfValid(tray);
     });
-    services.refreshTrayIcon.Fill([] { quorv::CMenuFrame::Instance().RefreshTrayIcon(); });
+    services.refreshTrayIcon.Fill([&tray] { tray.RefreshTrayIcon(); });
     services.replaceTrayIcon.Fill(
-        [](void* icon) -> void* { return quorv::CMenuFrame::Instance().ReplaceTrayIcon(static_cast<HICON>(icon)); });
+        [&tray](void* icon) -> void* { return tray.ReplaceTrayIcon(static_cast<HICON>(icon)); });
 }
 
 // The main window's commands, the hotkey window and the scheduled-task run.
 void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
-                           quorv::ScheduleManager& schedules, const quorv::NativeServices& nativeActions,
-                           quorv::CHotkeyFrame& hotkeys) {
+                           quorv::ScheduleManager& schedules, const quorv::ActionTextEffects& actionTexts,
+                           quorv::CHotkeyFrame& hotkeys, quorv::InputManager& inputHooks) {
     services.applySettings.Fill([] {
         if (quorv::InstalledMainWindow() != nullptr)
             quorv::InstalledMainWindow()->ApplySettings();
     });
     services.createHotkeyWindow.Fill([&hotkeys] { return hotkeys.CreateOnce(); });
     services.hotkeyRegistrationStatus.Fill([&hotkeys] { return hotkeys.Registry().status; });
-    services.setInputPaused.Fill([](bool paused) { quorv::InputManager::Instance().SetPaused(paused); });
+    services.setInputPaused.Fill([&inputHooks](bool paused) { inputHooks.SetPaused(paused); });
     services.runScheduledTask.Fill(
         [&config](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(config, task); });
     services.queryScheduleRuntime.Fill(
@@ -382,10 +408,7 @@ void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& c
         context.CaptureForeground();
         return context.ToJson();
     });
-    quorv::WireActionTexts(services);
-    quorv::SetBrightnessCommandRunner([&nativeActions](const std::string& name, int step) {
-        return quorv::RunBrightnessCommand(nativeActions, name, step);
-    });
+    quorv::WireActionTexts(services, actionTexts);
 }
 
 [[noreturn]] void FailStartup() {

@@ -6,8 +6,8 @@
 namespace quorv {
 
 NativeServices DefaultNativeServices(ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
-                                     FeatureServices& features) {
-    NativeServices services = BuiltInNativeServices(features);
+                                     FeatureServices& features, const Translator& texts) {
+    NativeServices services = BuiltInNativeServices(features, texts);
     // Shell open first: input playback's screenshot keys hand their request to it.
     FillOpenAndWindowCommands(services, screenshotOverlay);
     FillInputInternalAndConfigCommands(services, config, features);

@@ -1,12 +1,12 @@
 #include "actions/native/native_services.h"
 
 #include "app/desktop/utils_brightness.h"
-#include "app/i18n/window_texts.h"
+#include "app/i18n/translator.h"
 #include "app/runtime/feature_services.h"
 
 namespace quorv {
 
-NativeServices BuiltInNativeServices(FeatureServices& features) {
+NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts) {
     NativeServices services;
     services.getClipboardText = [] { return PlatformClipboardText(); };
     services.setClipboardText = [](const std::string& text) { PlatformSetClipboardText(text); };
@@ -16,8 +16,8 @@ NativeServices BuiltInNativeServices(FeatureServices& features) {
         features.showTip(text, durationMs, placement);
     };
     services.showQrCode = [&features](const std::string& text) { features.showQrCode(text); };
-    services.translate = [](const std::string& id, const std::string& fallback) {
-        return WindowTexts().Translate(id, fallback);
+    services.translate = [&texts](const std::string& id, const std::string& fallback) {
+        return texts.Translate(id, fallback);
     };
     return services;
 }

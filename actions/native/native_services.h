@@ -16,6 +16,7 @@
 
 namespace quorv {
 
+class Translator;
 struct FeatureServices;
 
 // A handler's status (negative is a failure) and its optional answer text (UTF-8).
@@ -55,8 +56,9 @@ struct NativeServices {
 };
 
 // The built-in handlers (clipboard, brightness, tips, QR code, translation), the tips and QR code
-// shown by the given feature services (which outlive the handlers); the handler families are empty.
-NativeServices BuiltInNativeServices(FeatureServices& features);
+// shown by the given feature services and the translation from the given texts (both outlive the
+// handlers); the handler families are empty.
+NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts);
 
 // Clipboard text of the system (UTF-8); window_system-style platform readers.
 std::string PlatformClipboardText();

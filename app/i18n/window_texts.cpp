@@ -5,15 +5,19 @@
 namespace quorv {
 namespace {
 
-class FallbackTexts final : public Translator {
+class FallbackOnly final : public Translator {
 public:
     std::string Translate(const std::string&, const std::string& fallback) const override { return fallback; }
 };
 
-const FallbackTexts fallbackTexts;
 std::atomic<const Translator*> windowTexts{nullptr};
 
 }  // namespace
+
+const Translator& FallbackTexts() {
+    static const FallbackOnly texts;
+    return texts;
+}
 
 void UseWindowTexts(const Translator* texts) {
     windowTexts.store(texts);
@@ -21,7 +25,7 @@ void UseWindowTexts(const Translator* texts) {
 
 const Translator& WindowTexts() {
     const Translator* texts = windowTexts.load();
-    return texts != nullptr ? *texts : fallbackTexts;
+    return texts != nullptr ? *texts : FallbackTexts();
 }
 
 }  // namespace quorv

@@ -39,6 +39,8 @@ void ToggleDesktopIconsUnlessOnIcon(ScreenPoint first, ScreenPoint second) {
 
 class HookShortcutSystem final : public AltShortcutSystem {
 public:
+    explicit HookShortcutSystem(const InputManager& manager) : manager_(manager) {}
+
     bool ConfigBool(std::string_view key, bool fallback) override {
         return CurrentHookSettings().GeneralBool(key, fallback);
     }
@@ -58,7 +60,7 @@ public:
         }
         return ScreenRect{rect.left, rect.top, rect.right, rect.bottom};
     }
-    void* TargetWindow() override { return InputManager::Instance().TargetWindow(); }
+    void* TargetWindow() override { return manager_.TargetWindow(); }
     ScreenPoint SnapToWorkArea(void* window, const ScreenRect& startRect, int x, int y) override {
         const RECT start{startRect.left, startRect.top, startRect.right, startRect.bottom};
         const POINT snapped = quorv::SnapToWorkArea(AsWindow(window), start, x, y);
@@ -111,13 +113,15 @@ public:
         Log("[InputManager] the desktop icon toggle could not be handed to the UI thread");
         return false;
     }
+
+private:
+    const InputManager& manager_;
 };
 
 }  // namespace
 
-AltShortcutSystem& HookAltShortcutSystem() {
-    static HookShortcutSystem system;
-    return system;
+std::unique_ptr<AltShortcutSystem> MakeHookAltShortcutSystem(const InputManager& manager) {
+    return std::make_unique<HookShortcutSystem>(manager);
 }
 
 }  // namespace quorv

@@ -3,11 +3,15 @@
 // SetWindowPos without waiting for the window's thread, the injected volume and key input, the
 // background pool for the click replays and the UI thread (which has COM) for the desktop icons.
 
+#include <memory>
+
 #include "input/triggers/alt_shortcuts.h"
 
 namespace quorv {
 
-// The one system of the hook thread; hook thread only.
-AltShortcutSystem& HookAltShortcutSystem();
+class InputManager;
+
+// The system of the manager's hook thread (its target window is the manager's); hook thread only.
+std::unique_ptr<AltShortcutSystem> MakeHookAltShortcutSystem(const InputManager& manager);
 
 }  // namespace quorv

@@ -5,14 +5,14 @@
 #include "input/hooks/window_probes_win.h"
 
 namespace quorv {
-void WireInputHooks(AppServices& services, const GestureMatch& gestureRules) {
-    services.startInputHooks.Fill([&gestureRules](void* hub) {
+void WireInputHooks(AppServices& services, InputManager& hooks, const GestureMatch& gestureRules) {
+    services.startInputHooks.Fill([&hooks, &gestureRules](void* hub) {
         if (hub == nullptr) {
             Log("[InputManager] no interaction hub window: hook events have no receiver");
         }
-        InputManager::Instance().Start(static_cast<HWND>(hub), &gestureRules);
+        hooks.Start(static_cast<HWND>(hub), &gestureRules);
     });
-    services.stopInputHooks.Fill([] { InputManager::Instance().Stop(); });
+    services.stopInputHooks.Fill([&hooks] { hooks.Stop(); });
     if (!services.setWindowRole.IsBuilt()) {
         services.setWindowRole.Fill([](void* window, int role) {
             return SetWindowRole(static_cast<HWND>(window), static_cast<WindowRole>(role));

@@ -9,8 +9,9 @@
 namespace quorv {
 
 class GestureMatch;
+class InputManager;
 
-// gestureRules: what wheel gestures run; it outlives the hooks.
-void WireInputHooks(AppServices& services, const GestureMatch& gestureRules);
+// hooks: the program's input hooks; gestureRules: what wheel gestures run. Both outlive the seams.
+void WireInputHooks(AppServices& services, InputManager& hooks, const GestureMatch& gestureRules);
 
 }  // namespace quorv

@@ -9,8 +9,8 @@
 #include <asio/post.hpp>
 
 #include "app/util/debug_log.h"
-#include "base/steady_clock.h"
 #include "base/thread_state.h"
+#include "input/hooks/alt_shortcut_system_win.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/move_throttle.h"
 #include "input/hooks/window_probes_win.h"
@@ -21,15 +21,28 @@ namespace {
 // Everything a wait wakes for, pointer and touch input included.
 constexpr DWORD kWakeMask = QS_ALLINPUT | QS_POINTER | QS_TOUCH;
 
+// The hook procedures' way back to their manager (HookProcedureOwner).
+std::atomic<InputManager*> hookProcedureOwner{nullptr};
+
 }  // namespace
 
-InputManager& InputManager::Instance() {
-    static InputManager manager;
-    return manager;
-}
+InputManager::InputManager(std::atomic<bool>& selectionPending, const ActionTextEffects& actionTexts,
+                           const Translator& texts, const base::SteadyClock& clock)
+    : selectionPending_(selectionPending),
+      texts_(texts),
+      clock_(clock),
+      altShortcuts_(MakeHookAltShortcutSystem(*this)),
+      edgeTriggerSystem_(MakeProgramEdgeTriggerSystem(actionTexts)),
+      edgeTriggers_(*edgeTriggerSystem_) {}
 
 InputManager::~InputManager() {
     ReleaseWorkGuard();
+    InputManager* self = this;
+    hookProcedureOwner.compare_exchange_strong(self, nullptr);
+}
+
+InputManager* InputManager::HookProcedureOwner() {
+    return hookProcedureOwner.load();
 }
 
 void InputManager::ReleaseWorkGuard() {
@@ -42,6 +55,7 @@ void InputManager::ReleaseWorkGuard() {
 void InputManager::Start(HWND target, const GestureMatch* gestureRules) {
     targetWindow_.store(target);
     gestureRules_.store(gestureRules);
+    hookProcedureOwner.store(this);
     if (hookThread_.joinable()) {
         return;
     }
@@ -154,7 +168,7 @@ void InputManager::PostToHub(unsigned message, std::uintptr_t wParam, std::uintp
         return;
     MoveThrottle& throttle = base::ThreadState<MoveThrottle>();
     if (message == kHookMsgMouse && wParam == WM_MOUSEMOVE) {
-        if (!throttle.Admit(static_cast<std::uint64_t>(base::SystemSteadyClock().SteadyMs()), wParam, lParam))
+        if (!throttle.Admit(static_cast<std::uint64_t>(clock_.SteadyMs()), wParam, lParam))
             return;  // held: the hook thread's loop sends it when its frame has passed
     } else if (const std::optional<HeldMove> held = throttle.TakeHeld()) {
         PostMessageW(target, kHookMsgMouse, static_cast<WPARAM>(held->wParam), static_cast<LPARAM>(held->lParam));
@@ -164,7 +178,7 @@ void InputManager::PostToHub(unsigned message, std::uintptr_t wParam, std::uintp
 
 DWORD InputManager::SendDueMove() {
     MoveThrottle& throttle = base::ThreadState<MoveThrottle>();
-    const auto now = static_cast<std::uint64_t>(base::SystemSteadyClock().SteadyMs());
+    const auto now = static_cast<std::uint64_t>(clock_.SteadyMs());
     if (const std::optional<HeldMove> move = throttle.TakeDue(now)) {
         if (HWND target = targetWindow_.load())
             PostMessageW(target, kHookMsgMouse, static_cast<WPARAM>(move->wParam), static_cast<LPARAM>(move->lParam));
@@ -239,6 +253,8 @@ void InputManager::Stop() {
     }
     RestoreSystemCursors();
     CloseEvents();
+    InputManager* self = this;
+    hookProcedureOwner.compare_exchange_strong(self, nullptr);
 }
 
 bool InputManager::PostToHookThread(std::function<void()> task) {

@@ -9,32 +9,40 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 
+#include "base/steady_clock.h"
 #include "input/events/hook_state.h"
 #include "input/hooks/hook_watchdog.h"
 #include "input/triggers/edge_trigger_state.h"
 
 namespace quorv {
 
+class AltShortcutSystem;
 class GestureMatch;
+class Translator;
+struct ActionTextEffects;
 
 class InputManager {
 public:
-    static InputManager& Instance();
-
-    InputManager() = default;
+    // selectionPending: the hub's flag for a text-selection message on its way to it (the hub clears it).
+    // actionTexts: what the edge and corner triggers' action texts do, on the UI thread; texts: the tip
+    // of a wheel gesture whose window stayed behind. The clock times the double click that ends a text
+    // selection and the held plain moves. All of them outlive the manager.
+    InputManager(std::atomic<bool>& selectionPending, const ActionTextEffects& actionTexts, const Translator& texts,
+                 const base::SteadyClock& clock = base::SystemSteadyClock());
     ~InputManager();
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
 
     // On the UI thread. gestureRules: what a wheel gesture's shape runs (null: nothing, the wheel reaches
     // the application). A second call while the thread runs only changes the target window and the rules.
-    // Never throws.
+    // One manager at a time runs its hooks. Never throws.
     void Start(HWND target, const GestureMatch* gestureRules = nullptr);
     // On the UI thread: stops the thread (waiting for its start first), removes the hooks and joins it,
     // then puts the system cursors back when a drag cursor is installed.
@@ -42,8 +50,6 @@ public:
 
     void SetPaused(bool paused) { paused_.exchange(paused); }
     bool IsPaused() const { return paused_.load(); }
-    // A text-selection message is on its way to the hub; cleared by the hub.
-    std::atomic<bool>& SelectionPending() { return selectionPending_; }
     HWND TargetWindow() const { return targetWindow_.load(); }
     bool IsRunning() const { return hookThread_.joinable(); }
 
@@ -64,11 +70,13 @@ public:
 
     // State the two procedures share; touched only on the hook thread.
     HookState state;
-    // The edge and corner triggers' state, fed by the mouse procedure; hook thread only.
-    EdgeTriggerState edgeTriggers{DefaultEdgeTriggerSystem()};
 
 private:
     friend class InputManagerTestApi;
+
+    // The manager whose hooks are installed, from Start to Stop (null otherwise): the system calls the
+    // low-level hook procedures with no pointer of the caller's, so they look their manager up here.
+    static InputManager* HookProcedureOwner();
 
     void HookThreadMain();
     // On the hook thread.
@@ -99,7 +107,14 @@ private:
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> workGuard_;
     bool stopRequested_ = false;
     std::atomic<bool> paused_{false};
-    std::atomic<bool> selectionPending_{false};
+    std::atomic<bool>& selectionPending_;
+    const Translator& texts_;
+    const base::SteadyClock& clock_;
+    // The Alt and double-click shortcuts' desktop; hook thread only.
+    std::unique_ptr<AltShortcutSystem> altShortcuts_;
+    // The edge and corner triggers' program and state, fed by the mouse procedure; hook thread only.
+    std::unique_ptr<EdgeTriggerSystem> edgeTriggerSystem_;
+    EdgeTriggerState edgeTriggers_;
     std::atomic<std::uint32_t> lastHookCall_{0};
     std::atomic<unsigned> hookCalls_{0};
     std::atomic<unsigned> reinstalls_{0};

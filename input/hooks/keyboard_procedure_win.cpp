@@ -31,12 +31,16 @@ LRESULT CALLBACK InputManager::LowLevelKeyboardProc(int code, WPARAM message, LP
     if (code != HC_ACTION) {
         return CallNextHookEx(nullptr, code, message, data);
     }
-    Instance().NoteHookCall();
+    InputManager* owner = HookProcedureOwner();
+    if (owner == nullptr) {
+        return CallNextHookEx(nullptr, code, message, data);
+    }
+    InputManager& manager = *owner;
+    manager.NoteHookCall();
     try {
         const auto* info = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
         const KeyEvent event{static_cast<unsigned>(message), info->vkCode, info->scanCode, info->flags,
                              static_cast<std::uintptr_t>(info->dwExtraInfo)};
-        InputManager& manager = Instance();
         const HWND target = manager.targetWindow_.load();
         if (target == nullptr || event.extraInfo == InjectedInputTag || (event.flags & LLKHF_INJECTED) != 0) {
             return CallNextHookEx(nullptr, code, message, data);

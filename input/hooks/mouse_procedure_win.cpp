@@ -11,7 +11,6 @@
 #include "app/util/utils_input.h"
 #include "app/util/utils_input_win.h"
 #include "input/exclusion/exclusion_rules.h"
-#include "input/hooks/alt_shortcut_system_win.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/hook_settings.h"
 #include "input/hooks/input_manager_win.h"
@@ -56,13 +55,27 @@ ShortcutOutcome FromStep(MouseStepResult result) {
 // step asks for them.
 class LiveMouseEnvironment final : public MouseHookEnvironment {
 public:
-    LiveMouseEnvironment(const MouseEvent& event, std::atomic<bool>& paused, std::atomic<bool>& selectionPending,
-                         EdgeTriggerState& edgeTriggers, const GestureMatch* gestureRules)
+    struct Parts {
+        InputManager& manager;
+        std::atomic<bool>& paused;
+        std::atomic<bool>& selectionPending;
+        EdgeTriggerState& edgeTriggers;
+        const GestureMatch* gestureRules;
+        const Translator& texts;
+        AltShortcutSystem& altShortcuts;
+        const base::SteadyClock& clock;
+    };
+
+    LiveMouseEnvironment(const MouseEvent& event, const Parts& parts)
         : buttonEvent_(event.message != MouseMessage::Move),
-          paused_(paused),
-          selectionPending_(selectionPending),
-          edgeTriggers_(edgeTriggers),
-          gestureRules_(gestureRules) {}
+          manager_(parts.manager),
+          paused_(parts.paused),
+          selectionPending_(parts.selectionPending),
+          edgeTriggers_(parts.edgeTriggers),
+          gestureRules_(parts.gestureRules),
+          texts_(parts.texts),
+          altShortcuts_(parts.altShortcuts),
+          clock_(parts.clock) {}
 
     bool Paused() override { return paused_.load(); }
     bool SharingConsumes(const MouseEvent& event) override {
@@ -92,23 +105,23 @@ public:
         info.cbSize = sizeof(info);
         return GetCursorInfo(&info) && info.hCursor != nullptr && info.hCursor == TextCursor();
     }
-    std::uint64_t NowMs() override { return GetTickCount64(); }
+    std::uint64_t NowMs() override { return static_cast<std::uint64_t>(clock_.SteadyMs()); }
     std::uint32_t DoubleClickTimeMs() override { return GetDoubleClickTime(); }
     bool GestureEnabled() override { return CurrentHookSettings().gestureEnabled; }
     int GestureStartDistance() override { return CurrentHookSettings().gestureStartDistance; }
     bool SelectionToolbarEnabled() override { return CurrentHookSettings().selectionToolbarEnabled; }
     bool SelectionPending() override { return selectionPending_.load(); }
 
-    void CancelAllDrags(HookState& state) override { EndAllAltDrags(state, HookAltShortcutSystem()); }
+    void CancelAllDrags(HookState& state) override { EndAllAltDrags(state, altShortcuts_); }
     ShortcutOutcome AltShortcutsFirst(HookState& state, const MouseEvent& event) override {
-        return FromStep(RunAltShortcutsFirst(state, event, HookAltShortcutSystem()));
+        return FromStep(RunAltShortcutsFirst(state, event, altShortcuts_));
     }
     bool EdgeTriggerTakes(const MouseEvent& event) override { return edgeTriggers_.OnMouse(event); }
     ShortcutOutcome DoubleClickShortcuts(HookState& state, const MouseEvent& event) override {
-        return FromStep(RunDoubleClickShortcuts(state, event, HookAltShortcutSystem()));
+        return FromStep(RunDoubleClickShortcuts(state, event, altShortcuts_));
     }
     ShortcutOutcome AltShortcutsSecond(HookState& state, const MouseEvent& event) override {
-        return FromStep(RunAltShortcutsSecond(state, event, HookAltShortcutSystem()));
+        return FromStep(RunAltShortcutsSecond(state, event, altShortcuts_));
     }
 
     void CloseCapture() override {
@@ -128,7 +141,7 @@ public:
             !FindMouseShown()) {
             return;  // no feature follows plain moves
         }
-        InputManager::Instance().PostToHub(message, wParam, lParam);
+        manager_.PostToHub(message, wParam, lParam);
     }
     void ReplayRightClick() override {
         // The click must arrive after this procedure has returned, so it leaves the hook thread.
@@ -137,8 +150,9 @@ public:
         }
     }
     bool PostWheelGesture(ScreenPoint start, ScreenPoint end, const std::string& shape) override {
-        return gestureRules_ != nullptr && InputManagerDetail::PostDeferredWheelGestureAction(
-                                               POINT{start.x, start.y}, POINT{end.x, end.y}, shape, *gestureRules_);
+        return gestureRules_ != nullptr &&
+               InputManagerDetail::PostDeferredWheelGestureAction(POINT{start.x, start.y}, POINT{end.x, end.y}, shape,
+                                                                  *gestureRules_, texts_);
     }
 
 private:
@@ -158,10 +172,14 @@ private:
     }
 
     bool buttonEvent_;
+    InputManager& manager_;
     std::atomic<bool>& paused_;
     std::atomic<bool>& selectionPending_;
     EdgeTriggerState& edgeTriggers_;
     const GestureMatch* gestureRules_;
+    const Translator& texts_;
+    AltShortcutSystem& altShortcuts_;
+    const base::SteadyClock& clock_;
     std::shared_ptr<CaptureMouseLink> capture_;
     bool captureRead_ = false;
     std::shared_ptr<FindMouseLink> findMouse_;
@@ -174,7 +192,12 @@ LRESULT CALLBACK InputManager::LowLevelMouseProc(int code, WPARAM message, LPARA
     if (code != HC_ACTION) {
         return CallNextHookEx(nullptr, code, message, data);
     }
-    Instance().NoteHookCall();
+    InputManager* owner = HookProcedureOwner();
+    if (owner == nullptr) {
+        return CallNextHookEx(nullptr, code, message, data);
+    }
+    InputManager& manager = *owner;
+    manager.NoteHookCall();
     try {
         const auto* info = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
         const bool ours = static_cast<std::uintptr_t>(info->dwExtraInfo) == InjectedInputTag;
@@ -184,9 +207,9 @@ LRESULT CALLBACK InputManager::LowLevelMouseProc(int code, WPARAM message, LPARA
         }
         const MouseEvent event = MakeMouseEvent(static_cast<unsigned>(message), info->pt.x, info->pt.y, info->mouseData,
                                                 GetTickCount64(), injected, ours);
-        InputManager& manager = Instance();
-        LiveMouseEnvironment env(event, manager.paused_, manager.selectionPending_, manager.edgeTriggers,
-                                 manager.gestureRules_.load());
+        LiveMouseEnvironment env(
+            event, {manager, manager.paused_, manager.selectionPending_, manager.edgeTriggers_,
+                    manager.gestureRules_.load(), manager.texts_, *manager.altShortcuts_, manager.clock_});
         if (DecideMouseEvent(event, manager.state, env) == MouseVerdict::Swallow) {
             return 1;
         }

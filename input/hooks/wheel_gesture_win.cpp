@@ -16,11 +16,11 @@ namespace {
 
 // UI thread: the window first (nothing runs when it stays behind), then the action on the runner with the stroke's
 // context.
-void RunWheelGesture(const WheelGestureRun& run) {
+void RunWheelGesture(const WheelGestureRun& run, const Translator& texts) {
     HWND window = static_cast<HWND>(run.window);
     // The action may send keys: they must not reach another window than the stroke's.
     if (window != nullptr && IsWindow(window) && !Utils::ActivateWindowForInput(window)) {
-        Utils::ReportTargetNotActivated(window, "WheelGesture");
+        Utils::ReportTargetNotActivated(window, "WheelGesture", texts);
         return;
     }
     if (!run.script.empty() && InstalledLuaRunner() != nullptr) {
@@ -30,7 +30,7 @@ void RunWheelGesture(const WheelGestureRun& run) {
 
 class LiveWheelGestureSystem final : public WheelGestureSystem {
 public:
-    explicit LiveWheelGestureSystem(const GestureMatch& rules) : rules_(rules) {}
+    LiveWheelGestureSystem(const GestureMatch& rules, const Translator& texts) : rules_(rules), texts_(texts) {}
 
     void* RootWindowAt(ScreenPoint point) override {
         HWND window = TopLevelWindowAt(POINT{point.x, point.y});
@@ -50,19 +50,21 @@ public:
 
     bool PostToUi(WheelGestureRun run) override {
         auto shared = std::make_shared<WheelGestureRun>(std::move(run));
-        return quorv::PostToUi([shared] { RunWheelGesture(*shared); });
+        return quorv::PostToUi([shared, &texts = texts_] { RunWheelGesture(*shared, texts); });
     }
 
 private:
     const GestureMatch& rules_;
+    const Translator& texts_;
 };
 
 }  // namespace
 
 namespace InputManagerDetail {
 
-bool PostDeferredWheelGestureAction(POINT start, POINT end, const std::string& shape, const GestureMatch& rules) {
-    LiveWheelGestureSystem system(rules);
+bool PostDeferredWheelGestureAction(POINT start, POINT end, const std::string& shape, const GestureMatch& rules,
+                                    const Translator& texts) {
+    LiveWheelGestureSystem system(rules, texts);
     return PostDeferredWheelGesture({start.x, start.y}, {end.x, end.y}, shape, system);
 }
 

@@ -1,6 +1,5 @@
 #include "input/triggers/action_text.h"
 
-#include <mutex>
 #include <utility>
 
 #include "app/config/config_manager.h"
@@ -17,16 +16,6 @@ constexpr std::uint32_t kVkVolumeMute = 0xAD;
 
 constexpr int kVolumeStep = 2;
 constexpr int kBrightnessStep = 5;
-
-struct BrightnessRunnerSlot {
-    std::mutex lock;
-    std::function<bool(const std::string&, int)> runner;
-};
-
-BrightnessRunnerSlot& BrightnessRunner() {
-    static BrightnessRunnerSlot slot;
-    return slot;
-}
 
 void SendChord(const ActionTextEffects& effects, std::vector<std::uint32_t> keys) {
     if (effects.sendKeyChord) {
@@ -47,10 +36,6 @@ void RunBrightness(const ActionTextEffects& effects, const char* name) {
 }
 
 }  // namespace
-
-bool ExecuteActionText(const std::string& text) {
-    return ExecuteActionText(text, DefaultActionTextEffects());
-}
 
 bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects) {
     if (text.empty() || text == "none") {
@@ -131,36 +116,27 @@ bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann:
     return false;
 }
 
-bool PostDeferredAction(const std::string& text) {
-    if (PostToUi([text]() { ExecuteActionText(text); })) {
+bool PostDeferredAction(const std::string& text, const ActionTextEffects& effects) {
+    if (PostToUi([text, &effects]() { ExecuteActionText(text, effects); })) {
         return true;
     }
     LogFormat("[EdgeTrigger] cannot hand action '{}' to the UI thread", text);
     return false;
 }
 
-void SetBrightnessCommandRunner(std::function<bool(const std::string& name, int step)> runner) {
-    BrightnessRunnerSlot& slot = BrightnessRunner();
-    std::lock_guard guard(slot.lock);
-    slot.runner = std::move(runner);
-}
-
-bool RunInstalledBrightnessCommand(const std::string& name, int step) {
-    std::function<bool(const std::string&, int)> runner;
-    {
-        BrightnessRunnerSlot& slot = BrightnessRunner();
-        std::lock_guard guard(slot.lock);
-        runner = slot.runner;
+std::function<bool(const std::string&, int)> BrightnessCommandOrLog(
+    std::function<bool(const std::string& name, int step)> runBrightnessCommand) {
+    if (runBrightnessCommand) {
+        return runBrightnessCommand;
     }
-    if (!runner) {
+    return [](const std::string& name, int) {
         LogFormat("[EdgeTrigger] brightness command '{}' is not available", name);
         return false;
-    }
-    return runner(name, step);
+    };
 }
 
-void WireActionTexts(AppServices& services) {
-    services.executeActionText.Fill([](const std::string& text) { ExecuteActionText(text); });
+void WireActionTexts(AppServices& services, const ActionTextEffects& effects) {
+    services.executeActionText.Fill([&effects](const std::string& text) { ExecuteActionText(text, effects); });
 }
 
 }  // namespace quorv

@@ -29,7 +29,8 @@ inline constexpr const char* kBrightnessDownText = "brightness_down";
 inline constexpr const char* kPreviousTabCommand = "switch_left_tab";
 inline constexpr const char* kNextTabCommand = "switch_right_tab";
 
-// What the built-in commands do; the program's own are in DefaultActionTextEffects.
+// What the built-in commands do; the program's own are ProgramActionTextEffects. Start-up owns them; the
+// input hooks' edge triggers and the main window's action-text message run their texts with them.
 struct ActionTextEffects {
     std::function<void(const std::vector<std::uint32_t>& keys)> sendKeyChord;
     std::function<void(int delta)> stepVolume;
@@ -41,7 +42,6 @@ struct ActionTextEffects {
 
 // UI thread. True when a built-in command or a configured action was started. Empty and "none" do
 // nothing; any other text that is not built in runs the configured action of that name.
-bool ExecuteActionText(const std::string& text);
 bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects);
 
 // UI thread. Runs the script of the first entry of the configuration's "actions" whose name equals
@@ -50,21 +50,20 @@ bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects
 bool RunActionByName(const std::string& name);
 bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config);
 
-// Any thread: hands a copy of the text to the UI thread, which runs ExecuteActionText on it. False,
-// with a log line, when it cannot be posted.
-bool PostDeferredAction(const std::string& text);
-
-// The brightness commands live in the Lua runtime's commands; start-up installs their runner here.
-// Until then the brightness commands log and do nothing.
-void SetBrightnessCommandRunner(std::function<bool(const std::string& name, int step)> runner);
-// Runs the installed brightness runner; false, with a log line, when none is installed.
-bool RunInstalledBrightnessCommand(const std::string& name, int step);
+// Any thread: hands a copy of the text to the UI thread, which runs ExecuteActionText on it with the
+// effects (they outlive the UI thread's tasks). False, with a log line, when it cannot be posted.
+bool PostDeferredAction(const std::string& text, const ActionTextEffects& effects);
 
 // The program's own effects: key chords and volume keys injected, the settings window of the main
-// window, the installed brightness runner, and RunActionByName on the installed Lua runner.
-const ActionTextEffects& DefaultActionTextEffects();
+// window, the brightness commands through runBrightnessCommand (the Lua runtime's commands; empty: they
+// log and do nothing), and RunActionByName on the installed Lua runner.
+ActionTextEffects ProgramActionTextEffects(std::function<bool(const std::string& name, int step)> runBrightnessCommand);
 
-// Fills the main window's action-text seam with ExecuteActionText.
-void WireActionTexts(AppServices& services);
+// The brightness runner, or when it is empty one that logs and does nothing (both platforms' effects).
+std::function<bool(const std::string& name, int step)> BrightnessCommandOrLog(
+    std::function<bool(const std::string& name, int step)> runBrightnessCommand);
+
+// Fills the main window's action-text seam with ExecuteActionText on the effects (they outlive the seam).
+void WireActionTexts(AppServices& services, const ActionTextEffects& effects);
 
 }  // namespace quorv

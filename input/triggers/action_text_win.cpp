@@ -1,6 +1,8 @@
 // The built-in commands of the action texts on Windows: injected key chords and volume keys, and the
 // main window's settings window.
 
+#include <utility>
+
 #include "app/runtime/main_window_commands.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input_win.h"
@@ -8,8 +10,9 @@
 
 namespace quorv {
 
-const ActionTextEffects& DefaultActionTextEffects() {
-    static const ActionTextEffects effects{
+ActionTextEffects ProgramActionTextEffects(
+    std::function<bool(const std::string& name, int step)> runBrightnessCommand) {
+    return ActionTextEffects{
         [](const std::vector<std::uint32_t>& keys) { Utils::SendKeyChord(keys); },
         [](int delta) {
             // The volume keys are injected, so the hook's own event log does not show them.
@@ -21,10 +24,9 @@ const ActionTextEffects& DefaultActionTextEffects() {
                 frame->ShowSettings();
             }
         },
-        [](const std::string& name, int step) { return RunInstalledBrightnessCommand(name, step); },
+        BrightnessCommandOrLog(std::move(runBrightnessCommand)),
         [](const std::string& name) { return RunActionByName(name); },
     };
-    return effects;
 }
 
 }  // namespace quorv

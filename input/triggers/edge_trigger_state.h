@@ -45,8 +45,11 @@ public:
     virtual bool PostDeferredAction(const std::string& text) = 0;
 };
 
-// The system of the running program: the configuration store, the real monitors and the UI thread.
-EdgeTriggerSystem& DefaultEdgeTriggerSystem();
+struct ActionTextEffects;
+
+// The system of the running program: the configuration store, the real monitors and the UI thread, which
+// runs the action texts with actionTexts (they outlive the system).
+std::unique_ptr<EdgeTriggerSystem> MakeProgramEdgeTriggerSystem(const ActionTextEffects& actionTexts);
 
 class EdgeTriggerState {
 public:

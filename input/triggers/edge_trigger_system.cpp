@@ -1,5 +1,5 @@
 // The edge triggers' view of the running program: the configuration store, the monitors and the UI
-// thread.
+// thread, which runs their action texts with the program's effects.
 
 #include "app/config/config_manager.h"
 #include "input/triggers/action_text.h"
@@ -11,18 +11,22 @@ namespace {
 
 class ProgramEdgeTriggerSystem final : public EdgeTriggerSystem {
 public:
+    explicit ProgramEdgeTriggerSystem(const ActionTextEffects& actionTexts) : actionTexts_(actionTexts) {}
+
     std::shared_ptr<const nlohmann::json> ConfigSnapshot() override { return ConfigManager::Instance().GetSnapshot(); }
     void* MonitorFromPoint(ScreenPoint point) override { return NearestMonitorHandle(point); }
     std::optional<ScreenRect> MonitorRect(void* monitor) override { return MonitorFullRect(monitor); }
     ScreenRect MonitorRectAt(ScreenPoint point) override { return quorv::MonitorRectAt(point); }
-    bool PostDeferredAction(const std::string& text) override { return quorv::PostDeferredAction(text); }
+    bool PostDeferredAction(const std::string& text) override { return quorv::PostDeferredAction(text, actionTexts_); }
+
+private:
+    const ActionTextEffects& actionTexts_;
 };
 
 }  // namespace
 
-EdgeTriggerSystem& DefaultEdgeTriggerSystem() {
-    static ProgramEdgeTriggerSystem system;
-    return system;
+std::unique_ptr<EdgeTriggerSystem> MakeProgramEdgeTriggerSystem(const ActionTextEffects& actionTexts) {
+    return std::make_unique<ProgramEdgeTriggerSystem>(actionTexts);
 }
 
 }  // namespace quorv

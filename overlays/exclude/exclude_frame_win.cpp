@@ -5,7 +5,6 @@
 
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
-#include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
@@ -22,10 +21,6 @@ namespace {
 constexpr const char* kTag = "ExcludeFrame";
 constexpr int kTipMs = 3000;
 constexpr const char* kTipPlacement = "bottom_right";
-
-std::string DialogText(const std::string& key, const std::string& fallback) {
-    return WindowTexts().Translate(key, fallback);
-}
 
 void SetDialogIcons(HWND window) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -52,7 +47,13 @@ void FocusClose(lumo::Window& window, const std::shared_ptr<ExcludeClose>& close
 
 }  // namespace
 
-CExcludeFrame::CExcludeFrame() = default;
+CExcludeFrame::CExcludeFrame(const Translator& texts) : texts_(texts) {}
+
+ExcludeTextSource CExcludeFrame::DialogText() const {
+    return [&texts = texts_](const std::string& key, const std::string& fallback) {
+        return texts.Translate(key, fallback);
+    };
+}
 CExcludeFrame::~CExcludeFrame() = default;
 
 BOOL CExcludeFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -140,7 +141,7 @@ void CExcludeFrame::Build(bool rebuild) {
 
     const ThemePalette palette(kGeneralSection);
     darkTheme = palette.dark;
-    ExcludeContent built = BuildExcludeContent(target, palette, size, &DialogText, Handle(), native);
+    ExcludeContent built = BuildExcludeContent(target, palette, size, DialogText(), Handle(), native);
     content = built;
 
     if (!rebuild) {
@@ -202,29 +203,23 @@ ExclusionRuleHost CExcludeFrame::RuleHost() const {
     FeatureServices& features = *features_;
     host.store = DefaultConfigActionHost(ConfigManager::Instance(), features);
     host.showTip = [&features](const std::string& text) { features.showTip(text, kTipMs, kTipPlacement); };
-    host.text = &DialogText;
+    host.text = DialogText();
     return host;
 }
 
-CExcludeFrame& MainExcludeFrame() {
-    // Never destroyed: the process ends without static destructors.
-    static CExcludeFrame* frame = new CExcludeFrame();
-    return *frame;
-}
-
-void ShowExcludeDialog(const ActionContext& target, FeatureServices& features) {
+void ShowExcludeDialog(CExcludeFrame& dialog, const ActionContext& target, FeatureServices& features) {
     // Scripts ask from the Lua runner's thread; the dialog's windows live on the UI thread.
-    if (!RunOnUi([target, &features] { MainExcludeFrame().Show(target, features); })) {
+    if (!RunOnUi([&dialog, target, &features] { dialog.Show(target, features); })) {
         Log("[ExcludeFrame] the dialog could not be handed to the UI thread");
     }
 }
 
-void DestroyExcludeDialog() {
-    DestroyWindowIfValid(MainExcludeFrame());
+void DestroyExcludeDialog(CExcludeFrame& dialog) {
+    DestroyWindowIfValid(dialog);
 }
 
-void RefreshExcludeDialog() {
-    MainExcludeFrame().Refresh();
+void RefreshExcludeDialog(CExcludeFrame& dialog) {
+    dialog.Refresh();
 }
 
 }  // namespace quorv

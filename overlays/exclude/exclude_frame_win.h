@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/context/action_context.h"
+#include "app/i18n/translator.h"
 #include "app/runtime/feature_services.h"
 #include "overlays/exclude/exclude_content.h"
 #include "overlays/exclude/exclude_frame_map_win.h"
@@ -21,7 +22,8 @@ public:
     static constexpr UINT_PTR kThemeTimer = 1;
     static constexpr int kIconResource = 101;
 
-    CExcludeFrame();
+    // texts: the dialog's and its tips' texts (they outlive the frame).
+    explicit CExcludeFrame(const Translator& texts);
     ~CExcludeFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -50,19 +52,20 @@ protected:
 
 private:
     void Build(bool rebuild);
+    ExcludeTextSource DialogText() const;
 
     bool darkTheme = false;
     LumoPopup popup;
     ActionContext target;
     ExcludeContent content;
     FeatureServices* features_ = nullptr;
+    const Translator& texts_;
 };
 
-// The main window's exclude dialog (its window may not exist).
-CExcludeFrame& MainExcludeFrame();
+// The main window's exclude dialog (its window may not exist) is one object start-up owns.
 // Opens the dialog for a target, on the UI thread (from any thread); the features outlive the dialog.
-void ShowExcludeDialog(const ActionContext& target, FeatureServices& features);
-void DestroyExcludeDialog();
-void RefreshExcludeDialog();
+void ShowExcludeDialog(CExcludeFrame& dialog, const ActionContext& target, FeatureServices& features);
+void DestroyExcludeDialog(CExcludeFrame& dialog);
+void RefreshExcludeDialog(CExcludeFrame& dialog);
 
 }  // namespace quorv

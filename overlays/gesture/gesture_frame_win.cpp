@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/desktop/window_activation_win.h"
-#include "app/i18n/window_texts.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "base/monitor_work_area_win.h"
@@ -23,15 +22,7 @@
 namespace quorv {
 namespace {
 
-std::uint64_t SystemTicks() {
-    return GetTickCount64();
-}
-
 constexpr char kNoShapeText[] = "\x01";  // resultText once recognition found nothing (replaced by a status text)
-
-std::string Text(const std::string& key, const std::string& fallback) {
-    return WindowTexts().Translate(key, fallback);
-}
 
 GesturePointI ToPoint(POINT p) {
     return {p.x, p.y};
@@ -90,8 +81,9 @@ void GuardGestureRenderTask(const char* what, HWND owner, Task&& task) {
 
 }  // namespace
 
-CGestureFrame::CGestureFrame(const GestureMatch& rules, GestureActionHost& host, Clock clock)
-    : rules_(rules), host_(host), clock_(clock != nullptr ? clock : &SystemTicks) {}
+CGestureFrame::CGestureFrame(const GestureMatch& rules, GestureActionHost& host, const Translator& texts,
+                             const base::SteadyClock& clock)
+    : rules_(rules), host_(host), texts_(texts), clock_(clock) {}
 CGestureFrame::~CGestureFrame() = default;
 
 BOOL CGestureFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -158,7 +150,7 @@ void CGestureFrame::BeginGesture(POINT point) {
             HideOverlay();
     }
     settings_ = GestureSettings::Read();
-    stroke_.Begin(ToPoint(point), clock_(), settings_.startDistance);
+    stroke_.Begin(ToPoint(point), NowMs(), settings_.startDistance);
     targetWindow_ = nullptr;
     resultText_.clear();
     actionName_.clear();
@@ -177,7 +169,7 @@ void CGestureFrame::NoteTarget() {
 void CGestureFrame::AddPoint(POINT point) {
     if (!stroke_.Active())
         return;
-    const std::uint64_t now = clock_();
+    const std::uint64_t now = NowMs();
     const GestureStroke::MoveOutcome outcome = stroke_.AddPoint(ToPoint(point), now);
     if (outcome.started) {
         NoteTarget();
@@ -408,7 +400,7 @@ void CGestureFrame::UpdateUI() {
 void CGestureFrame::OnTimer(UINT_PTR id) {
     switch (id) {
         case kStationaryTimer: {
-            const std::uint64_t remaining = stroke_.StationaryRemaining(clock_(), settings_.stationaryTimeoutMs);
+            const std::uint64_t remaining = stroke_.StationaryRemaining(NowMs(), settings_.stationaryTimeoutMs);
             if (stroke_.Active() && settings_.stationaryTimeoutMs > 0 && remaining > 0) {
                 ArmTimer(kStationaryTimer, static_cast<UINT>(remaining));
                 return;
@@ -465,7 +457,7 @@ void CGestureFrame::Finish(POINT point, bool cancel) {
         if (window != nullptr && ::IsWindow(window)) {
             // The action may send keys: they must not reach another window than the stroke's.
             if (!Utils::ActivateWindowForInput(window)) {
-                Utils::ReportTargetNotActivated(window, "GestureFrame");
+                Utils::ReportTargetNotActivated(window, "GestureFrame", texts_);
                 return;
             }
             LogFormat("[GestureFrame] target window {:#x}", reinterpret_cast<std::uintptr_t>(window));

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "app/i18n/translator.h"
+#include "base/steady_clock.h"
 #include "input/gestures/gesture_match.h"
 #include "overlays/gesture/gesture_decisions.h"
 #include "overlays/gesture/gesture_frame_map_win.h"
@@ -27,12 +29,10 @@ public:
     static constexpr UINT_PTR kThemeTimer = 3;
     static constexpr UINT_PTR kTrimTimer = 4;
 
-    // The tick clock in milliseconds.
-    using Clock = std::uint64_t (*)();
-
     // rules: the shapes and the actions bound to them; host: the action runner and the settings window;
-    // clock: null for the system's (tests step their own).
-    CGestureFrame(const GestureMatch& rules, GestureActionHost& host, Clock clock = nullptr);
+    // texts: the shape, action and status texts; clock: the stroke's timing (tests step their own).
+    CGestureFrame(const GestureMatch& rules, GestureActionHost& host, const Translator& texts,
+                  const base::SteadyClock& clock = base::SystemSteadyClock());
     ~CGestureFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -56,6 +56,10 @@ protected:
     void ResetOnDestroy() override;
 
 private:
+    std::uint64_t NowMs() const { return static_cast<std::uint64_t>(clock_.SteadyMs()); }
+    std::string Text(const std::string& key, const std::string& fallback) const {
+        return texts_.Translate(key, fallback);
+    }
     void ShowOverlay();
     void HideOverlay();
     void SubmitTrail();
@@ -68,7 +72,8 @@ private:
 
     const GestureMatch& rules_;
     GestureActionHost& host_;
-    Clock clock_;
+    const Translator& texts_;
+    const base::SteadyClock& clock_;
     LumoPopup popup_;
     std::shared_ptr<GestureSurface> surface_;
     GestureStroke stroke_;
@@ -91,8 +96,8 @@ private:
 // The hub's gesture slot.
 class GestureFeatureWindow : public FrameSlot<CGestureFrame> {
 public:
-    GestureFeatureWindow(const GestureMatch& rules, GestureActionHost& host)
-        : FrameSlot<CGestureFrame>(kOverlayStyle, kOverlayExStyle, rules, host) {}
+    GestureFeatureWindow(const GestureMatch& rules, GestureActionHost& host, const Translator& texts)
+        : FrameSlot<CGestureFrame>(kOverlayStyle, kOverlayExStyle, rules, host, texts) {}
     bool IsShowing() const override { return frame.OverlayShown(); }
 };
 

@@ -6,7 +6,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/i18n/window_texts.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
 #include "lumo/core/multi_child_widget.h"
@@ -123,8 +122,7 @@ std::vector<std::string> GuideTextKeys() {
     return keys;
 }
 
-GuideTexts LoadGuideTexts() {
-    const Translator& language = WindowTexts();
+GuideTexts LoadGuideTexts(const Translator& language) {
     auto text = [&language](const TextKey& key) { return language.Translate(key.key, key.fallback); };
     GuideTexts texts;
     for (unsigned step = 0; step < kGuideStepCount; ++step) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/i18n/translator.h"
 #include "app/util/utils_window.h"
 #include "lumo/core/layout_widgets.h"
 #include "overlays/guide/guide_messages.h"
@@ -42,7 +43,7 @@ struct GuideTexts {
 
 // Every key the guide reads from the language tables.
 std::vector<std::string> GuideTextKeys();
-GuideTexts LoadGuideTexts();
+GuideTexts LoadGuideTexts(const Translator& language);
 
 // The window on the first build: 680 x 460 at the scale, no larger than the work area, centred in it.
 ScreenRect ComputeGuideWindow(const ScreenRect& work, float scale);

@@ -21,7 +21,7 @@ constexpr const char* kPaletteSection = "guide";
 
 }  // namespace
 
-CGuideFrame::CGuideFrame() = default;
+CGuideFrame::CGuideFrame(const Translator& texts) : texts_(texts) {}
 CGuideFrame::~CGuideFrame() = default;
 
 BOOL CGuideFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -96,7 +96,7 @@ void CGuideFrame::BuildContent(bool first) {
     build.generation = generation;
     build.first = first;
     build.animate = ClientAreaAnimationEnabled();
-    const GuideTexts texts = LoadGuideTexts();
+    const GuideTexts texts = LoadGuideTexts(texts_);
     const GuideContent content = BuildGuideContent(build, palette, texts);
 
     SetWindowTextW(ToolkitWindow(), Utf8ToWide(texts.windowTitle).c_str());
@@ -135,25 +135,18 @@ void CGuideFrame::OnTimer(UINT_PTR id) {
     }
 }
 
-CGuideFrame& MainGuideFrame() {
-    // Never destroyed: the process ends without static destructors.
-    static CGuideFrame* frame = new CGuideFrame();
-    return *frame;
+void ShowGuideWindow(CGuideFrame& guide) {
+    guide.Show();
 }
 
-void ShowGuideWindow() {
-    MainGuideFrame().Show();
-}
-
-void RefreshGuideWindow() {
-    CGuideFrame& frame = MainGuideFrame();
-    if (frame.IsWindow() && frame.Popup().Window() != nullptr) {
-        frame.PostMessage(kMsgGuideRebuild);
+void RefreshGuideWindow(CGuideFrame& guide) {
+    if (guide.IsWindow() && guide.Popup().Window() != nullptr) {
+        guide.PostMessage(kMsgGuideRebuild);
     }
 }
 
-void DestroyGuideWindow() {
-    DestroyWindowIfValid(MainGuideFrame());
+void DestroyGuideWindow(CGuideFrame& guide) {
+    DestroyWindowIfValid(guide);
 }
 
 }  // namespace quorv

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "app/i18n/translator.h"
 #include "overlays/guide/guide_frame_map_win.h"
 #include "overlays/popup/lumo_popup.h"
 
@@ -16,7 +17,8 @@ class CGuideFrame : public GuideFrameMap {
 public:
     static constexpr UINT_PTR kThemeTimer = 1;
 
-    CGuideFrame();
+    // texts: the guide's texts (they outlive the frame).
+    explicit CGuideFrame(const Translator& texts);
     ~CGuideFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -40,15 +42,15 @@ protected:
 private:
     void BuildGuarded(bool first);
 
+    const Translator& texts_;
     LumoPopup popup_;
     bool dark_ = false;
 };
 
-// The main window's guide frame (never destroyed; its window comes and goes).
-CGuideFrame& MainGuideFrame();
-// Start-up's guide calls: show it, ask an open one to rebuild, destroy its window.
-void ShowGuideWindow();
-void RefreshGuideWindow();
-void DestroyGuideWindow();
+// Start-up's guide calls on the main window's guide frame (one object start-up owns; its window comes
+// and goes): show it, ask an open one to rebuild, destroy its window.
+void ShowGuideWindow(CGuideFrame& guide);
+void RefreshGuideWindow(CGuideFrame& guide);
+void DestroyGuideWindow(CGuideFrame& guide);
 
 }  // namespace quorv

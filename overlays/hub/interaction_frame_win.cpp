@@ -10,7 +10,6 @@
 #include "app/util/utils_window_win.h"
 #include "input/hooks/hook_event_text.h"
 #include "input/hooks/hook_messages.h"
-#include "input/hooks/input_manager_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "input/stats/input_stats_service.h"
 #include "overlays/hub/feature_messages_win.h"
@@ -219,7 +218,7 @@ RoutingScene CInteractionFrame::ReadScene() const {
     scene.nowMs = static_cast<std::uint64_t>(clock_.SteadyMs());
     scene.paused = host_ != nullptr && host_->IsPaused();
     scene.screenshotBusy = host_ != nullptr && host_->IsScreenshotBusy();
-    scene.selectionPending = InputManager::Instance().SelectionPending().load();
+    scene.selectionPending = selectionPending_.load();
     if (HubFeatureWindow* toolbar = LiveFeature(HubFeature::SelectionToolbar)) {
         scene.toolbarShown = toolbar->IsShowing();
     }
@@ -257,7 +256,7 @@ LRESULT CInteractionFrame::OnKeyboardEvent(UINT, WPARAM wParam, LPARAM lParam, B
     if (calls.requestSelection) {
         POINT cursor{};
         GetCursorPos(&cursor);
-        InputManager::Instance().SelectionPending().exchange(true);
+        selectionPending_.exchange(true);
         ::PostMessageW(Handle(), kHookMsgTextSelected, static_cast<WPARAM>(PackPoint(cursor.x, cursor.y)), 0);
     }
     if (calls.closeFindMouse) {
@@ -324,7 +323,7 @@ LRESULT CInteractionFrame::OnTextSelected(UINT, WPARAM wParam, LPARAM, BOOL& han
     const auto packed = static_cast<std::uintptr_t>(wParam);
     const POINT point{UnpackPointX(packed), UnpackPointY(packed)};
     LogFormat("[Hub] selection point {},{}", point.x, point.y);
-    InputManager::Instance().SelectionPending().exchange(false);
+    selectionPending_.exchange(false);
     if (!EnsureSelectionToolbar()) {
         return 0;
     }

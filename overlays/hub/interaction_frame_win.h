@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,6 +98,9 @@ public:
 
     // Wiring (start-up, before Create; tests).
     void SetHost(InteractionHubHost* host) { host_ = host; }
+    // A text-selection message is on its way to this window: set by the input hooks (and the copy chord)
+    // when they post one, cleared here when it arrives.
+    std::atomic<bool>& SelectionPending() { return selectionPending_; }
     // null: the statistics service given at construction.
     void SetStatsSink(InputStatsSink* sink) { statsSink_ = sink; }
     void SetFeatureWindow(HubFeature feature, std::unique_ptr<HubFeatureWindow> slot);
@@ -168,6 +172,7 @@ private:
     CropLockFactory cropLockFactory_;
     std::vector<std::unique_ptr<WindowImpl>> cropLocks_;
     const base::SteadyClock& clock_;
+    std::atomic<bool> selectionPending_{false};
     HubInputRouter router_;
     RoutingSwitches switches_;
     std::shared_ptr<const nlohmann::json> switchesSource_;

@@ -7,7 +7,6 @@
 #include "actions/commands/screenshot_start.h"
 #include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
-#include "app/i18n/window_texts.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "input/exclusion/exclusion_rules.h"
@@ -19,10 +18,6 @@
 namespace quorv {
 namespace {
 
-std::uint64_t KeyEchoSystemTicks() {
-    return GetTickCount64();
-}
-
 std::wstring KeyName(LONG argument) {
     wchar_t name[64] = {};
     const int length = GetKeyNameTextW(argument, name, 64);
@@ -31,9 +26,11 @@ std::wstring KeyName(LONG argument) {
 
 }  // namespace
 
-CKeyEchoFrame::CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay, KeyEchoFrameLinks links)
+CKeyEchoFrame::CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay, const Translator& texts,
+                             KeyEchoFrameLinks links)
     : screenshotOverlay_(screenshotOverlay),
-      clock_(links.clock != nullptr ? links.clock : &KeyEchoSystemTicks),
+      texts_(texts),
+      clock_(links.clock != nullptr ? *links.clock : base::SystemSteadyClock()),
       paused_(std::move(links.paused)) {}
 
 bool CKeyEchoFrame::KeyHeld(int vk) {
@@ -45,7 +42,7 @@ bool CKeyEchoFrame::KeyHeld(int vk) {
         const auto it = heldModifiers_.find(key);
         if (it == heldModifiers_.end())
             return false;
-        if ((GetAsyncKeyState(key) & 0x8000) == 0 && clock_() - it->second > 1000) {
+        if ((GetAsyncKeyState(key) & 0x8000) == 0 && NowMs() - it->second > 1000) {
             heldModifiers_.erase(it);
             return false;
         }
@@ -67,7 +64,7 @@ void CKeyEchoFrame::TrackModifier(UINT message, UINT vk) {
     if (ModifierKeyName(vk).empty())
         return;
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
-        heldModifiers_.try_emplace(static_cast<int>(vk), clock_());
+        heldModifiers_.try_emplace(static_cast<int>(vk), NowMs());
     else if (message == WM_KEYUP || message == WM_SYSKEYUP)
         heldModifiers_.erase(static_cast<int>(vk));
 }
@@ -95,7 +92,7 @@ void CKeyEchoFrame::ClearState() {
 void CKeyEchoFrame::WatchInputMethod() {
     if (!IsWindow())
         return;
-    inputMethodWatchEnd_ = clock_() + kInputMethodWatchMs;
+    inputMethodWatchEnd_ = NowMs() + kInputMethodWatchMs;
     if (!inputMethodWatched_)
         inputMethodWatched_ = ArmTimer(kInputMethodTimer, 100) != FALSE;
 }
@@ -176,7 +173,7 @@ void CKeyEchoFrame::OnMouseEvent(UINT message, POINT point) {
         if (message == WM_MOUSEMOVE) {
             if (!switches.moves)
                 return;
-            const std::uint64_t now = clock_();
+            const std::uint64_t now = NowMs();
             if (lastMoveEcho_ != 0 && !AdmitMoveEcho(now, lastMoveEcho_))
                 return;
             lastMoveEcho_ = now;
@@ -272,7 +269,7 @@ void CKeyEchoFrame::Submit(const KeyEchoEvent& event) {
     try {
         if (IsScreenshotBusy(screenshotOverlay_) || !surface_ || popup_.Window() == nullptr)
             return;
-        const Translator& language = WindowTexts();
+        const Translator& language = texts_;
         BOOL animate = TRUE;
         if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))
             animate = TRUE;
@@ -313,7 +310,7 @@ void CKeyEchoFrame::OnTimer(UINT_PTR id) {
             Log("[KeyEcho] overlay hidden");
         } else if (id == kInputMethodTimer) {
             PollInputMethod();
-            if (!visible && clock_() >= inputMethodWatchEnd_) {
+            if (!visible && NowMs() >= inputMethodWatchEnd_) {
                 KillTimer(Handle(), kInputMethodTimer);
                 inputMethodWatched_ = false;
             }

@@ -15,6 +15,8 @@
 
 #include "overlays/keyecho/key_echo_frame_map_win.h"
 #include "actions/commands/screenshot_start.h"
+#include "app/i18n/translator.h"
+#include "base/steady_clock.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/keyecho/key_echo_decisions.h"
 #include "overlays/keyecho/key_echo_entries.h"
@@ -41,9 +43,8 @@ bool IsFocusedPasswordField();
 
 // What the key echo frame reads from the rest of the program.
 struct KeyEchoFrameLinks {
-    using Clock = std::uint64_t (*)();
-    // The tick clock (null: the system's; tests step their own).
-    Clock clock = nullptr;
+    // The frame's and its surface's timing (tests step their own); it outlives the frame.
+    const base::SteadyClock* clock = &base::SystemSteadyClock();
     // The pause state of the program (empty: never paused).
     std::function<bool()> paused;
 };
@@ -56,10 +57,10 @@ public:
     // a click, which is how the user switches it; otherwise the frame sleeps.
     static constexpr std::uint64_t kInputMethodWatchMs = 2000;
 
-    using Clock = KeyEchoFrameLinks::Clock;
-
-    // Nothing is echoed while the screenshot overlay, which outlives the frame, reports a capture.
-    explicit CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay, KeyEchoFrameLinks links = {});
+    // Nothing is echoed while the screenshot overlay, which outlives the frame, reports a capture. texts:
+    // the input method's labels (they outlive the frame).
+    CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay, const Translator& texts,
+                  KeyEchoFrameLinks links = {});
     ~CKeyEchoFrame() override;
 
     void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags);
@@ -99,10 +100,12 @@ private:
     KeyEchoEvent PointerEvent(int kind, POINT point) const;
     void Fail(const char* what, const std::exception* error);
 
+    std::uint64_t NowMs() const { return static_cast<std::uint64_t>(clock_.SteadyMs()); }
     void TrackModifier(UINT message, UINT virtualKey);
     void WatchInputMethod();
 
     const ScreenshotOverlayServices& screenshotOverlay_;
+    const Translator& texts_;
     // Modifiers held as the hook's own events tell it (virtual key -> tick of its key down).
     std::map<int, std::uint64_t> heldModifiers_;
     UINT pendingModifier_ = 0;
@@ -113,15 +116,16 @@ private:
     std::shared_ptr<KeyEchoSurface> surface_;
     RECT committed_{};
     std::string positionNote_;
-    Clock clock_;
+    const base::SteadyClock& clock_;
     std::function<bool()> paused_;
 };
 
 // The hub's key echo slot.
 class KeyEchoFeatureWindow : public FrameSlot<CKeyEchoFrame> {
 public:
-    KeyEchoFeatureWindow(const ScreenshotOverlayServices& screenshotOverlay, KeyEchoFrameLinks links)
-        : FrameSlot<CKeyEchoFrame>(kOverlayStyle, kOverlayExStyle, screenshotOverlay, std::move(links)) {}
+    KeyEchoFeatureWindow(const ScreenshotOverlayServices& screenshotOverlay, const Translator& texts,
+                         KeyEchoFrameLinks links)
+        : FrameSlot<CKeyEchoFrame>(kOverlayStyle, kOverlayExStyle, screenshotOverlay, texts, std::move(links)) {}
     bool IsShowing() const override { return frame.visible; }
     void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags) override {
         frame.OnKeyboardEvent(message, virtualKey, scanCode, flags);

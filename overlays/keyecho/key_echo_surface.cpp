@@ -1,24 +1,13 @@
 #include "overlays/keyecho/key_echo_surface.h"
 
-#include <chrono>
 #include <exception>
 
 #include "app/util/debug_log.h"
 #include "overlays/keyecho/key_echo_paint.h"
 
 namespace quorv {
-namespace {
-
-std::uint64_t SteadyTicks() {
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
-
-}  // namespace
-
-KeyEchoSurface::KeyEchoSurface(Clock clock)
-    : clock_(clock != nullptr ? clock : &SteadyTicks), animation_(std::make_shared<lumo::AnimationController>(1000)) {
+KeyEchoSurface::KeyEchoSurface(const base::SteadyClock& clock)
+    : clock_(clock), animation_(std::make_shared<lumo::AnimationController>(1000)) {
     debugName = "KeyEchoSurface";
     bindAnimation(*animation_);
 }
@@ -29,7 +18,7 @@ KeyEchoSurface::~KeyEchoSurface() {
 
 void KeyEchoSurface::Submit(const KeyEchoEvent& event, const KeyEchoStyle& style) {
     style_ = style;
-    const std::uint64_t now = clock_();
+    const std::uint64_t now = NowMs();
     entries_.Expire(now);
     if (event.kind != KeyEchoEvent::kNone) {
         entries_.Add(event, now, style_.displayDurationMs);
@@ -48,7 +37,7 @@ void KeyEchoSurface::Submit(const KeyEchoEvent& event, const KeyEchoStyle& style
 
 void KeyEchoSurface::Tick() {
     try {
-        entries_.Expire(clock_());
+        entries_.Expire(NowMs());
         markNeedsRepaint();
         if (entries_.Empty()) {
             animation_->stop();
@@ -69,7 +58,7 @@ void KeyEchoSurface::onUnmount() {
 
 void KeyEchoSurface::onPaint(lumo::Canvas* canvas) {
     if (canvas != nullptr) {
-        PaintKeyEcho(*canvas, entries_, style_, width, height, clock_(), &sprites_);
+        PaintKeyEcho(*canvas, entries_, style_, width, height, NowMs(), &sprites_);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/steady_clock.h"
 #include "lumo/core/animation.h"
 #include "lumo/core/layout_widgets.h"
 #include "overlays/keyecho/key_cap_sprites.h"
@@ -15,10 +16,8 @@ namespace quorv {
 
 class KeyEchoSurface : public lumo::Container {
 public:
-    // Milliseconds of the tick count (the system's by default; tests step their own).
-    using Clock = std::uint64_t (*)();
-
-    explicit KeyEchoSurface(Clock clock = nullptr);
+    // clock: the entries' timing (tests step their own); it outlives the surface.
+    explicit KeyEchoSurface(const base::SteadyClock& clock = base::SystemSteadyClock());
     ~KeyEchoSurface() override;
 
     // Stores the style, adds the event (kind 0 adds nothing) and runs the animation for 2·d + 500 ms.
@@ -34,7 +33,9 @@ public:
 private:
     void Tick();
 
-    Clock clock_;
+    std::uint64_t NowMs() const { return static_cast<std::uint64_t>(clock_.SteadyMs()); }
+
+    const base::SteadyClock& clock_;
     KeyEchoEntries entries_;
     KeyEchoStyle style_;
     std::shared_ptr<lumo::AnimationController> animation_;

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
-#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
@@ -31,7 +30,8 @@ bool OnWindowThread(HWND window) {
 
 }  // namespace
 
-CSelectionToolbarFrame::CSelectionToolbarFrame(ActionRunner runner) : runner_(std::move(runner)) {}
+CSelectionToolbarFrame::CSelectionToolbarFrame(ActionRunner runner, const Translator& texts)
+    : runner_(std::move(runner)), texts_(texts) {}
 CSelectionToolbarFrame::~CSelectionToolbarFrame() = default;
 
 QUORV_WINDOW_CLASS(CSelectionToolbarFrame, L"Quorv_SelectionToolbar")
@@ -117,7 +117,7 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     const std::uint64_t generation = ++generation_;
 
     const ThemePalette palette("selection_toolbar");
-    const Translator& language = WindowTexts();
+    const Translator& language = texts_;
     std::vector<ToolbarButtonView> views;
     buttonActions_.clear();
     for (const ToolbarButton& button : buttons) {
@@ -205,9 +205,10 @@ bool SelectionToolbarFeatureWindow::ContainsPoint(POINT point) const {
     return frame.IsShown() && PtInRect(&rect, point);
 }
 
-void InstallSelectionToolbar(CInteractionFrame& hub, CSelectionToolbarFrame::ActionRunner runner) {
+void InstallSelectionToolbar(CInteractionFrame& hub, CSelectionToolbarFrame::ActionRunner runner,
+                             const Translator& texts) {
     hub.SetFeatureWindow(HubFeature::SelectionToolbar,
-                         std::make_unique<SelectionToolbarFeatureWindow>(std::move(runner)));
+                         std::make_unique<SelectionToolbarFeatureWindow>(std::move(runner), texts));
 }
 
 }  // namespace quorv

@@ -16,6 +16,7 @@
 
 #include "app/context/action_context.h"
 #include "app/frames/window_impl_win.h"
+#include "app/i18n/translator.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/popup/lumo_popup.h"
 
@@ -30,8 +31,9 @@ public:
     // Queues an action's script with its context; returns without waiting.
     using ActionRunner = std::function<void(const std::string& script, const ActionContext& context)>;
 
-    // runner: where the buttons' actions go (empty: they do nothing).
-    explicit CSelectionToolbarFrame(ActionRunner runner);
+    // runner: where the buttons' actions go (empty: they do nothing); texts: the buttons' names (they
+    // outlive the frame).
+    CSelectionToolbarFrame(ActionRunner runner, const Translator& texts);
     ~CSelectionToolbarFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -64,6 +66,7 @@ private:
     void RunAction(const std::string& name, const ActionContext& context);
 
     ActionRunner runner_;
+    const Translator& texts_;
     LumoPopup popup_;
     std::shared_ptr<ToolbarSurface> surface_;
     std::vector<std::string> buttonActions_;
@@ -76,15 +79,16 @@ private:
 // The hub's selection toolbar slot: a click inside the card keeps the toolbar.
 class SelectionToolbarFeatureWindow : public FrameSlot<CSelectionToolbarFrame> {
 public:
-    explicit SelectionToolbarFeatureWindow(CSelectionToolbarFrame::ActionRunner runner)
-        : FrameSlot<CSelectionToolbarFrame>(WS_POPUP, WS_EX_TOOLWINDOW, std::move(runner)) {}
+    SelectionToolbarFeatureWindow(CSelectionToolbarFrame::ActionRunner runner, const Translator& texts)
+        : FrameSlot<CSelectionToolbarFrame>(WS_POPUP, WS_EX_TOOLWINDOW, std::move(runner), texts) {}
     bool IsShowing() const override { return frame.IsShown(); }
     void Close() override { frame.Close(); }
     bool ContainsPoint(POINT point) const override;
     void ShowTextToolbar(const std::string& text, POINT point) override { frame.ShowTextToolbar(text, point); }
 };
 
-// Fills the hub's selection toolbar slot; runner queues the buttons' actions.
-void InstallSelectionToolbar(CInteractionFrame& hub, CSelectionToolbarFrame::ActionRunner runner);
+// Fills the hub's selection toolbar slot; runner queues the buttons' actions, texts names them.
+void InstallSelectionToolbar(CInteractionFrame& hub, CSelectionToolbarFrame::ActionRunner runner,
+                             const Translator& texts);
 
 }  // namespace quorv

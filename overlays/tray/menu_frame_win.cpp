@@ -66,17 +66,12 @@ void LogMenuFailure(const std::exception* error) {
 
 }  // namespace
 
-CMenuFrame& CMenuFrame::Instance() {
-    static CMenuFrame frame;
-    return frame;
-}
-
 MainWindowCommands* CMenuFrame::MainWindow() {
     MainWindowCommands* window = InstalledMainWindow();
     return window != nullptr && window->WindowHandle() != nullptr ? window : nullptr;
 }
 
-CMenuFrame::CMenuFrame() {
+CMenuFrame::CMenuFrame(const Translator& texts) : texts_(texts) {
     notifyIcon_ = [](DWORD message, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(message, data); };
 }
 

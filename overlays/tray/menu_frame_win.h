@@ -17,6 +17,7 @@
 
 #include "actions/commands/window_tray.h"
 #include "app/frames/window_impl_win.h"
+#include "app/i18n/translator.h"
 #include "app/runtime/main_window_commands.h"
 #include "overlays/popup/lumo_popup.h"
 #include "overlays/tray/tray_layout.h"
@@ -48,12 +49,12 @@ public:
         HWND window = nullptr;
     };
 
-    static CMenuFrame& Instance();
     // The installed main window once its window exists (its WM_CLOSE ends the program), else null:
     // the icon's and the menu's commands need it.
     static MainWindowCommands* MainWindow();
 
-    CMenuFrame();
+    // texts: the menu's rows (they outlive the frame).
+    explicit CMenuFrame(const Translator& texts);
     ~CMenuFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -114,6 +115,7 @@ private:
     NOTIFYICONDATAW WindowIconRecord(std::uint32_t iconId, HWND window) const;
     bool TrayIconHidden() const;
 
+    const Translator& texts_;
     LumoPopup menuPopup_;
     std::function<void(bool paused, bool startWithWindows)> menuState_;
     NOTIFYICONDATAW mainIcon_{};

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "app/i18n/window_texts.h"
 #include "app/util/debug_log.h"
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
@@ -101,9 +100,8 @@ std::shared_ptr<LumoMenuRow> MakeRow(TrayMenuRow row, const std::string& text, c
 
 }  // namespace
 
-TrayMenuTexts TranslateTrayMenuTexts() {
+TrayMenuTexts TranslateTrayMenuTexts(const Translator& language) {
     TrayMenuTexts texts;
-    const Translator& language = WindowTexts();
     for (int i = 0; i < kTrayMenuRowCount; ++i) {
         texts[i] = language.Translate(kRowTexts[i].key, kRowTexts[i].fallback);
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <utility>
 
+#include "app/i18n/translator.h"
 #include "overlays/shared/window_message.h"
 #include "overlays/shared/menu_theme.h"
 
@@ -33,7 +34,7 @@ inline constexpr int kPauseSwitchRgb = 0xf59e0b;
 using TrayMenuTexts = std::array<std::string, kTrayMenuRowCount>;
 
 // The rows' texts in the active language.
-TrayMenuTexts TranslateTrayMenuTexts();
+TrayMenuTexts TranslateTrayMenuTexts(const Translator& language);
 // The menu width for these texts, measured in "Segoe UI" at 14.
 float MeasureTrayMenuWidth(const TrayMenuTexts& texts);
 

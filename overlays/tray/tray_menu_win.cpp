@@ -48,7 +48,7 @@ void CMenuFrame::ShowAt(POINT point) {
         window->setPosition(point.x, point.y);
 
         const MenuTheme theme;
-        const TrayMenuTexts texts = TranslateTrayMenuTexts();
+        const TrayMenuTexts texts = TranslateTrayMenuTexts(texts_);
         const float width = MeasureTrayMenuWidth(texts);
 
         MONITORINFO info{};

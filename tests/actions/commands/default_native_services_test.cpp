@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 
 namespace quorv {
@@ -41,8 +42,9 @@ TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn
     ConfigManager config;
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const auto program = FilledNativeHandlers(DefaultNativeServices(config, screenshotOverlay, features));
-    const auto builtIn = FilledNativeHandlers(BuiltInNativeServices(features));
+    const auto program =
+        FilledNativeHandlers(DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts()));
+    const auto builtIn = FilledNativeHandlers(BuiltInNativeServices(features, FallbackTexts()));
     ASSERT_EQ(program.size(), builtIn.size());
     for (std::size_t i = 0; i < program.size(); ++i) {
         EXPECT_TRUE(program[i].second) << program[i].first;

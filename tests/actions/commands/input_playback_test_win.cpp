@@ -9,6 +9,7 @@
 #include "actions/commands/default_native_services.h"
 #include "actions/native/native_actions.h"
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 #include "tests/support/marked_input_recorder_win.h"
 
@@ -42,7 +43,7 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -55,7 +56,7 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -69,7 +70,7 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -81,7 +82,7 @@ TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts());
     ActionContext context;
     NativeActions::Dispatch("mouse_move", json{100, 120}, context, program);
     POINT cursor{};

@@ -12,6 +12,7 @@
 #include "actions/native/native_actions.h"
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_clipboard_win.h"
+#include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 
 namespace quorv {
@@ -71,7 +72,7 @@ TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts());
     Utils::SetClipboardText(L"kept by the user");
     SelectedTextWindow editor(L"selected words");
     ASSERT_NE(editor.window(), nullptr);

@@ -4,6 +4,7 @@
 #include "actions/commands/default_native_services.h"
 #include "actions/native/native_actions.h"
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 
 namespace quorv {
@@ -13,7 +14,7 @@ TEST(NativeClipboardWin, SetTextThenReadItBack) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts());
     ActionContext context;
     const nlohmann::json set =
         NativeActions::Dispatch("set_clipboard", nlohmann::json::array({"h\u00e9llo \u4e16"}), context, program);

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <string>
 
+#include "app/i18n/window_texts.h"
 #include "app/util/utils_input.h"
 #include "input/hooks/hook_links.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/hook_test_support_win.h"
+#include "input/triggers/action_text.h"
 
 namespace quorv {
 
@@ -71,7 +74,9 @@ protected:
         return InputManager::LowLevelKeyboardProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&info));
     }
 
-    InputManager& manager = InputManager::Instance();
+    std::atomic<bool> selectionPending{false};
+    ActionTextEffects actionTexts;
+    InputManager manager{selectionPending, actionTexts, FallbackTexts()};
     RecordingWindow hub;
 };
 
@@ -115,6 +120,28 @@ TEST_F(InputManagerWine, TypedKeyIsReportedWithItsPacking) {
     EXPECT_EQ(keys[0].lParam, 0x00001E41);
     EXPECT_EQ(keys[1].wParam, static_cast<WPARAM>(WM_SYSKEYUP));
     EXPECT_EQ(keys[1].lParam, 0x008138A5);
+}
+
+TEST_F(InputManagerWine, TheProceduresServeTheManagerWhoseHooksRun) {
+    testing::ForegroundWindow foreground;
+    ASSERT_EQ(GetForegroundWindow(), foreground.Handle());
+    std::atomic<bool> otherSelection{false};
+    InputManager other{otherSelection, actionTexts, FallbackTexts()};
+    RecordingWindow otherHub;
+    other.Start(otherHub.Handle());
+    EXPECT_EQ(Key(WM_KEYDOWN, 0x41, 0x1E), 0);
+    other.Stop();
+    EXPECT_EQ(Key(WM_KEYDOWN, 0x42, 0x30), 0) << "no hooks run: the key is passed on";
+    manager.Start(hub.Handle());
+    EXPECT_EQ(Key(WM_KEYDOWN, 0x43, 0x2E), 0);
+    ASSERT_TRUE(otherHub.Flush());
+    ASSERT_TRUE(hub.Flush());
+    const auto otherKeys = otherHub.MessagesOf(kHookMsgKey);
+    ASSERT_EQ(otherKeys.size(), 1u);
+    EXPECT_EQ(otherKeys[0].lParam & 0xFF, 0x41);
+    const auto keys = hub.MessagesOf(kHookMsgKey);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].lParam & 0xFF, 0x43);
 }
 
 TEST_F(InputManagerWine, NothingIsReportedWhilePausedOrInjected) {
@@ -271,8 +298,8 @@ protected:
         folder_ = buffer;
     }
     void TearDown() override {
-        InputManager::Instance().Stop();
-        InputManager::Instance().SetPaused(false);
+        manager.Stop();
+        manager.SetPaused(false);
     }
 
     void Signal(const char* name) {
@@ -283,6 +310,9 @@ protected:
     }
 
     std::string folder_;
+    std::atomic<bool> selectionPending{false};
+    ActionTextEffects actionTexts;
+    InputManager manager{selectionPending, actionTexts, FallbackTexts()};
 };
 
 bool HasKey(const RecordingWindow& hub, DWORD vk, WPARAM message) {
@@ -307,7 +337,6 @@ TEST_F(InputHooksXInput, TypedKeysReachTheHubUnlessPausedOrOurOwn) {
     KeyboardObserver observer;  // installed first: sees each key after the program's hook
     testing::ForegroundWindow foreground;
     RecordingWindow hub;
-    InputManager& manager = InputManager::Instance();
     manager.Start(hub.Handle());
     ASSERT_NE(HookThreadId(manager), 0u);
     Signal("ready");

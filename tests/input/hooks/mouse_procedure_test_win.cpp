@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 
+#include "app/i18n/window_texts.h"
 #include "app/util/utils_input.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/hook_test_support_win.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/mouse_links.h"
+#include "input/triggers/action_text.h"
 
 namespace quorv {
 namespace {
@@ -44,7 +47,9 @@ protected:
         return InputManager::LowLevelMouseProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&info));
     }
 
-    InputManager& manager = InputManager::Instance();
+    std::atomic<bool> selectionPending{false};
+    ActionTextEffects actionTexts;
+    InputManager manager{selectionPending, actionTexts, FallbackTexts()};
     ForegroundWindow front;
     RecordingWindow hub;
     int x = 0;

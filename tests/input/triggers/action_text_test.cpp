@@ -124,29 +124,39 @@ TEST(RunActionByName, FailsWithoutRunnerOrActionList) {
     EXPECT_TRUE(runner.scripts.empty());
 }
 
-TEST(ActionText, BrightnessRunsThroughTheInstalledRunner) {
-    EXPECT_FALSE(RunInstalledBrightnessCommand("BRIGHTNESS_UP", 5));  // none installed
+TEST(ActionText, ProgramEffectsRunBrightnessThroughTheRunnerTheyAreGiven) {
     std::vector<std::string> calls;
-    SetBrightnessCommandRunner([&](const std::string& name, int step) {
+    const ActionTextEffects effects = ProgramActionTextEffects([&](const std::string& name, int step) {
         calls.push_back(name + " " + std::to_string(step));
         return true;
     });
-    EXPECT_TRUE(RunInstalledBrightnessCommand("BRIGHTNESS_UP", 5));
-    SetBrightnessCommandRunner(nullptr);
-    EXPECT_EQ(calls, std::vector<std::string>{"BRIGHTNESS_UP 5"});
+    EXPECT_TRUE(ExecuteActionText("brightness_up", effects));
+    EXPECT_TRUE(ExecuteActionText("brightness_max", effects));
+    EXPECT_EQ(calls, (std::vector<std::string>{"BRIGHTNESS_UP 5", "BRIGHTNESS_MAX 5"}));
+
+    const ActionTextEffects without = ProgramActionTextEffects(nullptr);
+    ASSERT_TRUE(without.runBrightnessCommand);
+    EXPECT_FALSE(without.runBrightnessCommand("BRIGHTNESS_UP", 5)) << "no runner: logged, nothing done";
 }
 
 TEST(ActionText, HandingOverFailsWithoutTheUiThread) {
     // No main window runs here, so nothing can be posted.
-    EXPECT_FALSE(PostDeferredAction("volume_up"));
+    RecordedEffects recorded;
+    const ActionTextEffects effects = recorded.Make();
+    EXPECT_FALSE(PostDeferredAction("volume_up", effects));
+    EXPECT_TRUE(recorded.log.empty());
 }
 
-TEST(ActionText, FillsTheMainWindowSeam) {
+TEST(ActionText, FillsTheMainWindowSeamWithTheEffectsItIsGiven) {
     AppServices services;
     EXPECT_FALSE(services.executeActionText.IsBuilt());
-    WireActionTexts(services);
+    RecordedEffects recorded;
+    const ActionTextEffects effects = recorded.Make();
+    WireActionTexts(services, effects);
     EXPECT_TRUE(services.executeActionText.IsBuilt());
     services.executeActionText("none");  // does nothing
+    services.executeActionText("volume_down");
+    EXPECT_EQ(recorded.log, std::vector<std::string>{"volume -2"});
 }
 
 }  // namespace

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
+#include "app/i18n/window_texts.h"
 #include "input/hooks/alt_shortcut_system_win.h"
+#include "input/hooks/input_manager_win.h"
 #include "input/hooks/window_probes_win.h"
+#include "input/triggers/action_text.h"
 #include "input/triggers/monitor_queries.h"
 
 namespace quorv {
@@ -59,7 +63,11 @@ MouseEvent WinEv(MouseMessage message, int x, int y) {
 struct AltDragWine : ::testing::Test {
     void TearDown() override { RestoreSystemCursors(); }
     HookState state;
-    AltShortcutSystem& system = HookAltShortcutSystem();
+    std::atomic<bool> selectionPending{false};
+    ActionTextEffects actionTexts;
+    InputManager manager{selectionPending, actionTexts, FallbackTexts()};
+    std::unique_ptr<AltShortcutSystem> hookSystem = MakeHookAltShortcutSystem(manager);
+    AltShortcutSystem& system = *hookSystem;
 };
 
 TEST_F(AltDragWine, AltLeftDragMovesTheWindow) {

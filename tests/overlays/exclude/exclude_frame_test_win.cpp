@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/util/utils_window_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
@@ -32,6 +33,8 @@ bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
 // The dialog with the configuration store and the tips kept in memory.
 class TestExcludeFrame : public CExcludeFrame {
 public:
+    TestExcludeFrame() : CExcludeFrame(FallbackTexts()) {}
+
     nlohmann::json config = {{"global", {{"exclude", nlohmann::json::array()}}}};
     bool saveFails = false;
     std::vector<std::string> tips;

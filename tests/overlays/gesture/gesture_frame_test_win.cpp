@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_messages.h"
 #include "lumo/platform/win32_window.h"
@@ -29,10 +30,7 @@ struct RecordingHost : GestureActionHost {
     void PostSettingsMessage(const nlohmann::json& message) override { messages.push_back(message); }
 };
 
-std::uint64_t g_gestureNow = 1'000'000;
-std::uint64_t FakeGestureNow() {
-    return g_gestureNow;
-}
+base::ManualSteadyClock gestureClock{1'000'000 * base::kNanosecondsPerMs};
 
 nlohmann::json TestConfig(int stationaryMs, bool addMode) {
     return {{"gesture",
@@ -46,7 +44,7 @@ nlohmann::json TestConfig(int stationaryMs, bool addMode) {
 struct GestureFrameFixture : ::testing::Test {
     GestureMatch rules;
     RecordingHost host;
-    CGestureFrame frame{rules, host, &FakeGestureNow};
+    CGestureFrame frame{rules, host, FallbackTexts(), gestureClock};
 
     void SetUp() override {
         Configure(0, false);
@@ -70,7 +68,7 @@ struct GestureFrameFixture : ::testing::Test {
     void DrawRight(int x, int y, int steps) {
         Phase(GesturePhase::Begin, x, y);
         for (int i = 1; i <= steps; ++i) {
-            g_gestureNow += 20;
+            gestureClock.AdvanceMs(20);
             Phase(GesturePhase::Move, x + 20 * i, y);
         }
     }
@@ -140,7 +138,7 @@ TEST_F(GestureFrameFixture, HoldingStillCancelsTheStroke) {
     Configure(1000, false);
     DrawRight(100, 300, 8);
     ASSERT_TRUE(frame.OverlayShown());
-    g_gestureNow += 1000;  // a second without a stored point when the stationary timer next looks
+    gestureClock.AdvanceMs(1000);  // a second without a stored point when the stationary timer next looks
     const DWORD deadline = GetTickCount() + 5000;
     while (frame.Stroke().Active() && GetTickCount() < deadline) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
@@ -155,7 +153,7 @@ TEST_F(GestureFrameFixture, AnUnknownStrokeInAddModeOffersItsPath) {
     Configure(0, true);
     Phase(GesturePhase::Begin, 400, 300);
     for (int i = 1; i <= 8; ++i) {
-        g_gestureNow += 20;
+        gestureClock.AdvanceMs(20);
         Phase(GesturePhase::Move, 400, 300 - 20 * i);  // up: not a known shape here
     }
     Phase(GesturePhase::End, 400, 140);
@@ -202,7 +200,7 @@ TEST(GestureSlot, GesturesOffThenOnRecreatesTheWindow) {
     GestureMatch rules;
     RecordingHost host;
     CInteractionFrame hub;
-    auto slot = std::make_unique<GestureFeatureWindow>(rules, host);
+    auto slot = std::make_unique<GestureFeatureWindow>(rules, host, FallbackTexts());
     GestureFeatureWindow* gesture = slot.get();
     hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
     ConfigManager::Instance().Set("", {{"gesture", {{"enabled", true}}}});
@@ -224,7 +222,7 @@ TEST(GestureSlot, AClosedGestureWindowComesBackAtTheNextPhase) {
     GestureMatch rules;
     RecordingHost host;
     CInteractionFrame hub;
-    auto slot = std::make_unique<GestureFeatureWindow>(rules, host);
+    auto slot = std::make_unique<GestureFeatureWindow>(rules, host, FallbackTexts());
     GestureFeatureWindow* gesture = slot.get();
     hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
     ConfigManager::Instance().Set("", {{"gesture", {{"enabled", true}}}});

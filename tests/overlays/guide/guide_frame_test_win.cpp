@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "input/hooks/window_role.h"
 #include "lumo/platform/win32_window.h"
@@ -15,7 +16,7 @@ namespace quorv {
 namespace {
 
 struct GuideFrameFixture : ::testing::Test {
-    CGuideFrame frame;
+    CGuideFrame frame{FallbackTexts()};
 
     void SetUp() override {
         ResourceManager::Instance().Load();

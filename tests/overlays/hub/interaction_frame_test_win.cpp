@@ -15,7 +15,6 @@
 #include "base/steady_clock.h"
 #include "input/hooks/hook_event_text.h"
 #include "input/hooks/hook_messages.h"
-#include "input/hooks/input_manager_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "overlays/hub/recording_stats_sink.h"
 #include "overlays/message_pump_win.h"
@@ -256,7 +255,7 @@ TEST_F(HubFixture, DoubleCtrlCPostsOneSelectionThatTheToolbarShows) {
     if (IsForegroundWindowExcluded()) {
         GTEST_SKIP() << "the foreground window counts as excluded on this desktop";
     }
-    std::atomic<bool>& pending = InputManager::Instance().SelectionPending();
+    std::atomic<bool>& pending = hub.SelectionPending();
     pending = false;
     HWND window = hub.Handle();
     auto key = [window](UINT message, std::uint32_t vk) {

@@ -135,14 +135,9 @@ TEST_F(KeyEchoSettings, APositionThatIsNotANumberReadsAsItsDefault) {
     EXPECT_TRUE(note.empty());
 }
 
-std::uint64_t g_now = 0;
-std::uint64_t FakeNow() {
-    return g_now;
-}
-
 TEST(KeyEchoSurface, SubmitAddsEventsAndRunsTheAnimation) {
-    g_now = 7'000'000;
-    auto surface = std::make_shared<KeyEchoSurface>(&FakeNow);
+    base::ManualSteadyClock clock{7'000'000 * base::kNanosecondsPerMs};
+    auto surface = std::make_shared<KeyEchoSurface>(clock);
     KeyEchoStyle style;
     style.displayDurationMs = 1000;
     surface->Submit({KeyEchoEvent::kNone, "", 0, 0, 0}, style);
@@ -155,9 +150,9 @@ TEST(KeyEchoSurface, SubmitAddsEventsAndRunsTheAnimation) {
     surface->Submit({KeyEchoEvent::kClick, "left", 0.5f, 0.5f, 0}, style);
     ASSERT_EQ(surface->Entries().groups.size(), 1u);
     EXPECT_EQ(surface->Entries().groups[0].labels[0], "hi");
-    EXPECT_EQ(surface->Entries().groups[0].end, g_now + 2450);
+    EXPECT_EQ(surface->Entries().groups[0].end, 7'000'000u + 2450);
     EXPECT_EQ(surface->Entries().pointers.size(), 1u);
-    g_now += 2450;
+    clock.AdvanceMs(2450);
     surface->Submit({KeyEchoEvent::kNone, "", 0, 0, 0}, style);
     EXPECT_TRUE(surface->Entries().Empty()) << "expired at its end tick";
 }

@@ -10,22 +10,20 @@
 
 #include "actions/commands/screenshot_start.h"
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
 
 namespace quorv {
 namespace {
 
-std::uint64_t g_keyEchoNow = 5'000'000;
-std::uint64_t FakeKeyEchoNow() {
-    return g_keyEchoNow;
-}
+base::ManualSteadyClock keyEchoClock{5'000'000 * base::kNanosecondsPerMs};
 
 // A frame whose surface hand-over, input method and keyboard are the test's.
 class RecordingKeyEchoFrame : public CKeyEchoFrame {
 public:
     explicit RecordingKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay)
-        : CKeyEchoFrame(screenshotOverlay, {&FakeKeyEchoNow, [this] { return paused; }}) {}
+        : CKeyEchoFrame(screenshotOverlay, FallbackTexts(), {&keyEchoClock, [this] { return paused; }}) {}
 
     std::vector<KeyEchoEvent> events;
     std::vector<KeyEchoStyle> styles;
@@ -154,10 +152,10 @@ TEST_F(KeyEchoFrameFixture, MovesAreThinnedAndClicksCarryTheirButton) {
     frame.OnMouseEvent(WM_MOUSEMOVE, {100, 100});
     if (PopupMissing())
         GTEST_SKIP() << "no toolkit popup here";
-    g_keyEchoNow += 10;
+    keyEchoClock.AdvanceMs(10);
     frame.OnMouseEvent(WM_MOUSEMOVE, {110, 100});
     EXPECT_EQ(frame.events.size(), 1u) << "10 ms apart: one dot";
-    g_keyEchoNow += 30;
+    keyEchoClock.AdvanceMs(30);
     frame.OnMouseEvent(WM_MOUSEMOVE, {120, 100});
     EXPECT_EQ(frame.events.size(), 2u) << "30 ms later: a second dot";
     frame.events.clear();
@@ -234,10 +232,10 @@ TEST_F(KeyEchoFrameFixture, TheInputMethodIsPolledOnlyWhileShownOrJustAfterInput
     frame.Tap('A', kScanA);
     EXPECT_TRUE(frame.InputMethodWatched()) << "a key may have switched it";
     frame.visible = false;  // as after the hide timer
-    g_keyEchoNow += CKeyEchoFrame::kInputMethodWatchMs - 1;
+    keyEchoClock.AdvanceMs(CKeyEchoFrame::kInputMethodWatchMs - 1);
     frame.OnTimer(CKeyEchoFrame::kInputMethodTimer);
     EXPECT_TRUE(frame.InputMethodWatched());
-    g_keyEchoNow += 1;
+    keyEchoClock.AdvanceMs(1);
     frame.OnTimer(CKeyEchoFrame::kInputMethodTimer);
     EXPECT_FALSE(frame.InputMethodWatched()) << "the watch ended with nothing shown";
     Configure({{"show_input_method", false}});

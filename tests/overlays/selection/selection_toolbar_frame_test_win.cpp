@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/startup_log_capture.h"
 #include "app/util/text_conversion.h"
@@ -44,8 +45,9 @@ nlohmann::json ToolbarConfig(bool withActions = true) {
 struct ToolbarFrameFixture : ::testing::Test {
     std::vector<RunRecord> runs;
     CSelectionToolbarFrame frame{[this](const std::string& script, const ActionContext& context) {
-        runs.push_back({script, context});
-    }};
+                                     runs.push_back({script, context});
+                                 },
+                                 FallbackTexts()};
     const POINT point{400, 300};
 
     void SetUp() override {
@@ -209,7 +211,7 @@ TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeeps
     HubTestHost host;
     CInteractionFrame hub;
     hub.SetHost(&host);
-    auto slot = std::make_unique<SelectionToolbarFeatureWindow>(nullptr);
+    auto slot = std::make_unique<SelectionToolbarFeatureWindow>(nullptr, FallbackTexts());
     CSelectionToolbarFrame& toolbar = slot->frame;
     hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(slot));
     ASSERT_TRUE(hub.Create());

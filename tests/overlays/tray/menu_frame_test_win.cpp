@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/util/tray_hidden_windows_win.h"
 #include "input/hooks/window_probes_win.h"
@@ -183,7 +184,7 @@ protected:
     FakeMainWindow host;
     CloseCountingWindow main;
     std::deque<CloseCountingWindow> targets;
-    CMenuFrame frame;
+    CMenuFrame frame{FallbackTexts()};
 };
 
 TEST_F(MenuFrameTest, CreationAddsTheRunningIcon) {
@@ -683,7 +684,7 @@ TEST(TrayCrashRescue, ACrashAfterHidingAnotherProgramsWindowShowsItAgain) {
             // Error reports stay off: hiding the window alone puts the crash filter in place.
             SetUnhandledExceptionFilter(&ExitAfterCrash);
             RecordingShell shell;
-            CMenuFrame frame;
+            CMenuFrame frame{FallbackTexts()};
             frame.SetNotifyIcon(shell.Call());
             if (frame.CreateTrayWindow() == nullptr)
                 ExitProcess(3);
