@@ -31,7 +31,8 @@ bool OnWindowThread(HWND window) {
 
 }  // namespace
 
-CSelectionToolbarFrame::CSelectionToolbarFrame(ActionRunner runner) : runner_(std::move(runner)) {}
+CSelectionToolbarFrame::CSelectionToolbarFrame(const ResourceManager& resources, ActionRunner runner)
+    : runner_(std::move(runner)), resources_(resources) {}
 CSelectionToolbarFrame::~CSelectionToolbarFrame() = default;
 
 QUORV_WINDOW_CLASS(CSelectionToolbarFrame, L"Quorv_SelectionToolbar")
@@ -101,7 +102,7 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     if (buttons.empty()) {
         return;
     }
-    const std::optional<ResourceView> iconFile = ResourceManager::Instance().Get(kIconFile);
+    const std::optional<ResourceView> iconFile = resources_.Get(kIconFile);
     if (!iconFile) {
         throw std::runtime_error("Missing selection toolbar icons");
     }
@@ -205,9 +206,10 @@ bool SelectionToolbarFeatureWindow::ContainsPoint(POINT point) const {
     return frame.IsShown() && PtInRect(&rect, point);
 }
 
-void InstallSelectionToolbar(CInteractionFrame& hub, CSelectionToolbarFrame::ActionRunner runner) {
+void InstallSelectionToolbar(CInteractionFrame& hub, const ResourceManager& resources,
+                             CSelectionToolbarFrame::ActionRunner runner) {
     hub.SetFeatureWindow(HubFeature::SelectionToolbar,
-                         std::make_unique<SelectionToolbarFeatureWindow>(std::move(runner)));
+                         std::make_unique<SelectionToolbarFeatureWindow>(resources, std::move(runner)));
 }
 
 }  // namespace quorv

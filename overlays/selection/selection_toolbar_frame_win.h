@@ -21,6 +21,7 @@
 
 namespace quorv {
 
+class ResourceManager;
 class ToolbarSurface;
 
 inline constexpr UINT kMsgSelectionToolbarButton = WM_APP + 0x426;
@@ -30,8 +31,9 @@ public:
     // Queues an action's script with its context; returns without waiting.
     using ActionRunner = std::function<void(const std::string& script, const ActionContext& context)>;
 
-    // runner: where the buttons' actions go (empty: they do nothing).
-    explicit CSelectionToolbarFrame(ActionRunner runner);
+    // resources: where the buttons' icons are read (they outlive the frame); runner: where the buttons'
+    // actions go (empty: they do nothing).
+    CSelectionToolbarFrame(const ResourceManager& resources, ActionRunner runner);
     ~CSelectionToolbarFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -64,6 +66,7 @@ private:
     void RunAction(const std::string& name, const ActionContext& context);
 
     ActionRunner runner_;
+    const ResourceManager& resources_;
     LumoPopup popup_;
     std::shared_ptr<ToolbarSurface> surface_;
     std::vector<std::string> buttonActions_;
@@ -76,15 +79,16 @@ private:
 // The hub's selection toolbar slot: a click inside the card keeps the toolbar.
 class SelectionToolbarFeatureWindow : public FrameSlot<CSelectionToolbarFrame> {
 public:
-    explicit SelectionToolbarFeatureWindow(CSelectionToolbarFrame::ActionRunner runner)
-        : FrameSlot<CSelectionToolbarFrame>(WS_POPUP, WS_EX_TOOLWINDOW, std::move(runner)) {}
+    SelectionToolbarFeatureWindow(const ResourceManager& resources, CSelectionToolbarFrame::ActionRunner runner)
+        : FrameSlot<CSelectionToolbarFrame>(WS_POPUP, WS_EX_TOOLWINDOW, resources, std::move(runner)) {}
     bool IsShowing() const override { return frame.IsShown(); }
     void Close() override { frame.Close(); }
     bool ContainsPoint(POINT point) const override;
     void ShowTextToolbar(const std::string& text, POINT point) override { frame.ShowTextToolbar(text, point); }
 };
 
-// Fills the hub's selection toolbar slot; runner queues the buttons' actions.
-void InstallSelectionToolbar(CInteractionFrame& hub, CSelectionToolbarFrame::ActionRunner runner);
+// Fills the hub's selection toolbar slot; resources hold the buttons' icons, runner queues their actions.
+void InstallSelectionToolbar(CInteractionFrame& hub, const ResourceManager& resources,
+                             CSelectionToolbarFrame::ActionRunner runner);
 
 }  // namespace quorv

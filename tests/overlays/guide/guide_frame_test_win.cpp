@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "app/config/config_manager.h"
-#include "app/resources/resource_manager.h"
 #include "input/hooks/window_role.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/guide/guide_content.h"
@@ -17,10 +16,7 @@ namespace {
 struct GuideFrameFixture : ::testing::Test {
     CGuideFrame frame;
 
-    void SetUp() override {
-        ResourceManager::Instance().Load();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
-    }
+    void SetUp() override { ConfigManager::Instance().Set("", nlohmann::json::object()); }
     void TearDown() override {
         if (frame.IsWindow()) {
             frame.DestroyWindow();
