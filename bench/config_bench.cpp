@@ -21,10 +21,19 @@ using nlohmann::json;
 
 void QuietConfigLog(const wchar_t*) {}
 
+// The program's resources, unpacked once.
+const quorv::ResourceManager& Resources() {
+    static const quorv::ResourceManager* resources = [] {
+        quorv::detail::SetDebugOutputForTesting(&QuietConfigLog);
+        auto* loaded = new quorv::ResourceManager();
+        loaded->Load();
+        return loaded;
+    }();
+    return *resources;
+}
+
 std::string DefaultsText() {
-    quorv::detail::SetDebugOutputForTesting(&QuietConfigLog);
-    quorv::ResourceManager::Instance().Load();
-    const auto view = quorv::ResourceManager::Instance().Get("default_config.json");
+    const auto view = Resources().Get("default_config.json");
     return view ? std::string(view->text()) : std::string("{}");
 }
 
@@ -56,12 +65,13 @@ void BM_BareParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BareParse);
 
-// Reads and parses the file and completes it from the defaults (parsed once per process).
+// Reads and parses the file and completes it from the defaults (parsed once, before the loop).
 void BM_LoadAndComplete(benchmark::State& state) {
     Folder folder;
+    const auto defaults = quorv::ConfigManager::EmbeddedDefaults(Resources());
     for (auto _ : state) {
         quorv::ConfigManager config;
-        config.Load(folder.path);
+        config.LoadWithDefaults(folder.path, defaults);
         benchmark::DoNotOptimize(config.GetSnapshot());
     }
 }
@@ -70,7 +80,7 @@ BENCHMARK(BM_LoadAndComplete);
 void BM_Set(benchmark::State& state) {
     Folder folder;
     quorv::ConfigManager config;
-    config.Load(folder.path);
+    config.Load(folder.path, Resources());
     bool dark = false;
     for (auto _ : state) {
         dark = !dark;
@@ -82,7 +92,7 @@ BENCHMARK(BM_Set);
 void BM_Merge(benchmark::State& state) {
     Folder folder;
     quorv::ConfigManager config;
-    config.Load(folder.path);
+    config.Load(folder.path, Resources());
     bool dark = false;
     for (auto _ : state) {
         dark = !dark;
@@ -95,7 +105,7 @@ BENCHMARK(BM_Merge);
 void BM_Save(benchmark::State& state) {
     Folder folder;
     quorv::ConfigManager config;
-    config.Load(folder.path);
+    config.Load(folder.path, Resources());
     for (auto _ : state) {
         config.Save();
     }

@@ -20,8 +20,9 @@ void QuietHookSettingsLog(const wchar_t*) {}
 quorv::ConfigManager& Store() {
     static quorv::ConfigManager* config = [] {
         quorv::detail::SetDebugOutputForTesting(&QuietHookSettingsLog);
-        quorv::ResourceManager::Instance().Load();
-        const auto view = quorv::ResourceManager::Instance().Get("default_config.json");
+        quorv::ResourceManager resources;
+        resources.Load();
+        const auto view = resources.Get("default_config.json");
         auto* store = new quorv::ConfigManager();
         store->Set("", nlohmann::json::parse(view ? std::string(view->text()) : std::string("{}")));
         return store;

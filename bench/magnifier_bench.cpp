@@ -62,9 +62,9 @@ void BM_PlainPreviewCopy(benchmark::State& state) {
 BENCHMARK(BM_PlainPreviewCopy)->Unit(benchmark::kMicrosecond);
 
 void OverlayFrame(benchmark::State& state, bool selected) {
-    quorv::ResourceManager::Instance().Load();
-    const std::optional<quorv::ResourceView> icons =
-        quorv::ResourceManager::Instance().Get("screenshot_toolbar_icons.json");
+    quorv::ResourceManager resources;
+    resources.Load();
+    const std::optional<quorv::ResourceView> icons = resources.Get("screenshot_toolbar_icons.json");
     if (!icons) {
         state.SkipWithError("no toolbar icons");
         return;

@@ -47,9 +47,9 @@ quorv::Utils::ImageBuffer CapturedDesktop() {
 }
 
 void BM_ScreenshotStartPath(benchmark::State& state) {
-    quorv::ResourceManager::Instance().Load();
-    const std::optional<quorv::ResourceView> icons =
-        quorv::ResourceManager::Instance().Get("screenshot_toolbar_icons.json");
+    quorv::ResourceManager resources;
+    resources.Load();
+    const std::optional<quorv::ResourceView> icons = resources.Get("screenshot_toolbar_icons.json");
     if (!icons) {
         state.SkipWithError("no toolbar icons");
         return;

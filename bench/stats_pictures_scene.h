@@ -21,8 +21,9 @@ constexpr int kStatsBenchWidth = 900;
 constexpr int kStatsBenchHeight = 560;
 
 inline nlohmann::json StatsBenchLayout() {
-    quorv::ResourceManager::Instance().Load();
-    return nlohmann::json::parse(quorv::settings::EmbeddedResources()("input_stats_keyboard.json").value());
+    quorv::ResourceManager resources;
+    resources.Load();
+    return nlohmann::json::parse(quorv::settings::EmbeddedResources(resources)("input_stats_keyboard.json").value());
 }
 
 inline nlohmann::json StatsBenchSnapshot(const nlohmann::json& layout) {

@@ -40,10 +40,13 @@ private:
 }  // namespace
 
 ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config,
-                                       ScreenshotOverlayServices& overlay) {
+                                       ScreenshotOverlayServices& overlay, const ResourceManager& resources,
+                                       SaveDialog& saves) {
     // The hub makes the frame's window with its slot's styles.
     ScreenshotFrameLinks links;
     links.createWindow = [&hub] { return hub.EnsureScreenshotFrame(); };
+    links.resources = &resources;
+    links.saves = &saves;
     ScreenshotHandOffs& handOffs = links.handOffs;
     // A pin opens through the hub at the selection (virtual-screen relative; the pin adds the origin).
     handOffs.pin = [&hub](const RECT& selection, HWND, const Utils::ImageBuffer& image, const std::wstring& name) {
@@ -72,7 +75,7 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
         return hub.OpenCropLock(target, source, selection);
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
-    CLongScreenshotFrame& longShot = WireLongScreenshot(hub);
+    CLongScreenshotFrame& longShot = WireLongScreenshot(hub, saves);
     handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const Utils::ImageBuffer& image,
                                           const std::wstring&) {
         longShot.StartOnWindowUnderCursor(selection, image);

@@ -41,8 +41,9 @@ const fs::path& Folder() {
 
 const json& Defaults() {
     static const json defaults = [] {
-        quorv::ResourceManager::Instance().Load();
-        const auto view = quorv::ResourceManager::Instance().Get("default_config.json");
+        quorv::ResourceManager resources;
+        resources.Load();
+        const auto view = resources.Get("default_config.json");
         return view ? json::parse(view->text(), nullptr, false) : json::object();
     }();
     return defaults;

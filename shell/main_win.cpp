@@ -126,9 +126,12 @@ struct ProgramObjects {
     // Configuration: the one store of the user's settings, read and written through this object.
     quorv::ConfigManager& config = quorv::ConfigManager::Instance();
 
+    // The program's embedded files and the images features register at run time.
+    quorv::ResourceManager resources;
+
     // Languages and error reports.
     quorv::TelemetryManager telemetry;
-    quorv::LanguageManager languages{quorv::ResourceManager::Instance()};
+    quorv::LanguageManager languages{resources};
 
     quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(config)}};
     quorv::RerevireDozezManager devices;
@@ -168,6 +171,12 @@ struct ProgramObjects {
     quorv::CExcludeFrame excludeDialog{languages};
     quorv::CGuideFrame guide{languages};
 
+    // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
+    // and the open pins and image editors, which save through it.
+    quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment()};
+    quorv::PinWindows pins{resources, saveDialog};
+    quorv::ImageEditors editors{resources, saveDialog};
+
     // The tray window; last, so that it goes first: its icon is removed and the windows hidden to the tray
     // are shown again before the languages and the rest go.
     quorv::CMenuFrame tray{languages};
@@ -178,7 +187,8 @@ void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& c
                            quorv::CHotkeyFrame& hotkeys, quorv::InputManager& inputHooks);
 void WireInteractionHub(quorv::AppServices& services, ProgramObjects& objects);
 void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& devices,
-                  quorv::LanguageManager& languages, quorv::InputStatsService& inputStats);
+                  quorv::LanguageManager& languages, const quorv::ResourceManager& resources,
+                  quorv::InputStatsService& inputStats);
 void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray);
 
 std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride) {
@@ -221,9 +231,11 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
                              objects.languages);
     objects.config.SetServiceHooks(std::move(configHooks));
 
-    services.loadResources.Fill([] { quorv::ResourceManager::Instance().Load(); });
+    services.loadResources.Fill([&resources = objects.resources] { resources.Load(); });
     ConfigManager& config = objects.config;
-    services.loadConfig.Fill([&config](const std::filesystem::path& folder) { config.Load(folder); });
+    services.loadConfig.Fill([&config, &resources = objects.resources](const std::filesystem::path& folder) {
+        config.Load(folder, resources);
+    });
     // The capture tools' image codecs record their failures in the error reports while these run.
     services.initTelemetry.Fill([&telemetry = objects.telemetry](const std::filesystem::path& folder) {
         telemetry.Init(folder);
@@ -270,17 +282,18 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
             quorv::Log("[Startup] the configuration problem could be shown neither as a tip nor as a balloon");
     });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
-    services.shutdownSaveDialogs.Fill([] { quorv::SaveDialog::Shutdown(); });
+    services.shutdownSaveDialogs.Fill([&saves = objects.saveDialog] { saves.Stop(); });
     WireMainFrameCommands(services, objects.config, objects.schedules, objects.actionTexts, objects.hotkeys,
                           objects.inputHooks);
     WireInteractionHub(services, objects);
-    WireSettings(services, objects.config, objects.devices, objects.languages, objects.inputStats);
+    WireSettings(services, objects.config, objects.devices, objects.languages, objects.resources, objects.inputStats);
     WireTray(services, objects.tray);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
 void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& sharing,
-                  quorv::LanguageManager& languages, quorv::InputStatsService& inputStats) {
+                  quorv::LanguageManager& languages, const quorv::ResourceManager& resources,
+                  quorv::InputStatsService& inputStats) {
     quorv::settings::SettingsDeviceRequests devices;
     devices.requestSnapshot = [&sharing](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
         sharing.RequestSnapshot(std::move(callback));
@@ -294,7 +307,7 @@ void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, qu
         inputStats.RequestSnapshot(std::move(reply));
     };
     stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
-    quorv::WireSettingsWindow(services, config, languages, std::move(devices), std::move(stats),
+    quorv::WireSettingsWindow(services, config, languages, resources, std::move(devices), std::move(stats),
                               &quorv::settings::BuildSettingsShell);
 }
 
@@ -306,28 +319,33 @@ void WireInteractionHub(quorv::AppServices& services, ProgramObjects& objects) {
     const quorv::GestureMatch& gestureRules = objects.gestureRules;
     HubHost& host = objects.hubHost;
     GestureHost& gestureHost = objects.gestureHost;
+    quorv::ResourceManager& resources = objects.resources;
+    quorv::SaveDialog& saves = objects.saveDialog;
+    quorv::PinWindows& pins = objects.pins;
+    quorv::ImageEditors& editors = objects.editors;
     hub.SetHost(&host);
     hub.SetFeatureWindow(quorv::HubFeature::Gesture,
                          std::make_unique<quorv::GestureFeatureWindow>(gestureRules, gestureHost, objects.languages));
     quorv::InstallFindMouse(hub);
     quorv::InstallCropLock(hub);
-    const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(hub, config, screenshotOverlay);
-    quorv::WirePinnedImages(hub, services);
-    quorv::WireImageEditors(hub);
+    const quorv::ScreenshotFrames screenshots =
+        quorv::WireScreenshotCapture(hub, config, screenshotOverlay, resources, saves);
+    quorv::WirePinnedImages(hub, services, pins);
+    quorv::WireImageEditors(hub, editors);
     // Scripts reach the hub's windows and the image tools through the runtime API.
     quorv::WireRuntimeApiHub(hub, runtimeApi);
     quorv::WireRuntimeApiImages(runtimeApi);
-    services.refreshHubFrames.Fill([screenshots] {
+    services.refreshHubFrames.Fill([screenshots, &pins, &editors] {
         quorv::RefreshScreenshotAppearance(screenshots);
-        quorv::RefreshPinnedImages();
-        quorv::RefreshImageEditors();
+        pins.RefreshAll();
+        editors.RefreshAll();
     });
     hub.SetFeatureWindow(quorv::HubFeature::KeyEcho,
                          std::make_unique<quorv::KeyEchoFeatureWindow>(
                              screenshotOverlay, objects.languages,
                              quorv::KeyEchoFrameLinks{.paused = [&host] { return host.IsPaused(); }}));
     quorv::InstallSelectionToolbar(
-        hub,
+        hub, resources,
         [](const std::string& script, const quorv::ActionContext& context) {
             if (quorv::InstalledLuaRunner() != nullptr)
                 quorv::InstalledLuaRunner()->RunAction(script, context);
@@ -336,9 +354,9 @@ void WireInteractionHub(quorv::AppServices& services, ProgramObjects& objects) {
     services.createInteractionHub.Fill([&hub] { hub.Create(); });
     services.applyInteractionHubSettings.Fill([&hub] { hub.ApplySettings(); });
     services.interactionHubWindow.Fill([&hub]() -> void* { return hub.Handle(); });
-    services.destroyInteractionHubWindows.Fill([&hub] {
-        quorv::DestroyPinnedImages();
-        quorv::DestroyImageEditors();
+    services.destroyInteractionHubWindows.Fill([&hub, &pins, &editors] {
+        quorv::DestroyPinnedImages(pins);
+        editors.DestroyAll();
         hub.DestroyWindows();
     });
     // The main window's tips window, first-run guide, QR code windows and exclude dialog.

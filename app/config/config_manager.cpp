@@ -113,29 +113,21 @@ void ConfigManager::RecordReport(const char* name, std::string detail) const {
     }
 }
 
-std::shared_ptr<const json> ConfigManager::EmbeddedDefaults() {
-    // Parsed once per process, once the resources hold it; every load shares the parsed document.
-    static std::mutex mutex;
-    static std::shared_ptr<const json> parsed;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (parsed) {
-        return parsed;
-    }
+std::shared_ptr<const json> ConfigManager::EmbeddedDefaults(const ResourceManager& resources) {
     try {
-        const std::optional<ResourceView> entry = ResourceManager::Instance().Get(kDefaultsEntry);
+        const std::optional<ResourceView> entry = resources.Get(kDefaultsEntry);
         if (!entry) {
             return std::make_shared<const json>(json::object());
         }
         json document = json::parse(entry->text());
-        parsed = std::make_shared<const json>(document.is_object() ? std::move(document) : json::object());
-        return parsed;
+        return std::make_shared<const json>(document.is_object() ? std::move(document) : json::object());
     } catch (...) {
         return std::make_shared<const json>(json::object());
     }
 }
 
-void ConfigManager::Load(const fs::path& dataFolder) {
-    LoadWithDefaults(dataFolder, EmbeddedDefaults());
+void ConfigManager::Load(const fs::path& dataFolder, const ResourceManager& resources) {
+    LoadWithDefaults(dataFolder, EmbeddedDefaults(resources));
 }
 
 void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, const json& defaults) {
@@ -143,6 +135,9 @@ void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, const json& def
 }
 
 void ConfigManager::LoadWithDefaults(const fs::path& dataFolder, std::shared_ptr<const json> defaults) {
+    if (!defaults || !defaults->is_object()) {
+        defaults = std::make_shared<const json>(json::object());
+    }
     dataFolder_ = dataFolder;
     configPath_ = dataFolder / kFileName;
     replaceWithoutBackup_ = false;

@@ -19,6 +19,8 @@
 
 namespace quorv {
 
+class ResourceManager;
+
 // What the last load found wrong with the user's file (paths in UTF-8): which file, why it could not be
 // used ("is not valid JSON at line 3, column 7") and where it was kept (empty when it could not be moved
 // aside).
@@ -47,10 +49,16 @@ public:
     // The hooks in place; never null (all empty until set).
     std::shared_ptr<const ConfigServiceHooks> ServiceHooks() const;
 
-    // Loads the configuration of the data folder (once, at start-up) with the embedded defaults.
-    void Load(const std::filesystem::path& dataFolder);
+    // Loads the configuration of the data folder (once, at start-up) with the defaults file of the
+    // program's resources.
+    void Load(const std::filesystem::path& dataFolder, const ResourceManager& resources);
     // The same with the given defaults document (tests, fuzzing).
     void LoadWithDefaults(const std::filesystem::path& dataFolder, const nlohmann::json& defaults);
+    // The same with defaults parsed before, shared by every load (null or a document that is not an
+    // object counts as an empty object).
+    void LoadWithDefaults(const std::filesystem::path& dataFolder, std::shared_ptr<const nlohmann::json> defaults);
+    // The parsed defaults file of the resources; an empty object when it is missing or broken.
+    static std::shared_ptr<const nlohmann::json> EmbeddedDefaults(const ResourceManager& resources);
 
     Snapshot GetSnapshot() const;
     // Counts the snapshots published so far; a reader that caches what it derived from one
@@ -93,8 +101,6 @@ public:
     std::filesystem::path DataFolder() const;
 
 private:
-    static std::shared_ptr<const nlohmann::json> EmbeddedDefaults();
-    void LoadWithDefaults(const std::filesystem::path& dataFolder, std::shared_ptr<const nlohmann::json> defaults);
     void Publish(nlohmann::json document);
     void PublishShared(Snapshot snapshot);
     bool CompareExchange(Snapshot& expected, nlohmann::json document);

@@ -20,11 +20,6 @@ std::uint32_t ReadU32(const std::vector<std::uint8_t>& bytes, std::size_t offset
 
 }  // namespace
 
-ResourceManager& ResourceManager::Instance() {
-    static ResourceManager* instance = new ResourceManager();
-    return *instance;
-}
-
 ResourceManager::ResourceManager() : dynamic_(std::make_shared<const DynamicState>()) {}
 
 void ResourceManager::Load() {

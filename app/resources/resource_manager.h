@@ -39,8 +39,6 @@ public:
         NameMap<std::shared_ptr<const std::vector<std::uint8_t>>> entries;
     };
 
-    static ResourceManager& Instance();
-
     ResourceManager();
     ResourceManager(const ResourceManager&) = delete;
     ResourceManager& operator=(const ResourceManager&) = delete;

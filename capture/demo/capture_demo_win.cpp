@@ -134,9 +134,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     HWND hwnd = static_cast<HWND>(window->nativeHandle());
     std::shared_ptr<quorv::NativeImageSurface> surface;
     try {
-        quorv::ResourceManager::Instance().Load();
-        const std::optional<quorv::ResourceView> icons =
-            quorv::ResourceManager::Instance().Get("screenshot_toolbar_icons.json");
+        quorv::ResourceManager resources;
+        resources.Load();
+        const std::optional<quorv::ResourceView> icons = resources.Get("screenshot_toolbar_icons.json");
         if (!icons)
             throw std::runtime_error("Missing screenshot toolbar icons");
         quorv::ImageToolbarModel model = quorv::BuildImageToolbarModel(icons->text(), options.dark);

@@ -56,10 +56,10 @@ const FramelessChrome& EditorChrome() {
 
 }  // namespace
 
-CImageEditorFrame::CImageEditorFrame(FinalRelease release, SaveStarter save)
-    : release_(std::move(release)), save_(std::move(save)) {
+CImageEditorFrame::CImageEditorFrame(ResourceManager& resources, SaveStarter save, FinalRelease release)
+    : resources_(resources), release_(std::move(release)), save_(std::move(save)) {
     if (!save_)
-        save_ = &SaveDialog::SaveImageAsync;
+        save_ = [](Utils::ImageBuffer, std::wstring, std::string, SaveDialog::Completion) { return false; };
 }
 
 CImageEditorFrame::~CImageEditorFrame() {
@@ -118,9 +118,9 @@ bool CImageEditorFrame::InitWithImage(const std::string& image, int width, int h
     try {
         popup_.CreateEditor(Handle(), EditorTitle());
         lumo::Win32Window* window = popup_.Window();
-        ImageToolbarModel model = BuildImageToolbarModel();
+        ImageToolbarModel model = BuildImageToolbarModel(resources_);
         dark_ = model.dark;
-        PixelImage pixels = DecodeDataUrlImage(image);
+        PixelImage pixels = DecodeDataUrlImage(image, resources_);
         const HWND own = Handle();
         const std::shared_ptr<bool> alive = alive_;
         surface_ = std::make_shared<NativeImageSurface>(
@@ -236,7 +236,7 @@ void CImageEditorFrame::RefreshAppearance() {
     if (window == nullptr || !surface_)
         return;
     try {
-        ImageToolbarModel model = BuildImageToolbarModel();
+        ImageToolbarModel model = BuildImageToolbarModel(resources_);
         dark_ = model.dark;
         SetWindowTextW(EditorWindow(), Utf8ToWide(EditorTitle()).c_str());
         window->postToRenderThread([surface = surface_, model = std::move(model)]() mutable {
@@ -337,7 +337,7 @@ void CImageEditorFrame::Release() {
     popup_.Destroy();
     surface_.reset();
     if (!resourceKey_.empty()) {
-        ResourceManager::Instance().RemoveDynamic(resourceKey_);
+        resources_.RemoveDynamic(resourceKey_);
         resourceKey_.clear();
     }
 }

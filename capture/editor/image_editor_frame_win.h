@@ -21,6 +21,7 @@
 namespace quorv {
 
 class NativeImageSurface;
+class ResourceManager;
 
 class CImageEditorFrame : public WindowImpl {
 public:
@@ -29,11 +30,13 @@ public:
     static constexpr int kIconResource = 101;
     // Called after the window's last message; the frame may be deleted by it.
     using FinalRelease = std::function<void(CImageEditorFrame*)>;
-    // Queues the save dialog for the pixels (SaveDialog::SaveImageAsync unless a test replaces it).
+    // Queues the save dialog for the pixels; false when it was refused.
     using SaveStarter = std::function<bool(Utils::ImageBuffer image, std::wstring name, std::string category,
                                            SaveDialog::Completion completion)>;
 
-    explicit CImageEditorFrame(FinalRelease release = {}, SaveStarter save = {});
+    // resources: where a local resource URL's image and the toolbar's icons are read, and the editor's
+    // private copy is removed (they outlive the frame); save: the Save command (empty: a save is refused).
+    CImageEditorFrame(ResourceManager& resources, SaveStarter save, FinalRelease release = {});
     ~CImageEditorFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -77,6 +80,7 @@ private:
     void SaveImage(Utils::ImageBuffer image);
     void ShowAgain();
 
+    ResourceManager& resources_;
     FinalRelease release_;
     SaveStarter save_;
     std::string image_;

@@ -2,17 +2,21 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
 #include "capture/editor/image_editor_frame_win.h"
 #include "capture/editor/image_editor_geometry.h"
+#include "capture/save_dialog/save_dialog.h"
 #include "capture/surface/native_image_surface.h"
 #include "overlays/hub/interaction_frame_win.h"
 
 namespace quorv {
 
-ImageEditors::ImageEditors(const base::SteadyClock& clock) : clock_(clock) {}
+ImageEditors::ImageEditors(ResourceManager& resources, SaveDialog& saves, const base::SteadyClock& clock)
+    : resources_(resources), saves_(saves), clock_(clock) {}
 
 ImageEditors::~ImageEditors() = default;
 
@@ -22,19 +26,25 @@ bool ImageEditors::Open(const std::string& image, int width, int height, int dis
     std::string source = image;
     std::string privateKey;
     if (const std::string original = LocalResourceName(image); !original.empty()) {
-        if (std::optional<ResourceView> resource = ResourceManager::Instance().Get(original);
-            resource && resource->data != nullptr) {
+        if (std::optional<ResourceView> resource = resources_.Get(original); resource && resource->data != nullptr) {
             privateKey = EditorPrivateResourceName(original, static_cast<std::uint64_t>(clock_.SteadyMs()));
-            ResourceManager::Instance().SetDynamic(
-                privateKey, std::vector<std::uint8_t>(resource->data, resource->data + resource->size));
+            resources_.SetDynamic(privateKey,
+                                  std::vector<std::uint8_t>(resource->data, resource->data + resource->size));
             source = std::string(kLocalResourceUrlPrefix) + privateKey;
         }
     }
-    auto frame = std::make_unique<CImageEditorFrame>([this](CImageEditorFrame* done) { Release(done); });
+    auto frame = std::make_unique<CImageEditorFrame>(
+        resources_,
+        [&saves = saves_](Utils::ImageBuffer pixels, std::wstring fileName, std::string category,
+                          SaveDialog::Completion completion) {
+            return saves.SaveImageAsync(std::move(pixels), std::move(fileName), std::move(category),
+                                        std::move(completion));
+        },
+        [this](CImageEditorFrame* done) { Release(done); });
     if (frame->CreateFrameWindow() == nullptr) {
         LogFormat("[ImageEditor] the editor window could not be created: {}", GetLastError());
         if (!privateKey.empty())
-            ResourceManager::Instance().RemoveDynamic(privateKey);
+            resources_.RemoveDynamic(privateKey);
         return false;
     }
     if (!frame->InitWithImage(source, width, height, privateKey, displayWidth, displayHeight, name)) {
@@ -73,24 +83,11 @@ void ImageEditors::DestroyAll() {
     }
 }
 
-ImageEditors& Editors() {
-    static ImageEditors* editors = new ImageEditors;  // lives to the end of the process
-    return *editors;
-}
-
-void WireImageEditors(CInteractionFrame& hub) {
-    hub.SetEditorOpener([](const std::string& image, int width, int height, int displayWidth, int displayHeight,
-                           const std::wstring& name) {
-        return Editors().Open(image, width, height, displayWidth, displayHeight, name);
+void WireImageEditors(CInteractionFrame& hub, ImageEditors& editors) {
+    hub.SetEditorOpener([&editors](const std::string& image, int width, int height, int displayWidth, int displayHeight,
+                                   const std::wstring& name) {
+        return editors.Open(image, width, height, displayWidth, displayHeight, name);
     });
-}
-
-void RefreshImageEditors() {
-    Editors().RefreshAll();
-}
-
-void DestroyImageEditors() {
-    Editors().DestroyAll();
 }
 
 }  // namespace quorv

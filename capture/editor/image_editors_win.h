@@ -1,7 +1,8 @@
 #pragma once
 // The open image editors: the hub's editor slot creates one frame per editor, keeps it while its window
 // lives (a frame leaves the list, and is deleted, after its window's last message), restyles every
-// editor after a settings change and closes them all at shutdown. UI thread.
+// editor after a settings change and closes them all at shutdown. Start-up owns the program's list. UI
+// thread.
 
 #include <cstddef>
 #include <memory>
@@ -14,11 +15,15 @@ namespace quorv {
 
 class CImageEditorFrame;
 class CInteractionFrame;
+class ResourceManager;
+class SaveDialog;
 
 class ImageEditors {
 public:
-    // The clock stamps the names of the editors' private copies.
-    explicit ImageEditors(const base::SteadyClock& clock = base::SystemSteadyClock());
+    // The editors read their images and icons from the resources and save through the dialog (both
+    // outlive the list); the clock stamps the names of the editors' private copies.
+    ImageEditors(ResourceManager& resources, SaveDialog& saves,
+                 const base::SteadyClock& clock = base::SystemSteadyClock());
     ~ImageEditors();
 
     // Opens an editor on the image (a PNG data URL or a local resource URL, of which the editor takes a
@@ -34,16 +39,14 @@ public:
     CImageEditorFrame* At(std::size_t index) const { return frames_[index].get(); }
 
 private:
+    ResourceManager& resources_;
+    SaveDialog& saves_;
     const base::SteadyClock& clock_;
     std::vector<std::unique_ptr<CImageEditorFrame>> frames_;
 };
 
-// The program's editors.
-ImageEditors& Editors();
-
-// Start-up, UI thread, before the hub window is created: the hub's editor slot.
-void WireImageEditors(CInteractionFrame& hub);
-void RefreshImageEditors();
-void DestroyImageEditors();
+// Start-up, UI thread, before the hub window is created: the hub's editor slot opens editors in the list
+// (which outlives the hub).
+void WireImageEditors(CInteractionFrame& hub, ImageEditors& editors);
 
 }  // namespace quorv

@@ -490,14 +490,16 @@ void CLongScreenshotFrame::HandleResult(LongScreenshotResult& result) {
             {
                 HWND self = Handle();
                 const int number = CaptureNumber();
-                const bool queued = SaveDialog::SaveImageAsync(
-                    std::move(result.image), std::move(result.fileName), std::string("long") + "_screenshot",
-                    [self, number](SaveDialog::Result outcome) {
-                        if (outcome == SaveDialog::Result::Saved && ::IsWindow(self))
-                            ShowScreenshotTip("long_screenshot.save_success", "Long screenshot saved");
-                        ::PostMessageW(self, kMsgLongCaptureSaved, outcome == SaveDialog::Result::Saved ? 1 : 0,
-                                       static_cast<LPARAM>(number));
-                    });
+                auto finished = [self, number](SaveDialog::Result outcome) {
+                    if (outcome == SaveDialog::Result::Saved && ::IsWindow(self))
+                        ShowScreenshotTip("long_screenshot.save_success", "Long screenshot saved");
+                    ::PostMessageW(self, kMsgLongCaptureSaved, outcome == SaveDialog::Result::Saved ? 1 : 0,
+                                   static_cast<LPARAM>(number));
+                };
+                const bool queued =
+                    links_.saves != nullptr &&
+                    links_.saves->SaveImageAsync(std::move(result.image), std::move(result.fileName),
+                                                 std::string("long") + "_screenshot", std::move(finished));
                 if (!queued) {
                     Log("[LongScreenshot] the save could not be queued");
                     ToFinished();
@@ -679,8 +681,9 @@ void CLongScreenshotFrame::Build() {
         throw std::runtime_error("Cannot commit long screenshot panel");
 }
 
-CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub) {
+CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, SaveDialog& saves) {
     LongScreenshotFrameLinks links;
+    links.saves = &saves;
     links.createWindow = [&hub] { return hub.EnsureLongScreenshotFrame(); };
     links.openEditor = [&hub](const std::string& image, int width, int height, int displayWidth, int displayHeight,
                               const std::wstring& name) {

@@ -29,6 +29,7 @@ class Image;
 namespace quorv {
 
 class IoWorker;
+class SaveDialog;
 
 // What the long screenshot frame is handed by its owner.
 struct LongScreenshotFrameLinks {
@@ -39,6 +40,8 @@ struct LongScreenshotFrameLinks {
     std::function<bool(const std::string& image, int width, int height, int displayWidth, int displayHeight,
                        const std::wstring& name)>
         openEditor;
+    // The Save button's dialog. Null: a save is refused (logged) and the panel stays.
+    SaveDialog* saves = nullptr;
 };
 
 class CLongScreenshotFrame : public LongScreenshotFrameMap {
@@ -158,8 +161,8 @@ public:
     void FinishCapture() override { frame.FinishCapture(true, false); }
 };
 
-// Start-up, UI thread: fills the hub's slot with a frame whose window and editor come from the hub; the
-// frame lives as long as the hub.
-CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub);
+// Start-up, UI thread: fills the hub's slot with a frame whose window and editor come from the hub and
+// whose saves go to the dialog (which outlives it); the frame lives as long as the hub.
+CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, SaveDialog& saves);
 
 }  // namespace quorv

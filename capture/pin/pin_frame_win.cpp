@@ -33,10 +33,10 @@ namespace {
 
 constexpr char kPinTheme[] = "pin";
 
-void RemoveResourceOf(const std::string& source) {
+void RemoveResourceOf(ResourceManager& resources, const std::string& source) {
     const std::string key = StripLocalResourcePrefix(source);
     if (!key.empty()) {
-        ResourceManager::Instance().RemoveDynamic(key);
+        resources.RemoveDynamic(key);
     }
 }
 
@@ -55,8 +55,13 @@ std::string StripLocalResourcePrefix(const std::string& source) {
     return {};
 }
 
-CPinFrame::CPinFrame(FinalRelease release, const Clock& clock, EditorOpener openEditor)
-    : release_(std::move(release)), clock_(&clock), openEditor_(std::move(openEditor)) {}
+CPinFrame::CPinFrame(ResourceManager& resources, SaveDialog& saves, FinalRelease release, const Clock& clock,
+                     EditorOpener openEditor)
+    : resources_(resources),
+      saves_(saves),
+      release_(std::move(release)),
+      clock_(&clock),
+      openEditor_(std::move(openEditor)) {}
 
 std::uint64_t CPinFrame::NowMs() const {
     return static_cast<std::uint64_t>(clock_->SteadyMs());
@@ -156,7 +161,7 @@ bool CPinFrame::ShowPhysical(int x, int y, int width, int height, const std::str
     KillTimer(Handle(), kTimer);
     popup_.Destroy();
     // The pin owns the resource of a local resource URL from its opening on, also when it fails.
-    RemoveResourceOf(image);
+    RemoveResourceOf(resources_, image);
     return false;
 }
 
@@ -164,8 +169,7 @@ void CPinFrame::DecodeImage(const std::string& source) {
     const std::string key = StripLocalResourcePrefix(source);
     std::vector<std::uint8_t> bytes;
     if (!key.empty()) {
-        if (std::optional<ResourceView> resource = ResourceManager::Instance().Get(key);
-            resource && resource->data != nullptr) {
+        if (std::optional<ResourceView> resource = resources_.Get(key); resource && resource->data != nullptr) {
             bytes.assign(resource->data, resource->data + resource->size);
         }
     } else if (IsPngDataUrl(source)) {
@@ -180,7 +184,7 @@ void CPinFrame::DecodeImage(const std::string& source) {
     image_ = std::move(decoded);
     source_ = source;
     if (!oldKey.empty() && oldKey != key) {
-        ResourceManager::Instance().RemoveDynamic(oldKey);
+        resources_.RemoveDynamic(oldKey);
     }
 }
 
@@ -324,7 +328,7 @@ void CPinFrame::OnPress(POINT cursor) {
 
 void CPinFrame::SaveImage() {
     const std::wstring name = name_.empty() ? Utils::MakeCaptureFileName(nullptr, L"quorv") : name_;
-    const bool queued = SaveDialog::SavePngAsync(png_, name, "Pin", [](SaveDialog::Result result) {
+    const bool queued = saves_.SavePngAsync(png_, name, "Pin", [](SaveDialog::Result result) {
         if (result == SaveDialog::Result::Failed) {
             Log("[Pin] the image could not be saved");
             ShowCaptureFailureTip();
@@ -401,7 +405,7 @@ void CPinFrame::Release() {
         image_.reset();
         png_.clear();
         png_.shrink_to_fit();
-        RemoveResourceOf(source_);
+        RemoveResourceOf(resources_, source_);
         Log("[Pin] closed");
     } catch (const std::exception& e) {
         LogBoundaryFailure("Pin", "resource release", &e);

@@ -28,6 +28,8 @@ class Image;
 namespace quorv {
 
 class PinSurface;
+class ResourceManager;
+class SaveDialog;
 
 // The name of the dynamic resource a local resource URL names; empty for any other text.
 std::string StripLocalResourcePrefix(const std::string& source);
@@ -42,9 +44,12 @@ public:
     using EditorOpener = std::function<bool(const std::string& image, int width, int height, int displayWidth,
                                             int displayHeight, const std::wstring& name)>;
 
-    // The opacity label, double clicks and the thumbnail switch are timed on the clock's steady milliseconds.
-    // openEditor: where the Edit command goes (empty: it fails with the capture-failure tip).
-    explicit CPinFrame(FinalRelease release = {}, const Clock& clock = *SystemClock(), EditorOpener openEditor = {});
+    // resources: where a local resource URL's image is read (and removed when the pin lets it go); saves:
+    // the Save command's dialog (both outlive the frame). The opacity label, double clicks and the
+    // thumbnail switch are timed on the clock's steady milliseconds. openEditor: where the Edit command
+    // goes (empty: it fails with the capture-failure tip).
+    CPinFrame(ResourceManager& resources, SaveDialog& saves, FinalRelease release = {},
+              const Clock& clock = *SystemClock(), EditorOpener openEditor = {});
     ~CPinFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -97,6 +102,8 @@ private:
     void ApplyTransitionFrame(const PinTransitionFrame& frame);
     void OnTransitionDone(WPARAM generation, LPARAM token);
 
+    ResourceManager& resources_;
+    SaveDialog& saves_;
     FinalRelease release_;
     LumoPopup popup_;
     std::shared_ptr<lumo::Image> image_;

@@ -10,19 +10,19 @@
 
 namespace quorv {
 
-PinWindows::PinWindows() = default;
+PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves) : resources_(resources), saves_(saves) {}
 
 PinWindows::~PinWindows() = default;
 
 bool PinWindows::Open(int x, int y, int width, int height, const std::string& image, const std::wstring& name,
                       CPinFrame::EditorOpener openEditor) {
-    auto frame =
-        std::make_unique<CPinFrame>([this](CPinFrame* done) { Release(done); }, *SystemClock(), std::move(openEditor));
+    auto frame = std::make_unique<CPinFrame>(
+        resources_, saves_, [this](CPinFrame* done) { Release(done); }, *SystemClock(), std::move(openEditor));
     if (frame->CreateFrameWindow() == nullptr) {
         LogFormat("[Pin] the pin window could not be created: {}", GetLastError());
         // The pin owns the image's resource from here on.
         if (const std::string key = StripLocalResourcePrefix(image); !key.empty()) {
-            ResourceManager::Instance().RemoveDynamic(key);
+            resources_.RemoveDynamic(key);
         }
         return false;
     }
@@ -65,32 +65,24 @@ void PinWindows::DestroyAll() {
     }
 }
 
-PinWindows& Pins() {
-    static PinWindows* pins = new PinWindows;  // lives to the end of the process
-    return *pins;
-}
-
-void WirePinnedImages(CInteractionFrame& hub, AppServices& services) {
-    hub.SetPinOpener([&hub](int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
-        return Pins().Open(x, y, width, height, image, name,
-                           [&hub](const std::string& edited, int editedWidth, int editedHeight, int displayWidth,
-                                  int displayHeight, const std::wstring& editedName) {
-                               return hub.OpenImageEditor(edited, editedWidth, editedHeight, displayWidth,
-                                                          displayHeight, editedName);
-                           });
-    });
+void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins) {
+    hub.SetPinOpener(
+        [&hub, &pins](int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
+            return pins.Open(x, y, width, height, image, name,
+                             [&hub](const std::string& edited, int editedWidth, int editedHeight, int displayWidth,
+                                    int displayHeight, const std::wstring& editedName) {
+                                 return hub.OpenImageEditor(edited, editedWidth, editedHeight, displayWidth,
+                                                            displayHeight, editedName);
+                             });
+        });
     services.showPinMenu.Fill([](int x, int y, void* pinWindow, void* pinSurface) {
         ShowPinMenu(POINT{x, y}, static_cast<HWND>(pinWindow), static_cast<HWND>(pinSurface));
     });
 }
 
-void RefreshPinnedImages() {
-    Pins().RefreshAll();
-}
-
-void DestroyPinnedImages() {
+void DestroyPinnedImages(PinWindows& pins) {
     DestroyPinMenu();
-    Pins().DestroyAll();
+    pins.DestroyAll();
 }
 
 }  // namespace quorv

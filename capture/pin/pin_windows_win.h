@@ -1,7 +1,7 @@
 #pragma once
 // The open pins: the hub's pin slot creates one frame per pin, keeps it while its window lives (a frame
 // leaves the list, and is deleted, after its window's last message), asks every pin to refresh after a
-// settings change and closes them all at shutdown. UI thread.
+// settings change and closes them all at shutdown. Start-up owns the program's list. UI thread.
 
 #include <windows.h>
 
@@ -16,10 +16,13 @@ namespace quorv {
 
 struct AppServices;
 class CInteractionFrame;
+class ResourceManager;
+class SaveDialog;
 
 class PinWindows {
 public:
-    PinWindows();
+    // The pins read their images from the resources and save through the dialog (both outlive the list).
+    PinWindows(ResourceManager& resources, SaveDialog& saves);
     ~PinWindows();
 
     // Creates the frame's window and shows the pin whose Edit command goes to openEditor; false (logged)
@@ -36,15 +39,15 @@ public:
     CPinFrame* At(std::size_t index) const { return frames_[index].get(); }
 
 private:
+    ResourceManager& resources_;
+    SaveDialog& saves_;
     std::vector<std::unique_ptr<CPinFrame>> frames_;
 };
 
-// The program's pins.
-PinWindows& Pins();
-
-// Start-up, UI thread, before the hub window is created: the hub's pin slot and the main window's pin menu.
-void WirePinnedImages(CInteractionFrame& hub, AppServices& services);
-void RefreshPinnedImages();
-void DestroyPinnedImages();
+// Start-up, UI thread, before the hub window is created: the hub's pin slot opens pins in the list (which
+// outlives the hub), and the main window's pin menu.
+void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins);
+// Closes the pin menu and every pin.
+void DestroyPinnedImages(PinWindows& pins);
 
 }  // namespace quorv

@@ -36,16 +36,10 @@ SaveDialog::~SaveDialog() {
     Stop();
 }
 
-SaveDialog& SaveDialog::Instance() {
-    // Never destroyed: pool threads may still finish a job while the process exits.
-    static SaveDialog* instance = new SaveDialog(SystemEnvironment());
-    return *instance;
-}
-
 bool SaveDialog::SaveImageAsync(Utils::ImageBuffer image, std::wstring defaultFileName, std::string category,
                                 Completion completion) {
     auto pixels = std::make_shared<Utils::ImageBuffer>(std::move(image));
-    return Instance().QueueSave(
+    return QueueSave(
         [pixels] {
             std::vector<std::uint8_t> png = Utils::EncodePng(*pixels);
             *pixels = Utils::ImageBuffer{};
@@ -57,12 +51,8 @@ bool SaveDialog::SaveImageAsync(Utils::ImageBuffer image, std::wstring defaultFi
 bool SaveDialog::SavePngAsync(std::vector<std::uint8_t> png, std::wstring defaultFileName, std::string category,
                               Completion completion) {
     auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(png));
-    return Instance().QueueSave([bytes] { return std::exchange(*bytes, {}); }, std::move(defaultFileName),
-                                std::move(category), std::move(completion));
-}
-
-void SaveDialog::Shutdown() {
-    Instance().Stop();
+    return QueueSave([bytes] { return std::exchange(*bytes, {}); }, std::move(defaultFileName), std::move(category),
+                     std::move(completion));
 }
 
 bool SaveDialog::QueueSave(Producer producer, std::wstring defaultFileName, std::string category,

@@ -2,7 +2,8 @@
 // The program's asynchronous "Save As" for images. A feature hands over pixels or PNG bytes, a
 // suggested file name, a category tag for the log and a completion, and returns at once. The
 // dialogs run on the two-thread I/O pool strictly one at a time; the chosen file is written there
-// and the outcome comes back on the UI thread.
+// and the outcome comes back on the UI thread. Start-up owns the one service and hands it to the
+// tools that save (it lives to the end of the process: pool threads may still finish a job then).
 
 #include <cstdint>
 #include <filesystem>
@@ -60,21 +61,16 @@ public:
     SaveDialog(const SaveDialog&) = delete;
     SaveDialog& operator=(const SaveDialog&) = delete;
 
-    // The process-wide service, made on first use with the system environment.
-    static SaveDialog& Instance();
-
     // The image is encoded as PNG on the dialog's thread. False (the completion is never called)
-    // once the service has been shut down.
-    static bool SaveImageAsync(Utils::ImageBuffer image, std::wstring defaultFileName, std::string category,
-                               Completion completion);
-    static bool SavePngAsync(std::vector<std::uint8_t> png, std::wstring defaultFileName, std::string category,
-                             Completion completion);
+    // once the service has been stopped.
+    bool SaveImageAsync(Utils::ImageBuffer image, std::wstring defaultFileName, std::string category,
+                        Completion completion);
+    bool SavePngAsync(std::vector<std::uint8_t> png, std::wstring defaultFileName, std::string category,
+                      Completion completion);
+    // The bytes are made by the producer on the dialog's thread.
+    bool QueueSave(Producer producer, std::wstring defaultFileName, std::string category, Completion completion);
     // Stops the queue (waiting saves complete Failed) and closes an open dialog (its save
     // completes Cancelled). Later saves are refused.
-    static void Shutdown();
-
-    // The same on this instance.
-    bool QueueSave(Producer producer, std::wstring defaultFileName, std::string category, Completion completion);
     void Stop();
     bool IsStopped() const;
 

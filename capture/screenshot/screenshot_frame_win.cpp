@@ -49,6 +49,13 @@ bool WorthElementScan(HWND window) {
     return !IsOwnOverlayRole(static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(window, kWindowRoleProperty))));
 }
 
+// The toolbar for the current appearance, its icons read from the resources the frame was handed.
+ImageToolbarModel ToolbarModel(const ResourceManager* resources) {
+    if (resources == nullptr)
+        throw std::runtime_error("Missing screenshot toolbar icons");
+    return BuildImageToolbarModel(*resources);
+}
+
 }  // namespace
 
 CScreenshotFrame::CScreenshotFrame(ScreenshotFrameLinks links) : links_(std::move(links)) {}
@@ -146,7 +153,7 @@ void CScreenshotFrame::SendStartMessages() {
     popup_.Create(Handle(), WindowRole::Screenshot, false, 0, LumoPopup::Bounds{origin_.x, origin_.y, width, height});
     lumo::Win32Window* window = popup_.Window();
     const std::uint64_t generation = captureGeneration_.load();
-    ImageToolbarModel model = BuildImageToolbarModel();
+    ImageToolbarModel model = ToolbarModel(links_.resources);
     darkTheme_ = model.dark;
     HWND own = Handle();
     surface_ = std::make_shared<NativeImageSurface>(
@@ -378,7 +385,7 @@ void CScreenshotFrame::RefreshAppearance() {
     if (window == nullptr || !surface_)
         return;
     try {
-        ImageToolbarModel model = BuildImageToolbarModel();
+        ImageToolbarModel model = ToolbarModel(links_.resources);
         darkTheme_ = model.dark;
         window->postToRenderThread([surface = surface_, model = std::move(model)]() mutable {
             try {

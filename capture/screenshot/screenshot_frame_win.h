@@ -25,6 +25,8 @@
 namespace quorv {
 
 class NativeImageSurface;
+class ResourceManager;
+class SaveDialog;
 
 // Where the results that other tools carry out go. A frame built without one of them (as the tests build
 // it) logs that and shows the capture-failure tip. Each gets the selection in screen pixels, the decoded
@@ -45,6 +47,10 @@ struct ScreenshotFrameLinks {
     // Empty: a start without a window fails.
     std::function<bool()> createWindow;
     ScreenshotHandOffs handOffs;
+    // Where the toolbar's icons are read. Null: the overlay cannot be shown (logged, the capture-failure tip).
+    const ResourceManager* resources = nullptr;
+    // The Save result's dialog. Null: a save is refused (logged) and the overlay stays.
+    SaveDialog* saves = nullptr;
 };
 
 class CScreenshotFrame : public ScreenshotFrameMap {

@@ -73,17 +73,18 @@ void CScreenshotFrame::SaveResult(const Utils::ImageBuffer& image, HWND window) 
     resultPending_ = true;
     const HWND own = Handle();
     const std::uint64_t generation = captureGeneration_.load();
+    auto finished = [this, own, generation](SaveDialog::Result saved) {
+        if (Handle() != own || captureGeneration_.load() != generation)
+            return;
+        resultPending_ = false;
+        LogFormat("[Screenshot] save finished: {}", static_cast<int>(saved));
+        if (saved == SaveDialog::Result::Saved)
+            Close();
+        else
+            ActivateSurface();
+    };
     const bool queued =
-        SaveDialog::SaveImageAsync(image, name, "screenshot", [this, own, generation](SaveDialog::Result saved) {
-            if (Handle() != own || captureGeneration_.load() != generation)
-                return;
-            resultPending_ = false;
-            LogFormat("[Screenshot] save finished: {}", static_cast<int>(saved));
-            if (saved == SaveDialog::Result::Saved)
-                Close();
-            else
-                ActivateSurface();
-        });
+        links_.saves != nullptr && links_.saves->SaveImageAsync(image, name, "screenshot", std::move(finished));
     if (!queued) {
         resultPending_ = false;
         Log("[Screenshot] the save could not be queued");

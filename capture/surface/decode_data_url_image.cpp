@@ -18,11 +18,11 @@ namespace {
 // Shorter texts are never read as resource URLs.
 constexpr std::size_t kMinResourceUrlLength = 24;
 
-std::vector<std::uint8_t> ReadImageBytes(std::string_view text) {
+std::vector<std::uint8_t> ReadImageBytes(std::string_view text, const ResourceManager& resources) {
     if (IsPngDataUrl(text))
         return Base64Decode(text.substr(kPngDataUrlPrefix.size()));
     if (text.size() >= kMinResourceUrlLength && text.starts_with(kLocalResourceUrlPrefix)) {
-        std::optional<ResourceView> resource = ResourceManager::Instance().Get(LocalResourceName(text));
+        std::optional<ResourceView> resource = resources.Get(LocalResourceName(text));
         if (!resource || resource->data == nullptr)
             return {};
         return {resource->data, resource->data + resource->size};
@@ -39,8 +39,8 @@ std::string LocalResourceName(std::string_view text) {
     return std::string(name.substr(0, name.find_first_of("?#")));
 }
 
-PixelImage DecodeDataUrlImage(std::string_view text) {
-    const std::vector<std::uint8_t> bytes = ReadImageBytes(text);
+PixelImage DecodeDataUrlImage(std::string_view text, const ResourceManager& resources) {
+    const std::vector<std::uint8_t> bytes = ReadImageBytes(text, resources);
     PixelImage image = DecodePixelImage(bytes.data(), bytes.size());
     if (!image.IsValid())
         throw std::runtime_error("Cannot decode native image");

@@ -89,9 +89,9 @@ const char* IconColor(const std::string& name, bool dark) {
 
 }  // namespace
 
-ImageToolbarModel BuildImageToolbarModel() {
+ImageToolbarModel BuildImageToolbarModel(const ResourceManager& resources) {
     const ThemePalette palette("screenshot");
-    std::optional<ResourceView> icons = ResourceManager::Instance().Get(kIconFile);
+    std::optional<ResourceView> icons = resources.Get(kIconFile);
     if (!icons)
         throw std::runtime_error("Missing screenshot toolbar icons");
     return BuildImageToolbarModel(icons->text(), palette.dark);

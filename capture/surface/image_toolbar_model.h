@@ -15,6 +15,8 @@ class Image;
 
 namespace quorv {
 
+class ResourceManager;
+
 struct ImageToolbarModel {
     bool dark = false;
     std::string title;                                // the editor's title
@@ -30,7 +32,7 @@ struct ImageToolbarModel {
 // recoloured for the theme. Throws std::runtime_error "Missing screenshot toolbar icons" without the
 // file, "Invalid screenshot toolbar icon" for an icon that does not decode, and the JSON reader's error
 // for a file that does not parse.
-ImageToolbarModel BuildImageToolbarModel();
+ImageToolbarModel BuildImageToolbarModel(const ResourceManager& resources);
 
 // The same from the icon file's text and a dark flag (the palette's colours of that flag).
 ImageToolbarModel BuildImageToolbarModel(std::string_view iconFile, bool dark);

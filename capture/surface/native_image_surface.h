@@ -299,7 +299,7 @@ void DrawPanelShadow(lumo::Canvas& canvas, const lumo::Rect& rect, bool dark);
 // The image an editor opens: a PNG data URL or a URL of the program's local resources (the resource
 // named by the rest, cut at '?' or '#'). Throws std::runtime_error "Cannot decode native image" for
 // anything else, a missing resource or bytes that do not decode.
-PixelImage DecodeDataUrlImage(std::string_view text);
+PixelImage DecodeDataUrlImage(std::string_view text, const ResourceManager& resources);
 // The resource a local resource URL names (cut before '?' or '#'); empty for any other text.
 std::string LocalResourceName(std::string_view text);
 

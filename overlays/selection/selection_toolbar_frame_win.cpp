@@ -30,8 +30,9 @@ bool OnWindowThread(HWND window) {
 
 }  // namespace
 
-CSelectionToolbarFrame::CSelectionToolbarFrame(ActionRunner runner, const Translator& texts)
-    : runner_(std::move(runner)), texts_(texts) {}
+CSelectionToolbarFrame::CSelectionToolbarFrame(const ResourceManager& resources, ActionRunner runner,
+                                               const Translator& texts)
+    : runner_(std::move(runner)), texts_(texts), resources_(resources) {}
 CSelectionToolbarFrame::~CSelectionToolbarFrame() = default;
 
 QUORV_WINDOW_CLASS(CSelectionToolbarFrame, L"Quorv_SelectionToolbar")
@@ -101,7 +102,7 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     if (buttons.empty()) {
         return;
     }
-    const std::optional<ResourceView> iconFile = ResourceManager::Instance().Get(kIconFile);
+    const std::optional<ResourceView> iconFile = resources_.Get(kIconFile);
     if (!iconFile) {
         throw std::runtime_error("Missing selection toolbar icons");
     }
@@ -205,10 +206,10 @@ bool SelectionToolbarFeatureWindow::ContainsPoint(POINT point) const {
     return frame.IsShown() && PtInRect(&rect, point);
 }
 
-void InstallSelectionToolbar(CInteractionFrame& hub, CSelectionToolbarFrame::ActionRunner runner,
-                             const Translator& texts) {
+void InstallSelectionToolbar(CInteractionFrame& hub, const ResourceManager& resources,
+                             CSelectionToolbarFrame::ActionRunner runner, const Translator& texts) {
     hub.SetFeatureWindow(HubFeature::SelectionToolbar,
-                         std::make_unique<SelectionToolbarFeatureWindow>(std::move(runner), texts));
+                         std::make_unique<SelectionToolbarFeatureWindow>(resources, std::move(runner), texts));
 }
 
 }  // namespace quorv

@@ -22,6 +22,7 @@
 
 namespace quorv {
 
+class ResourceManager;
 class ToolbarSurface;
 
 inline constexpr UINT kMsgSelectionToolbarButton = WM_APP + 0x426;
@@ -31,9 +32,9 @@ public:
     // Queues an action's script with its context; returns without waiting.
     using ActionRunner = std::function<void(const std::string& script, const ActionContext& context)>;
 
-    // runner: where the buttons' actions go (empty: they do nothing); texts: the buttons' names (they
-    // outlive the frame).
-    CSelectionToolbarFrame(ActionRunner runner, const Translator& texts);
+    // resources: where the buttons' icons are read; runner: where the buttons' actions go (empty: they do
+    // nothing); texts: the buttons' names (resources and texts outlive the frame).
+    CSelectionToolbarFrame(const ResourceManager& resources, ActionRunner runner, const Translator& texts);
     ~CSelectionToolbarFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -67,6 +68,7 @@ private:
 
     ActionRunner runner_;
     const Translator& texts_;
+    const ResourceManager& resources_;
     LumoPopup popup_;
     std::shared_ptr<ToolbarSurface> surface_;
     std::vector<std::string> buttonActions_;
@@ -79,16 +81,18 @@ private:
 // The hub's selection toolbar slot: a click inside the card keeps the toolbar.
 class SelectionToolbarFeatureWindow : public FrameSlot<CSelectionToolbarFrame> {
 public:
-    SelectionToolbarFeatureWindow(CSelectionToolbarFrame::ActionRunner runner, const Translator& texts)
-        : FrameSlot<CSelectionToolbarFrame>(WS_POPUP, WS_EX_TOOLWINDOW, std::move(runner), texts) {}
+    SelectionToolbarFeatureWindow(const ResourceManager& resources, CSelectionToolbarFrame::ActionRunner runner,
+                                  const Translator& texts)
+        : FrameSlot<CSelectionToolbarFrame>(WS_POPUP, WS_EX_TOOLWINDOW, resources, std::move(runner), texts) {}
     bool IsShowing() const override { return frame.IsShown(); }
     void Close() override { frame.Close(); }
     bool ContainsPoint(POINT point) const override;
     void ShowTextToolbar(const std::string& text, POINT point) override { frame.ShowTextToolbar(text, point); }
 };
 
-// Fills the hub's selection toolbar slot; runner queues the buttons' actions, texts names them.
-void InstallSelectionToolbar(CInteractionFrame& hub, CSelectionToolbarFrame::ActionRunner runner,
-                             const Translator& texts);
+// Fills the hub's selection toolbar slot; resources hold the buttons' icons, runner queues their actions,
+// texts names them.
+void InstallSelectionToolbar(CInteractionFrame& hub, const ResourceManager& resources,
+                             CSelectionToolbarFrame::ActionRunner runner, const Translator& texts);
 
 }  // namespace quorv

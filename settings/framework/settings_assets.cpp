@@ -52,9 +52,9 @@ void LoadStateAssets(nlohmann::json& state, const ResourceReader& read) {
     }
 }
 
-ResourceReader EmbeddedResources() {
-    return [](std::string_view name) -> std::optional<std::string> {
-        const auto view = ResourceManager::Instance().Get(name);
+ResourceReader EmbeddedResources(const ResourceManager& resources) {
+    return [&resources](std::string_view name) -> std::optional<std::string> {
+        const auto view = resources.Get(name);
         if (!view)
             return std::nullopt;
         return std::string(view->text());

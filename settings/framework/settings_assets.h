@@ -9,6 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace quorv {
+class ResourceManager;
+}
+
 namespace quorv::settings {
 
 // The JSON pointers of every string leaf of value, in document order.
@@ -23,7 +27,7 @@ using ResourceReader = std::function<std::optional<std::string>(std::string_view
 // library's parse error.
 void LoadStateAssets(nlohmann::json& state, const ResourceReader& read);
 
-// The reader of the program's embedded archive.
-ResourceReader EmbeddedResources();
+// The reader of the program's resources (which outlive it).
+ResourceReader EmbeddedResources(const ResourceManager& resources);
 
 }  // namespace quorv::settings

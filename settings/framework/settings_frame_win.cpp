@@ -102,8 +102,8 @@ void SetWindowIcons(HWND window) {
         SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
 }
 
-nlohmann::json EmbeddedDefaults() {
-    const auto text = settings::EmbeddedResources()("default_config.json");
+nlohmann::json EmbeddedDefaults(const settings::ResourceReader& read) {
+    const auto text = read("default_config.json");
     if (!text)
         return nlohmann::json::object();
     nlohmann::json defaults = nlohmann::json::parse(*text, nullptr, false);
@@ -260,7 +260,9 @@ void CSettingsFrame::BuildContent() {
         window->stopRenderThread();
         host_.BeginBuild();
         settings::HostFields& f = host_.fields();
-        settings::LoadStateAssets(f.state, settings::EmbeddedResources());
+        if (!environment_.readResource)
+            throw std::runtime_error("The embedded files are not available");
+        settings::LoadStateAssets(f.state, environment_.readResource);
         const HWND hostWindow = Handle();
         settings::SendFunction send = [hostWindow](std::uint64_t generation, nlohmann::json message) {
             PostToUi([hostWindow, generation, message = std::move(message)] {
@@ -268,8 +270,8 @@ void CSettingsFrame::BuildContent() {
                     frame->Host().AcceptEdit(generation, message);
             });
         };
-        settings::Page page =
-            host_.MakePage(EmbeddedDefaults(), languages_.LanguageList(), languages_.ActiveTable(), std::move(send));
+        settings::Page page = host_.MakePage(EmbeddedDefaults(environment_.readResource), languages_.LanguageList(),
+                                             languages_.ActiveTable(), std::move(send));
         const settings::Palette palette = settings::MakePalette(f.dark);
         page.textColor = palette.text;
         page.mutedColor = palette.mutedText;

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "settings/framework/http_get.h"
+#include "settings/framework/settings_assets.h"
 #include "settings/framework/settings_shell.h"
 #include "settings/framework/version_check.h"
 
@@ -47,6 +48,9 @@ std::shared_ptr<lumo::Widget> BuildGenericShell(const Page& page, const std::str
 
 struct SettingsWindowEnvironment {
     ShellBuilder buildShell = &BuildGenericShell;
+    // The program's embedded files (the toolbar icons, keyboard layout, wallpaper, languages and default
+    // configuration the pages show). Empty: a build of the content fails (logged).
+    ResourceReader readResource;
     // Empty: the system's save and open dialogs.
     ConfigFileChooser chooseFile;
     HttpGetFunction httpGet = &HttpGet;

@@ -22,13 +22,14 @@ CSettingsFrame* LiveFrame() {
 }  // namespace
 
 void WireSettingsWindow(AppServices& services, ConfigManager& config, LanguageManager& languages,
-                        settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
-                        settings::ShellBuilder buildShell) {
-    services.showSettingsWindow.Fill([&config, &languages, devices = std::move(devices), inputStats = std::move(inputStats),
-                                      buildShell = std::move(buildShell)] {
+                        const ResourceManager& resources, settings::SettingsDeviceRequests devices,
+                        settings::SettingsInputStatsRequests inputStats, settings::ShellBuilder buildShell) {
+    services.showSettingsWindow.Fill([&config, &languages, &resources, devices = std::move(devices),
+                                      inputStats = std::move(inputStats), buildShell = std::move(buildShell)] {
         if (!Frame()) {
             settings::SettingsWindowEnvironment environment;
             environment.buildShell = buildShell;
+            environment.readResource = settings::EmbeddedResources(resources);
             environment.devices = devices;
             environment.inputStats = inputStats;
             Frame() = std::make_unique<CSettingsFrame>(config, languages, std::move(environment));

@@ -10,11 +10,14 @@ namespace quorv {
 class CSettingsFrame;
 class ConfigManager;
 class LanguageManager;
+class ResourceManager;
 
-// config: the store the settings window shows and changes; languages: the ones it shows and edits (both
-// outlive it); buildShell: the window's content with its pages.
+// config: the store the settings window shows and changes; languages: the ones it shows and edits;
+// resources: the embedded files its pages read (all three outlive it); buildShell: the window's content
+// with its pages.
 void WireSettingsWindow(AppServices& services, ConfigManager& config, LanguageManager& languages,
-                        settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
+                        const ResourceManager& resources, settings::SettingsDeviceRequests devices,
+                        settings::SettingsInputStatsRequests inputStats,
                         settings::ShellBuilder buildShell = &settings::BuildGenericShell);
 
 // The settings frame while the program has one (null before the first show and after the destroy).

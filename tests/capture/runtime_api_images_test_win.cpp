@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "actions/runtime/runtime_api.h"
+#include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
@@ -21,6 +22,7 @@
 #include "capture/pattern_image.h"
 #include "capture/pin/pin_frame_win.h"
 #include "capture/pin/pin_windows_win.h"
+#include "capture/save_dialog/save_dialog.h"
 #include "overlays/hub/hub_runtime_api_win.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/message_pump_win.h"
@@ -36,7 +38,7 @@ protected:
     void SetUp() override {
         services = DefaultRuntimeApiServices();
         WireRuntimeApiImages(services);
-        WirePinnedImages(hub, Services());
+        WirePinnedImages(hub, Services(), pins);
         WireRuntimeApiHub(hub, services);
         services.isShuttingDown = [this] { return closing; };
         services.postToUi = [this](RuntimeApiServices::Task task) {
@@ -46,7 +48,7 @@ protected:
         };
     }
     void TearDown() override {
-        DestroyPinnedImages();
+        DestroyPinnedImages(pins);
         PumpMessages();
     }
 
@@ -82,6 +84,10 @@ protected:
         return replies.empty() ? json() : replies.front();
     }
 
+    // The pins the hub opens; their saves are refused (the pool takes no job).
+    ResourceManager resources;
+    SaveDialog saves{{.postToPool = [](std::function<void()>) { return false; }}};
+    PinWindows pins{resources, saves};
     CInteractionFrame hub;
     RuntimeApiServices services;
     std::mutex lock;
@@ -111,8 +117,8 @@ TEST_F(RuntimeApiImagesTest, PinShowsTheImageAtTheScreenPoint) {
     const std::string dataUrl = MakePngDataUrl(Utils::EncodePng(pattern));
     const json answer = Answer("pin.create", {{"image", dataUrl}, {"options", {{"x", 100}, {"y", 200}}}});
     EXPECT_EQ(answer, (json{{"ok", true}, {"value", true}}));
-    ASSERT_EQ(Pins().Count(), 1u);
-    CPinFrame* pin = Pins().At(0);
+    ASSERT_EQ(pins.Count(), 1u);
+    CPinFrame* pin = pins.At(0);
     EXPECT_EQ(pin->ImageWidth(), 200);
     RECT rect{};
     ASSERT_TRUE(GetWindowRect(pin->PopupWindow(), &rect));
@@ -145,7 +151,7 @@ TEST_F(RuntimeApiImagesTest, BrokenImagesOpenNothing) {
     png.resize(png.size() / 2);
     const json answer = Answer("pin.create", {{"image", MakePngDataUrl(png)}});
     EXPECT_EQ(answer, (json{{"ok", false}, {"error", "operation_failed"}}));
-    EXPECT_EQ(Pins().Count(), 0u);
+    EXPECT_EQ(pins.Count(), 0u);
 }
 
 TEST_F(RuntimeApiImagesTest, AStopDuringTheCaptureLeavesNoAnswerAndNoWindow) {
@@ -155,7 +161,7 @@ TEST_F(RuntimeApiImagesTest, AStopDuringTheCaptureLeavesNoAnswerAndNoWindow) {
     alive.reset();
     ASSERT_TRUE(RunUiStep());
     EXPECT_TRUE(replies.empty());
-    EXPECT_EQ(Pins().Count(), 0u);
+    EXPECT_EQ(pins.Count(), 0u);
 }
 
 TEST_F(RuntimeApiImagesTest, CloseDuringTheCaptureAnswersShuttingDown) {

@@ -10,6 +10,7 @@
 #include "app/runtime/app_services.h"
 #include "app/runtime/main_window_commands.h"
 #include "shell/main_frame_win.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv {
 namespace {
@@ -23,7 +24,6 @@ protected:
         folder_ = fs::temp_directory_path() / ("quorv-commands-" + std::to_string(GetCurrentProcessId()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        ResourceManager::Instance().Load();
         saved_ = Services();
         Services() = AppServices{};
         AppServices& s = Services();
@@ -66,6 +66,8 @@ protected:
     std::vector<bool> inputPaused_;
     std::vector<json> messages_;
     std::vector<std::string> qrTexts_;
+    // The defaults of the configuration the tests load.
+    test_support::LoadedResources resources_;
     // Never loaded: the main window sends no language tables.
     ResourceManager languageResources_;
     LanguageManager languages_{languageResources_};
@@ -73,7 +75,7 @@ protected:
 };
 
 TEST_F(MainFrameCommandsWinTest, PauseIsRestoredAtCreationAndSavedOnEveryToggle) {
-    config_.Load(folder_);
+    config_.Load(folder_, resources_);
     ASSERT_TRUE(config_.SetBool("general", "paused", true));
     StartFrame();
     EXPECT_TRUE(frame_->IsPaused());
@@ -94,7 +96,7 @@ TEST_F(MainFrameCommandsWinTest, PauseIsRestoredAtCreationAndSavedOnEveryToggle)
 }
 
 TEST_F(MainFrameCommandsWinTest, ApplySettingsSendsTheSyncMessageAndKeepsTheKeepAwakeRequestCurrent) {
-    config_.Load(folder_);
+    config_.Load(folder_, resources_);
     StartFrame();
     ASSERT_FALSE(messages_.empty()) << "creation applies the settings";
     const json& sync = messages_.back();

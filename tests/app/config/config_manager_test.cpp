@@ -13,6 +13,7 @@
 #include "app/resources/resource_manager.h"
 #include "app/util/file_ops.h"
 #include "app/util/json_file.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv {
 namespace {
@@ -239,8 +240,8 @@ TEST_F(ConfigManagerTest, RefusesASetThatWouldNestTheDocumentDeeperThanTheLoader
 }
 
 TEST_F(ConfigManagerTest, FirstRunWritesTheCompleteEmbeddedDefaults) {
-    ResourceManager::Instance().Load();
-    config_.Load(folder_.path());
+    const test_support::LoadedResources resources;
+    config_.Load(folder_.path(), resources);
     const std::string text = FileText();
     const json written = json::parse(text);
     EXPECT_EQ(written.size(), 17u);

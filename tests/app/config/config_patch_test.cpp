@@ -7,6 +7,7 @@
 #include "app/config/temp_folder.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/json_file.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv {
 namespace {
@@ -59,10 +60,10 @@ TEST(DefaultPatchTest, ResetsOneSectionOrGeneralWithTheSwitches) {
 class ConfigPatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResourceManager::Instance().Load();
-        config_.Load(folder_.path());
+        config_.Load(folder_.path(), resources_);
         services_.calls.clear();
     }
+    const test_support::LoadedResources resources_;
     TempFolder folder_;
     ConfigManager config_;
     RecordingServices services_{config_};

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/resources/resource_manager.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv {
 namespace {
@@ -14,8 +15,8 @@ namespace {
 using nlohmann::json;
 
 json EmbeddedDefaults() {
-    ResourceManager::Instance().Load();
-    const auto view = ResourceManager::Instance().Get("default_config.json");
+    const test_support::LoadedResources resources;
+    const auto view = resources.Get("default_config.json");
     return view ? json::parse(view->text(), nullptr, false) : json();
 }
 

@@ -20,6 +20,7 @@
 #include "app/config/temp_folder.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv {
 namespace {
@@ -42,8 +43,8 @@ constexpr std::size_t kLanguagesWithReportTexts = 3;
 const char* const kReportGroup = "telemetry";
 
 std::string ArchiveText() {
-    ResourceManager::Instance().Load();
-    const auto entry = ResourceManager::Instance().Get(kBuiltinLanguageResource);
+    const test_support::LoadedResources resources;
+    const auto entry = resources.Get(kBuiltinLanguageResource);
     return entry ? std::string(entry->text()) : std::string();
 }
 

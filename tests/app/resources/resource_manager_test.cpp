@@ -142,7 +142,7 @@ TEST(ResourceManagerTest, ConcurrentDynamicChangesAreAllKept) {
 }
 
 TEST(ResourceManagerTest, TheEmbeddedArchiveHoldsTheDefaultConfiguration) {
-    ResourceManager& resources = ResourceManager::Instance();
+    ResourceManager resources;
     resources.Load();
     const auto view = resources.Get("default_config.json");
     ASSERT_TRUE(view);

@@ -23,6 +23,7 @@
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv {
 namespace {
@@ -53,22 +54,19 @@ NativeImageResult EditorOutput(ImageResultKind kind, std::vector<std::uint8_t> p
 
 class ImageEditorFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResourceManager::Instance().Load();  // the toolbar's icons
-    }
     void TearDown() override {
         if (frame_ && frame_->IsWindow())
             frame_->DestroyWindow();
         frame_.reset();
-        DestroyImageEditors();
+        editors_.DestroyAll();
         PumpMessages();
     }
 
-    // An editor of its own (not in the program's list) whose saves go to the test.
+    // An editor of its own (not in the list) whose saves go to the test.
     bool OpenOwn() {
         frame_ = std::make_unique<CImageEditorFrame>(
-            CImageEditorFrame::FinalRelease{}, [this](Utils::ImageBuffer image, std::wstring name, std::string category,
-                                                      SaveDialog::Completion completion) {
+            resources_, [this](Utils::ImageBuffer image, std::wstring name, std::string category,
+                               SaveDialog::Completion completion) {
                 saves_.push_back({std::move(image), std::move(name), std::move(category)});
                 completion_ = std::move(completion);
                 return acceptSaves_;
@@ -82,6 +80,10 @@ protected:
         std::wstring name;
         std::string category;
     };
+    test_support::LoadedResources resources_;  // the toolbar's icons
+    // The list's editors save through a dialog whose pool takes no job.
+    SaveDialog refusingDialog_{{.postToPool = [](std::function<void()>) { return false; }}};
+    ImageEditors editors_{resources_, refusingDialog_};
     std::unique_ptr<CImageEditorFrame> frame_;
     std::vector<SaveRequest> saves_;
     SaveDialog::Completion completion_;
@@ -95,9 +97,9 @@ protected:
     }
 
 TEST_F(ImageEditorFrameTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWithoutAnIcon) {
-    REQUIRE_EDITOR(Editors().Open(MakePngDataUrl(EditorPatternPng()), 200, 100, 0, 0, L""));
-    ASSERT_EQ(Editors().Count(), 1u);
-    CImageEditorFrame& frame = *Editors().At(0);
+    REQUIRE_EDITOR(editors_.Open(MakePngDataUrl(EditorPatternPng()), 200, 100, 0, 0, L""));
+    ASSERT_EQ(editors_.Count(), 1u);
+    CImageEditorFrame& frame = *editors_.At(0);
     HWND editor = frame.EditorWindow();
     ASSERT_NE(editor, nullptr);
 
@@ -140,7 +142,7 @@ TEST_F(ImageEditorFrameTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWithout
     EXPECT_TRUE(log_.Contains("[ImageEditor] the window icon could not be loaded"));
 
     SendMessageW(frame.Handle(), WM_CLOSE, 0, 0);
-    EXPECT_EQ(Editors().Count(), 0u);
+    EXPECT_EQ(editors_.Count(), 0u);
     EXPECT_FALSE(::IsWindow(editor));
 }
 
@@ -319,23 +321,23 @@ TEST_F(ImageEditorFrameTest, OutputThatDoesNotDecodeKeepsTheEditorAndSaysSo) {
 
 TEST_F(ImageEditorFrameTest, ALocalResourceIsCopiedAndOnlyTheCopyGoesWithTheEditor) {
     const std::string original = "editor-test-source.png";
-    ResourceManager::Instance().SetDynamic(original, EditorPatternPng());
-    REQUIRE_EDITOR(Editors().Open(std::string(kLocalResourceUrlPrefix) + original + "?v=1", 200, 100, 0, 0, L""));
-    ASSERT_EQ(Editors().Count(), 1u);
-    const std::string copy = Editors().At(0)->ResourceKey();
+    resources_.SetDynamic(original, EditorPatternPng());
+    REQUIRE_EDITOR(editors_.Open(std::string(kLocalResourceUrlPrefix) + original + "?v=1", 200, 100, 0, 0, L""));
+    ASSERT_EQ(editors_.Count(), 1u);
+    const std::string copy = editors_.At(0)->ResourceKey();
     EXPECT_TRUE(copy.starts_with("image-editor-")) << copy;
     EXPECT_TRUE(copy.ends_with(".png")) << copy;
-    EXPECT_TRUE(ResourceManager::Instance().Get(copy).has_value());
-    DestroyImageEditors();
-    EXPECT_EQ(Editors().Count(), 0u);
-    EXPECT_FALSE(ResourceManager::Instance().Get(copy).has_value());
-    EXPECT_TRUE(ResourceManager::Instance().Get(original).has_value()) << "the original stays with its owner";
-    ResourceManager::Instance().RemoveDynamic(original);
+    EXPECT_TRUE(resources_.Get(copy).has_value());
+    DestroyImageeditors_;
+    EXPECT_EQ(editors_.Count(), 0u);
+    EXPECT_FALSE(resources_.Get(copy).has_value());
+    EXPECT_TRUE(resources_.Get(original).has_value()) << "the original stays with its owner";
+    resources_.RemoveDynamic(original);
 }
 
 TEST_F(ImageEditorFrameTest, AnImageThatDoesNotDecodeOpensNothing) {
-    EXPECT_FALSE(Editors().Open("data:image/png;base64,AAAA", 200, 100, 0, 0, L""));
-    EXPECT_EQ(Editors().Count(), 0u);
+    EXPECT_FALSE(editors_.Open("data:image/png;base64,AAAA", 200, 100, 0, 0, L""));
+    EXPECT_EQ(editors_.Count(), 0u);
     const bool noToolkit = log_.Contains("[ImageEditor] initialization failed: Image editor requires");
     EXPECT_TRUE(noToolkit || log_.Contains("[ImageEditor] initialization failed: Cannot decode native image"));
 }

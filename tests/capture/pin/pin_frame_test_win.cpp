@@ -23,6 +23,7 @@
 #include "capture/pin/pin_menu_content.h"
 #include "capture/pin/pin_menu_frame_win.h"
 #include "capture/pin/pin_windows_win.h"
+#include "capture/save_dialog/save_dialog.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
 
@@ -54,25 +55,25 @@ protected:
         g_log.clear();
     }
     void TearDown() override {
-        DestroyPinnedImages();
+        DestroyPinnedImages(pins_);
         PumpMessages();
         LogHook.store(previousHook_);
     }
 
-    // A pin of its own (not in the program's list), with its window.
+    // A pin of its own (not in the list), with its window.
     std::unique_ptr<CPinFrame> MakeFrame() {
-        auto frame = std::make_unique<CPinFrame>();
+        auto frame = std::make_unique<CPinFrame>(resources_, saves_);
         EXPECT_NE(frame->CreateFrameWindow(), nullptr);
         return frame;
     }
 
     // A 200 x 100 pin at (100, 100) that has begun switching to its thumbnail around its centre, or null
     // when it could not be shown.
-    static CPinFrame* SwitchingPin() {
-        if (!Pins().Open(100, 100, 200, 100, PatternUrl(), L"")) {
+    CPinFrame* SwitchingPin() {
+        if (!pins_.Open(100, 100, 200, 100, PatternUrl(), L"")) {
             return nullptr;
         }
-        CPinFrame* frame = Pins().At(0);
+        CPinFrame* frame = pins_.At(0);
         frame->ToggleThumbnail(
             POINT{GetSystemMetrics(SM_XVIRTUALSCREEN) + 200, GetSystemMetrics(SM_YVIRTUALSCREEN) + 150});
         return frame;
@@ -85,6 +86,10 @@ protected:
 
 private:
     LogHookFn previousHook_ = nullptr;
+    // The pins' images; their saves are refused (the pool takes no job).
+    ResourceManager resources_;
+    SaveDialog saves_{{.postToPool = [](std::function<void()>) { return false; }}};
+    PinWindows pins_{resources_, saves_};
 };
 
 TEST_F(PinFrameTest, ShowsTheImageOverItsScreenArea) {
@@ -136,7 +141,7 @@ TEST_F(PinFrameTest, FailuresAreLoggedAndLeaveNoWindow) {
 }
 
 TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
-    ResourceManager& resources = ResourceManager::Instance();
+    ResourceManager& resources = resources_;
     const std::string url = std::string(kLocalResourceUrlPrefix) + "pin-test-1.png";
     resources.SetDynamic("pin-test-1.png", Utils::EncodePng(OpaquePattern()));
     auto frame = MakeFrame();
@@ -155,26 +160,26 @@ TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
 
     // So does one whose window cannot be shown through the list.
     resources.SetDynamic("pin-test-3.png", Utils::EncodePng(OpaquePattern()));
-    EXPECT_FALSE(Pins().Open(10, 10, 200, -1, std::string(kLocalResourceUrlPrefix) + "pin-test-3.png", L""));
+    EXPECT_FALSE(pins_.Open(10, 10, 200, -1, std::string(kLocalResourceUrlPrefix) + "pin-test-3.png", L""));
     EXPECT_FALSE(resources.Get("pin-test-3.png").has_value());
-    EXPECT_EQ(Pins().Count(), 0u);
+    EXPECT_EQ(pins_.Count(), 0u);
 }
 
 TEST_F(PinFrameTest, CommandsOfAnotherWindowAreDropped) {
-    ASSERT_TRUE(Pins().Open(50, 50, 200, 100, PatternUrl(), L""));
-    ASSERT_EQ(Pins().Count(), 1u);
-    CPinFrame& frame = *Pins().At(0);
+    ASSERT_TRUE(pins_.Open(50, 50, 200, 100, PatternUrl(), L""));
+    ASSERT_EQ(pins_.Count(), 1u);
+    CPinFrame& frame = *pins_.At(0);
     frame.PostMessage(kMsgPinCommand, PinCommandParam(PinCommand::Close), 0x1234);
     frame.PostMessage(kMsgPinCommand, 200, reinterpret_cast<LPARAM>(frame.PopupWindow()));
     PumpUntil([] { return false; }, 200);
-    ASSERT_EQ(Pins().Count(), 1u);
+    ASSERT_EQ(pins_.Count(), 1u);
     Command(frame, PinCommand::Close);
-    EXPECT_TRUE(PumpUntil([] { return Pins().Count() == 0; }));
+    EXPECT_TRUE(PumpUntil([this] { return pins_.Count() == 0; }));
 }
 
 TEST_F(PinFrameTest, ArrowKeysNudgeAndTheWheelFades) {
-    ASSERT_TRUE(Pins().Open(300, 200, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *Pins().At(0);
+    ASSERT_TRUE(pins_.Open(300, 200, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *pins_.At(0);
     HWND popup = frame.PopupWindow();
     // Wine's window driver may still be placing the window it has just shown: nudge from where it rests.
     RECT start{};
@@ -212,8 +217,8 @@ TEST_F(PinFrameTest, ArrowKeysNudgeAndTheWheelFades) {
 }
 
 TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *Pins().At(0);
+    ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *pins_.At(0);
     ShowPinMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
     CPinMenuFrame& menu = PinMenu();
     ASSERT_TRUE(menu.IsWindow());
@@ -240,31 +245,31 @@ TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
     const std::optional<Utils::ImageBuffer> copied = ClipboardDib();
     ASSERT_TRUE(copied);
     EXPECT_TRUE(SameColours(*copied, OpaquePattern()));
-    EXPECT_EQ(Pins().Count(), 1u) << "the pin stays";
+    EXPECT_EQ(pins_.Count(), 1u) << "the pin stays";
 }
 
 TEST_F(PinFrameTest, TheMenuCloseRowClosesThePinAndARowForAGonePinDoesNothing) {
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *Pins().At(0);
+    ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *pins_.At(0);
     ShowPinMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
     CPinMenuFrame& menu = PinMenu();
     menu.PostMessage(kMsgPinMenuCommand, 4, static_cast<LPARAM>(menu.MenuToken()));
-    ASSERT_TRUE(PumpUntil([] { return Pins().Count() == 0; }));
+    ASSERT_TRUE(PumpUntil([this] { return pins_.Count() == 0; }));
     EXPECT_FALSE(menu.IsWindow());
 
     // The menu of a pin that went away: the row only closes the menu.
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& second = *Pins().At(0);
+    ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& second = *pins_.At(0);
     ShowPinMenu(POINT{250, 150}, second.Handle(), second.PopupWindow());
     second.DestroyWindow();
-    ASSERT_EQ(Pins().Count(), 0u);
+    ASSERT_EQ(pins_.Count(), 0u);
     menu.PostMessage(kMsgPinMenuCommand, 0, static_cast<LPARAM>(menu.MenuToken()));
     ASSERT_TRUE(PumpUntil([&] { return !menu.IsWindow(); }));
 }
 
 TEST_F(PinFrameTest, TheMenuOpensLeftOfAndAboveAPointNearTheWorkAreasCorner) {
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *Pins().At(0);
+    ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *pins_.At(0);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const POINT corner{work.right - 10, work.bottom - 10};
@@ -292,8 +297,8 @@ bool RectIs(HWND window, int left, int top, int right, int bottom) {
 }
 
 TEST_F(PinFrameTest, TheThumbnailSwitchKeepsTheAnchoredPointAndComesBack) {
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *Pins().At(0);
+    ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *pins_.At(0);
     HWND popup = frame.PopupWindow();
     const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -345,12 +350,12 @@ TEST_F(PinFrameTest, EscapeTypedDuringTheSwitchClosesThePin) {
     HWND popup = switching->PopupWindow();
     PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     PostMessageW(popup, WM_KEYUP, VK_ESCAPE, 0xC0010001);
-    EXPECT_TRUE(PumpUntil([&] { return Pins().Count() == 0; })) << "the key typed during the switch was lost";
+    EXPECT_TRUE(PumpUntil([&] { return pins_.Count() == 0; })) << "the key typed during the switch was lost";
 }
 
 TEST_F(PinFrameTest, ASecondToggleDuringTheSwitchStartsWhereItIs) {
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *Pins().At(0);
+    ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *pins_.At(0);
     const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
     frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
@@ -386,19 +391,19 @@ std::uint64_t PrivateBytes() {
 TEST_F(PinFrameTest, TwentyLargePinsGiveTheirMemoryBack) {
     const std::string url = MakePngDataUrl(Utils::EncodePng(OpaquePattern(800, 600)));
     // One pin first, so that what the toolkit sets up once is not counted.
-    ASSERT_TRUE(Pins().Open(0, 0, 800, 600, url, L""));
+    ASSERT_TRUE(pins_.Open(0, 0, 800, 600, url, L""));
     PumpUntil([] { return false; }, 300);
-    DestroyPinnedImages();
+    DestroyPinnedImages(pins_);
     PumpUntil([] { return false; }, 300);
 
     const std::uint64_t before = PrivateBytes();
     for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(Pins().Open(i * 10, i * 5, 800, 600, url, L""));
+        ASSERT_TRUE(pins_.Open(i * 10, i * 5, 800, 600, url, L""));
     }
     PumpUntil([] { return false; }, 1000);
     const std::uint64_t open = PrivateBytes();
     ASSERT_GT(open, before);
-    DestroyPinnedImages();
+    DestroyPinnedImages(pins_);
     // The windows' render threads end in their own time on a busy machine: wait for the memory to come back.
     // In a fresh process nearly all of it does; after other tests have used the heap, about half.
     std::uint64_t after = PrivateBytes();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "capture/image/image_codecs.h"
+
 namespace quorv {
 namespace {
 
@@ -189,13 +191,33 @@ TEST(SaveDialog, ProducerThatThrowsCompletesFailed) {
     EXPECT_EQ(results, std::vector<Result>{Result::Failed});
 }
 
-TEST(SaveDialog, ProcessWideServiceRefusesAfterShutdown) {
-    SaveDialog::Shutdown();
+TEST(SaveDialog, PngBytesAreWrittenAsHandedAndPixelsAsTheirPng) {
+    Harness h;
+    h.asker->answers = {Chosen("/pictures/bytes.png"), Chosen("/pictures/pixels.png")};
+    const Utils::ImageBuffer image{{1, 2, 3, 255, 4, 5, 6, 255}, 2, 1, 8};
+    std::vector<Result> results;
+    ASSERT_TRUE(h.dialog.SavePngAsync({7, 8, 9}, L"a", "test", [&](Result r) { results.push_back(r); }));
+    ASSERT_TRUE(h.dialog.SaveImageAsync(image, L"b", "test", [&](Result r) { results.push_back(r); }));
+    h.RunPool();
+    h.RunUi();
+    EXPECT_EQ(results, (std::vector<Result>{Result::Saved, Result::Saved}));
+    EXPECT_EQ(h.files["/pictures/bytes.png"], (std::vector<std::uint8_t>{7, 8, 9}));
+    const std::vector<std::uint8_t> png = Utils::EncodePng(image);
+    ASSERT_FALSE(png.empty());
+    EXPECT_EQ(h.files["/pictures/pixels.png"], png);
+}
+
+TEST(SaveDialog, PixelsAndPngBytesAreRefusedAfterStop) {
+    Harness h;
+    h.dialog.Stop();
     bool called = false;
     Utils::ImageBuffer image{{1, 2, 3, 255}, 1, 1, 4};
-    EXPECT_FALSE(SaveDialog::SaveImageAsync(image, L"a", "test", [&](Result) { called = true; }));
-    EXPECT_FALSE(SaveDialog::SavePngAsync({1, 2, 3}, L"a", "test", [&](Result) { called = true; }));
+    EXPECT_FALSE(h.dialog.SaveImageAsync(image, L"a", "test", [&](Result) { called = true; }));
+    EXPECT_FALSE(h.dialog.SavePngAsync({1, 2, 3}, L"a", "test", [&](Result) { called = true; }));
+    h.RunPool();
+    h.RunUi();
     EXPECT_FALSE(called);
+    EXPECT_TRUE(h.asker->asked.empty());
 }
 
 }  // namespace

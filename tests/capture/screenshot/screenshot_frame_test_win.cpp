@@ -12,6 +12,7 @@
 #include "app/config/config_manager.h"
 #include "app/resources/resource_manager.h"
 #include "overlays/message_pump_win.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv {
 namespace {
@@ -30,7 +31,6 @@ bool RightButtonDown() {
 struct HeldCancelFixture : ::testing::Test {
     void SetUp() override {
         ConfigManager::Instance().Set("", {{"general", {{"theme", "light"}}}});
-        ResourceManager::Instance().Load();  // the toolbar's icons
         if (RightButtonDown())
             PressRightButton(false);
     }
@@ -54,7 +54,8 @@ struct HeldCancelFixture : ::testing::Test {
     // The cancel as the overlay's frame receives it from a right click.
     void Cancel() { PostMessageW(frame.OwnWindow(), WM_RBUTTONUP, 0, 0); }
 
-    CScreenshotFrame frame;
+    const test_support::LoadedResources resources;  // the toolbar's icons
+    CScreenshotFrame frame{{.resources = &resources}};
 };
 
 TEST_F(HeldCancelFixture, CancelClosesNoSoonerThanSixtyMilliseconds) {

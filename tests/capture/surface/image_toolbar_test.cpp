@@ -16,6 +16,7 @@
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/platform/image.h"
 #include "lumo/widgets/tooltip.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv {
 namespace {
@@ -377,14 +378,14 @@ TEST_F(ToolbarTest, AModelWithoutAnIconOrTooltipCannotBuildTheBars) {
     EXPECT_THROW(Make(false, model), std::out_of_range);
 }
 
-std::string IconFile() {
-    ResourceManager::Instance().Load();
-    const std::optional<ResourceView> file = ResourceManager::Instance().Get("screenshot_toolbar_icons.json");
+std::string IconFile(const ResourceManager& resources) {
+    const std::optional<ResourceView> file = resources.Get("screenshot_toolbar_icons.json");
     return file ? std::string(file->text()) : std::string();
 }
 
 TEST(ImageToolbarModelTest, TheEmbeddedIconsMakeACompleteModel) {
-    const std::string file = IconFile();
+    const test_support::LoadedResources resources;
+    const std::string file = IconFile(resources);
     ASSERT_FALSE(file.empty());
     for (const bool dark : {false, true}) {
         const ImageToolbarModel model = BuildImageToolbarModel(file, dark);
@@ -401,8 +402,9 @@ TEST(ImageToolbarModelTest, TheEmbeddedIconsMakeACompleteModel) {
         window.onSizeChanged(400, 300);
         EXPECT_NO_THROW(NativeImageSurface(test::FilledImage(40, 30), true, model, {}));
     }
-    // The hosts' form reads the embedded file itself; without a language table the fallbacks show.
-    const ImageToolbarModel current = BuildImageToolbarModel();
+    // The hosts' form reads the icon file from the resources it is handed; without a language table the
+    // fallbacks show.
+    const ImageToolbarModel current = BuildImageToolbarModel(resources);
     EXPECT_EQ(current.icons.size(), 21u);
     EXPECT_EQ(current.tooltips.at("done-copy"), "Done & Copy (Enter)");
     EXPECT_EQ(current.tooltips.at("window-maximize"), "Maximize / Restore");

@@ -580,13 +580,15 @@ TEST(DecodeDataUrlImageTest, ReadsDataUrlsAndLocalResourcesAndRefusesTheRest) {
     const PixelImage image = test::PatternImage(6, 4);
     const std::vector<std::uint8_t> png = EncodePixelImagePng(image);
     ASSERT_FALSE(png.empty());
-    EXPECT_EQ(DecodeDataUrlImage(MakePngDataUrl(png)).pixels, image.pixels);
+    ResourceManager resources;
+    EXPECT_EQ(DecodeDataUrlImage(MakePngDataUrl(png), resources).pixels, image.pixels);
 
-    ResourceManager::Instance().SetDynamic("pin-image-1.png", png);
+    resources.SetDynamic("pin-image-1.png", png);
     const std::string url = std::string(kLocalResourceUrlPrefix) + "pin-image-1.png";
-    EXPECT_EQ(DecodeDataUrlImage(url).pixels, image.pixels);
-    EXPECT_EQ(DecodeDataUrlImage(url + "?v=2#top").pixels, image.pixels);
-    ResourceManager::Instance().RemoveDynamic("pin-image-1.png");
+    EXPECT_EQ(DecodeDataUrlImage(url, resources).pixels, image.pixels);
+    EXPECT_EQ(DecodeDataUrlImage(url + "?v=2#top", resources).pixels, image.pixels);
+    EXPECT_THROW(DecodeDataUrlImage(url, ResourceManager()), std::runtime_error) << "read from the resources handed";
+    resources.RemoveDynamic("pin-image-1.png");
 
     const std::string refused[] = {
         url,  // the resource is gone
@@ -598,7 +600,7 @@ TEST(DecodeDataUrlImageTest, ReadsDataUrlsAndLocalResourcesAndRefusesTheRest) {
     };
     for (const std::string& text : refused) {
         try {
-            DecodeDataUrlImage(text);
+            DecodeDataUrlImage(text, resources);
             ADD_FAILURE() << text;
         } catch (const std::runtime_error& e) {
             EXPECT_STREQ(e.what(), "Cannot decode native image") << text;

@@ -251,13 +251,14 @@ int RunShot(const ShotOptions& options, int index) {
     testing_support::WindowTestLanguages languages;
     // The program's store: the windows' theme is still read from it (overlays/shared/theme_palette.cpp).
     ConfigManager& store = ConfigManager::Instance();
-    store.Load(folder);
+    store.Load(folder, languages.resources());
     languages.get().Load(folder);
 
     int result = 1;
     {
         settings::SettingsWindowEnvironment environment;
         environment.buildShell = &settings::BuildSettingsShell;
+        environment.readResource = settings::EmbeddedResources(languages.resources());
         environment.httpGet = [](const std::string&) -> std::optional<json> { return std::nullopt; };
         CSettingsFrame frame(store, languages.get(), std::move(environment));
         HWND window = nullptr;
@@ -302,13 +303,12 @@ int RunShot(const ShotOptions& options, int index) {
     return result;
 }
 
-// The process's part: fonts reported, resources loaded, the UI dispatch window; then every picture in
-// order. 0 when every PNG was written; a picture that fails does not stop the others.
+// The process's part: fonts reported, the UI dispatch window; then every picture in order. 0 when every PNG was
+// written; a picture that fails does not stop the others.
 int RunShots(const std::vector<ShotOptions>& shots) {
     using namespace quorv;
     ReportFont(L"Segoe UI");
     ReportFont(L"Consolas");
-    ResourceManager::Instance().Load();
     Services().applySettings.Fill([] {});
     testing_support::DispatchWindow dispatch;
     if (dispatch.Create(nullptr) == nullptr)

@@ -11,6 +11,7 @@
 #include "app/runtime/lua_runner.h"
 #include "input/hooks/hook_test_support_win.h"
 #include "input/hooks/window_probes_win.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv {
 namespace {
@@ -47,8 +48,8 @@ protected:
     }
 
     static json DefaultConfig() {
-        ResourceManager::Instance().Load();
-        const auto entry = ResourceManager::Instance().Get("default_config.json");
+        const test_support::LoadedResources resources;
+        const auto entry = resources.Get("default_config.json");
         EXPECT_TRUE(entry.has_value());
         return entry ? json::parse(entry->text()) : json::object();
     }

@@ -12,6 +12,7 @@
 #include "lumo/core/scroll_view.h"
 #include "lumo/platform/image.h"
 #include "overlays/posted_messages.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv {
 namespace {
@@ -82,8 +83,8 @@ const nlohmann::json* At(const nlohmann::json& table, const std::string& key) {
 }
 
 TEST(GuideTexts, EveryLanguageTableHoldsEveryKeyTheGuideReads) {
-    ResourceManager::Instance().Load();
-    const std::optional<ResourceView> file = ResourceManager::Instance().Get(kBuiltinLanguageResource);
+    const test_support::LoadedResources resources;
+    const std::optional<ResourceView> file = resources.Get(kBuiltinLanguageResource);
     ASSERT_TRUE(file);
     const nlohmann::json list = nlohmann::json::parse(file->text());
     ASSERT_TRUE(list.is_array());

@@ -6,7 +6,6 @@
 
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
-#include "app/resources/resource_manager.h"
 #include "input/hooks/window_role.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/guide/guide_content.h"
@@ -18,10 +17,7 @@ namespace {
 struct GuideFrameFixture : ::testing::Test {
     CGuideFrame frame{FallbackTexts()};
 
-    void SetUp() override {
-        ResourceManager::Instance().Load();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
-    }
+    void SetUp() override { ConfigManager::Instance().Set("", nlohmann::json::object()); }
     void TearDown() override {
         if (frame.IsWindow()) {
             frame.DestroyWindow();

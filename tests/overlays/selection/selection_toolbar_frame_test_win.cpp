@@ -18,6 +18,7 @@
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/selection/selection_toolbar_widgets.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv {
 namespace {
@@ -44,14 +45,15 @@ nlohmann::json ToolbarConfig(bool withActions = true) {
 
 struct ToolbarFrameFixture : ::testing::Test {
     std::vector<RunRecord> runs;
-    CSelectionToolbarFrame frame{[this](const std::string& script, const ActionContext& context) {
+    const test_support::LoadedResources resources;
+    CSelectionToolbarFrame frame{resources,
+                                 [this](const std::string& script, const ActionContext& context) {
                                      runs.push_back({script, context});
                                  },
                                  FallbackTexts()};
     const POINT point{400, 300};
 
     void SetUp() override {
-        ResourceManager::Instance().Load();
         ConfigManager::Instance().Set("", ToolbarConfig());
         ASSERT_NE(frame.Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW), nullptr);
     }
@@ -204,14 +206,14 @@ struct HubTestHost : InteractionHubHost {
 };
 
 TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeepsIt) {
-    ResourceManager::Instance().Load();
+    const test_support::LoadedResources resources;
     nlohmann::json config = ToolbarConfig();
     config["global"] = {{"ignore_fullscreen", false}};
     ConfigManager::Instance().Set("", config);
     HubTestHost host;
     CInteractionFrame hub;
     hub.SetHost(&host);
-    auto slot = std::make_unique<SelectionToolbarFeatureWindow>(nullptr, FallbackTexts());
+    auto slot = std::make_unique<SelectionToolbarFeatureWindow>(resources, nullptr, FallbackTexts());
     CSelectionToolbarFrame& toolbar = slot->frame;
     hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(slot));
     ASSERT_TRUE(hub.Create());

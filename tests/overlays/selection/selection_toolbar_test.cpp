@@ -16,6 +16,7 @@
 #include "overlays/selection/selection_toolbar_widgets.h"
 #include "overlays/shared/text_replace.h"
 #include "tests/lumo/core/recording_canvas.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv {
 namespace {
@@ -54,8 +55,8 @@ TEST(SelectionToolbarButtons, OnlyEnabledEntriesThatNameAnActionShow) {
 }
 
 TEST(SelectionToolbarButtons, TheDefaultConfigurationShowsFiveButtons) {
-    ResourceManager::Instance().Load();
-    const std::optional<ResourceView> file = ResourceManager::Instance().Get("default_config.json");
+    const test_support::LoadedResources resources;
+    const std::optional<ResourceView> file = resources.Get("default_config.json");
     ASSERT_TRUE(file);
     const std::vector<ToolbarButton> expected = {{"translate_google", "translate"},
                                                  {"search_baidu", "search"},
@@ -169,8 +170,8 @@ TEST(SelectionToolbarIcons, TheEmbeddedSetHoldsEveryNameAsAStrokedLineIcon) {
                                          "filter",
                                          "x"};
     ASSERT_EQ(names.size(), 65u);
-    ResourceManager::Instance().Load();
-    const std::optional<ResourceView> file = ResourceManager::Instance().Get("selection_toolbar_icons.json");
+    const test_support::LoadedResources resources;
+    const std::optional<ResourceView> file = resources.Get("selection_toolbar_icons.json");
     ASSERT_TRUE(file) << "the embedded archive carries the icon set";
     const json set = json::parse(file->text());
     ASSERT_TRUE(set.is_object());
@@ -298,18 +299,16 @@ TEST(PopupPlacement, CentredBelowThePointOrFlippedAndClamped) {
 void* const kToolbarFrame = reinterpret_cast<void*>(0x5150);
 constexpr unsigned kButtonMessage = 0x8426;
 
-std::string ZapSvg() {
-    return json::parse(std::string(ResourceManager::Instance().Get("selection_toolbar_icons.json")->text()))
-        .at("zap")
-        .get<std::string>();
+std::string ZapSvg(const ResourceManager& resources) {
+    return json::parse(std::string(resources.Get("selection_toolbar_icons.json")->text())).at("zap").get<std::string>();
 }
 
 struct ToolbarContentFixture : ::testing::Test {
-    void SetUp() override { ResourceManager::Instance().Load(); }
+    const test_support::LoadedResources resources;
     ToolbarContent Build(std::size_t buttons, std::uint64_t generation) {
         std::vector<ToolbarButtonView> views;
         for (std::size_t i = 0; i < buttons; ++i) {
-            views.push_back({"a" + std::to_string(i), "Label " + std::to_string(i), ZapSvg()});
+            views.push_back({"a" + std::to_string(i), "Label " + std::to_string(i), ZapSvg(resources)});
         }
         const ToolbarCard card = ComputeToolbarCard(buttons, 1920, 1.0f);
         ToolbarContent content =

@@ -39,14 +39,20 @@
 #include "settings/framework/settings_palette.h"
 #include "settings/framework/settings_shell.h"
 #include "tests/lumo/widgets/fixed_width_text.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv::settings::test {
+
+// The embedded files the pages read, unpacked once per test program (they are only read).
+inline const ResourceManager& EmbeddedFiles() {
+    static const quorv::test_support::LoadedResources resources;
+    return resources;
+}
 
 // The built-in language list, parsed once.
 inline const nlohmann::json& BuiltInLanguages() {
     static const nlohmann::json list = [] {
-        ResourceManager::Instance().Load();
-        return nlohmann::json::parse(EmbeddedResources()("default_language.json").value());
+        return nlohmann::json::parse(EmbeddedResources(EmbeddedFiles())("default_language.json").value());
     }();
     return list;
 }
@@ -61,9 +67,8 @@ inline nlohmann::json EnglishTable() {
 // "toolbar_icons", "keyboard_layout", "device_wallpaper" and "language_order", read once.
 inline const nlohmann::json& BuiltInStateAssets() {
     static const nlohmann::json state = [] {
-        ResourceManager::Instance().Load();
         nlohmann::json s = nlohmann::json::object();
-        LoadStateAssets(s, EmbeddedResources());
+        LoadStateAssets(s, EmbeddedResources(EmbeddedFiles()));
         return s;
     }();
     return state;
@@ -88,9 +93,8 @@ std::vector<std::shared_ptr<T>> All(const std::shared_ptr<lumo::Widget>& root) {
 
 struct PageFixture {
     explicit PageFixture(const std::string& path = "/gesture", bool dark = false) {
-        ResourceManager::Instance().Load();
         page.draft = std::make_shared<Draft>();
-        page.config = nlohmann::json::parse(EmbeddedResources()("default_config.json").value());
+        page.config = nlohmann::json::parse(EmbeddedResources(EmbeddedFiles())("default_config.json").value());
         page.draft->config = page.config;
         hostDraft = page.config;
         page.state = BuiltInStateAssets();

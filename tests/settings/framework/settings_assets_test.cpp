@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/resources/resource_manager.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv::settings {
 namespace {
@@ -67,9 +68,9 @@ TEST(LoadStateAssets, FillsOnlyMissingKeysAndNamesTheMissingFile) {
 }
 
 TEST(LoadStateAssets, TheEmbeddedFilesHoldWhatThePagesRead) {
-    ResourceManager::Instance().Load();
+    const test_support::LoadedResources resources;
     json state = json::object();
-    LoadStateAssets(state, EmbeddedResources());
+    LoadStateAssets(state, EmbeddedResources(resources));
 
     const json& icons = state["toolbar_icons"];
     ASSERT_TRUE(icons.is_object());

@@ -46,7 +46,7 @@ using testing_support::PumpUntil;
 class SettingsFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = testing_support::OpenFreshDataFolder("quorv-settings", config_, languages_.get());
+        folder_ = testing_support::OpenFreshDataFolder("quorv-settings", config_, languages_);
         saved_ = Services();
         Services() = AppServices{};
         Services().applySettings.Fill([this] { ++applied_; });
@@ -55,6 +55,7 @@ protected:
         SetUiDispatchWindow(dispatch_.Handle());
 
         settings::SettingsWindowEnvironment environment;
+        environment.readResource = settings::EmbeddedResources(languages_.resources());
         environment.buildShell = [this](const settings::Page& page, const std::string& pendingError) {
             auto root = settings::BuildGenericShell(page, pendingError);
             page_ = page;
@@ -407,7 +408,7 @@ TEST_F(SettingsFrameTest, OnlyWebAddressesAreOpenedAndAnUnwritableExportFails) {
 TEST(SettingsFrameCreation, APresenterThatCannotShowTheWindowRefusesTheHost) {
     ConfigManager config;
     testing_support::WindowTestLanguages languages;
-    const fs::path folder = testing_support::OpenFreshDataFolder("quorv-settings-refused", config, languages.get());
+    const fs::path folder = testing_support::OpenFreshDataFolder("quorv-settings-refused", config, languages);
     testing_support::StartupLogCapture log;
     LumoPopupTestApi::ForcePresenter(PopupPresenter::Software);
     CSettingsFrame frame(config, languages.get());

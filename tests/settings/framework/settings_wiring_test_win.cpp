@@ -26,7 +26,7 @@ using testing_support::PumpUntil;
 class SettingsWiringTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = testing_support::OpenFreshDataFolder("quorv-settings-wiring", config_, languages_.get());
+        folder_ = testing_support::OpenFreshDataFolder("quorv-settings-wiring", config_, languages_);
         if (dispatch_.Create(nullptr) == nullptr)
             GTEST_SKIP() << "no windows here";
         SetUiDispatchWindow(dispatch_.Handle());
@@ -39,7 +39,8 @@ protected:
         settings::SettingsInputStatsRequests inputStats;
         inputStats.resetToday = [this](settings::SettingsInputStatsRequests::SnapshotCallback) { ++statsResets_; };
         services_.applySettings.Fill([] {});
-        WireSettingsWindow(services_, config_, languages_.get(), std::move(devices), std::move(inputStats));
+        WireSettingsWindow(services_, config_, languages_.get(), languages_.resources(), std::move(devices),
+                           std::move(inputStats));
     }
 
     void TearDown() override {

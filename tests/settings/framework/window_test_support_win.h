@@ -84,23 +84,24 @@ public:
 
     LanguageManager& get() { return languages_; }
     const LanguageManager& get() const { return languages_; }
+    // The embedded files the languages are read from.
+    const ResourceManager& resources() const { return resources_; }
 
 private:
     ResourceManager resources_;
     LanguageManager languages_{resources_};
 };
 
-// A new, empty data folder of that name under the temporary folder, with the embedded files, the
-// test's configuration store and the given language tables loaded for it.
+// A new, empty data folder of that name under the temporary folder, with the test's configuration store
+// (its defaults from the languages' embedded files) and the given language tables loaded for it.
 inline std::filesystem::path OpenFreshDataFolder(const std::string& name, ConfigManager& config,
-                                                 LanguageManager& languages) {
+                                                 WindowTestLanguages& languages) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / (name + "-" + std::to_string(GetCurrentProcessId()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    ResourceManager::Instance().Load();
-    config.Load(folder);
-    languages.Load(folder);
+    config.Load(folder, languages.resources());
+    languages.get().Load(folder);
     return folder;
 }
 

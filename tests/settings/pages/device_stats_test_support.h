@@ -9,14 +9,16 @@
 #include "lumo/core/recording_canvas.h"
 #include "lumo/platform/fonts.h"
 #include "settings/framework/settings_assets.h"
+#include "tests/support/loaded_resources.h"
 
 namespace quorv::settings::test {
 
 // Adds the embedded assets to a page's state (read from the archive once per test program).
 inline void AddPageAssets(nlohmann::json& state) {
     static const nlohmann::json assets = [] {
+        const quorv::test_support::LoadedResources resources;
         nlohmann::json loaded = nlohmann::json::object();
-        LoadStateAssets(loaded, EmbeddedResources());
+        LoadStateAssets(loaded, EmbeddedResources(resources));
         return loaded;
     }();
     state.update(assets);

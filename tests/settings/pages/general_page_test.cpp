@@ -137,7 +137,7 @@ TEST(GeneralPage, TrayHintFollowsTheHideTraySwitch) {
 
 TEST(GeneralPage, LanguageChoiceListsAutoThenEveryTableWithMetadata) {
     PageFixture f("/general");
-    f.page.language = json::parse(EmbeddedResources()("default_language.json").value());
+    f.page.language = json::parse(EmbeddedResources(test::EmbeddedFiles())("default_language.json").value());
     f.page.language.push_back({{"menu", json::object()}});
     f.page.language.push_back(3);
     f.Config()["general"]["language"] = "de_DE";

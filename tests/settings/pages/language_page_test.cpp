@@ -304,8 +304,8 @@ TEST(LanguagePage, ResetAsksThenPostsTheLanguageReset) {
 
 TEST(LanguagePage, BuiltInTablesThroughTheShell) {
     PageFixture f("/language");
-    f.page.language = json::parse(EmbeddedResources()("default_language.json").value());
-    LoadStateAssets(f.page.state, EmbeddedResources());
+    f.page.language = json::parse(EmbeddedResources(test::EmbeddedFiles())("default_language.json").value());
+    LoadStateAssets(f.page.state, EmbeddedResources(test::EmbeddedFiles()));
     const auto root = BuildSettingsShell(f.page, "");
     EXPECT_EQ(All<ListDropTarget>(root).size(), 10u);
     std::size_t entries = 0;
