@@ -328,7 +328,7 @@ TEST_F(ImageEditorFrameTest, ALocalResourceIsCopiedAndOnlyTheCopyGoesWithTheEdit
     EXPECT_TRUE(copy.starts_with("image-editor-")) << copy;
     EXPECT_TRUE(copy.ends_with(".png")) << copy;
     EXPECT_TRUE(resources_.Get(copy).has_value());
-    DestroyImageeditors_;
+    editors_.DestroyAll();
     EXPECT_EQ(editors_.Count(), 0u);
     EXPECT_FALSE(resources_.Get(copy).has_value());
     EXPECT_TRUE(resources_.Get(original).has_value()) << "the original stays with its owner";

@@ -84,12 +84,13 @@ protected:
                           reinterpret_cast<LPARAM>(frame.PopupWindow()));
     }
 
-private:
-    LogHookFn previousHook_ = nullptr;
     // The pins' images; their saves are refused (the pool takes no job).
     ResourceManager resources_;
     SaveDialog saves_{{.postToPool = [](std::function<void()>) { return false; }}};
     PinWindows pins_{resources_, saves_};
+
+private:
+    LogHookFn previousHook_ = nullptr;
 };
 
 TEST_F(PinFrameTest, ShowsTheImageOverItsScreenArea) {
