@@ -72,7 +72,14 @@ TEST(LongScreenshotStitcher, AnImageAboveTheKeptSizeIsLetGo) {
     const std::int32_t rows = static_cast<std::int32_t>(kKeptStitchPixelBytes / (kWide * 4)) + 1;
     { LongScreenshotStitcher small(UniformImage(kWidth, kRegion, 0xff204060)); }
     ASSERT_GT(KeptStitchMemoryBytes(), 0u);
-    { LongScreenshotStitcher large(UniformImage(kWide, rows, 0xff204060)); }
+    Utils::ImageBuffer image;
+    image.width = kWide;
+    image.height = rows;
+    image.stride = kWide * 4;
+    image.pixels.assign(static_cast<std::size_t>(image.stride) * rows, 0x40);
+    for (std::int32_t y = 0; y < rows; ++y)
+        image.pixels[static_cast<std::size_t>(y) * image.stride + 4] = 0x41;  // no plain rows to look through
+    { LongScreenshotStitcher large(image); }
     // Taken by the large stitcher and not given back.
     EXPECT_EQ(KeptStitchMemoryBytes(), 0u);
 }
