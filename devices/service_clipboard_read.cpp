@@ -282,17 +282,12 @@ void RerevireDozezManager::Impl::HandleClipboardReadRequest(const std::shared_pt
                 const auto service = weak.lock();
                 if (!service)
                     return;
-                // The answer's Base64 is written here, beside the read, and sealed on the pool too: the
-                // service's thread only checks the offer and queues the record.
-                std::string text;
-                if (ok && !failed)
-                    WriteClipboardDataText(text, requestId, true, bytes.data(), bytes.size());
-                service->GiveBackReadBuffer(std::move(bytes));
-                service->Post([session, offer, requestId, written = std::move(text)](Impl& s) mutable {
-                    if (written.empty())
+                service->Post([session, offer, requestId, ok, failed, bytes = std::move(bytes)](Impl& s) mutable {
+                    if (failed)
                         s.SendReadFailure(session, requestId);
                     else
-                        s.SendWrittenReadReply(session, offer, requestId, std::move(written));
+                        s.SendReadReply(session, offer, requestId, ok, bytes);  // its bytes are sent only when ok
+                    s.GiveBackReadBuffer(std::move(bytes));
                 });
             });
         if (!posted)
@@ -310,18 +305,6 @@ void RerevireDozezManager::Impl::SendReadReply(const std::shared_ptr<Session>& s
     const bool success = ok && FindReadableOffer(offer->offerId, session->peerDeviceId) != nullptr;
     WriteClipboardDataText(readReplyText, requestId, success, bytes.data(), bytes.size());
     session->SendText(readReplyText);
-}
-
-void RerevireDozezManager::Impl::SendWrittenReadReply(const std::shared_ptr<Session>& session,
-                                                      const std::shared_ptr<LocalFileOffer>& offer,
-                                                      std::uint64_t requestId, std::string text) {
-    if (session->closed)
-        return;
-    if (FindReadableOffer(offer->offerId, session->peerDeviceId) == nullptr) {
-        SendReadFailure(session, requestId);
-        return;
-    }
-    session->SendText(std::move(text));
 }
 
 std::vector<std::uint8_t> RerevireDozezManager::Impl::TakeReadBuffer() {

@@ -266,10 +266,6 @@ public:
     void HandleClipboardReadRequest(const std::shared_ptr<Session>& session, const nlohmann::json& message);
     void SendReadReply(const std::shared_ptr<Session>& session, const std::shared_ptr<LocalFileOffer>& offer,
                        std::uint64_t requestId, bool ok, const std::vector<std::uint8_t>& bytes);
-    // The same with the answer's text written already (on the pool, with the range's bytes): it is
-    // sent when the offer is still readable, and a failure is sent in its place otherwise.
-    void SendWrittenReadReply(const std::shared_ptr<Session>& session, const std::shared_ptr<LocalFileOffer>& offer,
-                              std::uint64_t requestId, std::string text);
     void SendReadFailure(const std::shared_ptr<Session>& session, std::uint64_t requestId);
 
     // Posts a task to the worker holding a strong reference.

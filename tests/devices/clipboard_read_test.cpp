@@ -149,8 +149,8 @@ TEST_F(ClipboardReadPeer, ALongReadAsksForEightRangesAheadAndForgetsThoseLeftWhe
 }
 
 TEST_F(ClipboardReadPeer, LongAnswersAreTakenInTheOrderTheyCameBeforeABadRecordBehindThem) {
-    // Long records are opened several at once; what follows them still waits its turn, so both answers
-    // land before the bad record closes the channel.
+    // Records are handed on in the order they came: both answers land before the bad record closes the
+    // channel.
     constexpr std::uint32_t kSize = 2 * 196608;
     const auto placed = PeerOffers("offer-9", kSize);
     ASSERT_TRUE(placed);
