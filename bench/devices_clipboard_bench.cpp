@@ -1,5 +1,6 @@
 // A 64 MiB file pasted from a paired device: RemoteRead between two services on loopback (ranges
-// of 196,608 bytes, several in flight, read from disk, Base64 in JSON inside protected records),
+// of 196,608 bytes, several in flight, read from disk, Base64 in JSON inside protected records,
+// each service with a file pool of two threads as in the program),
 // against the same bytes put through Base64, seal, open and decode in one thread (the reference).
 // Then the same read timed in turns with a plain TCP copy of the file over loopback (read from disk
 // in ranges of the same size, written to a socket, read into one buffer): the counters give both
@@ -13,6 +14,7 @@
 #include <random>
 #include <thread>
 
+#include "app/runtime/workers.h"
 #include "app/util/text_conversion.h"
 #include "devices/device_system.h"
 #include "devices/device_text.h"
@@ -99,6 +101,9 @@ struct PairedServices {
         for (auto* manager : {&managerA, &managerB})
             if (*manager)
                 (*manager)->Stop();
+        for (auto* pool : {&poolA, &poolB})
+            if (*pool)
+                (*pool)->Join();
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
@@ -108,9 +113,11 @@ struct PairedServices {
         environment.system = &system;
         environment.readConfig = [] { return nlohmann::json{{"rerevire_dozez", {{"enabled", true}}}}; };
         environment.postToUi = [](std::function<void()>) { return false; };
-        environment.postToIoPool = [](std::function<void()> task) {
-            std::thread(std::move(task)).detach();
-            return true;
+        // A file pool of its own per service, as large as the program's.
+        auto& pool = name[0] == 'a' ? poolA : poolB;
+        pool = std::make_unique<quorv::ThreadPool>(std::string("io ") + name, 2);
+        environment.postToIoPool = [pool = pool.get()](std::function<void()> task) {
+            return pool->Post(std::move(task));
         };
         environment.loopbackOnly = true;
         auto& manager = name[0] == 'a' ? managerA : managerB;
@@ -122,6 +129,8 @@ struct PairedServices {
     BenchDeviceSystem system;
     std::filesystem::path root;
     std::filesystem::path file;
+    std::unique_ptr<quorv::ThreadPool> poolA;
+    std::unique_ptr<quorv::ThreadPool> poolB;
     std::unique_ptr<quorv::RerevireDozezManager> managerA;
     std::unique_ptr<quorv::RerevireDozezManager> managerB;
     std::shared_ptr<Impl> a;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,6 +15,17 @@
 #include "app/util/debug_log.h"
 
 namespace quorv {
+
+// The memory of the last stitcher let go, taken by the next one. A stitched image is written into
+// fresh pages row by row, and faulting every page in was most of a capture's time; pages kept
+// mapped are written at memory speed. One set is kept, and only while its image is at most
+// kKeptStitchPixelBytes (the coarse samples beside it add about a twentieth).
+struct StitchMemory {
+    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> coarseRows;
+    std::vector<std::uint16_t> rowSums;
+};
+
 namespace {
 
 // Least overlap, in rows, at which a frame is matched against the stitched image.
@@ -187,11 +199,34 @@ void Prefetch(const std::uint8_t* bytes, std::size_t count) {
         __builtin_prefetch(bytes + i, 0, 2);
 }
 
-// The image with rows packed at width * 4 bytes, with room for `rows` rows; empty for an unusable one.
-Utils::ImageBuffer Packed(const Utils::ImageBuffer& image, std::int64_t rows) {
+std::mutex& KeptMemoryLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+StitchMemory& KeptMemory() {
+    static StitchMemory memory;
+    return memory;
+}
+
+StitchMemory TakeKeptMemory() {
+    std::lock_guard lock(KeptMemoryLock());
+    StitchMemory memory = std::move(KeptMemory());
+    KeptMemory() = {};
+    memory.pixels.clear();
+    memory.coarseRows.clear();
+    memory.rowSums.clear();
+    return memory;
+}
+
+// The image with rows packed at width * 4 bytes into `memory`, with room for `rows` rows; empty for
+// an unusable one.
+Utils::ImageBuffer Packed(const Utils::ImageBuffer& image, std::int64_t rows, std::vector<std::uint8_t> memory) {
     Utils::ImageBuffer packed;
     if (!IsUsable(image))
         return packed;
+    packed.pixels = std::move(memory);
+    packed.pixels.clear();
     packed.width = image.width;
     packed.height = image.height;
     packed.stride = image.width * 4;
@@ -231,14 +266,40 @@ bool Lower(const OverlapCandidate& a, const OverlapCandidate& b) {
 
 }  // namespace
 
+std::size_t KeptStitchMemoryBytes() {
+    std::lock_guard lock(KeptMemoryLock());
+    const StitchMemory& memory = KeptMemory();
+    return memory.pixels.capacity() + memory.coarseRows.capacity() +
+           memory.rowSums.capacity() * sizeof(std::uint16_t);
+}
+
 LongScreenshotStitcher::LongScreenshotStitcher(const Utils::ImageBuffer& initial, std::int32_t maxHeight)
-    : image_(
-          Packed(initial, std::min<std::int64_t>(maxHeight, kInitialCapacityRegions * std::int64_t{initial.height}))),
-      maxHeight_(maxHeight) {
+    : LongScreenshotStitcher(initial, maxHeight, TakeKeptMemory()) {}
+
+LongScreenshotStitcher::LongScreenshotStitcher(const Utils::ImageBuffer& initial, std::int32_t maxHeight,
+                                               StitchMemory memory)
+    : image_(Packed(initial, std::min<std::int64_t>(maxHeight, kInitialCapacityRegions * std::int64_t{initial.height}),
+                    std::move(memory.pixels))),
+      maxHeight_(maxHeight),
+      coarseRows_(std::move(memory.coarseRows)),
+      rowSums_(std::move(memory.rowSums)) {
     const std::size_t columns = (static_cast<std::size_t>(image_.width) + kCoarseColumnStep - 1) / kCoarseColumnStep;
     coarseRowBytes_ = (columns * 3 + 15) / 16 * 16;
     PackCoarseRows(image_, 0, image_.height);
     heldRows_ = PlainBottomRows(initial.height);
+}
+
+LongScreenshotStitcher::~LongScreenshotStitcher() {
+    // The pages written are the image's size: the capacity beyond it was never touched.
+    if (image_.pixels.size() > kKeptStitchPixelBytes)
+        return;
+    std::lock_guard lock(KeptMemoryLock());
+    StitchMemory& kept = KeptMemory();
+    if (kept.pixels.size() >= image_.pixels.size() && kept.pixels.capacity() != 0)
+        return;
+    kept.pixels = std::move(image_.pixels);
+    kept.coarseRows = std::move(coarseRows_);
+    kept.rowSums = std::move(rowSums_);
 }
 
 std::int32_t LongScreenshotStitcher::PlainBottomRows(std::int32_t frameHeight) const {

@@ -25,11 +25,22 @@ enum class StitchResult : int {
 // Tallest stitched image in rows.
 inline constexpr std::int32_t kMaxStitchedHeight = 32768;
 
+// A stitcher let go leaves its memory to the next one when its image is at most this many bytes
+// (64 MiB: 8,738 rows 1,920 pixels wide); one such set stays mapped between captures.
+inline constexpr std::size_t kKeptStitchPixelBytes = std::size_t{64} << 20;
+// The bytes kept for the next stitcher now.
+std::size_t KeptStitchMemoryBytes();
+
+struct StitchMemory;
+
 class LongScreenshotStitcher {
 public:
     // Starts from the region's first capture (its rows are repacked at stride width * 4). An
     // initial image at or above maxHeight rows is kept whole and is full from the start.
     explicit LongScreenshotStitcher(const Utils::ImageBuffer& initial, std::int32_t maxHeight = kMaxStitchedHeight);
+    ~LongScreenshotStitcher();
+    LongScreenshotStitcher(const LongScreenshotStitcher&) = delete;
+    LongScreenshotStitcher& operator=(const LongScreenshotStitcher&) = delete;
 
     // Places a capture of the region and appends its new rows. A frame that would grow the image
     // past the maximum height appends up to it (Appended) and the stitcher is full; every frame
@@ -76,6 +87,7 @@ public:
 
 private:
     class FrameSamples;
+    LongScreenshotStitcher(const Utils::ImageBuffer& initial, std::int32_t maxHeight, StitchMemory memory);
     // The checks before a search: either a final answer or the offsets to search.
     struct OverlapRange {
         bool decided = false;

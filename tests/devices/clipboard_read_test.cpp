@@ -148,6 +148,43 @@ TEST_F(ClipboardReadPeer, ALongReadAsksForEightRangesAheadAndForgetsThoseLeftWhe
     EXPECT_TRUE(clipboard.StaysOpen(std::chrono::milliseconds(200)));
 }
 
+TEST_F(ClipboardReadPeer, LongAnswersAreTakenInTheOrderTheyCameBeforeABadRecordBehindThem) {
+    // Records are handed on in the order they came: both answers land before the bad record closes the
+    // channel.
+    constexpr std::uint32_t kSize = 2 * 196608;
+    const auto placed = PeerOffers("offer-9", kSize);
+    ASSERT_TRUE(placed);
+    std::vector<std::uint8_t> buffer(kSize);
+    auto paste = std::async(std::launch::async, [&] {
+        std::uint32_t read = 0;
+        const ReadResult result = placed->fileReader(0, 0, buffer.data(), kSize, &read);
+        return std::make_pair(result, read);
+    });
+    std::vector<nlohmann::json> requests;
+    for (int i = 0; i < 2; ++i) {
+        const auto request = clipboard.ReceiveType("clipboard_read");
+        ASSERT_TRUE(request);
+        requests.push_back(*request);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const std::string bytes(196608, static_cast<char>('p' + i));
+        clipboard.Send({{"type", "clipboard_data"},
+                        {"request_id", requests[i].at("request_id")},
+                        {"success", true},
+                        {"data", EncodeBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())}});
+    }
+    auto bad = clipboard.protection.Seal(std::string_view(R"({"type":"ping"})"));
+    bad[3] ^= 1;
+    clipboard.SendFrame(bad);
+    const auto [result, read] = paste.get();
+    EXPECT_EQ(result, kReadOk);
+    EXPECT_EQ(read, kSize);
+    EXPECT_EQ(buffer[0], 'p');
+    EXPECT_EQ(buffer[kSize - 1], 'q');
+    EXPECT_TRUE(clipboard.WaitClosed());
+    EXPECT_TRUE(log.Contains("record authentication"));
+}
+
 TEST_F(ClipboardReadPeer, ShortOversizedAndRefusedAnswers) {
     const auto placed = PeerOffers("offer-2");
     ASSERT_TRUE(placed);

@@ -45,6 +45,45 @@ TEST(LongScreenshotStitcher, AppendsTheRowsOfEachScroll) {
     EXPECT_EQ(stitcher.NoProgressCount(), 0);
 }
 
+TEST(LongScreenshotStitcher, NextStitcherWritesIntoTheMemoryOfTheLastOne) {
+    const SyntheticPage first = SyntheticPage::Textured(kWidth, 1200, 3);
+    const std::uint8_t* memory = nullptr;
+    {
+        LongScreenshotStitcher stitcher(first.Capture(0, kRegion));
+        Feed(stitcher, {first.Capture(150, kRegion), first.Capture(300, kRegion)});
+        memory = stitcher.Image().pixels.data();
+    }
+    EXPECT_GE(KeptStitchMemoryBytes(), static_cast<std::size_t>(kWidth) * 4 * (kRegion + 300));
+
+    // The next capture starts clean in that memory and stitches exactly as in fresh memory.
+    const SyntheticPage second = SyntheticPage::Textured(kWidth, 1200, 4);
+    LongScreenshotStitcher stitcher(second.Capture(0, kRegion));
+    EXPECT_EQ(stitcher.Image().pixels.data(), memory);
+    EXPECT_EQ(KeptStitchMemoryBytes(), 0u);
+    EXPECT_EQ(stitcher.Image().pixels.size(), static_cast<std::size_t>(kWidth) * 4 * kRegion);
+    const auto results = Feed(stitcher, {second.Capture(40, kRegion), second.Capture(90, kRegion)});
+    EXPECT_EQ(results, std::vector<StitchResult>(2, StitchResult::Appended));
+    EXPECT_TRUE(MatchesPage(stitcher.Image(), second));
+}
+
+TEST(LongScreenshotStitcher, AnImageAboveTheKeptSizeIsLetGo) {
+    // Just over the bound: 4,096 pixels wide, so that 4,097 rows are 64 MiB and 64 KiB.
+    constexpr std::int32_t kWide = 4096;
+    const std::int32_t rows = static_cast<std::int32_t>(kKeptStitchPixelBytes / (kWide * 4)) + 1;
+    { LongScreenshotStitcher small(UniformImage(kWidth, kRegion, 0xff204060)); }
+    ASSERT_GT(KeptStitchMemoryBytes(), 0u);
+    Utils::ImageBuffer image;
+    image.width = kWide;
+    image.height = rows;
+    image.stride = kWide * 4;
+    image.pixels.assign(static_cast<std::size_t>(image.stride) * rows, 0x40);
+    for (std::int32_t y = 0; y < rows; ++y)
+        image.pixels[static_cast<std::size_t>(y) * image.stride + 4] = 0x41;  // no plain rows to look through
+    { LongScreenshotStitcher large(image); }
+    // Taken by the large stitcher and not given back.
+    EXPECT_EQ(KeptStitchMemoryBytes(), 0u);
+}
+
 TEST(LongScreenshotStitcher, PlacesFramesOfVariousScrollsAndStrides) {
     const SyntheticPage page = SyntheticPage::Textured(kWidth, 2000, 11);
     LongScreenshotStitcher stitcher(page.Capture(0, kRegion));
