@@ -170,33 +170,49 @@ private:
     }
 
     // The run's coverage at device scale. The baseline's whole device pixels place the mask; its fraction
-    // moves the glyphs inside it, so that a text lands on the same pixel fractions wherever it is drawn.
-    bool drawRun(float x, float y, DWRITE_MEASURING_MODE mode, const DWRITE_GLYPH_RUN& run, const Rgba& color) {
+    // (given in device-independent pixels, which the transform scales) places the glyphs inside it, so a
+    // text lands on the same pixel fractions wherever it is drawn.
+    bool drawRun(float x, float y, DWRITE_MEASURING_MODE mode, const DWRITE_GLYPH_RUN& given, const Rgba& color) {
+        // A right-to-left run goes in as the same glyphs in left-to-right order from its left end: the glyph
+        // analysis of some engines (Wine's) places right-to-left runs off by part of a glyph.
+        DWRITE_GLYPH_RUN run = given;
+        std::vector<UINT16> indices;
+        std::vector<FLOAT> advances;
+        std::vector<DWRITE_GLYPH_OFFSET> offsets;
+        if ((given.bidiLevel & 1) != 0 && !given.isSideways && given.glyphAdvances) {
+            indices.assign(given.glyphIndices, given.glyphIndices + given.glyphCount);
+            advances.assign(given.glyphAdvances, given.glyphAdvances + given.glyphCount);
+            std::reverse(indices.begin(), indices.end());
+            std::reverse(advances.begin(), advances.end());
+            if (given.glyphOffsets) {
+                offsets.assign(given.glyphOffsets, given.glyphOffsets + given.glyphCount);
+                std::reverse(offsets.begin(), offsets.end());
+                for (DWRITE_GLYPH_OFFSET& offset : offsets)
+                    offset.advanceOffset = -offset.advanceOffset;
+                run.glyphOffsets = offsets.data();
+            }
+            float total = 0;
+            for (const FLOAT advance : advances)
+                total += advance;
+            run.glyphIndices = indices.data();
+            run.glyphAdvances = advances.data();
+            run.bidiLevel = 0;
+            x -= total;
+        }
         const float deviceX = x * scale_, deviceY = y * scale_;
         const float wholeX = std::floor(deviceX), wholeY = std::floor(deviceY);
         const float fractionX = (deviceX - wholeX) / scale_, fractionY = (deviceY - wholeY) / scale_;
-        std::vector<DWRITE_GLYPH_OFFSET> offsets(run.glyphCount, DWRITE_GLYPH_OFFSET{0, 0});
-        if (run.glyphOffsets)
-            std::copy(run.glyphOffsets, run.glyphOffsets + run.glyphCount, offsets.begin());
-        const bool rtl = (run.bidiLevel & 1) != 0;
-        for (DWRITE_GLYPH_OFFSET& offset : offsets) {
-            offset.advanceOffset += rtl ? -fractionX : fractionX;
-            offset.ascenderOffset -= fractionY;
-        }
-        DWRITE_GLYPH_RUN placed = run;
-        placed.glyphOffsets = offsets.data();
-
         const DWRITE_MATRIX transform{scale_, 0, 0, scale_, 0, 0};
         ComPtr<IDWriteGlyphRunAnalysis> analysis;
         HRESULT hr = E_FAIL;
         if (factory2_) {
-            hr = factory2_->CreateGlyphRunAnalysis(&placed, &transform, DWRITE_RENDERING_MODE_NATURAL_SYMMETRIC, mode,
-                                                   DWRITE_GRID_FIT_MODE_DEFAULT, DWRITE_TEXT_ANTIALIAS_MODE_GRAYSCALE, 0,
-                                                   0, analysis.GetAddressOf());
+            hr = factory2_->CreateGlyphRunAnalysis(&run, &transform, DWRITE_RENDERING_MODE_NATURAL_SYMMETRIC, mode,
+                                                   DWRITE_GRID_FIT_MODE_DEFAULT, DWRITE_TEXT_ANTIALIAS_MODE_GRAYSCALE,
+                                                   fractionX, fractionY, analysis.GetAddressOf());
         }
         if (FAILED(hr)) {
-            hr = factory_->CreateGlyphRunAnalysis(&placed, 1.0f, &transform, DWRITE_RENDERING_MODE_NATURAL_SYMMETRIC,
-                                                  mode, 0, 0, analysis.GetAddressOf());
+            hr = factory_->CreateGlyphRunAnalysis(&run, 1.0f, &transform, DWRITE_RENDERING_MODE_NATURAL_SYMMETRIC,
+                                                  mode, fractionX, fractionY, analysis.GetAddressOf());
         }
         if (FAILED(hr) || !analysis) {
             textlog::debugFormat("[TextDraw] CreateGlyphRunAnalysis failed hr=0x{:08X}", static_cast<unsigned>(hr));

@@ -34,18 +34,22 @@ struct RasterCase {
     float scale;
     float originX, originY;
     std::vector<TextFontRange> ranges;
+    int direction = 0;
 };
 
 TextBitmapJob jobFor(const RasterCase& c, TextLayout& keep) {
     Font font(c.family, c.size);
     font.weight = c.weight;
     TextBitmapJob job;
-    if (!buildNativeTextLayout(c.text, font, {}, keep, c.ranges) || !keep.native)
+    TextLayoutParams params;
+    params.direction = c.direction;
+    if (!buildNativeTextLayout(c.text, font, params, keep, c.ranges) || !keep.native)
         return job;
     job.layout = static_cast<IDWriteTextLayout*>(keep.native->layout);
     job.text = c.text;
     if (!c.ranges.empty()) {
         job.font = font;
+        job.params = params;
         job.ranges = c.ranges;
     }
     job.originX = c.originX;
@@ -99,6 +103,8 @@ TEST(TextRasterTest, DrawsWhatDirect2DDraws) {
         {"mono scaled", "F10 1,234", "Consolas", 11, 400, 1.5f, 3, 3, {}},
         {"large", "Wg", "default", 48, 400, 1.0f, 3, 3, {}},
         {"coloured range", "the red word", "default", 16, 400, 2.0f, 3.25f, 3, {red}},
+        {"right to left", "\xD7\xAA\xD7\x95\xD7\x95\xD7\x99\xD7\xAA \xD7\x9E\xD7\x99\xD7\x9E", "default", 20, 400,
+         1.0f, 3.6f, 3, {}, 1},
     };
     for (const RasterCase& c : cases) {
         SCOPED_TRACE(c.name);
