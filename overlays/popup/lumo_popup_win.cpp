@@ -9,7 +9,6 @@
 #include "lumo/core/application.h"
 #include "lumo/core/batch_update_manager.h"
 #include "lumo/core/window_options.h"
-#include "lumo/platform/shared_caches.h"
 #include "lumo/platform/surface.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/popup/lumo_popup.h"
@@ -178,8 +177,6 @@ void LumoPopup::Destroy() {
     window->stopRenderThread();
     window.reset();
     batchUpdates.reset();
-    // The window's render caches ended with its render thread; the shared ones go back too.
-    lumo::releaseSharedCaches();
 }
 
 void LumoPopup::TrimIdleResources() {
