@@ -37,7 +37,7 @@ void runFrames(benchmark::State& state, bool cold) {
     auto labels = makeLabels();
     for (auto _ : state) {
         if (cold)
-            lumo::clearTextLayoutCacheForTesting();
+            lumo::clearTextLayoutCache();
         surface->beginFrame();
         lumo::Canvas* canvas = surface->canvas();
         canvas->beginFrame(400, 400, 1.0f);

@@ -178,9 +178,9 @@ case $mode in
     awk -v a="$q_cpu" -v am="$q_ms" -v b="$r_cpu" -v bm="$r_ms" -v c="$p_cpu" -v cs="$p_server" -v d="$rp_cpu" \
       -v ds="$rp_server" -v hz="$hz" 'BEGIN {
       qa = a * 100000 / hz / am; ra = b * 100000 / hz / bm
-      printf "stroke: quorv %.1f %% of a core, reference %.1f %% (%.1fx)\n", qa, ra, ra > 0 ? qa / ra : 0
+      printf "stroke: quorv %.1f %% of a core, reference %.1f %% (%.1fx)\n", qa, ra, (ra > 0 ? qa / ra : 0)
       q = (c + cs) * 1e6 / hz / 300; r = (d + ds) * 1e6 / hz / 300
-      printf "plain move (process + wineserver): quorv %.0f us, reference %.0f us (%.2fx)\n", q, r, r > 0 ? q / r : 0 }'
+      printf "plain move (process + wineserver): quorv %.0f us, reference %.0f us (%.2fx)\n", q, r, (r > 0 ? q / r : 0) }'
     ;;
   typing)
     # The X focus goes to the Wine desktop in the same call: keys typed after a focus change can be lost.
@@ -224,7 +224,7 @@ case $mode in
     read -r b bm <<<"${results[1]}"
     awk -v a="$a" -v am="$am" -v b="$b" -v bm="$bm" -v hz="$hz" 'BEGIN {
       qa = a * 100000 / hz / am; ra = b * 100000 / hz / bm
-      printf "typing: key echo on %.1f %% of a core, off %.1f %% (%.1fx)\n", qa, ra, ra > 0 ? qa / ra : 0 }'
+      printf "typing: key echo on %.1f %% of a core, off %.1f %% (%.1fx)\n", qa, ra, (ra > 0 ? qa / ra : 0) }'
     ;;
   cycles)
     write_config '{"general": {"first_run": false},

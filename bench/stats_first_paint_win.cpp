@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     std::vector<double> cold, warm, rectangles;
     std::uint64_t texts = 0, passes = 0;
     for (int round = 0; round < rounds; ++round) {
-        lumo::clearTextLayoutCacheForTesting();
+        lumo::clearTextLayoutCache();
         lumo::resetRenderCaches();
         const StatsBenchScene scene;
         const lumo::TextBitmapCacheStats before = lumo::textBitmapCacheStats();

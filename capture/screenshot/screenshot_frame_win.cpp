@@ -22,6 +22,7 @@
 #include "capture/surface/magnifier.h"
 #include "capture/surface/native_image_surface.h"
 #include "input/hooks/window_role.h"
+#include "lumo/platform/shared_caches.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/theme_palette.h"
 
@@ -333,6 +334,8 @@ void CScreenshotFrame::DestroyPopup() {
     overlayVisible_ = false;
     deferredClose_.Cancel();
     popup_.Destroy();
+    // The overlay's render caches ended with its render thread; what it put in the shared caches goes too.
+    lumo::releaseSharedCaches();
 }
 
 void CScreenshotFrame::ResetOnDestroy() {

@@ -14,6 +14,7 @@ namespace lumo {
 namespace {
 
 INIT_ONCE factoriesOnce = INIT_ONCE_STATIC_INIT;
+INIT_ONCE d2dOnce = INIT_ONCE_STATIC_INIT;
 ID2D1Factory1* d2dFactory = nullptr;
 IDWriteFactory* dwriteFactory = nullptr;
 
@@ -55,14 +56,6 @@ void ensureGraphicsFactories() {
         std::abort();
     if (!pending)
         return;
-    if (d2dFactory) {
-        d2dFactory->Release();
-        d2dFactory = nullptr;
-    }
-    if (FAILED(D2D1CreateFactory(D2D1_FACTORY_TYPE_MULTI_THREADED, __uuidof(ID2D1Factory1), nullptr,
-                                 reinterpret_cast<void**>(&d2dFactory)))) {
-        d2dFactory = nullptr;
-    }
     if (dwriteFactory) {
         dwriteFactory->Release();
         dwriteFactory = nullptr;
@@ -76,6 +69,17 @@ void ensureGraphicsFactories() {
 }
 
 ID2D1Factory1* sharedD2DFactory() {
+    BOOL pending = FALSE;
+    if (!InitOnceBeginInitialize(&d2dOnce, 0, &pending, nullptr))
+        std::abort();
+    if (pending) {
+        if (FAILED(D2D1CreateFactory(D2D1_FACTORY_TYPE_MULTI_THREADED, __uuidof(ID2D1Factory1), nullptr,
+                                     reinterpret_cast<void**>(&d2dFactory)))) {
+            d2dFactory = nullptr;
+        }
+        if (!InitOnceComplete(&d2dOnce, 0, nullptr))
+            std::abort();
+    }
     return d2dFactory;
 }
 

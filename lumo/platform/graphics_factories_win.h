@@ -10,7 +10,8 @@
 
 namespace lumo {
 
-// Either may be null when its creation failed; call ensureGraphicsFactories first.
+// Null when its creation failed. Direct2D is made on first use only (its library is loaded then): text is
+// rasterised without it. Call ensureGraphicsFactories before asking for DirectWrite.
 ID2D1Factory1* sharedD2DFactory();
 IDWriteFactory* sharedDWriteFactory();
 

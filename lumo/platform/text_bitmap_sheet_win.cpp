@@ -1,5 +1,6 @@
 #include "lumo/platform/text_bitmap_sheet_win.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "lumo/platform/graphics_factories_win.h"
@@ -9,12 +10,9 @@ namespace lumo {
 
 using Microsoft::WRL::ComPtr;
 
-namespace {
-
-// The job's own layout, or one made again with a brush of the sheet's target on each coloured range
-// (`keep` holds the brushes until the pass ends).
-ComPtr<IDWriteTextLayout> drawableLayout(ID2D1RenderTarget& target, const TextBitmapJob& job,
-                                         std::vector<ComPtr<ID2D1SolidColorBrush>>& keep) {
+ComPtr<IDWriteTextLayout> layoutWithRangeEffects(
+    const TextBitmapJob& job, const std::function<ComPtr<IUnknown>(const std::array<float, 4>&)>& effectFor,
+    std::vector<ComPtr<IUnknown>>& keep) {
     if (job.ranges.empty())
         return job.layout;
     TextLayout rebuilt;
@@ -32,19 +30,34 @@ ComPtr<IDWriteTextLayout> drawableLayout(ID2D1RenderTarget& target, const TextBi
         const auto b = static_cast<UINT32>(utf16IndexFromCodePoint(job.text, end));
         IUnknown* effect = nullptr;
         if (range.hasColor) {
-            ComPtr<ID2D1SolidColorBrush> brush;
-            if (FAILED(target.CreateSolidColorBrush(
-                    D2D1::ColorF(range.color[0], range.color[1], range.color[2], range.color[3]),
-                    brush.GetAddressOf()))) {
+            ComPtr<IUnknown> made = effectFor({range.color[0], range.color[1], range.color[2], range.color[3]});
+            if (!made)
                 return nullptr;
-            }
-            effect = brush.Get();
-            keep.push_back(std::move(brush));
+            effect = made.Get();
+            keep.push_back(std::move(made));
         }
         if (FAILED(layout->SetDrawingEffect(effect, DWRITE_TEXT_RANGE{a, b - a})))
             return nullptr;
     }
     return layout;
+}
+
+namespace {
+
+// A brush of the sheet's target for each coloured range of the job.
+ComPtr<IDWriteTextLayout> drawableLayout(ID2D1RenderTarget& target, const TextBitmapJob& job,
+                                         std::vector<ComPtr<IUnknown>>& keep) {
+    return layoutWithRangeEffects(
+        job,
+        [&target](const std::array<float, 4>& rgba) -> ComPtr<IUnknown> {
+            ComPtr<ID2D1SolidColorBrush> brush;
+            if (FAILED(target.CreateSolidColorBrush(D2D1::ColorF(rgba[0], rgba[1], rgba[2], rgba[3]),
+                                                    brush.GetAddressOf()))) {
+                return nullptr;
+            }
+            return brush;
+        },
+        keep);
 }
 
 }  // namespace
@@ -77,7 +90,8 @@ bool renderTextBitmapSheet(IWICImagingFactory* wic, const TextAtlasSheet& sheet,
         textlog::debugFormat("[TextDraw] CreateWicBitmapRenderTarget failed hr=0x{:08X}", static_cast<unsigned>(hr));
         return false;
     }
-    std::vector<ComPtr<ID2D1SolidColorBrush>> brushes, rangeBrushes;
+    std::vector<ComPtr<ID2D1SolidColorBrush>> brushes;
+    std::vector<ComPtr<IUnknown>> rangeBrushes;
     std::vector<ComPtr<IDWriteTextLayout>> layouts;
     brushes.reserve(jobs.size());
     layouts.reserve(jobs.size());

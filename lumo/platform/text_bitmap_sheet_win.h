@@ -11,7 +11,9 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,13 @@ struct TextBitmapJob {
     std::uint32_t width = 0, height = 0;
     std::vector<std::uint32_t> pixels;  // width x height premultiplied B, G, R, A once rendered
 };
+
+// The job's own layout, or, for styled ranges, one made again with `effectFor(rgba)` as the drawing effect
+// of each coloured range (`keep` holds the effects until drawing ends). Null when any step fails.
+Microsoft::WRL::ComPtr<IDWriteTextLayout> layoutWithRangeEffects(
+    const TextBitmapJob& job,
+    const std::function<Microsoft::WRL::ComPtr<IUnknown>(const std::array<float, 4>&)>& effectFor,
+    std::vector<Microsoft::WRL::ComPtr<IUnknown>>& keep);
 
 // Renders `jobs` (all at device scale `scale`) into one bitmap of the sheet's size, each at its place,
 // clipped to its own width and height, and fills each job's pixels. False when any step of the pass fails;

@@ -27,13 +27,15 @@ std::string glyphImageFormatNames(std::uint32_t formats);
 void drawNativeTextLayout(ThorvgCanvas& canvas, const TextLayout& layout, const NativeTextLayout& native, float x,
                           float y, const Font& font, const Paint& paint);
 
-// Bitmaps in the calling thread's text bitmap cache, how many were rendered on it so far (misses), and in
-// how many passes of the system rasteriser (the texts that miss in one frame are rendered together).
+// Bitmaps in the calling thread's text bitmap cache, how many were rendered on it so far (misses), in how
+// many passes (the texts that miss in one frame are rendered together), and how many of those passes went
+// to the system's renderer (Direct2D, for colour glyphs; under Wine it brings up the OpenGL stack).
 struct TextBitmapCacheStats {
     std::size_t entries = 0;
     std::uint64_t bytes = 0;
     std::uint64_t rendered = 0;
     std::uint64_t passes = 0;
+    std::uint64_t systemPasses = 0;
 };
 TextBitmapCacheStats textBitmapCacheStats();
 

@@ -27,6 +27,7 @@
 #include "lumo/platform/text_atlas.h"
 #include "lumo/platform/text_bitmap_sheet_win.h"
 #include "lumo/platform/text_draw_log.h"
+#include "lumo/platform/text_raster_win.h"
 #include "lumo/platform/tvg_canvas.h"
 #include "lumo/platform/tvg_support.h"
 
@@ -53,8 +54,9 @@ struct BitmapKey {
 
 struct BitmapEntry {
     BitmapKey key;
-    std::shared_ptr<tvg::Picture> picture;  // null: the text left its bitmap blank
+    std::shared_ptr<tvg::Picture> picture;  // null: the text left its bitmap blank, or has no bitmap
     std::uint64_t bytes;
+    bool asOutlines = false;  // no rasteriser could draw it: drawn as outlines
     ComPtr<IDWriteTextLayout> hold;  // keeps the layout in the key alive
 };
 
@@ -63,7 +65,7 @@ struct BitmapCache {
     std::uint64_t total = 0;
     std::uint64_t rendered = 0;
     std::uint64_t passes = 0;
-    bool sheetsFailed = false;  // a text pass failed: texts are drawn as outlines on this thread
+    std::uint64_t systemPasses = 0;
 };
 
 BitmapCache& threadBitmapCache() {
@@ -73,7 +75,11 @@ BitmapCache& threadBitmapCache() {
 void resetBitmapCache() {
     threadBitmapCache().entries.clear();
     threadBitmapCache().total = 0;
-    threadBitmapCache().sheetsFailed = false;
+}
+
+void registerBitmapCacheReset() {
+    static const bool registered = (registerRenderCacheReset(&resetBitmapCache), true);
+    (void)registered;
 }
 
 struct ThreadWic {
@@ -86,8 +92,6 @@ IWICImagingFactory* threadWicFactory() {
     ThreadWic& wic = base::ThreadState<ThreadWic>();
     if (!wic.tried) {
         wic.tried = true;
-        static const bool registered = (registerRenderCacheReset(&resetBitmapCache), true);
-        (void)registered;
         wic.apartment.emplace(base::ComApartmentKind::MultiThreaded);
         const HRESULT hr =
             CoCreateInstance(CLSID_WICImagingFactory2, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&wic.factory));
@@ -166,7 +170,7 @@ struct QueuedTextBitmap {
 };
 
 void cacheTextBitmap(const BitmapKey& key, IDWriteTextLayout* layout, const std::shared_ptr<tvg::Picture>& picture,
-                     std::uint64_t bytes) {
+                     std::uint64_t bytes, bool asOutlines = false) {
     BitmapCache& cache = threadBitmapCache();
     auto& entries = cache.entries;
     if (bytes > kBitmapCacheBudget)
@@ -175,12 +179,13 @@ void cacheTextBitmap(const BitmapKey& key, IDWriteTextLayout* layout, const std:
         cache.total -= entries.front().bytes;
         entries.pop_front();
     }
-    entries.push_back(BitmapEntry{key, picture, bytes, ComPtr<IDWriteTextLayout>(layout)});
+    entries.push_back(BitmapEntry{key, picture, bytes, asOutlines, ComPtr<IDWriteTextLayout>(layout)});
     cache.total += bytes;
 }
 
-// The frame's texts that missed the bitmap cache, rendered together before the frame is rasterised: one
-// atlas per device scale, one Direct2D pass per sheet of it.
+// The frame's texts that missed the bitmap cache, rendered together before the frame is rasterised, each by
+// DirectWrite's own rasteriser. Texts it cannot draw (colour glyphs) go to Direct2D: one atlas per device
+// scale, one pass per sheet of it.
 class TextBitmapQueue final : public DeferredRaster {
 public:
     std::list<QueuedTextBitmap> texts;  // stable addresses for the sheets' job lists
@@ -193,35 +198,51 @@ public:
     }
 
     void run() override {
-        std::map<float, std::vector<QueuedTextBitmap*>> byScale;
-        for (QueuedTextBitmap& text : texts)
-            byScale[text.scale].push_back(&text);
-        for (const auto& [scale, group] : byScale) {
-            std::vector<TextAtlasItem> items;
-            for (const QueuedTextBitmap* text : group)
-                items.push_back({text->job.width, text->job.height});
-            const TextAtlasPlan plan = planTextAtlas(items, kTextSheetWidth, kMaxBitmapPixels);
-            for (std::size_t sheet = 0; sheet < plan.sheets.size(); ++sheet) {
-                std::vector<QueuedTextBitmap*> members;
-                std::vector<TextBitmapJob*> jobs;
-                std::vector<TextAtlasPlace> places;
-                for (std::size_t i = 0; i < group.size(); ++i) {
-                    if (plan.places[i].sheet != sheet)
-                        continue;
-                    members.push_back(group[i]);
-                    jobs.push_back(&group[i]->job);
-                    places.push_back(plan.places[i]);
-                }
-                BitmapCache& cache = threadBitmapCache();
-                ++cache.passes;
-                if (!renderTextBitmapSheet(threadWicFactory(), plan.sheets[sheet], jobs, places, scale)) {
-                    // Later texts on this thread are drawn as outlines; these stay out of this frame.
-                    cache.sheetsFailed = true;
-                    continue;
-                }
-                for (QueuedTextBitmap* text : members)
-                    place(*text);
+        BitmapCache& cache = threadBitmapCache();
+        if (!texts.empty())
+            ++cache.passes;
+        std::map<float, std::vector<QueuedTextBitmap*>> bySystem;
+        for (QueuedTextBitmap& text : texts) {
+            const TextRasterResult result = rasterizeTextBitmap(text.job, text.scale);
+            if (result == TextRasterResult::Drawn) {
+                place(text);
+                continue;
             }
+            textlog::debugFormat("[TextDraw] text='{}' goes to Direct2D: {}", text.job.text,
+                                 result == TextRasterResult::ColorGlyphs ? "colour glyphs" : "rasteriser failed");
+            bySystem[text.scale].push_back(&text);
+        }
+        for (const auto& [scale, group] : bySystem)
+            renderThroughSystem(scale, group);
+    }
+
+private:
+    static void renderThroughSystem(float scale, const std::vector<QueuedTextBitmap*>& group) {
+        BitmapCache& cache = threadBitmapCache();
+        std::vector<TextAtlasItem> items;
+        for (const QueuedTextBitmap* text : group)
+            items.push_back({text->job.width, text->job.height});
+        const TextAtlasPlan plan = planTextAtlas(items, kTextSheetWidth, kMaxBitmapPixels);
+        for (std::size_t sheet = 0; sheet < plan.sheets.size(); ++sheet) {
+            std::vector<QueuedTextBitmap*> members;
+            std::vector<TextBitmapJob*> jobs;
+            std::vector<TextAtlasPlace> places;
+            for (std::size_t i = 0; i < group.size(); ++i) {
+                if (plan.places[i].sheet != sheet)
+                    continue;
+                members.push_back(group[i]);
+                jobs.push_back(&group[i]->job);
+                places.push_back(plan.places[i]);
+            }
+            ++cache.systemPasses;
+            if (!renderTextBitmapSheet(threadWicFactory(), plan.sheets[sheet], jobs, places, scale)) {
+                // These stay out of this frame; later frames draw them as outlines.
+                for (QueuedTextBitmap* text : members)
+                    cacheTextBitmap(text->key, text->job.layout.Get(), nullptr, 0, true);
+                continue;
+            }
+            for (QueuedTextBitmap* text : members)
+                place(*text);
         }
     }
 
@@ -256,12 +277,9 @@ private:
 bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native, float x, float y, const Paint& paint,
                            float opacity) {
     auto* layout = static_cast<IDWriteTextLayout*>(native.layout);
-    if (!layout || !canvas.hasTarget() || !sharedD2DFactory() || !sharedDWriteFactory() ||
-        threadBitmapCache().sheetsFailed) {
+    if (!layout || !canvas.hasTarget() || !sharedDWriteFactory())
         return false;
-    }
-    if (!threadWicFactory())
-        return false;
+    registerBitmapCacheReset();
     DWRITE_TEXT_METRICS metrics{};
     DWRITE_OVERHANG_METRICS overhang{};
     if (FAILED(layout->GetMetrics(&metrics)) || FAILED(layout->GetOverhangMetrics(&overhang)))
@@ -292,6 +310,8 @@ bool addBitmapTextFallback(ThorvgCanvas& canvas, const NativeTextLayout& native,
         if (it->key == key) {
             entries.splice(entries.end(), entries, it);
             textlog::debugFormat("[TextDraw] bitmap cache hit text='{}' size={}x{}", native.text, W, H);
+            if (entries.back().asOutlines)
+                return false;
             const auto& picture = entries.back().picture;
             return !picture || placeTextBitmap(canvas, *picture, placement);
         }
@@ -812,7 +832,7 @@ void drawNativeTextLayout(ThorvgCanvas& canvas, const TextLayout& layout, const 
 
 TextBitmapCacheStats textBitmapCacheStats() {
     const BitmapCache& cache = threadBitmapCache();
-    return {cache.entries.size(), cache.total, cache.rendered, cache.passes};
+    return {cache.entries.size(), cache.total, cache.rendered, cache.passes, cache.systemPasses};
 }
 
 }  // namespace lumo

@@ -161,7 +161,7 @@ std::size_t textLayoutCacheSize() {
     return c.map.size();
 }
 
-void clearTextLayoutCacheForTesting() {
+void clearTextLayoutCache() {
     LayoutCache& c = layoutCache();
     std::lock_guard lock(c.mutex);
     c.map.clear();

@@ -96,10 +96,11 @@ std::uint64_t hashTextLayoutKey(const TextLayoutKey& key);
 inline constexpr std::size_t kTextLayoutCacheCapacity = 256;
 inline constexpr std::size_t kTextLayoutCacheMaxTextBytes = 65536;
 
-// For tests and diagnostics: whether the cache holds the layout of these inputs (does not touch the order),
-// how many entries it holds, and emptying it.
+// For tests and diagnostics: whether the cache holds the layout of these inputs (does not touch the order)
+// and how many entries it holds.
 bool textLayoutCacheContains(std::string_view text, const Font& font, const TextLayoutParams& params);
 std::size_t textLayoutCacheSize();
-void clearTextLayoutCacheForTesting();
+// Empties the cache. Layouts already handed out stay valid.
+void clearTextLayoutCache();
 
 }  // namespace lumo

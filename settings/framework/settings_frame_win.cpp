@@ -22,6 +22,7 @@
 #include "app/util/text_conversion.h"
 #include "app/util/utils_window.h"
 #include "app/util/utils_window_win.h"
+#include "lumo/platform/shared_caches.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/theme_palette.h"
 #include "settings/framework/json_utilities.h"
@@ -250,6 +251,9 @@ void CSettingsFrame::FlushForShutdown() {
 void CSettingsFrame::ResetOnDestroy() {
     popup_.Destroy();
     host_.Destroyed();
+    // The page's render caches ended with its render thread; its many labels and pictures in the shared
+    // caches go back too.
+    lumo::releaseSharedCaches();
 }
 
 void CSettingsFrame::BuildContent() {

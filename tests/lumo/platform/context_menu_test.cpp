@@ -29,11 +29,11 @@ struct MeasurerScope {
     FamilyAwareMeasurer measurer;
     MeasurerScope() {
         setTextMeasurer(&measurer);
-        clearTextLayoutCacheForTesting();
+        clearTextLayoutCache();
     }
     ~MeasurerScope() {
         setTextMeasurer(nullptr);
-        clearTextLayoutCacheForTesting();
+        clearTextLayoutCache();
     }
 };
 

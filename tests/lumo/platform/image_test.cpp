@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lumo/platform/shared_caches.h"
+#include "lumo/platform/text_layout.h"
 #include "lumo/platform/tvg_canvas.h"
 #include "pixel_support.h"
 
@@ -148,6 +150,21 @@ TEST_F(ImageCacheTest, MissingAndBrokenFilesGiveEmptyImagesAndAreNotCached) {
     EXPECT_TRUE(Image::load(broken)->empty());
     EXPECT_TRUE(Image::load("")->empty());
     EXPECT_EQ(imageCacheStats().entries, 0u);
+}
+
+// A closing window hands the shared caches back; what it still holds stays drawable.
+TEST_F(ImageCacheTest, ReleasingSharedCachesEmptiesImagesAndLayouts) {
+    const std::shared_ptr<Image> held = Image::load(svgFile("held", 8, 8));
+    const Font font("default", 14);
+    const TextLayout layout = layoutText("kept label", font, {});
+    ASSERT_EQ(imageCacheStats().entries, 1u);
+    ASSERT_TRUE(textLayoutCacheContains("kept label", font, {}));
+    releaseSharedCaches();
+    EXPECT_EQ(imageCacheStats().entries, 0u);
+    EXPECT_EQ(imageCacheStats().bytes, 0u);
+    EXPECT_EQ(textLayoutCacheSize(), 0u);
+    EXPECT_FALSE(held->empty());
+    EXPECT_EQ(layoutText("kept label", font, {}).width, layout.width);
 }
 
 TEST_F(ImageCacheTest, KeepsThe64MostRecentlyUsed) {

@@ -117,7 +117,7 @@ class TextLayoutCacheTest : public FallbackLayoutTest {
 protected:
     void SetUp() override {
         FallbackLayoutTest::SetUp();
-        clearTextLayoutCacheForTesting();
+        clearTextLayoutCache();
     }
 };
 

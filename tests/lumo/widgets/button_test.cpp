@@ -31,11 +31,11 @@ class ButtonTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setTextMeasurer(&measurer_);
-        clearTextLayoutCacheForTesting();
+        clearTextLayoutCache();
     }
     void TearDown() override {
         setTextMeasurer(nullptr);
-        clearTextLayoutCacheForTesting();
+        clearTextLayoutCache();
     }
 
     static std::shared_ptr<Button> labelled(const std::string& label = "abcd") {

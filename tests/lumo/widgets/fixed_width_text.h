@@ -12,11 +12,11 @@ class FixedWidthText final : public TextMeasurer {
 public:
     explicit FixedWidthText(float perCodePoint) : perCodePoint_(perCodePoint) {
         setTextMeasurer(this);
-        clearTextLayoutCacheForTesting();
+        clearTextLayoutCache();
     }
     ~FixedWidthText() override {
         setTextMeasurer(nullptr);
-        clearTextLayoutCacheForTesting();
+        clearTextLayoutCache();
     }
     FixedWidthText(const FixedWidthText&) = delete;
     FixedWidthText& operator=(const FixedWidthText&) = delete;

@@ -58,7 +58,7 @@ class TextWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setTextMeasurer(&measurer_);
-        clearTextLayoutCacheForTesting();
+        clearTextLayoutCache();
     }
     void TearDown() override { setTextMeasurer(nullptr); }
 
