@@ -137,8 +137,14 @@ e2e_demo_exe() {
 }
 
 # e2e_uia ARGS... -> the output of uia-client.exe (copied into $E2E_DIR) run with ARGS; its errors go
-# to $E2E_DIR/client.err.
-e2e_uia() { (cd "$E2E_DIR" && timeout 60 "$WINE" uia-client.exe "$@" 2>>"$E2E_DIR/client.err" | tr -d "\r"); }
+# to $E2E_DIR/client.err, and so does an exit status that says it did not end by itself (its time limit, a
+# signal).
+e2e_uia() {
+  (cd "$E2E_DIR" || exit
+    timeout 60 "$WINE" uia-client.exe "$@" 2>>"$E2E_DIR/client.err" | tr -d "\r"
+    status=${PIPESTATUS[0]}
+    ((status < 124)) || echo "uia-client.exe $* ended with status $status (124: its 60 s ran out)" >>"$E2E_DIR/client.err")
+}
 
 # e2e_pixel SHOT X Y -> "r,g,b"
 e2e_pixel() {
