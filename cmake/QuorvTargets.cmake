@@ -114,7 +114,8 @@ function(quorv_folder_tests name dir)
   endif()
   quorv_precompile(${name} ${A_DEPS} quorv::gtest_main)
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "QUORV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  math(EXPR limit "600 * ${QUORV_TEST_TIME_SCALE}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${limit} ENVIRONMENT "QUORV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # quorv_program(NAME [WINDOWED] [WIDE_MAIN] SOURCES files... [LIBS targets...]): a program of its own in the

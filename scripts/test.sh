@@ -6,6 +6,9 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 jobs=${JOBS:-$(nproc)}
+# The tests' time limits are set for four or more cores; with fewer (counted as `taskset` allows) every limit
+# is doubled: there each Windows lane has about one core, and a scenario takes about twice as long.
+time_scale=${QUORV_TEST_TIME_SCALE:-$(( $(nproc) < 4 ? 2 : 1 ))}
 start=$(date +%s)
 
 # Phase times for the summary: wall-clock seconds and the CPU seconds (user + system) of the
@@ -56,7 +59,7 @@ status=0
 
 echo "== native build (clang, sanitizers; the fuzz targets too)"
 phase_begin
-if cmake --preset native -DQUORV_DEPS_PREFIX="$native_prefix" >/dev/null &&
+if cmake --preset native -DQUORV_DEPS_PREFIX="$native_prefix" -DQUORV_TEST_TIME_SCALE="$time_scale" >/dev/null &&
    cmake --build --preset native -j "$jobs"; then
   phase_end "native build"
   phase_begin
@@ -74,7 +77,7 @@ phase_end "fuzz"
 
 echo "== Windows build (MinGW-w64), tests under Wine"
 phase_begin
-if cmake --preset windows -DQUORV_DEPS_PREFIX="$windows_prefix" >/dev/null &&
+if cmake --preset windows -DQUORV_DEPS_PREFIX="$windows_prefix" -DQUORV_TEST_TIME_SCALE="$time_scale" >/dev/null &&
    cmake --build --preset windows -j "$jobs"; then
   phase_end "Windows build"
   phase_begin

@@ -128,17 +128,25 @@ TEST_F(RuntimeApiImagesTest, PinShowsTheImageAtTheScreenPoint) {
     EXPECT_EQ(rect.right - rect.left, 232);
     EXPECT_EQ(rect.bottom - rect.top, 182);
 
-    // The screen shows the image's own pixels there.
-    PumpUntil([] { return false; }, 300);
-    const std::optional<Utils::ImageBuffer> shown = Utils::CaptureScreenRect(RECT{100, 200, 300, 350});
-    ASSERT_TRUE(shown.has_value());
+    // The screen shows the image's own pixels there, once the pin's window has drawn.
     int same = 0;
-    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{100, 75}, std::pair{190, 140}, std::pair{37, 111}}) {
-        const std::size_t at = static_cast<std::size_t>(y) * pattern.stride + x * 4;
-        const std::size_t shownAt = static_cast<std::size_t>(y) * shown->stride + x * 4;
-        same +=
-            std::equal(pattern.pixels.begin() + at, pattern.pixels.begin() + at + 3, shown->pixels.begin() + shownAt);
-    }
+    PumpUntil(
+        [&] {
+            const std::optional<Utils::ImageBuffer> shown = Utils::CaptureScreenRect(RECT{100, 200, 300, 350});
+            if (!shown) {
+                return false;
+            }
+            same = 0;
+            for (const auto& [x, y] :
+                 {std::pair{5, 5}, std::pair{100, 75}, std::pair{190, 140}, std::pair{37, 111}}) {
+                const std::size_t at = static_cast<std::size_t>(y) * pattern.stride + x * 4;
+                const std::size_t shownAt = static_cast<std::size_t>(y) * shown->stride + x * 4;
+                same += std::equal(pattern.pixels.begin() + at, pattern.pixels.begin() + at + 3,
+                                   shown->pixels.begin() + shownAt);
+            }
+            return same == 4;
+        },
+        30000);
     EXPECT_EQ(same, 4);
 }
 

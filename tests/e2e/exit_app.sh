@@ -30,7 +30,7 @@ pid=$E2E_LAST_PID
 e2e_wait_for 60 e2e_has_log "message loop running" || e2e_fail "the program did not reach its message loop"
 e2e_wait_for 60 e2e_exited "$pid" || e2e_fail "the program did not end after the scheduled quorv.app.exit()"
 wait "$pid"
-rc=$?
+rc=$(e2e_exit_code $? e2e_has_log "$E2E_QUORV_EXIT_LINE")
 e2e_has_log "exitApp: closing the main window" || e2e_fail "the program ended without the exitApp command"
 [[ $rc == 0 ]] || e2e_fail "the program ended with exit code $rc"
 exit_line=$(grep -nF "exitApp: closing the main window" "$log" | head -1 | cut -d: -f1)

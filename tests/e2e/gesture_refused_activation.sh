@@ -67,8 +67,12 @@ xdotool mouseup 3
 e2e_wait_for 20 e2e_log_has_since "$from" "could not be brought to the front" ||
   e2e_fail "the refused activation was not reported: $(e2e_log_since "$from" | grep -E '\[(GestureFrame|Activation)\]' | tail -5)"
 e2e_log_has_since "$from" "[Activation] the foreground lock is forced" || e2e_fail "the activation was never requested"
-e2e_wait_for 10 eval 'window_query role "$tips_role" | grep -qF "title=The window did not come to the front, so the action did not run "' ||
-  e2e_fail "no tip about the window behind: $(window_query role "$tips_role")"
+# The tip shows for 3 s, less than a few window-query.exe starts take on a loaded machine: it is looked for by its
+# title among the X windows (Wine names each window's X window after it).
+tip_text="The window did not come to the front, so the action did not run"
+tip_shown() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$tip_text\": (\"quorv.exe\""; }
+e2e_wait_for 20 tip_shown ||
+  e2e_fail "no tip about the window behind: $(e2e_log_since "$from" | grep -F '[TipsFrame]' | tail -2)"
 
 # No key of the action was sent: a second marker arrives after anything sent before it, and no
 # Control or W press was injected (the neutral key that asks for the foreground may be).

@@ -137,8 +137,14 @@ e2e_demo_exe() {
 }
 
 # e2e_uia ARGS... -> the output of uia-client.exe (copied into $E2E_DIR) run with ARGS; its errors go
-# to $E2E_DIR/client.err.
-e2e_uia() { (cd "$E2E_DIR" && timeout 60 "$WINE" uia-client.exe "$@" 2>>"$E2E_DIR/client.err" | tr -d "\r"); }
+# to $E2E_DIR/client.err, and so does an exit status that says it did not end by itself (its time limit, a
+# signal).
+e2e_uia() {
+  (cd "$E2E_DIR" || exit
+    timeout 60 "$WINE" uia-client.exe "$@" 2>>"$E2E_DIR/client.err" | tr -d "\r"
+    status=${PIPESTATUS[0]}
+    ((status < 124)) || echo "uia-client.exe $* ended with status $status (124: its 60 s ran out)" >>"$E2E_DIR/client.err")
+}
 
 # e2e_pixel SHOT X Y -> "r,g,b"
 e2e_pixel() {
@@ -359,6 +365,18 @@ e2e_log_mark() { wc -l <"$E2E_DIR/wine.log"; }
 e2e_log_since() { tail -n "+$(($1 + 1))" "$E2E_DIR/wine.log"; }
 e2e_log_has_since() { e2e_log_since "$1" | grep -qF "$2"; }
 e2e_exited() { ! kill -0 "$1" 2>/dev/null; }
+# e2e_exit_code STATUS command... -> a Windows program's own exit code, from STATUS, the exit status of its
+# Unix process. When a program's last thread has ended, Wine's server waits about half a second for its Unix
+# process to go and then ends it with SIGKILL (status 137); on a loaded machine the process can take longer.
+# So 137 stands for 0 when the command succeeds: it finds the line the program writes just before it ends
+# itself with exit code 0. Any other status is the program's.
+e2e_exit_code() {
+  local status=$1
+  shift
+  if [[ $status == 137 ]] && "$@"; then echo 0; else echo "$status"; fi
+}
+# The line quorv.exe writes just before its ExitProcess(0) at the end of a run.
+E2E_QUORV_EXIT_LINE="[Startup] exiting"
 
 # e2e_press_until TRIES SECONDS KEYS TEXT: presses KEYS (xdotool's names) until the log shows TEXT, waiting
 # SECONDS after each press, with the X focus on the Wine desktop before each. Under Wine the first keys after
@@ -377,6 +395,21 @@ e2e_press_until_true() {
     xdotool key "$_press_keys"
     e2e_wait_for "$_press_seconds" "$@" && return 0
     e2e_log "nothing came of $_press_keys within $_press_seconds s (try $((_press_try + 1)) of $_press_tries)"
+  done
+  return 1
+}
+
+# e2e_click_until_true TRIES SECONDS command...: clicks the left button where the pointer is until the command
+# succeeds, waiting SECONDS after each click. Under Wine the first click on a window that has just appeared
+# under the pointer can be lost on a loaded machine; only for clicks whose window goes or stops answering once
+# one of them has worked (a second one cannot repeat the effect).
+e2e_click_until_true() {
+  local _click_tries=$1 _click_seconds=$2 _click_try
+  shift 2
+  for ((_click_try = 0; _click_try < _click_tries; _click_try++)); do
+    xdotool click 1
+    e2e_wait_for "$_click_seconds" "$@" && return 0
+    e2e_log "nothing came of a click within $_click_seconds s (try $((_click_try + 1)) of $_click_tries)"
   done
   return 1
 }
@@ -411,6 +444,7 @@ e2e_stop_quorv() {
   fi
   wait "$E2E_QUORV_PID"
   local rc=$?
+  rc=$(e2e_exit_code "$rc" e2e_log_has_since "$E2E_QUORV_FROM" "$E2E_QUORV_EXIT_LINE")
   ! grep -m1 "^wine: Unhandled" "$E2E_DIR/wine.log" >&2 || e2e_fail "quorv crashed"
   [[ $rc == 0 ]] || e2e_fail "quorv ended with exit code $rc"
 }

@@ -38,10 +38,12 @@ check_invoke_and_toggle() {
   if [[ $result == unsupported* ]]; then
     e2e_log "patterns across processes: ${result#unsupported } is not implemented here; Invoke and Toggle skipped"
   else
-    [[ $result == "invoke done" ]] || e2e_fail "invoke: $result"
+    [[ $result == "invoke done" ]] ||
+      e2e_fail "invoke: '$result' (uia-client.exe's errors: $(tail -3 "$E2E_DIR/client.err" 2>/dev/null | tr '\n' '|'))"
     e2e_wait_for 10 e2e_has_log "[Demo] pressed button-filled" || e2e_fail "the invoke did not press the filled button"
     result=$(e2e_uia toggle 50002 1)
-    [[ $result == "toggle done" ]] || e2e_fail "toggle: $result"
+    [[ $result == "toggle done" ]] ||
+      e2e_fail "toggle: '$result' (uia-client.exe's errors: $(tail -3 "$E2E_DIR/client.err" 2>/dev/null | tr '\n' '|'))"
     e2e_wait_for 10 e2e_has_log "[Demo] switch on=1" || e2e_fail "the toggle did not turn the switch on"
   fi
 

@@ -128,8 +128,8 @@ check_first_button_runs_its_action() {
   from=$(e2e_log_mark)
   xdotool mousemove $((card_x + 6 + 17)) $((card_y + 6 + 17))
   sleep 0.3
-  xdotool click 1
-  e2e_wait_for 10 e2e_log_has_since "$from" "[SelectionToolbar] running 'copy_selection'" ||
+  # The toolbar closes when its button runs the action: a click repeated after a lost one cannot run it twice.
+  e2e_click_until_true 3 10 e2e_log_has_since "$from" "[SelectionToolbar] running 'copy_selection'" ||
     e2e_fail "the button did not run its action: $(e2e_log_since "$from" | grep -E '\[(Hub|SelectionToolbar|Lua)' | tail -5)"
   # Wine's edit control takes the space after a double-clicked word into the selection.
   clipboard_has_word() { [[ $(e2e_clipboard) == "picked: $word" || $(e2e_clipboard) == "picked: $word " ]]; }

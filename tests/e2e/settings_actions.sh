@@ -80,9 +80,9 @@ add_a_hotkey() {
   click_at 60 663
   sleep 1.5
   click_at 770 201
-  sleep 1.5
-  click_at 500 213
-  sleep 0.5
+  row_added() { [[ $(in_config hotkey_list) == *'"keys": ""'* ]]; }
+  e2e_wait_for 10 row_added || e2e_fail "Add Hotkey added no row: $(in_config hotkey_list)"
+  click_field_at 500 213
   xdotool type --delay 60 'Ctrl+Alt+Y'
   xdotool key Return
   keys_saved() { [[ $(in_config hotkey_list) == *'"keys": "Ctrl+Alt+Y"'* ]]; }
@@ -107,9 +107,9 @@ pick_the_new_action
 # A second hotkey whose keys do not parse: its row reports it.
 bad_keys_are_reported() {
   click_at 770 279
-  sleep 1.5
-  click_at 500 289
-  sleep 0.5
+  second_row_added() { [[ $(in_config hotkey_list) == *'}, {'*'"keys": ""'* ]]; }
+  e2e_wait_for 10 second_row_added || e2e_fail "Add Hotkey added no second row: $(in_config hotkey_list)"
+  click_field_at 500 289
   xdotool type --delay 60 'Nope+Q'
   xdotool key Return
   sleep 3

@@ -48,9 +48,10 @@ swatch_rows() {
 }
 
 # matches SHOT NAME WIDTH HEIGHT: the WIDTH x HEIGHT dialog centred over the content below the title bar
-# against tests/e2e/settings_dialogs_NAME.png.
+# against tests/e2e/settings_dialogs_NAME.png, once the screen shows it (typed text or a dialog still coming in on a
+# loaded machine is given up to 10 s).
 matches() {
-  e2e_match_reference "$1" "$here/settings_dialogs_$2.png" "$3" "$4" $((dialog_x - $3 / 2)) $((dialog_y - $4 / 2)) 400
+  e2e_settle_on_reference 10 "$1" "$here/settings_dialogs_$2.png" "$3" "$4" $((dialog_x - $3 / 2)) $((dialog_y - $4 / 2)) 400
 }
 
 # type_in_picker COLOUR: the swatch (its middle row in swatch) opens the picker, which takes COLOUR.
@@ -117,10 +118,10 @@ toast_lets_clicks_through() {
   overlap_bottom=$((swatch_bottom < toast_bottom ? swatch_bottom : toast_bottom))
   ((overlap_bottom - overlap_top >= 6)) || e2e_fail "the toast ($toast_top-$toast_bottom) does not cover the field"
   click_y=$(((overlap_top + overlap_bottom) / 2))
+  # Read straight from the X server: the toast shows for a moment, which a screenshot tool's start can miss.
   toast_shown() {
-    import -display "$DISPLAY" -window root -crop "80x40+$((desk_x + left + 700))+$((desk_y + top + toast_y - 20))" \
-      "$E2E_DIR/toast.png" 2>/dev/null
-    convert "$E2E_DIR/toast.png" -depth 8 txt:- | grep -qE '\((1[3-4][0-9]),(8[5-9]|9[0-9]),(2[3-5][0-9])\)'
+    python3 "$E2E_LIB_DIR/tools/x_area_colour.py" "80x40+$((desk_x + left + 700))+$((desk_y + top + toast_y - 20))" \
+      130-149 85-99 230-259
   }
   clicked_through=0
   for colour in "#00ff00" "#00ee00" "#00dd00"; do
@@ -144,9 +145,9 @@ toast_lets_clicks_through
 excluded_app_rule_added() {
   show_page "$global_item"
   click_at 614 472
-  sleep 1
-  click_at 778 472
-  sleep 0.3
+  rule_added() { [[ $(config_at global/exclude) == *'{"type": "process", "value": ""}'* ]]; }
+  e2e_wait_for 10 rule_added || e2e_fail "the + added no rule: $(config_at global/exclude)"
+  click_field_at 778 472
   xdotool type --delay 40 "game.exe"
   added() {
     [[ $(config_at global/exclude) == '[{"type": "process", "value": "cstrike.exe"}, {"type": "process", "value": "game.exe"}]' ]]

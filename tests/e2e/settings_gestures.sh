@@ -84,13 +84,18 @@ e2e_log "recorded: $(shapes)"
 # The window shows the Shape Manager page: its two cards (a picture with the accent stroke each).
 sleep 1.5  # the page's entrance and the scroll to its end
 IFS=, read -r left top right bottom <<<"$(window_rect)"
-# expect_accent NAME AREA MIN WHAT: a screenshot (kept in $shot) whose AREA (WxH+X+Y, screen pixels)
-# holds at least MIN pixels of the accent colour, else the scenario fails with WHAT.
+# expect_accent NAME AREA MIN WHAT: screenshots (the last kept in $shot) until one's AREA (WxH+X+Y, screen pixels)
+# holds at least MIN pixels of the accent colour (a page whose rows still come in on a loaded machine is given
+# 15 s), else the scenario fails with WHAT.
 expect_accent() {
   shot=$E2E_DIR/$1.png
-  e2e_screenshot "$shot"
-  local count
-  count=$(convert "$shot" -crop "$2" +repage -depth 8 txt:- 2>/dev/null | grep -c "(139,92,246)")
+  count=0
+  accent_shown() {
+    e2e_screenshot "$shot" || return 1
+    count=$(convert "$shot" -crop "$2" +repage -depth 8 txt:- 2>/dev/null | grep -c "(139,92,246)")
+    ((count >= $3))
+  }
+  e2e_wait_for 15 accent_shown "$@"
   e2e_log "$1: $count accent pixels"
   ((count >= $3)) || e2e_fail "$4 (see $shot)"
 }

@@ -52,7 +52,7 @@ check_first_start
 # Second start: hands over and exits 0 at once; the first is asked to open its settings.
 check_second_start_hands_over() {
   (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/second.log" 2>&1)
-  second_rc=$?
+  second_rc=$(e2e_exit_code $? grep -qF "[Startup] another instance is running; handed over" "$E2E_DIR/second.log")
   [[ $second_rc == 0 ]] || e2e_fail "the second copy exited with $second_rc"
   e2e_wait_for 20 e2e_has_log "asked to open the settings window" || e2e_fail "the first copy was not asked to open its settings"
   grep -qF "starting" "$E2E_DIR/second.log" && e2e_fail "the second copy went on starting"
@@ -65,7 +65,7 @@ check_close_tears_down() {
   e2e_wait_for 30 e2e_exited "$first" ||
     e2e_fail "the program did not end after WM_CLOSE (last lines: $(grep -F '[Quorv]' "$log" | grep -v dispatch_exception | tail -3 | sed 's/.*\[Quorv\] //'))"
   wait "$first"
-  first_rc=$?
+  first_rc=$(e2e_exit_code $? e2e_has_log "$E2E_QUORV_EXIT_LINE")
   [[ $first_rc == 0 ]] || e2e_fail "the program ended with exit code $first_rc"
   expected=("teardown: Lua runner" "teardown: UI dispatch window" "teardown: pending private messages"
             "stop: Lua runner" "stop: brightness worker" "stop: schedules" "stop: save dialogs" "stop: error reports"

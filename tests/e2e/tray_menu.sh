@@ -170,7 +170,7 @@ e2e_wait_for 30 e2e_exited "$E2E_QUORV_PID" ||
   e2e_fail "Exit did not end the program ($(e2e_log_has_since "$from" "[MainFrame] closing" && echo "it began closing" ||
     echo "the click reached no exit"); last lines: $(e2e_log_since "$from" | tail -5 | tr '\n' '|'))"
 wait "$E2E_QUORV_PID"
-rc=$?
+rc=$(e2e_exit_code $? e2e_log_has_since "$from" "$E2E_QUORV_EXIT_LINE")
 [[ $rc == 0 ]] || e2e_fail "the program ended with exit code $rc"
 ! grep -m1 "^wine: Unhandled" "$log" >&2 || e2e_fail "quorv crashed"
 e2e_log_has_since "$from" "[MainFrame] closing" || e2e_fail "Exit did not close the main window"

@@ -28,4 +28,20 @@ inline bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 
     return true;
 }
 
+// Pumps messages until a timer of the calling thread, set now to fire after timeoutMs, has come: by then every
+// timer of this thread due no later (a window's, set before the call for no longer) has fired and been handled.
+// For a check that something does not happen on a timer.
+inline void PumpPastTimer(UINT timeoutMs) {
+    const UINT_PTR marker = SetTimer(nullptr, 0, timeoutMs, nullptr);
+    MSG msg;
+    while (marker != 0 && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == WM_TIMER && msg.hwnd == nullptr && msg.wParam == marker) {
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    KillTimer(nullptr, marker);
+}
+
 }  // namespace quorv

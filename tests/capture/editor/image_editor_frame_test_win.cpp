@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "capture/surface/native_image_surface.h"
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
+#include "lumo/platform/frame_count_win.h"
 #include "overlays/message_pump_win.h"
 #include "tests/support/loaded_resources.h"
 
@@ -221,8 +224,9 @@ TEST_F(ImageEditorFrameTest, TheMaximiseResultMaximisesAndTheMaximisedEditorKeep
     ASSERT_TRUE(PumpUntil([&] { return surface->Maximized(); }));
     // Frames at the maximised size draw the image smaller than its viewport.
     lumo::Win32Window* window = frame_->Popup().Window();
-    window->postToRenderThread([surface] { surface->markNeedsRepaint(); });
-    PumpUntil([] { return false; }, 1000);
+    ASSERT_NE(window, nullptr);
+    const std::shared_ptr<std::atomic<int>> frames = lumo::test::CountFramesFromNow(*window);
+    ASSERT_TRUE(PumpUntil([&] { return frames->load() > 0 || !frame_->IsWindow(); }, 30000)) << "no frame drawn";
     EXPECT_TRUE(frame_->IsWindow());
 
     frame_->HandleResult(EditorOutput(ImageResultKind::MaximizeRestore, {}));

@@ -7,6 +7,8 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -25,6 +27,7 @@
 #include "capture/pin/pin_windows_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "lumo/platform/win32_window.h"
+#include "lumo/platform/frame_count_win.h"
 #include "overlays/message_pump_win.h"
 
 namespace quorv {
@@ -172,7 +175,8 @@ TEST_F(PinFrameTest, CommandsOfAnotherWindowAreDropped) {
     CPinFrame& frame = *pins_.At(0);
     frame.PostMessage(kMsgPinCommand, PinCommandParam(PinCommand::Close), 0x1234);
     frame.PostMessage(kMsgPinCommand, 200, reinterpret_cast<LPARAM>(frame.PopupWindow()));
-    PumpUntil([] { return false; }, 200);
+    // Both are in this thread's queue; the pump runs them and whatever they would post (a close).
+    PumpMessages();
     ASSERT_EQ(pins_.Count(), 1u);
     Command(frame, PinCommand::Close);
     EXPECT_TRUE(PumpUntil([this] { return pins_.Count() == 0; }));
@@ -233,8 +237,9 @@ TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
 
     // A row of an older menu is ignored.
     menu.PostMessage(kMsgPinMenuCommand, 4, static_cast<LPARAM>(menu.MenuToken() - 1));
-    PumpUntil([] { return false; }, 100);
+    PumpMessages();
     ASSERT_TRUE(menu.IsWindow());
+    ASSERT_EQ(Pins().Count(), 1u);
 
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
@@ -363,7 +368,9 @@ TEST_F(PinFrameTest, ASecondToggleDuringTheSwitchStartsWhereItIs) {
     if (!frame.IsTransitioning()) {
         GTEST_SKIP() << "client-area animation is off";
     }
-    PumpUntil([] { return false; }, 60);
+    // Time passes while the switch's completion can only wait in this thread's queue: the second toggle comes
+    // in the middle of the first switch.
+    Sleep(60);
     frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
     EXPECT_FALSE(frame.IsThumbnail());
     ASSERT_TRUE(frame.IsTransitioning());
@@ -380,6 +387,20 @@ TEST_F(PinFrameTest, ASecondToggleDuringTheSwitchStartsWhereItIs) {
     EXPECT_EQ(back.bottom - back.top, 132);
 }
 
+// Pumps messages until each pin's window has drawn a frame of what it shows now; false after 30 s.
+bool PumpUntilDrawn(const std::vector<CPinFrame*>& pins) {
+    std::vector<std::shared_ptr<std::atomic<int>>> frames;
+    for (CPinFrame* pin : pins) {
+        if (pin == nullptr || pin->Popup().Window() == nullptr) {
+            return false;
+        }
+        frames.push_back(lumo::test::CountFramesFromNow(*pin->Popup().Window()));
+    }
+    return PumpUntil(
+        [&] { return std::all_of(frames.begin(), frames.end(), [](const auto& count) { return count->load() > 0; }); },
+        30000);
+}
+
 std::uint64_t PrivateBytes() {
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof(counters);
@@ -393,15 +414,17 @@ TEST_F(PinFrameTest, TwentyLargePinsGiveTheirMemoryBack) {
     const std::string url = MakePngDataUrl(Utils::EncodePng(OpaquePattern(800, 600)));
     // One pin first, so that what the toolkit sets up once is not counted.
     ASSERT_TRUE(pins_.Open(0, 0, 800, 600, url, L""));
-    PumpUntil([] { return false; }, 300);
+    ASSERT_TRUE(PumpUntilDrawn({pins_.At(0)}));
     DestroyPinnedImages(pins_);
-    PumpUntil([] { return false; }, 300);
+    PumpMessages();
 
     const std::uint64_t before = PrivateBytes();
+    std::vector<CPinFrame*> opened;
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(pins_.Open(i * 10, i * 5, 800, 600, url, L""));
+        opened.push_back(pins_.At(pins_.Count() - 1));
     }
-    PumpUntil([] { return false; }, 1000);
+    ASSERT_TRUE(PumpUntilDrawn(opened)) << "every pin draws its image";
     const std::uint64_t open = PrivateBytes();
     ASSERT_GT(open, before);
     DestroyPinnedImages(pins_);

@@ -102,7 +102,8 @@ stop_b() {
   on_b "$WINE" taskkill /im quorv.exe >/dev/null 2>&1
   e2e_wait_for 30 e2e_exited "$b_quorv" || e2e_fail "B did not end after WM_CLOSE"
   wait "$b_quorv"
-  local rc=$?
+  local rc
+  rc=$(e2e_exit_code $? b_has_since "$B_FROM" "$E2E_QUORV_EXIT_LINE")
   b_quorv=""
   ! grep -m1 "^wine: Unhandled" "$b_log" >&2 || e2e_fail "B crashed"
   [[ $rc == 0 ]] || e2e_fail "B ended with exit code $rc"

@@ -54,12 +54,23 @@ picker_centre() {
   dialog_x=$((desk_x + (left + right) / 2))
   dialog_y=$((desk_y + top + 48 + (bottom - top - 48) / 2))
 }
+# picker_type COLOUR (#rrggbb): typed into the picker's text field; returns once its preview swatch (left of
+# the field) shows the colour, so that a Confirm next takes it. Fails the scenario when it does not within 10 s.
 picker_type() {
   xdotool mousemove $((dialog_x + 20)) $((dialog_y + 127)) click 1
   sleep 0.3
   xdotool key ctrl+a
   xdotool type --delay 40 "$1"
-  sleep 0.5
+  e2e_wait_for 10 picker_shows "$1" || e2e_fail "the picker's swatch does not show the typed $1"
+}
+# picker_shows COLOUR: the picker's preview swatch shows COLOUR (#rrggbb), give or take 6 in each channel.
+picker_shows() {
+  local value channels=() c
+  for c in 1 3 5; do
+    value=$((16#${1:c:2}))
+    channels+=("$((value > 6 ? value - 6 : 0))-$((value < 249 ? value + 6 : 255))")
+  done
+  python3 "$E2E_LIB_DIR/tools/x_area_colour.py" "20x16+$((dialog_x - 162))+$((dialog_y + 119))" "${channels[@]}"
 }
 picker_confirm() { xdotool mousemove $((dialog_x + 129)) $((dialog_y + 177)) click 1; }
 
@@ -77,6 +88,25 @@ window_area() {
 # click_at X Y: a left click at (X, Y) of the settings window (from left and top), after the pointer
 # rests there.
 click_at() { xdotool mousemove $((desk_x + left + $1)) $((desk_y + top + $2)) && sleep 0.3 && xdotool click 1; }
+
+# click_field_at X Y: clicks the text field at (X, Y) of the settings window once the window has stopped
+# changing (a row just added still coming in), and waits until the field shows the keyboard focus (its caret
+# and focus ring change the pixels around the point), so that keys typed next reach it. A click that changed
+# nothing there (it came before the field could take it) is given again; the scenario fails when none took.
+click_field_at() {
+  local field="240x32+$((desk_x + left + $1 - 120))+$((desk_y + top + $2 - 16))" before try
+  e2e_wait_still 10 "$(window_area)"
+  xdotool mousemove $((desk_x + left + $1)) $((desk_y + top + $2))
+  field_changed() { [[ $(e2e_area_digest "$field") != "$before" ]]; }
+  for try in 1 2 3; do
+    e2e_wait_still 5 "$field"  # the pointer's hover drawn
+    before=$(e2e_area_digest "$field")
+    xdotool click 1
+    e2e_wait_for 5 field_changed && return 0
+    e2e_log "the click at $1,$2 changed nothing in the field (try $try of 3)"
+  done
+  e2e_fail "the text field at $1,$2 did not take the focus"
+}
 
 # config_at PATH -> the JSON text of the configuration's value at PATH ("find_mouse/color"; a number
 # indexes a list, -1 its last element).

@@ -52,17 +52,21 @@ class Screen:
             raise OSError("cannot open the display")
         self.root = self.xlib.XDefaultRootWindow(self.display)
 
-    def digest(self, w, h, x, y):
+    def pixels(self, w, h, x, y):
+        """The area's pixels as rows of 32-bit words (blue, green, red, unused) and the bytes per row."""
         z_pixmap, all_planes = 2, 0xFFFFFFFF
         image = self.xlib.XGetImage(self.display, self.root, x, y, w, h, all_planes, z_pixmap)
         if not image:
             raise OSError("cannot read the screen")
         try:
-            data = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * image.contents.height)
-            return hashlib.sha1(data).hexdigest()
+            stride = image.contents.bytes_per_line
+            return ctypes.string_at(image.contents.data, stride * image.contents.height), stride
         finally:
             self.xlib.XFree(image.contents.data)
             self.xlib.XFree(image)
+
+    def digest(self, w, h, x, y):
+        return hashlib.sha1(self.pixels(w, h, x, y)[0]).hexdigest()
 
 
 def main():

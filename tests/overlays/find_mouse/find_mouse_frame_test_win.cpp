@@ -74,13 +74,13 @@ TEST_F(FindMouseFrameFixture, WithoutHoldItStaysUntilThePointerMovesThenClosesAf
         GTEST_SKIP() << "no toolkit popup here";
     }
     EXPECT_FALSE(frame.HoldArmed()) << "no hold timer until the pointer moves";
-    PumpUntil([] { return false; }, 200);  // well past the 80 ms hold
+    clock.steadyMs += 200;  // well past the 80 ms hold
+    PumpPastTimer(120);     // any hold timer armed by the show would have fired first
     ASSERT_TRUE(frame.IsShown());
-    clock.steadyMs += 200;
     frame.FollowCursor({420, 310});
     EXPECT_TRUE(frame.HoldArmed());
     EXPECT_EQ(frame.HoldDeadline(), static_cast<std::uint64_t>(clock.steadyMs) + 80) << "the hold runs from the move";
-    PumpUntil([] { return false; }, 150);  // the hold timer fires and finds the clock short of the deadline
+    PumpPastTimer(120);  // the hold timer fires and finds the clock short of the deadline
     EXPECT_TRUE(frame.IsShown()) << "not closed before the hold time after the last move";
     clock.steadyMs += 80;
     ASSERT_TRUE(PumpUntil([&] { return !frame.IsShown(); })) << "closed the hold time after the last move";
