@@ -239,7 +239,7 @@ TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
     menu.PostMessage(kMsgPinMenuCommand, 4, static_cast<LPARAM>(menu.MenuToken() - 1));
     PumpMessages();
     ASSERT_TRUE(menu.IsWindow());
-    ASSERT_EQ(Pins().Count(), 1u);
+    ASSERT_EQ(pins_.Count(), 1u);
 
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
