@@ -8,8 +8,9 @@
 //   settings-window-bench.exe [ROUNDS]     (default 5; prints the median and the slowest of each kind)
 //
 // Under Wine: `xvfb-run -a scripts/wine-run.sh build/windows/bin/settings-window-bench.exe`.
-// "Painted" is the moment the window has no frame pending any more, read under its frame lock while the
-// UI thread keeps answering its messages.
+// "Painted" is the end of the last frame the change caused: the window has no frame pending and has drawn
+// none for a quiet 300 ms (a frame asked for after the first one, by the render thread's first work on the
+// new tree, counts), while the UI thread keeps answering its messages.
 
 #include <windows.h>
 
@@ -97,12 +98,11 @@ public:
         const Clock::time_point start = Clock::now();
         if (!frame_->Show() || frame_->ToolkitWindow() == nullptr)
             return -1;
-        if (!PumpUntil([&] {
-                return frame_->Host().fields().state.contains("remote_version_info") &&
-                       Painted(*frame_->ToolkitWindow());
-            }))
+        WatchFrames();  // the first frame was drawn in Show() itself
+        const Clock::time_point shown = Clock::now();
+        if (!PumpUntil([&] { return frame_->Host().fields().state.contains("remote_version_info"); }))
             return -1;
-        return MillisecondsSince(start);
+        return Settled(start, shown);
     }
 
     // The page's navigation, as its entry in the navigation column posts it, to the painted page; -1 on failure.
@@ -113,9 +113,9 @@ public:
         const Clock::time_point start = Clock::now();
         host.AcceptEdit(host.fields().buildGeneration, {{"action", quorv::settings::kNavigateNative}, {"path", path}});
         handled = MillisecondsSince(start);
-        if (!PumpUntil([&] { return host.fields().path == path && Painted(*frame_->ToolkitWindow()); }))
+        if (host.fields().path != path)
             return -1;
-        return MillisecondsSince(start);
+        return Settled(start, start);
     }
 
     // Frames drawn since the last switch began and the milliseconds they took together.
@@ -136,22 +136,41 @@ public:
     }
 
 private:
+    // Milliseconds from `start` to the end of the last frame drawn since WatchFrames() (`earliest` when
+    // none came), once the window has settled; -1 when it does not settle.
+    double Settled(Clock::time_point start, Clock::time_point earliest) {
+        constexpr auto kQuiet = std::chrono::milliseconds(300);
+        lumo::Win32Window* window = frame_->ToolkitWindow();
+        if (!PumpUntil([&] {
+                if (!Painted(*window))
+                    return false;
+                std::lock_guard<std::mutex> lock(framesMutex_);
+                return Clock::now() - std::max(lastFrameEnd_, earliest) >= kQuiet;
+            }))
+            return -1;
+        std::lock_guard<std::mutex> lock(framesMutex_);
+        return std::chrono::duration<double, std::milli>(std::max(lastFrameEnd_, earliest) - start).count();
+    }
+
     void WatchFrames() {
         lumo::Win32Window* window = frame_->ToolkitWindow();
         std::lock_guard<std::recursive_mutex> frameLock(window->frameMutex);
         std::lock_guard<std::mutex> lock(framesMutex_);
         frames_ = 0;
         frameMs_ = 0;
+        lastFrameEnd_ = Clock::time_point{};
         window->onFrameStatistics = [this](const lumo::FrameTiming& timing) {
             std::lock_guard<std::mutex> lock(framesMutex_);
             ++frames_;
             frameMs_ += timing.total;
+            lastFrameEnd_ = Clock::now();
         };
     }
 
     std::mutex framesMutex_;
     int frames_ = 0;
     double frameMs_ = 0;
+    Clock::time_point lastFrameEnd_;
     std::filesystem::path folder_;
     quorv::ConfigManager config_;
     quorv::testing_support::DispatchWindow dispatch_;

@@ -304,7 +304,10 @@ void RenderThread::loop() {
             break;
         if (pauseWanted_.load()) {
             holdWhilePaused();
-            busy = true;  // what changed meanwhile is drawn at the next frame
+            // Goes on as if it had just started: the pause is no animation time, and the next frame, due at
+            // once, shows what changed meanwhile.
+            scheduler_->enter();
+            busy = false;
             continue;
         }
         w->runFrameTasks();
