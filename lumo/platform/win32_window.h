@@ -130,7 +130,9 @@ private:
     void dropPendingMove() { pendingMove_.reset(); }
     void swapRoot(std::shared_ptr<Widget> newRoot);
     bool onUiThread() const;
-    bool forcesFullFrames() const { return options.composited; }
+    bool forcesFullFrames() const {
+        return options.composited || (options.transparent && !options.partialFramesWhenTransparent);
+    }
 
     void* hwnd_ = nullptr;
     void* instance_ = nullptr;
