@@ -26,6 +26,9 @@ struct WindowOptions {
     bool noActivate = false;
     bool clickThrough = false;
     bool composited = false;
+    // A transparent window that repaints only what changed where its surface allows it (large windows whose
+    // frames seldom change all over); other transparent windows repaint everything every frame.
+    bool partialFramesWhenTransparent = false;
     bool popup = false;
     Color background{1, 1, 1, 1};
     int layoutDirection = 0;  // 0 left-to-right, 1 right-to-left

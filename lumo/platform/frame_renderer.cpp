@@ -118,12 +118,16 @@ FrameOutcome renderWindowFrame(Window& window, Surface* surface, FrameDamageStat
                                      background,
                                      true};
             const bool keepsPixels = surface->supportsPartialRedraw();
+            // Over a translucent background a repaint must not blend with the pixels it replaces: only a
+            // surface that starts the region transparent can repaint a part.
+            const bool opaque = background.a >= 1.0f;
             PaintStateMap layers;
             if (keepsPixels && tree)
                 layers = tree->collectPaintState();
             else if (tree)
                 tree->computeBounds();
-            outcome.partial = keepsPixels && partialAllowed && background.a >= 1.0f;
+            outcome.partial =
+                keepsPixels && partialAllowed && (opaque || surface->capabilities().clearsRedrawRegion);
             outcome.damage = outcome.partial ? partialFrameDamage(region, state, params, layers) : whole;
             if (timing)
                 t2 = Clock::now();

@@ -69,7 +69,15 @@ public:
 
     bool refusedStaleFrame() const override { return stale_; }
 
-    bool show(int width, int height) override {
+    bool show(int width, int height) override { return present(width, height, nullptr); }
+
+    bool showPart(int width, int height, int left, int top, int right, int bottom) override {
+        const RECT dirty{left, top, right, bottom};
+        return present(width, height, &dirty);
+    }
+
+private:
+    bool present(int width, int height, const RECT* dirty) {
         stale_ = false;
         if (!bitmap_ || width != width_ || height != height_)
             return false;
@@ -84,7 +92,7 @@ public:
         }
         const DWORD flags = decision == LayeredFrameSizeGuard::Decision::Show ? ULW_EX_NORESIZE : 0;
         GdiFlush();  // the renderer wrote the section's memory directly
-        if (update(flags))
+        if (update(flags, dirty))
             return true;
         const DWORD firstError = GetLastError();
         if (firstError == ERROR_INCORRECT_SIZE) {
@@ -94,7 +102,7 @@ public:
         // The window lost its layered style (click-through switched off), or it carries constant layered
         // attributes, which rule out per-pixel updates until the style is set again. From another thread
         // the owner is asked to do it, and a later frame shows.
-        if (requestLayeredStyle(hwnd_) && update(flags)) {
+        if (requestLayeredStyle(hwnd_) && update(flags, dirty)) {
             failures_.succeeded();
             return true;
         }
@@ -104,9 +112,9 @@ public:
         return false;
     }
 
-private:
     // With ULW_EX_NORESIZE the window system refuses the frame when the window's size differs from it.
-    bool update(DWORD flags) {
+    // `dirty`: the part that changed since the last update (null: all of it).
+    bool update(DWORD flags, const RECT* dirty) {
         SIZE size{width_, height_};
         POINT source{0, 0};
         BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -117,6 +125,7 @@ private:
         info.pptSrc = &source;
         info.pblend = &blend;
         info.dwFlags = ULW_ALPHA | flags;
+        info.prcDirty = dirty;
         return UpdateLayeredWindowIndirect(hwnd_, &info) != FALSE;
     }
 

@@ -1,6 +1,9 @@
 #include "lumo/platform/layered_surface.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <utility>
 
 #include "lumo/core/logging.h"
 #include "lumo/platform/render_log.h"
@@ -42,7 +45,15 @@ bool LayeredSurface::present() {
     if (!raster_.finishFrame())
         return false;
     const Clock::time_point t1 = timing ? Clock::now() : Clock::time_point{};
-    const bool shown = presenter_->show(width, height);
+    // A partial frame changed its redraw region alone: only that part goes to the window system.
+    const Rect region = std::exchange(redrawRegion_, Rect{});
+    const int left = std::clamp(static_cast<int>(std::floor(region.left)), 0, width);
+    const int top = std::clamp(static_cast<int>(std::floor(region.top)), 0, height);
+    const int right = std::clamp(static_cast<int>(std::ceil(region.right)), 0, width);
+    const int bottom = std::clamp(static_cast<int>(std::ceil(region.bottom)), 0, height);
+    const bool part = raster_.partialRedraw() && right > left && bottom > top;
+    const bool shown = part ? presenter_->showPart(width, height, left, top, right, bottom)
+                            : presenter_->show(width, height);
     if (timing) {
         auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
         getLogger("render")->debug("[Software] Layered frame size={}x{} raster={:.3f}ms update={:.3f}ms", width, height,

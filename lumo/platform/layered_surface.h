@@ -23,6 +23,11 @@ public:
     virtual std::uint32_t* allocate(int width, int height) = 0;
     // Shows the memory's current pixels as the window's content; false on failure.
     virtual bool show(int width, int height) = 0;
+    // The same when only the pixels of the rectangle (left, top inclusive; right, bottom exclusive) changed
+    // since the last show; a presenter that can, hands the window system that part alone.
+    virtual bool showPart(int width, int height, int /*left*/, int /*top*/, int /*right*/, int /*bottom*/) {
+        return show(width, height);
+    }
     // The window handle, for log lines.
     virtual void* window() const = 0;
     // Whether the last show() was refused because the window's size had changed since the frame began: not
@@ -70,9 +75,12 @@ public:
     void resize(int width, int height) override { raster_.resize(width, height); }
     // Gives the full-size bitmap back (for hidden windows); the next frame makes it again.
     bool trimResources() override;
-    SurfaceCapabilities capabilities() const override { return {false, true}; }
+    SurfaceCapabilities capabilities() const override { return {false, true, true}; }
     void setPartialRedraw(bool enabled) override { raster_.setPartialRedraw(enabled); }
-    void setRedrawRegion(const Rect& pixels) override { raster_.setRedrawRegion(pixels); }
+    void setRedrawRegion(const Rect& pixels) override {
+        redrawRegion_ = pixels;
+        raster_.setRedrawRegion(pixels);
+    }
     SurfaceSnapshot snapshot() const override { return raster_.snapshot(); }
 
     // Frames the window system refused since construction.
@@ -87,6 +95,7 @@ private:
     CpuRaster raster_;  // draws into the presenter's memory, so it goes first
     FailureReport showFailures_;
     std::uint64_t staleFrames_ = 0;
+    Rect redrawRegion_;  // of the frame being drawn, when partial
 };
 
 // The layered presenter for a native window, or null when the window is gone (Windows only; null elsewhere).

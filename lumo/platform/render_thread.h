@@ -6,8 +6,10 @@
 // something wakes it (render_scheduler.h).
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -32,10 +34,21 @@ public:
     // wait forever.
     void stop();
     bool isRunning() const { return running.load(); }
+    // Holds the running thread between two frames until resume() or stop(): it keeps its per-thread render
+    // caches (text bitmaps, shadows) and its pacing, and meanwhile draws nothing and runs no tasks, so the
+    // calling thread may work on the window's tree alone. Returns once the thread is held, at once when it
+    // does not run; must not be called from the render thread itself. Like stop(), the caller keeps
+    // answering messages sent to its windows while it waits.
+    void pause();
+    // Lets a held thread go on; its next frame comes at once. Nothing when it is not held.
+    void resume();
+    // Whether a pause was asked for and not yet ended by resume() or stop().
+    bool isPaused() const { return pauseWanted_.load(); }
     // Asks the thread for a frame as soon as possible (a resize waits for one); any thread.
     void wake();
 
     void* exitedEvent = nullptr;  // manual-reset, set when the thread's work has ended
+    void* heldEvent = nullptr;    // auto-reset, set when the thread has stopped at a pause
     Win32Window* window = nullptr;
     std::string windowTag;  // for log lines written after the window may be gone
     std::thread thread;
@@ -52,8 +65,14 @@ private:
     bool windowBusy() const;
     bool claimPrimary();
     void releasePrimary();
+    // On the render thread between frames: waits while a pause is asked for and the thread runs.
+    void holdWhilePaused();
 
     std::unique_ptr<RenderScheduler> scheduler_;
+    std::mutex holdMutex_;
+    std::condition_variable holdCondition_;
+    std::atomic<bool> pauseWanted_{false};
+    bool held_ = false;  // under holdMutex_
 };
 
 }  // namespace lumo

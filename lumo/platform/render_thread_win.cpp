@@ -1,10 +1,12 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/steady_clock.h"
 #include "lumo/core/animation.h"
@@ -100,31 +102,38 @@ void flushManager(BatchUpdateManager* manager, const std::string& tag) {
     }
 }
 
-// Waits for the event while dispatching messages other threads send to this thread's windows (posted
-// messages stay queued). Without the event it returns at once and the caller's join waits as before.
-// A thread that takes long to end is logged once, so a stuck frame leaves a trace.
-void waitAnsweringSentMessages(void* event, const std::string& tag) {
-    if (!event)
+// Waits until `done` holds, checking it again whenever one of the events is set, while dispatching messages
+// other threads send to this thread's windows (posted messages stay queued): work on the render thread that
+// touches a window of this thread can make the system send it one. A failed wait returns and leaves the
+// decision to the caller. A wait that takes long is logged once, so a stuck frame leaves a trace.
+void waitAnsweringSentMessages(const std::vector<HANDLE>& events, const std::function<bool()>& done,
+                               const std::string& tag, const char* waitingFor) {
+    if (events.empty())
         return;
-    HANDLE handle = static_cast<HANDLE>(event);
+    const DWORD count = static_cast<DWORD>(events.size());
     const int64_t warnAt = base::SystemSteadyClock().SteadyMs() + 2000;
     bool warned = false;
-    for (;;) {
+    while (!done()) {
         const int64_t now = base::SystemSteadyClock().SteadyMs();
         const DWORD timeout = warned ? INFINITE : static_cast<DWORD>(now < warnAt ? warnAt - now : 0);
-        const DWORD r = MsgWaitForMultipleObjectsEx(1, &handle, timeout, QS_SENDMESSAGE, 0);
-        if (r == WAIT_OBJECT_0 + 1) {
+        const DWORD r = MsgWaitForMultipleObjectsEx(count, events.data(), timeout, QS_SENDMESSAGE, 0);
+        if (r == WAIT_OBJECT_0 + count) {
             MSG msg;
             PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
             continue;
         }
         if (r == WAIT_TIMEOUT) {
-            getLogger("render")->warn("[RenderThread] window={} still ending after 2 s", tag);
+            getLogger("render")->warn("[RenderThread] window={} still {} after 2 s", tag, waitingFor);
             warned = true;
             continue;
         }
-        return;  // signalled, or the wait failed: the join decides
+        if (r == WAIT_FAILED)
+            return;
     }
+}
+
+bool eventSet(void* event) {
+    return WaitForSingleObject(static_cast<HANDLE>(event), 0) == WAIT_OBJECT_0;
 }
 
 }  // namespace
@@ -135,6 +144,8 @@ RenderThread::~RenderThread() {
     stop();
     if (exitedEvent)
         CloseHandle(static_cast<HANDLE>(exitedEvent));
+    if (heldEvent)
+        CloseHandle(static_cast<HANDLE>(heldEvent));
 }
 
 bool RenderThread::claimPrimary() {
@@ -166,6 +177,9 @@ void RenderThread::start(Win32Window* w) {
         exitedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (exitedEvent)
         ResetEvent(static_cast<HANDLE>(exitedEvent));
+    if (!heldEvent)
+        heldEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    pauseWanted_.store(false);
     window = w;
     windowTag = w->tag();
     const std::optional<int> hz = monitorRefreshRate(static_cast<HWND>(w->nativeHandle()));
@@ -189,14 +203,70 @@ void RenderThread::start(Win32Window* w) {
 void RenderThread::stop() {
     if (running.exchange(false))
         scheduler_->stop();
+    {
+        std::lock_guard<std::mutex> lock(holdMutex_);
+        pauseWanted_.store(false);
+    }
+    holdCondition_.notify_all();
     if (thread.joinable()) {
         if (thread.get_id() == std::this_thread::get_id())
             throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
-        waitAnsweringSentMessages(exitedEvent, windowTag);
+        if (exitedEvent)
+            waitAnsweringSentMessages({static_cast<HANDLE>(exitedEvent)}, [this] { return eventSet(exitedEvent); },
+                                      windowTag, "ending");
         thread.join();
     }
     detachRenderScheduler(scheduler_.get());
     threadId.store(0);
+}
+
+void RenderThread::pause() {
+    if (!running.load() || !thread.joinable())
+        return;
+    if (thread.get_id() == std::this_thread::get_id())
+        throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
+    {
+        std::lock_guard<std::mutex> lock(holdMutex_);
+        pauseWanted_.store(true);
+    }
+    scheduler_->wake();
+    std::vector<HANDLE> events;
+    for (void* event : {heldEvent, exitedEvent})
+        if (event)
+            events.push_back(static_cast<HANDLE>(event));
+    waitAnsweringSentMessages(
+        events,
+        [this] {
+            std::lock_guard<std::mutex> lock(holdMutex_);
+            return held_ || !running.load();
+        },
+        windowTag, "finishing its frame for a pause");
+}
+
+void RenderThread::resume() {
+    {
+        std::lock_guard<std::mutex> lock(holdMutex_);
+        if (!pauseWanted_.load())
+            return;
+        pauseWanted_.store(false);
+    }
+    holdCondition_.notify_all();
+    scheduler_->wake();
+}
+
+void RenderThread::holdWhilePaused() {
+    if (!pauseWanted_.load())
+        return;
+    // Unowned animations go on with another window's thread, and the surface is free for the pausing
+    // thread to draw with meanwhile.
+    releasePrimary();
+    window->surface()->endFrame();
+    std::unique_lock<std::mutex> lock(holdMutex_);
+    held_ = true;
+    if (heldEvent)
+        SetEvent(static_cast<HANDLE>(heldEvent));
+    holdCondition_.wait(lock, [this] { return !pauseWanted_.load() || !running.load(); });
+    held_ = false;
 }
 
 void RenderThread::wake() {
@@ -232,6 +302,14 @@ void RenderThread::loop() {
         const std::optional<double> elapsed = scheduler_->waitForFrame(busy);
         if (!elapsed || !running.load())
             break;
+        if (pauseWanted_.load()) {
+            holdWhilePaused();
+            // Goes on as if it had just started: the pause is no animation time, and the next frame, due at
+            // once, shows what changed meanwhile.
+            scheduler_->enter();
+            busy = false;
+            continue;
+        }
         w->runFrameTasks();
         bool rendered = false;
         {

@@ -27,7 +27,7 @@ public:
     int height() const override { return raster_.height(); }
     void resize(int width, int height) override { raster_.resize(width, height); }
     bool trimResources() override { return true; }
-    SurfaceCapabilities capabilities() const override { return {false, true}; }
+    SurfaceCapabilities capabilities() const override { return {false, true, true}; }
     void setPartialRedraw(bool enabled) override { raster_.setPartialRedraw(enabled); }
     void setRedrawRegion(const Rect& pixels) override { raster_.setRedrawRegion(pixels); }
     SurfaceSnapshot snapshot() const override { return raster_.snapshot(); }

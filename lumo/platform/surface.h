@@ -16,6 +16,9 @@ class Canvas;
 struct SurfaceCapabilities {
     bool gpu = false;            // renders on the GPU
     bool partialRedraw = false;  // keeps its pixels between frames, so a frame may repaint only a dirty part
+    // A partial frame's redraw region starts out transparent, so a window with a translucent background
+    // may repaint it alone as well (the surface's other pixels stay).
+    bool clearsRedrawRegion = false;
 };
 
 // Pixels of the last presented frame: row-major, top row first, premultiplied, bytes B, G, R, A in memory.

@@ -119,6 +119,12 @@ void ThorvgCanvas::beginFrame(int width, int height, float scale) {
             regionWidth_ = right - left;
             regionHeight_ = bottom - top;
             matrix_ = Matrix::translation(static_cast<float>(-left), static_cast<float>(-top)) * matrix_;
+        } else {
+            // The whole target is drawn over the previous pixels instead: the region among them starts
+            // transparent all the same.
+            for (int y = top; y < bottom; ++y)
+                std::fill_n(targetPixels_ + std::size_t(y) * std::size_t(pixelsWidth_) + std::size_t(left),
+                            std::max(0, right - left), 0u);
         }
     }
     if (regionWidth_ == 0 && retargeted_)

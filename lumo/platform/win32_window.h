@@ -50,6 +50,11 @@ public:
     void hide() override;
     bool setPosition(int x, int y) override;
     bool setBoundsAndRoot(int x, int y, int width, int height, std::shared_ptr<Widget> newRoot) override;
+    // Puts the tree in place of the window's tree while no render thread runs (none, or one paused): the
+    // queued frame tasks run first, against the old tree. Nothing is drawn here; the render thread draws the
+    // new tree once it goes on. False (nothing done) off the UI thread, with a running render thread, a
+    // closed window or no tree.
+    bool replaceRoot(std::shared_ptr<Widget> newRoot);
     bool setTopmost(bool on) override;
     bool setNoActivate(bool on) override;
     bool setClickThrough(bool on) override;
@@ -58,6 +63,12 @@ public:
     void* nativeHandle() const override { return hwnd_; }
     void startRenderThread() override;
     void stopRenderThread() override;
+    // Holds the render thread between frames without ending it (render_thread.h): it keeps its caches,
+    // and until startRenderThread() lets it go on the window counts as without a running render thread,
+    // so the UI thread works on the tree and draws itself. Nothing when no render thread runs.
+    void pauseRenderThread();
+    // Whether the window has a render thread that is paused.
+    bool isRenderThreadPaused() const;
     bool isRenderThreadRunning() const override;
     float scaleFactor() const override { return scale_; }
     void setCursor(int kind) override;
@@ -117,8 +128,11 @@ private:
     void onDpiChanged(unsigned dpi, const void* suggestedRect);
     bool onGetMinMaxInfo(void* info);
     void dropPendingMove() { pendingMove_.reset(); }
+    void swapRoot(std::shared_ptr<Widget> newRoot);
     bool onUiThread() const;
-    bool forcesFullFrames() const { return options.transparent || options.composited; }
+    bool forcesFullFrames() const {
+        return options.composited || (options.transparent && !options.partialFramesWhenTransparent);
+    }
 
     void* hwnd_ = nullptr;
     void* instance_ = nullptr;

@@ -342,9 +342,7 @@ bool Win32Window::setBoundsAndRoot(int x, int y, int width, int height, std::sha
     stopRenderThread();
     bool ok = false;
     try {
-        runFrameTasks();
-        setRootWidget(nullptr);
-        setRootWidget(std::move(newRoot));
+        swapRoot(std::move(newRoot));
         resizeFailed_ = false;
         synchronousResize_ = true;
         const BOOL moved = SetWindowPos(static_cast<HWND>(hwnd_), nullptr, x, y, width, height,
@@ -365,6 +363,21 @@ bool Win32Window::setBoundsAndRoot(int x, int y, int width, int height, std::sha
     if (wasRunning)
         startRenderThread();
     return ok;
+}
+
+bool Win32Window::replaceRoot(std::shared_ptr<Widget> newRoot) {
+    if (!onUiThread() || !isOpen() || !newRoot || isRenderThreadRunning())
+        return false;
+    swapRoot(std::move(newRoot));
+    wakeRenderSchedulers(this);
+    return true;
+}
+
+void Win32Window::swapRoot(std::shared_ptr<Widget> newRoot) {
+    // Tasks queued for the old tree reach it before it goes.
+    runFrameTasks();
+    setRootWidget(nullptr);
+    setRootWidget(std::move(newRoot));
 }
 
 bool Win32Window::setTopmost(bool on) {
@@ -443,8 +456,14 @@ void Win32Window::setCursor(int kind) {
 }
 
 void Win32Window::startRenderThread() {
-    if (renderThread_ && renderThread_->isRunning())
+    if (renderThread_ && renderThread_->isRunning()) {
+        if (renderThread_->isPaused()) {
+            if (surface_)
+                surface_->endFrame();  // the surface goes back to the render thread
+            renderThread_->resume();
+        }
         return;
+    }
     if (!surface_) {
         getLogger("window")->error("[Win32] Render thread not started because no surface is available.");
         return;
@@ -466,8 +485,17 @@ void Win32Window::stopRenderThread() {
         renderThread_->stop();
 }
 
+void Win32Window::pauseRenderThread() {
+    if (renderThread_)
+        renderThread_->pause();
+}
+
+bool Win32Window::isRenderThreadPaused() const {
+    return renderThread_ && renderThread_->isRunning() && renderThread_->isPaused();
+}
+
 bool Win32Window::isRenderThreadRunning() const {
-    return renderThread_ && renderThread_->isRunning();
+    return renderThread_ && renderThread_->isRunning() && !renderThread_->isPaused();
 }
 
 bool Win32Window::isRenderThread() const {

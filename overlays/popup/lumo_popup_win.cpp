@@ -92,6 +92,7 @@ lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title) {
     options.minHeight = 640;
     options.popup = true;
     options.transparent = true;
+    options.partialFramesWhenTransparent = true;
     options.maxFrameRate = 60;
     options.background = {0, 0, 0, 0};
     window_ = lumo::Win32Window::create(options);

@@ -160,6 +160,11 @@ void CSettingsFrame::ImportConfig() {
 void CSettingsFrame::FetchVersion(const std::string& url) {
     const HWND host = Handle();
     const settings::HttpGetFunction get = environment_.httpGet;
+    if (url.empty()) {
+        // No address to ask: the answer is known at once.
+        PostSettingsMessage(settings::FetchVersionReply(url, get));
+        return;
+    }
     const bool posted = PostToIoPool([host, url, get] {
         nlohmann::json reply = settings::FetchVersionReply(url, get);
         if (!PostToUi([host, reply = std::move(reply)] { PostIfAlive(host, reply); }))

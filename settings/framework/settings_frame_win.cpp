@@ -162,9 +162,10 @@ int CSettingsFrame::Install() {
         SetWindowIcons(window);
         PlaceWindow(window);
         HandleCommand({{"action", "get_version"}});
+        // Asked before the first build: an answer known at once is shown by it, not by a second build.
+        HandleCommand({{"action", "fetch_version"}, {"url", settings::VersionCheckUrl()}});
         if (WindowExists())
             BuildContent();
-        HandleCommand({{"action", "fetch_version"}, {"url", settings::VersionCheckUrl()}});
         return 0;
     } catch (const std::exception& e) {
         LogFormat("[Settings] Creation failed: {}", e.what());
@@ -261,7 +262,9 @@ void CSettingsFrame::BuildContent() {
     if (window == nullptr)
         return;
     try {
-        window->stopRenderThread();
+        // The render thread is held, not ended: it keeps what it has drawn before (the texts of the shell and
+        // of the pages seen) and draws the new tree when it goes on.
+        window->pauseRenderThread();
         host_.BeginBuild();
         settings::HostFields& f = host_.fields();
         if (!environment_.readResource)
@@ -282,11 +285,17 @@ void CSettingsFrame::BuildContent() {
         page.surfaceColor = palette.surface;
         page.tintColor = palette.tint;
         std::shared_ptr<lumo::Widget> root = environment_.buildShell(page, f.pendingError);
-        RECT bounds{};
-        if (!GetWindowRect(SettingsWindow(), &bounds) ||
-            !window->setBoundsAndRoot(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
-                                      std::move(root)))
-            throw std::runtime_error("Cannot commit settings content");
+        if (window->isRenderThreadPaused()) {
+            if (!window->replaceRoot(std::move(root)))
+                throw std::runtime_error("Cannot commit settings content");
+        } else {
+            // The first build: drawn here, so the window shows with its content.
+            RECT bounds{};
+            if (!GetWindowRect(SettingsWindow(), &bounds) ||
+                !window->setBoundsAndRoot(bounds.left, bounds.top, bounds.right - bounds.left,
+                                          bounds.bottom - bounds.top, std::move(root)))
+                throw std::runtime_error("Cannot commit settings content");
+        }
         window->startRenderThread();
         host_.FinishBuild();
         return;
@@ -373,8 +382,9 @@ bool CSettingsFrame::RenderThreadRunning() {
 }
 
 void CSettingsFrame::StopRenderThread() {
+    // Held rather than ended, so that its caches outlive the change the host makes meanwhile.
     if (lumo::Win32Window* window = popup_.Window())
-        window->stopRenderThread();
+        window->pauseRenderThread();
 }
 
 void CSettingsFrame::StartRenderThread() {

@@ -371,7 +371,9 @@ void SettingsHost::PassOn(const std::string& type, const nlohmann::json& message
         });
     }
     if (type == kRemoteVersionInfo && f_.path == kStartPath) {
-        services_.BuildContent();
+        // Before the first build there is no page to show it yet: that build shows it.
+        if (f_.draft)
+            services_.BuildContent();
     } else if (type == kSaveLanguageResult) {
         services_.BuildContent();
         const bool success = FlagMember(message, "success");

@@ -28,12 +28,17 @@ public:
     int height() const override { return inner_->height(); }
     void resize(int w, int h) override { inner_->resize(w, h); }
     bool trimResources() override { return true; }
-    SurfaceCapabilities capabilities() const override { return inner_->capabilities(); }
+    SurfaceCapabilities capabilities() const override {
+        SurfaceCapabilities caps = inner_->capabilities();
+        caps.clearsRedrawRegion = caps.clearsRedrawRegion && clearsRegion;
+        return caps;
+    }
     void setPartialRedraw(bool on) override { inner_->setPartialRedraw(on); }
     void setRedrawRegion(const Rect& pixels) override { inner_->setRedrawRegion(pixels); }
     SurfaceSnapshot snapshot() const override { return inner_->snapshot(); }
 
     bool failBegin = false;
+    bool clearsRegion = true;  // false: reports a surface whose redraw region keeps the old pixels
     int presents = 0;
 
 private:
@@ -140,7 +145,7 @@ TEST(FrameRendererTest, AColourChangeRepaintsOnlyThatWidgetSnappedToDevicePixels
     EXPECT_EQ(outside.g, 255);
 }
 
-TEST(FrameRendererTest, CompositedAndTranslucentWindowsAlwaysRepaintEverything) {
+TEST(FrameRendererTest, CompositedWindowsAndTranslucentOnesOverKeptPixelsRepaintEverything) {
     Scene composited = makeScene();
     composited.frame(true);
     composited.box->setBackgroundColor({0, 1, 0, 1});
@@ -149,11 +154,33 @@ TEST(FrameRendererTest, CompositedAndTranslucentWindowsAlwaysRepaintEverything) 
     EXPECT_EQ(f.damage, (Rect{0, 0, 100, 80}));
 
     Scene translucent = makeScene({1, 1, 1, 0.5f});
+    translucent.surface->clearsRegion = false;
     translucent.frame();
     translucent.box->setBackgroundColor({0, 1, 0, 1});
     FrameOutcome g = translucent.frame();
     EXPECT_FALSE(g.partial);
     EXPECT_EQ(g.damage, (Rect{0, 0, 100, 80}));
+}
+
+TEST(FrameRendererTest, ATranslucentWindowRepaintsOnlyTheDamageWhereTheSurfaceStartsItTransparent) {
+    Scene s = makeScene({1, 1, 1, 0.5f});
+    ASSERT_TRUE(s.frame().ok);
+    // Half-transparent green over the red it replaces: a repaint that blended with the old pixels would
+    // keep some red.
+    s.box->setBackgroundColor({0, 1, 0, 0.5f});
+    FrameOutcome f = s.frame();
+    ASSERT_TRUE(f.ok);
+    EXPECT_TRUE(f.partial);
+    EXPECT_LT(f.damage.right - f.damage.left, 100.0f);
+
+    const SurfaceSnapshot shot = s.surface->snapshot();
+    const test::Rgba inside = test::pixelAt(shot, 30, 30);  // logical (20, 20)
+    EXPECT_EQ(inside.b, inside.r) << "white background and green box, no red left";
+    EXPECT_GT(inside.g, inside.r);
+    EXPECT_NEAR(inside.a, 191, 2) << "0.5 over 0.5";
+    const test::Rgba outside = test::pixelAt(shot, 120, 100);
+    EXPECT_NEAR(outside.a, 128, 1);
+    EXPECT_NEAR(outside.r, 128, 1);
 }
 
 TEST(FrameRendererTest, AnUnchangedWindowDrawsAndPresentsNothing) {

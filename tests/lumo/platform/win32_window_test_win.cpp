@@ -7,6 +7,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -341,6 +342,60 @@ TEST(Win32WindowTest, StoppingTheRenderThreadAnswersAMessageItsFrameIsSending) {
     EXPECT_TRUE(sent->load());
     EXPECT_FALSE(f.window->isRenderThreadRunning());
     f.window->onFrame = nullptr;
+}
+
+// A paused render thread stays the window's thread: the UI thread owns the tree meanwhile (tasks queued for
+// the old tree run on it when the tree is replaced, nothing is drawn there), and the same thread draws the
+// new tree once it goes on.
+TEST(Win32WindowTest, APausedRenderThreadStaysAndDrawsTheReplacedTreeWhenItGoesOn) {
+    REQUIRE_DISPLAY();
+    Fixture f;
+    struct Frames {
+        std::mutex mutex;
+        std::vector<DWORD> threads;
+        size_t count() {
+            std::lock_guard<std::mutex> lock(mutex);
+            return threads.size();
+        }
+    };
+    auto frames = std::make_shared<Frames>();
+    f.window->onFrameStatistics = [frames](const FrameTiming&) {
+        std::lock_guard<std::mutex> lock(frames->mutex);
+        frames->threads.push_back(GetCurrentThreadId());
+    };
+    auto waitFor = [](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return done();
+    };
+    f.window->startRenderThread();
+    ASSERT_TRUE(waitFor([&] { return frames->count() >= 1; }));
+    const DWORD renderThread = frames->threads.front();
+    EXPECT_FALSE(f.window->replaceRoot(Container::create())) << "refused while the render thread runs";
+
+    f.window->pauseRenderThread();
+    EXPECT_TRUE(f.window->isRenderThreadPaused());
+    EXPECT_FALSE(f.window->isRenderThreadRunning()) << "the UI thread owns the tree";
+    auto ranOn = std::make_shared<std::atomic<DWORD>>(0);
+    f.window->postToRenderThread([ranOn] { ranOn->store(GetCurrentThreadId()); });
+    const size_t before = frames->count();
+    auto next = Container::create();
+    next->setBackgroundColor({0, 0, 1, 1});
+    ASSERT_TRUE(f.window->replaceRoot(next));
+    EXPECT_EQ(ranOn->load(), GetCurrentThreadId()) << "the queued task reached the old tree first";
+    EXPECT_EQ(f.window->root, next);
+    EXPECT_EQ(frames->count(), before) << "nothing is drawn while paused";
+
+    f.window->startRenderThread();
+    EXPECT_FALSE(f.window->isRenderThreadPaused());
+    ASSERT_TRUE(waitFor([&] { return frames->count() > before; })) << "the new tree is drawn";
+    {
+        std::lock_guard<std::mutex> lock(frames->mutex);
+        EXPECT_EQ(frames->threads.back(), renderThread) << "by the same render thread";
+    }
+    f.window->stopRenderThread();
+    f.window->onFrameStatistics = nullptr;
 }
 
 // A surface that notes whether its window still existed when it was destroyed.

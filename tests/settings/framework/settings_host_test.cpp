@@ -641,6 +641,20 @@ TEST_F(SettingsHostTest, OtherTypesAreStoredAndPassedOn) {
     EXPECT_FALSE(host.fields().state.contains("late"));
 }
 
+TEST(SettingsHostOpening, AVersionReplyBeforeTheFirstBuildIsKeptForItWithoutABuildOfItsOwn) {
+    HostRecorder recorder;
+    SettingsHost host(recorder);
+    recorder.host = &host;
+    host.Open();
+    const json reply = {{"type", "remote_version_info"}, {"error", "failed"}};
+    host.PostSettingsMessage(reply);
+    EXPECT_EQ(recorder.builds, 0);
+    EXPECT_EQ(host.fields().state["remote_version_info"], reply);
+    recorder.BuildContent();
+    EXPECT_EQ(recorder.builds, 1);
+    EXPECT_EQ(host.MakePage({}, {}, {}, {}).state["remote_version_info"], reply) << "the first build shows it";
+}
+
 TEST_F(SettingsHostTest, NoticeWaitsWhileRenderingIsStopped) {
     recorder.renderRunning = false;
     host.Notify("hello", false);

@@ -1,0 +1,279 @@
+// settings-window-bench.exe: how long the settings window takes to show its first frame when it opens (the
+// first time in the process and every later time), how long a page switch takes until the new page is
+// painted, and how long closing takes until the window and its render thread are gone. The window is the
+// program's own, with the real pages, the system's text engine and its presenter (layered under Wine). Beside
+// it, in the same run, a bare toolkit window of the same kind and size with one line of text: its opening to
+// its first frame and a swap of its content to the painted frame (the yardsticks).
+//
+//   settings-window-bench.exe [ROUNDS]     (default 5; prints the median and the slowest of each kind)
+//
+// Under Wine: `xvfb-run -a scripts/wine-run.sh build/windows/bin/settings-window-bench.exe`.
+// "Painted" is the end of the last frame the change caused: the window has no frame pending and has drawn
+// none for a quiet 300 ms (a frame asked for after the first one, by the render thread's first work on the
+// new tree, counts), while the UI thread keeps answering its messages.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/config/config_manager.h"
+#include "app/runtime/app_services.h"
+#include "app/runtime/ui_dispatch.h"
+#include "lumo/core/application.h"
+#include "lumo/core/layout_widgets.h"
+#include "lumo/platform/frame_renderer.h"
+#include "lumo/platform/win32_window.h"
+#include "lumo/widgets/text_widget.h"
+#include "settings/framework/settings_frame_win.h"
+#include "settings/framework/settings_messages.h"
+#include "settings/pages/page_routes.h"
+#include "tests/settings/framework/window_test_support_win.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using quorv::testing_support::PumpOnce;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Pumps the UI thread until the condition holds; false after 30 s.
+bool PumpUntil(const std::function<bool()>& done) {
+    return quorv::testing_support::PumpUntil(done, std::chrono::seconds(30));
+}
+
+bool Painted(lumo::Window& window) {
+    std::lock_guard<std::recursive_mutex> lock(window.frameMutex);
+    return window.pendingFrame == 0;
+}
+
+void Report(const char* name, std::vector<double> times) {
+    if (times.empty()) {
+        std::printf("%-44s (no figure)\n", name);
+        return;
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%-44s median %8.1f ms   slowest %8.1f ms   (%zu)\n", name, times[times.size() / 2], times.back(),
+                times.size());
+}
+
+// The settings window with the program's pages, opened and closed again.
+class SettingsWindowRun {
+public:
+    SettingsWindowRun() {
+        folder_ = quorv::testing_support::OpenFreshDataFolder("quorv-settings-bench", config_, languages_.get());
+        quorv::Services().applySettings.Fill([] {});
+        dispatchReady_ = dispatch_.Create(nullptr) != nullptr;
+        if (dispatchReady_)
+            quorv::SetUiDispatchWindow(dispatch_.Handle());
+    }
+    ~SettingsWindowRun() {
+        frame_.reset();
+        PumpOnce();
+        quorv::SetUiDispatchWindow(nullptr);
+        if (dispatchReady_)
+            dispatch_.DestroyWindow();
+        PumpOnce();
+        quorv::testing_support::CloseDataFolder(folder_);
+    }
+
+    // Opening to the first frame (with the version check's rebuild of the start page); -1 on failure.
+    double Open() {
+        quorv::settings::SettingsWindowEnvironment environment;
+        environment.buildShell = &quorv::settings::BuildSettingsShell;
+        environment.httpGet = [](const std::string&) { return std::optional<nlohmann::json>(); };
+        frame_ = std::make_unique<quorv::CSettingsFrame>(config_, languages_.get(), std::move(environment));
+        const Clock::time_point start = Clock::now();
+        if (!frame_->Show() || frame_->ToolkitWindow() == nullptr)
+            return -1;
+        WatchFrames();  // the first frame was drawn in Show() itself
+        const Clock::time_point shown = Clock::now();
+        if (!PumpUntil([&] { return frame_->Host().fields().state.contains("remote_version_info"); }))
+            return -1;
+        return Settled(start, shown);
+    }
+
+    // The page's navigation, as its entry in the navigation column posts it, to the painted page; -1 on failure.
+    // `handled`: the part spent in the UI thread's handling of the message (the build).
+    double SwitchTo(const std::string& path, double& handled) {
+        quorv::settings::SettingsHost& host = frame_->Host();
+        WatchFrames();
+        const Clock::time_point start = Clock::now();
+        host.AcceptEdit(host.fields().buildGeneration, {{"action", quorv::settings::kNavigateNative}, {"path", path}});
+        handled = MillisecondsSince(start);
+        if (host.fields().path != path)
+            return -1;
+        return Settled(start, start);
+    }
+
+    // Frames drawn since the last switch began and the milliseconds they took together.
+    std::pair<int, double> Frames() {
+        std::lock_guard<std::mutex> lock(framesMutex_);
+        return {frames_, frameMs_};
+    }
+
+    // The close request to the window's end; -1 on failure.
+    double Close() {
+        const Clock::time_point start = Clock::now();
+        frame_->RequestClose();
+        if (!PumpUntil([&] { return !frame_->IsWindow(); }))
+            return -1;
+        const double elapsed = MillisecondsSince(start);
+        frame_.reset();
+        return elapsed;
+    }
+
+private:
+    // Milliseconds from `start` to the end of the last frame drawn since WatchFrames() (`earliest` when
+    // none came), once the window has settled; -1 when it does not settle.
+    double Settled(Clock::time_point start, Clock::time_point earliest) {
+        constexpr auto kQuiet = std::chrono::milliseconds(300);
+        lumo::Win32Window* window = frame_->ToolkitWindow();
+        if (!PumpUntil([&] {
+                if (!Painted(*window))
+                    return false;
+                std::lock_guard<std::mutex> lock(framesMutex_);
+                return Clock::now() - std::max(lastFrameEnd_, earliest) >= kQuiet;
+            }))
+            return -1;
+        std::lock_guard<std::mutex> lock(framesMutex_);
+        return std::chrono::duration<double, std::milli>(std::max(lastFrameEnd_, earliest) - start).count();
+    }
+
+    void WatchFrames() {
+        lumo::Win32Window* window = frame_->ToolkitWindow();
+        std::lock_guard<std::recursive_mutex> frameLock(window->frameMutex);
+        std::lock_guard<std::mutex> lock(framesMutex_);
+        frames_ = 0;
+        frameMs_ = 0;
+        lastFrameEnd_ = Clock::time_point{};
+        window->onFrameStatistics = [this](const lumo::FrameTiming& timing) {
+            std::lock_guard<std::mutex> lock(framesMutex_);
+            ++frames_;
+            frameMs_ += timing.total;
+            lastFrameEnd_ = Clock::now();
+        };
+    }
+
+    std::mutex framesMutex_;
+    int frames_ = 0;
+    double frameMs_ = 0;
+    Clock::time_point lastFrameEnd_;
+    std::filesystem::path folder_;
+    quorv::ConfigManager config_;
+    quorv::testing_support::DispatchWindow dispatch_;
+    bool dispatchReady_ = false;
+    quorv::testing_support::WindowTestLanguages languages_;
+    std::unique_ptr<quorv::CSettingsFrame> frame_;
+};
+
+// The yardstick: a bare toolkit window of the settings window's kind with one line of text.
+std::shared_ptr<lumo::Widget> OneLine(const std::string& text) {
+    auto root = lumo::Container::create();
+    root->setBackgroundColor({0.97f, 0.97f, 0.98f, 1});
+    auto label = lumo::Text::create(text, 14.0f, lumo::ColorSpec::fromColor({0.1f, 0.1f, 0.1f, 1}));
+    root->setChild(label);
+    return root;
+}
+
+std::unique_ptr<lumo::Win32Window> OpenBareWindow() {
+    lumo::WindowOptions options;
+    options.title = "Yardstick";
+    options.width = 1240;
+    options.height = 780;
+    options.popup = true;
+    options.transparent = true;
+    options.maxFrameRate = 60;
+    options.background = {0, 0, 0, 0};
+    auto window = lumo::Win32Window::create(options);
+    if (!window->isOpen() || !window->surface())
+        return nullptr;
+    window->setBoundsAndRoot(20, 20, 1240, 780, OneLine("Yardstick"));
+    window->startRenderThread();
+    window->show();
+    return window;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = std::max(1, argc > 1 ? std::atoi(argv[1]) : 5);
+    const std::vector<std::string> pages = {"/gesture", "/general", "/key_echo", "/find_mouse", "/global"};
+
+    SettingsWindowRun run;
+    std::vector<double> firstOpen, laterOpen, firstVisit, revisit, close, bareOpen, bareSwap;
+    std::vector<double> buildPart, framePart, frameCount;
+    for (int round = 0; round <= rounds; ++round) {
+        const double opened = run.Open();
+        if (opened < 0) {
+            std::fprintf(stderr, "the settings window did not open\n");
+            return 1;
+        }
+        (round == 0 ? firstOpen : laterOpen).push_back(opened);
+        if (round == 0 || round == rounds) {
+            // Page switches in the first window (each page built the first time in the process) and in the
+            // last (pages known): every page twice, so the second visit finds its texts drawn before.
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const std::string& page : pages) {
+                    double handled = 0;
+                    const double switched = run.SwitchTo(page, handled);
+                    if (switched < 0)
+                        continue;
+                    (pass == 0 && round == 0 ? firstVisit : revisit).push_back(switched);
+                    const auto [frames, frameMs] = run.Frames();
+                    buildPart.push_back(handled);
+                    framePart.push_back(frameMs);
+                    frameCount.push_back(frames);
+                }
+            }
+        }
+        const double closed = run.Close();
+        if (closed >= 0)
+            close.push_back(closed);
+    }
+
+    for (int round = 0; round <= rounds; ++round) {
+        const Clock::time_point start = Clock::now();
+        std::unique_ptr<lumo::Win32Window> bare = OpenBareWindow();
+        if (!bare || !PumpUntil([&] { return Painted(*bare); }))
+            break;
+        bareOpen.push_back(MillisecondsSince(start));
+        for (int i = 0; i < 3; ++i) {
+            const Clock::time_point swapStart = Clock::now();
+            bare->setBoundsAndRoot(20, 20, 1240, 780, OneLine("Yardstick " + std::to_string(i)));
+            if (PumpUntil([&] { return Painted(*bare); }))
+                bareSwap.push_back(MillisecondsSince(swapStart));
+        }
+        bare->stopRenderThread();
+        bare.reset();
+        PumpOnce();
+    }
+
+    Report("settings: first open -> first frame", firstOpen);
+    Report("settings: later open -> first frame", laterOpen);
+    Report("settings: page switch, first visit", firstVisit);
+    Report("settings: page switch, pages known", revisit);
+    Report("  of which handling the message (UI thread)", buildPart);
+    Report("  of which frames drawn (all threads)", framePart);
+    if (!frameCount.empty()) {
+        std::sort(frameCount.begin(), frameCount.end());
+        std::printf("  frames per switch: median %.0f, most %.0f\n", frameCount[frameCount.size() / 2],
+                    frameCount.back());
+    }
+    Report("settings: close -> window gone", close);
+    Report("yardstick: bare window open -> first frame", bareOpen);
+    Report("yardstick: bare window content swap", bareSwap);
+    return 0;
+}
