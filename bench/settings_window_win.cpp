@@ -35,6 +35,7 @@
 #include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/win32_window.h"
 #include "lumo/widgets/text_widget.h"
+#include "settings/framework/settings_assets.h"
 #include "settings/framework/settings_frame_win.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/pages/page_routes.h"
@@ -73,7 +74,7 @@ void Report(const char* name, std::vector<double> times) {
 class SettingsWindowRun {
 public:
     SettingsWindowRun() {
-        folder_ = quorv::testing_support::OpenFreshDataFolder("quorv-settings-bench", config_, languages_.get());
+        folder_ = quorv::testing_support::OpenFreshDataFolder("quorv-settings-bench", config_, languages_);
         quorv::Services().applySettings.Fill([] {});
         dispatchReady_ = dispatch_.Create(nullptr) != nullptr;
         if (dispatchReady_)
@@ -93,6 +94,7 @@ public:
     double Open() {
         quorv::settings::SettingsWindowEnvironment environment;
         environment.buildShell = &quorv::settings::BuildSettingsShell;
+        environment.readResource = quorv::settings::EmbeddedResources(languages_.resources());
         environment.httpGet = [](const std::string&) { return std::optional<nlohmann::json>(); };
         frame_ = std::make_unique<quorv::CSettingsFrame>(config_, languages_.get(), std::move(environment));
         const Clock::time_point start = Clock::now();
