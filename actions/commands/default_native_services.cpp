@@ -6,11 +6,11 @@
 namespace quorv {
 
 NativeServices DefaultNativeServices(ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
-                                     FeatureServices& features) {
+                                     FeatureServices& features, const MainWindowLink& mainWindow) {
     NativeServices services = BuiltInNativeServices(features);
     // Shell open first: input playback's screenshot keys hand their request to it.
     FillOpenAndWindowCommands(services, screenshotOverlay);
-    FillInputInternalAndConfigCommands(services, config, features);
+    FillInputInternalAndConfigCommands(services, config, features, mainWindow);
     return services;
 }
 

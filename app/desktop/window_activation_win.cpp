@@ -6,7 +6,6 @@
 
 #include "app/desktop/window_activation.h"
 #include "app/i18n/window_texts.h"
-#include "app/runtime/main_window_commands.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input_win.h"
 
@@ -50,14 +49,13 @@ bool ActivateWindowForInput(HWND target) {
     return ActivateTargetWindow(RootOf(target), system);
 }
 
-void ReportTargetNotActivated(HWND target, const char* flow) {
+void ReportTargetNotActivated(HWND target, const char* flow, const TipShower& showTip) {
     LogFormat(
         "[{}] window {:#x} could not be brought to the front (the foreground is {:#x}): its action did not "
         "run and no keys were sent",
         flow, reinterpret_cast<std::uintptr_t>(target), reinterpret_cast<std::uintptr_t>(GetForegroundWindow()));
-    if (MainWindowCommands* main = InstalledMainWindow())
-        main->OnShowTip(WindowTexts().Translate(kTargetNotActivatedTipKey, kTargetNotActivatedTip), 3000,
-                        "bottom_right");
+    if (showTip)
+        showTip(WindowTexts().Translate(kTargetNotActivatedTipKey, kTargetNotActivatedTip), 3000, "bottom_right");
 }
 
 }  // namespace quorv::Utils

@@ -5,12 +5,12 @@
 #include "input/hooks/window_probes_win.h"
 
 namespace quorv {
-void WireInputHooks(AppServices& services, const GestureMatch& gestureRules) {
-    services.startInputHooks.Fill([&gestureRules](void* hub) {
+void WireInputHooks(AppServices& services, const HookActionLinks& actionLinks) {
+    services.startInputHooks.Fill([&actionLinks](void* hub) {
         if (hub == nullptr) {
             Log("[InputManager] no interaction hub window: hook events have no receiver");
         }
-        InputManager::Instance().Start(static_cast<HWND>(hub), &gestureRules);
+        InputManager::Instance().Start(static_cast<HWND>(hub), &actionLinks);
     });
     services.stopInputHooks.Fill([] { InputManager::Instance().Stop(); });
     if (!services.setWindowRole.IsBuilt()) {

@@ -5,12 +5,11 @@
 #include <windows.h>
 
 #include "app/runtime/app_services.h"
+#include "input/hooks/hook_action_links.h"
 
 namespace quorv {
 
-class GestureMatch;
-
-// gestureRules: what wheel gestures run; it outlives the hooks.
-void WireInputHooks(AppServices& services, const GestureMatch& gestureRules);
+// actionLinks: what wheel gestures and edge and corner action texts run, and where; it outlives the hooks.
+void WireInputHooks(AppServices& services, const HookActionLinks& actionLinks);
 
 }  // namespace quorv

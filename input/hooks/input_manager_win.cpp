@@ -11,9 +11,11 @@
 #include "app/util/debug_log.h"
 #include "base/steady_clock.h"
 #include "base/thread_state.h"
+#include "input/hooks/hook_action_links.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/move_throttle.h"
 #include "input/hooks/window_probes_win.h"
+#include "input/triggers/action_text.h"
 
 namespace quorv {
 namespace {
@@ -39,9 +41,18 @@ void InputManager::ReleaseWorkGuard() {
     }
 }
 
-void InputManager::Start(HWND target, const GestureMatch* gestureRules) {
+bool InputManager::PostEdgeActionText(const std::string& text) const {
+    const HookActionLinks* links = actionLinks_.load();
+    if (links == nullptr) {
+        LogFormat("[EdgeTrigger] cannot hand action '{}' on: the hooks have no action links", text);
+        return false;
+    }
+    return PostDeferredAction(text, links->actionTexts);
+}
+
+void InputManager::Start(HWND target, const HookActionLinks* actionLinks) {
     targetWindow_.store(target);
-    gestureRules_.store(gestureRules);
+    actionLinks_.store(actionLinks);
     if (hookThread_.joinable()) {
         return;
     }

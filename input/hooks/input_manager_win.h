@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include <asio/executor_work_guard.hpp>
@@ -21,7 +23,7 @@
 
 namespace quorv {
 
-class GestureMatch;
+struct HookActionLinks;
 
 class InputManager {
 public:
@@ -32,10 +34,10 @@ public:
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
 
-    // On the UI thread. gestureRules: what a wheel gesture's shape runs (null: nothing, the wheel reaches
-    // the application). A second call while the thread runs only changes the target window and the rules.
-    // Never throws.
-    void Start(HWND target, const GestureMatch* gestureRules = nullptr);
+    // On the UI thread. actionLinks: what a wheel gesture's shape and an edge or corner action text run, and
+    // where (null: nothing, the wheel reaches the application). A second call while the thread runs only
+    // changes the target window and the links. Never throws.
+    void Start(HWND target, const HookActionLinks* actionLinks = nullptr);
     // On the UI thread: stops the thread (waiting for its start first), removes the hooks and joins it,
     // then puts the system cursors back when a drag cursor is installed.
     void Stop();
@@ -64,13 +66,18 @@ public:
 
     // State the two procedures share; touched only on the hook thread.
     HookState state;
-    // The edge and corner triggers' state, fed by the mouse procedure; hook thread only.
-    EdgeTriggerState edgeTriggers{DefaultEdgeTriggerSystem()};
+    // The edge and corner triggers' view of the program (their texts go to the UI thread with the action
+    // links' effects) and their state, fed by the mouse procedure; hook thread only.
+    std::unique_ptr<EdgeTriggerSystem> edgeSystem =
+        MakeProgramEdgeTriggerSystem([this](const std::string& text) { return PostEdgeActionText(text); });
+    EdgeTriggerState edgeTriggers{*edgeSystem};
 
 private:
     friend class InputManagerTestApi;
 
     void HookThreadMain();
+    // Hook thread: hands an edge or corner action text to the UI thread; false without links or a UI thread.
+    bool PostEdgeActionText(const std::string& text) const;
     // On the hook thread.
     void InstallHooks();
     void RemoveHooks();
@@ -88,7 +95,7 @@ private:
     void Wake();
 
     std::atomic<HWND> targetWindow_{nullptr};
-    std::atomic<const GestureMatch*> gestureRules_{nullptr};
+    std::atomic<const HookActionLinks*> actionLinks_{nullptr};
     HHOOK mouseHook_ = nullptr;
     HHOOK keyboardHook_ = nullptr;
     HWINEVENTHOOK foregroundHook_ = nullptr;

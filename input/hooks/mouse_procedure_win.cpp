@@ -57,12 +57,12 @@ ShortcutOutcome FromStep(MouseStepResult result) {
 class LiveMouseEnvironment final : public MouseHookEnvironment {
 public:
     LiveMouseEnvironment(const MouseEvent& event, std::atomic<bool>& paused, std::atomic<bool>& selectionPending,
-                         EdgeTriggerState& edgeTriggers, const GestureMatch* gestureRules)
+                         EdgeTriggerState& edgeTriggers, const HookActionLinks* actionLinks)
         : buttonEvent_(event.message != MouseMessage::Move),
           paused_(paused),
           selectionPending_(selectionPending),
           edgeTriggers_(edgeTriggers),
-          gestureRules_(gestureRules) {}
+          actionLinks_(actionLinks) {}
 
     bool Paused() override { return paused_.load(); }
     bool SharingConsumes(const MouseEvent& event) override {
@@ -137,8 +137,8 @@ public:
         }
     }
     bool PostWheelGesture(ScreenPoint start, ScreenPoint end, const std::string& shape) override {
-        return gestureRules_ != nullptr && InputManagerDetail::PostDeferredWheelGestureAction(
-                                               POINT{start.x, start.y}, POINT{end.x, end.y}, shape, *gestureRules_);
+        return actionLinks_ != nullptr && InputManagerDetail::PostDeferredWheelGestureAction(
+                                              POINT{start.x, start.y}, POINT{end.x, end.y}, shape, *actionLinks_);
     }
 
 private:
@@ -161,7 +161,7 @@ private:
     std::atomic<bool>& paused_;
     std::atomic<bool>& selectionPending_;
     EdgeTriggerState& edgeTriggers_;
-    const GestureMatch* gestureRules_;
+    const HookActionLinks* actionLinks_;
     std::shared_ptr<CaptureMouseLink> capture_;
     bool captureRead_ = false;
     std::shared_ptr<FindMouseLink> findMouse_;
@@ -186,7 +186,7 @@ LRESULT CALLBACK InputManager::LowLevelMouseProc(int code, WPARAM message, LPARA
                                                 GetTickCount64(), injected, ours);
         InputManager& manager = Instance();
         LiveMouseEnvironment env(event, manager.paused_, manager.selectionPending_, manager.edgeTriggers,
-                                 manager.gestureRules_.load());
+                                 manager.actionLinks_.load());
         if (DecideMouseEvent(event, manager.state, env) == MouseVerdict::Swallow) {
             return 1;
         }

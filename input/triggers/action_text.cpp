@@ -48,10 +48,6 @@ void RunBrightness(const ActionTextEffects& effects, const char* name) {
 
 }  // namespace
 
-bool ExecuteActionText(const std::string& text) {
-    return ExecuteActionText(text, DefaultActionTextEffects());
-}
-
 bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects) {
     if (text.empty() || text == "none") {
         return false;
@@ -88,12 +84,13 @@ bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects
     return true;
 }
 
-bool RunActionByName(const std::string& name) {
-    if (InstalledLuaRunner() == nullptr) {
+bool RunActionByName(const std::string& name, const LuaRunnerLink& luaRunner) {
+    LuaRunner* runner = luaRunner.Get();
+    if (runner == nullptr) {
         LogFormat("[EdgeTrigger] cannot run action '{}': no action runner", name);
         return false;
     }
-    return RunActionByName(name, InstalledLuaRunner(), ConfigManager::Instance().GetConfig());
+    return RunActionByName(name, runner, ConfigManager::Instance().GetConfig());
 }
 
 bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config) {
@@ -131,8 +128,8 @@ bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann:
     return false;
 }
 
-bool PostDeferredAction(const std::string& text) {
-    if (PostToUi([text]() { ExecuteActionText(text); })) {
+bool PostDeferredAction(const std::string& text, const ActionTextEffects& effects) {
+    if (PostToUi([text, &effects]() { ExecuteActionText(text, effects); })) {
         return true;
     }
     LogFormat("[EdgeTrigger] cannot hand action '{}' to the UI thread", text);
@@ -159,8 +156,8 @@ bool RunInstalledBrightnessCommand(const std::string& name, int step) {
     return runner(name, step);
 }
 
-void WireActionTexts(AppServices& services) {
-    services.executeActionText.Fill([](const std::string& text) { ExecuteActionText(text); });
+void WireActionTexts(AppServices& services, const ActionTextEffects& effects) {
+    services.executeActionText.Fill([&effects](const std::string& text) { ExecuteActionText(text, effects); });
 }
 
 }  // namespace quorv

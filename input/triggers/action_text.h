@@ -13,6 +13,8 @@
 namespace quorv {
 
 class LuaRunner;
+class LuaRunnerLink;
+class MainWindowLink;
 struct AppServices;
 
 // Names of the built-in commands.
@@ -29,7 +31,7 @@ inline constexpr const char* kBrightnessDownText = "brightness_down";
 inline constexpr const char* kPreviousTabCommand = "switch_left_tab";
 inline constexpr const char* kNextTabCommand = "switch_right_tab";
 
-// What the built-in commands do; the program's own are in DefaultActionTextEffects.
+// What the built-in commands do; the program's own are made by ProgramActionTextEffects.
 struct ActionTextEffects {
     std::function<void(const std::vector<std::uint32_t>& keys)> sendKeyChord;
     std::function<void(int delta)> stepVolume;
@@ -41,18 +43,18 @@ struct ActionTextEffects {
 
 // UI thread. True when a built-in command or a configured action was started. Empty and "none" do
 // nothing; any other text that is not built in runs the configured action of that name.
-bool ExecuteActionText(const std::string& text);
 bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects);
 
 // UI thread. Runs the script of the first entry of the configuration's "actions" whose name equals
 // name, on the Lua runner (with no context: the runner captures the foreground window and pointer).
-// False, with a log line, when there is no runner, no such action or its script is empty.
-bool RunActionByName(const std::string& name);
+// False, with a log line, when there is no runner, no such action or its script is empty. The first form
+// runs on the runner the link names, with the program's configuration.
+bool RunActionByName(const std::string& name, const LuaRunnerLink& luaRunner);
 bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config);
 
-// Any thread: hands a copy of the text to the UI thread, which runs ExecuteActionText on it. False,
-// with a log line, when it cannot be posted.
-bool PostDeferredAction(const std::string& text);
+// Any thread: hands a copy of the text to the UI thread, which runs ExecuteActionText on it with the
+// effects (they outlive the UI thread's queue). False, with a log line, when it cannot be posted.
+bool PostDeferredAction(const std::string& text, const ActionTextEffects& effects);
 
 // The brightness commands live in the Lua runtime's commands; start-up installs their runner here.
 // Until then the brightness commands log and do nothing.
@@ -61,10 +63,11 @@ void SetBrightnessCommandRunner(std::function<bool(const std::string& name, int 
 bool RunInstalledBrightnessCommand(const std::string& name, int step);
 
 // The program's own effects: key chords and volume keys injected, the settings window of the main
-// window, the installed brightness runner, and RunActionByName on the installed Lua runner.
-const ActionTextEffects& DefaultActionTextEffects();
+// window the link names, the installed brightness runner, and RunActionByName on the runner the other
+// link names (both links outlive the effects).
+ActionTextEffects ProgramActionTextEffects(const MainWindowLink& mainWindow, const LuaRunnerLink& luaRunner);
 
-// Fills the main window's action-text seam with ExecuteActionText.
-void WireActionTexts(AppServices& services);
+// Fills the main window's action-text seam with ExecuteActionText on the effects (which outlive it).
+void WireActionTexts(AppServices& services, const ActionTextEffects& effects);
 
 }  // namespace quorv

@@ -1,6 +1,7 @@
 // The built-in commands of the action texts on Windows: injected key chords and volume keys, and the
 // main window's settings window.
 
+#include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input_win.h"
@@ -8,23 +9,22 @@
 
 namespace quorv {
 
-const ActionTextEffects& DefaultActionTextEffects() {
-    static const ActionTextEffects effects{
+ActionTextEffects ProgramActionTextEffects(const MainWindowLink& mainWindow, const LuaRunnerLink& luaRunner) {
+    return {
         [](const std::vector<std::uint32_t>& keys) { Utils::SendKeyChord(keys); },
         [](int delta) {
             // The volume keys are injected, so the hook's own event log does not show them.
             LogFormat("[EdgeTrigger] volume step {}", delta);
             Utils::StepVolume(delta);
         },
-        [] {
-            if (MainWindowCommands* frame = InstalledMainWindow()) {
+        [&mainWindow] {
+            if (MainWindowCommands* frame = mainWindow.Get()) {
                 frame->ShowSettings();
             }
         },
         [](const std::string& name, int step) { return RunInstalledBrightnessCommand(name, step); },
-        [](const std::string& name) { return RunActionByName(name); },
+        [&luaRunner](const std::string& name) { return RunActionByName(name, luaRunner); },
     };
-    return effects;
 }
 
 }  // namespace quorv

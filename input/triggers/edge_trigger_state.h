@@ -45,8 +45,9 @@ public:
     virtual bool PostDeferredAction(const std::string& text) = 0;
 };
 
-// The system of the running program: the configuration store, the real monitors and the UI thread.
-EdgeTriggerSystem& DefaultEdgeTriggerSystem();
+// The system of the running program: the configuration store and the real monitors; an action text is
+// handed to postAction (its PostDeferredAction), which takes it to the UI thread.
+std::unique_ptr<EdgeTriggerSystem> MakeProgramEdgeTriggerSystem(std::function<bool(const std::string&)> postAction);
 
 class EdgeTriggerState {
 public:

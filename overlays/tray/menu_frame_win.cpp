@@ -71,8 +71,8 @@ CMenuFrame& CMenuFrame::Instance() {
     return frame;
 }
 
-MainWindowCommands* CMenuFrame::MainWindow() {
-    MainWindowCommands* window = InstalledMainWindow();
+MainWindowCommands* CMenuFrame::MainWindow() const {
+    MainWindowCommands* window = mainWindowLink_ != nullptr ? mainWindowLink_->Get() : nullptr;
     return window != nullptr && window->WindowHandle() != nullptr ? window : nullptr;
 }
 

@@ -15,6 +15,7 @@
 
 #include "actions/runtime/runtime_api.h"
 #include "app/runtime/app_services.h"
+#include "app/runtime/main_window_commands.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/png_data_url.h"
@@ -34,9 +35,9 @@ using nlohmann::json;
 class RuntimeApiImagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        services = DefaultRuntimeApiServices();
+        services = DefaultRuntimeApiServices(noMainWindow);
         WireRuntimeApiImages(services);
-        WirePinnedImages(hub, Services());
+        WirePinnedImages(hub, appServices);
         WireRuntimeApiHub(hub, services);
         services.isShuttingDown = [this] { return closing; };
         services.postToUi = [this](RuntimeApiServices::Task task) {
@@ -83,6 +84,8 @@ protected:
     }
 
     CInteractionFrame hub;
+    MainWindowLink noMainWindow;
+    AppServices appServices;
     RuntimeApiServices services;
     std::mutex lock;
     std::deque<RuntimeApiServices::Task> ui;

@@ -10,6 +10,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/runtime/feature_services.h"
+#include "app/runtime/main_window_commands.h"
 
 namespace quorv {
 namespace {
@@ -41,7 +42,8 @@ TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn
     ConfigManager config;
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const auto program = FilledNativeHandlers(DefaultNativeServices(config, screenshotOverlay, features));
+    MainWindowLink noMainWindow;
+    const auto program = FilledNativeHandlers(DefaultNativeServices(config, screenshotOverlay, features, noMainWindow));
     const auto builtIn = FilledNativeHandlers(BuiltInNativeServices(features));
     ASSERT_EQ(program.size(), builtIn.size());
     for (std::size_t i = 0; i < program.size(); ++i) {

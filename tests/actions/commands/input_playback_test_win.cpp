@@ -10,6 +10,7 @@
 #include "actions/native/native_actions.h"
 #include "app/config/config_manager.h"
 #include "app/runtime/feature_services.h"
+#include "app/runtime/main_window_commands.h"
 #include "tests/support/marked_input_recorder_win.h"
 
 namespace quorv {
@@ -42,7 +43,8 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
+    MainWindowLink noMainWindow;
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow);
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -55,7 +57,8 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
+    MainWindowLink noMainWindow;
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow);
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -69,7 +72,8 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
+    MainWindowLink noMainWindow;
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow);
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -81,7 +85,8 @@ TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
+    MainWindowLink noMainWindow;
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow);
     ActionContext context;
     NativeActions::Dispatch("mouse_move", json{100, 120}, context, program);
     POINT cursor{};

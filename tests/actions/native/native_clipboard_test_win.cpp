@@ -5,6 +5,7 @@
 #include "actions/native/native_actions.h"
 #include "app/config/config_manager.h"
 #include "app/runtime/feature_services.h"
+#include "app/runtime/main_window_commands.h"
 
 namespace quorv {
 namespace {
@@ -13,7 +14,8 @@ TEST(NativeClipboardWin, SetTextThenReadItBack) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features);
+    MainWindowLink noMainWindow;
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow);
     ActionContext context;
     const nlohmann::json set =
         NativeActions::Dispatch("set_clipboard", nlohmann::json::array({"h\u00e9llo \u4e16"}), context, program);

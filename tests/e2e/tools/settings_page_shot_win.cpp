@@ -51,7 +51,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/runtime/app_services.h"
 #include "app/util/text_conversion.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
@@ -259,6 +258,7 @@ int RunShot(const ShotOptions& options, int index) {
         settings::SettingsWindowEnvironment environment;
         environment.buildShell = &settings::BuildSettingsShell;
         environment.httpGet = [](const std::string&) -> std::optional<json> { return std::nullopt; };
+        environment.program.applySettings = [] {};
         CSettingsFrame frame(store, languages.get(), std::move(environment));
         HWND window = nullptr;
         if (frame.Show() && (window = frame.SettingsWindow()) != nullptr) {
@@ -309,7 +309,6 @@ int RunShots(const std::vector<ShotOptions>& shots) {
     ReportFont(L"Segoe UI");
     ReportFont(L"Consolas");
     ResourceManager::Instance().Load();
-    Services().applySettings.Fill([] {});
     testing_support::DispatchWindow dispatch;
     if (dispatch.Create(nullptr) == nullptr)
         throw std::runtime_error("cannot create the dispatch window");

@@ -138,15 +138,24 @@ TEST(ActionText, BrightnessRunsThroughTheInstalledRunner) {
 
 TEST(ActionText, HandingOverFailsWithoutTheUiThread) {
     // No main window runs here, so nothing can be posted.
-    EXPECT_FALSE(PostDeferredAction("volume_up"));
+    RecordedEffects recorded;
+    const ActionTextEffects effects = recorded.Make();
+    EXPECT_FALSE(PostDeferredAction("volume_up", effects));
+    EXPECT_TRUE(recorded.log.empty());
 }
 
-TEST(ActionText, FillsTheMainWindowSeam) {
+TEST(ActionText, FillsTheMainWindowSeamWithTheGivenEffects) {
     AppServices services;
+    RecordedEffects recorded;
+    const ActionTextEffects effects = recorded.Make();
     EXPECT_FALSE(services.executeActionText.IsBuilt());
-    WireActionTexts(services);
+    WireActionTexts(services, effects);
     EXPECT_TRUE(services.executeActionText.IsBuilt());
     services.executeActionText("none");  // does nothing
+    EXPECT_TRUE(recorded.log.empty());
+    services.executeActionText("open_settings");
+    services.executeActionText("greet");
+    EXPECT_EQ(recorded.log, (std::vector<std::string>{"settings", "action greet"}));
 }
 
 }  // namespace
