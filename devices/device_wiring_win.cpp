@@ -15,10 +15,10 @@ constexpr const char* kDevicePage = "rerevire_dozez";
 
 // UI thread: the snapshot goes to the settings window while the main window exists; a pairing
 // request first brings the window forward on the device page.
-void ShowSnapshot(const nlohmann::json& snapshot, bool bringForward) {
-    if (InstalledMainWindow() == nullptr)
+void ShowSnapshot(const MainWindowLink& mainWindow, FeatureServices& services, const nlohmann::json& snapshot,
+                  bool bringForward) {
+    if (mainWindow.Get() == nullptr)
         return;
-    AppServices& services = Services();
     if (bringForward) {
         services.showSettingsWindow();
         services.postSettingsMessage({{"type", "navigate"}, {"page", kDevicePage}});
@@ -30,19 +30,22 @@ constexpr const char* kInputRefusedTipKey = "tips.peer_input_refused";
 constexpr const char* kInputRefusedTip =
     "The window in front on the other computer runs as administrator and ignores this input";
 
-void ShowInputRefusedTip(const Translator& texts) {
-    if (MainWindowCommands* main = InstalledMainWindow())
+void ShowInputRefusedTip(const MainWindowLink& mainWindow, const Translator& texts) {
+    if (MainWindowCommands* main = mainWindow.Get())
         main->OnShowTip(texts.Translate(kInputRefusedTipKey, kInputRefusedTip), 3000, "bottom_right");
 }
 
 }  // namespace
 
-void WireDeviceSharing(AppServices& services, const ConfigManager& config, ConfigServiceHooks& hooks,
-                       PngEncoder encodePng, RerevireDozezManager& devices, const Translator& texts) {
+void WireDeviceSharing(AppServices& services, const MainWindowLink& mainWindow, const ConfigManager& config,
+                       ConfigServiceHooks& hooks, PngEncoder encodePng, RerevireDozezManager& devices,
+                       const Translator& texts) {
     DeviceEnvironment environment;
     environment.readConfig = [&config] { return config.GetConfig(); };
-    environment.showSnapshot = &ShowSnapshot;
-    environment.showInputRefusedTip = [&texts] { ShowInputRefusedTip(texts); };
+    environment.showSnapshot = [&mainWindow, &services](const nlohmann::json& snapshot, bool bringForward) {
+        ShowSnapshot(mainWindow, services, snapshot, bringForward);
+    };
+    environment.showInputRefusedTip = [&mainWindow, &texts] { ShowInputRefusedTip(mainWindow, texts); };
     environment.encodePng = std::move(encodePng);
     environment.publishInputLinks = true;
     environment.programPath = WideToUtf8(Utils::GetExecutablePath().wstring());

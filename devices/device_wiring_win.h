@@ -1,7 +1,7 @@
 #pragma once
 // Connects device sharing to start-up: the main window's start and stop seams, the configuration
-// hooks, and the settings window as the receiver of snapshots. Start-up owns the service and hands in
-// the PNG encoder of the wallpaper thumbnail (the image tools own it).
+// hooks, and the settings window as the receiver of snapshots while the main window exists. Start-up
+// owns the service and hands in the PNG encoder of the wallpaper thumbnail (the image tools own it).
 
 #include "app/config/config_services.h"
 #include "app/runtime/app_services.h"
@@ -10,12 +10,15 @@
 namespace quorv {
 
 class ConfigManager;
+class MainWindowLink;
 class RerevireDozezManager;
 class Translator;
 
 // The seams and hooks call the given service, which reads its settings from `config` and words its tips
-// in `texts`; all of them outlive the seams.
-void WireDeviceSharing(AppServices& services, const ConfigManager& config, ConfigServiceHooks& hooks,
-                       PngEncoder encodePng, RerevireDozezManager& devices, const Translator& texts);
+// in `texts`; the snapshots and tips reach the settings window through `services` while `mainWindow` names
+// a main window. All outlive them.
+void WireDeviceSharing(AppServices& services, const MainWindowLink& mainWindow, const ConfigManager& config,
+                       ConfigServiceHooks& hooks, PngEncoder encodePng, RerevireDozezManager& devices,
+                       const Translator& texts);
 
 }  // namespace quorv

@@ -24,8 +24,4 @@ void InitServices(const std::filesystem::path& dataFolder, AppServices& services
     LogFormat("[Startup] services started with data folder {}", WideToUtf8(dataFolder.wstring()));
 }
 
-void InitServices(const std::filesystem::path& dataFolder) {
-    InitServices(dataFolder, Services());
-}
-
 }  // namespace quorv

@@ -9,6 +9,5 @@ namespace quorv {
 struct AppServices;
 
 void InitServices(const std::filesystem::path& dataFolder, AppServices& services);
-void InitServices(const std::filesystem::path& dataFolder);
 
 }  // namespace quorv

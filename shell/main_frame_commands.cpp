@@ -33,9 +33,10 @@ const json* ArrayMember(const json& object, const char* key) {
     return it != object.end() && it->is_array() ? &*it : nullptr;
 }
 
-bool FailScheduledTask(const ScheduleTaskContext& task, const std::string& message) {
+bool FailScheduledTask(const MainWindowServices& services, const ScheduleTaskContext& task,
+                       const std::string& message) {
     LogFormat("[MainFrame] scheduled task '{}' ({}) not run: {}", task.id, task.action, message);
-    Services().failScheduleTask(task.id, message);
+    services.failScheduleTask(task.id, message);
     return false;
 }
 
@@ -103,9 +104,11 @@ json ScheduleTaskRecord(const ScheduleTaskContext& task) {
     return {{"id", task.id}, {"name", task.name}, {"action", task.action}, {"trigger", task.trigger}};
 }
 
-bool RunScheduledTask(const ConfigManager& config, const ScheduleTaskContext& task) {
-    if (InstalledLuaRunner() == nullptr) {
-        return FailScheduledTask(task, "the action runner is not running");
+bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, const MainWindowServices& services,
+                      const ScheduleTaskContext& task) {
+    LuaRunner* runner = lua.Get();
+    if (runner == nullptr) {
+        return FailScheduledTask(services, task, "the action runner is not running");
     }
     ScheduledTaskScript found;
     try {
@@ -114,24 +117,24 @@ bool RunScheduledTask(const ConfigManager& config, const ScheduleTaskContext& ta
         found.failure = e.what();
     }
     if (found.script.empty()) {
-        return FailScheduledTask(task, found.failure);
+        return FailScheduledTask(services, task, found.failure);
     }
-    json context = Services().captureForegroundContext();
+    json context = services.captureForegroundContext();
     if (!context.is_object()) {
         context = json::object();
     }
     context["__schedule_task"] = ScheduleTaskRecord(task);
-    InstalledLuaRunner()->RunAction(found.script, ActionTarget(std::move(context)));
+    runner->RunAction(found.script, ActionTarget(std::move(context)));
     return true;
 }
 
-void BroadcastScheduleRuntime(json runtime) {
+void BroadcastScheduleRuntime(json runtime, const MainWindowLink& mainWindow, const FeatureServices& features) {
     if (!runtime.is_object() || runtime.empty()) {
         return;
     }
-    const bool handed = RunOnUi([runtime = std::move(runtime)] {
-        if (InstalledMainWindow() != nullptr) {
-            Services().postSettingsMessage(runtime);
+    const bool handed = RunOnUi([runtime = std::move(runtime), &mainWindow, &features] {
+        if (mainWindow.Get() != nullptr) {
+            features.postSettingsMessage(runtime);
         }
     });
     if (!handed) {

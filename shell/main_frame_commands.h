@@ -12,6 +12,10 @@
 namespace quorv {
 
 class ConfigManager;
+class LuaRunnerLink;
+class MainWindowLink;
+struct FeatureServices;
+struct MainWindowServices;
 
 // The system's execution-state flags.
 inline constexpr std::uint32_t kExecutionContinuous = 0x80000000u;
@@ -42,12 +46,16 @@ ScheduledTaskScript FindScheduledTaskScript(const nlohmann::json& config, const 
 // The "__schedule_task" record the action's context carries to the runner.
 nlohmann::json ScheduleTaskRecord(const ScheduleTaskContext& task);
 
-// Queues the task's action on the Lua runner with the foreground window's context; true when queued.
-// A task that cannot run is reported failed to the schedules. UI thread.
-bool RunScheduledTask(const ConfigManager& config, const ScheduleTaskContext& task);
+// Queues the task's action on the linked Lua runner with the foreground window's context (which
+// `services` captures); true when queued. A task that cannot run is reported failed to the schedules
+// through `services`. UI thread.
+bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, const MainWindowServices& services,
+                      const ScheduleTaskContext& task);
 
-// The schedule runtime status for the settings window; callable from any thread. Only an object with
-// at least one member is passed on.
-void BroadcastScheduleRuntime(nlohmann::json runtime);
+// The schedule runtime status for the settings window, posted through `features` while the main
+// window exists; callable from any thread. Only an object with at least one member is passed on. The
+// link and the services outlive the UI thread's queue.
+void BroadcastScheduleRuntime(nlohmann::json runtime, const MainWindowLink& mainWindow,
+                              const FeatureServices& features);
 
 }  // namespace quorv

@@ -1,8 +1,9 @@
 // The main window's commands: the settings push, keep-awake, pause, theme and the feature windows
-// it opens on request. All on the UI thread except ShowTips.
+// it opens on request. All on the UI thread.
 
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
@@ -10,7 +11,6 @@
 #include "app/i18n/language_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/main_window_commands.h"
-#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_shell_win.h"
 #include "shell/main_frame_commands.h"
@@ -38,15 +38,15 @@ HICON LoadIconAt(int resource, int width, int height) {
 
 // Running or paused icon in the tray and on the main window. Nothing changes when the icon cannot
 // be loaded.
-void SwapPauseIcons(CMainFrame& frame, bool paused) {
+void SwapPauseIcons(CMainFrame& frame, const MainFrameLinks& links, bool paused) {
     const int resource = paused ? kPausedIconResource : kMainIconResource;
     HICON small = LoadIconAt(resource, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
     if (small == nullptr) {
         return;
     }
-    HICON trayPrevious = static_cast<HICON>(Services().replaceTrayIcon(small));
+    HICON trayPrevious = static_cast<HICON>(links.services.replaceTrayIcon(small));
     HICON windowPrevious = nullptr;
-    if (InstalledMainWindow() != nullptr && frame.IsWindow()) {
+    if (links.mainWindow.Get() != nullptr && frame.IsWindow()) {
         windowPrevious =
             reinterpret_cast<HICON>(frame.SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small)));
         if (HICON big = LoadIconAt(resource, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON))) {
@@ -69,7 +69,7 @@ void SwapPauseIcons(CMainFrame& frame, bool paused) {
 }  // namespace
 
 void CMainFrame::ApplySettings() {
-    AppServices& services = Services();
+    AppServices& services = links_.services;
     const ConfigManager::Snapshot snapshot = config_.GetSnapshot();
     UpdateKeepAwake();
     services.applyInteractionHubSettings();
@@ -86,7 +86,9 @@ void CMainFrame::ApplySettings() {
 
     services.refreshOwnedFrames();
     services.refreshHubFrames();
-    services.queryScheduleRuntime(&BroadcastScheduleRuntime);
+    services.queryScheduleRuntime([&mainWindow = links_.mainWindow, &services](nlohmann::json runtime) {
+        BroadcastScheduleRuntime(std::move(runtime), mainWindow, services);
+    });
 }
 
 void CMainFrame::UpdateKeepAwake() {
@@ -104,24 +106,23 @@ void CMainFrame::UpdateKeepAwake() {
 
 void CMainFrame::RestorePauseState() {
     paused_ = ReadSwitch(config_, kGeneralSection, kPausedKey);
-    Services().setInputPaused(paused_);
+    links_.services.setInputPaused(paused_);
     if (paused_) {
         Log("[MainFrame] starting paused");
-        SwapPauseIcons(*this, true);
+        SwapPauseIcons(*this, links_, true);
     }
 }
 
 void CMainFrame::TogglePause() {
     paused_ = !paused_;
-    AppServices& services = Services();
-    services.setInputPaused(paused_);
+    links_.services.setInputPaused(paused_);
     // Kept in the configuration like every other switch, so the state survives a restart.
     if (!config_.SetBool(kGeneralSection, kPausedKey, paused_)) {
         Log("[MainFrame] the pause state could not be saved");
     }
     LogFormat("[MainFrame] {}", paused_ ? "paused" : "resumed");
 
-    SwapPauseIcons(*this, paused_);
+    SwapPauseIcons(*this, links_, paused_);
 }
 
 void CMainFrame::ToggleDarkTheme() {
@@ -137,33 +138,22 @@ void CMainFrame::SetDarkTheme(bool dark) {
 }
 
 void CMainFrame::ShowGuide() {
-    Services().showGuide();
+    links_.services.showGuide();
 }
 
 void CMainFrame::ShowPinMenu(POINT point, HWND pinWindow, HWND pinSurface) {
-    Services().showPinMenu(point.x, point.y, pinWindow, pinSurface);
+    links_.services.showPinMenu(point.x, point.y, pinWindow, pinSurface);
 }
 
 void CMainFrame::ShowExcludeDialog(const ActionContext& target) {
-    Services().showExcludeDialog(target);
+    links_.services.showExcludeDialog(target);
 }
 
 void CMainFrame::ShowQrCode(const std::string& text) {
     if (closing_) {
         return;
     }
-    Services().showQrCode(text);
-}
-
-void CMainFrame::ShowTips(const std::string& text, int durationMs, const std::string& placement) {
-    const bool handed = RunOnUi([text, durationMs, placement] {
-        if (InstalledMainWindow() != nullptr) {
-            InstalledMainWindow()->OnShowTip(text, durationMs, placement);
-        }
-    });
-    if (!handed) {
-        LogFormat("[MainFrame] tip not shown: {}", text);
-    }
+    links_.services.showQrCode(text);
 }
 
 }  // namespace quorv

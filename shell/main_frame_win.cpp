@@ -52,8 +52,9 @@ BOOL CALLBACK HideOwnWindow(HWND window, LPARAM) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(ConfigManager& config, const LanguageManager& languages, std::filesystem::path dataFolder)
-    : config_(config), languages_(languages), dataFolder_(std::move(dataFolder)) {}
+CMainFrame::CMainFrame(ConfigManager& config, const LanguageManager& languages, MainFrameLinks links,
+                       std::filesystem::path dataFolder)
+    : config_(config), languages_(languages), links_(links), dataFolder_(std::move(dataFolder)) {}
 
 QUORV_WINDOW_CLASS(CMainFrame, kMainFrameClassName, 0, IDC_ARROW, COLOR_WINDOW, nullptr)
 
@@ -76,9 +77,7 @@ BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
             OnEndSession(wParam != FALSE);
             return TRUE;
         case kMsgShowSettings:
-            if (InstalledMainWindow() != nullptr) {
-                InstalledMainWindow()->ShowSettings();
-            }
+            ShowSettings();
             return TRUE;
         case kMsgShowTip:
             OnShowTipMessage(lParam);
@@ -103,7 +102,7 @@ BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
 }
 
 int CMainFrame::OnCreate() {
-    AppServices& services = Services();
+    AppServices& services = links_.services;
     services.setWindowRole(Handle(), kMainWindowRole);
     SetUiDispatchWindow(Handle());
     // A second copy started without elevation asks an elevated copy to open its settings.
@@ -125,7 +124,7 @@ void CMainFrame::StartFeatures() {
         PostMessage(WM_CLOSE);
         return;
     }
-    AppServices& services = Services();
+    AppServices& services = links_.services;
     services.completeLanguages();
     services.createTrayWindow();
     RestorePauseState();
@@ -135,8 +134,8 @@ void CMainFrame::StartFeatures() {
     }
     services.createInteractionHub();
     services.applyInteractionHubSettings();
-    if (InstalledLuaRunner() != nullptr) {
-        InstalledLuaRunner()->Start();
+    if (LuaRunner* lua = links_.luaRunner.Get()) {
+        lua->Start();
     }
     services.startInputStats();
     services.startDeviceSharing(dataFolder_);
@@ -171,11 +170,11 @@ LRESULT CMainFrame::OnRunTask(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
 
 void CMainFrame::ShowSettings() {
     Log("[MainFrame] asked to open the settings window");
-    Services().showSettingsWindow();
+    links_.services.showSettingsWindow();
 }
 
 void CMainFrame::OnShowTip(const std::string& text, int durationMs, const std::string& placement) {
-    Services().showTip(text, durationMs, placement);
+    links_.services.showTip(text, durationMs, placement);
 }
 
 void CMainFrame::OnShowTipMessage(LPARAM token) {
@@ -188,13 +187,14 @@ void CMainFrame::OnActionTextMessage(LPARAM token) {
     if (auto text = FramePayloads().actionTexts.Take(static_cast<std::uintptr_t>(token))) {
         std::string action = std::move(*text);
         text.reset();
-        Services().executeActionText(action);
+        links_.services.executeActionText(action);
     }
 }
 
 void CMainFrame::OnActionRunMessage(LPARAM token) {
     auto request = FramePayloads().actionRuns.Take(static_cast<std::uintptr_t>(token));
-    if (!request || request->script.empty() || InstalledLuaRunner() == nullptr) {
+    LuaRunner* lua = links_.luaRunner.Get();
+    if (!request || request->script.empty() || lua == nullptr) {
         return;
     }
     HWND target = reinterpret_cast<HWND>(request->window);
@@ -202,7 +202,7 @@ void CMainFrame::OnActionRunMessage(LPARAM token) {
         SetForegroundWindow(target);
         LogFormat("[MainFrame] action target window {:#x}", request->window);
     }
-    InstalledLuaRunner()->RunAction(request->script, request->context);
+    lua->RunAction(request->script, request->context);
 }
 
 void CMainFrame::OnScheduledTaskMessage(LPARAM token) {
@@ -210,7 +210,7 @@ void CMainFrame::OnScheduledTaskMessage(LPARAM token) {
     if (!task) {
         return;
     }
-    AppServices& services = Services();
+    AppServices& services = links_.services;
     services.startSchedules();
     services.markScheduleTaskStarted(*task);
     services.runScheduledTask(*task);
@@ -226,7 +226,7 @@ void CMainFrame::OnClose() {
     }
     closing_ = true;
     Log("[MainFrame] closing");
-    Services().shutdownSchedules();
+    links_.services.shutdownSchedules();
     DrainScheduleMessages(Handle());
     EnumWindows(&CloseOwnDialog, 0);
     EnumWindows(&HideOwnWindow, 0);
@@ -247,12 +247,12 @@ void CMainFrame::OnEndSession(bool ending) {
 }
 
 void CMainFrame::OnDestroy() {
-    AppServices& services = Services();
+    AppServices& services = links_.services;
     const std::vector<LifecycleStep> steps{
         {"Lua runner",
-         [] {
-             if (InstalledLuaRunner() != nullptr) {
-                 InstalledLuaRunner()->Stop();
+         [this] {
+             if (LuaRunner* lua = links_.luaRunner.Get()) {
+                 lua->Stop();
              }
          }},
         {"settings window", [&services] { services.destroySettingsWindow(); }},

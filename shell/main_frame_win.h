@@ -18,7 +18,20 @@ namespace quorv {
 class ConfigManager;
 
 struct ActionContext;
+struct AppServices;
 class LanguageManager;
+class LuaRunnerLink;
+
+// What the main window works with besides its configuration and languages; all outlive the window.
+struct MainFrameLinks {
+    // The services it starts, stops, refreshes and hands requests to.
+    AppServices& services;
+    // The link that names this window while start-up runs it (the tray icon and the settings window are
+    // told of a change only then).
+    const MainWindowLink& mainWindow;
+    // The runner of the actions it is handed, started with the features and stopped in the teardown.
+    const LuaRunnerLink& luaRunner;
+};
 
 inline constexpr const wchar_t* kMainFrameClassName = L"Quorv_MainManager";
 inline constexpr int kMainIconResource = 101;
@@ -27,7 +40,8 @@ class CMainFrame : public FrameWindowImpl, public MainWindowCommands {
 public:
     // `config`: the store of the switches it applies and of the pause state; the languages give the settings
     // window its language list and active table. Both outlive the window.
-    CMainFrame(ConfigManager& config, const LanguageManager& languages, std::filesystem::path dataFolder = {});
+    CMainFrame(ConfigManager& config, const LanguageManager& languages, MainFrameLinks links,
+               std::filesystem::path dataFolder = {});
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
@@ -58,8 +72,6 @@ public:
     // target: the action context of the window to exclude, as the Lua runtime passes it.
     void ShowExcludeDialog(const ActionContext& target);
     void ShowQrCode(const std::string& text);
-    // Callable from any thread.
-    static void ShowTips(const std::string& text, int durationMs, const std::string& placement);
 
     // Frees every scheduled task still queued for the window, unrun.
     static void DrainScheduleMessages(HWND window);
@@ -88,6 +100,7 @@ private:
 
     ConfigManager& config_;
     const LanguageManager& languages_;
+    MainFrameLinks links_;
     std::filesystem::path dataFolder_;
     bool paused_ = false;
     DWORD executionState_ = ES_CONTINUOUS;

@@ -50,6 +50,7 @@
 #include "devices/rerevire_dozez_manager.h"
 #include "overlays/exclude/exclude_frame_win.h"
 #include "input/gestures/gesture_match.h"
+#include "input/hooks/hook_action_links.h"
 #include "input/hooks/hook_wiring_win.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hotkeys/hotkey_frame_win.h"
@@ -83,16 +84,18 @@ constexpr int kConfigProblemTipMs = 15000;
 // What the interaction hub asks of the main window and the settings window.
 class HubHost final : public quorv::InteractionHubHost {
 public:
-    HubHost(quorv::AppServices& services, const quorv::ScreenshotOverlayServices& screenshotOverlay)
-        : services_(services), screenshotOverlay_(screenshotOverlay) {}
+    HubHost(quorv::AppServices& services, const quorv::MainWindowLink& mainWindow,
+            const quorv::ScreenshotOverlayServices& screenshotOverlay)
+        : services_(services), mainWindow_(mainWindow), screenshotOverlay_(screenshotOverlay) {}
     bool IsPaused() const override {
-        return quorv::InstalledMainWindow() != nullptr && quorv::InstalledMainWindow()->IsPaused();
+        const quorv::MainWindowCommands* main = mainWindow_.Get();
+        return main != nullptr && main->IsPaused();
     }
     void* SettingsWindow() const override {
         return services_.settingsWindow.IsBuilt() ? services_.settingsWindow() : nullptr;
     }
     bool IsShowingInputStats() const override {
-        return quorv::InstalledMainWindow() != nullptr && services_.isShowingInputStats.IsBuilt() &&
+        return mainWindow_.Get() != nullptr && services_.isShowingInputStats.IsBuilt() &&
                services_.isShowingInputStats();
     }
     void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
@@ -100,25 +103,34 @@ public:
 
 private:
     quorv::AppServices& services_;
+    const quorv::MainWindowLink& mainWindow_;
     const quorv::ScreenshotOverlayServices& screenshotOverlay_;
 };
 
-// The gesture overlay's action runner and settings window.
+// The gesture overlay's action runner, settings window and tips.
 class GestureHost final : public quorv::GestureActionHost {
 public:
-    explicit GestureHost(quorv::AppServices& services) : services_(services) {}
+    GestureHost(quorv::AppServices& services, const quorv::MainWindowLink& mainWindow,
+                const quorv::LuaRunnerLink& luaRunner)
+        : services_(services), mainWindow_(mainWindow), luaRunner_(luaRunner) {}
     void RunAction(const std::string& script, const quorv::ActionContext& context) override {
-        if (quorv::InstalledLuaRunner() != nullptr)
-            quorv::InstalledLuaRunner()->RunAction(script, context);
+        if (quorv::LuaRunner* runner = luaRunner_.Get())
+            runner->RunAction(script, context);
     }
     void ShowSettings() override {
-        if (quorv::InstalledMainWindow() != nullptr)
-            quorv::InstalledMainWindow()->ShowSettings();
+        if (quorv::MainWindowCommands* main = mainWindow_.Get())
+            main->ShowSettings();
     }
     void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
+    void ShowTip(const std::string& text, int durationMs, const std::string& placement) override {
+        if (quorv::MainWindowCommands* main = mainWindow_.Get())
+            main->OnShowTip(text, durationMs, placement);
+    }
 
 private:
     quorv::AppServices& services_;
+    const quorv::MainWindowLink& mainWindow_;
+    const quorv::LuaRunnerLink& luaRunner_;
 };
 
 // The services start-up builds as objects; each consumer is handed the one it uses.
@@ -139,8 +151,15 @@ struct ProgramObjects {
     // The toolkit's log: installed first, so its lines join the program's log from the start.
     std::shared_ptr<quorv::ToolkitLogSink> toolkitLog = std::make_shared<quorv::ToolkitLogSink>();
 
+    // The services' seams: filled by WireServices, run by RunApplication and the main window, and handed
+    // to the features that call them.
+    quorv::AppServices services;
+    // The main window and the Lua runner that RunApplication makes, named for as long as they run.
+    quorv::MainWindowLink mainWindow;
+    quorv::LuaRunnerLink luaRunner;
+
     // Runtime API: the system pieces here; the hub and the image tools fill theirs when wired.
-    quorv::RuntimeApiServices runtimeApi = quorv::DefaultRuntimeApiServices();
+    quorv::RuntimeApiServices runtimeApi = quorv::DefaultRuntimeApiServices(mainWindow);
 
     // Screenshot overlay: filled by the capture wiring; the open and window commands, the hub and key
     // echo ask it.
@@ -148,21 +167,26 @@ struct ProgramObjects {
 
     // Native action handlers: the built-in handlers and every command family.
     quorv::NativeServices nativeActions =
-        quorv::DefaultNativeServices(config, screenshotOverlay, quorv::Services(), languages);
+        quorv::DefaultNativeServices(config, screenshotOverlay, services, mainWindow, languages);
 
     // The gesture rules, the input statistics and the program's windows, each handed what it works with.
     quorv::GestureMatch gestureRules;
     quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions()};
     quorv::CInteractionFrame hub{&inputStats};
-    quorv::CHotkeyFrame hotkeys{{[this] { return config.GetConfig(); }, &quorv::SettingsWindowRecordsHotkey}};
+    quorv::CHotkeyFrame hotkeys{
+        {[this] { return config.GetConfig(); }, &quorv::SettingsWindowRecordsHotkey, &luaRunner}};
     // What the hub asks of the main and settings windows, and the gesture overlay's action runner.
-    HubHost hubHost{quorv::Services(), screenshotOverlay};
-    GestureHost gestureHost{quorv::Services()};
+    HubHost hubHost{services, mainWindow, screenshotOverlay};
+    GestureHost gestureHost{services, mainWindow, luaRunner};
 
     // What action texts do (edge and corner triggers, the main window's action-text message): the
     // brightness commands run through the native action handlers.
-    quorv::ActionTextEffects actionTexts = quorv::ProgramActionTextEffects(
-        [this](const std::string& name, int step) { return quorv::RunBrightnessCommand(nativeActions, name, step); });
+    quorv::ActionTextEffects actionTexts =
+        quorv::ProgramActionTextEffects(mainWindow, luaRunner, [this](const std::string& name, int step) {
+            return quorv::RunBrightnessCommand(nativeActions, name, step);
+        });
+    // What the input hooks' wheel gestures run, and where.
+    quorv::HookActionLinks hookActions{gestureRules, luaRunner, mainWindow};
 
     // The input hooks post to the hub and share its text-selection flag.
     quorv::InputManager inputHooks{hub.SelectionPending(), actionTexts, languages};
@@ -182,14 +206,10 @@ struct ProgramObjects {
     quorv::CMenuFrame tray{languages};
 };
 
-void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
-                           quorv::ScheduleManager& schedules, const quorv::ActionTextEffects& actionTexts,
-                           quorv::CHotkeyFrame& hotkeys, quorv::InputManager& inputHooks);
-void WireInteractionHub(quorv::AppServices& services, ProgramObjects& objects);
-void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& devices,
-                  quorv::LanguageManager& languages, const quorv::ResourceManager& resources,
-                  quorv::InputStatsService& inputStats);
-void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray);
+void WireMainFrameCommands(ProgramObjects& objects);
+void WireInteractionHub(ProgramObjects& objects);
+void WireSettings(ProgramObjects& objects);
+void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray, const quorv::MainWindowLink& mainWindow);
 
 std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride) {
     if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
@@ -202,8 +222,9 @@ std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int wid
     return quorv::Utils::EncodePng(image);
 }
 
-void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
+void WireServices(ProgramObjects& objects) {
     using quorv::ConfigManager;
+    quorv::AppServices& services = objects.services;
 
     quorv::ConfigServiceHooks configHooks;
     configHooks.isOnUiThread = [] { return quorv::IsOnUiThread(); };
@@ -227,8 +248,8 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
             quorv::RecordCaptureEvent(std::string(category), std::string(name), std::string(detail));
         });
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
-    quorv::WireDeviceSharing(services, objects.config, configHooks, &EncodeThumbnailPng, objects.devices,
-                             objects.languages);
+    quorv::WireDeviceSharing(services, objects.mainWindow, objects.config, configHooks, &EncodeThumbnailPng,
+                             objects.devices, objects.languages);
     objects.config.SetServiceHooks(std::move(configHooks));
 
     services.loadResources.Fill([&resources = objects.resources] { resources.Load(); });
@@ -256,7 +277,7 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     services.stopInputStats.Fill([&stats = objects.inputStats] { stats.Stop(); });
     quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions);
     quorv::FillScheduleSeams(services, objects.schedules);
-    quorv::WireInputHooks(services, objects.inputHooks, objects.gestureRules);
+    quorv::WireInputHooks(services, objects.inputHooks, objects.hookActions);
     services.isFirstRun.Fill([&config] {
         try {
             return config.GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
@@ -283,17 +304,16 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     });
     services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
     services.shutdownSaveDialogs.Fill([&saves = objects.saveDialog] { saves.Stop(); });
-    WireMainFrameCommands(services, objects.config, objects.schedules, objects.actionTexts, objects.hotkeys,
-                          objects.inputHooks);
-    WireInteractionHub(services, objects);
-    WireSettings(services, objects.config, objects.devices, objects.languages, objects.resources, objects.inputStats);
-    WireTray(services, objects.tray);
+    WireMainFrameCommands(objects);
+    WireInteractionHub(objects);
+    WireSettings(objects);
+    WireTray(services, objects.tray, objects.mainWindow);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
-void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& sharing,
-                  quorv::LanguageManager& languages, const quorv::ResourceManager& resources,
-                  quorv::InputStatsService& inputStats) {
+void WireSettings(ProgramObjects& objects) {
+    quorv::RerevireDozezManager& sharing = objects.devices;
+    quorv::InputStatsService& inputStats = objects.inputStats;
     quorv::settings::SettingsDeviceRequests devices;
     devices.requestSnapshot = [&sharing](quorv::settings::SettingsDeviceRequests::SnapshotCallback callback) {
         sharing.RequestSnapshot(std::move(callback));
@@ -307,11 +327,12 @@ void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, qu
         inputStats.RequestSnapshot(std::move(reply));
     };
     stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
-    quorv::WireSettingsWindow(services, config, languages, resources, std::move(devices), std::move(stats),
-                              &quorv::settings::BuildSettingsShell);
+    quorv::WireSettingsWindow(objects.services, objects.luaRunner, objects.config, objects.languages, objects.resources,
+                              std::move(devices), std::move(stats), &quorv::settings::BuildSettingsShell);
 }
 
-void WireInteractionHub(quorv::AppServices& services, ProgramObjects& objects) {
+void WireInteractionHub(ProgramObjects& objects) {
+    quorv::AppServices& services = objects.services;
     const quorv::ConfigManager& config = objects.config;
     quorv::RuntimeApiServices& runtimeApi = objects.runtimeApi;
     quorv::ScreenshotOverlayServices& screenshotOverlay = objects.screenshotOverlay;
@@ -323,6 +344,7 @@ void WireInteractionHub(quorv::AppServices& services, ProgramObjects& objects) {
     quorv::SaveDialog& saves = objects.saveDialog;
     quorv::PinWindows& pins = objects.pins;
     quorv::ImageEditors& editors = objects.editors;
+    const quorv::LuaRunnerLink& luaRunner = objects.luaRunner;
     hub.SetHost(&host);
     hub.SetFeatureWindow(quorv::HubFeature::Gesture,
                          std::make_unique<quorv::GestureFeatureWindow>(gestureRules, gestureHost, objects.languages));
@@ -346,9 +368,9 @@ void WireInteractionHub(quorv::AppServices& services, ProgramObjects& objects) {
                              quorv::KeyEchoFrameLinks{.paused = [&host] { return host.IsPaused(); }}));
     quorv::InstallSelectionToolbar(
         hub, resources,
-        [](const std::string& script, const quorv::ActionContext& context) {
-            if (quorv::InstalledLuaRunner() != nullptr)
-                quorv::InstalledLuaRunner()->RunAction(script, context);
+        [&luaRunner](const std::string& script, const quorv::ActionContext& context) {
+            if (quorv::LuaRunner* runner = luaRunner.Get())
+                runner->RunAction(script, context);
         },
         objects.languages);
     services.createInteractionHub.Fill([&hub] { hub.Create(); });
@@ -385,8 +407,10 @@ void WireInteractionHub(quorv::AppServices& services, ProgramObjects& objects) {
 }
 
 // The tray window: created and destroyed by the main window, the icon swapped by the pause toggle, and
-// the list of windows hidden to the tray handed to the window commands while the window exists.
-void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray) {
+// the list of windows hidden to the tray handed to the window commands while the window exists. Its icon
+// and menu act on the main window the link names.
+void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray, const quorv::MainWindowLink& mainWindow) {
+    tray.SetMainWindowLink(&mainWindow);
     services.createTrayWindow.Fill([&tray] {
         if (tray.CreateTrayWindow() == nullptr) {
             quorv::LogFormat("[Startup] the tray window could not be created: {}", GetLastError());
@@ -404,29 +428,38 @@ void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray) {
 }
 
 // The main window's commands, the hotkey window and the scheduled-task run.
-void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
-                           quorv::ScheduleManager& schedules, const quorv::ActionTextEffects& actionTexts,
-                           quorv::CHotkeyFrame& hotkeys, quorv::InputManager& inputHooks) {
-    services.applySettings.Fill([] {
-        if (quorv::InstalledMainWindow() != nullptr)
-            quorv::InstalledMainWindow()->ApplySettings();
+void WireMainFrameCommands(ProgramObjects& objects) {
+    quorv::AppServices& services = objects.services;
+    quorv::ConfigManager& config = objects.config;
+    quorv::ScheduleManager& schedules = objects.schedules;
+    quorv::CHotkeyFrame& hotkeys = objects.hotkeys;
+    quorv::InputManager& inputHooks = objects.inputHooks;
+    const quorv::MainWindowLink& mainWindow = objects.mainWindow;
+    const quorv::LuaRunnerLink& luaRunner = objects.luaRunner;
+    services.applySettings.Fill([&mainWindow] {
+        if (quorv::MainWindowCommands* main = mainWindow.Get())
+            main->ApplySettings();
     });
     services.createHotkeyWindow.Fill([&hotkeys] { return hotkeys.CreateOnce(); });
     services.hotkeyRegistrationStatus.Fill([&hotkeys] { return hotkeys.Registry().status; });
     services.setInputPaused.Fill([&inputHooks](bool paused) { inputHooks.SetPaused(paused); });
-    services.runScheduledTask.Fill(
-        [&config](const quorv::ScheduleTaskContext& task) { return quorv::RunScheduledTask(config, task); });
+    services.runScheduledTask.Fill([&config, &luaRunner, &services](const quorv::ScheduleTaskContext& task) {
+        return quorv::RunScheduledTask(config, luaRunner, services, task);
+    });
     services.queryScheduleRuntime.Fill(
         [&schedules](std::function<void(nlohmann::json)> callback) { schedules.QueryRuntime(std::move(callback)); });
-    services.failScheduleTask.Fill([&schedules](const std::string& taskId, const std::string& message) {
-        schedules.CompleteTask(taskId, false, message, &quorv::BroadcastScheduleRuntime);
-    });
+    services.failScheduleTask.Fill(
+        [&schedules, &mainWindow, &services](const std::string& taskId, const std::string& message) {
+            schedules.CompleteTask(taskId, false, message, [&mainWindow, &services](nlohmann::json runtime) {
+                quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, services);
+            });
+        });
     services.captureForegroundContext.Fill([] {
         quorv::ActionContext context;
         context.CaptureForeground();
         return context.ToJson();
     });
-    quorv::WireActionTexts(services, actionTexts);
+    quorv::WireActionTexts(services, objects.actionTexts);
 }
 
 [[noreturn]] void FailStartup() {
@@ -444,8 +477,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     ProgramObjects objects;
     lumo::installLogSink(objects.toolkitLog);
     try {
-        WireServices(quorv::Services(), objects);
-        return quorv::RunApplication(objects.config, objects.languages, instance, previous, commandLine, show);
+        WireServices(objects);
+        return quorv::RunApplication(objects.config, objects.languages, objects.services, objects.mainWindow,
+                                     objects.luaRunner, instance, previous, commandLine, show);
     } catch (const std::exception& e) {
         quorv::LogFormat("[Startup] start-up failed: {}", e.what());
     } catch (...) {

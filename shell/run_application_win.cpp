@@ -69,16 +69,16 @@ void CloseMutex(HANDLE& mutex) {
     }
 }
 
-std::unique_ptr<LuaRunner> MakeLuaRunner() {
-    std::unique_ptr<LuaRunner> runner = Services().makeLuaRunner(kLuaWorkerName);
+std::unique_ptr<LuaRunner> MakeLuaRunner(AppServices& services) {
+    std::unique_ptr<LuaRunner> runner = services.makeLuaRunner(kLuaWorkerName);
     return runner ? std::move(runner) : MakeStandInLuaRunner(kLuaWorkerName);
 }
 
 }  // namespace
 
-int RunApplication(ConfigManager& config, const LanguageManager& languages, HINSTANCE instance, HINSTANCE,
+int RunApplication(ConfigManager& config, const LanguageManager& languages, AppServices& services,
+                   MainWindowLink& mainWindow, LuaRunnerLink& luaRunner, HINSTANCE instance, HINSTANCE,
                    LPWSTR commandLine, int) {
-    AppServices& services = Services();
     const std::wstring commandText = commandLine != nullptr ? commandLine : L"";
 
     // Data folder.
@@ -129,7 +129,8 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, HINS
     // The message loop, the main window object and the Lua runner, and what stopping them takes.
     MessageLoop loop;
     module.AddMessageLoop(&loop);
-    auto frame = std::make_unique<CMainFrame>(config, languages, dataFolder);
+    auto frame =
+        std::make_unique<CMainFrame>(config, languages, MainFrameLinks{services, mainWindow, luaRunner}, dataFolder);
     frame->SetLoopStartStep([&ole, &gdiplusToken] {
         ole.emplace(base::ComApartmentKind::Ole);
         if (!ole->Entered()) {
@@ -145,16 +146,16 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, HINS
         }
         return true;
     });
-    InstallMainWindow(frame.get());
-    std::unique_ptr<LuaRunner> lua = MakeLuaRunner();
-    InstallLuaRunner(lua.get());
+    mainWindow.Set(frame.get());
+    std::unique_ptr<LuaRunner> lua = MakeLuaRunner(services);
+    luaRunner.Set(lua.get());
     lua->Start();
 
     StopActions actions;
     actions.stopLuaRunner = [&lua] { lua->Stop(); };
-    actions.clearProcessPointers = [] {
-        InstallMainWindow(nullptr);
-        InstallLuaRunner(nullptr);
+    actions.clearLinks = [&mainWindow, &luaRunner] {
+        mainWindow.Set(nullptr);
+        luaRunner.Set(nullptr);
     };
     actions.joinThreadPools = [] { JoinThreadPools(); };
     actions.closeFrameModule = [&module] {
@@ -189,10 +190,10 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, HINS
     frame->ShowWindow(SW_HIDE);
     frame->UpdateWindow();
 
-    HWND mainWindow = frame->Handle();
-    services.setScheduleTaskRunner([mainWindow](const ScheduleTaskContext& task) {
-        if (mainWindow != nullptr) {
-            PostScheduledTask(mainWindow, task);
+    HWND mainWindowHandle = frame->Handle();
+    services.setScheduleTaskRunner([mainWindowHandle](const ScheduleTaskContext& task) {
+        if (mainWindowHandle != nullptr) {
+            PostScheduledTask(mainWindowHandle, task);
         }
     });
     services.reloadSchedules();

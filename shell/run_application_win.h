@@ -5,16 +5,22 @@
 
 namespace quorv {
 
+struct AppServices;
 class ConfigManager;
 class LanguageManager;
+class LuaRunnerLink;
+class MainWindowLink;
 
 inline constexpr const wchar_t* kSingleInstanceMutexName = L"Local\\Quorv.SingleInstance";
 
 // Returns 0 on every path that returns; after a normal run it ends the process with ExitProcess(0).
 // Throws when the data folder cannot be created or a service fails to start. `config`: the store the
 // main window reads its switches from and keeps the pause state in; the languages are the ones start-up
-// loads (handed to the main window).
-int RunApplication(ConfigManager& config, const LanguageManager& languages, HINSTANCE instance, HINSTANCE previous,
+// loads (handed to the main window). `services`: the filled services it starts, hands the main window and
+// stops. The two links name the main window and the Lua runner it makes while they run (until the stop
+// order); the code start-up wired reaches them through these. All outlive the call.
+int RunApplication(ConfigManager& config, const LanguageManager& languages, AppServices& services,
+                   MainWindowLink& mainWindow, LuaRunnerLink& luaRunner, HINSTANCE instance, HINSTANCE previous,
                    LPWSTR commandLine, int show);
 
 }  // namespace quorv

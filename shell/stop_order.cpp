@@ -21,7 +21,7 @@ std::vector<LifecycleStep> NormalStopOrder(AppServices& services, const StopActi
         Step("schedules", [&services] { services.shutdownSchedules(); }),
         Step("save dialogs", [&services] { services.shutdownSaveDialogs(); }),
         Step("error reports", [&services] { services.shutdownTelemetry(); }),
-        Step("process pointers", actions.clearProcessPointers),
+        Step("main window and Lua runner links", actions.clearLinks),
         Step("thread pools", actions.joinThreadPools),
         Step("frame module", actions.closeFrameModule),
         Step("GDI+ and OLE", actions.shutdownGdiplusAndOle),
@@ -32,7 +32,7 @@ std::vector<LifecycleStep> NormalStopOrder(AppServices& services, const StopActi
 std::vector<LifecycleStep> WindowFailureStopOrder(AppServices& services, const StopActions& actions) {
     return {
         Step("Lua runner", actions.stopLuaRunner),
-        Step("process pointers", actions.clearProcessPointers),
+        Step("main window and Lua runner links", actions.clearLinks),
         Step("brightness worker", [&services] { services.stopBrightnessWorker(); }),
         Step("schedules", [&services] { services.shutdownSchedules(); }),
         Step("save dialogs", [&services] { services.shutdownSaveDialogs(); }),

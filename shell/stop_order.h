@@ -19,7 +19,7 @@ struct LifecycleStep {
 // The steps that are not calls of a service seam: they belong to RunApplication's own objects.
 struct StopActions {
     std::function<void()> stopLuaRunner;
-    std::function<void()> clearProcessPointers;  // the main frame's pointer first, then the Lua runner's
+    std::function<void()> clearLinks;  // the main window's link first, then the Lua runner's
     std::function<void()> joinThreadPools;
     std::function<void()> closeFrameModule;  // the loop leaves the registry, the module terminates
     std::function<void()> shutdownGdiplusAndOle;
@@ -27,10 +27,10 @@ struct StopActions {
 };
 
 // After the message loop: Lua runner, brightness worker, schedules, save dialogs, error reports,
-// process pointers, pools, frame module, GDI+ and OLE, single-instance mutex.
+// main window and Lua runner links, pools, frame module, GDI+ and OLE, single-instance mutex.
 std::vector<LifecycleStep> NormalStopOrder(AppServices& services, const StopActions& actions);
 
-// After a failed main-window creation: Lua runner, process pointers, brightness worker, schedules,
+// After a failed main-window creation: Lua runner, main window and Lua runner links, brightness worker, schedules,
 // save dialogs, error reports, pools, frame module, GDI+ and OLE.
 std::vector<LifecycleStep> WindowFailureStopOrder(AppServices& services, const StopActions& actions);
 

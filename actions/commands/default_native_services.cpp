@@ -6,11 +6,12 @@
 namespace quorv {
 
 NativeServices DefaultNativeServices(ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
-                                     FeatureServices& features, const Translator& texts) {
+                                     FeatureServices& features, const MainWindowLink& mainWindow,
+                                     const Translator& texts) {
     NativeServices services = BuiltInNativeServices(features, texts);
     // Shell open first: input playback's screenshot keys hand their request to it.
     FillOpenAndWindowCommands(services, screenshotOverlay);
-    FillInputInternalAndConfigCommands(services, config, features);
+    FillInputInternalAndConfigCommands(services, config, features, mainWindow);
     return services;
 }
 

@@ -6,9 +6,10 @@
 
 namespace quorv {
 
-void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features) {
+void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
+                                        const MainWindowLink& mainWindow) {
     FillInputPlaybackCommands(services, PlatformInputPlayback());
-    FillInternalCommands(services, DefaultInternalCommandHost(config, services, features));
+    FillInternalCommands(services, DefaultInternalCommandHost(config, services, features, mainWindow));
     FillConfigCommands(services, DefaultConfigActionHost(config, features));
 }
 

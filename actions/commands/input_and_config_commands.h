@@ -7,9 +7,11 @@ namespace quorv {
 
 class ConfigManager;
 struct FeatureServices;
+class MainWindowLink;
 
 // The internal and configuration commands work on `config` and reach the windows through the given
 // feature services; both outlive the handlers.
-void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features);
+void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
+                                        const MainWindowLink& mainWindow);
 
 }  // namespace quorv

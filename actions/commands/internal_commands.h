@@ -15,6 +15,7 @@
 namespace quorv {
 
 class ConfigManager;
+class MainWindowLink;
 
 // What the internal commands reach of the program. An empty member is a step this build cannot
 // take: the command then does nothing (with a log line).
@@ -77,11 +78,12 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
 
 // The host of this build: the program's services, the main window and the system
 // (AddPlatformInternalCommands adds what only Windows has). Tips and translation are the given
-// built-in handlers' (copied); the settings and the exclusion dialog are the given feature services'
-// (which outlive the host, as `config` does).
+// built-in handlers' (copied); the settings and the exclusion dialog are the given feature services',
+// the main window's commands go to the window the link names (all outlive the host, as `config` does).
 InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const NativeServices& builtIns,
-                                               FeatureServices& features);
-void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config);
+                                               FeatureServices& features, const MainWindowLink& mainWindow);
+void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config,
+                                 const MainWindowLink& mainWindow);
 
 // Fills "internal" (and with it "get_selection") of the native services.
 void FillInternalCommands(NativeServices& services, InternalCommandHost host);

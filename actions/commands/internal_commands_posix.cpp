@@ -3,6 +3,6 @@
 
 namespace quorv {
 
-void AddPlatformInternalCommands(InternalCommandHost&, const ConfigManager&) {}
+void AddPlatformInternalCommands(InternalCommandHost&, const ConfigManager&, const MainWindowLink&) {}
 
 }  // namespace quorv

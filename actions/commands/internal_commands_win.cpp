@@ -20,8 +20,8 @@ namespace {
 
 // Runs a command of the main window while it exists.
 template <typename Command>
-void WithMainFrame(const char* name, Command command) {
-    MainWindowCommands* frame = InstalledMainWindow();
+void WithMainFrame(const MainWindowLink& mainWindow, const char* name, Command command) {
+    MainWindowCommands* frame = mainWindow.Get();
     if (frame == nullptr) {
         LogFormat("[InternalCommand] {}: there is no main window", name);
         return;
@@ -29,8 +29,8 @@ void WithMainFrame(const char* name, Command command) {
     command(*frame);
 }
 
-void PostToMainFrame(const char* name, UINT message) {
-    WithMainFrame(name, [name, message](MainWindowCommands& frame) {
+void PostToMainFrame(const MainWindowLink& mainWindow, const char* name, UINT message) {
+    WithMainFrame(mainWindow, name, [name, message](MainWindowCommands& frame) {
         if (!PostMessageW(static_cast<HWND>(frame.WindowHandle()), message, 0, 0)) {
             LogFormat("[InternalCommand] {}: the main window could not be reached ({})", name,
                       static_cast<unsigned>(GetLastError()));
@@ -40,25 +40,30 @@ void PostToMainFrame(const char* name, UINT message) {
 
 }  // namespace
 
-void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config) {
+void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config,
+                                 const MainWindowLink& mainWindow) {
     host.getClipboardText = [] { return Utils::GetClipboardText(); };
     host.setClipboardText = [](const std::wstring& text) { Utils::SetClipboardText(text); };
     host.pressCopy = [] { Utils::SendKeyChord({VK_CONTROL, 'C'}); };
     host.wait = [](int ms) { Sleep(static_cast<DWORD>(ms)); };
-    host.togglePause = [] { WithMainFrame("togglePause", [](MainWindowCommands& frame) { frame.TogglePause(); }); };
-    host.toggleTheme = [] { WithMainFrame("toggleTheme", [](MainWindowCommands& frame) { frame.ToggleDarkTheme(); }); };
-    host.setDarkTheme = [](bool dark) {
-        WithMainFrame("setTheme", [dark](MainWindowCommands& frame) { frame.SetDarkTheme(dark); });
+    host.togglePause = [&mainWindow] {
+        WithMainFrame(mainWindow, "togglePause", [](MainWindowCommands& frame) { frame.TogglePause(); });
+    };
+    host.toggleTheme = [&mainWindow] {
+        WithMainFrame(mainWindow, "toggleTheme", [](MainWindowCommands& frame) { frame.ToggleDarkTheme(); });
+    };
+    host.setDarkTheme = [&mainWindow](bool dark) {
+        WithMainFrame(mainWindow, "setTheme", [dark](MainWindowCommands& frame) { frame.SetDarkTheme(dark); });
     };
     host.toggleDesktopIcons = [] {
         if (!Utils::ToggleDesktopIcons()) {
             Log("[InternalCommand] toggleDesktopIcons: the desktop view could not be changed");
         }
     };
-    host.showSettings = [] { PostToMainFrame("showSettings", kMsgShowSettings); };
-    host.exitApp = [] {
+    host.showSettings = [&mainWindow] { PostToMainFrame(mainWindow, "showSettings", kMsgShowSettings); };
+    host.exitApp = [&mainWindow] {
         Log("[InternalCommand] exitApp: closing the main window");
-        PostToMainFrame("exitApp", WM_CLOSE);
+        PostToMainFrame(mainWindow, "exitApp", WM_CLOSE);
     };
     host.openUserDataFolder = [&config] {
         const std::filesystem::path folder = config.DataFolder();

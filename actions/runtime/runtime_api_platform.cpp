@@ -7,13 +7,13 @@
 
 namespace quorv {
 
-RuntimeApiServices DefaultRuntimeApiServices() {
+RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow) {
     RuntimeApiServices services;
     services.postToUi = [](RuntimeApiServices::Task task) { return PostToUi(std::move(task)); };
     services.postToIoPool = [](RuntimeApiServices::Task task) { return PostToIoPool(std::move(task)); };
     services.postToBackgroundPool = [](RuntimeApiServices::Task task) { return PostToBackgroundPool(std::move(task)); };
-    services.isShuttingDown = [] {
-        const MainWindowCommands* window = InstalledMainWindow();
+    services.isShuttingDown = [&mainWindow] {
+        const MainWindowCommands* window = mainWindow.Get();
         return window == nullptr || window->IsClosing();
     };
     services.readBrightness = [] { return Utils::GetBrightness(); };

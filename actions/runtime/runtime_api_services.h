@@ -1,7 +1,7 @@
 #pragma once
 // What the runtime API reaches of the rest of the program: the threads it hands work to, the main
 // window's state, system queries, the interaction hub's windows and the image tools. Start-up owns the
-// program's one set, made by DefaultRuntimeApiServices() with the system pieces; the hub and the image
+// program's one set, made by DefaultRuntimeApiServices with the system pieces; the hub and the image
 // tools fill theirs when they are wired, and the Lua runner's script host gets it by reference. Tests
 // build their own. A piece left empty makes the request that needs it fail.
 
@@ -14,6 +14,8 @@
 #include "app/context/action_context.h"
 
 namespace quorv {
+
+class MainWindowLink;
 
 // A PNG file with the size of its image.
 struct EncodedImage {
@@ -73,8 +75,9 @@ struct RuntimeApiServices {
     std::function<std::optional<ImageSize>(const std::vector<std::uint8_t>& bytes)> decodeImageSize;
 };
 
-// The program's threads, main window state and brightness, with the platform's system queries.
-RuntimeApiServices DefaultRuntimeApiServices();
+// The program's threads, the state of the main window the link names (it outlives the set) and
+// brightness, with the platform's system queries.
+RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow);
 // The platform's pointer, screen, window, key and theme queries (runtime_api_platform_*.cpp).
 void FillPlatformRuntimeApiQueries(RuntimeApiServices& services);
 

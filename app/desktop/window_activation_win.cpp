@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "app/desktop/window_activation.h"
-#include "app/runtime/main_window_commands.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input_win.h"
 
@@ -49,13 +48,13 @@ bool ActivateWindowForInput(HWND target) {
     return ActivateTargetWindow(RootOf(target), system);
 }
 
-void ReportTargetNotActivated(HWND target, const char* flow, const Translator& texts) {
+void ReportTargetNotActivated(HWND target, const char* flow, const Translator& texts, const TipShower& showTip) {
     LogFormat(
         "[{}] window {:#x} could not be brought to the front (the foreground is {:#x}): its action did not "
         "run and no keys were sent",
         flow, reinterpret_cast<std::uintptr_t>(target), reinterpret_cast<std::uintptr_t>(GetForegroundWindow()));
-    if (MainWindowCommands* main = InstalledMainWindow())
-        main->OnShowTip(texts.Translate(kTargetNotActivatedTipKey, kTargetNotActivatedTip), 3000, "bottom_right");
+    if (showTip)
+        showTip(texts.Translate(kTargetNotActivatedTipKey, kTargetNotActivatedTip), 3000, "bottom_right");
 }
 
 }  // namespace quorv::Utils

@@ -1,7 +1,8 @@
 #pragma once
 // The program's services, each reached through one seam (see seam.h), grouped by the code that
 // calls them: start-up and its stop order, the main window, and the features below start-up.
-// main_win.cpp and the services' own code fill them.
+// Start-up owns the one set (main_win.cpp's ProgramObjects), fills it with the services' own wiring
+// and hands it, or the part a caller uses, by reference.
 
 #include <any>
 #include <filesystem>
@@ -112,8 +113,5 @@ struct MainWindowServices {
 
 // Every seam, as main_win.cpp and the services' wiring fill them.
 struct AppServices : StartupServices, MainWindowServices, FeatureServices {};
-
-// The process-wide services.
-AppServices& Services();
 
 }  // namespace quorv

@@ -5,8 +5,6 @@
 namespace quorv {
 namespace {
 
-LuaRunner* g_installedLuaRunner = nullptr;
-
 class NotBuiltLuaRunner final : public LuaRunner {
 public:
     void Start() override { LogSeamNotInstalled("Lua runner start"); }
@@ -18,14 +16,6 @@ public:
 
 std::unique_ptr<LuaRunner> MakeStandInLuaRunner(std::string) {
     return std::make_unique<NotBuiltLuaRunner>();
-}
-
-LuaRunner* InstalledLuaRunner() {
-    return g_installedLuaRunner;
-}
-
-void InstallLuaRunner(LuaRunner* runner) {
-    g_installedLuaRunner = runner;
 }
 
 }  // namespace quorv

@@ -31,9 +31,16 @@ public:
 // The stand-in used when no runner is installed: every call logs and does nothing.
 std::unique_ptr<LuaRunner> MakeStandInLuaRunner(std::string workerName);
 
-// The runner start-up made, installed for the life of the main window; null outside it. Installed
-// and read on the UI thread only.
-LuaRunner* InstalledLuaRunner();
-void InstallLuaRunner(LuaRunner* runner);
+// The link to the runner start-up made: start-up owns it and hands it by reference to the code that
+// runs actions; it names the runner for the life of the main window and is null outside it. Set and
+// read on the UI thread only.
+class LuaRunnerLink {
+public:
+    LuaRunner* Get() const { return runner_; }
+    void Set(LuaRunner* runner) { runner_ = runner; }
+
+private:
+    LuaRunner* runner_ = nullptr;
+};
 
 }  // namespace quorv

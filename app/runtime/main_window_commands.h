@@ -1,7 +1,8 @@
 #pragma once
-// What code below start-up may ask of the hidden main window. Start-up installs the main window
-// before creating it and removes it in the stop order; code that can run outside that time tests
-// InstalledMainWindow() for null. Installed, read and called on the UI thread only.
+// What code below start-up may ask of the hidden main window, and the link through which it asks.
+// Start-up owns the link and hands it by reference; it names the main window from just before the
+// window is created until the stop order, and code that can run outside that time tests Get() for
+// null. Set, read and called on the UI thread only.
 
 #include <string>
 
@@ -25,8 +26,14 @@ public:
     virtual void OnShowTip(const std::string& text, int durationMs, const std::string& placement) = 0;
 };
 
-// The installed main window; null while there is none.
-MainWindowCommands* InstalledMainWindow();
-void InstallMainWindow(MainWindowCommands* window);
+class MainWindowLink {
+public:
+    // The main window; null while there is none.
+    MainWindowCommands* Get() const { return window_; }
+    void Set(MainWindowCommands* window) { window_ = window; }
+
+private:
+    MainWindowCommands* window_ = nullptr;
+};
 
 }  // namespace quorv

@@ -5,12 +5,12 @@
 #include "input/hooks/window_probes_win.h"
 
 namespace quorv {
-void WireInputHooks(AppServices& services, InputManager& hooks, const GestureMatch& gestureRules) {
-    services.startInputHooks.Fill([&hooks, &gestureRules](void* hub) {
+void WireInputHooks(AppServices& services, InputManager& hooks, const HookActionLinks& actionLinks) {
+    services.startInputHooks.Fill([&hooks, &actionLinks](void* hub) {
         if (hub == nullptr) {
             Log("[InputManager] no interaction hub window: hook events have no receiver");
         }
-        hooks.Start(static_cast<HWND>(hub), &gestureRules);
+        hooks.Start(static_cast<HWND>(hub), &actionLinks);
     });
     services.stopInputHooks.Fill([&hooks] { hooks.Stop(); });
     if (!services.setWindowRole.IsBuilt()) {

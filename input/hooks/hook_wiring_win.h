@@ -5,13 +5,13 @@
 #include <windows.h>
 
 #include "app/runtime/app_services.h"
+#include "input/hooks/hook_action_links.h"
 
 namespace quorv {
 
-class GestureMatch;
 class InputManager;
 
-// hooks: the program's input hooks; gestureRules: what wheel gestures run. Both outlive the seams.
-void WireInputHooks(AppServices& services, InputManager& hooks, const GestureMatch& gestureRules);
+// hooks: the program's input hooks; actionLinks: what wheel gestures run, and where. Both outlive the seams.
+void WireInputHooks(AppServices& services, InputManager& hooks, const HookActionLinks& actionLinks);
 
 }  // namespace quorv

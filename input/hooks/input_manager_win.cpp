@@ -52,9 +52,9 @@ void InputManager::ReleaseWorkGuard() {
     }
 }
 
-void InputManager::Start(HWND target, const GestureMatch* gestureRules) {
+void InputManager::Start(HWND target, const HookActionLinks* actionLinks) {
     targetWindow_.store(target);
-    gestureRules_.store(gestureRules);
+    actionLinks_.store(actionLinks);
     hookProcedureOwner.store(this);
     if (hookThread_.joinable()) {
         return;

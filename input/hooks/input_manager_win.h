@@ -24,9 +24,9 @@
 namespace quorv {
 
 class AltShortcutSystem;
-class GestureMatch;
 class Translator;
 struct ActionTextEffects;
+struct HookActionLinks;
 
 class InputManager {
 public:
@@ -40,10 +40,10 @@ public:
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
 
-    // On the UI thread. gestureRules: what a wheel gesture's shape runs (null: nothing, the wheel reaches
-    // the application). A second call while the thread runs only changes the target window and the rules.
-    // One manager at a time runs its hooks. Never throws.
-    void Start(HWND target, const GestureMatch* gestureRules = nullptr);
+    // On the UI thread. actionLinks: what a wheel gesture's shape runs, and where (null: nothing, the wheel
+    // reaches the application). A second call while the thread runs only changes the target window and the
+    // links. One manager at a time runs its hooks. Never throws.
+    void Start(HWND target, const HookActionLinks* actionLinks = nullptr);
     // On the UI thread: stops the thread (waiting for its start first), removes the hooks and joins it,
     // then puts the system cursors back when a drag cursor is installed.
     void Stop();
@@ -96,7 +96,7 @@ private:
     void Wake();
 
     std::atomic<HWND> targetWindow_{nullptr};
-    std::atomic<const GestureMatch*> gestureRules_{nullptr};
+    std::atomic<const HookActionLinks*> actionLinks_{nullptr};
     HHOOK mouseHook_ = nullptr;
     HHOOK keyboardHook_ = nullptr;
     HWINEVENTHOOK foregroundHook_ = nullptr;

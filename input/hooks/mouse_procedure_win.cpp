@@ -60,7 +60,7 @@ public:
         std::atomic<bool>& paused;
         std::atomic<bool>& selectionPending;
         EdgeTriggerState& edgeTriggers;
-        const GestureMatch* gestureRules;
+        const HookActionLinks* actionLinks;
         const Translator& texts;
         AltShortcutSystem& altShortcuts;
         const base::SteadyClock& clock;
@@ -72,7 +72,7 @@ public:
           paused_(parts.paused),
           selectionPending_(parts.selectionPending),
           edgeTriggers_(parts.edgeTriggers),
-          gestureRules_(parts.gestureRules),
+          actionLinks_(parts.actionLinks),
           texts_(parts.texts),
           altShortcuts_(parts.altShortcuts),
           clock_(parts.clock) {}
@@ -150,9 +150,9 @@ public:
         }
     }
     bool PostWheelGesture(ScreenPoint start, ScreenPoint end, const std::string& shape) override {
-        return gestureRules_ != nullptr &&
+        return actionLinks_ != nullptr &&
                InputManagerDetail::PostDeferredWheelGestureAction(POINT{start.x, start.y}, POINT{end.x, end.y}, shape,
-                                                                  *gestureRules_, texts_);
+                                                                  *actionLinks_, texts_);
     }
 
 private:
@@ -176,7 +176,7 @@ private:
     std::atomic<bool>& paused_;
     std::atomic<bool>& selectionPending_;
     EdgeTriggerState& edgeTriggers_;
-    const GestureMatch* gestureRules_;
+    const HookActionLinks* actionLinks_;
     const Translator& texts_;
     AltShortcutSystem& altShortcuts_;
     const base::SteadyClock& clock_;
@@ -209,7 +209,7 @@ LRESULT CALLBACK InputManager::LowLevelMouseProc(int code, WPARAM message, LPARA
                                                 GetTickCount64(), injected, ours);
         LiveMouseEnvironment env(
             event, {manager, manager.paused_, manager.selectionPending_, manager.edgeTriggers_,
-                    manager.gestureRules_.load(), manager.texts_, *manager.altShortcuts_, manager.clock_});
+                    manager.actionLinks_.load(), manager.texts_, *manager.altShortcuts_, manager.clock_});
         if (DecideMouseEvent(event, manager.state, env) == MouseVerdict::Swallow) {
             return 1;
         }

@@ -5,6 +5,7 @@
 
 #include "app/desktop/window_activation_win.h"
 #include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
 #include "app/runtime/ui_dispatch.h"
 #include "input/exclusion/desktop_facts.h"
 #include "input/gestures/gesture_match.h"
@@ -16,21 +17,26 @@ namespace {
 
 // UI thread: the window first (nothing runs when it stays behind), then the action on the runner with the stroke's
 // context.
-void RunWheelGesture(const WheelGestureRun& run, const Translator& texts) {
+void RunWheelGesture(const WheelGestureRun& run, const HookActionLinks& links, const Translator& texts) {
     HWND window = static_cast<HWND>(run.window);
     // The action may send keys: they must not reach another window than the stroke's.
     if (window != nullptr && IsWindow(window) && !Utils::ActivateWindowForInput(window)) {
-        Utils::ReportTargetNotActivated(window, "WheelGesture", texts);
+        Utils::ReportTargetNotActivated(
+            window, "WheelGesture", texts,
+            [&links](const std::string& text, int durationMs, const std::string& placement) {
+                if (MainWindowCommands* main = links.mainWindow.Get())
+                    main->OnShowTip(text, durationMs, placement);
+            });
         return;
     }
-    if (!run.script.empty() && InstalledLuaRunner() != nullptr) {
-        InstalledLuaRunner()->RunAction(run.script, run.context);
+    if (LuaRunner* runner = links.luaRunner.Get(); !run.script.empty() && runner != nullptr) {
+        runner->RunAction(run.script, run.context);
     }
 }
 
 class LiveWheelGestureSystem final : public WheelGestureSystem {
 public:
-    LiveWheelGestureSystem(const GestureMatch& rules, const Translator& texts) : rules_(rules), texts_(texts) {}
+    LiveWheelGestureSystem(const HookActionLinks& links, const Translator& texts) : links_(links), texts_(texts) {}
 
     void* RootWindowAt(ScreenPoint point) override {
         HWND window = TopLevelWindowAt(POINT{point.x, point.y});
@@ -45,16 +51,16 @@ public:
 
     bool ResolveBinding(void* window, const std::wstring& processPath, const std::string& shape, std::string& action,
                         std::string& script) override {
-        return rules_.ResolveBinding(window, processPath, shape, action, script);
+        return links_.gestureRules.ResolveBinding(window, processPath, shape, action, script);
     }
 
     bool PostToUi(WheelGestureRun run) override {
         auto shared = std::make_shared<WheelGestureRun>(std::move(run));
-        return quorv::PostToUi([shared, &texts = texts_] { RunWheelGesture(*shared, texts); });
+        return quorv::PostToUi([shared, &links = links_, &texts = texts_] { RunWheelGesture(*shared, links, texts); });
     }
 
 private:
-    const GestureMatch& rules_;
+    const HookActionLinks& links_;
     const Translator& texts_;
 };
 
@@ -62,9 +68,9 @@ private:
 
 namespace InputManagerDetail {
 
-bool PostDeferredWheelGestureAction(POINT start, POINT end, const std::string& shape, const GestureMatch& rules,
+bool PostDeferredWheelGestureAction(POINT start, POINT end, const std::string& shape, const HookActionLinks& links,
                                     const Translator& texts) {
-    LiveWheelGestureSystem system(rules, texts);
+    LiveWheelGestureSystem system(links, texts);
     return PostDeferredWheelGesture({start.x, start.y}, {end.x, end.y}, shape, system);
 }
 

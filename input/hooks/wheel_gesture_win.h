@@ -5,17 +5,19 @@
 
 #include <string>
 
+#include "input/hooks/hook_action_links.h"
+
 namespace quorv {
-class GestureMatch;
 class Translator;
 }
 
 namespace quorv::InputManagerDetail {
 
-// Hook thread: resolves the shape for the window under start by the rules and hands its action to the
-// UI thread, which brings that window to the front (a tip in the texts' language when it stays behind)
-// and runs the action. True when an action was scheduled. Rules and texts outlive the UI thread's tasks.
-bool PostDeferredWheelGestureAction(POINT start, POINT end, const std::string& shape, const GestureMatch& rules,
+// Hook thread: resolves the shape for the window under start by the links' rules and hands its action to
+// the UI thread, which brings that window to the front (a tip in the texts' language, through the links'
+// main window, when it stays behind) and runs the action on the links' runner. True when an action was
+// scheduled. Links and texts outlive the UI thread's tasks.
+bool PostDeferredWheelGestureAction(POINT start, POINT end, const std::string& shape, const HookActionLinks& links,
                                     const Translator& texts);
 
 }  // namespace quorv::InputManagerDetail

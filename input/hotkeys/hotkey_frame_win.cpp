@@ -80,12 +80,13 @@ void CHotkeyFrame::OnHotKey(int id) {
         return;
     }
     const std::string& action = registry_.registered.at(id).action;
-    if (InstalledLuaRunner() == nullptr) {
+    LuaRunner* runner = links_.luaRunner != nullptr ? links_.luaRunner->Get() : nullptr;
+    if (runner == nullptr) {
         LogFormat("[Hotkey] hotkey {} cannot run action '{}': no action runner", id, action);
         return;
     }
     LogFormat("[Hotkey] hotkey {} runs action '{}'", id, action);
-    InstalledLuaRunner()->RunAction(*script, ActionTarget{});
+    runner->RunAction(*script, ActionTarget{});
 }
 
 bool CHotkeyFrame::CreateOnce() {

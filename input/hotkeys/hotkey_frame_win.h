@@ -13,6 +13,8 @@
 
 namespace quorv {
 
+class LuaRunnerLink;
+
 // What the hotkey window reads from the rest of the program.
 struct HotkeyFrameLinks {
     // The configuration document (its "hotkey_list" and "actions").
@@ -20,6 +22,9 @@ struct HotkeyFrameLinks {
     // Whether the settings window exists and its key-capture field is active. While it answers true and
     // the settings window is in front, presses are ignored. Empty: never.
     std::function<bool()> settingsCapturing;
+    // The runner of the bound actions (it outlives the window); while it names none, or when this is null,
+    // a press is logged and runs nothing.
+    const LuaRunnerLink* luaRunner = nullptr;
 };
 
 class CHotkeyFrame : public HotkeyFrameMap {

@@ -73,12 +73,13 @@ bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects
     return true;
 }
 
-bool RunActionByName(const std::string& name) {
-    if (InstalledLuaRunner() == nullptr) {
+bool RunActionByName(const std::string& name, const LuaRunnerLink& luaRunner) {
+    LuaRunner* runner = luaRunner.Get();
+    if (runner == nullptr) {
         LogFormat("[EdgeTrigger] cannot run action '{}': no action runner", name);
         return false;
     }
-    return RunActionByName(name, InstalledLuaRunner(), ConfigManager::Instance().GetConfig());
+    return RunActionByName(name, runner, ConfigManager::Instance().GetConfig());
 }
 
 bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config) {

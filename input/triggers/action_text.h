@@ -13,6 +13,8 @@
 namespace quorv {
 
 class LuaRunner;
+class LuaRunnerLink;
+class MainWindowLink;
 struct AppServices;
 
 // Names of the built-in commands.
@@ -46,8 +48,9 @@ bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects
 
 // UI thread. Runs the script of the first entry of the configuration's "actions" whose name equals
 // name, on the Lua runner (with no context: the runner captures the foreground window and pointer).
-// False, with a log line, when there is no runner, no such action or its script is empty.
-bool RunActionByName(const std::string& name);
+// False, with a log line, when there is no runner, no such action or its script is empty. The first form
+// runs on the runner the link names, with the program's configuration.
+bool RunActionByName(const std::string& name, const LuaRunnerLink& luaRunner);
 bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config);
 
 // Any thread: hands a copy of the text to the UI thread, which runs ExecuteActionText on it with the
@@ -55,9 +58,11 @@ bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann:
 bool PostDeferredAction(const std::string& text, const ActionTextEffects& effects);
 
 // The program's own effects: key chords and volume keys injected, the settings window of the main
-// window, the brightness commands through runBrightnessCommand (the Lua runtime's commands; empty: they
-// log and do nothing), and RunActionByName on the installed Lua runner.
-ActionTextEffects ProgramActionTextEffects(std::function<bool(const std::string& name, int step)> runBrightnessCommand);
+// window the link names, the brightness commands through runBrightnessCommand (the Lua runtime's
+// commands; empty: they log and do nothing), and RunActionByName on the runner the other link names
+// (both links outlive the effects).
+ActionTextEffects ProgramActionTextEffects(const MainWindowLink& mainWindow, const LuaRunnerLink& luaRunner,
+                                           std::function<bool(const std::string& name, int step)> runBrightnessCommand);
 
 // The brightness runner, or when it is empty one that logs and does nothing (both platforms' effects).
 std::function<bool(const std::string& name, int step)> BrightnessCommandOrLog(

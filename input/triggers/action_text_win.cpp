@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input_win.h"
@@ -10,8 +11,8 @@
 
 namespace quorv {
 
-ActionTextEffects ProgramActionTextEffects(
-    std::function<bool(const std::string& name, int step)> runBrightnessCommand) {
+ActionTextEffects ProgramActionTextEffects(const MainWindowLink& mainWindow, const LuaRunnerLink& luaRunner,
+                                           std::function<bool(const std::string& name, int step)> runBrightnessCommand) {
     return ActionTextEffects{
         [](const std::vector<std::uint32_t>& keys) { Utils::SendKeyChord(keys); },
         [](int delta) {
@@ -19,13 +20,13 @@ ActionTextEffects ProgramActionTextEffects(
             LogFormat("[EdgeTrigger] volume step {}", delta);
             Utils::StepVolume(delta);
         },
-        [] {
-            if (MainWindowCommands* frame = InstalledMainWindow()) {
+        [&mainWindow] {
+            if (MainWindowCommands* frame = mainWindow.Get()) {
                 frame->ShowSettings();
             }
         },
         BrightnessCommandOrLog(std::move(runBrightnessCommand)),
-        [](const std::string& name) { return RunActionByName(name); },
+        [&luaRunner](const std::string& name) { return RunActionByName(name, luaRunner); },
     };
 }
 

@@ -457,7 +457,11 @@ void CGestureFrame::Finish(POINT point, bool cancel) {
         if (window != nullptr && ::IsWindow(window)) {
             // The action may send keys: they must not reach another window than the stroke's.
             if (!Utils::ActivateWindowForInput(window)) {
-                Utils::ReportTargetNotActivated(window, "GestureFrame", texts_);
+                Utils::ReportTargetNotActivated(
+                    window, "GestureFrame", texts_,
+                    [this](const std::string& text, int durationMs, const std::string& placement) {
+                        host_.ShowTip(text, durationMs, placement);
+                    });
                 return;
             }
             LogFormat("[GestureFrame] target window {:#x}", reinterpret_cast<std::uintptr_t>(window));

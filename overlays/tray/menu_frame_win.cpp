@@ -66,8 +66,8 @@ void LogMenuFailure(const std::exception* error) {
 
 }  // namespace
 
-MainWindowCommands* CMenuFrame::MainWindow() {
-    MainWindowCommands* window = InstalledMainWindow();
+MainWindowCommands* CMenuFrame::MainWindow() const {
+    MainWindowCommands* window = mainWindowLink_ != nullptr ? mainWindowLink_->Get() : nullptr;
     return window != nullptr && window->WindowHandle() != nullptr ? window : nullptr;
 }
 

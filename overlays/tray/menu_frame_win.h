@@ -49,9 +49,11 @@ public:
         HWND window = nullptr;
     };
 
-    // The installed main window once its window exists (its WM_CLOSE ends the program), else null:
-    // the icon's and the menu's commands need it.
-    static MainWindowCommands* MainWindow();
+    // The main window the given link names (the link outlives the frame; null: none), which the icon's and
+    // the menu's commands act on once its window exists (its WM_CLOSE ends the program).
+    void SetMainWindowLink(const MainWindowLink* link) { mainWindowLink_ = link; }
+    // The linked main window once its window exists, else null.
+    MainWindowCommands* MainWindow() const;
 
     // texts: the menu's rows (they outlive the frame).
     explicit CMenuFrame(const Translator& texts);
@@ -131,6 +133,7 @@ private:
     TrayIconIds iconIds_;
     std::vector<HiddenWindow> hidden_;
     NotifyIconCall notifyIcon_;
+    const MainWindowLink* mainWindowLink_ = nullptr;
 };
 
 // The window's small icon: its class's small icon, its own (asked without waiting on a hung program), its

@@ -71,7 +71,7 @@ void CMenuFrame::ShowAt(POINT point) {
             return false;  // the window stays until the next menu replaces it
         };
 
-        const MainWindowCommands* mainWindow = CMenuFrame::MainWindow();
+        const MainWindowCommands* mainWindow = MainWindow();
         TrayMenuState state;
         state.paused = mainWindow != nullptr && mainWindow->IsPaused();
         state.startWithWindows = Utils::IsAutostartEnabled();
@@ -100,7 +100,7 @@ void CMenuFrame::ShowAt(POINT point) {
 }
 
 void CMenuFrame::RunCommand(int index) {
-    MainWindowCommands* mainWindow = CMenuFrame::MainWindow();
+    MainWindowCommands* mainWindow = MainWindow();
     if (mainWindow == nullptr) {
         return;
     }

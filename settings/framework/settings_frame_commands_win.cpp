@@ -10,7 +10,6 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/app_services.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
@@ -55,7 +54,10 @@ void CSettingsFrame::HandleCommand(const nlohmann::json& message) {
     } else if (action == "import_config") {
         ImportConfig();
     } else if (action == settings::kGetScheduleRuntime) {
-        Services().queryScheduleRuntime(ReplyToThisWindow());
+        if (environment_.program.queryScheduleRuntime)
+            environment_.program.queryScheduleRuntime(ReplyToThisWindow());
+        else
+            LogFormat("[Settings] The scheduled tasks cannot answer {}", action);
     } else if (action == settings::kGetInputStats) {
         RequestInputStats(action, environment_.inputStats.requestSnapshot);
     } else if (action == settings::kInputStatsSubscribe) {

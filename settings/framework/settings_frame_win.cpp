@@ -15,7 +15,6 @@
 #include "app/config/config_sections.h"
 #include "app/frames/frameless_chrome_win.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
@@ -109,6 +108,11 @@ nlohmann::json EmbeddedDefaults(const settings::ResourceReader& read) {
         return nlohmann::json::object();
     nlohmann::json defaults = nlohmann::json::parse(*text, nullptr, false);
     return defaults.is_discarded() ? nlohmann::json::object() : defaults;
+}
+
+// The runner the window's requests link, while the link names one.
+LuaRunner* LinkedLuaRunner(const settings::SettingsProgramRequests& program) {
+    return program.luaRunner != nullptr ? program.luaRunner->Get() : nullptr;
 }
 
 }  // namespace
@@ -416,7 +420,10 @@ bool CSettingsFrame::UpdateConfig(const nlohmann::json& patch) {
 }
 
 void CSettingsFrame::ApplySettings() {
-    Services().applySettings();
+    if (environment_.program.applySettings)
+        environment_.program.applySettings();
+    else
+        Log("[Settings] The settings cannot be pushed to the windows");
 }
 
 nlohmann::json CSettingsFrame::LanguageList() {
@@ -444,14 +451,14 @@ bool CSettingsFrame::DarkTheme() {
 }
 
 void CSettingsFrame::RunAction(const std::string& script, RunCompletion completion) {
-    LuaRuntime* runtime = LuaRuntimeOf(InstalledLuaRunner());
+    LuaRuntime* runtime = LuaRuntimeOf(LinkedLuaRunner(environment_.program));
     if (runtime == nullptr)
         throw std::runtime_error("The Lua runner is not available");
     runtime->RunAction(script, nullptr, std::move(completion));
 }
 
 void CSettingsFrame::CancelAllActions() {
-    if (LuaRuntime* runtime = LuaRuntimeOf(InstalledLuaRunner()))
+    if (LuaRuntime* runtime = LuaRuntimeOf(LinkedLuaRunner(environment_.program)))
         runtime->CancelAll();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the settings window takes from the rest of the program besides the application core: the
-// content builder (the shell with the pages), the file dialogs, the web download and the device-sharing
-// requests. Start-up fills the pages and the device requests; tests replace the rest.
+// content builder (the shell with the pages), the file dialogs, the web download, the device-sharing and
+// statistics requests, and what it asks of the program's other windows and action runner. Start-up fills
+// the pages and the requests; tests replace the rest.
 
 #include <filesystem>
 #include <functional>
@@ -14,6 +15,10 @@
 #include "settings/framework/settings_assets.h"
 #include "settings/framework/settings_shell.h"
 #include "settings/framework/version_check.h"
+
+namespace quorv {
+class LuaRunnerLink;
+}
 
 namespace quorv::settings {
 
@@ -32,6 +37,17 @@ struct SettingsInputStatsRequests {
     using SnapshotCallback = std::function<void(nlohmann::json snapshot)>;
     std::function<void(SnapshotCallback)> requestSnapshot;
     std::function<void(SnapshotCallback)> resetToday;
+};
+
+// What the settings window asks of the program's other windows and of its action runner; an empty request
+// is not available (logged, nothing done).
+struct SettingsProgramRequests {
+    // Pushes the configuration to every window; the settings window gets "sync_config" back.
+    std::function<void()> applySettings;
+    // The scheduled tasks' runtime status, answered through the callback (from any thread).
+    std::function<void(std::function<void(nlohmann::json)> reply)> queryScheduleRuntime;
+    // The runner of the action editor's runs (it outlives the window); null, or naming none: a run fails.
+    const LuaRunnerLink* luaRunner = nullptr;
 };
 
 enum class ConfigFileDialog { Export, Import };
@@ -56,6 +72,7 @@ struct SettingsWindowEnvironment {
     HttpGetFunction httpGet = &HttpGet;
     SettingsDeviceRequests devices;
     SettingsInputStatsRequests inputStats;
+    SettingsProgramRequests program;
 };
 
 }  // namespace quorv::settings

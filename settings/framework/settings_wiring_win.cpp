@@ -1,5 +1,6 @@
 #include "settings/framework/settings_wiring_win.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -21,17 +22,26 @@ CSettingsFrame* LiveFrame() {
 
 }  // namespace
 
-void WireSettingsWindow(AppServices& services, ConfigManager& config, LanguageManager& languages,
-                        const ResourceManager& resources, settings::SettingsDeviceRequests devices,
-                        settings::SettingsInputStatsRequests inputStats, settings::ShellBuilder buildShell) {
+void WireSettingsWindow(AppServices& services, const LuaRunnerLink& luaRunner, ConfigManager& config,
+                        LanguageManager& languages, const ResourceManager& resources,
+                        settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
+                        settings::ShellBuilder buildShell) {
+    settings::SettingsProgramRequests program;
+    program.applySettings = [&services] { services.applySettings(); };
+    program.queryScheduleRuntime = [&services](std::function<void(nlohmann::json)> reply) {
+        services.queryScheduleRuntime(std::move(reply));
+    };
+    program.luaRunner = &luaRunner;
     services.showSettingsWindow.Fill([&config, &languages, &resources, devices = std::move(devices),
-                                      inputStats = std::move(inputStats), buildShell = std::move(buildShell)] {
+                                      inputStats = std::move(inputStats), program = std::move(program),
+                                      buildShell = std::move(buildShell)] {
         if (!Frame()) {
             settings::SettingsWindowEnvironment environment;
             environment.buildShell = buildShell;
             environment.readResource = settings::EmbeddedResources(resources);
             environment.devices = devices;
             environment.inputStats = inputStats;
+            environment.program = program;
             Frame() = std::make_unique<CSettingsFrame>(config, languages, std::move(environment));
         }
         Frame()->Show();

@@ -1,6 +1,8 @@
 #pragma once
 // Connects the settings window to start-up: the main window's show, message and destroy seams, the
-// statistics page query of the interaction hub, and the hotkeys' silence while a hotkey is recorded.
+// statistics page query of the interaction hub, and the hotkeys' silence while a hotkey is recorded. The
+// window asks the settings push and the scheduled tasks' status of the same services, and runs the action
+// editor's scripts on the linked runner.
 
 #include "app/runtime/app_services.h"
 #include "settings/framework/settings_window_environment.h"
@@ -10,13 +12,15 @@ namespace quorv {
 class CSettingsFrame;
 class ConfigManager;
 class LanguageManager;
+class LuaRunnerLink;
 class ResourceManager;
 
 // config: the store the settings window shows and changes; languages: the ones it shows and edits;
-// resources: the embedded files its pages read (all three outlive it); buildShell: the window's content
-// with its pages.
-void WireSettingsWindow(AppServices& services, ConfigManager& config, LanguageManager& languages,
-                        const ResourceManager& resources, settings::SettingsDeviceRequests devices,
+// resources: the embedded files its pages read; the services and the runner's link (all outlive it);
+// buildShell: the window's content with its pages.
+void WireSettingsWindow(AppServices& services, const LuaRunnerLink& luaRunner, ConfigManager& config,
+                        LanguageManager& languages, const ResourceManager& resources,
+                        settings::SettingsDeviceRequests devices,
                         settings::SettingsInputStatsRequests inputStats,
                         settings::ShellBuilder buildShell = &settings::BuildGenericShell);
 

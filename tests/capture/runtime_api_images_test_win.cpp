@@ -16,6 +16,7 @@
 #include "actions/runtime/runtime_api.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
+#include "app/runtime/main_window_commands.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/png_data_url.h"
@@ -36,9 +37,9 @@ using nlohmann::json;
 class RuntimeApiImagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        services = DefaultRuntimeApiServices();
+        services = DefaultRuntimeApiServices(noMainWindow);
         WireRuntimeApiImages(services);
-        WirePinnedImages(hub, Services(), pins);
+        WirePinnedImages(hub, appServices, pins);
         WireRuntimeApiHub(hub, services);
         services.isShuttingDown = [this] { return closing; };
         services.postToUi = [this](RuntimeApiServices::Task task) {
@@ -89,6 +90,8 @@ protected:
     SaveDialog saves{{.postToPool = [](std::function<void()>) { return false; }}};
     PinWindows pins{resources, saves};
     CInteractionFrame hub;
+    MainWindowLink noMainWindow;
+    AppServices appServices;
     RuntimeApiServices services;
     std::mutex lock;
     std::deque<RuntimeApiServices::Task> ui;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/config/config_manager.h"
@@ -72,19 +73,52 @@ TEST(MainFrameCommandsTest, ADueTaskRunsTheScriptOfItsNamedAction) {
 }
 
 TEST(MainFrameCommandsTest, ATaskWithoutARunnerIsReportedFailedAndNothingIsQueued) {
-    AppServices saved = Services();
+    AppServices services;
     std::vector<std::string> failed;
-    Services().failScheduleTask.Fill(
+    services.failScheduleTask.Fill(
         [&failed](const std::string& id, const std::string& message) { failed.push_back(id + ": " + message); });
-    LuaRunner* savedRunner = InstalledLuaRunner();
-    InstallLuaRunner(nullptr);
+    LuaRunnerLink noRunner;
     ConfigManager config;
-    EXPECT_FALSE(RunScheduledTask(config, {"water", "Water", "remind", "every 1h"}));
-    InstallLuaRunner(savedRunner);
-    Services() = saved;
+    EXPECT_FALSE(RunScheduledTask(config, noRunner, services, {"water", "Water", "remind", "every 1h"}));
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].rfind("water: ", 0), 0u);
     EXPECT_GT(failed[0].size(), std::string("water: ").size());
+}
+
+class RecordingRunner final : public LuaRunner {
+public:
+    void Start() override {}
+    void Stop() override {}
+    void RunAction(const std::string& script, const ActionTarget& target) override {
+        scripts.push_back(script);
+        targets.push_back(target);
+    }
+    std::vector<std::string> scripts;
+    std::vector<ActionTarget> targets;
+};
+
+// The runner the link names gets the action's script with the foreground context the services capture,
+// which carries the task's record; nothing is reported failed.
+TEST(MainFrameCommandsTest, ATaskRunsOnTheLinkedRunnerWithTheCapturedContextAndItsRecord) {
+    AppServices services;
+    std::vector<std::string> failed;
+    services.failScheduleTask.Fill(
+        [&failed](const std::string& id, const std::string& message) { failed.push_back(id + ": " + message); });
+    services.captureForegroundContext.Fill([] { return json{{"window", 42}}; });
+    RecordingRunner runner;
+    LuaRunnerLink link;
+    link.Set(&runner);
+    ConfigManager config;
+    ASSERT_TRUE(config.Set("", json{{"schedule", {{"tasks", {{{"id", "water"}, {"action", "remind"}}}}}},
+                                    {"actions", {{{"name", "remind"}, {"script", "quorv.tip('drink')"}}}}}));
+    const ScheduleTaskContext task{"water", "Water", "remind", "every 1h"};
+
+    EXPECT_TRUE(RunScheduledTask(config, link, services, task));
+    EXPECT_TRUE(failed.empty());
+    ASSERT_EQ(runner.scripts, std::vector<std::string>{"quorv.tip('drink')"});
+    const json* context = std::get_if<json>(&runner.targets[0]);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(*context, (json{{"window", 42}, {"__schedule_task", ScheduleTaskRecord(task)}}));
 }
 
 TEST(MainFrameCommandsTest, TheScheduleRecordCarriesTheFourStrings) {

@@ -8,6 +8,7 @@
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
+#include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
 #include "shell/main_frame_win.h"
 #include "tests/support/loaded_resources.h"
@@ -24,16 +25,14 @@ protected:
         folder_ = fs::temp_directory_path() / ("quorv-commands-" + std::to_string(GetCurrentProcessId()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        saved_ = Services();
-        Services() = AppServices{};
-        AppServices& s = Services();
+        AppServices& s = services_;
         s.setInputPaused.Fill([this](bool paused) { inputPaused_.push_back(paused); });
         s.hotkeyRegistrationStatus.Fill([] { return json::array({{{"state", "register_failed"}}}); });
         s.postSettingsMessage.Fill([this](const json& message) { messages_.push_back(message); });
         s.showQrCode.Fill([this](const std::string& text) { qrTexts_.push_back(text); });
-        s.applySettings.Fill([] {
-            if (InstalledMainWindow() != nullptr)
-                InstalledMainWindow()->ApplySettings();
+        s.applySettings.Fill([this] {
+            if (MainWindowCommands* main = mainWindow_.Get())
+                main->ApplySettings();
         });
     }
 
@@ -43,16 +42,16 @@ protected:
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageW(&message);
-        InstallMainWindow(nullptr);
+        mainWindow_.Set(nullptr);
         frame_.reset();
-        Services() = saved_;
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
     }
 
     void StartFrame() {
-        frame_ = std::make_unique<CMainFrame>(config_, languages_, folder_);
-        InstallMainWindow(frame_.get());
+        frame_ = std::make_unique<CMainFrame>(config_, languages_, MainFrameLinks{services_, mainWindow_, luaRunner_},
+                                              folder_);
+        mainWindow_.Set(frame_.get());
         ASSERT_NE(frame_->Create(nullptr), nullptr) << GetLastError();
         // The features start as the message loop's first task.
         MSG message;
@@ -62,7 +61,9 @@ protected:
 
     fs::path folder_;
     ConfigManager config_;
-    AppServices saved_;
+    AppServices services_;
+    MainWindowLink mainWindow_;
+    LuaRunnerLink luaRunner_;
     std::vector<bool> inputPaused_;
     std::vector<json> messages_;
     std::vector<std::string> qrTexts_;

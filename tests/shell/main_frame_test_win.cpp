@@ -37,9 +37,7 @@ private:
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        saved_ = Services();
-        Services() = AppServices{};
-        AppServices& s = Services();
+        AppServices& s = services_;
         s.setWindowRole.Fill([this](void*, int role) {
             Record("role " + std::to_string(role));
             return true;
@@ -81,9 +79,9 @@ protected:
             return true;
         });
         lua_ = std::make_unique<FakeLuaRunner>(calls_);
-        InstallLuaRunner(lua_.get());
-        frame_ = std::make_unique<CMainFrame>(config_, languages_, std::filesystem::path("data"));
-        InstallMainWindow(frame_.get());
+        luaRunner_.Set(lua_.get());
+        frame_ = std::make_unique<CMainFrame>(config_, languages_, Links(), std::filesystem::path("data"));
+        mainWindow_.Set(frame_.get());
     }
 
     void TearDown() override {
@@ -91,9 +89,8 @@ protected:
             frame_->DestroyWindow();
         }
         Pump();
-        InstallMainWindow(nullptr);
-        InstallLuaRunner(nullptr);
-        Services() = saved_;
+        mainWindow_.Set(nullptr);
+        luaRunner_.Set(nullptr);
     }
 
     void Record(const std::string& call) { calls_.push_back(call); }
@@ -125,7 +122,11 @@ protected:
         return quit;
     }
 
-    AppServices saved_;
+    MainFrameLinks Links() { return {services_, mainWindow_, luaRunner_}; }
+
+    AppServices services_;
+    MainWindowLink mainWindow_;
+    LuaRunnerLink luaRunner_;
     std::vector<std::string> calls_;
     std::unique_ptr<FakeLuaRunner> lua_;
     // The main window's store (empty: these tests change no switch).
@@ -179,8 +180,8 @@ TEST_F(MainFrameTest, FeaturesDoNotStartWhenTheRunEndsFirstOrItsFirstStepFails) 
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "hooks stop"), 1);
 
     // A first step that fails closes the main window without starting a feature.
-    CMainFrame frame(config_, languages_, std::filesystem::path("data"));
-    InstallMainWindow(&frame);
+    CMainFrame frame(config_, languages_, Links(), std::filesystem::path("data"));
+    mainWindow_.Set(&frame);
     frame.SetLoopStartStep([] { return false; });
     calls_.clear();
     window = frame.Create(nullptr);
@@ -190,7 +191,7 @@ TEST_F(MainFrameTest, FeaturesDoNotStartWhenTheRunEndsFirstOrItsFirstStepFails) 
     EXPECT_TRUE(frame.IsClosing());
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "tray"), 0);
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "hooks stop"), 1);
-    InstallMainWindow(frame_.get());
+    mainWindow_.Set(frame_.get());
 }
 
 TEST_F(MainFrameTest, UiTasksRunInlineOnTheUiThreadAndFromTheLoopOtherwise) {
@@ -283,7 +284,7 @@ TEST_F(MainFrameTest, CloseRunsOnceHidesOwnWindowsAndDestroysTheMainWindow) {
     ASSERT_NE(visible, nullptr);
     ASSERT_TRUE(IsWindowVisible(visible));
     // A close request that arrives while closing (here from inside the close sequence) does nothing.
-    Services().shutdownSchedules.Fill([this, window] {
+    services_.shutdownSchedules.Fill([this, window] {
         Record("schedules shutdown");
         SendMessageW(window, WM_CLOSE, 0, 0);
     });

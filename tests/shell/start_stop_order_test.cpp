@@ -103,7 +103,7 @@ TEST_F(InitServicesTest, ServicesNotBuiltYetAreSkippedWithALogLine) {
 StopActions RecordingActions(StartStopRecorder& recording) {
     StopActions actions;
     actions.stopLuaRunner = recording.Recorder("lua");
-    actions.clearProcessPointers = recording.Recorder("pointers");
+    actions.clearLinks = recording.Recorder("pointers");
     actions.joinThreadPools = recording.Recorder("pools");
     actions.closeFrameModule = recording.Recorder("module");
     actions.shutdownGdiplusAndOle = recording.Recorder("gdiplus+ole");

@@ -11,6 +11,7 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
+#include "app/runtime/main_window_commands.h"
 
 namespace quorv {
 namespace {
@@ -42,8 +43,9 @@ TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn
     ConfigManager config;
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const auto program =
-        FilledNativeHandlers(DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts()));
+    MainWindowLink noMainWindow;
+    const auto program = FilledNativeHandlers(
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts()));
     const auto builtIn = FilledNativeHandlers(BuiltInNativeServices(features, FallbackTexts()));
     ASSERT_EQ(program.size(), builtIn.size());
     for (std::size_t i = 0; i < program.size(); ++i) {

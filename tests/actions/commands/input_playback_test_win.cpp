@@ -11,6 +11,7 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
+#include "app/runtime/main_window_commands.h"
 #include "tests/support/marked_input_recorder_win.h"
 
 namespace quorv {
@@ -43,7 +44,9 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts());
+    MainWindowLink noMainWindow;
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -56,7 +59,9 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts());
+    MainWindowLink noMainWindow;
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -70,7 +75,9 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts());
+    MainWindowLink noMainWindow;
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -82,7 +89,9 @@ TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts());
+    MainWindowLink noMainWindow;
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
     ActionContext context;
     NativeActions::Dispatch("mouse_move", json{100, 120}, context, program);
     POINT cursor{};

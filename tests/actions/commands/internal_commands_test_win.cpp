@@ -1,12 +1,14 @@
 // getSelection against a real text box: the injected Ctrl+C copies its selection, the answer is the
-// copied text, and the clipboard gets its old text back.
+// copied text, and the clipboard gets its old text back. The main window commands of the program's set.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "actions/commands/default_native_services.h"
 #include "actions/native/native_actions.h"
@@ -14,6 +16,7 @@
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
+#include "app/runtime/main_window_commands.h"
 
 namespace quorv {
 namespace {
@@ -72,7 +75,9 @@ TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts());
+    MainWindowLink noMainWindow;
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
     Utils::SetClipboardText(L"kept by the user");
     SelectedTextWindow editor(L"selected words");
     ASSERT_NE(editor.window(), nullptr);
@@ -90,6 +95,43 @@ TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     Utils::SetClipboardText(L"changed meanwhile");
     EXPECT_EQ(NativeActions::Dispatch("get_selection", json::array(), context, program)["value"], "selected words");
     EXPECT_EQ(Utils::GetClipboardText(), L"changed meanwhile");
+}
+
+// A main window that records the commands it is given.
+class RecordingMainWindow final : public MainWindowCommands {
+public:
+    void* WindowHandle() const override { return nullptr; }
+    bool IsPaused() const override { return false; }
+    bool IsClosing() const override { return false; }
+    void ShowSettings() override { calls.push_back("settings"); }
+    void ApplySettings() override { calls.push_back("apply"); }
+    void TogglePause() override { calls.push_back("pause"); }
+    void ToggleDarkTheme() override { calls.push_back("toggle theme"); }
+    void SetDarkTheme(bool dark) override { calls.push_back(dark ? "theme dark" : "theme light"); }
+    void OnShowTip(const std::string&, int, const std::string&) override { calls.push_back("tip"); }
+    std::vector<std::string> calls;
+};
+
+// The program's main window commands go to the window the link names while it names one, and are dropped
+// (with a log line) before start-up links it and after the stop order clears the link.
+TEST(InternalCommandsWin, MainWindowCommandsReachTheLinkedWindow) {
+    ConfigManager config;
+    const ScreenshotOverlayServices screenshotOverlay;
+    FeatureServices features;
+    MainWindowLink link;
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, link, FallbackTexts());
+    RecordingMainWindow window;
+    ActionContext context;
+    auto run = [&](json words) { NativeActions::Dispatch("internal", words, context, program); };
+
+    run(json::array({"togglePause"}));
+    link.Set(&window);
+    run(json::array({"togglePause"}));
+    run(json::array({"toggleTheme"}));
+    run(json::array({"setTheme", "dark"}));
+    link.Set(nullptr);
+    run(json::array({"setTheme", "light"}));
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"pause", "toggle theme", "theme dark"}));
 }
 
 }  // namespace

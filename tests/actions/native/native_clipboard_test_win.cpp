@@ -6,6 +6,7 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
+#include "app/runtime/main_window_commands.h"
 
 namespace quorv {
 namespace {
@@ -14,7 +15,9 @@ TEST(NativeClipboardWin, SetTextThenReadItBack) {
     ConfigManager config;  // empty: the commands used here read no setting
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, FallbackTexts());
+    MainWindowLink noMainWindow;
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
     ActionContext context;
     const nlohmann::json set =
         NativeActions::Dispatch("set_clipboard", nlohmann::json::array({"h\u00e9llo \u4e16"}), context, program);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actions/runtime/runtime_api.h"
+#include "app/runtime/main_window_commands.h"
 
 namespace quorv {
 namespace {
@@ -28,17 +29,47 @@ protected:
         return answers.empty() ? json() : answers.front();
     }
 
-    RuntimeApiServices services = DefaultRuntimeApiServices();
+    MainWindowLink noMainWindow;
+    RuntimeApiServices services = DefaultRuntimeApiServices(noMainWindow);
     std::shared_ptr<int> alive = std::make_shared<int>(1);
 };
 
-TEST_F(RuntimeApiPlatformTest, WithoutAMainWindowEveryRequestIsShuttingDown) {
-    RuntimeApiServices program = DefaultRuntimeApiServices();
-    std::vector<json> answers;
-    RuntimeApi::Dispatch(
-        {{"method", "system.isDarkMode"}}, alive, [&](json reply) { answers.push_back(reply); }, program);
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_EQ(answers[0], (json{{"ok", false}, {"error", "shutting_down"}}));
+// A main window that only answers whether it is closing.
+class ClosingMainWindow final : public MainWindowCommands {
+public:
+    void* WindowHandle() const override { return nullptr; }
+    bool IsPaused() const override { return false; }
+    bool IsClosing() const override { return closing; }
+    void ShowSettings() override {}
+    void ApplySettings() override {}
+    void TogglePause() override {}
+    void ToggleDarkTheme() override {}
+    void SetDarkTheme(bool) override {}
+    void OnShowTip(const std::string&, int, const std::string&) override {}
+    bool closing = false;
+};
+
+// Requests are answered only while the linked main window exists and has not begun closing.
+TEST_F(RuntimeApiPlatformTest, RequestsAreShuttingDownWithoutAMainWindowAndOnceItCloses) {
+    MainWindowLink link;
+    RuntimeApiServices program = DefaultRuntimeApiServices(link);
+    ClosingMainWindow window;
+    auto ask = [&] {
+        std::vector<json> answers;
+        RuntimeApi::Dispatch(
+            {{"method", "system.isDarkMode"}}, alive, [&](json reply) { answers.push_back(reply); }, program);
+        EXPECT_EQ(answers.size(), 1u);
+        return answers.empty() ? json() : answers.front();
+    };
+    const json shuttingDown = {{"ok", false}, {"error", "shutting_down"}};
+    EXPECT_EQ(ask(), shuttingDown) << "no main window yet";
+    link.Set(&window);
+    EXPECT_EQ(ask()["ok"], true);
+    window.closing = true;
+    EXPECT_EQ(ask(), shuttingDown) << "closing";
+    window.closing = false;
+    link.Set(nullptr);
+    EXPECT_EQ(ask(), shuttingDown) << "the stop order cleared the link";
 }
 
 TEST_F(RuntimeApiPlatformTest, RegionsEndAtTheVirtualScreensEdge) {

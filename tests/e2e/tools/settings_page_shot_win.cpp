@@ -51,7 +51,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/runtime/app_services.h"
 #include "app/util/text_conversion.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
@@ -260,6 +259,7 @@ int RunShot(const ShotOptions& options, int index) {
         environment.buildShell = &settings::BuildSettingsShell;
         environment.readResource = settings::EmbeddedResources(languages.resources());
         environment.httpGet = [](const std::string&) -> std::optional<json> { return std::nullopt; };
+        environment.program.applySettings = [] {};
         CSettingsFrame frame(store, languages.get(), std::move(environment));
         HWND window = nullptr;
         if (frame.Show() && (window = frame.SettingsWindow()) != nullptr) {
@@ -309,7 +309,6 @@ int RunShots(const std::vector<ShotOptions>& shots) {
     using namespace quorv;
     ReportFont(L"Segoe UI");
     ReportFont(L"Consolas");
-    Services().applySettings.Fill([] {});
     testing_support::DispatchWindow dispatch;
     if (dispatch.Create(nullptr) == nullptr)
         throw std::runtime_error("cannot create the dispatch window");

@@ -32,13 +32,12 @@ public:
 
 class HotkeyFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override { InstallLuaRunner(&runner_); }
+    void SetUp() override { lua_.Set(&runner_); }
 
     void TearDown() override {
         if (frame_.IsWindow()) {
             frame_.DestroyWindow();
         }
-        InstallLuaRunner(nullptr);
     }
 
     HWND Create() {
@@ -64,7 +63,8 @@ protected:
     json config_ = json::object();
     bool capturing_ = false;
     RecordingHotkeyRunner runner_;
-    CHotkeyFrame frame_{{[this] { return config_; }, [this] { return capturing_; }}};
+    LuaRunnerLink lua_;
+    CHotkeyFrame frame_{{[this] { return config_; }, [this] { return capturing_; }, &lua_}};
 };
 
 TEST_F(HotkeyFrameTest, DefaultHotkeysRegisterInListOrderFrom1000) {
@@ -128,7 +128,7 @@ TEST_F(HotkeyFrameTest, WmHotkeyRunsTheCurrentScriptOfTheBoundAction) {
     EXPECT_EQ(runner_.scripts, (std::vector<std::string>{"return 1", "return 2"}));
     EXPECT_FALSE(runner_.contextGiven) << "the runner captures the foreground itself";
 
-    InstallLuaRunner(nullptr);
+    lua_.Set(nullptr);
     SendMessageW(window, WM_HOTKEY, 1000, 0);
     EXPECT_EQ(runner_.scripts.size(), 2u);
 }

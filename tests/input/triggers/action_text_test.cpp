@@ -8,6 +8,7 @@
 
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
+#include "app/runtime/main_window_commands.h"
 
 namespace quorv {
 namespace {
@@ -125,8 +126,10 @@ TEST(RunActionByName, FailsWithoutRunnerOrActionList) {
 }
 
 TEST(ActionText, ProgramEffectsRunBrightnessThroughTheRunnerTheyAreGiven) {
+    const MainWindowLink mainWindow;
+    const LuaRunnerLink luaRunner;
     std::vector<std::string> calls;
-    const ActionTextEffects effects = ProgramActionTextEffects([&](const std::string& name, int step) {
+    const ActionTextEffects effects = ProgramActionTextEffects(mainWindow, luaRunner, [&](const std::string& name, int step) {
         calls.push_back(name + " " + std::to_string(step));
         return true;
     });
@@ -134,7 +137,7 @@ TEST(ActionText, ProgramEffectsRunBrightnessThroughTheRunnerTheyAreGiven) {
     EXPECT_TRUE(ExecuteActionText("brightness_max", effects));
     EXPECT_EQ(calls, (std::vector<std::string>{"BRIGHTNESS_UP 5", "BRIGHTNESS_MAX 5"}));
 
-    const ActionTextEffects without = ProgramActionTextEffects(nullptr);
+    const ActionTextEffects without = ProgramActionTextEffects(mainWindow, luaRunner, nullptr);
     ASSERT_TRUE(without.runBrightnessCommand);
     EXPECT_FALSE(without.runBrightnessCommand("BRIGHTNESS_UP", 5)) << "no runner: logged, nothing done";
 }
@@ -149,14 +152,17 @@ TEST(ActionText, HandingOverFailsWithoutTheUiThread) {
 
 TEST(ActionText, FillsTheMainWindowSeamWithTheEffectsItIsGiven) {
     AppServices services;
-    EXPECT_FALSE(services.executeActionText.IsBuilt());
     RecordedEffects recorded;
     const ActionTextEffects effects = recorded.Make();
+    EXPECT_FALSE(services.executeActionText.IsBuilt());
     WireActionTexts(services, effects);
     EXPECT_TRUE(services.executeActionText.IsBuilt());
     services.executeActionText("none");  // does nothing
+    EXPECT_TRUE(recorded.log.empty());
     services.executeActionText("volume_down");
-    EXPECT_EQ(recorded.log, std::vector<std::string>{"volume -2"});
+    services.executeActionText("open_settings");
+    services.executeActionText("greet");
+    EXPECT_EQ(recorded.log, (std::vector<std::string>{"volume -2", "settings", "action greet"}));
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ struct RecordingHost : GestureActionHost {
     }
     void ShowSettings() override { ++settingsShown; }
     void PostSettingsMessage(const nlohmann::json& message) override { messages.push_back(message); }
+    void ShowTip(const std::string& text, int, const std::string&) override { tips.push_back(text); }
+    std::vector<std::string> tips;
 };
 
 base::ManualSteadyClock gestureClock{1'000'000 * base::kNanosecondsPerMs};

@@ -152,7 +152,8 @@ protected:
         ConfigManager::Instance().Set("", nlohmann::json::object());
         ASSERT_NE(main.Create(nullptr), nullptr);
         host.main = main.Handle();
-        InstallMainWindow(&host);
+        mainWindow.Set(&host);
+        frame.SetMainWindowLink(&mainWindow);
         frame.SetNotifyIcon(shell.Call());
         ASSERT_NE(frame.CreateTrayWindow(), nullptr);
     }
@@ -162,7 +163,7 @@ protected:
             DestroyWindowIfValid(w);
         main.DestroyWindow();
         PumpMessages();
-        InstallMainWindow(nullptr);
+        mainWindow.Set(nullptr);
         ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     HWND NewTarget(const wchar_t* title = L"Target") {
@@ -182,6 +183,7 @@ protected:
 
     RecordingShell shell;
     FakeMainWindow host;
+    MainWindowLink mainWindow;
     CloseCountingWindow main;
     std::deque<CloseCountingWindow> targets;
     CMenuFrame frame{FallbackTexts()};
@@ -571,11 +573,11 @@ TEST_F(MenuFrameTest, RowCommands) {
     EXPECT_EQ(main.closes, 1) << "exit posts WM_CLOSE to the main window";
 }
 
-// Before start-up installs the main window and after the stop order removes it, the icon and the
+// Before start-up links the main window and after the stop order clears the link, the icon and the
 // rows do nothing, and a shell restart brings back the running icon.
-TEST_F(MenuFrameTest, WithoutAnInstalledMainWindowNothingRuns) {
+TEST_F(MenuFrameTest, WithoutALinkedMainWindowNothingRuns) {
     host.paused = true;
-    InstallMainWindow(nullptr);
+    mainWindow.Set(nullptr);
     Notify(kMainTrayIconId, WM_LBUTTONDBLCLK);
     for (int row : {0, 1, 2, 4})
         frame.RunCommand(row);

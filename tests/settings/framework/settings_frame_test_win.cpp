@@ -20,7 +20,6 @@
 #include "app/config/config_patch.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/runtime/app_services.h"
 #include "app/runtime/private_messages.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/startup_log_capture.h"
@@ -47,9 +46,6 @@ class SettingsFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = testing_support::OpenFreshDataFolder("quorv-settings", config_, languages_);
-        saved_ = Services();
-        Services() = AppServices{};
-        Services().applySettings.Fill([this] { ++applied_; });
         if (dispatch_.Create(nullptr) == nullptr)
             GTEST_SKIP() << "no windows here";
         SetUiDispatchWindow(dispatch_.Handle());
@@ -76,6 +72,7 @@ protected:
             return chosen_;
         };
         environment.httpGet = [this](const std::string& url) { return httpGet_(url); };
+        environment.program.applySettings = [this] { ++applied_; };
         frame_ = std::make_unique<CSettingsFrame>(config_, languages_.get(), std::move(environment));
         if (!frame_->Show() || frame_->SettingsWindow() == nullptr)
             GTEST_SKIP() << "no toolkit window here";
@@ -95,7 +92,6 @@ protected:
         SetUiDispatchWindow(nullptr);
         dispatch_.DestroyWindow();
         PumpOnce();
-        Services() = saved_;
         testing_support::CloseDataFolder(folder_);
     }
 
@@ -137,7 +133,6 @@ protected:
 
     fs::path folder_;
     ConfigManager config_;
-    AppServices saved_;
     DispatchWindow dispatch_;
     testing_support::WindowTestLanguages languages_;
     std::unique_ptr<CSettingsFrame> frame_;

@@ -11,6 +11,7 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
+#include "app/runtime/lua_runner.h"
 #include "lumo/platform/win32_window.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/settings_frame_win.h"
@@ -39,7 +40,7 @@ protected:
         settings::SettingsInputStatsRequests inputStats;
         inputStats.resetToday = [this](settings::SettingsInputStatsRequests::SnapshotCallback) { ++statsResets_; };
         services_.applySettings.Fill([] {});
-        WireSettingsWindow(services_, config_, languages_.get(), languages_.resources(), std::move(devices),
+        WireSettingsWindow(services_, luaRunner_, config_, languages_.get(), languages_.resources(), std::move(devices),
                            std::move(inputStats));
     }
 
@@ -58,6 +59,7 @@ protected:
     ConfigManager config_;
     testing_support::DispatchWindow dispatch_;
     AppServices services_;
+    LuaRunnerLink luaRunner_;
     int snapshotRequests_ = 0;
     int statsResets_ = 0;
     std::vector<std::string> unpaired_;
