@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
-#include "app/runtime/app_services.h"
 #include "app/runtime/ui_dispatch.h"
 #include "lumo/core/application.h"
 #include "lumo/core/layout_widgets.h"
@@ -75,7 +74,6 @@ class SettingsWindowRun {
 public:
     SettingsWindowRun() {
         folder_ = quorv::testing_support::OpenFreshDataFolder("quorv-settings-bench", config_, languages_);
-        quorv::Services().applySettings.Fill([] {});
         dispatchReady_ = dispatch_.Create(nullptr) != nullptr;
         if (dispatchReady_)
             quorv::SetUiDispatchWindow(dispatch_.Handle());
@@ -95,6 +93,7 @@ public:
         quorv::settings::SettingsWindowEnvironment environment;
         environment.buildShell = &quorv::settings::BuildSettingsShell;
         environment.readResource = quorv::settings::EmbeddedResources(languages_.resources());
+        environment.program.applySettings = [] {};
         environment.httpGet = [](const std::string&) { return std::optional<nlohmann::json>(); };
         frame_ = std::make_unique<quorv::CSettingsFrame>(config_, languages_.get(), std::move(environment));
         const Clock::time_point start = Clock::now();
