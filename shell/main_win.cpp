@@ -83,11 +83,11 @@ constexpr int kConfigProblemTipMs = 15000;
 // The services start-up builds as objects; each consumer is handed the one it uses.
 struct ProgramObjects {
     // Configuration: the one store of the user's settings, read and written through this object.
-    quorv::ConfigManager& config = quorv::ConfigManager::Instance();
+    quorv::ConfigManager config;
 
     // Languages and error reports.
     quorv::TelemetryManager telemetry;
-    quorv::LanguageManager languages{quorv::ResourceManager::Instance()};
+    quorv::LanguageManager languages{quorv::ResourceManager::Instance(), quorv::ConfiguredLanguageOf(config)};
 
     quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(config)}};
     quorv::RerevireDozezManager devices;
@@ -107,20 +107,20 @@ struct ProgramObjects {
 
     // The gesture rules, the input statistics and the program's windows, each handed what it works with.
     quorv::GestureMatch gestureRules;
-    quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions()};
-    quorv::CInteractionFrame hub{&inputStats};
+    quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions(config)};
+    quorv::CInteractionFrame hub{config, &inputStats};
     quorv::CHotkeyFrame hotkeys{{[this] { return config.GetConfig(); }, &quorv::SettingsWindowRecordsHotkey}};
 };
 
 void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& config,
                            quorv::ScheduleManager& schedules, const quorv::NativeServices& nativeActions,
                            quorv::CHotkeyFrame& hotkeys);
-void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config,
+void WireInteractionHub(quorv::AppServices& services, quorv::ConfigManager& config,
                         quorv::RuntimeApiServices& runtimeApi, quorv::ScreenshotOverlayServices& screenshotOverlay,
                         quorv::CInteractionFrame& hub, const quorv::GestureMatch& gestureRules);
 void WireSettings(quorv::AppServices& services, quorv::ConfigManager& config, quorv::RerevireDozezManager& devices,
                   quorv::LanguageManager& languages, quorv::InputStatsService& inputStats);
-void WireTray(quorv::AppServices& services);
+void WireTray(quorv::AppServices& services, const quorv::ConfigManager& config);
 
 std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride) {
     if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
@@ -142,15 +142,18 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     configHooks.applyLanguage = [&languages = objects.languages](std::string code) {
         languages.ApplyLanguage(std::move(code));
     };
-    configHooks.reloadGestures = [&rules = objects.gestureRules] { rules.Reload(); };
+    configHooks.reloadGestures = [&rules = objects.gestureRules, &config = objects.config] {
+        rules.ReloadFrom(config.GetConfig());
+    };
     configHooks.reloadSchedules = [&schedules = objects.schedules] { schedules.Reload(); };
     configHooks.reloadHotkeys = [&hotkeys = objects.hotkeys] { hotkeys.ReloadIfCreated(); };
     configHooks.recordEvent = [&telemetry = objects.telemetry](std::string category, std::string name,
                                                                std::string detail) {
         telemetry.RecordEvent(std::move(category), std::move(name), std::move(detail));
     };
-    configHooks.applyTelemetry = [&telemetry = objects.telemetry](bool enabled, std::string endpoint) {
-        telemetry.ApplySettings(enabled, std::move(endpoint));
+    configHooks.applyTelemetry = [&telemetry = objects.telemetry, &config = objects.config](bool enabled,
+                                                                                            std::string endpoint) {
+        telemetry.ApplySettings(enabled, std::move(endpoint), quorv::ReadTelemetrySettings(config).credentials);
     };
     // The clipboard helpers' failures go to the error reports the capture tools are handed.
     quorv::Utils::SetClipboardFailureReporter(
@@ -165,8 +168,8 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     ConfigManager& config = objects.config;
     services.loadConfig.Fill([&config](const std::filesystem::path& folder) { config.Load(folder); });
     // The capture tools' image codecs record their failures in the error reports while these run.
-    services.initTelemetry.Fill([&telemetry = objects.telemetry](const std::filesystem::path& folder) {
-        telemetry.Init(folder);
+    services.initTelemetry.Fill([&telemetry = objects.telemetry, &config](const std::filesystem::path& folder) {
+        telemetry.Init(folder, quorv::ReadTelemetrySettings(config));
         quorv::UseCaptureReports(&telemetry);
     });
     services.shutdownTelemetry.Fill([&telemetry = objects.telemetry] {
@@ -179,12 +182,13 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
         languages.Load(folder, quorv::LanguageMerge::Later);
     });
     services.completeLanguages.Fill([&languages = objects.languages] { languages.CompletePendingMerge(); });
-    services.reloadGestureRules.Fill([&rules = objects.gestureRules] { rules.Reload(); });
+    services.reloadGestureRules.Fill(
+        [&rules = objects.gestureRules, &config] { rules.ReloadFrom(config.GetConfig()); });
     services.startInputStats.Fill([&stats = objects.inputStats] { stats.Start(); });
     services.stopInputStats.Fill([&stats = objects.inputStats] { stats.Stop(); });
     quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions);
     quorv::FillScheduleSeams(services, objects.schedules);
-    quorv::WireInputHooks(services, objects.gestureRules);
+    quorv::WireInputHooks(services, objects.gestureRules, config);
     services.isFirstRun.Fill([&config] {
         try {
             return config.GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
@@ -204,7 +208,7 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
         const std::string text = quorv::ConfigProblemTip(
             *problem, languages.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
             languages.Translate(quorv::kConfigUnreadableKey, quorv::kConfigUnreadableText));
-        if (quorv::ShowTip(text, kConfigProblemTipMs, "bottom_right"))
+        if (quorv::ShowTip(config, text, kConfigProblemTipMs, "bottom_right"))
             return;
         if (!quorv::CMenuFrame::Instance().ShowBalloon(L"Quorv", quorv::Utf8ToWide(text)))
             quorv::Log("[Startup] the configuration problem could be shown neither as a tip nor as a balloon");
@@ -215,7 +219,7 @@ void WireServices(quorv::AppServices& services, ProgramObjects& objects) {
     WireInteractionHub(services, objects.config, objects.runtimeApi, objects.screenshotOverlay, objects.hub,
                        objects.gestureRules);
     WireSettings(services, objects.config, objects.devices, objects.languages, objects.inputStats);
-    WireTray(services);
+    WireTray(services, objects.config);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
@@ -279,19 +283,19 @@ private:
     quorv::AppServices& services_;
 };
 
-void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager& config,
+void WireInteractionHub(quorv::AppServices& services, quorv::ConfigManager& config,
                         quorv::RuntimeApiServices& runtimeApi, quorv::ScreenshotOverlayServices& screenshotOverlay,
                         quorv::CInteractionFrame& hub, const quorv::GestureMatch& gestureRules) {
     static HubHost host(services, screenshotOverlay);
     static GestureHost gestureHost(services);
     hub.SetHost(&host);
     hub.SetFeatureWindow(quorv::HubFeature::Gesture,
-                         std::make_unique<quorv::GestureFeatureWindow>(gestureRules, gestureHost));
-    quorv::InstallFindMouse(hub);
+                         std::make_unique<quorv::GestureFeatureWindow>(config, gestureRules, gestureHost));
+    quorv::InstallFindMouse(hub, config);
     quorv::InstallCropLock(hub);
     const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(hub, config, screenshotOverlay);
-    quorv::WirePinnedImages(hub, services);
-    quorv::WireImageEditors(hub);
+    quorv::WirePinnedImages(hub, services, config);
+    quorv::WireImageEditors(hub, config);
     // Scripts reach the hub's windows and the image tools through the runtime API.
     quorv::WireRuntimeApiHub(hub, runtimeApi);
     quorv::WireRuntimeApiImages(runtimeApi);
@@ -300,10 +304,11 @@ void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager
         quorv::RefreshPinnedImages();
         quorv::RefreshImageEditors();
     });
-    hub.SetFeatureWindow(quorv::HubFeature::KeyEcho,
-                         std::make_unique<quorv::KeyEchoFeatureWindow>(
-                             screenshotOverlay, quorv::KeyEchoFrameLinks{nullptr, [] { return host.IsPaused(); }}));
-    quorv::InstallSelectionToolbar(hub, [](const std::string& script, const quorv::ActionContext& context) {
+    hub.SetFeatureWindow(
+        quorv::HubFeature::KeyEcho,
+        std::make_unique<quorv::KeyEchoFeatureWindow>(
+            config, screenshotOverlay, quorv::KeyEchoFrameLinks{nullptr, [] { return host.IsPaused(); }}));
+    quorv::InstallSelectionToolbar(hub, config, [](const std::string& script, const quorv::ActionContext& context) {
         if (quorv::InstalledLuaRunner() != nullptr)
             quorv::InstalledLuaRunner()->RunAction(script, context);
     });
@@ -316,14 +321,17 @@ void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager
         hub.DestroyWindows();
     });
     // The main window's tips window, first-run guide, QR code windows and exclude dialog.
-    services.showTip.Fill(&quorv::ShowTip);
-    services.showExcludeDialog.Fill(
-        [&services](const quorv::ActionContext& target) { quorv::ShowExcludeDialog(target, services); });
-    services.showGuide.Fill(&quorv::ShowGuideWindow);
-    services.showQrCode.Fill([](const std::string& text) {
+    services.showTip.Fill([&config](const std::string& text, int durationMs, const std::string& placement) {
+        return quorv::ShowTip(config, text, durationMs, placement);
+    });
+    services.showExcludeDialog.Fill([&services, &config](const quorv::ActionContext& target) {
+        quorv::ShowExcludeDialog(target, config, services);
+    });
+    services.showGuide.Fill([&config] { quorv::ShowGuideWindow(config); });
+    services.showQrCode.Fill([&config](const std::string& text) {
         if (quorv::IsOnUiThread())
-            quorv::ShowQrCodeWindow(text);
-        else if (!quorv::PostToUi([text] { quorv::ShowQrCodeWindow(text); }))
+            quorv::ShowQrCodeWindow(config, text);
+        else if (!quorv::PostToUi([&config, text] { quorv::ShowQrCodeWindow(config, text); }))
             quorv::Log("[Startup] the QR code window could not be handed to the UI thread");
     });
     services.destroyOwnedFrames.Fill([] {
@@ -341,10 +349,10 @@ void WireInteractionHub(quorv::AppServices& services, const quorv::ConfigManager
 
 // The tray window: created and destroyed by the main window, the icon swapped by the pause toggle, and
 // the list of windows hidden to the tray handed to the window commands while the window exists.
-void WireTray(quorv::AppServices& services) {
-    services.createTrayWindow.Fill([] {
+void WireTray(quorv::AppServices& services, const quorv::ConfigManager& config) {
+    services.createTrayWindow.Fill([&config] {
         quorv::CMenuFrame& tray = quorv::CMenuFrame::Instance();
-        if (tray.CreateTrayWindow() == nullptr) {
+        if (tray.CreateTrayWindow(config) == nullptr) {
             quorv::LogFormat("[Startup] the tray window could not be created: {}", GetLastError());
             return;
         }
@@ -382,7 +390,7 @@ void WireMainFrameCommands(quorv::AppServices& services, quorv::ConfigManager& c
         context.CaptureForeground();
         return context.ToJson();
     });
-    quorv::WireActionTexts(services);
+    quorv::WireActionTexts(services, config);
     quorv::SetBrightnessCommandRunner([&nativeActions](const std::string& name, int step) {
         return quorv::RunBrightnessCommand(nativeActions, name, step);
     });

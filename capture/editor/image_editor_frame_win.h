@@ -20,6 +20,7 @@
 
 namespace quorv {
 
+class ConfigManager;
 class NativeImageSurface;
 
 class CImageEditorFrame : public WindowImpl {
@@ -33,7 +34,8 @@ public:
     using SaveStarter = std::function<bool(Utils::ImageBuffer image, std::wstring name, std::string category,
                                            SaveDialog::Completion completion)>;
 
-    explicit CImageEditorFrame(FinalRelease release = {}, SaveStarter save = {});
+    // config: the editor's theme and tips (it outlives the frame).
+    explicit CImageEditorFrame(const ConfigManager& config, FinalRelease release = {}, SaveStarter save = {});
     ~CImageEditorFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -77,6 +79,7 @@ private:
     void SaveImage(Utils::ImageBuffer image);
     void ShowAgain();
 
+    const ConfigManager& config_;
     FinalRelease release_;
     SaveStarter save_;
     std::string image_;

@@ -16,8 +16,8 @@ ImageEditors::ImageEditors(const base::SteadyClock& clock) : clock_(clock) {}
 
 ImageEditors::~ImageEditors() = default;
 
-bool ImageEditors::Open(const std::string& image, int width, int height, int displayWidth, int displayHeight,
-                        const std::wstring& name) {
+bool ImageEditors::Open(const ConfigManager& config, const std::string& image, int width, int height, int displayWidth,
+                        int displayHeight, const std::wstring& name) {
     // A local resource may belong to whoever named it: the editor works on a copy of its own.
     std::string source = image;
     std::string privateKey;
@@ -30,7 +30,7 @@ bool ImageEditors::Open(const std::string& image, int width, int height, int dis
             source = std::string(kLocalResourceUrlPrefix) + privateKey;
         }
     }
-    auto frame = std::make_unique<CImageEditorFrame>([this](CImageEditorFrame* done) { Release(done); });
+    auto frame = std::make_unique<CImageEditorFrame>(config, [this](CImageEditorFrame* done) { Release(done); });
     if (frame->CreateFrameWindow() == nullptr) {
         LogFormat("[ImageEditor] the editor window could not be created: {}", GetLastError());
         if (!privateKey.empty())
@@ -78,10 +78,10 @@ ImageEditors& Editors() {
     return *editors;
 }
 
-void WireImageEditors(CInteractionFrame& hub) {
-    hub.SetEditorOpener([](const std::string& image, int width, int height, int displayWidth, int displayHeight,
-                           const std::wstring& name) {
-        return Editors().Open(image, width, height, displayWidth, displayHeight, name);
+void WireImageEditors(CInteractionFrame& hub, const ConfigManager& config) {
+    hub.SetEditorOpener([&config](const std::string& image, int width, int height, int displayWidth, int displayHeight,
+                                  const std::wstring& name) {
+        return Editors().Open(config, image, width, height, displayWidth, displayHeight, name);
     });
 }
 

@@ -14,6 +14,7 @@ namespace quorv {
 
 class CImageEditorFrame;
 class CInteractionFrame;
+class ConfigManager;
 
 class ImageEditors {
 public:
@@ -22,9 +23,9 @@ public:
     ~ImageEditors();
 
     // Opens an editor on the image (a PNG data URL or a local resource URL, of which the editor takes a
-    // private copy); false (logged) when it cannot be shown.
-    bool Open(const std::string& image, int width, int height, int displayWidth, int displayHeight,
-              const std::wstring& name);
+    // private copy) in the store's theme; false (logged) when it cannot be shown.
+    bool Open(const ConfigManager& config, const std::string& image, int width, int height, int displayWidth,
+              int displayHeight, const std::wstring& name);
     // Takes a frame out of the list (null when it is not listed).
     std::unique_ptr<CImageEditorFrame> Release(CImageEditorFrame* frame);
     void RefreshAll();
@@ -42,7 +43,7 @@ private:
 ImageEditors& Editors();
 
 // Start-up, UI thread, before the hub window is created: the hub's editor slot.
-void WireImageEditors(CInteractionFrame& hub);
+void WireImageEditors(CInteractionFrame& hub, const ConfigManager& config);
 void RefreshImageEditors();
 void DestroyImageEditors();
 

@@ -28,6 +28,7 @@ class Image;
 
 namespace quorv {
 
+class ConfigManager;
 class IoWorker;
 
 // What the long screenshot frame is handed by its owner.
@@ -55,7 +56,8 @@ public:
     static constexpr UINT kThemeCheckMs = 500;
     static constexpr int kStopAfter = 3;  // rejected frames, failed captures
 
-    explicit CLongScreenshotFrame(LongScreenshotFrameLinks links = {});
+    // config: the panel's theme and tips (it outlives the frame).
+    explicit CLongScreenshotFrame(const ConfigManager& config, LongScreenshotFrameLinks links = {});
     ~CLongScreenshotFrame() override;
 
     // Starts a long screenshot of the region (screen pixels) whose pixels are the image; replaces a
@@ -137,6 +139,7 @@ private:
     bool frameInProcessing_ = false;
     CaptureState state_ = CaptureState::Idle;
     std::array<HWND, 4> outlines_{};
+    const ConfigManager& config_;
     LongScreenshotFrameLinks links_;
     std::shared_ptr<IoWorker> worker_;
     std::shared_ptr<WorkerState> workerState_;
@@ -149,17 +152,17 @@ private:
 // The hub's long screenshot slot.
 class LongScreenshotFeatureWindow : public FrameSlot<CLongScreenshotFrame> {
 public:
-    explicit LongScreenshotFeatureWindow(LongScreenshotFrameLinks links)
+    LongScreenshotFeatureWindow(const ConfigManager& config, LongScreenshotFrameLinks links)
         : FrameSlot<CLongScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                          WS_EX_NOREDIRECTIONBITMAP | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                          WS_EX_NOREDIRECTIONBITMAP | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, config,
                                           std::move(links)) {}
     bool IsCapturing() const override { return frame.State() == LongScreenshotState::Capturing; }
     HWND CaptureSurfaceWindow() const override { return frame.PanelWindow(); }
     void FinishCapture() override { frame.FinishCapture(true, false); }
 };
 
-// Start-up, UI thread: fills the hub's slot with a frame whose window and editor come from the hub; the
-// frame lives as long as the hub.
-CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub);
+// Start-up, UI thread: fills the hub's slot with a frame whose window and editor come from the hub and
+// whose theme from the store; the frame lives as long as the hub.
+CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config);
 
 }  // namespace quorv

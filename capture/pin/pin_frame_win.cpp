@@ -55,8 +55,8 @@ std::string StripLocalResourcePrefix(const std::string& source) {
     return {};
 }
 
-CPinFrame::CPinFrame(FinalRelease release, const Clock& clock, EditorOpener openEditor)
-    : release_(std::move(release)), clock_(&clock), openEditor_(std::move(openEditor)) {}
+CPinFrame::CPinFrame(const ConfigManager& config, FinalRelease release, const Clock& clock, EditorOpener openEditor)
+    : config_(config), release_(std::move(release)), clock_(&clock), openEditor_(std::move(openEditor)) {}
 
 std::uint64_t CPinFrame::NowMs() const {
     return static_cast<std::uint64_t>(clock_->SteadyMs());
@@ -185,7 +185,7 @@ void CPinFrame::DecodeImage(const std::string& source) {
 }
 
 std::shared_ptr<PinSurface> CPinFrame::MakeSurface() {
-    const ThemePalette palette(kPinTheme);
+    const ThemePalette palette(config_, kPinTheme);
     dark_ = palette.dark;
     const float s = Scale();
     PinSurfaceState state;
@@ -259,7 +259,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
             if (!decoded) {
                 throw std::runtime_error("Cannot decode pin for clipboard");
             }
-            CopyImageWithTip(*decoded, "Pin");
+            CopyImageWithTip(config_, *decoded, "Pin");
             break;
         }
         case PinCommand::Save:
@@ -271,7 +271,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
                                              std::max(1, static_cast<int>(std::lround(width_ / s))),
                                              std::max(1, static_cast<int>(std::lround(height_ / s))), name_)) {
                 Log("[Pin] the image editor could not be opened");
-                ShowCaptureFailureTip();
+                ShowCaptureFailureTip(config_);
             }
             break;
         }
@@ -327,7 +327,7 @@ void CPinFrame::SaveImage() {
     const bool queued = SaveDialog::SavePngAsync(png_, name, "Pin", [](SaveDialog::Result result) {
         if (result == SaveDialog::Result::Failed) {
             Log("[Pin] the image could not be saved");
-            ShowCaptureFailureTip();
+            ShowCaptureFailureTip(config_);
         }
     });
     if (!queued) {
@@ -381,7 +381,7 @@ void CPinFrame::OnTimer() {
         if (opacityLabelUntil_ != 0 && NowMs() >= opacityLabelUntil_) {
             opacityLabelUntil_ = 0;
             BuildContent(false);
-        } else if (ThemePalette(kPinTheme).dark != dark_) {
+        } else if (ThemePalette(config_, kPinTheme).dark != dark_) {
             BuildContent(false);
         }
     } catch (const std::exception& e) {

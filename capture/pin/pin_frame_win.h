@@ -27,6 +27,7 @@ class Image;
 
 namespace quorv {
 
+class ConfigManager;
 class PinSurface;
 
 // The name of the dynamic resource a local resource URL names; empty for any other text.
@@ -44,7 +45,9 @@ public:
 
     // The opacity label, double clicks and the thumbnail switch are timed on the clock's steady milliseconds.
     // openEditor: where the Edit command goes (empty: it fails with the capture-failure tip).
-    explicit CPinFrame(FinalRelease release = {}, const Clock& clock = *SystemClock(), EditorOpener openEditor = {});
+    // config: the pin's theme and tips (it outlives the frame).
+    explicit CPinFrame(const ConfigManager& config, FinalRelease release = {}, const Clock& clock = *SystemClock(),
+                       EditorOpener openEditor = {});
     ~CPinFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -97,6 +100,7 @@ private:
     void ApplyTransitionFrame(const PinTransitionFrame& frame);
     void OnTransitionDone(WPARAM generation, LPARAM token);
 
+    const ConfigManager& config_;
     FinalRelease release_;
     LumoPopup popup_;
     std::shared_ptr<lumo::Image> image_;

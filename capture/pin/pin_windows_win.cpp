@@ -14,10 +14,10 @@ PinWindows::PinWindows() = default;
 
 PinWindows::~PinWindows() = default;
 
-bool PinWindows::Open(int x, int y, int width, int height, const std::string& image, const std::wstring& name,
-                      CPinFrame::EditorOpener openEditor) {
-    auto frame =
-        std::make_unique<CPinFrame>([this](CPinFrame* done) { Release(done); }, *SystemClock(), std::move(openEditor));
+bool PinWindows::Open(const ConfigManager& config, int x, int y, int width, int height, const std::string& image,
+                      const std::wstring& name, CPinFrame::EditorOpener openEditor) {
+    auto frame = std::make_unique<CPinFrame>(
+        config, [this](CPinFrame* done) { Release(done); }, *SystemClock(), std::move(openEditor));
     if (frame->CreateFrameWindow() == nullptr) {
         LogFormat("[Pin] the pin window could not be created: {}", GetLastError());
         // The pin owns the image's resource from here on.
@@ -70,17 +70,18 @@ PinWindows& Pins() {
     return *pins;
 }
 
-void WirePinnedImages(CInteractionFrame& hub, AppServices& services) {
-    hub.SetPinOpener([&hub](int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
-        return Pins().Open(x, y, width, height, image, name,
+void WirePinnedImages(CInteractionFrame& hub, AppServices& services, const ConfigManager& config) {
+    hub.SetPinOpener([&hub, &config](int x, int y, int width, int height, const std::string& image,
+                                     const std::wstring& name) {
+        return Pins().Open(config, x, y, width, height, image, name,
                            [&hub](const std::string& edited, int editedWidth, int editedHeight, int displayWidth,
                                   int displayHeight, const std::wstring& editedName) {
                                return hub.OpenImageEditor(edited, editedWidth, editedHeight, displayWidth,
                                                           displayHeight, editedName);
                            });
     });
-    services.showPinMenu.Fill([](int x, int y, void* pinWindow, void* pinSurface) {
-        ShowPinMenu(POINT{x, y}, static_cast<HWND>(pinWindow), static_cast<HWND>(pinSurface));
+    services.showPinMenu.Fill([&config](int x, int y, void* pinWindow, void* pinSurface) {
+        ShowPinMenu(config, POINT{x, y}, static_cast<HWND>(pinWindow), static_cast<HWND>(pinSurface));
     });
 }
 

@@ -16,6 +16,7 @@ namespace quorv {
 
 struct AppServices;
 class CInteractionFrame;
+class ConfigManager;
 
 class PinWindows {
 public:
@@ -24,8 +25,8 @@ public:
 
     // Creates the frame's window and shows the pin whose Edit command goes to openEditor; false (logged)
     // when either fails.
-    bool Open(int x, int y, int width, int height, const std::string& image, const std::wstring& name,
-              CPinFrame::EditorOpener openEditor = {});
+    bool Open(const ConfigManager& config, int x, int y, int width, int height, const std::string& image,
+              const std::wstring& name, CPinFrame::EditorOpener openEditor = {});
     // Takes a frame out of the list (null when it is not listed).
     std::unique_ptr<CPinFrame> Release(CPinFrame* frame);
     // The size check of every pin (after a settings change).
@@ -43,7 +44,7 @@ private:
 PinWindows& Pins();
 
 // Start-up, UI thread, before the hub window is created: the hub's pin slot and the main window's pin menu.
-void WirePinnedImages(CInteractionFrame& hub, AppServices& services);
+void WirePinnedImages(CInteractionFrame& hub, AppServices& services, const ConfigManager& config);
 void RefreshPinnedImages();
 void DestroyPinnedImages();
 

@@ -51,7 +51,8 @@ bool WorthElementScan(HWND window) {
 
 }  // namespace
 
-CScreenshotFrame::CScreenshotFrame(ScreenshotFrameLinks links) : links_(std::move(links)) {}
+CScreenshotFrame::CScreenshotFrame(const ConfigManager& config, ScreenshotFrameLinks links)
+    : config_(config), links_(std::move(links)) {}
 
 CScreenshotFrame::~CScreenshotFrame() {
     popup_.Destroy();
@@ -77,7 +78,7 @@ void CScreenshotFrame::Start(int mode, const RECT* region, const std::wstring& n
         root = foreground;
     if (!IsWindow() && !(links_.createWindow && links_.createWindow())) {
         LogFormat("[Screenshot] the screenshot window could not be created: {}", GetLastError());
-        ShowCaptureFailureTip();
+        ShowCaptureFailureTip(config_);
         return;
     }
     if (active_.load() && popup_.Window() != nullptr && IsWindowVisible(static_cast<HWND>(popup_.NativeWindow()))) {
@@ -113,7 +114,7 @@ LRESULT CScreenshotFrame::OnStartCapture(WPARAM mode) {
         } else {
             capturing_ = false;
             Close();
-            ShowCaptureFailureTip();
+            ShowCaptureFailureTip(config_);
         }
     } catch (const std::exception& e) {
         LogFormat("[Screenshot] native display failed: {}", e.what());
@@ -146,7 +147,7 @@ void CScreenshotFrame::SendStartMessages() {
     popup_.Create(Handle(), WindowRole::Screenshot, false, 0, LumoPopup::Bounds{origin_.x, origin_.y, width, height});
     lumo::Win32Window* window = popup_.Window();
     const std::uint64_t generation = captureGeneration_.load();
-    ImageToolbarModel model = BuildImageToolbarModel();
+    ImageToolbarModel model = BuildImageToolbarModel(config_);
     darkTheme_ = model.dark;
     HWND own = Handle();
     surface_ = std::make_shared<NativeImageSurface>(
@@ -365,7 +366,7 @@ void CScreenshotFrame::OnTimer(UINT_PTR id) {
     }
     if (id == kThemeTimer && popup_.Window() != nullptr) {
         try {
-            if (ThemePalette("screenshot").dark != darkTheme_)
+            if (ThemePalette(config_, "screenshot").dark != darkTheme_)
                 RefreshAppearance();
         } catch (...) {
             Log("[Screenshot] theme check failed");
@@ -378,7 +379,7 @@ void CScreenshotFrame::RefreshAppearance() {
     if (window == nullptr || !surface_)
         return;
     try {
-        ImageToolbarModel model = BuildImageToolbarModel();
+        ImageToolbarModel model = BuildImageToolbarModel(config_);
         darkTheme_ = model.dark;
         window->postToRenderThread([surface = surface_, model = std::move(model)]() mutable {
             try {
@@ -511,7 +512,7 @@ bool CScreenshotFrame::CopyPickerColor() {
         return false;
     if (!Utils::SetClipboardText(Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)))) {
         Log("[Screenshot] the clipboard did not take the colour");
-        ShowClipboardBusyTip();
+        ShowClipboardBusyTip(config_);
     }
     return true;
 }

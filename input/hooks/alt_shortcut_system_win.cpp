@@ -40,10 +40,10 @@ void ToggleDesktopIconsUnlessOnIcon(ScreenPoint first, ScreenPoint second) {
 class HookShortcutSystem final : public AltShortcutSystem {
 public:
     bool ConfigBool(std::string_view key, bool fallback) override {
-        return CurrentHookSettings().GeneralBool(key, fallback);
+        return InputManager::Instance().Settings().GeneralBool(key, fallback);
     }
     int ConfigInt(std::string_view key, int fallback) override {
-        return CurrentHookSettings().GeneralInt(key, fallback);
+        return InputManager::Instance().Settings().GeneralInt(key, fallback);
     }
 
     bool IsWindow(void* window) override { return ::IsWindow(AsWindow(window)) != FALSE; }

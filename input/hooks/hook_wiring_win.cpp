@@ -5,12 +5,12 @@
 #include "input/hooks/window_probes_win.h"
 
 namespace quorv {
-void WireInputHooks(AppServices& services, const GestureMatch& gestureRules) {
-    services.startInputHooks.Fill([&gestureRules](void* hub) {
+void WireInputHooks(AppServices& services, const GestureMatch& gestureRules, const ConfigManager& config) {
+    services.startInputHooks.Fill([&gestureRules, &config](void* hub) {
         if (hub == nullptr) {
             Log("[InputManager] no interaction hub window: hook events have no receiver");
         }
-        InputManager::Instance().Start(static_cast<HWND>(hub), &gestureRules);
+        InputManager::Instance().Start(static_cast<HWND>(hub), &gestureRules, &config);
     });
     services.stopInputHooks.Fill([] { InputManager::Instance().Stop(); });
     if (!services.setWindowRole.IsBuilt()) {

@@ -8,9 +8,10 @@
 
 namespace quorv {
 
+class ConfigManager;
 class GestureMatch;
 
-// gestureRules: what wheel gestures run; it outlives the hooks.
-void WireInputHooks(AppServices& services, const GestureMatch& gestureRules);
+// gestureRules: what wheel gestures run; config: the settings the hooks follow. Both outlive the hooks.
+void WireInputHooks(AppServices& services, const GestureMatch& gestureRules, const ConfigManager& config);
 
 }  // namespace quorv

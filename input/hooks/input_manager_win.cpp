@@ -8,6 +8,7 @@
 #include <asio/dispatch.hpp>
 #include <asio/post.hpp>
 
+#include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
 #include "base/steady_clock.h"
 #include "base/thread_state.h"
@@ -39,9 +40,24 @@ void InputManager::ReleaseWorkGuard() {
     }
 }
 
-void InputManager::Start(HWND target, const GestureMatch* gestureRules) {
+std::shared_ptr<const nlohmann::json> InputManager::ConfigSnapshot() const {
+    const ConfigManager* config = config_.load();
+    return config != nullptr ? config->GetSnapshot() : nullptr;
+}
+
+const HookSettings& InputManager::Settings() {
+    const ConfigManager* config = config_.load();
+    if (config == nullptr) {
+        static const HookSettings empty = ReadHookSettings(nlohmann::json::object());
+        return empty;
+    }
+    return hookSettings_.Current(*config);
+}
+
+void InputManager::Start(HWND target, const GestureMatch* gestureRules, const ConfigManager* config) {
     targetWindow_.store(target);
     gestureRules_.store(gestureRules);
+    config_.store(config);
     if (hookThread_.joinable()) {
         return;
     }

@@ -16,11 +16,13 @@
 #include <asio/io_context.hpp>
 
 #include "input/events/hook_state.h"
+#include "input/hooks/hook_settings.h"
 #include "input/hooks/hook_watchdog.h"
 #include "input/triggers/edge_trigger_state.h"
 
 namespace quorv {
 
+class ConfigManager;
 class GestureMatch;
 
 class InputManager {
@@ -33,9 +35,10 @@ public:
     InputManager& operator=(const InputManager&) = delete;
 
     // On the UI thread. gestureRules: what a wheel gesture's shape runs (null: nothing, the wheel reaches
-    // the application). A second call while the thread runs only changes the target window and the rules.
-    // Never throws.
-    void Start(HWND target, const GestureMatch* gestureRules = nullptr);
+    // the application). config: the store whose settings the procedures follow (null: those of an empty
+    // configuration). A second call while the thread runs only changes the target window, the rules and
+    // the store. Never throws.
+    void Start(HWND target, const GestureMatch* gestureRules = nullptr, const ConfigManager* config = nullptr);
     // On the UI thread: stops the thread (waiting for its start first), removes the hooks and joins it,
     // then puts the system cursors back when a drag cursor is installed.
     void Stop();
@@ -45,6 +48,11 @@ public:
     // A text-selection message is on its way to the hub; cleared by the hub.
     std::atomic<bool>& SelectionPending() { return selectionPending_; }
     HWND TargetWindow() const { return targetWindow_.load(); }
+    // The current snapshot of the store Start was handed; null without one.
+    std::shared_ptr<const nlohmann::json> ConfigSnapshot() const;
+    // The procedures' settings of that store, those of an empty configuration without one (hook thread
+    // only).
+    const HookSettings& Settings();
     bool IsRunning() const { return hookThread_.joinable(); }
 
     // Runs the task on the hook thread soon (the thread is woken for it). False when the thread does
@@ -62,10 +70,17 @@ public:
     static LRESULT CALLBACK LowLevelMouseProc(int code, WPARAM message, LPARAM data);
     static LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM message, LPARAM data);
 
+private:
+    // The store Start was handed; the procedures and the edge triggers read it.
+    std::atomic<const ConfigManager*> config_{nullptr};
+    ProgramEdgeTriggerSystem edgeSystem_{config_};
+    HookSettingsCache hookSettings_;
+
+public:
     // State the two procedures share; touched only on the hook thread.
     HookState state;
     // The edge and corner triggers' state, fed by the mouse procedure; hook thread only.
-    EdgeTriggerState edgeTriggers{DefaultEdgeTriggerSystem()};
+    EdgeTriggerState edgeTriggers{edgeSystem_};
 
 private:
     friend class InputManagerTestApi;

@@ -86,7 +86,9 @@ public:
         return IsElevatedInputContext(POINT{point.x, point.y}, buttonEvent_);
     }
     bool AltKeyDown() override { return IsPhysicallyDown(VK_LMENU) || IsPhysicallyDown(VK_RMENU); }
-    bool ForegroundExcluded() override { return IsTrackedForegroundExcluded(buttonEvent_); }
+    bool ForegroundExcluded() override {
+        return IsTrackedForegroundExcluded(buttonEvent_, InputManager::Instance().ConfigSnapshot());
+    }
     bool CursorIsIBeam() override {
         CURSORINFO info{};
         info.cbSize = sizeof(info);
@@ -94,9 +96,9 @@ public:
     }
     std::uint64_t NowMs() override { return GetTickCount64(); }
     std::uint32_t DoubleClickTimeMs() override { return GetDoubleClickTime(); }
-    bool GestureEnabled() override { return CurrentHookSettings().gestureEnabled; }
-    int GestureStartDistance() override { return CurrentHookSettings().gestureStartDistance; }
-    bool SelectionToolbarEnabled() override { return CurrentHookSettings().selectionToolbarEnabled; }
+    bool GestureEnabled() override { return InputManager::Instance().Settings().gestureEnabled; }
+    int GestureStartDistance() override { return InputManager::Instance().Settings().gestureStartDistance; }
+    bool SelectionToolbarEnabled() override { return InputManager::Instance().Settings().selectionToolbarEnabled; }
     bool SelectionPending() override { return selectionPending_.load(); }
 
     void CancelAllDrags(HookState& state) override { EndAllAltDrags(state, HookAltShortcutSystem()); }
@@ -124,8 +126,8 @@ public:
     void ShowNormalCursor() override { SetDragCursor(0); }
     bool ClaimSelectionPending() override { return !selectionPending_.exchange(true); }
     void Post(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam) override {
-        if (message == kHookMsgMouse && wParam == WM_MOUSEMOVE && !CurrentHookSettings().pointerMovesWanted &&
-            !FindMouseShown()) {
+        if (message == kHookMsgMouse && wParam == WM_MOUSEMOVE &&
+            !InputManager::Instance().Settings().pointerMovesWanted && !FindMouseShown()) {
             return;  // no feature follows plain moves
         }
         InputManager::Instance().PostToHub(message, wParam, lParam);

@@ -48,10 +48,6 @@ void RunBrightness(const ActionTextEffects& effects, const char* name) {
 
 }  // namespace
 
-bool ExecuteActionText(const std::string& text) {
-    return ExecuteActionText(text, DefaultActionTextEffects());
-}
-
 bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects) {
     if (text.empty() || text == "none") {
         return false;
@@ -88,12 +84,12 @@ bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects
     return true;
 }
 
-bool RunActionByName(const std::string& name) {
+bool RunActionByName(const std::string& name, const ConfigManager& config) {
     if (InstalledLuaRunner() == nullptr) {
         LogFormat("[EdgeTrigger] cannot run action '{}': no action runner", name);
         return false;
     }
-    return RunActionByName(name, InstalledLuaRunner(), ConfigManager::Instance().GetConfig());
+    return RunActionByName(name, InstalledLuaRunner(), config.GetConfig());
 }
 
 bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config) {
@@ -131,8 +127,8 @@ bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann:
     return false;
 }
 
-bool PostDeferredAction(const std::string& text) {
-    if (PostToUi([text]() { ExecuteActionText(text); })) {
+bool PostDeferredAction(const std::string& text, const ConfigManager& config) {
+    if (PostToUi([text, &config]() { ExecuteActionText(text, DefaultActionTextEffects(config)); })) {
         return true;
     }
     LogFormat("[EdgeTrigger] cannot hand action '{}' to the UI thread", text);
@@ -159,8 +155,9 @@ bool RunInstalledBrightnessCommand(const std::string& name, int step) {
     return runner(name, step);
 }
 
-void WireActionTexts(AppServices& services) {
-    services.executeActionText.Fill([](const std::string& text) { ExecuteActionText(text); });
+void WireActionTexts(AppServices& services, const ConfigManager& config) {
+    services.executeActionText.Fill(
+        [effects = DefaultActionTextEffects(config)](const std::string& text) { ExecuteActionText(text, effects); });
 }
 
 }  // namespace quorv

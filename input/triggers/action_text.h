@@ -12,6 +12,7 @@
 
 namespace quorv {
 
+class ConfigManager;
 class LuaRunner;
 struct AppServices;
 
@@ -41,18 +42,18 @@ struct ActionTextEffects {
 
 // UI thread. True when a built-in command or a configured action was started. Empty and "none" do
 // nothing; any other text that is not built in runs the configured action of that name.
-bool ExecuteActionText(const std::string& text);
 bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects);
 
 // UI thread. Runs the script of the first entry of the configuration's "actions" whose name equals
 // name, on the Lua runner (with no context: the runner captures the foreground window and pointer).
 // False, with a log line, when there is no runner, no such action or its script is empty.
-bool RunActionByName(const std::string& name);
+bool RunActionByName(const std::string& name, const ConfigManager& config);
 bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config);
 
-// Any thread: hands a copy of the text to the UI thread, which runs ExecuteActionText on it. False,
-// with a log line, when it cannot be posted.
-bool PostDeferredAction(const std::string& text);
+// Any thread: hands a copy of the text to the UI thread, which runs ExecuteActionText on it with the
+// program's effects over the store (which outlives the UI thread's tasks). False, with a log line,
+// when it cannot be posted.
+bool PostDeferredAction(const std::string& text, const ConfigManager& config);
 
 // The brightness commands live in the Lua runtime's commands; start-up installs their runner here.
 // Until then the brightness commands log and do nothing.
@@ -61,10 +62,11 @@ void SetBrightnessCommandRunner(std::function<bool(const std::string& name, int 
 bool RunInstalledBrightnessCommand(const std::string& name, int step);
 
 // The program's own effects: key chords and volume keys injected, the settings window of the main
-// window, the installed brightness runner, and RunActionByName on the installed Lua runner.
-const ActionTextEffects& DefaultActionTextEffects();
+// window, the installed brightness runner, and RunActionByName on the installed Lua runner over the
+// store's actions (the store outlives the effects).
+ActionTextEffects DefaultActionTextEffects(const ConfigManager& config);
 
-// Fills the main window's action-text seam with ExecuteActionText.
-void WireActionTexts(AppServices& services);
+// Fills the main window's action-text seam with ExecuteActionText and the program's effects.
+void WireActionTexts(AppServices& services, const ConfigManager& config);
 
 }  // namespace quorv

@@ -6,15 +6,14 @@
 
 namespace quorv {
 
-const ActionTextEffects& DefaultActionTextEffects() {
-    static const ActionTextEffects effects{
+ActionTextEffects DefaultActionTextEffects(const ConfigManager& config) {
+    return ActionTextEffects{
         [](const std::vector<std::uint32_t>& keys) { LogFormat("[EdgeTrigger] key chord of {} keys", keys.size()); },
         [](int delta) { LogFormat("[EdgeTrigger] volume step {}", delta); },
         [] { Log("[EdgeTrigger] the settings window is not available here"); },
         [](const std::string& name, int step) { return RunInstalledBrightnessCommand(name, step); },
-        [](const std::string& name) { return RunActionByName(name); },
+        [&config](const std::string& name) { return RunActionByName(name, config); },
     };
-    return effects;
 }
 
 }  // namespace quorv

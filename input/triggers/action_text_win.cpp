@@ -8,8 +8,8 @@
 
 namespace quorv {
 
-const ActionTextEffects& DefaultActionTextEffects() {
-    static const ActionTextEffects effects{
+ActionTextEffects DefaultActionTextEffects(const ConfigManager& config) {
+    return ActionTextEffects{
         [](const std::vector<std::uint32_t>& keys) { Utils::SendKeyChord(keys); },
         [](int delta) {
             // The volume keys are injected, so the hook's own event log does not show them.
@@ -22,9 +22,8 @@ const ActionTextEffects& DefaultActionTextEffects() {
             }
         },
         [](const std::string& name, int step) { return RunInstalledBrightnessCommand(name, step); },
-        [](const std::string& name) { return RunActionByName(name); },
+        [&config](const std::string& name) { return RunActionByName(name, config); },
     };
-    return effects;
 }
 
 }  // namespace quorv

@@ -8,6 +8,7 @@
 // monitors, the post to the UI thread) comes through EdgeTriggerSystem, so tests replay recorded
 // events against a fake desktop. The event's timeMs is the clock of the corner debounce.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@
 #include "input/events/mouse_event.h"
 
 namespace quorv {
+
+class ConfigManager;
 
 // Edge band width: the left and top bands are kEdgeBand + 1 pixels wide (right and bottom of a
 // monitor rectangle are exclusive), the right and bottom bands kEdgeBand.
@@ -45,8 +48,21 @@ public:
     virtual bool PostDeferredAction(const std::string& text) = 0;
 };
 
-// The system of the running program: the configuration store, the real monitors and the UI thread.
-EdgeTriggerSystem& DefaultEdgeTriggerSystem();
+// The system of the running program: the configuration store its owner points it at (none: no
+// configuration, so nothing is bound), the real monitors and the UI thread.
+class ProgramEdgeTriggerSystem final : public EdgeTriggerSystem {
+public:
+    explicit ProgramEdgeTriggerSystem(const std::atomic<const ConfigManager*>& config) : config_(config) {}
+
+    std::shared_ptr<const nlohmann::json> ConfigSnapshot() override;
+    void* MonitorFromPoint(ScreenPoint point) override;
+    std::optional<ScreenRect> MonitorRect(void* monitor) override;
+    ScreenRect MonitorRectAt(ScreenPoint point) override;
+    bool PostDeferredAction(const std::string& text) override;
+
+private:
+    const std::atomic<const ConfigManager*>& config_;
+};
 
 class EdgeTriggerState {
 public:

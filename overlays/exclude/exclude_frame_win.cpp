@@ -82,12 +82,13 @@ void CExcludeFrame::DestroyPopup() {
     content = {};
 }
 
-void CExcludeFrame::Show(const ActionContext& newTarget, FeatureServices& features) {
+void CExcludeFrame::Show(const ActionContext& newTarget, ConfigManager& config, FeatureServices& features) {
     if (!IsWindow() && Create(nullptr, nullptr, L"") == nullptr) {
         LogFormat("[ExcludeFrame] the dialog window could not be created: {}", GetLastError());
         return;
     }
     target = newTarget;
+    config_ = &config;
     features_ = &features;
     BuildContent(false);
 }
@@ -138,7 +139,7 @@ void CExcludeFrame::Build(bool rebuild) {
         size = KeepExcludeDialog(static_cast<float>(client.right) / scale, static_cast<float>(client.bottom) / scale);
     }
 
-    const ThemePalette palette(kGeneralSection);
+    const ThemePalette palette(*config_, kGeneralSection);
     darkTheme = palette.dark;
     ExcludeContent built = BuildExcludeContent(target, palette, size, &DialogText, Handle(), native);
     content = built;
@@ -179,7 +180,7 @@ void CExcludeFrame::OnTimer(UINT_PTR id) {
     if (id != kThemeTimer || !HasToolkitWindow()) {
         return;
     }
-    if (ThemePalette(kGeneralSection).dark != darkTheme && IsWindow()) {
+    if (config_ != nullptr && ThemePalette(*config_, kGeneralSection).dark != darkTheme && IsWindow()) {
         PostMessage(kMsgExcludeRebuild);
     }
 }
@@ -200,7 +201,7 @@ LRESULT CExcludeFrame::ApplyChoice(HWND, WPARAM wParam, LPARAM lParam) {
 ExclusionRuleHost CExcludeFrame::RuleHost() const {
     ExclusionRuleHost host;
     FeatureServices& features = *features_;
-    host.store = DefaultConfigActionHost(ConfigManager::Instance(), features);
+    host.store = DefaultConfigActionHost(*config_, features);
     host.showTip = [&features](const std::string& text) { features.showTip(text, kTipMs, kTipPlacement); };
     host.text = &DialogText;
     return host;
@@ -212,9 +213,9 @@ CExcludeFrame& MainExcludeFrame() {
     return *frame;
 }
 
-void ShowExcludeDialog(const ActionContext& target, FeatureServices& features) {
+void ShowExcludeDialog(const ActionContext& target, ConfigManager& config, FeatureServices& features) {
     // Scripts ask from the Lua runner's thread; the dialog's windows live on the UI thread.
-    if (!RunOnUi([target, &features] { MainExcludeFrame().Show(target, features); })) {
+    if (!RunOnUi([target, &config, &features] { MainExcludeFrame().Show(target, config, features); })) {
         Log("[ExcludeFrame] the dialog could not be handed to the UI thread");
     }
 }

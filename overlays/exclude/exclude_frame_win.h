@@ -16,6 +16,8 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 class CExcludeFrame : public ExcludeFrameMap {
 public:
     static constexpr UINT_PTR kThemeTimer = 1;
@@ -27,9 +29,10 @@ public:
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
 
-    // Creates the frame window when needed, takes the target and builds a new toolkit window. A chosen
-    // rule is applied, and its tip shown, through the features (which outlive the frame).
-    void Show(const ActionContext& newTarget, FeatureServices& features);
+    // Creates the frame window when needed, takes the target and builds a new toolkit window in the
+    // store's theme. A chosen rule is written to the store, and its tip shown, through the features
+    // (store and features outlive the frame).
+    void Show(const ActionContext& newTarget, ConfigManager& config, FeatureServices& features);
     // Asks for an in-place rebuild (new texts or theme) while the dialog is open.
     void Refresh();
 
@@ -55,13 +58,15 @@ private:
     LumoPopup popup;
     ActionContext target;
     ExcludeContent content;
+    ConfigManager* config_ = nullptr;
     FeatureServices* features_ = nullptr;
 };
 
 // The main window's exclude dialog (its window may not exist).
 CExcludeFrame& MainExcludeFrame();
-// Opens the dialog for a target, on the UI thread (from any thread); the features outlive the dialog.
-void ShowExcludeDialog(const ActionContext& target, FeatureServices& features);
+// Opens the dialog for a target, on the UI thread (from any thread); the store and the features outlive
+// the dialog.
+void ShowExcludeDialog(const ActionContext& target, ConfigManager& config, FeatureServices& features);
 void DestroyExcludeDialog();
 void RefreshExcludeDialog();
 

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/config/config_keys.h"
+#include "app/config/config_manager.h"
+#include "app/config/config_sections.h"
 #include "app/desktop/window_activation_win.h"
 #include "app/i18n/window_texts.h"
 #include "app/util/debug_log.h"
@@ -90,8 +93,9 @@ void GuardGestureRenderTask(const char* what, HWND owner, Task&& task) {
 
 }  // namespace
 
-CGestureFrame::CGestureFrame(const GestureMatch& rules, GestureActionHost& host, Clock clock)
-    : rules_(rules), host_(host), clock_(clock != nullptr ? clock : &SystemTicks) {}
+CGestureFrame::CGestureFrame(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
+                             Clock clock)
+    : config_(config), rules_(rules), host_(host), clock_(clock != nullptr ? clock : &SystemTicks) {}
 CGestureFrame::~CGestureFrame() = default;
 
 BOOL CGestureFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -145,7 +149,7 @@ LRESULT CGestureFrame::OnGestureInput(WPARAM phase, LPARAM lParam) {
 
 LRESULT CGestureFrame::OnRefreshAppearance(WPARAM) {
     if (OverlayShown()) {
-        settings_ = GestureSettings::Read();
+        settings_ = GestureSettings::Read(config_);
         UpdateUI();
     }
     return 0;
@@ -157,7 +161,7 @@ void CGestureFrame::BeginGesture(POINT point) {
         if (stroke_.Started())
             HideOverlay();
     }
-    settings_ = GestureSettings::Read();
+    settings_ = GestureSettings::Read(config_);
     stroke_.Begin(ToPoint(point), clock_(), settings_.startDistance);
     targetWindow_ = nullptr;
     resultText_.clear();
@@ -203,10 +207,15 @@ void CGestureFrame::AddPoint(POINT point) {
     stroke_.MarkRefreshed(now);
 }
 
+bool CGestureFrame::MatchShape(const std::vector<GesturePointI>& trail, std::string& name) const {
+    const int sensitivity = config_.GetInt(kGestureSection, kGestureSensitivityKey, GestureMatch::kDefaultSensitivity);
+    return rules_.Match(AsMatchPoints(trail), sensitivity, name);
+}
+
 void CGestureFrame::Recognise() {
     stroke_.SetRecognisedCount(stroke_.Trail().size());
     std::string name;
-    if (rules_.Match(AsMatchPoints(stroke_.Trail()), name)) {
+    if (MatchShape(stroke_.Trail(), name)) {
         shapeName_ = name;
         resultText_ = Text("gesture." + name, name);
     } else {
@@ -344,7 +353,7 @@ void CGestureFrame::UpdateUI() {
                           ? Text("actions." + action, action)
                           : std::string();
     }
-    const ThemePalette palette("gesture");
+    const ThemePalette palette(config_, "gesture");
     dark_ = palette.dark;
     GestureOverlaySnapshot s;
     s.trailColor = GestureTrailColor(!shapeName_.empty(), !actionName_.empty(), settings_);
@@ -423,7 +432,7 @@ void CGestureFrame::OnTimer(UINT_PTR id) {
             break;
         }
         case kThemeTimer:
-            if (OverlayShown() && ThemePalette("gesture").dark != dark_)
+            if (OverlayShown() && ThemePalette(config_, "gesture").dark != dark_)
                 UpdateUI();
             break;
         case kTrimTimer:
@@ -453,7 +462,7 @@ void CGestureFrame::Finish(POINT point, bool cancel) {
     if (cancel || trail.size() < 2)
         return;
     std::string name;
-    if (rules_.Match(AsMatchPoints(trail), name)) {
+    if (MatchShape(trail, name)) {
         HWND window = RootWindowAt({start.x, start.y});
         std::string action, script;
         if (!rules_.ResolveBinding(window, processPath_, name, action, script)) {

@@ -30,9 +30,11 @@ public:
     // The tick clock in milliseconds.
     using Clock = std::uint64_t (*)();
 
-    // rules: the shapes and the actions bound to them; host: the action runner and the settings window;
-    // clock: null for the system's (tests step their own).
-    CGestureFrame(const GestureMatch& rules, GestureActionHost& host, Clock clock = nullptr);
+    // config: the overlay's settings, theme and matching sensitivity; rules: the shapes and the actions
+    // bound to them; host: the action runner and the settings window; clock: null for the system's
+    // (tests step their own).
+    CGestureFrame(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
+                  Clock clock = nullptr);
     ~CGestureFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -66,6 +68,10 @@ private:
     void Recognise();
     void NoteTarget();
 
+    // The recognised shape of a trail at the configured sensitivity.
+    bool MatchShape(const std::vector<GesturePointI>& trail, std::string& name) const;
+
+    const ConfigManager& config_;
     const GestureMatch& rules_;
     GestureActionHost& host_;
     Clock clock_;
@@ -91,8 +97,8 @@ private:
 // The hub's gesture slot.
 class GestureFeatureWindow : public FrameSlot<CGestureFrame> {
 public:
-    GestureFeatureWindow(const GestureMatch& rules, GestureActionHost& host)
-        : FrameSlot<CGestureFrame>(kOverlayStyle, kOverlayExStyle, rules, host) {}
+    GestureFeatureWindow(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host)
+        : FrameSlot<CGestureFrame>(kOverlayStyle, kOverlayExStyle, config, rules, host) {}
     bool IsShowing() const override { return frame.OverlayShown(); }
 };
 

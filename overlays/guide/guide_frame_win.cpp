@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_window_win.h"
@@ -38,7 +39,8 @@ BOOL CGuideFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam,
     return TRUE;
 }
 
-void CGuideFrame::Show() {
+void CGuideFrame::Show(const ConfigManager& config) {
+    config_ = &config;
     if (!IsWindow() && Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW) == nullptr) {
         LogFormat("[GuideFrame] host creation failed: {}", GetLastError());
         return;
@@ -71,7 +73,9 @@ void CGuideFrame::BuildContent(bool first) {
         return;
     }
     const std::uint64_t generation = ++buildGeneration_;
-    const ThemePalette palette(kPaletteSection);
+    if (config_ == nullptr)
+        throw std::runtime_error("the guide was never shown");
+    const ThemePalette palette(*config_, kPaletteSection);
     dark_ = palette.dark;
 
     RECT bounds{};
@@ -130,7 +134,8 @@ void CGuideFrame::BuildContent(bool first) {
 }
 
 void CGuideFrame::OnTimer(UINT_PTR id) {
-    if (id == kThemeTimer && popup_.Window() != nullptr && ThemePalette(kPaletteSection).dark != dark_) {
+    if (id == kThemeTimer && popup_.Window() != nullptr && config_ != nullptr &&
+        ThemePalette(*config_, kPaletteSection).dark != dark_) {
         BuildGuarded(false);
     }
 }
@@ -141,8 +146,8 @@ CGuideFrame& MainGuideFrame() {
     return *frame;
 }
 
-void ShowGuideWindow() {
-    MainGuideFrame().Show();
+void ShowGuideWindow(const ConfigManager& config) {
+    MainGuideFrame().Show(config);
 }
 
 void RefreshGuideWindow() {

@@ -12,6 +12,8 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 class CGuideFrame : public GuideFrameMap {
 public:
     static constexpr UINT_PTR kThemeTimer = 1;
@@ -22,8 +24,9 @@ public:
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
 
-    // Makes the frame window when needed and shows the guide (or rebuilds an open one) in the front.
-    void Show();
+    // Makes the frame window when needed and shows the guide (or rebuilds an open one) in the front, in
+    // the theme of the store (which outlives the frame).
+    void Show(const ConfigManager& config);
     // Builds the content for the current step; first creates the popup and places it.
     void BuildContent(bool first);
 
@@ -40,6 +43,7 @@ protected:
 private:
     void BuildGuarded(bool first);
 
+    const ConfigManager* config_ = nullptr;
     LumoPopup popup_;
     bool dark_ = false;
 };
@@ -47,7 +51,7 @@ private:
 // The main window's guide frame (never destroyed; its window comes and goes).
 CGuideFrame& MainGuideFrame();
 // Start-up's guide calls: show it, ask an open one to rebuild, destroy its window.
-void ShowGuideWindow();
+void ShowGuideWindow(const ConfigManager& config);
 void RefreshGuideWindow();
 void DestroyGuideWindow();
 

@@ -31,8 +31,10 @@ std::wstring KeyName(LONG argument) {
 
 }  // namespace
 
-CKeyEchoFrame::CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay, KeyEchoFrameLinks links)
-    : screenshotOverlay_(screenshotOverlay),
+CKeyEchoFrame::CKeyEchoFrame(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+                             KeyEchoFrameLinks links)
+    : config_(config),
+      screenshotOverlay_(screenshotOverlay),
       clock_(links.clock != nullptr ? links.clock : &KeyEchoSystemTicks),
       paused_(std::move(links.paused)) {}
 
@@ -139,7 +141,7 @@ std::wstring CKeyEchoFrame::BuildLabel(UINT vk, UINT scanCode, UINT flags, bool&
 void CKeyEchoFrame::OnKeyboardEvent(UINT message, UINT vk, UINT scanCode, UINT flags) {
     try {
         TrackModifier(message, vk);
-        const KeyEchoSwitches switches = ReadKeyEchoSwitches(ConfigManager::Instance());
+        const KeyEchoSwitches switches = ReadKeyEchoSwitches(config_);
         if (switches.inputMethod)
             WatchInputMethod();
         if (!switches.keyboard)
@@ -172,7 +174,7 @@ void CKeyEchoFrame::OnKeyboardEvent(UINT message, UINT vk, UINT scanCode, UINT f
 
 void CKeyEchoFrame::OnMouseEvent(UINT message, POINT point) {
     try {
-        const KeyEchoSwitches switches = ReadKeyEchoSwitches(ConfigManager::Instance());
+        const KeyEchoSwitches switches = ReadKeyEchoSwitches(config_);
         if (message == WM_MOUSEMOVE) {
             if (!switches.moves)
                 return;
@@ -228,8 +230,7 @@ RECT CKeyEchoFrame::ShowOverlay(POINT point) {
         }
         window->setTopmost(true);
         visible = true;
-        ArmTimer(kHideTimer, KeyEchoHideTimerMs(
-                                 ConfigManager::Instance().GetInt(kKeyEchoSection, kKeyEchoDisplayDurationKey, 3000)));
+        ArmTimer(kHideTimer, KeyEchoHideTimerMs(config_.GetInt(kKeyEchoSection, kKeyEchoDisplayDurationKey, 3000)));
         return rect;
     } catch (const std::exception& e) {
         Fail("overlay", &e);
@@ -277,7 +278,7 @@ void CKeyEchoFrame::Submit(const KeyEchoEvent& event) {
         if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))
             animate = TRUE;
         const KeyEchoStyle style = ReadKeyEchoStyle(
-            ConfigManager::Instance(), popup_.Window()->textScale,
+            config_, popup_.Window()->textScale,
             language.Translate("settings.key_echo.input_method_chinese", "\xE4\xB8\xAD"),
             language.Translate("settings.key_echo.input_method_english", "En"), animate != FALSE, positionNote_);
         Deliver(event, style);
@@ -326,7 +327,7 @@ void CKeyEchoFrame::OnTimer(UINT_PTR id) {
 }
 
 void CKeyEchoFrame::PollInputMethod() {
-    const bool show = ReadKeyEchoSwitches(ConfigManager::Instance()).inputMethod;
+    const bool show = ReadKeyEchoSwitches(config_).inputMethod;
     bool native = false;
     if (!ReadInputMethod(native))
         return;
@@ -338,7 +339,7 @@ void CKeyEchoFrame::PollInputMethod() {
     if (mode == imeMode_)
         return;
     imeMode_ = mode;
-    if (!show || IsForegroundWindowExcluded() || (paused_ && paused_()))
+    if (!show || IsForegroundWindowExcluded(config_.GetSnapshot()) || (paused_ && paused_()))
         return;
     POINT caret{};
     if (CaretPoint(caret))

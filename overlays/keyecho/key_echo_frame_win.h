@@ -58,8 +58,10 @@ public:
 
     using Clock = KeyEchoFrameLinks::Clock;
 
-    // Nothing is echoed while the screenshot overlay, which outlives the frame, reports a capture.
-    explicit CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay, KeyEchoFrameLinks links = {});
+    // config: the echo's switches and style. Nothing is echoed while the screenshot overlay reports a
+    // capture. Both outlive the frame.
+    CKeyEchoFrame(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+                  KeyEchoFrameLinks links = {});
     ~CKeyEchoFrame() override;
 
     void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags);
@@ -102,6 +104,7 @@ private:
     void TrackModifier(UINT message, UINT virtualKey);
     void WatchInputMethod();
 
+    const ConfigManager& config_;
     const ScreenshotOverlayServices& screenshotOverlay_;
     // Modifiers held as the hook's own events tell it (virtual key -> tick of its key down).
     std::map<int, std::uint64_t> heldModifiers_;
@@ -120,8 +123,9 @@ private:
 // The hub's key echo slot.
 class KeyEchoFeatureWindow : public FrameSlot<CKeyEchoFrame> {
 public:
-    KeyEchoFeatureWindow(const ScreenshotOverlayServices& screenshotOverlay, KeyEchoFrameLinks links)
-        : FrameSlot<CKeyEchoFrame>(kOverlayStyle, kOverlayExStyle, screenshotOverlay, std::move(links)) {}
+    KeyEchoFeatureWindow(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+                         KeyEchoFrameLinks links)
+        : FrameSlot<CKeyEchoFrame>(kOverlayStyle, kOverlayExStyle, config, screenshotOverlay, std::move(links)) {}
     bool IsShowing() const override { return frame.visible; }
     void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags) override {
         frame.OnKeyboardEvent(message, virtualKey, scanCode, flags);

@@ -31,7 +31,8 @@ bool OnWindowThread(HWND window) {
 
 }  // namespace
 
-CSelectionToolbarFrame::CSelectionToolbarFrame(ActionRunner runner) : runner_(std::move(runner)) {}
+CSelectionToolbarFrame::CSelectionToolbarFrame(const ConfigManager& config, ActionRunner runner)
+    : config_(config), runner_(std::move(runner)) {}
 CSelectionToolbarFrame::~CSelectionToolbarFrame() = default;
 
 QUORV_WINDOW_CLASS(CSelectionToolbarFrame, L"Quorv_SelectionToolbar")
@@ -96,7 +97,7 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     if (IsShown()) {
         CloseOnThread();
     }
-    const nlohmann::json config = ConfigManager::Instance().GetConfig();
+    const nlohmann::json config = config_.GetConfig();
     const std::vector<ToolbarButton> buttons = ReadToolbarButtons(config);
     if (buttons.empty()) {
         return;
@@ -116,7 +117,7 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     anchor_ = point;
     const std::uint64_t generation = ++generation_;
 
-    const ThemePalette palette("selection_toolbar");
+    const ThemePalette palette(config_, "selection_toolbar");
     const Translator& language = WindowTexts();
     std::vector<ToolbarButtonView> views;
     buttonActions_.clear();
@@ -181,7 +182,7 @@ LRESULT CSelectionToolbarFrame::RunButtonAction(WPARAM index, LPARAM generation)
 }
 
 void CSelectionToolbarFrame::RunAction(const std::string& name, const ActionContext& context) {
-    const nlohmann::json config = ConfigManager::Instance().GetConfig();
+    const nlohmann::json config = config_.GetConfig();
     const auto actions = config.find("actions");
     if (actions != config.end() && actions->is_array()) {
         for (const nlohmann::json& action : *actions) {
@@ -205,9 +206,10 @@ bool SelectionToolbarFeatureWindow::ContainsPoint(POINT point) const {
     return frame.IsShown() && PtInRect(&rect, point);
 }
 
-void InstallSelectionToolbar(CInteractionFrame& hub, CSelectionToolbarFrame::ActionRunner runner) {
+void InstallSelectionToolbar(CInteractionFrame& hub, const ConfigManager& config,
+                             CSelectionToolbarFrame::ActionRunner runner) {
     hub.SetFeatureWindow(HubFeature::SelectionToolbar,
-                         std::make_unique<SelectionToolbarFeatureWindow>(std::move(runner)));
+                         std::make_unique<SelectionToolbarFeatureWindow>(config, std::move(runner)));
 }
 
 }  // namespace quorv

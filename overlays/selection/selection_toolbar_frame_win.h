@@ -30,8 +30,9 @@ public:
     // Queues an action's script with its context; returns without waiting.
     using ActionRunner = std::function<void(const std::string& script, const ActionContext& context)>;
 
-    // runner: where the buttons' actions go (empty: they do nothing).
-    explicit CSelectionToolbarFrame(ActionRunner runner);
+    // config: the buttons, their actions and the theme (it outlives the frame); runner: where the
+    // buttons' actions go (empty: they do nothing).
+    CSelectionToolbarFrame(const ConfigManager& config, ActionRunner runner);
     ~CSelectionToolbarFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -63,6 +64,7 @@ private:
     void CloseOnThread();
     void RunAction(const std::string& name, const ActionContext& context);
 
+    const ConfigManager& config_;
     ActionRunner runner_;
     LumoPopup popup_;
     std::shared_ptr<ToolbarSurface> surface_;
@@ -76,15 +78,16 @@ private:
 // The hub's selection toolbar slot: a click inside the card keeps the toolbar.
 class SelectionToolbarFeatureWindow : public FrameSlot<CSelectionToolbarFrame> {
 public:
-    explicit SelectionToolbarFeatureWindow(CSelectionToolbarFrame::ActionRunner runner)
-        : FrameSlot<CSelectionToolbarFrame>(WS_POPUP, WS_EX_TOOLWINDOW, std::move(runner)) {}
+    SelectionToolbarFeatureWindow(const ConfigManager& config, CSelectionToolbarFrame::ActionRunner runner)
+        : FrameSlot<CSelectionToolbarFrame>(WS_POPUP, WS_EX_TOOLWINDOW, config, std::move(runner)) {}
     bool IsShowing() const override { return frame.IsShown(); }
     void Close() override { frame.Close(); }
     bool ContainsPoint(POINT point) const override;
     void ShowTextToolbar(const std::string& text, POINT point) override { frame.ShowTextToolbar(text, point); }
 };
 
-// Fills the hub's selection toolbar slot; runner queues the buttons' actions.
-void InstallSelectionToolbar(CInteractionFrame& hub, CSelectionToolbarFrame::ActionRunner runner);
+// Fills the hub's selection toolbar slot; config holds the buttons, runner queues their actions.
+void InstallSelectionToolbar(CInteractionFrame& hub, const ConfigManager& config,
+                             CSelectionToolbarFrame::ActionRunner runner);
 
 }  // namespace quorv

@@ -97,10 +97,11 @@ void CMenuFrame::SetNotifyIcon(NotifyIconCall call) {
     }
 }
 
-HWND CMenuFrame::CreateTrayWindow() {
+HWND CMenuFrame::CreateTrayWindow(const ConfigManager& config) {
     if (IsWindow()) {
         return Handle();
     }
+    config_ = &config;
     return Create(nullptr, nullptr, L"", kMenuFrameStyle, kMenuFrameExStyle);
 }
 
@@ -200,7 +201,7 @@ bool CMenuFrame::ShowBalloon(std::wstring_view title, std::wstring_view text) {
 
 bool CMenuFrame::TrayIconHidden() const {
     try {
-        return ConfigManager::Instance().GetBool(kGeneralSection, kHideTrayIconKey, false);
+        return config_ != nullptr && config_->GetBool(kGeneralSection, kHideTrayIconKey, false);
     } catch (const std::exception& e) {
         LogFormat("[MenuFrame] general.hide_tray_icon is not a boolean: {}", e.what());
         return false;

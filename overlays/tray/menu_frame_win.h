@@ -25,6 +25,8 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 inline constexpr wchar_t kMenuFrameClassName[] = L"Quorv_MenuFrame";
 inline constexpr UINT kMsgTrayCallback = WM_USER + 1;
 inline constexpr UINT kMsgMenuCommand = kMsgTrayMenuCommand;
@@ -60,8 +62,9 @@ public:
                               DWORD mapId = 0) override;
 
     void SetNotifyIcon(NotifyIconCall call);
-    // Creates the hidden window unless it exists; null on failure (GetLastError tells why).
-    HWND CreateTrayWindow();
+    // Creates the hidden window unless it exists; null on failure (GetLastError tells why). The icon's
+    // "hide_tray_icon" switch and the menu's theme are read from the store, which outlives the window.
+    HWND CreateTrayWindow(const ConfigManager& config);
 
     // Adds or removes the program's icon after "general"/"hide_tray_icon".
     void RefreshTrayIcon();
@@ -114,6 +117,7 @@ private:
     NOTIFYICONDATAW WindowIconRecord(std::uint32_t iconId, HWND window) const;
     bool TrayIconHidden() const;
 
+    const ConfigManager* config_ = nullptr;
     LumoPopup menuPopup_;
     std::function<void(bool paused, bool startWithWindows)> menuState_;
     NOTIFYICONDATAW mainIcon_{};

@@ -47,7 +47,10 @@ void CMenuFrame::ShowAt(POINT point) {
         HWND menu = static_cast<HWND>(window->nativeHandle());
         window->setPosition(point.x, point.y);
 
-        const MenuTheme theme;
+        if (config_ == nullptr) {
+            throw std::runtime_error("the tray window was not created");
+        }
+        const MenuTheme theme(*config_);
         const TrayMenuTexts texts = TranslateTrayMenuTexts();
         const float width = MeasureTrayMenuWidth(texts);
 

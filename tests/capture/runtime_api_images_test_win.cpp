@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "actions/runtime/runtime_api.h"
+#include "app/config/config_manager.h"
 #include "app/runtime/app_services.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
@@ -82,7 +83,9 @@ protected:
         return replies.empty() ? json() : replies.front();
     }
 
-    CInteractionFrame hub;
+    ConfigManager config;
+
+    CInteractionFrame hub{config};
     RuntimeApiServices services;
     std::mutex lock;
     std::deque<RuntimeApiServices::Task> ui;

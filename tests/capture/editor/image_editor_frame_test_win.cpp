@@ -67,8 +67,9 @@ protected:
     // An editor of its own (not in the program's list) whose saves go to the test.
     bool OpenOwn() {
         frame_ = std::make_unique<CImageEditorFrame>(
-            CImageEditorFrame::FinalRelease{}, [this](Utils::ImageBuffer image, std::wstring name, std::string category,
-                                                      SaveDialog::Completion completion) {
+            config_, CImageEditorFrame::FinalRelease{},
+            [this](Utils::ImageBuffer image, std::wstring name, std::string category,
+                   SaveDialog::Completion completion) {
                 saves_.push_back({std::move(image), std::move(name), std::move(category)});
                 completion_ = std::move(completion);
                 return acceptSaves_;
@@ -82,6 +83,7 @@ protected:
         std::wstring name;
         std::string category;
     };
+    ConfigManager config_;
     std::unique_ptr<CImageEditorFrame> frame_;
     std::vector<SaveRequest> saves_;
     SaveDialog::Completion completion_;
@@ -95,7 +97,7 @@ protected:
     }
 
 TEST_F(ImageEditorFrameTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWithoutAnIcon) {
-    REQUIRE_EDITOR(Editors().Open(MakePngDataUrl(EditorPatternPng()), 200, 100, 0, 0, L""));
+    REQUIRE_EDITOR(Editors().Open(config_, MakePngDataUrl(EditorPatternPng()), 200, 100, 0, 0, L""));
     ASSERT_EQ(Editors().Count(), 1u);
     CImageEditorFrame& frame = *Editors().At(0);
     HWND editor = frame.EditorWindow();
@@ -230,14 +232,14 @@ TEST_F(ImageEditorFrameTest, TheMaximiseResultMaximisesAndTheMaximisedEditorKeep
 }
 
 TEST_F(ImageEditorFrameTest, AThemeSwitchRestylesTheOpenEditorOnItsTimer) {
-    ConfigManager::Instance().Set("", {{"screenshot", {{"theme", "light"}}}});
+    config_.Set("", {{"screenshot", {{"theme", "light"}}}});
     REQUIRE_EDITOR(OpenOwn());
     ASSERT_FALSE(frame_->Dark());
     std::shared_ptr<NativeImageSurface> surface = frame_->Surface();
-    ConfigManager::Instance().Set("", {{"screenshot", {{"theme", "dark"}}}});
+    config_.Set("", {{"screenshot", {{"theme", "dark"}}}});
     EXPECT_TRUE(PumpUntil([&] { return frame_->Dark(); }, 3000)) << "the 500 ms check sees the dark theme";
     EXPECT_TRUE(PumpUntil([&] { return surface->ToolbarModel().dark; }, 3000)) << "the surface got the model";
-    ConfigManager::Instance().Set("", {{"screenshot", {{"theme", "auto"}}}});
+    config_.Set("", {{"screenshot", {{"theme", "auto"}}}});
 }
 
 TEST_F(ImageEditorFrameTest, SavingHidesTheEditorACancelBringsItBackAndASaveClosesIt) {
@@ -320,7 +322,8 @@ TEST_F(ImageEditorFrameTest, OutputThatDoesNotDecodeKeepsTheEditorAndSaysSo) {
 TEST_F(ImageEditorFrameTest, ALocalResourceIsCopiedAndOnlyTheCopyGoesWithTheEditor) {
     const std::string original = "editor-test-source.png";
     ResourceManager::Instance().SetDynamic(original, EditorPatternPng());
-    REQUIRE_EDITOR(Editors().Open(std::string(kLocalResourceUrlPrefix) + original + "?v=1", 200, 100, 0, 0, L""));
+    REQUIRE_EDITOR(
+        Editors().Open(config_, std::string(kLocalResourceUrlPrefix) + original + "?v=1", 200, 100, 0, 0, L""));
     ASSERT_EQ(Editors().Count(), 1u);
     const std::string copy = Editors().At(0)->ResourceKey();
     EXPECT_TRUE(copy.starts_with("image-editor-")) << copy;
@@ -334,7 +337,7 @@ TEST_F(ImageEditorFrameTest, ALocalResourceIsCopiedAndOnlyTheCopyGoesWithTheEdit
 }
 
 TEST_F(ImageEditorFrameTest, AnImageThatDoesNotDecodeOpensNothing) {
-    EXPECT_FALSE(Editors().Open("data:image/png;base64,AAAA", 200, 100, 0, 0, L""));
+    EXPECT_FALSE(Editors().Open(config_, "data:image/png;base64,AAAA", 200, 100, 0, 0, L""));
     EXPECT_EQ(Editors().Count(), 0u);
     const bool noToolkit = log_.Contains("[ImageEditor] initialization failed: Image editor requires");
     EXPECT_TRUE(noToolkit || log_.Contains("[ImageEditor] initialization failed: Cannot decode native image"));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/config_manager.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
@@ -61,15 +62,15 @@ protected:
 
     // A pin of its own (not in the program's list), with its window.
     std::unique_ptr<CPinFrame> MakeFrame() {
-        auto frame = std::make_unique<CPinFrame>();
+        auto frame = std::make_unique<CPinFrame>(config_);
         EXPECT_NE(frame->CreateFrameWindow(), nullptr);
         return frame;
     }
 
     // A 200 x 100 pin at (100, 100) that has begun switching to its thumbnail around its centre, or null
     // when it could not be shown.
-    static CPinFrame* SwitchingPin() {
-        if (!Pins().Open(100, 100, 200, 100, PatternUrl(), L"")) {
+    CPinFrame* SwitchingPin() {
+        if (!Pins().Open(config_, 100, 100, 200, 100, PatternUrl(), L"")) {
             return nullptr;
         }
         CPinFrame* frame = Pins().At(0);
@@ -82,6 +83,8 @@ protected:
         frame.PostMessage(kMsgPinCommand, PinCommandParam(command, shift),
                           reinterpret_cast<LPARAM>(frame.PopupWindow()));
     }
+
+    ConfigManager config_;
 
 private:
     LogHookFn previousHook_ = nullptr;
@@ -155,13 +158,13 @@ TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
 
     // So does one whose window cannot be shown through the list.
     resources.SetDynamic("pin-test-3.png", Utils::EncodePng(OpaquePattern()));
-    EXPECT_FALSE(Pins().Open(10, 10, 200, -1, std::string(kLocalResourceUrlPrefix) + "pin-test-3.png", L""));
+    EXPECT_FALSE(Pins().Open(config_, 10, 10, 200, -1, std::string(kLocalResourceUrlPrefix) + "pin-test-3.png", L""));
     EXPECT_FALSE(resources.Get("pin-test-3.png").has_value());
     EXPECT_EQ(Pins().Count(), 0u);
 }
 
 TEST_F(PinFrameTest, CommandsOfAnotherWindowAreDropped) {
-    ASSERT_TRUE(Pins().Open(50, 50, 200, 100, PatternUrl(), L""));
+    ASSERT_TRUE(Pins().Open(config_, 50, 50, 200, 100, PatternUrl(), L""));
     ASSERT_EQ(Pins().Count(), 1u);
     CPinFrame& frame = *Pins().At(0);
     frame.PostMessage(kMsgPinCommand, PinCommandParam(PinCommand::Close), 0x1234);
@@ -173,7 +176,7 @@ TEST_F(PinFrameTest, CommandsOfAnotherWindowAreDropped) {
 }
 
 TEST_F(PinFrameTest, ArrowKeysNudgeAndTheWheelFades) {
-    ASSERT_TRUE(Pins().Open(300, 200, 200, 100, PatternUrl(), L""));
+    ASSERT_TRUE(Pins().Open(config_, 300, 200, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *Pins().At(0);
     HWND popup = frame.PopupWindow();
     // Wine's window driver may still be placing the window it has just shown: nudge from where it rests.
@@ -212,9 +215,9 @@ TEST_F(PinFrameTest, ArrowKeysNudgeAndTheWheelFades) {
 }
 
 TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    ASSERT_TRUE(Pins().Open(config_, 100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *Pins().At(0);
-    ShowPinMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
+    ShowPinMenu(config_, POINT{250, 150}, frame.Handle(), frame.PopupWindow());
     CPinMenuFrame& menu = PinMenu();
     ASSERT_TRUE(menu.IsWindow());
     ASSERT_NE(menu.Popup().Window(), nullptr);
@@ -244,18 +247,18 @@ TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
 }
 
 TEST_F(PinFrameTest, TheMenuCloseRowClosesThePinAndARowForAGonePinDoesNothing) {
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    ASSERT_TRUE(Pins().Open(config_, 100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *Pins().At(0);
-    ShowPinMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
+    ShowPinMenu(config_, POINT{250, 150}, frame.Handle(), frame.PopupWindow());
     CPinMenuFrame& menu = PinMenu();
     menu.PostMessage(kMsgPinMenuCommand, 4, static_cast<LPARAM>(menu.MenuToken()));
     ASSERT_TRUE(PumpUntil([] { return Pins().Count() == 0; }));
     EXPECT_FALSE(menu.IsWindow());
 
     // The menu of a pin that went away: the row only closes the menu.
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    ASSERT_TRUE(Pins().Open(config_, 100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& second = *Pins().At(0);
-    ShowPinMenu(POINT{250, 150}, second.Handle(), second.PopupWindow());
+    ShowPinMenu(config_, POINT{250, 150}, second.Handle(), second.PopupWindow());
     second.DestroyWindow();
     ASSERT_EQ(Pins().Count(), 0u);
     menu.PostMessage(kMsgPinMenuCommand, 0, static_cast<LPARAM>(menu.MenuToken()));
@@ -263,12 +266,12 @@ TEST_F(PinFrameTest, TheMenuCloseRowClosesThePinAndARowForAGonePinDoesNothing) {
 }
 
 TEST_F(PinFrameTest, TheMenuOpensLeftOfAndAboveAPointNearTheWorkAreasCorner) {
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    ASSERT_TRUE(Pins().Open(config_, 100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *Pins().At(0);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const POINT corner{work.right - 10, work.bottom - 10};
-    ShowPinMenu(corner, frame.Handle(), frame.PopupWindow());
+    ShowPinMenu(config_, corner, frame.Handle(), frame.PopupWindow());
     CPinMenuFrame& menu = PinMenu();
     ASSERT_NE(menu.Popup().Window(), nullptr);
     RECT rect{};
@@ -292,7 +295,7 @@ bool RectIs(HWND window, int left, int top, int right, int bottom) {
 }
 
 TEST_F(PinFrameTest, TheThumbnailSwitchKeepsTheAnchoredPointAndComesBack) {
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    ASSERT_TRUE(Pins().Open(config_, 100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *Pins().At(0);
     HWND popup = frame.PopupWindow();
     const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
@@ -349,7 +352,7 @@ TEST_F(PinFrameTest, EscapeTypedDuringTheSwitchClosesThePin) {
 }
 
 TEST_F(PinFrameTest, ASecondToggleDuringTheSwitchStartsWhereItIs) {
-    ASSERT_TRUE(Pins().Open(100, 100, 200, 100, PatternUrl(), L""));
+    ASSERT_TRUE(Pins().Open(config_, 100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *Pins().At(0);
     const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -386,14 +389,14 @@ std::uint64_t PrivateBytes() {
 TEST_F(PinFrameTest, TwentyLargePinsGiveTheirMemoryBack) {
     const std::string url = MakePngDataUrl(Utils::EncodePng(OpaquePattern(800, 600)));
     // One pin first, so that what the toolkit sets up once is not counted.
-    ASSERT_TRUE(Pins().Open(0, 0, 800, 600, url, L""));
+    ASSERT_TRUE(Pins().Open(config_, 0, 0, 800, 600, url, L""));
     PumpUntil([] { return false; }, 300);
     DestroyPinnedImages();
     PumpUntil([] { return false; }, 300);
 
     const std::uint64_t before = PrivateBytes();
     for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(Pins().Open(i * 10, i * 5, 800, 600, url, L""));
+        ASSERT_TRUE(Pins().Open(config_, i * 10, i * 5, 800, 600, url, L""));
     }
     PumpUntil([] { return false; }, 1000);
     const std::uint64_t open = PrivateBytes();

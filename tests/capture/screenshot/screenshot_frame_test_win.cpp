@@ -29,7 +29,7 @@ bool RightButtonDown() {
 
 struct HeldCancelFixture : ::testing::Test {
     void SetUp() override {
-        ConfigManager::Instance().Set("", {{"general", {{"theme", "light"}}}});
+        config.Set("", {{"general", {{"theme", "light"}}}});
         ResourceManager::Instance().Load();  // the toolbar's icons
         if (RightButtonDown())
             PressRightButton(false);
@@ -40,7 +40,6 @@ struct HeldCancelFixture : ::testing::Test {
         if (frame.IsWindow())
             DestroyWindow(frame.Handle());
         PumpMessages();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     // Starts a capture and waits for its overlay; false when this machine shows none.
     bool ShowOverlay() {
@@ -54,7 +53,8 @@ struct HeldCancelFixture : ::testing::Test {
     // The cancel as the overlay's frame receives it from a right click.
     void Cancel() { PostMessageW(frame.OwnWindow(), WM_RBUTTONUP, 0, 0); }
 
-    CScreenshotFrame frame;
+    ConfigManager config;
+    CScreenshotFrame frame{config};
 };
 
 TEST_F(HeldCancelFixture, CancelClosesNoSoonerThanSixtyMilliseconds) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/config/config_manager.h"
 #include "app/resources/resource_manager.h"
 #include "capture/surface/annotation_test_images.h"
 #include "capture/surface/image_toolbar_layout.h"
@@ -402,7 +403,8 @@ TEST(ImageToolbarModelTest, TheEmbeddedIconsMakeACompleteModel) {
         EXPECT_NO_THROW(NativeImageSurface(test::FilledImage(40, 30), true, model, {}));
     }
     // The hosts' form reads the embedded file itself; without a language table the fallbacks show.
-    const ImageToolbarModel current = BuildImageToolbarModel();
+    const ConfigManager config;
+    const ImageToolbarModel current = BuildImageToolbarModel(config);
     EXPECT_EQ(current.icons.size(), 21u);
     EXPECT_EQ(current.tooltips.at("done-copy"), "Done & Copy (Enter)");
     EXPECT_EQ(current.tooltips.at("window-maximize"), "Maximize / Restore");

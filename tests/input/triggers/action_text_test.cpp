@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/config/config_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 
@@ -138,13 +139,15 @@ TEST(ActionText, BrightnessRunsThroughTheInstalledRunner) {
 
 TEST(ActionText, HandingOverFailsWithoutTheUiThread) {
     // No main window runs here, so nothing can be posted.
-    EXPECT_FALSE(PostDeferredAction("volume_up"));
+    ConfigManager config;
+    EXPECT_FALSE(PostDeferredAction("volume_up", config));
 }
 
 TEST(ActionText, FillsTheMainWindowSeam) {
     AppServices services;
+    ConfigManager config;
     EXPECT_FALSE(services.executeActionText.IsBuilt());
-    WireActionTexts(services);
+    WireActionTexts(services, config);
     EXPECT_TRUE(services.executeActionText.IsBuilt());
     services.executeActionText("none");  // does nothing
 }

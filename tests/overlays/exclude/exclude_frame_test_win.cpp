@@ -61,18 +61,18 @@ ActionContext NotepadTarget() {
 }
 
 struct ExcludeFrameFixture : ::testing::Test {
+    ConfigManager config;
     FeatureServices features;
     TestExcludeFrame frame;
 
-    void SetUp() override { ConfigManager::Instance().Set("", {{"general", {{"theme", "light"}}}}); }
+    void SetUp() override { config.Set("", {{"general", {{"theme", "light"}}}}); }
     void TearDown() override {
         DestroyWindowIfValid(frame);
         PumpMessages();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     // Opens the dialog; false when this machine gives the toolkit no popup.
     bool Open() {
-        frame.Show(NotepadTarget(), features);
+        frame.Show(NotepadTarget(), config, features);
         PumpMessages();
         return frame.ToolkitWindow() != nullptr;
     }
@@ -162,7 +162,7 @@ TEST_F(ExcludeFrameFixture, AThemeSwitchRebuildsInPlaceWithTheCloseButtonFocused
     RECT before{};
     GetWindowRect(popup, &before);
     const auto oldClose = frame.Content().close;
-    ConfigManager::Instance().Set("general.theme", "dark");
+    config.Set("general.theme", "dark");
     // The theme timer looks every 500 ms; the deadline allows for a slow machine.
     EXPECT_TRUE(WaitFor([&] { return frame.Content().close != oldClose && CloseFocused(); }, 5000));
     EXPECT_EQ(frame.ToolkitWindow(), popup) << "the same window";

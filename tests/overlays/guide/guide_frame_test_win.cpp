@@ -15,12 +15,10 @@ namespace quorv {
 namespace {
 
 struct GuideFrameFixture : ::testing::Test {
+    ConfigManager config;
     CGuideFrame frame;
 
-    void SetUp() override {
-        ResourceManager::Instance().Load();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
-    }
+    void SetUp() override { ResourceManager::Instance().Load(); }
     void TearDown() override {
         if (frame.IsWindow()) {
             frame.DestroyWindow();
@@ -29,7 +27,7 @@ struct GuideFrameFixture : ::testing::Test {
     }
     // Shows the guide; false when this machine has no toolkit popup.
     bool Show() {
-        frame.Show();
+        frame.Show(config);
         return frame.IsWindow() && frame.Popup().Window() != nullptr;
     }
     HWND Popup() { return static_cast<HWND>(frame.Popup().NativeWindow()); }
@@ -121,14 +119,14 @@ TEST_F(GuideFrameFixture, EscapeClosesTheGuideFromAnyStep) {
 }
 
 TEST_F(GuideFrameFixture, AThemeChangeRebuildsTheOpenGuideOnItsTimer) {
-    ConfigManager::Instance().Set("", {{"general", {{"theme", "light"}}}});
+    config.Set("", {{"general", {{"theme", "light"}}}});
     if (!Show()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     ASSERT_FALSE(frame.Dark());
     Command(2, frame.BuildGeneration());
     const std::uint64_t generation = frame.BuildGeneration();
-    ConfigManager::Instance().Set("", {{"general", {{"theme", "dark"}}}});
+    config.Set("", {{"general", {{"theme", "dark"}}}});
     ASSERT_TRUE(PumpUntil([&] { return frame.Dark(); }, 3000)) << "the 500 ms check sees the dark theme";
     EXPECT_GT(frame.BuildGeneration(), generation);
     EXPECT_EQ(frame.Step(), 2) << "the rebuild keeps the step";

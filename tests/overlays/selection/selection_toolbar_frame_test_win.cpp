@@ -43,14 +43,15 @@ nlohmann::json ToolbarConfig(bool withActions = true) {
 
 struct ToolbarFrameFixture : ::testing::Test {
     std::vector<RunRecord> runs;
-    CSelectionToolbarFrame frame{[this](const std::string& script, const ActionContext& context) {
-        runs.push_back({script, context});
-    }};
+    ConfigManager store;
+    CSelectionToolbarFrame frame{store, [this](const std::string& script, const ActionContext& context) {
+                                     runs.push_back({script, context});
+                                 }};
     const POINT point{400, 300};
 
     void SetUp() override {
         ResourceManager::Instance().Load();
-        ConfigManager::Instance().Set("", ToolbarConfig());
+        store.Set("", ToolbarConfig());
         ASSERT_NE(frame.Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW), nullptr);
     }
     void TearDown() override {
@@ -58,7 +59,6 @@ struct ToolbarFrameFixture : ::testing::Test {
             frame.DestroyWindow();
         }
         PumpMessages();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     // Shows the toolbar; false when this machine has no toolkit popup.
     bool Show(const std::string& text, POINT at) {
@@ -90,7 +90,7 @@ TEST_F(ToolbarFrameFixture, ShowsOneButtonPerEnabledActionNearThePoint) {
 }
 
 TEST_F(ToolbarFrameFixture, NoEnabledButtonMeansNoPopup) {
-    ConfigManager::Instance().Set("", {{"selection_toolbar", {{"buttons", {{{"action", "x"}, {"enabled", false}}}}}}});
+    store.Set("", {{"selection_toolbar", {{"buttons", {{{"action", "x"}, {"enabled", false}}}}}}});
     frame.ShowTextToolbar("text", point);
     EXPECT_EQ(frame.Popup().Window(), nullptr);
     EXPECT_FALSE(frame.IsShown());
@@ -146,7 +146,7 @@ TEST_F(ToolbarFrameFixture, ADeletedActionIsLoggedAndClosesTheToolbar) {
     EXPECT_TRUE(log.Contains("[SelectionToolbar] Action 'gone' not found")) << log.Text();
     EXPECT_FALSE(frame.IsShown());
 
-    ConfigManager::Instance().Set("", ToolbarConfig(false));
+    store.Set("", ToolbarConfig(false));
     ASSERT_TRUE(Show("x", point));
     SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 0, static_cast<LPARAM>(frame.Generation()));
     EXPECT_TRUE(runs.empty());
@@ -205,11 +205,12 @@ TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeeps
     ResourceManager::Instance().Load();
     nlohmann::json config = ToolbarConfig();
     config["global"] = {{"ignore_fullscreen", false}};
-    ConfigManager::Instance().Set("", config);
+    ConfigManager store;
+    store.Set("", config);
     HubTestHost host;
-    CInteractionFrame hub;
+    CInteractionFrame hub{store};
     hub.SetHost(&host);
-    auto slot = std::make_unique<SelectionToolbarFeatureWindow>(nullptr);
+    auto slot = std::make_unique<SelectionToolbarFeatureWindow>(store, nullptr);
     CSelectionToolbarFrame& toolbar = slot->frame;
     hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(slot));
     ASSERT_TRUE(hub.Create());
@@ -235,7 +236,6 @@ TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeeps
     EXPECT_FALSE(toolbar.IsShown()) << "any key-down closes it";
     hub.DestroyWindows();
     PumpMessages();
-    ConfigManager::Instance().Set("", nlohmann::json::object());
 }
 
 }  // namespace

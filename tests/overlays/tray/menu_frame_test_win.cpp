@@ -148,12 +148,11 @@ int IconResource(HICON icon) {
 class MenuFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ConfigManager::Instance().Set("", nlohmann::json::object());
         ASSERT_NE(main.Create(nullptr), nullptr);
         host.main = main.Handle();
         InstallMainWindow(&host);
         frame.SetNotifyIcon(shell.Call());
-        ASSERT_NE(frame.CreateTrayWindow(), nullptr);
+        ASSERT_NE(frame.CreateTrayWindow(config), nullptr);
     }
     void TearDown() override {
         DestroyWindowIfValid(frame);
@@ -162,7 +161,6 @@ protected:
         main.DestroyWindow();
         PumpMessages();
         InstallMainWindow(nullptr);
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     HWND NewTarget(const wchar_t* title = L"Target") {
         targets.emplace_back();
@@ -173,9 +171,9 @@ protected:
     void Notify(UINT id, UINT mouseMessage) { SendMessageW(frame.Handle(), kMsgTrayCallback, id, mouseMessage); }
     // The setting hides the program's icon and allows it again: the next refresh adds it anew.
     void RemoveTheProgramIcon() {
-        ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
+        config.SetBool("general", "hide_tray_icon", true);
         frame.RefreshTrayIcon();
-        ConfigManager::Instance().SetBool("general", "hide_tray_icon", false);
+        config.SetBool("general", "hide_tray_icon", false);
         shell.Take();
     }
 
@@ -183,6 +181,7 @@ protected:
     FakeMainWindow host;
     CloseCountingWindow main;
     std::deque<CloseCountingWindow> targets;
+    ConfigManager config;
     CMenuFrame frame;
 };
 
@@ -208,14 +207,14 @@ TEST_F(MenuFrameTest, CreationAddsTheRunningIcon) {
 
 TEST_F(MenuFrameTest, TheHideSettingRemovesAndRestoresTheIcon) {
     shell.Take();
-    ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
+    config.SetBool("general", "hide_tray_icon", true);
     frame.RefreshTrayIcon();
     frame.RefreshTrayIcon();
     auto calls = shell.Take();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_DELETE));
     EXPECT_FALSE(frame.IconAdded());
-    ConfigManager::Instance().SetBool("general", "hide_tray_icon", false);
+    config.SetBool("general", "hide_tray_icon", false);
     frame.RefreshTrayIcon();
     calls = shell.Take();
     ASSERT_EQ(calls.size(), 1u);
@@ -399,7 +398,7 @@ TEST_F(MenuFrameTest, ThePauseSwapModifiesTheShownIcon) {
         EXPECT_EQ(IconResource(calls[0].icon), paused ? kPausedIconResource : kRunningIconResource);
     }
     // While the icon is not shown the record changes without a call.
-    ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
+    config.SetBool("general", "hide_tray_icon", true);
     frame.RefreshTrayIcon();
     shell.Take();
     DestroyIcon(frame.ReplaceTrayIcon(LoadTrayIcon(true)));
@@ -499,7 +498,7 @@ TEST_F(MenuFrameTest, TheShellRestartAddsTheIconsAgain) {
     EXPECT_EQ(frame.HiddenWindows()[0].window, live);
 
     // While the setting hides the program's icon, only the hidden windows come back.
-    ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
+    config.SetBool("general", "hide_tray_icon", true);
     SendMessageW(frame.Handle(), frame.ShellRestartMessage(), 0, 0);
     calls = shell.Take();
     ASSERT_EQ(calls.size(), 1u);
@@ -683,9 +682,10 @@ TEST(TrayCrashRescue, ACrashAfterHidingAnotherProgramsWindowShowsItAgain) {
             // Error reports stay off: hiding the window alone puts the crash filter in place.
             SetUnhandledExceptionFilter(&ExitAfterCrash);
             RecordingShell shell;
+            ConfigManager config;
             CMenuFrame frame;
             frame.SetNotifyIcon(shell.Call());
-            if (frame.CreateTrayWindow() == nullptr)
+            if (frame.CreateTrayWindow(config) == nullptr)
                 ExitProcess(3);
             frame.HideToTray(parentWindow);
             if (IsWindowVisible(parentWindow) || Utils::TrayHiddenWindowCount() != 1)
