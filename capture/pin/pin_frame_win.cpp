@@ -285,7 +285,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
             UpdateTransition(true);
             ReleaseCapture();
             menuPoint_ = cursor;
-            ShowPinMenu(cursor, Handle(), PopupWindow());
+            ShowPinMenu(config_, cursor, Handle(), PopupWindow());
             break;
         case PinCommand::Press:
             OnPress(cursor);
@@ -324,10 +324,10 @@ void CPinFrame::OnPress(POINT cursor) {
 
 void CPinFrame::SaveImage() {
     const std::wstring name = name_.empty() ? Utils::MakeCaptureFileName(nullptr, L"quorv") : name_;
-    const bool queued = SaveDialog::SavePngAsync(png_, name, "Pin", [](SaveDialog::Result result) {
+    const bool queued = SaveDialog::SavePngAsync(png_, name, "Pin", [&config = config_](SaveDialog::Result result) {
         if (result == SaveDialog::Result::Failed) {
             Log("[Pin] the image could not be saved");
-            ShowCaptureFailureTip(config_);
+            ShowCaptureFailureTip(config);
         }
     });
     if (!queued) {

@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         services = DefaultRuntimeApiServices();
         WireRuntimeApiImages(services);
-        WirePinnedImages(hub, Services());
+        WirePinnedImages(hub, Services(), config);
         WireRuntimeApiHub(hub, services);
         services.isShuttingDown = [this] { return closing; };
         services.postToUi = [this](RuntimeApiServices::Task task) {
