@@ -48,7 +48,7 @@ void BM_MatchStrokeAgainstShippedShapes(benchmark::State& state) {
     const std::vector<GestureMatch::Point> stroke = DrawnStroke();
     std::string shape;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(matcher.Match(stroke, shape));
+        benchmark::DoNotOptimize(matcher.Match(stroke, GestureMatch::kDefaultSensitivity, shape));
         benchmark::DoNotOptimize(shape);
     }
     if (shape != "DOWN-RIGHT")

@@ -61,10 +61,11 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
                            MakePngDataUrl(png), name);
     };
     // A crop-lock shows the selection's part of the target window, in a window over the selection.
-    handOffs.cropLock = [&hub](const RECT& selection, HWND target, const Utils::ImageBuffer&, const std::wstring&) {
+    handOffs.cropLock = [&hub, &config](const RECT& selection, HWND target, const Utils::ImageBuffer&,
+                                        const std::wstring&) {
         if (GetWindowRole(GetAncestor(target, GA_ROOT)) != static_cast<int>(WindowRole::None)) {
             Log("[Screenshot] crop-lock refused: the window under the selection is the program's own");
-            ShowScreenshotTip("crop_lock.status.own_window", "Crop lock works on other programs' windows");
+            ShowScreenshotTip(config, "crop_lock.status.own_window", "Crop lock works on other programs' windows");
             return true;
         }
         RECT source{};
@@ -75,7 +76,7 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
         return hub.OpenCropLock(target, source, selection);
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
-    CLongScreenshotFrame& longShot = WireLongScreenshot(hub, saves);
+    CLongScreenshotFrame& longShot = WireLongScreenshot(hub, config, saves);
     handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const Utils::ImageBuffer& image,
                                           const std::wstring&) {
         longShot.StartOnWindowUnderCursor(selection, image);
@@ -83,7 +84,7 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
     };
     FillTextReadingHandOffs(handOffs, config);
 
-    auto slot = std::make_unique<ScreenshotFeatureWindow>(std::move(links));
+    auto slot = std::make_unique<ScreenshotFeatureWindow>(config, std::move(links));
     CScreenshotFrame& frame = slot->frame;
     hub.SetFeatureWindow(HubFeature::Screenshot, std::move(slot));
 

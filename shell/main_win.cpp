@@ -136,14 +136,14 @@ private:
 // The services start-up builds as objects; each consumer is handed the one it uses.
 struct ProgramObjects {
     // Configuration: the one store of the user's settings, read and written through this object.
-    quorv::ConfigManager& config = quorv::ConfigManager::Instance();
+    quorv::ConfigManager config;
 
     // The program's embedded files and the images features register at run time.
     quorv::ResourceManager resources;
 
     // Languages and error reports.
     quorv::TelemetryManager telemetry;
-    quorv::LanguageManager languages{resources};
+    quorv::LanguageManager languages{resources, quorv::ConfiguredLanguageOf(config)};
 
     quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(config)}};
     quorv::RerevireDozezManager devices;
@@ -171,8 +171,8 @@ struct ProgramObjects {
 
     // The gesture rules, the input statistics and the program's windows, each handed what it works with.
     quorv::GestureMatch gestureRules;
-    quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions()};
-    quorv::CInteractionFrame hub{&inputStats};
+    quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions(config)};
+    quorv::CInteractionFrame hub{config, &inputStats};
     quorv::CHotkeyFrame hotkeys{
         {[this] { return config.GetConfig(); }, &quorv::SettingsWindowRecordsHotkey, &luaRunner}};
     // What the hub asks of the main and settings windows, and the gesture overlay's action runner.
@@ -181,29 +181,28 @@ struct ProgramObjects {
 
     // What action texts do (edge and corner triggers, the main window's action-text message): the
     // brightness commands run through the native action handlers.
-    quorv::ActionTextEffects actionTexts =
-        quorv::ProgramActionTextEffects(mainWindow, luaRunner, [this](const std::string& name, int step) {
-            return quorv::RunBrightnessCommand(nativeActions, name, step);
-        });
+    quorv::ActionTextEffects actionTexts = quorv::ProgramActionTextEffects(
+        mainWindow, luaRunner, config,
+        [this](const std::string& name, int step) { return quorv::RunBrightnessCommand(nativeActions, name, step); });
     // What the input hooks' wheel gestures run, and where.
     quorv::HookActionLinks hookActions{gestureRules, luaRunner, mainWindow};
 
-    // The input hooks post to the hub and share its text-selection flag.
-    quorv::InputManager inputHooks{hub.SelectionPending(), actionTexts, languages};
+    // The input hooks post to the hub, share its text-selection flag and follow the store's settings.
+    quorv::InputManager inputHooks{hub.SelectionPending(), config, actionTexts, languages};
 
     // The main window's exclude dialog and first-run guide.
-    quorv::CExcludeFrame excludeDialog{languages};
-    quorv::CGuideFrame guide{languages};
+    quorv::CExcludeFrame excludeDialog{languages, config};
+    quorv::CGuideFrame guide{languages, config};
 
     // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
     // and the open pins and image editors, which save through it.
     quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment()};
-    quorv::PinWindows pins{resources, saveDialog};
-    quorv::ImageEditors editors{resources, saveDialog};
+    quorv::PinWindows pins{resources, saveDialog, config};
+    quorv::ImageEditors editors{resources, saveDialog, config};
 
     // The tray window; last, so that it goes first: its icon is removed and the windows hidden to the tray
     // are shown again before the languages and the rest go.
-    quorv::CMenuFrame tray{languages};
+    quorv::CMenuFrame tray{languages, config};
 };
 
 void WireMainFrameCommands(ProgramObjects& objects);
@@ -232,15 +231,18 @@ void WireServices(ProgramObjects& objects) {
     configHooks.applyLanguage = [&languages = objects.languages](std::string code) {
         languages.ApplyLanguage(std::move(code));
     };
-    configHooks.reloadGestures = [&rules = objects.gestureRules] { rules.Reload(); };
+    configHooks.reloadGestures = [&rules = objects.gestureRules, &config = objects.config] {
+        rules.ReloadFrom(config.GetConfig());
+    };
     configHooks.reloadSchedules = [&schedules = objects.schedules] { schedules.Reload(); };
     configHooks.reloadHotkeys = [&hotkeys = objects.hotkeys] { hotkeys.ReloadIfCreated(); };
     configHooks.recordEvent = [&telemetry = objects.telemetry](std::string category, std::string name,
                                                                std::string detail) {
         telemetry.RecordEvent(std::move(category), std::move(name), std::move(detail));
     };
-    configHooks.applyTelemetry = [&telemetry = objects.telemetry](bool enabled, std::string endpoint) {
-        telemetry.ApplySettings(enabled, std::move(endpoint));
+    configHooks.applyTelemetry = [&telemetry = objects.telemetry, &config = objects.config](bool enabled,
+                                                                                            std::string endpoint) {
+        telemetry.ApplySettings(enabled, std::move(endpoint), quorv::ReadTelemetrySettings(config).credentials);
     };
     // The clipboard helpers' failures go to the error reports the capture tools are handed.
     quorv::Utils::SetClipboardFailureReporter(
@@ -258,8 +260,8 @@ void WireServices(ProgramObjects& objects) {
         config.Load(folder, resources);
     });
     // The capture tools' image codecs record their failures in the error reports while these run.
-    services.initTelemetry.Fill([&telemetry = objects.telemetry](const std::filesystem::path& folder) {
-        telemetry.Init(folder);
+    services.initTelemetry.Fill([&telemetry = objects.telemetry, &config](const std::filesystem::path& folder) {
+        telemetry.Init(folder, quorv::ReadTelemetrySettings(config));
         quorv::UseCaptureReports(&telemetry);
     });
     services.shutdownTelemetry.Fill([&telemetry = objects.telemetry] {
@@ -272,7 +274,8 @@ void WireServices(ProgramObjects& objects) {
         languages.Load(folder, quorv::LanguageMerge::Later);
     });
     services.completeLanguages.Fill([&languages = objects.languages] { languages.CompletePendingMerge(); });
-    services.reloadGestureRules.Fill([&rules = objects.gestureRules] { rules.Reload(); });
+    services.reloadGestureRules.Fill(
+        [&rules = objects.gestureRules, &config] { rules.ReloadFrom(config.GetConfig()); });
     services.startInputStats.Fill([&stats = objects.inputStats] { stats.Start(); });
     services.stopInputStats.Fill([&stats = objects.inputStats] { stats.Stop(); });
     quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions);
@@ -297,7 +300,7 @@ void WireServices(ProgramObjects& objects) {
         const std::string text = quorv::ConfigProblemTip(
             *problem, languages.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
             languages.Translate(quorv::kConfigUnreadableKey, quorv::kConfigUnreadableText));
-        if (quorv::ShowTip(text, kConfigProblemTipMs, "bottom_right"))
+        if (quorv::ShowTip(config, text, kConfigProblemTipMs, "bottom_right"))
             return;
         if (!tray.ShowBalloon(L"Quorv", quorv::Utf8ToWide(text)))
             quorv::Log("[Startup] the configuration problem could be shown neither as a tip nor as a balloon");
@@ -346,13 +349,13 @@ void WireInteractionHub(ProgramObjects& objects) {
     quorv::ImageEditors& editors = objects.editors;
     const quorv::LuaRunnerLink& luaRunner = objects.luaRunner;
     hub.SetHost(&host);
-    hub.SetFeatureWindow(quorv::HubFeature::Gesture,
-                         std::make_unique<quorv::GestureFeatureWindow>(gestureRules, gestureHost, objects.languages));
-    quorv::InstallFindMouse(hub);
+    hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>(
+                                                         config, gestureRules, gestureHost, objects.languages));
+    quorv::InstallFindMouse(hub, config);
     quorv::InstallCropLock(hub);
     const quorv::ScreenshotFrames screenshots =
         quorv::WireScreenshotCapture(hub, config, screenshotOverlay, resources, saves);
-    quorv::WirePinnedImages(hub, services, pins);
+    quorv::WirePinnedImages(hub, services, pins, config);
     quorv::WireImageEditors(hub, editors);
     // Scripts reach the hub's windows and the image tools through the runtime API.
     quorv::WireRuntimeApiHub(hub, runtimeApi);
@@ -364,10 +367,10 @@ void WireInteractionHub(ProgramObjects& objects) {
     });
     hub.SetFeatureWindow(quorv::HubFeature::KeyEcho,
                          std::make_unique<quorv::KeyEchoFeatureWindow>(
-                             screenshotOverlay, objects.languages,
+                             config, screenshotOverlay, objects.languages,
                              quorv::KeyEchoFrameLinks{.paused = [&host] { return host.IsPaused(); }}));
     quorv::InstallSelectionToolbar(
-        hub, resources,
+        hub, config, resources,
         [&luaRunner](const std::string& script, const quorv::ActionContext& context) {
             if (quorv::LuaRunner* runner = luaRunner.Get())
                 runner->RunAction(script, context);
@@ -382,15 +385,17 @@ void WireInteractionHub(ProgramObjects& objects) {
         hub.DestroyWindows();
     });
     // The main window's tips window, first-run guide, QR code windows and exclude dialog.
-    services.showTip.Fill(&quorv::ShowTip);
+    services.showTip.Fill([&config](const std::string& text, int durationMs, const std::string& placement) {
+        return quorv::ShowTip(config, text, durationMs, placement);
+    });
     services.showExcludeDialog.Fill([&services, &dialog = objects.excludeDialog](const quorv::ActionContext& target) {
         quorv::ShowExcludeDialog(dialog, target, services);
     });
     services.showGuide.Fill([&guide = objects.guide] { quorv::ShowGuideWindow(guide); });
-    services.showQrCode.Fill([](const std::string& text) {
+    services.showQrCode.Fill([&config](const std::string& text) {
         if (quorv::IsOnUiThread())
-            quorv::ShowQrCodeWindow(text);
-        else if (!quorv::PostToUi([text] { quorv::ShowQrCodeWindow(text); }))
+            quorv::ShowQrCodeWindow(config, text);
+        else if (!quorv::PostToUi([&config, text] { quorv::ShowQrCodeWindow(config, text); }))
             quorv::Log("[Startup] the QR code window could not be handed to the UI thread");
     });
     services.destroyOwnedFrames.Fill([&dialog = objects.excludeDialog, &guide = objects.guide] {

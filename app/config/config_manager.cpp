@@ -88,11 +88,6 @@ ConfigManager::Snapshot MakeSnapshot(json document) {
 
 }  // namespace
 
-ConfigManager& ConfigManager::Instance() {
-    static ConfigManager* instance = new ConfigManager();
-    return *instance;
-}
-
 ConfigManager::ConfigManager()
     : snapshot_(std::make_shared<const json>(json::object())),
       hooks_(std::make_shared<const ConfigServiceHooks>()),

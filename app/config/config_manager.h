@@ -37,8 +37,6 @@ public:
     // Name of the configuration file in the data folder.
     static constexpr const char* kFileName = "config.json";
 
-    static ConfigManager& Instance();
-
     ConfigManager();
     ConfigManager(const ConfigManager&) = delete;
     ConfigManager& operator=(const ConfigManager&) = delete;

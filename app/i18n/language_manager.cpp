@@ -262,8 +262,12 @@ const json* FindLanguageTableIn(const json& list, const std::string& code) {
     return &list.front();
 }
 
-LanguageManager::LanguageManager(const ResourceManager& resources)
-    : resources_(resources), localeReader_(&SystemLocaleName) {}
+ConfiguredLanguage ConfiguredLanguageOf(const ConfigManager& config) {
+    return [&config] { return config.GetString(kGeneralSection, kLanguageKey, kAutoLanguage); };
+}
+
+LanguageManager::LanguageManager(const ResourceManager& resources, ConfiguredLanguage configured)
+    : resources_(resources), configured_(std::move(configured)), localeReader_(&SystemLocaleName) {}
 
 fs::path LanguageManager::FilePath() const {
     std::lock_guard lock(pathMutex_);
@@ -344,7 +348,8 @@ bool LanguageManager::CompletePendingMerge() {
 void LanguageManager::ApplyConfiguredLanguage() {
     std::string code = kAutoLanguage;
     try {
-        code = ConfigManager::Instance().GetString(kGeneralSection, kLanguageKey, kAutoLanguage);
+        if (configured_)
+            code = configured_();
     } catch (const std::exception& error) {
         LogException("configured language is not a text; following the locale", &error);
     }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +16,7 @@
 
 namespace quorv {
 
+class ConfigManager;
 class ResourceManager;
 
 // Name of the built-in list in the resource archive.
@@ -45,6 +47,13 @@ std::string FillTextPlaceholder(const std::string& text, const std::string& valu
 // then the fallback code, then the first element. Null for a list that is not a non-empty array.
 const nlohmann::json* FindLanguageTableIn(const nlohmann::json& list, const std::string& code);
 
+// Reads the configured language code ("auto" follows the locale); may throw when the setting is not a
+// text, which counts as "auto".
+using ConfiguredLanguage = std::function<std::string()>;
+
+// The "general"/"language" setting of the store, read each time it is asked.
+ConfiguredLanguage ConfiguredLanguageOf(const ConfigManager& config);
+
 // When Load completes the user's list from the built-in list: at once, or when start-up calls
 // CompletePendingMerge after its message loop has started.
 enum class LanguageMerge { Now, Later };
@@ -53,8 +62,9 @@ class LanguageManager final : public Translator {
 public:
     using Table = std::shared_ptr<const nlohmann::json>;
 
-    // The built-in list is read from the resources, which outlive the manager.
-    explicit LanguageManager(const ResourceManager& resources);
+    // The built-in list is read from the resources, which outlive the manager. Without a configured
+    // language the manager follows the locale.
+    explicit LanguageManager(const ResourceManager& resources, ConfiguredLanguage configured = {});
     LanguageManager(const LanguageManager&) = delete;
     LanguageManager& operator=(const LanguageManager&) = delete;
 
@@ -102,6 +112,7 @@ private:
     void ApplyConfiguredLanguage();
 
     const ResourceManager& resources_;
+    const ConfiguredLanguage configured_;
 
     mutable std::mutex pathMutex_;
     std::filesystem::path filePath_;

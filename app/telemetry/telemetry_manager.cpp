@@ -53,8 +53,7 @@ auto ReadOr(Read read, decltype(read()) fallback) {
 
 }  // namespace
 
-TelemetrySettings ReadTelemetrySettings() {
-    const ConfigManager& config = ConfigManager::Instance();
+TelemetrySettings ReadTelemetrySettings(const ConfigManager& config) {
     TelemetrySettings settings;
     settings.enabled = ReadOr([&] { return config.GetBool(kTelemetrySection, kEnabledKey, false); }, false);
     settings.endpoint =
@@ -114,10 +113,6 @@ void TelemetryManager::PostJob(std::shared_ptr<State> state, Job job) {
     });
 }
 
-void TelemetryManager::Init(const std::filesystem::path& dataFolder) {
-    Init(dataFolder, ReadTelemetrySettings());
-}
-
 void TelemetryManager::Init(const std::filesystem::path& dataFolder, const TelemetrySettings& settings) {
     bool expected = false;
     if (!initialised_.compare_exchange_strong(expected, true))
@@ -130,10 +125,6 @@ void TelemetryManager::Init(const std::filesystem::path& dataFolder, const Telem
         state_ = std::move(state);
     }
     ApplySettings(settings.enabled, settings.endpoint, settings.credentials);
-}
-
-void TelemetryManager::ApplySettings(bool enabled, std::string endpoint) {
-    ApplySettings(enabled, std::move(endpoint), ReadTelemetrySettings().credentials);
 }
 
 void TelemetryManager::ApplySettings(bool enabled, std::string endpoint, ReportCredentials credentials) {

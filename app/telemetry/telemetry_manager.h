@@ -26,8 +26,10 @@ struct TelemetrySettings {
     std::string endpoint;
     ReportCredentials credentials;
 };
+class ConfigManager;
+
 // Reads the section; a value of the wrong type counts as missing.
-TelemetrySettings ReadTelemetrySettings();
+TelemetrySettings ReadTelemetrySettings(const ConfigManager& config);
 
 inline constexpr const char* kTelemetryFolderName = "telemetry";
 inline constexpr const char* kReportFolderName = "reports";
@@ -54,12 +56,10 @@ public:
     TelemetryManager(const TelemetryManager&) = delete;
     TelemetryManager& operator=(const TelemetryManager&) = delete;
 
-    // Once per run, after the configuration is loaded: reads the "telemetry" settings.
-    void Init(const std::filesystem::path& dataFolder);
+    // Once per run, after the configuration is loaded, with its "telemetry" settings.
     void Init(const std::filesystem::path& dataFolder, const TelemetrySettings& settings);
 
-    // Switches reports on or off; the credentials are read from the configuration.
-    void ApplySettings(bool enabled, std::string endpoint);
+    // Switches reports on or off.
     void ApplySettings(bool enabled, std::string endpoint, ReportCredentials credentials);
 
     bool IsEnabled() const override { return enabled_.load(std::memory_order_relaxed); }

@@ -56,8 +56,9 @@ const FramelessChrome& EditorChrome() {
 
 }  // namespace
 
-CImageEditorFrame::CImageEditorFrame(ResourceManager& resources, SaveStarter save, FinalRelease release)
-    : resources_(resources), release_(std::move(release)), save_(std::move(save)) {
+CImageEditorFrame::CImageEditorFrame(const ConfigManager& config, ResourceManager& resources, SaveStarter save,
+                                     FinalRelease release)
+    : config_(config), resources_(resources), release_(std::move(release)), save_(std::move(save)) {
     if (!save_)
         save_ = [](Utils::ImageBuffer, std::wstring, std::string, SaveDialog::Completion) { return false; };
 }
@@ -118,7 +119,7 @@ bool CImageEditorFrame::InitWithImage(const std::string& image, int width, int h
     try {
         popup_.CreateEditor(Handle(), EditorTitle());
         lumo::Win32Window* window = popup_.Window();
-        ImageToolbarModel model = BuildImageToolbarModel(resources_);
+        ImageToolbarModel model = BuildImageToolbarModel(config_, resources_);
         dark_ = model.dark;
         PixelImage pixels = DecodeDataUrlImage(image, resources_);
         const HWND own = Handle();
@@ -224,7 +225,7 @@ void CImageEditorFrame::SetMaximized(bool maximized) {
 
 void CImageEditorFrame::OnThemeTimer() {
     try {
-        if (popup_.Window() != nullptr && ThemePalette(kEditorTheme).dark != dark_)
+        if (popup_.Window() != nullptr && ThemePalette(config_, kEditorTheme).dark != dark_)
             RefreshAppearance();
     } catch (...) {
         Log("[ImageEditor] theme check failed");
@@ -236,7 +237,7 @@ void CImageEditorFrame::RefreshAppearance() {
     if (window == nullptr || !surface_)
         return;
     try {
-        ImageToolbarModel model = BuildImageToolbarModel(resources_);
+        ImageToolbarModel model = BuildImageToolbarModel(config_, resources_);
         dark_ = model.dark;
         SetWindowTextW(EditorWindow(), Utf8ToWide(EditorTitle()).c_str());
         window->postToRenderThread([surface = surface_, model = std::move(model)]() mutable {
@@ -280,7 +281,7 @@ void CImageEditorFrame::HandleResult(NativeImageResult result) {
         std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(result.png);
         if (!image) {
             // Nothing was copied or saved: say so rather than leave it looking done.
-            ShowCaptureFailureTip();
+            ShowCaptureFailureTip(config_);
             throw std::runtime_error("Invalid editor output");
         }
         if (action == EditorResultAction::Copy)
@@ -295,7 +296,7 @@ void CImageEditorFrame::HandleResult(NativeImageResult result) {
 }
 
 void CImageEditorFrame::CopyImage(const Utils::ImageBuffer& image) {
-    CopyImageWithTip(image, "ImageEditor");
+    CopyImageWithTip(config_, image, "ImageEditor");
     DestroyWindowIfValid(*this);
 }
 

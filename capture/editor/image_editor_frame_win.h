@@ -20,6 +20,7 @@
 
 namespace quorv {
 
+class ConfigManager;
 class NativeImageSurface;
 class ResourceManager;
 
@@ -34,9 +35,11 @@ public:
     using SaveStarter = std::function<bool(Utils::ImageBuffer image, std::wstring name, std::string category,
                                            SaveDialog::Completion completion)>;
 
-    // resources: where a local resource URL's image and the toolbar's icons are read, and the editor's
-    // private copy is removed (they outlive the frame); save: the Save command (empty: a save is refused).
-    CImageEditorFrame(ResourceManager& resources, SaveStarter save, FinalRelease release = {});
+    // config: the editor's theme and tips; resources: where a local resource URL's image and the toolbar's
+    // icons are read, and the editor's private copy is removed (both outlive the frame); save: the Save
+    // command (empty: a save is refused).
+    CImageEditorFrame(const ConfigManager& config, ResourceManager& resources, SaveStarter save,
+                      FinalRelease release = {});
     ~CImageEditorFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -80,6 +83,7 @@ private:
     void SaveImage(Utils::ImageBuffer image);
     void ShowAgain();
 
+    const ConfigManager& config_;
     ResourceManager& resources_;
     FinalRelease release_;
     SaveStarter save_;

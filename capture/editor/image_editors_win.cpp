@@ -15,8 +15,9 @@
 
 namespace quorv {
 
-ImageEditors::ImageEditors(ResourceManager& resources, SaveDialog& saves, const base::SteadyClock& clock)
-    : resources_(resources), saves_(saves), clock_(clock) {}
+ImageEditors::ImageEditors(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
+                           const base::SteadyClock& clock)
+    : resources_(resources), saves_(saves), config_(config), clock_(clock) {}
 
 ImageEditors::~ImageEditors() = default;
 
@@ -34,7 +35,7 @@ bool ImageEditors::Open(const std::string& image, int width, int height, int dis
         }
     }
     auto frame = std::make_unique<CImageEditorFrame>(
-        resources_,
+        config_, resources_,
         [&saves = saves_](Utils::ImageBuffer pixels, std::wstring fileName, std::string category,
                           SaveDialog::Completion completion) {
             return saves.SaveImageAsync(std::move(pixels), std::move(fileName), std::move(category),

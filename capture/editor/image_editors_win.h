@@ -15,19 +15,21 @@ namespace quorv {
 
 class CImageEditorFrame;
 class CInteractionFrame;
+class ConfigManager;
 class ResourceManager;
 class SaveDialog;
 
 class ImageEditors {
 public:
-    // The editors read their images and icons from the resources and save through the dialog (both
-    // outlive the list); the clock stamps the names of the editors' private copies.
-    ImageEditors(ResourceManager& resources, SaveDialog& saves,
+    // The editors read their images and icons from the resources, save through the dialog and take their
+    // theme and tips from the store (all three outlive the list); the clock stamps the names of the
+    // editors' private copies.
+    ImageEditors(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
                  const base::SteadyClock& clock = base::SystemSteadyClock());
     ~ImageEditors();
 
     // Opens an editor on the image (a PNG data URL or a local resource URL, of which the editor takes a
-    // private copy); false (logged) when it cannot be shown.
+    // private copy) in the store's theme; false (logged) when it cannot be shown.
     bool Open(const std::string& image, int width, int height, int displayWidth, int displayHeight,
               const std::wstring& name);
     // Takes a frame out of the list (null when it is not listed).
@@ -41,6 +43,7 @@ public:
 private:
     ResourceManager& resources_;
     SaveDialog& saves_;
+    const ConfigManager& config_;
     const base::SteadyClock& clock_;
     std::vector<std::unique_ptr<CImageEditorFrame>> frames_;
 };

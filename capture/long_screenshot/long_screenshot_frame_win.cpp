@@ -79,7 +79,8 @@ ScreenRect VirtualScreenBounds() {
 
 }  // namespace
 
-CLongScreenshotFrame::CLongScreenshotFrame(LongScreenshotFrameLinks links) : links_(std::move(links)) {}
+CLongScreenshotFrame::CLongScreenshotFrame(const ConfigManager& config, LongScreenshotFrameLinks links)
+    : config_(config), links_(std::move(links)) {}
 
 CLongScreenshotFrame::~CLongScreenshotFrame() = default;
 
@@ -272,7 +273,7 @@ void CLongScreenshotFrame::OnTimer(UINT_PTR id) {
     RaiseFloatingWindowsAfterForegroundChange();
     if (id == kThemeTimer) {
         try {
-            if (HasToolkitWindow() && ThemePalette("screenshot").dark != darkTheme_)
+            if (HasToolkitWindow() && ThemePalette(config_, "screenshot").dark != darkTheme_)
                 BuildContent();
         } catch (...) {
             Log("[LongScreenshot] theme refresh failed");
@@ -293,7 +294,7 @@ void CLongScreenshotFrame::ScrollStep() {
     // The system drops input injected into a window of an administrator's program.
     if (IsElevatedAboveUs(targetWindow_)) {
         Log("[LongScreenshot] the window runs as administrator and cannot be scrolled: the capture stops");
-        ShowScreenshotTip("long_screenshot.status_elevated",
+        ShowScreenshotTip(config_, "long_screenshot.status_elevated",
                           "This window runs as administrator and cannot be scrolled by the long screenshot");
         FinishCapture(false, false);
         return;
@@ -490,9 +491,9 @@ void CLongScreenshotFrame::HandleResult(LongScreenshotResult& result) {
             {
                 HWND self = Handle();
                 const int number = CaptureNumber();
-                auto finished = [self, number](SaveDialog::Result outcome) {
+                auto finished = [self, number, &config = config_](SaveDialog::Result outcome) {
                     if (outcome == SaveDialog::Result::Saved && ::IsWindow(self))
-                        ShowScreenshotTip("long_screenshot.save_success", "Long screenshot saved");
+                        ShowScreenshotTip(config, "long_screenshot.save_success", "Long screenshot saved");
                     ::PostMessageW(self, kMsgLongCaptureSaved, outcome == SaveDialog::Result::Saved ? 1 : 0,
                                    static_cast<LPARAM>(number));
                 };
@@ -664,7 +665,7 @@ void CLongScreenshotFrame::Build() {
         panelRect_ = {shown.left, shown.top, shown.left + width, shown.top + height};
     }
     const std::uint64_t generation = ++surfaceGeneration_;
-    const ThemePalette palette("screenshot");
+    const ThemePalette palette(config_, "screenshot");
     darkTheme_ = palette.dark;
     LongPanelModel model;
     model.state = state_;
@@ -681,7 +682,7 @@ void CLongScreenshotFrame::Build() {
         throw std::runtime_error("Cannot commit long screenshot panel");
 }
 
-CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, SaveDialog& saves) {
+CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, SaveDialog& saves) {
     LongScreenshotFrameLinks links;
     links.saves = &saves;
     links.createWindow = [&hub] { return hub.EnsureLongScreenshotFrame(); };
@@ -689,7 +690,7 @@ CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, SaveDialog& sav
                               const std::wstring& name) {
         return hub.OpenImageEditor(image, width, height, displayWidth, displayHeight, name);
     };
-    auto slot = std::make_unique<LongScreenshotFeatureWindow>(std::move(links));
+    auto slot = std::make_unique<LongScreenshotFeatureWindow>(config, std::move(links));
     CLongScreenshotFrame& frame = slot->frame;
     hub.SetFeatureWindow(HubFeature::LongScreenshot, std::move(slot));
     return frame;

@@ -28,6 +28,7 @@ class Image;
 
 namespace quorv {
 
+class ConfigManager;
 class IoWorker;
 class SaveDialog;
 
@@ -58,7 +59,8 @@ public:
     static constexpr UINT kThemeCheckMs = 500;
     static constexpr int kStopAfter = 3;  // rejected frames, failed captures
 
-    explicit CLongScreenshotFrame(LongScreenshotFrameLinks links = {});
+    // config: the panel's theme and tips (it outlives the frame).
+    explicit CLongScreenshotFrame(const ConfigManager& config, LongScreenshotFrameLinks links = {});
     ~CLongScreenshotFrame() override;
 
     // Starts a long screenshot of the region (screen pixels) whose pixels are the image; replaces a
@@ -140,6 +142,7 @@ private:
     bool frameInProcessing_ = false;
     CaptureState state_ = CaptureState::Idle;
     std::array<HWND, 4> outlines_{};
+    const ConfigManager& config_;
     LongScreenshotFrameLinks links_;
     std::shared_ptr<IoWorker> worker_;
     std::shared_ptr<WorkerState> workerState_;
@@ -152,9 +155,9 @@ private:
 // The hub's long screenshot slot.
 class LongScreenshotFeatureWindow : public FrameSlot<CLongScreenshotFrame> {
 public:
-    explicit LongScreenshotFeatureWindow(LongScreenshotFrameLinks links)
+    LongScreenshotFeatureWindow(const ConfigManager& config, LongScreenshotFrameLinks links)
         : FrameSlot<CLongScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                          WS_EX_NOREDIRECTIONBITMAP | WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+                                          WS_EX_NOREDIRECTIONBITMAP | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, config,
                                           std::move(links)) {}
     bool IsCapturing() const override { return frame.State() == LongScreenshotState::Capturing; }
     HWND CaptureSurfaceWindow() const override { return frame.PanelWindow(); }
@@ -162,7 +165,8 @@ public:
 };
 
 // Start-up, UI thread: fills the hub's slot with a frame whose window and editor come from the hub and
-// whose saves go to the dialog (which outlives it); the frame lives as long as the hub.
-CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, SaveDialog& saves);
+// whose theme comes from the store and whose saves go to the dialog (both outlive it); the frame lives as
+// long as the hub.
+CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, SaveDialog& saves);
 
 }  // namespace quorv

@@ -55,9 +55,10 @@ std::string StripLocalResourcePrefix(const std::string& source) {
     return {};
 }
 
-CPinFrame::CPinFrame(ResourceManager& resources, SaveDialog& saves, FinalRelease release, const Clock& clock,
-                     EditorOpener openEditor)
-    : resources_(resources),
+CPinFrame::CPinFrame(const ConfigManager& config, ResourceManager& resources, SaveDialog& saves, FinalRelease release,
+                     const Clock& clock, EditorOpener openEditor)
+    : config_(config),
+      resources_(resources),
       saves_(saves),
       release_(std::move(release)),
       clock_(&clock),
@@ -189,7 +190,7 @@ void CPinFrame::DecodeImage(const std::string& source) {
 }
 
 std::shared_ptr<PinSurface> CPinFrame::MakeSurface() {
-    const ThemePalette palette(kPinTheme);
+    const ThemePalette palette(config_, kPinTheme);
     dark_ = palette.dark;
     const float s = Scale();
     PinSurfaceState state;
@@ -263,7 +264,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
             if (!decoded) {
                 throw std::runtime_error("Cannot decode pin for clipboard");
             }
-            CopyImageWithTip(*decoded, "Pin");
+            CopyImageWithTip(config_, *decoded, "Pin");
             break;
         }
         case PinCommand::Save:
@@ -275,7 +276,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
                                              std::max(1, static_cast<int>(std::lround(width_ / s))),
                                              std::max(1, static_cast<int>(std::lround(height_ / s))), name_)) {
                 Log("[Pin] the image editor could not be opened");
-                ShowCaptureFailureTip();
+                ShowCaptureFailureTip(config_);
             }
             break;
         }
@@ -289,7 +290,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
             UpdateTransition(true);
             ReleaseCapture();
             menuPoint_ = cursor;
-            ShowPinMenu(cursor, Handle(), PopupWindow());
+            ShowPinMenu(config_, cursor, Handle(), PopupWindow());
             break;
         case PinCommand::Press:
             OnPress(cursor);
@@ -328,10 +329,10 @@ void CPinFrame::OnPress(POINT cursor) {
 
 void CPinFrame::SaveImage() {
     const std::wstring name = name_.empty() ? Utils::MakeCaptureFileName(nullptr, L"quorv") : name_;
-    const bool queued = saves_.SavePngAsync(png_, name, "Pin", [](SaveDialog::Result result) {
+    const bool queued = saves_.SavePngAsync(png_, name, "Pin", [&config = config_](SaveDialog::Result result) {
         if (result == SaveDialog::Result::Failed) {
             Log("[Pin] the image could not be saved");
-            ShowCaptureFailureTip();
+            ShowCaptureFailureTip(config);
         }
     });
     if (!queued) {
@@ -385,7 +386,7 @@ void CPinFrame::OnTimer() {
         if (opacityLabelUntil_ != 0 && NowMs() >= opacityLabelUntil_) {
             opacityLabelUntil_ = 0;
             BuildContent(false);
-        } else if (ThemePalette(kPinTheme).dark != dark_) {
+        } else if (ThemePalette(config_, kPinTheme).dark != dark_) {
             BuildContent(false);
         }
     } catch (const std::exception& e) {

@@ -27,6 +27,7 @@ class Image;
 
 namespace quorv {
 
+class ConfigManager;
 class PinSurface;
 class ResourceManager;
 class SaveDialog;
@@ -44,11 +45,11 @@ public:
     using EditorOpener = std::function<bool(const std::string& image, int width, int height, int displayWidth,
                                             int displayHeight, const std::wstring& name)>;
 
-    // resources: where a local resource URL's image is read (and removed when the pin lets it go); saves:
-    // the Save command's dialog (both outlive the frame). The opacity label, double clicks and the
-    // thumbnail switch are timed on the clock's steady milliseconds. openEditor: where the Edit command
-    // goes (empty: it fails with the capture-failure tip).
-    CPinFrame(ResourceManager& resources, SaveDialog& saves, FinalRelease release = {},
+    // config: the pin's theme and tips; resources: where a local resource URL's image is read (and
+    // removed when the pin lets it go); saves: the Save command's dialog (all three outlive the frame).
+    // The opacity label, double clicks and the thumbnail switch are timed on the clock's steady
+    // milliseconds. openEditor: where the Edit command goes (empty: it fails with the capture-failure tip).
+    CPinFrame(const ConfigManager& config, ResourceManager& resources, SaveDialog& saves, FinalRelease release = {},
               const Clock& clock = *SystemClock(), EditorOpener openEditor = {});
     ~CPinFrame() override;
 
@@ -102,6 +103,7 @@ private:
     void ApplyTransitionFrame(const PinTransitionFrame& frame);
     void OnTransitionDone(WPARAM generation, LPARAM token);
 
+    const ConfigManager& config_;
     ResourceManager& resources_;
     SaveDialog& saves_;
     FinalRelease release_;

@@ -29,12 +29,12 @@ void CPinMenuFrame::ForgetPinTarget() {
     targetPopup_ = nullptr;
 }
 
-void CPinMenuFrame::ShowAt(POINT point, HWND pinFrame, HWND pinPopup) {
+void CPinMenuFrame::ShowAt(const ConfigManager& config, POINT point, HWND pinFrame, HWND pinPopup) {
     targetFrame_ = pinFrame;
     targetPopup_ = pinPopup;
     ++menuGeneration_;
     try {
-        Build(point);
+        Build(config, point);
     } catch (const std::exception& e) {
         LogFormat("[PinMenu] LUMO display failed: {}", e.what());
         DestroyWindow();
@@ -44,14 +44,14 @@ void CPinMenuFrame::ShowAt(POINT point, HWND pinFrame, HWND pinPopup) {
     }
 }
 
-void CPinMenuFrame::Build(POINT point) {
+void CPinMenuFrame::Build(const ConfigManager& config, POINT point) {
     const std::uint64_t token = menuGeneration_;
     popup_.Create(Handle(), WindowRole::PinMenu, false, 0);
     lumo::Win32Window* window = popup_.Window();
     window->setPosition(point.x, point.y);
     const float scale = window->scaleFactor();
 
-    const MenuTheme theme;
+    const MenuTheme theme(config);
     const PinMenuTexts texts = TranslatePinMenuTexts();
     MONITORINFO info{};
     info.cbSize = sizeof(info);
@@ -116,13 +116,13 @@ CPinMenuFrame& PinMenu() {
     return *menu;
 }
 
-void ShowPinMenu(POINT point, HWND pinFrame, HWND pinPopup) {
+void ShowPinMenu(const ConfigManager& config, POINT point, HWND pinFrame, HWND pinPopup) {
     CPinMenuFrame& menu = PinMenu();
     if (!menu.IsWindow() && menu.CreateMenuWindow() == nullptr) {
         LogFormat("[PinMenu] the menu window could not be created: {}", GetLastError());
         return;
     }
-    menu.ShowAt(point, pinFrame, pinPopup);
+    menu.ShowAt(config, point, pinFrame, pinPopup);
 }
 
 void DestroyPinMenu() {

@@ -13,6 +13,8 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 class CPinMenuFrame : public PinMenuFrameMap {
 public:
     CPinMenuFrame();
@@ -20,9 +22,9 @@ public:
 
     // The hidden frame window (WS_POPUP, WS_EX_TOOLWINDOW); null on failure.
     HWND CreateMenuWindow();
-    // Builds the menu for the pin (its frame and toolkit window) and shows it at the screen point, focused.
-    // A failure is logged and destroys the frame window.
-    void ShowAt(POINT point, HWND pinFrame, HWND pinPopup);
+    // Builds the menu for the pin (its frame and toolkit window) in the store's theme and shows it at the
+    // screen point, focused. A failure is logged and destroys the frame window.
+    void ShowAt(const ConfigManager& config, POINT point, HWND pinFrame, HWND pinPopup);
     // A row of the current menu (its token): 0 to 4 close the menu and send that pin command to the pin,
     // 5 only closes.
     LRESULT OnMenuCommand(WPARAM row, LPARAM menuToken) override;
@@ -37,7 +39,7 @@ protected:
     void ForgetPinTarget() override;
 
 private:
-    void Build(POINT point);
+    void Build(const ConfigManager& config, POINT point);
 
     LumoPopup popup_;
     HWND targetFrame_ = nullptr;
@@ -45,7 +47,7 @@ private:
 };
 
 // The program's pin menu: creates its window when it has none (a failure is logged) and shows the menu.
-void ShowPinMenu(POINT point, HWND pinFrame, HWND pinPopup);
+void ShowPinMenu(const ConfigManager& config, POINT point, HWND pinFrame, HWND pinPopup);
 CPinMenuFrame& PinMenu();
 // Closes the menu at shutdown.
 void DestroyPinMenu();

@@ -10,14 +10,15 @@
 
 namespace quorv {
 
-PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves) : resources_(resources), saves_(saves) {}
+PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config)
+    : resources_(resources), saves_(saves), config_(config) {}
 
 PinWindows::~PinWindows() = default;
 
 bool PinWindows::Open(int x, int y, int width, int height, const std::string& image, const std::wstring& name,
                       CPinFrame::EditorOpener openEditor) {
     auto frame = std::make_unique<CPinFrame>(
-        resources_, saves_, [this](CPinFrame* done) { Release(done); }, *SystemClock(), std::move(openEditor));
+        config_, resources_, saves_, [this](CPinFrame* done) { Release(done); }, *SystemClock(), std::move(openEditor));
     if (frame->CreateFrameWindow() == nullptr) {
         LogFormat("[Pin] the pin window could not be created: {}", GetLastError());
         // The pin owns the image's resource from here on.
@@ -65,7 +66,7 @@ void PinWindows::DestroyAll() {
     }
 }
 
-void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins) {
+void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins, const ConfigManager& config) {
     hub.SetPinOpener(
         [&hub, &pins](int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
             return pins.Open(x, y, width, height, image, name,
@@ -75,8 +76,8 @@ void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows&
                                                             displayHeight, editedName);
                              });
         });
-    services.showPinMenu.Fill([](int x, int y, void* pinWindow, void* pinSurface) {
-        ShowPinMenu(POINT{x, y}, static_cast<HWND>(pinWindow), static_cast<HWND>(pinSurface));
+    services.showPinMenu.Fill([&config](int x, int y, void* pinWindow, void* pinSurface) {
+        ShowPinMenu(config, POINT{x, y}, static_cast<HWND>(pinWindow), static_cast<HWND>(pinSurface));
     });
 }
 

@@ -16,13 +16,15 @@ namespace quorv {
 
 struct AppServices;
 class CInteractionFrame;
+class ConfigManager;
 class ResourceManager;
 class SaveDialog;
 
 class PinWindows {
 public:
-    // The pins read their images from the resources and save through the dialog (both outlive the list).
-    PinWindows(ResourceManager& resources, SaveDialog& saves);
+    // The pins read their images from the resources, save through the dialog and take their theme and
+    // tips from the store (all three outlive the list).
+    PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config);
     ~PinWindows();
 
     // Creates the frame's window and shows the pin whose Edit command goes to openEditor; false (logged)
@@ -41,12 +43,13 @@ public:
 private:
     ResourceManager& resources_;
     SaveDialog& saves_;
+    const ConfigManager& config_;
     std::vector<std::unique_ptr<CPinFrame>> frames_;
 };
 
 // Start-up, UI thread, before the hub window is created: the hub's pin slot opens pins in the list (which
-// outlives the hub), and the main window's pin menu.
-void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins);
+// outlives the hub), and the main window's pin menu in the store's theme.
+void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins, const ConfigManager& config);
 // Closes the pin menu and every pin.
 void DestroyPinnedImages(PinWindows& pins);
 

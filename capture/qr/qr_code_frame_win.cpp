@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/i18n/window_texts.h"
 #include "app/util/debug_log.h"
@@ -55,7 +56,7 @@ void DestroyOnFailure(CQrCodeFrame& frame, const char* operation, Body&& body) {
 
 }  // namespace
 
-CQrCodeFrame::CQrCodeFrame() = default;
+CQrCodeFrame::CQrCodeFrame(const ConfigManager& config) : config_(config) {}
 CQrCodeFrame::~CQrCodeFrame() = default;
 
 QUORV_WINDOW_CLASS(CQrCodeFrame, L"Quorv_QrCodeFrame", 0, IDC_ARROW, -1, nullptr)
@@ -111,7 +112,7 @@ void CQrCodeFrame::OnCommand(WPARAM command, LPARAM build) {
 
 void CQrCodeFrame::OnTimer() {
     DestroyOnFailure(*this, "theme check", [this] {
-        if (HasToolkitWindow() && ThemePalette(kGeneralSection).dark != darkTheme)
+        if (HasToolkitWindow() && ThemePalette(config_, kGeneralSection).dark != darkTheme)
             BuildContent(false);
     });
 }
@@ -143,7 +144,7 @@ void CQrCodeFrame::Build(bool initial) {
     if (window == nullptr)
         throw std::runtime_error("Cannot create QR window");
     const std::uint64_t build = ++generation;
-    const ThemePalette palette(kGeneralSection);
+    const ThemePalette palette(config_, kGeneralSection);
     darkTheme = palette.dark;
 
     HWND native = static_cast<HWND>(window->nativeHandle());
@@ -193,11 +194,11 @@ void CQrCodeFrame::Build(bool initial) {
     }
 }
 
-void ShowQrCodeWindow(const std::string& text) {
+void ShowQrCodeWindow(const ConfigManager& config, const std::string& text) {
     QrWindowList& list = Windows();
     if (list.closed)
         return;
-    auto frame = std::make_unique<CQrCodeFrame>();
+    auto frame = std::make_unique<CQrCodeFrame>(config);
     CQrCodeFrame* raw = frame.get();
     list.frames.push_back(std::move(frame));
     raw->ShowText(text);

@@ -15,12 +15,15 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 class CQrCodeFrame : public PopupFrameMap {
 public:
     static constexpr UINT_PTR kThemeTimer = 1;
     static constexpr UINT kThemeCheckMs = 500;
 
-    CQrCodeFrame();
+    // config: the window's theme (it outlives the frame).
+    explicit CQrCodeFrame(const ConfigManager& config);
     ~CQrCodeFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -48,6 +51,7 @@ private:
     void OnTimer();
     void OnCommand(WPARAM command, LPARAM build);
 
+    const ConfigManager& config_;
     LumoPopup popup;
     std::string text;
     std::uint64_t generation = 0;
@@ -56,7 +60,7 @@ private:
 
 // The main window's QR code windows. Each request opens a new window; nothing opens once the windows
 // were destroyed for the program's exit.
-void ShowQrCodeWindow(const std::string& text);
+void ShowQrCodeWindow(const ConfigManager& config, const std::string& text);
 // Rebuilds every open window (settings or language changed).
 void RefreshQrCodeWindows();
 void DestroyQrCodeWindows();

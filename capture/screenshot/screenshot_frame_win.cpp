@@ -51,15 +51,16 @@ bool WorthElementScan(HWND window) {
 }
 
 // The toolbar for the current appearance, its icons read from the resources the frame was handed.
-ImageToolbarModel ToolbarModel(const ResourceManager* resources) {
+ImageToolbarModel ToolbarModel(const ConfigManager& config, const ResourceManager* resources) {
     if (resources == nullptr)
         throw std::runtime_error("Missing screenshot toolbar icons");
-    return BuildImageToolbarModel(*resources);
+    return BuildImageToolbarModel(config, *resources);
 }
 
 }  // namespace
 
-CScreenshotFrame::CScreenshotFrame(ScreenshotFrameLinks links) : links_(std::move(links)) {}
+CScreenshotFrame::CScreenshotFrame(const ConfigManager& config, ScreenshotFrameLinks links)
+    : config_(config), links_(std::move(links)) {}
 
 CScreenshotFrame::~CScreenshotFrame() {
     popup_.Destroy();
@@ -85,7 +86,7 @@ void CScreenshotFrame::Start(int mode, const RECT* region, const std::wstring& n
         root = foreground;
     if (!IsWindow() && !(links_.createWindow && links_.createWindow())) {
         LogFormat("[Screenshot] the screenshot window could not be created: {}", GetLastError());
-        ShowCaptureFailureTip();
+        ShowCaptureFailureTip(config_);
         return;
     }
     if (active_.load() && popup_.Window() != nullptr && IsWindowVisible(static_cast<HWND>(popup_.NativeWindow()))) {
@@ -121,7 +122,7 @@ LRESULT CScreenshotFrame::OnStartCapture(WPARAM mode) {
         } else {
             capturing_ = false;
             Close();
-            ShowCaptureFailureTip();
+            ShowCaptureFailureTip(config_);
         }
     } catch (const std::exception& e) {
         LogFormat("[Screenshot] native display failed: {}", e.what());
@@ -154,7 +155,7 @@ void CScreenshotFrame::SendStartMessages() {
     popup_.Create(Handle(), WindowRole::Screenshot, false, 0, LumoPopup::Bounds{origin_.x, origin_.y, width, height});
     lumo::Win32Window* window = popup_.Window();
     const std::uint64_t generation = captureGeneration_.load();
-    ImageToolbarModel model = ToolbarModel(links_.resources);
+    ImageToolbarModel model = ToolbarModel(config_, links_.resources);
     darkTheme_ = model.dark;
     HWND own = Handle();
     surface_ = std::make_shared<NativeImageSurface>(
@@ -375,7 +376,7 @@ void CScreenshotFrame::OnTimer(UINT_PTR id) {
     }
     if (id == kThemeTimer && popup_.Window() != nullptr) {
         try {
-            if (ThemePalette("screenshot").dark != darkTheme_)
+            if (ThemePalette(config_, "screenshot").dark != darkTheme_)
                 RefreshAppearance();
         } catch (...) {
             Log("[Screenshot] theme check failed");
@@ -388,7 +389,7 @@ void CScreenshotFrame::RefreshAppearance() {
     if (window == nullptr || !surface_)
         return;
     try {
-        ImageToolbarModel model = ToolbarModel(links_.resources);
+        ImageToolbarModel model = ToolbarModel(config_, links_.resources);
         darkTheme_ = model.dark;
         window->postToRenderThread([surface = surface_, model = std::move(model)]() mutable {
             try {
@@ -521,7 +522,7 @@ bool CScreenshotFrame::CopyPickerColor() {
         return false;
     if (!Utils::SetClipboardText(Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)))) {
         Log("[Screenshot] the clipboard did not take the colour");
-        ShowClipboardBusyTip();
+        ShowClipboardBusyTip(config_);
     }
     return true;
 }

@@ -24,6 +24,7 @@
 
 namespace quorv {
 
+class ConfigManager;
 class NativeImageSurface;
 class ResourceManager;
 class SaveDialog;
@@ -58,7 +59,8 @@ public:
     static constexpr UINT_PTR kCloseTimer = 1;
     static constexpr UINT_PTR kThemeTimer = 2;
 
-    explicit CScreenshotFrame(ScreenshotFrameLinks links = {});
+    // config: the overlay's theme and tips (it outlives the frame).
+    explicit CScreenshotFrame(const ConfigManager& config, ScreenshotFrameLinks links = {});
     ~CScreenshotFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -118,6 +120,7 @@ private:
     void HandOff(ScreenshotResultAction action, const RECT& selection, HWND window, const Utils::ImageBuffer& image);
     std::wstring ResultName(HWND window) const;
 
+    const ConfigManager& config_;
     ScreenshotFrameLinks links_;
     Utils::ImageBuffer desktopImage_;
     std::vector<HoverCandidate> candidates_;
@@ -147,9 +150,9 @@ private:
 // The hub's screenshot slot.
 class ScreenshotFeatureWindow : public FrameSlot<CScreenshotFrame> {
 public:
-    explicit ScreenshotFeatureWindow(ScreenshotFrameLinks links)
+    ScreenshotFeatureWindow(const ConfigManager& config, ScreenshotFrameLinks links)
         : FrameSlot<CScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                      std::move(links)) {}
+                                      config, std::move(links)) {}
     bool IsShowing() const override { return frame.OverlayVisible(); }
 };
 

@@ -34,7 +34,7 @@ void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result) {
         if (!image) {
             RecordCaptureEvent("screenshot", "decode_failed", std::string(ScreenshotResultName(result.kind)));
             LogFormat("[Screenshot] the {} result's image does not decode", ScreenshotResultName(result.kind));
-            ShowCaptureFailureTip();
+            ShowCaptureFailureTip(config_);
             Close();
             return;
         }
@@ -64,7 +64,7 @@ std::wstring CScreenshotFrame::ResultName(HWND window) const {
 }
 
 void CScreenshotFrame::CopyResult(const Utils::ImageBuffer& image) {
-    CopyImageWithTip(image, "Screenshot");
+    CopyImageWithTip(config_, image, "Screenshot");
 }
 
 void CScreenshotFrame::SaveResult(const Utils::ImageBuffer& image, HWND window) {
@@ -125,12 +125,12 @@ void CScreenshotFrame::HandOff(ScreenshotResultAction action, const RECT& select
     }
     if (!*handler) {
         LogFormat("[Screenshot] no {} hand-off is connected", name);
-        ShowCaptureFailureTip();
+        ShowCaptureFailureTip(config_);
         return;
     }
     if (!(*handler)(selection, window, image, ResultName(window))) {
         LogFormat("[Screenshot] {} did not take the capture", name);
-        ShowCaptureFailureTip();
+        ShowCaptureFailureTip(config_);
     }
 }
 

@@ -27,21 +27,21 @@ namespace {
 // Long enough to read the reason.
 constexpr int kOcrFailureTipMs = 6000;
 
-void ShowRecognitionTip(const TextRecognitionResult& result) {
+void ShowRecognitionTip(const ConfigManager& config, const TextRecognitionResult& result) {
     if (result.ok && HasVisibleText(result.text)) {
         if (Utils::SetClipboardText(result.text)) {
-            ShowScreenshotTip("ocr.status.success", "Text recognized and copied");
+            ShowScreenshotTip(config, "ocr.status.success", "Text recognized and copied");
         } else {
             Log("[Screenshot] the clipboard did not take the recognized text");
-            ShowClipboardBusyTip();
+            ShowClipboardBusyTip(config);
         }
     } else if (result.ok) {
-        ShowScreenshotTip("ocr.status.no_text", "No text recognized");
+        ShowScreenshotTip(config, "ocr.status.no_text", "No text recognized");
     } else if (result.reason.empty()) {
-        ShowScreenshotTip("ocr.status.failed", "Text recognition failed");
+        ShowScreenshotTip(config, "ocr.status.failed", "Text recognition failed");
     } else {
         const std::string form = WindowTexts().Translate("ocr.status.failed_reason", "Text recognition failed: {}.");
-        ShowTip(FillTextPlaceholder(form, result.reason), kOcrFailureTipMs, "bottom_right");
+        ShowTip(config, FillTextPlaceholder(form, result.reason), kOcrFailureTipMs, "bottom_right");
     }
 }
 
@@ -49,10 +49,10 @@ bool StartRecognition(const ConfigManager& config, const Utils::ImageBuffer& ima
     const std::string engine = config.GetString(kOcrSection, kOcrEngineKey, kOcrEngineSystem);
     const std::string endpoint =
         engine == kOcrEngineNetwork ? config.GetString(kOcrSection, kOcrEndpointKey, "") : std::string();
-    auto job = [image, engine, endpoint] {
+    auto job = [&config, image, engine, endpoint] {
         TextRecognitionResult result =
             engine == kOcrEngineNetwork ? RecognizeTextOnline(image, endpoint) : RecognizeText(image);
-        if (!PostToUi([result = std::move(result)] { ShowRecognitionTip(result); }))
+        if (!PostToUi([&config, result = std::move(result)] { ShowRecognitionTip(config, result); }))
             RecordCaptureEvent("screenshot", "ocr_result_not_posted", engine);
     };
     // The network engine waits on the network: it takes the I/O pool and leaves the background pool free.
@@ -63,8 +63,8 @@ bool StartRecognition(const ConfigManager& config, const Utils::ImageBuffer& ima
     return posted;
 }
 
-bool StartQrDecoding(const Utils::ImageBuffer& image) {
-    return PostToBackgroundPool([image] {
+bool StartQrDecoding(const ConfigManager& config, const Utils::ImageBuffer& image) {
+    return PostToBackgroundPool([&config, image] {
         std::string text;
         try {
             text = DecodeQrCode(image);
@@ -73,15 +73,15 @@ bool StartQrDecoding(const Utils::ImageBuffer& image) {
         } catch (...) {
             Log("[Screenshot] QR decode failed");
         }
-        const bool posted = PostToUi([text] {
+        const bool posted = PostToUi([&config, text] {
             LogFormat("[Screenshot] QR decoding read {} bytes", text.size());
             if (!text.empty() && !Utils::SetClipboardText(Utf8ToWide(text))) {
                 Log("[Screenshot] the clipboard did not take the QR code content");
-                ShowClipboardBusyTip();
+                ShowClipboardBusyTip(config);
             } else if (!text.empty()) {
-                ShowScreenshotTip("qrcode.status.success", "QR code content copied");
+                ShowScreenshotTip(config, "qrcode.status.success", "QR code content copied");
             } else {
-                ShowScreenshotTip("qrcode.status.failed", "No QR code found");
+                ShowScreenshotTip(config, "qrcode.status.failed", "No QR code found");
             }
         });
         if (!posted)
@@ -95,8 +95,8 @@ void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& 
     handOffs.recognizeText = [&config](const RECT&, HWND, const Utils::ImageBuffer& image, const std::wstring&) {
         return StartRecognition(config, image);
     };
-    handOffs.decodeQr = [](const RECT&, HWND, const Utils::ImageBuffer& image, const std::wstring&) {
-        return StartQrDecoding(image);
+    handOffs.decodeQr = [&config](const RECT&, HWND, const Utils::ImageBuffer& image, const std::wstring&) {
+        return StartQrDecoding(config, image);
     };
 }
 

@@ -7,11 +7,11 @@
 
 namespace quorv {
 
-void ShowScreenshotTip(const std::string& key, const std::string& fallback) {
-    ShowTip(WindowTexts().Translate(key, fallback), 3000, "bottom_right");
+void ShowScreenshotTip(const ConfigManager& config, const std::string& key, const std::string& fallback) {
+    ShowTip(config, WindowTexts().Translate(key, fallback), 3000, "bottom_right");
 }
 
-bool CopyImageWithTip(const Utils::ImageBuffer& image, const char* tag) {
+bool CopyImageWithTip(const ConfigManager& config, const Utils::ImageBuffer& image, const char* tag) {
     const bool copied = Utils::CopyImageToClipboard(image);
     if (copied)
         LogFormat("[{}] copied {} x {} to the clipboard", tag, image.width, image.height);
@@ -19,18 +19,18 @@ bool CopyImageWithTip(const Utils::ImageBuffer& image, const char* tag) {
         LogFormat("[{}] the clipboard did not take the {} x {} image", tag, image.width, image.height);
     // "Copied" only when the clipboard took it.
     if (copied)
-        ShowScreenshotTip("screenshot.status.copied", "Copied to clipboard");
+        ShowScreenshotTip(config, "screenshot.status.copied", "Copied to clipboard");
     else
-        ShowClipboardBusyTip();
+        ShowClipboardBusyTip(config);
     return copied;
 }
 
-void ShowClipboardBusyTip() {
-    ShowScreenshotTip("screenshot.status.copy_failed", "Could not copy: the clipboard is busy");
+void ShowClipboardBusyTip(const ConfigManager& config) {
+    ShowScreenshotTip(config, "screenshot.status.copy_failed", "Could not copy: the clipboard is busy");
 }
 
-void ShowCaptureFailureTip() {
-    ShowScreenshotTip("screenshot.status.failed", "Screenshot failed");
+void ShowCaptureFailureTip(const ConfigManager& config) {
+    ShowScreenshotTip(config, "screenshot.status.failed", "Screenshot failed");
 }
 
 }  // namespace quorv

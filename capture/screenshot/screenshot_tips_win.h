@@ -1,5 +1,6 @@
 #pragma once
-// The tips a capture shows at the bottom right for three seconds, in the user's language.
+// The tips a capture shows at the bottom right for three seconds, in the user's language and the theme of
+// the store's "general" section.
 
 #include <string>
 
@@ -7,13 +8,15 @@
 
 namespace quorv {
 
-void ShowScreenshotTip(const std::string& key, const std::string& fallback);
+class ConfigManager;
+
+void ShowScreenshotTip(const ConfigManager& config, const std::string& key, const std::string& fallback);
 // Copies the image to the clipboard, logs "[tag] copied W x H to the clipboard" (or that the clipboard
 // did not take it) and shows the tip that says which; true when it was copied.
-bool CopyImageWithTip(const Utils::ImageBuffer& image, const char* tag);
+bool CopyImageWithTip(const ConfigManager& config, const Utils::ImageBuffer& image, const char* tag);
 // The clipboard stayed busy (another program held it) and the result was not copied.
-void ShowClipboardBusyTip();
+void ShowClipboardBusyTip(const ConfigManager& config);
 // The capture could not be taken or its result could not be carried out.
-void ShowCaptureFailureTip();
+void ShowCaptureFailureTip(const ConfigManager& config);
 
 }  // namespace quorv

@@ -89,8 +89,8 @@ const char* IconColor(const std::string& name, bool dark) {
 
 }  // namespace
 
-ImageToolbarModel BuildImageToolbarModel(const ResourceManager& resources) {
-    const ThemePalette palette("screenshot");
+ImageToolbarModel BuildImageToolbarModel(const ConfigManager& config, const ResourceManager& resources) {
+    const ThemePalette palette(config, "screenshot");
     std::optional<ResourceView> icons = resources.Get(kIconFile);
     if (!icons)
         throw std::runtime_error("Missing screenshot toolbar icons");

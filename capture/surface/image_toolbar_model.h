@@ -15,6 +15,7 @@ class Image;
 
 namespace quorv {
 
+class ConfigManager;
 class ResourceManager;
 
 struct ImageToolbarModel {
@@ -27,12 +28,12 @@ struct ImageToolbarModel {
     std::map<std::string, std::shared_ptr<lumo::Image>> icons;  // by icon name
 };
 
-// The model for the current appearance: the "screenshot" palette, the texts of the active language and
+// The model for the current appearance: the store's "screenshot" palette, the texts of the active language and
 // the icons of the embedded "screenshot_toolbar_icons.json" (an object of "btn-" + name to SVG text),
 // recoloured for the theme. Throws std::runtime_error "Missing screenshot toolbar icons" without the
 // file, "Invalid screenshot toolbar icon" for an icon that does not decode, and the JSON reader's error
 // for a file that does not parse.
-ImageToolbarModel BuildImageToolbarModel(const ResourceManager& resources);
+ImageToolbarModel BuildImageToolbarModel(const ConfigManager& config, const ResourceManager& resources);
 
 // The same from the icon file's text and a dark flag (the palette's colours of that flag).
 ImageToolbarModel BuildImageToolbarModel(std::string_view iconFile, bool dark);

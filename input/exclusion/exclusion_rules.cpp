@@ -72,20 +72,16 @@ bool MatchesGlobalRuleList(const nlohmann::json& config, const char* listName, W
     return RuleListMatches(*list, info);
 }
 
-ExclusionCache::ExclusionCache() : ExclusionCache(SystemDesktopFacts(), &CurrentConfigSnapshot) {}
+ExclusionCache::ExclusionCache(const DesktopFacts& facts) : facts_(&facts) {}
 
-ExclusionCache::ExclusionCache(const DesktopFacts& facts, ConfigSnapshotSource snapshots)
-    : facts_(&facts), snapshots_(std::move(snapshots)) {}
-
-bool ExclusionCache::IsExcluded(WindowHandle target, WindowHandle foreground) {
-    ConfigSnapshot config = snapshots_();
+bool ExclusionCache::IsExcluded(WindowHandle target, WindowHandle foreground, const ConfigSnapshot& config) {
     const std::uint64_t now = facts_->TickMs();
     if (target == target_ && foreground == foreground_ && config == config_ && now - tick_ <= kLifetimeMs) {
         return result_;
     }
     target_ = target;
     foreground_ = foreground;
-    config_ = std::move(config);
+    config_ = config;
     tick_ = now;
 
     static const nlohmann::json kNoConfig;
@@ -96,10 +92,10 @@ bool ExclusionCache::IsExcluded(WindowHandle target, WindowHandle foreground) {
     return result_;
 }
 
-bool IsForegroundWindowExcluded() {
+bool IsForegroundWindowExcluded(const ConfigSnapshot& config) {
     ExclusionCache& cache = base::ThreadState<ExclusionCache>();
     WindowHandle foreground = SystemDesktopFacts().ForegroundWindow();
-    return cache.IsExcluded(foreground, foreground);
+    return cache.IsExcluded(foreground, foreground, config);
 }
 
 }  // namespace quorv

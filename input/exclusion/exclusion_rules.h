@@ -15,10 +15,6 @@
 namespace quorv {
 
 using ConfigSnapshot = std::shared_ptr<const nlohmann::json>;
-using ConfigSnapshotSource = std::function<ConfigSnapshot()>;
-
-// The configuration store's current snapshot.
-ConfigSnapshot CurrentConfigSnapshot();
 
 // The rules of "global.exclude" against the target window. The image path is passed in because the
 // cache has read it already; title and class are read here.
@@ -39,11 +35,11 @@ class ExclusionCache {
 public:
     static constexpr std::uint64_t kLifetimeMs = 150;
 
-    ExclusionCache();
-    ExclusionCache(const DesktopFacts& facts, ConfigSnapshotSource snapshots);
+    explicit ExclusionCache(const DesktopFacts& facts = SystemDesktopFacts());
 
-    // target is tested against the exclusion list, foreground for full screen.
-    bool IsExcluded(WindowHandle target, WindowHandle foreground);
+    // target is tested against the exclusion list, foreground for full screen, under the configuration
+    // snapshot the caller reads (null: no configuration).
+    bool IsExcluded(WindowHandle target, WindowHandle foreground, const ConfigSnapshot& config);
 
 private:
     WindowHandle target_ = nullptr;
@@ -53,10 +49,9 @@ private:
     bool result_ = false;
 
     const DesktopFacts* facts_;
-    ConfigSnapshotSource snapshots_;
 };
 
 // The calling thread's own cache asked about the foreground window (as target and as foreground).
-bool IsForegroundWindowExcluded();
+bool IsForegroundWindowExcluded(const ConfigSnapshot& config);
 
 }  // namespace quorv

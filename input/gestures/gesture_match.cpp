@@ -178,6 +178,16 @@ double ScoreThreshold(int sensitivity) {
 
 GestureMatch::GestureMatch(const DesktopFacts& facts) : facts_(&facts), state_(std::make_shared<const State>()) {}
 
+bool GestureMatch::Match(const std::vector<Point>& stroke, int sensitivity, std::string& shape) const {
+    if (stroke.size() < 2)
+        return false;
+    const std::optional<Recognition> result = Recognize(stroke, sensitivity);
+    if (!result)
+        return false;
+    shape = result->shape;
+    return true;
+}
+
 void GestureMatch::ReloadFrom(const nlohmann::json& config) {
     auto state = std::make_shared<State>();
     CompileExcludeRules(config, *state);

@@ -57,16 +57,14 @@ public:
     GestureMatch(const GestureMatch&) = delete;
     GestureMatch& operator=(const GestureMatch&) = delete;
 
-    // Compiles the current configuration of the configuration store and publishes it.
-    void Reload();
     // Compiles `config` (the whole configuration document) and publishes it. Malformed entries are
     // skipped; an entry that cannot be read at all (a bad number in a path, a group's "ignore_global"
     // or an action's "name" of the wrong type) is logged and skipped, the others stay.
     void ReloadFrom(const nlohmann::json& config);
 
-    // The shape of a stroke at the configured sensitivity ("gesture.sensitive"). On false `shape`
-    // is left unchanged.
-    bool Match(const std::vector<Point>& stroke, std::string& shape) const;
+    // The shape of a stroke at a sensitivity (the configured "gesture.sensitive", read by the caller at
+    // every match so that a change applies without compiling again). On false `shape` is left unchanged.
+    bool Match(const std::vector<Point>& stroke, int sensitivity, std::string& shape) const;
     // The best template whose score reaches the threshold of `sensitivity`, or nothing.
     std::optional<Recognition> Recognize(const std::vector<Point>& stroke, int sensitivity) const;
 

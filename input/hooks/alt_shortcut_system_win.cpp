@@ -42,11 +42,9 @@ public:
     explicit HookShortcutSystem(const InputManager& manager) : manager_(manager) {}
 
     bool ConfigBool(std::string_view key, bool fallback) override {
-        return CurrentHookSettings().GeneralBool(key, fallback);
+        return manager_.Settings().GeneralBool(key, fallback);
     }
-    int ConfigInt(std::string_view key, int fallback) override {
-        return CurrentHookSettings().GeneralInt(key, fallback);
-    }
+    int ConfigInt(std::string_view key, int fallback) override { return manager_.Settings().GeneralInt(key, fallback); }
 
     bool IsWindow(void* window) override { return ::IsWindow(AsWindow(window)) != FALSE; }
     bool IsMaximized(void* window) override { return IsZoomed(AsWindow(window)) != FALSE; }

@@ -102,9 +102,4 @@ const HookSettings& HookSettingsCache::Current(const ConfigManager& config) {
     return settings_;
 }
 
-const HookSettings& CurrentHookSettings() {
-    static HookSettingsCache cache;
-    return cache.Current(ConfigManager::Instance());
-}
-
 }  // namespace quorv

@@ -51,7 +51,4 @@ private:
     HookSettings settings_;
 };
 
-// The hook thread's cache over the process-wide configuration (hook thread only).
-const HookSettings& CurrentHookSettings();
-
 }  // namespace quorv

@@ -8,6 +8,7 @@
 #include <asio/dispatch.hpp>
 #include <asio/post.hpp>
 
+#include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
 #include "base/thread_state.h"
 #include "input/hooks/alt_shortcut_system_win.h"
@@ -26,13 +27,15 @@ std::atomic<InputManager*> hookProcedureOwner{nullptr};
 
 }  // namespace
 
-InputManager::InputManager(std::atomic<bool>& selectionPending, const ActionTextEffects& actionTexts,
-                           const Translator& texts, const base::SteadyClock& clock)
+InputManager::InputManager(std::atomic<bool>& selectionPending, const ConfigManager& config,
+                           const ActionTextEffects& actionTexts, const Translator& texts,
+                           const base::SteadyClock& clock)
     : selectionPending_(selectionPending),
+      config_(config),
       texts_(texts),
       clock_(clock),
       altShortcuts_(MakeHookAltShortcutSystem(*this)),
-      edgeTriggerSystem_(MakeProgramEdgeTriggerSystem(actionTexts)),
+      edgeTriggerSystem_(MakeProgramEdgeTriggerSystem(config, actionTexts)),
       edgeTriggers_(*edgeTriggerSystem_) {}
 
 InputManager::~InputManager() {
@@ -50,6 +53,14 @@ void InputManager::ReleaseWorkGuard() {
         workGuard_->reset();
         workGuard_.reset();
     }
+}
+
+std::shared_ptr<const nlohmann::json> InputManager::ConfigSnapshot() const {
+    return config_.GetSnapshot();
+}
+
+const HookSettings& InputManager::Settings() const {
+    return hookSettings_.Current(config_);
 }
 
 void InputManager::Start(HWND target, const HookActionLinks* actionLinks) {

@@ -18,12 +18,14 @@
 
 #include "base/steady_clock.h"
 #include "input/events/hook_state.h"
+#include "input/hooks/hook_settings.h"
 #include "input/hooks/hook_watchdog.h"
 #include "input/triggers/edge_trigger_state.h"
 
 namespace quorv {
 
 class AltShortcutSystem;
+class ConfigManager;
 class Translator;
 struct ActionTextEffects;
 struct HookActionLinks;
@@ -31,11 +33,12 @@ struct HookActionLinks;
 class InputManager {
 public:
     // selectionPending: the hub's flag for a text-selection message on its way to it (the hub clears it).
-    // actionTexts: what the edge and corner triggers' action texts do, on the UI thread; texts: the tip
-    // of a wheel gesture whose window stayed behind. The clock times the double click that ends a text
-    // selection and the held plain moves. All of them outlive the manager.
-    InputManager(std::atomic<bool>& selectionPending, const ActionTextEffects& actionTexts, const Translator& texts,
-                 const base::SteadyClock& clock = base::SystemSteadyClock());
+    // config: the store whose settings the procedures and the edge triggers follow. actionTexts: what the
+    // edge and corner triggers' action texts do, on the UI thread; texts: the tip of a wheel gesture whose
+    // window stayed behind. The clock times the double click that ends a text selection and the held plain
+    // moves. All of them outlive the manager.
+    InputManager(std::atomic<bool>& selectionPending, const ConfigManager& config, const ActionTextEffects& actionTexts,
+                 const Translator& texts, const base::SteadyClock& clock = base::SystemSteadyClock());
     ~InputManager();
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
@@ -51,6 +54,10 @@ public:
     void SetPaused(bool paused) { paused_.exchange(paused); }
     bool IsPaused() const { return paused_.load(); }
     HWND TargetWindow() const { return targetWindow_.load(); }
+    // The current snapshot of the manager's store.
+    std::shared_ptr<const nlohmann::json> ConfigSnapshot() const;
+    // The procedures' settings of that store (hook thread only).
+    const HookSettings& Settings() const;
     bool IsRunning() const { return hookThread_.joinable(); }
 
     // Runs the task on the hook thread soon (the thread is woken for it). False when the thread does
@@ -108,6 +115,9 @@ private:
     bool stopRequested_ = false;
     std::atomic<bool> paused_{false};
     std::atomic<bool>& selectionPending_;
+    const ConfigManager& config_;
+    // The procedures' settings, read again when the store's version changes; hook thread only.
+    mutable HookSettingsCache hookSettings_;
     const Translator& texts_;
     const base::SteadyClock& clock_;
     // The Alt and double-click shortcuts' desktop; hook thread only.

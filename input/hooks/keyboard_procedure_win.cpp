@@ -66,10 +66,11 @@ LRESULT CALLBACK InputManager::LowLevelKeyboardProc(int code, WPARAM message, LP
         }
 
         const ScreenshotKeyFlags before = keys;
-        const KeyDecision decision = DecideKeyboardEvent(event, context, manager.state, keys, InjectedInputTag, [] {
-            HWND foreground = RefreshForeground();
-            return IsElevatedAboveUs(foreground) || IsTrackedForegroundExcluded(false);
-        });
+        const KeyDecision decision =
+            DecideKeyboardEvent(event, context, manager.state, keys, InjectedInputTag, [&manager] {
+                HWND foreground = RefreshForeground();
+                return IsElevatedAboveUs(foreground) || IsTrackedForegroundExcluded(false, manager.ConfigSnapshot());
+            });
 
         if (capture && context.captureShown) {
             WriteBack(capture->shiftHeld, before.shiftHeld, keys.shiftHeld);

@@ -99,7 +99,7 @@ public:
         return IsElevatedInputContext(POINT{point.x, point.y}, buttonEvent_);
     }
     bool AltKeyDown() override { return IsPhysicallyDown(VK_LMENU) || IsPhysicallyDown(VK_RMENU); }
-    bool ForegroundExcluded() override { return IsTrackedForegroundExcluded(buttonEvent_); }
+    bool ForegroundExcluded() override { return IsTrackedForegroundExcluded(buttonEvent_, manager_.ConfigSnapshot()); }
     bool CursorIsIBeam() override {
         CURSORINFO info{};
         info.cbSize = sizeof(info);
@@ -107,9 +107,9 @@ public:
     }
     std::uint64_t NowMs() override { return static_cast<std::uint64_t>(clock_.SteadyMs()); }
     std::uint32_t DoubleClickTimeMs() override { return GetDoubleClickTime(); }
-    bool GestureEnabled() override { return CurrentHookSettings().gestureEnabled; }
-    int GestureStartDistance() override { return CurrentHookSettings().gestureStartDistance; }
-    bool SelectionToolbarEnabled() override { return CurrentHookSettings().selectionToolbarEnabled; }
+    bool GestureEnabled() override { return manager_.Settings().gestureEnabled; }
+    int GestureStartDistance() override { return manager_.Settings().gestureStartDistance; }
+    bool SelectionToolbarEnabled() override { return manager_.Settings().selectionToolbarEnabled; }
     bool SelectionPending() override { return selectionPending_.load(); }
 
     void CancelAllDrags(HookState& state) override { EndAllAltDrags(state, altShortcuts_); }
@@ -137,7 +137,7 @@ public:
     void ShowNormalCursor() override { SetDragCursor(0); }
     bool ClaimSelectionPending() override { return !selectionPending_.exchange(true); }
     void Post(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam) override {
-        if (message == kHookMsgMouse && wParam == WM_MOUSEMOVE && !CurrentHookSettings().pointerMovesWanted &&
+        if (message == kHookMsgMouse && wParam == WM_MOUSEMOVE && !manager_.Settings().pointerMovesWanted &&
             !FindMouseShown()) {
             return;  // no feature follows plain moves
         }

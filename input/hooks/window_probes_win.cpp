@@ -381,9 +381,9 @@ HWND RefreshForeground() {
     return foreground;
 }
 
-bool IsTrackedForegroundExcluded(bool refresh) {
+bool IsTrackedForegroundExcluded(bool refresh, const std::shared_ptr<const nlohmann::json>& config) {
     WindowHandle foreground = refresh ? RefreshForeground() : TrackedForeground();
-    return base::ThreadState<ExclusionCache>().IsExcluded(foreground, foreground);
+    return base::ThreadState<ExclusionCache>().IsExcluded(foreground, foreground, config);
 }
 
 POINT SnapToWorkArea(HWND window, const RECT& startRect, int x, int y) {

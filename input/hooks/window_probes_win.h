@@ -11,6 +11,9 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "input/hooks/window_role.h"
 
@@ -59,8 +62,9 @@ HWINEVENTHOOK WatchForeground();
 void StopWatchingForeground(HWINEVENTHOOK hook);
 HWND TrackedForeground();
 HWND RefreshForeground();
-// The exclusion rules for the tracked foreground window (read afresh when `refresh`).
-bool IsTrackedForegroundExcluded(bool refresh);
+// The exclusion rules of the configuration snapshot for the tracked foreground window (read afresh when
+// `refresh`).
+bool IsTrackedForegroundExcluded(bool refresh, const std::shared_ptr<const nlohmann::json>& config);
 
 // Where to put a window dragged to (x, y), snapped to its monitor's work area within 10 pixels.
 POINT SnapToWorkArea(HWND window, const RECT& startRect, int x, int y);

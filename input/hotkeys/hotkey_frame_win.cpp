@@ -1,5 +1,6 @@
 #include "input/hotkeys/hotkey_frame_win.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -65,13 +66,15 @@ void CHotkeyFrame::OnHotKey(int id) {
     if (SettingsWindowCapturesKeys()) {
         return;
     }
-    if (IsForegroundWindowExcluded()) {
+    // One reading of the configuration for the exclusion rules and the hotkey's script.
+    const auto config = std::make_shared<const nlohmann::json>(CurrentConfig());
+    if (IsForegroundWindowExcluded(config)) {
         LogFormat("[Hotkey] hotkey {} ignored: the foreground window is excluded", id);
         return;
     }
     std::optional<std::string> script;
     try {
-        script = ResolveHotkeyScript(registry_, id, CurrentConfig());
+        script = ResolveHotkeyScript(registry_, id, *config);
     } catch (const std::exception& e) {
         LogFormat("[Hotkey] hotkey {} failed: {}", id, e.what());
         return;

@@ -4,8 +4,8 @@
 
 namespace quorv {
 
-std::filesystem::path DefaultStatsFolder() {
-    std::filesystem::path folder = ConfigManager::Instance().DataFolder();
+std::filesystem::path DefaultStatsFolder(const ConfigManager& config) {
+    std::filesystem::path folder = config.DataFolder();
     if (folder.empty()) folder = ExecutableFolderForStats();
     return folder;
 }

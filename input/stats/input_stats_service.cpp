@@ -32,8 +32,8 @@ void DeliverSnapshotToUi(SnapshotCallback callback, nlohmann::json snapshot) {
 InputStatsService::Worker::Worker(const Clock& clock)
     : thread(kWorkerName), state(std::make_shared<InputStatsState>(clock)) {}
 
-InputStatsService::Options ProgramInputStatsOptions() {
-    return {SystemClock().get(), &DefaultStatsFolder, &DeliverSnapshotToUi};
+InputStatsService::Options ProgramInputStatsOptions(const ConfigManager& config) {
+    return {SystemClock().get(), [&config] { return DefaultStatsFolder(config); }, &DeliverSnapshotToUi};
 }
 
 InputStatsService::InputStatsService(Options options) : options_(std::move(options)) {}

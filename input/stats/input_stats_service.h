@@ -16,6 +16,8 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 using SnapshotCallback = std::function<void(nlohmann::json)>;
 
 class InputStatsService {
@@ -66,8 +68,9 @@ private:
 
 // The statistics file's folder in a real run: the configuration's data folder, else the
 // executable's folder.
-std::filesystem::path DefaultStatsFolder();
-// The program's options: the system clock, the default folder, answers delivered on the UI thread.
-InputStatsService::Options ProgramInputStatsOptions();
+std::filesystem::path DefaultStatsFolder(const ConfigManager& config);
+// The program's options: the system clock, the default folder of the store (which outlives the
+// service), answers delivered on the UI thread.
+InputStatsService::Options ProgramInputStatsOptions(const ConfigManager& config);
 
 }  // namespace quorv

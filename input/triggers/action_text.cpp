@@ -73,13 +73,13 @@ bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects
     return true;
 }
 
-bool RunActionByName(const std::string& name, const LuaRunnerLink& luaRunner) {
+bool RunActionByName(const std::string& name, const LuaRunnerLink& luaRunner, const ConfigManager& config) {
     LuaRunner* runner = luaRunner.Get();
     if (runner == nullptr) {
         LogFormat("[EdgeTrigger] cannot run action '{}': no action runner", name);
         return false;
     }
-    return RunActionByName(name, runner, ConfigManager::Instance().GetConfig());
+    return RunActionByName(name, runner, config.GetConfig());
 }
 
 bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config) {

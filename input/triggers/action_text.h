@@ -12,6 +12,7 @@
 
 namespace quorv {
 
+class ConfigManager;
 class LuaRunner;
 class LuaRunnerLink;
 class MainWindowLink;
@@ -49,8 +50,8 @@ bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects
 // UI thread. Runs the script of the first entry of the configuration's "actions" whose name equals
 // name, on the Lua runner (with no context: the runner captures the foreground window and pointer).
 // False, with a log line, when there is no runner, no such action or its script is empty. The first form
-// runs on the runner the link names, with the program's configuration.
-bool RunActionByName(const std::string& name, const LuaRunnerLink& luaRunner);
+// runs on the runner the link names, over the store's configuration.
+bool RunActionByName(const std::string& name, const LuaRunnerLink& luaRunner, const ConfigManager& config);
 bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config);
 
 // Any thread: hands a copy of the text to the UI thread, which runs ExecuteActionText on it with the
@@ -59,9 +60,10 @@ bool PostDeferredAction(const std::string& text, const ActionTextEffects& effect
 
 // The program's own effects: key chords and volume keys injected, the settings window of the main
 // window the link names, the brightness commands through runBrightnessCommand (the Lua runtime's
-// commands; empty: they log and do nothing), and RunActionByName on the runner the other link names
-// (both links outlive the effects).
+// commands; empty: they log and do nothing), and RunActionByName on the runner the other link names over
+// the store's actions (both links and the store outlive the effects).
 ActionTextEffects ProgramActionTextEffects(const MainWindowLink& mainWindow, const LuaRunnerLink& luaRunner,
+                                           const ConfigManager& config,
                                            std::function<bool(const std::string& name, int step)> runBrightnessCommand);
 
 // The brightness runner, or when it is empty one that logs and does nothing (both platforms' effects).

@@ -8,14 +8,15 @@
 
 namespace quorv {
 
-ActionTextEffects ProgramActionTextEffects(const MainWindowLink&, const LuaRunnerLink& luaRunner,
-                                           std::function<bool(const std::string& name, int step)> runBrightnessCommand) {
+ActionTextEffects ProgramActionTextEffects(
+    const MainWindowLink&, const LuaRunnerLink& luaRunner, const ConfigManager& config,
+    std::function<bool(const std::string& name, int step)> runBrightnessCommand) {
     return ActionTextEffects{
         [](const std::vector<std::uint32_t>& keys) { LogFormat("[EdgeTrigger] key chord of {} keys", keys.size()); },
         [](int delta) { LogFormat("[EdgeTrigger] volume step {}", delta); },
         [] { Log("[EdgeTrigger] the settings window is not available here"); },
         BrightnessCommandOrLog(std::move(runBrightnessCommand)),
-        [&luaRunner](const std::string& name) { return RunActionByName(name, luaRunner); },
+        [&luaRunner, &config](const std::string& name) { return RunActionByName(name, luaRunner, config); },
     };
 }
 

@@ -11,8 +11,9 @@
 
 namespace quorv {
 
-ActionTextEffects ProgramActionTextEffects(const MainWindowLink& mainWindow, const LuaRunnerLink& luaRunner,
-                                           std::function<bool(const std::string& name, int step)> runBrightnessCommand) {
+ActionTextEffects ProgramActionTextEffects(
+    const MainWindowLink& mainWindow, const LuaRunnerLink& luaRunner, const ConfigManager& config,
+    std::function<bool(const std::string& name, int step)> runBrightnessCommand) {
     return ActionTextEffects{
         [](const std::vector<std::uint32_t>& keys) { Utils::SendKeyChord(keys); },
         [](int delta) {
@@ -26,7 +27,7 @@ ActionTextEffects ProgramActionTextEffects(const MainWindowLink& mainWindow, con
             }
         },
         BrightnessCommandOrLog(std::move(runBrightnessCommand)),
-        [&luaRunner](const std::string& name) { return RunActionByName(name, luaRunner); },
+        [&luaRunner, &config](const std::string& name) { return RunActionByName(name, luaRunner, config); },
     };
 }
 

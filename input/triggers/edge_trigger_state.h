@@ -21,6 +21,8 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 // Edge band width: the left and top bands are kEdgeBand + 1 pixels wide (right and bottom of a
 // monitor rectangle are exclusive), the right and bottom bands kEdgeBand.
 inline constexpr int kEdgeBand = 5;
@@ -48,8 +50,9 @@ public:
 struct ActionTextEffects;
 
 // The system of the running program: the configuration store, the real monitors and the UI thread, which
-// runs the action texts with actionTexts (they outlive the system).
-std::unique_ptr<EdgeTriggerSystem> MakeProgramEdgeTriggerSystem(const ActionTextEffects& actionTexts);
+// runs the action texts with actionTexts (the store and the effects outlive the system).
+std::unique_ptr<EdgeTriggerSystem> MakeProgramEdgeTriggerSystem(const ConfigManager& config,
+                                                                const ActionTextEffects& actionTexts);
 
 class EdgeTriggerState {
 public:

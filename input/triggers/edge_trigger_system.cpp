@@ -10,22 +10,25 @@ namespace {
 
 class ProgramEdgeTriggerSystem final : public EdgeTriggerSystem {
 public:
-    explicit ProgramEdgeTriggerSystem(const ActionTextEffects& actionTexts) : actionTexts_(actionTexts) {}
+    ProgramEdgeTriggerSystem(const ConfigManager& config, const ActionTextEffects& actionTexts)
+        : config_(config), actionTexts_(actionTexts) {}
 
-    std::shared_ptr<const nlohmann::json> ConfigSnapshot() override { return ConfigManager::Instance().GetSnapshot(); }
+    std::shared_ptr<const nlohmann::json> ConfigSnapshot() override { return config_.GetSnapshot(); }
     void* MonitorFromPoint(ScreenPoint point) override { return NearestMonitorHandle(point); }
     std::optional<ScreenRect> MonitorRect(void* monitor) override { return MonitorFullRect(monitor); }
     ScreenRect MonitorRectAt(ScreenPoint point) override { return quorv::MonitorRectAt(point); }
     bool PostDeferredAction(const std::string& text) override { return quorv::PostDeferredAction(text, actionTexts_); }
 
 private:
+    const ConfigManager& config_;
     const ActionTextEffects& actionTexts_;
 };
 
 }  // namespace
 
-std::unique_ptr<EdgeTriggerSystem> MakeProgramEdgeTriggerSystem(const ActionTextEffects& actionTexts) {
-    return std::make_unique<ProgramEdgeTriggerSystem>(actionTexts);
+std::unique_ptr<EdgeTriggerSystem> MakeProgramEdgeTriggerSystem(const ConfigManager& config,
+                                                                const ActionTextEffects& actionTexts) {
+    return std::make_unique<ProgramEdgeTriggerSystem>(config, actionTexts);
 }
 
 }  // namespace quorv

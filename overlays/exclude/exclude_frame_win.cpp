@@ -47,7 +47,7 @@ void FocusClose(lumo::Window& window, const std::shared_ptr<ExcludeClose>& close
 
 }  // namespace
 
-CExcludeFrame::CExcludeFrame(const Translator& texts) : texts_(texts) {}
+CExcludeFrame::CExcludeFrame(const Translator& texts, ConfigManager& config) : texts_(texts), config_(config) {}
 
 ExcludeTextSource CExcludeFrame::DialogText() const {
     return [&texts = texts_](const std::string& key, const std::string& fallback) {
@@ -139,7 +139,7 @@ void CExcludeFrame::Build(bool rebuild) {
         size = KeepExcludeDialog(static_cast<float>(client.right) / scale, static_cast<float>(client.bottom) / scale);
     }
 
-    const ThemePalette palette(kGeneralSection);
+    const ThemePalette palette(config_, kGeneralSection);
     darkTheme = palette.dark;
     ExcludeContent built = BuildExcludeContent(target, palette, size, DialogText(), Handle(), native);
     content = built;
@@ -180,7 +180,7 @@ void CExcludeFrame::OnTimer(UINT_PTR id) {
     if (id != kThemeTimer || !HasToolkitWindow()) {
         return;
     }
-    if (ThemePalette(kGeneralSection).dark != darkTheme && IsWindow()) {
+    if (ThemePalette(config_, kGeneralSection).dark != darkTheme && IsWindow()) {
         PostMessage(kMsgExcludeRebuild);
     }
 }
@@ -201,7 +201,7 @@ LRESULT CExcludeFrame::ApplyChoice(HWND, WPARAM wParam, LPARAM lParam) {
 ExclusionRuleHost CExcludeFrame::RuleHost() const {
     ExclusionRuleHost host;
     FeatureServices& features = *features_;
-    host.store = DefaultConfigActionHost(ConfigManager::Instance(), features);
+    host.store = DefaultConfigActionHost(config_, features);
     host.showTip = [&features](const std::string& text) { features.showTip(text, kTipMs, kTipPlacement); };
     host.text = DialogText();
     return host;

@@ -17,20 +17,24 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 class CExcludeFrame : public ExcludeFrameMap {
 public:
     static constexpr UINT_PTR kThemeTimer = 1;
     static constexpr int kIconResource = 101;
 
-    // texts: the dialog's and its tips' texts (they outlive the frame).
-    explicit CExcludeFrame(const Translator& texts);
+    // texts: the dialog's and its tips' texts; config: the store whose theme it follows and to which a
+    // chosen rule is written (both outlive the frame).
+    CExcludeFrame(const Translator& texts, ConfigManager& config);
     ~CExcludeFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
 
-    // Creates the frame window when needed, takes the target and builds a new toolkit window. A chosen
-    // rule is applied, and its tip shown, through the features (which outlive the frame).
+    // Creates the frame window when needed, takes the target and builds a new toolkit window in the
+    // store's theme. A chosen rule is written to the store, and its tip shown, through the features
+    // (they outlive the frame).
     void Show(const ActionContext& newTarget, FeatureServices& features);
     // Asks for an in-place rebuild (new texts or theme) while the dialog is open.
     void Refresh();
@@ -60,6 +64,7 @@ private:
     ExcludeContent content;
     FeatureServices* features_ = nullptr;
     const Translator& texts_;
+    ConfigManager& config_;
 };
 
 // The main window's exclude dialog (its window may not exist) is one object start-up owns.

@@ -16,11 +16,6 @@
 namespace quorv {
 namespace {
 
-FindMouseSettings ReadSettings() {
-    const ConfigManager::Snapshot snapshot = ConfigManager::Instance().GetSnapshot();
-    return FindMouseSettings::FromConfig(snapshot ? *snapshot : nlohmann::json::object(), ClientAreaAnimationEnabled());
-}
-
 // Runs a render-thread task; a failure is logged and closes the frame window.
 template <typename Task>
 void GuardRenderTask(const char* what, HWND owner, Task&& task) {
@@ -62,7 +57,7 @@ private:
 
 }  // namespace
 
-CFindMouseFrame::CFindMouseFrame(const Clock& clock) : clock_(&clock) {}
+CFindMouseFrame::CFindMouseFrame(const ConfigManager& config, const Clock& clock) : config_(config), clock_(&clock) {}
 CFindMouseFrame::~CFindMouseFrame() = default;
 
 BOOL CFindMouseFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -171,7 +166,7 @@ void CFindMouseFrame::SubmitAppearance() {
     if (window == nullptr || !surface_) {
         return;
     }
-    dark_ = ThemePalette("find_mouse").dark;
+    dark_ = ThemePalette(config_, "find_mouse").dark;
     settings_ = ReadSettings();
     RECT bounds{};
     if (!GetWindowRect(static_cast<HWND>(window->nativeHandle()), &bounds)) {
@@ -245,6 +240,11 @@ void CFindMouseFrame::FollowCursor(POINT point) {
     }
 }
 
+FindMouseSettings CFindMouseFrame::ReadSettings() const {
+    const ConfigManager::Snapshot snapshot = config_.GetSnapshot();
+    return FindMouseSettings::FromConfig(snapshot ? *snapshot : nlohmann::json::object(), ClientAreaAnimationEnabled());
+}
+
 std::uint64_t CFindMouseFrame::NowMs() const {
     return static_cast<std::uint64_t>(clock_->SteadyMs());
 }
@@ -272,7 +272,7 @@ void CFindMouseFrame::OnTimer(UINT_PTR id) {
             DestroyWindow();
             break;
         case kThemeTimer:
-            if (popup_.Window() != nullptr && ThemePalette("find_mouse").dark != dark_) {
+            if (popup_.Window() != nullptr && ThemePalette(config_, "find_mouse").dark != dark_) {
                 SubmitAppearance();
             }
             break;
@@ -294,8 +294,8 @@ LRESULT CFindMouseFrame::OnRefreshAppearance(WPARAM) {
     return 0;
 }
 
-void InstallFindMouse(CInteractionFrame& hub) {
-    auto slot = std::make_unique<FindMouseFeatureWindow>();
+void InstallFindMouse(CInteractionFrame& hub, const ConfigManager& config) {
+    auto slot = std::make_unique<FindMouseFeatureWindow>(config);
     PublishFindMouseLink(std::make_shared<FrameLink>(slot->frame));
     hub.SetFeatureWindow(HubFeature::FindMouse, std::move(slot));
 }

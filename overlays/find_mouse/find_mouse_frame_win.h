@@ -28,8 +28,9 @@ public:
     static constexpr UINT_PTR kTrimTimer = 4;
     static constexpr UINT kFallbackExtraMs = 200;
 
-    // Hold deadlines and shakes are timed on the clock's steady milliseconds.
-    explicit CFindMouseFrame(const Clock& clock = *SystemClock());
+    // config: the spotlight's settings and theme (it outlives the frame). Hold deadlines and shakes are
+    // timed on the clock's steady milliseconds.
+    explicit CFindMouseFrame(const ConfigManager& config, const Clock& clock = *SystemClock());
     ~CFindMouseFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -71,6 +72,10 @@ private:
     void ArmHold(UINT milliseconds);
     std::uint64_t NowMs() const;
 
+    // The store's find-mouse settings.
+    FindMouseSettings ReadSettings() const;
+
+    const ConfigManager& config_;
     const Clock* clock_;
     ShakeTracker shake_;
     LumoPopup popup_;
@@ -87,7 +92,8 @@ private:
 // The hub's find-mouse slot.
 class FindMouseFeatureWindow : public FrameSlot<CFindMouseFrame> {
 public:
-    FindMouseFeatureWindow() : FrameSlot<CFindMouseFrame>(kOverlayStyle, kOverlayExStyle) {}
+    explicit FindMouseFeatureWindow(const ConfigManager& config)
+        : FrameSlot<CFindMouseFrame>(kOverlayStyle, kOverlayExStyle, config) {}
     bool IsShowing() const override { return frame.IsShown() && frame.HasPopup(); }
     bool IsClosing() const override { return frame.IsClosing(); }
     void ShowAt(POINT point, bool hold) override { frame.ShowAt(point, hold); }
@@ -97,6 +103,6 @@ public:
 };
 
 // Fills the hub's find-mouse slot and lets the mouse hook see the spotlight (a right press closes it).
-void InstallFindMouse(CInteractionFrame& hub);
+void InstallFindMouse(CInteractionFrame& hub, const ConfigManager& config);
 
 }  // namespace quorv

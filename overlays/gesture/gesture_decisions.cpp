@@ -46,9 +46,8 @@ ResultPosition ParseResultPosition(const std::string& text) {
     return ResultPosition::Middle;
 }
 
-GestureSettings GestureSettings::Read() {
+GestureSettings GestureSettings::Read(const ConfigManager& config) {
     GestureSettings s;
-    const ConfigManager& config = ConfigManager::Instance();
     s.startDistance = ReadOr([&] { return config.GetInt(kGestureSection, kGestureStartDistanceKey, 10); }, 10);
     s.stationaryTimeoutMs =
         ReadOr([&] { return config.GetInt(kGestureSection, kGestureStationaryTimeoutKey, 1000); }, 1000);

@@ -11,6 +11,8 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 struct GesturePointI {
     int x = 0;
     int y = 0;
@@ -39,8 +41,8 @@ struct GestureSettings {
     float width = 4.0f;  // clamped to 1..64
     ResultPosition resultPosition = ResultPosition::Middle;
 
-    // The current configuration.
-    static GestureSettings Read();
+    // The store's current configuration.
+    static GestureSettings Read(const ConfigManager& config);
 };
 
 // The start distance used: the configured one (0 or less reads as 1), never below 8.

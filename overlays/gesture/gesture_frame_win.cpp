@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/config/config_keys.h"
+#include "app/config/config_manager.h"
+#include "app/config/config_sections.h"
 #include "app/desktop/window_activation_win.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
@@ -81,9 +84,9 @@ void GuardGestureRenderTask(const char* what, HWND owner, Task&& task) {
 
 }  // namespace
 
-CGestureFrame::CGestureFrame(const GestureMatch& rules, GestureActionHost& host, const Translator& texts,
-                             const base::SteadyClock& clock)
-    : rules_(rules), host_(host), texts_(texts), clock_(clock) {}
+CGestureFrame::CGestureFrame(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
+                             const Translator& texts, const base::SteadyClock& clock)
+    : config_(config), rules_(rules), host_(host), texts_(texts), clock_(clock) {}
 CGestureFrame::~CGestureFrame() = default;
 
 BOOL CGestureFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -137,7 +140,7 @@ LRESULT CGestureFrame::OnGestureInput(WPARAM phase, LPARAM lParam) {
 
 LRESULT CGestureFrame::OnRefreshAppearance(WPARAM) {
     if (OverlayShown()) {
-        settings_ = GestureSettings::Read();
+        settings_ = GestureSettings::Read(config_);
         UpdateUI();
     }
     return 0;
@@ -149,7 +152,7 @@ void CGestureFrame::BeginGesture(POINT point) {
         if (stroke_.Started())
             HideOverlay();
     }
-    settings_ = GestureSettings::Read();
+    settings_ = GestureSettings::Read(config_);
     stroke_.Begin(ToPoint(point), NowMs(), settings_.startDistance);
     targetWindow_ = nullptr;
     resultText_.clear();
@@ -195,10 +198,15 @@ void CGestureFrame::AddPoint(POINT point) {
     stroke_.MarkRefreshed(now);
 }
 
+bool CGestureFrame::MatchShape(const std::vector<GesturePointI>& trail, std::string& name) const {
+    const int sensitivity = config_.GetInt(kGestureSection, kGestureSensitivityKey, GestureMatch::kDefaultSensitivity);
+    return rules_.Match(AsMatchPoints(trail), sensitivity, name);
+}
+
 void CGestureFrame::Recognise() {
     stroke_.SetRecognisedCount(stroke_.Trail().size());
     std::string name;
-    if (rules_.Match(AsMatchPoints(stroke_.Trail()), name)) {
+    if (MatchShape(stroke_.Trail(), name)) {
         shapeName_ = name;
         resultText_ = Text("gesture." + name, name);
     } else {
@@ -336,7 +344,7 @@ void CGestureFrame::UpdateUI() {
                           ? Text("actions." + action, action)
                           : std::string();
     }
-    const ThemePalette palette("gesture");
+    const ThemePalette palette(config_, "gesture");
     dark_ = palette.dark;
     GestureOverlaySnapshot s;
     s.trailColor = GestureTrailColor(!shapeName_.empty(), !actionName_.empty(), settings_);
@@ -415,7 +423,7 @@ void CGestureFrame::OnTimer(UINT_PTR id) {
             break;
         }
         case kThemeTimer:
-            if (OverlayShown() && ThemePalette("gesture").dark != dark_)
+            if (OverlayShown() && ThemePalette(config_, "gesture").dark != dark_)
                 UpdateUI();
             break;
         case kTrimTimer:
@@ -445,7 +453,7 @@ void CGestureFrame::Finish(POINT point, bool cancel) {
     if (cancel || trail.size() < 2)
         return;
     std::string name;
-    if (rules_.Match(AsMatchPoints(trail), name)) {
+    if (MatchShape(trail, name)) {
         HWND window = RootWindowAt({start.x, start.y});
         std::string action, script;
         if (!rules_.ResolveBinding(window, processPath_, name, action, script)) {

@@ -29,10 +29,11 @@ public:
     static constexpr UINT_PTR kThemeTimer = 3;
     static constexpr UINT_PTR kTrimTimer = 4;
 
-    // rules: the shapes and the actions bound to them; host: the action runner and the settings window;
-    // texts: the shape, action and status texts; clock: the stroke's timing (tests step their own).
-    CGestureFrame(const GestureMatch& rules, GestureActionHost& host, const Translator& texts,
-                  const base::SteadyClock& clock = base::SystemSteadyClock());
+    // config: the overlay's settings, theme and matching sensitivity; rules: the shapes and the actions
+    // bound to them; host: the action runner and the settings window; texts: the shape, action and status
+    // texts; clock: the stroke's timing (tests step their own).
+    CGestureFrame(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
+                  const Translator& texts, const base::SteadyClock& clock = base::SystemSteadyClock());
     ~CGestureFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -70,6 +71,10 @@ private:
     void Recognise();
     void NoteTarget();
 
+    // The recognised shape of a trail at the configured sensitivity.
+    bool MatchShape(const std::vector<GesturePointI>& trail, std::string& name) const;
+
+    const ConfigManager& config_;
     const GestureMatch& rules_;
     GestureActionHost& host_;
     const Translator& texts_;
@@ -96,8 +101,9 @@ private:
 // The hub's gesture slot.
 class GestureFeatureWindow : public FrameSlot<CGestureFrame> {
 public:
-    GestureFeatureWindow(const GestureMatch& rules, GestureActionHost& host, const Translator& texts)
-        : FrameSlot<CGestureFrame>(kOverlayStyle, kOverlayExStyle, rules, host, texts) {}
+    GestureFeatureWindow(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
+                         const Translator& texts)
+        : FrameSlot<CGestureFrame>(kOverlayStyle, kOverlayExStyle, config, rules, host, texts) {}
     bool IsShowing() const override { return frame.OverlayShown(); }
 };
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_window_win.h"
@@ -21,7 +22,7 @@ constexpr const char* kPaletteSection = "guide";
 
 }  // namespace
 
-CGuideFrame::CGuideFrame(const Translator& texts) : texts_(texts) {}
+CGuideFrame::CGuideFrame(const Translator& texts, const ConfigManager& config) : texts_(texts), config_(config) {}
 CGuideFrame::~CGuideFrame() = default;
 
 BOOL CGuideFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -71,7 +72,7 @@ void CGuideFrame::BuildContent(bool first) {
         return;
     }
     const std::uint64_t generation = ++buildGeneration_;
-    const ThemePalette palette(kPaletteSection);
+    const ThemePalette palette(config_, kPaletteSection);
     dark_ = palette.dark;
 
     RECT bounds{};
@@ -130,7 +131,7 @@ void CGuideFrame::BuildContent(bool first) {
 }
 
 void CGuideFrame::OnTimer(UINT_PTR id) {
-    if (id == kThemeTimer && popup_.Window() != nullptr && ThemePalette(kPaletteSection).dark != dark_) {
+    if (id == kThemeTimer && popup_.Window() != nullptr && ThemePalette(config_, kPaletteSection).dark != dark_) {
         BuildGuarded(false);
     }
 }

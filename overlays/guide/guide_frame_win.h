@@ -13,18 +13,21 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 class CGuideFrame : public GuideFrameMap {
 public:
     static constexpr UINT_PTR kThemeTimer = 1;
 
-    // texts: the guide's texts (they outlive the frame).
-    explicit CGuideFrame(const Translator& texts);
+    // texts: the guide's texts; config: the store whose theme it follows (both outlive the frame).
+    CGuideFrame(const Translator& texts, const ConfigManager& config);
     ~CGuideFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
 
-    // Makes the frame window when needed and shows the guide (or rebuilds an open one) in the front.
+    // Makes the frame window when needed and shows the guide (or rebuilds an open one) in the front, in
+    // the store's theme.
     void Show();
     // Builds the content for the current step; first creates the popup and places it.
     void BuildContent(bool first);
@@ -43,6 +46,7 @@ private:
     void BuildGuarded(bool first);
 
     const Translator& texts_;
+    const ConfigManager& config_;
     LumoPopup popup_;
     bool dark_ = false;
 };

@@ -55,8 +55,9 @@ private:
 
 }  // namespace
 
-CInteractionFrame::CInteractionFrame(InputStatsService* stats, const base::SteadyClock& clock)
-    : stats_(stats), serviceSink_(std::make_unique<ServiceStatsSink>(stats)), clock_(clock) {}
+CInteractionFrame::CInteractionFrame(const ConfigManager& config, InputStatsService* stats,
+                                     const base::SteadyClock& clock)
+    : config_(config), stats_(stats), serviceSink_(std::make_unique<ServiceStatsSink>(stats)), clock_(clock) {}
 CInteractionFrame::~CInteractionFrame() = default;
 
 BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -145,7 +146,7 @@ void CInteractionFrame::DestroyFeature(HubFeature feature) {
 
 bool CInteractionFrame::ReadSwitch(const char* section, const char* key, bool fallback) const {
     try {
-        return ConfigManager::Instance().GetBool(section, key, fallback);
+        return config_.GetBool(section, key, fallback);
     } catch (const std::exception&) {
         return fallback;  // a value of another type counts as missing
     }
@@ -201,7 +202,7 @@ bool HubFeatureWindow::ContainsPoint(POINT point) const {
 }
 
 const RoutingSwitches& CInteractionFrame::Switches() {
-    ConfigManager::Snapshot snapshot = ConfigManager::Instance().GetSnapshot();
+    ConfigManager::Snapshot snapshot = config_.GetSnapshot();
     if (snapshot != switchesSource_ || !switchesSource_) {
         switches_ = RoutingSwitches::FromConfig(snapshot ? *snapshot : nlohmann::json::object());
         switchesSource_ = std::move(snapshot);
@@ -241,7 +242,7 @@ LRESULT CInteractionFrame::OnKeyboardEvent(UINT, WPARAM wParam, LPARAM lParam, B
     const auto packed = static_cast<std::uintptr_t>(lParam);
     const RoutingSwitches& switches = Switches();
     RoutingScene scene = ReadScene();
-    scene.excluded = IsForegroundWindowExcluded();
+    scene.excluded = IsForegroundWindowExcluded(config_.GetSnapshot());
     scene.modifierHeld =
         ((GetKeyState(VK_CONTROL) | GetKeyState(VK_MENU) | GetKeyState(VK_LWIN) | GetKeyState(VK_RWIN)) & 0x8000) != 0;
     const RoutingCalls calls = router_.OnKey(message, packed, scene, switches, Stats());
@@ -284,7 +285,7 @@ LRESULT CInteractionFrame::OnMouseEvent(UINT, WPARAM wParam, LPARAM lParam, BOOL
     RoutingScene scene = ReadScene();
     HWND under = WindowFromPoint(point);
     HWND root = under != nullptr ? GetAncestor(under, GA_ROOT) : nullptr;
-    scene.excluded = mouseExclusion_.IsExcluded(root, GetForegroundWindow());
+    scene.excluded = mouseExclusion_.IsExcluded(root, GetForegroundWindow(), config_.GetSnapshot());
     if (scene.toolbarShown) {
         scene.pointInToolbar = FeatureWindow(HubFeature::SelectionToolbar)->ContainsPoint(point);
     }

@@ -25,6 +25,7 @@
 
 namespace quorv {
 
+class ConfigManager;
 class InputStatsService;
 
 // One feature window as the hub sees it. The feature's part derives from it (or uses FrameSlot).
@@ -87,9 +88,10 @@ public:
     // A crop-lock frame for the target window and crop rectangle (its window not yet created).
     using CropLockFactory = std::function<std::unique_ptr<WindowImpl>(HWND target, const RECT& crop)>;
 
-    // stats: where the input statistics go and come from (null: none are kept). The clock times the copy
-    // chord, the double Ctrl and the statistics broadcasts.
-    explicit CInteractionFrame(InputStatsService* stats = nullptr,
+    // config: the features' switches and exclusions (it outlives the hub); stats: where the input
+    // statistics go and come from (null: none are kept). The clock times the copy chord, the double Ctrl
+    // and the statistics broadcasts.
+    explicit CInteractionFrame(const ConfigManager& config, InputStatsService* stats = nullptr,
                                const base::SteadyClock& clock = base::SystemSteadyClock());
     ~CInteractionFrame() override;
 
@@ -162,6 +164,7 @@ private:
     void ApplyBroadcast(StatsBroadcast broadcast);
 
     InteractionHubHost* host_ = nullptr;
+    const ConfigManager& config_;
     InputStatsService* stats_;
     std::unique_ptr<InputStatsSink> serviceSink_;
     InputStatsSink* statsSink_ = nullptr;

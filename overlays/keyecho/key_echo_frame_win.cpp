@@ -26,9 +26,10 @@ std::wstring KeyName(LONG argument) {
 
 }  // namespace
 
-CKeyEchoFrame::CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay, const Translator& texts,
-                             KeyEchoFrameLinks links)
-    : screenshotOverlay_(screenshotOverlay),
+CKeyEchoFrame::CKeyEchoFrame(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+                             const Translator& texts, KeyEchoFrameLinks links)
+    : config_(config),
+      screenshotOverlay_(screenshotOverlay),
       texts_(texts),
       clock_(links.clock != nullptr ? *links.clock : base::SystemSteadyClock()),
       paused_(std::move(links.paused)) {}
@@ -136,7 +137,7 @@ std::wstring CKeyEchoFrame::BuildLabel(UINT vk, UINT scanCode, UINT flags, bool&
 void CKeyEchoFrame::OnKeyboardEvent(UINT message, UINT vk, UINT scanCode, UINT flags) {
     try {
         TrackModifier(message, vk);
-        const KeyEchoSwitches switches = ReadKeyEchoSwitches(ConfigManager::Instance());
+        const KeyEchoSwitches switches = ReadKeyEchoSwitches(config_);
         if (switches.inputMethod)
             WatchInputMethod();
         if (!switches.keyboard)
@@ -169,7 +170,7 @@ void CKeyEchoFrame::OnKeyboardEvent(UINT message, UINT vk, UINT scanCode, UINT f
 
 void CKeyEchoFrame::OnMouseEvent(UINT message, POINT point) {
     try {
-        const KeyEchoSwitches switches = ReadKeyEchoSwitches(ConfigManager::Instance());
+        const KeyEchoSwitches switches = ReadKeyEchoSwitches(config_);
         if (message == WM_MOUSEMOVE) {
             if (!switches.moves)
                 return;
@@ -225,8 +226,7 @@ RECT CKeyEchoFrame::ShowOverlay(POINT point) {
         }
         window->setTopmost(true);
         visible = true;
-        ArmTimer(kHideTimer, KeyEchoHideTimerMs(
-                                 ConfigManager::Instance().GetInt(kKeyEchoSection, kKeyEchoDisplayDurationKey, 3000)));
+        ArmTimer(kHideTimer, KeyEchoHideTimerMs(config_.GetInt(kKeyEchoSection, kKeyEchoDisplayDurationKey, 3000)));
         return rect;
     } catch (const std::exception& e) {
         Fail("overlay", &e);
@@ -274,7 +274,7 @@ void CKeyEchoFrame::Submit(const KeyEchoEvent& event) {
         if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))
             animate = TRUE;
         const KeyEchoStyle style = ReadKeyEchoStyle(
-            ConfigManager::Instance(), popup_.Window()->textScale,
+            config_, popup_.Window()->textScale,
             language.Translate("settings.key_echo.input_method_chinese", "\xE4\xB8\xAD"),
             language.Translate("settings.key_echo.input_method_english", "En"), animate != FALSE, positionNote_);
         Deliver(event, style);
@@ -323,7 +323,7 @@ void CKeyEchoFrame::OnTimer(UINT_PTR id) {
 }
 
 void CKeyEchoFrame::PollInputMethod() {
-    const bool show = ReadKeyEchoSwitches(ConfigManager::Instance()).inputMethod;
+    const bool show = ReadKeyEchoSwitches(config_).inputMethod;
     bool native = false;
     if (!ReadInputMethod(native))
         return;
@@ -335,7 +335,7 @@ void CKeyEchoFrame::PollInputMethod() {
     if (mode == imeMode_)
         return;
     imeMode_ = mode;
-    if (!show || IsForegroundWindowExcluded() || (paused_ && paused_()))
+    if (!show || IsForegroundWindowExcluded(config_.GetSnapshot()) || (paused_ && paused_()))
         return;
     POINT caret{};
     if (CaretPoint(caret))

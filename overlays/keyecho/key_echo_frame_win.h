@@ -57,10 +57,10 @@ public:
     // a click, which is how the user switches it; otherwise the frame sleeps.
     static constexpr std::uint64_t kInputMethodWatchMs = 2000;
 
-    // Nothing is echoed while the screenshot overlay, which outlives the frame, reports a capture. texts:
-    // the input method's labels (they outlive the frame).
-    CKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay, const Translator& texts,
-                  KeyEchoFrameLinks links = {});
+    // config: the echo's switches and style. Nothing is echoed while the screenshot overlay reports a
+    // capture. texts: the input method's labels. All three outlive the frame.
+    CKeyEchoFrame(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+                  const Translator& texts, KeyEchoFrameLinks links = {});
     ~CKeyEchoFrame() override;
 
     void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags);
@@ -104,6 +104,7 @@ private:
     void TrackModifier(UINT message, UINT virtualKey);
     void WatchInputMethod();
 
+    const ConfigManager& config_;
     const ScreenshotOverlayServices& screenshotOverlay_;
     const Translator& texts_;
     // Modifiers held as the hook's own events tell it (virtual key -> tick of its key down).
@@ -123,9 +124,10 @@ private:
 // The hub's key echo slot.
 class KeyEchoFeatureWindow : public FrameSlot<CKeyEchoFrame> {
 public:
-    KeyEchoFeatureWindow(const ScreenshotOverlayServices& screenshotOverlay, const Translator& texts,
-                         KeyEchoFrameLinks links)
-        : FrameSlot<CKeyEchoFrame>(kOverlayStyle, kOverlayExStyle, screenshotOverlay, texts, std::move(links)) {}
+    KeyEchoFeatureWindow(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+                         const Translator& texts, KeyEchoFrameLinks links)
+        : FrameSlot<CKeyEchoFrame>(kOverlayStyle, kOverlayExStyle, config, screenshotOverlay, texts, std::move(links)) {
+    }
     bool IsShowing() const override { return frame.visible; }
     void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags) override {
         frame.OnKeyboardEvent(message, virtualKey, scanCode, flags);

@@ -30,9 +30,9 @@ bool OnWindowThread(HWND window) {
 
 }  // namespace
 
-CSelectionToolbarFrame::CSelectionToolbarFrame(const ResourceManager& resources, ActionRunner runner,
-                                               const Translator& texts)
-    : runner_(std::move(runner)), texts_(texts), resources_(resources) {}
+CSelectionToolbarFrame::CSelectionToolbarFrame(const ConfigManager& config, const ResourceManager& resources,
+                                               ActionRunner runner, const Translator& texts)
+    : config_(config), runner_(std::move(runner)), texts_(texts), resources_(resources) {}
 CSelectionToolbarFrame::~CSelectionToolbarFrame() = default;
 
 QUORV_WINDOW_CLASS(CSelectionToolbarFrame, L"Quorv_SelectionToolbar")
@@ -97,7 +97,7 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     if (IsShown()) {
         CloseOnThread();
     }
-    const nlohmann::json config = ConfigManager::Instance().GetConfig();
+    const nlohmann::json config = config_.GetConfig();
     const std::vector<ToolbarButton> buttons = ReadToolbarButtons(config);
     if (buttons.empty()) {
         return;
@@ -117,7 +117,7 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     anchor_ = point;
     const std::uint64_t generation = ++generation_;
 
-    const ThemePalette palette("selection_toolbar");
+    const ThemePalette palette(config_, "selection_toolbar");
     const Translator& language = texts_;
     std::vector<ToolbarButtonView> views;
     buttonActions_.clear();
@@ -182,7 +182,7 @@ LRESULT CSelectionToolbarFrame::RunButtonAction(WPARAM index, LPARAM generation)
 }
 
 void CSelectionToolbarFrame::RunAction(const std::string& name, const ActionContext& context) {
-    const nlohmann::json config = ConfigManager::Instance().GetConfig();
+    const nlohmann::json config = config_.GetConfig();
     const auto actions = config.find("actions");
     if (actions != config.end() && actions->is_array()) {
         for (const nlohmann::json& action : *actions) {
@@ -206,10 +206,10 @@ bool SelectionToolbarFeatureWindow::ContainsPoint(POINT point) const {
     return frame.IsShown() && PtInRect(&rect, point);
 }
 
-void InstallSelectionToolbar(CInteractionFrame& hub, const ResourceManager& resources,
+void InstallSelectionToolbar(CInteractionFrame& hub, const ConfigManager& config, const ResourceManager& resources,
                              CSelectionToolbarFrame::ActionRunner runner, const Translator& texts) {
     hub.SetFeatureWindow(HubFeature::SelectionToolbar,
-                         std::make_unique<SelectionToolbarFeatureWindow>(resources, std::move(runner), texts));
+                         std::make_unique<SelectionToolbarFeatureWindow>(config, resources, std::move(runner), texts));
 }
 
 }  // namespace quorv

@@ -32,9 +32,11 @@ public:
     // Queues an action's script with its context; returns without waiting.
     using ActionRunner = std::function<void(const std::string& script, const ActionContext& context)>;
 
-    // resources: where the buttons' icons are read; runner: where the buttons' actions go (empty: they do
-    // nothing); texts: the buttons' names (resources and texts outlive the frame).
-    CSelectionToolbarFrame(const ResourceManager& resources, ActionRunner runner, const Translator& texts);
+    // config: the buttons, their actions and the theme; resources: where the buttons' icons are read;
+    // runner: where the buttons' actions go (empty: they do nothing); texts: the buttons' names (config,
+    // resources and texts outlive the frame).
+    CSelectionToolbarFrame(const ConfigManager& config, const ResourceManager& resources, ActionRunner runner,
+                           const Translator& texts);
     ~CSelectionToolbarFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -66,6 +68,7 @@ private:
     void CloseOnThread();
     void RunAction(const std::string& name, const ActionContext& context);
 
+    const ConfigManager& config_;
     ActionRunner runner_;
     const Translator& texts_;
     const ResourceManager& resources_;
@@ -81,18 +84,18 @@ private:
 // The hub's selection toolbar slot: a click inside the card keeps the toolbar.
 class SelectionToolbarFeatureWindow : public FrameSlot<CSelectionToolbarFrame> {
 public:
-    SelectionToolbarFeatureWindow(const ResourceManager& resources, CSelectionToolbarFrame::ActionRunner runner,
-                                  const Translator& texts)
-        : FrameSlot<CSelectionToolbarFrame>(WS_POPUP, WS_EX_TOOLWINDOW, resources, std::move(runner), texts) {}
+    SelectionToolbarFeatureWindow(const ConfigManager& config, const ResourceManager& resources,
+                                  CSelectionToolbarFrame::ActionRunner runner, const Translator& texts)
+        : FrameSlot<CSelectionToolbarFrame>(WS_POPUP, WS_EX_TOOLWINDOW, config, resources, std::move(runner), texts) {}
     bool IsShowing() const override { return frame.IsShown(); }
     void Close() override { frame.Close(); }
     bool ContainsPoint(POINT point) const override;
     void ShowTextToolbar(const std::string& text, POINT point) override { frame.ShowTextToolbar(text, point); }
 };
 
-// Fills the hub's selection toolbar slot; resources hold the buttons' icons, runner queues their actions,
-// texts names them.
-void InstallSelectionToolbar(CInteractionFrame& hub, const ResourceManager& resources,
+// Fills the hub's selection toolbar slot; config holds the buttons, resources their icons, runner queues
+// their actions, texts names them.
+void InstallSelectionToolbar(CInteractionFrame& hub, const ConfigManager& config, const ResourceManager& resources,
                              CSelectionToolbarFrame::ActionRunner runner, const Translator& texts);
 
 }  // namespace quorv

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "lumo/core/easing.h"
 #include "lumo/core/event.h"
@@ -29,7 +30,7 @@ LumoMenuRow::LumoMenuRow() {
     setHighlightEasing(lumo::Easing(lumo::Curve::easeOutQuad));  // quadratic ease-out, t * (2 - t)
 }
 
-MenuTheme::MenuTheme() : MenuTheme(ThemePalette(kGeneralSection)) {}
+MenuTheme::MenuTheme(const ConfigManager& config) : MenuTheme(ThemePalette(config, kGeneralSection)) {}
 
 MenuTheme::MenuTheme(const ThemePalette& palette) : ThemePalette(palette) {
     border = dark ? lumo::Color{1.0f, 1.0f, 1.0f, 0.075f} : lumo::Color{0.0f, 0.0f, 0.0f, 0.06f};

@@ -43,8 +43,8 @@ public:
 struct MenuTheme : ThemePalette {
     static constexpr int kAccentRgb = 0x8b5cf6;
 
-    // The palette of the "general" section (following the system theme for "auto").
-    MenuTheme();
+    // The palette of the store's "general" section (following the system theme for "auto").
+    explicit MenuTheme(const ConfigManager& config);
     explicit MenuTheme(const ThemePalette& palette);
 
     // The card of a menu: a row widget (not in the keyboard order) holding the content at the given size,

@@ -16,9 +16,9 @@ lumo::Color Rgb(int r, int g, int b, float a = 1.0f) {
     return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, a};
 }
 
-std::string ReadChoice(const char* section, const std::string& fallback) {
+std::string ReadChoice(const ConfigManager& config, const char* section, const std::string& fallback) {
     try {
-        return ConfigManager::Instance().GetString(section, kThemeKey, fallback);
+        return config.GetString(section, kThemeKey, fallback);
     } catch (const std::exception&) {
         return fallback;  // a "theme" that is not text counts as missing
     }
@@ -26,16 +26,17 @@ std::string ReadChoice(const char* section, const std::string& fallback) {
 
 }  // namespace
 
-bool ResolveThemeIsDark(const char* feature, bool systemDark) {
-    const std::string general = ReadChoice(kGeneralSection, "auto");
-    const std::string choice = ReadChoice(feature, general);
+bool ResolveThemeIsDark(const ConfigManager& config, const char* feature, bool systemDark) {
+    const std::string general = ReadChoice(config, kGeneralSection, "auto");
+    const std::string choice = ReadChoice(config, feature, general);
     return choice == "dark" || (choice == "auto" && systemDark);
 }
 
-ThemePalette::ThemePalette(const char* feature) : ThemePalette(feature, SystemPrefersDarkTheme()) {}
+ThemePalette::ThemePalette(const ConfigManager& config, const char* feature)
+    : ThemePalette(config, feature, SystemPrefersDarkTheme()) {}
 
-ThemePalette::ThemePalette(const char* feature, bool systemDark) {
-    Fill(ResolveThemeIsDark(feature, systemDark));
+ThemePalette::ThemePalette(const ConfigManager& config, const char* feature, bool systemDark) {
+    Fill(ResolveThemeIsDark(config, feature, systemDark));
 }
 
 ThemePalette ThemePalette::Of(bool isDark) {

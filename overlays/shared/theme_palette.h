@@ -11,10 +11,12 @@
 
 namespace quorv {
 
-// True when the feature's theme choice is dark: the feature's own "theme" when its section has one,
-// else "general"/"theme" (default "auto"). "dark" is dark, "auto" follows the system, anything else
-// (case matters) is light.
-bool ResolveThemeIsDark(const char* feature, bool systemDark);
+class ConfigManager;
+
+// True when the feature's theme choice in the store is dark: the feature's own "theme" when its section
+// has one, else "general"/"theme" (default "auto"). "dark" is dark, "auto" follows the system, anything
+// else (case matters) is light.
+bool ResolveThemeIsDark(const ConfigManager& config, const char* feature, bool systemDark);
 
 struct ThemePalette {
     // Index of the colours for MakeText.
@@ -23,10 +25,10 @@ struct ThemePalette {
     static constexpr unsigned kBackground = 2;
     static constexpr unsigned kBorder = 3;
 
-    // The palette of a feature's section ("general", "gesture", "find_mouse", ...), following the system
-    // theme for "auto".
-    explicit ThemePalette(const char* feature);
-    ThemePalette(const char* feature, bool systemDark);
+    // The palette of a feature's section ("general", "gesture", "find_mouse", ...) in the store,
+    // following the system theme for "auto".
+    ThemePalette(const ConfigManager& config, const char* feature);
+    ThemePalette(const ConfigManager& config, const char* feature, bool systemDark);
     // The fixed light or dark palette.
     static ThemePalette Of(bool dark);
 

@@ -39,9 +39,10 @@ BOOL CTipsFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, 
     return TRUE;
 }
 
-bool CTipsFrame::Show(const std::string& text, unsigned durationMs, const std::string& placement) {
+bool CTipsFrame::Show(const std::string& text, unsigned durationMs, const std::string& placement,
+                      const ThemePalette& palette) {
     try {
-        Present(text, durationMs, placement);
+        Present(text, durationMs, placement, palette);
         return IsWindow();
     } catch (const std::exception& e) {
         LogBoundaryFailure("TipsFrame", "LUMO display", &e);
@@ -53,7 +54,8 @@ bool CTipsFrame::Show(const std::string& text, unsigned durationMs, const std::s
     return false;
 }
 
-void CTipsFrame::Present(const std::string& text, unsigned durationMs, const std::string& placement) {
+void CTipsFrame::Present(const std::string& text, unsigned durationMs, const std::string& placement,
+                         const ThemePalette& palette) {
     if (!IsWindow()) {
         throw std::runtime_error("the tips window does not exist");
     }
@@ -66,7 +68,7 @@ void CTipsFrame::Present(const std::string& text, unsigned durationMs, const std
 
     const TipPlacement where = ParseTipPlacement(placement);
     const TipLimits limits = ComputeTipLimits(work.right - work.left, work.bottom - work.top, scale);
-    const TipContent content = BuildTipContent(text, ThemePalette(kGeneralSection), limits, window->textScale, where);
+    const TipContent content = BuildTipContent(text, palette, limits, window->textScale, where);
     const TipWindowBounds bounds =
         PlaceTipWindow(ScreenRect{work.left, work.top, work.right, work.bottom}, content.cardSize, scale, where);
 
@@ -91,13 +93,13 @@ CTipsFrame& MainTipsFrame() {
     return *frame;
 }
 
-bool ShowTip(const std::string& text, int durationMs, const std::string& placement) {
+bool ShowTip(const ConfigManager& config, const std::string& text, int durationMs, const std::string& placement) {
     CTipsFrame& frame = MainTipsFrame();
     if (!frame.IsWindow() && frame.Create(nullptr, nullptr, L"", kTipsStyle, kTipsExStyle) == nullptr) {
         LogFormat("[TipsFrame] the tips window could not be created: {}", GetLastError());
         return false;
     }
-    return frame.Show(text, TipTimerMs(durationMs), placement);
+    return frame.Show(text, TipTimerMs(durationMs), placement, ThemePalette(config, kGeneralSection));
 }
 
 void DestroyTipsWindow() {

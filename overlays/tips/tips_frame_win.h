@@ -13,6 +13,8 @@
 
 namespace quorv {
 
+struct ThemePalette;
+
 class CTipsFrame : public TipsFrameMap {
 public:
     static constexpr UINT_PTR kHideTimer = 1;
@@ -23,9 +25,9 @@ public:
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                               DWORD mapId = 0) override;
 
-    // Placement "center", "fullscreen", anything else bottom right. A failure is logged, destroys the
-    // tips window and answers false.
-    bool Show(const std::string& text, unsigned durationMs, const std::string& placement);
+    // Placement "center", "fullscreen", anything else bottom right, in the palette's colours. A failure
+    // is logged, destroys the tips window and answers false.
+    bool Show(const std::string& text, unsigned durationMs, const std::string& placement, const ThemePalette& palette);
 
     LumoPopup& Popup() { return popup_; }
 
@@ -34,7 +36,8 @@ protected:
     void DestroyPopup() override { popup_.Destroy(); }
 
 private:
-    void Present(const std::string& text, unsigned durationMs, const std::string& placement);
+    void Present(const std::string& text, unsigned durationMs, const std::string& placement,
+                 const ThemePalette& palette);
 
     LumoPopup popup_;
 };

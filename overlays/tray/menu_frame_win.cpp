@@ -71,7 +71,7 @@ MainWindowCommands* CMenuFrame::MainWindow() const {
     return window != nullptr && window->WindowHandle() != nullptr ? window : nullptr;
 }
 
-CMenuFrame::CMenuFrame(const Translator& texts) : texts_(texts) {
+CMenuFrame::CMenuFrame(const Translator& texts, const ConfigManager& config) : texts_(texts), config_(config) {
     notifyIcon_ = [](DWORD message, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(message, data); };
 }
 
@@ -195,7 +195,7 @@ bool CMenuFrame::ShowBalloon(std::wstring_view title, std::wstring_view text) {
 
 bool CMenuFrame::TrayIconHidden() const {
     try {
-        return ConfigManager::Instance().GetBool(kGeneralSection, kHideTrayIconKey, false);
+        return config_.GetBool(kGeneralSection, kHideTrayIconKey, false);
     } catch (const std::exception& e) {
         LogFormat("[MenuFrame] general.hide_tray_icon is not a boolean: {}", e.what());
         return false;

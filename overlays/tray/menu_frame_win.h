@@ -26,6 +26,8 @@
 
 namespace quorv {
 
+class ConfigManager;
+
 inline constexpr wchar_t kMenuFrameClassName[] = L"Quorv_MenuFrame";
 inline constexpr UINT kMsgTrayCallback = WM_USER + 1;
 inline constexpr UINT kMsgMenuCommand = kMsgTrayMenuCommand;
@@ -55,8 +57,9 @@ public:
     // The linked main window once its window exists, else null.
     MainWindowCommands* MainWindow() const;
 
-    // texts: the menu's rows (they outlive the frame).
-    explicit CMenuFrame(const Translator& texts);
+    // texts: the menu's rows; config: the store of the icon's "hide_tray_icon" switch and the menu's
+    // theme (both outlive the frame).
+    CMenuFrame(const Translator& texts, const ConfigManager& config);
     ~CMenuFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -118,6 +121,7 @@ private:
     bool TrayIconHidden() const;
 
     const Translator& texts_;
+    const ConfigManager& config_;
     LumoPopup menuPopup_;
     std::function<void(bool paused, bool startWithWindows)> menuState_;
     NOTIFYICONDATAW mainIcon_{};

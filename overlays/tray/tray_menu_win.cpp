@@ -47,7 +47,7 @@ void CMenuFrame::ShowAt(POINT point) {
         HWND menu = static_cast<HWND>(window->nativeHandle());
         window->setPosition(point.x, point.y);
 
-        const MenuTheme theme;
+        const MenuTheme theme(config_);
         const TrayMenuTexts texts = TranslateTrayMenuTexts(texts_);
         const float width = MeasureTrayMenuWidth(texts);
 

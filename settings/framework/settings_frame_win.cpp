@@ -447,7 +447,7 @@ std::string CSettingsFrame::Translate(const std::string& key) {
 }
 
 bool CSettingsFrame::DarkTheme() {
-    return ThemePalette(kGeneralSection).dark;
+    return ThemePalette(config_, kGeneralSection).dark;
 }
 
 void CSettingsFrame::RunAction(const std::string& script, RunCompletion completion) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "actions/runtime/runtime_api.h"
+#include "app/config/config_manager.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/main_window_commands.h"
@@ -39,7 +40,7 @@ protected:
     void SetUp() override {
         services = DefaultRuntimeApiServices(noMainWindow);
         WireRuntimeApiImages(services);
-        WirePinnedImages(hub, appServices, pins);
+        WirePinnedImages(hub, appServices, pins, config);
         WireRuntimeApiHub(hub, services);
         services.isShuttingDown = [this] { return closing; };
         services.postToUi = [this](RuntimeApiServices::Task task) {
@@ -85,11 +86,12 @@ protected:
         return replies.empty() ? json() : replies.front();
     }
 
+    ConfigManager config;
     // The pins the hub opens; their saves are refused (the pool takes no job).
     ResourceManager resources;
     SaveDialog saves{{.postToPool = [](std::function<void()>) { return false; }}};
-    PinWindows pins{resources, saves};
-    CInteractionFrame hub;
+    PinWindows pins{resources, saves, config};
+    CInteractionFrame hub{config};
     MainWindowLink noMainWindow;
     AppServices appServices;
     RuntimeApiServices services;

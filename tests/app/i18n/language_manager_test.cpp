@@ -43,8 +43,9 @@ protected:
     TempFolder folder_;
     ResourceManager resources_;
     testing::ScopedBuiltinLanguages builtin_;
-    testing::ScopedConfiguredLanguage configured_{"auto"};
-    LanguageManager languages_{resources_};
+    ConfigManager config_;
+    testing::ScopedConfiguredLanguage configured_{config_, "auto"};
+    LanguageManager languages_{resources_, ConfiguredLanguageOf(config_)};
 };
 
 TEST_F(LanguageManagerTest, FirstStartWritesTheBuiltinListUnchanged) {
@@ -65,7 +66,7 @@ TEST_F(LanguageManagerTest, AutoFollowsTheUserLocale) {
     };
     for (const Case& c :
          {Case{&HongKongLocale, "zh_CN"}, Case{&GermanLocale, "de_DE"}, Case{&UnreadableLocale, "en_US"}}) {
-        LanguageManager languages(resources_);
+        LanguageManager languages(resources_, ConfiguredLanguageOf(config_));
         languages.SetLocaleReader(c.reader);
         languages.Load(folder_.path());
         EXPECT_EQ(ActiveCode(languages), c.expected);
@@ -75,13 +76,13 @@ TEST_F(LanguageManagerTest, AutoFollowsTheUserLocale) {
 TEST_F(LanguageManagerTest, ConfiguredLanguageWinsAndMalformedSettingsFallBack) {
     languages_.SetLocaleReader(&GermanLocale);
     {
-        testing::ScopedConfiguredLanguage configured("ja_JP");
+        testing::ScopedConfiguredLanguage configured(config_, "ja_JP");
         languages_.Load(folder_.path());
         EXPECT_EQ(ActiveCode(languages_), "ja_JP");
     }
     // A number where the language code belongs is logged and the locale is followed.
-    testing::ScopedConfiguredLanguage configured(42);
-    LanguageManager languages(resources_);
+    testing::ScopedConfiguredLanguage configured(config_, 42);
+    LanguageManager languages(resources_, ConfiguredLanguageOf(config_));
     languages.SetLocaleReader(&GermanLocale);
     ASSERT_NO_THROW(languages.Load(folder_.path()));
     EXPECT_EQ(ActiveCode(languages), "de_DE");
@@ -117,7 +118,7 @@ TEST_F(LanguageManagerTest, CompletionLeftForLaterRunsOnceAndReappliesTheLanguag
     user[1]["tips"].erase("exclude_success");
     WriteList(user);
     const std::string before = TempFolder::ReadFile(File());
-    testing::ScopedConfiguredLanguage english("en_US");
+    testing::ScopedConfiguredLanguage english(config_, "en_US");
 
     languages_.Load(folder_.path(), LanguageMerge::Later);
     EXPECT_EQ(languages_.LanguageList(), user);
@@ -134,7 +135,7 @@ TEST_F(LanguageManagerTest, CompletionLeftForLaterRunsOnceAndReappliesTheLanguag
 
     // A first start writes the built-in bytes: nothing is left to complete.
     TempFolder fresh;
-    LanguageManager languages(resources_);
+    LanguageManager languages(resources_, ConfiguredLanguageOf(config_));
     languages.Load(fresh.path(), LanguageMerge::Later);
     EXPECT_FALSE(languages.CompletePendingMerge());
     EXPECT_EQ(languages.LanguageList(), testing::SmallBuiltinList());
@@ -163,7 +164,7 @@ TEST_F(LanguageManagerTest, UnusableFilesAreKeptAsideAndReplacedByTheBuiltinList
         TempFolder folder;
         const std::filesystem::path file = folder / kLanguageFileName;
         TempFolder::WriteFile(file, bytes);
-        LanguageManager languages(resources_);
+        LanguageManager languages(resources_, ConfiguredLanguageOf(config_));
         languages.SetLocaleReader(&GermanLocale);
         languages.Load(folder.path());
         EXPECT_EQ(languages.LanguageList(), testing::SmallBuiltinList()) << bytes.substr(0, 20);
@@ -207,7 +208,7 @@ TEST_F(LanguageManagerTest, TranslateFallsBackToTheBuiltinTableOfTheSameCodeOnly
     builtin[6]["tips"].erase("exclude_success");
     testing::ScopedBuiltinLanguages withoutGerman(resources_, builtin);
 
-    testing::ScopedConfiguredLanguage configured("en_US");
+    testing::ScopedConfiguredLanguage configured(config_, "en_US");
     languages_.Load(folder_.path());
     EXPECT_EQ(languages_.Translate("tips.exclude_success", "fallback"), "Excluded {}");
 
@@ -216,7 +217,7 @@ TEST_F(LanguageManagerTest, TranslateFallsBackToTheBuiltinTableOfTheSameCodeOnly
     user = languages_.LanguageList();
     user[1]["tips"].erase("exclude_success");
     {
-        testing::ScopedConfiguredLanguage german("en_US");
+        testing::ScopedConfiguredLanguage german(config_, "en_US");
         ASSERT_TRUE(languages_.SaveLanguageList(user));
     }
     EXPECT_EQ(languages_.Translate("tips.exclude_success", "fallback"), "Excluded {}");
@@ -286,7 +287,7 @@ TEST_F(LanguageManagerTest, FailedReplacementKeepsTheUsersFileAndList) {
 
     user.erase(9);
     WriteList(user);
-    LanguageManager languages(resources_);
+    LanguageManager languages(resources_, ConfiguredLanguageOf(config_));
     languages.Load(folder_.path());  // completion fails to write: the file stays, the list is complete
     EXPECT_EQ(ReadList(), user);
     EXPECT_EQ(languages.LanguageList().size(), 10u);

@@ -52,15 +52,18 @@ private:
     ResourceManager& resources_;
 };
 
-// Sets general.language in the process-wide configuration and removes it afterwards.
+// Sets general.language in a test's configuration and removes it afterwards.
 class ScopedConfiguredLanguage {
 public:
-    explicit ScopedConfiguredLanguage(const nlohmann::json& value) {
-        ConfigManager::Instance().Merge({{"general", {{"language", value}}}});
+    ScopedConfiguredLanguage(ConfigManager& config, const nlohmann::json& value) : config_(config) {
+        config_.Merge({{"general", {{"language", value}}}});
     }
-    ~ScopedConfiguredLanguage() { ConfigManager::Instance().Merge({{"general", {{"language", nullptr}}}}); }
+    ~ScopedConfiguredLanguage() { config_.Merge({{"general", {{"language", nullptr}}}}); }
     ScopedConfiguredLanguage(const ScopedConfiguredLanguage&) = delete;
     ScopedConfiguredLanguage& operator=(const ScopedConfiguredLanguage&) = delete;
+
+private:
+    ConfigManager& config_;
 };
 
 inline std::string ActiveCode(const LanguageManager& languages) {

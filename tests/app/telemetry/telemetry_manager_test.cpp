@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/config/config_manager.h"
 #include "app/telemetry/fake_report_transport.h"
 #include "app/telemetry/report_test_folder.h"
 #include "app/util/debug_log.h"
@@ -56,6 +57,28 @@ protected:
     std::atomic<std::int64_t> nowNs{1000 * kSecondNs};
     std::unique_ptr<TelemetryManager> manager;
 };
+
+TEST(TelemetrySettingsTest, AreReadFromTheStoreTheyAreGivenAndAWrongTypeCountsAsMissing) {
+    ConfigManager config;
+    TelemetrySettings settings = ReadTelemetrySettings(config);
+    EXPECT_FALSE(settings.enabled);
+    EXPECT_EQ(settings.endpoint, "");
+
+    ASSERT_TRUE(config.Set("", {{"telemetry",
+                                 {{"enabled", true},
+                                  {"endpoint", "https://reports.example.test/"},
+                                  {"client_id", 7},
+                                  {"signing_key", "key-1"}}}}));
+    settings = ReadTelemetrySettings(config);
+    EXPECT_TRUE(settings.enabled);
+    EXPECT_EQ(settings.endpoint, "https://reports.example.test/");
+    EXPECT_EQ(settings.credentials.clientId, "") << "a number where the id belongs";
+    EXPECT_EQ(settings.credentials.signingKey, "key-1");
+
+    // Another store answers for itself.
+    ConfigManager other;
+    EXPECT_FALSE(ReadTelemetrySettings(other).enabled);
+}
 
 TEST_F(TelemetryManagerTest, AStartWithReportsOffDeletesEverythingKept) {
     ReportTestFolder::Write(Telemetry() / "installation_id", std::string(32, 'a'));

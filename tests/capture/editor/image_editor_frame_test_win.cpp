@@ -68,8 +68,9 @@ protected:
     // An editor of its own (not in the list) whose saves go to the test.
     bool OpenOwn() {
         frame_ = std::make_unique<CImageEditorFrame>(
-            resources_, [this](Utils::ImageBuffer image, std::wstring name, std::string category,
-                               SaveDialog::Completion completion) {
+            config_, resources_,
+            [this](Utils::ImageBuffer image, std::wstring name, std::string category,
+                   SaveDialog::Completion completion) {
                 saves_.push_back({std::move(image), std::move(name), std::move(category)});
                 completion_ = std::move(completion);
                 return acceptSaves_;
@@ -83,10 +84,11 @@ protected:
         std::wstring name;
         std::string category;
     };
+    ConfigManager config_;
     test_support::LoadedResources resources_;  // the toolbar's icons
     // The list's editors save through a dialog whose pool takes no job.
     SaveDialog refusingDialog_{{.postToPool = [](std::function<void()>) { return false; }}};
-    ImageEditors editors_{resources_, refusingDialog_};
+    ImageEditors editors_{resources_, refusingDialog_, config_};
     std::unique_ptr<CImageEditorFrame> frame_;
     std::vector<SaveRequest> saves_;
     SaveDialog::Completion completion_;
@@ -236,14 +238,14 @@ TEST_F(ImageEditorFrameTest, TheMaximiseResultMaximisesAndTheMaximisedEditorKeep
 }
 
 TEST_F(ImageEditorFrameTest, AThemeSwitchRestylesTheOpenEditorOnItsTimer) {
-    ConfigManager::Instance().Set("", {{"screenshot", {{"theme", "light"}}}});
+    config_.Set("", {{"screenshot", {{"theme", "light"}}}});
     REQUIRE_EDITOR(OpenOwn());
     ASSERT_FALSE(frame_->Dark());
     std::shared_ptr<NativeImageSurface> surface = frame_->Surface();
-    ConfigManager::Instance().Set("", {{"screenshot", {{"theme", "dark"}}}});
+    config_.Set("", {{"screenshot", {{"theme", "dark"}}}});
     EXPECT_TRUE(PumpUntil([&] { return frame_->Dark(); }, 3000)) << "the 500 ms check sees the dark theme";
     EXPECT_TRUE(PumpUntil([&] { return surface->ToolbarModel().dark; }, 3000)) << "the surface got the model";
-    ConfigManager::Instance().Set("", {{"screenshot", {{"theme", "auto"}}}});
+    config_.Set("", {{"screenshot", {{"theme", "auto"}}}});
 }
 
 TEST_F(ImageEditorFrameTest, SavingHidesTheEditorACancelBringsItBackAndASaveClosesIt) {

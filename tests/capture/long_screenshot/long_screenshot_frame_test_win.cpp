@@ -53,8 +53,8 @@ LRESULT CALLBACK ScrollerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 // The frame with the screen capture replaced by the page's rows in view.
 class PageLongScreenshotFrame : public CLongScreenshotFrame {
 public:
-    PageLongScreenshotFrame(const SyntheticPage& page, LongScreenshotFrameLinks links)
-        : CLongScreenshotFrame(std::move(links)), page_(page) {}
+    PageLongScreenshotFrame(const ConfigManager& config, const SyntheticPage& page, LongScreenshotFrameLinks links)
+        : CLongScreenshotFrame(config, std::move(links)), page_(page) {}
     int captures = 0;
 
 protected:
@@ -69,7 +69,7 @@ private:
 
 struct LongShotFrameFixture : ::testing::Test {
     void SetUp() override {
-        ConfigManager::Instance().Set("", {{"general", {{"theme", "light"}}}});
+        config.Set("", {{"general", {{"theme", "light"}}}});
         g_scroller = {};
         WNDCLASSEXW cls{};
         cls.cbSize = sizeof(cls);
@@ -88,7 +88,6 @@ struct LongShotFrameFixture : ::testing::Test {
             DestroyWindow(frame.Handle());
         DestroyWindow(scroller);
         PumpMessages();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     // Creates the frame window; false when this machine gives the toolkit no popup.
     bool Create() {
@@ -111,13 +110,14 @@ struct LongShotFrameFixture : ::testing::Test {
     std::string editorImage;
     int editorWidth = 0;
     int editorHeight = 0;
+    ConfigManager config;
     PageLongScreenshotFrame frame{
-        page, {{}, [this](const std::string& image, int width, int height, int, int, const std::wstring&) {
-                   editorImage = image;
-                   editorWidth = width;
-                   editorHeight = height;
-                   return true;
-               }}};
+        config, page, {{}, [this](const std::string& image, int width, int height, int, int, const std::wstring&) {
+                           editorImage = image;
+                           editorWidth = width;
+                           editorHeight = height;
+                           return true;
+                       }}};
 };
 
 TEST_F(LongShotFrameFixture, ScrollsToTheEndAndHandsTheWholePageToTheEditor) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/config_manager.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
@@ -26,8 +27,8 @@
 #include "capture/pin/pin_menu_frame_win.h"
 #include "capture/pin/pin_windows_win.h"
 #include "capture/save_dialog/save_dialog.h"
-#include "lumo/platform/win32_window.h"
 #include "lumo/platform/frame_count_win.h"
+#include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
 
 namespace quorv {
@@ -65,7 +66,7 @@ protected:
 
     // A pin of its own (not in the list), with its window.
     std::unique_ptr<CPinFrame> MakeFrame() {
-        auto frame = std::make_unique<CPinFrame>(resources_, saves_);
+        auto frame = std::make_unique<CPinFrame>(config_, resources_, saves_);
         EXPECT_NE(frame->CreateFrameWindow(), nullptr);
         return frame;
     }
@@ -88,9 +89,10 @@ protected:
     }
 
     // The pins' images; their saves are refused (the pool takes no job).
+    ConfigManager config_;
     ResourceManager resources_;
     SaveDialog saves_{{.postToPool = [](std::function<void()>) { return false; }}};
-    PinWindows pins_{resources_, saves_};
+    PinWindows pins_{resources_, saves_, config_};
 
 private:
     LogHookFn previousHook_ = nullptr;
@@ -224,7 +226,7 @@ TEST_F(PinFrameTest, ArrowKeysNudgeAndTheWheelFades) {
 TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *pins_.At(0);
-    ShowPinMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
+    ShowPinMenu(config_, POINT{250, 150}, frame.Handle(), frame.PopupWindow());
     CPinMenuFrame& menu = PinMenu();
     ASSERT_TRUE(menu.IsWindow());
     ASSERT_NE(menu.Popup().Window(), nullptr);
@@ -257,7 +259,7 @@ TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
 TEST_F(PinFrameTest, TheMenuCloseRowClosesThePinAndARowForAGonePinDoesNothing) {
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *pins_.At(0);
-    ShowPinMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
+    ShowPinMenu(config_, POINT{250, 150}, frame.Handle(), frame.PopupWindow());
     CPinMenuFrame& menu = PinMenu();
     menu.PostMessage(kMsgPinMenuCommand, 4, static_cast<LPARAM>(menu.MenuToken()));
     ASSERT_TRUE(PumpUntil([this] { return pins_.Count() == 0; }));
@@ -266,7 +268,7 @@ TEST_F(PinFrameTest, TheMenuCloseRowClosesThePinAndARowForAGonePinDoesNothing) {
     // The menu of a pin that went away: the row only closes the menu.
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& second = *pins_.At(0);
-    ShowPinMenu(POINT{250, 150}, second.Handle(), second.PopupWindow());
+    ShowPinMenu(config_, POINT{250, 150}, second.Handle(), second.PopupWindow());
     second.DestroyWindow();
     ASSERT_EQ(pins_.Count(), 0u);
     menu.PostMessage(kMsgPinMenuCommand, 0, static_cast<LPARAM>(menu.MenuToken()));
@@ -279,7 +281,7 @@ TEST_F(PinFrameTest, TheMenuOpensLeftOfAndAboveAPointNearTheWorkAreasCorner) {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const POINT corner{work.right - 10, work.bottom - 10};
-    ShowPinMenu(corner, frame.Handle(), frame.PopupWindow());
+    ShowPinMenu(config_, corner, frame.Handle(), frame.PopupWindow());
     CPinMenuFrame& menu = PinMenu();
     ASSERT_NE(menu.Popup().Window(), nullptr);
     RECT rect{};

@@ -19,12 +19,11 @@ namespace quorv {
 namespace {
 
 struct QrWindows : ::testing::Test {
-    void SetUp() override { ConfigManager::Instance().Set("", {{"general", {{"theme", "light"}}}}); }
+    void SetUp() override { config.Set("", {{"general", {{"theme", "light"}}}}); }
     void TearDown() override {
         for (HWND window : Frames())
             DestroyWindow(window);
         PumpMessages();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     // The frame windows of this thread, newest first.
     static std::vector<HWND> Frames() {
@@ -36,12 +35,14 @@ struct QrWindows : ::testing::Test {
     }
     static CQrCodeFrame* Frame(HWND window) { return dynamic_cast<CQrCodeFrame*>(WindowImpl::FromHandle(window)); }
     // Opens a window; false when this machine gives the toolkit no popup.
-    static bool Open(const std::string& text) {
+    bool Open(const std::string& text) {
         const std::size_t before = OpenQrCodeWindowCount();
-        ShowQrCodeWindow(text);
+        ShowQrCodeWindow(config, text);
         PumpMessages();
         return OpenQrCodeWindowCount() == before + 1;
     }
+
+    ConfigManager config;
 };
 
 TEST_F(QrWindows, TwoRequestsOpenTwoWindowsThatCloseIndependently) {
@@ -100,7 +101,7 @@ TEST_F(QrWindows, CloseCommandOfAnOlderBuildIsIgnored) {
 TEST_F(QrWindows, ShownCodeReadsBackFromTheScreen) {
     for (const char* theme : {"light", "dark"}) {
         SCOPED_TRACE(theme);
-        ConfigManager::Instance().Set("", {{"general", {{"theme", theme}}}});
+        config.Set("", {{"general", {{"theme", theme}}}});
         const std::string text = std::string("Quorv ") + theme + " 中文 https://127.0.0.1/q";
         if (!Open(text))
             GTEST_SKIP() << "no toolkit popup on this machine";
@@ -129,7 +130,7 @@ TEST_F(QrWindows, ThemeChangeRebuildsAndLongTextIsCut) {
     CQrCodeFrame* frame = Frame(Frames().at(0));
     EXPECT_EQ(frame->Text(), std::string(508, 'q') + "ж");
     const std::uint64_t old = frame->Generation();
-    ConfigManager::Instance().Set("", {{"general", {{"theme", "dark"}}}});
+    config.Set("", {{"general", {{"theme", "dark"}}}});
     EXPECT_TRUE(PumpUntil([&] { return frame->Generation() > old; }));
 }
 

@@ -30,7 +30,7 @@ bool RightButtonDown() {
 
 struct HeldCancelFixture : ::testing::Test {
     void SetUp() override {
-        ConfigManager::Instance().Set("", {{"general", {{"theme", "light"}}}});
+        config.Set("", {{"general", {{"theme", "light"}}}});
         if (RightButtonDown())
             PressRightButton(false);
     }
@@ -40,7 +40,6 @@ struct HeldCancelFixture : ::testing::Test {
         if (frame.IsWindow())
             DestroyWindow(frame.Handle());
         PumpMessages();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     // Starts a capture and waits for its overlay; false when this machine shows none.
     bool ShowOverlay() {
@@ -54,8 +53,9 @@ struct HeldCancelFixture : ::testing::Test {
     // The cancel as the overlay's frame receives it from a right click.
     void Cancel() { PostMessageW(frame.OwnWindow(), WM_RBUTTONUP, 0, 0); }
 
+    ConfigManager config;
     const test_support::LoadedResources resources;  // the toolbar's icons
-    CScreenshotFrame frame{{.resources = &resources}};
+    CScreenshotFrame frame{config, {.resources = &resources}};
 };
 
 TEST_F(HeldCancelFixture, CancelClosesNoSoonerThanSixtyMilliseconds) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/config/config_manager.h"
 #include "app/resources/resource_manager.h"
 #include "capture/surface/annotation_test_images.h"
 #include "capture/surface/image_toolbar_layout.h"
@@ -404,7 +405,8 @@ TEST(ImageToolbarModelTest, TheEmbeddedIconsMakeACompleteModel) {
     }
     // The hosts' form reads the icon file from the resources it is handed; without a language table the
     // fallbacks show.
-    const ImageToolbarModel current = BuildImageToolbarModel(resources);
+    const ConfigManager config;
+    const ImageToolbarModel current = BuildImageToolbarModel(config, resources);
     EXPECT_EQ(current.icons.size(), 21u);
     EXPECT_EQ(current.tooltips.at("done-copy"), "Done & Copy (Enter)");
     EXPECT_EQ(current.tooltips.at("window-maximize"), "Maximize / Restore");

@@ -247,9 +247,8 @@ int RunShot(const ShotOptions& options, int index) {
     if (!messages.is_array())
         throw std::runtime_error("the messages file holds neither a message nor a list of them");
 
-    testing_support::WindowTestLanguages languages;
-    // The program's store: the windows' theme is still read from it (overlays/shared/theme_palette.cpp).
-    ConfigManager& store = ConfigManager::Instance();
+    ConfigManager store;
+    testing_support::WindowTestLanguages languages(ConfiguredLanguageOf(store));
     store.Load(folder, languages.resources());
     languages.get().Load(folder);
 

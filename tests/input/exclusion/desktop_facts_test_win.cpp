@@ -107,18 +107,13 @@ TEST_F(LiveWindowTest, ForegroundWindowFollowsTheConfiguredRules) {
     if (GetForegroundWindow() != window)
         GTEST_SKIP() << "the probe window could not take the foreground";
 
-    ConfigManager& config = ConfigManager::Instance();
-    const nlohmann::json before = config.GetConfig().value("global", nlohmann::json(nullptr));
+    ConfigManager config;
     config.Merge(nlohmann::json::parse(R"({"global": {"exclude": [{"type": "window", "value": "FOREGROUND PROBE"}],
                                                       "ignore_fullscreen": true}})"));
-    EXPECT_TRUE(IsForegroundWindowExcluded());
+    EXPECT_TRUE(IsForegroundWindowExcluded(config.GetSnapshot()));
     // A new configuration is seen at once, without waiting for the cache to age.
     config.Merge(nlohmann::json::parse(R"({"global": {"exclude": []}})"));
-    EXPECT_FALSE(IsForegroundWindowExcluded());
-
-    config.Merge(nlohmann::json{{"global", nullptr}});
-    if (!before.is_null())
-        config.Merge(nlohmann::json{{"global", before}});
+    EXPECT_FALSE(IsForegroundWindowExcluded(config.GetSnapshot()));
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(ExclusionRulesTest, ExclusionAndFullscreenCombine) {
                                                {"type": "process", "value": "player.exe"}],
                                    "fullscreen_allow": [{"type": "process", "value": "player.exe"}]})");
     auto snapshot = std::make_shared<const json>(config);
-    ExclusionCache cache(desktop_, [&] { return snapshot; });
+    ExclusionCache cache(desktop_);
     struct Case {
         const char* name;
         WindowHandle target;
@@ -123,45 +123,45 @@ TEST_F(ExclusionRulesTest, ExclusionAndFullscreenCombine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(cache.IsExcluded(c.target, c.foreground), c.excluded);
+        EXPECT_EQ(cache.IsExcluded(c.target, c.foreground, snapshot), c.excluded);
     }
 }
 
 TEST_F(ExclusionRulesTest, CacheAnswersAgainWithin150MsAndReadsAt151) {
     auto snapshot = std::make_shared<const json>(Config(R"({"exclude": [{"type": "window", "value": "secret"}]})"));
-    ExclusionCache cache(desktop_, [&] { return snapshot; });
+    ExclusionCache cache(desktop_);
 
     // The first call evaluates, even for null windows.
-    EXPECT_FALSE(cache.IsExcluded(nullptr, nullptr));
+    EXPECT_FALSE(cache.IsExcluded(nullptr, nullptr, snapshot));
     EXPECT_EQ(desktop_.imagePathReads, 1);
 
     desktop_.tick = 5000;
-    EXPECT_FALSE(cache.IsExcluded(kEditor, kEditor));
+    EXPECT_FALSE(cache.IsExcluded(kEditor, kEditor, snapshot));
     EXPECT_EQ(desktop_.imagePathReads, 2);
 
     // The title changes; within 150 ms the cached answer stands.
     desktop_.windows[kEditor].title = L"Secret plans - Editor";
     desktop_.tick = 5150;
-    EXPECT_FALSE(cache.IsExcluded(kEditor, kEditor));
+    EXPECT_FALSE(cache.IsExcluded(kEditor, kEditor, snapshot));
     EXPECT_EQ(desktop_.imagePathReads, 2);
 
     desktop_.tick = 5151;
-    EXPECT_TRUE(cache.IsExcluded(kEditor, kEditor));
+    EXPECT_TRUE(cache.IsExcluded(kEditor, kEditor, snapshot));
     EXPECT_EQ(desktop_.imagePathReads, 3);
 
     // A new configuration snapshot is read at once.
     desktop_.tick = 5160;
     snapshot = std::make_shared<const json>(Config(R"({"exclude": []})"));
-    EXPECT_FALSE(cache.IsExcluded(kEditor, kEditor));
+    EXPECT_FALSE(cache.IsExcluded(kEditor, kEditor, snapshot));
     EXPECT_EQ(desktop_.imagePathReads, 4);
 
     // So is another target or another foreground window.
     desktop_.tick = 5170;
-    EXPECT_FALSE(cache.IsExcluded(kEditor, kEditor));
+    EXPECT_FALSE(cache.IsExcluded(kEditor, kEditor, snapshot));
     EXPECT_EQ(desktop_.imagePathReads, 4);
-    EXPECT_TRUE(cache.IsExcluded(kEditor, kGame));
+    EXPECT_TRUE(cache.IsExcluded(kEditor, kGame, snapshot));
     EXPECT_EQ(desktop_.imagePathReads, 5);
-    EXPECT_FALSE(cache.IsExcluded(kVideo, kEditor));
+    EXPECT_FALSE(cache.IsExcluded(kVideo, kEditor, snapshot));
     EXPECT_EQ(desktop_.imagePathReads, 6);
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
 #include "input/exclusion/fake_desktop.h"
 #include "input/gestures/default_gesture_shapes.h"
@@ -183,25 +182,17 @@ TEST(GestureMatchTest, SensitivityDecidesAtTheScoreBoundary) {
     EXPECT_NEAR(matcher.Recognize(at7499, 1)->score, 74.99, 1e-9);
 }
 
-TEST(GestureMatchTest, MatchReadsTheSensitivityAtEveryCall) {
+TEST(GestureMatchTest, MatchTakesTheSensitivityOfEachCall) {
     FakeDesktop desktop;
     GestureMatch matcher(desktop);
     matcher.ReloadFrom(DefaultShapesConfig());
     const std::vector<Point> up = ScaleAndShift(PathPoints("0,100 0,0"), 2, 50, 50);
-    ConfigManager& config = ConfigManager::Instance();
-    const json before = config.GetConfig().value("gesture", json(nullptr));
 
     std::string shape = "unchanged";
-    config.Merge(json{{"gesture", {{"sensitive", 134}}}});
-    EXPECT_FALSE(matcher.Match(up, shape));
+    EXPECT_FALSE(matcher.Match(up, 134, shape));
     EXPECT_EQ(shape, "unchanged");
-    config.Merge(json{{"gesture", {{"sensitive", 100}}}});
-    EXPECT_TRUE(matcher.Match(up, shape));
+    EXPECT_TRUE(matcher.Match(up, 100, shape));
     EXPECT_EQ(shape, "UP");
-
-    config.Merge(json{{"gesture", nullptr}});
-    if (!before.is_null())
-        config.Merge(json{{"gesture", before}});
 }
 
 TEST(GestureMatchTest, TemplatesCompileWithTheirQuirks) {

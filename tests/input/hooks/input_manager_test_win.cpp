@@ -1,3 +1,4 @@
+#include "app/config/config_manager.h"
 #include "input/hooks/input_manager_win.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,9 @@ protected:
     }
 
     std::atomic<bool> selectionPending{false};
+    ConfigManager config;
     ActionTextEffects actionTexts;
-    InputManager manager{selectionPending, actionTexts, FallbackTexts()};
+    InputManager manager{selectionPending, config, actionTexts, FallbackTexts()};
     RecordingWindow hub;
 };
 
@@ -126,7 +128,7 @@ TEST_F(InputManagerWine, TheProceduresServeTheManagerWhoseHooksRun) {
     testing::ForegroundWindow foreground;
     ASSERT_EQ(GetForegroundWindow(), foreground.Handle());
     std::atomic<bool> otherSelection{false};
-    InputManager other{otherSelection, actionTexts, FallbackTexts()};
+    InputManager other{otherSelection, config, actionTexts, FallbackTexts()};
     RecordingWindow otherHub;
     other.Start(otherHub.Handle());
     EXPECT_EQ(Key(WM_KEYDOWN, 0x41, 0x1E), 0);
@@ -311,8 +313,9 @@ protected:
 
     std::string folder_;
     std::atomic<bool> selectionPending{false};
+    ConfigManager config;
     ActionTextEffects actionTexts;
-    InputManager manager{selectionPending, actionTexts, FallbackTexts()};
+    InputManager manager{selectionPending, config, actionTexts, FallbackTexts()};
 };
 
 bool HasKey(const RecordingWindow& hub, DWORD vk, WPARAM message) {

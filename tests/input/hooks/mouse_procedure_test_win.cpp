@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/util/utils_input.h"
 #include "input/hooks/hook_messages.h"
@@ -48,8 +49,9 @@ protected:
     }
 
     std::atomic<bool> selectionPending{false};
+    ConfigManager config;
     ActionTextEffects actionTexts;
-    InputManager manager{selectionPending, actionTexts, FallbackTexts()};
+    InputManager manager{selectionPending, config, actionTexts, FallbackTexts()};
     ForegroundWindow front;
     RecordingWindow hub;
     int x = 0;

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/config/config_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
@@ -128,16 +129,18 @@ TEST(RunActionByName, FailsWithoutRunnerOrActionList) {
 TEST(ActionText, ProgramEffectsRunBrightnessThroughTheRunnerTheyAreGiven) {
     const MainWindowLink mainWindow;
     const LuaRunnerLink luaRunner;
+    const ConfigManager config;
     std::vector<std::string> calls;
-    const ActionTextEffects effects = ProgramActionTextEffects(mainWindow, luaRunner, [&](const std::string& name, int step) {
-        calls.push_back(name + " " + std::to_string(step));
-        return true;
-    });
+    const ActionTextEffects effects =
+        ProgramActionTextEffects(mainWindow, luaRunner, config, [&](const std::string& name, int step) {
+            calls.push_back(name + " " + std::to_string(step));
+            return true;
+        });
     EXPECT_TRUE(ExecuteActionText("brightness_up", effects));
     EXPECT_TRUE(ExecuteActionText("brightness_max", effects));
     EXPECT_EQ(calls, (std::vector<std::string>{"BRIGHTNESS_UP 5", "BRIGHTNESS_MAX 5"}));
 
-    const ActionTextEffects without = ProgramActionTextEffects(mainWindow, luaRunner, nullptr);
+    const ActionTextEffects without = ProgramActionTextEffects(mainWindow, luaRunner, config, nullptr);
     ASSERT_TRUE(without.runBrightnessCommand);
     EXPECT_FALSE(without.runBrightnessCommand("BRIGHTNESS_UP", 5)) << "no runner: logged, nothing done";
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "input/hooks/alt_shortcut_system_win.h"
 #include "input/hooks/input_manager_win.h"
@@ -64,8 +65,9 @@ struct AltDragWine : ::testing::Test {
     void TearDown() override { RestoreSystemCursors(); }
     HookState state;
     std::atomic<bool> selectionPending{false};
+    ConfigManager config;
     ActionTextEffects actionTexts;
-    InputManager manager{selectionPending, actionTexts, FallbackTexts()};
+    InputManager manager{selectionPending, config, actionTexts, FallbackTexts()};
     std::unique_ptr<AltShortcutSystem> hookSystem = MakeHookAltShortcutSystem(manager);
     AltShortcutSystem& system = *hookSystem;
 };

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "app/config/config_manager.h"
 #include "app/telemetry/crash_dump_win.h"
 #include "app/util/utils_window_rescue_win.h"
 #include "input/hooks/window_probes_win.h"
@@ -66,7 +67,8 @@ bool IsCropLockWindow(HWND window) {
 
 // Windows of a second process (notepad), one per test, and a hub that opens the crop-locks.
 struct CropLockFixture : ::testing::Test {
-    CInteractionFrame hub;
+    ConfigManager config;
+    CInteractionFrame hub{config};
     PROCESS_INFORMATION process{};
     HWND target = nullptr;
 
@@ -231,7 +233,8 @@ TEST_F(CropLockFixture, TheEndOfTheSessionGivesTheTargetBack) {
 }
 
 TEST(CropLockOpen, ADeadTargetMakesNoWindow) {
-    CInteractionFrame hub;
+    ConfigManager config;
+    CInteractionFrame hub{config};
     InstallCropLock(hub);
     HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
@@ -240,7 +243,8 @@ TEST(CropLockOpen, ADeadTargetMakesNoWindow) {
 }
 
 TEST(CropLockOpen, TheProgramsOwnWindowsAreNeverTakenIn) {
-    CInteractionFrame hub;
+    ConfigManager config;
+    CInteractionFrame hub{config};
     InstallCropLock(hub);
     for (WindowRole role : {WindowRole::Settings, WindowRole::Guide, WindowRole::Pin, WindowRole::ImageEditor,
                             WindowRole::QrCode, WindowRole::ExcludeDialog}) {
@@ -261,7 +265,8 @@ TEST(CropLockOpen, TheProgramsOwnWindowsAreNeverTakenIn) {
 }
 
 TEST(CropLockOpen, AnOwnedWindowComesBackTopLevelWithItsOwnerAndAChildToItsParent) {
-    CInteractionFrame hub;
+    ConfigManager config;
+    CInteractionFrame hub{config};
     InstallCropLock(hub);
     HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     HWND owned = CreateWindowExW(0, L"STATIC", L"owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 70, 360, 240, owner,
@@ -310,7 +315,8 @@ TEST(CropLockCrashChild, TakesTheTargetInAndCrashes) {
         return EXCEPTION_EXECUTE_HANDLER;
     });
     SetErrorMode(SEM_NOGPFAULTERRORBOX);
-    static CInteractionFrame hub;
+    static ConfigManager config;
+    static CInteractionFrame hub{config};
     InstallCropLock(hub);
     auto target = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(handle, nullptr, 16)));
     hub.OpenCropLock(target, RECT{40, 30, 240, 180}, RECT{700, 100, 900, 250});

@@ -33,7 +33,7 @@ bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
 // The dialog with the configuration store and the tips kept in memory.
 class TestExcludeFrame : public CExcludeFrame {
 public:
-    TestExcludeFrame() : CExcludeFrame(FallbackTexts()) {}
+    explicit TestExcludeFrame(ConfigManager& store) : CExcludeFrame(FallbackTexts(), store) {}
 
     nlohmann::json config = {{"global", {{"exclude", nlohmann::json::array()}}}};
     bool saveFails = false;
@@ -64,14 +64,14 @@ ActionContext NotepadTarget() {
 }
 
 struct ExcludeFrameFixture : ::testing::Test {
+    ConfigManager config;
     FeatureServices features;
-    TestExcludeFrame frame;
+    TestExcludeFrame frame{config};
 
-    void SetUp() override { ConfigManager::Instance().Set("", {{"general", {{"theme", "light"}}}}); }
+    void SetUp() override { config.Set("", {{"general", {{"theme", "light"}}}}); }
     void TearDown() override {
         DestroyWindowIfValid(frame);
         PumpMessages();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     // Opens the dialog; false when this machine gives the toolkit no popup.
     bool Open() {
@@ -165,7 +165,7 @@ TEST_F(ExcludeFrameFixture, AThemeSwitchRebuildsInPlaceWithTheCloseButtonFocused
     RECT before{};
     GetWindowRect(popup, &before);
     const auto oldClose = frame.Content().close;
-    ConfigManager::Instance().Set("general.theme", "dark");
+    config.Set("general.theme", "dark");
     // The theme timer looks every 500 ms; the deadline allows for a slow machine.
     EXPECT_TRUE(WaitFor([&] { return frame.Content().close != oldClose && CloseFocused(); }, 5000));
     EXPECT_EQ(frame.ToolkitWindow(), popup) << "the same window";

@@ -27,7 +27,8 @@ public:
 
 struct FindMouseFrameFixture : ::testing::Test {
     ManualClock clock;
-    CFindMouseFrame frame{clock};
+    ConfigManager config;
+    CFindMouseFrame frame{config, clock};
     const POINT point{400, 300};
 
     void SetUp() override { Configure(80, 0); }
@@ -36,11 +37,9 @@ struct FindMouseFrameFixture : ::testing::Test {
             frame.DestroyWindow();
         }
         PumpMessages();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
-    static void Configure(int holdMs, int durationMs) {
-        ConfigManager::Instance().Set(
-            "", {{"find_mouse", {{"hold_duration", holdMs}, {"duration", durationMs}, {"size", 120}}}});
+    void Configure(int holdMs, int durationMs) {
+        config.Set("", {{"find_mouse", {{"hold_duration", holdMs}, {"duration", durationMs}, {"size", 120}}}});
     }
     // Shows the spotlight; false when this machine has no toolkit popup.
     bool Show(bool hold) {
@@ -124,9 +123,10 @@ TEST_F(FindMouseFrameFixture, ALostCompletionDestroysTheWindowAndTheNextTriggerM
 }
 
 TEST(FindMouseSlot, TheHubShowsItAndTheHookSeesIt) {
-    ConfigManager::Instance().Set("", {{"find_mouse", {{"hold_duration", 60000}, {"duration", 0}}}});
-    CInteractionFrame hub;
-    InstallFindMouse(hub);
+    ConfigManager config;
+    config.Set("", {{"find_mouse", {{"hold_duration", 60000}, {"duration", 0}}}});
+    CInteractionFrame hub{config};
+    InstallFindMouse(hub, config);
     hub.ShowFindMouse({300, 200}, true);
     auto* slot = static_cast<FindMouseFeatureWindow*>(hub.FeatureWindow(HubFeature::FindMouse));
     ASSERT_NE(slot, nullptr);
@@ -142,7 +142,6 @@ TEST(FindMouseSlot, TheHubShowsItAndTheHookSeesIt) {
     ASSERT_TRUE(PumpUntil([&] { return !link->IsShown(); }));
     hub.DestroyWindows();
     PublishFindMouseLink(nullptr);
-    ConfigManager::Instance().Set("", nlohmann::json::object());
 }
 
 }  // namespace

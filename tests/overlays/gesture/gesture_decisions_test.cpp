@@ -9,7 +9,7 @@ namespace {
 
 class GestureSettingsTest : public ::testing::Test {
 protected:
-    void TearDown() override { ConfigManager::Instance().Set("", nlohmann::json::object()); }
+    ConfigManager config_;
 };
 
 TEST_F(GestureSettingsTest, ValuesAreClampedAndBadKindsGiveDefaults) {
@@ -17,19 +17,18 @@ TEST_F(GestureSettingsTest, ValuesAreClampedAndBadKindsGiveDefaults) {
     EXPECT_EQ(EffectiveStartDistance(-5), 8);
     EXPECT_EQ(EffectiveStartDistance(3), 8);
     EXPECT_EQ(EffectiveStartDistance(12), 12);
-    ConfigManager::Instance().Set(
-        "", {{"gesture", {{"width", 0}, {"color", 5}, {"match_color", "#zzz"}, {"result_position", "side"}}}});
-    GestureSettings s = GestureSettings::Read();
+    config_.Set("", {{"gesture", {{"width", 0}, {"color", 5}, {"match_color", "#zzz"}, {"result_position", "side"}}}});
+    GestureSettings s = GestureSettings::Read(config_);
     EXPECT_EQ(s.width, 1.0f);
     EXPECT_EQ(s.color, lumo::Color::fromRgb(0x8b5cf6, 1.0f));
     EXPECT_EQ(s.matchColor, lumo::Color::fromRgb(0x10b981, 1.0f));
     EXPECT_EQ(s.resultPosition, ResultPosition::Middle);
-    ConfigManager::Instance().Set("", {{"gesture", {{"width", 200}, {"result_position", "top"}}}});
-    s = GestureSettings::Read();
+    config_.Set("", {{"gesture", {{"width", 200}, {"result_position", "top"}}}});
+    s = GestureSettings::Read(config_);
     EXPECT_EQ(s.width, 64.0f);
     EXPECT_EQ(s.resultPosition, ResultPosition::Top);
-    ConfigManager::Instance().Set("", {{"gesture", {{"width", "wide"}, {"color", "#112233"}}}});
-    s = GestureSettings::Read();
+    config_.Set("", {{"gesture", {{"width", "wide"}, {"color", "#112233"}}}});
+    s = GestureSettings::Read(config_);
     EXPECT_EQ(s.width, 4.0f);
     EXPECT_EQ(s.color, lumo::Color::fromRgb(0x112233, 1.0f));
 }

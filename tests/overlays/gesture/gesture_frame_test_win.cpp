@@ -44,9 +44,10 @@ nlohmann::json TestConfig(int stationaryMs, bool addMode) {
 }
 
 struct GestureFrameFixture : ::testing::Test {
+    ConfigManager store;
     GestureMatch rules;
     RecordingHost host;
-    CGestureFrame frame{rules, host, FallbackTexts(), gestureClock};
+    CGestureFrame frame{store, rules, host, FallbackTexts(), gestureClock};
 
     void SetUp() override {
         Configure(0, false);
@@ -55,11 +56,10 @@ struct GestureFrameFixture : ::testing::Test {
     void TearDown() override {
         frame.DestroyWindow();
         PumpMessages();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     void Configure(int stationaryMs, bool addMode) {
         const nlohmann::json config = TestConfig(stationaryMs, addMode);
-        ConfigManager::Instance().Set("", config);
+        store.Set("", config);
         rules.ReloadFrom(config);
     }
     void Phase(GesturePhase phase, int x, int y) {
@@ -199,35 +199,36 @@ TEST_F(GestureFrameFixture, TheActionRunsOnlyWhenItsWindowCameToTheFront) {
 }
 
 TEST(GestureSlot, GesturesOffThenOnRecreatesTheWindow) {
+    ConfigManager store;
     GestureMatch rules;
     RecordingHost host;
-    CInteractionFrame hub;
-    auto slot = std::make_unique<GestureFeatureWindow>(rules, host, FallbackTexts());
+    CInteractionFrame hub{store};
+    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts());
     GestureFeatureWindow* gesture = slot.get();
     hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
-    ConfigManager::Instance().Set("", {{"gesture", {{"enabled", true}}}});
+    store.Set("", {{"gesture", {{"enabled", true}}}});
     ASSERT_TRUE(hub.Create());
     HWND first = gesture->Window();
     ASSERT_NE(first, nullptr);
-    ConfigManager::Instance().Set("gesture.enabled", false);
+    store.Set("gesture.enabled", false);
     hub.ApplySettings();
     EXPECT_FALSE(IsWindow(first));
-    ConfigManager::Instance().Set("gesture.enabled", true);
+    store.Set("gesture.enabled", true);
     hub.ApplySettings();
     EXPECT_NE(gesture->Window(), nullptr);
     hub.DestroyWindows();
     PumpMessages();
-    ConfigManager::Instance().Set("", nlohmann::json::object());
 }
 
 TEST(GestureSlot, AClosedGestureWindowComesBackAtTheNextPhase) {
+    ConfigManager store;
     GestureMatch rules;
     RecordingHost host;
-    CInteractionFrame hub;
-    auto slot = std::make_unique<GestureFeatureWindow>(rules, host, FallbackTexts());
+    CInteractionFrame hub{store};
+    auto slot = std::make_unique<GestureFeatureWindow>(store, rules, host, FallbackTexts());
     GestureFeatureWindow* gesture = slot.get();
     hub.SetFeatureWindow(HubFeature::Gesture, std::move(slot));
-    ConfigManager::Instance().Set("", {{"gesture", {{"enabled", true}}}});
+    store.Set("", {{"gesture", {{"enabled", true}}}});
     ASSERT_TRUE(hub.Create());
     HWND first = gesture->Window();
     ASSERT_NE(first, nullptr);
@@ -238,7 +239,6 @@ TEST(GestureSlot, AClosedGestureWindowComesBackAtTheNextPhase) {
     EXPECT_NE(gesture->Window(), nullptr) << "the next gesture phase makes the window again";
     hub.DestroyWindows();
     PumpMessages();
-    ConfigManager::Instance().Set("", nlohmann::json::object());
 }
 
 }  // namespace

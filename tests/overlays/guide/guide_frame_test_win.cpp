@@ -15,9 +15,9 @@ namespace quorv {
 namespace {
 
 struct GuideFrameFixture : ::testing::Test {
-    CGuideFrame frame{FallbackTexts()};
+    ConfigManager config;
+    CGuideFrame frame{FallbackTexts(), config};
 
-    void SetUp() override { ConfigManager::Instance().Set("", nlohmann::json::object()); }
     void TearDown() override {
         if (frame.IsWindow()) {
             frame.DestroyWindow();
@@ -118,14 +118,14 @@ TEST_F(GuideFrameFixture, EscapeClosesTheGuideFromAnyStep) {
 }
 
 TEST_F(GuideFrameFixture, AThemeChangeRebuildsTheOpenGuideOnItsTimer) {
-    ConfigManager::Instance().Set("", {{"general", {{"theme", "light"}}}});
+    config.Set("", {{"general", {{"theme", "light"}}}});
     if (!Show()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     ASSERT_FALSE(frame.Dark());
     Command(2, frame.BuildGeneration());
     const std::uint64_t generation = frame.BuildGeneration();
-    ConfigManager::Instance().Set("", {{"general", {{"theme", "dark"}}}});
+    config.Set("", {{"general", {{"theme", "dark"}}}});
     ASSERT_TRUE(PumpUntil([&] { return frame.Dark(); }, 3000)) << "the 500 ms check sees the dark theme";
     EXPECT_GT(frame.BuildGeneration(), generation);
     EXPECT_EQ(frame.Step(), 2) << "the rebuild keeps the step";

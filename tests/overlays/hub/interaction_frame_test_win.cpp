@@ -84,19 +84,19 @@ struct TestHost : InteractionHubHost {
 };
 
 struct HubFixture : ::testing::Test {
-    CInteractionFrame hub;
+    ConfigManager config;
+    CInteractionFrame hub{config};
     TestHost host;
     RecordingStatsSink sink;
 
     void SetUp() override {
-        ConfigManager::Instance().Set("", {{"gesture", {{"enabled", true}}}, {"input_stats", {{"enabled", true}}}});
+        config.Set("", {{"gesture", {{"enabled", true}}}, {"input_stats", {{"enabled", true}}}});
         hub.SetHost(&host);
         hub.SetStatsSink(&sink);
     }
     void TearDown() override {
         hub.DestroyWindows();
         PumpMessages();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     FrameSlot<TestGestureFrame>* InstallGestureSlot() {
         auto slot = std::make_unique<FrameSlot<TestGestureFrame>>(kOverlayStyle, kOverlayExStyle);
@@ -125,7 +125,7 @@ TEST_F(HubFixture, GestureSwitchDestroysTheWindowAndTheNextPhaseMakesItAgain) {
     ASSERT_NE(first, nullptr) << "creation applies the settings";
     EXPECT_EQ(GetWindowLongPtrW(first, GWL_EXSTYLE) & kOverlayExStyle, static_cast<LONG_PTR>(kOverlayExStyle));
 
-    ConfigManager::Instance().Set("gesture.enabled", false);
+    config.Set("gesture.enabled", false);
     hub.ApplySettings();
     EXPECT_FALSE(IsWindow(first));
     EXPECT_EQ(gesture->Window(), nullptr);
@@ -194,7 +194,7 @@ TEST_F(HubFixture, TypingWritesNoKeyIdentityToTheLog) {
 }
 
 TEST_F(HubFixture, DoubleCtrlShowsTheSpotlightAndTheNextKeyClosesIt) {
-    ConfigManager::Instance().Set("", {{"global", {{"ignore_fullscreen", false}}}});
+    config.Set("", {{"global", {{"ignore_fullscreen", false}}}});
     auto slot = std::make_unique<RecordingFeature>();
     RecordingFeature* findMouse = slot.get();
     hub.SetFeatureWindow(HubFeature::FindMouse, std::move(slot));
@@ -204,7 +204,7 @@ TEST_F(HubFixture, DoubleCtrlShowsTheSpotlightAndTheNextKeyClosesIt) {
         SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0xA2, 0x1D, 0)));
         SendMessageW(window, kHookMsgKey, kMsgKeyUp, static_cast<LPARAM>(PackKeyEvent(0xA2, 0x1D, 0x80)));
     }
-    if (IsForegroundWindowExcluded()) {
+    if (IsForegroundWindowExcluded(config.GetSnapshot())) {
         GTEST_SKIP() << "the foreground window counts as excluded on this desktop";
     }
     ASSERT_EQ(findMouse->calls, std::vector<std::string>{"show"});
@@ -215,10 +215,11 @@ TEST_F(HubFixture, DoubleCtrlShowsTheSpotlightAndTheNextKeyClosesIt) {
 
 TEST(HubClock, CtrlReleasesAreTimedOnTheHubsClock) {
     base::ManualSteadyClock clock;
-    CInteractionFrame hub(nullptr, clock);
+    ConfigManager config;
+    CInteractionFrame hub(config, nullptr, clock);
     TestHost host;
     hub.SetHost(&host);
-    ConfigManager::Instance().Set("", {{"global", {{"ignore_fullscreen", false}}}});
+    config.Set("", {{"global", {{"ignore_fullscreen", false}}}});
     auto slot = std::make_unique<RecordingFeature>();
     RecordingFeature* findMouse = slot.get();
     hub.SetFeatureWindow(HubFeature::FindMouse, std::move(slot));
@@ -230,29 +231,28 @@ TEST(HubClock, CtrlReleasesAreTimedOnTheHubsClock) {
     tapCtrl();
     clock.AdvanceMs(HubInputRouter::kDoubleCtrlMs);
     tapCtrl();
-    const bool excluded = IsForegroundWindowExcluded();
+    const bool excluded = IsForegroundWindowExcluded(config.GetSnapshot());
     EXPECT_TRUE(findMouse->calls.empty()) << "releases a full double-press time apart are two single presses";
     clock.AdvanceMs(HubInputRouter::kDoubleCtrlMs - 1);
     tapCtrl();
     const std::vector<std::string> calls = findMouse->calls;
     hub.DestroyWindows();
     PumpMessages();
-    ConfigManager::Instance().Set("", nlohmann::json::object());
     if (excluded)
         GTEST_SKIP() << "the foreground window counts as excluded on this desktop";
     EXPECT_EQ(calls, std::vector<std::string>{"show"}) << "a release just inside the time completes one";
 }
 
 TEST_F(HubFixture, DoubleCtrlCPostsOneSelectionThatTheToolbarShows) {
-    ConfigManager::Instance().Set(
-        "", {{"global", {{"ignore_fullscreen", false}}}, {"selection_toolbar", {{"double_ctrl_c_enabled", true}}}});
+    config.Set("",
+               {{"global", {{"ignore_fullscreen", false}}}, {"selection_toolbar", {{"double_ctrl_c_enabled", true}}}});
     auto slot = std::make_unique<RecordingFeature>();
     RecordingFeature* toolbar = slot.get();
     hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(slot));
     ASSERT_TRUE(hub.Create());
     ASSERT_NE(toolbar->Window(), nullptr) << "the switch makes the toolbar window";
     PumpMessages();
-    if (IsForegroundWindowExcluded()) {
+    if (IsForegroundWindowExcluded(config.GetSnapshot())) {
         GTEST_SKIP() << "the foreground window counts as excluded on this desktop";
     }
     std::atomic<bool>& pending = hub.SelectionPending();

@@ -78,15 +78,14 @@ TEST(KeyEchoDecisions, TimersSizesRectanglesAndFractions) {
 
 class KeyEchoSettings : public ::testing::Test {
 protected:
-    void TearDown() override { ConfigManager::Instance().Set("", nlohmann::json::object()); }
-    static KeyEchoStyle Read(std::string& note) {
-        return ReadKeyEchoStyle(ConfigManager::Instance(), 1.5f, "N", "En", false, note);
-    }
+    KeyEchoStyle Read(std::string& note) { return ReadKeyEchoStyle(config_, 1.5f, "N", "En", false, note); }
+
+    ConfigManager config_;
 };
 
 TEST_F(KeyEchoSettings, DefaultsAndClamps) {
     std::string note;
-    ConfigManager::Instance().Set("", nlohmann::json::object());
+    config_.Set("", nlohmann::json::object());
     KeyEchoStyle style = Read(note);
     EXPECT_EQ(style.displayDurationMs, 3000);
     EXPECT_FLOAT_EQ(style.fontSize, 30);
@@ -96,17 +95,17 @@ TEST_F(KeyEchoSettings, DefaultsAndClamps) {
     EXPECT_FLOAT_EQ(style.backgroundColor.a, 0.75f);
     EXPECT_EQ(style.nativeLabel, "N");
     EXPECT_FALSE(style.animate);
-    EXPECT_EQ(ReadKeyEchoSwitches(ConfigManager::Instance()).moves, false);
+    EXPECT_EQ(ReadKeyEchoSwitches(config_).moves, false);
 
-    ConfigManager::Instance().Set("", {{"key_echo",
-                                        {{"display_duration", 100000},
-                                         {"font_size", 4},
-                                         {"position_x_percent", 150},
-                                         {"position_y_percent", -5},
-                                         {"bg_color", "#ff0000"},
-                                         {"font_color", "bad"},
-                                         {"position_anchor", "bottom_right"},
-                                         {"only_shortcuts", true}}}});
+    config_.Set("", {{"key_echo",
+                      {{"display_duration", 100000},
+                       {"font_size", 4},
+                       {"position_x_percent", 150},
+                       {"position_y_percent", -5},
+                       {"bg_color", "#ff0000"},
+                       {"font_color", "bad"},
+                       {"position_anchor", "bottom_right"},
+                       {"only_shortcuts", true}}}});
     style = Read(note);
     EXPECT_EQ(style.displayDurationMs, 60000);
     EXPECT_FLOAT_EQ(style.fontSize, 12);
@@ -116,12 +115,12 @@ TEST_F(KeyEchoSettings, DefaultsAndClamps) {
     EXPECT_FLOAT_EQ(style.backgroundColor.a, 0.75f);
     EXPECT_FLOAT_EQ(style.fontColor.g, 1) << "fallback white";
     EXPECT_EQ(style.anchor, "bottom_right");
-    EXPECT_TRUE(ReadKeyEchoSwitches(ConfigManager::Instance()).onlyShortcuts);
+    EXPECT_TRUE(ReadKeyEchoSwitches(config_).onlyShortcuts);
 }
 
 TEST_F(KeyEchoSettings, APositionThatIsNotANumberReadsAsItsDefault) {
     std::string note;
-    ConfigManager::Instance().Set("", {{"key_echo", {{"position_x_percent", "left"}, {"position_y_percent", 30.5}}}});
+    config_.Set("", {{"key_echo", {{"position_x_percent", "left"}, {"position_y_percent", 30.5}}}});
     KeyEchoStyle style;
     ASSERT_NO_THROW(style = Read(note));
     EXPECT_FLOAT_EQ(style.positionXPercent, 4);
@@ -130,7 +129,7 @@ TEST_F(KeyEchoSettings, APositionThatIsNotANumberReadsAsItsDefault) {
     const std::string first = note;
     Read(note);
     EXPECT_EQ(note, first) << "the same problem is noted once";
-    ConfigManager::Instance().Set("", {{"key_echo", {{"position_x_percent", true}}}});
+    config_.Set("", {{"key_echo", {{"position_x_percent", true}}}});
     EXPECT_FLOAT_EQ(Read(note).positionXPercent, 1);
     EXPECT_TRUE(note.empty());
 }

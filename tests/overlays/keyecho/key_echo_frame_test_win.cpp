@@ -22,8 +22,8 @@ base::ManualSteadyClock keyEchoClock{5'000'000 * base::kNanosecondsPerMs};
 // A frame whose surface hand-over, input method and keyboard are the test's.
 class RecordingKeyEchoFrame : public CKeyEchoFrame {
 public:
-    explicit RecordingKeyEchoFrame(const ScreenshotOverlayServices& screenshotOverlay)
-        : CKeyEchoFrame(screenshotOverlay, FallbackTexts(), {&keyEchoClock, [this] { return paused; }}) {}
+    RecordingKeyEchoFrame(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay)
+        : CKeyEchoFrame(config, screenshotOverlay, FallbackTexts(), {&keyEchoClock, [this] { return paused; }}) {}
 
     std::vector<KeyEchoEvent> events;
     std::vector<KeyEchoStyle> styles;
@@ -85,8 +85,9 @@ protected:
 constexpr UINT kScanShift = 0x2A, kScanCtrl = 0x1D, kScanA = 0x1E, kScanC = 0x2E, kScanH = 0x23, kScanI = 0x17;
 
 struct KeyEchoFrameFixture : ::testing::Test {
+    ConfigManager config;
     ScreenshotOverlayServices screenshotOverlay;
-    RecordingKeyEchoFrame frame{screenshotOverlay};
+    RecordingKeyEchoFrame frame{config, screenshotOverlay};
 
     void SetUp() override {
         Configure({});
@@ -96,11 +97,10 @@ struct KeyEchoFrameFixture : ::testing::Test {
         if (frame.IsWindow())
             frame.DestroyWindow();
         PumpMessages();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
-    static void Configure(nlohmann::json keyEcho) {
+    void Configure(nlohmann::json keyEcho) {
         keyEcho["enabled"] = true;
-        ConfigManager::Instance().Set("", {{"key_echo", keyEcho}, {"global", {{"ignore_fullscreen", false}}}});
+        config.Set("", {{"key_echo", keyEcho}, {"global", {{"ignore_fullscreen", false}}}});
     }
     bool PopupMissing() const { return frame.IsWindow() && frame.Surface() == nullptr; }
 };
@@ -244,7 +244,8 @@ TEST_F(KeyEchoFrameFixture, TheInputMethodIsPolledOnlyWhileShownOrJustAfterInput
 }
 
 TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
-    ConfigManager::Instance().Set("", {{"key_echo", {{"enabled", true}}}});
+    ConfigManager config;
+    config.Set("", {{"key_echo", {{"enabled", true}}}});
     ScreenshotOverlayServices screenshotOverlay;
     screenshotOverlay.isCaptureActive.Fill([] { return false; });
     HWND host = CreateWindowExW(0, L"STATIC", L"password host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 120,
@@ -258,7 +259,7 @@ TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
     PumpMessages();
     const bool ready = GetForegroundWindow() == host && IsFocusedPasswordField();
     {
-        RecordingKeyEchoFrame frame(screenshotOverlay);
+        RecordingKeyEchoFrame frame(config, screenshotOverlay);
         if (ready) {
             frame.Tap('H', kScanH);
             frame.Tap('I', kScanI);
@@ -280,7 +281,6 @@ TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
     }
     DestroyWindow(host);
     PumpMessages();
-    ConfigManager::Instance().Set("", nlohmann::json::object());
     if (!ready)
         GTEST_SKIP() << "the test window cannot take the foreground here";
 }

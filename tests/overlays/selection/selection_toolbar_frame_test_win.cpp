@@ -45,8 +45,9 @@ nlohmann::json ToolbarConfig(bool withActions = true) {
 
 struct ToolbarFrameFixture : ::testing::Test {
     std::vector<RunRecord> runs;
+    ConfigManager store;
     const test_support::LoadedResources resources;
-    CSelectionToolbarFrame frame{resources,
+    CSelectionToolbarFrame frame{store, resources,
                                  [this](const std::string& script, const ActionContext& context) {
                                      runs.push_back({script, context});
                                  },
@@ -54,7 +55,7 @@ struct ToolbarFrameFixture : ::testing::Test {
     const POINT point{400, 300};
 
     void SetUp() override {
-        ConfigManager::Instance().Set("", ToolbarConfig());
+        store.Set("", ToolbarConfig());
         ASSERT_NE(frame.Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW), nullptr);
     }
     void TearDown() override {
@@ -62,7 +63,6 @@ struct ToolbarFrameFixture : ::testing::Test {
             frame.DestroyWindow();
         }
         PumpMessages();
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     // Shows the toolbar; false when this machine has no toolkit popup.
     bool Show(const std::string& text, POINT at) {
@@ -94,7 +94,7 @@ TEST_F(ToolbarFrameFixture, ShowsOneButtonPerEnabledActionNearThePoint) {
 }
 
 TEST_F(ToolbarFrameFixture, NoEnabledButtonMeansNoPopup) {
-    ConfigManager::Instance().Set("", {{"selection_toolbar", {{"buttons", {{{"action", "x"}, {"enabled", false}}}}}}});
+    store.Set("", {{"selection_toolbar", {{"buttons", {{{"action", "x"}, {"enabled", false}}}}}}});
     frame.ShowTextToolbar("text", point);
     EXPECT_EQ(frame.Popup().Window(), nullptr);
     EXPECT_FALSE(frame.IsShown());
@@ -150,7 +150,7 @@ TEST_F(ToolbarFrameFixture, ADeletedActionIsLoggedAndClosesTheToolbar) {
     EXPECT_TRUE(log.Contains("[SelectionToolbar] Action 'gone' not found")) << log.Text();
     EXPECT_FALSE(frame.IsShown());
 
-    ConfigManager::Instance().Set("", ToolbarConfig(false));
+    store.Set("", ToolbarConfig(false));
     ASSERT_TRUE(Show("x", point));
     SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 0, static_cast<LPARAM>(frame.Generation()));
     EXPECT_TRUE(runs.empty());
@@ -209,11 +209,12 @@ TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeeps
     const test_support::LoadedResources resources;
     nlohmann::json config = ToolbarConfig();
     config["global"] = {{"ignore_fullscreen", false}};
-    ConfigManager::Instance().Set("", config);
+    ConfigManager store;
+    store.Set("", config);
     HubTestHost host;
-    CInteractionFrame hub;
+    CInteractionFrame hub{store};
     hub.SetHost(&host);
-    auto slot = std::make_unique<SelectionToolbarFeatureWindow>(resources, nullptr, FallbackTexts());
+    auto slot = std::make_unique<SelectionToolbarFeatureWindow>(store, resources, nullptr, FallbackTexts());
     CSelectionToolbarFrame& toolbar = slot->frame;
     hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(slot));
     ASSERT_TRUE(hub.Create());
@@ -239,7 +240,6 @@ TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeeps
     EXPECT_FALSE(toolbar.IsShown()) << "any key-down closes it";
     hub.DestroyWindows();
     PumpMessages();
-    ConfigManager::Instance().Set("", nlohmann::json::object());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "overlays/shared/hex_color.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/lumo_entrance.h"
+#include "overlays/shared/menu_theme.h"
 #include "overlays/shared/theme_palette.h"
 #include "overlays/shared/window_message.h"
 
@@ -51,8 +52,9 @@ TEST(ColorFromRgb, AlphaIsTruncatedToA255thStep) {
 
 class PaletteTest : public ::testing::Test {
 protected:
-    void TearDown() override { ConfigManager::Instance().Set("", nlohmann::json::object()); }
-    static void Configure(const nlohmann::json& config) { ASSERT_TRUE(ConfigManager::Instance().Set("", config)); }
+    void Configure(const nlohmann::json& config) { ASSERT_TRUE(config_.Set("", config)); }
+
+    ConfigManager config_;
 };
 
 TEST_F(PaletteTest, ThemeChoiceTable) {
@@ -75,8 +77,17 @@ TEST_F(PaletteTest, ThemeChoiceTable) {
     };
     for (const Case& c : cases) {
         Configure(c.config);
-        EXPECT_EQ(ThemePalette(c.feature, c.systemDark).dark, c.dark) << c.config.dump() << " " << c.feature;
+        EXPECT_EQ(ThemePalette(config_, c.feature, c.systemDark).dark, c.dark) << c.config.dump() << " " << c.feature;
     }
+}
+
+TEST_F(PaletteTest, EachStoreGivesItsOwnTheme) {
+    Configure({{"general", {{"theme", "dark"}}}});
+    ConfigManager light;
+    ASSERT_TRUE(light.Set("", {{"general", {{"theme", "light"}}}}));
+    EXPECT_TRUE(ThemePalette(config_, "gesture", false).dark);
+    EXPECT_FALSE(ThemePalette(light, "gesture", true).dark);
+    EXPECT_TRUE(MenuTheme(config_).dark);
 }
 
 TEST_F(PaletteTest, ColoursAndBuilders) {

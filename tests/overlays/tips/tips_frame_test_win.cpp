@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "app/config/config_manager.h"
 #include "app/util/startup_log_capture.h"
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
 #include "lumo/widgets/text_widget.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/shared/lumo_entrance.h"
+#include "overlays/shared/show_tip_win.h"
+#include "overlays/shared/theme_palette.h"
 
 namespace quorv {
 namespace {
@@ -60,6 +63,7 @@ bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
 }
 
 struct TipsFixture : ::testing::Test {
+    ConfigManager config;
     CTipsFrame& frame = MainTipsFrame();
 
     void TearDown() override {
@@ -72,7 +76,7 @@ struct TipsFixture : ::testing::Test {
     }
     // Shows a tip; false when this machine gives the toolkit no popup.
     bool Show(const std::string& text, int durationMs, const std::string& placement) {
-        ShowTip(text, durationMs, placement);
+        ShowTip(config, text, durationMs, placement);
         return PopupWindow() != nullptr;
     }
 };
@@ -172,7 +176,7 @@ TEST(TipsFrame, AHideTimerThatCannotBeSetEndsTheTip) {
     FailingTimerTips tips;
     ASSERT_NE(tips.Create(nullptr, nullptr, L"", WS_POPUP, kTipsExStyle), nullptr);
     testing_support::StartupLogCapture log;
-    tips.Show("never stays", 3000, "center");
+    tips.Show("never stays", 3000, "center", ThemePalette::Of(false));
     EXPECT_FALSE(tips.IsWindow());
     EXPECT_EQ(tips.Popup().Window(), nullptr);
     PumpMessages();
@@ -181,7 +185,7 @@ TEST(TipsFrame, AHideTimerThatCannotBeSetEndsTheTip) {
 TEST(TipsFrame, ShowingWithoutAWindowIsLogged) {
     CTipsFrame tips;
     testing_support::StartupLogCapture log;
-    tips.Show("nowhere", 3000, "center");
+    tips.Show("nowhere", 3000, "center", ThemePalette::Of(false));
     EXPECT_TRUE(log.Contains("[TipsFrame] LUMO display failed: the tips window does not exist"));
 }
 

@@ -149,7 +149,6 @@ int IconResource(HICON icon) {
 class MenuFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ConfigManager::Instance().Set("", nlohmann::json::object());
         ASSERT_NE(main.Create(nullptr), nullptr);
         host.main = main.Handle();
         mainWindow.Set(&host);
@@ -164,7 +163,6 @@ protected:
         main.DestroyWindow();
         PumpMessages();
         mainWindow.Set(nullptr);
-        ConfigManager::Instance().Set("", nlohmann::json::object());
     }
     HWND NewTarget(const wchar_t* title = L"Target") {
         targets.emplace_back();
@@ -175,9 +173,9 @@ protected:
     void Notify(UINT id, UINT mouseMessage) { SendMessageW(frame.Handle(), kMsgTrayCallback, id, mouseMessage); }
     // The setting hides the program's icon and allows it again: the next refresh adds it anew.
     void RemoveTheProgramIcon() {
-        ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
+        config.SetBool("general", "hide_tray_icon", true);
         frame.RefreshTrayIcon();
-        ConfigManager::Instance().SetBool("general", "hide_tray_icon", false);
+        config.SetBool("general", "hide_tray_icon", false);
         shell.Take();
     }
 
@@ -186,7 +184,8 @@ protected:
     MainWindowLink mainWindow;
     CloseCountingWindow main;
     std::deque<CloseCountingWindow> targets;
-    CMenuFrame frame{FallbackTexts()};
+    ConfigManager config;
+    CMenuFrame frame{FallbackTexts(), config};
 };
 
 TEST_F(MenuFrameTest, CreationAddsTheRunningIcon) {
@@ -211,14 +210,14 @@ TEST_F(MenuFrameTest, CreationAddsTheRunningIcon) {
 
 TEST_F(MenuFrameTest, TheHideSettingRemovesAndRestoresTheIcon) {
     shell.Take();
-    ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
+    config.SetBool("general", "hide_tray_icon", true);
     frame.RefreshTrayIcon();
     frame.RefreshTrayIcon();
     auto calls = shell.Take();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_DELETE));
     EXPECT_FALSE(frame.IconAdded());
-    ConfigManager::Instance().SetBool("general", "hide_tray_icon", false);
+    config.SetBool("general", "hide_tray_icon", false);
     frame.RefreshTrayIcon();
     calls = shell.Take();
     ASSERT_EQ(calls.size(), 1u);
@@ -402,7 +401,7 @@ TEST_F(MenuFrameTest, ThePauseSwapModifiesTheShownIcon) {
         EXPECT_EQ(IconResource(calls[0].icon), paused ? kPausedIconResource : kRunningIconResource);
     }
     // While the icon is not shown the record changes without a call.
-    ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
+    config.SetBool("general", "hide_tray_icon", true);
     frame.RefreshTrayIcon();
     shell.Take();
     DestroyIcon(frame.ReplaceTrayIcon(LoadTrayIcon(true)));
@@ -502,7 +501,7 @@ TEST_F(MenuFrameTest, TheShellRestartAddsTheIconsAgain) {
     EXPECT_EQ(frame.HiddenWindows()[0].window, live);
 
     // While the setting hides the program's icon, only the hidden windows come back.
-    ConfigManager::Instance().SetBool("general", "hide_tray_icon", true);
+    config.SetBool("general", "hide_tray_icon", true);
     SendMessageW(frame.Handle(), frame.ShellRestartMessage(), 0, 0);
     calls = shell.Take();
     ASSERT_EQ(calls.size(), 1u);
@@ -686,7 +685,8 @@ TEST(TrayCrashRescue, ACrashAfterHidingAnotherProgramsWindowShowsItAgain) {
             // Error reports stay off: hiding the window alone puts the crash filter in place.
             SetUnhandledExceptionFilter(&ExitAfterCrash);
             RecordingShell shell;
-            CMenuFrame frame{FallbackTexts()};
+            ConfigManager config;
+            CMenuFrame frame{FallbackTexts(), config};
             frame.SetNotifyIcon(shell.Call());
             if (frame.CreateTrayWindow() == nullptr)
                 ExitProcess(3);

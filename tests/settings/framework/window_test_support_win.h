@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -74,7 +75,8 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
 // texts up in them while the object lives.
 class WindowTestLanguages {
 public:
-    WindowTestLanguages() {
+    // configured: the language setting the tables follow (none: the locale's).
+    explicit WindowTestLanguages(ConfiguredLanguage configured = {}) : languages_(resources_, std::move(configured)) {
         resources_.Load();
         UseWindowTexts(&languages_);
     }
@@ -89,7 +91,7 @@ public:
 
 private:
     ResourceManager resources_;
-    LanguageManager languages_{resources_};
+    LanguageManager languages_;
 };
 
 // A new, empty data folder of that name under the temporary folder, with the test's configuration store
