@@ -686,7 +686,7 @@ TEST(TrayCrashRescue, ACrashAfterHidingAnotherProgramsWindowShowsItAgain) {
             SetUnhandledExceptionFilter(&ExitAfterCrash);
             RecordingShell shell;
             ConfigManager config;
-            CMenuFrame frame{FallbackTexts(), config};
+            CMenuFrame frame(FallbackTexts(), config);
             frame.SetNotifyIcon(shell.Call());
             if (frame.CreateTrayWindow() == nullptr)
                 ExitProcess(3);
