@@ -14,7 +14,7 @@ WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 export WINE WINESERVER
 
 wine_prepare() {
-  local stamp=$WINEPREFIX/.quorv-ready-3 lock
+  local stamp=$WINEPREFIX/.quorv-ready-4 lock
   [[ -f $stamp ]] && return 0
   # One preparation of a prefix at a time (two suites started together on a fresh machine).
   mkdir -p "$(dirname "$WINEPREFIX")"
@@ -29,7 +29,8 @@ wine_prepare() {
   "$WINE" wineboot -i >/dev/null 2>&1 || true
   "$WINESERVER" -w
   # Stable text: the UI fonts map to Debian's fonts (the CJK family to one with CJK glyphs: Wine's
-  # DirectWrite does no font fallback); every program joins one virtual desktop.
+  # DirectWrite does no font fallback); every program joins one virtual desktop; a program that
+  # crashes shows no dialog (it would wait for a click on a lane's desktop, in front of later tests).
   local reg; reg=$(mktemp --suffix=.reg)
   cat >"$reg" <<'REG'
 REGEDIT4
@@ -48,6 +49,9 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\Explorer\Desktops]
 "Default"="1280x800"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
 REG
   "$WINE" regedit "$(winepath -w "$reg" 2>/dev/null || echo "$reg")" >/dev/null 2>&1 || "$WINE" regedit "$reg" >/dev/null 2>&1 || true
   "$WINESERVER" -w

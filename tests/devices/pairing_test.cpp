@@ -21,9 +21,11 @@ using test::WaitFor;
 using Impl = RerevireDozezManager::Impl;
 using Session = Impl::Session;
 
+// Heartbeats often enough that a test sees many of them, and far enough apart that a busy machine
+// starving both services for a moment (four periods without an answer close a session) does not.
 SessionTimings PairingTimings() {
     SessionTimings timings = test::SlowTimings();
-    timings.heartbeat = 100ms;
+    timings.heartbeat = 300ms;
     return timings;
 }
 
@@ -121,7 +123,7 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
     ASSERT_TRUE(WaitFor([&] {
         return a->Run<std::uint32_t>([&](Impl& s) {
             return s.controlSessions.count(bId) ? s.controlSessions.at(bId)->timerArm : 0;
-        }) > 20;
+        }) > 10;
     }));
     EXPECT_EQ(ticks(), closesBefore);
     EXPECT_TRUE(Connected(*a, bId) && Connected(*b, aId));

@@ -69,6 +69,13 @@ run_queued_shots() {
 # differing A B -> the number of pixels that differ by more than 8 %
 differing() { compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
+# difference_box A B -> "WxH+X+Y", the rectangle around the pixels that differ by more than 8 %
+difference_box() {
+  compare -fuzz 8% "$1" "$2" -compose src -highlight-color white -lowlight-color black "$E2E_DIR/difference.png" \
+    2>/dev/null
+  convert "$E2E_DIR/difference.png" -trim -format '%wx%h%X%Y' info: 2>/dev/null || echo "an unknown area"
+}
+
 # check_reference NAME PATH THEME [CONFIG] [INJECT]: the picture is queued; compare_references holds it
 # against references/NAME.png once the queued pictures are made.
 checked=()
@@ -89,7 +96,8 @@ compare_references() {
     n=$(differing "$E2E_DIR/$name.png" "$references/$name.png")
     e2e_log "$name: $n pixels differ from the reference"
     [[ $n =~ ^[0-9]+$ ]] || e2e_fail "cannot compare $name with its reference: $n"
-    ((n < SHOT_LIMIT)) || e2e_fail "$name differs from its reference in $n pixels"
+    ((n < SHOT_LIMIT)) || e2e_fail "$name differs from its reference in $n pixels (within $(difference_box \
+      "$E2E_DIR/$name.png" "$references/$name.png"))"
   done
 }
 

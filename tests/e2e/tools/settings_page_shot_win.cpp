@@ -182,6 +182,45 @@ std::optional<quorv::Utils::ImageBuffer> CaptureWindow(HWND window) {
     return quorv::Utils::CaptureScreenRect(rect);
 }
 
+// Visible windows of other processes in front of WINDOW that overlap it, one line each ("class
+// \"title\" at X,Y,W,H"): a window left on the shared test display by another program would be in the
+// picture. EnumWindows hands the top-level windows front to back.
+std::vector<std::string> WindowsInFront(HWND window) {
+    struct Search {
+        HWND window;
+        RECT rect;
+        DWORD process;
+        bool reached = false;
+        std::vector<std::string> found;
+    } search{window, {}, 0};
+    GetWindowRect(window, &search.rect);
+    GetWindowThreadProcessId(window, &search.process);
+    EnumWindows(
+        [](HWND candidate, LPARAM param) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(param);
+            if (candidate == s.window) {
+                s.reached = true;
+                return FALSE;
+            }
+            DWORD process = 0;
+            GetWindowThreadProcessId(candidate, &process);
+            RECT rect{}, overlap{};
+            if (process == s.process || !IsWindowVisible(candidate) || !GetWindowRect(candidate, &rect) ||
+                !IntersectRect(&overlap, &rect, &s.rect))
+                return TRUE;
+            wchar_t className[128] = {};
+            wchar_t title[128] = {};
+            GetClassNameW(candidate, className, 127);
+            GetWindowTextW(candidate, title, 127);
+            s.found.push_back(quorv::WideToUtf8(className) + " \"" + quorv::WideToUtf8(title) + "\" at " +
+                              std::to_string(rect.left) + "," + std::to_string(rect.top) + "," +
+                              std::to_string(rect.right - rect.left) + "," + std::to_string(rect.bottom - rect.top));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 // Whether the window's render thread went round its loop twice (within 5 s each), so that a frame asked
 // for before is drawn: each round runs the posted tasks, then draws what is pending.
 bool RenderThreadWentRound(lumo::Win32Window& toolkit) {
@@ -202,6 +241,7 @@ std::optional<quorv::Utils::ImageBuffer> SettledCapture(quorv::CSettingsFrame& f
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::seconds(20);
     std::optional<quorv::Utils::ImageBuffer> last;
+    std::vector<std::string> coveringBefore;
     settled = false;
     while (Clock::now() < deadline) {
         quorv::testing_support::PumpUntil([] { return false; }, std::chrono::milliseconds(250));
@@ -213,6 +253,17 @@ std::optional<quorv::Utils::ImageBuffer> SettledCapture(quorv::CSettingsFrame& f
                 last.reset();
                 continue;
             }
+        }
+        // The window goes in front of every other one before each capture (another program's
+        // topmost window included), and whatever still covers it is named: that picture is not kept.
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (const auto covering = WindowsInFront(window); !covering.empty()) {
+            if (covering != coveringBefore)
+                for (const std::string& line : covering)
+                    Say("in front of the window: " + line);
+            coveringBefore = covering;
+            last.reset();
+            continue;
         }
         auto shot = CaptureWindow(window);
         if (!shot)
