@@ -156,9 +156,17 @@ ctrl_s_cancel_then_save() {
   e2e_wait_paced 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
   e2e_wait_paced 10 editor_gone || e2e_fail "the editor stayed visible during the save"
   e2e_dialog_in_front || e2e_fail "the Save As dialog is not in front"
-  sleep 1  # the dialog fills in its suggested name after it appears
-  xdotool key Escape
-  e2e_wait_for 20 e2e_log_has_since "$from" "[ImageEditor] save finished: 1" || e2e_fail "cancelling the dialog was not seen"
+  # On a loaded machine the dialog can take a key only once it has filled in its suggested name: Escape
+  # is pressed again while the dialog is still there (once it is gone, Escape would close the editor).
+  cancelled() { e2e_log_has_since "$from" "[ImageEditor] save finished: 1"; }
+  local try
+  for try in 1 2 3; do
+    xdotool key Escape
+    e2e_wait_for 5 cancelled && break
+    save_dialog_open || break
+    e2e_log "the Save As dialog is still open after Escape (try $try of 3)"
+  done
+  e2e_wait_for 20 cancelled || e2e_fail "cancelling the dialog was not seen"
   e2e_wait_paced 10 editor_open || e2e_fail "the editor did not come back after the cancel"
   sleep 0.5
   saved=$E2E_DIR/saved-edit.png
