@@ -7,11 +7,11 @@ namespace quorv {
 
 NativeServices DefaultNativeServices(ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
                                      FeatureServices& features, const MainWindowLink& mainWindow,
-                                     const Translator& texts) {
-    NativeServices services = BuiltInNativeServices(features, texts);
+                                     const Translator& texts, const DesktopSystem& desktop) {
+    NativeServices services = BuiltInNativeServices(features, texts, desktop.brightness);
     // Shell open first: input playback's screenshot keys hand their request to it.
-    FillOpenAndWindowCommands(services, screenshotOverlay);
-    FillInputInternalAndConfigCommands(services, config, features, mainWindow);
+    FillOpenAndWindowCommands(services, screenshotOverlay, desktop);
+    FillInputInternalAndConfigCommands(services, config, features, mainWindow, desktop.windows);
     return services;
 }
 

@@ -3,13 +3,16 @@
 #include "actions/commands/config_actions.h"
 #include "actions/commands/input_playback.h"
 #include "actions/commands/internal_commands.h"
+#include "actions/native/native_actions.h"
 
 namespace quorv {
 
 void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
-                                        const MainWindowLink& mainWindow) {
-    FillInputPlaybackCommands(services, PlatformInputPlayback());
-    FillInternalCommands(services, DefaultInternalCommandHost(config, services, features, mainWindow));
+                                        const MainWindowLink& mainWindow, WindowSystem& windows) {
+    InputPlaybackSystem playback = PlatformInputPlayback();
+    playback.refreshTarget = [&windows](ActionContext& context) { NativeActions::RefreshTarget(context, windows); };
+    FillInputPlaybackCommands(services, std::move(playback));
+    FillInternalCommands(services, DefaultInternalCommandHost(config, services, features, mainWindow, windows));
     FillConfigCommands(services, DefaultConfigActionHost(config, features));
 }
 

@@ -8,10 +8,12 @@ namespace quorv {
 class ConfigManager;
 struct FeatureServices;
 class MainWindowLink;
+class WindowSystem;
 
 // The internal and configuration commands work on `config` and reach the windows through the given
-// feature services; both outlive the handlers.
+// feature services; input playback and the internal commands re-target their record through `windows`.
+// All outlive the handlers.
 void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
-                                        const MainWindowLink& mainWindow);
+                                        const MainWindowLink& mainWindow, WindowSystem& windows);
 
 }  // namespace quorv

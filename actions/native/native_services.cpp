@@ -6,12 +6,13 @@
 
 namespace quorv {
 
-NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts) {
+NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts,
+                                     Utils::BrightnessService& brightness) {
     NativeServices services;
     services.getClipboardText = [] { return PlatformClipboardText(); };
     services.setClipboardText = [](const std::string& text) { PlatformSetClipboardText(text); };
-    services.getBrightness = [] { return Utils::GetBrightness(); };
-    services.setBrightness = [](int percent) { Utils::SetBrightness(percent); };
+    services.getBrightness = [&brightness] { return brightness.Get(); };
+    services.setBrightness = [&brightness](int percent) { brightness.Set(percent); };
     services.showTips = [&features](const std::string& text, int durationMs, const std::string& placement) {
         features.showTip(text, durationMs, placement);
     };

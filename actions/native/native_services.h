@@ -18,6 +18,9 @@ namespace quorv {
 
 class Translator;
 struct FeatureServices;
+namespace Utils {
+class BrightnessService;
+}
 
 // A handler's status (negative is a failure) and its optional answer text (UTF-8).
 struct NativeHandlerResult {
@@ -56,9 +59,10 @@ struct NativeServices {
 };
 
 // The built-in handlers (clipboard, brightness, tips, QR code, translation), the tips and QR code
-// shown by the given feature services and the translation from the given texts (both outlive the
-// handlers); the handler families are empty.
-NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts);
+// shown by the given feature services, the translation from the given texts and the brightness of the
+// given service (all outlive the handlers); the handler families are empty.
+NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts,
+                                     Utils::BrightnessService& brightness);
 
 // Clipboard text of the system (UTF-8); window_system-style platform readers.
 std::string PlatformClipboardText();

@@ -15,6 +15,7 @@
 
 #include "actions/runtime/runtime_api.h"
 #include "app/config/config_manager.h"
+#include "app/desktop/utils_brightness.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/main_window_commands.h"
@@ -38,7 +39,7 @@ using nlohmann::json;
 class RuntimeApiImagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        services = DefaultRuntimeApiServices(noMainWindow);
+        services = DefaultRuntimeApiServices(noMainWindow, brightness);
         WireRuntimeApiImages(services);
         WirePinnedImages(hub, appServices, pins, config);
         WireRuntimeApiHub(hub, services);
@@ -93,6 +94,7 @@ protected:
     PinWindows pins{resources, saves, config};
     CInteractionFrame hub{config};
     MainWindowLink noMainWindow;
+    Utils::BrightnessService brightness;
     AppServices appServices;
     RuntimeApiServices services;
     std::mutex lock;

@@ -12,6 +12,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "tests/actions/commands/platform_desktop.h"
 #include "tests/support/marked_input_recorder_win.h"
 
 namespace quorv {
@@ -45,8 +46,8 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
-    const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow,
+                                                         FallbackTexts(), testing::PlatformDesktopWithoutTray());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -60,8 +61,8 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
-    const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow,
+                                                         FallbackTexts(), testing::PlatformDesktopWithoutTray());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -76,8 +77,8 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
-    const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow,
+                                                         FallbackTexts(), testing::PlatformDesktopWithoutTray());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -90,8 +91,8 @@ TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
-    const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow,
+                                                         FallbackTexts(), testing::PlatformDesktopWithoutTray());
     ActionContext context;
     NativeActions::Dispatch("mouse_move", json{100, 120}, context, program);
     POINT cursor{};

@@ -7,6 +7,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "tests/actions/commands/platform_desktop.h"
 
 namespace quorv {
 namespace {
@@ -16,8 +17,8 @@ TEST(NativeClipboardWin, SetTextThenReadItBack) {
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
-    const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow,
+                                                         FallbackTexts(), testing::PlatformDesktopWithoutTray());
     ActionContext context;
     const nlohmann::json set =
         NativeActions::Dispatch("set_clipboard", nlohmann::json::array({"h\u00e9llo \u4e16"}), context, program);
