@@ -45,7 +45,12 @@ display_start() {
     # A session of its own: a Ctrl+C in the caller's terminal must not end the display under the
     # programs the caller is still closing (Xvfb ends on SIGINT). -noreset: an X server resets itself
     # (its keyboard map too) whenever its last client leaves, as between two tests of a lane.
-    setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 {lock}>&- &
+    # -fbdir: the screen's pixels also lie in a file the server maps (display_frame_buffer_dir), which the
+    # scenarios' pixel waits read without a request to the server for each look.
+    rm -rf "$(display_frame_buffer_dir "$n")"
+    mkdir -p "$(display_frame_buffer_dir "$n")" || { exec {lock}>&-; return 1; }
+    setsid Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset -fbdir "$(display_frame_buffer_dir "$n")" \
+      >/dev/null 2>&1 {lock}>&- &
     XVFB_PID=$!
     local i
     for i in $(seq 1 100); do
@@ -62,14 +67,22 @@ display_start() {
       return 0
     fi
     XVFB_PID=""
+    rm -rf "$(display_frame_buffer_dir "$n")"
   done
   exec {lock}>&-
   echo "no free X display for Xvfb" >&2
   return 1
 }
 
+# display_frame_buffer_dir N -> the folder of display :N's frame buffer file (Xvfb_screen0, in the XWD
+# format; tests/e2e/tools/x_area_still.py reads it when the display's server maps it).
+display_frame_buffer_dir() { echo "/tmp/.quorv-xvfb-fb-$1"; }
+
 display_stop() {
   if [[ -n $XVFB_PID ]]; then
+    # The frame buffer's folder, as the server was told it.
+    local fb_dir
+    fb_dir=$(tr '\0' '\n' <"/proc/$XVFB_PID/cmdline" 2>/dev/null | grep -A1 -x -- -fbdir | tail -n +2)
     kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true
     local i
@@ -77,6 +90,7 @@ display_stop() {
       kill -0 "$XVFB_PID" 2>/dev/null || break
       sleep 0.1
     done
+    [[ $fb_dir == /tmp/.quorv-xvfb-fb-* ]] && rm -rf "$fb_dir"
     XVFB_PID=""
   fi
 }

@@ -224,7 +224,7 @@ e2e_wait_for 20 view_moved_and_settled || e2e_fail "Ctrl+End did not move notepa
 # The view back at the text's top (the wheel leaves the caret where it is).
 roll_to_top() {
   xdotool mousemove $((nx + px0 + 100)) $((ny + py0 + 100))
-  for _ in $(seq 60); do xdotool click 4; done
+  e2e_wheel 4 60
   xdotool mousemove $((dx + 1200)) $((dy + 700))
   e2e_wait_still 5 "$view"
 }

@@ -4,8 +4,9 @@
 // at once for 0), it opens the clipboard and closes it again MS milliseconds later.
 //   clipboard-holder.exe MS DELAY LOGFILE
 // Lines: "ready", then for every hold "held" and "released AFTER" (the milliseconds it was open), or
-// "busy" when the clipboard could not be opened (another program had it). It ends on WM_CLOSE or after
-// its tenth hold.
+// "busy" when the clipboard could not be opened (another program had it), and "changed AFTER" when the
+// clipboard's content first changes after a Return (AFTER: the milliseconds since the Return), which tells
+// how long a copy made on Return took to land. It ends on WM_CLOSE or after its tenth hold.
 
 #include <windows.h>
 
@@ -27,6 +28,8 @@ UINT g_delayMs = 0;
 bool g_holding = false;
 ULONGLONG g_heldAt = 0;
 int g_holds = 0;
+// When the last Return was pressed; 0 once the clipboard's change after it was logged.
+ULONGLONG g_returnAt = 0;
 
 void WriteLine(const char* text, long long value = -1) {
     if (g_log == nullptr)
@@ -69,6 +72,7 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN)) {
         const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
         if (key->vkCode == VK_RETURN) {
+            g_returnAt = GetTickCount64();
             if (g_delayMs == 0)
                 Hold();
             else
@@ -91,11 +95,18 @@ LRESULT CALLBACK HolderProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
                 return 0;
             }
             break;
+        case WM_CLIPBOARDUPDATE:
+            if (g_returnAt != 0) {
+                WriteLine("changed", static_cast<long long>(GetTickCount64() - g_returnAt));
+                g_returnAt = 0;
+            }
+            return 0;
         case WM_CLOSE:
             Release();
             DestroyWindow(window);
             return 0;
         case WM_DESTROY:
+            RemoveClipboardFormatListener(window);
             PostQuitMessage(0);
             return 0;
         default:
@@ -127,7 +138,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     g_window = CreateWindowExW(0, cls.lpszClassName, L"clipboard holder", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                instance, nullptr);
     HHOOK hook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, instance, 0);
-    if (g_window == nullptr || hook == nullptr) {
+    if (g_window == nullptr || hook == nullptr || !AddClipboardFormatListener(g_window)) {
         WriteLine("failed");
         return 1;
     }
