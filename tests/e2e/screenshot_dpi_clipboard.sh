@@ -89,22 +89,22 @@ drag_region
 xdotool key Return
 expect_region_copied "$from" dpi-change
 
-# Another program holds the clipboard for 100 ms while the copy runs: the copy still lands. A round
-# proves it when its copy met the hold: the copy logs that it opened the clipboard after more than one try,
-# and its tip (shown for 3 s) is looked for at once. The time from Return to the copy varies with the
-# machine's load, so each round's hold begins at Return plus a delay learnt in the round before, where the
-# holder saw how long after Return the copy landed on the clipboard: 60 ms less, so that a copy as late as
-# the last one tries while the hold lasts. (The first round's hold begins at Return.) A round whose hold
-# ended before the copy, or began after it, proves nothing and is followed by the next; a copy that fails
-# fails the scenario. The X clipboard is read only once the hold is over: Wine hands the image to X from
-# the Windows clipboard, which a hold that began after the copy keeps closed to it.
+# Another program holds the clipboard for 100 ms while the copy runs: the copy still lands. From Return
+# on (its hold begins in a keyboard hook, before the key reaches the overlay) the holder holds the clipboard
+# for 100 ms, lets it go for 40 ms and holds it again, until the copy has landed: however long the copy takes
+# to begin on a loaded machine, it meets a hold unless it begins in a gap, and its tries 20 ms apart find the
+# next gap. A round proves it when its copy met a hold: the copy logs that it opened the clipboard after
+# more than one try, and its tip (shown for 3 s) is looked for at once. A copy that began in a gap proves
+# nothing and is followed by another round; a copy that fails fails the scenario. The X clipboard is read
+# only once the holds are over: Wine hands the image to X from the Windows clipboard, which a hold keeps
+# closed to it.
 holder_log=$E2E_DIR/holder.log
 holder_log_w=$(winepath -w "$holder_log" 2>/dev/null)
 holder_lines() { tr -d '\r' <"$holder_log" 2>/dev/null; }
-met=0 delay=0
+met=0
 for round in 1 2 3 4 5 6 7 8 9 10; do
   rm -f "$holder_log"
-  e2e_start clipboard-holder.exe 100 "$delay" "$holder_log_w"
+  e2e_start clipboard-holder.exe 100 0 "$holder_log_w" 40
   holder_pid=$E2E_LAST_PID
   e2e_wait_for 60 eval 'holder_lines | grep -q "^ready"' || e2e_fail "the clipboard holder did not start"
   e2e_set_clipboard "before-busy-clipboard-$round"
@@ -118,20 +118,18 @@ for round in 1 2 3 4 5 6 7 8 9 10; do
     e2e_wait_for 10 tip_says "Copied to clipboard" ||
       e2e_fail "no \"Copied to clipboard\" tip: $(window_query role "$tips_role")"
   fi
-  e2e_wait_for 10 eval 'holder_lines | grep -qE "^(released|busy)"' ||
-    e2e_fail "the holder neither held nor found the clipboard busy: $(holder_lines | tr '\n' ' ')"
+  e2e_wait_for 20 eval 'holder_lines | grep -q "^done"' ||
+    e2e_fail "the holder's holds did not end after the copy: $(holder_lines | tr '\n' ' ')"
   expect_region_copied "$from" "busy-clipboard-$round"
-  ((met)) || e2e_wait_for 5 eval 'holder_lines | grep -q "^changed"' ||
-    e2e_log "the holder did not see the copy change the clipboard"
-  e2e_log "round $round, hold $delay ms after Return: $(holder_lines | tr '\n' ' ')$(e2e_log_since "$from" | grep -oF '[Clipboard] opened after' | head -1)"
+  tries=$(e2e_log_since "$from" | grep -oE '\[Clipboard\] opened after [0-9]+ tries' | head -1)
+  e2e_log "round $round: $(holder_lines | grep -c '^held') holds, the copy landed $(holder_lines |
+    sed -n 's/^changed //p' | head -1) ms after Return$(holder_lines | grep -q '^busy' && echo ', found busy by the holder');" \
+    "${tries:-the copy opened the clipboard at its first try}"
   kill "$holder_pid" 2>/dev/null
   wait "$holder_pid" 2>/dev/null
   ((met)) && break
-  landed=$(holder_lines | sed -nE 's/^changed ([0-9]+)$/\1/p' | head -1)
-  # Without the holder's word on it, the hold begins 40 ms later than before.
-  if [[ -n $landed ]]; then delay=$((landed > 60 ? landed - 60 : 0)); else delay=$((delay + 40)); fi
 done
-((met)) || e2e_fail "no copy met the held clipboard (every hold ended before the copy or began after it)"
+((met)) || e2e_fail "no copy met the held clipboard (each began in a gap between two holds)"
 
 e2e_stop_quorv
 e2e_log "screenshot DPI change and busy clipboard: passed"
