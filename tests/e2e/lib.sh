@@ -461,21 +461,22 @@ e2e_stop_quorv() {
 e2e_screenshot() { import -display "$DISPLAY" -window root "$1" 2>/dev/null; }
 
 # e2e_area_digest AREA -> a digest of the pixels the screen shows in AREA (WxH+X+Y, screen pixels), for
-# e2e_wait_still.
-e2e_area_digest() { "$E2E_PYTHON" "$E2E_LIB_DIR/tools/x_area_still.py" digest "$1"; }
+# e2e_wait_still. (python -S: the tool needs nothing beyond the standard library, and the site packages'
+# start-up cost a tenth of a second of CPU a call, which these waits make many of.)
+e2e_area_digest() { "$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/x_area_still.py" digest "$1"; }
 # e2e_wait_still SECONDS AREA [BEFORE]: waits until the screen's AREA has stopped changing (the same pixels
 # for a quarter of a second). With BEFORE (e2e_area_digest of the area before the action), it first waits
 # until the area differs from it, so that a change that has not begun yet is not taken for stillness.
 # Returns 1 when the deadline passes first.
 e2e_wait_still() {
-  "$E2E_PYTHON" "$E2E_LIB_DIR/tools/x_area_still.py" wait "$2" $(($1 * 1000)) ${3:+"$3"} >/dev/null
+  "$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/x_area_still.py" wait "$2" $(($1 * 1000)) ${3:+"$3"} >/dev/null
 }
 
 # e2e_still_digest SECONDS AREA [BEFORE] -> the e2e_area_digest of AREA once e2e_wait_still has seen it still
 # (the same wait, and no second look for the digest); nothing, and status 1, when the deadline passes first.
 e2e_still_digest() {
   local out
-  out=$("$E2E_PYTHON" "$E2E_LIB_DIR/tools/x_area_still.py" wait "$2" $(($1 * 1000)) ${3:+"$3"}) || return 1
+  out=$("$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/x_area_still.py" wait "$2" $(($1 * 1000)) ${3:+"$3"}) || return 1
   echo "${out##* }"
 }
 
