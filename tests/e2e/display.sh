@@ -75,8 +75,11 @@ display_start() {
 }
 
 # display_frame_buffer_dir N -> the folder of display :N's frame buffer file (Xvfb_screen0, in the XWD
-# format; tests/e2e/tools/x_area_still.py reads it when the display's server maps it).
-display_frame_buffer_dir() { echo "/tmp/.quorv-xvfb-fb-$1"; }
+# format; tests/e2e/tools/x_area_still.py reads it when the display's server maps it). In memory (/dev/shm):
+# on a disk the server's drawing would be written back to it.
+display_frame_buffer_dir() {
+  if [[ -d /dev/shm && -w /dev/shm ]]; then echo "/dev/shm/quorv-xvfb-fb-$1"; else echo "/tmp/.quorv-xvfb-fb-$1"; fi
+}
 
 display_stop() {
   if [[ -n $XVFB_PID ]]; then
@@ -90,7 +93,7 @@ display_stop() {
       kill -0 "$XVFB_PID" 2>/dev/null || break
       sleep 0.1
     done
-    [[ $fb_dir == /tmp/.quorv-xvfb-fb-* ]] && rm -rf "$fb_dir"
+    [[ $fb_dir == /dev/shm/quorv-xvfb-fb-* || $fb_dir == /tmp/.quorv-xvfb-fb-* ]] && rm -rf "$fb_dir"
     XVFB_PID=""
   fi
 }

@@ -50,20 +50,20 @@ class FrameBuffer:
 
     @staticmethod
     def open_for(display):
-        """The frame buffer of DISPLAY (":N") when its running server maps the file display.sh names, else None
+        """The frame buffer of DISPLAY (":N") when its running server maps a file display.sh names, else None
         (another server, or a file left by a server that has ended)."""
         match = re.fullmatch(r":(\d+)(?:\.0)?", display)
         if not match:
             return None
         number = match.group(1)
-        path = f"/tmp/.quorv-xvfb-fb-{number}/Xvfb_screen0"
+        paths = [f"{folder}{number}/Xvfb_screen0" for folder in ("/dev/shm/quorv-xvfb-fb-", "/tmp/.quorv-xvfb-fb-")]
         try:
             with open(f"/tmp/.X{number}-lock") as lock:
                 server = int(lock.read().strip())
             with open(f"/proc/{server}/maps") as maps:
-                if not any(line.rstrip("\n").endswith(" " + path) for line in maps):
-                    return None
-            return FrameBuffer(path)
+                mapped = {line.rstrip("\n").split(" ")[-1] for line in maps}
+            path = next((path for path in paths if path in mapped), None)
+            return FrameBuffer(path) if path else None
         except (OSError, ValueError):
             return None
 
