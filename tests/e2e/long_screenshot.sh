@@ -235,9 +235,10 @@ for step in $(seq 80); do
   "$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/text_lines.py" lines "$E2E_DIR/view-$step.png" "$view" >"$E2E_DIR/view-$step.txt"
   views+=("$E2E_DIR/view-$step.txt")
   ((step > 1)) && cmp -s "$E2E_DIR/view-$step.txt" "$E2E_DIR/view-$((step - 1)).txt" && break
-  # (The view's pixels are taken just before the wheel: the caret's blinking changes them in between.)
   before=$(e2e_area_digest "$view")
-  xdotool mousemove $((nx + px0 + 100)) $((ny + py0 + 100)) click 5 mousemove $((dx + 1200)) $((dy + 700))
+  xdotool mousemove $((nx + px0 + 100)) $((ny + py0 + 100)) click 5
+  # (Moved away in a call of its own: a pointer gone from the view before Wine took the wheel lost the step.)
+  xdotool mousemove $((dx + 1200)) $((dy + 700))
   # The view has moved and come to rest (at the text's end it does not move: 3 s).
   e2e_wait_still 3 "$view" "$before"
 done
