@@ -2,6 +2,7 @@
 # already given in DISPLAY when QUORV_USE_DISPLAY=1, else starts Xvfb on a free display number with
 # the keyboard map of display_keymap.
 XVFB_PID=""
+XVFB_FB_DIR=""
 
 # The characters beyond a US keyboard that scenarios type, each pair on a spare keycode of Xvfb's map
 # (the second one with Shift). xdotool types a character missing from the map by remapping a spare
@@ -62,6 +63,7 @@ display_start() {
       # setsid forks when the caller has job control; the lock file names the server itself.
       XVFB_PID=$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null || echo "$XVFB_PID")
       export DISPLAY=":$n"
+      XVFB_FB_DIR=$(display_frame_buffer_dir "$n")
       exec {lock}>&-
       display_keymap || echo "display $DISPLAY: the keyboard map could not be extended" >&2
       return 0
@@ -83,9 +85,10 @@ display_frame_buffer_dir() {
 
 display_stop() {
   if [[ -n $XVFB_PID ]]; then
-    # The frame buffer's folder, as the server was told it.
+    # The frame buffer's folder, as the server was told it (else as the last display_start named it).
     local fb_dir
     fb_dir=$(tr '\0' '\n' <"/proc/$XVFB_PID/cmdline" 2>/dev/null | grep -A1 -x -- -fbdir | tail -n +2)
+    fb_dir=${fb_dir:-$XVFB_FB_DIR}
     kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true
     local i
@@ -94,6 +97,6 @@ display_stop() {
       sleep 0.1
     done
     [[ $fb_dir == /dev/shm/quorv-xvfb-fb-* || $fb_dir == /tmp/.quorv-xvfb-fb-* ]] && rm -rf "$fb_dir"
-    XVFB_PID=""
+    XVFB_PID="" XVFB_FB_DIR=""
   fi
 }
