@@ -1,5 +1,5 @@
 #pragma once
-// The settings host's state machine: the pages' action messages (AcceptEdit), the program's type
+// The settings host's state machine: the pages' commands (AcceptEdit), the program's type
 // messages (PostSettingsMessage), saving, closing and the bookkeeping of builds. It holds what outlives
 // one widget tree of the settings window; the window itself and the services sit behind
 // SettingsHostServices. UI thread only.
