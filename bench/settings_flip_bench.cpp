@@ -95,10 +95,9 @@ struct FlipWindow {
         services.host = &host;
         host.Open();
         services.BuildContent();
-        page = host.MakePage(json::object(), json::array(), json::object(),
-                             [this](std::uint64_t generation, auto message) {
-                                 host.AcceptEdit(generation, std::move(message));
-                             });
+        page = host.MakePage(
+            json::object(), json::array(), json::object(),
+            [this](std::uint64_t generation, auto message) { host.AcceptEdit(generation, std::move(message)); });
     }
     ~FlipWindow() {
         std::error_code ignored;

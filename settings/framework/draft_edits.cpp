@@ -15,10 +15,9 @@ void Collect(const nlohmann::json& before, const nlohmann::json& after, std::str
         edits.push_back({pointer, after});
     } else if (after.is_object()) {
         // Members are kept in key order: two objects with the same members list them alike.
-        const bool sameMembers =
-            before.size() == after.size() &&
-            std::equal(before.items().begin(), before.items().end(), after.items().begin(),
-                       [](const auto& a, const auto& b) { return a.key() == b.key(); });
+        const bool sameMembers = before.size() == after.size() &&
+                                 std::equal(before.items().begin(), before.items().end(), after.items().begin(),
+                                            [](const auto& a, const auto& b) { return a.key() == b.key(); });
         if (!sameMembers) {
             edits.push_back({pointer, after});
             return;

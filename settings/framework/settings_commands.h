@@ -109,10 +109,10 @@ struct RefusedMessage {
     bool operator==(const RefusedMessage&) const = default;
 };
 
-using SettingsCommand = std::variant<DraftChanged, PendingDraftEdits, WindowMinimize, WindowMaximize, WindowClose, LanguageChanged,
-                                     LanguagePatch, HotkeyEditing, RunScript, SaveAction, DeleteAction, NavigateTo,
-                                     SaveNow, ReloadStored, CancelRuns, RefuseInvalidInput, NativeCommand,
-                                     RefusedMessage>;
+using SettingsCommand =
+    std::variant<DraftChanged, PendingDraftEdits, WindowMinimize, WindowMaximize, WindowClose, LanguageChanged,
+                 LanguagePatch, HotkeyEditing, RunScript, SaveAction, DeleteAction, NavigateTo, SaveNow, ReloadStored,
+                 CancelRuns, RefuseInvalidInput, NativeCommand, RefusedMessage>;
 
 // The action text of the command's message ("" for a native command without one; "draft_edits" for the
 // pending edits, which have no message).

@@ -101,8 +101,8 @@ void SettingsHost::Handle(const RunScript& command) {
         return;
     f_.actionRunning = true;
     f_.runId += 1;
-    auto completion = [this, life = std::weak_ptr<char>(life_), runId = f_.runId,
-                       serial = command.editorSerial](bool ok, std::string text) {
+    auto completion = [this, life = std::weak_ptr<char>(life_), runId = f_.runId, serial = command.editorSerial](
+                          bool ok, std::string text) {
         if (life.expired() || !services_.HostExists() || f_.runId != runId)
             return;
         f_.actionRunning = false;
@@ -224,7 +224,8 @@ void SettingsHost::Handle(const NativeCommand& command) {
     services_.HandleCommand(command.message);
     if (f_.configReplaced) {
         ReloadStoredConfig();
-        if (TextMember(command.message, "action") == kResetConfig && TextMember(command.message, "section") == "language") {
+        if (TextMember(command.message, "action") == kResetConfig &&
+            TextMember(command.message, "section") == "language") {
             f_.pendingLanguages = nullptr;
             services_.StopTimer(HostTimer::LanguageSave);
         }

@@ -36,8 +36,8 @@
 #include "settings/framework/draft.h"
 #include "settings/framework/draft_edits.h"
 #include "settings/framework/post_function.h"
-#include "settings/framework/settings_commands.h"
 #include "settings/framework/settings_assets.h"
+#include "settings/framework/settings_commands.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
 #include "settings/framework/settings_shell.h"
@@ -184,9 +184,9 @@ struct PageFixture {
     // written into hostDraft; "navigate_native" moves to its path; "reset_config" drops the
     // Draft and puts the defaults of its "section" into a new one; then one rebuild (the last Show or
     // ShowShell again) when any command was one the host rebuilds after: every action except
-    // "draft_changed" (and the edits sent ahead of a command), the language edits, "hotkey_editing", "run_native" and the window buttons. Native
-    // commands themselves (saving an action, exporting, fetching...) are not carried out: tests read them
-    // in Received(). Returns whether the host would have rebuilt.
+    // "draft_changed" (and the edits sent ahead of a command), the language edits, "hotkey_editing", "run_native" and
+    // the window buttons. Native commands themselves (saving an action, exporting, fetching...) are not carried out:
+    // tests read them in Received(). Returns whether the host would have rebuilt.
     bool Settle() {
         bool rebuildNow = false;
         for (; handled < received->size(); ++handled) {

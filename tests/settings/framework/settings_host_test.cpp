@@ -462,8 +462,7 @@ TEST_F(SettingsHostTest, LanguageChangedAndPatch) {
     EXPECT_EQ(recorder.timerStarts[HostTimer::LanguageSave], 1);
 
     host.fields().pendingLanguages = nullptr;
-    Accept(
-        {{"action", "language_patch"}, {"index", 0}, {"path", "/menu/about"}, {"value", "About"}});
+    Accept({{"action", "language_patch"}, {"index", 0}, {"path", "/menu/about"}, {"value", "About"}});
     EXPECT_EQ(host.fields().pendingLanguages[0]["menu"], (json{{"settings", "Settings"}, {"about", "About"}}));
     EXPECT_EQ(recorder.timerStarts[HostTimer::LanguageSave], 2);
 
@@ -475,8 +474,7 @@ TEST_F(SettingsHostTest, LanguageChangedAndPatch) {
 TEST_F(SettingsHostTest, LanguagePatchOutsideTheListIsIgnored) {
     const json before = recorder.languages;
     for (const json& index : {json(1), json(-1), json("0"), json(0.5)}) {
-        Accept(
-            {{"action", "language_patch"}, {"index", index}, {"path", "/menu/x"}, {"value", "y"}});
+        Accept({{"action", "language_patch"}, {"index", index}, {"path", "/menu/x"}, {"value", "y"}});
         EXPECT_EQ(host.fields().pendingLanguages, before) << index;
         EXPECT_TRUE(host.fields().pendingError.empty()) << index;
     }
