@@ -48,7 +48,6 @@ public:
     void PostSettingsMessage(const nlohmann::json& message);
     bool IsShowingInputStats();
     void HandleCommand(const nlohmann::json& message) override;
-    bool HandleActionEdit(const nlohmann::json& message);
     void ResetConfig(const std::string& section);
     // Before the program's shutdown destroys the host: a valid pending edit is written first.
     void FlushForShutdown();

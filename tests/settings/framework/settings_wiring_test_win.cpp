@@ -88,7 +88,7 @@ TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) 
     EXPECT_EQ(statsResets_, 1) << "the statistics page's reset goes to the statistics service";
 
     // While a hotkey is being recorded the hotkeys stay silent; the next build ends the recording.
-    frame->Host().AcceptEdit(frame->Host().fields().buildGeneration, {{"action", "hotkey_editing"}, {"enabled", true}});
+    frame->Host().AcceptEdit(frame->Host().fields().buildGeneration, settings::HotkeyEditing{true});
     EXPECT_TRUE(frame->HotkeyEditing());
     EXPECT_TRUE(SettingsWindowRecordsHotkey()) << "what the hotkey window asks";
     frame->BuildContent();
