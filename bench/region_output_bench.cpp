@@ -14,7 +14,6 @@
 
 #include "app/resources/resource_manager.h"
 #include "capture/image/image_codecs.h"
-#include "capture/image/png_data_url.h"
 #include "capture/screenshot/screenshot_decisions.h"
 #include "capture/surface/native_image_surface.h"
 #include "lumo/core/headless_window.h"
@@ -95,9 +94,11 @@ std::vector<std::uint8_t> DibRows(const quorv::Utils::ImageBuffer& image) {
     return rows;
 }
 
-// The screenshot frame decodes the result's PNG into pixels for every output.
+// The result's words as the bytes the clipboard and the file encoder read.
 std::optional<quorv::Utils::ImageBuffer> ResultPixels(const quorv::NativeImageResult& result) {
-    return quorv::Utils::DecodeImage(result.png);
+    if (!result.image.IsValid())
+        return std::nullopt;
+    return quorv::StraightBgraImage(result.image);
 }
 
 void BM_RegionToClipboard(benchmark::State& state) {
@@ -162,15 +163,9 @@ void BM_RegionToPin(benchmark::State& state) {
             state.SkipWithError("no result");
             return;
         }
-        const std::optional<quorv::Utils::ImageBuffer> pixels = ResultPixels(*overlay.result);
-        if (!pixels) {
-            state.SkipWithError("the result does not decode");
-            return;
-        }
-        // The pin hand-off sends a data URL through the hub; the pin reads it back into its image.
-        const std::string url = quorv::MakePngDataUrl(quorv::Utils::EncodePng(*pixels));
-        const std::optional<std::vector<std::uint8_t>> png = quorv::ReadPngDataUrl(url);
-        std::shared_ptr<lumo::Image> image = png ? lumo::Image::fromData(png->data(), png->size()) : nullptr;
+        // The pin hand-off gives the pin the region's words; the pin draws them as they are.
+        const quorv::PixelImage& region = overlay.result->image;
+        std::shared_ptr<lumo::Image> image = lumo::Image::fromPixels(region.pixels, region.width, region.height);
         if (!image || image->empty()) {
             state.SkipWithError("the pin's image does not decode");
             return;
