@@ -69,8 +69,7 @@ struct FinishedRegion {
             quorv::OpaqueDesktopImage(RegionDesktop()), false, quorv::BuildImageToolbarModel(icons->text(), false),
             [this](quorv::NativeImageResult finished) { result = std::move(finished); });
         window.setRootWidget(surface);
-        surface->SetSelection(
-            {kRegionLeft, kRegionTop, kRegionLeft + kRegionWidth, kRegionTop + kRegionHeight});
+        surface->SetSelection({kRegionLeft, kRegionTop, kRegionLeft + kRegionWidth, kRegionTop + kRegionHeight});
         return surface->HasSelection();
     }
 

@@ -5,8 +5,8 @@
 #include "actions/commands/screenshot_start.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
-#include "capture/pin/pin_windows_win.h"
 #include "capture/long_screenshot/long_screenshot_frame_win.h"
+#include "capture/pin/pin_windows_win.h"
 #include "capture/screenshot/screenshot_frame_win.h"
 #include "capture/screenshot/screenshot_text_jobs_win.h"
 #include "capture/screenshot/screenshot_tips_win.h"
@@ -54,8 +54,7 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
         return pins.Open(x, y, selection.right - selection.left, selection.bottom - selection.top, image, name);
     };
     // A crop-lock shows the selection's part of the target window, in a window over the selection.
-    handOffs.cropLock = [&hub, &config](const RECT& selection, HWND target, const PixelImage&,
-                                        const std::wstring&) {
+    handOffs.cropLock = [&hub, &config](const RECT& selection, HWND target, const PixelImage&, const std::wstring&) {
         if (GetWindowRole(GetAncestor(target, GA_ROOT)) != static_cast<int>(WindowRole::None)) {
             Log("[Screenshot] crop-lock refused: the window under the selection is the program's own");
             ShowScreenshotTip(config, "crop_lock.status.own_window", "Crop lock works on other programs' windows");

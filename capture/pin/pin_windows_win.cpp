@@ -71,8 +71,9 @@ void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows&
                                 int displayHeight, const std::wstring& editedName) {
         return hub.OpenImageEditor(edited, editedWidth, editedHeight, displayWidth, displayHeight, editedName);
     });
-    hub.SetPinOpener([&pins](int x, int y, int width, int height, const std::string& image,
-                             const std::wstring& name) { return pins.Open(x, y, width, height, image, name); });
+    hub.SetPinOpener([&pins](int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
+        return pins.Open(x, y, width, height, image, name);
+    });
     services.showPinMenu.Fill([&config](int x, int y, void* pinWindow, void* pinSurface) {
         ShowPinMenu(config, POINT{x, y}, static_cast<HWND>(pinWindow), static_cast<HWND>(pinSurface));
     });

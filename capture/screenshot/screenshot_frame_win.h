@@ -33,8 +33,8 @@ class SaveDialog;
 // it) logs that and shows the capture-failure tip. Each gets the selection in screen pixels, the region's
 // pixels as the overlay finished them and the capture's name.
 struct ScreenshotHandOffs {
-    using Handler = std::function<bool(const RECT& selection, HWND window, const PixelImage& image,
-                                       const std::wstring& name)>;
+    using Handler =
+        std::function<bool(const RECT& selection, HWND window, const PixelImage& image, const std::wstring& name)>;
     Handler pin;
     Handler recognizeText;
     Handler decodeQr;

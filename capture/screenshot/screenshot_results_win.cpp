@@ -80,8 +80,8 @@ void CScreenshotFrame::SaveResult(PixelImage image, HWND window) {
         else
             ActivateSurface();
     };
-    const bool queued =
-        links_.saves != nullptr && links_.saves->SaveImageAsync(std::move(image), name, "screenshot", std::move(finished));
+    const bool queued = links_.saves != nullptr &&
+                        links_.saves->SaveImageAsync(std::move(image), name, "screenshot", std::move(finished));
     if (!queued) {
         resultPending_ = false;
         Log("[Screenshot] the save could not be queued");

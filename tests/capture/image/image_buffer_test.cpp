@@ -44,11 +44,9 @@ TEST(PixelImage, StraightPixelDividesTheColoursByAlpha) {
         std::uint32_t straight;
     };
     const Case cases[] = {
-        {0xFF123456u, 0xFF123456u},  // opaque: unchanged
-        {0x00000000u, 0x00000000u},
-        {0x00FFFFFFu, 0x00000000u},  // no alpha keeps no colour
-        {0x80808080u, 0x80FFFFFFu},
-        {0x80400000u, 0x80800000u},
+        {0xFF123456u, 0xFF123456u},                              // opaque: unchanged
+        {0x00000000u, 0x00000000u}, {0x00FFFFFFu, 0x00000000u},  // no alpha keeps no colour
+        {0x80808080u, 0x80FFFFFFu}, {0x80400000u, 0x80800000u},
         {0x40200010u, 0x40800040u},  // rounded to the nearest: 16 * 255 / 64 = 63.75
         {0x10FF0000u, 0x10FF0000u},  // a colour above its alpha stays at 255
     };
@@ -62,8 +60,8 @@ TEST(PixelImage, StraightBgraImageKeepsEveryOpaquePixelAndItsPlace) {
     EXPECT_EQ(bytes.width, 2);
     EXPECT_EQ(bytes.height, 3);
     EXPECT_EQ(bytes.stride, 8);
-    const std::vector<std::uint8_t> expected = {3, 2, 1, 255, 6, 5, 4, 255, 9, 8, 7, 255,
-                                                128, 128, 128, 128, 0, 0, 0, 0, 255, 255, 255, 255};
+    const std::vector<std::uint8_t> expected = {3,   2,   1,   255, 6, 5, 4, 255, 9,   8,   7,   255,
+                                                128, 128, 128, 128, 0, 0, 0, 0,   255, 255, 255, 255};
     EXPECT_EQ(bytes.pixels, expected);
     EXPECT_TRUE(StraightBgraImage(PixelImage{2, 3, {1, 2}}).pixels.empty()) << "an invalid image";
 }

@@ -236,7 +236,8 @@ TEST(SaveDialog, PixelsAndPngBytesAreRefusedAfterStop) {
     Utils::ImageBuffer image{{1, 2, 3, 255}, 1, 1, 4};
     EXPECT_FALSE(h.dialog.SaveImageAsync(image, L"a", "test", [&](Result) { called = true; }));
     EXPECT_FALSE(h.dialog.SavePngAsync({1, 2, 3}, L"a", "test", [&](Result) { called = true; }));
-    EXPECT_FALSE(h.dialog.SaveImageAsync(PixelImage{1, 1, {0xFF010203u}}, L"a", "test", [&](Result) { called = true; }));
+    EXPECT_FALSE(
+        h.dialog.SaveImageAsync(PixelImage{1, 1, {0xFF010203u}}, L"a", "test", [&](Result) { called = true; }));
     h.RunPool();
     h.RunUi();
     EXPECT_FALSE(called);
