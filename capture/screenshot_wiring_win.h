@@ -8,6 +8,7 @@ class CInteractionFrame;
 class CLongScreenshotFrame;
 class CScreenshotFrame;
 class ConfigManager;
+class PinWindows;
 class ResourceManager;
 class SaveDialog;
 struct ScreenshotOverlayServices;
@@ -18,12 +19,12 @@ struct ScreenshotFrames {
     CLongScreenshotFrame& longScreenshot;
 };
 
-// Start-up, UI thread, before the hub window is created; `config`, `resources` (the toolbar's icons) and
-// `saves` (the Save results' dialog) outlive the capture. Fills the overlay's start and busy seams, which
-// start-up owns and hands to the commands, the hub and key echo.
+// Start-up, UI thread, before the hub window is created; `config`, `resources` (the toolbar's icons),
+// `saves` (the Save results' dialog) and `pins` (where a Pin result opens) outlive the capture. Fills the
+// overlay's start and busy seams, which start-up owns and hands to the commands, the hub and key echo.
 ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config,
                                        ScreenshotOverlayServices& overlay, const ResourceManager& resources,
-                                       SaveDialog& saves);
+                                       SaveDialog& saves, PinWindows& pins);
 // Rebuilds the toolbar of an open overlay and the long screenshot panel after a settings change.
 void RefreshScreenshotAppearance(const ScreenshotFrames& frames);
 

@@ -372,7 +372,7 @@ void WireInteractionHub(ProgramObjects& objects) {
     quorv::InstallFindMouse(hub, config);
     quorv::InstallCropLock(hub);
     const quorv::ScreenshotFrames screenshots =
-        quorv::WireScreenshotCapture(hub, config, screenshotOverlay, resources, saves);
+        quorv::WireScreenshotCapture(hub, config, screenshotOverlay, resources, saves, pins);
     quorv::WirePinnedImages(hub, services, pins, config);
     quorv::WireImageEditors(hub, editors);
     // Scripts reach the hub's windows and the image tools through the runtime API.

@@ -60,7 +60,7 @@ CImageEditorFrame::CImageEditorFrame(const ConfigManager& config, ResourceManage
                                      FinalRelease release)
     : config_(config), resources_(resources), release_(std::move(release)), save_(std::move(save)) {
     if (!save_)
-        save_ = [](Utils::ImageBuffer, std::wstring, std::string, SaveDialog::Completion) { return false; };
+        save_ = [](PixelImage, std::wstring, std::string, SaveDialog::Completion) { return false; };
 }
 
 CImageEditorFrame::~CImageEditorFrame() {
@@ -278,16 +278,15 @@ void CImageEditorFrame::HandleResult(NativeImageResult result) {
             default:
                 return;
         }
-        std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(result.png);
-        if (!image) {
+        if (!result.image.IsValid()) {
             // Nothing was copied or saved: say so rather than leave it looking done.
             ShowCaptureFailureTip(config_);
             throw std::runtime_error("Invalid editor output");
         }
         if (action == EditorResultAction::Copy)
-            CopyImage(*image);
+            CopyImage(result.image);
         else
-            SaveImage(std::move(*image));
+            SaveImage(std::move(result.image));
     } catch (const std::exception& e) {
         LogFormat("[ImageEditor] output failed: {}", e.what());
     } catch (...) {
@@ -295,12 +294,12 @@ void CImageEditorFrame::HandleResult(NativeImageResult result) {
     }
 }
 
-void CImageEditorFrame::CopyImage(const Utils::ImageBuffer& image) {
-    CopyImageWithTip(config_, image, "ImageEditor");
+void CImageEditorFrame::CopyImage(const PixelImage& image) {
+    CopyImageWithTip(config_, StraightBgraImage(image), "ImageEditor");
     DestroyWindowIfValid(*this);
 }
 
-void CImageEditorFrame::SaveImage(Utils::ImageBuffer image) {
+void CImageEditorFrame::SaveImage(PixelImage image) {
     HWND editor = EditorWindow();
     if (lumo::Win32Window* window = popup_.Window())
         window->hide();

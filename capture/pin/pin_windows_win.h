@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/pin/pin_frame_win.h"
@@ -27,10 +28,10 @@ public:
     PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config);
     ~PinWindows();
 
-    // Creates the frame's window and shows the pin whose Edit command goes to openEditor; false (logged)
-    // when either fails.
-    bool Open(int x, int y, int width, int height, const std::string& image, const std::wstring& name,
-              CPinFrame::EditorOpener openEditor = {});
+    // Where the pins' Edit command goes (unset: it fails with the capture-failure tip).
+    void SetEditorOpener(CPinFrame::EditorOpener openEditor) { openEditor_ = std::move(openEditor); }
+    // Creates the frame's window and shows the pin; false (logged) when either fails.
+    bool Open(int x, int y, int width, int height, PinImage image, const std::wstring& name);
     // Takes a frame out of the list (null when it is not listed).
     std::unique_ptr<CPinFrame> Release(CPinFrame* frame);
     // The size check of every pin (after a settings change).
@@ -44,11 +45,13 @@ private:
     ResourceManager& resources_;
     SaveDialog& saves_;
     const ConfigManager& config_;
+    CPinFrame::EditorOpener openEditor_;
     std::vector<std::unique_ptr<CPinFrame>> frames_;
 };
 
 // Start-up, UI thread, before the hub window is created: the hub's pin slot opens pins in the list (which
-// outlives the hub), and the main window's pin menu in the store's theme.
+// outlives the hub) whose Edit command opens the hub's image editor, and the main window's pin menu in the
+// store's theme.
 void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins, const ConfigManager& config);
 // Closes the pin menu and every pin.
 void DestroyPinnedImages(PinWindows& pins);

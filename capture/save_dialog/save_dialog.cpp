@@ -30,7 +30,10 @@ SaveDialog::Environment SaveDialog::SystemEnvironment() {
 }
 
 SaveDialog::SaveDialog(Environment environment)
-    : environment_(std::move(environment)), queue_(environment_.postToPool) {}
+    : environment_(std::move(environment)), queue_(environment_.postToPool) {
+    if (!environment_.encodePng)
+        environment_.encodePng = [](const Utils::ImageBuffer& image) { return Utils::EncodePng(image); };
+}
 
 SaveDialog::~SaveDialog() {
     Stop();
@@ -40,9 +43,21 @@ bool SaveDialog::SaveImageAsync(Utils::ImageBuffer image, std::wstring defaultFi
                                 Completion completion) {
     auto pixels = std::make_shared<Utils::ImageBuffer>(std::move(image));
     return QueueSave(
-        [pixels] {
-            std::vector<std::uint8_t> png = Utils::EncodePng(*pixels);
+        [this, pixels] {
+            std::vector<std::uint8_t> png = environment_.encodePng(*pixels);
             *pixels = Utils::ImageBuffer{};
+            return png;
+        },
+        std::move(defaultFileName), std::move(category), std::move(completion));
+}
+
+bool SaveDialog::SaveImageAsync(PixelImage image, std::wstring defaultFileName, std::string category,
+                                Completion completion) {
+    auto pixels = std::make_shared<PixelImage>(std::move(image));
+    return QueueSave(
+        [this, pixels] {
+            std::vector<std::uint8_t> png = environment_.encodePng(StraightBgraImage(*pixels));
+            *pixels = PixelImage{};
             return png;
         },
         std::move(defaultFileName), std::move(category), std::move(completion));

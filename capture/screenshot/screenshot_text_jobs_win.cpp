@@ -45,13 +45,14 @@ void ShowRecognitionTip(const ConfigManager& config, const TextRecognitionResult
     }
 }
 
-bool StartRecognition(const ConfigManager& config, const Utils::ImageBuffer& image) {
+bool StartRecognition(const ConfigManager& config, const PixelImage& image) {
     const std::string engine = config.GetString(kOcrSection, kOcrEngineKey, kOcrEngineSystem);
     const std::string endpoint =
         engine == kOcrEngineNetwork ? config.GetString(kOcrSection, kOcrEndpointKey, "") : std::string();
     auto job = [&config, image, engine, endpoint] {
+        const Utils::ImageBuffer bytes = StraightBgraImage(image);
         TextRecognitionResult result =
-            engine == kOcrEngineNetwork ? RecognizeTextOnline(image, endpoint) : RecognizeText(image);
+            engine == kOcrEngineNetwork ? RecognizeTextOnline(bytes, endpoint) : RecognizeText(bytes);
         if (!PostToUi([&config, result = std::move(result)] { ShowRecognitionTip(config, result); }))
             RecordCaptureEvent("screenshot", "ocr_result_not_posted", engine);
     };
@@ -63,11 +64,11 @@ bool StartRecognition(const ConfigManager& config, const Utils::ImageBuffer& ima
     return posted;
 }
 
-bool StartQrDecoding(const ConfigManager& config, const Utils::ImageBuffer& image) {
+bool StartQrDecoding(const ConfigManager& config, const PixelImage& image) {
     return PostToBackgroundPool([&config, image] {
         std::string text;
         try {
-            text = DecodeQrCode(image);
+            text = DecodeQrCode(StraightBgraImage(image));
         } catch (const std::exception& e) {
             LogFormat("[Screenshot] QR decode failed: {}", e.what());
         } catch (...) {
@@ -92,10 +93,10 @@ bool StartQrDecoding(const ConfigManager& config, const Utils::ImageBuffer& imag
 }  // namespace
 
 void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config) {
-    handOffs.recognizeText = [&config](const RECT&, HWND, const Utils::ImageBuffer& image, const std::wstring&) {
+    handOffs.recognizeText = [&config](const RECT&, HWND, const PixelImage& image, const std::wstring&) {
         return StartRecognition(config, image);
     };
-    handOffs.decodeQr = [&config](const RECT&, HWND, const Utils::ImageBuffer& image, const std::wstring&) {
+    handOffs.decodeQr = [&config](const RECT&, HWND, const PixelImage& image, const std::wstring&) {
         return StartQrDecoding(config, image);
     };
 }
