@@ -186,8 +186,10 @@ struct ProgramObjects {
     quorv::GestureMatch gestureRules;
     quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions(config)};
     quorv::CInteractionFrame hub{config, &inputStats};
-    quorv::CHotkeyFrame hotkeys{
-        {[this] { return config.GetConfig(); }, &quorv::SettingsWindowRecordsHotkey, &luaRunner}};
+    // The settings window, from its first show to the destroy.
+    quorv::SettingsWindowOwner settingsWindow;
+    quorv::CHotkeyFrame hotkeys{{[this] { return config.GetConfig(); },
+                                 [this] { return settingsWindow.RecordsHotkey(); }, &luaRunner}};
     // What the hub asks of the main and settings windows, and the gesture overlay's action runner.
     HubHost hubHost{services, mainWindow, screenshotOverlay};
     GestureHost gestureHost{services, mainWindow, luaRunner};
@@ -348,8 +350,9 @@ void WireSettings(ProgramObjects& objects) {
         inputStats.RequestSnapshot(std::move(reply));
     };
     stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
-    quorv::WireSettingsWindow(objects.services, objects.luaRunner, objects.config, objects.languages, objects.resources,
-                              std::move(devices), std::move(stats), &quorv::settings::BuildSettingsShell);
+    quorv::WireSettingsWindow(objects.settingsWindow, objects.services, objects.luaRunner, objects.config,
+                              objects.languages, objects.resources, std::move(devices), std::move(stats),
+                              &quorv::settings::BuildSettingsShell);
 }
 
 void WireInteractionHub(ProgramObjects& objects) {

@@ -56,6 +56,7 @@ public:
     // The settings window's native handle, or null.
     HWND SettingsWindow() const;
     lumo::Win32Window* ToolkitWindow() const { return popup_.Window(); }
+    LumoPopup& Popup() { return popup_; }
     // Whether a hotkey is being recorded on the hotkeys page.
     bool HotkeyEditing() const { return host_.fields().hotkeyEditing; }
 

@@ -54,6 +54,10 @@ TEST(FocusQueryWorker, AStuckQuestionCostsTheAskerOnlyItsTimeoutAndBlocksNoOther
         },
         std::chrono::seconds(10));
     EXPECT_FALSE(second.has_value());
+    // The stuck question may start only after its asker gave up (a loaded machine); the second never does.
+    const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (asked.load() == 0 && std::chrono::steady_clock::now() < started)
+        std::this_thread::yield();
     EXPECT_EQ(asked.load(), 1);
     {
         std::lock_guard lock(mutex);
