@@ -114,10 +114,9 @@ void ApplyConfigToServices(const ConfigManager& config, const json& patch) {
 }
 
 bool UpdateConfig(ConfigManager& config, const json& patch) {
-    if (!patch.is_object()) {
+    if (!config.Merge(patch)) {
         return false;
     }
-    config.Merge(patch);
     const bool saved = config.Save();
     ApplyConfigToServices(config, patch);
     return saved;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/config/config_keys.h"
+#include "app/config/sections/general_config.h"
 #include "app/util/utils_window.h"
 #include "input/events/hook_state.h"
 #include "input/events/mouse_event.h"
@@ -38,7 +39,7 @@ inline constexpr int kMinResizeHeight = 80;
 inline constexpr int kDragStartSquaredDistance = 25;
 
 // The shortcuts' configuration keys (section "general") are in app/config/config_keys.h.
-inline constexpr int kDefaultAltVolumeStep = 2;
+inline constexpr int kDefaultAltVolumeStep = GeneralConfig::kAltVolumeStep.fallback;
 
 // What the pointer is over on the desktop, decided without waiting on another process.
 enum class DesktopSpot : std::uint8_t {

@@ -7,9 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
-#include "app/config/config_sections.h"
+#include "app/config/sections/gesture_config.h"
 #include "app/desktop/window_activation_win.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
@@ -199,7 +198,8 @@ void CGestureFrame::AddPoint(POINT point) {
 }
 
 bool CGestureFrame::MatchShape(const std::vector<GesturePointI>& trail, std::string& name) const {
-    const int sensitivity = config_.GetInt(kGestureSection, kGestureSensitivityKey, GestureMatch::kDefaultSensitivity);
+    const int sensitivity =
+        SectionReader(*config_.GetSnapshot(), GestureConfig::kSection)(GestureConfig::kSensitivity);
     return rules_.Match(AsMatchPoints(trail), sensitivity, name);
 }
 
