@@ -30,8 +30,8 @@ SchemaKey::SchemaKey(const TextSetting& key, bool inDefaults)
 
 const std::vector<SectionSchema>& ConfigSchema() {
     static const std::vector<SectionSchema> schema = {
-        FindMouseConfig::Schema(),      GeneralConfig::Schema(),          GestureConfig::Schema(),
-        InputStatsConfig::Schema(),     KeyEchoConfig::Schema(),          SelectionToolbarConfig::Schema(),
+        FindMouseConfig::Schema(),  GeneralConfig::Schema(), GestureConfig::Schema(),
+        InputStatsConfig::Schema(), KeyEchoConfig::Schema(), SelectionToolbarConfig::Schema(),
     };
     return schema;
 }

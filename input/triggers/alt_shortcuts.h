@@ -116,8 +116,8 @@ MouseStepResult RunAltShortcutsFirst(HookState& state, const MouseEvent& event, 
 MouseStepResult RunDoubleClickShortcuts(HookState& state, const MouseEvent& event, AltShortcutSystem& system);
 
 // The shortcuts that run after the double clicks, only while Alt is held (Continue when it is not):
-// Alt + wheel, Alt + left press, Alt + right press. Swallow when taken; BeginGesture for a right press that starts no resize; Track
-// for every other event.
+// Alt + wheel, Alt + left press, Alt + right press. Swallow when taken; BeginGesture for a right press that starts no
+// resize; Track for every other event.
 MouseStepResult RunAltShortcutsSecond(HookState& state, const MouseEvent& event, AltShortcutSystem& system);
 
 // The rectangle of a resize: the corner of the press follows the pointer's offset (dx, dy), the

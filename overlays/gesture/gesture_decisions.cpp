@@ -147,8 +147,7 @@ GestureRectI UniteRects(const GestureRectI& a, const GestureRectI& b) {
         return b;
     if (IsEmpty(b))
         return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 GestureRectI GrowOverlayRect(const GestureRectI& current, const GestureRectI& needed, int margin,

@@ -1,7 +1,8 @@
 #pragma once
 // The gesture overlay's decisions, free of the window system: the settings it reads, when a stroke point is
 // stored and when the stroke starts, the refresh throttle, the stationary time-out, the trail colour, where
-// the result card goes, how far the popup reaches, the path offered to the settings in add mode and the region of the action context.
+// the result card goes, how far the popup reaches, the path offered to the settings in add mode and the region of the
+// action context.
 
 #include <cstdint>
 #include <string>

@@ -124,8 +124,7 @@ KeyEchoStyle ReadKeyEchoStyle(const ConfigManager& config, float textScale, std:
     style.displayDurationMs = section.displayDurationMs;
     style.fontSize = static_cast<float>(section.fontSize) * (textScale > 0 ? textScale : 1.0f);
     style.fontColor = ParseHexColor(section.fontColor, {1.0f, 1.0f, 1.0f, 1.0f});
-    style.backgroundColor =
-        ParseHexColor(section.backgroundColor, {0.18431373f, 0.19215687f, 0.21176471f, 1.0f});
+    style.backgroundColor = ParseHexColor(section.backgroundColor, {0.18431373f, 0.19215687f, 0.21176471f, 1.0f});
     style.backgroundColor.a = 0.75f;
     std::string problems;
     style.positionXPercent = ReadPercent(config, KeyEchoConfig::kPositionX, problems);

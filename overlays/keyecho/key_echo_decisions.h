@@ -54,8 +54,8 @@ struct KeyEchoSwitches {
 KeyEchoSwitches ReadKeyEchoSwitches(const ConfigManager& config);
 int ReadKeyEchoDisplayDuration(const ConfigManager& config);
 
-// The style from the "key_echo" section (never throws; see KeyEchoConfig). A position that is not a number reads as its default and is
-// logged once per change of the stored value (positionNote keeps what was logged last).
+// The style from the "key_echo" section (never throws; see KeyEchoConfig). A position that is not a number reads as its
+// default and is logged once per change of the stored value (positionNote keeps what was logged last).
 KeyEchoStyle ReadKeyEchoStyle(const ConfigManager& config, float textScale, std::string nativeLabel,
                               std::string englishLabel, bool animate, std::string& positionNote);
 

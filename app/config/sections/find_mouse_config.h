@@ -13,11 +13,11 @@ struct FindMouseConfig {
     static constexpr BoolSetting kEnabled{kEnabledKey, true};
     static constexpr TextSetting kColor{kFindMouseColorKey, "#8b5cf6"};
     static constexpr BoolSetting kCtrl{kFindMouseCtrlKey, true};
-    static constexpr IntSetting kDuration{kFindMouseDurationKey, 400, 0, 10000};            // fade, ms
-    static constexpr IntSetting kHoldDuration{kFindMouseHoldDurationKey, 800, 1, 60000};    // ms
+    static constexpr IntSetting kDuration{kFindMouseDurationKey, 400, 0, 10000};          // fade, ms
+    static constexpr IntSetting kHoldDuration{kFindMouseHoldDurationKey, 800, 1, 60000};  // ms
     static constexpr BoolSetting kShake{kFindMouseShakeKey, false};
     static constexpr IntSetting kShakeThreshold{kFindMouseShakeThresholdKey, 7, 1, 1000};  // lower shows sooner
-    static constexpr IntSetting kSize{kFindMouseSizeKey, 200, 1, 2000};                     // logical pixels
+    static constexpr IntSetting kSize{kFindMouseSizeKey, 200, 1, 2000};                    // logical pixels
 
     bool enabled = kEnabled.fallback;
     std::string color{kColor.fallback};

@@ -26,7 +26,7 @@ struct GeneralConfig {
     // Read by the Alt shortcuts but left out of the default file. The volume change per wheel notch, in
     // the units of the system volume step (any whole number is taken as it is).
     static constexpr IntSetting kAltVolumeStep{kAltVolumeStepKey, 2, std::numeric_limits<int>::min(),
-                                            std::numeric_limits<int>::max()};
+                                               std::numeric_limits<int>::max()};
     static constexpr BoolSetting kAltMuteClick{kAltMuteClickKey, true};
 
     static SectionSchema Schema();

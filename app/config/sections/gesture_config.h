@@ -19,9 +19,9 @@ struct GestureConfig {
     static constexpr IntSetting kSensitivity{kGestureSensitivityKey, 50, 1, 100};
     static constexpr BoolSetting kShowResult{kGestureShowResultKey, true};
     static constexpr BoolSetting kShowTrail{kGestureShowTrailKey, true};
-    static constexpr IntSetting kStartDistance{kGestureStartDistanceKey, 10, 1, 100};         // pixels
+    static constexpr IntSetting kStartDistance{kGestureStartDistanceKey, 10, 1, 100};             // pixels
     static constexpr IntSetting kStationaryTimeout{kGestureStationaryTimeoutKey, 1000, 0, 5000};  // ms, 0: never
-    static constexpr IntSetting kWidth{kGestureWidthKey, 4, 1, 64};                            // trail, pixels
+    static constexpr IntSetting kWidth{kGestureWidthKey, 4, 1, 64};                               // trail, pixels
 
     bool enabled = kEnabled.fallback;
     bool addMode = kAddMode.fallback;

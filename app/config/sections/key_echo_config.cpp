@@ -24,9 +24,9 @@ KeyEchoConfig KeyEchoConfig::Read(const nlohmann::json& config) {
 
 SectionSchema KeyEchoConfig::Schema() {
     return {kSection,
-            {kEnabled, kBackgroundColor, kDisplayDuration, kFontColor, kFontSize, kLeftClickColor,
-             kMiddleClickColor, kOnlyShortcuts, kPositionAnchor, kPositionX, kPositionY, kRightClickColor,
-             kShowInputMethod, kShowKeyboard, kShowMouseClick, kShowMouseMove}};
+            {kEnabled, kBackgroundColor, kDisplayDuration, kFontColor, kFontSize, kLeftClickColor, kMiddleClickColor,
+             kOnlyShortcuts, kPositionAnchor, kPositionX, kPositionY, kRightClickColor, kShowInputMethod, kShowKeyboard,
+             kShowMouseClick, kShowMouseMove}};
 }
 
 }  // namespace quorv

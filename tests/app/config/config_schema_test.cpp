@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/config/mistyped_config.h"
 #include "app/config/sections/find_mouse_config.h"
 #include "app/config/sections/gesture_config.h"
 #include "app/config/sections/key_echo_config.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
+#include "tests/app/config/mistyped_config.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {

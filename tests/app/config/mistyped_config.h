@@ -12,8 +12,8 @@ inline nlohmann::json MistypedConfig() {
     for (const SectionSchema& section : ConfigSchema()) {
         nlohmann::json& values = config[std::string(section.name)];
         for (const SchemaKey& key : section.keys) {
-            values[std::string(key.name)] = key.kind == SchemaKey::Kind::Text ? nlohmann::json::array({"mistyped"})
-                                                                               : nlohmann::json("mistyped");
+            values[std::string(key.name)] =
+                key.kind == SchemaKey::Kind::Text ? nlohmann::json::array({"mistyped"}) : nlohmann::json("mistyped");
         }
     }
     return config;

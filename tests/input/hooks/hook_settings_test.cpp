@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config/config_manager.h"
+#include "tests/app/config/mistyped_config.h"
 
 namespace quorv {
 namespace {
@@ -93,6 +94,22 @@ TEST(HookSettingsTest, ReadsTypedValuesAndKeepsDefaultsForMissingOrMistypedOnes)
         EXPECT_EQ(read.desktopIconToggleEnabled, c.expected.desktopIconToggleEnabled) << c.name;
         EXPECT_EQ(read.taskbarShowDesktopEnabled, c.expected.taskbarShowDesktopEnabled) << c.name;
     }
+}
+
+TEST(HookSettingsTest, EveryKeyMistypedReadsAsTheDefaults) {
+    HookSettings read;
+    ASSERT_NO_THROW(read = ReadHookSettings(testing::MistypedConfig()));
+    const HookSettings defaults;
+    EXPECT_EQ(read.gestureEnabled, defaults.gestureEnabled);
+    EXPECT_EQ(read.gestureStartDistance, defaults.gestureStartDistance);
+    EXPECT_EQ(read.selectionToolbarEnabled, defaults.selectionToolbarEnabled);
+    EXPECT_EQ(read.altMoveEnabled, defaults.altMoveEnabled);
+    EXPECT_EQ(read.altVolumeEnabled, defaults.altVolumeEnabled);
+    EXPECT_EQ(read.altVolumeStep, defaults.altVolumeStep);
+    EXPECT_EQ(read.altMuteClickEnabled, defaults.altMuteClickEnabled);
+    EXPECT_EQ(read.desktopIconToggleEnabled, defaults.desktopIconToggleEnabled);
+    EXPECT_EQ(read.taskbarShowDesktopEnabled, defaults.taskbarShowDesktopEnabled);
+    EXPECT_TRUE(read.pointerMovesWanted) << "the statistics' default";
 }
 
 TEST(HookSettingsTest, TheAltShortcutsAskByKey) {
