@@ -10,6 +10,7 @@
 #include "app/config/sections/gesture_config.h"
 #include "app/config/sections/key_echo_config.h"
 #include "app/config/sections/switch_sections.h"
+#include "app/config/sections/telemetry_config.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {
@@ -30,8 +31,9 @@ SchemaKey::SchemaKey(const TextSetting& key, bool inDefaults)
 
 const std::vector<SectionSchema>& ConfigSchema() {
     static const std::vector<SectionSchema> schema = {
-        FindMouseConfig::Schema(),  GeneralConfig::Schema(), GestureConfig::Schema(),
-        InputStatsConfig::Schema(), KeyEchoConfig::Schema(), SelectionToolbarConfig::Schema(),
+        FindMouseConfig::Schema(), GeneralConfig::Schema(),       TelemetryConfig::Schema(),
+        GestureConfig::Schema(),   GlobalConfig::Schema(),        InputStatsConfig::Schema(),
+        KeyEchoConfig::Schema(),   DeviceSharingConfig::Schema(), SelectionToolbarConfig::Schema(),
     };
     return schema;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The small sections whose scalar keys are switches: "input_stats" and "selection_toolbar".
+// The small sections whose scalar keys are switches and plain texts: "input_stats", "selection_toolbar",
+// "global" and the device sharing section.
 
 #include "app/config/config_keys.h"
 #include "app/config/config_schema.h"
@@ -21,6 +22,24 @@ struct SelectionToolbarConfig {
     static constexpr BoolSetting kDoubleCtrlC{kSelectionDoubleCtrlCKey, false};
 
     static SectionSchema Schema() { return {kSection, {kEnabled, kAutoCopy, kDoubleCtrlC}}; }
+};
+
+// The keys besides the window rule lists.
+struct GlobalConfig {
+    static constexpr std::string_view kSection = kGlobalSection;
+    // Global features pause while the foreground window covers its monitor.
+    static constexpr BoolSetting kIgnoreFullscreen{kIgnoreFullscreenKey, true};
+
+    static SectionSchema Schema() { return {kSection, {kIgnoreFullscreen}}; }
+};
+
+struct DeviceSharingConfig {
+    static constexpr std::string_view kSection = kDeviceSharingSection;
+    static constexpr BoolSetting kEnabled{kEnabledKey, false};
+    static constexpr TextSetting kDeviceName{kDeviceNameKey, ""};  // empty: the computer's name
+    static constexpr BoolSetting kClipboardSync{kClipboardSyncKey, true};
+
+    static SectionSchema Schema() { return {kSection, {kEnabled, kDeviceName, kClipboardSync}}; }
 };
 
 }  // namespace quorv
