@@ -54,11 +54,7 @@ TEST(FocusQueryWorker, AStuckQuestionCostsTheAskerOnlyItsTimeoutAndBlocksNoOther
         },
         std::chrono::seconds(10));
     EXPECT_FALSE(second.has_value());
-    // The stuck question may start only after its asker gave up (a loaded machine); the second never does.
-    const auto started = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (asked.load() == 0 && std::chrono::steady_clock::now() < started)
-        std::this_thread::yield();
-    EXPECT_EQ(asked.load(), 1);
+    EXPECT_EQ(asked.load(), 1) << "the second question ran";
     {
         std::lock_guard lock(mutex);
         release = true;
