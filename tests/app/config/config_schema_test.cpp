@@ -89,8 +89,9 @@ TEST(ConfigSchemaTest, EveryKeyAndDefaultAgreesWithTheDefaultFile) {
         }
         // Every value of the section but its lists and groups is described.
         for (const auto& [key, value] : values.items()) {
-            if (!value.is_array() && !value.is_object())
+            if (!value.is_array() && !value.is_object()) {
                 EXPECT_TRUE(keys.count(key)) << name << "." << key << " is not in the schema";
+            }
         }
     }
     EXPECT_GE(sections.size(), 6u);
