@@ -89,7 +89,7 @@ CGestureFrame::~CGestureFrame() = default;
 
 BOOL CGestureFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                                          DWORD mapId) {
-    const char* what = message == kMsgGestureInput     ? "hook message"
+    const char* what = message == kHookMsgGesturePhase ? "hook message"
                        : message == WM_TIMER           ? "timer"
                        : message == kMsgGestureRefresh ? "refresh"
                                                        : "message";

@@ -1,8 +1,8 @@
 #pragma once
-// The gesture overlay's frame ("Quorv_GestureFrame"): receives the gesture phases from the hub (WM_APP+1),
-// keeps the stroke in screen pixels, shows the trail and the live recognition on a click-through popup that
-// covers the part of the virtual screen they need (grown as the stroke goes on), and at release runs the
-// action bound to the recognised shape. UI thread.
+// The gesture overlay's frame ("Quorv_GestureFrame"): receives the gesture phases from the hub (the hooks'
+// own gesture-phase message, passed on unchanged), keeps the stroke in screen pixels, shows the trail and the
+// live recognition on a click-through popup that covers the part of the virtual screen they need (grown as
+// the stroke goes on), and at release runs the action bound to the recognised shape. UI thread.
 
 #include <windows.h>
 

@@ -6,8 +6,6 @@
 
 namespace quorv {
 
-// To the gesture overlay: one gesture phase from the hooks (wParam phase, lParam packed point).
-inline constexpr UINT kMsgGestureInput = WM_APP + 1;
 // To the gesture overlay: the settings changed, rebuild the appearance.
 inline constexpr UINT kMsgGestureRefresh = WM_APP + 0x450;
 
