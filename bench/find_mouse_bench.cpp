@@ -22,7 +22,8 @@ constexpr float kCx = 900.0f;
 constexpr float kCy = 500.0f;
 
 std::shared_ptr<quorv::FindMouseSurface> makeSpotlight() {
-    auto surface = std::make_shared<quorv::FindMouseSurface>(nullptr);
+    auto surface =
+        std::make_shared<quorv::FindMouseSurface>(quorv::SpotlightReplies{{}, quorv::FeatureGuard("FindMouse")});
     surface->setSize(kSpotlightWidth, kSpotlightHeight);
     quorv::SpotlightAppearance look;
     look.center = {kCx, kCy};

@@ -34,7 +34,8 @@ std::vector<lumo::Point> makeTrail() {
 }
 
 std::shared_ptr<quorv::GestureSurface> makeSurface(const std::vector<lumo::Point>& trail) {
-    auto surface = std::make_shared<quorv::GestureSurface>(nullptr, lumo::Point{0, 0}, 1.0f);
+    auto surface =
+        std::make_shared<quorv::GestureSurface>(quorv::FeatureGuard("GestureFrame"), lumo::Point{0, 0}, 1.0f);
     quorv::GestureOverlaySnapshot snapshot;
     snapshot.text = "Navigate forward";
     snapshot.cardCenter = {960, 540};

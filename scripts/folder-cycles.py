@@ -43,7 +43,7 @@ LAYERS = [
 # Parts split in two levels; every other part is its top-level folder.
 SPLIT = ("lumo", "settings")
 # The subfolders through which other parts below the roof may use a part (its own windows stay inside).
-PUBLIC = {"overlays": ("overlays/shared/", "overlays/popup/", "overlays/hub/")}
+PUBLIC = {"overlays": ("overlays/shared/", "overlays/popup/", "overlays/hub/", "overlays/host/")}
 ROOF = "shell"
 
 

@@ -61,7 +61,7 @@
 #include "input/stats/input_stats_service.h"
 #include "input/triggers/action_text.h"
 #include "overlays/crop_lock/crop_lock_frame_win.h"
-#include "overlays/find_mouse/find_mouse_frame_win.h"
+#include "overlays/find_mouse/find_mouse_controller_win.h"
 #include "overlays/gesture/gesture_frame_win.h"
 #include "overlays/gesture/gesture_host.h"
 #include "overlays/guide/guide_frame_win.h"

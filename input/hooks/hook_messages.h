@@ -1,6 +1,7 @@
 #pragma once
-// The private messages that carry hook events from the hook thread to the interaction hub, and the
-// packing of their parameters. Portable: the values are the system's own, spelled out here.
+// The private messages that carry hook events from the hook thread to the interaction hub (the hub
+// passes the gesture phases on to the gesture overlay as they are), and the packing of their
+// parameters. The one home of these numbers. Portable: the values are the system's own, spelled out here.
 
 #include <cstdint>
 

@@ -101,7 +101,7 @@ public:
 // The hook's decision for one event (the hook code is HC_ACTION). State changes are made in place.
 MouseVerdict DecideMouseEvent(const MouseEvent& event, HookState& state, MouseHookEnvironment& env);
 
-// The message the hook received, as reported to the hub in WM_USER+2.
+// The message the hook received, as reported to the hub in kHookMsgMouse.
 constexpr unsigned ReportedMouseMessage(const MouseEvent& event) {
     return event.message == MouseMessage::Other ? event.systemMessage : SystemMouseMessage(event.message);
 }

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
+#include <utility>
 
-#include "app/util/debug_log.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/easing.h"
 #include "lumo/core/paint.h"
 #include "lumo/core/path.h"
-#include "overlays/shared/window_message.h"
 
 namespace quorv {
 namespace {
@@ -52,8 +50,8 @@ HoleBox ComputeHoleBox(float cx, float cy, float rx, float ry, float boxRight, f
     return box;
 }
 
-FindMouseSurface::FindMouseSurface(void* owner)
-    : owner_(owner), animation_(std::make_shared<lumo::AnimationController>(400)) {
+FindMouseSurface::FindMouseSurface(SpotlightReplies replies)
+    : replies_(std::move(replies)), animation_(std::make_shared<lumo::AnimationController>(400)) {
     debugName = "FindMouseSurface";
 }
 
@@ -102,23 +100,17 @@ void FindMouseSurface::Animate(bool out, int durationMs, std::uint64_t generatio
 }
 
 void FindMouseSurface::Tick(float t, float fromScale, float fromOpacity, bool out, std::uint64_t generation) {
-    try {
+    replies_.guard.run("animation", [&] {
         const float e = SpotEasing().transform(std::clamp(t, 0.0f, 1.0f));
         const float toScale = out ? 8.0f : 1.0f;
         const float toOpacity = out ? 0.0f : 1.0f;
         spotScale_ = fromScale + (toScale - fromScale) * e;
         opacity_ = fromOpacity + (toOpacity - fromOpacity) * e;
         markNeedsRepaint();
-        if (out && t >= 1.0f) {
-            PostWindowMessage(owner_, kFindMouseHideFinishedMessage, static_cast<std::uintptr_t>(generation), 0);
+        if (out && t >= 1.0f && replies_.hidden) {
+            replies_.hidden(generation);
         }
-    } catch (const std::exception& e) {
-        LogFormat("[FindMouse] animation failed: {}", e.what());
-        PostWindowMessage(owner_, kWindowMsgClose, 0, 0);
-    } catch (...) {
-        Log("[FindMouse] animation failed: unknown exception");
-        PostWindowMessage(owner_, kWindowMsgClose, 0, 0);
-    }
+    });
 }
 
 void FindMouseSurface::FollowPointer(int screenX, int screenY) {

@@ -2,16 +2,17 @@
 // The find-mouse popup's root widget: dims the monitor except a round hole at the pointer, fills the
 // hole's rim with a glow tinted by the spotlight colour and draws a shaded disc with a thin ring at the
 // pointer. It animates the spotlight's scale and opacity for the show and hide and follows the pointer
-// on every render tick while shown. Render thread only; it answers its frame with posted messages.
+// on every render tick while shown. Render thread only; it answers its controller through its replies.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "lumo/core/animation.h"
 #include "lumo/core/color.h"
 #include "lumo/core/geometry.h"
 #include "lumo/core/layout_widgets.h"
-#include "overlays/find_mouse/find_mouse_messages.h"
+#include "overlays/host/feature_guard.h"
 
 namespace quorv {
 
@@ -45,15 +46,20 @@ struct SpotlightAppearance {
     float scale = 1.0f;  // physical per logical
 };
 
+// How the spotlight answers its controller, from the render thread.
+struct SpotlightReplies {
+    std::function<void(std::uint64_t generation)> hidden;  // the hide animation of that generation ended
+    FeatureGuard guard;                                    // the animation's failures (the window closes)
+};
+
 class FindMouseSurface : public lumo::Container {
 public:
-    // owner: the find-mouse frame window, which receives the hide completion and, on failures, WM_CLOSE.
-    explicit FindMouseSurface(void* owner);
+    explicit FindMouseSurface(SpotlightReplies replies);
     ~FindMouseSurface() override;
 
     void SetAppearance(const SpotlightAppearance& appearance);
     // Starts the show (out false) or hide animation; reset starts a fresh show large and invisible. The
-    // end of a hide posts the completion message carrying the generation.
+    // end of a hide is reported with the generation.
     void Animate(bool out, int durationMs, std::uint64_t generation, bool reset);
     // The pointer in screen pixels, every render tick: re-centres and repaints only when it moved.
     void FollowPointer(int screenX, int screenY);
@@ -70,7 +76,7 @@ public:
 private:
     void Tick(float t, float fromScale, float fromOpacity, bool out, std::uint64_t generation);
 
-    void* owner_;
+    SpotlightReplies replies_;
     SpotlightAppearance appearance_;
     int lastCursorX_ = 0;
     int lastCursorY_ = 0;

@@ -1,6 +1,7 @@
 #include "overlays/gesture/gesture_frame_map_win.h"
 
 #include "app/frames/frame_decisions.h"
+#include "input/hooks/hook_messages.h"
 
 namespace quorv {
 
@@ -22,7 +23,7 @@ BOOL GestureFrameMap::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LP
         case WM_TIMER:
             OnTimer(wParam);
             return TRUE;
-        case kMsgGestureInput:
+        case kHookMsgGesturePhase:
             result = OnGestureInput(wParam, lParam);
             return TRUE;
         case kMsgGestureRefresh:

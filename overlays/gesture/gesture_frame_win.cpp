@@ -17,7 +17,6 @@
 #include "lumo/platform/win32_window.h"
 #include "overlays/gesture/gesture_surface.h"
 #include "overlays/gesture/gesture_trail.h"
-#include "overlays/shared/boundary_failure.h"
 #include "overlays/shared/system_appearance.h"
 #include "overlays/shared/theme_palette.h"
 
@@ -67,42 +66,39 @@ std::vector<GestureMatch::Point> AsMatchPoints(const std::vector<GesturePointI>&
     return points;
 }
 
-// Runs a render-thread task; a failure is logged and closes the frame window.
-template <typename Task>
-void GuardGestureRenderTask(const char* what, HWND owner, Task&& task) {
-    try {
-        task();
-    } catch (const std::exception& e) {
-        LogBoundaryFailure("GestureFrame", what, &e);
-        PostMessageW(owner, WM_CLOSE, 0, 0);
-    } catch (...) {
-        LogBoundaryFailure("GestureFrame", what, nullptr);
-        PostMessageW(owner, WM_CLOSE, 0, 0);
-    }
+constexpr char kGuardName[] = "GestureFrame";
+
+// The guard of the overlay's render-thread work: a failure is logged and closes the frame window.
+FeatureGuard RenderGuard(HWND owner) {
+    return FeatureGuard(kGuardName, [owner] { PostMessageW(owner, WM_CLOSE, 0, 0); });
 }
 
 }  // namespace
 
 CGestureFrame::CGestureFrame(const ConfigManager& config, const GestureMatch& rules, GestureActionHost& host,
                              const Translator& texts, const base::SteadyClock& clock)
-    : config_(config), rules_(rules), host_(host), texts_(texts), clock_(clock) {}
+    : config_(config),
+      rules_(rules),
+      host_(host),
+      texts_(texts),
+      clock_(clock),
+      guard_(kGuardName, [this] { DestroyWindowIfValid(*this); }),
+      renderGuard_(kGuardName) {}
 CGestureFrame::~CGestureFrame() = default;
 
 BOOL CGestureFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                                          DWORD mapId) {
-    const char* what = message == kMsgGestureInput     ? "hook message"
+    const char* what = message == kHookMsgGesturePhase ? "hook message"
                        : message == WM_TIMER           ? "timer"
                        : message == kMsgGestureRefresh ? "refresh"
                                                        : "message";
-    try {
-        return GestureFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
-    } catch (const std::exception& e) {
-        LogBoundaryFailure("GestureFrame", what, &e);
-    } catch (...) {
-        LogBoundaryFailure("GestureFrame", what, nullptr);
+    BOOL handled = FALSE;
+    if (guard_.run(what, [&] {
+            handled = GestureFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
+        })) {
+        return handled;
     }
     result = 0;
-    DestroyWindowIfValid(*this);
     return TRUE;
 }
 
@@ -236,12 +232,12 @@ void CGestureFrame::ShowOverlay() {
     windowRect_ = {};
     for (const GesturePointI& p : stroke_.Trail())
         strokeBounds_ = UniteRects(strokeBounds_, {p.x, p.y, p.x + 1, p.y + 1});
-    surface_ = std::make_shared<GestureSurface>(Handle(),
+    renderGuard_ = RenderGuard(Handle());
+    surface_ = std::make_shared<GestureSurface>(renderGuard_,
                                                 lumo::Point{static_cast<float>(left), static_cast<float>(top)}, scale_);
     std::weak_ptr<GestureSurface> weak = surface_;
-    HWND owner = Handle();
-    window->onFrame = [weak, owner] {
-        GuardGestureRenderTask("pointer sampling", owner, [&] {
+    window->onFrame = [weak, guard = renderGuard_] {
+        guard.run("pointer sampling", [&] {
             POINT cursor{};
             if (auto surface = weak.lock(); surface && GetCursorPos(&cursor)) {
                 surface->FollowPointer(cursor.x, cursor.y);
@@ -284,9 +280,8 @@ void CGestureFrame::SubmitTrail() {
         strokeBounds_ = UniteRects(strokeBounds_, {trail[i].x, trail[i].y, trail[i].x + 1, trail[i].y + 1});
     }
     submittedCount_ = trail.size();
-    HWND owner = Handle();
-    window->postToRenderThread([surface = surface_, points = std::move(points), owner] {
-        GuardGestureRenderTask("trail update", owner, [&] { surface->AppendPoints(points); });
+    window->postToRenderThread([surface = surface_, points = std::move(points), guard = renderGuard_] {
+        guard.run("trail update", [&] { surface->AppendPoints(points); });
     });
     FitWindow();
 }
@@ -312,9 +307,8 @@ void CGestureFrame::FitWindow() {
 void CGestureFrame::MovePopup(const GestureRectI& rect) {
     lumo::Win32Window* window = popup_.Window();
     const lumo::Point offset{(rect.left - overlayRect_.left) / scale_, (rect.top - overlayRect_.top) / scale_};
-    HWND owner = Handle();
-    window->postToRenderThread([surface = surface_, offset, owner] {
-        GuardGestureRenderTask("popup move", owner, [&] { surface->SetViewOffset(offset); });
+    window->postToRenderThread([surface = surface_, offset, guard = renderGuard_] {
+        guard.run("popup move", [&] { surface->SetViewOffset(offset); });
     });
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
@@ -397,9 +391,8 @@ void CGestureFrame::UpdateUI() {
         }
     }
     const bool animate = ClientAreaAnimationEnabled();
-    HWND owner = Handle();
-    window->postToRenderThread([surface = surface_, snapshot = std::move(s), owner, animate]() mutable {
-        GuardGestureRenderTask("render update", owner, [&] { surface->Update(std::move(snapshot), animate); });
+    window->postToRenderThread([surface = surface_, snapshot = std::move(s), guard = renderGuard_, animate]() mutable {
+        guard.run("render update", [&] { surface->Update(std::move(snapshot), animate); });
     });
     FitWindow();
 }

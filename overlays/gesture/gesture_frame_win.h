@@ -1,8 +1,8 @@
 #pragma once
-// The gesture overlay's frame ("Quorv_GestureFrame"): receives the gesture phases from the hub (WM_APP+1),
-// keeps the stroke in screen pixels, shows the trail and the live recognition on a click-through popup that
-// covers the part of the virtual screen they need (grown as the stroke goes on), and at release runs the
-// action bound to the recognised shape. UI thread.
+// The gesture overlay's frame ("Quorv_GestureFrame"): receives the gesture phases from the hub (the hooks'
+// own gesture-phase message, passed on unchanged), keeps the stroke in screen pixels, shows the trail and the
+// live recognition on a click-through popup that covers the part of the virtual screen they need (grown as
+// the stroke goes on), and at release runs the action bound to the recognised shape. UI thread.
 
 #include <windows.h>
 
@@ -16,6 +16,7 @@
 #include "overlays/gesture/gesture_decisions.h"
 #include "overlays/gesture/gesture_frame_map_win.h"
 #include "overlays/gesture/gesture_host.h"
+#include "overlays/host/feature_guard.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/popup/lumo_popup.h"
 
@@ -86,16 +87,18 @@ private:
     bool dark_ = false;
     HWND targetWindow_ = nullptr;
     std::wstring processPath_;
-    RECT overlayRect_{};          // the virtual screen the overlay's coordinates start at
-    GestureRectI windowRect_{};   // the popup, a part of it
+    RECT overlayRect_{};           // the virtual screen the overlay's coordinates start at
+    GestureRectI windowRect_{};    // the popup, a part of it
     GestureRectI strokeBounds_{};  // the points handed to the surface
-    GestureRectI cardRect_{};     // the result card with its shadow; empty while none shows
+    GestureRectI cardRect_{};      // the result card with its shadow; empty while none shows
     float scale_ = 1.0f;
     HMONITOR labelMonitor_ = nullptr;
     std::size_t submittedCount_ = 0;
     std::string resultText_;
     std::string actionName_;
     std::string shapeName_;
+    FeatureGuard guard_;        // a failure in the message map destroys the window
+    FeatureGuard renderGuard_;  // a failure on the render thread closes it
 };
 
 // The hub's gesture slot.

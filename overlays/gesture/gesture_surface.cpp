@@ -1,15 +1,13 @@
 #include "overlays/gesture/gesture_surface.h"
 
 #include <algorithm>
-#include <exception>
+#include <utility>
 
-#include "app/util/debug_log.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/easing.h"
 #include "lumo/core/paint.h"
 #include "lumo/platform/fonts.h"
 #include "overlays/gesture/gesture_trail.h"
-#include "overlays/shared/window_message.h"
 
 namespace quorv {
 namespace {
@@ -25,8 +23,8 @@ bool CardShown(const GestureOverlaySnapshot& s) {
 
 }  // namespace
 
-GestureSurface::GestureSurface(void* owner, lumo::Point origin, float scale)
-    : owner_(owner),
+GestureSurface::GestureSurface(FeatureGuard guard, lumo::Point origin, float scale)
+    : guard_(std::move(guard)),
       origin_(origin),
       scale_(scale > 0 ? scale : 1.0f),
       animation_(std::make_shared<lumo::AnimationController>(kLabelDurationMs)) {
@@ -91,16 +89,8 @@ void GestureSurface::LabelTick(float t, float from0, float from1, bool wasShown)
 }
 
 void GestureSurface::OnLabelValue(float t, float from0, float from1, bool wasShown) {
-    try {
-        LabelTick(t, from0, from1, wasShown);
-    } catch (const std::exception& e) {
+    if (!guard_.run("animation", [&] { LabelTick(t, from0, from1, wasShown); })) {
         animation_->stop();
-        LogFormat("[GestureFrame] animation failed: {}", e.what());
-        PostWindowMessage(owner_, kWindowMsgClose, 0, 0);
-    } catch (...) {
-        animation_->stop();
-        Log("[GestureFrame] animation failed: unknown exception");
-        PostWindowMessage(owner_, kWindowMsgClose, 0, 0);
     }
 }
 

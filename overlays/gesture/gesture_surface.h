@@ -1,9 +1,9 @@
 #pragma once
 // The root widget of the gesture overlay's popup: the live trail with its arrow head and start dot, and a
 // result card with the recognised shape's icon and one line of text, both placed in the overlay's logical
-// pixels (the virtual screen's) and drawn shifted to the popup, which covers only what they need. It lives on the popup's render thread;
-// the frame hands it points and view models through posted tasks. Failures on that thread post WM_CLOSE to
-// the frame window instead of touching it.
+// pixels (the virtual screen's) and drawn shifted to the popup, which covers only what they need. It lives on the
+// popup's render thread; the frame hands it points and view models through posted tasks. Failures on that thread post
+// WM_CLOSE to the frame window instead of touching it.
 
 #include <functional>
 #include <memory>
@@ -14,6 +14,7 @@
 #include "lumo/core/color.h"
 #include "lumo/core/geometry.h"
 #include "lumo/core/layout_widgets.h"
+#include "overlays/host/feature_guard.h"
 
 namespace quorv {
 
@@ -38,8 +39,9 @@ public:
     static constexpr int kLabelDurationMs = 80;
     static constexpr float kCardHeight = 144.0f;
 
-    // owner: the frame window; origin: the overlay's top-left in screen pixels; scale: physical per logical.
-    GestureSurface(void* owner, lumo::Point origin, float scale);
+    // guard: the card animation's failures (the frame window closes); origin: the overlay's top-left in
+    // screen pixels; scale: physical per logical.
+    GestureSurface(FeatureGuard guard, lumo::Point origin, float scale);
     ~GestureSurface() override;
 
     void Update(GestureOverlaySnapshot snapshot, bool animate);
@@ -69,7 +71,7 @@ private:
     void OnLabelValue(float t, float from0, float from1, bool wasShown);
     void PaintContent(lumo::Canvas* canvas);
 
-    void* owner_;
+    FeatureGuard guard_;
     GestureOverlaySnapshot state_;
     std::vector<lumo::Point> trail_;
     std::size_t submitted_ = 0;

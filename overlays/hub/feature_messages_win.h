@@ -6,11 +6,7 @@
 
 namespace quorv {
 
-// To the gesture overlay: one gesture phase from the hooks (wParam phase, lParam packed point).
-inline constexpr UINT kMsgGestureInput = WM_APP + 1;
 // To the gesture overlay: the settings changed, rebuild the appearance.
 inline constexpr UINT kMsgGestureRefresh = WM_APP + 0x450;
-// To the find-mouse spotlight: the same (WM_APP + 0x451 is the spotlight's own hide message).
-inline constexpr UINT kMsgFindMouseRefresh = WM_APP + 0x452;
 
 }  // namespace quorv

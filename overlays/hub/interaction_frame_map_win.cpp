@@ -31,7 +31,7 @@ BOOL InteractionFrameMap::ProcessWindowMessage(HWND window, UINT message, WPARAM
             return handled;
         case kHookMsgGesturePhase:
             if (EnsureGestureFrame()) {
-                ::PostMessageW(GestureWindow(), kMsgGestureInput, wParam, lParam);
+                ::PostMessageW(GestureWindow(), message, wParam, lParam);  // the hook's message, unchanged
             }
             return TRUE;
         default:

@@ -161,9 +161,9 @@ void CInteractionFrame::ApplySettings() {
         DestroyFeature(HubFeature::Gesture);
     }
     const bool keyEcho = SectionReader(*config, KeyEchoConfig::kSection)(KeyEchoConfig::kEnabled);
-    if (HWND findMouse = FeatureHandle(HubFeature::FindMouse)) {
-        if (FeatureWindow(HubFeature::FindMouse)->IsShowing()) {
-            ::PostMessageW(findMouse, kMsgFindMouseRefresh, 0, 0);
+    if (HubFeatureWindow* findMouse = LiveFeature(HubFeature::FindMouse)) {
+        if (findMouse->IsShowing()) {
+            findMouse->RefreshAppearance();
         }
     }
     if (keyEcho) {

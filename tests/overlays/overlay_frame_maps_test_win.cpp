@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "overlays/find_mouse/find_mouse_frame_map_win.h"
 #include "overlays/guide/guide_frame_map_win.h"
 #include "overlays/keyecho/key_echo_frame_map_win.h"
 #include "overlays/tips/tips_frame_map_win.h"
@@ -53,51 +52,6 @@ TEST(OverlayFrameMapsTest, GuideActsOnlyOnCommandsOfItsCurrentBuild) {
     EXPECT_EQ(guide.calls, (OverlayMapCalls{"build 2", "build 2", "popup destroy"}));
     EXPECT_EQ(guide.Step(), 0);
     EXPECT_EQ(guide.BuildGeneration(), static_cast<std::uint64_t>(current) + 1);
-}
-
-class FakeFindMouseMap : public FindMouseFrameMap {
-public:
-    OverlayMapCalls calls;
-    bool timerWorks = true;
-
-protected:
-    bool HasToolkitWindow() const override { return true; }
-    void DestroyPopup() override { calls.push_back("popup destroy"); }
-    bool ArmTimer(UINT_PTR id, UINT ms) override {
-        calls.push_back("arm " + std::to_string(id));
-        return timerWorks;
-    }
-    void OnTimer(UINT_PTR) override {}
-    LRESULT OnRefreshAppearance(WPARAM) override { return 9; }
-    void HidePopupAndStopRendering() override { calls.push_back("hide"); }
-    void TrimIdleResources() override { calls.push_back("trim"); }
-    void ReleaseSurface() override {}
-    void ClearShake() override {}
-};
-
-TEST(OverlayFrameMapsTest, FindMouseHideFinishedTrimsAtOnceWhenTheTimerFails) {
-    for (bool timerWorks : {true, false}) {
-        SCOPED_TRACE(timerWorks ? "timer armed" : "timer failed");
-        FakeFindMouseMap frame;
-        frame.timerWorks = timerWorks;
-        HWND window = frame.Create(nullptr);
-        ASSERT_NE(window, nullptr);
-        const WPARAM generation = static_cast<WPARAM>(frame.Generation());
-        SendMessageW(window, kMsgFindMouseHideFinished, generation, 0);
-        EXPECT_TRUE(frame.calls.empty()) << "not closing";
-        frame.closing = true;
-        frame.shown = 1;
-        SendMessageW(window, kMsgFindMouseHideFinished, generation + 1, 0);
-        EXPECT_TRUE(frame.calls.empty()) << "stale generation";
-        SendMessageW(window, kMsgFindMouseHideFinished, generation, 0);
-        EXPECT_EQ(frame.calls,
-                  timerWorks ? (OverlayMapCalls{"hide", "arm 4"}) : (OverlayMapCalls{"hide", "arm 4", "trim"}));
-        EXPECT_FALSE(frame.closing.load());
-        EXPECT_EQ(frame.shown.load(), 0);
-        EXPECT_EQ(frame.Generation(), generation + 1);
-        EXPECT_EQ(SendMessageW(window, kMsgFindMouseRefresh, 0, 0), 9);
-        frame.DestroyWindow();
-    }
 }
 
 class FakeKeyEchoMap : public KeyEchoFrameMap {

@@ -2,15 +2,16 @@
 
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
+#include "app/util/startup_log_capture.h"
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/core/recording_canvas.h"
 #include "overlays/find_mouse/find_mouse_settings.h"
 #include "overlays/find_mouse/find_mouse_shake.h"
 #include "overlays/find_mouse/find_mouse_surface.h"
-#include "overlays/shared/window_message.h"
 #include "tests/app/config/mistyped_config.h"
 
 namespace quorv {
@@ -153,15 +154,9 @@ TEST(SpotlightGeometry, SizesAtScaleOneAndFour) {
 struct SpotlightSurface : ::testing::Test {
     lumo::test::FakeFrameClock clock;
     lumo::HeadlessWindow window;
-    int ownerTag = 0;
-    void* owner = &ownerTag;
-    std::vector<std::pair<unsigned, std::uintptr_t>> posts;
-    ScopedWindowMessagePoster recorder{[this](void* target, unsigned message, std::uintptr_t wParam, std::intptr_t) {
-        if (target == owner)
-            posts.emplace_back(message, wParam);
-        return true;
-    }};
-    std::shared_ptr<FindMouseSurface> surface = std::make_shared<FindMouseSurface>(owner);
+    std::vector<std::uint64_t> hidden;  // the generations of the hides reported
+    std::shared_ptr<FindMouseSurface> surface = std::make_shared<FindMouseSurface>(SpotlightReplies{
+        [this](std::uint64_t generation) { hidden.push_back(generation); }, FeatureGuard("FindMouse")});
 
     void SetUp() override {
         surface->setSize(1000, 800);
@@ -205,16 +200,14 @@ TEST_F(SpotlightSurface, ShowAndHideAnimateScaleAndOpacity) {
     frameAfter(250);
     EXPECT_FLOAT_EQ(surface->SpotScale(), 1.0f);
     EXPECT_FLOAT_EQ(surface->Opacity(), 1.0f);
-    EXPECT_TRUE(posts.empty()) << "a show posts no completion";
+    EXPECT_TRUE(hidden.empty()) << "a show reports no completion";
 
     surface->Animate(true, 400, 2, false);
     EXPECT_FALSE(surface->Tracking());
     frameAfter(450);
     EXPECT_FLOAT_EQ(surface->SpotScale(), 8.0f);
     EXPECT_FLOAT_EQ(surface->Opacity(), 0.0f);
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts[0].first, kFindMouseHideFinishedMessage);
-    EXPECT_EQ(posts[0].second, 2u);
+    EXPECT_EQ(hidden, std::vector<std::uint64_t>{2});
 }
 
 TEST_F(SpotlightSurface, AnInstantHidePostsItsCompletionAtOnce) {
@@ -222,8 +215,18 @@ TEST_F(SpotlightSurface, AnInstantHidePostsItsCompletionAtOnce) {
     EXPECT_FLOAT_EQ(surface->Opacity(), 1.0f);
     surface->Animate(true, 0, 6, false);
     EXPECT_FLOAT_EQ(surface->SpotScale(), 8.0f);
-    ASSERT_EQ(posts.size(), 1u);
-    EXPECT_EQ(posts[0].second, 6u);
+    EXPECT_EQ(hidden, std::vector<std::uint64_t>{6});
+}
+
+TEST(SpotlightSurfaceFailure, AFailingAnimationStepIsLoggedAndClosesTheWindow) {
+    testing_support::StartupLogCapture log;
+    int closes = 0;
+    auto surface = std::make_shared<FindMouseSurface>(
+        SpotlightReplies{[](std::uint64_t) { throw std::runtime_error("the reply broke"); },
+                         FeatureGuard("FindMouse", [&] { ++closes; })});
+    surface->Animate(true, 0, 3, true);
+    EXPECT_TRUE(log.Contains("[FindMouse] animation failed: the reply broke")) << log.Text();
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(SpotlightSurface, AShowDuringTheHideReversesFromWhereItIs) {
@@ -238,7 +241,7 @@ TEST_F(SpotlightSurface, AShowDuringTheHideReversesFromWhereItIs) {
     EXPECT_FLOAT_EQ(surface->Opacity(), midOpacity);
     frameAfter(450);
     EXPECT_FLOAT_EQ(surface->SpotScale(), 1.0f);
-    EXPECT_TRUE(posts.empty()) << "the interrupted hide never completes";
+    EXPECT_TRUE(hidden.empty()) << "the interrupted hide never completes";
 }
 
 TEST_F(SpotlightSurface, FollowsThePointerOnlyWhileShownAndOnlyWhenItMoved) {

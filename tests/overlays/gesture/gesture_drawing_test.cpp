@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
+#include "app/util/startup_log_capture.h"
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/core/recording_canvas.h"
 #include "overlays/gesture/gesture_surface.h"
 #include "overlays/gesture/gesture_trail.h"
-#include "overlays/shared/window_message.h"
 
 namespace quorv {
 namespace {
@@ -85,7 +86,8 @@ TEST(DrawGestureTrail, HeadDirectionComesFromThe11thLastPointWhenTheEndIsBunched
 struct SurfaceFixture : ::testing::Test {
     lumo::test::FakeFrameClock clock;
     lumo::HeadlessWindow window;
-    std::shared_ptr<GestureSurface> surface = std::make_shared<GestureSurface>(nullptr, Point{0, 0}, 1.0f);
+    std::shared_ptr<GestureSurface> surface =
+        std::make_shared<GestureSurface>(FeatureGuard("GestureFrame"), Point{0, 0}, 1.0f);
     void SetUp() override {
         surface->setSize(800, 600);
         window.setRootWidget(surface);
@@ -169,14 +171,9 @@ protected:
 TEST(GestureSurface, AFailingLabelTickClosesTheFrameOnce) {
     lumo::test::FakeFrameClock clock;
     lumo::HeadlessWindow window;
-    void* const frame = reinterpret_cast<void*>(0x4321);
-    std::vector<unsigned> posts;
-    ScopedWindowMessagePoster recorder([&](void* target, unsigned message, std::uintptr_t, std::intptr_t) {
-        if (target == frame)
-            posts.push_back(message);
-        return true;
-    });
-    auto surface = std::make_shared<FailingSurface>(frame, Point{0, 0}, 1.0f);
+    testing_support::StartupLogCapture log;
+    int closes = 0;
+    auto surface = std::make_shared<FailingSurface>(FeatureGuard("GestureFrame", [&] { ++closes; }), Point{0, 0}, 1.0f);
     window.setRootWidget(surface);
     window.renderFrame(nullptr);
     GestureOverlaySnapshot s;
@@ -186,7 +183,8 @@ TEST(GestureSurface, AFailingLabelTickClosesTheFrameOnce) {
         clock.advanceMs(20);
         window.renderFrame(nullptr);
     }
-    EXPECT_EQ(posts, std::vector<unsigned>{kWindowMsgClose}) << "one close request, then the animation is stopped";
+    EXPECT_EQ(closes, 1) << "one close request, then the animation is stopped";
+    EXPECT_EQ(log.Count("[GestureFrame] animation failed: tick"), 1u) << log.Text();
 }
 
 }  // namespace

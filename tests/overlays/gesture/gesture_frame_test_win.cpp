@@ -63,7 +63,7 @@ struct GestureFrameFixture : ::testing::Test {
         rules.ReloadFrom(config);
     }
     void Phase(GesturePhase phase, int x, int y) {
-        SendMessageW(frame.Handle(), kMsgGestureInput, static_cast<WPARAM>(phase),
+        SendMessageW(frame.Handle(), kHookMsgGesturePhase, static_cast<WPARAM>(phase),
                      static_cast<LPARAM>(PackPoint(x, y)));
     }
     // A stroke to the right, 20 px per step, 20 ms apart on the frame's clock.

@@ -49,10 +49,10 @@ TEST(InteractionFrameMapTest, HubForwardsGesturePhasesToTheGestureWindow) {
     hub.gesture = gestureWindow;
     SendMessageW(window, kHookMsgGesturePhase, 2, 0x00200010);
     MSG forwarded{};
-    ASSERT_TRUE(PeekMessageW(&forwarded, gestureWindow, kMsgGestureInput, kMsgGestureInput, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageW(&forwarded, gestureWindow, kHookMsgGesturePhase, kHookMsgGesturePhase, PM_REMOVE));
     EXPECT_EQ(forwarded.wParam, 2u);
     EXPECT_EQ(forwarded.lParam, 0x00200010);
-    EXPECT_FALSE(PeekMessageW(&forwarded, gestureWindow, kMsgGestureInput, kMsgGestureInput, PM_REMOVE));
+    EXPECT_FALSE(PeekMessageW(&forwarded, gestureWindow, kHookMsgGesturePhase, kHookMsgGesturePhase, PM_REMOVE));
     hub.DestroyWindow();
     ::DestroyWindow(gestureWindow);
 }

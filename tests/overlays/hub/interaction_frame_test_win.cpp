@@ -26,7 +26,7 @@ namespace {
 class TestGestureFrame : public WindowImpl {
 public:
     BOOL ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) override {
-        if (message == kMsgGestureInput) {
+        if (message == kHookMsgGesturePhase) {
             phases.push_back({wParam, lParam});
             result = 0;
             return TRUE;

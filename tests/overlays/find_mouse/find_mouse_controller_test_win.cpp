@@ -1,4 +1,4 @@
-#include "overlays/find_mouse/find_mouse_frame_win.h"
+#include "overlays/find_mouse/find_mouse_controller_win.h"
 
 #include <windows.h>
 
@@ -8,12 +8,14 @@
 #include <functional>
 
 #include "app/config/config_manager.h"
+#include "app/runtime/ui_dispatch_platform.h"
 #include "app/util/clock.h"
 #include "input/hooks/mouse_links.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/find_mouse/find_mouse_surface.h"
+#include "overlays/host/feature_window_test_api_win.h"
 #include "overlays/message_pump_win.h"
-#include "overlays/shared/window_message.h"
+#include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
 namespace {
@@ -25,16 +27,17 @@ public:
     std::int64_t SteadyNow() const override { return steadyMs * kSteadyUnitsPerMs; }
 };
 
-struct FindMouseFrameFixture : ::testing::Test {
+struct FindMouseControllerFixture : ::testing::Test {
+    TestUiDispatchWindow dispatch;  // the main window's part: the posted calls run from the pump
     ManualClock clock;
     ConfigManager config;
-    CFindMouseFrame frame{config, clock};
+    FindMouseController frame{config, clock};
     const POINT point{400, 300};
 
     void SetUp() override { Configure(80, 0); }
     void TearDown() override {
-        if (frame.IsWindow()) {
-            frame.DestroyWindow();
+        if (frame.Window().IsWindow()) {
+            frame.Window().DestroyWindow();
         }
         PumpMessages();
     }
@@ -48,7 +51,7 @@ struct FindMouseFrameFixture : ::testing::Test {
     }
 };
 
-TEST_F(FindMouseFrameFixture, ASecondTriggerWhileShownNeitherRestartsNorExtends) {
+TEST_F(FindMouseControllerFixture, ASecondTriggerWhileShownNeitherRestartsNorExtends) {
     if (!Show(true)) {
         GTEST_SKIP() << "no toolkit popup here";
     }
@@ -65,10 +68,10 @@ TEST_F(FindMouseFrameFixture, ASecondTriggerWhileShownNeitherRestartsNorExtends)
     clock.steadyMs = static_cast<std::int64_t>(deadline);
     ASSERT_TRUE(PumpUntil([&] { return !frame.IsShown(); }));
     EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(frame.Popup().NativeWindow())));
-    EXPECT_TRUE(frame.IsWindow()) << "the hide completion hides the popup; the frame stays";
+    EXPECT_TRUE(frame.Window().IsWindow()) << "the hide completion hides the popup; the host window stays";
 }
 
-TEST_F(FindMouseFrameFixture, WithoutHoldItStaysUntilThePointerMovesThenClosesAfterItStops) {
+TEST_F(FindMouseControllerFixture, WithoutHoldItStaysUntilThePointerMovesThenClosesAfterItStops) {
     if (!Show(false)) {
         GTEST_SKIP() << "no toolkit popup here";
     }
@@ -85,7 +88,7 @@ TEST_F(FindMouseFrameFixture, WithoutHoldItStaysUntilThePointerMovesThenClosesAf
     ASSERT_TRUE(PumpUntil([&] { return !frame.IsShown(); })) << "closed the hold time after the last move";
 }
 
-TEST_F(FindMouseFrameFixture, AShowDuringTheHideReversesItAndTheStaleCompletionIsDropped) {
+TEST_F(FindMouseControllerFixture, AShowDuringTheHideReversesItAndTheStaleCompletionIsDropped) {
     Configure(60000, 2000);
     if (!Show(true)) {
         GTEST_SKIP() << "no toolkit popup here";
@@ -97,32 +100,109 @@ TEST_F(FindMouseFrameFixture, AShowDuringTheHideReversesItAndTheStaleCompletionI
     EXPECT_FALSE(frame.IsClosing());
     EXPECT_TRUE(frame.IsShown());
     EXPECT_GT(frame.Generation(), hiding);
-    SendMessageW(frame.Handle(), kMsgFindMouseHideFinished, static_cast<WPARAM>(hiding), 0);
+    frame.OnHideFinished(hiding);
     EXPECT_TRUE(frame.IsShown()) << "the completion of the interrupted hide is stale";
     EXPECT_TRUE(IsWindowVisible(static_cast<HWND>(frame.Popup().NativeWindow())));
-    SendMessageW(frame.Handle(), kMsgFindMouseHideFinished, static_cast<WPARAM>(frame.Generation()), 0);
+    frame.OnHideFinished(frame.Generation());
     EXPECT_TRUE(frame.IsShown()) << "a completion counts only while closing";
 }
 
-TEST_F(FindMouseFrameFixture, ALostCompletionDestroysTheWindowAndTheNextTriggerMakesItAgain) {
+// Posting fails while it lives: the main window's part refuses every UI task.
+class RefusedUiPosts {
+public:
+    RefusedUiPosts() {
+        UiDispatchPlatform refusing = SystemUiDispatchPlatform();
+        refusing.postTask = [](void*, std::uintptr_t) { return false; };
+        previous_ = SetUiDispatchPlatformForTesting(refusing);
+    }
+    ~RefusedUiPosts() { SetUiDispatchPlatformForTesting(previous_); }
+
+private:
+    UiDispatchPlatform previous_;
+};
+
+TEST_F(FindMouseControllerFixture, ALostCompletionDestroysTheWindowAndTheNextTriggerMakesItAgain) {
     Configure(60000, 50);
-    ScopedWindowMessagePoster dropCompletion([](void* window, unsigned message, std::uintptr_t w, std::intptr_t l) {
-        return message == kFindMouseHideFinishedMessage ||
-               PostMessageW(static_cast<HWND>(window), message, static_cast<WPARAM>(w), static_cast<LPARAM>(l));
-    });
     if (!Show(true)) {
         GTEST_SKIP() << "no toolkit popup here";
     }
-    frame.Close();
-    ASSERT_TRUE(PumpUntil([&] { return !frame.IsWindow(); })) << "timer 2 destroyed the window";
+    {
+        RefusedUiPosts dropCompletion;
+        frame.Close();
+        ASSERT_TRUE(PumpUntil([&] { return !frame.Window().IsWindow(); })) << "the fallback timer destroyed the window";
+    }
     EXPECT_FALSE(frame.IsShown());
     EXPECT_FALSE(frame.HasPopup());
     ASSERT_TRUE(Show(true));
-    EXPECT_TRUE(frame.IsWindow());
+    EXPECT_TRUE(frame.Window().IsWindow());
     EXPECT_TRUE(frame.IsShown());
 }
 
+// The host window's system timers, with the trim timer refusable.
+class TrimRefusingTimers final : public FeatureTimers::Backend {
+public:
+    explicit TrimRefusingTimers(FeatureHostWindow& window) : window_(window) {}
+    bool arm(std::uintptr_t id, unsigned ms) override {
+        if (refuse && ms == FindMouseController::kTrimDelayMs) {
+            return false;
+        }
+        return SetTimer(window_.Handle(), id, ms, nullptr) != 0;
+    }
+    void kill(std::uintptr_t id) override { KillTimer(window_.Handle(), id); }
+    bool refuse = false;
+
+private:
+    FeatureHostWindow& window_;
+};
+
+TEST_F(FindMouseControllerFixture, TheHideCompletionTrimsAtOnceWhenTheTrimTimerFails) {
+    for (bool timerWorks : {true, false}) {
+        SCOPED_TRACE(timerWorks ? "timer armed" : "timer failed");
+        Configure(60000, 2000);
+        if (!Show(true)) {
+            GTEST_SKIP() << "no toolkit popup here";
+        }
+        TrimRefusingTimers timers{frame.Window()};
+        FeatureWindowTestApi::SetTimerBackend(frame.Window(), timers);
+        const std::uint64_t shownGeneration = frame.Generation();
+        frame.OnHideFinished(shownGeneration);
+        EXPECT_TRUE(frame.IsShown()) << "not closing";
+        frame.Close();
+        ASSERT_TRUE(frame.IsClosing());
+        const std::uint64_t generation = frame.Generation();
+        frame.OnHideFinished(generation + 1);
+        EXPECT_TRUE(frame.IsClosing()) << "stale generation";
+        // A trim runs the lumo window's queued UI tasks at once; without one the task waits for the pump.
+        bool trimmed = false;
+        frame.Popup().Window()->postToUiThread([&] { trimmed = true; });
+        timers.refuse = !timerWorks;
+        frame.OnHideFinished(generation);
+        EXPECT_EQ(trimmed, !timerWorks);
+        EXPECT_EQ(frame.Window().timerRunning("trim"), timerWorks);
+        EXPECT_FALSE(frame.IsClosing());
+        EXPECT_FALSE(frame.IsShown());
+        EXPECT_FALSE(frame.Window().timerRunning("hold"));
+        EXPECT_FALSE(frame.Window().timerRunning("fallback"));
+        EXPECT_EQ(frame.Generation(), generation + 1);
+        frame.Window().DestroyWindow();
+        FeatureWindowTestApi::RestoreTimerBackend(frame.Window());
+        PumpMessages();
+    }
+}
+
+TEST_F(FindMouseControllerFixture, ASettingsChangeIsReadAgainFromThePump) {
+    Configure(60000, 0);
+    if (!Show(true)) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    config.Set("", {{"find_mouse", {{"hold_duration", 60000}, {"duration", 0}, {"size", 300}}}});
+    frame.RefreshAppearance();
+    EXPECT_EQ(frame.Settings().size, 120) << "the refresh is posted";
+    ASSERT_TRUE(PumpUntil([&] { return frame.Settings().size == 300; }));
+}
+
 TEST(FindMouseSlot, TheHubShowsItAndTheHookSeesIt) {
+    TestUiDispatchWindow dispatch;
     ConfigManager config;
     config.Set("", {{"find_mouse", {{"hold_duration", 60000}, {"duration", 0}}}});
     CInteractionFrame hub{config};
@@ -130,7 +210,7 @@ TEST(FindMouseSlot, TheHubShowsItAndTheHookSeesIt) {
     hub.ShowFindMouse({300, 200}, true);
     auto* slot = static_cast<FindMouseFeatureWindow*>(hub.FeatureWindow(HubFeature::FindMouse));
     ASSERT_NE(slot, nullptr);
-    if (!slot->frame.HasPopup()) {
+    if (!slot->controller.HasPopup()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     const std::shared_ptr<FindMouseLink> link = CurrentFindMouseLink();

@@ -1,0 +1,117 @@
+#pragma once
+// The find-mouse spotlight's controller: triggered by the hub (double Ctrl, shake, scripts), it shows a
+// click-through lumo window over the pointer's monitor with the spotlight content, keeps it for the hold
+// time after the show or the last pointer move and hides it with an animation whose end comes back as a
+// posted call. Its host window has the class "Quorv_FindMouseFrame". UI thread; Close may be called from
+// any thread, IsShown and IsClosing are read by the mouse hook.
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "app/util/clock.h"
+#include "overlays/find_mouse/find_mouse_settings.h"
+#include "overlays/find_mouse/find_mouse_shake.h"
+#include "overlays/host/feature_window_win.h"
+#include "overlays/hub/interaction_frame_win.h"
+
+namespace quorv {
+
+class ConfigManager;
+class FindMouseSurface;
+
+class FindMouseController final : public FeatureController {
+public:
+    static constexpr unsigned kFallbackExtraMs = 200;
+    static constexpr unsigned kThemePollMs = 500;
+    static constexpr unsigned kTrimDelayMs = 2000;
+
+    // config: the spotlight's settings and theme (it outlives the controller). Hold deadlines and shakes
+    // are timed on the clock's steady milliseconds.
+    explicit FindMouseController(const ConfigManager& config, const Clock& clock = *SystemClock());
+    ~FindMouseController() override;
+
+    void ShowAt(POINT point, bool hold);
+    // Starts the hide; from another thread it is handed to the UI thread.
+    void Close();
+    void TrackShake(POINT point);
+    void FollowCursor(POINT point);
+    // The settings changed: the appearance is read again (posted; the caller goes on at once).
+    void RefreshAppearance();
+
+    // Posted calls.
+    // The hide animation of that generation ended: the lumo window is hidden and, a while later, trimmed.
+    void OnHideFinished(std::uint64_t generation);
+    void OnRefresh();
+
+    bool IsShown() const { return shown_.load() != 0; }
+    bool IsClosing() const { return closing_.load(); }
+    bool HoldArmed() const { return holdArmed_; }
+    std::uint64_t HoldDeadline() const { return holdDeadline_; }
+    std::uint64_t Generation() const { return generation_; }
+    POINT SpotPoint() const { return spotPoint_; }
+    const FindMouseSettings& Settings() const { return settings_; }
+    FeatureWindow<FindMouseController>& Window() { return window_; }
+    const FeatureWindow<FindMouseController>& Window() const { return window_; }
+    LumoPopup& Popup() { return window_.popup(); }
+    bool HasPopup() const { return window_.lumoWindow() != nullptr; }
+    const std::shared_ptr<FindMouseSurface>& Surface() const { return surface_; }
+
+private:
+    void OnWindowGone() override;
+    void Show(POINT point, bool hold);
+    void StartClose();
+    void EnsurePopup();
+    void PlaceOnMonitor(POINT point);
+    void SubmitAppearance();
+    void Animate(bool out);
+    void ArmHold(unsigned milliseconds);
+    void OnHoldTimer();
+    void OnFallbackTimer();
+    void OnThemeTimer();
+    void OnTrimTimer();
+    std::uint64_t NowMs() const;
+
+    // The store's find-mouse settings.
+    FindMouseSettings ReadSettings() const;
+
+    const ConfigManager& config_;
+    const Clock* clock_;
+    FeatureWindow<FindMouseController> window_;
+    ShakeTracker shake_;
+    std::shared_ptr<FindMouseSurface> surface_;
+    // Read by the mouse hook without locks.
+    std::atomic<std::uint8_t> shown_{0};
+    std::atomic<bool> closing_{false};
+    std::uint64_t generation_ = 0;
+    POINT spotPoint_{};
+    FindMouseSettings settings_;
+    std::uint64_t holdDeadline_ = 0;
+    bool holdArmed_ = false;
+    float scale_ = 1.0f;
+    bool dark_ = false;
+};
+
+// The hub's find-mouse slot.
+class FindMouseFeatureWindow final : public HubFeatureWindow {
+public:
+    explicit FindMouseFeatureWindow(const ConfigManager& config) : controller(config) {}
+    HWND Window() const override;
+    HWND CreateFeatureWindow() override { return controller.Window().ensureWindow(); }
+    bool IsShowing() const override { return controller.IsShown() && controller.HasPopup(); }
+    bool IsClosing() const override { return controller.IsClosing(); }
+    void ShowAt(POINT point, bool hold) override { controller.ShowAt(point, hold); }
+    void Close() override { controller.Close(); }
+    void FollowCursor(POINT point) override { controller.FollowCursor(point); }
+    void TrackShake(POINT point) override { controller.TrackShake(point); }
+    void RefreshAppearance() override { controller.RefreshAppearance(); }
+
+    FindMouseController controller;
+};
+
+// Fills the hub's find-mouse slot and lets the mouse hook see the spotlight (a right press closes it).
+void InstallFindMouse(CInteractionFrame& hub, const ConfigManager& config);
+
+}  // namespace quorv

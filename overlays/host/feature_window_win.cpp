@@ -1,0 +1,106 @@
+#include "overlays/host/feature_window_win.h"
+
+#include "app/util/debug_log.h"
+#include "lumo/platform/win32_window.h"
+
+namespace quorv {
+
+FeatureHostWindow::FeatureHostWindow(FeatureWindowSpec spec, FeatureController& controller)
+    : spec_(std::move(spec)),
+      classInfo_{spec_.windowClass},
+      controller_(controller),
+      logGuard_(spec_.name),
+      uiGuard_(logGuard_.withFailureAction([this] {
+          if (spec_.destroyOnFailure) {
+              DestroyWindowIfValid(*this);
+          }
+      })),
+      renderGuard_(logGuard_),
+      gate_(uiGuard_),
+      timers_(*this) {}
+
+FeatureHostWindow::~FeatureHostWindow() {
+    // The controller is being destroyed around this object: the teardown leaves it alone.
+    controllerGone_ = true;
+    if (IsWindow()) {
+        DestroyWindow();
+    }
+    popup_.Destroy();
+}
+
+HWND FeatureHostWindow::ensureWindow() {
+    if (IsWindow()) {
+        return Handle();
+    }
+    HWND window = Create(nullptr, nullptr, L"", kOverlayStyle, kOverlayExStyle);
+    if (window == nullptr) {
+        LogFormat("[{}] host creation failed: {}", spec_.name, GetLastError());
+        return nullptr;
+    }
+    renderGuard_ = logGuard_.withFailureAction([window] { ::PostMessageW(window, WM_CLOSE, 0, 0); });
+    return window;
+}
+
+lumo::Win32Window* FeatureHostWindow::lumoWindow() const {
+    return popup_.Window();
+}
+
+BOOL FeatureHostWindow::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
+    result = 0;
+    switch (message) {
+        case WM_CREATE:
+            return TRUE;
+        case WM_DESTROY:
+            logGuard_.run("teardown", [&] { teardown(); });
+            return TRUE;
+        case WM_CLOSE:
+            DestroyWindowIfValid(*this);
+            return TRUE;
+        case WM_TIMER:
+            uiGuard_.run("timer", [&] { timers_.fire(static_cast<std::uintptr_t>(wParam)); });
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void FeatureHostWindow::teardown() {
+    timers_.stopAll();
+    gate_.dropPending();
+    if (lumo::Win32Window* window = popup_.Window()) {
+        window->stopRenderThread();
+    }
+    if (!controllerGone_) {
+        controller_.OnWindowGone();
+    }
+    popup_.Destroy();
+}
+
+bool FeatureHostWindow::postToRender(const char* what, std::function<void()> task) {
+    lumo::Win32Window* window = popup_.Window();
+    if (window == nullptr || !task) {
+        return false;
+    }
+    window->postToRenderThread([guard = renderGuard_, what, task = std::move(task)] { guard.run(what, task); });
+    return true;
+}
+
+bool FeatureHostWindow::startTimer(std::string_view name, unsigned milliseconds, FeatureTimers::Tick tick) {
+    return timers_.start(name, milliseconds, std::move(tick));
+}
+
+void FeatureHostWindow::stopTimer(std::string_view name) {
+    timers_.stop(name);
+}
+
+bool FeatureHostWindow::arm(std::uintptr_t id, unsigned milliseconds) {
+    return IsWindow() && SetTimer(Handle(), static_cast<UINT_PTR>(id), milliseconds, nullptr) != 0;
+}
+
+void FeatureHostWindow::kill(std::uintptr_t id) {
+    if (IsWindow()) {
+        KillTimer(Handle(), static_cast<UINT_PTR>(id));
+    }
+}
+
+}  // namespace quorv

@@ -1,0 +1,132 @@
+#pragma once
+// The host of a feature window: a hidden overlay-style host window (the owner of the feature's lumo window,
+// tagged with the feature's role, and of its timers) plus the lumo window itself, for one controller on the
+// UI thread. It gives the controller
+//   - typed posted calls from any thread: window.post(&Controller::OnPhase, phase, point);
+//   - the render-thread hand-off: postToRender(what, task), run on the lumo window's render thread;
+//   - named timers: startTimer("hold", ms, tick);
+//   - one failure guard at every boundary, logged with the feature's name: on the UI thread a failure
+//     destroys the host window (or leaves it, as the feature chose), on the render thread it closes it;
+//   - one teardown order when the host window goes: timers stopped, pending calls dropped, the render
+//     thread stopped, the controller's content released (OnWindowGone), then the lumo window destroyed.
+// A feature is one controller (owning its FeatureWindow) and one lumo content class.
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "app/frames/feature_frame_maps_win.h"
+#include "app/frames/window_impl_win.h"
+#include "overlays/host/feature_calls.h"
+#include "overlays/host/feature_guard.h"
+#include "overlays/host/feature_timers.h"
+#include "overlays/popup/lumo_popup.h"
+
+namespace lumo {
+class Win32Window;
+}
+
+namespace quorv {
+
+class FeatureWindowTestApi;
+
+// What the host asks of its controller.
+class FeatureController {
+public:
+    virtual ~FeatureController() = default;
+    // The host window is going: its timers are stopped, its pending calls dropped and the lumo window's
+    // render thread stopped. The controller lets go of its content and resets its state; the lumo window
+    // is destroyed right after.
+    virtual void OnWindowGone() = 0;
+};
+
+struct FeatureWindowSpec {
+    std::string name;                      // the log tag, e.g. "FindMouse"
+    const wchar_t* windowClass = nullptr;  // the host window's class (a static string)
+    // A failure on the UI thread destroys the host window (the feature starts afresh on its next use);
+    // false leaves the window as it is.
+    bool destroyOnFailure = true;
+};
+
+class FeatureHostWindow : public WindowImpl, private FeatureTimers::Backend {
+public:
+    FeatureHostWindow(FeatureWindowSpec spec, FeatureController& controller);
+    ~FeatureHostWindow() override;
+
+    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
+                              DWORD mapId = 0) override;
+
+    // The host window, created when missing; null when it cannot be made (logged).
+    HWND ensureWindow();
+
+    LumoPopup& popup() { return popup_; }
+    lumo::Win32Window* lumoWindow() const;
+
+    // Runs a UI-thread step under the guard; false when it failed (logged; the failure is acted on).
+    template <typename Step>
+    bool guard(std::string_view what, Step&& step) {
+        return uiGuard_.run(what, std::forward<Step>(step));
+    }
+    // The guard of work on other threads (render tasks, animation and frame callbacks): a failure posts
+    // WM_CLOSE to the host window. Copy it into the callback.
+    const FeatureGuard& renderGuard() const { return renderGuard_; }
+    // Hands the task to the lumo window's render thread, where it runs under the render guard. False
+    // without a lumo window. what: a static text for the log.
+    bool postToRender(const char* what, std::function<void()> task);
+
+    bool startTimer(std::string_view name, unsigned milliseconds, FeatureTimers::Tick tick);
+    void stopTimer(std::string_view name);
+    bool timerRunning(std::string_view name) const { return timers_.running(name); }
+
+    // On the host's UI thread (the thread that made it).
+    bool onUiThread() const { return gate_.onUiThread(); }
+    // Debug builds: ends the program when the caller is not on the UI thread.
+    void checkUiThread(std::string_view what) const { gate_.checkUiThread(what); }
+    std::size_t pendingCalls() const { return gate_.pending(); }
+    const std::string& name() const { return spec_.name; }
+
+protected:
+    FeatureCallGate& gate() { return gate_; }
+    const WindowClassInfo& ClassSpec() const override { return classInfo_; }
+    WindowTraits Traits() const override { return {kOverlayStyle, kOverlayExStyle}; }
+
+private:
+    friend class FeatureWindowTestApi;
+    bool arm(std::uintptr_t id, unsigned milliseconds) override;
+    void kill(std::uintptr_t id) override;
+    void teardown();
+
+    FeatureWindowSpec spec_;
+    WindowClassInfo classInfo_;
+    FeatureController& controller_;
+    FeatureGuard logGuard_;  // logs only
+    FeatureGuard uiGuard_;
+    FeatureGuard renderGuard_;
+    FeatureCallGate gate_;
+    FeatureTimers timers_;
+    LumoPopup popup_;
+    bool controllerGone_ = false;
+};
+
+template <typename Controller>
+class FeatureWindow final : public FeatureHostWindow {
+public:
+    FeatureWindow(FeatureWindowSpec spec, Controller& controller)
+        : FeatureHostWindow(std::move(spec), controller), calls_(controller, gate()) {}
+
+    // Posts controller.method(args...) to the UI thread from any thread; false when it could not be posted.
+    template <typename... Params, typename... Args>
+    bool post(void (Controller::*method)(Params...), Args&&... args) {
+        return calls_.post(method, std::forward<Args>(args)...);
+    }
+
+private:
+    FeatureCalls<Controller> calls_;
+};
+
+}  // namespace quorv

@@ -1,0 +1,141 @@
+#include "overlays/host/feature_window_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/util/startup_log_capture.h"
+#include "lumo/platform/win32_window.h"
+#include "overlays/message_pump_win.h"
+#include "overlays/ui_dispatch_window_win.h"
+
+namespace quorv {
+namespace {
+
+// A feature as small as one gets: it records what reaches it.
+class ProbeController final : public FeatureController {
+public:
+    explicit ProbeController(bool destroyOnFailure)
+        : window({"Probe", L"Quorv_TestFeatureHost", destroyOnFailure}, *this) {}
+    ~ProbeController() override {
+        if (window.IsWindow()) {
+            window.DestroyWindow();
+        }
+    }
+
+    void OnPoint(int x, int y) {
+        points.push_back({x, y});
+        threads.push_back(GetCurrentThreadId());
+    }
+    void OnFailure() { throw std::runtime_error("the probe broke"); }
+    void OnWindowGone() override {
+        ++gone;
+        lumoWindowLeftAtRelease = window.lumoWindow() != nullptr;
+        renderThreadRanAtRelease = lumoWindowLeftAtRelease && window.lumoWindow()->isRenderThreadRunning();
+    }
+
+    FeatureWindow<ProbeController> window;
+    std::vector<POINT> points;
+    std::vector<DWORD> threads;
+    int gone = 0;
+    bool lumoWindowLeftAtRelease = false;
+    bool renderThreadRanAtRelease = true;
+};
+
+TEST(FeatureWindow, ATypedCallFromAnotherThreadRunsOnTheUiThread) {
+    TestUiDispatchWindow dispatch;
+    ProbeController probe{true};
+    ASSERT_NE(probe.window.ensureWindow(), nullptr);
+    std::thread hook([&] { EXPECT_TRUE(probe.window.post(&ProbeController::OnPoint, 12, 34)); });
+    hook.join();
+    ASSERT_TRUE(PumpUntil([&] { return !probe.points.empty(); }));
+    EXPECT_EQ(probe.points[0].x, 12);
+    EXPECT_EQ(probe.points[0].y, 34);
+    EXPECT_EQ(probe.threads[0], GetCurrentThreadId());
+    EXPECT_EQ(probe.window.pendingCalls(), 0u);
+}
+
+TEST(FeatureWindow, AFailureIsLoggedWithTheFeatureNameAndTheWindowSurvivesOrGoesAsChosen) {
+    for (bool destroyOnFailure : {false, true}) {
+        SCOPED_TRACE(destroyOnFailure ? "destroyed on failure" : "survives failures");
+        testing_support::StartupLogCapture log;
+        TestUiDispatchWindow dispatch;
+        ProbeController probe{destroyOnFailure};
+        ASSERT_NE(probe.window.ensureWindow(), nullptr);
+        ASSERT_TRUE(probe.window.post(&ProbeController::OnFailure));
+        ASSERT_TRUE(PumpUntil([&] { return log.Contains("[Probe] posted call failed: the probe broke"); }))
+            << log.Text();
+        EXPECT_EQ(probe.window.IsWindow(), !destroyOnFailure);
+        if (destroyOnFailure) {
+            EXPECT_FALSE(probe.window.startTimer("tick", 1, [] {})) << "no timer without a window";
+            continue;
+        }
+        ASSERT_TRUE(probe.window.startTimer("tick", 1, [] { throw std::runtime_error("the tick broke"); }));
+        ASSERT_TRUE(PumpUntil([&] { return log.Contains("[Probe] timer failed: the tick broke"); })) << log.Text();
+        EXPECT_TRUE(probe.window.IsWindow());
+        probe.window.post(&ProbeController::OnPoint, 1, 2);
+        EXPECT_TRUE(PumpUntil([&] { return probe.points.size() == 1; })) << "later calls still arrive";
+    }
+}
+
+TEST(FeatureWindow, TeardownStopsTimersDropsPendingCallsAndReleasesTheContentBeforeTheLumoWindow) {
+    TestUiDispatchWindow dispatch;
+    ProbeController probe{true};
+    ASSERT_NE(probe.window.ensureWindow(), nullptr);
+    bool lumo = true;
+    try {
+        probe.window.popup().Create(probe.window.Handle(), WindowRole::FindMouse, true, 60);
+        probe.window.lumoWindow()->startRenderThread();
+    } catch (const std::exception&) {
+        lumo = false;  // no toolkit popup on this machine: the rest still holds
+    }
+    int ticks = 0;
+    ASSERT_TRUE(probe.window.startTimer("tick", 1, [&] { ++ticks; }));
+    probe.window.post(&ProbeController::OnPoint, 5, 6);
+    probe.window.post(&ProbeController::OnPoint, 7, 8);
+    EXPECT_EQ(probe.window.pendingCalls(), 2u);
+
+    probe.window.DestroyWindow();
+    EXPECT_EQ(probe.gone, 1);
+    EXPECT_FALSE(probe.window.timerRunning("tick"));
+    EXPECT_EQ(probe.window.pendingCalls(), 0u);
+    EXPECT_EQ(probe.window.lumoWindow(), nullptr);
+    if (lumo) {
+        EXPECT_TRUE(probe.lumoWindowLeftAtRelease) << "the content goes before the lumo window";
+        EXPECT_FALSE(probe.renderThreadRanAtRelease) << "the render thread stops first";
+    }
+    PumpPastTimer(50);
+    EXPECT_TRUE(probe.points.empty()) << "the calls posted before the teardown were dropped";
+    EXPECT_EQ(ticks, 0) << "the timer was stopped";
+
+    ASSERT_NE(probe.window.ensureWindow(), nullptr) << "the host comes again on its next use";
+    probe.window.post(&ProbeController::OnPoint, 9, 10);
+    ASSERT_TRUE(PumpUntil([&] { return probe.points.size() == 1; }));
+    EXPECT_EQ(probe.points[0].x, 9);
+}
+
+TEST(FeatureWindow, ARenderTaskFailureIsLoggedAndClosesTheWindow) {
+    testing_support::StartupLogCapture log;
+    TestUiDispatchWindow dispatch;
+    ProbeController probe{true};
+    ASSERT_NE(probe.window.ensureWindow(), nullptr);
+    try {
+        probe.window.popup().Create(probe.window.Handle(), WindowRole::FindMouse, true, 60);
+    } catch (const std::exception&) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    probe.window.lumoWindow()->startRenderThread();
+    ASSERT_TRUE(probe.window.postToRender("update", [] { throw std::runtime_error("no surface"); }));
+    ASSERT_TRUE(PumpUntil([&] { return !probe.window.IsWindow(); }));
+    EXPECT_TRUE(log.Contains("[Probe] update failed: no surface")) << log.Text();
+    EXPECT_EQ(probe.gone, 1);
+}
+
+}  // namespace
+}  // namespace quorv
