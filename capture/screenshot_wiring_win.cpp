@@ -39,9 +39,9 @@ private:
 
 }  // namespace
 
-ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config,
-                                       ScreenshotOverlayServices& overlay, const ResourceManager& resources,
-                                       SaveDialog& saves) {
+ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, const Translator& texts,
+                                       ErrorReports& reports, ScreenshotOverlayServices& overlay,
+                                       const ResourceManager& resources, SaveDialog& saves) {
     // The hub makes the frame's window with its slot's styles.
     ScreenshotFrameLinks links;
     links.createWindow = [&hub] { return hub.EnsureScreenshotFrame(); };
@@ -49,8 +49,9 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
     links.saves = &saves;
     ScreenshotHandOffs& handOffs = links.handOffs;
     // A pin opens through the hub at the selection (virtual-screen relative; the pin adds the origin).
-    handOffs.pin = [&hub](const RECT& selection, HWND, const Utils::ImageBuffer& image, const std::wstring& name) {
-        const std::vector<std::uint8_t> png = Utils::EncodePng(image);
+    handOffs.pin = [&hub, &reports](const RECT& selection, HWND, const Utils::ImageBuffer& image,
+                                    const std::wstring& name) {
+        const std::vector<std::uint8_t> png = Utils::EncodePng(image, reports);
         if (png.empty()) {
             Log("[Screenshot] the pin's image could not be encoded");
             return false;
@@ -61,11 +62,12 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
                            MakePngDataUrl(png), name);
     };
     // A crop-lock shows the selection's part of the target window, in a window over the selection.
-    handOffs.cropLock = [&hub, &config](const RECT& selection, HWND target, const Utils::ImageBuffer&,
-                                        const std::wstring&) {
+    handOffs.cropLock = [&hub, &config, &texts](const RECT& selection, HWND target, const Utils::ImageBuffer&,
+                                                const std::wstring&) {
         if (GetWindowRole(GetAncestor(target, GA_ROOT)) != static_cast<int>(WindowRole::None)) {
             Log("[Screenshot] crop-lock refused: the window under the selection is the program's own");
-            ShowScreenshotTip(config, "crop_lock.status.own_window", "Crop lock works on other programs' windows");
+            ShowScreenshotTip(config, texts, "crop_lock.status.own_window",
+                              "Crop lock works on other programs' windows");
             return true;
         }
         RECT source{};
@@ -76,15 +78,15 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
         return hub.OpenCropLock(target, source, selection);
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
-    CLongScreenshotFrame& longShot = WireLongScreenshot(hub, config, saves);
+    CLongScreenshotFrame& longShot = WireLongScreenshot(hub, config, texts, reports, saves);
     handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const Utils::ImageBuffer& image,
                                           const std::wstring&) {
         longShot.StartOnWindowUnderCursor(selection, image);
         return longShot.IsWindow();
     };
-    FillTextReadingHandOffs(handOffs, config);
+    FillTextReadingHandOffs(handOffs, config, texts, reports);
 
-    auto slot = std::make_unique<ScreenshotFeatureWindow>(config, std::move(links));
+    auto slot = std::make_unique<ScreenshotFeatureWindow>(config, texts, reports, std::move(links));
     CScreenshotFrame& frame = slot->frame;
     hub.SetFeatureWindow(HubFeature::Screenshot, std::move(slot));
 

@@ -7,11 +7,11 @@ namespace quorv {
 
 NativeServices DefaultNativeServices(ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
                                      FeatureServices& features, const MainWindowLink& mainWindow,
-                                     const Translator& texts) {
-    NativeServices services = BuiltInNativeServices(features, texts);
+                                     const Translator& texts, ErrorReports& reports) {
+    NativeServices services = BuiltInNativeServices(features, texts, reports);
     // Shell open first: input playback's screenshot keys hand their request to it.
     FillOpenAndWindowCommands(services, screenshotOverlay);
-    FillInputInternalAndConfigCommands(services, config, features, mainWindow);
+    FillInputInternalAndConfigCommands(services, config, features, mainWindow, reports);
     return services;
 }
 

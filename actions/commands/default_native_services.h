@@ -7,16 +7,17 @@
 namespace quorv {
 
 class ConfigManager;
+class ErrorReports;
 class MainWindowLink;
 class Translator;
 
 // The built-in handlers, shell open and screenshot, window, input playback, internal and
 // configuration commands, the last over `config`; the screenshot starts go to the given overlay and the
 // tips, QR codes, settings and exclusion dialog to the given feature services, the main window's commands
-// to the window the link names, the translations to the given texts (all outlive the set). Start-up owns
-// the program's set and hands it to the script host.
+// to the window the link names, the translations to the given texts, the clipboard's failures to the
+// reports (all outlive the set). Start-up owns the program's set and hands it to the script host.
 NativeServices DefaultNativeServices(ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
                                      FeatureServices& features, const MainWindowLink& mainWindow,
-                                     const Translator& texts);
+                                     const Translator& texts, ErrorReports& reports);
 
 }  // namespace quorv

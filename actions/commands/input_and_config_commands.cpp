@@ -7,9 +7,9 @@
 namespace quorv {
 
 void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
-                                        const MainWindowLink& mainWindow) {
+                                        const MainWindowLink& mainWindow, ErrorReports& reports) {
     FillInputPlaybackCommands(services, PlatformInputPlayback());
-    FillInternalCommands(services, DefaultInternalCommandHost(config, services, features, mainWindow));
+    FillInternalCommands(services, DefaultInternalCommandHost(config, services, features, mainWindow, reports));
     FillConfigCommands(services, DefaultConfigActionHost(config, features));
 }
 

@@ -6,12 +6,13 @@
 namespace quorv {
 
 class ConfigManager;
+class ErrorReports;
 struct FeatureServices;
 class MainWindowLink;
 
 // The internal and configuration commands work on `config` and reach the windows through the given
-// feature services; both outlive the handlers.
+// feature services; the clipboard's failures go to the reports (all outlive the handlers).
 void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
-                                        const MainWindowLink& mainWindow);
+                                        const MainWindowLink& mainWindow, ErrorReports& reports);
 
 }  // namespace quorv

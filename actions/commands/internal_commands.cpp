@@ -163,7 +163,8 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
 }
 
 InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const NativeServices& builtIns,
-                                               FeatureServices& features, const MainWindowLink& mainWindow) {
+                                               FeatureServices& features, const MainWindowLink& mainWindow,
+                                               ErrorReports& reports) {
     InternalCommandHost host;
     host.refreshTarget = [](ActionContext& context) { NativeActions::RefreshTarget(context); };
     host.trayIconHidden = [&config] { return config.GetBool(kGeneralSection, kHideTrayIconKey, false); };
@@ -185,7 +186,7 @@ InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const Nati
         return translate ? translate(id, fallback) : fallback;
     };
     host.scrollPage = [](bool toTop) { return ScrollPageToEdge(toTop); };
-    AddPlatformInternalCommands(host, config, mainWindow);
+    AddPlatformInternalCommands(host, config, mainWindow, reports);
     return host;
 }
 

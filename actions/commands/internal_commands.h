@@ -79,11 +79,13 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
 // The host of this build: the program's services, the main window and the system
 // (AddPlatformInternalCommands adds what only Windows has). Tips and translation are the given
 // built-in handlers' (copied); the settings and the exclusion dialog are the given feature services',
-// the main window's commands go to the window the link names (all outlive the host, as `config` does).
+// the main window's commands go to the window the link names, the clipboard's failures to the reports
+// (all outlive the host, as `config` does).
 InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const NativeServices& builtIns,
-                                               FeatureServices& features, const MainWindowLink& mainWindow);
+                                               FeatureServices& features, const MainWindowLink& mainWindow,
+                                               ErrorReports& reports);
 void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config,
-                                 const MainWindowLink& mainWindow);
+                                 const MainWindowLink& mainWindow, ErrorReports& reports);
 
 // Fills "internal" (and with it "get_selection") of the native services.
 void FillInternalCommands(NativeServices& services, InternalCommandHost host);

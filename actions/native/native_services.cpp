@@ -3,13 +3,16 @@
 #include "app/desktop/utils_brightness.h"
 #include "app/i18n/translator.h"
 #include "app/runtime/feature_services.h"
+#include "app/telemetry/clipboard_reports.h"
 
 namespace quorv {
 
-NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts) {
+NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts, ErrorReports& reports) {
     NativeServices services;
     services.getClipboardText = [] { return PlatformClipboardText(); };
-    services.setClipboardText = [](const std::string& text) { PlatformSetClipboardText(text); };
+    services.setClipboardText = [reporter = ClipboardReportsTo(reports)](const std::string& text) {
+        PlatformSetClipboardText(text, reporter);
+    };
     services.getBrightness = [] { return Utils::GetBrightness(); };
     services.setBrightness = [](int percent) { Utils::SetBrightness(percent); };
     services.showTips = [&features](const std::string& text, int durationMs, const std::string& placement) {

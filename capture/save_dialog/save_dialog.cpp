@@ -19,8 +19,9 @@ struct SaveDialog::Job {
     Completion completion;
 };
 
-SaveDialog::Environment SaveDialog::SystemEnvironment() {
+SaveDialog::Environment SaveDialog::SystemEnvironment(ErrorReports& reports) {
     Environment environment;
+    environment.reports = &reports;
     environment.asker = MakeSystemSavePathAsker();
     environment.postToPool = [](std::function<void()> job) { return PostToIoPool(std::move(job)); };
     environment.postToUi = [](std::function<void()> task) { return PostToUi(std::move(task)); };
@@ -40,8 +41,8 @@ bool SaveDialog::SaveImageAsync(Utils::ImageBuffer image, std::wstring defaultFi
                                 Completion completion) {
     auto pixels = std::make_shared<Utils::ImageBuffer>(std::move(image));
     return QueueSave(
-        [pixels] {
-            std::vector<std::uint8_t> png = Utils::EncodePng(*pixels);
+        [pixels, reports = environment_.reports] {
+            std::vector<std::uint8_t> png = Utils::EncodePng(*pixels, *reports);
             *pixels = Utils::ImageBuffer{};
             return png;
         },

@@ -6,7 +6,6 @@
 
 #include "app/util/debug_log.h"
 #include "app/util/utils_files_win.h"
-#include "capture/image/capture_reports.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/save_dialog/save_dialog.h"
@@ -30,11 +29,11 @@ void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result) {
         HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(result.window));
         if (window != nullptr && !::IsWindow(window))
             window = nullptr;
-        std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(result.png);
+        std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(result.png, reports_);
         if (!image) {
-            RecordCaptureEvent("screenshot", "decode_failed", std::string(ScreenshotResultName(result.kind)));
+            reports_.RecordEvent("screenshot", "decode_failed", std::string(ScreenshotResultName(result.kind)));
             LogFormat("[Screenshot] the {} result's image does not decode", ScreenshotResultName(result.kind));
-            ShowCaptureFailureTip(config_);
+            ShowCaptureFailureTip(config_, texts_);
             Close();
             return;
         }
@@ -64,7 +63,7 @@ std::wstring CScreenshotFrame::ResultName(HWND window) const {
 }
 
 void CScreenshotFrame::CopyResult(const Utils::ImageBuffer& image) {
-    CopyImageWithTip(config_, image, "Screenshot");
+    CopyImageWithTip(config_, texts_, reports_, image, "Screenshot");
 }
 
 void CScreenshotFrame::SaveResult(const Utils::ImageBuffer& image, HWND window) {
@@ -125,12 +124,12 @@ void CScreenshotFrame::HandOff(ScreenshotResultAction action, const RECT& select
     }
     if (!*handler) {
         LogFormat("[Screenshot] no {} hand-off is connected", name);
-        ShowCaptureFailureTip(config_);
+        ShowCaptureFailureTip(config_, texts_);
         return;
     }
     if (!(*handler)(selection, window, image, ResultName(window))) {
         LogFormat("[Screenshot] {} did not take the capture", name);
-        ShowCaptureFailureTip(config_);
+        ShowCaptureFailureTip(config_, texts_);
     }
 }
 

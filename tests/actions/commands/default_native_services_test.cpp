@@ -45,8 +45,8 @@ TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn
     FeatureServices features;
     MainWindowLink noMainWindow;
     const auto program = FilledNativeHandlers(
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts()));
-    const auto builtIn = FilledNativeHandlers(BuiltInNativeServices(features, FallbackTexts()));
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), NoErrorReports()));
+    const auto builtIn = FilledNativeHandlers(BuiltInNativeServices(features, FallbackTexts(), NoErrorReports()));
     ASSERT_EQ(program.size(), builtIn.size());
     for (std::size_t i = 0; i < program.size(); ++i) {
         EXPECT_TRUE(program[i].second) << program[i].first;

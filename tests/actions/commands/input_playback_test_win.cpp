@@ -46,7 +46,7 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), NoErrorReports());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -61,7 +61,7 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), NoErrorReports());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -77,7 +77,7 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), NoErrorReports());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -91,7 +91,7 @@ TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), NoErrorReports());
     ActionContext context;
     NativeActions::Dispatch("mouse_move", json{100, 120}, context, program);
     POINT cursor{};

@@ -77,7 +77,7 @@ TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts());
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), NoErrorReports());
     Utils::SetClipboardText(L"kept by the user");
     SelectedTextWindow editor(L"selected words");
     ASSERT_NE(editor.window(), nullptr);
@@ -119,7 +119,8 @@ TEST(InternalCommandsWin, MainWindowCommandsReachTheLinkedWindow) {
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink link;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, link, FallbackTexts());
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, features, link, FallbackTexts(), NoErrorReports());
     RecordingMainWindow window;
     ActionContext context;
     auto run = [&](json words) { NativeActions::Dispatch("internal", words, context, program); };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/startup_log_capture.h"
@@ -23,8 +24,8 @@
 #include "capture/image_test_support_win.h"
 #include "capture/surface/native_image_surface.h"
 #include "input/hooks/window_probes_win.h"
-#include "lumo/platform/win32_window.h"
 #include "lumo/platform/frame_count_win.h"
+#include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
 #include "tests/support/loaded_resources.h"
 
@@ -32,7 +33,7 @@ namespace quorv {
 namespace {
 
 std::vector<std::uint8_t> EditorPatternPng() {
-    return Utils::EncodePng(OpaquePattern());
+    return Utils::EncodePng(OpaquePattern(), NoErrorReports());
 }
 
 void PutTextOnClipboard(const wchar_t* text) {
@@ -68,7 +69,7 @@ protected:
     // An editor of its own (not in the list) whose saves go to the test.
     bool OpenOwn() {
         frame_ = std::make_unique<CImageEditorFrame>(
-            config_, resources_,
+            config_, FallbackTexts(), NoErrorReports(), resources_,
             [this](Utils::ImageBuffer image, std::wstring name, std::string category,
                    SaveDialog::Completion completion) {
                 saves_.push_back({std::move(image), std::move(name), std::move(category)});
@@ -88,7 +89,7 @@ protected:
     test_support::LoadedResources resources_;  // the toolbar's icons
     // The list's editors save through a dialog whose pool takes no job.
     SaveDialog refusingDialog_{{.postToPool = [](std::function<void()>) { return false; }}};
-    ImageEditors editors_{resources_, refusingDialog_, config_};
+    ImageEditors editors_{resources_, refusingDialog_, config_, FallbackTexts(), NoErrorReports()};
     std::unique_ptr<CImageEditorFrame> frame_;
     std::vector<SaveRequest> saves_;
     SaveDialog::Completion completion_;

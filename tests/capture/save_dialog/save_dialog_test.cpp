@@ -202,7 +202,7 @@ TEST(SaveDialog, PngBytesAreWrittenAsHandedAndPixelsAsTheirPng) {
     h.RunUi();
     EXPECT_EQ(results, (std::vector<Result>{Result::Saved, Result::Saved}));
     EXPECT_EQ(h.files["/pictures/bytes.png"], (std::vector<std::uint8_t>{7, 8, 9}));
-    const std::vector<std::uint8_t> png = Utils::EncodePng(image);
+    const std::vector<std::uint8_t> png = Utils::EncodePng(image, NoErrorReports());
     ASSERT_FALSE(png.empty());
     EXPECT_EQ(h.files["/pictures/pixels.png"], png);
 }
