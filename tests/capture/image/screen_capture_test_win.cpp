@@ -209,6 +209,17 @@ TEST(CopyImageToClipboard, PlacesAnOpaqueBottomUpDibAndABitmap) {
     CloseClipboard();
 }
 
+// The image clipboard's failed steps, as category/name.
+class RecordedClipboardSteps final : public ErrorReports {
+public:
+    bool IsEnabled() const override { return true; }
+    void RecordEvent(std::string category, std::string name, std::string, DiagnosticFields) override {
+        steps.push_back(category + "/" + name);
+    }
+
+    std::vector<std::string> steps;
+};
+
 TEST(CopyImageToClipboard, PlacesNothingWhileAnotherWindowHoldsTheClipboard) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
@@ -243,8 +254,10 @@ TEST(CopyImageToClipboard, PlacesNothingWhileAnotherWindowHoldsTheClipboard) {
         changed.wait(wait, [&] { return holding || release; });
     }
     ASSERT_TRUE(holding);
-    EXPECT_FALSE(Utils::CopyImageToClipboard(ClipboardImage(),
-                                             NoErrorReports()));  // gives up after its retries, placing nothing
+    // It gives up after its retries, placing nothing, and says so in the reports it was handed.
+    RecordedClipboardSteps reports;
+    EXPECT_FALSE(Utils::CopyImageToClipboard(ClipboardImage(), reports));
+    EXPECT_EQ(reports.steps, (std::vector<std::string>{"image_clipboard/open_failed"}));
     {
         std::lock_guard<std::mutex> hold(lock);
         release = true;
