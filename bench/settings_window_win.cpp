@@ -112,7 +112,7 @@ public:
         quorv::settings::SettingsHost& host = frame_->Host();
         WatchFrames();
         const Clock::time_point start = Clock::now();
-        host.AcceptEdit(host.fields().buildGeneration, {{"action", quorv::settings::kNavigateNative}, {"path", path}});
+        host.AcceptEdit(host.fields().buildGeneration, quorv::settings::NavigateTo{path});
         handled = MillisecondsSince(start);
         if (host.fields().path != path)
             return -1;

@@ -5,9 +5,8 @@
 #include "actions/commands/screenshot_start.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
-#include "capture/image/image_codecs.h"
-#include "capture/image/png_data_url.h"
 #include "capture/long_screenshot/long_screenshot_frame_win.h"
+#include "capture/pin/pin_windows_win.h"
 #include "capture/screenshot/screenshot_frame_win.h"
 #include "capture/screenshot/screenshot_text_jobs_win.h"
 #include "capture/screenshot/screenshot_tips_win.h"
@@ -41,28 +40,21 @@ private:
 
 ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, const Translator& texts,
                                        ErrorReports& reports, ScreenshotOverlayServices& overlay,
-                                       const ResourceManager& resources, SaveDialog& saves) {
+                                       const ResourceManager& resources, SaveDialog& saves, PinWindows& pins) {
     // The hub makes the frame's window with its slot's styles.
     ScreenshotFrameLinks links;
     links.createWindow = [&hub] { return hub.EnsureScreenshotFrame(); };
     links.resources = &resources;
     links.saves = &saves;
     ScreenshotHandOffs& handOffs = links.handOffs;
-    // A pin opens through the hub at the selection (virtual-screen relative; the pin adds the origin).
-    handOffs.pin = [&hub, &reports](const RECT& selection, HWND, const Utils::ImageBuffer& image,
-                                    const std::wstring& name) {
-        const std::vector<std::uint8_t> png = Utils::EncodePng(image, reports);
-        if (png.empty()) {
-            Log("[Screenshot] the pin's image could not be encoded");
-            return false;
-        }
+    // A pin of the region's pixels opens at the selection (virtual-screen relative; the pin adds the origin).
+    handOffs.pin = [&pins](const RECT& selection, HWND, const PixelImage& image, const std::wstring& name) {
         const int x = selection.left - GetSystemMetrics(SM_XVIRTUALSCREEN);
         const int y = selection.top - GetSystemMetrics(SM_YVIRTUALSCREEN);
-        return hub.OpenPin(x, y, selection.right - selection.left, selection.bottom - selection.top,
-                           MakePngDataUrl(png), name);
+        return pins.Open(x, y, selection.right - selection.left, selection.bottom - selection.top, image, name);
     };
     // A crop-lock shows the selection's part of the target window, in a window over the selection.
-    handOffs.cropLock = [&hub, &config, &texts](const RECT& selection, HWND target, const Utils::ImageBuffer&,
+    handOffs.cropLock = [&hub, &config, &texts](const RECT& selection, HWND target, const PixelImage&,
                                                 const std::wstring&) {
         if (GetWindowRole(GetAncestor(target, GA_ROOT)) != static_cast<int>(WindowRole::None)) {
             Log("[Screenshot] crop-lock refused: the window under the selection is the program's own");
@@ -79,9 +71,8 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
     CLongScreenshotFrame& longShot = WireLongScreenshot(hub, config, texts, reports, saves);
-    handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const Utils::ImageBuffer& image,
-                                          const std::wstring&) {
-        longShot.StartOnWindowUnderCursor(selection, image);
+    handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const PixelImage& image, const std::wstring&) {
+        longShot.StartOnWindowUnderCursor(selection, StraightBgraImage(image));
         return longShot.IsWindow();
     };
     FillTextReadingHandOffs(handOffs, config, texts, reports);

@@ -73,6 +73,11 @@ windows_suite_start() {
   # With one lane, the tests run in the shell's own environment.
   ((lanes > 1)) || export WINEPREFIX=$(windows_lane_prefix 1)
   export QUORV_USE_DISPLAY=1
+  # The scenarios' python3, found once here (tests/e2e/lib.sh takes it from the environment).
+  local python
+  python=$(command python3 -c 'import sys; print(sys.executable)' 2>/dev/null)
+  [[ -n $python && -x $python ]] && export E2E_PYTHON=$python
+  return 0
 }
 
 windows_suite_stop() {

@@ -178,13 +178,13 @@ void CMainFrame::OnShowTip(const std::string& text, int durationMs, const std::s
 }
 
 void CMainFrame::OnShowTipMessage(LPARAM token) {
-    if (auto tip = FramePayloads().tips.Take(static_cast<std::uintptr_t>(token))) {
+    if (auto tip = payloads_.tips.Take(static_cast<std::uintptr_t>(token))) {
         OnShowTip(tip->text, tip->durationMs, tip->placement);
     }
 }
 
 void CMainFrame::OnActionTextMessage(LPARAM token) {
-    if (auto text = FramePayloads().actionTexts.Take(static_cast<std::uintptr_t>(token))) {
+    if (auto text = payloads_.actionTexts.Take(static_cast<std::uintptr_t>(token))) {
         std::string action = std::move(*text);
         text.reset();
         links_.services.executeActionText(action);
@@ -192,7 +192,7 @@ void CMainFrame::OnActionTextMessage(LPARAM token) {
 }
 
 void CMainFrame::OnActionRunMessage(LPARAM token) {
-    auto request = FramePayloads().actionRuns.Take(static_cast<std::uintptr_t>(token));
+    auto request = payloads_.actionRuns.Take(static_cast<std::uintptr_t>(token));
     LuaRunner* lua = links_.luaRunner.Get();
     if (!request || request->script.empty() || lua == nullptr) {
         return;
@@ -206,7 +206,7 @@ void CMainFrame::OnActionRunMessage(LPARAM token) {
 }
 
 void CMainFrame::OnScheduledTaskMessage(LPARAM token) {
-    auto task = FramePayloads().scheduleTasks.Take(static_cast<std::uintptr_t>(token));
+    auto task = payloads_.scheduleTasks.Take(static_cast<std::uintptr_t>(token));
     if (!task) {
         return;
     }
@@ -217,7 +217,7 @@ void CMainFrame::OnScheduledTaskMessage(LPARAM token) {
 }
 
 void CMainFrame::DrainScheduleMessages(HWND window) {
-    DrainQueued(window, kMsgRunScheduledTask, [](std::uintptr_t token) { FramePayloads().scheduleTasks.Take(token); });
+    DrainQueued(window, kMsgRunScheduledTask, [this](std::uintptr_t token) { payloads_.scheduleTasks.Take(token); });
 }
 
 void CMainFrame::OnClose() {
@@ -277,7 +277,7 @@ void CMainFrame::OnDestroy() {
 
 void CMainFrame::DrainPrivateMessages() {
     HWND window = Handle();
-    MainFramePayloads& payloads = FramePayloads();
+    MainFramePayloads& payloads = payloads_;
     DrainQueued(window, kMsgShowTip, [&payloads](std::uintptr_t token) { payloads.tips.Take(token); });
     DrainQueued(window, kMsgRunActionText, [&payloads](std::uintptr_t token) { payloads.actionTexts.Take(token); });
     DrainQueued(window, kMsgRunActionScript, [&payloads](std::uintptr_t token) { payloads.actionRuns.Take(token); });
@@ -291,15 +291,16 @@ void CMainFrame::DrainPrivateMessages() {
     DiscardPendingUiTasks();
 }
 
-bool PostScheduledTask(HWND mainWindow, const ScheduleTaskContext& task) {
-    if (mainWindow == nullptr) {
+bool CMainFrame::PostScheduledTask(const ScheduleTaskContext& task) {
+    HWND window = Handle();
+    if (window == nullptr) {
         return false;
     }
-    const std::uintptr_t token = FramePayloads().scheduleTasks.Add(task);
-    if (PostMessageW(mainWindow, kMsgRunScheduledTask, 0, static_cast<LPARAM>(token))) {
+    const std::uintptr_t token = payloads_.scheduleTasks.Add(task);
+    if (::PostMessageW(window, kMsgRunScheduledTask, 0, static_cast<LPARAM>(token))) {
         return true;
     }
-    FramePayloads().scheduleTasks.Take(token);
+    payloads_.scheduleTasks.Take(token);
     return false;
 }
 

@@ -74,7 +74,12 @@ public:
     void ShowQrCode(const std::string& text);
 
     // Frees every scheduled task still queued for the window, unrun.
-    static void DrainScheduleMessages(HWND window);
+    void DrainScheduleMessages(HWND window);
+    // Posts a due scheduled task to the window (from the schedule worker); false when the post failed, in
+    // which case the copy has been freed.
+    bool PostScheduledTask(const ScheduleTaskContext& task);
+    // The payloads the window's private messages carry, waiting between the post and the handling.
+    MainFramePayloads& Payloads() { return payloads_; }
 
     bool IsClosing() const override { return closing_; }
     bool IsPaused() const override { return paused_; }
@@ -101,6 +106,7 @@ private:
     ConfigManager& config_;
     const LanguageManager& languages_;
     MainFrameLinks links_;
+    MainFramePayloads payloads_;
     std::filesystem::path dataFolder_;
     bool paused_ = false;
     DWORD executionState_ = ES_CONTINUOUS;
@@ -108,9 +114,5 @@ private:
     std::function<bool()> loopStartStep_;
     std::function<void()> sessionEndStep_;
 };
-
-// Posts a due scheduled task to the main window (from the schedule worker). Nothing for a null
-// window; false when the post failed, in which case the copy has been freed.
-bool PostScheduledTask(HWND mainWindow, const ScheduleTaskContext& task);
 
 }  // namespace quorv

@@ -15,6 +15,9 @@
 
 #include "actions/commands/default_native_services.h"
 #include "actions/commands/screenshot_start.h"
+#include "actions/commands/shell_launcher.h"
+#include "actions/commands/window_commands.h"
+#include "actions/commands/window_tray.h"
 #include "actions/native/internal_command_helpers.h"
 #include "actions/native/native_actions.h"
 #include "actions/runtime/lua_runner_adapter.h"
@@ -26,6 +29,7 @@
 #include "app/config/config_sections.h"
 #include "app/config/config_services.h"
 #include "app/context/action_context.h"
+#include "app/context/window_system.h"
 #include "app/desktop/utils_brightness.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
@@ -155,23 +159,34 @@ struct ProgramObjects {
     quorv::MainWindowLink mainWindow;
     quorv::LuaRunnerLink luaRunner;
 
+    // The screen's brightness, moved in steps by its own worker.
+    quorv::Utils::BrightnessService brightness;
+
     // Runtime API: the system pieces here; the hub and the image tools fill theirs when wired.
-    quorv::RuntimeApiServices runtimeApi = quorv::DefaultRuntimeApiServices(mainWindow);
+    quorv::RuntimeApiServices runtimeApi = quorv::DefaultRuntimeApiServices(mainWindow, brightness);
 
     // Screenshot overlay: filled by the capture wiring; the open and window commands, the hub and key
     // echo ask it.
     quorv::ScreenshotOverlayServices screenshotOverlay;
 
+    // What the commands act on outside the program: the system's windows and shell, and the tray menu's list
+    // of windows hidden to the tray, named while the tray window exists.
+    quorv::TrayWindowListLink trayWindows;
+    quorv::DesktopSystem desktop{quorv::PlatformWindowSystem(), quorv::PlatformWindowControl(),
+                                 quorv::PlatformShellLauncher(), brightness, trayWindows};
+
     // Native action handlers: the built-in handlers and every command family.
     quorv::NativeServices nativeActions =
-        quorv::DefaultNativeServices(config, screenshotOverlay, services, mainWindow, languages, telemetry);
+        quorv::DefaultNativeServices(config, screenshotOverlay, services, mainWindow, languages, desktop, telemetry);
 
     // The gesture rules, the input statistics and the program's windows, each handed what it works with.
     quorv::GestureMatch gestureRules;
     quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions(config)};
     quorv::CInteractionFrame hub{config, &inputStats};
-    quorv::CHotkeyFrame hotkeys{
-        {[this] { return config.GetConfig(); }, &quorv::SettingsWindowRecordsHotkey, &luaRunner}};
+    // The settings window, from its first show to the destroy.
+    quorv::SettingsWindowOwner settingsWindow;
+    quorv::CHotkeyFrame hotkeys{{[this] { return config.GetConfig(); },
+                                 [this] { return settingsWindow.RecordsHotkey(); }, &luaRunner}};
     // What the hub asks of the main and settings windows, and the gesture overlay's action runner.
     HubHost hubHost{services, mainWindow, screenshotOverlay};
     GestureHost gestureHost{services, mainWindow, luaRunner};
@@ -207,7 +222,8 @@ struct ProgramObjects {
 void WireMainFrameCommands(ProgramObjects& objects);
 void WireInteractionHub(ProgramObjects& objects);
 void WireSettings(ProgramObjects& objects);
-void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray, const quorv::MainWindowLink& mainWindow);
+void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray, const quorv::MainWindowLink& mainWindow,
+              quorv::TrayWindowListLink& trayWindows);
 
 std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride,
                                              quorv::ErrorReports& reports) {
@@ -272,8 +288,12 @@ void WireServices(ProgramObjects& objects) {
         [&rules = objects.gestureRules, &config] { rules.ReloadFrom(config.GetConfig()); });
     services.startInputStats.Fill([&stats = objects.inputStats] { stats.Start(); });
     services.stopInputStats.Fill([&stats = objects.inputStats] { stats.Stop(); });
-    quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions);
-    quorv::FillScheduleSeams(services, objects.schedules);
+    // The schedules' runtime documents (a task dispatched, started, ended) go to the settings window.
+    const auto scheduleRuntime = [&mainWindow = objects.mainWindow, &services](nlohmann::json runtime) {
+        quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, services);
+    };
+    quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions, scheduleRuntime);
+    quorv::FillScheduleSeams(services, objects.schedules, scheduleRuntime);
     quorv::WireInputHooks(services, objects.inputHooks, objects.hookActions);
     services.isFirstRun.Fill([&config] {
         try {
@@ -299,12 +319,12 @@ void WireServices(ProgramObjects& objects) {
         if (!tray.ShowBalloon(L"Quorv", quorv::Utf8ToWide(text)))
             quorv::Log("[Startup] the configuration problem could be shown neither as a tip nor as a balloon");
     });
-    services.stopBrightnessWorker.Fill([] { quorv::Utils::StopBrightnessWorker(); });
+    services.stopBrightnessWorker.Fill([&brightness = objects.brightness] { brightness.Stop(); });
     services.shutdownSaveDialogs.Fill([&saves = objects.saveDialog] { saves.Stop(); });
     WireMainFrameCommands(objects);
     WireInteractionHub(objects);
     WireSettings(objects);
-    WireTray(services, objects.tray, objects.mainWindow);
+    WireTray(services, objects.tray, objects.mainWindow, objects.trayWindows);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
@@ -324,8 +344,9 @@ void WireSettings(ProgramObjects& objects) {
         inputStats.RequestSnapshot(std::move(reply));
     };
     stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
-    quorv::WireSettingsWindow(objects.services, objects.luaRunner, objects.config, objects.languages, objects.resources,
-                              std::move(devices), std::move(stats), &quorv::settings::BuildSettingsShell);
+    quorv::WireSettingsWindow(objects.settingsWindow, objects.services, objects.luaRunner, objects.config,
+                              objects.languages, objects.resources, std::move(devices), std::move(stats),
+                              &quorv::settings::BuildSettingsShell);
 }
 
 void WireInteractionHub(ProgramObjects& objects) {
@@ -348,7 +369,7 @@ void WireInteractionHub(ProgramObjects& objects) {
     quorv::InstallFindMouse(hub, config);
     quorv::InstallCropLock(hub);
     const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(
-        hub, config, objects.languages, objects.telemetry, screenshotOverlay, resources, saves);
+        hub, config, objects.languages, objects.telemetry, screenshotOverlay, resources, saves, pins);
     quorv::WirePinnedImages(hub, services, pins);
     quorv::WireImageEditors(hub, editors);
     // Scripts reach the hub's windows and the image tools through the runtime API.
@@ -410,17 +431,18 @@ void WireInteractionHub(ProgramObjects& objects) {
 // The tray window: created and destroyed by the main window, the icon swapped by the pause toggle, and
 // the list of windows hidden to the tray handed to the window commands while the window exists. Its icon
 // and menu act on the main window the link names.
-void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray, const quorv::MainWindowLink& mainWindow) {
+void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray, const quorv::MainWindowLink& mainWindow,
+              quorv::TrayWindowListLink& trayWindows) {
     tray.SetMainWindowLink(&mainWindow);
-    services.createTrayWindow.Fill([&tray] {
+    services.createTrayWindow.Fill([&tray, &trayWindows] {
         if (tray.CreateTrayWindow() == nullptr) {
             quorv::LogFormat("[Startup] the tray window could not be created: {}", GetLastError());
             return;
         }
-        quorv::InstallTrayWindowList(&tray);
+        trayWindows.Set(&tray);
     });
-    services.destroyTrayWindow.Fill([&tray] {
-        quorv::InstallTrayWindowList(nullptr);
+    services.destroyTrayWindow.Fill([&tray, &trayWindows] {
+        trayWindows.Set(nullptr);
         quorv::DestroyWindowIfValid(tray);
     });
     services.refreshTrayIcon.Fill([&tray] { tray.RefreshTrayIcon(); });
@@ -455,9 +477,9 @@ void WireMainFrameCommands(ProgramObjects& objects) {
                 quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, services);
             });
         });
-    services.captureForegroundContext.Fill([] {
+    services.captureForegroundContext.Fill([&windows = objects.desktop.windows] {
         quorv::ActionContext context;
-        context.CaptureForeground();
+        context.CaptureForeground(windows);
         return context.ToJson();
     });
     quorv::WireActionTexts(services, objects.actionTexts);

@@ -190,12 +190,9 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, AppS
     frame->ShowWindow(SW_HIDE);
     frame->UpdateWindow();
 
-    HWND mainWindowHandle = frame->Handle();
-    services.setScheduleTaskRunner([mainWindowHandle](const ScheduleTaskContext& task) {
-        if (mainWindowHandle != nullptr) {
-            PostScheduledTask(mainWindowHandle, task);
-        }
-    });
+    // The schedules are shut down in the window's teardown, before the frame goes.
+    services.setScheduleTaskRunner(
+        [&mainFrame = *frame](const ScheduleTaskContext& task) { mainFrame.PostScheduledTask(task); });
     services.reloadSchedules();
 
     LogFormat("[Startup] message loop running {} ms after the process started", MillisecondsSinceProcessStart());

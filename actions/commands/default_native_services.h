@@ -1,6 +1,7 @@
 #pragma once
 // The native services the program runs with: the built-in handlers and every command family.
 
+#include "actions/commands/desktop_system.h"
 #include "actions/commands/screenshot_start.h"
 #include "actions/native/native_services.h"
 
@@ -14,10 +15,11 @@ class Translator;
 // The built-in handlers, shell open and screenshot, window, input playback, internal and
 // configuration commands, the last over `config`; the screenshot starts go to the given overlay and the
 // tips, QR codes, settings and exclusion dialog to the given feature services, the main window's commands
-// to the window the link names, the translations to the given texts, the clipboard's failures to the
-// reports (all outlive the set). Start-up owns the program's set and hands it to the script host.
+// to the window the link names, the translations to the given texts, programs, windows and the tray to the
+// given desktop, the clipboard's failures to the reports (all outlive the set). Start-up owns the
+// program's set and hands it to the script host.
 NativeServices DefaultNativeServices(ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
                                      FeatureServices& features, const MainWindowLink& mainWindow,
-                                     const Translator& texts, ErrorReports& reports);
+                                     const Translator& texts, const DesktopSystem& desktop, ErrorReports& reports);
 
 }  // namespace quorv

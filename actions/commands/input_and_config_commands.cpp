@@ -3,13 +3,18 @@
 #include "actions/commands/config_actions.h"
 #include "actions/commands/input_playback.h"
 #include "actions/commands/internal_commands.h"
+#include "actions/native/native_actions.h"
 
 namespace quorv {
 
 void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
-                                        const MainWindowLink& mainWindow, ErrorReports& reports) {
-    FillInputPlaybackCommands(services, PlatformInputPlayback());
-    FillInternalCommands(services, DefaultInternalCommandHost(config, services, features, mainWindow, reports));
+                                        const MainWindowLink& mainWindow, WindowSystem& windows,
+                                        ErrorReports& reports) {
+    InputPlaybackSystem playback = PlatformInputPlayback();
+    playback.refreshTarget = [&windows](ActionContext& context) { NativeActions::RefreshTarget(context, windows); };
+    FillInputPlaybackCommands(services, std::move(playback));
+    FillInternalCommands(services,
+                         DefaultInternalCommandHost(config, services, features, mainWindow, windows, reports));
     FillConfigCommands(services, DefaultConfigActionHost(config, features));
 }
 

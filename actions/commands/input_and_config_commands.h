@@ -9,10 +9,12 @@ class ConfigManager;
 class ErrorReports;
 struct FeatureServices;
 class MainWindowLink;
+class WindowSystem;
 
 // The internal and configuration commands work on `config` and reach the windows through the given
-// feature services; the clipboard's failures go to the reports (all outlive the handlers).
+// feature services; input playback and the internal commands re-target their record through `windows`;
+// the clipboard's failures go to the reports. All outlive the handlers.
 void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
-                                        const MainWindowLink& mainWindow, ErrorReports& reports);
+                                        const MainWindowLink& mainWindow, WindowSystem& windows, ErrorReports& reports);
 
 }  // namespace quorv

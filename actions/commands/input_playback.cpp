@@ -242,9 +242,6 @@ void FillInputPlaybackCommands(NativeServices& services, InputPlaybackSystem sys
             return open(request, context).status;
         };
     }
-    if (!system.refreshTarget) {
-        system.refreshTarget = [](ActionContext& context) { NativeActions::RefreshTarget(context); };
-    }
     auto shared = std::make_shared<const InputPlaybackSystem>(std::move(system));
     services.sendKeys = [shared](const std::wstring& argument, ActionContext& context) {
         return SendKeys(argument, context, *shared);

@@ -78,7 +78,7 @@ struct InputPlaybackSystem {
     std::function<void(int x, int y)> setCursorPos;
     // NativeActions::Open of a request text.
     std::function<std::int32_t(const std::wstring& request, ActionContext& context)> open;
-    // Re-targets the working record (NativeActions::RefreshTarget).
+    // Re-targets the working record (NativeActions::RefreshTarget); none leaves it as it is.
     std::function<void(ActionContext& context)> refreshTarget;
 };
 

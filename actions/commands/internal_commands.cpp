@@ -164,9 +164,9 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
 
 InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const NativeServices& builtIns,
                                                FeatureServices& features, const MainWindowLink& mainWindow,
-                                               ErrorReports& reports) {
+                                               WindowSystem& windows, ErrorReports& reports) {
     InternalCommandHost host;
-    host.refreshTarget = [](ActionContext& context) { NativeActions::RefreshTarget(context); };
+    host.refreshTarget = [&windows](ActionContext& context) { NativeActions::RefreshTarget(context, windows); };
     host.trayIconHidden = [&config] { return config.GetBool(kGeneralSection, kHideTrayIconKey, false); };
     host.setTrayIconHidden = [&config](bool hidden) {
         return config.SetBool(kGeneralSection, kHideTrayIconKey, hidden);

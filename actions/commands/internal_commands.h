@@ -11,6 +11,7 @@
 #include "actions/commands/internal_status.h"
 #include "actions/native/native_services.h"
 #include "app/context/action_context.h"
+#include "app/context/window_system.h"
 
 namespace quorv {
 
@@ -79,11 +80,11 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
 // The host of this build: the program's services, the main window and the system
 // (AddPlatformInternalCommands adds what only Windows has). Tips and translation are the given
 // built-in handlers' (copied); the settings and the exclusion dialog are the given feature services',
-// the main window's commands go to the window the link names, the clipboard's failures to the reports
-// (all outlive the host, as `config` does).
+// the main window's commands go to the window the link names, the working record is re-targeted through
+// `windows`, the clipboard's failures go to the reports (all outlive the host, as `config` does).
 InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const NativeServices& builtIns,
                                                FeatureServices& features, const MainWindowLink& mainWindow,
-                                               ErrorReports& reports);
+                                               WindowSystem& windows, ErrorReports& reports);
 void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config,
                                  const MainWindowLink& mainWindow, ErrorReports& reports);
 

@@ -50,12 +50,12 @@ std::wstring TextOf(const nlohmann::json& request, const char* name) {
 }
 
 NativeHandlerResult StartScreenshotRequest(const nlohmann::json& request, const ActionContext& context,
-                                           ShellLauncher& shell, const ScreenshotOverlayServices& overlay) {
+                                           const DesktopSystem& desktop, const ScreenshotOverlayServices& overlay) {
     const int mode = ReadCaptureMode(request);
     std::wstring name;
     if (mode == kCaptureModePin) {
-        WindowHandle window = ReadTargetWindow(request);
-        if (window == nullptr && context.window != nullptr && ActiveWindowSystem().IsWindow(context.window)) {
+        WindowHandle window = ReadTargetWindow(request, desktop.windows);
+        if (window == nullptr && context.window != nullptr && desktop.windows.IsWindow(context.window)) {
             window = context.window;
         }
         std::wstring fallback = context.processName;
@@ -65,7 +65,7 @@ NativeHandlerResult StartScreenshotRequest(const nlohmann::json& request, const 
         if (fallback.empty()) {
             fallback = Utils::kDefaultCaptureName;
         }
-        name = shell.MakeCaptureFileName(window, fallback);
+        name = desktop.shell.MakeCaptureFileName(window, fallback);
     }
     std::optional<ScreenRect> region;
     if (ScreenRect rect; ReadInitialSelection(request, rect)) {
@@ -110,8 +110,9 @@ NativeHandlerResult OpenCommandLine(const std::wstring& text, const ActionContex
     return OpenStatus(shell.Execute(program, arguments, false, false, false));
 }
 
-NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const ActionContext& context, ShellLauncher& shell,
-                                      const ScreenshotOverlayServices& overlay) {
+NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const ActionContext& context,
+                                      const DesktopSystem& desktop, const ScreenshotOverlayServices& overlay) {
+    ShellLauncher& shell = desktop.shell;
     const ExpansionSources sources = SourcesOf(shell);
     // The target is handed to the shell as one item; the argument line is a command line.
     const std::wstring path =
@@ -123,7 +124,7 @@ NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const Actio
     }
     const std::wstring& arguments = *expandedArguments;
     if (IsScreenshotWord(path)) {
-        return StartScreenshotRequest(request, context, shell, overlay);
+        return StartScreenshotRequest(request, context, desktop, overlay);
     }
     if (TrimWhiteSpace(path).empty()) {
         Log("[NativeActions] open: the target is empty");
@@ -142,16 +143,15 @@ NativeHandlerResult OpenRequestObject(const nlohmann::json& request, const Actio
 }  // namespace
 
 NativeHandlerResult OpenActionTarget(const std::wstring& text, ActionContext& context,
-                                     const ScreenshotOverlayServices& overlay) {
-    NativeActions::RefreshTarget(context);
-    ShellLauncher& shell = ActiveShellLauncher();
+                                     const ScreenshotOverlayServices& overlay, const DesktopSystem& desktop) {
+    NativeActions::RefreshTarget(context, desktop.windows);
     if (!text.empty() && text.front() == L'{') {
         nlohmann::json request = ParseJsonText(WideToUtf8(text));
         if (request.is_object()) {
-            return OpenRequestObject(request, context, shell, overlay);
+            return OpenRequestObject(request, context, desktop, overlay);
         }
     }
-    return OpenCommandLine(text, context, shell, overlay);
+    return OpenCommandLine(text, context, desktop.shell, overlay);
 }
 
 }  // namespace quorv

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "actions/commands/desktop_system.h"
 #include "actions/commands/screenshot_start.h"
 #include "actions/native/native_services.h"
 #include "app/context/action_context.h"
@@ -18,6 +19,6 @@ inline constexpr char kDesktopLaunchMember[] = "desktopLaunch";
 // "targetHwnd", "initialSelection"}), or any other text as a command line. The status is negative
 // when the target could not be started or the screenshot overlay could not be opened.
 NativeHandlerResult OpenActionTarget(const std::wstring& text, ActionContext& context,
-                                     const ScreenshotOverlayServices& overlay);
+                                     const ScreenshotOverlayServices& overlay, const DesktopSystem& desktop);
 
 }  // namespace quorv

@@ -604,13 +604,13 @@ std::optional<std::uint64_t> ReadTargetWindowValue(const nlohmann::json& request
     return std::nullopt;
 }
 
-WindowHandle ReadTargetWindow(const nlohmann::json& request) {
+WindowHandle ReadTargetWindow(const nlohmann::json& request, WindowSystem& windows) {
     const std::optional<std::uint64_t> value = ReadTargetWindowValue(request);
     if (!value || *value == 0) {
         return nullptr;
     }
     const auto window = reinterpret_cast<WindowHandle>(static_cast<std::uintptr_t>(*value));
-    return ActiveWindowSystem().IsWindow(window) ? window : nullptr;
+    return windows.IsWindow(window) ? window : nullptr;
 }
 
 }  // namespace quorv

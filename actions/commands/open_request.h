@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/context/action_context.h"
+#include "app/context/window_system.h"
 
 namespace quorv {
 
@@ -107,7 +108,7 @@ int ReadCaptureMode(const nlohmann::json& request);
 // any other member or type. The window itself is checked by ReadTargetWindow.
 std::optional<std::uint64_t> ReadTargetWindowValue(const nlohmann::json& request);
 
-// ReadTargetWindowValue when it names a live window (ActiveWindowSystem), else null.
-WindowHandle ReadTargetWindow(const nlohmann::json& request);
+// ReadTargetWindowValue when it names a live window (as `windows` reads it), else null.
+WindowHandle ReadTargetWindow(const nlohmann::json& request, WindowSystem& windows);
 
 }  // namespace quorv

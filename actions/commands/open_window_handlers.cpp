@@ -5,18 +5,19 @@
 
 namespace quorv {
 
-void FillOpenAndWindowCommands(NativeServices& services, const ScreenshotOverlayServices& overlay) {
-    services.open = [&overlay](const std::wstring& text, ActionContext& context) {
-        return OpenActionTarget(text, context, overlay);
+void FillOpenAndWindowCommands(NativeServices& services, const ScreenshotOverlayServices& overlay,
+                               const DesktopSystem& desktop) {
+    services.open = [&overlay, desktop](const std::wstring& text, ActionContext& context) {
+        return OpenActionTarget(text, context, overlay, desktop);
     };
-    services.windowCommand = [&overlay](const nlohmann::json& request, ActionContext& context) {
-        return RunWindowCommandRequest(request, context, overlay);
+    services.windowCommand = [&overlay, desktop](const nlohmann::json& request, ActionContext& context) {
+        return RunWindowCommandRequest(request, context, overlay, desktop);
     };
-    services.postWindowMessage = [](const nlohmann::json& request, ActionContext& context) {
-        return PostWindowMessageRequest(request, context);
+    services.postWindowMessage = [desktop](const nlohmann::json& request, ActionContext& context) {
+        return PostWindowMessageRequest(request, context, desktop);
     };
-    services.runWindowCommand = [](const std::wstring& line, ActionContext& context) {
-        return RunWindowCommand(line, context);
+    services.runWindowCommand = [desktop](const std::wstring& line, ActionContext& context) {
+        return RunWindowCommand(line, context, desktop);
     };
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // Puts the shell open, screenshot and window command handlers into the native dispatcher's pieces.
 
+#include "actions/commands/desktop_system.h"
 #include "actions/commands/screenshot_start.h"
 #include "actions/native/native_services.h"
 
 namespace quorv {
 
 // Fills open, windowCommand, postWindowMessage and runWindowCommand; screenshots and crop locks are
-// started on the given overlay, which outlives the services.
-void FillOpenAndWindowCommands(NativeServices& services, const ScreenshotOverlayServices& overlay);
+// started on the given overlay, programs, windows and the tray through the given desktop (whose pieces,
+// like the overlay, outlive the services).
+void FillOpenAndWindowCommands(NativeServices& services, const ScreenshotOverlayServices& overlay,
+                               const DesktopSystem& desktop);
 
 }  // namespace quorv

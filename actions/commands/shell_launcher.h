@@ -38,13 +38,7 @@ public:
     virtual std::optional<std::wstring> EnvironmentVariable(const std::wstring& name) = 0;
 };
 
-// The platform's shell.
+// The platform's shell, which start-up hands to the open command.
 ShellLauncher& PlatformShellLauncher();
-
-// The shell in use: the platform's unless a test installed another.
-ShellLauncher& ActiveShellLauncher();
-
-// Installs a shell for a test (null restores the platform's); returns the previous override.
-ShellLauncher* SetShellLauncherForTesting(ShellLauncher* launcher);
 
 }  // namespace quorv

@@ -1,6 +1,5 @@
 #include "actions/commands/window_commands.h"
 
-#include <atomic>
 #include <cwctype>
 #include <stdexcept>
 #include <vector>
@@ -18,8 +17,6 @@ namespace quorv {
 namespace {
 
 constexpr std::int32_t kCommandFailed = -1;
-
-std::atomic<WindowControl*> g_windowControlOverride{nullptr};
 
 NativeHandlerResult WindowCommandStatus(bool done) {
     return {done ? 0 : kCommandFailed, std::nullopt};
@@ -45,8 +42,8 @@ std::wstring Lowered(std::wstring word) {
     return word;
 }
 
-TrayWindowList* TrayOrLog() {
-    TrayWindowList* tray = InstalledTrayWindowList();
+TrayWindowList* TrayOrLog(const TrayWindowListLink& link) {
+    TrayWindowList* tray = link.Get();
     if (tray == nullptr) {
         Log("[NativeActions] no tray window list is connected");
     }
@@ -78,10 +75,10 @@ bool HideAndCheck(TrayWindowList& tray, WindowControl& control, WindowHandle win
 }
 
 // The window a request names, when it is a live window that actions may touch.
-WindowHandle RequestedWindow(const nlohmann::json& request) {
+WindowHandle RequestedWindow(const nlohmann::json& request, const DesktopSystem& desktop) {
     const auto value = request.at("window_handle").get<std::uint64_t>();
     const auto window = reinterpret_cast<WindowHandle>(static_cast<std::uintptr_t>(value));
-    if (window == nullptr || !ActiveWindowSystem().IsWindow(window) || ActiveWindowControl().IsProtected(window)) {
+    if (window == nullptr || !desktop.windows.IsWindow(window) || desktop.control.IsProtected(window)) {
         throw std::runtime_error("invalid_window");
     }
     return window;
@@ -89,24 +86,15 @@ WindowHandle RequestedWindow(const nlohmann::json& request) {
 
 }  // namespace
 
-WindowControl& ActiveWindowControl() {
-    WindowControl* control = g_windowControlOverride.load();
-    return control != nullptr ? *control : PlatformWindowControl();
-}
-
-WindowControl* SetWindowControlForTesting(WindowControl* control) {
-    return g_windowControlOverride.exchange(control);
-}
-
-NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& context) {
-    NativeActions::RefreshTarget(context);
+NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& context, const DesktopSystem& desktop) {
+    NativeActions::RefreshTarget(context, desktop.windows);
     const WindowHandle target = context.window;
     const std::vector<std::wstring> words = SplitAtSpaces(line);
     const std::wstring command = Lowered(words.front());
-    WindowControl& control = ActiveWindowControl();
+    WindowControl& control = desktop.control;
 
     if (command == L"restorefromtray") {
-        TrayWindowList* tray = TrayOrLog();
+        TrayWindowList* tray = TrayOrLog(desktop.tray);
         if (tray == nullptr) {
             return WindowCommandStatus(false);
         }
@@ -114,12 +102,12 @@ NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& co
         return WindowCommandStatus(true);
     }
     if (command == L"toggletray") {
-        TrayWindowList* tray = TrayOrLog();
+        TrayWindowList* tray = TrayOrLog(desktop.tray);
         if (tray == nullptr) {
             return WindowCommandStatus(false);
         }
         if (tray->HiddenCount() == 0) {
-            return WindowCommandStatus(HideAndCheck(*tray, control, ActiveWindowSystem().ForegroundWindow()));
+            return WindowCommandStatus(HideAndCheck(*tray, control, desktop.windows.ForegroundWindow()));
         }
         while (tray->HiddenCount() > 0) {
             const std::size_t before = tray->HiddenCount();
@@ -149,7 +137,7 @@ NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& co
         return WindowCommandStatus(true);
     }
     if (command == L"hidetotray") {
-        TrayWindowList* tray = TrayOrLog();
+        TrayWindowList* tray = TrayOrLog(desktop.tray);
         return WindowCommandStatus(tray != nullptr && HideAndCheck(*tray, control, target));
     }
     if (command == L"toggletopmost") {
@@ -162,33 +150,34 @@ NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& co
     return WindowCommandStatus(true);
 }
 
-NativeHandlerResult CropLock(ActionContext& context, const ScreenshotOverlayServices& overlay) {
-    NativeActions::RefreshTarget(context);
+NativeHandlerResult CropLock(ActionContext& context, const ScreenshotOverlayServices& overlay, WindowSystem& windows) {
+    NativeActions::RefreshTarget(context, windows);
     return {StartScreenshot(overlay, kCaptureModeCropLock, std::nullopt, kCropLockCaptureName), std::nullopt};
 }
 
 NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, ActionContext& context,
-                                            const ScreenshotOverlayServices& overlay) {
-    const WindowHandle window = RequestedWindow(request);
-    context.FromWindow(window);
+                                            const ScreenshotOverlayServices& overlay, const DesktopSystem& desktop) {
+    const WindowHandle window = RequestedWindow(request, desktop);
+    context.FromWindow(window, desktop.windows);
     std::string line = request.at("command").get<std::string>();
     if (const auto value = request.find("value"); value != request.end()) {
         line += ' ';
         line += value->dump();
     }
     if (line == "crop_lock") {
-        return CropLock(context, overlay);
+        return CropLock(context, overlay, desktop.windows);
     }
-    return RunWindowCommand(Utf8ToWide(line), context);
+    return RunWindowCommand(Utf8ToWide(line), context, desktop);
 }
 
-NativeHandlerResult PostWindowMessageRequest(const nlohmann::json& request, ActionContext& context) {
-    const WindowHandle window = RequestedWindow(request);
-    context.FromWindow(window);
+NativeHandlerResult PostWindowMessageRequest(const nlohmann::json& request, ActionContext& context,
+                                             const DesktopSystem& desktop) {
+    const WindowHandle window = RequestedWindow(request, desktop);
+    context.FromWindow(window, desktop.windows);
     const auto message = request.at("message_id").get<std::uint32_t>();
     const auto wParam = request.at("wparam").get<std::uint64_t>();
     const auto lParam = request.at("lparam").get<std::int64_t>();
-    WindowControl& control = ActiveWindowControl();
+    WindowControl& control = desktop.control;
     if (message >= kFirstPrivateMessage && context.processId == control.CurrentProcessId()) {
         LogFormat("[NativeActions] refused to post private message {} to one of this program's windows", message);
         throw std::runtime_error("post_message_failed");

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "actions/commands/desktop_system.h"
 #include "actions/commands/screenshot_start.h"
 #include "actions/native/native_services.h"
 #include "app/context/action_context.h"
@@ -40,34 +41,31 @@ public:
     virtual std::uint32_t CurrentProcessId() = 0;
 };
 
-// The platform's window control.
+// The platform's window control, which start-up hands to the window commands.
 WindowControl& PlatformWindowControl();
-// The control in use: the platform's unless a test installed another.
-WindowControl& ActiveWindowControl();
-// Installs a control for a test (null restores the platform's); returns the previous override.
-WindowControl* SetWindowControlForTesting(WindowControl* control);
 
 // The name the crop-lock capture is started with.
 inline constexpr wchar_t kCropLockCaptureName[] = L"crop_lock";
 
 // Runs a command line ("close", "closeSimilar", "minimize", "maximize", "setTopmost [true|false]",
 // "toggleTopmost", "hideToTray", "restoreFromTray", "toggleTray"; the command word in any case) on
-// the working record's window (refreshed first). Unknown words and a missing or protected target do
-// nothing; a command whose system call fails, or that needs the tray while there is none, gives a
-// negative status.
-NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& context);
+// the working record's window (refreshed first), through the desktop's windows, control and tray list.
+// Unknown words and a missing or protected target do nothing; a command whose system call fails, or that
+// needs the tray while there is none, gives a negative status.
+NativeHandlerResult RunWindowCommand(const std::wstring& line, ActionContext& context, const DesktopSystem& desktop);
 
-// Starts the screenshot overlay in crop-lock mode; its status.
-NativeHandlerResult CropLock(ActionContext& context, const ScreenshotOverlayServices& overlay);
+// Starts the screenshot overlay in crop-lock mode on the refreshed record; its status.
+NativeHandlerResult CropLock(ActionContext& context, const ScreenshotOverlayServices& overlay, WindowSystem& windows);
 
 // "window_command" {"command", "window_handle", "value"}: checks the window (raising
 // "invalid_window"), re-targets the working record on it and runs the command line, or crop lock.
 NativeHandlerResult RunWindowCommandRequest(const nlohmann::json& request, ActionContext& context,
-                                            const ScreenshotOverlayServices& overlay);
+                                            const ScreenshotOverlayServices& overlay, const DesktopSystem& desktop);
 
 // "post_window_message" {"window_handle", "message_id", "wparam", "lparam"}: checks the window and
 // posts the message, raising "post_message_failed" when it cannot be posted or when it is a private
 // message (kFirstPrivateMessage and above) aimed at one of this program's own windows.
-NativeHandlerResult PostWindowMessageRequest(const nlohmann::json& request, ActionContext& context);
+NativeHandlerResult PostWindowMessageRequest(const nlohmann::json& request, ActionContext& context,
+                                             const DesktopSystem& desktop);
 
 }  // namespace quorv

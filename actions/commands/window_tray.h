@@ -1,8 +1,9 @@
 #pragma once
-// The tray menu's list of windows hidden to the tray, as the window commands use it. The tray menu
-// installs its list when it exists; until then the tray commands log that the tray is not available
-// and fail. UI thread.
+// The tray menu's list of windows hidden to the tray, as the window commands use it. Start-up names the
+// tray menu's list in a link while the tray window exists; until then the tray commands log that the
+// tray is not available and fail. UI thread.
 
+#include <atomic>
 #include <cstddef>
 
 #include "app/context/action_context.h"
@@ -23,10 +24,15 @@ public:
     virtual void HideToTray(WindowHandle window) = 0;
 };
 
-// The installed list, or null while there is none.
-TrayWindowList* InstalledTrayWindowList();
+// Names the tray menu's list for as long as the tray window exists.
+class TrayWindowListLink {
+public:
+    // The list; null while there is none.
+    TrayWindowList* Get() const { return list_.load(); }
+    void Set(TrayWindowList* list) { list_.store(list); }
 
-// Installs the tray menu's list (null removes it); returns the previous one.
-TrayWindowList* InstallTrayWindowList(TrayWindowList* list);
+private:
+    std::atomic<TrayWindowList*> list_{nullptr};
+};
 
 }  // namespace quorv

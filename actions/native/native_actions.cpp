@@ -78,13 +78,12 @@ std::string MissingTranslationText() {
     return std::string("[missing text]");
 }
 
-void NativeActions::RefreshTarget(ActionContext& context) {
-    WindowSystem& system = ActiveWindowSystem();
+void NativeActions::RefreshTarget(ActionContext& context, WindowSystem& system) {
     WindowHandle target = context.window;
     if (target == nullptr || !system.IsWindow(target)) {
         target = system.ForegroundWindow();
     }
-    context.FromWindow(target);
+    context.FromWindow(target, system);
     if (const std::optional<ScreenPoint> cursor = system.CursorPosition()) {
         context.pointerEnd = *cursor;
     }

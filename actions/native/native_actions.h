@@ -20,8 +20,9 @@ public:
                                    const NativeServices& services);
 
     // Re-targets a working record: its window while that still exists, else the foreground
-    // window; re-reads the window's details and moves the pointer end to the cursor.
-    static void RefreshTarget(ActionContext& context);
+    // window; re-reads the window's details and moves the pointer end to the cursor, all through
+    // `windows`.
+    static void RefreshTarget(ActionContext& context, WindowSystem& windows);
 };
 
 // The text "translate" passes as the fallback for an id that no language table has.

@@ -7,14 +7,15 @@
 
 namespace quorv {
 
-NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts, ErrorReports& reports) {
+NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts,
+                                     Utils::BrightnessService& brightness, ErrorReports& reports) {
     NativeServices services;
     services.getClipboardText = [] { return PlatformClipboardText(); };
     services.setClipboardText = [reporter = ClipboardReportsTo(reports)](const std::string& text) {
         PlatformSetClipboardText(text, reporter);
     };
-    services.getBrightness = [] { return Utils::GetBrightness(); };
-    services.setBrightness = [](int percent) { Utils::SetBrightness(percent); };
+    services.getBrightness = [&brightness] { return brightness.Get(); };
+    services.setBrightness = [&brightness](int percent) { brightness.Set(percent); };
     services.showTips = [&features](const std::string& text, int durationMs, const std::string& placement) {
         features.showTip(text, durationMs, placement);
     };

@@ -20,6 +20,9 @@ namespace quorv {
 
 class Translator;
 struct FeatureServices;
+namespace Utils {
+class BrightnessService;
+}
 
 // A handler's status (negative is a failure) and its optional answer text (UTF-8).
 struct NativeHandlerResult {
@@ -58,9 +61,11 @@ struct NativeServices {
 };
 
 // The built-in handlers (clipboard, brightness, tips, QR code, translation), the tips and QR code
-// shown by the given feature services, the translation from the given texts and the clipboard's
-// failures recorded in the reports (all outlive the handlers); the handler families are empty.
-NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts, ErrorReports& reports);
+// shown by the given feature services, the translation from the given texts, the brightness of the
+// given service and the clipboard's failures recorded in the reports (all outlive the handlers); the
+// handler families are empty.
+NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts,
+                                     Utils::BrightnessService& brightness, ErrorReports& reports);
 
 // Clipboard text of the system (UTF-8); window_system-style platform readers. A failure to set it goes
 // to the reporter.

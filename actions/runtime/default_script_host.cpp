@@ -4,13 +4,12 @@
 #include "actions/native/native_actions.h"
 #include "actions/runtime/runtime_api.h"
 #include "actions/schedule/schedule_manager.h"
-#include "actions/schedule/schedule_runtime_delivery.h"
 #include "app/runtime/ui_dispatch.h"
 
 namespace quorv {
 
 ScriptHost DefaultScriptHost(ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
-                             const NativeServices& nativeActions) {
+                             const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime) {
     ScriptHost host;
     host.postToUi = [](ScriptHost::UiTask task) { return PostToUi(std::move(task)); };
     host.runtimeApi = [&runtimeApi](const nlohmann::json& request, std::weak_ptr<int> alive,
@@ -22,11 +21,12 @@ ScriptHost DefaultScriptHost(ScheduleManager& schedules, const RuntimeApiService
         return NativeActions::Dispatch(method, args, context, nativeActions);
     };
     host.timers = MakeSteadyActionTimers();
-    host.scheduleStarted = [&schedules](const std::string& taskId) {
-        schedules.MarkTaskStarted(taskId, &PostScheduleRuntime);
+    host.scheduleStarted = [&schedules, scheduleRuntime](const std::string& taskId) {
+        schedules.MarkTaskStarted(taskId, scheduleRuntime);
     };
-    host.scheduleCompleted = [&schedules](const std::string& taskId, bool ok, const std::string& message) {
-        schedules.CompleteTask(taskId, ok, message, &PostScheduleRuntime);
+    host.scheduleCompleted = [&schedules, scheduleRuntime](const std::string& taskId, bool ok,
+                                                           const std::string& message) {
+        schedules.CompleteTask(taskId, ok, message, scheduleRuntime);
     };
     return host;
 }

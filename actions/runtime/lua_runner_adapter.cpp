@@ -39,15 +39,17 @@ private:
 
 std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, ScheduleManager& schedules,
                                                 const RuntimeApiServices& runtimeApi,
-                                                const NativeServices& nativeActions) {
-    return std::make_unique<LuaRuntimeRunner>(std::move(workerName),
-                                              DefaultScriptHost(schedules, runtimeApi, nativeActions));
+                                                const NativeServices& nativeActions,
+                                                std::function<void(nlohmann::json)> scheduleRuntime) {
+    return std::make_unique<LuaRuntimeRunner>(
+        std::move(workerName), DefaultScriptHost(schedules, runtimeApi, nativeActions, std::move(scheduleRuntime)));
 }
 
 void FillLuaRunnerSeam(AppServices& services, ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
-                       const NativeServices& nativeActions) {
-    services.makeLuaRunner.Fill([&schedules, &runtimeApi, &nativeActions](const std::string& workerName) {
-        return MakeLuaRuntimeRunner(workerName, schedules, runtimeApi, nativeActions);
+                       const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime) {
+    services.makeLuaRunner.Fill([&schedules, &runtimeApi, &nativeActions,
+                                 scheduleRuntime = std::move(scheduleRuntime)](const std::string& workerName) {
+        return MakeLuaRuntimeRunner(workerName, schedules, runtimeApi, nativeActions, scheduleRuntime);
     });
 }
 

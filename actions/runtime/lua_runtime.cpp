@@ -57,7 +57,7 @@ void LuaRuntime::RunAction(const std::string& script, const ActionContext* conte
     if (context != nullptr) {
         copy = *context;
     } else {
-        copy.CaptureForeground();
+        copy.CaptureForeground(*host_.windows);
     }
     const nlohmann::json queued = copy.ToJson();
     QueueAction(script, &queued, std::move(completion));
@@ -71,7 +71,7 @@ void LuaRuntime::QueueAction(const std::string& script, const nlohmann::json* co
     PendingAction action;
     action.state = state_;
     action.script = script;
-    action.context = ActionContextFromQueuedJson(queued);
+    action.context = ActionContextFromQueuedJson(queued, *host_.windows);
     action.scheduleTaskId = ScheduleTaskIdOf(queued);
     action.completion = std::move(completion);
 

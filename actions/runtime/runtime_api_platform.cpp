@@ -7,7 +7,7 @@
 
 namespace quorv {
 
-RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow) {
+RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow, Utils::BrightnessService& brightness) {
     RuntimeApiServices services;
     services.postToUi = [](RuntimeApiServices::Task task) { return PostToUi(std::move(task)); };
     services.postToIoPool = [](RuntimeApiServices::Task task) { return PostToIoPool(std::move(task)); };
@@ -16,8 +16,8 @@ RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow) {
         const MainWindowCommands* window = mainWindow.Get();
         return window == nullptr || window->IsClosing();
     };
-    services.readBrightness = [] { return Utils::GetBrightness(); };
-    services.setBrightness = [](int percent) { Utils::SetBrightness(percent); };
+    services.readBrightness = [&brightness] { return brightness.Get(); };
+    services.setBrightness = [&brightness](int percent) { brightness.Set(percent); };
     FillPlatformRuntimeApiQueries(services);
     return services;
 }

@@ -16,6 +16,9 @@
 namespace quorv {
 
 class MainWindowLink;
+namespace Utils {
+class BrightnessService;
+}
 
 // A PNG file with the size of its image.
 struct EncodedImage {
@@ -75,9 +78,9 @@ struct RuntimeApiServices {
     std::function<std::optional<ImageSize>(const std::vector<std::uint8_t>& bytes)> decodeImageSize;
 };
 
-// The program's threads, the state of the main window the link names (it outlives the set) and
-// brightness, with the platform's system queries.
-RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow);
+// The program's threads, the state of the main window the link names and the brightness of the given
+// service (both outlive the set), with the platform's system queries.
+RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow, Utils::BrightnessService& brightness);
 // The platform's pointer, screen, window, key and theme queries (runtime_api_platform_*.cpp).
 void FillPlatformRuntimeApiQueries(RuntimeApiServices& services);
 

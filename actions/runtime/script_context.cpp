@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/context/window_system.h"
 #include "app/util/text_conversion.h"
 #include "lua/lua.h"
 
@@ -42,7 +43,7 @@ std::int32_t Coordinate(const nlohmann::json& object, const char* name) {
 
 }  // namespace
 
-ActionContext ActionContextFromQueuedJson(const nlohmann::json& queued) {
+ActionContext ActionContextFromQueuedJson(const nlohmann::json& queued, WindowSystem& windows) {
     ActionContext context;
     // value() rejects a queued context that is not an object with the JSON library's type error.
     const std::string selectedText = queued.value("tempstr", std::string());
@@ -50,7 +51,7 @@ ActionContext ActionContextFromQueuedJson(const nlohmann::json& queued) {
     if (queued.contains("hwnd")) {
         window = reinterpret_cast<WindowHandle>(static_cast<std::uintptr_t>(queued.at("hwnd").get<std::uint64_t>()));
     }
-    context.FromWindow(window);
+    context.FromWindow(window, windows);
     context.selectedText = Utf8ToWide(selectedText);
     context.pointerStart = {Coordinate(queued, "start_x"), Coordinate(queued, "start_y")};
     context.pointerEnd = {Coordinate(queued, "end_x"), Coordinate(queued, "end_y")};

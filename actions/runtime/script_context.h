@@ -13,9 +13,9 @@ struct lua_State;
 namespace quorv {
 
 // Rebuilds a record from the queued form. The window details are read from the live window
-// named by "hwnd", never taken from the sender. Throws the JSON library's type error for a
-// value that is not an object or members of the wrong type.
-ActionContext ActionContextFromQueuedJson(const nlohmann::json& queued);
+// named by "hwnd" (read through `windows`), never taken from the sender. Throws the JSON library's
+// type error for a value that is not an object or members of the wrong type.
+ActionContext ActionContextFromQueuedJson(const nlohmann::json& queued, WindowSystem& windows);
 
 // The id of "__schedule_task" when the queued context carries one, else empty.
 std::string ScheduleTaskIdOf(const nlohmann::json& queued);

@@ -11,6 +11,7 @@
 
 #include "actions/runtime/action_timers.h"
 #include "app/context/action_context.h"
+#include "app/context/window_system.h"
 
 namespace quorv {
 
@@ -39,11 +40,16 @@ struct ScriptHost {
     std::function<void(const std::string& taskId, bool ok, const std::string& message)> scheduleCompleted;
 
     std::shared_ptr<ActionTimers> timers;
+
+    // The system's windows, read when an action's record is built: the window a queued context names,
+    // or the foreground window and the cursor when an action comes without one. Never null.
+    WindowSystem* windows = &PlatformWindowSystem();
 };
 
 // The program's own pieces: requests served by the given runtime API services and native handlers,
-// scheduled runs reported to the given manager. All three outlive the runner.
+// scheduled runs reported to the given manager, whose runtime documents then go to `scheduleRuntime`.
+// All three outlive the runner.
 ScriptHost DefaultScriptHost(ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
-                             const NativeServices& nativeActions);
+                             const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime);
 
 }  // namespace quorv

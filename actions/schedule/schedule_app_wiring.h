@@ -14,8 +14,9 @@ class ConfigManager;
 ScheduleManager::ConfigSource ScheduleConfigSource(const ConfigManager& config);
 
 // Fills the schedule seams with calls on the given manager: start, task runner, reload, shutdown and
-// the dispatch report of a due task that the main window received (its runtime document goes to the
-// settings window).
-void FillScheduleSeams(AppServices& services, ScheduleManager& schedules);
+// the dispatch report of a due task that the main window received, whose runtime document goes to
+// `runtimeStatus` (on the manager's worker).
+void FillScheduleSeams(AppServices& services, ScheduleManager& schedules,
+                       ScheduleManager::RuntimeCallback runtimeStatus);
 
 }  // namespace quorv

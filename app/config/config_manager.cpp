@@ -88,8 +88,9 @@ ConfigManager::Snapshot MakeSnapshot(json document) {
 
 }  // namespace
 
-ConfigManager::ConfigManager()
-    : snapshot_(std::make_shared<const json>(json::object())),
+ConfigManager::ConfigManager(FileOps& files)
+    : files_(files),
+      snapshot_(std::make_shared<const json>(json::object())),
       hooks_(std::make_shared<const ConfigServiceHooks>()),
       defaults_(std::make_shared<const json>(json::object())) {}
 
@@ -343,7 +344,7 @@ bool ConfigManager::SaveHere() {
             return false;
         }
         std::error_code error;
-        if (!ReplaceWithBackup(temp, configPath_, replaceWithoutBackup_.load(), error)) {
+        if (!ReplaceWithBackup(temp, configPath_, replaceWithoutBackup_.load(), error, files_)) {
             LogFormat("[Config] cannot replace the configuration file: {}", error.message());
             std::error_code ignored;
             fs::remove(temp, ignored);
@@ -371,7 +372,7 @@ bool ConfigManager::ExportTo(const fs::path& path) {
     std::error_code error;
     try {
         const std::string text = GetSnapshot()->dump(4);
-        if (AtomicWriteFile(path, text, error)) {
+        if (AtomicWriteFile(path, text, error, files_)) {
             return true;
         }
     } catch (const std::exception& e) {

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/config/config_services.h"
+#include "app/util/file_ops.h"
 
 namespace quorv {
 
@@ -37,7 +38,9 @@ public:
     // Name of the configuration file in the data folder.
     static constexpr const char* kFileName = "config.json";
 
-    ConfigManager();
+    // The store's file is written through `files` (the system's unless the owner hands others), which
+    // outlive the store.
+    explicit ConfigManager(FileOps& files = SystemFileOps());
     ConfigManager(const ConfigManager&) = delete;
     ConfigManager& operator=(const ConfigManager&) = delete;
 
@@ -108,6 +111,7 @@ private:
     void RecordReport(const char* name, std::string detail) const;
     const nlohmann::json* FindMember(std::string_view section, std::string_view key, const Snapshot& snapshot) const;
 
+    FileOps& files_;
     std::filesystem::path dataFolder_;
     std::filesystem::path configPath_;
     std::atomic<bool> replaceWithoutBackup_{false};

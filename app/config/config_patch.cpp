@@ -7,6 +7,8 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/config/config_services.h"
+#include "app/config/sections/switch_sections.h"
+#include "app/config/sections/telemetry_config.h"
 
 namespace quorv {
 
@@ -16,31 +18,19 @@ namespace {
 
 constexpr const char* kGestureSections[] = {kGlobalSection, kGestureSection, "gesture_list",
                                             "match_custom", "match_global",  "actions"};
-// No report host is built in: reports stay unsent until the user sets an https endpoint.
-constexpr const char* kDefaultTelemetryEndpoint = "";
-
 void ApplyTelemetry(const ConfigManager& store, const ConfigServiceHooks& hooks) {
     if (!hooks.applyTelemetry) {
         return;
     }
-    const ConfigManager::Snapshot config = store.GetSnapshot();
-    json section = json::object();
-    if (config->is_object()) {
-        const auto it = config->find(kTelemetrySection);
-        if (it != config->end()) {
-            section = *it;
-        }
-    }
-    const bool enabled = section.is_object() ? section.value(kEnabledKey, false) : false;
-    std::string endpoint = section.is_object()
-                               ? section.value(kTelemetryEndpointKey, std::string(kDefaultTelemetryEndpoint))
-                               : std::string(kDefaultTelemetryEndpoint);
-    hooks.applyTelemetry(enabled, std::move(endpoint));
+    TelemetryConfig telemetry = TelemetryConfig::Read(*store.GetSnapshot());
+    hooks.applyTelemetry(telemetry.enabled, std::move(telemetry.endpoint));
 }
 
 void ApplyDeviceSharing(const ConfigManager& config, const ConfigServiceHooks& hooks) {
     bool running = hooks.deviceSharingRunning && hooks.deviceSharingRunning();
-    if (!running && config.GetBool(kDeviceSharingSection, kEnabledKey, false) && hooks.ensureDeviceSharingRunning) {
+    const bool enabled =
+        SectionReader(*config.GetSnapshot(), DeviceSharingConfig::kSection)(DeviceSharingConfig::kEnabled);
+    if (!running && enabled && hooks.ensureDeviceSharingRunning) {
         hooks.ensureDeviceSharingRunning();
         running = hooks.deviceSharingRunning && hooks.deviceSharingRunning();
     }
@@ -114,10 +104,9 @@ void ApplyConfigToServices(const ConfigManager& config, const json& patch) {
 }
 
 bool UpdateConfig(ConfigManager& config, const json& patch) {
-    if (!patch.is_object()) {
+    if (!config.Merge(patch)) {
         return false;
     }
-    config.Merge(patch);
     const bool saved = config.Save();
     ApplyConfigToServices(config, patch);
     return saved;

@@ -19,9 +19,9 @@ nlohmann::json MakeConfigPatch(std::string_view path, const nlohmann::json& valu
 // value that is not a text throws the JSON library's type error, and the later steps do not run.
 void ApplyConfigToServices(const ConfigManager& config, const nlohmann::json& patch);
 
-// Merge, save, apply. False (and nothing done) when the patch is not an object. False too when the
-// file could not be saved: the change is then merged and applied all the same, and the file keeps
-// what it held.
+// Merge, save, apply. False, and neither the file nor any service touched, when the store refuses
+// the patch (not an object, or nested too deep). False too when the file could not be saved: the
+// change is then merged and applied all the same, and the file keeps what it held.
 bool UpdateConfig(ConfigManager& config, const nlohmann::json& patch);
 
 // Applies the whole current configuration to every service (after an import).

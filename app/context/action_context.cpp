@@ -10,8 +10,7 @@ std::wstring ProcessNameFromPath(const std::wstring& path) {
     return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
-void ActionContext::FromWindow(WindowHandle target) {
-    WindowSystem& system = ActiveWindowSystem();
+void ActionContext::FromWindow(WindowHandle target, WindowSystem& system) {
     if (target != nullptr && !system.IsWindow(target)) {
         target = nullptr;
     }
@@ -36,9 +35,8 @@ void ActionContext::FromWindow(WindowHandle target) {
     }
 }
 
-void ActionContext::CaptureForeground() {
-    WindowSystem& system = ActiveWindowSystem();
-    FromWindow(system.ForegroundWindow());
+void ActionContext::CaptureForeground(WindowSystem& system) {
+    FromWindow(system.ForegroundWindow(), system);
     const std::optional<ScreenPoint> cursor = system.CursorPosition();
     if (!cursor) {
         return;

@@ -14,6 +14,8 @@ namespace quorv {
 // A native window handle (HWND on Windows), kept opaque so portable code can carry it.
 using WindowHandle = void*;
 
+class WindowSystem;
+
 struct ActionContext {
     WindowHandle window = nullptr;
     std::uint32_t processId = 0;
@@ -28,14 +30,16 @@ struct ActionContext {
     std::wstring selectedText;
 
     // Rewrites the window-derived group (window, process id, the four strings, the window
-    // rectangle) from a live window; a null handle or one that is not a window leaves it empty.
-    // Pointer, selection and selected text are never touched.
-    void FromWindow(WindowHandle target);
-    static void FromWindow(ActionContext& context, WindowHandle target) { context.FromWindow(target); }
+    // rectangle) from a live window, read through `windows`; a null handle or one that is not a
+    // window leaves it empty. Pointer, selection and selected text are never touched.
+    void FromWindow(WindowHandle target, WindowSystem& windows);
+    static void FromWindow(ActionContext& context, WindowHandle target, WindowSystem& windows) {
+        context.FromWindow(target, windows);
+    }
 
-    // Fills the record from the foreground window and the cursor position. A pointer start that
-    // is already set is kept; the end always moves to the cursor.
-    void CaptureForeground();
+    // Fills the record from the foreground window and the cursor position that `windows` reads. A
+    // pointer start that is already set is kept; the end always moves to the cursor.
+    void CaptureForeground(WindowSystem& windows);
 
     bool HasSelection() const { return selectionRect.HasArea(); }
 

@@ -32,13 +32,7 @@ public:
     virtual std::optional<ScreenPoint> CursorPosition() = 0;
 };
 
-// The platform's readers.
+// The platform's readers, which start-up hands to those who read windows.
 WindowSystem& PlatformWindowSystem();
-
-// The readers in use: the platform's unless a test installed others.
-WindowSystem& ActiveWindowSystem();
-
-// Installs readers for a test (null restores the platform's); returns the previous override.
-WindowSystem* SetWindowSystemForTesting(WindowSystem* system);
 
 }  // namespace quorv

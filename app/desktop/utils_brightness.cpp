@@ -171,21 +171,4 @@ void BrightnessService::Stop() {
     worker.reset();
 }
 
-BrightnessService& ScreenBrightness() {
-    static BrightnessService service;
-    return service;
-}
-
-int GetBrightness() {
-    return ScreenBrightness().Get();
-}
-
-void SetBrightness(int percent) {
-    ScreenBrightness().Set(percent);
-}
-
-void StopBrightnessWorker() {
-    ScreenBrightness().Stop();
-}
-
 }  // namespace quorv::Utils

@@ -77,8 +77,8 @@ private:
     bool stopping_ = false;
 };
 
-// One brightness worker with its state. The program uses one process-wide instance through the free
-// functions below; tests make their own with a backend of theirs and short intervals.
+// One brightness worker with its state. Start-up owns the program's one and hands it to the brightness
+// commands; tests make their own with a backend of theirs and short intervals.
 class BrightnessService {
 public:
     struct Options {
@@ -111,10 +111,5 @@ private:
     std::shared_ptr<BrightnessState> state_;
     std::atomic<int> cachedLevel_{-1};
 };
-
-BrightnessService& ScreenBrightness();
-int GetBrightness();
-void SetBrightness(int percent);
-void StopBrightnessWorker();
 
 }  // namespace quorv::Utils

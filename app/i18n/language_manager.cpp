@@ -87,15 +87,15 @@ void KeepUnusableLanguageFile(const fs::path& path, const std::string& reason) {
 
 // A missing language file comes back from its backup (a replacement cut off after the old list
 // went to the backup name), else it is created with the built-in list's bytes.
-void CreateLanguageFile(const fs::path& path, const ResourceManager& resources) {
+void CreateLanguageFile(const fs::path& path, const ResourceManager& resources, FileOps& files) {
     try {
         std::error_code error;
         const fs::path backup = BackupPath(path);
-        if (fs::exists(backup, error) && MoveFileReplace(backup, path, error)) {
+        if (fs::exists(backup, error) && MoveFileReplace(backup, path, error, files)) {
             Log("[Language] language file restored from its backup");
         } else if (const auto builtin = resources.Get(kBuiltinLanguageResource)) {
             fs::create_directories(path.parent_path());
-            if (!AtomicWriteFile(path, builtin->text(), error)) {
+            if (!AtomicWriteFile(path, builtin->text(), error, files)) {
                 LogFormat("[Language] cannot create the language file: {}", error.message());
             }
         }
@@ -266,8 +266,8 @@ ConfiguredLanguage ConfiguredLanguageOf(const ConfigManager& config) {
     return [&config] { return config.GetString(kGeneralSection, kLanguageKey, kAutoLanguage); };
 }
 
-LanguageManager::LanguageManager(const ResourceManager& resources, ConfiguredLanguage configured)
-    : resources_(resources), configured_(std::move(configured)), localeReader_(&SystemLocaleName) {}
+LanguageManager::LanguageManager(const ResourceManager& resources, ConfiguredLanguage configured, FileOps& files)
+    : resources_(resources), files_(files), configured_(std::move(configured)), localeReader_(&SystemLocaleName) {}
 
 fs::path LanguageManager::FilePath() const {
     std::lock_guard lock(pathMutex_);
@@ -306,7 +306,7 @@ void LanguageManager::Load(const fs::path& dataFolder, LanguageMerge merge) {
         }
     }
     if (create) {
-        CreateLanguageFile(path, resources_);
+        CreateLanguageFile(path, resources_, files_);
         const std::string reason = ReadLanguageFile(path, bytes, list);
         if (!reason.empty()) {
             LogFormat("[Language] cannot read the language file: {}", reason);
@@ -413,7 +413,7 @@ bool LanguageManager::ReplaceFile(const json& list) {
         Log("[Language] cannot write the temporary language file");
         return false;
     }
-    if (!ReplaceWithBackup(temp, path, false, error)) {
+    if (!ReplaceWithBackup(temp, path, false, error, files_)) {
         const std::string message = error.message();
         std::error_code ignored;
         fs::remove(temp, ignored);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/i18n/translator.h"
+#include "app/util/file_ops.h"
 
 namespace quorv {
 
@@ -63,8 +64,10 @@ public:
     using Table = std::shared_ptr<const nlohmann::json>;
 
     // The built-in list is read from the resources, which outlive the manager. Without a configured
-    // language the manager follows the locale.
-    explicit LanguageManager(const ResourceManager& resources, ConfiguredLanguage configured = {});
+    // language the manager follows the locale. The language file is replaced through `files` (the
+    // system's unless the owner hands others), which outlive the manager.
+    explicit LanguageManager(const ResourceManager& resources, ConfiguredLanguage configured = {},
+                             FileOps& files = SystemFileOps());
     LanguageManager(const LanguageManager&) = delete;
     LanguageManager& operator=(const LanguageManager&) = delete;
 
@@ -112,6 +115,7 @@ private:
     void ApplyConfiguredLanguage();
 
     const ResourceManager& resources_;
+    FileOps& files_;
     const ConfiguredLanguage configured_;
 
     mutable std::mutex pathMutex_;

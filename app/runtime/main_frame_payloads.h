@@ -39,6 +39,4 @@ struct MainFramePayloads {
     PayloadRegistry<ScheduleTaskContext> scheduleTasks;
 };
 
-MainFramePayloads& FramePayloads();
-
 }  // namespace quorv

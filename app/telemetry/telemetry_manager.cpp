@@ -1,6 +1,4 @@
 #include "app/telemetry/telemetry_manager.h"
-#include "app/config/config_keys.h"
-#include "app/config/config_sections.h"
 
 #include <chrono>
 #include <exception>
@@ -10,6 +8,7 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
+#include "app/config/sections/telemetry_config.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/telemetry/crash_dump.h"
 #include "app/telemetry/log_capture.h"
@@ -41,27 +40,15 @@ TelemetryManager::Options WithDefaults(TelemetryManager::Options options) {
     return options;
 }
 
-template <typename Read>
-auto ReadOr(Read read, decltype(read()) fallback) {
-    try {
-        return read();
-    } catch (const std::exception& e) {
-        LogFormat("[Telemetry] a setting of the reports has the wrong type: {}", e.what());
-        return fallback;
-    }
-}
-
 }  // namespace
 
 TelemetrySettings ReadTelemetrySettings(const ConfigManager& config) {
+    TelemetryConfig section = TelemetryConfig::Read(*config.GetSnapshot());
     TelemetrySettings settings;
-    settings.enabled = ReadOr([&] { return config.GetBool(kTelemetrySection, kEnabledKey, false); }, false);
-    settings.endpoint =
-        ReadOr([&] { return config.GetString(kTelemetrySection, kTelemetryEndpointKey, ""); }, std::string());
-    settings.credentials.clientId =
-        ReadOr([&] { return config.GetString(kTelemetrySection, "client_id", ""); }, std::string());
-    settings.credentials.signingKey =
-        ReadOr([&] { return config.GetString(kTelemetrySection, "signing_key", ""); }, std::string());
+    settings.enabled = section.enabled;
+    settings.endpoint = std::move(section.endpoint);
+    settings.credentials.clientId = std::move(section.clientId);
+    settings.credentials.signingKey = std::move(section.signingKey);
     return settings;
 }
 

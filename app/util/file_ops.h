@@ -1,8 +1,8 @@
 #pragma once
 // The few file-system operations whose system calls differ between Windows and the native build:
 // a replacing move and a swap that keeps the old file under a backup name. Everything else about
-// safe file replacement (json_file.h) is portable and goes through this seam, so tests can put a
-// failing implementation in place.
+// safe file replacement (json_file.h) is portable and takes these from its caller, so a test hands a
+// failing implementation to the store it builds.
 
 #include <filesystem>
 #include <system_error>
@@ -23,21 +23,6 @@ public:
 
 // The system's implementation (one per platform).
 FileOps& SystemFileOps();
-
-// The implementation in use: the system's unless a test installed another.
-FileOps& ActiveFileOps();
-
-// Puts another implementation in place for the lifetime of the object (tests only).
-class ScopedFileOpsOverride {
-public:
-    explicit ScopedFileOpsOverride(FileOps& ops);
-    ~ScopedFileOpsOverride();
-    ScopedFileOpsOverride(const ScopedFileOpsOverride&) = delete;
-    ScopedFileOpsOverride& operator=(const ScopedFileOpsOverride&) = delete;
-
-private:
-    FileOps* previous_;
-};
 
 // The current process id, as used in temporary file names.
 unsigned long CurrentProcessIdForFileNames();

@@ -281,11 +281,12 @@ fs::path MakeTempSiblingPath(const fs::path& path) {
     return temp;
 }
 
-bool MoveFileReplace(const fs::path& from, const fs::path& to, std::error_code& error) {
-    return ActiveFileOps().MoveReplace(from, to, error);
+bool MoveFileReplace(const fs::path& from, const fs::path& to, std::error_code& error, FileOps& files) {
+    return files.MoveReplace(from, to, error);
 }
 
-bool ReplaceWithBackup(const fs::path& replacement, const fs::path& target, bool skipBackup, std::error_code& error) {
+bool ReplaceWithBackup(const fs::path& replacement, const fs::path& target, bool skipBackup, std::error_code& error,
+                       FileOps& files) {
     error.clear();
     bool exists = false;
     if (!QueryExists(target, exists, error)) {
@@ -299,20 +300,20 @@ bool ReplaceWithBackup(const fs::path& replacement, const fs::path& target, bool
             error = removeError;
             return false;
         }
-        if (!ActiveFileOps().ReplaceKeepingBackup(target, replacement, backup, error)) {
+        if (!files.ReplaceKeepingBackup(target, replacement, backup, error)) {
             return false;
         }
         RemoveQuietly(backup);
         return true;
     }
-    if (!MoveFileReplace(replacement, target, error)) {
+    if (!MoveFileReplace(replacement, target, error, files)) {
         return false;
     }
     RemoveBackup(target);
     return true;
 }
 
-bool AtomicWriteFile(const fs::path& target, std::string_view bytes, std::error_code& error) {
+bool AtomicWriteFile(const fs::path& target, std::string_view bytes, std::error_code& error, FileOps& files) {
     error.clear();
     if (target.empty() || bytes.empty()) {
         error.assign(kFileErrorInvalidArgument, std::generic_category());
@@ -340,7 +341,7 @@ bool AtomicWriteFile(const fs::path& target, std::string_view bytes, std::error_
             error.assign(kFileErrorIo, std::generic_category());
             return false;
         }
-        if (!MoveFileReplace(temp, target, error)) {
+        if (!MoveFileReplace(temp, target, error, files)) {
             RemoveQuietly(temp);
             return false;
         }
@@ -356,8 +357,10 @@ bool AtomicWriteFile(const fs::path& target, std::string_view bytes, std::error_
     }
 }
 
-bool AtomicWriteFile(const fs::path& target, const std::vector<std::uint8_t>& bytes, std::error_code& error) {
-    return AtomicWriteFile(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error);
+bool AtomicWriteFile(const fs::path& target, const std::vector<std::uint8_t>& bytes, std::error_code& error,
+                     FileOps& files) {
+    return AtomicWriteFile(target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), error,
+                           files);
 }
 
 }  // namespace quorv

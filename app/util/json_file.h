@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/util/file_ops.h"
+
 namespace quorv {
 
 // Generic error values used by AtomicWriteFile.
@@ -80,18 +82,21 @@ void RemoveBackup(const std::filesystem::path& path);
 // "<path>.tmp.<process id>.<n>", n counting up from 1 for the whole process.
 std::filesystem::path MakeTempSiblingPath(const std::filesystem::path& path);
 
-bool MoveFileReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
+// The moves and swaps below go through `files`, the system's unless the caller hands others.
+bool MoveFileReplace(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error,
+                     FileOps& files = SystemFileOps());
 
 // Puts `replacement` in place of `target`. An existing target is first swapped to its backup name
 // (unless `skipBackup`, for a target not worth keeping), and the backup is deleted after the swap;
 // after success no ".bak" remains. On failure the caller deletes `replacement`.
 bool ReplaceWithBackup(const std::filesystem::path& replacement, const std::filesystem::path& target, bool skipBackup,
-                       std::error_code& error);
+                       std::error_code& error, FileOps& files = SystemFileOps());
 
 // Writes the bytes to a temporary sibling and moves it over `target`. Empty target or bytes fail
 // with kFileErrorInvalidArgument; no temporary file outlives a failure.
-bool AtomicWriteFile(const std::filesystem::path& target, std::string_view bytes, std::error_code& error);
+bool AtomicWriteFile(const std::filesystem::path& target, std::string_view bytes, std::error_code& error,
+                     FileOps& files = SystemFileOps());
 bool AtomicWriteFile(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes,
-                     std::error_code& error);
+                     std::error_code& error, FileOps& files = SystemFileOps());
 
 }  // namespace quorv

@@ -146,9 +146,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         surface = std::make_shared<quorv::NativeImageSurface>(
             options.overlay ? MakePicture(kOverlayWidth, kOverlayHeight) : MakePicture(kPictureWidth, kPictureHeight),
             !options.overlay, std::move(model), [hwnd, log](quorv::NativeImageResult result) {
-                log->Line(fmt::format("result kind={} rect={},{},{},{} window={} flag={} png={}",
+                log->Line(fmt::format("result kind={} rect={},{},{},{} window={} flag={} image={}x{}",
                                       static_cast<int>(result.kind), result.left, result.top, result.right,
-                                      result.bottom, result.window, result.flag, result.png.size()));
+                                      result.bottom, result.window, result.flag, result.image.width,
+                                      result.image.height));
                 if (result.kind == quorv::ImageResultKind::Cancel)
                     PostMessageW(hwnd, WM_CLOSE, 0, 0);
                 else if (result.kind == quorv::ImageResultKind::Minimize)

@@ -65,7 +65,7 @@ CImageEditorFrame::CImageEditorFrame(const ConfigManager& config, const Translat
       release_(std::move(release)),
       save_(std::move(save)) {
     if (!save_)
-        save_ = [](Utils::ImageBuffer, std::wstring, std::string, SaveDialog::Completion) { return false; };
+        save_ = [](PixelImage, std::wstring, std::string, SaveDialog::Completion) { return false; };
 }
 
 CImageEditorFrame::~CImageEditorFrame() {
@@ -283,16 +283,15 @@ void CImageEditorFrame::HandleResult(NativeImageResult result) {
             default:
                 return;
         }
-        std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(result.png, reports_);
-        if (!image) {
+        if (!result.image.IsValid()) {
             // Nothing was copied or saved: say so rather than leave it looking done.
             ShowCaptureFailureTip(config_, texts_);
             throw std::runtime_error("Invalid editor output");
         }
         if (action == EditorResultAction::Copy)
-            CopyImage(*image);
+            CopyImage(result.image);
         else
-            SaveImage(std::move(*image));
+            SaveImage(std::move(result.image));
     } catch (const std::exception& e) {
         LogFormat("[ImageEditor] output failed: {}", e.what());
     } catch (...) {
@@ -300,12 +299,12 @@ void CImageEditorFrame::HandleResult(NativeImageResult result) {
     }
 }
 
-void CImageEditorFrame::CopyImage(const Utils::ImageBuffer& image) {
-    CopyImageWithTip(config_, texts_, reports_, image, "ImageEditor");
+void CImageEditorFrame::CopyImage(const PixelImage& image) {
+    CopyImageWithTip(config_, texts_, reports_, StraightBgraImage(image), "ImageEditor");
     DestroyWindowIfValid(*this);
 }
 
-void CImageEditorFrame::SaveImage(Utils::ImageBuffer image) {
+void CImageEditorFrame::SaveImage(PixelImage image) {
     HWND editor = EditorWindow();
     if (lumo::Win32Window* window = popup_.Window())
         window->hide();

@@ -34,7 +34,7 @@ public:
     // Called after the window's last message; the frame may be deleted by it.
     using FinalRelease = std::function<void(CImageEditorFrame*)>;
     // Queues the save dialog for the pixels; false when it was refused.
-    using SaveStarter = std::function<bool(Utils::ImageBuffer image, std::wstring name, std::string category,
+    using SaveStarter = std::function<bool(PixelImage image, std::wstring name, std::string category,
                                            SaveDialog::Completion completion)>;
 
     // config: the editor's theme and tips; texts: their language and the title's; reports: where a failed
@@ -82,8 +82,8 @@ private:
     LRESULT OnFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnThemeTimer();
     void Release();
-    void CopyImage(const Utils::ImageBuffer& image);
-    void SaveImage(Utils::ImageBuffer image);
+    void CopyImage(const PixelImage& image);
+    void SaveImage(PixelImage image);
     void ShowAgain();
 
     const ConfigManager& config_;

@@ -36,7 +36,7 @@ bool ImageEditors::Open(const std::string& image, int width, int height, int dis
     }
     auto frame = std::make_unique<CImageEditorFrame>(
         config_, texts_, reports_, resources_,
-        [&saves = saves_](Utils::ImageBuffer pixels, std::wstring fileName, std::string category,
+        [&saves = saves_](PixelImage pixels, std::wstring fileName, std::string category,
                           SaveDialog::Completion completion) {
             return saves.SaveImageAsync(std::move(pixels), std::move(fileName), std::move(category),
                                         std::move(completion));

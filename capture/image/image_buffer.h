@@ -47,4 +47,12 @@ struct PixelImage {
 // Most pixels a PixelImage may hold (keeps every buffer below 4 GiB).
 inline constexpr std::uint64_t kMaxPixelImagePixels = 0x3FFFFFFF;
 
+// A premultiplied word with its colours divided by its alpha (rounded, at most 255; all 0 at alpha 0),
+// packed the same way.
+std::uint32_t StraightPixel(std::uint32_t premultiplied);
+
+// The image as B, G, R, A bytes with straight alpha and stride width * 4, for the consumers that read
+// bytes (the clipboard, text and QR recognition, the long screenshot); empty for an invalid image.
+Utils::ImageBuffer StraightBgraImage(const PixelImage& image);
+
 }  // namespace quorv

@@ -118,13 +118,9 @@ const std::uint8_t* StraightRow(const void* context, std::int32_t y) noexcept {
     const std::uint32_t* in = rows->image->pixels.data() + static_cast<std::size_t>(y) * width;
     std::uint8_t* out = rows->scratch;
     for (std::size_t x = 0; x < width; ++x, out += 4) {
-        const std::uint32_t word = in[x];
-        const std::uint32_t a = word >> 24;
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t c = (word >> (8 * k)) & 0xFFu;
-            out[k] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
-        }
-        out[3] = static_cast<std::uint8_t>(a);
+        const std::uint32_t word = StraightPixel(in[x]);
+        for (int k = 0; k < 4; ++k)
+            out[k] = static_cast<std::uint8_t>(word >> (8 * k));
     }
     return rows->scratch;
 }

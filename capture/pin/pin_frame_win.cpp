@@ -123,13 +123,16 @@ void CPinFrame::OnFinalMessage(HWND) {
     }
 }
 
-bool CPinFrame::ShowPhysical(int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
+bool CPinFrame::ShowPhysical(int x, int y, int width, int height, PinImage image, const std::wstring& name) {
     try {
         if (width < 1 || height < 1) {
             throw std::invalid_argument("Invalid pin dimensions");
         }
         popup_.Create(Handle(), WindowRole::Pin, false, 0);
-        DecodeImage(image);
+        if (PixelImage* pixels = std::get_if<PixelImage>(&image))
+            TakePixels(std::move(*pixels));
+        else
+            DecodeImage(std::get<std::string>(image));
         name_ = name;
         width_ = width;
         height_ = height;
@@ -165,7 +168,8 @@ bool CPinFrame::ShowPhysical(int x, int y, int width, int height, const std::str
     KillTimer(Handle(), kTimer);
     popup_.Destroy();
     // The pin owns the resource of a local resource URL from its opening on, also when it fails.
-    RemoveResourceOf(resources_, image);
+    if (const std::string* url = std::get_if<std::string>(&image))
+        RemoveResourceOf(resources_, *url);
     return false;
 }
 
@@ -185,11 +189,29 @@ void CPinFrame::DecodeImage(const std::string& source) {
     }
     const std::string oldKey = StripLocalResourcePrefix(source_);
     png_ = std::move(bytes);
+    pixels_ = PixelImage{};
     image_ = std::move(decoded);
     source_ = source;
     if (!oldKey.empty() && oldKey != key) {
         resources_.RemoveDynamic(oldKey);
     }
+}
+
+void CPinFrame::TakePixels(PixelImage pixels) {
+    std::shared_ptr<lumo::Image> image =
+        pixels.IsValid() ? lumo::Image::fromPixels(pixels.pixels, pixels.width, pixels.height) : nullptr;
+    if (!image || image->empty()) {
+        throw std::runtime_error("Cannot show pin pixels");
+    }
+    RemoveResourceOf(resources_, source_);
+    source_.clear();
+    png_.clear();
+    pixels_ = std::move(pixels);
+    image_ = std::move(image);
+}
+
+std::vector<std::uint8_t> CPinFrame::PngFile() const {
+    return pixels_.IsValid() ? Utils::EncodePng(StraightBgraImage(pixels_), reports_) : png_;
 }
 
 std::shared_ptr<PinSurface> CPinFrame::MakeSurface() {
@@ -263,7 +285,8 @@ void CPinFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
     switch (command) {
         case PinCommand::Copy: {
-            std::optional<Utils::ImageBuffer> decoded = Utils::DecodeImage(png_, reports_);
+            std::optional<Utils::ImageBuffer> decoded =
+                pixels_.IsValid() ? StraightBgraImage(pixels_) : Utils::DecodeImage(png_, reports_);
             if (!decoded) {
                 throw std::runtime_error("Cannot decode pin for clipboard");
             }
@@ -275,7 +298,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
             break;
         case PinCommand::Edit: {
             const float s = Scale();
-            if (!openEditor_ || !openEditor_(MakePngDataUrl(png_), width_, height_,
+            if (!openEditor_ || !openEditor_(MakePngDataUrl(PngFile()), width_, height_,
                                              std::max(1, static_cast<int>(std::lround(width_ / s))),
                                              std::max(1, static_cast<int>(std::lround(height_ / s))), name_)) {
                 Log("[Pin] the image editor could not be opened");
@@ -335,13 +358,14 @@ void CPinFrame::OnPress(POINT cursor) {
 
 void CPinFrame::SaveImage() {
     const std::wstring name = name_.empty() ? Utils::MakeCaptureFileName(nullptr, L"quorv") : name_;
-    const bool queued =
-        saves_.SavePngAsync(png_, name, "Pin", [&config = config_, &texts = texts_](SaveDialog::Result result) {
-            if (result == SaveDialog::Result::Failed) {
-                Log("[Pin] the image could not be saved");
-                ShowCaptureFailureTip(config, texts);
-            }
-        });
+    auto finished = [&config = config_, &texts = texts_](SaveDialog::Result result) {
+        if (result == SaveDialog::Result::Failed) {
+            Log("[Pin] the image could not be saved");
+            ShowCaptureFailureTip(config, texts);
+        }
+    };
+    const bool queued = pixels_.IsValid() ? saves_.SaveImageAsync(pixels_, name, "Pin", std::move(finished))
+                                          : saves_.SavePngAsync(png_, name, "Pin", std::move(finished));
     if (!queued) {
         Log("[Pin] Failed to queue save dialog");
     }
@@ -413,6 +437,7 @@ void CPinFrame::Release() {
         image_.reset();
         png_.clear();
         png_.shrink_to_fit();
+        pixels_ = PixelImage{};
         RemoveResourceOf(resources_, source_);
         Log("[Pin] closed");
     } catch (const std::exception& e) {

@@ -1,5 +1,5 @@
 #pragma once
-// A pinned image ("Quorv_PinFrame"): a PNG shown topmost at its full pixel size over the screen area it
+// A pinned image ("Quorv_PinFrame"): an image shown topmost at its full pixel size over the screen area it
 // came from until the user closes it. The frame window stays hidden; it owns the pin's state, its
 // commands and timer, and the toolkit window that draws the image and takes the input. The pin can be
 // dragged, nudged with the arrow keys, faded with the wheel, copied, saved and opened in the image
@@ -12,10 +12,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "app/frames/window_impl_win.h"
 #include "app/util/clock.h"
+#include "capture/image/image_buffer.h"
 #include "capture/pin/pin_commands.h"
 #include "capture/pin/pin_geometry.h"
 #include "capture/pin/pin_transition.h"
@@ -36,6 +38,10 @@ class Translator;
 
 // The name of the dynamic resource a local resource URL names; empty for any other text.
 std::string StripLocalResourcePrefix(const std::string& source);
+
+// What a pin shows: a PNG data URL or a local resource URL (as scripts name images), or pixels already in
+// memory (a screenshot region, shown and copied as they are and encoded only when saved or edited).
+using PinImage = std::variant<std::string, PixelImage>;
 
 class CPinFrame : public WindowImpl {
 public:
@@ -67,17 +73,20 @@ public:
 
     // The hidden frame window (WS_POPUP, WS_EX_TOOLWINDOW); null on failure.
     HWND CreateFrameWindow();
-    // Shows the image (a PNG data URL or a local resource URL) with its top-left pixel at (x, y) relative to
-    // the virtual screen's origin; name is the default file name for saving. False when it cannot be shown
-    // (logged; the toolkit window is gone and the resource a local resource URL named is removed).
-    bool ShowPhysical(int x, int y, int width, int height, const std::string& image, const std::wstring& name);
+    // Shows the image with its top-left pixel at (x, y) relative to the virtual screen's origin; name is the
+    // default file name for saving. False when it cannot be shown (logged; the toolkit window is gone and
+    // the resource a local resource URL named is removed).
+    bool ShowPhysical(int x, int y, int width, int height, PinImage image, const std::wstring& name);
 
     HWND PopupWindow() const;
     LumoPopup& Popup() { return popup_; }
     float Opacity() const { return opacity_; }
     bool OpacityLabelShown() const { return opacityLabelUntil_ != 0; }
     const std::string& Source() const { return source_; }
+    // The PNG the pin was opened with; empty for a pin of pixels.
     const std::vector<std::uint8_t>& Png() const { return png_; }
+    // The pixels the pin was opened with; empty for a pin of a URL.
+    const PixelImage& Pixels() const { return pixels_; }
     int ImageWidth() const { return width_; }
     int ImageHeight() const { return height_; }
     bool IsThumbnail() const { return thumbnail_; }
@@ -95,6 +104,9 @@ protected:
 private:
     std::uint64_t NowMs() const;
     void DecodeImage(const std::string& source);
+    void TakePixels(PixelImage pixels);
+    // The pin's image as a PNG file: the bytes it was opened with, or its pixels encoded.
+    std::vector<std::uint8_t> PngFile() const;
     void BuildContent(bool immediate);
     std::shared_ptr<PinSurface> MakeSurface();
     void MoveByKey(PinCommand command, bool shift);
@@ -120,6 +132,7 @@ private:
     LumoPopup popup_;
     std::shared_ptr<lumo::Image> image_;
     std::vector<std::uint8_t> png_;
+    PixelImage pixels_;
     std::string source_;
     std::wstring name_;
     int width_ = 0;

@@ -16,21 +16,20 @@ PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves, const Conf
 
 PinWindows::~PinWindows() = default;
 
-bool PinWindows::Open(int x, int y, int width, int height, const std::string& image, const std::wstring& name,
-                      CPinFrame::EditorOpener openEditor) {
+bool PinWindows::Open(int x, int y, int width, int height, PinImage image, const std::wstring& name) {
     auto frame = std::make_unique<CPinFrame>(
         config_, texts_, reports_, resources_, saves_, [this](CPinFrame* done) { Release(done); }, *SystemClock(),
-        std::move(openEditor),
-        [this](POINT point, HWND pinFrame, HWND pinPopup) { ShowMenu(point, pinFrame, pinPopup); });
+        openEditor_, [this](POINT point, HWND pinFrame, HWND pinPopup) { ShowMenu(point, pinFrame, pinPopup); });
     if (frame->CreateFrameWindow() == nullptr) {
         LogFormat("[Pin] the pin window could not be created: {}", GetLastError());
         // The pin owns the image's resource from here on.
-        if (const std::string key = StripLocalResourcePrefix(image); !key.empty()) {
+        const std::string* url = std::get_if<std::string>(&image);
+        if (const std::string key = url != nullptr ? StripLocalResourcePrefix(*url) : std::string(); !key.empty()) {
             resources_.RemoveDynamic(key);
         }
         return false;
     }
-    if (!frame->ShowPhysical(x, y, width, height, image, name)) {
+    if (!frame->ShowPhysical(x, y, width, height, std::move(image), name)) {
         frame->DestroyWindow();  // not listed: the frame is deleted here
         return false;
     }
@@ -78,15 +77,13 @@ void PinWindows::DestroyMenu() {
 }
 
 void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins) {
-    hub.SetPinOpener(
-        [&hub, &pins](int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
-            return pins.Open(x, y, width, height, image, name,
-                             [&hub](const std::string& edited, int editedWidth, int editedHeight, int displayWidth,
-                                    int displayHeight, const std::wstring& editedName) {
-                                 return hub.OpenImageEditor(edited, editedWidth, editedHeight, displayWidth,
-                                                            displayHeight, editedName);
-                             });
-        });
+    pins.SetEditorOpener([&hub](const std::string& edited, int editedWidth, int editedHeight, int displayWidth,
+                                int displayHeight, const std::wstring& editedName) {
+        return hub.OpenImageEditor(edited, editedWidth, editedHeight, displayWidth, displayHeight, editedName);
+    });
+    hub.SetPinOpener([&pins](int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
+        return pins.Open(x, y, width, height, image, name);
+    });
     services.showPinMenu.Fill([&pins](int x, int y, void* pinWindow, void* pinSurface) {
         pins.ShowMenu(POINT{x, y}, static_cast<HWND>(pinWindow), static_cast<HWND>(pinSurface));
     });

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/pin/pin_frame_win.h"
@@ -32,10 +33,10 @@ public:
                ErrorReports& reports);
     ~PinWindows();
 
-    // Creates the frame's window and shows the pin whose Edit command goes to openEditor; false (logged)
-    // when either fails.
-    bool Open(int x, int y, int width, int height, const std::string& image, const std::wstring& name,
-              CPinFrame::EditorOpener openEditor = {});
+    // Where the pins' Edit command goes (unset: it fails with the capture-failure tip).
+    void SetEditorOpener(CPinFrame::EditorOpener openEditor) { openEditor_ = std::move(openEditor); }
+    // Creates the frame's window and shows the pin; false (logged) when either fails.
+    bool Open(int x, int y, int width, int height, PinImage image, const std::wstring& name);
     // Takes a frame out of the list (null when it is not listed).
     std::unique_ptr<CPinFrame> Release(CPinFrame* frame);
     // The size check of every pin (after a settings change).
@@ -59,11 +60,13 @@ private:
     const Translator& texts_;
     ErrorReports& reports_;
     CPinMenuFrame menu_;
+    CPinFrame::EditorOpener openEditor_;
     std::vector<std::unique_ptr<CPinFrame>> frames_;
 };
 
 // Start-up, UI thread, before the hub window is created: the hub's pin slot opens pins in the list (which
-// outlives the hub), and the main window's pin menu in the store's theme.
+// outlives the hub) whose Edit command opens the hub's image editor, and the main window's pin menu in the
+// store's theme.
 void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins);
 // Closes the pin menu and every pin.
 void DestroyPinnedImages(PinWindows& pins);

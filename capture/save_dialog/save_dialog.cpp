@@ -31,7 +31,12 @@ SaveDialog::Environment SaveDialog::SystemEnvironment(ErrorReports& reports) {
 }
 
 SaveDialog::SaveDialog(Environment environment)
-    : environment_(std::move(environment)), queue_(environment_.postToPool) {}
+    : environment_(std::move(environment)), queue_(environment_.postToPool) {
+    if (!environment_.encodePng)
+        environment_.encodePng = [reports = environment_.reports](const Utils::ImageBuffer& image) {
+            return Utils::EncodePng(image, *reports);
+        };
+}
 
 SaveDialog::~SaveDialog() {
     Stop();
@@ -41,9 +46,21 @@ bool SaveDialog::SaveImageAsync(Utils::ImageBuffer image, std::wstring defaultFi
                                 Completion completion) {
     auto pixels = std::make_shared<Utils::ImageBuffer>(std::move(image));
     return QueueSave(
-        [pixels, reports = environment_.reports] {
-            std::vector<std::uint8_t> png = Utils::EncodePng(*pixels, *reports);
+        [this, pixels] {
+            std::vector<std::uint8_t> png = environment_.encodePng(*pixels);
             *pixels = Utils::ImageBuffer{};
+            return png;
+        },
+        std::move(defaultFileName), std::move(category), std::move(completion));
+}
+
+bool SaveDialog::SaveImageAsync(PixelImage image, std::wstring defaultFileName, std::string category,
+                                Completion completion) {
+    auto pixels = std::make_shared<PixelImage>(std::move(image));
+    return QueueSave(
+        [this, pixels] {
+            std::vector<std::uint8_t> png = environment_.encodePng(StraightBgraImage(*pixels));
+            *pixels = PixelImage{};
             return png;
         },
         std::move(defaultFileName), std::move(category), std::move(completion));

@@ -55,6 +55,9 @@ public:
         std::function<bool(const std::filesystem::path&, const std::vector<std::uint8_t>&, std::error_code&)> writeFile;
         // Where a failed encoding is recorded (it outlives the dialog's jobs).
         ErrorReports* reports = &NoErrorReports();
+        // The PNG encoder of the pixel saves, called once per save on the dialog's thread (empty:
+        // Utils::EncodePng, recording into `reports`).
+        std::function<std::vector<std::uint8_t>(const Utils::ImageBuffer&)> encodePng;
     };
     // The system dialog, the I/O pool, the UI thread, AtomicWriteFile and the reports given.
     static Environment SystemEnvironment(ErrorReports& reports);
@@ -64,10 +67,11 @@ public:
     SaveDialog(const SaveDialog&) = delete;
     SaveDialog& operator=(const SaveDialog&) = delete;
 
-    // The image is encoded as PNG on the dialog's thread. False (the completion is never called)
-    // once the service has been stopped.
+    // The image is encoded as an opaque PNG on the dialog's thread, once. False (the completion is
+    // never called) once the service has been stopped.
     bool SaveImageAsync(Utils::ImageBuffer image, std::wstring defaultFileName, std::string category,
                         Completion completion);
+    bool SaveImageAsync(PixelImage image, std::wstring defaultFileName, std::string category, Completion completion);
     bool SavePngAsync(std::vector<std::uint8_t> png, std::wstring defaultFileName, std::string category,
                       Completion completion);
     // The bytes are made by the producer on the dialog's thread.

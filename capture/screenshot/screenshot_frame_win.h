@@ -32,11 +32,11 @@ class SaveDialog;
 class Translator;
 
 // Where the results that other tools carry out go. A frame built without one of them (as the tests build
-// it) logs that and shows the capture-failure tip. Each gets the selection in screen pixels, the decoded
-// image and the capture's name.
+// it) logs that and shows the capture-failure tip. Each gets the selection in screen pixels, the region's
+// pixels as the overlay finished them and the capture's name.
 struct ScreenshotHandOffs {
-    using Handler = std::function<bool(const RECT& selection, HWND window, const Utils::ImageBuffer& image,
-                                       const std::wstring& name)>;
+    using Handler =
+        std::function<bool(const RECT& selection, HWND window, const PixelImage& image, const std::wstring& name)>;
     Handler pin;
     Handler recognizeText;
     Handler decodeQr;
@@ -119,9 +119,9 @@ private:
     void CloseOnUiThread();
     void ClearKeyFlags();
     void HideOverlay();
-    void SaveResult(const Utils::ImageBuffer& image, HWND window);
-    void CopyResult(const Utils::ImageBuffer& image);
-    void HandOff(ScreenshotResultAction action, const RECT& selection, HWND window, const Utils::ImageBuffer& image);
+    void SaveResult(PixelImage image, HWND window);
+    void CopyResult(const PixelImage& image);
+    void HandOff(ScreenshotResultAction action, const RECT& selection, HWND window, const PixelImage& image);
     std::wstring ResultName(HWND window) const;
 
     const ConfigManager& config_;

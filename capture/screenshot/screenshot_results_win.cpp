@@ -4,10 +4,9 @@
 #include <exception>
 #include <utility>
 
+#include "app/telemetry/error_reports.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_files_win.h"
-#include "capture/image/image_codecs.h"
-#include "capture/image/image_codecs_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot/screenshot_frame_win.h"
 #include "capture/screenshot/screenshot_tips_win.h"
@@ -29,23 +28,22 @@ void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result) {
         HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(result.window));
         if (window != nullptr && !::IsWindow(window))
             window = nullptr;
-        std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(result.png, reports_);
-        if (!image) {
-            reports_.RecordEvent("screenshot", "decode_failed", std::string(ScreenshotResultName(result.kind)));
-            LogFormat("[Screenshot] the {} result's image does not decode", ScreenshotResultName(result.kind));
+        if (!result.image.IsValid()) {
+            reports_.RecordEvent("screenshot", "image_invalid", std::string(ScreenshotResultName(result.kind)));
+            LogFormat("[Screenshot] the {} result carries no image", ScreenshotResultName(result.kind));
             ShowCaptureFailureTip(config_, texts_);
             Close();
             return;
         }
         switch (action) {
             case ScreenshotResultAction::Save:
-                SaveResult(*image, window);
+                SaveResult(std::move(result.image), window);
                 return;
             case ScreenshotResultAction::Copy:
-                CopyResult(*image);
+                CopyResult(result.image);
                 break;
             default:
-                HandOff(action, selection, window, *image);
+                HandOff(action, selection, window, result.image);
                 break;
         }
     } catch (const std::exception& e) {
@@ -62,11 +60,11 @@ std::wstring CScreenshotFrame::ResultName(HWND window) const {
     return Utils::MakeCaptureFileName(window != nullptr ? window : foregroundRoot_, L"Screenshot");
 }
 
-void CScreenshotFrame::CopyResult(const Utils::ImageBuffer& image) {
-    CopyImageWithTip(config_, texts_, reports_, image, "Screenshot");
+void CScreenshotFrame::CopyResult(const PixelImage& image) {
+    CopyImageWithTip(config_, texts_, reports_, StraightBgraImage(image), "Screenshot");
 }
 
-void CScreenshotFrame::SaveResult(const Utils::ImageBuffer& image, HWND window) {
+void CScreenshotFrame::SaveResult(PixelImage image, HWND window) {
     const std::wstring name = ResultName(window);
     HideOverlay();
     resultPending_ = true;
@@ -82,8 +80,8 @@ void CScreenshotFrame::SaveResult(const Utils::ImageBuffer& image, HWND window) 
         else
             ActivateSurface();
     };
-    const bool queued =
-        links_.saves != nullptr && links_.saves->SaveImageAsync(image, name, "screenshot", std::move(finished));
+    const bool queued = links_.saves != nullptr &&
+                        links_.saves->SaveImageAsync(std::move(image), name, "screenshot", std::move(finished));
     if (!queued) {
         resultPending_ = false;
         Log("[Screenshot] the save could not be queued");
@@ -92,7 +90,7 @@ void CScreenshotFrame::SaveResult(const Utils::ImageBuffer& image, HWND window) 
 }
 
 void CScreenshotFrame::HandOff(ScreenshotResultAction action, const RECT& selection, HWND window,
-                               const Utils::ImageBuffer& image) {
+                               const PixelImage& image) {
     const ScreenshotHandOffs& handOffs = links_.handOffs;
     const ScreenshotHandOffs::Handler* handler = nullptr;
     const char* name = "";

@@ -46,13 +46,14 @@ void ShowRecognitionTip(const ConfigManager& config, const Translator& texts, Er
 }
 
 bool StartRecognition(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                      const Utils::ImageBuffer& image) {
+                      const PixelImage& image) {
     const std::string engine = config.GetString(kOcrSection, kOcrEngineKey, kOcrEngineSystem);
     const std::string endpoint =
         engine == kOcrEngineNetwork ? config.GetString(kOcrSection, kOcrEndpointKey, "") : std::string();
     auto job = [&config, &texts, &reports, image, engine, endpoint] {
+        const Utils::ImageBuffer bytes = StraightBgraImage(image);
         TextRecognitionResult result =
-            engine == kOcrEngineNetwork ? RecognizeTextOnline(image, endpoint, reports) : RecognizeText(image, reports);
+            engine == kOcrEngineNetwork ? RecognizeTextOnline(bytes, endpoint, reports) : RecognizeText(bytes, reports);
         if (!PostToUi([&config, &texts, &reports, result = std::move(result)] {
                 ShowRecognitionTip(config, texts, reports, result);
             }))
@@ -67,11 +68,11 @@ bool StartRecognition(const ConfigManager& config, const Translator& texts, Erro
 }
 
 bool StartQrDecoding(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                     const Utils::ImageBuffer& image) {
+                     const PixelImage& image) {
     return PostToBackgroundPool([&config, &texts, &reports, image] {
         std::string text;
         try {
-            text = DecodeQrCode(image);
+            text = DecodeQrCode(StraightBgraImage(image));
         } catch (const std::exception& e) {
             LogFormat("[Screenshot] QR decode failed: {}", e.what());
         } catch (...) {
@@ -97,12 +98,11 @@ bool StartQrDecoding(const ConfigManager& config, const Translator& texts, Error
 
 void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config, const Translator& texts,
                              ErrorReports& reports) {
-    handOffs.recognizeText = [&config, &texts, &reports](const RECT&, HWND, const Utils::ImageBuffer& image,
+    handOffs.recognizeText = [&config, &texts, &reports](const RECT&, HWND, const PixelImage& image,
                                                          const std::wstring&) {
         return StartRecognition(config, texts, reports, image);
     };
-    handOffs.decodeQr = [&config, &texts, &reports](const RECT&, HWND, const Utils::ImageBuffer& image,
-                                                    const std::wstring&) {
+    handOffs.decodeQr = [&config, &texts, &reports](const RECT&, HWND, const PixelImage& image, const std::wstring&) {
         return StartQrDecoding(config, texts, reports, image);
     };
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "capture/image/image_buffer.h"
+
 namespace quorv {
 
 enum class ImageResultKind : std::int32_t {
@@ -37,7 +39,7 @@ struct NativeImageResult {
     std::uint64_t window = 0;  // native window the region came from, 0 when none
     // SelectionState: a selection exists; ColorFormat: the "rgb(...)" form is on; false otherwise.
     bool flag = false;
-    std::vector<std::uint8_t> png;  // PNG of the annotated region; empty without an image
+    PixelImage image;  // the annotated region's pixels; empty without an image
 };
 
 // A rectangle the pointer can hover, in image pixels, with the native window it belongs to (0 for the

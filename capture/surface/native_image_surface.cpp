@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "capture/image/image_codecs.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/easing.h"
 #include "lumo/core/window.h"
@@ -301,9 +300,6 @@ void NativeImageSurface::EncodeResult(ImageResultKind kind) {
                          static_cast<std::ptrdiff_t>((static_cast<std::int64_t>(top) + y) * exported.width + left);
         region.pixels.insert(region.pixels.end(), row, row + region.width);
     }
-    std::vector<std::uint8_t> png = EncodePixelImagePng(region);
-    if (png.empty())
-        throw std::runtime_error("Cannot encode image result");
     NativeImageResult result;
     result.kind = kind;
     result.left = static_cast<std::int32_t>(left);
@@ -311,7 +307,7 @@ void NativeImageSurface::EncodeResult(ImageResultKind kind) {
     result.right = static_cast<std::int32_t>(right);
     result.bottom = static_cast<std::int32_t>(bottom);
     result.window = window_;
-    result.png = std::move(png);
+    result.image = std::move(region);
     Notify(std::move(result));
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/config/config_keys.h"
+#include "app/config/sections/switch_sections.h"
 #include "app/config/window_rules.h"
 #include "base/thread_state.h"
 
@@ -52,12 +53,8 @@ bool IsFullscreenBlocked(const nlohmann::json& config, WindowHandle foreground, 
                 return false;
         }
     }
-    if (const nlohmann::json* global = GlobalSection(config)) {
-        const auto it = global->find(kIgnoreFullscreenKey);
-        // Only an explicit false turns the option off; a value of another type counts as the default.
-        if (it != global->end() && it->is_boolean() && !it->get<bool>())
-            return false;
-    }
+    if (!SectionReader(config, GlobalConfig::kSection)(GlobalConfig::kIgnoreFullscreen))
+        return false;
     if (!facts.IsFullscreenWindow(foreground))
         return false;
     return !MatchesGlobalRuleList(config, kFullscreenAllowKey, foreground, facts);

@@ -1,48 +1,13 @@
 #include "input/hooks/hook_settings.h"
 
-#include <optional>
-
-#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
-#include "app/config/config_paths.h"
-#include "app/config/config_sections.h"
+#include "app/config/sections/find_mouse_config.h"
+#include "app/config/sections/general_config.h"
+#include "app/config/sections/gesture_config.h"
+#include "app/config/sections/key_echo_config.h"
+#include "app/config/sections/switch_sections.h"
 
 namespace quorv {
-
-namespace {
-
-using nlohmann::json;
-
-const json* Member(const json& config, std::string_view section, std::string_view key) {
-    if (!config.is_object()) {
-        return nullptr;
-    }
-    const auto sectionIt = config.find(section);
-    if (sectionIt == config.end() || !sectionIt->is_object()) {
-        return nullptr;
-    }
-    const auto keyIt = sectionIt->find(key);
-    return keyIt == sectionIt->end() ? nullptr : &*keyIt;
-}
-
-void ReadBool(const json& config, std::string_view section, std::string_view key, bool& out) {
-    const json* value = Member(config, section, key);
-    if (value != nullptr && value->is_boolean()) {
-        out = value->get<bool>();
-    }
-}
-
-void ReadInt(const json& config, std::string_view section, std::string_view key, int& out) {
-    const json* value = Member(config, section, key);
-    if (value == nullptr) {
-        return;
-    }
-    if (const std::optional<std::int32_t> number = ConfigValueAsInt(*value)) {
-        out = *number;
-    }
-}
-
-}  // namespace
 
 bool HookSettings::GeneralBool(std::string_view key, bool fallback) const {
     if (key == kAltMoveKey) {
@@ -67,28 +32,26 @@ int HookSettings::GeneralInt(std::string_view key, int fallback) const {
     return key == kAltVolumeStepKey ? altVolumeStep : fallback;
 }
 
-HookSettings ReadHookSettings(const json& config) {
+HookSettings ReadHookSettings(const nlohmann::json& config) {
     HookSettings settings;
-    ReadBool(config, kGestureSection, kEnabledKey, settings.gestureEnabled);
-    ReadInt(config, kGestureSection, kGestureStartDistanceKey, settings.gestureStartDistance);
-    ReadBool(config, kSelectionToolbarSection, kEnabledKey, settings.selectionToolbarEnabled);
-    ReadBool(config, kGeneralSection, kAltMoveKey, settings.altMoveEnabled);
-    ReadBool(config, kGeneralSection, kAltVolumeKey, settings.altVolumeEnabled);
-    ReadInt(config, kGeneralSection, kAltVolumeStepKey, settings.altVolumeStep);
-    ReadBool(config, kGeneralSection, kAltMuteClickKey, settings.altMuteClickEnabled);
-    ReadBool(config, kGeneralSection, kDesktopIconToggleKey, settings.desktopIconToggleEnabled);
-    ReadBool(config, kGeneralSection, kTaskbarShowDesktopKey, settings.taskbarShowDesktopEnabled);
-    bool stats = false;
-    bool findMouse = true;
-    bool shake = true;
-    bool keyEcho = false;
-    bool keyEchoMoves = false;
-    ReadBool(config, kInputStatsSection, kEnabledKey, stats);
-    ReadBool(config, kFindMouseSection, kEnabledKey, findMouse);
-    ReadBool(config, kFindMouseSection, kFindMouseShakeKey, shake);
-    ReadBool(config, kKeyEchoSection, kEnabledKey, keyEcho);
-    ReadBool(config, kKeyEchoSection, kKeyEchoShowMouseMoveKey, keyEchoMoves);
-    settings.pointerMovesWanted = stats || (findMouse && shake) || (keyEcho && keyEchoMoves);
+    const SectionReader gesture(config, GestureConfig::kSection);
+    settings.gestureEnabled = gesture(GestureConfig::kEnabled);
+    settings.gestureStartDistance = gesture(GestureConfig::kStartDistance);
+    const SectionReader selection(config, SelectionToolbarConfig::kSection);
+    settings.selectionToolbarEnabled = selection(SelectionToolbarConfig::kEnabled);
+    const SectionReader general(config, GeneralConfig::kSection);
+    settings.altMoveEnabled = general(GeneralConfig::kAltMove);
+    settings.altVolumeEnabled = general(GeneralConfig::kAltVolume);
+    settings.altVolumeStep = general(GeneralConfig::kAltVolumeStep);
+    settings.altMuteClickEnabled = general(GeneralConfig::kAltMuteClick);
+    settings.desktopIconToggleEnabled = general(GeneralConfig::kDesktopIconToggle);
+    settings.taskbarShowDesktopEnabled = general(GeneralConfig::kTaskbarShowDesktop);
+    const bool stats = SectionReader(config, InputStatsConfig::kSection)(InputStatsConfig::kEnabled);
+    const SectionReader findMouse(config, FindMouseConfig::kSection);
+    const bool shake = findMouse(FindMouseConfig::kEnabled) && findMouse(FindMouseConfig::kShake);
+    const SectionReader keyEcho(config, KeyEchoConfig::kSection);
+    const bool echoedMoves = keyEcho(KeyEchoConfig::kEnabled) && keyEcho(KeyEchoConfig::kShowMouseMove);
+    settings.pointerMovesWanted = stats || shake || echoedMoves;
     return settings;
 }
 

@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "input/triggers/alt_shortcuts.h"
+#include "app/config/sections/general_config.h"
+#include "app/config/sections/gesture_config.h"
+#include "app/config/sections/switch_sections.h"
 
 namespace quorv {
 
@@ -15,17 +17,17 @@ class ConfigManager;
 
 struct HookSettings {
     // gesture
-    bool gestureEnabled = true;
-    int gestureStartDistance = 10;
+    bool gestureEnabled = GestureConfig::kEnabled.fallback;
+    int gestureStartDistance = GestureConfig::kStartDistance.fallback;
     // selection_toolbar
-    bool selectionToolbarEnabled = false;
+    bool selectionToolbarEnabled = SelectionToolbarConfig::kEnabled.fallback;
     // general: the Alt shortcuts and the clicks on empty desktop and taskbar space
-    bool altMoveEnabled = true;
-    bool altVolumeEnabled = true;
-    int altVolumeStep = kDefaultAltVolumeStep;
-    bool altMuteClickEnabled = true;
-    bool desktopIconToggleEnabled = false;
-    bool taskbarShowDesktopEnabled = false;
+    bool altMoveEnabled = GeneralConfig::kAltMove.fallback;
+    bool altVolumeEnabled = GeneralConfig::kAltVolume.fallback;
+    int altVolumeStep = GeneralConfig::kAltVolumeStep.fallback;
+    bool altMuteClickEnabled = GeneralConfig::kAltMuteClick.fallback;
+    bool desktopIconToggleEnabled = GeneralConfig::kDesktopIconToggle.fallback;
+    bool taskbarShowDesktopEnabled = GeneralConfig::kTaskbarShowDesktop.fallback;
     // Whether a feature of the hub follows plain pointer moves: the statistics' travel, the shake that
     // shows the spotlight, key echo's move echo. Otherwise the hook keeps them to itself.
     bool pointerMovesWanted = true;
@@ -35,8 +37,8 @@ struct HookSettings {
     int GeneralInt(std::string_view key, int fallback) const;
 };
 
-// The settings of a configuration document. A missing value, or one of the wrong type, keeps its
-// default; numbers are read as ConfigValueAsInt reads them. Never throws.
+// The settings of a configuration document, with the defaults and ranges of the sections' schema
+// (a missing value, or one of the wrong kind, reads as its default). Never throws.
 HookSettings ReadHookSettings(const nlohmann::json& config);
 
 // The settings of the configuration's current snapshot, read again only after a new snapshot was

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "app/config/config_keys.h"
+#include "app/config/sections/general_config.h"
 #include "app/util/utils_window.h"
 #include "input/events/hook_state.h"
 #include "input/events/mouse_event.h"
@@ -38,7 +39,7 @@ inline constexpr int kMinResizeHeight = 80;
 inline constexpr int kDragStartSquaredDistance = 25;
 
 // The shortcuts' configuration keys (section "general") are in app/config/config_keys.h.
-inline constexpr int kDefaultAltVolumeStep = 2;
+inline constexpr int kDefaultAltVolumeStep = GeneralConfig::kAltVolumeStep.fallback;
 
 // What the pointer is over on the desktop, decided without waiting on another process.
 enum class DesktopSpot : std::uint8_t {
@@ -115,8 +116,8 @@ MouseStepResult RunAltShortcutsFirst(HookState& state, const MouseEvent& event, 
 MouseStepResult RunDoubleClickShortcuts(HookState& state, const MouseEvent& event, AltShortcutSystem& system);
 
 // The shortcuts that run after the double clicks, only while Alt is held (Continue when it is not):
-// Alt + wheel, Alt + left press, Alt + right press. Swallow when taken; BeginGesture for a right press that starts no resize; Track
-// for every other event.
+// Alt + wheel, Alt + left press, Alt + right press. Swallow when taken; BeginGesture for a right press that starts no
+// resize; Track for every other event.
 MouseStepResult RunAltShortcutsSecond(HookState& state, const MouseEvent& event, AltShortcutSystem& system);
 
 // The rectangle of a resize: the corner of the press follows the pointer's offset (dx, dy), the

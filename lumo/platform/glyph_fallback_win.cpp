@@ -8,6 +8,7 @@
 #include "base/com_object_win.h"
 #include "lumo/platform/glyph_fallback.h"
 #include "lumo/platform/graphics_factories_win.h"
+#include "lumo/platform/text_renderer_base_win.h"
 
 namespace lumo {
 
@@ -27,34 +28,10 @@ constexpr const wchar_t* kPreferredFamilies[] = {
 };
 
 // Walks a layout's glyph runs without drawing anything and marks the characters whose glyph is 0.
-class MissingGlyphFinder final : public base::ComObject<IDWriteTextRenderer> {
+class MissingGlyphFinder final : public TextRendererBase {
 public:
-    explicit MissingGlyphFinder(std::vector<bool>& missing) : missing_(missing) {}
+    explicit MissingGlyphFinder(std::vector<bool>& missing) : TextRendererBase(false, 1.0f), missing_(missing) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, __uuidof(IDWritePixelSnapping)) ||
-            IsEqualGUID(riid, __uuidof(IDWriteTextRenderer))) {
-            *out = static_cast<IDWriteTextRenderer*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE IsPixelSnappingDisabled(void*, BOOL* disabled) override {
-        *disabled = TRUE;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetCurrentTransform(void*, DWRITE_MATRIX* m) override {
-        *m = DWRITE_MATRIX{1, 0, 0, 1, 0, 0};
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetPixelsPerDip(void*, FLOAT* ppd) override {
-        *ppd = 1.0f;
-        return S_OK;
-    }
     HRESULT STDMETHODCALLTYPE DrawGlyphRun(void*, FLOAT, FLOAT, DWRITE_MEASURING_MODE, const DWRITE_GLYPH_RUN* run,
                                            const DWRITE_GLYPH_RUN_DESCRIPTION* description, IUnknown*) override {
         return base::Guarded([&] {

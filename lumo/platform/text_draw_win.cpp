@@ -28,6 +28,7 @@
 #include "lumo/platform/text_bitmap_sheet_win.h"
 #include "lumo/platform/text_draw_log.h"
 #include "lumo/platform/text_raster_win.h"
+#include "lumo/platform/text_renderer_base_win.h"
 #include "lumo/platform/tvg_canvas.h"
 #include "lumo/platform/tvg_support.h"
 
@@ -446,9 +447,9 @@ struct RawGlyphLayer {
 };
 
 // Turns the glyph runs of a layout into outline layers and colour glyph images, in layout coordinates.
-class TextOutlineRenderer final : public base::ComObject<IDWriteTextRenderer> {
+class TextOutlineRenderer final : public TextRendererBase {
 public:
-    explicit TextOutlineRenderer(float scale) : scale_(scale) {
+    explicit TextOutlineRenderer(float scale) : TextRendererBase(false, 1.0f), scale_(scale) {
         if (IDWriteFactory* factory = sharedDWriteFactory())
             factory->QueryInterface(IID_PPV_ARGS(&factory4_));
     }
@@ -460,36 +461,6 @@ public:
 
     bool empty() const { return outlines.empty() && pngLayers.empty() && rawLayers.empty(); }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, __uuidof(IDWritePixelSnapping)) ||
-            IsEqualGUID(riid, __uuidof(IDWriteTextRenderer))) {
-            *out = static_cast<IDWriteTextRenderer*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE IsPixelSnappingDisabled(void*, BOOL* disabled) override {
-        if (!disabled)
-            return E_POINTER;
-        *disabled = TRUE;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetCurrentTransform(void*, DWRITE_MATRIX* m) override {
-        if (!m)
-            return E_POINTER;
-        *m = DWRITE_MATRIX{1, 0, 0, 1, 0, 0};
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetPixelsPerDip(void*, FLOAT* ppd) override {
-        if (!ppd)
-            return E_POINTER;
-        *ppd = 1.0f;
-        return S_OK;
-    }
     HRESULT STDMETHODCALLTYPE DrawGlyphRun(void*, FLOAT x, FLOAT y, DWRITE_MEASURING_MODE mode,
                                            const DWRITE_GLYPH_RUN* run, const DWRITE_GLYPH_RUN_DESCRIPTION* description,
                                            IUnknown* effect) override {

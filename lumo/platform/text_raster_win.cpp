@@ -10,6 +10,7 @@
 #include "lumo/platform/graphics_factories_win.h"
 #include "lumo/platform/text_color_win.h"
 #include "lumo/platform/text_draw_log.h"
+#include "lumo/platform/text_renderer_base_win.h"
 
 namespace lumo {
 
@@ -69,48 +70,18 @@ private:
     TextBitmapJob& job_;
 };
 
-// Draws the glyph runs, underlines and strikethroughs a layout hands over into the job's bitmap.
-class RasterRenderer final : public base::ComObject<IDWriteTextRenderer> {
+// Draws the glyph runs, underlines and strikethroughs a layout hands over into the job's bitmap;
+// baselines snap to whole device pixels, as the system's renderer does.
+class RasterRenderer final : public TextRendererBase {
 public:
     RasterRenderer(IDWriteFactory* factory, CoverageTarget& target, float scale, const Rgba& textColor)
-        : factory_(factory), target_(target), scale_(scale), textColor_(textColor) {
+        : TextRendererBase(true, scale), factory_(factory), target_(target), scale_(scale), textColor_(textColor) {
         factory->QueryInterface(IID_PPV_ARGS(&factory2_));
     }
 
     bool colorGlyphs = false;
     bool failed = false;
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, __uuidof(IDWritePixelSnapping)) ||
-            IsEqualGUID(riid, __uuidof(IDWriteTextRenderer))) {
-            *out = static_cast<IDWriteTextRenderer*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    // Baselines snapped to whole device pixels, as the system's renderer does.
-    HRESULT STDMETHODCALLTYPE IsPixelSnappingDisabled(void*, BOOL* disabled) override {
-        if (!disabled)
-            return E_POINTER;
-        *disabled = FALSE;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetCurrentTransform(void*, DWRITE_MATRIX* m) override {
-        if (!m)
-            return E_POINTER;
-        *m = DWRITE_MATRIX{1, 0, 0, 1, 0, 0};
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetPixelsPerDip(void*, FLOAT* ppd) override {
-        if (!ppd)
-            return E_POINTER;
-        *ppd = scale_;
-        return S_OK;
-    }
     HRESULT STDMETHODCALLTYPE DrawGlyphRun(void*, FLOAT x, FLOAT y, DWRITE_MEASURING_MODE mode,
                                            const DWRITE_GLYPH_RUN* run, const DWRITE_GLYPH_RUN_DESCRIPTION* description,
                                            IUnknown* effect) override {

@@ -1,23 +1,19 @@
 #pragma once
-// The find-mouse settings ("find_mouse" section) as the spotlight uses them, clamped to their ranges.
-// A value of the wrong type reads as its default.
+// The find-mouse settings ("find_mouse" section) as the spotlight uses them, with the section's
+// defaults and ranges (app/config/sections/find_mouse_config.h). Never throws.
 
 #include <nlohmann/json.hpp>
 
+#include "app/config/sections/find_mouse_config.h"
 #include "lumo/core/color.h"
 
 namespace quorv {
 
 struct FindMouseSettings {
-    static constexpr int kDefaultHoldMs = 800;
-    static constexpr int kDefaultDurationMs = 400;
-    static constexpr int kDefaultSize = 200;
-    static constexpr int kDefaultShakeThreshold = 7;
-
-    int holdMs = kDefaultHoldMs;          // 1..60000
-    int durationMs = kDefaultDurationMs;  // 0..10000
-    int size = kDefaultSize;              // 1..2000, logical pixels
-    int shakeThreshold = kDefaultShakeThreshold;
+    int holdMs = FindMouseConfig::kHoldDuration.fallback;
+    int durationMs = FindMouseConfig::kDuration.fallback;
+    int size = FindMouseConfig::kSize.fallback;  // logical pixels
+    int shakeThreshold = FindMouseConfig::kShakeThreshold.fallback;
     lumo::Color color = lumo::Color::fromRgb(0x8b5cf6, 1.0f);
 
     // From the whole configuration; systemAnimation false makes the animations instant.

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 #include <fmt/format.h>
 
-#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "overlays/shared/hex_color.h"
 
@@ -15,16 +13,6 @@ namespace {
 
 constexpr int kMinStartDistance = 8;
 
-// One value of the section, or the default when it is missing or of another kind.
-template <typename Read, typename T>
-T ReadOr(Read read, T fallback) {
-    try {
-        return read();
-    } catch (const std::exception&) {
-        return fallback;
-    }
-}
-
 }  // namespace
 
 int EffectiveStartDistance(int configured) {
@@ -32,10 +20,11 @@ int EffectiveStartDistance(int configured) {
 }
 
 float ClampTrailWidth(double width) {
+    constexpr IntSetting key = GestureConfig::kWidth;
     if (!std::isfinite(width)) {
-        return 4.0f;
+        return static_cast<float>(key.fallback);
     }
-    return static_cast<float>(std::clamp(width, 1.0, 64.0));
+    return static_cast<float>(std::clamp(width, static_cast<double>(key.min), static_cast<double>(key.max)));
 }
 
 ResultPosition ParseResultPosition(const std::string& text) {
@@ -47,27 +36,17 @@ ResultPosition ParseResultPosition(const std::string& text) {
 }
 
 GestureSettings GestureSettings::Read(const ConfigManager& config) {
+    const GestureConfig section = GestureConfig::Read(*config.GetSnapshot());
     GestureSettings s;
-    s.startDistance = ReadOr([&] { return config.GetInt(kGestureSection, kGestureStartDistanceKey, 10); }, 10);
-    s.stationaryTimeoutMs =
-        ReadOr([&] { return config.GetInt(kGestureSection, kGestureStationaryTimeoutKey, 1000); }, 1000);
-    s.color = ParseHexColor(
-        ReadOr([&] { return config.GetString(kGestureSection, kGestureColorKey, "#8b5cf6"); }, std::string()),
-        lumo::Color::fromRgb(0x8b5cf6, 1.0f));
-    s.matchColor = ParseHexColor(
-        ReadOr([&] { return config.GetString(kGestureSection, kGestureMatchColorKey, "#10b981"); }, std::string()),
-        lumo::Color::fromRgb(0x10b981, 1.0f));
-    s.addMode = ReadOr([&] { return config.GetBool(kGestureSection, kGestureAddModeKey, false); }, false);
-    s.showTrail = ReadOr([&] { return config.GetBool(kGestureSection, kGestureShowTrailKey, true); }, true);
-    s.showResult = ReadOr([&] { return config.GetBool(kGestureSection, kGestureShowResultKey, true); }, true);
-    s.width = ClampTrailWidth(ReadOr(
-        [&] {
-            const auto value = config.Get(std::string(kGestureSection) + "." + kGestureWidthKey);
-            return value && value->is_number() ? value->get<double>() : 4.0;
-        },
-        4.0));
-    s.resultPosition = ParseResultPosition(ReadOr(
-        [&] { return config.GetString(kGestureSection, kGestureResultPositionKey, "middle"); }, std::string("middle")));
+    s.startDistance = section.startDistance;
+    s.stationaryTimeoutMs = section.stationaryTimeoutMs;
+    s.color = ParseHexColor(section.color, s.color);
+    s.matchColor = ParseHexColor(section.matchColor, s.matchColor);
+    s.addMode = section.addMode;
+    s.showTrail = section.showTrail;
+    s.showResult = section.showResult;
+    s.width = ClampTrailWidth(section.width);
+    s.resultPosition = ParseResultPosition(section.resultPosition);
     return s;
 }
 
@@ -168,8 +147,7 @@ GestureRectI UniteRects(const GestureRectI& a, const GestureRectI& b) {
         return b;
     if (IsEmpty(b))
         return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 GestureRectI GrowOverlayRect(const GestureRectI& current, const GestureRectI& needed, int margin,

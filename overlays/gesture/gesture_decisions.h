@@ -1,12 +1,14 @@
 #pragma once
 // The gesture overlay's decisions, free of the window system: the settings it reads, when a stroke point is
 // stored and when the stroke starts, the refresh throttle, the stationary time-out, the trail colour, where
-// the result card goes, how far the popup reaches, the path offered to the settings in add mode and the region of the action context.
+// the result card goes, how far the popup reaches, the path offered to the settings in add mode and the region of the
+// action context.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/config/sections/gesture_config.h"
 #include "lumo/core/color.h"
 
 namespace quorv {
@@ -29,16 +31,17 @@ struct GestureRectI {
 
 enum class ResultPosition { Top, Middle, Bottom };
 
-// The "gesture" section as the overlay uses it. Values of the wrong type give their defaults.
+// The "gesture" section as the overlay uses it, with the section's defaults and ranges
+// (app/config/sections/gesture_config.h). Never throws.
 struct GestureSettings {
-    int startDistance = 10;  // as configured
-    int stationaryTimeoutMs = 1000;
+    int startDistance = GestureConfig::kStartDistance.fallback;  // as configured
+    int stationaryTimeoutMs = GestureConfig::kStationaryTimeout.fallback;
     lumo::Color color = lumo::Color::fromRgb(0x8b5cf6, 1.0f);
     lumo::Color matchColor = lumo::Color::fromRgb(0x10b981, 1.0f);
-    bool addMode = false;
-    bool showTrail = true;
-    bool showResult = true;
-    float width = 4.0f;  // clamped to 1..64
+    bool addMode = GestureConfig::kAddMode.fallback;
+    bool showTrail = GestureConfig::kShowTrail.fallback;
+    bool showResult = GestureConfig::kShowResult.fallback;
+    float width = GestureConfig::kWidth.fallback;
     ResultPosition resultPosition = ResultPosition::Middle;
 
     // The store's current configuration.
@@ -47,7 +50,7 @@ struct GestureSettings {
 
 // The start distance used: the configured one (0 or less reads as 1), never below 8.
 int EffectiveStartDistance(int configured);
-// "width" clamped to 1..64; a value that is not a finite number gives 4.
+// "width" clamped to its range (1..64); a value that is not a finite number gives its default (4).
 float ClampTrailWidth(double width);
 ResultPosition ParseResultPosition(const std::string& text);
 

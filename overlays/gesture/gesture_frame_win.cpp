@@ -7,9 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
-#include "app/config/config_sections.h"
+#include "app/config/sections/gesture_config.h"
 #include "app/desktop/window_activation_win.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
@@ -199,7 +198,7 @@ void CGestureFrame::AddPoint(POINT point) {
 }
 
 bool CGestureFrame::MatchShape(const std::vector<GesturePointI>& trail, std::string& name) const {
-    const int sensitivity = config_.GetInt(kGestureSection, kGestureSensitivityKey, GestureMatch::kDefaultSensitivity);
+    const int sensitivity = SectionReader(*config_.GetSnapshot(), GestureConfig::kSection)(GestureConfig::kSensitivity);
     return rules_.Match(AsMatchPoints(trail), sensitivity, name);
 }
 
@@ -299,7 +298,8 @@ void CGestureFrame::FitWindow() {
     // anti-aliasing. The live pointer the surface follows between hand-overs runs ahead of the points:
     // the margin keeps it on the popup until the next hand-over grows it.
     const float pen = settings_.width;
-    const int reach = static_cast<int>(std::ceil((pen + std::max(ArrowHeadLength(pen), StartDotRadius(pen))) * scale_)) + 2;
+    const int reach =
+        static_cast<int>(std::ceil((pen + std::max(ArrowHeadLength(pen), StartDotRadius(pen))) * scale_)) + 2;
     const GestureRectI stroke{strokeBounds_.left - reach, strokeBounds_.top - reach, strokeBounds_.right + reach,
                               strokeBounds_.bottom + reach};
     const GestureRectI screen{overlayRect_.left, overlayRect_.top, overlayRect_.right, overlayRect_.bottom};
@@ -363,9 +363,8 @@ void CGestureFrame::UpdateUI() {
     if (!GetMonitorInfoW(labelMonitor_, &info))
         throw std::runtime_error("Cannot query gesture monitor");
     const RECT work = base::UsableWorkArea(info);
-    const CardPlacement card =
-        PlaceResultCard({work.left, work.top, work.right, work.bottom},
-                        {overlayRect_.left, overlayRect_.top}, scale_, settings_.resultPosition);
+    const CardPlacement card = PlaceResultCard({work.left, work.top, work.right, work.bottom},
+                                               {overlayRect_.left, overlayRect_.top}, scale_, settings_.resultPosition);
     s.cardCenter = {card.centerX, card.centerY};
     s.cardWidth = card.width;
     if (!resultText_.empty()) {

@@ -1,24 +1,11 @@
 #include "overlays/hub/input_routing.h"
 
-#include "app/config/config_keys.h"
 #include "input/events/mouse_event.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/keyboard_decision.h"
 
 namespace quorv {
 namespace {
-
-bool ReadSwitch(const nlohmann::json& config, const char* section, const char* key, bool fallback) {
-    if (!config.is_object()) {
-        return fallback;
-    }
-    const auto sectionIt = config.find(section);
-    if (sectionIt == config.end() || !sectionIt->is_object()) {
-        return fallback;
-    }
-    const auto it = sectionIt->find(key);
-    return it != sectionIt->end() && it->is_boolean() ? it->get<bool>() : fallback;
-}
 
 constexpr bool IsCtrlKey(std::uint32_t vk) {
     return vk == kVkLControl || vk == kVkRControl;
@@ -38,16 +25,19 @@ constexpr bool IsButtonOrWheel(unsigned message) {
 
 RoutingSwitches RoutingSwitches::FromConfig(const nlohmann::json& config) {
     RoutingSwitches s;
-    s.statsEnabled = ReadSwitch(config, kInputStatsSection, kEnabledKey, s.statsEnabled);
-    s.keyEcho = ReadSwitch(config, kKeyEchoSection, kEnabledKey, s.keyEcho);
-    s.keyEchoKeyboard = ReadSwitch(config, kKeyEchoSection, kKeyEchoShowKeyboardKey, s.keyEchoKeyboard);
-    s.keyEchoClicks = ReadSwitch(config, kKeyEchoSection, kKeyEchoShowMouseClickKey, s.keyEchoClicks);
-    s.keyEchoMoves = ReadSwitch(config, kKeyEchoSection, kKeyEchoShowMouseMoveKey, s.keyEchoMoves);
-    s.findMouse = ReadSwitch(config, kFindMouseSection, kEnabledKey, s.findMouse);
-    s.findMouseCtrl = ReadSwitch(config, kFindMouseSection, kFindMouseCtrlKey, s.findMouseCtrl);
-    s.findMouseShake = ReadSwitch(config, kFindMouseSection, kFindMouseShakeKey, s.findMouseShake);
-    s.doubleCtrlC = ReadSwitch(config, kSelectionToolbarSection, kSelectionDoubleCtrlCKey, s.doubleCtrlC);
-    s.autoCopySelection = ReadSwitch(config, kSelectionToolbarSection, kSelectionAutoCopyKey, s.autoCopySelection);
+    s.statsEnabled = SectionReader(config, InputStatsConfig::kSection)(InputStatsConfig::kEnabled);
+    const KeyEchoConfig keyEcho = KeyEchoConfig::Read(config);
+    s.keyEcho = keyEcho.enabled;
+    s.keyEchoKeyboard = keyEcho.showKeyboard;
+    s.keyEchoClicks = keyEcho.showMouseClick;
+    s.keyEchoMoves = keyEcho.showMouseMove;
+    const FindMouseConfig findMouse = FindMouseConfig::Read(config);
+    s.findMouse = findMouse.enabled;
+    s.findMouseCtrl = findMouse.ctrl;
+    s.findMouseShake = findMouse.shake;
+    const SectionReader selection(config, SelectionToolbarConfig::kSection);
+    s.doubleCtrlC = selection(SelectionToolbarConfig::kDoubleCtrlC);
+    s.autoCopySelection = selection(SelectionToolbarConfig::kAutoCopy);
     return s;
 }
 

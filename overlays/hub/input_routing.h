@@ -10,23 +10,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/config/sections/find_mouse_config.h"
+#include "app/config/sections/key_echo_config.h"
+#include "app/config/sections/switch_sections.h"
 #include "overlays/hub/input_stats_routing.h"
 
 namespace quorv {
 
 // The configuration switches of the routing (code defaults for a missing or non-boolean value).
 struct RoutingSwitches {
-    bool statsEnabled = false;       // "input_stats"/"enabled"
-    bool keyEcho = false;            // "key_echo"/"enabled"
-    bool keyEchoKeyboard = true;     // "key_echo"/"show_keyboard"
-    bool keyEchoClicks = true;       // "key_echo"/"show_mouse_click"
-    bool keyEchoMoves = false;       // "key_echo"/"show_mouse_move"
-    bool findMouse = true;           // "find_mouse"/"enabled"
-    bool findMouseCtrl = true;       // "find_mouse"/"ctrl_enabled"
-    bool findMouseShake = true;      // "find_mouse"/"shake_enabled"
-    bool doubleCtrlC = false;        // "selection_toolbar"/"double_ctrl_c_enabled"
-    bool autoCopySelection = false;  // "selection_toolbar"/"auto_copy_to_tempstr"
+    bool statsEnabled = InputStatsConfig::kEnabled.fallback;
+    bool keyEcho = KeyEchoConfig::kEnabled.fallback;
+    bool keyEchoKeyboard = KeyEchoConfig::kShowKeyboard.fallback;
+    bool keyEchoClicks = KeyEchoConfig::kShowMouseClick.fallback;
+    bool keyEchoMoves = KeyEchoConfig::kShowMouseMove.fallback;
+    bool findMouse = FindMouseConfig::kEnabled.fallback;
+    bool findMouseCtrl = FindMouseConfig::kCtrl.fallback;
+    bool findMouseShake = FindMouseConfig::kShake.fallback;
+    bool doubleCtrlC = SelectionToolbarConfig::kDoubleCtrlC.fallback;
+    bool autoCopySelection = SelectionToolbarConfig::kAutoCopy.fallback;
 
+    // With the sections' schema defaults for missing or mistyped values; never throws.
     static RoutingSwitches FromConfig(const nlohmann::json& config);
 };
 

@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
+#include "app/config/sections/gesture_config.h"
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_win.h"
@@ -144,19 +144,13 @@ void CInteractionFrame::DestroyFeature(HubFeature feature) {
     }
 }
 
-bool CInteractionFrame::ReadSwitch(const char* section, const char* key, bool fallback) const {
-    try {
-        return config_.GetBool(section, key, fallback);
-    } catch (const std::exception&) {
-        return fallback;  // a value of another type counts as missing
-    }
-}
-
 void CInteractionFrame::ApplySettings() {
     if (!IsWindow()) {
         return;
     }
-    if (ReadSwitch(kGestureSection, kEnabledKey, true)) {
+    const ConfigManager::Snapshot config = config_.GetSnapshot();
+    const SectionReader selection(*config, SelectionToolbarConfig::kSection);
+    if (SectionReader(*config, GestureConfig::kSection)(GestureConfig::kEnabled)) {
         if (EnsureGestureFrame()) {
             HubFeatureWindow* gesture = FeatureWindow(HubFeature::Gesture);
             if (gesture->IsShowing()) {
@@ -166,7 +160,7 @@ void CInteractionFrame::ApplySettings() {
     } else {
         DestroyFeature(HubFeature::Gesture);
     }
-    const bool keyEcho = ReadSwitch(kKeyEchoSection, kEnabledKey, false);
+    const bool keyEcho = SectionReader(*config, KeyEchoConfig::kSection)(KeyEchoConfig::kEnabled);
     if (HWND findMouse = FeatureHandle(HubFeature::FindMouse)) {
         if (FeatureWindow(HubFeature::FindMouse)->IsShowing()) {
             ::PostMessageW(findMouse, kMsgFindMouseRefresh, 0, 0);
@@ -177,8 +171,7 @@ void CInteractionFrame::ApplySettings() {
     } else {
         DestroyFeature(HubFeature::KeyEcho);
     }
-    if (ReadSwitch(kSelectionToolbarSection, kEnabledKey, false) ||
-        ReadSwitch(kSelectionToolbarSection, kSelectionDoubleCtrlCKey, false)) {
+    if (selection(SelectionToolbarConfig::kEnabled) || selection(SelectionToolbarConfig::kDoubleCtrlC)) {
         EnsureSelectionToolbar();
     } else {
         DestroyFeature(HubFeature::SelectionToolbar);

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "app/frames/feature_frame_maps_win.h"
-#include "overlays/hub/interaction_frame_map_win.h"
 #include "base/steady_clock.h"
 #include "input/exclusion/exclusion_rules.h"
 #include "overlays/hub/hub_features.h"
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/input_routing.h"
+#include "overlays/hub/interaction_frame_map_win.h"
 
 namespace quorv {
 
@@ -154,7 +154,6 @@ protected:
 private:
     HWND FeatureHandle(HubFeature feature) const;
     void DestroyFeature(HubFeature feature);
-    bool ReadSwitch(const char* section, const char* key, bool fallback) const;
     InputStatsSink& Stats();
     // The routing switches of the current configuration (read again when it changed).
     const RoutingSwitches& Switches();

@@ -1,6 +1,6 @@
 // Where the text caret of the foreground window is, whether its focus takes a password, and which
-// conversion mode its input method is in. UI Automation questions go to one client on a worker thread
-// of their own, with a time-out, and the answers are kept per focused window.
+// conversion mode its input method is in. UI Automation questions go to the asker's one client on a worker
+// thread of its own, with a time-out, and what is known is kept per focused window.
 #include <windows.h>
 
 #include <imm.h>
@@ -14,6 +14,7 @@
 #include "base/com_apartment_win.h"
 #include "lumo/platform/uia_api_win.h"
 #include "overlays/keyecho/focus_query_worker.h"
+#include "overlays/keyecho/key_echo_caret_win.h"
 #include "overlays/keyecho/key_echo_frame_win.h"
 
 namespace quorv {
@@ -38,55 +39,12 @@ bool ForegroundFocus(GUITHREADINFO& info) {
     return thread != 0 && GetGUIThreadInfo(thread, &info) != FALSE;
 }
 
-// The one UI Automation client, made and used on the focus worker's thread only (in the multithreaded
-// apartment, so that no call waits on a window's message loop). Never destroyed, as its worker.
-struct AutomationClient {
-    std::optional<base::ScopedComApartment> apartment;
-    ComPtr<lumo::uia::IUIAutomation> automation;  // released before the apartment is left
-};
-AutomationClient& Client() {
-    static AutomationClient* client = new AutomationClient();
-    return *client;
-}
-
-// The focus worker: never destroyed (a question stuck in a hung program would hold the exit).
-FocusQueryWorker& FocusWorker() {
-    static FocusQueryWorker* worker = new FocusQueryWorker(
-        [] {
-            AutomationClient& client = Client();
-            client.apartment.emplace(base::ComApartmentKind::MultiThreaded);
-            if (client.apartment->Entered() &&
-                FAILED(CoCreateInstance(lumo::uia::kClsidCUIAutomation, nullptr, CLSCTX_INPROC_SERVER,
-                                        lumo::uia::kIidUIAutomation,
-                                        reinterpret_cast<void**>(client.automation.ReleaseAndGetAddressOf()))))
-                client.automation.Reset();
-        },
-        [] {
-            AutomationClient& client = Client();
-            client.automation.Reset();
-            client.apartment.reset();
-        });
-    return *worker;
-}
-
-// Worker thread: the focused element through the one client.
-bool FocusedElement(ComPtr<lumo::uia::IUIAutomationElement>& element) {
-    const ComPtr<lumo::uia::IUIAutomation>& automation = Client().automation;
-    return automation != nullptr && SUCCEEDED(automation->GetFocusedElement(element.GetAddressOf())) &&
-           element != nullptr;
-}
-
 // What is known of the focused window (UI thread). Only that it did not answer is kept: one window
 // (a browser's) holds many controls, so its answers themselves, a password field's above all, are
 // asked again for every key.
 struct FocusFacts {
     bool unresponsive = false;  // a question timed out: not asked again while the focus stays
 };
-
-PerWindowAnswers<FocusFacts>& Answers() {
-    static PerWindowAnswers<FocusFacts> answers;
-    return answers;
-}
 
 HWND FocusedWindow() {
     GUITHREADINFO info{};
@@ -95,22 +53,35 @@ HWND FocusedWindow() {
     return GetForegroundWindow();
 }
 
-// Asks the worker; nothing when the window did not answer in time (it is then left alone).
-template <typename Answer>
-std::optional<Answer> AskFocused(FocusFacts& facts, std::function<Answer()> question) {
-    if (facts.unresponsive)
-        return std::nullopt;
-    std::optional<Answer> answer = FocusWorker().Ask<Answer>(std::move(question), kFocusQueryTimeout);
-    if (!answer)
-        facts.unresponsive = true;
-    return answer;
+}  // namespace
+
+// The one UI Automation client of an asker, made and used on its focus worker's thread only (in the
+// multithreaded apartment, so that no call waits on a window's message loop). Shared with that thread,
+// which a question stuck in a hung program keeps after the asker has gone.
+struct FocusedControl::AutomationClient {
+    std::optional<base::ScopedComApartment> apartment;
+    ComPtr<lumo::uia::IUIAutomation> automation;  // released before the apartment is left
+};
+
+struct FocusedControl::Facts {
+    PerWindowAnswers<FocusFacts> answers;
+};
+
+namespace {
+
+// Worker thread: the focused element through the client.
+bool FocusedElement(const FocusedControl::AutomationClient& client,
+                    ComPtr<lumo::uia::IUIAutomationElement>& element) {
+    const ComPtr<lumo::uia::IUIAutomation>& automation = client.automation;
+    return automation != nullptr && SUCCEEDED(automation->GetFocusedElement(element.GetAddressOf())) &&
+           element != nullptr;
 }
 
 // Worker thread: the caret point of the focused element's text pattern.
-std::optional<POINT> AskUiaCaretPoint() {
+std::optional<POINT> AskUiaCaretPoint(const FocusedControl::AutomationClient& client) {
     POINT point{};
     ComPtr<lumo::uia::IUIAutomationElement> element;
-    if (!FocusedElement(element))
+    if (!FocusedElement(client, element))
         return std::nullopt;
     ComPtr<lumo::uia::IUIAutomationTextPattern2> pattern;
     if (FAILED(element->GetCurrentPatternAs(lumo::uia::kTextPattern2, lumo::uia::kIidUIAutomationTextPattern2,
@@ -141,9 +112,9 @@ std::optional<POINT> AskUiaCaretPoint() {
 }
 
 // Worker thread: whether the focused element takes a password.
-bool AskPasswordFocused() {
+bool AskPasswordFocused(const FocusedControl::AutomationClient& client) {
     ComPtr<lumo::uia::IUIAutomationElement> element;
-    if (!FocusedElement(element))
+    if (!FocusedElement(client, element))
         return false;
     VARIANT value;
     VariantInit(&value);
@@ -173,16 +144,51 @@ bool GetTextRangeEdgePoint(lumo::uia::IUIAutomationTextRange* range, bool rightE
     return found;
 }
 
-bool GetUiaCaretPoint(POINT& point) {
-    FocusFacts& facts = Answers().For(FocusedWindow());
-    const std::optional<std::optional<POINT>> answer = AskFocused<std::optional<POINT>>(facts, &AskUiaCaretPoint);
+FocusedControl::FocusedControl() : client_(std::make_shared<AutomationClient>()), facts_(std::make_unique<Facts>()) {}
+
+FocusedControl::~FocusedControl() = default;
+
+FocusQueryWorker& FocusedControl::Worker() {
+    if (!worker_) {
+        worker_ = std::make_unique<FocusQueryWorker>(
+            [client = client_] {
+                client->apartment.emplace(base::ComApartmentKind::MultiThreaded);
+                if (client->apartment->Entered() &&
+                    FAILED(CoCreateInstance(lumo::uia::kClsidCUIAutomation, nullptr, CLSCTX_INPROC_SERVER,
+                                            lumo::uia::kIidUIAutomation,
+                                            reinterpret_cast<void**>(client->automation.ReleaseAndGetAddressOf()))))
+                    client->automation.Reset();
+            },
+            [client = client_] {
+                client->automation.Reset();
+                client->apartment.reset();
+            });
+    }
+    return *worker_;
+}
+
+// Asks the worker; nothing when the window did not answer in time (it is then left alone).
+template <typename Answer>
+std::optional<Answer> FocusedControl::AskFocused(Answer (*question)(const AutomationClient&)) {
+    FocusFacts& facts = facts_->answers.For(FocusedWindow());
+    if (facts.unresponsive)
+        return std::nullopt;
+    std::optional<Answer> answer =
+        Worker().Ask<Answer>([client = client_, question] { return question(*client); }, kFocusQueryTimeout);
+    if (!answer)
+        facts.unresponsive = true;
+    return answer;
+}
+
+bool FocusedControl::UiaCaretPoint(POINT& point) {
+    const std::optional<std::optional<POINT>> answer = AskFocused<std::optional<POINT>>(&AskUiaCaretPoint);
     if (!answer || !*answer)
         return false;
     point = **answer;
     return true;
 }
 
-bool GetCaretScreenPoint(POINT& point) {
+bool FocusedControl::CaretScreenPoint(POINT& point) {
     GUITHREADINFO info{};
     if (ForegroundFocus(info) && info.hwndCaret != nullptr) {
         POINT p{info.rcCaret.left, info.rcCaret.bottom};
@@ -191,7 +197,7 @@ bool GetCaretScreenPoint(POINT& point) {
             return true;
         }
     }
-    if (GetUiaCaretPoint(point))
+    if (UiaCaretPoint(point))
         return true;
     return GetCursorPos(&point) != FALSE;
 }
@@ -212,7 +218,7 @@ bool QueryImeNativeMode(bool& native) {
     return true;
 }
 
-bool IsFocusedPasswordField() {
+bool FocusedControl::IsPasswordField() {
     GUITHREADINFO info{};
     if (ForegroundFocus(info) && info.hwndFocus != nullptr &&
         (GetWindowLongW(info.hwndFocus, GWL_STYLE) & kPasswordStyle) != 0) {
@@ -222,9 +228,7 @@ bool IsFocusedPasswordField() {
         if (wcsstr(name, L"EDIT") != nullptr)
             return true;
     }
-    FocusFacts& facts = Answers().For(FocusedWindow());
-    const std::optional<bool> answer = AskFocused<bool>(facts, &AskPasswordFocused);
-    return answer.value_or(false);
+    return AskFocused<bool>(&AskPasswordFocused).value_or(false);
 }
 
 }  // namespace quorv

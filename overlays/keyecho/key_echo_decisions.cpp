@@ -4,8 +4,8 @@
 #include <exception>
 #include <utility>
 
-#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
+#include "app/config/sections/key_echo_config.h"
 #include "app/util/debug_log.h"
 #include "overlays/shared/hex_color.h"
 
@@ -16,16 +16,16 @@ std::wstring Joined(const wchar_t* name) {
     return std::wstring(name) + L" + ";
 }
 
-lumo::Color ReadColor(const ConfigManager& config, const char* key, const char* fallbackText, lumo::Color fallback) {
-    return ParseHexColor(config.GetString(kKeyEchoSection, key, fallbackText), fallback);
-}
-
-float ReadPercent(const ConfigManager& config, const char* key, float fallback, std::string& problems) {
+// A fine position in percent; a boolean reads as 0 or 1 and any other value that is not a number as the
+// default, noted in `problems`.
+float ReadPercent(const ConfigManager& config, const NumberSetting& key, std::string& problems) {
+    const auto fallback = static_cast<float>(key.fallback);
     try {
-        return std::clamp(config.GetFloat(kKeyEchoSection, key, fallback), 0.0f, 100.0f);
+        return std::clamp(config.GetFloat(KeyEchoConfig::kSection, key.name, fallback), static_cast<float>(key.min),
+                          static_cast<float>(key.max));
     } catch (const std::exception&) {
-        const auto stored = config.Get(std::string(kKeyEchoSection) + "." + key);
-        problems += std::string(key) + "=" + (stored ? stored->dump() : std::string("?")) + ";";
+        const auto stored = config.Get(std::string(KeyEchoConfig::kSection) + "." + std::string(key.name));
+        problems += std::string(key.name) + "=" + (stored ? stored->dump() : std::string("?")) + ";";
         return fallback;
     }
 }
@@ -75,7 +75,7 @@ std::wstring ComposeKeyLabel(const KeyModifierState& m, const std::wstring& type
 }
 
 int ClampDisplayDuration(int displayDurationMs) {
-    return std::clamp(displayDurationMs, 300, 60000);
+    return std::clamp(displayDurationMs, KeyEchoConfig::kDisplayDuration.min, KeyEchoConfig::kDisplayDuration.max);
 }
 
 unsigned KeyEchoHideTimerMs(int displayDurationMs) {
@@ -83,7 +83,7 @@ unsigned KeyEchoHideTimerMs(int displayDurationMs) {
 }
 
 float ClampKeyEchoFontSize(int fontSize) {
-    return static_cast<float>(std::clamp(fontSize, 8, 120));
+    return static_cast<float>(std::clamp(fontSize, KeyEchoConfig::kFontSize.min, KeyEchoConfig::kFontSize.max));
 }
 
 ScreenRect KeyEchoPopupRect(const ScreenRect& monitor) {
@@ -103,43 +103,44 @@ bool AdmitMoveEcho(std::uint64_t now, std::uint64_t lastEcho) {
 }
 
 KeyEchoSwitches ReadKeyEchoSwitches(const ConfigManager& config) {
+    const KeyEchoConfig section = KeyEchoConfig::Read(*config.GetSnapshot());
     KeyEchoSwitches s;
-    s.keyboard = config.GetBool(kKeyEchoSection, kKeyEchoShowKeyboardKey, s.keyboard);
-    s.onlyShortcuts = config.GetBool(kKeyEchoSection, kKeyEchoOnlyShortcutsKey, s.onlyShortcuts);
-    s.clicks = config.GetBool(kKeyEchoSection, kKeyEchoShowMouseClickKey, s.clicks);
-    s.moves = config.GetBool(kKeyEchoSection, kKeyEchoShowMouseMoveKey, s.moves);
-    s.inputMethod = config.GetBool(kKeyEchoSection, kKeyEchoShowInputMethodKey, s.inputMethod);
+    s.keyboard = section.showKeyboard;
+    s.onlyShortcuts = section.onlyShortcuts;
+    s.clicks = section.showMouseClick;
+    s.moves = section.showMouseMove;
+    s.inputMethod = section.showInputMethod;
     return s;
+}
+
+int ReadKeyEchoDisplayDuration(const ConfigManager& config) {
+    return SectionReader(*config.GetSnapshot(), KeyEchoConfig::kSection)(KeyEchoConfig::kDisplayDuration);
 }
 
 KeyEchoStyle ReadKeyEchoStyle(const ConfigManager& config, float textScale, std::string nativeLabel,
                               std::string englishLabel, bool animate, std::string& positionNote) {
+    const KeyEchoConfig section = KeyEchoConfig::Read(*config.GetSnapshot());
     KeyEchoStyle style;
-    style.displayDurationMs = ClampDisplayDuration(config.GetInt(kKeyEchoSection, kKeyEchoDisplayDurationKey, 3000));
-    style.fontSize = ClampKeyEchoFontSize(config.GetInt(kKeyEchoSection, kKeyEchoFontSizeKey, 20)) *
-                     (textScale > 0 ? textScale : 1.0f);
-    style.fontColor = ReadColor(config, kKeyEchoFontColorKey, "#ffffff", {1.0f, 1.0f, 1.0f, 1.0f});
-    style.backgroundColor =
-        ReadColor(config, kKeyEchoBackgroundColorKey, "#2f3136", {0.18431373f, 0.19215687f, 0.21176471f, 1.0f});
+    style.displayDurationMs = section.displayDurationMs;
+    style.fontSize = static_cast<float>(section.fontSize) * (textScale > 0 ? textScale : 1.0f);
+    style.fontColor = ParseHexColor(section.fontColor, {1.0f, 1.0f, 1.0f, 1.0f});
+    style.backgroundColor = ParseHexColor(section.backgroundColor, {0.18431373f, 0.19215687f, 0.21176471f, 1.0f});
     style.backgroundColor.a = 0.75f;
     std::string problems;
-    style.positionXPercent = ReadPercent(config, kKeyEchoPositionXKey, 4.0f, problems);
-    style.positionYPercent = ReadPercent(config, kKeyEchoPositionYKey, 6.0f, problems);
+    style.positionXPercent = ReadPercent(config, KeyEchoConfig::kPositionX, problems);
+    style.positionYPercent = ReadPercent(config, KeyEchoConfig::kPositionY, problems);
     if (problems != positionNote) {
         positionNote = problems;
         if (!problems.empty()) {
             LogFormat("[KeyEcho] position is not a number, using the default: {}", problems);
         }
     }
-    style.anchor = config.GetString(kKeyEchoSection, kKeyEchoPositionAnchorKey, "top_left");
+    style.anchor = section.positionAnchor;
     style.nativeLabel = std::move(nativeLabel);
     style.englishLabel = std::move(englishLabel);
-    style.leftClickColor =
-        ReadColor(config, kKeyEchoLeftClickColorKey, "#38bdf8", lumo::Color::fromRgb(0x38bdf8, 1.0f));
-    style.rightClickColor =
-        ReadColor(config, kKeyEchoRightClickColorKey, "#fb7185", lumo::Color::fromRgb(0xfb7185, 1.0f));
-    style.middleClickColor =
-        ReadColor(config, kKeyEchoMiddleClickColorKey, "#fbbf24", lumo::Color::fromRgb(0xfbbf24, 1.0f));
+    style.leftClickColor = ParseHexColor(section.leftClickColor, lumo::Color::fromRgb(0x38bdf8, 1.0f));
+    style.rightClickColor = ParseHexColor(section.rightClickColor, lumo::Color::fromRgb(0xfb7185, 1.0f));
+    style.middleClickColor = ParseHexColor(section.middleClickColor, lumo::Color::fromRgb(0xfbbf24, 1.0f));
     style.animate = animate;
     return style;
 }

@@ -30,10 +30,10 @@ struct KeyModifierState {
 std::wstring ComposeKeyLabel(const KeyModifierState& modifiers, const std::wstring& typed, const std::wstring& keyName,
                              const std::wstring& plainKeyName, bool showTyped);
 
-// clamp(d, 300, 60000) × 2 + 500.
+// The display duration kept within its range (300..60000) × 2 + 500.
 unsigned KeyEchoHideTimerMs(int displayDurationMs);
 int ClampDisplayDuration(int displayDurationMs);
-// The configured size clamped to 8..120.
+// The configured size kept within its range (8..120).
 float ClampKeyEchoFontSize(int fontSize);
 
 // The monitor rectangle one pixel short at the bottom (so the overlay is not taken for a full-screen window).
@@ -50,10 +50,12 @@ struct KeyEchoSwitches {
     bool moves = false;
     bool inputMethod = true;
 };
+// The switches and the display duration of the "key_echo" section; never throw.
 KeyEchoSwitches ReadKeyEchoSwitches(const ConfigManager& config);
+int ReadKeyEchoDisplayDuration(const ConfigManager& config);
 
-// The style from the "key_echo" section. A position that is not a number reads as its default and is
-// logged once per change of the stored value (positionNote keeps what was logged last).
+// The style from the "key_echo" section (never throws; see KeyEchoConfig). A position that is not a number reads as its
+// default and is logged once per change of the stored value (positionNote keeps what was logged last).
 KeyEchoStyle ReadKeyEchoStyle(const ConfigManager& config, float textScale, std::string nativeLabel,
                               std::string englishLabel, bool animate, std::string& positionNote);
 

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "actions/commands/screenshot_start.h"
-#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
@@ -226,7 +225,7 @@ RECT CKeyEchoFrame::ShowOverlay(POINT point) {
         }
         window->setTopmost(true);
         visible = true;
-        ArmTimer(kHideTimer, KeyEchoHideTimerMs(config_.GetInt(kKeyEchoSection, kKeyEchoDisplayDurationKey, 3000)));
+        ArmTimer(kHideTimer, KeyEchoHideTimerMs(ReadKeyEchoDisplayDuration(config_)));
         return rect;
     } catch (const std::exception& e) {
         Fail("overlay", &e);

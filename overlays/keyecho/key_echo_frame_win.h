@@ -18,6 +18,7 @@
 #include "app/i18n/translator.h"
 #include "base/steady_clock.h"
 #include "overlays/hub/interaction_frame_win.h"
+#include "overlays/keyecho/key_echo_caret_win.h"
 #include "overlays/keyecho/key_echo_decisions.h"
 #include "overlays/keyecho/key_echo_entries.h"
 #include "overlays/popup/lumo_popup.h"
@@ -30,16 +31,10 @@ namespace quorv {
 
 class KeyEchoSurface;
 
-// The caret of the foreground window in screen pixels: the GUI thread's caret, else the UI Automation
-// caret, else the cursor.
-bool GetCaretScreenPoint(POINT& point);
-bool GetUiaCaretPoint(POINT& point);
 // The bottom of the range's first rectangle at its left (or right) edge.
 bool GetTextRangeEdgePoint(lumo::uia::IUIAutomationTextRange* range, bool rightEdge, POINT& point);
 // The conversion mode of the foreground window's input method; false when it cannot be read.
 bool QueryImeNativeMode(bool& native);
-// True when the focused control of the foreground window takes a password.
-bool IsFocusedPasswordField();
 
 // What the key echo frame reads from the rest of the program.
 struct KeyEchoFrameLinks {
@@ -83,8 +78,8 @@ protected:
     virtual void Deliver(const KeyEchoEvent& event, const KeyEchoStyle& style);
     // The input method's conversion mode (tests answer themselves).
     virtual bool ReadInputMethod(bool& native) { return quorv::QueryImeNativeMode(native); }
-    virtual bool CaretPoint(POINT& point) { return quorv::GetCaretScreenPoint(point); }
-    virtual bool PasswordFocused() { return quorv::IsFocusedPasswordField(); }
+    virtual bool CaretPoint(POINT& point) { return focus_.CaretScreenPoint(point); }
+    virtual bool PasswordFocused() { return focus_.IsPasswordField(); }
     // Whether the key is held now (the asynchronous key state; tests hold their own keys).
     virtual bool KeyHeld(int virtualKey);
 
@@ -119,6 +114,8 @@ private:
     std::string positionNote_;
     const base::SteadyClock& clock_;
     std::function<bool()> paused_;
+    // The foreground window's caret and password questions.
+    FocusedControl focus_;
 };
 
 // The hub's key echo slot.

@@ -66,6 +66,8 @@ private:
     std::unique_ptr<lumo::Win32Window> window_;
     std::shared_ptr<lumo::BatchUpdateManager> batchUpdates_;
     PopupPresenter presenter_ = PopupPresenter::None;
+    // What the creations take the surface's presenter as instead of its own (tests).
+    std::optional<PopupPresenter> forcedPresenter_;
 };
 
 }  // namespace quorv

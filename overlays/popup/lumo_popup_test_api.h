@@ -1,5 +1,5 @@
 #pragma once
-// Test access to the popup host: makes the next creations see a chosen presenter.
+// Test access to the popup host: makes a holder's next creations see a chosen presenter.
 
 #include <optional>
 
@@ -9,8 +9,11 @@ namespace quorv {
 
 class LumoPopupTestApi {
 public:
-    // Every later creation sees this presenter instead of the real one; nullopt restores the real one.
-    static void ForcePresenter(std::optional<PopupPresenter> presenter);
+    // Every later creation of this holder sees this presenter instead of the real one; nullopt restores the
+    // real one.
+    static void ForcePresenter(LumoPopup& popup, std::optional<PopupPresenter> presenter) {
+        popup.forcedPresenter_ = presenter;
+    }
 };
 
 }  // namespace quorv

@@ -12,15 +12,9 @@
 #include "lumo/platform/surface.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/popup/lumo_popup.h"
-#include "overlays/popup/lumo_popup_test_api.h"
 
 namespace quorv {
 namespace {
-
-std::optional<PopupPresenter>& ForcedPresenter() {
-    static std::optional<PopupPresenter> forced;
-    return forced;
-}
 
 bool ToolkitReady() {
     static std::once_flag installed;
@@ -40,10 +34,6 @@ const char* PresenterName(PopupPresenter presenter) {
 }
 
 }  // namespace
-
-void LumoPopupTestApi::ForcePresenter(std::optional<PopupPresenter> presenter) {
-    ForcedPresenter() = presenter;
-}
 
 LumoPopup::LumoPopup() = default;
 
@@ -115,8 +105,8 @@ lumo::Window* LumoPopup::CreateEditor(void* owner, const std::string& title) {
 lumo::Window* LumoPopup::Open(void* owner, Kind kind, int role, const std::string&) {
     const bool opened = window_ && window_->isOpen() && window_->surface() != nullptr;
     PopupPresenter presenter = opened ? ClassifyPopupSurface(window_->surface()) : PopupPresenter::None;
-    if (opened && ForcedPresenter()) {
-        presenter = *ForcedPresenter();
+    if (opened && forcedPresenter_) {
+        presenter = *forcedPresenter_;
     }
     if (kind == Kind::Popup) {
         if (!opened) {

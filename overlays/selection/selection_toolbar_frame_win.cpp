@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
+#include "app/context/window_system.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
@@ -165,7 +166,7 @@ LRESULT CSelectionToolbarFrame::RunButtonAction(WPARAM index, LPARAM generation)
     try {
         const std::string name = buttonActions_[index];
         ActionContext context;
-        context.CaptureForeground();
+        context.CaptureForeground(PlatformWindowSystem());
         context.selectedText = Utf8ToWide(selectedText_);
         context.pointerStart = {anchor_.x, anchor_.y};
         context.pointerEnd = {anchor_.x, anchor_.y};

@@ -38,6 +38,10 @@ inline constexpr std::int32_t kEditorClosed = -2;
 struct Draft {
     // The edited configuration.
     nlohmann::json config;
+    // The configuration as the host holds it, for the post functions of the build hostGeneration: a post
+    // sends what config changed against it. The host sets both while the render thread is stopped.
+    nlohmann::json hostConfig;
+    std::uint64_t hostGeneration = 0;
     // The language list being edited (null until the language page copies the Page's list in).
     nlohmann::json languages;
     // One controller per key ("navigation", or a page path), made on first request.

@@ -1,16 +1,15 @@
 #include "settings/framework/post_function.h"
 
 #include "app/util/debug_log.h"
-#include "settings/framework/json_utilities.h"
-#include "settings/framework/settings_messages.h"
 
 namespace quorv::settings {
 
-void CompleteActionMessage(const Draft& draft, nlohmann::json& message) {
-    const auto action = TextMember(message, "action");
-    if (action != kLanguagePatch && action != kLanguageChanged && action != kHotkeyEditing)
-        message["draft"] = draft.config;
-    message["invalid"] = !draft.invalidPaths.empty();
+std::vector<DraftEdit> TakeDraftEdits(Draft& draft, std::uint64_t generation) {
+    if (draft.hostGeneration != generation)
+        return {};
+    std::vector<DraftEdit> edits = DraftEditsBetween(draft.hostConfig, draft.config);
+    ApplyDraftEdits(draft.hostConfig, edits);
+    return edits;
 }
 
 PostFunction MakePostFunction(std::weak_ptr<Draft> draft, std::uint64_t generation, SendFunction send) {
@@ -22,9 +21,17 @@ PostFunction MakePostFunction(std::weak_ptr<Draft> draft, std::uint64_t generati
             Log("[Settings] Dropped a page message that is not an object");
             return;
         }
-        CompleteActionMessage(*held, message);
+        const bool invalid = !held->invalidPaths.empty();
+        SettingsCommand command = ReadCommand(message, invalid);
+        if (auto* changed = std::get_if<DraftChanged>(&command)) {
+            changed->edits = TakeDraftEdits(*held, generation);
+        } else if (ActsOnTheDraft(command)) {
+            std::vector<DraftEdit> edits = TakeDraftEdits(*held, generation);
+            if (!edits.empty() && send)
+                send(generation, PendingDraftEdits{std::move(edits)});
+        }
         if (send)
-            send(generation, std::move(message));
+            send(generation, std::move(command));
     };
 }
 

@@ -244,10 +244,6 @@ bool CSettingsFrame::IsShowingInputStats() {
     return host_.IsShowingInputStats();
 }
 
-bool CSettingsFrame::HandleActionEdit(const nlohmann::json& message) {
-    return host_.HandleActionEdit(message);
-}
-
 void CSettingsFrame::FlushForShutdown() {
     if (IsWindow())
         host_.FlushForShutdown();
@@ -275,10 +271,10 @@ void CSettingsFrame::BuildContent() {
             throw std::runtime_error("The embedded files are not available");
         settings::LoadStateAssets(f.state, environment_.readResource);
         const HWND hostWindow = Handle();
-        settings::SendFunction send = [hostWindow](std::uint64_t generation, nlohmann::json message) {
-            PostToUi([hostWindow, generation, message = std::move(message)] {
+        settings::SendFunction send = [hostWindow](std::uint64_t generation, settings::SettingsCommand command) {
+            PostToUi([hostWindow, generation, command = std::move(command)] {
                 if (CSettingsFrame* frame = SettingsFrameOf(hostWindow))
-                    frame->Host().AcceptEdit(generation, message);
+                    frame->Host().AcceptEdit(generation, command);
             });
         };
         settings::Page page = host_.MakePage(EmbeddedDefaults(environment_.readResource), languages_.LanguageList(),

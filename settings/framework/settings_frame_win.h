@@ -48,7 +48,6 @@ public:
     void PostSettingsMessage(const nlohmann::json& message);
     bool IsShowingInputStats();
     void HandleCommand(const nlohmann::json& message) override;
-    bool HandleActionEdit(const nlohmann::json& message);
     void ResetConfig(const std::string& section);
     // Before the program's shutdown destroys the host: a valid pending edit is written first.
     void FlushForShutdown();
@@ -57,6 +56,7 @@ public:
     // The settings window's native handle, or null.
     HWND SettingsWindow() const;
     lumo::Win32Window* ToolkitWindow() const { return popup_.Window(); }
+    LumoPopup& Popup() { return popup_; }
     // Whether a hotkey is being recorded on the hotkeys page.
     bool HotkeyEditing() const { return host_.fields().hotkeyEditing; }
 

@@ -53,6 +53,8 @@ std::uint64_t SettingsHost::BeginBuild() {
     }
     Draft& draft = *f_.draft;
     f_.draftConfig = draft.config;
+    draft.hostGeneration = f_.buildGeneration;
+    MarkDraftHeld();
     f_.invalid = !draft.invalidPaths.empty();
     if (f_.draftConfig != f_.savedConfig || f_.invalid) {
         f_.dirty = true;
@@ -148,8 +150,14 @@ bool SettingsHost::SaveLanguage() {
 
 void SettingsHost::TakeDraft() {
     f_.draftConfig = f_.draft->config;
+    MarkDraftHeld();
     f_.invalid = !f_.draft->invalidPaths.empty();
     f_.dirty = f_.dirty || f_.draftConfig != f_.savedConfig || f_.invalid;
+}
+
+void SettingsHost::MarkDraftHeld() {
+    if (f_.draft)
+        f_.draft->hostConfig = f_.draftConfig;
 }
 
 void SettingsHost::RequestClose() {

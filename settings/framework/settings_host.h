@@ -1,5 +1,5 @@
 #pragma once
-// The settings host's state machine: the pages' action messages (AcceptEdit), the program's type
+// The settings host's state machine: the pages' commands (AcceptEdit), the program's type
 // messages (PostSettingsMessage), saving, closing and the bookkeeping of builds. It holds what outlives
 // one widget tree of the settings window; the window itself and the services sit behind
 // SettingsHostServices. UI thread only.
@@ -12,6 +12,7 @@
 
 #include "settings/framework/draft.h"
 #include "settings/framework/post_function.h"
+#include "settings/framework/settings_commands.h"
 #include "settings/framework/settings_host_services.h"
 
 namespace quorv::settings {
@@ -72,14 +73,11 @@ public:
     Page MakePage(nlohmann::json defaults, nlohmann::json languages, nlohmann::json activeLanguageTable,
                   SendFunction send) const;
 
-    // Pages to host.
-    void AcceptEdit(std::uint64_t generation, const nlohmann::json& message);
+    // Pages to host: a command of the build of that generation (any other is dropped). A command that fails
+    // becomes the next build's error.
+    void AcceptEdit(std::uint64_t generation, const SettingsCommand& command);
     // Host to pages.
     void PostSettingsMessage(const nlohmann::json& message);
-
-    // "save_action_native" and "delete_action_native" on the draft configuration; false for any other
-    // message (nothing done).
-    bool HandleActionEdit(const nlohmann::json& message);
 
     bool SaveSettings();
     bool SaveLanguage();
@@ -93,17 +91,38 @@ public:
     bool IsShowingInputStats();
 
 private:
-    void AcceptCommand(const std::string& action, const nlohmann::json& message);
-    void Navigate(const nlohmann::json& message);
-    void SaveNow(const nlohmann::json& message);
-    void RunScript(const nlohmann::json& message);
-    void PatchLanguage(const nlohmann::json& message);
+    // One handler per command.
+    void Handle(const DraftChanged& command);
+    void Handle(const PendingDraftEdits& command);
+    void Handle(const WindowMinimize& command);
+    void Handle(const WindowMaximize& command);
+    void Handle(const WindowClose& command);
+    void Handle(const LanguageChanged& command);
+    void Handle(const LanguagePatch& command);
+    void Handle(const HotkeyEditing& command);
+    void Handle(const RunScript& command);
+    void Handle(const SaveAction& command);
+    void Handle(const DeleteAction& command);
+    void Handle(const NavigateTo& command);
+    void Handle(const SaveNow& command);
+    void Handle(const ReloadStored& command);
+    void Handle(const CancelRuns& command);
+    void Handle(const RefuseInvalidInput& command);
+    void Handle(const NativeCommand& command);
+    void Handle(const RefusedMessage& command);
+    // The action library's edits: value stored at index (-1 appends), or the action at index removed when
+    // value is null; then the editor closes and the settings are saved. A refused value is the editor's
+    // error.
+    void EditAction(std::int64_t index, const nlohmann::json* value);
     void SyncConfig(const nlohmann::json& message);
     void RefreshHotkeyLabels(const nlohmann::json& registration);
     void NavigateToPage(const nlohmann::json& message);
     void PassOn(const std::string& type, const nlohmann::json& message);
     // Takes the Draft's configuration (render thread stopped by the caller).
     void TakeDraft();
+    // After the host's copy and the Draft's configuration were made equal (render thread stopped): the
+    // Draft's record of the host's copy follows.
+    void MarkDraftHeld();
     void ReloadStoredConfig();
     // Rejects the edit with the invalid-value text as the next build's error.
     void RefuseInvalid();

@@ -3,15 +3,10 @@
 
 #include "settings/framework/json_utilities.h"
 #include "settings/framework/settings_host.h"
-#include "settings/framework/settings_messages.h"
 
 namespace quorv::settings {
 
-bool SettingsHost::HandleActionEdit(const nlohmann::json& message) {
-    const std::string action = TextMember(message, "action");
-    if (action != kSaveActionNative && action != kDeleteActionNative)
-        return false;
-    const auto index = message.at("index").get<std::int64_t>();
+void SettingsHost::EditAction(std::int64_t index, const nlohmann::json* value) {
     if (!f_.draftConfig.is_object())
         f_.draftConfig = nlohmann::json::object();
     nlohmann::json& actions = f_.draftConfig["actions"];
@@ -19,15 +14,14 @@ bool SettingsHost::HandleActionEdit(const nlohmann::json& message) {
         actions = nlohmann::json::array();
     const auto count = static_cast<std::int64_t>(actions.size());
 
-    if (action == kDeleteActionNative) {
+    if (value == nullptr) {
         if (index < 0 || index >= count)
-            return true;
+            return;
         RenameActionReferences(f_.draftConfig, TextMember(actions[index], "name"), "none");
         actions.erase(static_cast<std::size_t>(index));
     } else {
-        const nlohmann::json value = message.at("value");
-        const std::string name = TextMember(value, "name");
-        std::string error = services_.ValidateScript(TextMember(value, "script"));
+        const std::string name = TextMember(*value, "name");
+        std::string error = services_.ValidateScript(TextMember(*value, "script"));
         bool taken = false;
         for (std::int64_t i = 0; i < count; ++i)
             taken = taken || (i != index && TextMember(actions[i], "name") == name);
@@ -36,26 +30,26 @@ bool SettingsHost::HandleActionEdit(const nlohmann::json& message) {
         if (!error.empty()) {
             if (f_.draft)
                 f_.draft->saveError = error;
-            return true;
+            return;
         }
         if (index == -1) {
-            actions.push_back(value);
+            actions.push_back(*value);
         } else if (index < 0 || index >= count) {
-            return true;
+            return;
         } else {
             RenameActionReferences(f_.draftConfig, TextMember(actions[index], "name"), name);
-            actions[index] = value;
+            actions[index] = *value;
         }
     }
     if (f_.draft) {
         f_.draft->config = f_.draftConfig;
+        MarkDraftHeld();
         EndActionEditing(*f_.draft);
     }
     f_.path = "/actions";
     f_.dirty = true;
     f_.invalid = false;
     SaveSettings();
-    return true;
 }
 
 }  // namespace quorv::settings

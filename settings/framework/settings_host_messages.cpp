@@ -1,5 +1,5 @@
-// The settings host's two message directions: AcceptEdit for the pages' action messages and
-// PostSettingsMessage for the program's type messages.
+// The settings host's two message directions: AcceptEdit for the pages' commands and PostSettingsMessage
+// for the program's type messages.
 
 #include <algorithm>
 #include <limits>
@@ -10,6 +10,7 @@
 #include "lumo/core/scroll_controller.h"
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/draft_access.h"
+#include "settings/framework/draft_edits.h"
 #include "settings/framework/json_utilities.h"
 #include "settings/framework/navigation_table.h"
 #include "settings/framework/settings_host.h"
@@ -35,68 +36,73 @@ const char* HotkeyStatusKey(std::string_view state) {
     return nullptr;
 }
 
-void SettingsHost::AcceptEdit(std::uint64_t generation, const nlohmann::json& message) {
+void SettingsHost::AcceptEdit(std::uint64_t generation, const SettingsCommand& command) {
     if (generation != f_.buildGeneration || !services_.WindowExists())
         return;
     try {
-        const std::string action = TextMember(message, "action");
-        if (action == kWindowClose) {
-            RequestClose();
-        } else if (action == kWindowMinimize) {
-            services_.MinimizeWindow();
-        } else if (action == kWindowMaximize) {
-            services_.ToggleMaximizeWindow();
-        } else if (action == kLanguageChanged) {
-            f_.pendingLanguages = nlohmann::json::parse(message.at("content").get<std::string>());
-            services_.StartTimer(HostTimer::LanguageSave, kSaveDelay);
-        } else if (action == kLanguagePatch) {
-            PatchLanguage(message);
-        } else if (action == kHotkeyEditing) {
-            f_.hotkeyEditing = message.at("enabled").get<bool>();
-        } else if (action == kDraftChanged) {
-            f_.draftConfig = message.at("draft");
-            f_.dirty = true;
-            f_.invalid = FlagMember(message, "invalid");
-            services_.StartTimer(HostTimer::Autosave, kSaveDelay);
-        } else if (action == kRunNative) {
-            RunScript(message);
-        } else {
-            AcceptCommand(action, message);
-        }
+        std::visit([this](const auto& c) { Handle(c); }, command);
         return;
     } catch (const std::exception& e) {
-        LogFormat("[Settings] Operation failed: {}", e.what());
+        LogFormat("[Settings] Operation failed ({}): {}", CommandName(command), e.what());
         f_.pendingError = *e.what() ? e.what() : Text("native.failed");
     } catch (...) {
-        Log("[Settings] Operation failed");
+        LogFormat("[Settings] Operation failed ({})", CommandName(command));
         f_.pendingError = Text("native.failed");
     }
     services_.BuildContent();
 }
 
-void SettingsHost::PatchLanguage(const nlohmann::json& message) {
-    const auto& index = message.at("index");
-    const std::string path = message.at("path").get<std::string>();
-    const nlohmann::json& value = message.at("value");
+void SettingsHost::Handle(const DraftChanged& command) {
+    ApplyDraftEdits(f_.draftConfig, command.edits);
+    f_.dirty = true;
+    f_.invalid = command.invalid;
+    services_.StartTimer(HostTimer::Autosave, kSaveDelay);
+}
+
+void SettingsHost::Handle(const PendingDraftEdits& command) {
+    ApplyDraftEdits(f_.draftConfig, command.edits);
+}
+
+void SettingsHost::Handle(const WindowMinimize&) {
+    services_.MinimizeWindow();
+}
+
+void SettingsHost::Handle(const WindowMaximize&) {
+    services_.ToggleMaximizeWindow();
+}
+
+void SettingsHost::Handle(const WindowClose&) {
+    RequestClose();
+}
+
+void SettingsHost::Handle(const LanguageChanged& command) {
+    f_.pendingLanguages = command.languages;
+    services_.StartTimer(HostTimer::LanguageSave, kSaveDelay);
+}
+
+void SettingsHost::Handle(const LanguagePatch& command) {
     if (IsEmptyValue(f_.pendingLanguages))
         f_.pendingLanguages = services_.LanguageList();
-    if (!index.is_number_integer() || !f_.pendingLanguages.is_array() || index.get<std::int64_t>() < 0 ||
-        index.get<std::uint64_t>() >= f_.pendingLanguages.size()) {
-        LogFormat("[Settings] Language patch ignored: no language at index {}", index.dump());
+    if (!command.index || !f_.pendingLanguages.is_array() || *command.index >= f_.pendingLanguages.size()) {
+        LogFormat("[Settings] Language patch ignored: no language at index {}",
+                  command.index ? std::to_string(*command.index) : std::string("(none)"));
         return;
     }
-    if (WriteAt(f_.pendingLanguages[index.get<std::size_t>()], path, value))
+    if (WriteAt(f_.pendingLanguages[*command.index], command.path, command.value))
         services_.StartTimer(HostTimer::LanguageSave, kSaveDelay);
 }
 
-void SettingsHost::RunScript(const nlohmann::json& message) {
+void SettingsHost::Handle(const HotkeyEditing& command) {
+    f_.hotkeyEditing = command.enabled;
+}
+
+void SettingsHost::Handle(const RunScript& command) {
     if (f_.actionRunning)
         return;
-    const std::string script = message.at("script").get<std::string>();
-    const auto serial = message.at("editor_serial").get<std::uint64_t>();
     f_.actionRunning = true;
     f_.runId += 1;
-    auto completion = [this, life = std::weak_ptr<char>(life_), runId = f_.runId, serial](bool ok, std::string text) {
+    auto completion = [this, life = std::weak_ptr<char>(life_), runId = f_.runId, serial = command.editorSerial](
+                          bool ok, std::string text) {
         if (life.expired() || !services_.HostExists() || f_.runId != runId)
             return;
         f_.actionRunning = false;
@@ -109,7 +115,7 @@ void SettingsHost::RunScript(const nlohmann::json& message) {
         });
     };
     try {
-        services_.RunAction(script, completion);
+        services_.RunAction(command.script, completion);
     } catch (const std::exception& e) {
         completion(false, *e.what() ? e.what() : Text("native.failed"));
     } catch (...) {
@@ -117,59 +123,21 @@ void SettingsHost::RunScript(const nlohmann::json& message) {
     }
 }
 
-void SettingsHost::RefuseInvalid() {
-    f_.pendingError = Text("native.invalid_value");
+void SettingsHost::Handle(const SaveAction& command) {
+    services_.StopRenderThread();
+    EditAction(command.index, &command.value);
     services_.BuildContent();
 }
 
-void SettingsHost::ReloadStoredConfig() {
-    f_.draftConfig = services_.GetConfig();
-    f_.savedConfig = f_.draftConfig;
-    f_.draft.reset();
-    f_.dirty = false;
-    services_.StopTimer(HostTimer::Autosave);
-}
-
-void SettingsHost::AcceptCommand(const std::string& action, const nlohmann::json& message) {
+void SettingsHost::Handle(const DeleteAction& command) {
     services_.StopRenderThread();
-    if (message.is_object() && message.contains("draft")) {
-        f_.draftConfig = message["draft"];
-        if (f_.draft)
-            f_.draft->config = f_.draftConfig;
-    }
-    if (HandleActionEdit(message)) {
-        services_.BuildContent();
-        return;
-    }
-    if (action == kNavigateNative) {
-        Navigate(message);
-    } else if (action == kSaveNative) {
-        SaveNow(message);
-    } else if (action == kReloadNative) {
-        ReloadStoredConfig();
-        f_.pendingError.clear();
-        services_.BuildContent();
-    } else if (action == kCancelNative) {
-        services_.CancelAllActions();
-        services_.BuildContent();
-    } else if (action == kInvalidNative) {
-        RefuseInvalid();
-    } else {
-        f_.configReplaced = false;
-        services_.HandleCommand(message);
-        if (f_.configReplaced) {
-            ReloadStoredConfig();
-            if (action == kResetConfig && TextMember(message, "section") == "language") {
-                f_.pendingLanguages = nullptr;
-                services_.StopTimer(HostTimer::LanguageSave);
-            }
-        }
-        services_.BuildContent();
-    }
+    EditAction(command.index, nullptr);
+    services_.BuildContent();
 }
 
-void SettingsHost::Navigate(const nlohmann::json& message) {
-    if (FlagMember(message, "invalid")) {
+void SettingsHost::Handle(const NavigateTo& command) {
+    services_.StopRenderThread();
+    if (command.invalid) {
         RefuseInvalid();
         return;
     }
@@ -177,11 +145,11 @@ void SettingsHost::Navigate(const nlohmann::json& message) {
         services_.StartRenderThread();
         return;
     }
-    f_.path = message.at("path").get<std::string>();
+    f_.path = command.path;
     f_.hotkeyEditing = false;
     f_.pendingError.clear();
     services_.BuildContent();
-    if (FlagMember(message, "focus_update"))
+    if (command.focusUpdate)
         ScrollToEnd(kStartPath, "[Settings] Update scroll failed");
     if (f_.path == "/input_stats")
         services_.HandleCommand({{"action", kGetInputStats}});
@@ -192,8 +160,9 @@ void SettingsHost::Navigate(const nlohmann::json& message) {
         services_.HandleCommand({{"action", kGetScheduleRuntime}});
 }
 
-void SettingsHost::SaveNow(const nlohmann::json& message) {
-    if (FlagMember(message, "invalid")) {
+void SettingsHost::Handle(const SaveNow& command) {
+    services_.StopRenderThread();
+    if (command.invalid) {
         RefuseInvalid();
         return;
     }
@@ -229,6 +198,56 @@ void SettingsHost::SaveNow(const nlohmann::json& message) {
     f_.pendingError.clear();
     services_.BuildContent();
     Notify(Text("settings.common.applied"), false);
+}
+
+void SettingsHost::Handle(const ReloadStored&) {
+    services_.StopRenderThread();
+    ReloadStoredConfig();
+    f_.pendingError.clear();
+    services_.BuildContent();
+}
+
+void SettingsHost::Handle(const CancelRuns&) {
+    services_.StopRenderThread();
+    services_.CancelAllActions();
+    services_.BuildContent();
+}
+
+void SettingsHost::Handle(const RefuseInvalidInput&) {
+    services_.StopRenderThread();
+    RefuseInvalid();
+}
+
+void SettingsHost::Handle(const NativeCommand& command) {
+    services_.StopRenderThread();
+    f_.configReplaced = false;
+    services_.HandleCommand(command.message);
+    if (f_.configReplaced) {
+        ReloadStoredConfig();
+        if (TextMember(command.message, "action") == kResetConfig &&
+            TextMember(command.message, "section") == "language") {
+            f_.pendingLanguages = nullptr;
+            services_.StopTimer(HostTimer::LanguageSave);
+        }
+    }
+    services_.BuildContent();
+}
+
+void SettingsHost::Handle(const RefusedMessage& command) {
+    throw std::invalid_argument(command.error);
+}
+
+void SettingsHost::RefuseInvalid() {
+    f_.pendingError = Text("native.invalid_value");
+    services_.BuildContent();
+}
+
+void SettingsHost::ReloadStoredConfig() {
+    f_.draftConfig = services_.GetConfig();
+    f_.savedConfig = f_.draftConfig;
+    f_.draft.reset();
+    f_.dirty = false;
+    services_.StopTimer(HostTimer::Autosave);
 }
 
 void SettingsHost::ScrollToEnd(const std::string& key, const char* failureLog) {
@@ -307,6 +326,7 @@ void SettingsHost::SyncConfig(const nlohmann::json& message) {
             }
         }
         f_.draftConfig = draft.config;
+        MarkDraftHeld();
         f_.savedConfig = current;
         f_.invalid = !draft.invalidPaths.empty();
         f_.dirty = f_.draftConfig != f_.savedConfig || f_.invalid;
@@ -344,6 +364,7 @@ void SettingsHost::NavigateToPage(const nlohmann::json& message) {
                 WriteAt(f_.draft->config, "/gesture_list/-",
                         {{"path", stroke}, {"shape", Text("settings.gesture.new_gesture")}});
             f_.draftConfig = f_.draft->config;
+            MarkDraftHeld();
         }
         f_.dirty = true;
         services_.StartTimer(HostTimer::Autosave, kSaveDelay);

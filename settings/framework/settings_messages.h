@@ -1,7 +1,8 @@
 #pragma once
 // The messages between the settings pages and the program. Pages post {"action": ...} objects through
-// the Page's post function; the program answers with {"type": ...} objects. Every field name and value
-// is an exact text of the protocol.
+// the Page's post function, which hands the host typed commands named by these texts
+// (settings_commands.h); the program answers with {"type": ...} objects. Every field name and value is an
+// exact text of the protocol.
 
 #include <string_view>
 

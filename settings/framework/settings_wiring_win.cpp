@@ -7,23 +7,36 @@
 #include "settings/framework/settings_frame_win.h"
 
 namespace quorv {
-namespace {
 
-std::unique_ptr<CSettingsFrame>& Frame() {
-    static std::unique_ptr<CSettingsFrame> frame;
-    return frame;
-}
+SettingsWindowOwner::SettingsWindowOwner() = default;
+SettingsWindowOwner::~SettingsWindowOwner() = default;
 
-// The program's host while it has a window.
-CSettingsFrame* LiveFrame() {
-    CSettingsFrame* frame = Frame().get();
+CSettingsFrame* SettingsWindowOwner::Live() const {
+    CSettingsFrame* frame = frame_.get();
     return frame != nullptr && frame->IsWindow() ? frame : nullptr;
 }
 
-}  // namespace
+bool SettingsWindowOwner::RecordsHotkey() const {
+    CSettingsFrame* frame = Live();
+    return frame != nullptr && frame->HotkeyEditing();
+}
 
-void WireSettingsWindow(AppServices& services, const LuaRunnerLink& luaRunner, ConfigManager& config,
-                        LanguageManager& languages, const ResourceManager& resources,
+void SettingsWindowOwner::Show(const std::function<std::unique_ptr<CSettingsFrame>()>& make) {
+    if (!frame_)
+        frame_ = make();
+    frame_->Show();
+}
+
+void SettingsWindowOwner::Destroy() {
+    if (CSettingsFrame* frame = Live()) {
+        frame->FlushForShutdown();
+        frame->DestroyWindow();
+    }
+    frame_.reset();
+}
+
+void WireSettingsWindow(SettingsWindowOwner& owner, AppServices& services, const LuaRunnerLink& luaRunner,
+                        ConfigManager& config, LanguageManager& languages, const ResourceManager& resources,
                         settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
                         settings::ShellBuilder buildShell) {
     settings::SettingsProgramRequests program;
@@ -32,48 +45,32 @@ void WireSettingsWindow(AppServices& services, const LuaRunnerLink& luaRunner, C
         services.queryScheduleRuntime(std::move(reply));
     };
     program.luaRunner = &luaRunner;
-    services.showSettingsWindow.Fill([&config, &languages, &resources, devices = std::move(devices),
+    services.showSettingsWindow.Fill([&owner, &config, &languages, &resources, devices = std::move(devices),
                                       inputStats = std::move(inputStats), program = std::move(program),
                                       buildShell = std::move(buildShell)] {
-        if (!Frame()) {
+        owner.Show([&] {
             settings::SettingsWindowEnvironment environment;
             environment.buildShell = buildShell;
             environment.readResource = settings::EmbeddedResources(resources);
             environment.devices = devices;
             environment.inputStats = inputStats;
             environment.program = program;
-            Frame() = std::make_unique<CSettingsFrame>(config, languages, std::move(environment));
-        }
-        Frame()->Show();
+            return std::make_unique<CSettingsFrame>(config, languages, std::move(environment));
+        });
     });
-    services.destroySettingsWindow.Fill([] {
-        if (CSettingsFrame* frame = LiveFrame()) {
-            frame->FlushForShutdown();
-            frame->DestroyWindow();
-        }
-        Frame().reset();
-    });
-    services.postSettingsMessage.Fill([](const nlohmann::json& message) {
-        if (CSettingsFrame* frame = LiveFrame())
+    services.destroySettingsWindow.Fill([&owner] { owner.Destroy(); });
+    services.postSettingsMessage.Fill([&owner](const nlohmann::json& message) {
+        if (CSettingsFrame* frame = owner.Live())
             frame->PostSettingsMessage(message);
     });
-    services.settingsWindow.Fill([]() -> void* {
-        CSettingsFrame* frame = LiveFrame();
+    services.settingsWindow.Fill([&owner]() -> void* {
+        CSettingsFrame* frame = owner.Live();
         return frame != nullptr ? frame->SettingsWindow() : nullptr;
     });
-    services.isShowingInputStats.Fill([] {
-        CSettingsFrame* frame = LiveFrame();
+    services.isShowingInputStats.Fill([&owner] {
+        CSettingsFrame* frame = owner.Live();
         return frame != nullptr && frame->IsShowingInputStats();
     });
-}
-
-CSettingsFrame* CurrentSettingsFrame() {
-    return Frame().get();
-}
-
-bool SettingsWindowRecordsHotkey() {
-    CSettingsFrame* frame = LiveFrame();
-    return frame != nullptr && frame->HotkeyEditing();
 }
 
 }  // namespace quorv

@@ -4,6 +4,9 @@
 // window asks the settings push and the scheduled tasks' status of the same services, and runs the action
 // editor's scripts on the linked runner.
 
+#include <functional>
+#include <memory>
+
 #include "app/runtime/app_services.h"
 #include "settings/framework/settings_window_environment.h"
 
@@ -15,18 +18,36 @@ class LanguageManager;
 class LuaRunnerLink;
 class ResourceManager;
 
-// config: the store the settings window shows and changes; languages: the ones it shows and edits;
-// resources: the embedded files its pages read; the services and the runner's link (all outlive it);
-// buildShell: the window's content with its pages.
-void WireSettingsWindow(AppServices& services, const LuaRunnerLink& luaRunner, ConfigManager& config,
-                        LanguageManager& languages, const ResourceManager& resources,
-                        settings::SettingsDeviceRequests devices,
-                        settings::SettingsInputStatsRequests inputStats,
-                        settings::ShellBuilder buildShell = &settings::BuildGenericShell);
+// Holds the settings frame from its first show to the destroy. UI thread.
+class SettingsWindowOwner {
+public:
+    SettingsWindowOwner();
+    ~SettingsWindowOwner();
+    SettingsWindowOwner(const SettingsWindowOwner&) = delete;
+    SettingsWindowOwner& operator=(const SettingsWindowOwner&) = delete;
 
-// The settings frame while the program has one (null before the first show and after the destroy).
-CSettingsFrame* CurrentSettingsFrame();
-// True while the settings window exists and records a hotkey (the hotkey window ignores presses then).
-bool SettingsWindowRecordsHotkey();
+    // The settings frame while there is one (null before the first show and after the destroy).
+    CSettingsFrame* Current() const { return frame_.get(); }
+    // The frame while its window exists.
+    CSettingsFrame* Live() const;
+    // True while the settings window exists and records a hotkey (the hotkey window ignores presses then).
+    bool RecordsHotkey() const;
+
+    // Shows the frame, made by `make` when there is none.
+    void Show(const std::function<std::unique_ptr<CSettingsFrame>()>& make);
+    // Writes what the window holds, destroys it and lets the frame go.
+    void Destroy();
+
+private:
+    std::unique_ptr<CSettingsFrame> frame_;
+};
+
+// owner: holds the frame the show makes; config: the store the settings window shows and changes;
+// languages: the ones it shows and edits; resources: the embedded files its pages read; the services and
+// the runner's link (all outlive it); buildShell: the window's content with its pages.
+void WireSettingsWindow(SettingsWindowOwner& owner, AppServices& services, const LuaRunnerLink& luaRunner,
+                        ConfigManager& config, LanguageManager& languages, const ResourceManager& resources,
+                        settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
+                        settings::ShellBuilder buildShell = &settings::BuildGenericShell);
 
 }  // namespace quorv

@@ -1,7 +1,9 @@
 #include "settings/pages/find_mouse_page.h"
 
 #include "app/config/config_keys.h"
+#include "app/config/sections/find_mouse_config.h"
 #include "lumo/core/multi_child_widget.h"
+#include "settings/pages/number_input.h"
 
 namespace quorv::settings {
 
@@ -19,14 +21,14 @@ void BuildFindMouse(const Page& page, const std::shared_ptr<lumo::Column>& colum
     const auto appearance = page.Section(column, "settings.find_mouse.appearance");
     page.Input(appearance, ConfigPointer(kFindMouseSection, kFindMouseColorKey), "settings.find_mouse.color",
                "settings.find_mouse.color_desc", 0, 0, true);
-    page.Input(appearance, ConfigPointer(kFindMouseSection, kFindMouseSizeKey), "settings.find_mouse.size",
-               "settings.find_mouse.size_desc", 1, 5000, false);
-    page.Input(appearance, ConfigPointer(kFindMouseSection, kFindMouseDurationKey), "settings.find_mouse.duration",
-               "settings.find_mouse.duration_desc", 0, 60000, false);
-    page.Input(appearance, ConfigPointer(kFindMouseSection, kFindMouseHoldDurationKey),
-               "settings.find_mouse.hold_duration", "settings.find_mouse.hold_duration_desc", 0, 60000, false);
-    page.Input(appearance, ConfigPointer(kFindMouseSection, kFindMouseShakeThresholdKey),
-               "settings.find_mouse.threshold", "settings.find_mouse.threshold_desc", 1, 100000, false);
+    using C = FindMouseConfig;
+    NumberInput(page, appearance, C::kSection, C::kSize, "settings.find_mouse.size", "settings.find_mouse.size_desc");
+    NumberInput(page, appearance, C::kSection, C::kDuration, "settings.find_mouse.duration",
+                "settings.find_mouse.duration_desc");
+    NumberInput(page, appearance, C::kSection, C::kHoldDuration, "settings.find_mouse.hold_duration",
+                "settings.find_mouse.hold_duration_desc");
+    NumberInput(page, appearance, C::kSection, C::kShakeThreshold, "settings.find_mouse.threshold",
+                "settings.find_mouse.threshold_desc");
     // The title and the colour stay at full width; the four numbers share a wrapping grid.
     page.WrapGrid(appearance, 2, 300);
 }

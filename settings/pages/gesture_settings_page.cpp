@@ -1,8 +1,10 @@
 #include "settings/pages/gesture_settings_page.h"
 
 #include "app/config/config_keys.h"
+#include "app/config/sections/gesture_config.h"
 #include "lumo/core/multi_child_widget.h"
 #include "settings/framework/draft_access.h"
+#include "settings/pages/number_input.h"
 
 namespace quorv::settings {
 namespace {
@@ -24,20 +26,20 @@ void BuildGestureSettings(const Page& page, const std::shared_ptr<lumo::Column>&
                 "settings.general.gestures_desc");
 
     const auto recognition = page.Section(column, "settings.gesture.recognition");
-    page.Input(recognition, ConfigPointer(kGestureSection, kGestureSensitivityKey), "settings.gesture.sensitivity",
-               "settings.gesture.sensitivity_desc", 1, 100, false);
-    page.Input(recognition, ConfigPointer(kGestureSection, kGestureStationaryTimeoutKey),
-               "settings.gesture.stationary_timeout", "settings.gesture.stationary_timeout_desc", 0, 5000, false);
-    page.Input(recognition, ConfigPointer(kGestureSection, kGestureStartDistanceKey), "settings.gesture.start_distance",
-               "settings.gesture.start_distance_desc", 1, 100, false);
+    using C = GestureConfig;
+    NumberInput(page, recognition, C::kSection, C::kSensitivity, "settings.gesture.sensitivity",
+                "settings.gesture.sensitivity_desc");
+    NumberInput(page, recognition, C::kSection, C::kStationaryTimeout, "settings.gesture.stationary_timeout",
+                "settings.gesture.stationary_timeout_desc");
+    NumberInput(page, recognition, C::kSection, C::kStartDistance, "settings.gesture.start_distance",
+                "settings.gesture.start_distance_desc");
 
     const auto appearance = page.Section(column, "settings.gesture.appearance");
     page.Input(appearance, ConfigPointer(kGestureSection, kGestureColorKey), "settings.gesture.color",
                "settings.gesture.color_desc", 0, 0, true);
     page.Input(appearance, ConfigPointer(kGestureSection, kGestureMatchColorKey), "settings.gesture.match_color",
                "settings.gesture.match_color_desc", 0, 0, true);
-    page.Input(appearance, ConfigPointer(kGestureSection, kGestureWidthKey), "settings.gesture.width",
-               "settings.gesture.width_desc", 1, 20, false);
+    NumberInput(page, appearance, C::kSection, C::kWidth, "settings.gesture.width", "settings.gesture.width_desc");
 
     const auto behavior = page.Section(column, "settings.gesture.behavior");
     page.Toggle(behavior, ConfigPointer(kGestureSection, kGestureShowTrailKey), "settings.gesture.show_trail",

@@ -6,6 +6,7 @@
 #include <yoga/Yoga.h>
 
 #include "app/config/config_keys.h"
+#include "app/config/sections/key_echo_config.h"
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
@@ -14,6 +15,7 @@
 #include "overlays/shared/hex_color.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/settings_palette.h"
+#include "settings/pages/number_input.h"
 
 namespace quorv::settings {
 namespace {
@@ -245,10 +247,10 @@ void BuildKeyEcho(const Page& page, const std::shared_ptr<lumo::Column>& column)
     keyboard->addChild(EchoMutedLabel(page, "settings.key_echo.position_desc", 13));
     keyboard->addChild(std::make_shared<PositionPreview>(page));
     keyboard->addChild(EchoMutedLabel(page, "settings.key_echo.position_drag_hint", 12));
-    page.Input(keyboard, ConfigPointer(kKeyEchoSection, kKeyEchoDisplayDurationKey), "settings.key_echo.duration",
-               "settings.key_echo.duration_desc", 0, 60000, false);
-    page.Input(keyboard, ConfigPointer(kKeyEchoSection, kKeyEchoFontSizeKey), "settings.key_echo.font_size",
-               "settings.key_echo.font_size_desc", 10, 100, false);
+    NumberInput(page, keyboard, KeyEchoConfig::kSection, KeyEchoConfig::kDisplayDuration, "settings.key_echo.duration",
+                "settings.key_echo.duration_desc");
+    NumberInput(page, keyboard, KeyEchoConfig::kSection, KeyEchoConfig::kFontSize, "settings.key_echo.font_size",
+                "settings.key_echo.font_size_desc");
     EchoColour(page, keyboard, kKeyEchoFontColorKey, true);
     EchoColour(page, keyboard, kKeyEchoBackgroundColorKey, true);
     page.WrapGrid(keyboard, keyboard->children.size() - 4, 280);

@@ -15,6 +15,7 @@
 
 #include "actions/runtime/runtime_api.h"
 #include "app/config/config_manager.h"
+#include "app/desktop/utils_brightness.h"
 #include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
@@ -39,7 +40,7 @@ using nlohmann::json;
 class RuntimeApiImagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        services = DefaultRuntimeApiServices(noMainWindow);
+        services = DefaultRuntimeApiServices(noMainWindow, brightness);
         WireRuntimeApiImages(services, NoErrorReports());
         WirePinnedImages(hub, appServices, pins);
         WireRuntimeApiHub(hub, services);
@@ -94,6 +95,7 @@ protected:
     PinWindows pins{resources, saves, config, FallbackTexts(), NoErrorReports()};
     CInteractionFrame hub{config};
     MainWindowLink noMainWindow;
+    Utils::BrightnessService brightness;
     AppServices appServices;
     RuntimeApiServices services;
     std::mutex lock;

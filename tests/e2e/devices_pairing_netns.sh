@@ -246,7 +246,7 @@ to_page_end() {
   local before
   before=$(e2e_area_digest "$(lower_page_area)")
   xdotool mousemove $((desk_x + right - 300)) $((desk_y + (top + bottom) / 2))
-  for _ in $(seq 20); do xdotool click 5; done
+  e2e_wheel 5 20
   # A page already at its end does not move.
   e2e_wait_still 2 "$(lower_page_area)" "$before" || e2e_wait_still 5 "$(lower_page_area)"
 }
@@ -269,7 +269,7 @@ press_first_button() {
 settled_at_end() {
   local before after
   xdotool mousemove $((desk_x + right - 300)) $((desk_y + (top + bottom) / 2))
-  for _ in 1 2 3 4 5; do xdotool click 5; done
+  e2e_wheel 5 5
   before=$(e2e_area_digest "$(lower_page_area)")
   last_card_buttons "$1" || return 1
   after=$(e2e_area_digest "$(lower_page_area)")
@@ -369,7 +369,7 @@ heading_shown() {
 }
 heading_shown && e2e_fail "A's page shows its heading before it is scrolled up"
 xdotool mousemove $((desk_x + right - 300)) $((desk_y + (top + bottom) / 2))
-for _ in $(seq 20); do xdotool click 4; done
+e2e_wheel 4 20
 e2e_wait_for 30 heading_shown || e2e_fail "A's page did not scroll back to its heading after the flood"
 e2e_log "A stayed up through the flood and its page still scrolls"
 trusts a "$b_id" && trusts b "$a_id" || e2e_fail "a pairing was lost during the flood"

@@ -51,16 +51,13 @@ drag() {
   drag_end=$x
 }
 
-# Trail-coloured pixels (the colour, the match colour or the no-match red) on the stroke's row.
+# Trail-coloured pixels (the colour, the match colour or the no-match red) on the stroke's row, every tenth
+# from FROM to TO (the row read out of the screenshot once).
 trail_pixels() {
-  local shot=$1 from=$2 to=$3 count=0 x rgb
-  for ((x = from; x <= to; x += 10)); do
-    rgb=$(e2e_pixel "$shot" "$x" "$y0")
-    case $rgb in
-      16,185,129 | 139,92,246 | 244,63,94) count=$((count + 1)) ;;
-    esac
-  done
-  echo "$count"
+  local shot=$1 from=$2 to=$3
+  convert "$shot" -crop "$((to - from + 1))x1+$from+$y0" +repage -depth 8 txt:- 2>/dev/null |
+    awk -F'[ (),:]+' 'NR > 1 && $1 % 10 == 0 { c = $3 "," $4 "," $5
+      if (c == "16,185,129" || c == "139,92,246" || c == "244,63,94") n++ } END { print n + 0 }'
 }
 
 # The program and the probe window in front.

@@ -121,10 +121,9 @@ pin_the_pattern_region
 # The editor opens centred at 680 x 440 and looks as its reference.
 editor_opens_centred_as_its_reference() {
   open_editor
-  sleep 1.5
-  e2e_screenshot "$E2E_DIR/editor.png"
-  # The card inside the editor's transparent 16-pixel margin.
-  e2e_match_reference "$E2E_DIR/editor.png" "$reference" $((ew - 32)) $((eh - 32)) $((dx + el + 16)) $((dy + et + 16)) 1500
+  # The card inside the editor's transparent 16-pixel margin, once it has come in.
+  e2e_settle_on_reference 10 "$E2E_DIR/editor.png" "$reference" $((ew - 32)) $((eh - 32)) $((dx + el + 16)) \
+    $((dy + et + 16)) 1500
 }
 editor_opens_centred_as_its_reference
 
@@ -156,9 +155,17 @@ ctrl_s_cancel_then_save() {
   e2e_wait_paced 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
   e2e_wait_paced 10 editor_gone || e2e_fail "the editor stayed visible during the save"
   e2e_dialog_in_front || e2e_fail "the Save As dialog is not in front"
-  sleep 1  # the dialog fills in its suggested name after it appears
-  xdotool key Escape
-  e2e_wait_for 20 e2e_log_has_since "$from" "[ImageEditor] save finished: 1" || e2e_fail "cancelling the dialog was not seen"
+  # On a loaded machine the dialog can take a key only once it has filled in its suggested name: Escape
+  # is pressed again while the dialog is still there (once it is gone, Escape would close the editor).
+  cancelled() { e2e_log_has_since "$from" "[ImageEditor] save finished: 1"; }
+  local try
+  for try in 1 2 3; do
+    xdotool key Escape
+    e2e_wait_for 5 cancelled && break
+    save_dialog_open || break
+    e2e_log "the Save As dialog is still open after Escape (try $try of 3)"
+  done
+  e2e_wait_for 20 cancelled || e2e_fail "cancelling the dialog was not seen"
   e2e_wait_paced 10 editor_open || e2e_fail "the editor did not come back after the cancel"
   sleep 0.5
   saved=$E2E_DIR/saved-edit.png
@@ -191,10 +198,12 @@ maximised_editor_and_timed_strokes() {
   sleep 1
   from=$(e2e_log_mark)
   xdotool mousemove $((dx + (wl + wr) / 2)) $((dy + (wt + wb) / 2)) key p
+  # Each stroke is one xdotool call (a start for each move took longer than the pause between moves).
+  local stroke=(mousedown 1) step
+  for step in $(seq 1 20); do stroke+=(mousemove_relative -- $((step % 2 ? 3 : -3)) 2 sleep 0.05); done
+  stroke+=(mouseup 1)
   for round in 1 2 3; do
-    xdotool mousedown 1
-    for step in $(seq 1 20); do xdotool mousemove_relative -- $((step % 2 ? 3 : -3)) 2; sleep 0.05; done
-    xdotool mouseup 1
+    xdotool "${stroke[@]}"
   done
   e2e_wait_for 10 e2e_log_has_since "$from" "[ImagePerf] ImageEditor" || e2e_fail "no frame times while drawing"
   e2e_screenshot "$E2E_DIR/maximised.png"

@@ -16,9 +16,13 @@ source "$E2E_ROOT/scripts/wine-env.sh"
 source "$E2E_LIB_DIR/display.sh"
 
 # python3 as the scenarios call it: the interpreter itself, found once. A version manager's shim on PATH
-# (pyenv's starts several processes a call) costs more than most of the little scripts it runs.
-E2E_PYTHON=$(command python3 -c 'import sys; print(sys.executable)' 2>/dev/null)
-[[ -n $E2E_PYTHON && -x $E2E_PYTHON ]] || E2E_PYTHON=python3
+# (pyenv's starts several processes a call) costs more than most of the little scripts it runs. A suite
+# finds it once for all its scenarios and exports it (finding it through the shim took seconds on a loaded
+# machine).
+if [[ -z ${E2E_PYTHON:-} || ! -x $E2E_PYTHON ]]; then
+  E2E_PYTHON=$(command python3 -c 'import sys; print(sys.executable)' 2>/dev/null)
+  [[ -n $E2E_PYTHON && -x $E2E_PYTHON ]] || E2E_PYTHON=python3
+fi
 python3() { command "$E2E_PYTHON" "$@"; }
 
 E2E_PIDS=()
@@ -414,6 +418,11 @@ e2e_click_until_true() {
   return 1
 }
 
+# e2e_wheel BUTTON NOTCHES: rolls the wheel where the pointer is by NOTCHES notches (button 4 up, 5 down) in one
+# xdotool call, each notch a press and release of its own (an xdotool start for each notch took a quarter
+# second on a loaded machine).
+e2e_wheel() { xdotool click --repeat "$2" --delay 30 "$1"; }
+
 # e2e_keyboard_ready: taps Shift until the hook reports a key release to the hub (the log line "hook
 # event: key 0x101"). Timed key sequences start only after this succeeds.
 e2e_keyboard_ready() { e2e_press_until 5 3 shift "hook event: key 0x101"; }
@@ -452,14 +461,23 @@ e2e_stop_quorv() {
 e2e_screenshot() { import -display "$DISPLAY" -window root "$1" 2>/dev/null; }
 
 # e2e_area_digest AREA -> a digest of the pixels the screen shows in AREA (WxH+X+Y, screen pixels), for
-# e2e_wait_still.
-e2e_area_digest() { "$E2E_PYTHON" "$E2E_LIB_DIR/tools/x_area_still.py" digest "$1"; }
+# e2e_wait_still. (python -S: the tool needs nothing beyond the standard library, and the site packages'
+# start-up cost a tenth of a second of CPU a call, which these waits make many of.)
+e2e_area_digest() { "$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/x_area_still.py" digest "$1"; }
 # e2e_wait_still SECONDS AREA [BEFORE]: waits until the screen's AREA has stopped changing (the same pixels
 # for a quarter of a second). With BEFORE (e2e_area_digest of the area before the action), it first waits
 # until the area differs from it, so that a change that has not begun yet is not taken for stillness.
 # Returns 1 when the deadline passes first.
 e2e_wait_still() {
-  "$E2E_PYTHON" "$E2E_LIB_DIR/tools/x_area_still.py" wait "$2" $(($1 * 1000)) ${3:+"$3"} >/dev/null
+  "$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/x_area_still.py" wait "$2" $(($1 * 1000)) ${3:+"$3"} >/dev/null
+}
+
+# e2e_still_digest SECONDS AREA [BEFORE] -> the e2e_area_digest of AREA once e2e_wait_still has seen it still
+# (the same wait, and no second look for the digest); nothing, and status 1, when the deadline passes first.
+e2e_still_digest() {
+  local out
+  out=$("$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/x_area_still.py" wait "$2" $(($1 * 1000)) ${3:+"$3"}) || return 1
+  echo "${out##* }"
 }
 
 # e2e_pattern_region LEFT TOP WIDTH HEIGHT: the start of the capture scenarios. Finds the Wine desktop on the

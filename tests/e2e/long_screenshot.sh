@@ -196,7 +196,7 @@ notepad_drawn() {
   read -r px0 py0 px1 py1 < <(page_box "$E2E_DIR/notepad.png")
   [[ -n ${py1:-} ]] || return 1
   view="$((px1 - px0))x$((py1 - py0))+$((nx + px0))+$((ny + py0))"
-  [[ -n $("$E2E_PYTHON" "$E2E_LIB_DIR/tools/text_lines.py" lines "$E2E_DIR/notepad.png" "$view") ]]
+  [[ -n $("$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/text_lines.py" lines "$E2E_DIR/notepad.png" "$view") ]]
 }
 px0="" py0="" px1="" py1=""
 e2e_wait_for 60 notepad_drawn ||
@@ -208,7 +208,7 @@ xdotool mousemove $((nx + 300)) $((ny + 10)) click 1
 e2e_wait_paced 20 eval '[[ $(window_query front Notepad) == front ]]' || e2e_fail "the click did not bring notepad to the front"
 # (The caret blinks there, so the view is never still: its lines of text are compared, which leave the caret out.)
 view_lines() {
-  e2e_screenshot "$E2E_DIR/view-now.png" && "$E2E_PYTHON" "$E2E_LIB_DIR/tools/text_lines.py" lines "$E2E_DIR/view-now.png" "$view"
+  e2e_screenshot "$E2E_DIR/view-now.png" && "$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/text_lines.py" lines "$E2E_DIR/view-now.png" "$view"
 }
 # The view shows other lines than before the key, the same in two readings in a row.
 view_moved_and_settled() {
@@ -224,7 +224,7 @@ e2e_wait_for 20 view_moved_and_settled || e2e_fail "Ctrl+End did not move notepa
 # The view back at the text's top (the wheel leaves the caret where it is).
 roll_to_top() {
   xdotool mousemove $((nx + px0 + 100)) $((ny + py0 + 100))
-  for _ in $(seq 60); do xdotool click 4; done
+  e2e_wheel 4 60
   xdotool mousemove $((dx + 1200)) $((dy + 700))
   e2e_wait_still 5 "$view"
 }
@@ -232,16 +232,17 @@ roll_to_top
 views=()
 for step in $(seq 80); do
   e2e_screenshot "$E2E_DIR/view-$step.png"
-  "$E2E_PYTHON" "$E2E_LIB_DIR/tools/text_lines.py" lines "$E2E_DIR/view-$step.png" "$view" >"$E2E_DIR/view-$step.txt"
+  "$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/text_lines.py" lines "$E2E_DIR/view-$step.png" "$view" >"$E2E_DIR/view-$step.txt"
   views+=("$E2E_DIR/view-$step.txt")
   ((step > 1)) && cmp -s "$E2E_DIR/view-$step.txt" "$E2E_DIR/view-$((step - 1)).txt" && break
   before=$(e2e_area_digest "$view")
   xdotool mousemove $((nx + px0 + 100)) $((ny + py0 + 100)) click 5
+  # (Moved away in a call of its own: a pointer gone from the view before Wine took the wheel lost the step.)
   xdotool mousemove $((dx + 1200)) $((dy + 700))
   # The view has moved and come to rest (at the text's end it does not move: 3 s).
   e2e_wait_still 3 "$view" "$before"
 done
-"$E2E_PYTHON" "$E2E_LIB_DIR/tools/text_lines.py" join "${views[@]}" >"$E2E_DIR/text-lines.txt" ||
+"$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/text_lines.py" join "${views[@]}" >"$E2E_DIR/text-lines.txt" ||
   e2e_fail "notepad's views do not join into one text"
 (($(wc -l <"$E2E_DIR/text-lines.txt") == 150)) ||
   e2e_fail "notepad's views show $(wc -l <"$E2E_DIR/text-lines.txt") lines, not 150"
@@ -266,7 +267,7 @@ click_panel right
 e2e_wait_paced 30 save_dialog_open || e2e_fail "the Save As dialog did not open for notepad's capture"
 e2e_save_as "$saved" || e2e_fail "notepad's capture was not saved"
 e2e_wait_paced 20 panel_gone || e2e_fail "the panel stayed after the save"
-"$E2E_PYTHON" "$E2E_LIB_DIR/tools/text_lines.py" lines "$saved" >"$E2E_DIR/saved-lines.txt"
+"$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/text_lines.py" lines "$saved" >"$E2E_DIR/saved-lines.txt"
 e2e_log "the saved image: $(identify -format '%wx%h' "$saved"), $(wc -l <"$E2E_DIR/saved-lines.txt") lines"
 diff -q "$E2E_DIR/text-lines.txt" "$E2E_DIR/saved-lines.txt" >/dev/null ||
   e2e_fail "the saved image does not hold notepad's 150 lines once each in order: $(python3 -c '

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The toolkit's demo window under Wine: `lumo-demo.exe --scene boxes` shows an 800x600 captioned window of
 # coloured rounded boxes that matches the reference screenshot within a tolerance; a click recolours a box;
-# Tab moves a visible focus ring; with --animate the log shows frame timing at the monitor's refresh rate.
-# Also prints the demo's CPU use while idle.
+# Tab moves a visible focus ring. (Its frame rate while animating and its CPU use while idle are figures of
+# bench/lumo_frame_rate.sh.)
 #   tests/e2e/lumo_demo_boxes.sh [path/to/quorv.exe or path/to/lumo-demo.exe]
 # lumo-demo.exe is taken from the argument's folder, else from $QUORV_BUILD_DIR/bin.
 # LUMO_DEMO_UPDATE_REFERENCE=1 writes a new reference screenshot instead of comparing.
@@ -45,14 +45,6 @@ check_first_frame() {
 }
 check_first_frame
 
-# Idle CPU of the whole demo process over two seconds (reported, not asserted).
-report_idle_cpu() {
-  ticks() { awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo 0; }
-  t0=$(ticks); sleep 2; t1=$(ticks)
-  e2e_log "idle CPU: $(( (t1 - t0) * 1000 / $(getconf CLK_TCK) / 2 )) ms per second"
-}
-report_idle_cpu
-
 # A click recolours the first box (red to orange).
 check_click_recolours_box() {
   read -r bx by < <(box_centre 0)
@@ -79,23 +71,4 @@ check_tab_moves_focus_ring() {
 }
 check_tab_moves_focus_ring
 
-# Frame timing at the monitor's rate while something moves.
-report_frame_timing() {
-  log=$E2E_DIR/animated.log
-  e2e_start lumo-demo.exe --scene boxes --animate --frame-log --log animated.log
-  pid=$E2E_LAST_PID
-  e2e_wait_for 60 e2e_has_log "[Demo] first frame" || e2e_fail "the animated demo presented no frame"
-  sleep 3
-  rate=$(grep -oE 'refresh=[0-9]+Hz' "$log" | head -1 | grep -oE '[0-9]+')
-  # Frames in the last full second of the log (timestamps to the second).
-  second=$(grep -F "[FrameTiming]" "$log" | tail -1 | cut -c2-20)
-  previous=$(date -d "$second 1 second ago" '+%Y-%m-%d %H:%M:%S' 2>/dev/null)
-  frames=$(grep -F "[FrameTiming]" "$log" | grep -cF "[$previous")
-  e2e_log "refresh ${rate} Hz; frames logged in one second: $frames"
-  grep -F "[FrameTiming]" "$log" | tail -1 >&2
-  [[ -n $rate ]] || e2e_fail "the render thread logged no refresh rate"
-  # Paced at the refresh rate; a slow present under Wine may drop some frames, never add any.
-  ((frames * 2 >= rate && frames * 10 <= rate * 11)) || e2e_fail "$frames frames in a second at ${rate} Hz"
-}
-report_frame_timing
 e2e_log "lumo demo boxes: passed"

@@ -50,11 +50,15 @@ drag_region() {
   xdotool mousemove $((dx + right)) $((dy + bottom)) mouseup 1
 }
 
+# Waits for the copy after Return.
+expect_copy() {
+  e2e_wait_for 20 e2e_log_has_since "$1" "[Screenshot] copied ${width} x ${height}" ||
+    e2e_fail "$2: nothing was copied: $(e2e_log_since "$1" | grep -E '\[(Screenshot|Clipboard)\]' | tail -3)"
+}
 # Waits for the copy after Return, then checks the X clipboard's image against the region.
 expect_region_copied() {
   local from=$1 what=$2 image=$E2E_DIR/$2.png
-  e2e_wait_for 20 e2e_log_has_since "$from" "[Screenshot] copied ${width} x ${height}" ||
-    e2e_fail "$what: nothing was copied: $(e2e_log_since "$from" | grep -E '\[(Screenshot|Clipboard)\]' | tail -3)"
+  expect_copy "$from" "$what"
   e2e_wait_for 10 e2e_log_has_since "$from" "[Screenshot] capture closed" || e2e_fail "$what: the overlay stayed"
   has_bitmap() { xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -q image/bmp; }
   e2e_wait_for 10 has_bitmap || e2e_fail "$what: the X clipboard offers no image"
@@ -65,8 +69,9 @@ expect_region_copied() {
   [[ $diff == 0 ]] || e2e_fail "$what: the clipboard image differs from the screen region in $diff pixels (see $image)"
 }
 
-# The tip in front says TEXT (its window's name is its text).
-tip_says() { window_query role "$tips_role" | grep -qF "title=$1 "; }
+# A tip of the program says TEXT: its window's name is its text, and Wine names the window's X window after
+# it. (The X server answers at once; a window-query.exe start for each look could outlast the tip's 3 s.)
+tip_says() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\": (\"quorv.exe\""; }
 
 # A DPI change while the overlay is open: its bounds stay, the copy is still exact.
 e2e_set_clipboard "before-dpi-change"
@@ -84,38 +89,47 @@ drag_region
 xdotool key Return
 expect_region_copied "$from" dpi-change
 
-# Another program holds the clipboard for 100 ms while the copy runs: the copy still lands. The time
-# from Return to the copy varies with the machine's load, so the hold begins later in each round (it
-# begins at Return, plus the round's delay) until one round's copy met it: that copy logs that it opened
-# the clipboard after more than one try. A round whose hold ended before the copy, or began after it,
-# proves nothing and is followed by the next; a copy that fails fails the scenario.
+# Another program holds the clipboard for 100 ms while the copy runs: the copy still lands. From Return
+# on (its hold begins in a keyboard hook, before the key reaches the overlay) the holder holds the clipboard
+# for 100 ms, lets it go for 40 ms and holds it again, until the copy has landed: however long the copy takes
+# to begin on a loaded machine, it meets a hold unless it begins in a gap, and its tries 20 ms apart find the
+# next gap. A round proves it when its copy met a hold: the copy logs that it opened the clipboard after
+# more than one try, and its tip (shown for 3 s) is looked for at once. A copy that began in a gap proves
+# nothing and is followed by another round; a copy that fails fails the scenario. The X clipboard is read
+# only once the holds are over: Wine hands the image to X from the Windows clipboard, which a hold keeps
+# closed to it.
 holder_log=$E2E_DIR/holder.log
+holder_log_w=$(winepath -w "$holder_log" 2>/dev/null)
 holder_lines() { tr -d '\r' <"$holder_log" 2>/dev/null; }
 met=0
-for delay in 0 40 80 120 160 200 250 300 400 500; do
+for round in 1 2 3 4 5 6 7 8 9 10; do
   rm -f "$holder_log"
-  e2e_start clipboard-holder.exe 100 "$delay" "$(winepath -w "$holder_log" 2>/dev/null)"
+  e2e_start clipboard-holder.exe 100 0 "$holder_log_w" 40
   holder_pid=$E2E_LAST_PID
   e2e_wait_for 60 eval 'holder_lines | grep -q "^ready"' || e2e_fail "the clipboard holder did not start"
-  e2e_set_clipboard "before-busy-clipboard-$delay"
+  e2e_set_clipboard "before-busy-clipboard-$round"
   open_overlay
   from=$OVERLAY_FROM
   drag_region
   xdotool key Return
-  expect_region_copied "$from" "busy-clipboard-$delay"
+  expect_copy "$from" "busy-clipboard-$round"
   if e2e_log_has_since "$from" "[Clipboard] opened after"; then
     met=1
     e2e_wait_for 10 tip_says "Copied to clipboard" ||
       e2e_fail "no \"Copied to clipboard\" tip: $(window_query role "$tips_role")"
   fi
-  e2e_wait_for 10 eval 'holder_lines | grep -qE "^(released|busy)"' ||
-    e2e_fail "the holder neither held nor found the clipboard busy: $(holder_lines | tr '\n' ' ')"
-  e2e_log "hold $delay ms after Return: $(holder_lines | tr '\n' ' ')$(e2e_log_since "$from" | grep -oF '[Clipboard] opened after' | head -1)"
+  e2e_wait_for 20 eval 'holder_lines | grep -q "^done"' ||
+    e2e_fail "the holder's holds did not end after the copy: $(holder_lines | tr '\n' ' ')"
+  expect_region_copied "$from" "busy-clipboard-$round"
+  tries=$(e2e_log_since "$from" | grep -oE '\[Clipboard\] opened after [0-9]+ tries' | head -1)
+  e2e_log "round $round: $(holder_lines | grep -c '^held') holds, the copy landed $(holder_lines |
+    sed -n 's/^changed //p' | head -1) ms after Return$(holder_lines | grep -q '^busy' && echo ', found busy by the holder');" \
+    "${tries:-the copy opened the clipboard at its first try}"
   kill "$holder_pid" 2>/dev/null
   wait "$holder_pid" 2>/dev/null
   ((met)) && break
 done
-((met)) || e2e_fail "no copy met the held clipboard (every hold ended before the copy or began after it)"
+((met)) || e2e_fail "no copy met the held clipboard (each began in a gap between two holds)"
 
 e2e_stop_quorv
 e2e_log "screenshot DPI change and busy clipboard: passed"

@@ -67,7 +67,7 @@ type_in_picker() {
 open_picker() {
   show_page "$find_mouse_item"
   xdotool mousemove $((desk_x + left + 780)) $((desk_y + top + 400))
-  for _ in 1 2 3 4 5 6; do xdotool click 5; done
+  e2e_wheel 5 6
   sleep 1
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
   sleep 0.3

@@ -81,7 +81,7 @@ trail_switch_is_saved() {
   before=$(gesture)
   before_scroll=$(e2e_area_digest "$(window_area)")
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 400))
-  for _ in $(seq 40); do xdotool click 5; done
+  e2e_wheel 5 40
   e2e_wait_still 3 "$(window_area)" "$before_scroll"
   e2e_screenshot "$E2E_DIR/gesture-end.png"
   mapfile -t switches < <(switch_centres "$E2E_DIR/gesture-end.png")
@@ -137,7 +137,7 @@ third_start_leaves_one_window
 # saves it and closes the window. The program keeps running.
 sensitivity_field_is_saved() {
   before_scroll=$(e2e_area_digest "$(window_area)")
-  for _ in $(seq 40); do xdotool click 4; done
+  e2e_wheel 4 40
   e2e_wait_still 3 "$(window_area)" "$before_scroll"
   saved=$(cat "$data/config.json")
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 367)) click 1

@@ -45,7 +45,7 @@ scroll_page() {  # scroll_page NOTCHES (positive: down), over the page's middle;
   xdotool mousemove $((desk_x + right - 300)) $((desk_y + (top + bottom) / 2))
   local button=5 n=$1
   ((n < 0)) && { button=4; n=$((-n)); }
-  for _ in $(seq "$n"); do xdotool click $button; done
+  e2e_wheel "$button" "$n"
   e2e_wait_still 3 "$(window_area)" "$before"
 }
 

@@ -103,11 +103,13 @@ open_window() {
   (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/quorv.exe" >>"$E2E_DIR/again.log" 2>&1) || e2e_fail "the second start failed"
   e2e_wait_for 90 settings_x_window
   e2e_wait_paced 90 one_settings_window || e2e_fail "no settings window (found: $(settings_windows))"
-  sleep 1.5  # the opening's version reply rebuilds the page once
-  IFS=, read -r left top right bottom <<<"$(window_rect)"
+  IFS=, read -r left top right bottom <<<"$(listed_rect)"
   # The drawn window lies 16 inside the rectangle (the margin of its shadow).
   left=$((left + 16)) top=$((top + 16)) right=$((right - 16)) bottom=$((bottom - 16))
+  nav_shift=""
   e2e_log "settings window drawn at $left,$top,$right,$bottom"
+  # Its first page has come in (the opening's version reply can build it once more).
+  e2e_wait_still 10 "$(window_area)"
 }
 
 # show_page INDEX HEADINGS: a click on navigation item INDEX (from 0) with HEADINGS group headings at
@@ -121,15 +123,14 @@ show_page() {
   item_y=$nav_y
   for attempt in 1 2 3; do
     xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
-    e2e_wait_still 3 "$navigation"
-    before=$(e2e_area_digest "$navigation")
+    before=$(e2e_still_digest 3 "$navigation") || before=$(e2e_area_digest "$navigation")
     xdotool mousemove $((desk_x + left + 60)) "$item_y"
     sleep 0.2
     xdotool click 1
     xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
     # The navigation column shows the new page's item selected once it has changed and come to rest
     # different from before (a hover that fades out comes back to the same picture).
-    if e2e_wait_still 10 "$navigation" "$before" && [[ $(e2e_area_digest "$navigation") != "$before" ]]; then
+    if after=$(e2e_still_digest 10 "$navigation" "$before") && [[ $after != "$before" ]]; then
       e2e_wait_still 10 "$(window_area)"
       return 0
     fi
@@ -145,7 +146,7 @@ scroll_page() {
   local before
   before=$(e2e_area_digest "$(window_area)")
   xdotool mousemove $((desk_x + left + 780)) $((desk_y + top + 400))
-  for _ in $(seq "$n"); do xdotool click "$button"; done
+  e2e_wheel "$button" "$n"
   xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
   e2e_wait_still 3 "$(window_area)" "$before"
 }
@@ -171,8 +172,10 @@ open_icon_chooser() {
   # The first check box: the accent pixels of the topmost 20 rows.
   box=$(pixels "$shot" box 139 92 246 "$bx0" "$by0" "$((bx1 + 1))" $((by0 + 20)))
   read -r bx0 by0 bx1 by1 <<<"$box"
+  local before
+  before=$(e2e_area_digest "$(window_area)")
   xdotool mousemove $(((bx0 + bx1) / 2 + 41)) $(((by0 + by1) / 2)) click 1
-  sleep 1
+  e2e_wait_still 5 "$(window_area)" "$before"
 }
 
 # visit_pages THEME: the reference pictures of the five pages in one theme.
@@ -189,11 +192,14 @@ visit_pages() {
     e2e_wait_still 5 "$(window_area)"
     e2e_settle_on_reference 10 "$E2E_DIR/$name-$1.png" "$here/settings_${name}_$1.png" $(page_area) 8000
   done
-  # A click outside closes the chooser (its barrier takes the click).
-  xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 90))
-  sleep 0.3
+  # A click outside closes the chooser (its barrier takes the click): right of it, on the page's first card
+  # (the chooser reaches from about 390 to 710 right of the window's left edge, and its top lies 90 below the
+  # window's; a click there on its corner left it open, and the next click, on the navigation, closed it).
+  xdotool mousemove $((desk_x + left + 900)) $((desk_y + top + 90))
+  local before
+  before=$(e2e_still_digest 3 "$(window_area)") || before=$(e2e_area_digest "$(window_area)")
   xdotool click 1
-  sleep 1
+  e2e_wait_still 5 "$(window_area)" "$before" || e2e_log "the window did not change after the click outside the chooser"
 }
 
 # The key echo starts at its bottom-right anchor and the left edge's scrolling up runs nothing; the
@@ -292,20 +298,23 @@ screen_edge_band() {
     $((desk_x + right)) $((desk_y + bottom)))
   [[ -n $screen ]] || e2e_fail "no monitor picture on the screen edge page"
   read -r sx0 sy0 sx1 sy1 <<<"$screen"
+  # (Each click waits for the pointer's hover to be drawn, and then for what it opens to come to rest.)
+  local before opened
   xdotool mousemove $((sx0 + 9)) $(((sy0 + sy1) / 2))
-  sleep 0.3
+  before=$(e2e_still_digest 3 "$(window_area)") || before=$(e2e_area_digest "$(window_area)")
   xdotool click 1
-  sleep 1.5
+  e2e_wait_still 5 "$(window_area)" "$before"
   e2e_screenshot "$E2E_DIR/screen-edge-left.png"
   mapfile -t switches < <(switch_centres "$E2E_DIR/screen-edge-left.png")
   ((${#switches[@]} >= 2)) || e2e_fail "the left edge's pane shows no switch that is on"
   read -r zx zy <<<"${switches[1]}"
   xdotool mousemove $((zx - 150)) $((zy + 101))
-  sleep 0.3
+  before=$(e2e_still_digest 3 "$(window_area)") || before=$(e2e_area_digest "$(window_area)")
   xdotool click 1
-  sleep 1
+  opened=$(e2e_still_digest 5 "$(window_area)" "$before") || opened=$(e2e_area_digest "$(window_area)")
   xdotool type --delay 60 "volume_up"
-  sleep 0.5
+  # The list has filtered itself down to the typed name.
+  e2e_wait_still 5 "$(window_area)" "$opened"
   e2e_screenshot "$E2E_DIR/picker.png"
   xdotool key Tab
   sleep 0.2

@@ -96,6 +96,17 @@ compare_references() {
     n=$(differing "$E2E_DIR/$name.png" "$references/$name.png")
     e2e_log "$name: $n pixels differ from the reference"
     [[ $n =~ ^[0-9]+$ ]] || e2e_fail "cannot compare $name with its reference: $n"
+    ((n < SHOT_LIMIT)) && continue
+    # Under heavy load a picture has twice come out with one area different while a picture made alone
+    # matched (cause not found): the area is named, and the picture is made once more on its own.
+    e2e_log "$name differs from its reference in $n pixels (within $(difference_box "$E2E_DIR/$name.png" \
+      "$references/$name.png")); making it once more"
+    mv "$E2E_DIR/$name.png" "$E2E_DIR/$name-first.png"
+    grep -P "^--out\t\Q$name.png\E\t" "$E2E_DIR/shots.txt" >"$E2E_DIR/again-$name.txt"
+    run_tool "again-$name.log" --batch "again-$name.txt"
+    n=$(differing "$E2E_DIR/$name.png" "$references/$name.png")
+    e2e_log "$name made again: $n pixels differ from the reference"
+    [[ $n =~ ^[0-9]+$ ]] || e2e_fail "cannot compare $name with its reference: $n"
     ((n < SHOT_LIMIT)) || e2e_fail "$name differs from its reference in $n pixels (within $(difference_box \
       "$E2E_DIR/$name.png" "$references/$name.png"))"
   done

@@ -41,7 +41,7 @@ e2e_wait_for 2 clipboard_off || e2e_fail "the clipboard switch did not reach con
 # 2. "Input Stats": with the navigation scrolled to its end (ten wheel notches), the item is 651 below the
 # window's top.
 xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 400))
-for _ in $(seq 10); do xdotool click 5; done
+e2e_wheel 5 10
 sleep 1
 xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 651)) click 1
 asked_at=$(date +%s%N)

@@ -214,7 +214,7 @@ TEST_F(MainFrameTest, UiTasksRunInlineOnTheUiThreadAndFromTheLoopOtherwise) {
 TEST_F(MainFrameTest, PrivateMessagesActOnTheirPayloadsAndIgnoreUnknownTokens) {
     testing_support::StartupLogCapture log;
     HWND window = CreateFrame();
-    MainFramePayloads& payloads = FramePayloads();
+    MainFramePayloads& payloads = frame_->Payloads();
     PostMessageW(window, kMsgShowSettings, 0, 0);
     PostMessageW(window, kMsgShowTip, 0, payloads.tips.Add({"hello", 3000, "bottom_right"}));
     PostMessageW(window, kMsgRunActionText, 0, payloads.actionTexts.Add("EDGE_LEFT"));
@@ -241,13 +241,13 @@ TEST_F(MainFrameTest, TeardownFreesEveryPendingPayloadWithoutActingOnIt) {
     HWND window = CreateFrame();
     auto sentinel = std::make_shared<int>(0);
     std::weak_ptr<int> watch = sentinel;
-    MainFramePayloads& payloads = FramePayloads();
+    MainFramePayloads& payloads = frame_->Payloads();
     bool taskRan = false;
     for (int i = 0; i < 2; ++i) {
         PostMessageW(window, kMsgShowTip, 0, payloads.tips.Add({"tip", 1000, "bottom_right"}));
         PostMessageW(window, kMsgRunActionText, 0, payloads.actionTexts.Add("text"));
         PostMessageW(window, kMsgRunActionScript, 0, payloads.actionRuns.Add({"script", 0, {}}));
-        ASSERT_TRUE(PostScheduledTask(window, {"id", "name", "action", "trigger"}));
+        ASSERT_TRUE(frame_->PostScheduledTask({"id", "name", "action", "trigger"}));
         ASSERT_TRUE(PostToUi([&taskRan, sentinel] { taskRan = true; }));
     }
     payloads.tips.Add({"never posted", 1, ""});
@@ -273,7 +273,7 @@ TEST_F(MainFrameTest, TeardownFreesEveryPendingPayloadWithoutActingOnIt) {
     EXPECT_FALSE(IsOnUiThread());
     EXPECT_TRUE(Pump()) << "WM_QUIT ends the loop";
     EXPECT_FALSE(lateRan);
-    EXPECT_FALSE(PostScheduledTask(window, {"late", "", "", ""}));
+    EXPECT_FALSE(frame_->PostScheduledTask({"late", "", "", ""}));
     EXPECT_EQ(payloads.scheduleTasks.Size(), 0u);
 }
 
@@ -288,7 +288,7 @@ TEST_F(MainFrameTest, CloseRunsOnceHidesOwnWindowsAndDestroysTheMainWindow) {
         Record("schedules shutdown");
         SendMessageW(window, WM_CLOSE, 0, 0);
     });
-    PostScheduledTask(window, {"pending", "", "", ""});
+    frame_->PostScheduledTask({"pending", "", "", ""});
 
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(frame_->IsClosing());
@@ -296,7 +296,7 @@ TEST_F(MainFrameTest, CloseRunsOnceHidesOwnWindowsAndDestroysTheMainWindow) {
     EXPECT_FALSE(IsWindowVisible(visible));
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "schedules shutdown"), 2) << "close and teardown, once each";
     EXPECT_EQ(std::count(calls_.begin(), calls_.end(), "run task pending"), 0) << "drained unrun";
-    EXPECT_EQ(FramePayloads().scheduleTasks.Size(), 0u);
+    EXPECT_EQ(frame_->Payloads().scheduleTasks.Size(), 0u);
     DestroyWindow(visible);
 }
 

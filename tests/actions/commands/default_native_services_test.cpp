@@ -12,6 +12,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "tests/actions/commands/platform_desktop.h"
 
 namespace quorv {
 namespace {
@@ -44,9 +45,11 @@ TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
-    const auto program = FilledNativeHandlers(
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), NoErrorReports()));
-    const auto builtIn = FilledNativeHandlers(BuiltInNativeServices(features, FallbackTexts(), NoErrorReports()));
+    const auto program =
+        FilledNativeHandlers(DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                                                   testing::PlatformDesktopWithoutTray(), NoErrorReports()));
+    const auto builtIn = FilledNativeHandlers(BuiltInNativeServices(
+        features, FallbackTexts(), testing::PlatformDesktopWithoutTray().brightness, NoErrorReports()));
     ASSERT_EQ(program.size(), builtIn.size());
     for (std::size_t i = 0; i < program.size(); ++i) {
         EXPECT_TRUE(program[i].second) << program[i].first;

@@ -12,6 +12,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "tests/actions/commands/platform_desktop.h"
 #include "tests/support/marked_input_recorder_win.h"
 
 namespace quorv {
@@ -46,7 +47,8 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), NoErrorReports());
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -61,7 +63,8 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), NoErrorReports());
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -77,7 +80,8 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), NoErrorReports());
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -91,7 +95,8 @@ TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), NoErrorReports());
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     ActionContext context;
     NativeActions::Dispatch("mouse_move", json{100, 120}, context, program);
     POINT cursor{};

@@ -17,6 +17,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "tests/actions/commands/platform_desktop.h"
 
 namespace quorv {
 namespace {
@@ -77,7 +78,8 @@ TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), NoErrorReports());
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     Utils::SetClipboardText(L"kept by the user");
     SelectedTextWindow editor(L"selected words");
     ASSERT_NE(editor.window(), nullptr);
@@ -119,8 +121,8 @@ TEST(InternalCommandsWin, MainWindowCommandsReachTheLinkedWindow) {
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink link;
-    const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, link, FallbackTexts(), NoErrorReports());
+    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, link, FallbackTexts(),
+                                                         testing::PlatformDesktopWithoutTray(), NoErrorReports());
     RecordingMainWindow window;
     ActionContext context;
     auto run = [&](json words) { NativeActions::Dispatch("internal", words, context, program); };

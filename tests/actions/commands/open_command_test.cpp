@@ -8,6 +8,8 @@
 #include "actions/commands/open_request.h"
 #include "actions/commands/screenshot_start.h"
 #include "actions/commands/shell_launcher.h"
+#include "actions/commands/window_tray.h"
+#include "app/desktop/utils_brightness.h"
 #include "app/util/text_conversion.h"
 #include "window_test_fakes.h"
 
@@ -18,8 +20,7 @@ using nlohmann::json;
 
 class RecordingShell final : public ShellLauncher {
 public:
-    RecordingShell() : previous_(SetShellLauncherForTesting(this)) {}
-    ~RecordingShell() override { SetShellLauncherForTesting(previous_); }
+    RecordingShell() = default;
     RecordingShell(const RecordingShell&) = delete;
     RecordingShell& operator=(const RecordingShell&) = delete;
 
@@ -61,9 +62,6 @@ public:
     bool selects = true;
     std::wstring clipboard = L"clip";
     std::map<std::wstring, std::wstring> environment = {{L"systemroot", L"C:\\Windows"}};
-
-private:
-    ShellLauncher* previous_;
 };
 
 class OpenCommandTest : public ::testing::Test {
@@ -85,13 +83,19 @@ protected:
             });
     }
 
-    std::int32_t Open(const std::wstring& text) { return OpenActionTarget(text, context, screenshotOverlay).status; }
+    std::int32_t Open(const std::wstring& text) {
+        return OpenActionTarget(text, context, screenshotOverlay, desktop).status;
+    }
     std::int32_t Open(const wchar_t* text) { return Open(std::wstring(text)); }
     std::int32_t Open(const json& request) { return Open(Utf8ToWide(request.dump())); }
 
     static inline const WindowHandle kWindow = testing::FakeHandle(0x30);
     testing::FakeWindows windows;
     RecordingShell shell;
+    testing::RecordingWindowControl control;
+    TrayWindowListLink noTray;
+    Utils::BrightnessService brightness;
+    DesktopSystem desktop{windows, control, shell, brightness, noTray};
     ActionContext context;
     ScreenshotOverlayServices screenshotOverlay;
     bool screenshotWindow = true;

@@ -362,9 +362,9 @@ TEST(ScreenshotRequestReaders, TargetWindow) {
         {json(0x60u), nullptr},  // not a window (closed)
     };
     for (const Case& entry : cases) {
-        EXPECT_EQ(ReadTargetWindow(json{{"targetHwnd", entry.value}}), entry.window) << entry.value.dump();
+        EXPECT_EQ(ReadTargetWindow(json{{"targetHwnd", entry.value}}, windows), entry.window) << entry.value.dump();
     }
-    EXPECT_EQ(ReadTargetWindow(json::object()), nullptr);
+    EXPECT_EQ(ReadTargetWindow(json::object(), windows), nullptr);
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 #include "actions/commands/open_window_handlers.h"
 #include "actions/commands/screenshot_start.h"
+#include "actions/commands/shell_launcher.h"
 #include "actions/commands/window_tray.h"
 #include "actions/native/native_actions.h"
+#include "app/desktop/utils_brightness.h"
 #include "window_test_fakes.h"
 
 namespace quorv {
@@ -55,7 +57,8 @@ private:
 
 class WindowCommandsTest : public ::testing::Test {
 protected:
-    WindowCommandsTest() : tray(control), previousTray_(InstallTrayWindowList(&tray)) {
+    WindowCommandsTest() : tray(control) {
+        trayLink.Set(&tray);
         windows.Add(kTarget, 100);
         windows.Add(kOther, 100);
         windows.Add(kOwn, control.ownProcessId);
@@ -64,12 +67,11 @@ protected:
         windows.foreground = kOther;
         context.window = kTarget;
     }
-    ~WindowCommandsTest() override { InstallTrayWindowList(previousTray_); }
 
     std::int32_t Command(const json& request) {
-        return RunWindowCommandRequest(request, context, screenshotOverlay).status;
+        return RunWindowCommandRequest(request, context, screenshotOverlay, desktop).status;
     }
-    std::int32_t Line(const std::wstring& line) { return RunWindowCommand(line, context).status; }
+    std::int32_t Line(const std::wstring& line) { return RunWindowCommand(line, context, desktop).status; }
 
     static json On(WindowHandle window, const char* command) {
         return {{"command", command}, {"window_handle", reinterpret_cast<std::uintptr_t>(window)}};
@@ -91,11 +93,11 @@ protected:
     testing::FakeWindows windows;
     testing::RecordingWindowControl control;
     TestTray tray;
+    TrayWindowListLink trayLink;
+    Utils::BrightnessService brightness;
+    DesktopSystem desktop{windows, control, PlatformShellLauncher(), brightness, trayLink};
     ActionContext context;
     ScreenshotOverlayServices screenshotOverlay;
-
-private:
-    TrayWindowList* previousTray_;
 };
 
 TEST_F(WindowCommandsTest, CommandsActOnTheNamedWindow) {
@@ -215,11 +217,10 @@ TEST_F(WindowCommandsTest, ToggleTrayHidesTheForegroundWindowOrRestoresAll) {
 }
 
 TEST_F(WindowCommandsTest, TrayCommandsFailWithoutATray) {
-    InstallTrayWindowList(nullptr);
+    trayLink.Set(nullptr);
     EXPECT_LT(Line(L"restoreFromTray"), 0);
     EXPECT_LT(Line(L"toggleTray"), 0);
     EXPECT_LT(Command(On(kTarget, "hideToTray")), 0);
-    InstallTrayWindowList(&tray);
 }
 
 TEST_F(WindowCommandsTest, PostWindowMessage) {
@@ -228,7 +229,7 @@ TEST_F(WindowCommandsTest, PostWindowMessage) {
                                          {"message_id", message},
                                          {"wparam", wParam},
                                          {"lparam", lParam}},
-                                        context);
+                                        context, desktop);
     };
     EXPECT_EQ(post(kTarget, 274, 40022, 0).status, 0);
     EXPECT_EQ(post(kOther, 0x0400, 1, -1).status, 0);  // another program's window
@@ -247,13 +248,14 @@ TEST_F(WindowCommandsTest, PostWindowMessage) {
     EXPECT_EQ(ErrorOf([&] { post(kTarget, 274, 0, 0); }), "post_message_failed");
     EXPECT_EQ(ErrorOf([&] { post(FakeHandle(0x99), 274, 0, 0); }), "invalid_window");
     EXPECT_EQ(ErrorOf([&] { post(kDesktop, 274, 0, 0); }), "invalid_window");
-    EXPECT_THROW(PostWindowMessageRequest({{"window_handle", 0x10}, {"message_id", 274}}, context), json::exception);
+    EXPECT_THROW(PostWindowMessageRequest({{"window_handle", 0x10}, {"message_id", 274}}, context, desktop),
+                 json::exception);
 }
 
 // Through the dispatcher: errors reach the script, and the job's record is never re-targeted.
 TEST_F(WindowCommandsTest, DispatchedWindowCommandsKeepTheJobsRecord) {
     NativeServices services;
-    FillOpenAndWindowCommands(services, screenshotOverlay);
+    FillOpenAndWindowCommands(services, screenshotOverlay, desktop);
     ActionContext job;
     job.window = kTarget;
     job.windowTitle = L"job";

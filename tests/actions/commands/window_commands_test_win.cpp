@@ -9,6 +9,7 @@
 
 #include "actions/commands/open_window_handlers.h"
 #include "actions/native/native_actions.h"
+#include "tests/actions/commands/platform_desktop.h"
 
 namespace quorv {
 namespace {
@@ -56,7 +57,9 @@ bool PumpUntil(const std::function<bool()>& condition) {
 
 class WindowCommandsWin : public ::testing::Test {
 protected:
-    WindowCommandsWin() { FillOpenAndWindowCommands(services_, screenshotOverlay_); }
+    WindowCommandsWin() {
+        FillOpenAndWindowCommands(services_, screenshotOverlay_, testing::PlatformDesktopWithoutTray());
+    }
 
     json Command(HWND window, const char* command, std::optional<json> value = std::nullopt) {
         json request = {{"command", command}, {"window_handle", reinterpret_cast<std::uintptr_t>(window)}};

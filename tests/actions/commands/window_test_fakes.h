@@ -1,6 +1,6 @@
 #pragma once
 // Windows that exist only in a test: a window system with a table of live windows and a window
-// control that records what the commands asked of it.
+// control that records what the commands asked of it, handed to the commands a test builds.
 
 #include <cstdint>
 #include <map>
@@ -20,8 +20,7 @@ inline WindowHandle FakeHandle(std::uintptr_t value) {
 
 class FakeWindows final : public WindowSystem {
 public:
-    FakeWindows() : previous_(SetWindowSystemForTesting(this)) {}
-    ~FakeWindows() override { SetWindowSystemForTesting(previous_); }
+    FakeWindows() = default;
     FakeWindows(const FakeWindows&) = delete;
     FakeWindows& operator=(const FakeWindows&) = delete;
 
@@ -41,15 +40,11 @@ public:
 
     std::map<WindowHandle, WindowIdentity> windows;
     WindowHandle foreground = nullptr;
-
-private:
-    WindowSystem* previous_;
 };
 
 class RecordingWindowControl final : public WindowControl {
 public:
-    RecordingWindowControl() : previous_(SetWindowControlForTesting(this)) {}
-    ~RecordingWindowControl() override { SetWindowControlForTesting(previous_); }
+    RecordingWindowControl() = default;
     RecordingWindowControl(const RecordingWindowControl&) = delete;
     RecordingWindowControl& operator=(const RecordingWindowControl&) = delete;
 
@@ -70,9 +65,6 @@ public:
     std::vector<std::string> calls;  // readable records, e.g. "menu 0x10 maximize"
     bool systemCallsSucceed = true;
     std::uint32_t ownProcessId = 4242;
-
-private:
-    WindowControl* previous_;
 };
 
 std::string HandleText(WindowHandle window);

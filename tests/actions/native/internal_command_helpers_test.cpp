@@ -128,13 +128,12 @@ public:
 
 TEST(RefreshTargetTest, KeepsALiveWindowAndFallsBackToTheForeground) {
     TwoWindows windows;
-    WindowSystem* previous = SetWindowSystemForTesting(&windows);
 
     ActionContext context;
     context.window = windows.live;
     context.pointerStart = {1, 2};
     context.selectionRect = {0, 0, 5, 5};
-    NativeActions::RefreshTarget(context);
+    NativeActions::RefreshTarget(context, windows);
     EXPECT_EQ(context.window, windows.live);
     EXPECT_EQ(context.windowTitle, L"Live");
     EXPECT_EQ(context.pointerEnd, (ScreenPoint{9, 9}));
@@ -142,14 +141,12 @@ TEST(RefreshTargetTest, KeepsALiveWindowAndFallsBackToTheForeground) {
     // The window closed: the foreground window takes its place; start and selection stay.
     context.window = reinterpret_cast<WindowHandle>(std::uintptr_t{3});
     windows.cursor.reset();
-    NativeActions::RefreshTarget(context);
+    NativeActions::RefreshTarget(context, windows);
     EXPECT_EQ(context.window, windows.front);
     EXPECT_EQ(context.windowTitle, L"Front");
     EXPECT_EQ(context.pointerEnd, (ScreenPoint{9, 9}));
     EXPECT_EQ(context.pointerStart, (ScreenPoint{1, 2}));
     EXPECT_EQ(context.selectionRect, (ScreenRect{0, 0, 5, 5}));
-
-    SetWindowSystemForTesting(previous);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "tests/actions/commands/platform_desktop.h"
 #include "tests/support/clipboard_holder_win.h"
 
 namespace quorv {
@@ -21,7 +22,8 @@ TEST(NativeClipboardWin, SetTextThenReadItBack) {
     FeatureServices features;
     MainWindowLink noMainWindow;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), NoErrorReports());
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     ActionContext context;
     const nlohmann::json set =
         NativeActions::Dispatch("set_clipboard", nlohmann::json::array({"h\u00e9llo \u4e16"}), context, program);
@@ -47,7 +49,8 @@ TEST(NativeClipboardWin, AClipboardHeldByAnotherProgramIsRecordedInTheReportsThe
     MainWindowLink noMainWindow;
     RecordingReports reports;
     const NativeServices program =
-        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(), reports);
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), reports);
     ActionContext context;
     {
         test_support::ClipboardHolder holder;

@@ -17,7 +17,7 @@ TEST(LuaRunnerAdapterTest, SeamMakesARunnerBackedByTheRuntime) {
     RuntimeApiServices runtimeApi;
     NativeServices nativeActions;
     EXPECT_FALSE(services.makeLuaRunner.IsBuilt());
-    FillLuaRunnerSeam(services, schedules, runtimeApi, nativeActions);
+    FillLuaRunnerSeam(services, schedules, runtimeApi, nativeActions, nullptr);
     ASSERT_TRUE(services.makeLuaRunner.IsBuilt());
 
     std::unique_ptr<LuaRunner> runner = services.makeLuaRunner("Lua");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actions/runtime/runtime_api.h"
+#include "app/desktop/utils_brightness.h"
 #include "app/runtime/main_window_commands.h"
 
 namespace quorv {
@@ -30,7 +31,8 @@ protected:
     }
 
     MainWindowLink noMainWindow;
-    RuntimeApiServices services = DefaultRuntimeApiServices(noMainWindow);
+    Utils::BrightnessService brightness;
+    RuntimeApiServices services = DefaultRuntimeApiServices(noMainWindow, brightness);
     std::shared_ptr<int> alive = std::make_shared<int>(1);
 };
 
@@ -52,7 +54,7 @@ public:
 // Requests are answered only while the linked main window exists and has not begun closing.
 TEST_F(RuntimeApiPlatformTest, RequestsAreShuttingDownWithoutAMainWindowAndOnceItCloses) {
     MainWindowLink link;
-    RuntimeApiServices program = DefaultRuntimeApiServices(link);
+    RuntimeApiServices program = DefaultRuntimeApiServices(link, brightness);
     ClosingMainWindow window;
     auto ask = [&] {
         std::vector<json> answers;

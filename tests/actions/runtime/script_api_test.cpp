@@ -30,14 +30,10 @@ public:
 class ScriptApiTest : public ::testing::Test {
 protected:
     ScriptApiTest() {
-        previous_ = SetWindowSystemForTesting(&windows_);
         fx.nativeAnswer = [this](const std::string&, const json&, ActionContext&) { return nativeReply; };
         fx.apiAnswer = [this](const json&, ScriptHost::ReplyCallback reply) { reply(apiReply); };
     }
-    ~ScriptApiTest() override {
-        runtime->Stop();
-        SetWindowSystemForTesting(previous_);
-    }
+    ~ScriptApiTest() override { runtime->Stop(); }
 
     Outcome Run(const std::string& script, bool withWindow = true) {
         fx.nativeRequests->clear();
@@ -61,12 +57,18 @@ protected:
         return fx.nativeRequests->empty() ? json() : fx.nativeRequests->front();
     }
 
+    // The fixture's host reading the test's windows.
+    ScriptHost HostReading(WindowSystem& windows) {
+        ScriptHost host = fx.Host();
+        host.windows = &windows;
+        return host;
+    }
+
     OneWindow windows_;
-    WindowSystem* previous_ = nullptr;
     json nativeReply = {{"ok", true}, {"value", nullptr}};
     json apiReply = {{"ok", true}, {"value", nullptr}};
     HostFixture fx;
-    std::unique_ptr<LuaRuntime> runtime = std::make_unique<LuaRuntime>("Lua", fx.Host());
+    std::unique_ptr<LuaRuntime> runtime = std::make_unique<LuaRuntime>("Lua", HostReading(windows_));
 };
 
 TEST_F(ScriptApiTest, EachFunctionMakesItsRequest) {

@@ -26,7 +26,7 @@ json ScriptTableOf(const ActionContext& context) {
 TEST(ScriptContextTest, QueuedJsonRebuildsTheTriggersFields) {
     const json queued = json::parse(R"({"hwnd": 0, "tempstr": "h\u00e9", "start_x": -5, "start_y": 6,
         "end_x": 7, "end_y": 8, "snapshot_rect": {"x": 10, "y": 20, "w": 30, "h": 40}, "other": 1})");
-    const ActionContext context = ActionContextFromQueuedJson(queued);
+    const ActionContext context = ActionContextFromQueuedJson(queued, PlatformWindowSystem());
     EXPECT_EQ(context.window, nullptr);
     EXPECT_EQ(context.selectedText, L"h\u00e9");
     EXPECT_EQ(context.pointerStart, (ScreenPoint{-5, 6}));
@@ -40,7 +40,7 @@ TEST(ScriptContextTest, RoundTripThroughToJson) {
     original.pointerEnd = {3, 4};
     original.selectedText = L"sel";
     original.selectionRect = {5, 6, 15, 26};
-    const ActionContext rebuilt = ActionContextFromQueuedJson(original.ToJson());
+    const ActionContext rebuilt = ActionContextFromQueuedJson(original.ToJson(), PlatformWindowSystem());
     EXPECT_EQ(rebuilt.pointerStart, original.pointerStart);
     EXPECT_EQ(rebuilt.pointerEnd, original.pointerEnd);
     EXPECT_EQ(rebuilt.selectedText, original.selectedText);
@@ -49,18 +49,18 @@ TEST(ScriptContextTest, RoundTripThroughToJson) {
     // A selection without area is not written and comes back as all zeros.
     original.selectionRect = {5, 6, 5, 26};
     EXPECT_FALSE(original.ToJson().contains("snapshot_rect"));
-    EXPECT_EQ(ActionContextFromQueuedJson(original.ToJson()).selectionRect, ScreenRect{});
+    EXPECT_EQ(ActionContextFromQueuedJson(original.ToJson(), PlatformWindowSystem()).selectionRect, ScreenRect{});
 }
 
 TEST(ScriptContextTest, MissingMembersAndWrongShapes) {
-    const ActionContext empty = ActionContextFromQueuedJson(json::object());
+    const ActionContext empty = ActionContextFromQueuedJson(json::object(), PlatformWindowSystem());
     EXPECT_EQ(empty.window, nullptr);
     EXPECT_TRUE(empty.selectedText.empty());
     EXPECT_EQ(empty.selectionRect, ScreenRect{});
 
-    EXPECT_THROW(ActionContextFromQueuedJson(json::array()), json::type_error);
-    EXPECT_THROW(ActionContextFromQueuedJson(json{{"hwnd", "12"}}), json::type_error);
-    EXPECT_THROW(ActionContextFromQueuedJson(json{{"tempstr", 5}}), json::type_error);
+    EXPECT_THROW(ActionContextFromQueuedJson(json::array(), PlatformWindowSystem()), json::type_error);
+    EXPECT_THROW(ActionContextFromQueuedJson(json{{"hwnd", "12"}}, PlatformWindowSystem()), json::type_error);
+    EXPECT_THROW(ActionContextFromQueuedJson(json{{"tempstr", 5}}, PlatformWindowSystem()), json::type_error);
 }
 
 TEST(ScriptContextTest, ScheduleTaskId) {

@@ -53,7 +53,7 @@ TEST(ScheduleSeamsTest, CallTheManagerTheyWereGiven) {
     options.timers = [timer](asio::io_context&) { return std::make_unique<testing::FakeScheduleTimer>(timer); };
     ScheduleManager schedules(std::move(options));
     AppServices services;
-    FillScheduleSeams(services, schedules);
+    FillScheduleSeams(services, schedules, nullptr);
 
     services.startSchedules();
     EXPECT_EQ(RuntimeOfManager(schedules).at("task_count"), 1);
@@ -66,6 +66,26 @@ TEST(ScheduleSeamsTest, CallTheManagerTheyWereGiven) {
     std::atomic<int> answers{0};
     schedules.QueryRuntime([&answers](json) { ++answers; });
     EXPECT_EQ(answers.load(), 0);
+}
+
+// A due task's dispatch report, given to the seam the main window calls, reaches the runtime receiver
+// start-up hands over, as the document that names the task running.
+TEST(ScheduleSeamsTest, TheDispatchReportGoesToTheReceiverTheyWereGiven) {
+    ConfigManager config;
+    ScheduleManager schedules({ScheduleConfigSource(config)});
+    auto received = std::make_shared<std::promise<json>>();
+    AppServices services;
+    FillScheduleSeams(services, schedules, [received](json document) { received->set_value(std::move(document)); });
+
+    services.markScheduleTaskStarted(ScheduleTaskContext{"t1", "Backup", "act", "every 1m"});
+    auto answer = received->get_future();
+    ASSERT_EQ(answer.wait_for(kRuntimeAnswerPatience), std::future_status::ready);
+    const json document = answer.get();
+    EXPECT_EQ(document.at("type"), "schedule_runtime_update");
+    EXPECT_EQ(document.at("active_count"), 1);
+    ASSERT_EQ(document.at("tasks").size(), 1u);
+    EXPECT_EQ(document.at("tasks")[0].at("id"), "t1");
+    schedules.Shutdown();
 }
 
 }  // namespace

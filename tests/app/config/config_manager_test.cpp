@@ -13,6 +13,7 @@
 #include "app/resources/resource_manager.h"
 #include "app/util/file_ops.h"
 #include "app/util/json_file.h"
+#include "tests/app/util/refusing_file_ops.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -55,7 +56,8 @@ protected:
     }
 
     TempFolder folder_;
-    ConfigManager config_;
+    testing::RefusingFileOps files_;
+    ConfigManager config_{files_};
 };
 
 TEST_F(ConfigManagerTest, StartsFromTheFileTheBackupOrTheDefaults) {
@@ -440,28 +442,14 @@ TEST_F(ConfigManagerTest, SaveOffTheUiThreadWaitsForTheUiThread) {
     EXPECT_EQ(json::parse(FileText())["general"]["theme"], "light");
 }
 
-class FailingFileOps final : public FileOps {
-public:
-    bool MoveReplace(const fs::path&, const fs::path&, std::error_code& error) override {
-        error = std::make_error_code(std::errc::permission_denied);
-        return false;
-    }
-    bool ReplaceKeepingBackup(const fs::path&, const fs::path&, const fs::path&, std::error_code& error) override {
-        error = std::make_error_code(std::errc::permission_denied);
-        return false;
-    }
-};
-
 TEST_F(ConfigManagerTest, AFailedSaveLeavesFileAndSnapshotAsTheyWere) {
     Load();
     const std::string before = FileText();
     ASSERT_TRUE(config_.Set("general.theme", "dark"));
-    {
-        FailingFileOps failing;
-        ScopedFileOpsOverride use(failing);
-        config_.Save();
-        EXPECT_FALSE(config_.SetBool("general", "paused", true));
-    }
+    files_.refusing = true;
+    config_.Save();
+    EXPECT_FALSE(config_.SetBool("general", "paused", true));
+    files_.refusing = false;
     EXPECT_EQ(FileText(), before);
     EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"config.json"});  // no temporary file left
     EXPECT_EQ(config_.Get("general.theme"), json("dark"));

@@ -125,6 +125,28 @@ TEST_F(ConfigPatchTest, UpdateMergesSavesAndApplies) {
     EXPECT_EQ(saved["telemetry"]["endpoint"], "https://r.example");
 }
 
+TEST_F(ConfigPatchTest, ARefusedPatchChangesNeitherTheFileNorAnyService) {
+    // A hand edit on disk that a save of the store would overwrite.
+    const std::string onDisk = R"({"general": {"theme": "light"}})";
+    TempFolder::WriteFile(folder_ / "config.json", onDisk);
+    const json before = config_.GetConfig();
+    json deep = 1;
+    for (int i = 0; i < 300; ++i)
+        deep = json::array({std::move(deep)});
+    const json refused[] = {
+        json::array(),
+        json("text"),
+        json{{"telemetry", {{"enabled", true}, {"endpoint", "https://r.example"}, {"deep", deep}}}},
+        json{{"rerevire_dozez", {{"enabled", true}, {"deep", deep}}}, {"hotkey_list", json::array()}},
+    };
+    for (const json& patch : refused) {
+        EXPECT_FALSE(UpdateConfig(config_, patch)) << patch.dump().substr(0, 80);
+        EXPECT_TRUE(services_.calls.empty()) << patch.dump().substr(0, 80);
+        EXPECT_EQ(config_.GetConfig(), before);
+        EXPECT_EQ(TempFolder::ReadFile(folder_ / "config.json"), onDisk);
+    }
+}
+
 TEST_F(ConfigPatchTest, AFailedSaveIsReportedAndTheChangeStillApplies) {
     // A plain file where the data folder was: the configuration file cannot be written.
     std::filesystem::remove_all(folder_.path());

@@ -31,12 +31,9 @@ protected:
     ActionContextTest() {
         system_.windows[Handle(0x10)] = {1234, {0, 0, 640, 480}, L"Editor", L"EditClass", L"C:\\apps\\edit.exe"};
         system_.windows[Handle(0x20)] = {99, {5, 5, 10, 10}, L"", L"Locked", L""};
-        previous_ = SetWindowSystemForTesting(&system_);
     }
-    ~ActionContextTest() override { SetWindowSystemForTesting(previous_); }
 
     ScriptedWindows system_;
-    WindowSystem* previous_ = nullptr;
 };
 
 TEST_F(ActionContextTest, FromWindowRewritesOnlyTheWindowGroup) {
@@ -46,7 +43,7 @@ TEST_F(ActionContextTest, FromWindowRewritesOnlyTheWindowGroup) {
     context.selectionRect = {0, 0, 3, 3};
     context.selectedText = L"kept";
 
-    context.FromWindow(Handle(0x10));
+    context.FromWindow(Handle(0x10), system_);
     EXPECT_EQ(context.window, Handle(0x10));
     EXPECT_EQ(context.processId, 1234u);
     EXPECT_EQ(context.windowTitle, L"Editor");
@@ -56,14 +53,14 @@ TEST_F(ActionContextTest, FromWindowRewritesOnlyTheWindowGroup) {
     EXPECT_EQ(context.windowRect, (ScreenRect{0, 0, 640, 480}));
 
     // A process that cannot be opened leaves its strings empty; the rest is filled.
-    ActionContext::FromWindow(context, Handle(0x20));
+    ActionContext::FromWindow(context, Handle(0x20), system_);
     EXPECT_EQ(context.processId, 99u);
     EXPECT_EQ(context.windowClass, L"Locked");
     EXPECT_TRUE(context.processName.empty());
     EXPECT_TRUE(context.processPath.empty());
 
     // A handle that is not a window empties the group.
-    context.FromWindow(Handle(0x30));
+    context.FromWindow(Handle(0x30), system_);
     EXPECT_EQ(context.window, nullptr);
     EXPECT_EQ(context.processId, 0u);
     EXPECT_TRUE(context.windowTitle.empty() && context.windowClass.empty());
@@ -80,21 +77,21 @@ TEST_F(ActionContextTest, CaptureForegroundKeepsAStartThatIsSet) {
     system_.cursor = ScreenPoint{50, 60};
 
     ActionContext fresh;
-    fresh.CaptureForeground();
+    fresh.CaptureForeground(system_);
     EXPECT_EQ(fresh.window, Handle(0x10));
     EXPECT_EQ(fresh.pointerStart, (ScreenPoint{50, 60}));
     EXPECT_EQ(fresh.pointerEnd, (ScreenPoint{50, 60}));
 
     ActionContext started;
     started.pointerStart = {7, 8};
-    started.CaptureForeground();
+    started.CaptureForeground(system_);
     EXPECT_EQ(started.pointerStart, (ScreenPoint{7, 8}));
     EXPECT_EQ(started.pointerEnd, (ScreenPoint{50, 60}));
 
     system_.cursor.reset();
     ActionContext blind;
     blind.pointerEnd = {3, 3};
-    blind.CaptureForeground();
+    blind.CaptureForeground(system_);
     EXPECT_EQ(blind.window, Handle(0x10));
     EXPECT_EQ(blind.pointerStart, ScreenPoint{});
     EXPECT_EQ(blind.pointerEnd, (ScreenPoint{3, 3}));
@@ -104,7 +101,7 @@ TEST_F(ActionContextTest, ToJsonMembers) {
     ActionContext context;
     EXPECT_EQ(context.ToJson(),
               nlohmann::json::parse(R"({"hwnd":0,"start_x":0,"start_y":0,"end_x":0,"end_y":0,"tempstr":""})"));
-    context.FromWindow(Handle(0x10));
+    context.FromWindow(Handle(0x10), system_);
     context.pointerStart = {-1, -2};
     context.pointerEnd = {3, 4};
     context.selectionRect = {10, 20, 15, 30};

@@ -40,7 +40,7 @@ TEST(WindowSystemWin, FromWindowReadsTheLiveWindow) {
     ASSERT_NE(window.handle, nullptr);
 
     ActionContext context;
-    context.FromWindow(window.handle);
+    context.FromWindow(window.handle, PlatformWindowSystem());
     EXPECT_EQ(context.window, static_cast<WindowHandle>(window.handle));
     EXPECT_EQ(context.processId, GetCurrentProcessId());
     EXPECT_EQ(context.windowTitle, L"Probe title \u00e9");
@@ -56,12 +56,12 @@ TEST(WindowSystemWin, EmptyTitleAndClosedWindow) {
     {
         TestWindow window(L"QuorvUntitledProbe", L"");
         ASSERT_NE(window.handle, nullptr);
-        context.FromWindow(window.handle);
+        context.FromWindow(window.handle, PlatformWindowSystem());
         EXPECT_TRUE(context.windowTitle.empty());
         EXPECT_EQ(context.windowClass, L"QuorvUntitledProbe");
     }
     // The window is gone now: the same handle gives an empty group.
-    context.FromWindow(context.window);
+    context.FromWindow(context.window, PlatformWindowSystem());
     EXPECT_EQ(context.window, nullptr);
     EXPECT_EQ(context.processId, 0u);
     EXPECT_TRUE(context.windowClass.empty());
@@ -69,7 +69,7 @@ TEST(WindowSystemWin, EmptyTitleAndClosedWindow) {
 
 TEST(WindowSystemWin, CaptureForegroundUsesTheForegroundWindowAndCursor) {
     ActionContext context;
-    context.CaptureForeground();
+    context.CaptureForeground(PlatformWindowSystem());
     const HWND foreground = GetForegroundWindow();
     EXPECT_EQ(context.window, IsWindow(foreground) ? static_cast<WindowHandle>(foreground) : nullptr);
     POINT cursor{};

@@ -14,6 +14,7 @@
 #include "app/resources/resource_manager.h"
 #include "app/util/file_ops.h"
 #include "app/util/json_file.h"
+#include "tests/app/util/refusing_file_ops.h"
 
 namespace quorv {
 namespace {
@@ -45,7 +46,8 @@ protected:
     testing::ScopedBuiltinLanguages builtin_;
     ConfigManager config_;
     testing::ScopedConfiguredLanguage configured_{config_, "auto"};
-    LanguageManager languages_{resources_, ConfiguredLanguageOf(config_)};
+    testing::RefusingFileOps files_;
+    LanguageManager languages_{resources_, ConfiguredLanguageOf(config_), files_};
 };
 
 TEST_F(LanguageManagerTest, FirstStartWritesTheBuiltinListUnchanged) {
@@ -256,19 +258,6 @@ TEST_F(LanguageManagerTest, SaveWritesTakesOverAndReapplies) {
     EXPECT_EQ(languages_.LanguageList(), edited);
 }
 
-class FailingLanguageFileOps : public FileOps {
-public:
-    bool MoveReplace(const std::filesystem::path&, const std::filesystem::path&, std::error_code& error) override {
-        error = std::make_error_code(std::errc::permission_denied);
-        return false;
-    }
-    bool ReplaceKeepingBackup(const std::filesystem::path&, const std::filesystem::path&, const std::filesystem::path&,
-                              std::error_code& error) override {
-        error = std::make_error_code(std::errc::permission_denied);
-        return false;
-    }
-};
-
 TEST_F(LanguageManagerTest, FailedReplacementKeepsTheUsersFileAndList) {
     json user = testing::SmallBuiltinList();
     user[1]["settings"]["common"]["close"] = "Shut";
@@ -276,8 +265,7 @@ TEST_F(LanguageManagerTest, FailedReplacementKeepsTheUsersFileAndList) {
     const std::string before = TempFolder::ReadFile(File());
     languages_.Load(folder_.path());
 
-    FailingLanguageFileOps failing;
-    ScopedFileOpsOverride override(failing);
+    files_.refusing = true;
     json edited = user;
     edited[1]["settings"]["common"]["close"] = "Dismiss";
     EXPECT_FALSE(languages_.SaveLanguageList(edited));
@@ -287,7 +275,7 @@ TEST_F(LanguageManagerTest, FailedReplacementKeepsTheUsersFileAndList) {
 
     user.erase(9);
     WriteList(user);
-    LanguageManager languages(resources_, ConfiguredLanguageOf(config_));
+    LanguageManager languages(resources_, ConfiguredLanguageOf(config_), files_);
     languages.Load(folder_.path());  // completion fails to write: the file stays, the list is complete
     EXPECT_EQ(ReadList(), user);
     EXPECT_EQ(languages.LanguageList().size(), 10u);

@@ -138,9 +138,8 @@ TEST(ReplaceWithBackupTest, AnInterruptedSwapKeepsTheOldFileAsBackup) {
     TempFolder::WriteFile(target, "old");
     TempFolder::WriteFile(folder / "new.tmp", "new");
     HalfSwapFileOps ops;
-    ScopedFileOpsOverride use(ops);
     std::error_code error;
-    EXPECT_FALSE(ReplaceWithBackup(folder / "new.tmp", target, false, error));
+    EXPECT_FALSE(ReplaceWithBackup(folder / "new.tmp", target, false, error, ops));
     EXPECT_EQ(error, std::make_error_code(std::errc::io_error));
     EXPECT_EQ(TempFolder::ReadFile(BackupPath(target)), "old");
     EXPECT_EQ(TempFolder::ReadFile(folder / "new.tmp"), "new");  // left for the caller

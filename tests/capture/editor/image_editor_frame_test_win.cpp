@@ -21,6 +21,7 @@
 #include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
+#include "capture/screenshot/screenshot_decisions.h"
 #include "capture/image_test_support_win.h"
 #include "capture/surface/native_image_surface.h"
 #include "input/hooks/window_probes_win.h"
@@ -36,6 +37,10 @@ std::vector<std::uint8_t> EditorPatternPng() {
     return Utils::EncodePng(OpaquePattern(), NoErrorReports());
 }
 
+PixelImage EditorPatternPixels() {
+    return OpaqueDesktopImage(OpaquePattern());
+}
+
 void PutTextOnClipboard(const wchar_t* text) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     EmptyClipboard();
@@ -47,12 +52,12 @@ void PutTextOnClipboard(const wchar_t* text) {
     CloseClipboard();
 }
 
-NativeImageResult EditorOutput(ImageResultKind kind, std::vector<std::uint8_t> png) {
+NativeImageResult EditorOutput(ImageResultKind kind, PixelImage image) {
     NativeImageResult result;
     result.kind = kind;
     result.right = 200;
     result.bottom = 100;
-    result.png = std::move(png);
+    result.image = std::move(image);
     return result;
 }
 
@@ -70,8 +75,7 @@ protected:
     bool OpenOwn() {
         frame_ = std::make_unique<CImageEditorFrame>(
             config_, FallbackTexts(), NoErrorReports(), resources_,
-            [this](Utils::ImageBuffer image, std::wstring name, std::string category,
-                   SaveDialog::Completion completion) {
+            [this](PixelImage image, std::wstring name, std::string category, SaveDialog::Completion completion) {
                 saves_.push_back({std::move(image), std::move(name), std::move(category)});
                 completion_ = std::move(completion);
                 return acceptSaves_;
@@ -81,7 +85,7 @@ protected:
     }
 
     struct SaveRequest {
-        Utils::ImageBuffer image;
+        PixelImage image;
         std::wstring name;
         std::string category;
     };
@@ -254,18 +258,19 @@ TEST_F(ImageEditorFrameTest, SavingHidesTheEditorACancelBringsItBackAndASaveClos
     HWND editor = frame_->EditorWindow();
     PutTextOnClipboard(L"untouched");
 
-    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
     ASSERT_EQ(saves_.size(), 1u);
     EXPECT_EQ(saves_[0].name, L"capture name");
     EXPECT_EQ(saves_[0].category, "ImageEditor");
     EXPECT_EQ(saves_[0].image.width, 200);
     EXPECT_EQ(saves_[0].image.height, 100);
+    EXPECT_EQ(saves_[0].image.pixels, EditorPatternPixels().pixels) << "the surface's pixels, as they came";
     EXPECT_TRUE(frame_->SavePending());
     EXPECT_FALSE(IsWindowVisible(editor));
 
     // While the dialog is open a second copy or save does nothing.
-    frame_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPng()));
-    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    frame_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPixels()));
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
     EXPECT_EQ(saves_.size(), 1u);
     EXPECT_TRUE(frame_->IsWindow());
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
@@ -275,7 +280,7 @@ TEST_F(ImageEditorFrameTest, SavingHidesTheEditorACancelBringsItBackAndASaveClos
     EXPECT_FALSE(frame_->SavePending());
     EXPECT_TRUE(IsWindowVisible(editor));
 
-    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
     ASSERT_EQ(saves_.size(), 2u);
     completion_(SaveDialog::Result::Saved);
     EXPECT_TRUE(PumpUntil([&] { return !frame_->IsWindow(); }));
@@ -284,7 +289,7 @@ TEST_F(ImageEditorFrameTest, SavingHidesTheEditorACancelBringsItBackAndASaveClos
 TEST_F(ImageEditorFrameTest, AQueueRefusalShowsTheEditorAgain) {
     acceptSaves_ = false;
     REQUIRE_EDITOR(OpenOwn());
-    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
     EXPECT_FALSE(frame_->SavePending());
     EXPECT_TRUE(IsWindowVisible(frame_->EditorWindow()));
     EXPECT_TRUE(log_.Contains("[ImageEditor] could not queue save dialog"));
@@ -292,7 +297,7 @@ TEST_F(ImageEditorFrameTest, AQueueRefusalShowsTheEditorAgain) {
 
 TEST_F(ImageEditorFrameTest, AnEditorClosedWhileItsSaveDialogIsOpenIgnoresTheCompletion) {
     REQUIRE_EDITOR(OpenOwn());
-    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPng()));
+    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
     ASSERT_TRUE(completion_);
     SendMessageW(frame_->Handle(), WM_CLOSE, 0, 0);
     ASSERT_FALSE(frame_->IsWindow());
@@ -306,7 +311,7 @@ TEST_F(ImageEditorFrameTest, AnEditorClosedWhileItsSaveDialogIsOpenIgnoresTheCom
 
 TEST_F(ImageEditorFrameTest, CopyPutsTheAnnotatedImageOnTheClipboardAndCloses) {
     REQUIRE_EDITOR(OpenOwn());
-    frame_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPng()));
+    frame_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPixels()));
     EXPECT_FALSE(frame_->IsWindow());
     std::optional<Utils::ImageBuffer> copied = ClipboardDib();
     ASSERT_TRUE(copied);
@@ -317,10 +322,10 @@ TEST_F(ImageEditorFrameTest, CopyPutsTheAnnotatedImageOnTheClipboardAndCloses) {
 
 TEST_F(ImageEditorFrameTest, OutputThatDoesNotDecodeKeepsTheEditorAndSaysSo) {
     REQUIRE_EDITOR(OpenOwn());
-    frame_->HandleResult(EditorOutput(ImageResultKind::Done, {1, 2, 3}));
+    frame_->HandleResult(EditorOutput(ImageResultKind::Done, PixelImage{2, 2, {1, 2, 3}}));
     EXPECT_TRUE(frame_->IsWindow());
     EXPECT_TRUE(log_.Contains("[ImageEditor] output failed: Invalid editor output"));
-    frame_->HandleResult(EditorOutput(ImageResultKind::Pin, EditorPatternPng()));
+    frame_->HandleResult(EditorOutput(ImageResultKind::Pin, EditorPatternPixels()));
     EXPECT_TRUE(frame_->IsWindow()) << "kinds the editor has no use for are ignored";
     frame_->HandleResult(EditorOutput(ImageResultKind::Cancel, {}));
     EXPECT_FALSE(frame_->IsWindow());

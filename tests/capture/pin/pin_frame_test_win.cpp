@@ -11,6 +11,8 @@
 #include <memory>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,6 +30,7 @@
 #include "capture/pin/pin_menu_frame_win.h"
 #include "capture/pin/pin_windows_win.h"
 #include "capture/save_dialog/save_dialog.h"
+#include "capture/screenshot/screenshot_decisions.h"
 #include "lumo/platform/frame_count_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
@@ -264,6 +267,69 @@ TEST_F(PinFrameTest, APinsMenuCommandOpensTheMenuOfItsListForThatPin) {
     CPinMenuFrame& menu = pins_.Menu();
     ASSERT_TRUE(PumpUntil([&] { return menu.IsWindow() && menu.Popup().Window() != nullptr; }));
     EXPECT_EQ(menu.TargetFrame(), frame.Handle());
+}
+
+TEST_F(PinFrameTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemOnlyToSave) {
+    struct ChosenPath : SavePathAsker {
+        SavePathChoice Ask(const std::wstring&, const std::string&, const std::function<bool()>&) override {
+            return {SavePathChoice::Kind::Chosen, "C:\\pictures\\pin.png"};
+        }
+        void CloseOpenDialog() override {}
+    };
+    std::deque<std::function<void()>> pool;
+    std::vector<std::uint8_t> written;
+    int encodes = 0;
+    SaveDialog counting{{.asker = std::make_shared<ChosenPath>(),
+                         .postToPool =
+                             [&pool](std::function<void()> job) {
+                                 pool.push_back(std::move(job));
+                                 return true;
+                             },
+                         .postToUi =
+                             [](std::function<void()> task) {
+                                 task();
+                                 return true;
+                             },
+                         .writeFile =
+                             [&written](const std::filesystem::path&, const std::vector<std::uint8_t>& bytes,
+                                        std::error_code&) {
+                                 written = bytes;
+                                 return true;
+                             },
+                         .encodePng =
+                             [&encodes](const Utils::ImageBuffer& image) {
+                                 ++encodes;
+                                 return Utils::EncodePng(image, NoErrorReports());
+                             }}};
+    CPinFrame frame(config_, FallbackTexts(), NoErrorReports(), resources_, counting);
+    ASSERT_NE(frame.CreateFrameWindow(), nullptr);
+    const PixelImage pixels = OpaqueDesktopImage(OpaquePattern());
+    ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, pixels, L"name"));
+    EXPECT_EQ(frame.Pixels().pixels, pixels.pixels);
+    EXPECT_TRUE(frame.Png().empty()) << "nothing encoded to show the pin";
+
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    Command(frame, PinCommand::Copy);
+    ASSERT_TRUE(PumpUntil([] { return ClipboardDib().has_value(); }));
+    EXPECT_TRUE(SameColours(*ClipboardDib(), OpaquePattern()));
+    EXPECT_EQ(encodes, 0);
+
+    Command(frame, PinCommand::Save);
+    ASSERT_TRUE(PumpUntil([&pool] { return !pool.empty(); }));
+    while (!pool.empty()) {
+        auto job = std::move(pool.front());
+        pool.pop_front();
+        job();
+    }
+    EXPECT_EQ(encodes, 1);
+    const std::optional<Utils::ImageBuffer> file = Utils::DecodeImage(written, NoErrorReports());
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(SameColours(*file, OpaquePattern()));
+    frame.DestroyWindow();
+    PumpMessages();
 }
 
 TEST_F(PinFrameTest, TheMenuCloseRowClosesThePinAndARowForAGonePinDoesNothing) {

@@ -207,6 +207,28 @@ TEST(SaveDialog, PngBytesAreWrittenAsHandedAndPixelsAsTheirPng) {
     EXPECT_EQ(h.files["/pictures/pixels.png"], png);
 }
 
+TEST(SaveDialog, PixelWordsAreEncodedOnceAsTheOpaqueFileOfTheirColours) {
+    Harness h;
+    std::vector<Utils::ImageBuffer> encoded;
+    SaveDialog::Environment environment = h.Environment();
+    environment.encodePng = [&encoded](const Utils::ImageBuffer& image) {
+        encoded.push_back(image);
+        return Utils::EncodePng(image, NoErrorReports());
+    };
+    SaveDialog dialog{std::move(environment)};
+    h.asker->answers = {Chosen("/pictures/words.png")};
+    const PixelImage words{2, 1, {0xFF010203u, 0x80402010u}};
+    std::vector<Result> results;
+    ASSERT_TRUE(dialog.SaveImageAsync(words, L"w", "test", [&](Result r) { results.push_back(r); }));
+    EXPECT_TRUE(encoded.empty()) << "encoded on the dialog's thread";
+    h.RunPool();
+    h.RunUi();
+    EXPECT_EQ(results, std::vector<Result>{Result::Saved});
+    ASSERT_EQ(encoded.size(), 1u);
+    EXPECT_EQ(encoded[0].pixels, (std::vector<std::uint8_t>{3, 2, 1, 255, 0x20, 0x40, 0x80, 0x80}));
+    EXPECT_EQ(h.files["/pictures/words.png"], Utils::EncodePng(encoded[0], NoErrorReports()));
+}
+
 TEST(SaveDialog, PixelsAndPngBytesAreRefusedAfterStop) {
     Harness h;
     h.dialog.Stop();
@@ -214,6 +236,8 @@ TEST(SaveDialog, PixelsAndPngBytesAreRefusedAfterStop) {
     Utils::ImageBuffer image{{1, 2, 3, 255}, 1, 1, 4};
     EXPECT_FALSE(h.dialog.SaveImageAsync(image, L"a", "test", [&](Result) { called = true; }));
     EXPECT_FALSE(h.dialog.SavePngAsync({1, 2, 3}, L"a", "test", [&](Result) { called = true; }));
+    EXPECT_FALSE(
+        h.dialog.SaveImageAsync(PixelImage{1, 1, {0xFF010203u}}, L"a", "test", [&](Result) { called = true; }));
     h.RunPool();
     h.RunUi();
     EXPECT_FALSE(called);

@@ -79,10 +79,10 @@ TEST_F(SurfaceTest, ARegionDraggedAtADisplayScaleIsTheDraggedPixelsExactly) {
         const NativeImageResult done = Finished()[0];
         EXPECT_EQ((std::vector<int>{done.left, done.top, done.right, done.bottom}), (std::vector<int>{30, 40, 130, 100}))
             << scale;
-        const PixelImage png = DecodePixelImage(done.png.data(), done.png.size());
-        EXPECT_EQ(png.width, 100) << scale;
-        EXPECT_EQ(png.height, 60) << scale;
-        EXPECT_EQ(png.At(0, 0), test::PatternImage(kImageWidth, kImageHeight).At(30, 40)) << scale;
+        const PixelImage& region = done.image;
+        EXPECT_EQ(region.width, 100) << scale;
+        EXPECT_EQ(region.height, 60) << scale;
+        EXPECT_EQ(region.At(0, 0), test::PatternImage(kImageWidth, kImageHeight).At(30, 40)) << scale;
     }
 }
 
@@ -106,10 +106,10 @@ TEST_F(SurfaceTest, AClickOnAHoveredWindowSelectsItAndADragDrawsARegionOfItsOwn)
     EXPECT_EQ(done.kind, ImageResultKind::Done);
     EXPECT_EQ(done.window, 0xAu);
     EXPECT_EQ((std::vector<int>{done.left, done.top, done.right, done.bottom}), (std::vector<int>{20, 20, 120, 100}));
-    const PixelImage png = DecodePixelImage(done.png.data(), done.png.size());
-    EXPECT_EQ(png.width, 100);
-    EXPECT_EQ(png.height, 80);
-    EXPECT_EQ(png.At(0, 0), test::PatternImage(kImageWidth, kImageHeight).At(20, 20));
+    const PixelImage& region = done.image;
+    EXPECT_EQ(region.width, 100);
+    EXPECT_EQ(region.height, 80);
+    EXPECT_EQ(region.At(0, 0), test::PatternImage(kImageWidth, kImageHeight).At(20, 20));
 
     // A fresh surface: a drag of 3 pixels draws the dragged rectangle with no window.
     results.clear();
@@ -272,7 +272,7 @@ TEST_F(SurfaceTest, DefaultKindsFinishOnReleaseAndOnEnter) {
     Drag({20, 20}, {60, 70});
     ASSERT_EQ(Finished().size(), 1u);
     EXPECT_EQ(Finished()[0].kind, ImageResultKind::CropLock);
-    EXPECT_FALSE(Finished()[0].png.empty());
+    EXPECT_FALSE(Finished()[0].image.pixels.empty());
     Key(lumo::kKeyEnter);
     ASSERT_EQ(Finished().size(), 2u);
     EXPECT_EQ(Finished()[1].kind, ImageResultKind::CropLock);
@@ -297,7 +297,7 @@ TEST_F(SurfaceTest, SelectionsAreClampedAndThinOnesAreNone) {
     EXPECT_TRUE(results.back().flag);
 }
 
-TEST_F(SurfaceTest, AFractionalSelectionEncodesItsEnclosingPixels) {
+TEST_F(SurfaceTest, AFractionalSelectionFinishesWithItsEnclosingPixels) {
     Make(false);
     surface->SetSelection({10.4f, 20.6f, 30.2f, 40.1f});
     surface->EncodeResult(ImageResultKind::File);
@@ -305,10 +305,17 @@ TEST_F(SurfaceTest, AFractionalSelectionEncodesItsEnclosingPixels) {
     const NativeImageResult r = Finished()[0];
     EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{10, 20, 31, 41}));
     EXPECT_FALSE(r.flag);
-    const PixelImage png = DecodePixelImage(r.png.data(), r.png.size());
-    EXPECT_EQ(png.width, 21);
-    EXPECT_EQ(png.height, 21);
-    EXPECT_EQ(png.At(20, 20), test::PatternImage(kImageWidth, kImageHeight).At(30, 40));
+    // The result holds the document's own words of the region, none changed on the way.
+    const PixelImage& region = r.image;
+    ASSERT_TRUE(region.IsValid());
+    EXPECT_EQ(region.width, 21);
+    EXPECT_EQ(region.height, 21);
+    const PixelImage source = test::PatternImage(kImageWidth, kImageHeight);
+    int differing = 0;
+    for (int y = 0; y < region.height; ++y)
+        for (int x = 0; x < region.width; ++x)
+            differing += region.At(x, y) != source.At(10 + x, 20 + y);
+    EXPECT_EQ(differing, 0);
 
     // Kinds without an image carry neither region nor bytes; notifications finish nothing.
     surface->EncodeResult(ImageResultKind::Minimize);
@@ -316,7 +323,7 @@ TEST_F(SurfaceTest, AFractionalSelectionEncodesItsEnclosingPixels) {
     ASSERT_EQ(Finished().size(), 2u);
     EXPECT_EQ(Finished()[1].kind, ImageResultKind::Minimize);
     EXPECT_EQ(Finished()[1].right, 0);
-    EXPECT_TRUE(Finished()[1].png.empty());
+    EXPECT_TRUE(Finished()[1].image.pixels.empty());
 }
 
 TEST_F(SurfaceTest, AResultThatCannotBeExportedHandsNothingOverAndKeepsTheSurfaceUsable) {
@@ -460,7 +467,7 @@ TEST_F(SurfaceTest, TheEditorSelectsTheWholeImageAndFinishesWithIt) {
     EXPECT_EQ(Finished()[0].bottom, kImageHeight);
     surface->EncodeResult(ImageResultKind::Cancel);
     EXPECT_EQ(Finished().back().kind, ImageResultKind::Cancel);
-    EXPECT_TRUE(Finished().back().png.empty());
+    EXPECT_TRUE(Finished().back().image.pixels.empty());
 }
 
 TEST_F(SurfaceTest, EditorPressesWithoutAToolPan) {

@@ -4,7 +4,16 @@
 title="Quorv — Settings"
 
 settings_windows() { (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/window-query.exe" role 17 2>/dev/null | tr -d '\r'); }
-one_settings_window() { [[ $(settings_windows | grep -cF "title=$title ") == 1 ]]; }
+# one_settings_window: one window with the title; the answer it looked at stays in settings_listing, for
+# the listed_* functions (each window-query.exe start costs a Windows program start).
+settings_listing=""
+one_settings_window() {
+  settings_listing=$(settings_windows)
+  [[ $(grep -cF "title=$title " <<<"$settings_listing") == 1 ]]
+}
+listed_in_front() { grep -F "title=$title " <<<"$settings_listing" | grep -q "foreground=1"; }
+listed_rect() { grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' <<<"$settings_listing" | head -1 | sed 's/rect=//'; }
+listed_width() { listed_rect | awk -F, '{print $3 - $1}'; }
 no_settings_window() { [[ -z $(settings_windows) ]]; }
 # settings_x_window: whether the X screen has a window with the title (Wine makes one for each window it
 # shows): a cheap first wait before window-query.exe, whose every start costs a Windows program start.
@@ -23,28 +32,33 @@ open_maximized() {
   start_again || e2e_fail "the second start exited with $?"
   e2e_wait_for 90 settings_x_window
   e2e_wait_paced 90 one_settings_window || e2e_fail "no settings window titled \"$title\" (found: $(settings_windows))"
-  e2e_wait_paced 10 settings_in_front || e2e_fail "the settings window is not in front"
+  listed_in_front || e2e_wait_paced 10 settings_in_front || e2e_fail "the settings window is not in front"
   e2e_wait_for 10 e2e_log_has_since "$mark" "Settings layered rendering enabled" ||
     e2e_log_has_since "$mark" "Settings GPU rendering enabled" || e2e_fail "the settings window has no presenter"
-  sleep 1  # the opening's version reply rebuilds the page once
+  nav_shift=""
+  # Its first page has come in (the opening's version reply can build it once more).
+  IFS=, read -r left top right bottom <<<"$(listed_rect)"
+  ((top < 0)) && top=0
+  e2e_wait_still 10 "$(window_area)"
   # A window taller than the desktop may already count as maximised to the system, which drops the
   # margin: the point clicked lies on the button with and without the margin, and a click that only
-  # restores is followed by another.
-  maximized() { [[ $(window_width) == 1280 ]]; }
+  # restores is followed by another. (The last answer of window-query.exe is in settings_listing.)
+  maximized() { settings_listing=$(settings_windows); [[ $(listed_width) == 1280 ]]; }
   local attempt
   for attempt in $(seq 10); do
-    maximized && break
-    IFS=, read -r left top right bottom <<<"$(window_rect)"
+    [[ $(listed_width) == 1280 ]] && break
+    IFS=, read -r left top right bottom <<<"$(listed_rect)"
     ((top < 0)) && top=0  # a window taller than the desktop is drawn from the desktop's top
     xdotool mousemove $((desk_x + right - 76)) $((desk_y + top + 32))
     sleep 0.3
     xdotool click 1
     e2e_wait_paced 5 maximized && break
-    e2e_log "try $attempt: the window is $(window_rect) after the maximise button"
+    e2e_log "try $attempt: the window is $(listed_rect) after the maximise button"
   done
-  maximized || e2e_fail "the window did not maximise (width $(window_width))"
-  sleep 1  # the frame without its margin reaches the screen
-  IFS=, read -r left top right bottom <<<"$(window_rect)"
+  [[ $(listed_width) == 1280 ]] || e2e_fail "the window did not maximise (width $(listed_width))"
+  IFS=, read -r left top right bottom <<<"$(listed_rect)"
+  # The frame without its margin has reached the screen.
+  e2e_wait_still 10 "$(window_area)"
 }
 
 # The colour picker dialog (384 x 424), centred over the content below the title bar: picker_centre
@@ -123,7 +137,11 @@ print(json.dumps(v))' "$E2E_DIR/quorv-data/config.json" "$1" 2>/dev/null
 # below each but the first + 42 an item below the frame's top. The wheel rolls the column to its top
 # first; when the item ends below the column's visible end (the frame's bottom, or the Wine desktop's
 # task bar over the last 20 rows), it rolls the column to its end, and how far the column moved is read
-# from its pictures before and after (tools/image_shift.py; the column without its scroll bar).
+# from its pictures before and after (tools/image_shift.py; the column without its scroll bar). The column
+# keeps its place across page changes: while nav_shift holds how far the last call left it scrolled (0 at its
+# top) and the item lies wholly in view there, the wheel is not rolled. A window opened anew sets nav_shift to
+# "" (not known), as it is when this file is sourced.
+nav_shift=""
 nav_item_y() {
   local y=$((48 + 16 + 35 * $2 + 3 * ($2 - 1) + 42 * $1 + 20)) end=$((bottom < 780 ? bottom : 780))
   local column="240x$((end - top - 48))+$((desk_x + left + 8))+$((desk_y + top + 48))" shift
@@ -131,23 +149,30 @@ nav_item_y() {
     local before
     before=$(e2e_area_digest "$column")
     xdotool mousemove $((desk_x + left + 130)) $((desk_y + top + 300))
-    for _ in $(seq 12); do xdotool click "$1"; done
+    e2e_wheel "$1" 12
     xdotool mousemove $((desk_x + left + 700)) $((desk_y + top + 30))
     e2e_wait_still 3 "$column" "$before"
     e2e_wait_still 5 "$column"
   }
+  if [[ -n $nav_shift ]] && ((top + y - nav_shift + 21 <= end && y - nav_shift - 21 >= 48)); then
+    nav_y=$((desk_y + top + y - nav_shift))
+    return 0
+  fi
   nav_roll 4
+  nav_shift=0
   if ((top + y + 21 <= end)); then
     nav_y=$((desk_y + top + y))
     return 0
   fi
   e2e_screenshot "$E2E_DIR/navigation-top.png"
   nav_roll 5
+  nav_shift=""
   e2e_screenshot "$E2E_DIR/navigation-end.png"
   shift=$("$E2E_PYTHON" "$E2E_LIB_DIR/tools/image_shift.py" "$E2E_DIR/navigation-top.png" \
     "$E2E_DIR/navigation-end.png" "$column") || e2e_fail "cannot tell how far the navigation column scrolled"
   ((top + y - shift + 21 <= end && y - shift - 21 >= 48)) ||
     e2e_fail "navigation item $1 is not in view with the column scrolled by $shift (frame $top..$bottom)"
   e2e_log "navigation column scrolled by $shift for item $1"
+  nav_shift=$shift
   nav_y=$((desk_y + top + y - shift))
 }

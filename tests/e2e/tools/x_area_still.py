@@ -8,17 +8,24 @@
         time seen between two changes if that is longer: whatever moved there has stopped (on a loaded
         machine a program's frames can come more than a quarter second apart, and the pause between two of
         them is no stillness). With BEFORE (a digest printed earlier), it first waits until the area differs from it, so
-        that a change that has not begun yet is not taken for stillness. Prints "still|moving ELAPSED_MS";
-        exits 0 when the area was still within LIMIT_MS, 1 when not.
+        that a change that has not begun yet is not taken for stillness. Prints "still|moving ELAPSED_MS DIGEST"
+        (DIGEST: the area's last pixels, as digest prints them); exits 0 when the area was still within
+        LIMIT_MS, 1 when not.
 
 AREA is WxH+X+Y in screen pixels and must lie on the screen. Exit code 2: the display or the area cannot
 be read.
+
+On a display that tests/e2e/display.sh started, the pixels are read from the frame buffer file its Xvfb maps
+(-fbdir): a look there costs no request to the server, whose copy of a large area took longer than the
+quarter second of stillness on a loaded machine. Elsewhere they are read through libX11.
 """
 import ctypes
 import ctypes.util
 import hashlib
+import mmap
 import os
 import re
+import struct
 import sys
 import time
 
@@ -33,8 +40,72 @@ class XImage(ctypes.Structure):
                 ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
 
 
+class FrameBuffer:
+    """The screen of an Xvfb started with -fbdir, from the XWD file the server keeps its pixels in."""
+
+    # Fields of the XWD header (big-endian 32-bit words) used here.
+    HEADER_SIZE, PIXMAP_FORMAT, DEPTH, WIDTH, HEIGHT = 0, 2, 3, 4, 5
+    BYTE_ORDER, BITS_PER_PIXEL, BYTES_PER_LINE, COLOURS = 7, 11, 12, 19
+    COLOUR_ENTRY_SIZE = 12
+
+    @staticmethod
+    def open_for(display):
+        """The frame buffer of DISPLAY (":N") when its running server maps a file display.sh names, else None
+        (another server, or a file left by a server that has ended)."""
+        match = re.fullmatch(r":(\d+)(?:\.0)?", display)
+        if not match:
+            return None
+        number = match.group(1)
+        paths = [f"{folder}{number}/Xvfb_screen0" for folder in ("/dev/shm/quorv-xvfb-fb-", "/tmp/.quorv-xvfb-fb-")]
+        try:
+            with open(f"/tmp/.X{number}-lock") as lock:
+                server = int(lock.read().strip())
+            with open(f"/proc/{server}/maps") as maps:
+                mapped = {line.rstrip("\n").split(" ")[-1] for line in maps}
+            path = next((path for path in paths if path in mapped), None)
+            return FrameBuffer(path) if path else None
+        except (OSError, ValueError):
+            return None
+
+    def __init__(self, path):
+        with open(path, "rb") as file:
+            self.map = mmap.mmap(file.fileno(), 0, access=mmap.ACCESS_READ)
+        header = struct.unpack_from(">25I", self.map, 0)
+        zpixmap, lsb_first = 2, 0
+        if (header[self.PIXMAP_FORMAT] != zpixmap or header[self.BITS_PER_PIXEL] != 32 or
+                header[self.BYTE_ORDER] != lsb_first or header[self.DEPTH] != 24):
+            raise OSError("the frame buffer file is not a 32-bit ZPixmap")
+        self.width, self.height = header[self.WIDTH], header[self.HEIGHT]
+        self.stride = header[self.BYTES_PER_LINE]
+        self.start = header[self.HEADER_SIZE] + header[self.COLOURS] * self.COLOUR_ENTRY_SIZE
+        if self.start + self.stride * self.height > len(self.map):
+            raise OSError("the frame buffer file is shorter than its screen")
+
+    def rows(self, w, h, x, y):
+        """The area's rows of (blue, green, red, unused), w * 4 bytes each, as views of the file (no copies)."""
+        if x < 0 or y < 0 or w <= 0 or h <= 0 or x + w > self.width or y + h > self.height:
+            raise OSError("the area does not lie on the screen")
+        view = memoryview(self.map)
+        first = self.start + y * self.stride + x * 4
+        return (view[first + row * self.stride:first + row * self.stride + w * 4] for row in range(h))
+
+    def pixels(self, w, h, x, y):
+        """As Screen.pixels."""
+        return b"".join(self.rows(w, h, x, y)), w * 4
+
+    def digest(self, w, h, x, y):
+        """As Screen.digest."""
+        digest = hashlib.sha1()
+        for row in self.rows(w, h, x, y):
+            digest.update(row)
+        return digest.hexdigest()
+
+
 class Screen:
     def __init__(self):
+        self.frame_buffer = FrameBuffer.open_for(os.environ.get("DISPLAY", ""))
+        if self.frame_buffer:
+            return
         try:  # by its name first: find_library runs ldconfig, which costs more than the rest of a call
             self.xlib = ctypes.cdll.LoadLibrary("libX11.so.6")
         except OSError:
@@ -54,6 +125,8 @@ class Screen:
 
     def pixels(self, w, h, x, y):
         """The area's pixels as rows of 32-bit words (blue, green, red, unused) and the bytes per row."""
+        if self.frame_buffer:
+            return self.frame_buffer.pixels(w, h, x, y)
         z_pixmap, all_planes = 2, 0xFFFFFFFF
         image = self.xlib.XGetImage(self.display, self.root, x, y, w, h, all_planes, z_pixmap)
         if not image:
@@ -66,6 +139,8 @@ class Screen:
             self.xlib.XFree(image)
 
     def digest(self, w, h, x, y):
+        if self.frame_buffer:
+            return self.frame_buffer.digest(w, h, x, y)
         return hashlib.sha1(self.pixels(w, h, x, y)[0]).hexdigest()
 
 
@@ -102,10 +177,10 @@ def main():
                 last = current
             elapsed_ms = int((now - start) * 1000)
             if started and (now - changed_at) * 1000 >= quiet_ms:
-                print("still", elapsed_ms)
+                print("still", elapsed_ms, last)
                 return 0
             if elapsed_ms > limit_ms:
-                print("moving", elapsed_ms)
+                print("moving", elapsed_ms, last)
                 return 1
     except OSError as error:
         print(error, file=sys.stderr)

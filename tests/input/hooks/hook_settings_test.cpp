@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config/config_manager.h"
+#include "tests/app/config/mistyped_config.h"
 
 namespace quorv {
 namespace {
@@ -12,20 +13,25 @@ namespace {
 using nlohmann::json;
 
 TEST(HookSettingsTest, PlainMovesAreWantedWhileAFeatureFollowsThem) {
-    const json noShake{{"find_mouse", {{"shake_enabled", false}}}};
+    // Statistics off and no shake: nothing follows plain moves until a case turns a feature on.
+    const auto quietWith = [](const json& patch) {
+        json config{{"input_stats", {{"enabled", false}}}, {"find_mouse", {{"shake_enabled", false}}}};
+        config.merge_patch(patch);
+        return config;
+    };
     struct Case {
         json config;
         bool wanted;
     };
     const Case cases[] = {
-        {json::object(), true},  // the shake that shows the spotlight is on by default
-        {noShake, false},
-        {json{{"find_mouse", {{"enabled", false}}}}, false},
-        {json{{"find_mouse", {{"shake_enabled", false}}}, {"input_stats", {{"enabled", true}}}}, true},
-        {json{{"find_mouse", {{"shake_enabled", false}}}, {"key_echo", {{"enabled", true}}}}, false},
-        {json{{"find_mouse", {{"shake_enabled", false}}},
-              {"key_echo", {{"enabled", true}, {"show_mouse_move", true}}}},
-         true},
+        {json::object(), true},  // the statistics follow moves by default
+        {quietWith(json::object()), false},
+        {quietWith({{"find_mouse", {{"shake_enabled", true}}}}), true},
+        {quietWith({{"find_mouse", {{"enabled", false}, {"shake_enabled", true}}}}), false},
+        {quietWith({{"input_stats", {{"enabled", true}}}}), true},
+        {quietWith({{"key_echo", {{"enabled", true}}}}), false},
+        {quietWith({{"key_echo", {{"enabled", true}, {"show_mouse_move", true}}}}), true},
+        {quietWith({{"key_echo", {{"enabled", false}, {"show_mouse_move", true}}}}), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadHookSettings(c.config).pointerMovesWanted, c.wanted) << c.config.dump();
@@ -50,7 +56,8 @@ TEST(HookSettingsTest, ReadsTypedValuesAndKeepsDefaultsForMissingOrMistypedOnes)
     allSet.taskbarShowDesktopEnabled = true;
     HookSettings converted;
     converted.gestureStartDistance = 12;
-    converted.altVolumeStep = 1;
+    HookSettings clamped;
+    clamped.gestureStartDistance = 100;
 
     const Case cases[] = {
         {"empty document", json::object(), defaults},
@@ -71,8 +78,9 @@ TEST(HookSettingsTest, ReadsTypedValuesAndKeepsDefaultsForMissingOrMistypedOnes)
               {"selection_toolbar", json::array({true})},
               {"general", {{"alt_move_enabled", 0}, {"alt_volume_step", nullptr}}}},
          defaults},
-        {"numbers read as the store reads them",
+        {"a fraction is cut toward zero, a switch is not a number",
          json{{"gesture", {{"start_distance", 12.9}}}, {"general", {{"alt_volume_step", true}}}}, converted},
+        {"a number beyond its range stops at its end", json{{"gesture", {{"start_distance", 5000}}}}, clamped},
     };
     for (const Case& c : cases) {
         const HookSettings read = ReadHookSettings(c.config);
@@ -86,6 +94,22 @@ TEST(HookSettingsTest, ReadsTypedValuesAndKeepsDefaultsForMissingOrMistypedOnes)
         EXPECT_EQ(read.desktopIconToggleEnabled, c.expected.desktopIconToggleEnabled) << c.name;
         EXPECT_EQ(read.taskbarShowDesktopEnabled, c.expected.taskbarShowDesktopEnabled) << c.name;
     }
+}
+
+TEST(HookSettingsTest, EveryKeyMistypedReadsAsTheDefaults) {
+    HookSettings read;
+    ASSERT_NO_THROW(read = ReadHookSettings(testing::MistypedConfig()));
+    const HookSettings defaults;
+    EXPECT_EQ(read.gestureEnabled, defaults.gestureEnabled);
+    EXPECT_EQ(read.gestureStartDistance, defaults.gestureStartDistance);
+    EXPECT_EQ(read.selectionToolbarEnabled, defaults.selectionToolbarEnabled);
+    EXPECT_EQ(read.altMoveEnabled, defaults.altMoveEnabled);
+    EXPECT_EQ(read.altVolumeEnabled, defaults.altVolumeEnabled);
+    EXPECT_EQ(read.altVolumeStep, defaults.altVolumeStep);
+    EXPECT_EQ(read.altMuteClickEnabled, defaults.altMuteClickEnabled);
+    EXPECT_EQ(read.desktopIconToggleEnabled, defaults.desktopIconToggleEnabled);
+    EXPECT_EQ(read.taskbarShowDesktopEnabled, defaults.taskbarShowDesktopEnabled);
+    EXPECT_TRUE(read.pointerMovesWanted) << "the statistics' default";
 }
 
 TEST(HookSettingsTest, TheAltShortcutsAskByKey) {

@@ -11,6 +11,7 @@
 #include "overlays/find_mouse/find_mouse_shake.h"
 #include "overlays/find_mouse/find_mouse_surface.h"
 #include "overlays/shared/window_message.h"
+#include "tests/app/config/mistyped_config.h"
 
 namespace quorv {
 namespace {
@@ -113,6 +114,16 @@ TEST(FindMouseSettings, ClampsAndDefaults) {
         << "the system's animation setting off makes the animations instant";
     EXPECT_EQ(FindMouseSettings::FromConfig(json::array(), false).durationMs, 0);
     EXPECT_EQ(FindMouseSettings::FromConfig({{"find_mouse", 3}}, true).holdMs, 800);
+}
+
+TEST(FindMouseSettings, EveryKeyMistypedReadsAsTheDefaults) {
+    FindMouseSettings s;
+    ASSERT_NO_THROW(s = FindMouseSettings::FromConfig(testing::MistypedConfig(), true));
+    EXPECT_EQ(s.holdMs, 800);
+    EXPECT_EQ(s.durationMs, 400);
+    EXPECT_EQ(s.size, 200);
+    EXPECT_EQ(s.shakeThreshold, 7);
+    EXPECT_EQ(s.color, lumo::Color::fromRgb(0x8b5cf6, 1.0f));
 }
 
 TEST(FindMouseSettings, Colour) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config/config_manager.h"
+#include "tests/app/config/mistyped_config.h"
 
 namespace quorv {
 namespace {
@@ -31,6 +32,32 @@ TEST_F(GestureSettingsTest, ValuesAreClampedAndBadKindsGiveDefaults) {
     s = GestureSettings::Read(config_);
     EXPECT_EQ(s.width, 4.0f);
     EXPECT_EQ(s.color, lumo::Color::fromRgb(0x112233, 1.0f));
+}
+
+TEST_F(GestureSettingsTest, EveryKeyMistypedReadsAsTheDefaults) {
+    ASSERT_TRUE(config_.Set("", testing::MistypedConfig()));
+    GestureSettings s;
+    ASSERT_NO_THROW(s = GestureSettings::Read(config_));
+    EXPECT_EQ(s.startDistance, 10);
+    EXPECT_EQ(s.stationaryTimeoutMs, 1000);
+    EXPECT_EQ(s.color, lumo::Color::fromRgb(0x8b5cf6, 1.0f));
+    EXPECT_EQ(s.matchColor, lumo::Color::fromRgb(0x10b981, 1.0f));
+    EXPECT_FALSE(s.addMode);
+    EXPECT_TRUE(s.showTrail);
+    EXPECT_TRUE(s.showResult);
+    EXPECT_EQ(s.width, 4.0f);
+    EXPECT_EQ(s.resultPosition, ResultPosition::Middle);
+}
+
+TEST_F(GestureSettingsTest, RangesAreTheSchemaRanges) {
+    config_.Set("", {{"gesture", {{"start_distance", 500}, {"stationary_timeout", 60000}}}});
+    GestureSettings s = GestureSettings::Read(config_);
+    EXPECT_EQ(s.startDistance, 100);
+    EXPECT_EQ(s.stationaryTimeoutMs, 5000);
+    config_.Set("", {{"gesture", {{"start_distance", -3}, {"stationary_timeout", -1}}}});
+    s = GestureSettings::Read(config_);
+    EXPECT_EQ(s.startDistance, 1);
+    EXPECT_EQ(s.stationaryTimeoutMs, 0) << "0: never cancelled";
 }
 
 TEST(GestureStroke, StoreStartThrottleAndStationary) {

@@ -342,6 +342,7 @@ TEST(HubInputRouter, ALongScreenshotCaptureFinishesOnSpaceOrAClickElsewhere) {
 
 TEST(HubInputRouter, TheSpotlightFollowsClosesOrWatchesForShakes) {
     Driver d;
+    d.switches.findMouseShake = true;
     d.scene.findMouseShown = true;
     RoutingCalls move = d.Mouse(kMsgMouseMove, 1000);
     EXPECT_TRUE(move.followCursor);
@@ -400,22 +401,23 @@ TEST(HubInputRouter, StatisticsRequestsAreThrottledAndForcedByClicks) {
     EXPECT_EQ(hidden.sink.calls.size(), 3u) << "counting goes on without the page";
 
     Driver off;
+    off.switches.statsEnabled = false;
     off.Mouse(kMsgLButtonDown, 1000);
     off.Mouse(kMsgMouseMove, 1100);
     EXPECT_TRUE(off.requests.empty());
     EXPECT_TRUE(off.sink.calls.empty());
 }
 
-TEST(RoutingSwitches, ReadFromTheConfigurationWithCodeDefaults) {
+TEST(RoutingSwitches, ReadFromTheConfigurationWithTheSchemaDefaults) {
     const RoutingSwitches defaults = RoutingSwitches::FromConfig(nlohmann::json::object());
-    EXPECT_FALSE(defaults.statsEnabled);
+    EXPECT_TRUE(defaults.statsEnabled);
     EXPECT_FALSE(defaults.keyEcho);
     EXPECT_TRUE(defaults.keyEchoKeyboard);
     EXPECT_TRUE(defaults.keyEchoClicks);
     EXPECT_FALSE(defaults.keyEchoMoves);
     EXPECT_TRUE(defaults.findMouse);
     EXPECT_TRUE(defaults.findMouseCtrl);
-    EXPECT_TRUE(defaults.findMouseShake);
+    EXPECT_FALSE(defaults.findMouseShake);
     EXPECT_FALSE(defaults.doubleCtrlC);
     EXPECT_FALSE(defaults.autoCopySelection);
 
@@ -434,7 +436,8 @@ TEST(RoutingSwitches, ReadFromTheConfigurationWithCodeDefaults) {
     EXPECT_TRUE(read.findMouseCtrl) << "a text is no switch";
     EXPECT_TRUE(read.doubleCtrlC);
     EXPECT_TRUE(read.autoCopySelection);
-    EXPECT_FALSE(RoutingSwitches::FromConfig(nlohmann::json::array()).statsEnabled);
+    EXPECT_FALSE(RoutingSwitches::FromConfig({{"input_stats", {{"enabled", false}}}}).statsEnabled);
+    EXPECT_TRUE(RoutingSwitches::FromConfig(nlohmann::json::array()).statsEnabled) << "not an object: the defaults";
     EXPECT_TRUE(RoutingSwitches::FromConfig({{"find_mouse", 3}}).findMouse) << "a section that is no object";
 }
 

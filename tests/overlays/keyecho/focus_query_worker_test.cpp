@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace quorv {
@@ -40,6 +41,11 @@ TEST(FocusQueryWorker, AStuckQuestionCostsTheAskerOnlyItsTimeoutAndBlocksNoOther
         },
         std::chrono::milliseconds(20));
     EXPECT_FALSE(stuck.has_value());
+    // On a busy machine the worker may take up the question only after the asker gave up on it.
+    const auto entered = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (asked.load() == 0 && std::chrono::steady_clock::now() < entered)
+        std::this_thread::yield();
+    EXPECT_EQ(asked.load(), 1) << "the worker never took up the first question";
     // Meanwhile a new question is not queued behind it (it would only time out as well).
     const std::optional<int> second = worker.Ask<int>(
         [&] {
@@ -48,7 +54,7 @@ TEST(FocusQueryWorker, AStuckQuestionCostsTheAskerOnlyItsTimeoutAndBlocksNoOther
         },
         std::chrono::seconds(10));
     EXPECT_FALSE(second.has_value());
-    EXPECT_EQ(asked.load(), 1);
+    EXPECT_EQ(asked.load(), 1) << "the second question ran";
     {
         std::lock_guard lock(mutex);
         release = true;

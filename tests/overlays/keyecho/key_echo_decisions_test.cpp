@@ -8,6 +8,7 @@
 #include "app/config/config_manager.h"
 #include "overlays/keyecho/key_echo_decisions.h"
 #include "overlays/keyecho/key_echo_surface.h"
+#include "tests/app/config/mistyped_config.h"
 
 namespace quorv {
 namespace {
@@ -116,6 +117,33 @@ TEST_F(KeyEchoSettings, DefaultsAndClamps) {
     EXPECT_FLOAT_EQ(style.fontColor.g, 1) << "fallback white";
     EXPECT_EQ(style.anchor, "bottom_right");
     EXPECT_TRUE(ReadKeyEchoSwitches(config_).onlyShortcuts);
+}
+
+TEST_F(KeyEchoSettings, EveryKeyMistypedReadsAsTheDefaults) {
+    std::string note;
+    config_.Set("", nlohmann::json::object());
+    const KeyEchoStyle defaults = Read(note);
+    ASSERT_TRUE(config_.Set("", testing::MistypedConfig()));
+    KeyEchoStyle style;
+    ASSERT_NO_THROW(style = Read(note));
+    EXPECT_EQ(style.displayDurationMs, defaults.displayDurationMs);
+    EXPECT_FLOAT_EQ(style.fontSize, defaults.fontSize);
+    EXPECT_EQ(style.fontColor, defaults.fontColor);
+    EXPECT_EQ(style.backgroundColor, defaults.backgroundColor);
+    EXPECT_EQ(style.leftClickColor, defaults.leftClickColor);
+    EXPECT_EQ(style.rightClickColor, defaults.rightClickColor);
+    EXPECT_EQ(style.middleClickColor, defaults.middleClickColor);
+    EXPECT_FLOAT_EQ(style.positionXPercent, defaults.positionXPercent);
+    EXPECT_FLOAT_EQ(style.positionYPercent, defaults.positionYPercent);
+    EXPECT_EQ(style.anchor, defaults.anchor);
+    KeyEchoSwitches switches;
+    ASSERT_NO_THROW(switches = ReadKeyEchoSwitches(config_));
+    EXPECT_TRUE(switches.keyboard);
+    EXPECT_FALSE(switches.onlyShortcuts);
+    EXPECT_TRUE(switches.clicks);
+    EXPECT_FALSE(switches.moves);
+    EXPECT_TRUE(switches.inputMethod);
+    EXPECT_EQ(ReadKeyEchoDisplayDuration(config_), 3000);
 }
 
 TEST_F(KeyEchoSettings, APositionThatIsNotANumberReadsAsItsDefault) {

@@ -257,7 +257,8 @@ TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
     SetForegroundWindow(host);
     SetFocus(edit);
     PumpMessages();
-    const bool ready = GetForegroundWindow() == host && IsFocusedPasswordField();
+    FocusedControl focus;
+    const bool ready = GetForegroundWindow() == host && focus.IsPasswordField();
     {
         RecordingKeyEchoFrame frame(config, screenshotOverlay);
         if (ready) {

@@ -83,25 +83,33 @@ TEST_F(PopupFixture, TrimHidesAndStopsRenderingAndDestroyEmpties) {
     popup.TrimIdleResources();  // both do nothing on an empty holder
 }
 
+TEST_F(PopupFixture, APresenterForcedOnOneHolderLeavesTheOthersAlone) {
+    LumoPopup refused;
+    LumoPopupTestApi::ForcePresenter(refused, PopupPresenter::Software);
+    EXPECT_THROW(refused.Create(owner.Handle(), WindowRole::Tips, true, 0), std::runtime_error);
+    EXPECT_EQ(refused.Window(), nullptr);
+    EXPECT_NO_THROW(popup.Create(owner.Handle(), WindowRole::GestureOverlay, true, 60));
+    EXPECT_NE(popup.Window(), nullptr);
+    EXPECT_TRUE(PopupPresenterAccepted(popup.Presenter())) << "the other holder keeps its real presenter";
+}
+
 TEST(LumoPopup, APlainSoftwareSurfaceIsRefused) {
     CloseCountingWindow owner;
     ASSERT_NE(owner.Create(nullptr), nullptr);
     LumoPopup popup;
     testing_support::StartupLogCapture log;
-    LumoPopupTestApi::ForcePresenter(PopupPresenter::Software);
+    LumoPopupTestApi::ForcePresenter(popup, PopupPresenter::Software);
     try {
         popup.Create(owner.Handle(), WindowRole::Tips, true, 0);
         ADD_FAILURE() << "a software surface was accepted";
     } catch (const std::runtime_error& e) {
         const std::string text = e.what();
         if (text != "LUMO popup requires GPU rendering") {
-            LumoPopupTestApi::ForcePresenter(std::nullopt);
             owner.DestroyWindow();
             GTEST_SKIP() << "no toolkit window here: " << text;
         }
         EXPECT_TRUE(log.Contains("[LumoPopup] GPU surface required; refusing software rendering"));
     }
-    LumoPopupTestApi::ForcePresenter(std::nullopt);
     EXPECT_EQ(popup.Window(), nullptr);
     EXPECT_EQ(GetWindowRole(owner.Handle()), 0) << "the owner is not tagged";
     owner.DestroyWindow();

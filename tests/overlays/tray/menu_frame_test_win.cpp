@@ -591,14 +591,14 @@ TEST_F(MenuFrameTest, WithoutALinkedMainWindowNothingRuns) {
 }
 
 TEST_F(MenuFrameTest, TheWindowCommandsReachTheFrameThroughTheList) {
-    TrayWindowList* previous = InstallTrayWindowList(&frame);
+    TrayWindowListLink link;
+    link.Set(&frame);
     HWND target = NewTarget();
-    InstalledTrayWindowList()->HideToTray(target);
-    EXPECT_EQ(InstalledTrayWindowList()->HiddenCount(), 1u);
-    EXPECT_TRUE(InstalledTrayWindowList()->RestoreFromTray(0));
-    EXPECT_FALSE(InstalledTrayWindowList()->RestoreFromTray(0));
+    link.Get()->HideToTray(target);
+    EXPECT_EQ(link.Get()->HiddenCount(), 1u);
+    EXPECT_TRUE(link.Get()->RestoreFromTray(0));
+    EXPECT_FALSE(link.Get()->RestoreFromTray(0));
     EXPECT_TRUE(IsWindowVisible(target));
-    InstallTrayWindowList(previous);
 }
 
 // The menu needs a toolkit window; without one (no display or presenter) the test is skipped.

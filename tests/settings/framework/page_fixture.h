@@ -4,7 +4,8 @@
 // with WithLanguages), the four state assets, the light (or dark) palette, and a post function that
 // records every message.
 //
-// The fixture also answers like the host: it takes the draft of every posted message, rebuilds the page
+// The fixture also answers like the host: it writes the Draft's edits of every command into its copy of the
+// configuration (hostDraft), rebuilds the page
 // through its router after "refresh_native" and the other commands (after "navigate_native" at the new
 // path), and delivers type messages to the Draft's listeners. Rebuilds wait for Settle(), as the host's
 // run on the UI thread after the page's callback has returned; the synthetic events settle by themselves.
@@ -12,7 +13,7 @@
 //   PageFixture f("/general");
 //   f.Show();                                   // builds f.page.path into a headless window, laid out
 //   f.Tap(test::All<lumo::Switch>(f.root).at(0));
-//   f.Received().back()["draft"]                // the message as the host got it
+//   f.Received().back()                         // the last command as the host got it
 //
 // Pages tests that need the real page builders use "settings/pages/pages_fixture.h".
 
@@ -33,8 +34,10 @@
 #include "lumo/widgets/text_field.h"
 #include "lumo/widgets/text_widget.h"
 #include "settings/framework/draft.h"
+#include "settings/framework/draft_edits.h"
 #include "settings/framework/post_function.h"
 #include "settings/framework/settings_assets.h"
+#include "settings/framework/settings_commands.h"
 #include "settings/framework/settings_messages.h"
 #include "settings/framework/settings_palette.h"
 #include "settings/framework/settings_shell.h"
@@ -125,8 +128,8 @@ struct PageFixture {
             actions.push_back(m.value("action", std::string()));
         return actions;
     }
-    // The messages as the host received them ("draft" and "invalid" added), in order.
-    const std::vector<nlohmann::json>& Received() const { return *received; }
+    // The commands as the host received them (with the Draft's edits), in order.
+    const std::vector<SettingsCommand>& Received() const { return *received; }
 
     // The built-in language list (ten tables in file order) as Page::language.
     PageFixture& WithLanguages() {
@@ -177,29 +180,29 @@ struct PageFixture {
         Frame();
     }
 
-    // The host's answers to the messages received since the last call, in order: the draft taken from
-    // every message that has one; "navigate_native" moves to its "path"; "reset_config" drops the Draft
-    // and puts the defaults of its "section" into a new one; then one rebuild (the last Show or ShowShell
-    // again) when any message was one the host rebuilds after: every action except "draft_changed", the
-    // language edits, "hotkey_editing", "run_native" and the window buttons. Native commands themselves
-    // (saving an action, exporting, fetching...) are not carried out: tests read them in Received().
-    // Returns whether the host would have rebuilt.
+    // The host's answers to the commands received since the last call, in order: the Draft's edits
+    // written into hostDraft; "navigate_native" moves to its path; "reset_config" drops the
+    // Draft and puts the defaults of its "section" into a new one; then one rebuild (the last Show or
+    // ShowShell again) when any command was one the host rebuilds after: every action except
+    // "draft_changed" (and the edits sent ahead of a command), the language edits, "hotkey_editing", "run_native" and
+    // the window buttons. Native commands themselves (saving an action, exporting, fetching...) are not carried out:
+    // tests read them in Received(). Returns whether the host would have rebuilt.
     bool Settle() {
         bool rebuildNow = false;
         for (; handled < received->size(); ++handled) {
-            const nlohmann::json message = (*received)[handled];
-            const std::string action = message.value("action", std::string());
-            if (message.contains("draft"))
-                hostDraft = message["draft"];
-            if (!HostRebuildsAfter(action))
+            const SettingsCommand command = (*received)[handled];
+            if (const auto* changed = std::get_if<DraftChanged>(&command))
+                ApplyDraftEdits(hostDraft, changed->edits);
+            if (const auto* pending = std::get_if<PendingDraftEdits>(&command))
+                ApplyDraftEdits(hostDraft, pending->edits);
+            if (std::holds_alternative<PendingDraftEdits>(command) || !HostRebuildsAfter(CommandName(command)))
                 continue;
             rebuildNow = true;
-            if (message.contains("draft"))
-                page.draft->config = hostDraft;
-            if (action == kNavigateNative && message.contains("path"))
-                page.path = message["path"].get<std::string>();
-            if (action == kResetConfig)
-                ResetSection(message.value("section", std::string()));
+            if (const auto* navigate = std::get_if<NavigateTo>(&command))
+                page.path = navigate->path;
+            const auto* native = std::get_if<NativeCommand>(&command);
+            if (native && native->message.value("action", std::string()) == kResetConfig)
+                ResetSection(native->message.value("section", std::string()));
         }
         if (rebuildNow && rebuild) {
             const std::function<void()> again = rebuild;  // the build replaces `rebuild`
@@ -295,11 +298,11 @@ struct PageFixture {
     }
 
     std::shared_ptr<std::vector<nlohmann::json>> posted = std::make_shared<std::vector<nlohmann::json>>();
-    std::shared_ptr<std::vector<nlohmann::json>> received = std::make_shared<std::vector<nlohmann::json>>();
+    std::shared_ptr<std::vector<SettingsCommand>> received = std::make_shared<std::vector<SettingsCommand>>();
     Page page;
     // The page builders of the rebuilds; empty: every page gets the generic editor.
     PageRouter router;
-    // The configuration the host holds: the "draft" of the last received message that had one.
+    // The configuration the host holds: the Draft's configuration at the start, with every received edit.
     nlohmann::json hostDraft;
     // What a rebuild does: the last Show (or ShowShell) again; nothing after Show(widget).
     std::function<void()> rebuild;
@@ -312,12 +315,15 @@ struct PageFixture {
     std::optional<lumo::test::FixedWidthText> measurer;
 
 private:
-    // Page::post as the window makes it: what the page asked for goes to `posted` as given; the host's
-    // copy, completed with "draft" and "invalid" by the window's own post function, to `received`.
+    // Page::post as the window makes it: what the page asked for goes to `posted` as given; the commands the
+    // window's own post function makes of it, with the Draft's edits, to `received`. The host's copy is
+    // hostDraft.
     void BindPost() {
+        page.draft->hostConfig = hostDraft;
+        page.draft->hostGeneration = 1;
         const PostFunction complete = MakePostFunction(
             page.draft, 1,
-            [inbox = received](std::uint64_t, nlohmann::json message) { inbox->push_back(std::move(message)); });
+            [inbox = received](std::uint64_t, SettingsCommand command) { inbox->push_back(std::move(command)); });
         page.post = [posted = posted, complete](nlohmann::json message) {
             posted->push_back(message);
             complete(std::move(message));

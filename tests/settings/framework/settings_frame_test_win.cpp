@@ -405,10 +405,9 @@ TEST(SettingsFrameCreation, APresenterThatCannotShowTheWindowRefusesTheHost) {
     testing_support::WindowTestLanguages languages;
     const fs::path folder = testing_support::OpenFreshDataFolder("quorv-settings-refused", config, languages);
     testing_support::StartupLogCapture log;
-    LumoPopupTestApi::ForcePresenter(PopupPresenter::Software);
     CSettingsFrame frame(config, languages.get());
+    LumoPopupTestApi::ForcePresenter(frame.Popup(), PopupPresenter::Software);
     const bool shown = frame.Show();
-    LumoPopupTestApi::ForcePresenter(std::nullopt);
     EXPECT_FALSE(shown);
     EXPECT_FALSE(frame.IsWindow());
     EXPECT_EQ(frame.SettingsWindow(), nullptr);

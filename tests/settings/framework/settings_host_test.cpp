@@ -26,13 +26,13 @@ protected:
 
     Draft& draft() { return *host.fields().draft; }
     std::uint64_t generation() const { return host.fields().buildGeneration; }
-    // A page message as the post function completes it.
-    json Page(json message) {
-        message["draft"] = draft().config;
-        message["invalid"] = !draft().invalidPaths.empty();
-        return message;
+    // A page's message through the window's post function of the build of that generation, to the host.
+    void AcceptFrom(std::uint64_t build, json message) {
+        MakePostFunction(host.fields().draft, build, [this](std::uint64_t g, SettingsCommand command) {
+            host.AcceptEdit(g, command);
+        })(std::move(message));
     }
-    void Accept(json message) { host.AcceptEdit(generation(), message); }
+    void Accept(json message) { AcceptFrom(generation(), std::move(message)); }
     // Records the notices the pages would see.
     std::vector<json>& ListenNotices() {
         draft().listeners["notice"] = [this](const json& m) { notices.push_back(m); };
@@ -56,8 +56,8 @@ TEST_F(SettingsHostTest, OpenAndFirstBuildMakeTheDraft) {
 
 TEST_F(SettingsHostTest, OldGenerationDoesNothing) {
     draft().config["gesture"]["size"] = 9;
-    host.AcceptEdit(generation() - 1, Page({{"action", "draft_changed"}}));
-    host.AcceptEdit(generation() - 1, Page({{"action", "navigate_native"}, {"path", "/gesture"}}));
+    AcceptFrom(generation() - 1, {{"action", "draft_changed"}});
+    AcceptFrom(generation() - 1, {{"action", "navigate_native"}, {"path", "/gesture"}});
     EXPECT_FALSE(host.fields().dirty);
     EXPECT_EQ(host.fields().path, "/general");
     EXPECT_EQ(recorder.builds, 0);
@@ -65,14 +65,14 @@ TEST_F(SettingsHostTest, OldGenerationDoesNothing) {
     EXPECT_TRUE(recorder.commands.empty());
 
     recorder.windowExists = false;
-    Accept(Page({{"action", "draft_changed"}}));
+    Accept({{"action", "draft_changed"}});
     EXPECT_FALSE(host.fields().dirty);
 }
 
 TEST_F(SettingsHostTest, DraftChangedBurstRestartsTheSaveTimerAndSavesOnce) {
     for (int size : {5, 6, 7}) {
         draft().config["gesture"]["size"] = size;
-        Accept(Page({{"action", "draft_changed"}}));
+        Accept({{"action", "draft_changed"}});
     }
     EXPECT_EQ(recorder.timerStarts[HostTimer::Autosave], 3);
     EXPECT_TRUE(host.fields().dirty);
@@ -90,8 +90,34 @@ TEST_F(SettingsHostTest, DraftChangedBurstRestartsTheSaveTimerAndSavesOnce) {
     EXPECT_EQ(seen[0], (json{{"text", "<settings.common.applied>"}, {"error", false}}));
 }
 
+TEST_F(SettingsHostTest, AFlipChangesExactlyThePointerItNames) {
+    json expected = host.fields().draftConfig;
+    expected["gesture"]["enabled"] = false;
+    host.AcceptEdit(generation(), DraftChanged{{{"/gesture/enabled", false}}, false});
+    EXPECT_EQ(host.fields().draftConfig, expected);
+    EXPECT_TRUE(host.fields().dirty);
+    EXPECT_EQ(recorder.timerStarts[HostTimer::Autosave], 1);
+    host.OnTimer(HostTimer::Autosave);
+    ASSERT_EQ(recorder.updates.size(), 1u);
+    EXPECT_EQ(recorder.updates[0], (json{{"gesture", expected["gesture"]}}));
+}
+
+TEST_F(SettingsHostTest, AMessageThatDoesNotReadShowsItsErrorAndChangesNothing) {
+    const HostFields before = host.fields();
+    Accept({{"action", "save_action_native"}, {"index", 0}});
+    EXPECT_EQ(host.fields().pendingError, "save_action_native: \"value\" is missing");
+    EXPECT_EQ(recorder.builds, 1) << "the error is shown";
+    EXPECT_EQ(host.fields().draftConfig, before.draftConfig);
+    EXPECT_EQ(host.fields().savedConfig, before.savedConfig);
+    EXPECT_EQ(host.fields().path, before.path);
+    EXPECT_FALSE(host.fields().dirty);
+    EXPECT_TRUE(recorder.updates.empty());
+    EXPECT_TRUE(recorder.commands.empty());
+    EXPECT_EQ(recorder.timerStarts[HostTimer::Autosave], 0);
+}
+
 TEST_F(SettingsHostTest, SaveWithoutRealChangeWritesNothingAndShowsNoToast) {
-    Accept(Page({{"action", "draft_changed"}}));
+    Accept({{"action", "draft_changed"}});
     ListenNotices();
     EXPECT_TRUE(host.SaveSettings());
     EXPECT_TRUE(recorder.updates.empty());
@@ -102,7 +128,7 @@ TEST_F(SettingsHostTest, SaveWithoutRealChangeWritesNothingAndShowsNoToast) {
 
 TEST_F(SettingsHostTest, InvalidDraftIsNeverSaved) {
     draft().invalidPaths.insert("/gesture/size");
-    Accept(Page({{"action", "draft_changed"}}));
+    Accept({{"action", "draft_changed"}});
     EXPECT_TRUE(host.fields().invalid);
     ListenNotices();
     EXPECT_FALSE(host.SaveSettings());
@@ -114,7 +140,7 @@ TEST_F(SettingsHostTest, InvalidDraftIsNeverSaved) {
 
 TEST_F(SettingsHostTest, NavigateWhileInvalidKeepsThePath) {
     draft().invalidPaths.insert("/gesture/size");
-    Accept(Page({{"action", "navigate_native"}, {"path", "/gesture"}}));
+    Accept({{"action", "navigate_native"}, {"path", "/gesture"}});
     EXPECT_EQ(host.fields().path, "/general");
     EXPECT_EQ(host.fields().pendingError, "<native.invalid_value>");
     EXPECT_EQ(recorder.builds, 1);
@@ -123,8 +149,8 @@ TEST_F(SettingsHostTest, NavigateWhileInvalidKeepsThePath) {
 
 TEST_F(SettingsHostTest, NavigateSavesThenShowsThePage) {
     draft().config["gesture"]["size"] = 8;
-    Accept(Page({{"action", "draft_changed"}}));
-    Accept(Page({{"action", "navigate_native"}, {"path", "/gesture"}}));
+    Accept({{"action", "draft_changed"}});
+    Accept({{"action", "navigate_native"}, {"path", "/gesture"}});
     EXPECT_EQ(host.fields().path, "/gesture");
     ASSERT_EQ(recorder.updates.size(), 1u);
     EXPECT_EQ(recorder.stored["gesture"]["size"], 8);
@@ -135,7 +161,7 @@ TEST_F(SettingsHostTest, NavigateSavesThenShowsThePage) {
 
 TEST_F(SettingsHostTest, EditWithoutDraftChangedIsSavedAfterTheNextBuild) {
     draft().config["gesture"]["size"] = 8;
-    Accept(Page({{"action", "navigate_native"}, {"path", "/gesture"}}));
+    Accept({{"action", "navigate_native"}, {"path", "/gesture"}});
     EXPECT_EQ(host.fields().path, "/gesture");
     EXPECT_TRUE(host.fields().dirty);
     EXPECT_TRUE(recorder.timerRunning[HostTimer::Autosave]);
@@ -148,8 +174,8 @@ TEST_F(SettingsHostTest, NavigateRequestsPageData) {
     recorder.stored["schedule"] = json::object();
     draft().config = recorder.stored;
     host.fields().savedConfig = recorder.stored;
-    Accept(Page({{"action", "navigate_native"}, {"path", "/input_stats"}}));
-    Accept(Page({{"action", "navigate_native"}, {"path", "/schedule"}}));
+    Accept({{"action", "navigate_native"}, {"path", "/input_stats"}});
+    Accept({{"action", "navigate_native"}, {"path", "/schedule"}});
     const std::vector<json> expected = {
         {{"action", "get_input_stats"}},
         {{"action", "input_stats_subscribe"}, {"enabled", true}},
@@ -169,7 +195,7 @@ TEST_F(SettingsHostTest, TheStatisticsPageIsBuiltBeforeItsDataIsAskedFor) {
         if (message.at("action") == "get_input_stats")
             buildsWhenAsked.push_back(recorder.builds);
     };
-    Accept(Page({{"action", "navigate_native"}, {"path", "/input_stats"}}));
+    Accept({{"action", "navigate_native"}, {"path", "/input_stats"}});
     EXPECT_EQ(buildsWhenAsked, std::vector<int>{1}) << "asked once, after the page was built";
     EXPECT_TRUE(recorder.renderRunning) << "and shown: rendering goes on while the answer is awaited";
     EXPECT_FALSE(host.fields().state.contains("input_stats_snapshot"));
@@ -177,9 +203,9 @@ TEST_F(SettingsHostTest, TheStatisticsPageIsBuiltBeforeItsDataIsAskedFor) {
 
 TEST_F(SettingsHostTest, NavigateWithFailedSaveStaysAndRestartsRendering) {
     draft().config["gesture"]["size"] = 8;
-    Accept(Page({{"action", "draft_changed"}}));
+    Accept({{"action", "draft_changed"}});
     recorder.updateSucceeds = false;
-    Accept(Page({{"action", "navigate_native"}, {"path", "/gesture"}}));
+    Accept({{"action", "navigate_native"}, {"path", "/gesture"}});
     EXPECT_EQ(host.fields().path, "/general");
     EXPECT_EQ(recorder.builds, 0);
     EXPECT_TRUE(recorder.renderRunning);
@@ -188,14 +214,14 @@ TEST_F(SettingsHostTest, NavigateWithFailedSaveStaysAndRestartsRendering) {
 }
 
 TEST_F(SettingsHostTest, NavigateToMissingPathFallsBackToGeneral) {
-    Accept(Page({{"action", "navigate_native"}, {"path", "/no_such_section"}}));
+    Accept({{"action", "navigate_native"}, {"path", "/no_such_section"}});
     EXPECT_EQ(host.fields().path, "/general");
-    Accept(Page({{"action", "navigate_native"}, {"path", "/language"}}));
+    Accept({{"action", "navigate_native"}, {"path", "/language"}});
     EXPECT_EQ(host.fields().path, "/language");
 }
 
 TEST_F(SettingsHostTest, FocusUpdateScrollsTheGeneralPageToItsEnd) {
-    Accept(Page({{"action", "navigate_native"}, {"path", "/general"}, {"focus_update", true}}));
+    Accept({{"action", "navigate_native"}, {"path", "/general"}, {"focus_update", true}});
     recorder.RunRenderTasks();
     // No view is attached: the offset waits and is clamped to the end after the next layout.
     EXPECT_EQ(draft().scrollControllers.count("/general"), 1u);
@@ -204,13 +230,13 @@ TEST_F(SettingsHostTest, FocusUpdateScrollsTheGeneralPageToItsEnd) {
 TEST_F(SettingsHostTest, SaveNativeRefusesDuplicateNamesAndWritesNothing) {
     draft().config["actions"] =
         json::array({{{"name", "copy"}, {"script", "a()"}}, {{"name", "copy"}, {"script", "b()"}}});
-    Accept(Page({{"action", "save_native"}}));
+    Accept({{"action", "save_native"}});
     EXPECT_TRUE(recorder.updates.empty());
     EXPECT_EQ(host.fields().pendingError, "<native.invalid_value>");
 
     draft().config["actions"] = json::array({{{"script", "a()"}}});
     host.fields().pendingError.clear();
-    Accept(Page({{"action", "save_native"}}));
+    Accept({{"action", "save_native"}});
     EXPECT_TRUE(recorder.updates.empty());
     EXPECT_EQ(host.fields().pendingError, "<native.invalid_value>");
 }
@@ -223,19 +249,19 @@ TEST_F(SettingsHostTest, SaveNativeReportsTheFirstScriptThatDoesNotCompile) {
     // The stored action is not compiled again; the new one is.
     draft().config["actions"] =
         json::array({{{"name", "old"}, {"script", "broken("}}, {{"name", "fresh"}, {"script", "x ="}}});
-    Accept(Page({{"action", "save_native"}}));
+    Accept({{"action", "save_native"}});
     EXPECT_TRUE(recorder.updates.empty());
     EXPECT_EQ(host.fields().pendingError, "fresh: [string \"action\"]:1: unexpected symbol near <eof>");
 }
 
 TEST_F(SettingsHostTest, SaveNativeWithoutChangeStillSaysSaved) {
-    Accept(Page({{"action", "save_native"}}));
+    Accept({{"action", "save_native"}});
     EXPECT_TRUE(recorder.updates.empty());
     EXPECT_EQ(recorder.TakeCalls(), (std::vector<std::string>{"apply", "build"}));
     ListenNotices();
     // The notice was posted to the running render thread before the listener existed; register first.
     recorder.renderTasks.clear();
-    Accept(Page({{"action", "save_native"}}));
+    Accept({{"action", "save_native"}});
     draft().listeners["notice"] = [this](const json& m) { notices.push_back(m); };
     recorder.RunRenderTasks();
     ASSERT_EQ(notices.size(), 1u);
@@ -245,7 +271,7 @@ TEST_F(SettingsHostTest, SaveNativeWithoutChangeStillSaysSaved) {
 TEST_F(SettingsHostTest, SaveNativeFailureBecomesThePendingError) {
     draft().config["gesture"]["size"] = 1;
     recorder.updateSucceeds = false;
-    Accept(Page({{"action", "save_native"}}));
+    Accept({{"action", "save_native"}});
     EXPECT_EQ(host.fields().pendingError, "Cannot save settings");
     EXPECT_EQ(recorder.builds, 1);
 }
@@ -253,8 +279,8 @@ TEST_F(SettingsHostTest, SaveNativeFailureBecomesThePendingError) {
 TEST_F(SettingsHostTest, ReloadDropsEditsAndTheDraft) {
     const auto old = host.fields().draft;
     draft().config["gesture"]["size"] = 99;
-    Accept(Page({{"action", "draft_changed"}}));
-    Accept(Page({{"action", "reload_native"}}));
+    Accept({{"action", "draft_changed"}});
+    Accept({{"action", "reload_native"}});
     EXPECT_NE(host.fields().draft, old);
     EXPECT_EQ(draft().config, recorder.stored);
     EXPECT_FALSE(host.fields().dirty);
@@ -270,12 +296,12 @@ TEST_F(SettingsHostTest, CommandPathTakesTheDraftAndHandlesConfigReplaced) {
     };
     host.fields().pendingLanguages = json::array({1});
     draft().config["gesture"]["size"] = 5;
-    Accept(Page({{"action", "refresh_native"}}));
+    Accept({{"action", "refresh_native"}});
     EXPECT_EQ(host.fields().draftConfig["gesture"]["size"], 5);
     EXPECT_EQ(recorder.builds, 1);
 
     const auto old = host.fields().draft;
-    Accept(Page({{"action", "reset_config"}, {"section", "language"}}));
+    Accept({{"action", "reset_config"}, {"section", "language"}});
     EXPECT_NE(host.fields().draft, old);
     EXPECT_EQ(draft().config, recorder.stored);
     EXPECT_TRUE(host.fields().pendingLanguages.is_null());
@@ -297,7 +323,7 @@ protected:
         draft().editAction = draft().config["actions"][0];
     }
     json Edit(json value, int index) {
-        return Page({{"action", "save_action_native"}, {"index", index}, {"value", std::move(value)}});
+        return {{"action", "save_action_native"}, {"index", index}, {"value", std::move(value)}};
     }
 };
 
@@ -348,15 +374,15 @@ TEST_F(ActionEditTest, RefusedSaveKeepsTheEditorOpen) {
 
 TEST_F(ActionEditTest, StaleIndexChangesNothing) {
     Accept(Edit({{"name", "late"}, {"script", "x()"}}, 5));
-    Accept(Page({{"action", "delete_action_native"}, {"index", 2}}));
-    Accept(Page({{"action", "delete_action_native"}, {"index", -1}}));
+    Accept({{"action", "delete_action_native"}, {"index", 2}});
+    Accept({{"action", "delete_action_native"}, {"index", -1}});
     EXPECT_TRUE(recorder.updates.empty());
     EXPECT_EQ(draft().config["actions"].size(), 2u);
     EXPECT_EQ(recorder.builds, 3);
 }
 
 TEST_F(ActionEditTest, DeleteSetsReferencesToNone) {
-    Accept(Page({{"action", "delete_action_native"}, {"index", 0}}));
+    Accept({{"action", "delete_action_native"}, {"index", 0}});
     ASSERT_EQ(recorder.stored["actions"].size(), 1u);
     EXPECT_EQ(recorder.stored["actions"][0]["name"], "paste");
     EXPECT_EQ(recorder.stored["hotkey_list"][0]["action"], "none");
@@ -365,17 +391,17 @@ TEST_F(ActionEditTest, DeleteSetsReferencesToNone) {
 }
 
 TEST_F(SettingsHostTest, CancelAndInvalidNative) {
-    Accept(Page({{"action", "cancel_native"}}));
-    Accept(Page({{"action", "invalid_native"}}));
+    Accept({{"action", "cancel_native"}});
+    Accept({{"action", "invalid_native"}});
     EXPECT_EQ(recorder.TakeCalls(), (std::vector<std::string>{"cancel_all", "build", "build"}));
     EXPECT_EQ(host.fields().pendingError, "<native.invalid_value>");
 }
 
 TEST_F(SettingsHostTest, WindowActions) {
-    Accept(Page({{"action", "window_minimize"}}));
-    Accept(Page({{"action", "window_maximize"}}));
+    Accept({{"action", "window_minimize"}});
+    Accept({{"action", "window_maximize"}});
     EXPECT_EQ(recorder.TakeCalls(), (std::vector<std::string>{"minimize", "maximize"}));
-    Accept(Page({{"action", "window_close"}}));
+    Accept({{"action", "window_close"}});
     EXPECT_EQ(recorder.TakeCalls(), std::vector<std::string>{"destroy"});  // nothing to save
 }
 
@@ -414,30 +440,29 @@ TEST_F(SettingsHostTest, ShutdownDropsAnInvalidDraftButKeepsTheLanguageList) {
 }
 
 TEST_F(SettingsHostTest, HotkeyEditingFlag) {
-    Accept({{"action", "hotkey_editing"}, {"enabled", true}, {"invalid", false}});
+    Accept({{"action", "hotkey_editing"}, {"enabled", true}});
     EXPECT_TRUE(host.fields().hotkeyEditing);
     recorder.BuildContent();
     EXPECT_FALSE(host.fields().hotkeyEditing);
 }
 
 TEST_F(SettingsHostTest, MissingFieldBecomesThePendingError) {
-    Accept({{"action", "hotkey_editing"}, {"invalid", false}});
+    Accept({{"action", "hotkey_editing"}});
     EXPECT_FALSE(host.fields().pendingError.empty());
     EXPECT_EQ(recorder.builds, 1);
     host.fields().pendingError.clear();
-    Accept({{"action", "language_changed"}, {"content", "not json"}, {"invalid", false}});
+    Accept({{"action", "language_changed"}, {"content", "not json"}});
     EXPECT_FALSE(host.fields().pendingError.empty());
     EXPECT_TRUE(host.fields().pendingLanguages.is_null());
 }
 
 TEST_F(SettingsHostTest, LanguageChangedAndPatch) {
-    Accept({{"action", "language_changed"}, {"content", R"([{"metadata":{"key":"x"}}])"}, {"invalid", false}});
+    Accept({{"action", "language_changed"}, {"content", R"([{"metadata":{"key":"x"}}])"}});
     EXPECT_EQ(host.fields().pendingLanguages, json::parse(R"([{"metadata":{"key":"x"}}])"));
     EXPECT_EQ(recorder.timerStarts[HostTimer::LanguageSave], 1);
 
     host.fields().pendingLanguages = nullptr;
-    Accept(
-        {{"action", "language_patch"}, {"index", 0}, {"path", "/menu/about"}, {"value", "About"}, {"invalid", false}});
+    Accept({{"action", "language_patch"}, {"index", 0}, {"path", "/menu/about"}, {"value", "About"}});
     EXPECT_EQ(host.fields().pendingLanguages[0]["menu"], (json{{"settings", "Settings"}, {"about", "About"}}));
     EXPECT_EQ(recorder.timerStarts[HostTimer::LanguageSave], 2);
 
@@ -449,8 +474,7 @@ TEST_F(SettingsHostTest, LanguageChangedAndPatch) {
 TEST_F(SettingsHostTest, LanguagePatchOutsideTheListIsIgnored) {
     const json before = recorder.languages;
     for (const json& index : {json(1), json(-1), json("0"), json(0.5)}) {
-        Accept(
-            {{"action", "language_patch"}, {"index", index}, {"path", "/menu/x"}, {"value", "y"}, {"invalid", false}});
+        Accept({{"action", "language_patch"}, {"index", index}, {"path", "/menu/x"}, {"value", "y"}});
         EXPECT_EQ(host.fields().pendingLanguages, before) << index;
         EXPECT_TRUE(host.fields().pendingError.empty()) << index;
     }
@@ -465,7 +489,7 @@ TEST_F(SettingsHostTest, FailedLanguageSaveKeepsTheList) {
     EXPECT_EQ(host.fields().pendingLanguages, json::array({1}));
     // A settings save starts with the language save and stops with it.
     draft().config["gesture"]["size"] = 2;
-    Accept(Page({{"action", "draft_changed"}}));
+    Accept({{"action", "draft_changed"}});
     EXPECT_FALSE(host.SaveSettings());
     EXPECT_TRUE(recorder.updates.empty());
 }
@@ -473,8 +497,8 @@ TEST_F(SettingsHostTest, FailedLanguageSaveKeepsTheList) {
 TEST_F(SettingsHostTest, RunNativeOnceAtATime) {
     std::vector<json> replies;
     draft().listeners["action_run"] = [&](const json& m) { replies.push_back(m); };
-    Accept(Page({{"action", "run_native"}, {"script", "one()"}, {"editor_serial", 4}}));
-    Accept(Page({{"action", "run_native"}, {"script", "two()"}, {"editor_serial", 5}}));
+    Accept({{"action", "run_native"}, {"script", "one()"}, {"editor_serial", 4}});
+    Accept({{"action", "run_native"}, {"script", "two()"}, {"editor_serial", 5}});
     ASSERT_EQ(recorder.runs.size(), 1u);
     EXPECT_EQ(recorder.scripts[0], "one()");
     EXPECT_TRUE(host.fields().actionRunning);
@@ -491,7 +515,7 @@ TEST_F(SettingsHostTest, RunNativeOnceAtATime) {
 TEST_F(SettingsHostTest, LateRunCompletionIsDropped) {
     int replies = 0;
     draft().listeners["action_run"] = [&](const json&) { ++replies; };
-    Accept(Page({{"action", "run_native"}, {"script", "one()"}, {"editor_serial", 1}}));
+    Accept({{"action", "run_native"}, {"script", "one()"}, {"editor_serial", 1}});
     auto completion = recorder.runs[0];
     host.Destroyed();
     completion(true, "");
@@ -508,8 +532,7 @@ TEST(SettingsHostLifetime, CompletionAfterTheHostIsGoneDoesNothing) {
         recorder.host = &host;
         host.Open();
         recorder.BuildContent();
-        host.AcceptEdit(host.fields().buildGeneration,
-                        {{"action", "run_native"}, {"script", "x()"}, {"editor_serial", 1}, {"invalid", false}});
+        host.AcceptEdit(host.fields().buildGeneration, RunScript{"x()", 1});
         completion = recorder.runs.at(0);
         recorder.host = nullptr;
     }
@@ -521,7 +544,7 @@ TEST_F(SettingsHostTest, RunThatCannotStartAnswersAtOnce) {
     std::vector<json> replies;
     draft().listeners["action_run"] = [&](const json& m) { replies.push_back(m); };
     recorder.runThrows = true;
-    Accept(Page({{"action", "run_native"}, {"script", "x()"}, {"editor_serial", 2}}));
+    Accept({{"action", "run_native"}, {"script", "x()"}, {"editor_serial", 2}});
     EXPECT_FALSE(host.fields().actionRunning);
     recorder.RunRenderTasks();
     ASSERT_EQ(replies.size(), 1u);
@@ -691,13 +714,13 @@ TEST_F(SettingsHostTest, TheTickRunsOnlyOnLivePagesAndTicksTheScheduleClock) {
         bool ticking;
     } pages[] = {{"/input_stats", true}, {"/gesture", false}, {"/schedule", true}, {"/general", false}};
     for (const auto& page : pages) {
-        Accept(Page({{"action", "navigate_native"}, {"path", page.path}}));
+        Accept({{"action", "navigate_native"}, {"path", page.path}});
         ASSERT_EQ(host.fields().path, page.path);
         EXPECT_EQ(recorder.timerRunning[HostTimer::Tick], page.ticking) << page.path;
     }
 
     int ticks = 0;
-    Accept(Page({{"action", "navigate_native"}, {"path", "/schedule"}}));
+    Accept({{"action", "navigate_native"}, {"path", "/schedule"}});
     draft().listeners["clock"] = [&](const json& m) {
         ++ticks;
         EXPECT_EQ(m, json::object());

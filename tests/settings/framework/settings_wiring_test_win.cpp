@@ -40,7 +40,7 @@ protected:
         settings::SettingsInputStatsRequests inputStats;
         inputStats.resetToday = [this](settings::SettingsInputStatsRequests::SnapshotCallback) { ++statsResets_; };
         services_.applySettings.Fill([] {});
-        WireSettingsWindow(services_, luaRunner_, config_, languages_.get(), languages_.resources(), std::move(devices),
+        WireSettingsWindow(owner_, services_, luaRunner_, config_, languages_.get(), languages_.resources(), std::move(devices),
                            std::move(inputStats));
     }
 
@@ -58,6 +58,7 @@ protected:
     fs::path folder_;
     ConfigManager config_;
     testing_support::DispatchWindow dispatch_;
+    SettingsWindowOwner owner_;
     AppServices services_;
     LuaRunnerLink luaRunner_;
     int snapshotRequests_ = 0;
@@ -72,7 +73,7 @@ TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) 
     HWND window = static_cast<HWND>(services_.settingsWindow());
     if (window == nullptr)
         GTEST_SKIP() << "no toolkit window here";
-    CSettingsFrame* frame = CurrentSettingsFrame();
+    CSettingsFrame* frame = owner_.Current();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return frame->Host().fields().state.contains("remote_version_info"); }));
     services_.showSettingsWindow();
@@ -88,12 +89,12 @@ TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) 
     EXPECT_EQ(statsResets_, 1) << "the statistics page's reset goes to the statistics service";
 
     // While a hotkey is being recorded the hotkeys stay silent; the next build ends the recording.
-    frame->Host().AcceptEdit(frame->Host().fields().buildGeneration, {{"action", "hotkey_editing"}, {"enabled", true}});
+    frame->Host().AcceptEdit(frame->Host().fields().buildGeneration, settings::HotkeyEditing{true});
     EXPECT_TRUE(frame->HotkeyEditing());
-    EXPECT_TRUE(SettingsWindowRecordsHotkey()) << "what the hotkey window asks";
+    EXPECT_TRUE(owner_.RecordsHotkey()) << "what the hotkey window asks";
     frame->BuildContent();
     EXPECT_FALSE(frame->HotkeyEditing());
-    EXPECT_FALSE(SettingsWindowRecordsHotkey());
+    EXPECT_FALSE(owner_.RecordsHotkey());
 
     // An edit whose message has not arrived yet is written by the shutdown.
     std::atomic<bool> edited{false};

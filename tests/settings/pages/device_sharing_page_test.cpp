@@ -288,8 +288,10 @@ TEST(DeviceSharingPage, DraggingOnTheShownBoardPostsTheLayoutWithTheDraft) {
     f.Frame();
     EXPECT_TRUE(board->dragId.empty());
     ASSERT_EQ(f.Actions(), std::vector<std::string>{"rerevire_dozez_update_layout"});
-    const json& received = f.Received().back();
-    EXPECT_EQ(received["draft"]["rerevire_dozez"]["enabled"], true);
+    ASSERT_EQ(f.Received().size(), 2u) << "the Draft's edits, then the layout";
+    const std::vector<DraftEdit> edits = {{"/rerevire_dozez/enabled", true}};
+    EXPECT_EQ(f.Received()[0], SettingsCommand(PendingDraftEdits{edits}));
+    const json received = std::get<NativeCommand>(f.Received()[1]).message;
     EXPECT_LT(received["layout"][0]["x"].get<double>(), 0) << "now left of this computer";
 
     f.Deliver({{"type", "rerevire_dozez_snapshot"},

@@ -111,14 +111,14 @@ TEST(FindMousePage, EachNumberKeepsItsRange) {
     const RangeCase cases[] = {
         {1, "size", "0", false},
         {1, "size", "1", true},
-        {1, "size", "5000", true},
-        {1, "size", "5001", false},
+        {1, "size", "2000", true},
+        {1, "size", "2001", false},
         {2, "duration", "0", true},
-        {2, "duration", "60001", false},
-        {3, "hold_duration", "0", true},
-        {3, "hold_duration", "-1", false},
-        {4, "shake_threshold", "100000", true},
-        {4, "shake_threshold", "100001", false},
+        {2, "duration", "10001", false},
+        {3, "hold_duration", "1", true},
+        {3, "hold_duration", "0", false},
+        {4, "shake_threshold", "1000", true},
+        {4, "shake_threshold", "1001", false},
         {4, "shake_threshold", "abc", false},
     };
     for (const auto& c : cases) {

@@ -158,7 +158,8 @@ TEST(LanguagePage, EditingATextPatchesThatLanguageOnly) {
     EXPECT_EQ(w.f.posted->at(0),
               (json{{"action", "language_patch"}, {"index", 1}, {"path", "/menu/exit"}, {"value", "Schliessen"}}));
     ASSERT_FALSE(w.f.Received().empty());
-    EXPECT_FALSE(w.f.Received().back().contains("draft")) << "as the host gets it";
+    EXPECT_EQ(w.f.Received().back(), SettingsCommand(LanguagePatch{1, "/menu/exit", "Schliessen"}))
+        << "as the host gets it: without the Draft's edits";
     EXPECT_EQ(w.Languages()[1]["menu"]["exit"], "Schliessen");
     EXPECT_EQ(w.Languages()[0]["menu"]["exit"], "Exit");
 }

@@ -55,13 +55,16 @@ TEST(PageHarness, ATappedSwitchIsCapturedWithItsDraft) {
     f.Tap(*switches[0]);
     EXPECT_NE(switches[0]->on, before) << "the tap reached the switch";
     ASSERT_EQ(f.Actions(), std::vector<std::string>{"draft_changed"});
-    const json& message = f.Received().back();
-    EXPECT_EQ(message["action"], "draft_changed");
-    EXPECT_EQ(message["invalid"], false);
-    ASSERT_TRUE(message.contains("draft"));
-    EXPECT_EQ(message["draft"], f.Config()) << "the draft as written before the post";
-    EXPECT_NE(message["draft"], f.page.config);
-    EXPECT_EQ(f.hostDraft, f.Config()) << "the host took the draft";
+    ASSERT_EQ(f.Received().size(), 1u);
+    const auto* changed = std::get_if<DraftChanged>(&f.Received().back());
+    ASSERT_NE(changed, nullptr);
+    EXPECT_FALSE(changed->invalid);
+    ASSERT_EQ(changed->edits.size(), 1u) << "the switch's value, not the whole draft";
+    EXPECT_EQ(changed->edits[0].value, f.Config().at(json::json_pointer(changed->edits[0].pointer)))
+        << "the value as written before the post";
+    EXPECT_NE(changed->edits[0].value, f.page.config.at(json::json_pointer(changed->edits[0].pointer)));
+    f.Settle();
+    EXPECT_EQ(f.hostDraft, f.Config()) << "the host took the edit";
     EXPECT_EQ(f.builds, 1) << "a value edit rebuilds nothing";
 }
 
@@ -143,8 +146,10 @@ TEST(PageHarness, AResetPutsTheSectionsDefaultsIntoANewDraft) {
     EXPECT_EQ(f.Config()["ocr"]["engine"], "network") << "other sections keep their edits";
     EXPECT_TRUE(f.page.draft->texts.empty());
     // The new page posts with the new Draft.
+    f.Config()["gesture"]["show_trail"] = false;
     f.page.post({{"action", "draft_changed"}});
-    EXPECT_EQ(f.Received().back()["draft"], f.Config());
+    f.Settle();
+    EXPECT_EQ(f.hostDraft, f.Config());
 }
 
 TEST(PageHarness, TypeMessagesReachTheStateAndTheListenerOfTheirType) {

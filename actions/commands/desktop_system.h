@@ -1,0 +1,25 @@
+#pragma once
+// What the native commands act on outside the program: the system's windows, read and controlled, its
+// shell, the screen's brightness and the tray menu's list of windows hidden to the tray. Start-up hands
+// the platform's pieces, its brightness service and the tray link it owns; tests hand fakes. Everything
+// named outlives the handlers.
+
+namespace quorv {
+
+class ShellLauncher;
+class TrayWindowListLink;
+class WindowControl;
+class WindowSystem;
+namespace Utils {
+class BrightnessService;
+}
+
+struct DesktopSystem {
+    WindowSystem& windows;
+    WindowControl& control;
+    ShellLauncher& shell;
+    Utils::BrightnessService& brightness;
+    const TrayWindowListLink& tray;
+};
+
+}  // namespace quorv

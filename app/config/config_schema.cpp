@@ -1,0 +1,125 @@
+#include "app/config/config_schema.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "app/config/sections/find_mouse_config.h"
+#include "app/config/sections/general_config.h"
+#include "app/config/sections/gesture_config.h"
+#include "app/config/sections/key_echo_config.h"
+#include "app/config/sections/switch_sections.h"
+#include "app/config/sections/telemetry_config.h"
+#include "app/util/debug_log.h"
+
+namespace quorv {
+
+using nlohmann::json;
+
+SchemaKey::SchemaKey(const BoolSetting& key, bool inDefaults)
+    : name(key.name), kind(Kind::Bool), fallback(key.fallback), inDefaults(inDefaults) {}
+
+SchemaKey::SchemaKey(const IntSetting& key, bool inDefaults)
+    : name(key.name), kind(Kind::Int), fallback(key.fallback), min(key.min), max(key.max), inDefaults(inDefaults) {}
+
+SchemaKey::SchemaKey(const NumberSetting& key, bool inDefaults)
+    : name(key.name), kind(Kind::Number), fallback(key.fallback), min(key.min), max(key.max), inDefaults(inDefaults) {}
+
+SchemaKey::SchemaKey(const TextSetting& key, bool inDefaults)
+    : name(key.name), kind(Kind::Text), fallback(std::string(key.fallback)), inDefaults(inDefaults) {}
+
+const std::vector<SectionSchema>& ConfigSchema() {
+    static const std::vector<SectionSchema> schema = {
+        FindMouseConfig::Schema(), GeneralConfig::Schema(),       TelemetryConfig::Schema(),
+        GestureConfig::Schema(),   GlobalConfig::Schema(),        InputStatsConfig::Schema(),
+        KeyEchoConfig::Schema(),   DeviceSharingConfig::Schema(), SelectionToolbarConfig::Schema(),
+    };
+    return schema;
+}
+
+SectionReader::SectionReader(const json& config, std::string_view section) : section_(section) {
+    if (!config.is_object()) {
+        return;
+    }
+    const auto found = config.find(section);
+    if (found != config.end() && found->is_object()) {
+        values_ = &*found;
+    }
+}
+
+const json* SectionReader::Find(std::string_view key) const {
+    if (values_ == nullptr) {
+        return nullptr;
+    }
+    const auto found = values_->find(key);
+    return found == values_->end() ? nullptr : &*found;
+}
+
+void SectionReader::Note(std::string_view key, const json& value, std::string_view problem,
+                         const std::string& used) const {
+    // The last value logged for each key: a bad value read again and again is logged once.
+    static std::mutex mutex;
+    static std::map<std::string, std::string, std::less<>> logged;
+    std::string path = std::string(section_) + "." + std::string(key);
+    std::string stored = value.dump(-1, ' ', false, json::error_handler_t::replace);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::string& last = logged[path];
+        if (last == stored) {
+            return;
+        }
+        last = stored;
+    }
+    // A long value is shown by its beginning.
+    constexpr std::size_t kShown = 80;
+    if (stored.size() > kShown) {
+        stored.resize(kShown);
+        stored += "...";
+    }
+    LogFormat("[Config] {} is {}, {}; using {}", path, stored, problem, used);
+}
+
+bool SectionReader::operator()(const BoolSetting& key) const {
+    const json* value = Find(key.name);
+    if (value == nullptr) {
+        return key.fallback;
+    }
+    if (!value->is_boolean()) {
+        Note(key.name, *value, "not true or false", key.fallback ? "true" : "false");
+        return key.fallback;
+    }
+    return value->get<bool>();
+}
+
+int SectionReader::operator()(const IntSetting& key) const {
+    const json* value = Find(key.name);
+    if (value == nullptr) {
+        return key.fallback;
+    }
+    const double number = value->is_number() ? value->get<double>() : NAN;
+    if (!std::isfinite(number)) {
+        Note(key.name, *value, "not a number", std::to_string(key.fallback));
+        return key.fallback;
+    }
+    const double kept = std::clamp(number, static_cast<double>(key.min), static_cast<double>(key.max));
+    const int result = static_cast<int>(kept);
+    if (kept != number) {
+        Note(key.name, *value, fmt::format("outside {}..{}", key.min, key.max), std::to_string(result));
+    }
+    return result;
+}
+
+std::string SectionReader::operator()(const TextSetting& key) const {
+    const json* value = Find(key.name);
+    if (value == nullptr) {
+        return std::string(key.fallback);
+    }
+    if (!value->is_string()) {
+        Note(key.name, *value, "not a text", json(std::string(key.fallback)).dump());
+        return std::string(key.fallback);
+    }
+    return value->get<std::string>();
+}
+
+}  // namespace quorv
