@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "capture/surface/annotation_document.h"
 #include "capture/surface/magnifier.h"
@@ -71,9 +72,9 @@ void OverlayFrame(benchmark::State& state, bool selected) {
     }
     lumo::HeadlessWindow window;
     window.onSizeChanged(1920, 1080);
-    auto surface = std::make_shared<quorv::NativeImageSurface>(Desktop(1920, 1080), false,
-                                                               quorv::BuildImageToolbarModel(icons->text(), true),
-                                                               [](quorv::NativeImageResult) {});
+    auto surface = std::make_shared<quorv::NativeImageSurface>(
+        Desktop(1920, 1080), false, quorv::BuildImageToolbarModel(icons->text(), true, quorv::FallbackTexts()),
+        [](quorv::NativeImageResult) {});
     window.setRootWidget(surface);
     surface->SetHoverCandidates({{300, 200, 1500, 900, 1}, {400, 300, 900, 700, 1}});
     if (selected) {

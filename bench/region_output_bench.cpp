@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "capture/image/image_codecs.h"
 #include "capture/screenshot/screenshot_decisions.h"
@@ -66,7 +67,8 @@ struct FinishedRegion {
             return false;
         window.onSizeChanged(kDesktopWidth, kDesktopHeight);
         surface = std::make_shared<quorv::NativeImageSurface>(
-            quorv::OpaqueDesktopImage(RegionDesktop()), false, quorv::BuildImageToolbarModel(icons->text(), false),
+            quorv::OpaqueDesktopImage(RegionDesktop()), false,
+            quorv::BuildImageToolbarModel(icons->text(), false, quorv::FallbackTexts()),
             [this](quorv::NativeImageResult finished) { result = std::move(finished); });
         window.setRootWidget(surface);
         surface->SetSelection({kRegionLeft, kRegionTop, kRegionLeft + kRegionWidth, kRegionTop + kRegionHeight});
@@ -140,7 +142,7 @@ void BM_RegionToFile(benchmark::State& state) {
             return;
         }
         // The save dialog's producer, on its pool thread.
-        const std::vector<std::uint8_t> file = quorv::Utils::EncodePng(*pixels);
+        const std::vector<std::uint8_t> file = quorv::Utils::EncodePng(*pixels, quorv::NoErrorReports());
         if (file.empty()) {
             state.SkipWithError("the file could not be encoded");
             return;

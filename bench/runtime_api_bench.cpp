@@ -38,13 +38,13 @@ std::string ScreenDataUrl() {
             p[3] = 0xFF;
         }
     }
-    return quorv::MakePngDataUrl(quorv::Utils::EncodePng(image));
+    return quorv::MakePngDataUrl(quorv::Utils::EncodePng(image, quorv::NoErrorReports()));
 }
 
 void BM_ParseImageArgument(benchmark::State& state) {
     const nlohmann::json args = {{"image", ScreenDataUrl()}};
     quorv::RuntimeApiServices services;
-    quorv::WireRuntimeApiImageDecoder(services);
+    quorv::WireRuntimeApiImageDecoder(services, quorv::NoErrorReports());
     for (auto _ : state) {
         nlohmann::json value = quorv::RuntimeApi::ParseImageArgument(args, services);
         benchmark::DoNotOptimize(value);
@@ -57,7 +57,7 @@ void BM_Base64AndPngDecode(benchmark::State& state) {
     const std::string text = ScreenDataUrl();
     for (auto _ : state) {
         const std::vector<std::uint8_t> bytes = quorv::Base64Decode(std::string_view(text).substr(22));
-        auto image = quorv::Utils::DecodeImage(bytes);
+        auto image = quorv::Utils::DecodeImage(bytes, quorv::NoErrorReports());
         if (!image)
             state.SkipWithError("no image");
         benchmark::DoNotOptimize(image);

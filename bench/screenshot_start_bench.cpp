@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "capture/screenshot/screenshot_decisions.h"
 #include "capture/surface/native_image_surface.h"
@@ -63,9 +64,10 @@ void BM_ScreenshotStartPath(benchmark::State& state) {
     for (auto _ : state) {
         lumo::HeadlessWindow window;
         window.onSizeChanged(kScreenWidth, kScreenHeight);
-        auto surface = std::make_shared<quorv::NativeImageSurface>(quorv::OpaqueDesktopImage(desktop), false,
-                                                                   quorv::BuildImageToolbarModel(icons->text(), false),
-                                                                   [](quorv::NativeImageResult) {});
+        auto surface = std::make_shared<quorv::NativeImageSurface>(
+            quorv::OpaqueDesktopImage(desktop), false,
+            quorv::BuildImageToolbarModel(icons->text(), false, quorv::FallbackTexts()),
+            [](quorv::NativeImageResult) {});
         window.setRootWidget(surface);
         surface->SetHoverCandidates({{300, 200, 1500, 900, 1}, {400, 300, 900, 700, 1}});
         surface->HoverAt({1000.0f, 600.0f});

@@ -5,9 +5,9 @@
 
 namespace quorv {
 
-void WireRuntimeApiImageDecoder(RuntimeApiServices& services) {
-    services.decodeImageSize = [](const std::vector<std::uint8_t>& bytes) -> std::optional<ImageSize> {
-        const std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(bytes);
+void WireRuntimeApiImageDecoder(RuntimeApiServices& services, ErrorReports& reports) {
+    services.decodeImageSize = [&reports](const std::vector<std::uint8_t>& bytes) -> std::optional<ImageSize> {
+        const std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(bytes, reports);
         if (!image) {
             return std::nullopt;
         }

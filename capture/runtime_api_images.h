@@ -4,11 +4,12 @@
 
 namespace quorv {
 
+class ErrorReports;
 struct RuntimeApiServices;
 
-// The decoder (every platform).
-void WireRuntimeApiImageDecoder(RuntimeApiServices& services);
+// The decoder (every platform). Failed steps go to the reports, which outlive the services.
+void WireRuntimeApiImageDecoder(RuntimeApiServices& services, ErrorReports& reports);
 // The decoder, screen capture and text recognition (Windows).
-void WireRuntimeApiImages(RuntimeApiServices& services);
+void WireRuntimeApiImages(RuntimeApiServices& services, ErrorReports& reports);
 
 }  // namespace quorv

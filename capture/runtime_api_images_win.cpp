@@ -17,22 +17,22 @@ std::optional<Utils::ImageBuffer> CaptureRegion(const ScreenRect& region) {
 
 }  // namespace
 
-void WireRuntimeApiImages(RuntimeApiServices& services) {
-    WireRuntimeApiImageDecoder(services);
+void WireRuntimeApiImages(RuntimeApiServices& services, ErrorReports& reports) {
+    WireRuntimeApiImageDecoder(services, reports);
     // An image whose encoding failed comes back with no PNG bytes.
-    services.captureRegionPng = [](const ScreenRect& region) -> std::optional<EncodedImage> {
+    services.captureRegionPng = [&reports](const ScreenRect& region) -> std::optional<EncodedImage> {
         const std::optional<Utils::ImageBuffer> image = CaptureRegion(region);
         if (!image) {
             return std::nullopt;
         }
-        return EncodedImage{Utils::EncodePng(*image), image->width, image->height};
+        return EncodedImage{Utils::EncodePng(*image, reports), image->width, image->height};
     };
-    services.recognizeRegionText = [](const ScreenRect& region) -> std::optional<std::string> {
+    services.recognizeRegionText = [&reports](const ScreenRect& region) -> std::optional<std::string> {
         const std::optional<Utils::ImageBuffer> image = CaptureRegion(region);
         if (!image) {
             return std::nullopt;
         }
-        const TextRecognitionResult result = RecognizeText(*image);
+        const TextRecognitionResult result = RecognizeText(*image, reports);
         if (!result.ok) {
             return std::nullopt;
         }

@@ -8,9 +8,11 @@ class CInteractionFrame;
 class CLongScreenshotFrame;
 class CScreenshotFrame;
 class ConfigManager;
+class ErrorReports;
 class PinWindows;
 class ResourceManager;
 class SaveDialog;
+class Translator;
 struct ScreenshotOverlayServices;
 
 // The two capture frames, owned by the hub's slots.
@@ -19,12 +21,13 @@ struct ScreenshotFrames {
     CLongScreenshotFrame& longScreenshot;
 };
 
-// Start-up, UI thread, before the hub window is created; `config`, `resources` (the toolbar's icons),
-// `saves` (the Save results' dialog) and `pins` (where a Pin result opens) outlive the capture. Fills the
-// overlay's start and busy seams, which start-up owns and hands to the commands, the hub and key echo.
-ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config,
-                                       ScreenshotOverlayServices& overlay, const ResourceManager& resources,
-                                       SaveDialog& saves, PinWindows& pins);
+// Start-up, UI thread, before the hub window is created; `config`, `texts` (the windows' and tips' language),
+// `reports` (where failed image, clipboard and recognition steps are recorded), `resources` (the toolbar's
+// icons), `saves` (the Save results' dialog) and `pins` (where a Pin result opens) outlive the capture. Fills
+// the overlay's start and busy seams, which start-up owns and hands to the commands, the hub and key echo.
+ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, const Translator& texts,
+                                       ErrorReports& reports, ScreenshotOverlayServices& overlay,
+                                       const ResourceManager& resources, SaveDialog& saves, PinWindows& pins);
 // Rebuilds the toolbar of an open overlay and the long screenshot panel after a settings change.
 void RefreshScreenshotAppearance(const ScreenshotFrames& frames);
 

@@ -31,9 +31,7 @@
 #include "app/context/action_context.h"
 #include "app/context/window_system.h"
 #include "app/desktop/utils_brightness.h"
-#include "app/desktop/utils_clipboard.h"
 #include "app/i18n/language_manager.h"
-#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
@@ -42,7 +40,6 @@
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
-#include "capture/image/capture_reports.h"
 #include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/pin/pin_windows_win.h"
@@ -52,7 +49,6 @@
 #include "capture/screenshot_wiring_win.h"
 #include "devices/device_wiring_win.h"
 #include "devices/rerevire_dozez_manager.h"
-#include "overlays/exclude/exclude_frame_win.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_action_links.h"
 #include "input/hooks/hook_wiring_win.h"
@@ -180,7 +176,7 @@ struct ProgramObjects {
 
     // Native action handlers: the built-in handlers and every command family.
     quorv::NativeServices nativeActions =
-        quorv::DefaultNativeServices(config, screenshotOverlay, services, mainWindow, languages, desktop);
+        quorv::DefaultNativeServices(config, screenshotOverlay, services, mainWindow, languages, desktop, telemetry);
 
     // The gesture rules, the input statistics and the program's windows, each handed what it works with.
     quorv::GestureMatch gestureRules;
@@ -210,10 +206,12 @@ struct ProgramObjects {
     quorv::CGuideFrame guide{languages, config};
 
     // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
-    // and the open pins and image editors, which save through it.
-    quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment()};
-    quorv::PinWindows pins{resources, saveDialog, config};
-    quorv::ImageEditors editors{resources, saveDialog, config};
+    // and the open pins and image editors, which save through it; their failures go to the error reports.
+    quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment(telemetry)};
+    quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry};
+    quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry};
+    // The main window's QR code windows.
+    quorv::QrCodeWindows qrCodes{config, languages};
 
     // The tray window; last, so that it goes first: its icon is removed and the windows hidden to the tray
     // are shown again before the languages and the rest go.
@@ -226,7 +224,8 @@ void WireSettings(ProgramObjects& objects);
 void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray, const quorv::MainWindowLink& mainWindow,
               quorv::TrayWindowListLink& trayWindows);
 
-std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride) {
+std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride,
+                                             quorv::ErrorReports& reports) {
     if (pixels == nullptr || width <= 0 || height <= 0 || stride < width * 4)
         return {};
     quorv::Utils::ImageBuffer image;
@@ -234,7 +233,7 @@ std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int wid
     image.height = height;
     image.stride = stride;
     image.pixels.assign(pixels, pixels + static_cast<std::size_t>(stride) * height);
-    return quorv::Utils::EncodePng(image);
+    return quorv::Utils::EncodePng(image, reports);
 }
 
 void WireServices(ProgramObjects& objects) {
@@ -260,14 +259,13 @@ void WireServices(ProgramObjects& objects) {
                                                                                             std::string endpoint) {
         telemetry.ApplySettings(enabled, std::move(endpoint), quorv::ReadTelemetrySettings(config).credentials);
     };
-    // The clipboard helpers' failures go to the error reports the capture tools are handed.
-    quorv::Utils::SetClipboardFailureReporter(
-        [](std::string_view category, std::string_view name, std::string_view detail) {
-            quorv::RecordCaptureEvent(std::string(category), std::string(name), std::string(detail));
-        });
     // Device sharing: the wallpaper thumbnail is encoded by the image tools' PNG encoder.
-    quorv::WireDeviceSharing(services, objects.mainWindow, objects.config, configHooks, &EncodeThumbnailPng,
-                             objects.devices, objects.languages);
+    quorv::WireDeviceSharing(
+        services, objects.mainWindow, objects.config, configHooks,
+        [&telemetry = objects.telemetry](const std::uint8_t* pixels, int width, int height, int stride) {
+            return EncodeThumbnailPng(pixels, width, height, stride, telemetry);
+        },
+        objects.devices, objects.languages);
     objects.config.SetServiceHooks(std::move(configHooks));
 
     services.loadResources.Fill([&resources = objects.resources] { resources.Load(); });
@@ -275,17 +273,12 @@ void WireServices(ProgramObjects& objects) {
     services.loadConfig.Fill([&config, &resources = objects.resources](const std::filesystem::path& folder) {
         config.Load(folder, resources);
     });
-    // The capture tools' image codecs record their failures in the error reports while these run.
+    // The capture tools, the clipboard helpers and device sharing record their failures in the error
+    // reports, which take events only while they run.
     services.initTelemetry.Fill([&telemetry = objects.telemetry, &config](const std::filesystem::path& folder) {
         telemetry.Init(folder, quorv::ReadTelemetrySettings(config));
-        quorv::UseCaptureReports(&telemetry);
     });
-    services.shutdownTelemetry.Fill([&telemetry = objects.telemetry] {
-        quorv::UseCaptureReports(nullptr);
-        telemetry.Shutdown();
-    });
-    // The capture tools' windows, which their own wiring creates, look their texts up in these languages.
-    quorv::UseWindowTexts(&objects.languages);
+    services.shutdownTelemetry.Fill([&telemetry = objects.telemetry] { telemetry.Shutdown(); });
     services.loadLanguages.Fill([&languages = objects.languages](const std::filesystem::path& folder) {
         languages.Load(folder, quorv::LanguageMerge::Later);
     });
@@ -374,13 +367,13 @@ void WireInteractionHub(ProgramObjects& objects) {
                                                          config, gestureRules, gestureHost, objects.languages));
     quorv::InstallFindMouse(hub, config);
     quorv::InstallCropLock(hub);
-    const quorv::ScreenshotFrames screenshots =
-        quorv::WireScreenshotCapture(hub, config, screenshotOverlay, resources, saves, pins);
-    quorv::WirePinnedImages(hub, services, pins, config);
+    const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(
+        hub, config, objects.languages, objects.telemetry, screenshotOverlay, resources, saves, pins);
+    quorv::WirePinnedImages(hub, services, pins);
     quorv::WireImageEditors(hub, editors);
     // Scripts reach the hub's windows and the image tools through the runtime API.
     quorv::WireRuntimeApiHub(hub, runtimeApi);
-    quorv::WireRuntimeApiImages(runtimeApi);
+    quorv::WireRuntimeApiImages(runtimeApi, objects.telemetry);
     services.refreshHubFrames.Fill([screenshots, &pins, &editors] {
         quorv::RefreshScreenshotAppearance(screenshots);
         pins.RefreshAll();
@@ -413,23 +406,25 @@ void WireInteractionHub(ProgramObjects& objects) {
         quorv::ShowExcludeDialog(dialog, target, services);
     });
     services.showGuide.Fill([&guide = objects.guide] { quorv::ShowGuideWindow(guide); });
-    services.showQrCode.Fill([&config](const std::string& text) {
+    services.showQrCode.Fill([&qrCodes = objects.qrCodes](const std::string& text) {
         if (quorv::IsOnUiThread())
-            quorv::ShowQrCodeWindow(config, text);
-        else if (!quorv::PostToUi([&config, text] { quorv::ShowQrCodeWindow(config, text); }))
+            qrCodes.Show(text);
+        else if (!quorv::PostToUi([&qrCodes, text] { qrCodes.Show(text); }))
             quorv::Log("[Startup] the QR code window could not be handed to the UI thread");
     });
-    services.destroyOwnedFrames.Fill([&dialog = objects.excludeDialog, &guide = objects.guide] {
-        quorv::DestroyTipsWindow();
-        quorv::DestroyGuideWindow(guide);
-        quorv::DestroyQrCodeWindows();
-        quorv::DestroyExcludeDialog(dialog);
-    });
-    services.refreshOwnedFrames.Fill([&dialog = objects.excludeDialog, &guide = objects.guide] {
-        quorv::RefreshExcludeDialog(dialog);
-        quorv::RefreshGuideWindow(guide);
-        quorv::RefreshQrCodeWindows();
-    });
+    services.destroyOwnedFrames.Fill(
+        [&dialog = objects.excludeDialog, &guide = objects.guide, &qrCodes = objects.qrCodes] {
+            quorv::DestroyTipsWindow();
+            quorv::DestroyGuideWindow(guide);
+            qrCodes.DestroyAll();
+            quorv::DestroyExcludeDialog(dialog);
+        });
+    services.refreshOwnedFrames.Fill(
+        [&dialog = objects.excludeDialog, &guide = objects.guide, &qrCodes = objects.qrCodes] {
+            quorv::RefreshExcludeDialog(dialog);
+            quorv::RefreshGuideWindow(guide);
+            qrCodes.RefreshAll();
+        });
 }
 
 // The tray window: created and destroyed by the main window, the icon swapped by the pause toggle, and

@@ -8,6 +8,7 @@
 namespace quorv {
 
 class ConfigManager;
+class ErrorReports;
 class MainWindowLink;
 class Translator;
 
@@ -15,9 +16,10 @@ class Translator;
 // configuration commands, the last over `config`; the screenshot starts go to the given overlay and the
 // tips, QR codes, settings and exclusion dialog to the given feature services, the main window's commands
 // to the window the link names, the translations to the given texts, programs, windows and the tray to the
-// given desktop (all outlive the set). Start-up owns the program's set and hands it to the script host.
+// given desktop, the clipboard's failures to the reports (all outlive the set). Start-up owns the
+// program's set and hands it to the script host.
 NativeServices DefaultNativeServices(ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
                                      FeatureServices& features, const MainWindowLink& mainWindow,
-                                     const Translator& texts, const DesktopSystem& desktop);
+                                     const Translator& texts, const DesktopSystem& desktop, ErrorReports& reports);
 
 }  // namespace quorv

@@ -8,11 +8,13 @@
 namespace quorv {
 
 void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
-                                        const MainWindowLink& mainWindow, WindowSystem& windows) {
+                                        const MainWindowLink& mainWindow, WindowSystem& windows,
+                                        ErrorReports& reports) {
     InputPlaybackSystem playback = PlatformInputPlayback();
     playback.refreshTarget = [&windows](ActionContext& context) { NativeActions::RefreshTarget(context, windows); };
     FillInputPlaybackCommands(services, std::move(playback));
-    FillInternalCommands(services, DefaultInternalCommandHost(config, services, features, mainWindow, windows));
+    FillInternalCommands(services,
+                         DefaultInternalCommandHost(config, services, features, mainWindow, windows, reports));
     FillConfigCommands(services, DefaultConfigActionHost(config, features));
 }
 

@@ -6,14 +6,15 @@
 namespace quorv {
 
 class ConfigManager;
+class ErrorReports;
 struct FeatureServices;
 class MainWindowLink;
 class WindowSystem;
 
 // The internal and configuration commands work on `config` and reach the windows through the given
-// feature services; input playback and the internal commands re-target their record through `windows`.
-// All outlive the handlers.
+// feature services; input playback and the internal commands re-target their record through `windows`;
+// the clipboard's failures go to the reports. All outlive the handlers.
 void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
-                                        const MainWindowLink& mainWindow, WindowSystem& windows);
+                                        const MainWindowLink& mainWindow, WindowSystem& windows, ErrorReports& reports);
 
 }  // namespace quorv

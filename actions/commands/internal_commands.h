@@ -81,12 +81,12 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
 // (AddPlatformInternalCommands adds what only Windows has). Tips and translation are the given
 // built-in handlers' (copied); the settings and the exclusion dialog are the given feature services',
 // the main window's commands go to the window the link names, the working record is re-targeted through
-// `windows` (all outlive the host, as `config` does).
+// `windows`, the clipboard's failures go to the reports (all outlive the host, as `config` does).
 InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const NativeServices& builtIns,
                                                FeatureServices& features, const MainWindowLink& mainWindow,
-                                               WindowSystem& windows);
+                                               WindowSystem& windows, ErrorReports& reports);
 void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config,
-                                 const MainWindowLink& mainWindow);
+                                 const MainWindowLink& mainWindow, ErrorReports& reports);
 
 // Fills "internal" (and with it "get_selection") of the native services.
 void FillInternalCommands(NativeServices& services, InternalCommandHost host);

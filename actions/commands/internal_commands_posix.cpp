@@ -3,6 +3,6 @@
 
 namespace quorv {
 
-void AddPlatformInternalCommands(InternalCommandHost&, const ConfigManager&, const MainWindowLink&) {}
+void AddPlatformInternalCommands(InternalCommandHost&, const ConfigManager&, const MainWindowLink&, ErrorReports&) {}
 
 }  // namespace quorv

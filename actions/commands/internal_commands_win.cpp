@@ -10,6 +10,7 @@
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/private_messages.h"
+#include "app/telemetry/clipboard_reports.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input_win.h"
 #include "app/util/utils_shell_win.h"
@@ -41,9 +42,11 @@ void PostToMainFrame(const MainWindowLink& mainWindow, const char* name, UINT me
 }  // namespace
 
 void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config,
-                                 const MainWindowLink& mainWindow) {
+                                 const MainWindowLink& mainWindow, ErrorReports& reports) {
     host.getClipboardText = [] { return Utils::GetClipboardText(); };
-    host.setClipboardText = [](const std::wstring& text) { Utils::SetClipboardText(text); };
+    host.setClipboardText = [reporter = ClipboardReportsTo(reports)](const std::wstring& text) {
+        Utils::SetClipboardText(text, reporter);
+    };
     host.pressCopy = [] { Utils::SendKeyChord({VK_CONTROL, 'C'}); };
     host.wait = [](int ms) { Sleep(static_cast<DWORD>(ms)); };
     host.togglePause = [&mainWindow] {

@@ -8,7 +8,7 @@ std::string PlatformClipboardText() {
     return {};
 }
 
-void PlatformSetClipboardText(const std::string&) {}
+void PlatformSetClipboardText(const std::string&, const Utils::ClipboardFailureReporter&) {}
 
 bool ScrollPageToEdge(bool) {
     return false;

@@ -13,8 +13,8 @@ std::string PlatformClipboardText() {
     return WideToUtf8(Utils::GetClipboardText());
 }
 
-void PlatformSetClipboardText(const std::string& text) {
-    Utils::SetClipboardText(Utf8ToWide(text));
+void PlatformSetClipboardText(const std::string& text, const Utils::ClipboardFailureReporter& reporter) {
+    Utils::SetClipboardText(Utf8ToWide(text), reporter);
 }
 
 bool ScrollPageToEdge(bool) {

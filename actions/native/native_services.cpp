@@ -3,14 +3,17 @@
 #include "app/desktop/utils_brightness.h"
 #include "app/i18n/translator.h"
 #include "app/runtime/feature_services.h"
+#include "app/telemetry/clipboard_reports.h"
 
 namespace quorv {
 
 NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts,
-                                     Utils::BrightnessService& brightness) {
+                                     Utils::BrightnessService& brightness, ErrorReports& reports) {
     NativeServices services;
     services.getClipboardText = [] { return PlatformClipboardText(); };
-    services.setClipboardText = [](const std::string& text) { PlatformSetClipboardText(text); };
+    services.setClipboardText = [reporter = ClipboardReportsTo(reports)](const std::string& text) {
+        PlatformSetClipboardText(text, reporter);
+    };
     services.getBrightness = [&brightness] { return brightness.Get(); };
     services.setBrightness = [&brightness](int percent) { brightness.Set(percent); };
     services.showTips = [&features](const std::string& text, int durationMs, const std::string& placement) {

@@ -13,6 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/context/action_context.h"
+#include "app/desktop/utils_clipboard.h"
+#include "app/telemetry/error_reports.h"
 
 namespace quorv {
 
@@ -59,13 +61,15 @@ struct NativeServices {
 };
 
 // The built-in handlers (clipboard, brightness, tips, QR code, translation), the tips and QR code
-// shown by the given feature services, the translation from the given texts and the brightness of the
-// given service (all outlive the handlers); the handler families are empty.
+// shown by the given feature services, the translation from the given texts, the brightness of the
+// given service and the clipboard's failures recorded in the reports (all outlive the handlers); the
+// handler families are empty.
 NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts,
-                                     Utils::BrightnessService& brightness);
+                                     Utils::BrightnessService& brightness, ErrorReports& reports);
 
-// Clipboard text of the system (UTF-8); window_system-style platform readers.
+// Clipboard text of the system (UTF-8); window_system-style platform readers. A failure to set it goes
+// to the reporter.
 std::string PlatformClipboardText();
-void PlatformSetClipboardText(const std::string& text);
+void PlatformSetClipboardText(const std::string& text, const Utils::ClipboardFailureReporter& reporter);
 
 }  // namespace quorv

@@ -1,7 +1,5 @@
 #include "app/desktop/utils_clipboard.h"
 
-#include <atomic>
-
 #include "app/util/debug_log.h"
 
 namespace quorv::Utils {
@@ -13,8 +11,6 @@ constexpr std::uint32_t kCfMetafilePict = 3;
 constexpr std::uint32_t kCfEnhMetafile = 14;
 constexpr std::uint32_t kFirstRegisteredFormat = 0xC000;
 constexpr std::string_view kTrimmedChars = " \t\r\n\v\f";
-
-std::atomic<ClipboardFailureReporter> g_reporter{nullptr};
 
 }  // namespace
 
@@ -102,15 +98,11 @@ std::string TrimSelectedText(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-void SetClipboardFailureReporter(ClipboardFailureReporter reporter) {
-    g_reporter.store(reporter);
-}
-
-void ReportClipboardFailure(std::string_view step, std::uint32_t errorCode) {
+void ReportClipboardFailure(const ClipboardFailureReporter& reporter, std::string_view step, std::uint32_t errorCode) {
     try {
         std::string detail = std::to_string(errorCode);
         LogFormat("[Clipboard] {} ({})", std::string(step), detail);
-        if (ClipboardFailureReporter reporter = g_reporter.load()) {
+        if (reporter) {
             reporter(kClipboardReportCategory, step, detail);
         }
     } catch (...) {

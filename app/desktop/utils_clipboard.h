@@ -88,11 +88,11 @@ inline constexpr std::string_view kClipboardAllocFailed = "set_text_alloc_failed
 inline constexpr std::string_view kClipboardLockFailed = "set_text_lock_failed";
 inline constexpr std::string_view kClipboardSetFailed = "set_text_set_failed";
 
-// Receives the error-report events of the clipboard helpers (category, event name, detail). The
-// error reports install it at start-up; until then the events are only logged.
-using ClipboardFailureReporter = void (*)(std::string_view category, std::string_view name, std::string_view detail);
-void SetClipboardFailureReporter(ClipboardFailureReporter reporter);
-// Reports one failed step with the system's error code as the detail.
-void ReportClipboardFailure(std::string_view step, std::uint32_t errorCode);
+// Receives the error-report events of the clipboard helpers (category, event name, detail); the caller
+// hands it over with the call. Empty: the events are only logged.
+using ClipboardFailureReporter =
+    std::function<void(std::string_view category, std::string_view name, std::string_view detail)>;
+// Logs one failed step with the system's error code as the detail and hands it to the reporter.
+void ReportClipboardFailure(const ClipboardFailureReporter& reporter, std::string_view step, std::uint32_t errorCode);
 
 }  // namespace quorv::Utils

@@ -158,17 +158,17 @@ void PutMetafilePicture(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-bool SetClipboardText(const std::wstring& text) {
+bool SetClipboardText(const std::wstring& text, const ClipboardFailureReporter& reporter) {
     // The new data is ready before the clipboard is emptied, so a failure leaves the old content.
     const std::size_t length = wcsnlen(text.c_str(), text.size());
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (length + 1) * sizeof(wchar_t));
     if (block == nullptr) {
-        ReportClipboardFailure(kClipboardAllocFailed, GetLastError());
+        ReportClipboardFailure(reporter, kClipboardAllocFailed, GetLastError());
         return false;
     }
     auto* data = static_cast<wchar_t*>(GlobalLock(block));
     if (data == nullptr) {
-        ReportClipboardFailure(kClipboardLockFailed, GetLastError());
+        ReportClipboardFailure(reporter, kClipboardLockFailed, GetLastError());
         GlobalFree(block);
         return false;
     }
@@ -176,13 +176,13 @@ bool SetClipboardText(const std::wstring& text) {
     data[length] = L'\0';
     GlobalUnlock(block);
     if (!OpenClipboardForWriting()) {
-        ReportClipboardFailure(kClipboardOpenFailed, GetLastError());
+        ReportClipboardFailure(reporter, kClipboardOpenFailed, GetLastError());
         GlobalFree(block);
         return false;
     }
     EmptyClipboard();
     if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) {
-        ReportClipboardFailure(kClipboardSetFailed, GetLastError());
+        ReportClipboardFailure(reporter, kClipboardSetFailed, GetLastError());
         GlobalFree(block);
         CloseClipboard();
         return false;

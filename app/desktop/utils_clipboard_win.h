@@ -10,8 +10,9 @@
 namespace quorv::Utils {
 
 // Puts text (up to its first NUL) on the clipboard as CF_UNICODETEXT. The clipboard keeps its old
-// content when any step fails; failures are reported. True when the clipboard holds the text.
-bool SetClipboardText(const std::wstring& text);
+// content when any step fails; failures are logged and handed to the reporter. True when the clipboard
+// holds the text.
+bool SetClipboardText(const std::wstring& text, const ClipboardFailureReporter& reporter = {});
 // The clipboard's CF_UNICODETEXT up to its first NUL; empty when there is none or it cannot be read.
 std::wstring GetClipboardText();
 // The formats of the scope that can be copied: global-memory formats, bitmaps and metafiles, within

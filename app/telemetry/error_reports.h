@@ -1,6 +1,7 @@
 #pragma once
 // What a feature asks of the error reports: whether they are on, and recording one event. The
 // reports service implements it; a feature that records failures is handed this, not the service.
+// NoErrorReports is for a feature built without reports (a test, a bench): off, and it keeps nothing.
 
 #include <string>
 
@@ -18,5 +19,7 @@ public:
 protected:
     ~ErrorReports() = default;
 };
+
+ErrorReports& NoErrorReports();
 
 }  // namespace quorv

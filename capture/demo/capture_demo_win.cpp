@@ -20,6 +20,7 @@
 
 #include <fmt/format.h>
 
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/text_conversion.h"
 #include "capture/surface/native_image_surface.h"
@@ -139,7 +140,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         const std::optional<quorv::ResourceView> icons = resources.Get("screenshot_toolbar_icons.json");
         if (!icons)
             throw std::runtime_error("Missing screenshot toolbar icons");
-        quorv::ImageToolbarModel model = quorv::BuildImageToolbarModel(icons->text(), options.dark);
+        quorv::ImageToolbarModel model =
+            quorv::BuildImageToolbarModel(icons->text(), options.dark, quorv::FallbackTexts());
         model.title = "Capture Demo";
         surface = std::make_shared<quorv::NativeImageSurface>(
             options.overlay ? MakePicture(kOverlayWidth, kOverlayHeight) : MakePicture(kPictureWidth, kPictureHeight),

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "app/frames/frameless_chrome_win.h"
-#include "app/i18n/window_texts.h"
+#include "app/i18n/translator.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
@@ -31,8 +31,8 @@ namespace {
 
 constexpr char kEditorTheme[] = "screenshot";
 
-std::string EditorTitle() {
-    return WindowTexts().Translate("image_editor.title", "Edit Image");
+std::string EditorTitle(const Translator& texts) {
+    return texts.Translate("image_editor.title", "Edit Image");
 }
 
 // The editor draws its own frame; its zones are in logical units (pixels at 96 DPI).
@@ -56,9 +56,14 @@ const FramelessChrome& EditorChrome() {
 
 }  // namespace
 
-CImageEditorFrame::CImageEditorFrame(const ConfigManager& config, ResourceManager& resources, SaveStarter save,
-                                     FinalRelease release)
-    : config_(config), resources_(resources), release_(std::move(release)), save_(std::move(save)) {
+CImageEditorFrame::CImageEditorFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                                     ResourceManager& resources, SaveStarter save, FinalRelease release)
+    : config_(config),
+      texts_(texts),
+      reports_(reports),
+      resources_(resources),
+      release_(std::move(release)),
+      save_(std::move(save)) {
     if (!save_)
         save_ = [](PixelImage, std::wstring, std::string, SaveDialog::Completion) { return false; };
 }
@@ -117,9 +122,9 @@ bool CImageEditorFrame::InitWithImage(const std::string& image, int width, int h
     width_ = width;
     height_ = height;
     try {
-        popup_.CreateEditor(Handle(), EditorTitle());
+        popup_.CreateEditor(Handle(), EditorTitle(texts_));
         lumo::Win32Window* window = popup_.Window();
-        ImageToolbarModel model = BuildImageToolbarModel(config_, resources_);
+        ImageToolbarModel model = BuildImageToolbarModel(config_, resources_, texts_);
         dark_ = model.dark;
         PixelImage pixels = DecodeDataUrlImage(image, resources_);
         const HWND own = Handle();
@@ -237,9 +242,9 @@ void CImageEditorFrame::RefreshAppearance() {
     if (window == nullptr || !surface_)
         return;
     try {
-        ImageToolbarModel model = BuildImageToolbarModel(config_, resources_);
+        ImageToolbarModel model = BuildImageToolbarModel(config_, resources_, texts_);
         dark_ = model.dark;
-        SetWindowTextW(EditorWindow(), Utf8ToWide(EditorTitle()).c_str());
+        SetWindowTextW(EditorWindow(), Utf8ToWide(EditorTitle(texts_)).c_str());
         window->postToRenderThread([surface = surface_, model = std::move(model)]() mutable {
             try {
                 surface->SetToolbarModel(std::move(model));
@@ -280,7 +285,7 @@ void CImageEditorFrame::HandleResult(NativeImageResult result) {
         }
         if (!result.image.IsValid()) {
             // Nothing was copied or saved: say so rather than leave it looking done.
-            ShowCaptureFailureTip(config_);
+            ShowCaptureFailureTip(config_, texts_);
             throw std::runtime_error("Invalid editor output");
         }
         if (action == EditorResultAction::Copy)
@@ -295,7 +300,7 @@ void CImageEditorFrame::HandleResult(NativeImageResult result) {
 }
 
 void CImageEditorFrame::CopyImage(const PixelImage& image) {
-    CopyImageWithTip(config_, StraightBgraImage(image), "ImageEditor");
+    CopyImageWithTip(config_, texts_, reports_, StraightBgraImage(image), "ImageEditor");
     DestroyWindowIfValid(*this);
 }
 

@@ -22,7 +22,9 @@ namespace quorv {
 
 class ConfigManager;
 class NativeImageSurface;
+class ErrorReports;
 class ResourceManager;
+class Translator;
 
 class CImageEditorFrame : public WindowImpl {
 public:
@@ -35,11 +37,12 @@ public:
     using SaveStarter = std::function<bool(PixelImage image, std::wstring name, std::string category,
                                            SaveDialog::Completion completion)>;
 
-    // config: the editor's theme and tips; resources: where a local resource URL's image and the toolbar's
-    // icons are read, and the editor's private copy is removed (both outlive the frame); save: the Save
-    // command (empty: a save is refused).
-    CImageEditorFrame(const ConfigManager& config, ResourceManager& resources, SaveStarter save,
-                      FinalRelease release = {});
+    // config: the editor's theme and tips; texts: their language and the title's; reports: where a failed
+    // decoding or clipboard step is recorded; resources: where a local resource URL's image and the
+    // toolbar's icons are read, and the editor's private copy is removed (all four outlive the frame);
+    // save: the Save command (empty: a save is refused).
+    CImageEditorFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                      ResourceManager& resources, SaveStarter save, FinalRelease release = {});
     ~CImageEditorFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -84,6 +87,8 @@ private:
     void ShowAgain();
 
     const ConfigManager& config_;
+    const Translator& texts_;
+    ErrorReports& reports_;
     ResourceManager& resources_;
     FinalRelease release_;
     SaveStarter save_;

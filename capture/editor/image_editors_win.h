@@ -16,16 +16,18 @@ namespace quorv {
 class CImageEditorFrame;
 class CInteractionFrame;
 class ConfigManager;
+class ErrorReports;
 class ResourceManager;
 class SaveDialog;
+class Translator;
 
 class ImageEditors {
 public:
-    // The editors read their images and icons from the resources, save through the dialog and take their
-    // theme and tips from the store (all three outlive the list); the clock stamps the names of the
-    // editors' private copies.
-    ImageEditors(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
-                 const base::SteadyClock& clock = base::SystemSteadyClock());
+    // The editors read their images and icons from the resources, save through the dialog, take their
+    // theme and tips from the store, their texts from the languages and record failures in the reports (all
+    // five outlive the list); the clock stamps the names of the editors' private copies.
+    ImageEditors(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
+                 ErrorReports& reports, const base::SteadyClock& clock = base::SystemSteadyClock());
     ~ImageEditors();
 
     // Opens an editor on the image (a PNG data URL or a local resource URL, of which the editor takes a
@@ -44,6 +46,8 @@ private:
     ResourceManager& resources_;
     SaveDialog& saves_;
     const ConfigManager& config_;
+    const Translator& texts_;
+    ErrorReports& reports_;
     const base::SteadyClock& clock_;
     std::vector<std::unique_ptr<CImageEditorFrame>> frames_;
 };

@@ -8,28 +8,27 @@
 #include <vector>
 
 #include "app/desktop/clipboard_owner_win.h"
-#include "capture/image/capture_reports.h"
 #include "capture/image/image_codecs_win.h"
 
 namespace quorv::Utils {
 namespace {
 
-void ReportClipboardStep(const char* step) {
+void ReportClipboardStep(ErrorReports& reports, const char* step) {
     const DWORD error = GetLastError();
-    RecordCaptureEvent("image_clipboard", step, std::to_string(error),
-                       DiagnosticFields{{"error", static_cast<std::int64_t>(error)}});
+    reports.RecordEvent("image_clipboard", step, std::to_string(error),
+                        DiagnosticFields{{"error", static_cast<std::int64_t>(error)}});
 }
 
-bool PlaceDib(const ImageBuffer& image) {
+bool PlaceDib(const ImageBuffer& image, ErrorReports& reports) {
     const std::size_t pixelBytes = image.pixels.size();
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(BITMAPINFOHEADER) + pixelBytes);
     if (block == nullptr) {
-        ReportClipboardStep("dib_alloc_failed");
+        ReportClipboardStep(reports, "dib_alloc_failed");
         return false;
     }
     auto* data = static_cast<std::uint8_t*>(GlobalLock(block));
     if (data == nullptr) {
-        ReportClipboardStep("dib_lock_failed");
+        ReportClipboardStep(reports, "dib_lock_failed");
         GlobalFree(block);
         return false;
     }
@@ -52,17 +51,17 @@ bool PlaceDib(const ImageBuffer& image) {
     }
     GlobalUnlock(block);
     if (SetClipboardData(CF_DIB, block) == nullptr) {
-        ReportClipboardStep("dib_set_failed");
+        ReportClipboardStep(reports, "dib_set_failed");
         GlobalFree(block);
         return false;
     }
     return true;
 }
 
-bool PlaceBitmap(const ImageBuffer& image, HDC screen) {
+bool PlaceBitmap(const ImageBuffer& image, HDC screen, ErrorReports& reports) {
     HBITMAP bitmap = screen != nullptr ? CreateCompatibleBitmap(screen, image.width, image.height) : nullptr;
     if (bitmap == nullptr) {
-        ReportClipboardStep("bitmap_create_failed");
+        ReportClipboardStep(reports, "bitmap_create_failed");
         return false;
     }
     std::vector<std::uint8_t> opaque(image.pixels);
@@ -77,7 +76,7 @@ bool PlaceBitmap(const ImageBuffer& image, HDC screen) {
     info.bmiHeader.biCompression = BI_RGB;
     SetDIBits(screen, bitmap, 0, static_cast<UINT>(image.height), opaque.data(), &info, DIB_RGB_COLORS);
     if (SetClipboardData(CF_BITMAP, bitmap) == nullptr) {
-        ReportClipboardStep("bitmap_set_failed");
+        ReportClipboardStep(reports, "bitmap_set_failed");
         DeleteObject(bitmap);
         return false;
     }
@@ -86,15 +85,15 @@ bool PlaceBitmap(const ImageBuffer& image, HDC screen) {
 
 }  // namespace
 
-bool CopyImageToClipboard(const ImageBuffer& image) {
+bool CopyImageToClipboard(const ImageBuffer& image, ErrorReports& reports) {
     if (!OpenClipboardForWriting()) {
-        ReportClipboardStep("open_failed");
+        ReportClipboardStep(reports, "open_failed");
         return false;
     }
     EmptyClipboard();
-    const bool placedDib = PlaceDib(image);
+    const bool placedDib = PlaceDib(image, reports);
     HDC screen = GetDC(nullptr);
-    const bool placedBitmap = PlaceBitmap(image, screen);
+    const bool placedBitmap = PlaceBitmap(image, screen, reports);
     if (screen != nullptr)
         ReleaseDC(nullptr, screen);
     CloseClipboard();

@@ -1,7 +1,7 @@
 #pragma once
 // The image codecs every capture tool, the scripts' runtime API and device sharing call. They keep
 // no state, run on any thread and never throw: a failure gives an empty result (recorded in the
-// error reports and the debug log where noted). Windows encodes and decodes with the system's
+// error reports the caller hands over, and the debug log, where noted). Windows encodes and decodes with the system's
 // codecs; the native build with libpng (capture/image/libpng_codec.h).
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/telemetry/error_reports.h"
 #include "capture/image/image_buffer.h"
 
 namespace quorv {
@@ -20,17 +21,17 @@ namespace Utils {
 // rows are read at the image's stride (wider rows are fine). Empty, with an error-report event, for
 // a width or height below 1, a width above 0x1FFFFFFF, a stride below width * 4, no pixels, fewer
 // than height * stride pixel bytes, or an encoder failure; a refused size allocates nothing.
-std::vector<std::uint8_t> EncodePng(const ImageBuffer& image);
+std::vector<std::uint8_t> EncodePng(const ImageBuffer& image, ErrorReports& reports);
 
-// The image in B, G, R, A bytes with straight alpha and stride width * 4; nothing when the bytes
-// do not decode.
-std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes);
+// The image in B, G, R, A bytes with straight alpha and stride width * 4; nothing, with an error-report
+// event, when the bytes do not decode.
+std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes, ErrorReports& reports);
 
 // The error-report category of the image codecs.
 inline constexpr std::string_view kImageReportCategory = "image_codec";
 
 // Records an error-report event of the image codecs naming the failed step.
-void ReportImageError(std::string_view step);
+void ReportImageError(ErrorReports& reports, std::string_view step);
 
 }  // namespace Utils
 

@@ -9,27 +9,27 @@ namespace quorv {
 
 namespace Utils {
 
-std::vector<std::uint8_t> EncodePng(const ImageBuffer& image) {
+std::vector<std::uint8_t> EncodePng(const ImageBuffer& image, ErrorReports& reports) {
     const EncodeInputCheck check = CheckEncodeInput(image);
     if (check != EncodeInputCheck::Ok) {
-        ReportImageError(EncodeInputCheckName(check));
+        ReportImageError(reports, EncodeInputCheckName(check));
         return {};
     }
     std::vector<std::uint8_t> png = LibPng::EncodeOpaque(image);
     if (png.empty())
-        ReportImageError("png_encode_failed");
+        ReportImageError(reports, "png_encode_failed");
     return png;
 }
 
-std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes) {
+std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes, ErrorReports& reports) {
     if (bytes.empty()) {
-        ReportImageError("image_decode_empty");
+        ReportImageError(reports, "image_decode_empty");
         Log("[Image] DecodeImage: no bytes");
         return std::nullopt;
     }
     std::optional<ImageBuffer> image = LibPng::DecodeStraight(bytes.data(), bytes.size());
     if (!image) {
-        ReportImageError("image_decode_failed");
+        ReportImageError(reports, "image_decode_failed");
         LogFormat("[Image] DecodeImage: {} bytes do not decode", bytes.size());
     }
     return image;

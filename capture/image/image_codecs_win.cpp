@@ -15,7 +15,6 @@
 
 #include "app/util/debug_log.h"
 #include "base/com_apartment_win.h"
-#include "capture/image/capture_reports.h"
 #include "capture/image/encode_input_check.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
@@ -46,12 +45,12 @@ ComPtr<IWICImagingFactory> UsableFactory(const base::ScopedComApartment& apartme
 }
 
 // The bytes of an HGLOBAL memory stream; empty when they cannot be read.
-std::vector<std::uint8_t> StreamBytes(IStream* stream) {
+std::vector<std::uint8_t> StreamBytes(IStream* stream, ErrorReports& reports) {
     HGLOBAL block = nullptr;
-    if (!Utils::ReportIfFailed(GetHGlobalFromStream(stream, &block), "png_encode_stream_block"))
+    if (!Utils::ReportIfFailed(reports, GetHGlobalFromStream(stream, &block), "png_encode_stream_block"))
         return {};
     if (block == nullptr) {
-        Utils::ReportImageError("png_encode_null_block");
+        Utils::ReportImageError(reports, "png_encode_null_block");
         return {};
     }
     STATSTG stat{};
@@ -59,12 +58,12 @@ std::vector<std::uint8_t> StreamBytes(IStream* stream) {
     const SIZE_T size =
         SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) ? static_cast<SIZE_T>(stat.cbSize.QuadPart) : GlobalSize(block);
     if (size == 0 || size > kMaxCodecBytes || size > GlobalSize(block)) {
-        Utils::ReportImageError("png_encode_block_size");
+        Utils::ReportImageError(reports, "png_encode_block_size");
         return {};
     }
     const void* data = GlobalLock(block);
     if (data == nullptr) {
-        Utils::ReportImageError("png_encode_lock_failed");
+        Utils::ReportImageError(reports, "png_encode_lock_failed");
         return {};
     }
     std::vector<std::uint8_t> bytes(static_cast<const std::uint8_t*>(data),
@@ -77,42 +76,43 @@ std::vector<std::uint8_t> StreamBytes(IStream* stream) {
 
 namespace Utils {
 
-bool ReportIfFailed(HRESULT result, std::string_view step) {
+bool ReportIfFailed(ErrorReports& reports, HRESULT result, std::string_view step) {
     if (SUCCEEDED(result))
         return true;
     const auto code = static_cast<std::uint32_t>(result);
-    RecordCaptureEvent(std::string(kImageReportCategory), std::string(step), std::to_string(code),
-                       DiagnosticFields{{"hresult", static_cast<std::int64_t>(code)}});
+    reports.RecordEvent(std::string(kImageReportCategory), std::string(step), std::to_string(code),
+                        DiagnosticFields{{"hresult", static_cast<std::int64_t>(code)}});
     return false;
 }
 
-std::vector<std::uint8_t> EncodePng(const ImageBuffer& image) {
+std::vector<std::uint8_t> EncodePng(const ImageBuffer& image, ErrorReports& reports) {
     const EncodeInputCheck check = CheckEncodeInput(image);
     if (check != EncodeInputCheck::Ok) {
-        ReportImageError(EncodeInputCheckName(check));
+        ReportImageError(reports, EncodeInputCheckName(check));
         return {};
     }
     // Pool threads (the save dialog's producer, the scripts' capture job) have no apartment yet.
     const base::ScopedComApartment apartment(base::ComApartmentKind::MultiThreaded);
     if (!apartment.Usable()) {
-        ReportImageError("png_encode_apartment");
+        ReportImageError(reports, "png_encode_apartment");
         return {};
     }
     HRESULT result = S_OK;
     ComPtr<IWICImagingFactory> factory = CreateFactory(result);
-    if (!ReportIfFailed(result, "png_encode_factory"))
+    if (!ReportIfFailed(reports, result, "png_encode_factory"))
         return {};
     ComPtr<IWICBitmapEncoder> encoder;
-    if (!ReportIfFailed(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder), "png_encode_encoder"))
+    if (!ReportIfFailed(reports, factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder),
+                        "png_encode_encoder"))
         return {};
     ComPtr<IStream> stream;
-    if (!ReportIfFailed(CreateStreamOnHGlobal(nullptr, TRUE, &stream), "png_encode_stream"))
+    if (!ReportIfFailed(reports, CreateStreamOnHGlobal(nullptr, TRUE, &stream), "png_encode_stream"))
         return {};
-    if (!ReportIfFailed(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache), "png_encode_initialize"))
+    if (!ReportIfFailed(reports, encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache), "png_encode_initialize"))
         return {};
     ComPtr<IWICBitmapFrameEncode> frame;
     ComPtr<IPropertyBag2> options;
-    if (!ReportIfFailed(encoder->CreateNewFrame(&frame, &options), "png_encode_frame"))
+    if (!ReportIfFailed(reports, encoder->CreateNewFrame(&frame, &options), "png_encode_frame"))
         return {};
     if (options) {
         // Favour speed: the filter choice of the PNG encoder.
@@ -126,42 +126,44 @@ std::vector<std::uint8_t> EncodePng(const ImageBuffer& image) {
         value.fltVal = 0.5f;
         options->Write(1, &option, &value);  // the result is ignored: not every encoder knows it
     }
-    if (!ReportIfFailed(frame->Initialize(options.Get()), "png_encode_frame_initialize") ||
-        !ReportIfFailed(frame->SetSize(static_cast<UINT>(image.width), static_cast<UINT>(image.height)),
+    if (!ReportIfFailed(reports, frame->Initialize(options.Get()), "png_encode_frame_initialize") ||
+        !ReportIfFailed(reports, frame->SetSize(static_cast<UINT>(image.width), static_cast<UINT>(image.height)),
                         "png_encode_size"))
         return {};
     WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
-    if (!ReportIfFailed(frame->SetPixelFormat(&format), "png_encode_format"))
+    if (!ReportIfFailed(reports, frame->SetPixelFormat(&format), "png_encode_format"))
         return {};
     ComPtr<IWICBitmap> source;
     const UINT byteCount =
         static_cast<UINT>(static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height));
-    if (!ReportIfFailed(factory->CreateBitmapFromMemory(static_cast<UINT>(image.width), static_cast<UINT>(image.height),
+    if (!ReportIfFailed(reports,
+                        factory->CreateBitmapFromMemory(static_cast<UINT>(image.width), static_cast<UINT>(image.height),
                                                         GUID_WICPixelFormat32bppBGR, static_cast<UINT>(image.stride),
                                                         byteCount, const_cast<BYTE*>(image.pixels.data()), &source),
                         "png_encode_source"))
         return {};
     ComPtr<IWICFormatConverter> converter;
-    if (!ReportIfFailed(factory->CreateFormatConverter(&converter), "png_encode_converter") ||
-        !ReportIfFailed(converter->Initialize(source.Get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone,
+    if (!ReportIfFailed(reports, factory->CreateFormatConverter(&converter), "png_encode_converter") ||
+        !ReportIfFailed(reports,
+                        converter->Initialize(source.Get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone,
                                               nullptr, 0.0, WICBitmapPaletteTypeCustom),
                         "png_encode_convert"))
         return {};
-    if (!ReportIfFailed(frame->WriteSource(converter.Get(), nullptr), "png_encode_write") ||
-        !ReportIfFailed(frame->Commit(), "png_encode_frame_commit") ||
-        !ReportIfFailed(encoder->Commit(), "png_encode_commit"))
+    if (!ReportIfFailed(reports, frame->WriteSource(converter.Get(), nullptr), "png_encode_write") ||
+        !ReportIfFailed(reports, frame->Commit(), "png_encode_frame_commit") ||
+        !ReportIfFailed(reports, encoder->Commit(), "png_encode_commit"))
         return {};
-    return StreamBytes(stream.Get());
+    return StreamBytes(stream.Get(), reports);
 }
 
-std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes) {
+std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes, ErrorReports& reports) {
     if (bytes.empty()) {
-        ReportImageError("image_decode_empty");
+        ReportImageError(reports, "image_decode_empty");
         Log("[Image] DecodeImage: no bytes");
         return std::nullopt;
     }
     if (bytes.size() > kMaxCodecBytes) {
-        ReportImageError("image_decode_too_large");
+        ReportImageError(reports, "image_decode_too_large");
         return std::nullopt;
     }
     ComPtr<IStream> stream;
@@ -177,9 +179,9 @@ std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes) {
         return std::nullopt;
     }
     if (written != bytes.size()) {
-        RecordCaptureEvent(std::string(kImageReportCategory), "image_decode_short_write",
-                           std::to_string(written) + "/" + std::to_string(bytes.size()),
-                           DiagnosticFields{{"written", written}, {"bytes", static_cast<std::int64_t>(bytes.size())}});
+        reports.RecordEvent(std::string(kImageReportCategory), "image_decode_short_write",
+                            std::to_string(written) + "/" + std::to_string(bytes.size()),
+                            DiagnosticFields{{"written", written}, {"bytes", static_cast<std::int64_t>(bytes.size())}});
         return std::nullopt;
     }
     result = stream->Seek(LARGE_INTEGER{}, STREAM_SEEK_SET, nullptr);
@@ -189,13 +191,13 @@ std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes) {
     }
     std::unique_ptr<Gdiplus::Bitmap> bitmap(Gdiplus::Bitmap::FromStream(stream.Get()));
     if (!bitmap) {
-        ReportImageError("image_decode_bitmap_alloc");
+        ReportImageError(reports, "image_decode_bitmap_alloc");
         Log("[Image] DecodeImage: no bitmap");
         return std::nullopt;
     }
     const Gdiplus::Status status = bitmap->GetLastStatus();
     if (status != Gdiplus::Ok) {
-        RecordCaptureEvent(
+        reports.RecordEvent(
             std::string(kImageReportCategory), "image_decode_bitmap_status", std::to_string(static_cast<int>(status)),
             DiagnosticFields{{"status", static_cast<int>(status)}, {"bytes", static_cast<std::int64_t>(bytes.size())}});
         LogFormat("[Image] DecodeImage: {} bytes do not decode (status {})", bytes.size(), static_cast<int>(status));
@@ -205,7 +207,7 @@ std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes) {
     const std::uint64_t height = bitmap->GetHeight();
     if (width == 0 || height == 0 || width > static_cast<std::uint64_t>(kMaxEncodeWidth) ||
         width * height > kMaxPixelImagePixels) {
-        ReportImageError("image_decode_size");
+        ReportImageError(reports, "image_decode_size");
         return std::nullopt;
     }
     ImageBuffer image;
@@ -217,12 +219,12 @@ std::optional<ImageBuffer> DecodeImage(const std::vector<std::uint8_t>& bytes) {
     Gdiplus::BitmapData data{};
     const Gdiplus::Status locked = bitmap->LockBits(&rect, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data);
     if (locked != Gdiplus::Ok) {
-        RecordCaptureEvent(std::string(kImageReportCategory), "image_decode_lock",
-                           std::to_string(static_cast<int>(locked)),
-                           DiagnosticFields{{"status", static_cast<int>(locked)},
-                                            {"width", image.width},
-                                            {"height", image.height},
-                                            {"bytes", static_cast<std::int64_t>(bytes.size())}});
+        reports.RecordEvent(std::string(kImageReportCategory), "image_decode_lock",
+                            std::to_string(static_cast<int>(locked)),
+                            DiagnosticFields{{"status", static_cast<int>(locked)},
+                                             {"width", image.width},
+                                             {"height", image.height},
+                                             {"bytes", static_cast<std::int64_t>(bytes.size())}});
         return std::nullopt;
     }
     const auto* rows = static_cast<const std::uint8_t*>(data.Scan0);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/telemetry/error_reports.h"
 #include "capture/image/image_buffer.h"
 #include "capture/image/screen_copy.h"
 
@@ -21,11 +22,12 @@ std::optional<ImageBuffer> CaptureScreenRect(const RECT& rect, LayeredWindows la
 // Puts the image on the clipboard as CF_DIB (bottom-up, 32 bits, opaque) and CF_BITMAP, each even
 // when the other failed. Expects stride width * 4 and height * stride pixel bytes. Nothing is
 // placed while another program holds the clipboard open past the retries. True when the clipboard
-// holds the image in at least one of the two formats. Call it on the UI thread.
-bool CopyImageToClipboard(const ImageBuffer& image);
+// holds the image in at least one of the two formats. Call it on the UI thread. A failed step is an
+// error-report event.
+bool CopyImageToClipboard(const ImageBuffer& image, ErrorReports& reports);
 
 // True for a successful result; else records an error-report event naming the step, with the
 // result as an unsigned decimal number, and gives false.
-bool ReportIfFailed(HRESULT result, std::string_view step);
+bool ReportIfFailed(ErrorReports& reports, HRESULT result, std::string_view step);
 
 }  // namespace quorv::Utils

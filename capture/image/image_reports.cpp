@@ -1,12 +1,11 @@
 #include <string>
 
-#include "capture/image/capture_reports.h"
 #include "capture/image/image_codecs.h"
 
 namespace quorv::Utils {
 
-void ReportImageError(std::string_view step) {
-    RecordCaptureEvent(std::string(kImageReportCategory), std::string(step), std::string());
+void ReportImageError(ErrorReports& reports, std::string_view step) {
+    reports.RecordEvent(std::string(kImageReportCategory), std::string(step), std::string());
 }
 
 }  // namespace quorv::Utils

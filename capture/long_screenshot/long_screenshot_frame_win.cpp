@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "app/i18n/window_texts.h"
+#include "app/i18n/translator.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
@@ -31,10 +31,6 @@ constexpr const char* kLongShotTag = "LongScreenshot";
 constexpr wchar_t kOutlineClass[] = L"Quorv_LongScreenshotOutline";
 constexpr COLORREF kOutlineColour = RGB(0x8B, 0x5C, 0xF6);
 constexpr int kOutlineThickness = 3;
-
-std::string LongShotText(const std::string& key, const std::string& fallback) {
-    return WindowTexts().Translate(key, fallback);
-}
 
 // A UI-thread failure: logged with the operation, and the window goes.
 template <typename Body>
@@ -79,8 +75,9 @@ ScreenRect VirtualScreenBounds() {
 
 }  // namespace
 
-CLongScreenshotFrame::CLongScreenshotFrame(const ConfigManager& config, LongScreenshotFrameLinks links)
-    : config_(config), links_(std::move(links)) {}
+CLongScreenshotFrame::CLongScreenshotFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                                           LongScreenshotFrameLinks links)
+    : config_(config), texts_(texts), reports_(reports), links_(std::move(links)) {}
 
 CLongScreenshotFrame::~CLongScreenshotFrame() = default;
 
@@ -98,7 +95,7 @@ PreviewBox CLongScreenshotFrame::Box(int width, int height) const {
 }
 
 LongScreenshotJobTarget CLongScreenshotFrame::JobTarget() const {
-    return {workerState_, CaptureNumber(), Handle()};
+    return {workerState_, CaptureNumber(), Handle(), &reports_};
 }
 
 std::optional<Utils::ImageBuffer> CLongScreenshotFrame::CaptureRegion(const RECT& region) {
@@ -294,7 +291,7 @@ void CLongScreenshotFrame::ScrollStep() {
     // The system drops input injected into a window of an administrator's program.
     if (IsElevatedAboveUs(targetWindow_)) {
         Log("[LongScreenshot] the window runs as administrator and cannot be scrolled: the capture stops");
-        ShowScreenshotTip(config_, "long_screenshot.status_elevated",
+        ShowScreenshotTip(config_, texts_, "long_screenshot.status_elevated",
                           "This window runs as administrator and cannot be scrolled by the long screenshot");
         FinishCapture(false, false);
         return;
@@ -491,9 +488,9 @@ void CLongScreenshotFrame::HandleResult(LongScreenshotResult& result) {
             {
                 HWND self = Handle();
                 const int number = CaptureNumber();
-                auto finished = [self, number, &config = config_](SaveDialog::Result outcome) {
+                auto finished = [self, number, &config = config_, &texts = texts_](SaveDialog::Result outcome) {
                     if (outcome == SaveDialog::Result::Saved && ::IsWindow(self))
-                        ShowScreenshotTip(config, "long_screenshot.save_success", "Long screenshot saved");
+                        ShowScreenshotTip(config, texts, "long_screenshot.save_success", "Long screenshot saved");
                     ::PostMessageW(self, kMsgLongCaptureSaved, outcome == SaveDialog::Result::Saved ? 1 : 0,
                                    static_cast<LPARAM>(number));
                 };
@@ -675,14 +672,20 @@ void CLongScreenshotFrame::Build() {
     model.imageWidth = initialImage_.width;
     model.displayedHeight = displayedHeight_;
     model.preview = previewImage_;
-    LongPanelContent content = BuildLongScreenshotPanel(model, palette, &LongShotText, Handle(), generation);
+    LongPanelContent content = BuildLongScreenshotPanel(
+        model, palette,
+        [&texts = texts_](const std::string& key, const std::string& fallback) {
+            return texts.Translate(key, fallback);
+        },
+        Handle(), generation);
     SetWindowTextW(native, Utf8ToWide(content.title).c_str());
     if (!window->setBoundsAndRoot(panelRect_.left, panelRect_.top, panelRect_.right - panelRect_.left,
                                   panelRect_.bottom - panelRect_.top, content.root))
         throw std::runtime_error("Cannot commit long screenshot panel");
 }
 
-CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, SaveDialog& saves) {
+CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, const Translator& texts,
+                                         ErrorReports& reports, SaveDialog& saves) {
     LongScreenshotFrameLinks links;
     links.saves = &saves;
     links.createWindow = [&hub] { return hub.EnsureLongScreenshotFrame(); };
@@ -690,7 +693,7 @@ CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigMan
                               const std::wstring& name) {
         return hub.OpenImageEditor(image, width, height, displayWidth, displayHeight, name);
     };
-    auto slot = std::make_unique<LongScreenshotFeatureWindow>(config, std::move(links));
+    auto slot = std::make_unique<LongScreenshotFeatureWindow>(config, texts, reports, std::move(links));
     CLongScreenshotFrame& frame = slot->frame;
     hub.SetFeatureWindow(HubFeature::LongScreenshot, std::move(slot));
     return frame;

@@ -29,8 +29,10 @@ class Image;
 namespace quorv {
 
 class ConfigManager;
+class ErrorReports;
 class IoWorker;
 class SaveDialog;
+class Translator;
 
 // What the long screenshot frame is handed by its owner.
 struct LongScreenshotFrameLinks {
@@ -59,8 +61,10 @@ public:
     static constexpr UINT kThemeCheckMs = 500;
     static constexpr int kStopAfter = 3;  // rejected frames, failed captures
 
-    // config: the panel's theme and tips (it outlives the frame).
-    explicit CLongScreenshotFrame(const ConfigManager& config, LongScreenshotFrameLinks links = {});
+    // config: the panel's theme and tips; texts: their language; reports: where a failed encoding is
+    // recorded (all three outlive the frame).
+    CLongScreenshotFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                         LongScreenshotFrameLinks links = {});
     ~CLongScreenshotFrame() override;
 
     // Starts a long screenshot of the region (screen pixels) whose pixels are the image; replaces a
@@ -143,6 +147,8 @@ private:
     CaptureState state_ = CaptureState::Idle;
     std::array<HWND, 4> outlines_{};
     const ConfigManager& config_;
+    const Translator& texts_;
+    ErrorReports& reports_;
     LongScreenshotFrameLinks links_;
     std::shared_ptr<IoWorker> worker_;
     std::shared_ptr<WorkerState> workerState_;
@@ -155,18 +161,20 @@ private:
 // The hub's long screenshot slot.
 class LongScreenshotFeatureWindow : public FrameSlot<CLongScreenshotFrame> {
 public:
-    LongScreenshotFeatureWindow(const ConfigManager& config, LongScreenshotFrameLinks links)
+    LongScreenshotFeatureWindow(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                                LongScreenshotFrameLinks links)
         : FrameSlot<CLongScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                          WS_EX_NOREDIRECTIONBITMAP | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, config,
-                                          std::move(links)) {}
+                                          WS_EX_NOREDIRECTIONBITMAP | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, config, texts,
+                                          reports, std::move(links)) {}
     bool IsCapturing() const override { return frame.State() == LongScreenshotState::Capturing; }
     HWND CaptureSurfaceWindow() const override { return frame.PanelWindow(); }
     void FinishCapture() override { frame.FinishCapture(true, false); }
 };
 
-// Start-up, UI thread: fills the hub's slot with a frame whose window and editor come from the hub and
-// whose theme comes from the store and whose saves go to the dialog (both outlive it); the frame lives as
-// long as the hub.
-CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, SaveDialog& saves);
+// Start-up, UI thread: fills the hub's slot with a frame whose window and editor come from the hub, whose
+// theme comes from the store, its texts from the languages, whose failures go to the reports and whose
+// saves go to the dialog (all outlive it); the frame lives as long as the hub.
+CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, const Translator& texts,
+                                         ErrorReports& reports, SaveDialog& saves);
 
 }  // namespace quorv

@@ -23,9 +23,9 @@ std::unique_ptr<LongScreenshotResult> NewLongShotRecord(LongScreenshotResultKind
 }
 
 // The PNG of the image scaled into the box; empty when either step fails.
-std::vector<std::uint8_t> LongShotPreviewPng(const Utils::ImageBuffer& image, PreviewBox box) {
+std::vector<std::uint8_t> LongShotPreviewPng(const Utils::ImageBuffer& image, PreviewBox box, ErrorReports& reports) {
     const std::optional<Utils::ImageBuffer> scaled = ScaleImageToFit(image, box.width, box.height);
-    return scaled ? Utils::EncodePng(*scaled) : std::vector<std::uint8_t>{};
+    return scaled ? Utils::EncodePng(*scaled, reports) : std::vector<std::uint8_t>{};
 }
 
 LongScreenshotStitcher* LongShotStitcherOf(const LongScreenshotJobTarget& target) {
@@ -105,7 +105,7 @@ std::unique_ptr<LongScreenshotResult> RunStartJob(const LongScreenshotJobTarget&
                                  target.state->stitcher = std::make_unique<LongScreenshotStitcher>(image);
                                  result.ok = true;
                                  result.height = image.height;
-                                 result.previewPng = LongShotPreviewPng(image, box);
+                                 result.previewPng = LongShotPreviewPng(image, box, *target.reports);
                              });
 }
 
@@ -125,7 +125,7 @@ std::unique_ptr<LongScreenshotResult> RunFrameJob(const LongScreenshotJobTarget&
                                  if (result.ok)
                                      result.height = stitcher->Image().height;
                                  if (code == StitchResult::Appended)
-                                     result.previewPng = LongShotPreviewPng(stitcher->Image(), box);
+                                     result.previewPng = LongShotPreviewPng(stitcher->Image(), box, *target.reports);
                              });
 }
 
@@ -137,7 +137,7 @@ std::unique_ptr<LongScreenshotResult> RunFinalJob(const LongScreenshotJobTarget&
                                  result.endReached = reachedBottom;
                                  if (const LongScreenshotStitcher* stitcher = LongShotStitcherOf(target)) {
                                      result.height = stitcher->Image().height;
-                                     result.previewPng = LongShotPreviewPng(stitcher->Image(), box);
+                                     result.previewPng = LongShotPreviewPng(stitcher->Image(), box, *target.reports);
                                  }
                              });
 }
@@ -153,7 +153,7 @@ std::unique_ptr<LongScreenshotResult> RunExportJob(const LongScreenshotJobTarget
             result->ok = !result->image.pixels.empty();
         }
         if (forEditor && result->ok) {
-            const std::vector<std::uint8_t> png = Utils::EncodePng(result->image);
+            const std::vector<std::uint8_t> png = Utils::EncodePng(result->image, *target.reports);
             result->ok = !png.empty();
             if (result->ok)
                 result->dataUrl = MakePngDataUrl(png);

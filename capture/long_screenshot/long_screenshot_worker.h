@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/telemetry/error_reports.h"
 #include "capture/image/image_buffer.h"
 #include "capture/long_screenshot/long_screenshot_messages.h"
 #include "capture/long_screenshot/long_screenshot_stitcher.h"
@@ -72,6 +73,8 @@ struct LongScreenshotJobTarget {
     std::shared_ptr<LongScreenshotWorkerState> state;
     int captureNumber = 0;
     void* window = nullptr;
+    // Where a failed encoding is recorded (it outlives the jobs).
+    ErrorReports* reports = &NoErrorReports();
 };
 
 // The jobs' bodies, run on the worker (and directly by tests). Each answers its record; a failure

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/util/debug_log.h"
-#include "capture/image/capture_reports.h"
 #include "capture/ocr/ocr_failure_text.h"
 
 namespace quorv {
@@ -15,10 +14,13 @@ constexpr const wchar_t* kFailureText = L"text recognition failed";
 
 }  // namespace
 
-OcrReports UsageOcrReports() {
+OcrReports OcrReportsOf(ErrorReports& errorReports) {
     OcrReports reports;
-    reports.enabled = &CaptureReportsEnabled;
-    reports.record = &RecordCaptureEvent;
+    reports.enabled = [&errorReports] { return errorReports.IsEnabled(); };
+    reports.record = [&errorReports](std::string category, std::string name, std::string detail,
+                                     DiagnosticFields fields) {
+        errorReports.RecordEvent(std::move(category), std::move(name), std::move(detail), std::move(fields));
+    };
     return reports;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "app/telemetry/error_reports.h"
 #include "app/telemetry/telemetry_event.h"
 #include "base/steady_clock.h"
 #include "capture/image/image_buffer.h"
@@ -14,12 +15,13 @@
 
 namespace quorv {
 
-// Where the report of a failed recognition goes; tests replace the process-wide usage reports.
+// Where the report of a failed recognition goes.
 struct OcrReports {
     std::function<bool()> enabled;
     std::function<void(std::string category, std::string name, std::string detail, DiagnosticFields fields)> record;
 };
-OcrReports UsageOcrReports();
+// The error reports' own (they outlive the recognition).
+OcrReports OcrReportsOf(ErrorReports& reports);
 
 // Field names of the trace (names the usage reports accept).
 inline constexpr const char* kOcrFieldHresult = "hresult";
@@ -30,7 +32,7 @@ inline constexpr const char* kOcrFieldJsonError = "json_error";
 
 class OcrTrace {
 public:
-    explicit OcrTrace(OcrReports reports = UsageOcrReports(), const base::SteadyClock& clock = base::SystemSteadyClock());
+    explicit OcrTrace(OcrReports reports, const base::SteadyClock& clock = base::SystemSteadyClock());
 
     // Width, height, stride and pixel byte count.
     void RecordImage(const Utils::ImageBuffer& image);

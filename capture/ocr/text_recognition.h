@@ -1,10 +1,11 @@
 #pragma once
 // Text recognition of a captured image: the system's on-device engine and the network engine. Both
 // block the calling pool thread until they have an answer and never throw; a failure is reported to
-// the usage reports (while they are on) and comes back as ok false.
+// the error reports handed over (while they are on) and comes back as ok false.
 
 #include <string>
 
+#include "app/telemetry/error_reports.h"
 #include "capture/image/image_buffer.h"
 
 namespace quorv {
@@ -17,10 +18,11 @@ struct TextRecognitionResult {
 
 // The system engine. Must run on a thread outside a single-threaded apartment (not the UI thread): it
 // enters the multithreaded apartment itself, and fails where it cannot.
-TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image);
+TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image, ErrorReports& reports);
 
 // The network engine: uploads the image as PNG to `endpoint`, the "endpoint" of the "ocr" section (an
 // https URL the user sets; there is none by default, and without one nothing is sent).
-TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const std::string& endpoint);
+TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const std::string& endpoint,
+                                          ErrorReports& reports);
 
 }  // namespace quorv

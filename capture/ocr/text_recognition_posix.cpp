@@ -6,16 +6,16 @@
 
 namespace quorv {
 
-TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
-    OcrTrace trace;
+TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image, ErrorReports& reports) {
+    OcrTrace trace(OcrReportsOf(reports));
     if (!trace.Begin(image))
         return trace.Fail(0);
     trace.step = "create_engine";
     return trace.Fail(0);
 }
 
-TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const std::string&) {
-    OcrTrace trace;
+TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const std::string&, ErrorReports& reports) {
+    OcrTrace trace(OcrReportsOf(reports));
     if (!trace.Begin(image))
         return trace.Fail(0);
     trace.step = "open_session";

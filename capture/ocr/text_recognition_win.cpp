@@ -328,8 +328,8 @@ std::vector<std::wstring> RecognizeLines(IOcrEngine* engine, ISoftwareBitmap* bi
 
 }  // namespace
 
-TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
-    OcrTrace trace;
+TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image, ErrorReports& reports) {
+    OcrTrace trace(OcrReportsOf(reports));
     if (!trace.Begin(image))
         return trace.Fail(0);
     return Guarded(trace, [&]() -> TextRecognitionResult {
@@ -373,8 +373,9 @@ TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image) {
     });
 }
 
-TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const std::string& endpoint) {
-    OcrTrace trace;
+TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const std::string& endpoint,
+                                          ErrorReports& reports) {
+    OcrTrace trace(OcrReportsOf(reports));
     if (!trace.Begin(image))
         return trace.Fail(0);
     return Guarded(trace, [&]() -> TextRecognitionResult {
@@ -382,7 +383,7 @@ TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const
         const base::ScopedComApartment apartment(base::ComApartmentKind::MultiThreaded);
         RequireApartment(apartment, false);
         trace.step = "encode_png";
-        const std::vector<std::uint8_t> png = Utils::EncodePng(image);
+        const std::vector<std::uint8_t> png = Utils::EncodePng(image, reports);
         if (png.empty())
             return trace.Fail(0);
         WinHttpOcrTransport transport;

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/i18n/window_texts.h"
+#include "app/i18n/translator.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
@@ -16,7 +16,6 @@
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/png_data_url.h"
-#include "capture/pin/pin_menu_frame_win.h"
 #include "capture/pin/pin_surface.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot/screenshot_tips_win.h"
@@ -55,14 +54,18 @@ std::string StripLocalResourcePrefix(const std::string& source) {
     return {};
 }
 
-CPinFrame::CPinFrame(const ConfigManager& config, ResourceManager& resources, SaveDialog& saves, FinalRelease release,
-                     const Clock& clock, EditorOpener openEditor)
+CPinFrame::CPinFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                     ResourceManager& resources, SaveDialog& saves, FinalRelease release, const Clock& clock,
+                     EditorOpener openEditor, MenuOpener openMenu)
     : config_(config),
+      texts_(texts),
+      reports_(reports),
       resources_(resources),
       saves_(saves),
       release_(std::move(release)),
       clock_(&clock),
-      openEditor_(std::move(openEditor)) {}
+      openEditor_(std::move(openEditor)),
+      openMenu_(std::move(openMenu)) {}
 
 std::uint64_t CPinFrame::NowMs() const {
     return static_cast<std::uint64_t>(clock_->SteadyMs());
@@ -208,7 +211,7 @@ void CPinFrame::TakePixels(PixelImage pixels) {
 }
 
 std::vector<std::uint8_t> CPinFrame::PngFile() const {
-    return pixels_.IsValid() ? Utils::EncodePng(StraightBgraImage(pixels_)) : png_;
+    return pixels_.IsValid() ? Utils::EncodePng(StraightBgraImage(pixels_), reports_) : png_;
 }
 
 std::shared_ptr<PinSurface> CPinFrame::MakeSurface() {
@@ -229,7 +232,7 @@ std::shared_ptr<PinSurface> CPinFrame::MakeSurface() {
     POINT cursor{};
     RECT bounds{};
     state.hovered = GetCursorPos(&cursor) && GetWindowRect(PopupWindow(), &bounds) && PtInRect(&bounds, cursor);
-    state.closeLabel = WindowTexts().Translate("pin_menu.close", "Close Pin");
+    state.closeLabel = texts_.Translate("pin_menu.close", "Close Pin");
     return std::make_shared<PinSurface>(std::move(state), palette);
 }
 
@@ -283,11 +286,11 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
     switch (command) {
         case PinCommand::Copy: {
             std::optional<Utils::ImageBuffer> decoded =
-                pixels_.IsValid() ? StraightBgraImage(pixels_) : Utils::DecodeImage(png_);
+                pixels_.IsValid() ? StraightBgraImage(pixels_) : Utils::DecodeImage(png_, reports_);
             if (!decoded) {
                 throw std::runtime_error("Cannot decode pin for clipboard");
             }
-            CopyImageWithTip(config_, *decoded, "Pin");
+            CopyImageWithTip(config_, texts_, reports_, *decoded, "Pin");
             break;
         }
         case PinCommand::Save:
@@ -299,7 +302,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
                                              std::max(1, static_cast<int>(std::lround(width_ / s))),
                                              std::max(1, static_cast<int>(std::lround(height_ / s))), name_)) {
                 Log("[Pin] the image editor could not be opened");
-                ShowCaptureFailureTip(config_);
+                ShowCaptureFailureTip(config_, texts_);
             }
             break;
         }
@@ -313,7 +316,10 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
             UpdateTransition(true);
             ReleaseCapture();
             menuPoint_ = cursor;
-            ShowPinMenu(config_, cursor, Handle(), PopupWindow());
+            if (openMenu_)
+                openMenu_(cursor, Handle(), PopupWindow());
+            else
+                Log("[Pin] no pin menu is connected");
             break;
         case PinCommand::Press:
             OnPress(cursor);
@@ -352,10 +358,10 @@ void CPinFrame::OnPress(POINT cursor) {
 
 void CPinFrame::SaveImage() {
     const std::wstring name = name_.empty() ? Utils::MakeCaptureFileName(nullptr, L"quorv") : name_;
-    auto finished = [&config = config_](SaveDialog::Result result) {
+    auto finished = [&config = config_, &texts = texts_](SaveDialog::Result result) {
         if (result == SaveDialog::Result::Failed) {
             Log("[Pin] the image could not be saved");
-            ShowCaptureFailureTip(config);
+            ShowCaptureFailureTip(config, texts);
         }
     };
     const bool queued = pixels_.IsValid() ? saves_.SaveImageAsync(pixels_, name, "Pin", std::move(finished))

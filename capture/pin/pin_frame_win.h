@@ -30,9 +30,11 @@ class Image;
 namespace quorv {
 
 class ConfigManager;
+class ErrorReports;
 class PinSurface;
 class ResourceManager;
 class SaveDialog;
+class Translator;
 
 // The name of the dynamic resource a local resource URL names; empty for any other text.
 std::string StripLocalResourcePrefix(const std::string& source);
@@ -51,12 +53,18 @@ public:
     using EditorOpener = std::function<bool(const std::string& image, int width, int height, int displayWidth,
                                             int displayHeight, const std::wstring& name)>;
 
-    // config: the pin's theme and tips; resources: where a local resource URL's image is read (and
-    // removed when the pin lets it go); saves: the Save command's dialog (all three outlive the frame).
-    // The opacity label, double clicks and the thumbnail switch are timed on the clock's steady
-    // milliseconds. openEditor: where the Edit command goes (empty: it fails with the capture-failure tip).
-    CPinFrame(const ConfigManager& config, ResourceManager& resources, SaveDialog& saves, FinalRelease release = {},
-              const Clock& clock = *SystemClock(), EditorOpener openEditor = {});
+    // Opens the pin menu at a screen point for this pin's frame and toolkit window.
+    using MenuOpener = std::function<void(POINT point, HWND pinFrame, HWND pinPopup)>;
+
+    // config: the pin's theme and tips; texts: their language; reports: where a failed decoding or
+    // clipboard step is recorded; resources: where a local resource URL's image is read (and removed when
+    // the pin lets it go); saves: the Save command's dialog (all five outlive the frame). The opacity
+    // label, double clicks and the thumbnail switch are timed on the clock's steady milliseconds.
+    // openEditor: where the Edit command goes (empty: it fails with the capture-failure tip); openMenu:
+    // where the Menu command goes (empty: it is logged and nothing opens).
+    CPinFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports, ResourceManager& resources,
+              SaveDialog& saves, FinalRelease release = {}, const Clock& clock = *SystemClock(),
+              EditorOpener openEditor = {}, MenuOpener openMenu = {});
     ~CPinFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -116,6 +124,8 @@ private:
     void OnTransitionDone(WPARAM generation, LPARAM token);
 
     const ConfigManager& config_;
+    const Translator& texts_;
+    ErrorReports& reports_;
     ResourceManager& resources_;
     SaveDialog& saves_;
     FinalRelease release_;
@@ -132,6 +142,7 @@ private:
     float opacity_ = 1.0f;
     const Clock* clock_;
     EditorOpener openEditor_;
+    MenuOpener openMenu_;
     std::uint64_t opacityLabelUntil_ = 0;
     PinClick lastClick_;
     POINT menuPoint_{};

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/i18n/window_texts.h"
+#include "app/i18n/translator.h"
 #include "app/util/debug_log.h"
 #include "lumo/core/event.h"
 #include "lumo/core/multi_child_widget.h"
@@ -29,9 +29,8 @@ constexpr std::array<RowText, kPinMenuRowCount> kRowTexts{{
 
 }  // namespace
 
-PinMenuTexts TranslatePinMenuTexts() {
+PinMenuTexts TranslatePinMenuTexts(const Translator& language) {
     PinMenuTexts texts;
-    const Translator& language = WindowTexts();
     for (int i = 0; i < kPinMenuRowCount; ++i) {
         texts[i] = language.Translate(kRowTexts[i].key, kRowTexts[i].fallback);
     }

@@ -19,6 +19,8 @@ class Widget;
 
 namespace quorv {
 
+class Translator;
+
 enum class PinMenuRow : int { Copy = 0, Save = 1, Edit = 2, Thumbnail = 3, Close = 4, Dismiss = 5 };
 inline constexpr int kPinMenuRowCount = 5;
 
@@ -30,8 +32,8 @@ inline constexpr float kPinMenuMargin = 24.0f;
 
 using PinMenuTexts = std::array<std::string, kPinMenuRowCount>;
 
-// The rows' texts in the active language.
-PinMenuTexts TranslatePinMenuTexts();
+// The rows' texts in the languages given.
+PinMenuTexts TranslatePinMenuTexts(const Translator& language);
 // The largest of the minimum width and every label's width plus the allowance, but no wider than the
 // work area (logical pixels).
 float PinMenuWidth(const std::vector<float>& labelWidths, float workWidth);

@@ -14,7 +14,7 @@
 
 namespace quorv {
 
-CPinMenuFrame::CPinMenuFrame() = default;
+CPinMenuFrame::CPinMenuFrame(const Translator& texts) : texts_(texts) {}
 
 CPinMenuFrame::~CPinMenuFrame() {
     popup_.Destroy();
@@ -52,7 +52,7 @@ void CPinMenuFrame::Build(const ConfigManager& config, POINT point) {
     const float scale = window->scaleFactor();
 
     const MenuTheme theme(config);
-    const PinMenuTexts texts = TranslatePinMenuTexts();
+    const PinMenuTexts texts = TranslatePinMenuTexts(texts_);
     MONITORINFO info{};
     info.cbSize = sizeof(info);
     if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) {
@@ -98,37 +98,12 @@ LRESULT CPinMenuFrame::OnMenuCommand(WPARAM row, LPARAM menuToken) {
     return 0;
 }
 
-namespace {
-
-// Made on the first menu; it lives to the end of the process.
-CPinMenuFrame*& MenuSlot() {
-    static CPinMenuFrame* menu = nullptr;
-    return menu;
-}
-
-}  // namespace
-
-CPinMenuFrame& PinMenu() {
-    CPinMenuFrame*& menu = MenuSlot();
-    if (menu == nullptr) {
-        menu = new CPinMenuFrame;
-    }
-    return *menu;
-}
-
-void ShowPinMenu(const ConfigManager& config, POINT point, HWND pinFrame, HWND pinPopup) {
-    CPinMenuFrame& menu = PinMenu();
+void ShowPinMenu(CPinMenuFrame& menu, const ConfigManager& config, POINT point, HWND pinFrame, HWND pinPopup) {
     if (!menu.IsWindow() && menu.CreateMenuWindow() == nullptr) {
         LogFormat("[PinMenu] the menu window could not be created: {}", GetLastError());
         return;
     }
     menu.ShowAt(config, point, pinFrame, pinPopup);
-}
-
-void DestroyPinMenu() {
-    if (CPinMenuFrame* menu = MenuSlot()) {
-        DestroyWindowIfValid(*menu);
-    }
 }
 
 }  // namespace quorv

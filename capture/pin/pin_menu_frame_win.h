@@ -14,10 +14,12 @@
 namespace quorv {
 
 class ConfigManager;
+class Translator;
 
 class CPinMenuFrame : public PinMenuFrameMap {
 public:
-    CPinMenuFrame();
+    // texts: the rows' language (it outlives the frame).
+    explicit CPinMenuFrame(const Translator& texts);
     ~CPinMenuFrame() override;
 
     // The hidden frame window (WS_POPUP, WS_EX_TOOLWINDOW); null on failure.
@@ -41,15 +43,13 @@ protected:
 private:
     void Build(const ConfigManager& config, POINT point);
 
+    const Translator& texts_;
     LumoPopup popup_;
     HWND targetFrame_ = nullptr;
     HWND targetPopup_ = nullptr;
 };
 
-// The program's pin menu: creates its window when it has none (a failure is logged) and shows the menu.
-void ShowPinMenu(const ConfigManager& config, POINT point, HWND pinFrame, HWND pinPopup);
-CPinMenuFrame& PinMenu();
-// Closes the menu at shutdown.
-void DestroyPinMenu();
+// Creates the menu's window when it has none (a failure is logged) and shows the menu.
+void ShowPinMenu(CPinMenuFrame& menu, const ConfigManager& config, POINT point, HWND pinFrame, HWND pinPopup);
 
 }  // namespace quorv

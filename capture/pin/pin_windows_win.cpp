@@ -10,14 +10,16 @@
 
 namespace quorv {
 
-PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config)
-    : resources_(resources), saves_(saves), config_(config) {}
+PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
+                       const Translator& texts, ErrorReports& reports)
+    : resources_(resources), saves_(saves), config_(config), texts_(texts), reports_(reports), menu_(texts) {}
 
 PinWindows::~PinWindows() = default;
 
 bool PinWindows::Open(int x, int y, int width, int height, PinImage image, const std::wstring& name) {
     auto frame = std::make_unique<CPinFrame>(
-        config_, resources_, saves_, [this](CPinFrame* done) { Release(done); }, *SystemClock(), openEditor_);
+        config_, texts_, reports_, resources_, saves_, [this](CPinFrame* done) { Release(done); }, *SystemClock(),
+        openEditor_, [this](POINT point, HWND pinFrame, HWND pinPopup) { ShowMenu(point, pinFrame, pinPopup); });
     if (frame->CreateFrameWindow() == nullptr) {
         LogFormat("[Pin] the pin window could not be created: {}", GetLastError());
         // The pin owns the image's resource from here on.
@@ -66,7 +68,15 @@ void PinWindows::DestroyAll() {
     }
 }
 
-void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins, const ConfigManager& config) {
+void PinWindows::ShowMenu(POINT point, HWND pinFrame, HWND pinPopup) {
+    ShowPinMenu(menu_, config_, point, pinFrame, pinPopup);
+}
+
+void PinWindows::DestroyMenu() {
+    DestroyWindowIfValid(menu_);
+}
+
+void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins) {
     pins.SetEditorOpener([&hub](const std::string& edited, int editedWidth, int editedHeight, int displayWidth,
                                 int displayHeight, const std::wstring& editedName) {
         return hub.OpenImageEditor(edited, editedWidth, editedHeight, displayWidth, displayHeight, editedName);
@@ -74,13 +84,13 @@ void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows&
     hub.SetPinOpener([&pins](int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
         return pins.Open(x, y, width, height, image, name);
     });
-    services.showPinMenu.Fill([&config](int x, int y, void* pinWindow, void* pinSurface) {
-        ShowPinMenu(config, POINT{x, y}, static_cast<HWND>(pinWindow), static_cast<HWND>(pinSurface));
+    services.showPinMenu.Fill([&pins](int x, int y, void* pinWindow, void* pinSurface) {
+        pins.ShowMenu(POINT{x, y}, static_cast<HWND>(pinWindow), static_cast<HWND>(pinSurface));
     });
 }
 
 void DestroyPinnedImages(PinWindows& pins) {
-    DestroyPinMenu();
+    pins.DestroyMenu();
     pins.DestroyAll();
 }
 

@@ -12,20 +12,25 @@
 #include <vector>
 
 #include "capture/pin/pin_frame_win.h"
+#include "capture/pin/pin_menu_frame_win.h"
 
 namespace quorv {
 
 struct AppServices;
 class CInteractionFrame;
 class ConfigManager;
+class ErrorReports;
 class ResourceManager;
 class SaveDialog;
+class Translator;
 
 class PinWindows {
 public:
-    // The pins read their images from the resources, save through the dialog and take their theme and
-    // tips from the store (all three outlive the list).
-    PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config);
+    // The pins read their images from the resources, save through the dialog, take their theme and tips
+    // from the store, their texts (and the pin menu's) from the languages and record failures in the reports
+    // (all five outlive the list).
+    PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
+               ErrorReports& reports);
     ~PinWindows();
 
     // Where the pins' Edit command goes (unset: it fails with the capture-failure tip).
@@ -41,10 +46,20 @@ public:
     std::size_t Count() const { return frames_.size(); }
     CPinFrame* At(std::size_t index) const { return frames_[index].get(); }
 
+    // The one menu of every pin, shown at the screen point for that pin (its window is made when it has
+    // none; a failure is logged).
+    void ShowMenu(POINT point, HWND pinFrame, HWND pinPopup);
+    CPinMenuFrame& Menu() { return menu_; }
+    // Closes the menu.
+    void DestroyMenu();
+
 private:
     ResourceManager& resources_;
     SaveDialog& saves_;
     const ConfigManager& config_;
+    const Translator& texts_;
+    ErrorReports& reports_;
+    CPinMenuFrame menu_;
     CPinFrame::EditorOpener openEditor_;
     std::vector<std::unique_ptr<CPinFrame>> frames_;
 };
@@ -52,7 +67,7 @@ private:
 // Start-up, UI thread, before the hub window is created: the hub's pin slot opens pins in the list (which
 // outlives the hub) whose Edit command opens the hub's image editor, and the main window's pin menu in the
 // store's theme.
-void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins, const ConfigManager& config);
+void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins);
 // Closes the pin menu and every pin.
 void DestroyPinnedImages(PinWindows& pins);
 

@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <exception>
-#include <list>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
-#include "app/i18n/window_texts.h"
+#include "app/i18n/translator.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_window_win.h"
@@ -26,20 +26,6 @@ namespace {
 
 constexpr const char* kQrTag = "QrCodeFrame";
 
-std::string QrText(const std::string& key, const std::string& fallback) {
-    return WindowTexts().Translate(key, fallback);
-}
-
-struct QrWindowList {
-    std::list<std::unique_ptr<CQrCodeFrame>> frames;
-    bool closed = false;  // the program is exiting
-};
-
-QrWindowList& Windows() {
-    static QrWindowList* list = new QrWindowList();  // never destroyed: the process ends without static destructors
-    return *list;
-}
-
 // A UI-thread failure of the frame: logged with the operation, and the window goes.
 template <typename Body>
 void DestroyOnFailure(CQrCodeFrame& frame, const char* operation, Body&& body) {
@@ -56,7 +42,8 @@ void DestroyOnFailure(CQrCodeFrame& frame, const char* operation, Body&& body) {
 
 }  // namespace
 
-CQrCodeFrame::CQrCodeFrame(const ConfigManager& config) : config_(config) {}
+CQrCodeFrame::CQrCodeFrame(const ConfigManager& config, const Translator& texts, FinalRelease release)
+    : config_(config), texts_(texts), release_(std::move(release)) {}
 CQrCodeFrame::~CQrCodeFrame() = default;
 
 QUORV_WINDOW_CLASS(CQrCodeFrame, L"Quorv_QrCodeFrame", 0, IDC_ARROW, -1, nullptr)
@@ -90,13 +77,8 @@ BOOL CQrCodeFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARA
 }
 
 void CQrCodeFrame::OnFinalMessage(HWND) {
-    QrWindowList& list = Windows();
-    for (auto it = list.frames.begin(); it != list.frames.end(); ++it) {
-        if (it->get() == this) {
-            list.frames.erase(it);  // deletes this frame: nothing of it is touched afterwards
-            return;
-        }
-    }
+    if (release_)
+        release_(this);  // may delete this frame: nothing of it is touched afterwards
 }
 
 void CQrCodeFrame::OnCommand(WPARAM command, LPARAM build) {
@@ -163,8 +145,12 @@ void CQrCodeFrame::Build(bool initial) {
         throw std::runtime_error("Cannot query QR bounds");
     }
 
-    QrContent content = BuildQrContent(text, palette, &QrText, Handle(), build);
-    SetWindowTextW(native, Utf8ToWide(QrText("qrcode.title", "QR Code")).c_str());
+    const Translator& texts = texts_;
+    QrContent content = BuildQrContent(
+        text, palette,
+        [&texts](const std::string& key, const std::string& fallback) { return texts.Translate(key, fallback); },
+        Handle(), build);
+    SetWindowTextW(native, Utf8ToWide(texts.Translate("qrcode.title", "QR Code")).c_str());
     if (!window->setBoundsAndRoot(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
                                   content.root))
         throw std::runtime_error("Cannot commit QR content");
@@ -194,47 +180,54 @@ void CQrCodeFrame::Build(bool initial) {
     }
 }
 
-void ShowQrCodeWindow(const ConfigManager& config, const std::string& text) {
-    QrWindowList& list = Windows();
-    if (list.closed)
+QrCodeWindows::QrCodeWindows(const ConfigManager& config, const Translator& texts) : config_(config), texts_(texts) {}
+
+QrCodeWindows::~QrCodeWindows() = default;
+
+void QrCodeWindows::Show(const std::string& text) {
+    if (closed_)
         return;
-    auto frame = std::make_unique<CQrCodeFrame>(config);
+    auto frame = std::make_unique<CQrCodeFrame>(config_, texts_, [this](CQrCodeFrame* done) { Release(done); });
     CQrCodeFrame* raw = frame.get();
-    list.frames.push_back(std::move(frame));
+    frames_.push_back(std::move(frame));
     raw->ShowText(text);
     // A frame whose window was never made is dropped here; one whose window a failed build destroyed
     // has already removed itself (its pointer is only compared).
-    for (auto it = list.frames.begin(); it != list.frames.end(); ++it) {
+    for (auto it = frames_.begin(); it != frames_.end(); ++it) {
         if (it->get() == raw) {
             if (!raw->IsWindow())
-                list.frames.erase(it);
+                frames_.erase(it);
             break;
         }
     }
 }
 
-void RefreshQrCodeWindows() {
-    for (const auto& frame : Windows().frames) {
+void QrCodeWindows::Release(CQrCodeFrame* frame) {
+    for (auto it = frames_.begin(); it != frames_.end(); ++it) {
+        if (it->get() == frame) {
+            frames_.erase(it);  // deletes the frame
+            return;
+        }
+    }
+}
+
+void QrCodeWindows::RefreshAll() {
+    for (const auto& frame : frames_) {
         if (frame->IsWindow() && frame->Popup().Window() != nullptr)
             frame->PostMessage(kQrMsgRebuild, 0, 0);
     }
 }
 
-void DestroyQrCodeWindows() {
-    QrWindowList& list = Windows();
-    list.closed = true;
-    while (!list.frames.empty()) {
-        CQrCodeFrame* frame = list.frames.front().get();
+void QrCodeWindows::DestroyAll() {
+    closed_ = true;
+    while (!frames_.empty()) {
+        CQrCodeFrame* frame = frames_.front().get();
         if (frame->IsWindow()) {
             DestroyWindowIfValid(*frame);  // its final message removes it
         }
-        if (!list.frames.empty() && list.frames.front().get() == frame)
-            list.frames.pop_front();
+        if (!frames_.empty() && frames_.front().get() == frame)
+            frames_.pop_front();
     }
-}
-
-std::size_t OpenQrCodeWindowCount() {
-    return Windows().frames.size();
 }
 
 }  // namespace quorv

@@ -1,12 +1,16 @@
 #pragma once
 // The QR code window ("Quorv_QrCodeFrame"): a hidden tool window that owns a card-like toolkit window
-// showing one text as a QR code. One window per request; the main window keeps the open ones in a list
-// and each removes (and deletes) itself when its window is gone. Commands of its widgets carry the
+// showing one text as a QR code. One window per request; the main window's list keeps the open ones and
+// each leaves it (and is deleted) when its window is gone. Commands of its widgets carry the
 // generation of the build that made them; stale ones are dropped. UI thread.
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
 #include <string>
 
 #include "app/frames/feature_frame_maps_win.h"
@@ -16,14 +20,18 @@
 namespace quorv {
 
 class ConfigManager;
+class Translator;
 
 class CQrCodeFrame : public PopupFrameMap {
 public:
     static constexpr UINT_PTR kThemeTimer = 1;
     static constexpr UINT kThemeCheckMs = 500;
 
-    // config: the window's theme (it outlives the frame).
-    explicit CQrCodeFrame(const ConfigManager& config);
+    // Called after the window's last message; the frame may be deleted by it.
+    using FinalRelease = std::function<void(CQrCodeFrame*)>;
+
+    // config: the window's theme; texts: its language (both outlive the frame).
+    CQrCodeFrame(const ConfigManager& config, const Translator& texts, FinalRelease release = {});
     ~CQrCodeFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -52,6 +60,8 @@ private:
     void OnCommand(WPARAM command, LPARAM build);
 
     const ConfigManager& config_;
+    const Translator& texts_;
+    FinalRelease release_;
     LumoPopup popup;
     std::string text;
     std::uint64_t generation = 0;
@@ -59,11 +69,28 @@ private:
 };
 
 // The main window's QR code windows. Each request opens a new window; nothing opens once the windows
-// were destroyed for the program's exit.
-void ShowQrCodeWindow(const ConfigManager& config, const std::string& text);
-// Rebuilds every open window (settings or language changed).
-void RefreshQrCodeWindows();
-void DestroyQrCodeWindows();
-std::size_t OpenQrCodeWindowCount();
+// were destroyed for the program's exit. Start-up owns the program's list. UI thread.
+class QrCodeWindows {
+public:
+    // The windows take their theme from the store and their texts from the languages (both outlive the list).
+    QrCodeWindows(const ConfigManager& config, const Translator& texts);
+    ~QrCodeWindows();
+    QrCodeWindows(const QrCodeWindows&) = delete;
+    QrCodeWindows& operator=(const QrCodeWindows&) = delete;
+
+    void Show(const std::string& text);
+    // Rebuilds every open window (settings or language changed).
+    void RefreshAll();
+    void DestroyAll();
+    std::size_t Count() const { return frames_.size(); }
+
+private:
+    void Release(CQrCodeFrame* frame);
+
+    const ConfigManager& config_;
+    const Translator& texts_;
+    std::list<std::unique_ptr<CQrCodeFrame>> frames_;
+    bool closed_ = false;  // the program is exiting
+};
 
 }  // namespace quorv

@@ -19,8 +19,9 @@ struct SaveDialog::Job {
     Completion completion;
 };
 
-SaveDialog::Environment SaveDialog::SystemEnvironment() {
+SaveDialog::Environment SaveDialog::SystemEnvironment(ErrorReports& reports) {
     Environment environment;
+    environment.reports = &reports;
     environment.asker = MakeSystemSavePathAsker();
     environment.postToPool = [](std::function<void()> job) { return PostToIoPool(std::move(job)); };
     environment.postToUi = [](std::function<void()> task) { return PostToUi(std::move(task)); };
@@ -32,7 +33,9 @@ SaveDialog::Environment SaveDialog::SystemEnvironment() {
 SaveDialog::SaveDialog(Environment environment)
     : environment_(std::move(environment)), queue_(environment_.postToPool) {
     if (!environment_.encodePng)
-        environment_.encodePng = [](const Utils::ImageBuffer& image) { return Utils::EncodePng(image); };
+        environment_.encodePng = [reports = environment_.reports](const Utils::ImageBuffer& image) {
+            return Utils::EncodePng(image, *reports);
+        };
 }
 
 SaveDialog::~SaveDialog() {

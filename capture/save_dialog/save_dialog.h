@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/telemetry/error_reports.h"
 #include "app/util/serial_task_queue.h"
 #include "capture/image/image_buffer.h"
 
@@ -52,12 +53,14 @@ public:
         // Hands a task to the UI thread; false when refused.
         std::function<bool(std::function<void()>)> postToUi;
         std::function<bool(const std::filesystem::path&, const std::vector<std::uint8_t>&, std::error_code&)> writeFile;
+        // Where a failed encoding is recorded (it outlives the dialog's jobs).
+        ErrorReports* reports = &NoErrorReports();
         // The PNG encoder of the pixel saves, called once per save on the dialog's thread (empty:
-        // Utils::EncodePng).
+        // Utils::EncodePng, recording into `reports`).
         std::function<std::vector<std::uint8_t>(const Utils::ImageBuffer&)> encodePng;
     };
-    // The system dialog, the I/O pool, the UI thread and AtomicWriteFile.
-    static Environment SystemEnvironment();
+    // The system dialog, the I/O pool, the UI thread, AtomicWriteFile and the reports given.
+    static Environment SystemEnvironment(ErrorReports& reports);
 
     explicit SaveDialog(Environment environment);
     ~SaveDialog();

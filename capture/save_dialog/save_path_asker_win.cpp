@@ -24,13 +24,12 @@ using Microsoft::WRL::ComPtr;
 // Keeps this dialog's remembered folder apart from other dialogs of the system.
 constexpr GUID kSaveDialogClientGuid = {0x44b332b8, 0x5f70, 0x47b2, {0x83, 0x5f, 0x94, 0x7b, 0xf2, 0x3f, 0x0b, 0x89}};
 
-// The process-wide dialog window, known from the dialog's first event until Show returns.
-std::atomic<HWND> g_dialogWindow{nullptr};
-
-// Learns the dialog's window from its events and closes it when the save service is stopping.
+// Learns the dialog's window from its events (into the asker's slot, which outlives the dialog) and closes
+// it when the save service is stopping.
 class SaveDialogEvents : public base::ComObject<IFileDialogEvents> {
 public:
-    explicit SaveDialogEvents(std::function<bool()> stopped) : stopped_(std::move(stopped)) {}
+    SaveDialogEvents(std::atomic<HWND>& window, std::function<bool()> stopped)
+        : window_(window), stopped_(std::move(stopped)) {}
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
         if (out == nullptr)
@@ -67,13 +66,14 @@ private:
         HWND handle = nullptr;
         if (dialog != nullptr && SUCCEEDED(dialog->QueryInterface(IID_PPV_ARGS(&window))) &&
             SUCCEEDED(window->GetWindow(&handle)) && handle != nullptr) {
-            g_dialogWindow.store(handle);
+            window_.store(handle);
             if (stopped_())
                 PostMessageW(handle, WM_CLOSE, 0, 0);
         }
         return S_OK;
     }
 
+    std::atomic<HWND>& window_;
     std::function<bool()> stopped_;
 };
 
@@ -81,8 +81,9 @@ void LogResult(const std::string& category, const char* what, HRESULT result) {
     LogFormat("[SaveDialog] {}: {} failed: 0x{:08X}", category, what, static_cast<std::uint32_t>(result));
 }
 
-// Shows one dialog; OLE is entered by the caller.
-SavePathChoice ShowDialog(const std::wstring& defaultFileName, const std::string& category,
+// Shows one dialog; OLE is entered by the caller. `window` holds the dialog's window from its first event
+// until it returns.
+SavePathChoice ShowDialog(std::atomic<HWND>& window, const std::wstring& defaultFileName, const std::string& category,
                           const std::function<bool()>& stopped) {
     ComPtr<IFileSaveDialog> dialog;
     HRESULT result = CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog));
@@ -107,7 +108,7 @@ SavePathChoice ShowDialog(const std::wstring& defaultFileName, const std::string
     if (!pictures.empty() && SUCCEEDED(SHCreateItemFromParsingName(pictures.c_str(), nullptr, IID_PPV_ARGS(&folder))))
         dialog->SetDefaultFolder(folder.Get());
 
-    const ComPtr<SaveDialogEvents> events = base::MakeComObject<SaveDialogEvents>(stopped);
+    const ComPtr<SaveDialogEvents> events = base::MakeComObject<SaveDialogEvents>(window, stopped);
     DWORD cookie = 0;
     result = dialog->Advise(events.Get(), &cookie);  // the dialog holds its own reference while advised
     if (FAILED(result)) {
@@ -115,7 +116,7 @@ SavePathChoice ShowDialog(const std::wstring& defaultFileName, const std::string
         return {};
     }
     result = dialog->Show(nullptr);
-    g_dialogWindow.store(nullptr);
+    window.store(nullptr);
     dialog->Unadvise(cookie);
     if (result == HRESULT_FROM_WIN32(ERROR_CANCELLED))
         return {SavePathChoice::Kind::Cancelled, {}};
@@ -139,13 +140,17 @@ public:
     SavePathChoice Ask(const std::wstring& defaultFileName, const std::string& category,
                        const std::function<bool()>& stopped) override {
         const base::ScopedComApartment apartment(base::ComApartmentKind::Ole);
-        return ShowDialog(defaultFileName, category, stopped);
+        return ShowDialog(dialogWindow_, defaultFileName, category, stopped);
     }
 
     void CloseOpenDialog() override {
-        if (HWND window = g_dialogWindow.load())
+        if (HWND window = dialogWindow_.load())
             PostMessageW(window, WM_CLOSE, 0, 0);
     }
+
+private:
+    // The open dialog's window, known from its first event until Show returns.
+    std::atomic<HWND> dialogWindow_{nullptr};
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/i18n/language_manager.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/runtime/workers.h"
+#include "app/telemetry/clipboard_reports.h"
 #include "app/util/clock.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
@@ -51,16 +52,17 @@ bool WorthElementScan(HWND window) {
 }
 
 // The toolbar for the current appearance, its icons read from the resources the frame was handed.
-ImageToolbarModel ToolbarModel(const ConfigManager& config, const ResourceManager* resources) {
+ImageToolbarModel ToolbarModel(const ConfigManager& config, const ResourceManager* resources, const Translator& texts) {
     if (resources == nullptr)
         throw std::runtime_error("Missing screenshot toolbar icons");
-    return BuildImageToolbarModel(config, *resources);
+    return BuildImageToolbarModel(config, *resources, texts);
 }
 
 }  // namespace
 
-CScreenshotFrame::CScreenshotFrame(const ConfigManager& config, ScreenshotFrameLinks links)
-    : config_(config), links_(std::move(links)) {}
+CScreenshotFrame::CScreenshotFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                                   ScreenshotFrameLinks links)
+    : config_(config), texts_(texts), reports_(reports), links_(std::move(links)) {}
 
 CScreenshotFrame::~CScreenshotFrame() {
     popup_.Destroy();
@@ -86,7 +88,7 @@ void CScreenshotFrame::Start(int mode, const RECT* region, const std::wstring& n
         root = foreground;
     if (!IsWindow() && !(links_.createWindow && links_.createWindow())) {
         LogFormat("[Screenshot] the screenshot window could not be created: {}", GetLastError());
-        ShowCaptureFailureTip(config_);
+        ShowCaptureFailureTip(config_, texts_);
         return;
     }
     if (active_.load() && popup_.Window() != nullptr && IsWindowVisible(static_cast<HWND>(popup_.NativeWindow()))) {
@@ -122,7 +124,7 @@ LRESULT CScreenshotFrame::OnStartCapture(WPARAM mode) {
         } else {
             capturing_ = false;
             Close();
-            ShowCaptureFailureTip(config_);
+            ShowCaptureFailureTip(config_, texts_);
         }
     } catch (const std::exception& e) {
         LogFormat("[Screenshot] native display failed: {}", e.what());
@@ -155,7 +157,7 @@ void CScreenshotFrame::SendStartMessages() {
     popup_.Create(Handle(), WindowRole::Screenshot, false, 0, LumoPopup::Bounds{origin_.x, origin_.y, width, height});
     lumo::Win32Window* window = popup_.Window();
     const std::uint64_t generation = captureGeneration_.load();
-    ImageToolbarModel model = ToolbarModel(config_, links_.resources);
+    ImageToolbarModel model = ToolbarModel(config_, links_.resources, texts_);
     darkTheme_ = model.dark;
     HWND own = Handle();
     surface_ = std::make_shared<NativeImageSurface>(
@@ -389,7 +391,7 @@ void CScreenshotFrame::RefreshAppearance() {
     if (window == nullptr || !surface_)
         return;
     try {
-        ImageToolbarModel model = ToolbarModel(config_, links_.resources);
+        ImageToolbarModel model = ToolbarModel(config_, links_.resources, texts_);
         darkTheme_ = model.dark;
         window->postToRenderThread([surface = surface_, model = std::move(model)]() mutable {
             try {
@@ -520,9 +522,10 @@ bool CScreenshotFrame::CopyPickerColor() {
         DesktopPixelAt(desktopImage_, {cursor.x, cursor.y}, {screen.left, screen.top});
     if (!color)
         return false;
-    if (!Utils::SetClipboardText(Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)))) {
+    if (!Utils::SetClipboardText(Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)),
+                                 ClipboardReportsTo(reports_))) {
         Log("[Screenshot] the clipboard did not take the colour");
-        ShowClipboardBusyTip(config_);
+        ShowClipboardBusyTip(config_, texts_);
     }
     return true;
 }

@@ -25,9 +25,11 @@
 namespace quorv {
 
 class ConfigManager;
+class ErrorReports;
 class NativeImageSurface;
 class ResourceManager;
 class SaveDialog;
+class Translator;
 
 // Where the results that other tools carry out go. A frame built without one of them (as the tests build
 // it) logs that and shows the capture-failure tip. Each gets the selection in screen pixels, the region's
@@ -59,8 +61,10 @@ public:
     static constexpr UINT_PTR kCloseTimer = 1;
     static constexpr UINT_PTR kThemeTimer = 2;
 
-    // config: the overlay's theme and tips (it outlives the frame).
-    explicit CScreenshotFrame(const ConfigManager& config, ScreenshotFrameLinks links = {});
+    // config: the overlay's theme and tips; texts: their language; reports: where a failed image or
+    // clipboard step is recorded (all three outlive the frame).
+    CScreenshotFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                     ScreenshotFrameLinks links = {});
     ~CScreenshotFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -121,6 +125,8 @@ private:
     std::wstring ResultName(HWND window) const;
 
     const ConfigManager& config_;
+    const Translator& texts_;
+    ErrorReports& reports_;
     ScreenshotFrameLinks links_;
     Utils::ImageBuffer desktopImage_;
     std::vector<HoverCandidate> candidates_;
@@ -150,9 +156,10 @@ private:
 // The hub's screenshot slot.
 class ScreenshotFeatureWindow : public FrameSlot<CScreenshotFrame> {
 public:
-    ScreenshotFeatureWindow(const ConfigManager& config, ScreenshotFrameLinks links)
+    ScreenshotFeatureWindow(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                            ScreenshotFrameLinks links)
         : FrameSlot<CScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                      config, std::move(links)) {}
+                                      config, texts, reports, std::move(links)) {}
     bool IsShowing() const override { return frame.OverlayVisible(); }
 };
 

@@ -4,9 +4,9 @@
 #include <exception>
 #include <utility>
 
+#include "app/telemetry/error_reports.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_files_win.h"
-#include "capture/image/capture_reports.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot/screenshot_frame_win.h"
 #include "capture/screenshot/screenshot_tips_win.h"
@@ -29,9 +29,9 @@ void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result) {
         if (window != nullptr && !::IsWindow(window))
             window = nullptr;
         if (!result.image.IsValid()) {
-            RecordCaptureEvent("screenshot", "image_invalid", std::string(ScreenshotResultName(result.kind)));
+            reports_.RecordEvent("screenshot", "image_invalid", std::string(ScreenshotResultName(result.kind)));
             LogFormat("[Screenshot] the {} result carries no image", ScreenshotResultName(result.kind));
-            ShowCaptureFailureTip(config_);
+            ShowCaptureFailureTip(config_, texts_);
             Close();
             return;
         }
@@ -61,7 +61,7 @@ std::wstring CScreenshotFrame::ResultName(HWND window) const {
 }
 
 void CScreenshotFrame::CopyResult(const PixelImage& image) {
-    CopyImageWithTip(config_, StraightBgraImage(image), "Screenshot");
+    CopyImageWithTip(config_, texts_, reports_, StraightBgraImage(image), "Screenshot");
 }
 
 void CScreenshotFrame::SaveResult(PixelImage image, HWND window) {
@@ -122,12 +122,12 @@ void CScreenshotFrame::HandOff(ScreenshotResultAction action, const RECT& select
     }
     if (!*handler) {
         LogFormat("[Screenshot] no {} hand-off is connected", name);
-        ShowCaptureFailureTip(config_);
+        ShowCaptureFailureTip(config_, texts_);
         return;
     }
     if (!(*handler)(selection, window, image, ResultName(window))) {
         LogFormat("[Screenshot] {} did not take the capture", name);
-        ShowCaptureFailureTip(config_);
+        ShowCaptureFailureTip(config_, texts_);
     }
 }
 

@@ -7,12 +7,11 @@
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
-#include "app/i18n/window_texts.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/runtime/workers.h"
+#include "app/telemetry/clipboard_reports.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
-#include "capture/image/capture_reports.h"
 #include "capture/ocr/ocr_service.h"
 #include "capture/ocr/ocr_text.h"
 #include "capture/ocr/text_recognition.h"
@@ -27,45 +26,50 @@ namespace {
 // Long enough to read the reason.
 constexpr int kOcrFailureTipMs = 6000;
 
-void ShowRecognitionTip(const ConfigManager& config, const TextRecognitionResult& result) {
+void ShowRecognitionTip(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                        const TextRecognitionResult& result) {
     if (result.ok && HasVisibleText(result.text)) {
-        if (Utils::SetClipboardText(result.text)) {
-            ShowScreenshotTip(config, "ocr.status.success", "Text recognized and copied");
+        if (Utils::SetClipboardText(result.text, ClipboardReportsTo(reports))) {
+            ShowScreenshotTip(config, texts, "ocr.status.success", "Text recognized and copied");
         } else {
             Log("[Screenshot] the clipboard did not take the recognized text");
-            ShowClipboardBusyTip(config);
+            ShowClipboardBusyTip(config, texts);
         }
     } else if (result.ok) {
-        ShowScreenshotTip(config, "ocr.status.no_text", "No text recognized");
+        ShowScreenshotTip(config, texts, "ocr.status.no_text", "No text recognized");
     } else if (result.reason.empty()) {
-        ShowScreenshotTip(config, "ocr.status.failed", "Text recognition failed");
+        ShowScreenshotTip(config, texts, "ocr.status.failed", "Text recognition failed");
     } else {
-        const std::string form = WindowTexts().Translate("ocr.status.failed_reason", "Text recognition failed: {}.");
+        const std::string form = texts.Translate("ocr.status.failed_reason", "Text recognition failed: {}.");
         ShowTip(config, FillTextPlaceholder(form, result.reason), kOcrFailureTipMs, "bottom_right");
     }
 }
 
-bool StartRecognition(const ConfigManager& config, const PixelImage& image) {
+bool StartRecognition(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                      const PixelImage& image) {
     const std::string engine = config.GetString(kOcrSection, kOcrEngineKey, kOcrEngineSystem);
     const std::string endpoint =
         engine == kOcrEngineNetwork ? config.GetString(kOcrSection, kOcrEndpointKey, "") : std::string();
-    auto job = [&config, image, engine, endpoint] {
+    auto job = [&config, &texts, &reports, image, engine, endpoint] {
         const Utils::ImageBuffer bytes = StraightBgraImage(image);
         TextRecognitionResult result =
-            engine == kOcrEngineNetwork ? RecognizeTextOnline(bytes, endpoint) : RecognizeText(bytes);
-        if (!PostToUi([&config, result = std::move(result)] { ShowRecognitionTip(config, result); }))
-            RecordCaptureEvent("screenshot", "ocr_result_not_posted", engine);
+            engine == kOcrEngineNetwork ? RecognizeTextOnline(bytes, endpoint, reports) : RecognizeText(bytes, reports);
+        if (!PostToUi([&config, &texts, &reports, result = std::move(result)] {
+                ShowRecognitionTip(config, texts, reports, result);
+            }))
+            reports.RecordEvent("screenshot", "ocr_result_not_posted", engine);
     };
     // The network engine waits on the network: it takes the I/O pool and leaves the background pool free.
     const bool posted =
         engine == kOcrEngineNetwork ? PostToIoPool(std::move(job)) : PostToBackgroundPool(std::move(job));
     if (!posted)
-        RecordCaptureEvent("screenshot", "ocr_job_not_posted", engine);
+        reports.RecordEvent("screenshot", "ocr_job_not_posted", engine);
     return posted;
 }
 
-bool StartQrDecoding(const ConfigManager& config, const PixelImage& image) {
-    return PostToBackgroundPool([&config, image] {
+bool StartQrDecoding(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                     const PixelImage& image) {
+    return PostToBackgroundPool([&config, &texts, &reports, image] {
         std::string text;
         try {
             text = DecodeQrCode(StraightBgraImage(image));
@@ -74,15 +78,15 @@ bool StartQrDecoding(const ConfigManager& config, const PixelImage& image) {
         } catch (...) {
             Log("[Screenshot] QR decode failed");
         }
-        const bool posted = PostToUi([&config, text] {
+        const bool posted = PostToUi([&config, &texts, &reports, text] {
             LogFormat("[Screenshot] QR decoding read {} bytes", text.size());
-            if (!text.empty() && !Utils::SetClipboardText(Utf8ToWide(text))) {
+            if (!text.empty() && !Utils::SetClipboardText(Utf8ToWide(text), ClipboardReportsTo(reports))) {
                 Log("[Screenshot] the clipboard did not take the QR code content");
-                ShowClipboardBusyTip(config);
+                ShowClipboardBusyTip(config, texts);
             } else if (!text.empty()) {
-                ShowScreenshotTip(config, "qrcode.status.success", "QR code content copied");
+                ShowScreenshotTip(config, texts, "qrcode.status.success", "QR code content copied");
             } else {
-                ShowScreenshotTip(config, "qrcode.status.failed", "No QR code found");
+                ShowScreenshotTip(config, texts, "qrcode.status.failed", "No QR code found");
             }
         });
         if (!posted)
@@ -92,12 +96,14 @@ bool StartQrDecoding(const ConfigManager& config, const PixelImage& image) {
 
 }  // namespace
 
-void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config) {
-    handOffs.recognizeText = [&config](const RECT&, HWND, const PixelImage& image, const std::wstring&) {
-        return StartRecognition(config, image);
+void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config, const Translator& texts,
+                             ErrorReports& reports) {
+    handOffs.recognizeText = [&config, &texts, &reports](const RECT&, HWND, const PixelImage& image,
+                                                         const std::wstring&) {
+        return StartRecognition(config, texts, reports, image);
     };
-    handOffs.decodeQr = [&config](const RECT&, HWND, const PixelImage& image, const std::wstring&) {
-        return StartQrDecoding(config, image);
+    handOffs.decodeQr = [&config, &texts, &reports](const RECT&, HWND, const PixelImage& image, const std::wstring&) {
+        return StartQrDecoding(config, texts, reports, image);
     };
 }
 

@@ -8,8 +8,12 @@
 namespace quorv {
 
 class ConfigManager;
+class ErrorReports;
+class Translator;
 
-// `config`: the store whose "ocr" section picks the engine and its endpoint; it outlives the hand-offs.
-void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config);
+// `config`: the store whose "ocr" section picks the engine and its endpoint; `texts`: the tips' language;
+// `reports`: where a failed recognition or hand-over is recorded (all three outlive the hand-offs).
+void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config, const Translator& texts,
+                             ErrorReports& reports);
 
 }  // namespace quorv

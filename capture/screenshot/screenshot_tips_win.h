@@ -1,22 +1,27 @@
 #pragma once
-// The tips a capture shows at the bottom right for three seconds, in the user's language and the theme of
+// The tips a capture shows at the bottom right for three seconds, in the languages given and the theme of
 // the store's "general" section.
 
 #include <string>
 
+#include "app/telemetry/error_reports.h"
 #include "capture/image/image_buffer.h"
 
 namespace quorv {
 
 class ConfigManager;
+class Translator;
 
-void ShowScreenshotTip(const ConfigManager& config, const std::string& key, const std::string& fallback);
-// Copies the image to the clipboard, logs "[tag] copied W x H to the clipboard" (or that the clipboard
-// did not take it) and shows the tip that says which; true when it was copied.
-bool CopyImageWithTip(const ConfigManager& config, const Utils::ImageBuffer& image, const char* tag);
+void ShowScreenshotTip(const ConfigManager& config, const Translator& texts, const std::string& key,
+                       const std::string& fallback);
+// Copies the image to the clipboard (a failed step goes to the reports), logs "[tag] copied W x H to the
+// clipboard" (or that the clipboard did not take it) and shows the tip that says which; true when it was
+// copied.
+bool CopyImageWithTip(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                      const Utils::ImageBuffer& image, const char* tag);
 // The clipboard stayed busy (another program held it) and the result was not copied.
-void ShowClipboardBusyTip(const ConfigManager& config);
+void ShowClipboardBusyTip(const ConfigManager& config, const Translator& texts);
 // The capture could not be taken or its result could not be carried out.
-void ShowCaptureFailureTip(const ConfigManager& config);
+void ShowCaptureFailureTip(const ConfigManager& config, const Translator& texts);
 
 }  // namespace quorv

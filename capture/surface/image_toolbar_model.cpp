@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/i18n/window_texts.h"
+#include "app/i18n/translator.h"
 #include "app/resources/resource_manager.h"
 #include "capture/surface/image_toolbar_layout.h"
 #include "lumo/platform/image.h"
@@ -89,17 +89,17 @@ const char* IconColor(const std::string& name, bool dark) {
 
 }  // namespace
 
-ImageToolbarModel BuildImageToolbarModel(const ConfigManager& config, const ResourceManager& resources) {
+ImageToolbarModel BuildImageToolbarModel(const ConfigManager& config, const ResourceManager& resources,
+                                         const Translator& texts) {
     const ThemePalette palette(config, "screenshot");
     std::optional<ResourceView> icons = resources.Get(kIconFile);
     if (!icons)
         throw std::runtime_error("Missing screenshot toolbar icons");
-    return BuildImageToolbarModel(icons->text(), palette.dark);
+    return BuildImageToolbarModel(icons->text(), palette.dark, texts);
 }
 
-ImageToolbarModel BuildImageToolbarModel(std::string_view iconFile, bool dark) {
+ImageToolbarModel BuildImageToolbarModel(std::string_view iconFile, bool dark, const Translator& language) {
     const ThemePalette palette = ThemePalette::Of(dark);
-    const Translator& language = WindowTexts();
     ImageToolbarModel model;
     model.dark = dark;
     model.title = language.Translate("image_editor.title", "Edit Image");

@@ -17,6 +17,7 @@ namespace quorv {
 
 class ConfigManager;
 class ResourceManager;
+class Translator;
 
 struct ImageToolbarModel {
     bool dark = false;
@@ -28,14 +29,15 @@ struct ImageToolbarModel {
     std::map<std::string, std::shared_ptr<lumo::Image>> icons;  // by icon name
 };
 
-// The model for the current appearance: the store's "screenshot" palette, the texts of the active language and
+// The model for the current appearance: the store's "screenshot" palette, the texts in the languages given and
 // the icons of the embedded "screenshot_toolbar_icons.json" (an object of "btn-" + name to SVG text),
 // recoloured for the theme. Throws std::runtime_error "Missing screenshot toolbar icons" without the
 // file, "Invalid screenshot toolbar icon" for an icon that does not decode, and the JSON reader's error
 // for a file that does not parse.
-ImageToolbarModel BuildImageToolbarModel(const ConfigManager& config, const ResourceManager& resources);
+ImageToolbarModel BuildImageToolbarModel(const ConfigManager& config, const ResourceManager& resources,
+                                         const Translator& texts);
 
 // The same from the icon file's text and a dark flag (the palette's colours of that flag).
-ImageToolbarModel BuildImageToolbarModel(std::string_view iconFile, bool dark);
+ImageToolbarModel BuildImageToolbarModel(std::string_view iconFile, bool dark, const Translator& texts);
 
 }  // namespace quorv

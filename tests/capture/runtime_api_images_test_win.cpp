@@ -16,6 +16,7 @@
 #include "actions/runtime/runtime_api.h"
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_brightness.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/main_window_commands.h"
@@ -40,8 +41,8 @@ class RuntimeApiImagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         services = DefaultRuntimeApiServices(noMainWindow, brightness);
-        WireRuntimeApiImages(services);
-        WirePinnedImages(hub, appServices, pins, config);
+        WireRuntimeApiImages(services, NoErrorReports());
+        WirePinnedImages(hub, appServices, pins);
         WireRuntimeApiHub(hub, services);
         services.isShuttingDown = [this] { return closing; };
         services.postToUi = [this](RuntimeApiServices::Task task) {
@@ -91,7 +92,7 @@ protected:
     // The pins the hub opens; their saves are refused (the pool takes no job).
     ResourceManager resources;
     SaveDialog saves{{.postToPool = [](std::function<void()>) { return false; }}};
-    PinWindows pins{resources, saves, config};
+    PinWindows pins{resources, saves, config, FallbackTexts(), NoErrorReports()};
     CInteractionFrame hub{config};
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;
@@ -113,7 +114,7 @@ TEST_F(RuntimeApiImagesTest, CaptureOfOnePixelIsAOnePixelPng) {
     EXPECT_EQ(answer["value"]["height"], 1);
     const std::optional<std::vector<std::uint8_t>> png = ReadPngDataUrl(answer["value"]["dataUrl"].get<std::string>());
     ASSERT_TRUE(png.has_value());
-    const std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(*png);
+    const std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(*png, NoErrorReports());
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->width, 1);
     EXPECT_EQ(image->height, 1);
@@ -121,7 +122,7 @@ TEST_F(RuntimeApiImagesTest, CaptureOfOnePixelIsAOnePixelPng) {
 
 TEST_F(RuntimeApiImagesTest, PinShowsTheImageAtTheScreenPoint) {
     const Utils::ImageBuffer pattern = testing::PatternImage(200, 150);
-    const std::string dataUrl = MakePngDataUrl(Utils::EncodePng(pattern));
+    const std::string dataUrl = MakePngDataUrl(Utils::EncodePng(pattern, NoErrorReports()));
     const json answer = Answer("pin.create", {{"image", dataUrl}, {"options", {{"x", 100}, {"y", 200}}}});
     EXPECT_EQ(answer, (json{{"ok", true}, {"value", true}}));
     ASSERT_EQ(pins.Count(), 1u);
@@ -158,7 +159,7 @@ TEST_F(RuntimeApiImagesTest, PinShowsTheImageAtTheScreenPoint) {
 }
 
 TEST_F(RuntimeApiImagesTest, BrokenImagesOpenNothing) {
-    std::vector<std::uint8_t> png = Utils::EncodePng(testing::PatternImage(40, 30));
+    std::vector<std::uint8_t> png = Utils::EncodePng(testing::PatternImage(40, 30), NoErrorReports());
     const std::string whole = MakePngDataUrl(png);
     EXPECT_EQ(RuntimeApi::ParseImageArgument({{"image", whole}}, services),
               (json{{"dataUrl", whole}, {"width", 40}, {"height", 30}}));
@@ -170,7 +171,7 @@ TEST_F(RuntimeApiImagesTest, BrokenImagesOpenNothing) {
 }
 
 TEST_F(RuntimeApiImagesTest, AStopDuringTheCaptureLeavesNoAnswerAndNoWindow) {
-    const std::string dataUrl = MakePngDataUrl(Utils::EncodePng(testing::PatternImage(20, 20)));
+    const std::string dataUrl = MakePngDataUrl(Utils::EncodePng(testing::PatternImage(20, 20), NoErrorReports()));
     Ask("pin.create", {{"image", dataUrl}});
     ASSERT_TRUE(PumpUntil([this] { return QueuedForUi() > 0; }, 30000));
     alive.reset();

@@ -45,10 +45,11 @@ TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
-    const auto program = FilledNativeHandlers(DefaultNativeServices(
-        config, screenshotOverlay, features, noMainWindow, FallbackTexts(), testing::PlatformDesktopWithoutTray()));
-    const auto builtIn = FilledNativeHandlers(
-        BuiltInNativeServices(features, FallbackTexts(), testing::PlatformDesktopWithoutTray().brightness));
+    const auto program =
+        FilledNativeHandlers(DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                                                   testing::PlatformDesktopWithoutTray(), NoErrorReports()));
+    const auto builtIn = FilledNativeHandlers(BuiltInNativeServices(
+        features, FallbackTexts(), testing::PlatformDesktopWithoutTray().brightness, NoErrorReports()));
     ASSERT_EQ(program.size(), builtIn.size());
     for (std::size_t i = 0; i < program.size(); ++i) {
         EXPECT_TRUE(program[i].second) << program[i].first;

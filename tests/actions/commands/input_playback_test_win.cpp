@@ -46,8 +46,9 @@ TEST(InputPlaybackWin, SendKeysArrivesInOrderWithTheMarker) {
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow,
-                                                         FallbackTexts(), testing::PlatformDesktopWithoutTray());
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -61,8 +62,9 @@ TEST(InputPlaybackWin, KeyByKeyPlaybackCarriesTheMarkerToo) {
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow,
-                                                         FallbackTexts(), testing::PlatformDesktopWithoutTray());
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -77,8 +79,9 @@ TEST(InputPlaybackWin, ClickSendsTheButtonWithTheMarker) {
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow,
-                                                         FallbackTexts(), testing::PlatformDesktopWithoutTray());
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     MarkedInputRecorder recorder;
     ASSERT_TRUE(recorder.Hooked());
     ActionContext context;
@@ -91,8 +94,9 @@ TEST(InputPlaybackWin, MouseMovePutsThePointerThereAndRefusesBadInput) {
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow,
-                                                         FallbackTexts(), testing::PlatformDesktopWithoutTray());
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     ActionContext context;
     NativeActions::Dispatch("mouse_move", json{100, 120}, context, program);
     POINT cursor{};

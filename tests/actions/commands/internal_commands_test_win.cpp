@@ -77,8 +77,9 @@ TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     const ScreenshotOverlayServices screenshotOverlay;
     FeatureServices features;
     MainWindowLink noMainWindow;
-    const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, noMainWindow,
-                                                         FallbackTexts(), testing::PlatformDesktopWithoutTray());
+    const NativeServices program =
+        DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
+                              testing::PlatformDesktopWithoutTray(), NoErrorReports());
     Utils::SetClipboardText(L"kept by the user");
     SelectedTextWindow editor(L"selected words");
     ASSERT_NE(editor.window(), nullptr);
@@ -121,7 +122,7 @@ TEST(InternalCommandsWin, MainWindowCommandsReachTheLinkedWindow) {
     FeatureServices features;
     MainWindowLink link;
     const NativeServices program = DefaultNativeServices(config, screenshotOverlay, features, link, FallbackTexts(),
-                                                         testing::PlatformDesktopWithoutTray());
+                                                         testing::PlatformDesktopWithoutTray(), NoErrorReports());
     RecordingMainWindow window;
     ActionContext context;
     auto run = [&](json words) { NativeActions::Dispatch("internal", words, context, program); };

@@ -10,6 +10,7 @@
 #include "app/desktop/utils_brightness.h"
 #include "app/i18n/translator.h"
 #include "app/runtime/feature_services.h"
+#include "app/telemetry/error_reports.h"
 
 namespace quorv {
 namespace {
@@ -42,7 +43,7 @@ TEST(BuiltInBrightnessTest, TheHandlersWorkOnTheHandedService) {
     Utils::BrightnessService brightness(options);
     FeatureServices features;
     const KeyTexts texts;
-    const NativeServices services = BuiltInNativeServices(features, texts, brightness);
+    const NativeServices services = BuiltInNativeServices(features, texts, brightness, NoErrorReports());
 
     EXPECT_EQ(services.getBrightness(), 60);
     services.setBrightness(54);

@@ -57,18 +57,15 @@ TEST(UtilsTrimSelectedText, TrimsBlanksAndLineBreaksAtBothEndsOnly) {
     }
 }
 
-std::vector<std::string> g_reports;
-void CaptureReport(std::string_view category, std::string_view name, std::string_view detail) {
-    g_reports.push_back(std::string(category) + "|" + std::string(name) + "|" + std::string(detail));
-}
-
-TEST(UtilsClipboardFailureReport, GoesToTheInstalledReporterWithTheErrorCode) {
-    g_reports.clear();
-    ReportClipboardFailure(kClipboardOpenFailed, 5);  // no reporter yet: only logged
-    SetClipboardFailureReporter(CaptureReport);
-    ReportClipboardFailure(kClipboardSetFailed, 1418);
-    SetClipboardFailureReporter(nullptr);
-    EXPECT_EQ(g_reports, (std::vector<std::string>{"clipboard|set_text_set_failed|1418"}));
+TEST(UtilsClipboardFailureReport, GoesToTheReporterHandedOverWithTheErrorCode) {
+    std::vector<std::string> reports;
+    const ClipboardFailureReporter reporter = [&reports](std::string_view category, std::string_view name,
+                                                         std::string_view detail) {
+        reports.push_back(std::string(category) + "|" + std::string(name) + "|" + std::string(detail));
+    };
+    ReportClipboardFailure({}, kClipboardOpenFailed, 5);  // no reporter: only logged
+    ReportClipboardFailure(reporter, kClipboardSetFailed, 1418);
+    EXPECT_EQ(reports, (std::vector<std::string>{"clipboard|set_text_set_failed|1418"}));
 }
 
 TEST(UtilsClipboardFormats, ASelectionCopyKeepsOnlyTheStandardFormats) {

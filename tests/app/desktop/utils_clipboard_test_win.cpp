@@ -90,11 +90,6 @@ std::vector<std::uint8_t> ReadFormat(UINT format) {
 
 using test_support::ClipboardHolder;
 
-std::vector<std::string> g_winReports;
-void CaptureWinReport(std::string_view category, std::string_view name, std::string_view) {
-    g_winReports.push_back(std::string(category) + "|" + std::string(name));
-}
-
 TEST(UtilsClipboardTextWin, RoundTripsTextUpToItsFirstNul) {
     SetClipboardText(L"h\x00e9llo \x4e2d\xd83d\xde00");
     EXPECT_EQ(GetClipboardText(), L"h\x00e9llo \x4e2d\xd83d\xde00");
@@ -109,16 +104,18 @@ TEST(UtilsClipboardTextWin, RoundTripsTextUpToItsFirstNul) {
 
 TEST(UtilsClipboardTextWin, AClipboardHeldByAnotherProgramKeepsItsContentAndTheFailureIsReported) {
     SetClipboardText(L"before");
-    g_winReports.clear();
-    SetClipboardFailureReporter(CaptureWinReport);
+    std::vector<std::string> reports;
+    const ClipboardFailureReporter reporter = [&reports](std::string_view category, std::string_view name,
+                                                         std::string_view) {
+        reports.push_back(std::string(category) + "|" + std::string(name));
+    };
     {
         ClipboardHolder holder;
         ASSERT_TRUE(holder.opened());
-        EXPECT_FALSE(SetClipboardText(L"after"));
+        EXPECT_FALSE(SetClipboardText(L"after", reporter));
         EXPECT_EQ(GetClipboardText(), L"");  // cannot be read while held either
     }
-    SetClipboardFailureReporter(nullptr);
-    EXPECT_EQ(g_winReports, (std::vector<std::string>{"clipboard|set_text_open_failed"}));
+    EXPECT_EQ(reports, (std::vector<std::string>{"clipboard|set_text_open_failed"}));
     EXPECT_EQ(GetClipboardText(), L"before");
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/startup_log_capture.h"
@@ -24,8 +25,8 @@
 #include "capture/image_test_support_win.h"
 #include "capture/surface/native_image_surface.h"
 #include "input/hooks/window_probes_win.h"
-#include "lumo/platform/win32_window.h"
 #include "lumo/platform/frame_count_win.h"
+#include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
 #include "tests/support/loaded_resources.h"
 
@@ -33,7 +34,7 @@ namespace quorv {
 namespace {
 
 std::vector<std::uint8_t> EditorPatternPng() {
-    return Utils::EncodePng(OpaquePattern());
+    return Utils::EncodePng(OpaquePattern(), NoErrorReports());
 }
 
 PixelImage EditorPatternPixels() {
@@ -73,9 +74,8 @@ protected:
     // An editor of its own (not in the list) whose saves go to the test.
     bool OpenOwn() {
         frame_ = std::make_unique<CImageEditorFrame>(
-            config_, resources_,
-            [this](PixelImage image, std::wstring name, std::string category,
-                   SaveDialog::Completion completion) {
+            config_, FallbackTexts(), NoErrorReports(), resources_,
+            [this](PixelImage image, std::wstring name, std::string category, SaveDialog::Completion completion) {
                 saves_.push_back({std::move(image), std::move(name), std::move(category)});
                 completion_ = std::move(completion);
                 return acceptSaves_;
@@ -93,7 +93,7 @@ protected:
     test_support::LoadedResources resources_;  // the toolbar's icons
     // The list's editors save through a dialog whose pool takes no job.
     SaveDialog refusingDialog_{{.postToPool = [](std::function<void()>) { return false; }}};
-    ImageEditors editors_{resources_, refusingDialog_, config_};
+    ImageEditors editors_{resources_, refusingDialog_, config_, FallbackTexts(), NoErrorReports()};
     std::unique_ptr<CImageEditorFrame> frame_;
     std::vector<SaveRequest> saves_;
     SaveDialog::Completion completion_;

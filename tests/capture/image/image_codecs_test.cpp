@@ -57,7 +57,7 @@ std::pair<int, int> ColourTypeAndDepth(const std::vector<std::uint8_t>& png) {
 
 TEST(EncodePng, WritesOpaqueRgbAndDropsTheFourthByte) {
     const Utils::ImageBuffer image = Pattern(37, 23);
-    const std::vector<std::uint8_t> png = Utils::EncodePng(image);
+    const std::vector<std::uint8_t> png = Utils::EncodePng(image, NoErrorReports());
     ASSERT_FALSE(png.empty());
     EXPECT_EQ(ColourTypeAndDepth(png), std::make_pair(2, 8));  // RGB, 8 bits per channel
     const std::optional<Utils::ImageBuffer> decoded = LibPng::DecodeStraight(png.data(), png.size());
@@ -68,7 +68,7 @@ TEST(EncodePng, WritesOpaqueRgbAndDropsTheFourthByte) {
 TEST(EncodePng, ReadsRowsAtTheirStride) {
     const Utils::ImageBuffer packed = Pattern(31, 17);
     Utils::ImageBuffer wide = Pattern(31, 17, 20);
-    const std::vector<std::uint8_t> png = Utils::EncodePng(wide);
+    const std::vector<std::uint8_t> png = Utils::EncodePng(wide, NoErrorReports());
     ASSERT_FALSE(png.empty());
     const std::optional<Utils::ImageBuffer> decoded = LibPng::DecodeStraight(png.data(), png.size());
     ASSERT_TRUE(decoded);
@@ -101,7 +101,7 @@ TEST(EncodePng, RefusesBadInputInOrder) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CheckEncodeInput(c.image), c.check) << c.name;
-        EXPECT_EQ(Utils::EncodePng(c.image).empty(), c.check != EncodeInputCheck::Ok) << c.name;
+        EXPECT_EQ(Utils::EncodePng(c.image, NoErrorReports()).empty(), c.check != EncodeInputCheck::Ok) << c.name;
     }
 }
 
@@ -109,7 +109,7 @@ TEST(DecodeImage, GivesStraightAlpha) {
     PixelImage source{3, 1, {0x80402010u, 0xFF0000FFu, 0x00000000u}};
     const std::vector<std::uint8_t> png = EncodePixelImagePng(source);
     ASSERT_FALSE(png.empty());
-    const std::optional<Utils::ImageBuffer> decoded = Utils::DecodeImage(png);
+    const std::optional<Utils::ImageBuffer> decoded = Utils::DecodeImage(png, NoErrorReports());
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->width, 3);
     ASSERT_EQ(decoded->stride, 12);
@@ -165,13 +165,13 @@ TEST(PixelImageCodec, AgreesWithLibPngInBothDirections) {
 TEST(PixelImageCodec, RefusesInvalidImages) {
     EXPECT_TRUE(EncodePixelImagePng(PixelImage{}).empty());
     EXPECT_TRUE(EncodePixelImagePng(PixelImage{2, 2, {1, 2, 3}}).empty());
-    const std::vector<std::uint8_t> png = Utils::EncodePng(Pattern(4, 4));
+    const std::vector<std::uint8_t> png = Utils::EncodePng(Pattern(4, 4), NoErrorReports());
     EXPECT_FALSE(DecodePixelImage(nullptr, png.size()).IsValid());
     EXPECT_FALSE(DecodePixelImage(png.data(), 0).IsValid());
 }
 
 TEST(ImageDecoders, RejectBytesThatAreNoImage) {
-    const std::vector<std::uint8_t> png = Utils::EncodePng(Pattern(64, 48));
+    const std::vector<std::uint8_t> png = Utils::EncodePng(Pattern(64, 48), NoErrorReports());
     ASSERT_GT(png.size(), 100u);
     std::vector<std::uint8_t> noise(4096);
     testing::PageRandom random(9);
@@ -187,7 +187,7 @@ TEST(ImageDecoders, RejectBytesThatAreNoImage) {
         std::vector<std::uint8_t>(png.begin(), png.begin() + 40),
     };
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        EXPECT_FALSE(Utils::DecodeImage(inputs[i])) << i;
+        EXPECT_FALSE(Utils::DecodeImage(inputs[i], NoErrorReports())) << i;
         EXPECT_FALSE(DecodePixelImage(inputs[i].data(), inputs[i].size()).IsValid()) << i;
     }
 }
@@ -196,7 +196,7 @@ TEST(ImageDecoders, DecodeWhatEncodePngWrote) {
     const Utils::ImageBuffer image = Pattern(40, 30);
     const std::vector<std::uint8_t> png = LibPng::EncodeOpaque(image);
     ASSERT_FALSE(png.empty());
-    const std::optional<Utils::ImageBuffer> decoded = Utils::DecodeImage(png);
+    const std::optional<Utils::ImageBuffer> decoded = Utils::DecodeImage(png, NoErrorReports());
     ASSERT_TRUE(decoded);
     ExpectOpaqueCopy(*decoded, image);
     const PixelImage pixels = DecodePixelImage(png.data(), png.size());

@@ -9,7 +9,7 @@ namespace {
 
 std::vector<std::uint8_t> SmallPng() {
     Utils::ImageBuffer image{{10, 20, 30, 255, 40, 50, 60, 255}, 2, 1, 8};
-    return Utils::EncodePng(image);
+    return Utils::EncodePng(image, NoErrorReports());
 }
 
 TEST(PngDataUrl, RoundTrip) {

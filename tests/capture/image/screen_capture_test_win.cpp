@@ -129,7 +129,7 @@ TEST(CaptureScreenRect, CopiesTheScreenPixelExact) {
     EXPECT_TRUE(ShowsPattern(*image));
 
     // Through the system's PNG encoder and libpng's decoder the pixels stay the same.
-    const std::vector<std::uint8_t> png = Utils::EncodePng(*image);
+    const std::vector<std::uint8_t> png = Utils::EncodePng(*image, NoErrorReports());
     ASSERT_FALSE(png.empty());
     const std::optional<Utils::ImageBuffer> decoded = LibPng::DecodeStraight(png.data(), png.size());
     ASSERT_TRUE(decoded);
@@ -177,7 +177,7 @@ TEST(CopyImageToClipboard, PlacesAnOpaqueBottomUpDibAndABitmap) {
     // The test thread plays the UI thread, whose window owns every clipboard write.
     SetUiDispatchWindow(window.handle());
     const Utils::ImageBuffer image = ClipboardImage();
-    EXPECT_TRUE(Utils::CopyImageToClipboard(image));
+    EXPECT_TRUE(Utils::CopyImageToClipboard(image, NoErrorReports()));
     EXPECT_NE(Utils::ClipboardOwnerWindow(), nullptr);
     EXPECT_EQ(GetClipboardOwner(), Utils::ClipboardOwnerWindow());
     SetUiDispatchWindow(nullptr);
@@ -208,6 +208,17 @@ TEST(CopyImageToClipboard, PlacesAnOpaqueBottomUpDibAndABitmap) {
     GlobalUnlock(block);
     CloseClipboard();
 }
+
+// The image clipboard's failed steps, as category/name.
+class RecordedClipboardSteps final : public ErrorReports {
+public:
+    bool IsEnabled() const override { return true; }
+    void RecordEvent(std::string category, std::string name, std::string, DiagnosticFields) override {
+        steps.push_back(category + "/" + name);
+    }
+
+    std::vector<std::string> steps;
+};
 
 TEST(CopyImageToClipboard, PlacesNothingWhileAnotherWindowHoldsTheClipboard) {
     ASSERT_TRUE(OpenClipboard(nullptr));
@@ -243,7 +254,10 @@ TEST(CopyImageToClipboard, PlacesNothingWhileAnotherWindowHoldsTheClipboard) {
         changed.wait(wait, [&] { return holding || release; });
     }
     ASSERT_TRUE(holding);
-    EXPECT_FALSE(Utils::CopyImageToClipboard(ClipboardImage()));  // gives up after its retries, placing nothing
+    // It gives up after its retries, placing nothing, and says so in the reports it was handed.
+    RecordedClipboardSteps reports;
+    EXPECT_FALSE(Utils::CopyImageToClipboard(ClipboardImage(), reports));
+    EXPECT_EQ(reports.steps, (std::vector<std::string>{"image_clipboard/open_failed"}));
     {
         std::lock_guard<std::mutex> hold(lock);
         release = true;
@@ -267,7 +281,7 @@ TEST(CopyImageToClipboard, WaitsForAWindowThatHoldsTheClipboardForAMoment) {
     {
         test_support::ClipboardHolder holder(std::chrono::milliseconds{100});
         ASSERT_TRUE(holder.opened());
-        EXPECT_TRUE(Utils::CopyImageToClipboard(ClipboardImage()));
+        EXPECT_TRUE(Utils::CopyImageToClipboard(ClipboardImage(), NoErrorReports()));
     }
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));

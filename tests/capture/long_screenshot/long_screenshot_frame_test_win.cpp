@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/util/utils_window.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
@@ -54,7 +55,7 @@ LRESULT CALLBACK ScrollerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 class PageLongScreenshotFrame : public CLongScreenshotFrame {
 public:
     PageLongScreenshotFrame(const ConfigManager& config, const SyntheticPage& page, LongScreenshotFrameLinks links)
-        : CLongScreenshotFrame(config, std::move(links)), page_(page) {}
+        : CLongScreenshotFrame(config, FallbackTexts(), NoErrorReports(), std::move(links)), page_(page) {}
     int captures = 0;
 
 protected:
@@ -153,7 +154,7 @@ TEST_F(LongShotFrameFixture, ScrollsToTheEndAndHandsTheWholePageToTheEditor) {
     EXPECT_EQ(editorHeight, kPageHeight);
     const auto png = ReadPngDataUrl(editorImage);
     ASSERT_TRUE(png);
-    const auto image = Utils::DecodeImage(*png);
+    const auto image = Utils::DecodeImage(*png, NoErrorReports());
     ASSERT_TRUE(image);
     ASSERT_EQ(image->height, kPageHeight);
     for (int y = 0; y < kPageHeight; ++y) {

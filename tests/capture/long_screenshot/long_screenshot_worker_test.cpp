@@ -97,7 +97,7 @@ TEST_F(LongShotWorkerFixture, JobsAnswerInOrderAndTheSecondStartReplacesTheFirst
     EXPECT_FALSE(frame.noNewRows || frame.endReached || frame.full);
     EXPECT_EQ(frame.height, kShotRegion + 30);
     EXPECT_EQ(frame.rowsAppended, 30);
-    const std::optional<Utils::ImageBuffer> preview = Utils::DecodeImage(frame.previewPng);
+    const std::optional<Utils::ImageBuffer> preview = Utils::DecodeImage(frame.previewPng, NoErrorReports());
     ASSERT_TRUE(preview);
     EXPECT_LE(preview->width, kShotBox.width);
     EXPECT_LE(preview->height, kShotBox.height);
@@ -225,7 +225,7 @@ TEST(LongShotWorker, TheEditorExportCarriesADataUrlAndOnlyTheSize) {
     EXPECT_EQ(editor->image.height, kShotRegion);
     const auto png = ReadPngDataUrl(editor->dataUrl);
     ASSERT_TRUE(png);
-    const auto decoded = Utils::DecodeImage(*png);
+    const auto decoded = Utils::DecodeImage(*png, NoErrorReports());
     ASSERT_TRUE(decoded);
     for (std::int32_t y = 0; y < kShotRegion; ++y) {
         for (std::int32_t x = 0; x < kShotWidth; ++x) {

@@ -274,8 +274,8 @@ TEST(OcrTrace, ReportsOnlyWhileReportsAreOn) {
 }
 
 TEST(TextRecognition, AnImageWithoutPixelsFailsAtOnce) {
-    EXPECT_FALSE(RecognizeText(Utils::ImageBuffer{}).ok);
-    EXPECT_FALSE(RecognizeTextOnline(Utils::ImageBuffer{}, "https://127.0.0.1:1/ocr").ok);
+    EXPECT_FALSE(RecognizeText(Utils::ImageBuffer{}, NoErrorReports()).ok);
+    EXPECT_FALSE(RecognizeTextOnline(Utils::ImageBuffer{}, "https://127.0.0.1:1/ocr", NoErrorReports()).ok);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(SystemTextRecognition, FindsNoTextWithoutThrowingOnAPoolThread) {
     bool threw = false;
     std::thread worker([&] {
         try {
-            result = RecognizeText(Grey(40, 20));
+            result = RecognizeText(Grey(40, 20), NoErrorReports());
         } catch (...) {
             threw = true;
         }
@@ -63,7 +63,7 @@ TEST(SystemTextRecognition, FailsOnASingleThreadedApartmentThread) {
     result.ok = true;
     std::thread ui([&] {
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        result = RecognizeText(Grey(8, 8));
+        result = RecognizeText(Grey(8, 8), NoErrorReports());
         // The thread's apartment is left as it was.
         EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_FALSE);
         CoUninitialize();
@@ -75,7 +75,7 @@ TEST(SystemTextRecognition, FailsOnASingleThreadedApartmentThread) {
 
 TEST(NetworkTextRecognition, NothingLeavesWithoutAnEndpoint) {
     // The configuration has no "ocr"/"endpoint": the call fails before any request.
-    EXPECT_FALSE(RecognizeTextOnline(Grey(4, 4), "").ok);
+    EXPECT_FALSE(RecognizeTextOnline(Grey(4, 4), "", NoErrorReports()).ok);
 }
 
 TEST(NetworkTextRecognition, ClosedPortFailsAtSending) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
@@ -51,7 +52,7 @@ bool Logged(const std::string& line) {
 }
 
 std::string PatternUrl() {
-    return MakePngDataUrl(Utils::EncodePng(OpaquePattern()));
+    return MakePngDataUrl(Utils::EncodePng(OpaquePattern(), NoErrorReports()));
 }
 
 class PinFrameTest : public ::testing::Test {
@@ -69,7 +70,7 @@ protected:
 
     // A pin of its own (not in the list), with its window.
     std::unique_ptr<CPinFrame> MakeFrame() {
-        auto frame = std::make_unique<CPinFrame>(config_, resources_, saves_);
+        auto frame = std::make_unique<CPinFrame>(config_, FallbackTexts(), NoErrorReports(), resources_, saves_);
         EXPECT_NE(frame->CreateFrameWindow(), nullptr);
         return frame;
     }
@@ -95,7 +96,7 @@ protected:
     ConfigManager config_;
     ResourceManager resources_;
     SaveDialog saves_{{.postToPool = [](std::function<void()>) { return false; }}};
-    PinWindows pins_{resources_, saves_, config_};
+    PinWindows pins_{resources_, saves_, config_, FallbackTexts(), NoErrorReports()};
 
 private:
     LogHookFn previousHook_ = nullptr;
@@ -152,7 +153,7 @@ TEST_F(PinFrameTest, FailuresAreLoggedAndLeaveNoWindow) {
 TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
     ResourceManager& resources = resources_;
     const std::string url = std::string(kLocalResourceUrlPrefix) + "pin-test-1.png";
-    resources.SetDynamic("pin-test-1.png", Utils::EncodePng(OpaquePattern()));
+    resources.SetDynamic("pin-test-1.png", Utils::EncodePng(OpaquePattern(), NoErrorReports()));
     auto frame = MakeFrame();
     ASSERT_TRUE(frame->ShowPhysical(10, 10, 200, 100, url, L""));
     EXPECT_EQ(frame->Source(), url);
@@ -161,14 +162,14 @@ TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
     EXPECT_FALSE(resources.Get("pin-test-1.png").has_value());
 
     // A pin that fails before it took the image removes the resource too.
-    resources.SetDynamic("pin-test-2.png", Utils::EncodePng(OpaquePattern()));
+    resources.SetDynamic("pin-test-2.png", Utils::EncodePng(OpaquePattern(), NoErrorReports()));
     auto failing = MakeFrame();
     EXPECT_FALSE(failing->ShowPhysical(10, 10, 0, 100, std::string(kLocalResourceUrlPrefix) + "pin-test-2.png", L""));
     EXPECT_FALSE(resources.Get("pin-test-2.png").has_value());
     failing->DestroyWindow();
 
     // So does one whose window cannot be shown through the list.
-    resources.SetDynamic("pin-test-3.png", Utils::EncodePng(OpaquePattern()));
+    resources.SetDynamic("pin-test-3.png", Utils::EncodePng(OpaquePattern(), NoErrorReports()));
     EXPECT_FALSE(pins_.Open(10, 10, 200, -1, std::string(kLocalResourceUrlPrefix) + "pin-test-3.png", L""));
     EXPECT_FALSE(resources.Get("pin-test-3.png").has_value());
     EXPECT_EQ(pins_.Count(), 0u);
@@ -229,8 +230,8 @@ TEST_F(PinFrameTest, ArrowKeysNudgeAndTheWheelFades) {
 TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *pins_.At(0);
-    ShowPinMenu(config_, POINT{250, 150}, frame.Handle(), frame.PopupWindow());
-    CPinMenuFrame& menu = PinMenu();
+    pins_.ShowMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
+    CPinMenuFrame& menu = pins_.Menu();
     ASSERT_TRUE(menu.IsWindow());
     ASSERT_NE(menu.Popup().Window(), nullptr);
     HWND menuWindow = static_cast<HWND>(menu.Popup().NativeWindow());
@@ -257,6 +258,15 @@ TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
     ASSERT_TRUE(copied);
     EXPECT_TRUE(SameColours(*copied, OpaquePattern()));
     EXPECT_EQ(pins_.Count(), 1u) << "the pin stays";
+}
+
+TEST_F(PinFrameTest, APinsMenuCommandOpensTheMenuOfItsListForThatPin) {
+    ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
+    CPinFrame& frame = *pins_.At(0);
+    Command(frame, PinCommand::Menu);
+    CPinMenuFrame& menu = pins_.Menu();
+    ASSERT_TRUE(PumpUntil([&] { return menu.IsWindow() && menu.Popup().Window() != nullptr; }));
+    EXPECT_EQ(menu.TargetFrame(), frame.Handle());
 }
 
 TEST_F(PinFrameTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemOnlyToSave) {
@@ -289,9 +299,9 @@ TEST_F(PinFrameTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemOnlyTo
                          .encodePng =
                              [&encodes](const Utils::ImageBuffer& image) {
                                  ++encodes;
-                                 return Utils::EncodePng(image);
+                                 return Utils::EncodePng(image, NoErrorReports());
                              }}};
-    CPinFrame frame(config_, resources_, counting);
+    CPinFrame frame(config_, FallbackTexts(), NoErrorReports(), resources_, counting);
     ASSERT_NE(frame.CreateFrameWindow(), nullptr);
     const PixelImage pixels = OpaqueDesktopImage(OpaquePattern());
     ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, pixels, L"name"));
@@ -315,7 +325,7 @@ TEST_F(PinFrameTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemOnlyTo
         job();
     }
     EXPECT_EQ(encodes, 1);
-    const std::optional<Utils::ImageBuffer> file = Utils::DecodeImage(written);
+    const std::optional<Utils::ImageBuffer> file = Utils::DecodeImage(written, NoErrorReports());
     ASSERT_TRUE(file);
     EXPECT_TRUE(SameColours(*file, OpaquePattern()));
     frame.DestroyWindow();
@@ -325,8 +335,8 @@ TEST_F(PinFrameTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemOnlyTo
 TEST_F(PinFrameTest, TheMenuCloseRowClosesThePinAndARowForAGonePinDoesNothing) {
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *pins_.At(0);
-    ShowPinMenu(config_, POINT{250, 150}, frame.Handle(), frame.PopupWindow());
-    CPinMenuFrame& menu = PinMenu();
+    pins_.ShowMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
+    CPinMenuFrame& menu = pins_.Menu();
     menu.PostMessage(kMsgPinMenuCommand, 4, static_cast<LPARAM>(menu.MenuToken()));
     ASSERT_TRUE(PumpUntil([this] { return pins_.Count() == 0; }));
     EXPECT_FALSE(menu.IsWindow());
@@ -334,7 +344,7 @@ TEST_F(PinFrameTest, TheMenuCloseRowClosesThePinAndARowForAGonePinDoesNothing) {
     // The menu of a pin that went away: the row only closes the menu.
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& second = *pins_.At(0);
-    ShowPinMenu(config_, POINT{250, 150}, second.Handle(), second.PopupWindow());
+    pins_.ShowMenu(POINT{250, 150}, second.Handle(), second.PopupWindow());
     second.DestroyWindow();
     ASSERT_EQ(pins_.Count(), 0u);
     menu.PostMessage(kMsgPinMenuCommand, 0, static_cast<LPARAM>(menu.MenuToken()));
@@ -347,8 +357,8 @@ TEST_F(PinFrameTest, TheMenuOpensLeftOfAndAboveAPointNearTheWorkAreasCorner) {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const POINT corner{work.right - 10, work.bottom - 10};
-    ShowPinMenu(config_, corner, frame.Handle(), frame.PopupWindow());
-    CPinMenuFrame& menu = PinMenu();
+    pins_.ShowMenu(corner, frame.Handle(), frame.PopupWindow());
+    CPinMenuFrame& menu = pins_.Menu();
     ASSERT_NE(menu.Popup().Window(), nullptr);
     RECT rect{};
     GetWindowRect(static_cast<HWND>(menu.Popup().NativeWindow()), &rect);
@@ -479,7 +489,7 @@ std::uint64_t PrivateBytes() {
 }
 
 TEST_F(PinFrameTest, TwentyLargePinsGiveTheirMemoryBack) {
-    const std::string url = MakePngDataUrl(Utils::EncodePng(OpaquePattern(800, 600)));
+    const std::string url = MakePngDataUrl(Utils::EncodePng(OpaquePattern(800, 600), NoErrorReports()));
     // One pin first, so that what the toolkit sets up once is not counted.
     ASSERT_TRUE(pins_.Open(0, 0, 800, 600, url, L""));
     ASSERT_TRUE(PumpUntilDrawn({pins_.At(0)}));

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/i18n/window_texts.h"
 #include "lumo/core/event.h"
 #include "overlays/posted_messages.h"
 
@@ -21,7 +22,7 @@ TEST(PinMenuWidth, GrowsForLongLabelsAndStopsAtTheWorkArea) {
 }
 
 TEST(PinMenuTexts, EnglishFallbacks) {
-    const PinMenuTexts texts = TranslatePinMenuTexts();
+    const PinMenuTexts texts = TranslatePinMenuTexts(FallbackTexts());
     EXPECT_EQ(texts[0], "Copy");
     EXPECT_EQ(texts[1], "Save As...");
     EXPECT_EQ(texts[2], "Edit Image");
@@ -29,9 +30,19 @@ TEST(PinMenuTexts, EnglishFallbacks) {
     EXPECT_EQ(texts[4], "Close Pin");
 }
 
+TEST(PinMenuTexts, RowsAreReadFromTheLanguagesHandedOver) {
+    class KeyNames final : public Translator {
+    public:
+        std::string Translate(const std::string& key, const std::string&) const override { return "<" + key + ">"; }
+    };
+    const PinMenuTexts texts = TranslatePinMenuTexts(KeyNames());
+    EXPECT_EQ(texts, (PinMenuTexts{"<pin_menu.copy>", "<pin_menu.save>", "<pin_menu.edit>", "<pin_menu.thumbnail>",
+                                   "<pin_menu.close>"}));
+}
+
 TEST(PinMenuContent, RowsSendTheirIndexWithTheTokenAndKeysClose) {
     PostRecorder recorder;
-    const PinMenuTexts texts = TranslatePinMenuTexts();
+    const PinMenuTexts texts = TranslatePinMenuTexts(FallbackTexts());
     PinMenuTree tree = BuildPinMenu(MenuTheme(ThemePalette::Of(false)), texts, 238, kPinMenuFrame, 42, false);
     ASSERT_TRUE(tree.root);
     for (int i = 0; i < kPinMenuRowCount; ++i) {
@@ -57,7 +68,7 @@ TEST(PinMenuContent, RowsSendTheirIndexWithTheTokenAndKeysClose) {
 
 TEST(PinMenuContent, TheCloseRowUsesTheDangerTints) {
     const MenuTheme theme(ThemePalette::Of(true));
-    PinMenuTree tree = BuildPinMenu(theme, TranslatePinMenuTexts(), 238, kPinMenuFrame, 1, false);
+    PinMenuTree tree = BuildPinMenu(theme, TranslatePinMenuTexts(FallbackTexts()), 238, kPinMenuFrame, 1, false);
     EXPECT_EQ(tree.rows[4]->hoverColor, (lumo::Color{theme.danger.r, theme.danger.g, theme.danger.b, 0.1f}));
     EXPECT_EQ(tree.rows[0]->hoverColor, theme.hoverTint);
     EXPECT_EQ(tree.rows[0]->pressedColor, theme.pressedTint);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/qr/qr_codec.h"
 #include "input/hooks/window_probes_win.h"
@@ -36,13 +37,14 @@ struct QrWindows : ::testing::Test {
     static CQrCodeFrame* Frame(HWND window) { return dynamic_cast<CQrCodeFrame*>(WindowImpl::FromHandle(window)); }
     // Opens a window; false when this machine gives the toolkit no popup.
     bool Open(const std::string& text) {
-        const std::size_t before = OpenQrCodeWindowCount();
-        ShowQrCodeWindow(config, text);
+        const std::size_t before = windows.Count();
+        windows.Show(text);
         PumpMessages();
-        return OpenQrCodeWindowCount() == before + 1;
+        return windows.Count() == before + 1;
     }
 
     ConfigManager config;
+    QrCodeWindows windows{config, FallbackTexts()};
 };
 
 TEST_F(QrWindows, TwoRequestsOpenTwoWindowsThatCloseIndependently) {
@@ -64,13 +66,13 @@ TEST_F(QrWindows, TwoRequestsOpenTwoWindowsThatCloseIndependently) {
     SendMessageW(frames[0], kQrMsgCommand, kQrCommandClose, static_cast<LPARAM>(first->Generation()));
     PumpMessages();
     EXPECT_FALSE(IsWindow(frames[0]));
-    EXPECT_EQ(OpenQrCodeWindowCount(), 1u);
+    EXPECT_EQ(windows.Count(), 1u);
     ASSERT_TRUE(IsWindow(frames[1]));
     EXPECT_EQ(second->Text(), kept);
 
     SendMessageW(frames[1], WM_CLOSE, 0, 0);  // the toolkit window's close request
     PumpMessages();
-    EXPECT_EQ(OpenQrCodeWindowCount(), 0u);
+    EXPECT_EQ(windows.Count(), 0u);
 }
 
 TEST_F(QrWindows, CloseCommandOfAnOlderBuildIsIgnored) {
@@ -82,7 +84,7 @@ TEST_F(QrWindows, CloseCommandOfAnOlderBuildIsIgnored) {
     RECT before{};
     GetWindowRect(static_cast<HWND>(frame->Popup().NativeWindow()), &before);
 
-    RefreshQrCodeWindows();  // a settings change: rebuilt in place
+    windows.RefreshAll();  // a settings change: rebuilt in place
     ASSERT_TRUE(PumpUntil([&] { return frame->Generation() > old; }));
     RECT after{};
     GetWindowRect(static_cast<HWND>(frame->Popup().NativeWindow()), &after);
@@ -95,6 +97,26 @@ TEST_F(QrWindows, CloseCommandOfAnOlderBuildIsIgnored) {
     SendMessageW(window, kQrMsgCommand, kQrCommandClose, static_cast<LPARAM>(frame->Generation()));
     PumpMessages();
     EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(QrWindows, TheTitleIsReadFromTheLanguagesHandedOver) {
+    class KeyNames final : public Translator {
+    public:
+        std::string Translate(const std::string& key, const std::string&) const override { return "<" + key + ">"; }
+    };
+    const KeyNames texts;
+    QrCodeWindows named{config, texts};
+    named.Show("titled");
+    PumpMessages();
+    if (named.Count() != 1)
+        GTEST_SKIP() << "no toolkit popup on this machine";
+    CQrCodeFrame* frame = Frame(Frames().at(0));
+    ASSERT_NE(frame, nullptr);
+    wchar_t title[64] = {};
+    GetWindowTextW(static_cast<HWND>(frame->Popup().NativeWindow()), title, 64);
+    EXPECT_STREQ(title, L"<qrcode.title>");
+    named.DestroyAll();
+    EXPECT_EQ(named.Count(), 0u);
 }
 
 // The window as drawn on screen, captured and decoded: light and dark theme alike.

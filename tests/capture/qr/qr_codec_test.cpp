@@ -72,7 +72,7 @@ protected:
     }
     // What zbarimg reads in our rendering of the text's modules (raw bytes, no trailing newline).
     std::string ReadWithZbar(const std::string& text) {
-        const std::vector<std::uint8_t> png = Utils::EncodePng(Render(EncodeQrModules(text), 4));
+        const std::vector<std::uint8_t> png = Utils::EncodePng(Render(EncodeQrModules(text), 4), NoErrorReports());
         const std::filesystem::path path = Write("ours.png", std::string(png.begin(), png.end()));
         std::string out = RunAndRead("zbarimg --quiet --raw -Sbinary '" + path.string() + "' 2>/dev/null");
         return out;
@@ -84,7 +84,7 @@ protected:
         std::system(("qrencode " + options + " -s 5 -m 4 -o '" + out.string() + "' < '" + in.string() + "'").c_str());
         std::ifstream file(out, std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-        std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(bytes);
+        std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(bytes, NoErrorReports());
         return image ? *image : Utils::ImageBuffer{};
     }
 

@@ -202,7 +202,7 @@ TEST(SaveDialog, PngBytesAreWrittenAsHandedAndPixelsAsTheirPng) {
     h.RunUi();
     EXPECT_EQ(results, (std::vector<Result>{Result::Saved, Result::Saved}));
     EXPECT_EQ(h.files["/pictures/bytes.png"], (std::vector<std::uint8_t>{7, 8, 9}));
-    const std::vector<std::uint8_t> png = Utils::EncodePng(image);
+    const std::vector<std::uint8_t> png = Utils::EncodePng(image, NoErrorReports());
     ASSERT_FALSE(png.empty());
     EXPECT_EQ(h.files["/pictures/pixels.png"], png);
 }
@@ -213,7 +213,7 @@ TEST(SaveDialog, PixelWordsAreEncodedOnceAsTheOpaqueFileOfTheirColours) {
     SaveDialog::Environment environment = h.Environment();
     environment.encodePng = [&encoded](const Utils::ImageBuffer& image) {
         encoded.push_back(image);
-        return Utils::EncodePng(image);
+        return Utils::EncodePng(image, NoErrorReports());
     };
     SaveDialog dialog{std::move(environment)};
     h.asker->answers = {Chosen("/pictures/words.png")};
@@ -226,7 +226,7 @@ TEST(SaveDialog, PixelWordsAreEncodedOnceAsTheOpaqueFileOfTheirColours) {
     EXPECT_EQ(results, std::vector<Result>{Result::Saved});
     ASSERT_EQ(encoded.size(), 1u);
     EXPECT_EQ(encoded[0].pixels, (std::vector<std::uint8_t>{3, 2, 1, 255, 0x20, 0x40, 0x80, 0x80}));
-    EXPECT_EQ(h.files["/pictures/words.png"], Utils::EncodePng(encoded[0]));
+    EXPECT_EQ(h.files["/pictures/words.png"], Utils::EncodePng(encoded[0], NoErrorReports()));
 }
 
 TEST(SaveDialog, PixelsAndPngBytesAreRefusedAfterStop) {

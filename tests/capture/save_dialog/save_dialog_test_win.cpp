@@ -100,7 +100,7 @@ TEST(SaveDialogWithSystemDialog, OkWritesTheEncodedImage) {
     SaveDialog service(RealDialogEnvironment(completions));
     const std::filesystem::path file = TargetFile("saved.png");
     const Utils::ImageBuffer image = SmallImage();
-    ASSERT_TRUE(service.QueueSave([image] { return Utils::EncodePng(image); }, file.wstring(), "test",
+    ASSERT_TRUE(service.QueueSave([image] { return Utils::EncodePng(image, NoErrorReports()); }, file.wstring(), "test",
                                   [&](Result r) { completions.results.push_back(r); }));
     HWND dialog = WaitForDialog();
     ASSERT_NE(dialog, nullptr);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "overlays/message_pump_win.h"
 #include "tests/support/loaded_resources.h"
@@ -55,7 +56,7 @@ struct HeldCancelFixture : ::testing::Test {
 
     ConfigManager config;
     const test_support::LoadedResources resources;  // the toolbar's icons
-    CScreenshotFrame frame{config, {.resources = &resources}};
+    CScreenshotFrame frame{config, FallbackTexts(), NoErrorReports(), {.resources = &resources}};
 };
 
 TEST_F(HeldCancelFixture, CancelClosesNoSoonerThanSixtyMilliseconds) {

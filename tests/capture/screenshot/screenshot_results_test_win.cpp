@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image_test_support_win.h"
 #include "capture/save_dialog/save_dialog.h"
@@ -79,7 +80,7 @@ struct ScreenshotResultsTest : ::testing::Test {
         };
         environment.encodePng = [this](const Utils::ImageBuffer& image) {
             ++encodes;
-            return Utils::EncodePng(image);
+            return Utils::EncodePng(image, NoErrorReports());
         };
         return environment;
     }
@@ -109,7 +110,7 @@ struct ScreenshotResultsTest : ::testing::Test {
     ConfigManager config;
     const test_support::LoadedResources resources;
     SaveDialog saves{SaveEnvironment()};
-    CScreenshotFrame frame{config, Links()};
+    CScreenshotFrame frame{config, FallbackTexts(), NoErrorReports(), Links()};
 };
 
 TEST_F(ScreenshotResultsTest, ACopyPutsTheRegionsColoursOnTheClipboard) {
@@ -131,7 +132,7 @@ TEST_F(ScreenshotResultsTest, ASaveEncodesTheRegionOnceAndTheFileHoldsItsPixels)
     Run(ui);
     EXPECT_EQ(encodes, 1);
     ASSERT_FALSE(written.empty());
-    const std::optional<Utils::ImageBuffer> file = Utils::DecodeImage(written);
+    const std::optional<Utils::ImageBuffer> file = Utils::DecodeImage(written, NoErrorReports());
     ASSERT_TRUE(file);
     EXPECT_TRUE(SameColours(*file, StraightBgraImage(Region())));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config/config_manager.h"
+#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "capture/surface/annotation_test_images.h"
 #include "capture/surface/image_toolbar_layout.h"
@@ -389,7 +390,7 @@ TEST(ImageToolbarModelTest, TheEmbeddedIconsMakeACompleteModel) {
     const std::string file = IconFile(resources);
     ASSERT_FALSE(file.empty());
     for (const bool dark : {false, true}) {
-        const ImageToolbarModel model = BuildImageToolbarModel(file, dark);
+        const ImageToolbarModel model = BuildImageToolbarModel(file, dark, FallbackTexts());
         EXPECT_EQ(model.dark, dark);
         EXPECT_EQ(model.icons.size(), 21u);
         for (const auto& [name, icon] : model.icons) {
@@ -406,16 +407,16 @@ TEST(ImageToolbarModelTest, TheEmbeddedIconsMakeACompleteModel) {
     // The hosts' form reads the icon file from the resources it is handed; without a language table the
     // fallbacks show.
     const ConfigManager config;
-    const ImageToolbarModel current = BuildImageToolbarModel(config, resources);
+    const ImageToolbarModel current = BuildImageToolbarModel(config, resources, FallbackTexts());
     EXPECT_EQ(current.icons.size(), 21u);
     EXPECT_EQ(current.tooltips.at("done-copy"), "Done & Copy (Enter)");
     EXPECT_EQ(current.tooltips.at("window-maximize"), "Maximize / Restore");
     EXPECT_EQ(current.tooltips.at("pixel"), "Pixelate");
     EXPECT_EQ(current.title, "Edit Image");
 
-    EXPECT_THROW(BuildImageToolbarModel(R"({"btn-x": "<svg"})", false), std::runtime_error);
-    EXPECT_THROW(BuildImageToolbarModel(R"({"btn": "<svg/>"})", false), std::out_of_range);
-    EXPECT_THROW(BuildImageToolbarModel("[1, 2", false), std::exception);
+    EXPECT_THROW(BuildImageToolbarModel(R"({"btn-x": "<svg"})", false, FallbackTexts()), std::runtime_error);
+    EXPECT_THROW(BuildImageToolbarModel(R"({"btn": "<svg/>"})", false, FallbackTexts()), std::out_of_range);
+    EXPECT_THROW(BuildImageToolbarModel("[1, 2", false, FallbackTexts()), std::exception);
 }
 
 TEST(ImageToolbarModelTest, IconsAreRecolouredForTheTheme) {
@@ -430,7 +431,7 @@ TEST(ImageToolbarModelTest, IconsAreRecolouredForTheTheme) {
     };
     for (const Case& c : {Case{true, "cancel", 0xFB7185}, Case{false, "cancel", 0xF43F5E},
                           Case{true, "done-copy", 0xFFFFFF}, Case{false, "qr", 0x18181B}, Case{true, "qr", 0xF5F5F5}}) {
-        const ImageToolbarModel model = BuildImageToolbarModel(file, c.dark);
+        const ImageToolbarModel model = BuildImageToolbarModel(file, c.dark, FallbackTexts());
         std::unique_ptr<lumo::Surface> target = lumo::Surface::createOffscreen(24, 24);
         ASSERT_NE(target, nullptr);
         ASSERT_TRUE(target->beginFrame());

@@ -334,7 +334,8 @@ int RunShot(const ShotOptions& options, int index) {
             const auto shot = SettledCapture(frame, window, settled);
             if (!settled)
                 Say("the picture did not settle within 20 s; writing the last one");
-            const std::vector<std::uint8_t> png = shot ? Utils::EncodePng(*shot) : std::vector<std::uint8_t>();
+            const std::vector<std::uint8_t> png =
+                shot ? Utils::EncodePng(*shot, quorv::NoErrorReports()) : std::vector<std::uint8_t>();
             if (png.empty()) {
                 Say("FAILED: no picture of the window");
             } else {

@@ -17,7 +17,6 @@
 #include "app/config/config_manager.h"
 #include "app/frames/window_impl_win.h"
 #include "app/i18n/language_manager.h"
-#include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/private_messages.h"
 #include "app/runtime/ui_dispatch.h"
@@ -71,16 +70,14 @@ inline bool PumpUntil(const std::function<bool()>& done, std::chrono::millisecon
     return true;
 }
 
-// The languages of a window test, read from resources of its own; the feature windows look their
-// texts up in them while the object lives.
+// The languages of a window test, read from resources of its own; the test hands them to the windows it
+// builds.
 class WindowTestLanguages {
 public:
     // configured: the language setting the tables follow (none: the locale's).
     explicit WindowTestLanguages(ConfiguredLanguage configured = {}) : languages_(resources_, std::move(configured)) {
         resources_.Load();
-        UseWindowTexts(&languages_);
     }
-    ~WindowTestLanguages() { UseWindowTexts(nullptr); }
     WindowTestLanguages(const WindowTestLanguages&) = delete;
     WindowTestLanguages& operator=(const WindowTestLanguages&) = delete;
 
