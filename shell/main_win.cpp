@@ -57,6 +57,7 @@
 #include "input/stats/input_stats_service.h"
 #include "input/triggers/action_text.h"
 #include "overlays/crop_lock/crop_lock_frame_win.h"
+#include "overlays/exclude/exclude_frame_win.h"
 #include "overlays/find_mouse/find_mouse_controller_win.h"
 #include "overlays/gesture/gesture_frame_win.h"
 #include "overlays/gesture/gesture_host.h"
