@@ -1,7 +1,7 @@
 #pragma once
 // The tray menu's list of windows hidden to the tray, as the window commands use it. Start-up names the
-// tray menu's list in a link while the tray window exists; until then the tray commands log that the
-// tray is not available and fail. UI thread.
+// tray menu's list in a link while the tray window exists; while there is none, the tray commands log
+// that the tray is not available and fail. UI thread.
 
 #include <atomic>
 #include <cstddef>

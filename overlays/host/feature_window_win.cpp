@@ -5,13 +5,13 @@
 
 namespace quorv {
 
-FeatureHostWindow::FeatureHostWindow(FeatureWindowSpec spec, FeatureController& controller)
-    : spec_(std::move(spec)),
-      classInfo_{spec_.windowClass},
+FeatureHostWindow::FeatureHostWindow(FeatureWindowOptions options, FeatureController& controller)
+    : options_(std::move(options)),
+      classInfo_{options_.windowClass},
       controller_(controller),
-      logGuard_(spec_.name),
+      logGuard_(options_.name),
       uiGuard_(logGuard_.withFailureAction([this] {
-          if (spec_.destroyOnFailure) {
+          if (options_.destroyOnFailure) {
               DestroyWindowIfValid(*this);
           }
       })),
@@ -34,7 +34,7 @@ HWND FeatureHostWindow::ensureWindow() {
     }
     HWND window = Create(nullptr, nullptr, L"", kOverlayStyle, kOverlayExStyle);
     if (window == nullptr) {
-        LogFormat("[{}] host creation failed: {}", spec_.name, GetLastError());
+        LogFormat("[{}] host creation failed: {}", options_.name, GetLastError());
         return nullptr;
     }
     renderGuard_ = logGuard_.withFailureAction([window] { ::PostMessageW(window, WM_CLOSE, 0, 0); });

@@ -45,7 +45,7 @@ public:
     virtual void OnWindowGone() = 0;
 };
 
-struct FeatureWindowSpec {
+struct FeatureWindowOptions {
     std::string name;                      // the log tag, e.g. "FindMouse"
     const wchar_t* windowClass = nullptr;  // the host window's class (a static string)
     // A failure on the UI thread destroys the host window (the feature starts afresh on its next use);
@@ -55,7 +55,7 @@ struct FeatureWindowSpec {
 
 class FeatureHostWindow : public WindowImpl, private FeatureTimers::Backend {
 public:
-    FeatureHostWindow(FeatureWindowSpec spec, FeatureController& controller);
+    FeatureHostWindow(FeatureWindowOptions options, FeatureController& controller);
     ~FeatureHostWindow() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -88,7 +88,7 @@ public:
     // Debug builds: ends the program when the caller is not on the UI thread.
     void checkUiThread(std::string_view what) const { gate_.checkUiThread(what); }
     std::size_t pendingCalls() const { return gate_.pending(); }
-    const std::string& name() const { return spec_.name; }
+    const std::string& name() const { return options_.name; }
 
 protected:
     FeatureCallGate& gate() { return gate_; }
@@ -101,7 +101,7 @@ private:
     void kill(std::uintptr_t id) override;
     void teardown();
 
-    FeatureWindowSpec spec_;
+    FeatureWindowOptions options_;
     WindowClassInfo classInfo_;
     FeatureController& controller_;
     FeatureGuard logGuard_;  // logs only
@@ -116,8 +116,8 @@ private:
 template <typename Controller>
 class FeatureWindow final : public FeatureHostWindow {
 public:
-    FeatureWindow(FeatureWindowSpec spec, Controller& controller)
-        : FeatureHostWindow(std::move(spec), controller), calls_(controller, gate()) {}
+    FeatureWindow(FeatureWindowOptions options, Controller& controller)
+        : FeatureHostWindow(std::move(options), controller), calls_(controller, gate()) {}
 
     // Posts controller.method(args...) to the UI thread from any thread; false when it could not be posted.
     template <typename... Params, typename... Args>
