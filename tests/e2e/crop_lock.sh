@@ -45,8 +45,7 @@ start_with_settings_and_notepad() {
   E2E_PIDS+=("$!")
   # "WIDTHxHEIGHT+X+Y +SCREENX+SCREENY" of notepad's X window.
   notepad_place() { e2e_notepad_geometry | grep -oE '[0-9]+x[0-9]+[-+][0-9]+[-+][0-9]+ +[-+][0-9]+[-+][0-9]+'; }
-  notepad_shown() { [[ -n $(e2e_notepad_geometry) ]]; }
-  e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
+  e2e_wait_for 60 e2e_notepad_shown || e2e_fail "the notepad window did not appear"
   read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
   place_before=$(notepad_place)
   e2e_log "notepad at $place_before"

@@ -84,8 +84,7 @@ first_start_makes_identity_and_listeners
 switch_off_closes_the_listeners() {
   "$WINE" notepad >/dev/null 2>&1 &
   E2E_PIDS+=("$!")
-  notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }
-  e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
+  e2e_wait_for 60 e2e_notepad_shown || e2e_fail "the notepad window did not appear"
   xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
   e2e_keyboard_ready || e2e_fail "no key event reached the hub"
   from=$(e2e_log_mark)

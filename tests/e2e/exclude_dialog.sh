@@ -43,8 +43,7 @@ dialog_closed() { [[ $(probe Quorv_ExcludeFrame) == "missing" ]]; }
 e2e_start_quorv
 "$WINE" notepad >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
-notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }
-e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
+e2e_wait_for 60 e2e_notepad_shown || e2e_fail "the notepad window did not appear"
 xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
 desk=$(e2e_desktop_window)
 dx=$(xwininfo -id "$desk" | awk '/Absolute upper-left X/ {print $4}')

@@ -27,9 +27,7 @@ cat >"$config" <<JSON
 }
 JSON
 
-window_query() { (cd "$E2E_DIR" && "$WINE" window-query.exe "$@" 2>&1 | tr -d '\r'); }
 readonly tips_role=3 vk_control=17 vk_w=87 vk_x=88
-has_log() { grep -qF "$1" "$log"; }
 lines_of() { tr -d '\r' <"$1" 2>/dev/null; }
 probe_has() { lines_of "$1" | grep -q "$2"; }
 
@@ -46,7 +44,7 @@ read -r _ left top _ _ < <(lines_of "$target_log" | grep '^ready ')
 x0=$((left + 40)) y0=$((top + 100))
 xdotool windowfocus "$(e2e_desktop_window)" || true
 xdotool mousemove "$x0" "$y0"
-e2e_wait_for 30 has_log "hook event: mouse 0x200" || e2e_fail "no mouse event reached the hub"
+e2e_wait_for 30 e2e_has_log "hook event: mouse 0x200" || e2e_fail "no mouse event reached the hub"
 # The front window's probe sees every key press on the desktop: a typed marker shows it is listening.
 marker_count() { lines_of "$front_log" | grep -c "^KEY $vk_x 0"; }
 for try in 1 2 3 4 5; do
@@ -61,7 +59,7 @@ from=$(e2e_log_mark)
 xdotool mousedown 3
 for ((x = x0 + 20; x <= x0 + 200; x += 20)); do
   xdotool mousemove "$x" "$y0"
-  e2e_wait_for 10 has_log "hook event: gesture phase 1 at $x,$y0" || e2e_fail "no gesture move at $x,$y0"
+  e2e_wait_for 10 e2e_has_log "hook event: gesture phase 1 at $x,$y0" || e2e_fail "no gesture move at $x,$y0"
 done
 xdotool mouseup 3
 e2e_wait_for 20 e2e_log_has_since "$from" "could not be brought to the front" ||

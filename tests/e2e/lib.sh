@@ -335,6 +335,8 @@ e2e_window_query() { (cd "$E2E_DIR" && "$WINE" window-query.exe "$@" 2>/dev/null
 e2e_notepad_geometry() {
   xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1
 }
+# e2e_notepad_shown: notepad's top-level window is on the screen.
+e2e_notepad_shown() { [[ -n $(e2e_notepad_geometry) ]]; }
 # e2e_has_log TEXT: the scenario's log ($log when the scenario names one, else $E2E_DIR/wine.log) holds TEXT.
 e2e_has_log() { grep -qF "$1" "${log:-$E2E_DIR/wine.log}"; }
 

@@ -33,14 +33,12 @@ cat >"$config" <<JSON
 }
 JSON
 
-window_probe() { (cd "$E2E_DIR" && "$WINE" window-probe.exe "$1" 2>/dev/null | tr -d '\r'); }
-window_query() { (cd "$E2E_DIR" && "$WINE" window-query.exe "$@" 2>/dev/null | tr -d '\r'); }
 # The panel's title (its status), from the role-13 windows of the program.
-panel_status() { window_query role 13 | grep -v 'title=Quorv long' | grep -oE 'title=[^=]*( foreground|$)' | head -1 | sed -E 's/^title=//; s/ foreground$//'; }
+panel_status() { e2e_window_query role 13 | grep -v 'title=Quorv long' | grep -oE 'title=[^=]*( foreground|$)' | head -1 | sed -E 's/^title=//; s/ foreground$//'; }
 status_is() { [[ $(panel_status) == "$1" ]]; }
 # The panel's card (its window less the 16-pixel shadow margin): "left top right bottom".
 panel_card() {
-  window_query role 13 | grep -v 'title=Quorv long' | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 |
+  e2e_window_query role 13 | grep -v 'title=Quorv long' | grep -oE 'rect=-?[0-9]+,-?[0-9]+,-?[0-9]+,-?[0-9]+' | head -1 |
     sed -E 's/rect=//; s/,/ /g' | awk '{print $1 + 16, $2 + 16, $3 - 16, $4 - 16}'
 }
 # Clicks the panel's left (Edit Image) or right (Save As) button, or its close button: the card has a
@@ -115,7 +113,7 @@ for attempt in 1 2; do
   e2e_log "try $attempt: the page took a wheel step later than 80 ms (loaded Wine); again with a fresh page"
   click_panel close
   e2e_wait_paced 20 panel_gone || e2e_fail "the close button left the panel"
-  [[ $(window_query close QuorvE2EScroll) == closed ]] || e2e_fail "the scrolling window could not be closed"
+  [[ $(e2e_window_query close QuorvE2EScroll) == closed ]] || e2e_fail "the scrolling window could not be closed"
   e2e_wait_for 20 e2e_exited "$SCROLL_PID" || e2e_fail "the scrolling window did not end"
   rm -f "$page"
 done
@@ -131,7 +129,7 @@ e2e_log "long screenshot: $rows rows in $ms ms ($((((rows - height) * 1000) / (m
 
 # Save As: Wine's dialog writes the whole page.
 saved=$E2E_DIR/long.png
-save_dialog_open() { [[ $(window_probe '#32770') == found* ]]; }
+save_dialog_open() { [[ $(e2e_window_probe '#32770') == found* ]]; }
 click_panel right
 e2e_wait_paced 30 save_dialog_open ||
   e2e_fail "the Save As dialog did not open: $(e2e_log_since "$START_FROM" | grep -F '[LongScreenshot]' | tail -3)"
@@ -143,7 +141,7 @@ convert "$saved" -alpha off "$E2E_DIR/long-opaque.png"
 convert "$page" -alpha off "$E2E_DIR/page.png"
 diff=$(compare -metric AE "$E2E_DIR/long-opaque.png" "$E2E_DIR/page.png" null: 2>&1 | cut -d' ' -f1)
 [[ $diff == 0 ]] || e2e_fail "the saved image differs from the page in $diff pixels"
-[[ $(window_query close QuorvE2EScroll) == closed ]] || e2e_fail "the scrolling window could not be closed"
+[[ $(e2e_window_query close QuorvE2EScroll) == closed ]] || e2e_fail "the scrolling window could not be closed"
 e2e_wait_for 20 e2e_exited "$SCROLL_PID" || e2e_fail "the scrolling window did not end"
 
 # A window that ignores the wheel: the capture stops, its image kept.
@@ -205,7 +203,7 @@ e2e_log "notepad's page: $view"
 # Notepad's caret goes to the empty line after the text (Ctrl+End), away from the text's lines: once the
 # click on its title has brought it to the front, the key moves the view to the text's end.
 xdotool mousemove $((nx + 300)) $((ny + 10)) click 1
-e2e_wait_paced 20 eval '[[ $(window_query front Notepad) == front ]]' || e2e_fail "the click did not bring notepad to the front"
+e2e_wait_paced 20 eval '[[ $(e2e_window_query front Notepad) == front ]]' || e2e_fail "the click did not bring notepad to the front"
 # (The caret blinks there, so the view is never still: its lines of text are compared, which leave the caret out.)
 view_lines() {
   e2e_screenshot "$E2E_DIR/view-now.png" && "$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/text_lines.py" lines "$E2E_DIR/view-now.png" "$view"

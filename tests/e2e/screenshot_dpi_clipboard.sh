@@ -25,7 +25,6 @@ cat >"$config" <<JSON
 }
 JSON
 
-window_query() { (cd "$E2E_DIR" && "$WINE" window-query.exe "$@" 2>&1 | tr -d '\r'); }
 readonly screenshot_role=12 tips_role=3
 # The region, in Wine desktop pixels; the desktop's place on the X screen is added for xdotool and import.
 left=100 top=100 right=300 bottom=250
@@ -77,7 +76,7 @@ tip_says() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\": (\"quorv.exe\"
 e2e_set_clipboard "before-dpi-change"
 open_overlay
 from=$OVERLAY_FROM
-answer=$(window_query dpi "$screenshot_role" 144)
+answer=$(e2e_window_query dpi "$screenshot_role" 144)
 e2e_log "DPI change: $answer"
 [[ $answer =~ ^before\ ([-0-9,]+)\ suggested\ ([-0-9,]+)\ after\ ([-0-9,]+)$ ]] ||
   e2e_fail "the DPI change did not reach the overlay: $answer"
@@ -116,7 +115,7 @@ for round in 1 2 3 4 5 6 7 8 9 10; do
   if e2e_log_has_since "$from" "[Clipboard] opened after"; then
     met=1
     e2e_wait_for 10 tip_says "Copied to clipboard" ||
-      e2e_fail "no \"Copied to clipboard\" tip: $(window_query role "$tips_role")"
+      e2e_fail "no \"Copied to clipboard\" tip: $(e2e_window_query role "$tips_role")"
   fi
   e2e_wait_for 20 eval 'holder_lines | grep -q "^done"' ||
     e2e_fail "the holder's holds did not end after the copy: $(holder_lines | tr '\n' ' ')"

@@ -123,8 +123,7 @@ hotkey_runs_the_new_action() {
   e2e_wait_paced 10 no_settings_window || e2e_fail "the settings window stayed open"
   "$WINE" notepad >/dev/null 2>&1 &
   E2E_PIDS+=("$!")
-  notepad_shown() { xwininfo -root -tree | grep -qE '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}'; }
-  e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
+  e2e_wait_for 60 e2e_notepad_shown || e2e_fail "the notepad window did not appear"
   xdotool windowfocus "$(e2e_desktop_window)" || e2e_fail "cannot focus the Wine desktop"
   e2e_set_clipboard "before-hotkey"
   xdotool key ctrl+alt+y

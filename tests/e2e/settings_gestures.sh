@@ -38,8 +38,7 @@ e2e_start_quorv
 e2e_desktop_origin
 "$WINE" notepad >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
-notepad_shown() { [[ -n $(e2e_notepad_geometry) ]]; }
-e2e_wait_for 60 notepad_shown || e2e_fail "the notepad window did not appear"
+e2e_wait_for 60 e2e_notepad_shown || e2e_fail "the notepad window did not appear"
 read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
 xdotool mousemove $((nx + 150)) $((ny + 80)) click 1
 settings_open && e2e_fail "a settings window is open before the stroke"

@@ -26,7 +26,7 @@ cat >"$data/config.json" <<'JSON'
 JSON
 in_config() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[sys.argv[2]][sys.argv[3]])' "$data/config.json" "$1" "$2"; }
 
-# 1. "Rerevire Dozez" (the eleventh item of the navigation, 620 below the window's top): the
+# The sharing page: "Rerevire Dozez" (the eleventh item of the navigation, 620 below the window's top): the
 # clipboard switch, on the right of the page's first card row (91 left of the window's right edge,
 # 197 below its top), turned off lands in config.json.
 e2e_start_quorv
@@ -38,7 +38,7 @@ clipboard_off() { [[ $(in_config rerevire_dozez clipboard_sync) == False ]]; }
 e2e_wait_for 2 clipboard_off || e2e_fail "the clipboard switch did not reach config.json: $(in_config rerevire_dozez clipboard_sync)"
 [[ $(in_config rerevire_dozez enabled) == True ]] || e2e_fail "the sharing switch changed too"
 
-# 2. "Input Stats": with the navigation scrolled to its end (ten wheel notches), the item is 651 below the
+# The statistics page: "Input Stats": with the navigation scrolled to its end (ten wheel notches), the item is 651 below the
 # window's top.
 xdotool mousemove $((desk_x + left + 100)) $((desk_y + top + 400))
 e2e_wheel 5 10
@@ -54,12 +54,11 @@ e2e_log "the statistics page came in $(( ($(date +%s%N) - asked_at) / 1000000 ))
 # The "Total Keys" card: 174 x 79 at 316, 217 below the window's top-left corner.
 total_card() { convert "$1" -crop "174x79+$((desk_x + left + 316))+$((desk_y + top + 217))" +repage "$2"; }
 
-# 3. Notepad in front gets "aaa".
+# Typing counted: notepad in front gets "aaa".
 "$WINE" notepad >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
-notepad_geometry() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | head -1; }
-e2e_wait_for 60 notepad_geometry || e2e_fail "the notepad window did not appear"
-read -r nx ny < <(notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
+e2e_wait_for 60 e2e_notepad_geometry || e2e_fail "the notepad window did not appear"
+read -r nx ny < <(e2e_notepad_geometry | grep -oE '\+[0-9]+\+[0-9]+ *$' | sed -E 's/^\+([0-9]+)\+([0-9]+).*/\1 \2/')
 sleep 2  # notepad takes the focus
 # A click into notepad's text, where the settings window, were it still in front, shows only its heat map.
 xdotool mousemove $((nx + 600)) $((ny + 480)) click 1
@@ -82,7 +81,7 @@ total_grown() {
 e2e_wait_for 1 total_grown || e2e_fail "the key total shown did not change within a second of the window coming back"
 e2e_log "the key total changed $(( ($(date +%s%N) - shown_at) / 1000000 )) ms after the settings window came back"
 
-# 4. "Reset Today" (the header's button, 112 left of the window's right edge, 105 below its top) asks
+# Resetting today: "Reset Today" (the header's button, 112 left of the window's right edge, 105 below its top) asks
 # first; Confirm (147 right of and 30 below the dialog's centre, in the middle of the content under the
 # title bar) writes an empty day for today.
 today_record() {

@@ -97,7 +97,7 @@ e2e_log "program icon at $icon_x,$tray_y"
 # A script hides notepad into a tray icon of its own; a click on that icon brings it back.
 "$WINE" notepad >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
-notepad_id() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | awk '{print $1; exit}'; }
+notepad_id() { e2e_notepad_geometry | awk '{print $1; exit}'; }
 # (xwininfo without a window id would wait for a click)
 notepad_mapped() { local id=$(notepad_id); [[ -n $id ]] && xwininfo -id "$id" | grep -q "IsViewable"; }
 notepad_unmapped() { local id=$(notepad_id); [[ -n $id ]] && ! xwininfo -id "$id" | grep -q "IsViewable"; }

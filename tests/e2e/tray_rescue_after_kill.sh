@@ -25,7 +25,7 @@ JSON
 e2e_start_quorv
 "$WINE" notepad >/dev/null 2>&1 &
 E2E_PIDS+=("$!")
-notepad_id() { xwininfo -root -tree | grep -E '\("notepad.exe" "notepad.exe"\) +[0-9]{2,}x[0-9]{2,}' | awk '{print $1; exit}'; }
+notepad_id() { e2e_notepad_geometry | awk '{print $1; exit}'; }
 notepad_mapped() { local id=$(notepad_id); [[ -n $id ]] && xwininfo -id "$id" | grep -q "IsViewable"; }
 notepad_unmapped() { local id=$(notepad_id); [[ -n $id ]] && ! xwininfo -id "$id" | grep -q "IsViewable"; }
 record_names_a_window() { grep -qE '"handle": *[1-9]' "$record" 2>/dev/null; }
