@@ -234,7 +234,10 @@ for step in $(seq 80); do
   views+=("$E2E_DIR/view-$step.txt")
   ((step > 1)) && cmp -s "$E2E_DIR/view-$step.txt" "$E2E_DIR/view-$((step - 1)).txt" && break
   before=$(e2e_area_digest "$view")
-  xdotool mousemove $((nx + px0 + 100)) $((ny + py0 + 100)) click 5
+  # Three notches (nine lines) a step: the view shows about thirty, so each view still overlaps the last
+  # by many lines, also when Wine drops a notch.
+  xdotool mousemove $((nx + px0 + 100)) $((ny + py0 + 100))
+  e2e_wheel 5 3
   # (Moved away in a call of its own: a pointer gone from the view before Wine took the wheel lost the step.)
   xdotool mousemove $((dx + 1200)) $((dy + 700))
   # The view has moved and come to rest (at the text's end it does not move: 3 s).
