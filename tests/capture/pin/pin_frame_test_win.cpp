@@ -22,6 +22,7 @@
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
+#include "app/util/startup_log_capture.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
 #include "capture/image_test_support_win.h"
@@ -38,34 +39,20 @@
 namespace quorv {
 namespace {
 
-std::mutex g_logMutex;
-std::vector<std::string> g_log;
-
-void RecordLog(std::string_view text) {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    g_log.emplace_back(text);
-}
-
-bool Logged(const std::string& line) {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    return std::find(g_log.begin(), g_log.end(), line) != g_log.end();
-}
-
 std::string PatternUrl() {
     return MakePngDataUrl(Utils::EncodePng(OpaquePattern(), NoErrorReports()));
 }
 
 class PinFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousHook_ = LogHook.exchange(&RecordLog);
-        std::lock_guard<std::mutex> lock(g_logMutex);
-        g_log.clear();
-    }
     void TearDown() override {
         DestroyPinnedImages(pins_);
         PumpMessages();
-        LogHook.store(previousHook_);
+    }
+
+    bool Logged(const std::string& line) const {
+        const std::vector<std::string> lines = log_.Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
     // A pin of its own (not in the list), with its window.
@@ -99,7 +86,7 @@ protected:
     PinWindows pins_{resources_, saves_, config_, FallbackTexts(), NoErrorReports()};
 
 private:
-    LogHookFn previousHook_ = nullptr;
+    testing_support::StartupLogCapture log_;
 };
 
 TEST_F(PinFrameTest, ShowsTheImageOverItsScreenArea) {
