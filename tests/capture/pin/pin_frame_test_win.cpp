@@ -35,6 +35,8 @@
 #include "lumo/platform/frame_count_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/recorded_tips.h"
+#include "overlays/shared/topmost_windows_win.h"
 
 namespace quorv {
 namespace {
@@ -57,7 +59,8 @@ protected:
 
     // A pin of its own (not in the list), with its window.
     std::unique_ptr<CPinFrame> MakeFrame() {
-        auto frame = std::make_unique<CPinFrame>(config_, FallbackTexts(), NoErrorReports(), resources_, saves_);
+        auto frame = std::make_unique<CPinFrame>(config_, FallbackTexts(), NoErrorReports(), resources_, saves_, tips_,
+                                                 floatingWindows_);
         EXPECT_NE(frame->CreateFrameWindow(), nullptr);
         return frame;
     }
@@ -83,7 +86,9 @@ protected:
     ConfigManager config_;
     ResourceManager resources_;
     SaveDialog saves_{{.postToPool = [](std::function<void()>) { return false; }}};
-    PinWindows pins_{resources_, saves_, config_, FallbackTexts(), NoErrorReports()};
+    RecordedTips tips_;
+    FloatingWindowRaiser floatingWindows_;
+    PinWindows pins_{resources_, saves_, config_, FallbackTexts(), NoErrorReports(), tips_, floatingWindows_};
 
 private:
     testing_support::StartupLogCapture log_;
@@ -288,7 +293,7 @@ TEST_F(PinFrameTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemOnlyTo
                                  ++encodes;
                                  return Utils::EncodePng(image, NoErrorReports());
                              }}};
-    CPinFrame frame(config_, FallbackTexts(), NoErrorReports(), resources_, counting);
+    CPinFrame frame(config_, FallbackTexts(), NoErrorReports(), resources_, counting, tips_, floatingWindows_);
     ASSERT_NE(frame.CreateFrameWindow(), nullptr);
     const PixelImage pixels = OpaqueDesktopImage(OpaquePattern());
     ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, pixels, L"name"));
