@@ -75,6 +75,29 @@ TEST(DebugLogTest, AThrowingSinkKeepsReceivingLines) {
     EXPECT_EQ(sink.calls, 2);
 }
 
+#ifndef _WIN32
+// The native build's debug output is standard error.
+TEST(DebugLogTest, ALineASinkThrowsOnGoesToTheDebugOutput) {
+    ThrowingSink sink;
+    InstallLogSink(sink);
+    ::testing::internal::CaptureStderr();
+    Log("still written");
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    UninstallLogSink(sink);
+    EXPECT_NE(written.find(Line("still written")), std::string::npos) << written;
+}
+
+TEST(DebugLogTest, ABadFormatStringWritesTheDiagnosticLineToTheDebugOutput) {
+    StartupLogCapture log;
+    ::testing::internal::CaptureStderr();
+    LogFormat("{} and {}", std::string("only one"));
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(written.find("a log line could not be formatted and was dropped"), std::string::npos) << written;
+    EXPECT_EQ(written.find("only one"), std::string::npos);
+    EXPECT_TRUE(log.Lines().empty()) << "the diagnostic line does not pass the sink";
+}
+#endif
+
 TEST(DebugLogTest, TheLastSinkInstalledHasTheLinesUntilItIsUninstalled) {
     StartupLogCapture first;
     Log("to the first");
