@@ -12,19 +12,17 @@
 
 #include "app/config/config_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/util/debug_log_test_api.h"
+#include "bench/quiet_log.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-void QuietConfigLog(const wchar_t*) {}
-
 // The program's resources, unpacked once.
 const quorv::ResourceManager& Resources() {
     static const quorv::ResourceManager* resources = [] {
-        quorv::detail::SetDebugOutputForTesting(&QuietConfigLog);
+        quorv_bench::SilenceLog();
         auto* loaded = new quorv::ResourceManager();
         loaded->Load();
         return loaded;

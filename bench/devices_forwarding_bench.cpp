@@ -15,7 +15,7 @@
 #include <random>
 #include <thread>
 
-#include "app/util/debug_log_test_api.h"
+#include "bench/quiet_log.h"
 #include "devices/device_system.h"
 #include "devices/device_text.h"
 #include "devices/input_forwarding.h"
@@ -30,8 +30,6 @@ namespace {
 using namespace std::chrono_literals;
 using Impl = quorv::RerevireDozezManager::Impl;
 using Clock = std::chrono::steady_clock;
-
-void SilentForwardingLog(const wchar_t*) {}
 
 // A fixed screen; counts the moves injected.
 class CountingInjector final : public quorv::InputInjector {
@@ -105,7 +103,7 @@ std::filesystem::path Folder(const char* name) {
 }
 
 void BM_ForwardedMoveLatency(benchmark::State& state) {
-    quorv::detail::SetDebugOutputForTesting(&SilentForwardingLog);
+    quorv_bench::SilenceLog();
     const auto folderA = Folder("a");
     const auto folderB = Folder("b");
     {

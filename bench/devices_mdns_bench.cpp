@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/util/debug_log_test_api.h"
+#include "bench/quiet_log.h"
 #include "devices/mdns_message.h"
 #include "devices/service_impl.h"
 
 namespace {
 
 using Impl = quorv::RerevireDozezManager::Impl;
-
-void SilentMdnsLog(const wchar_t*) {}
 
 quorv::MdnsAnnouncementFields Fields(const std::string& id) {
     quorv::MdnsAnnouncementFields fields;
@@ -32,7 +30,7 @@ quorv::MdnsAnnouncementFields Fields(const std::string& id) {
 }
 
 std::shared_ptr<Impl> Service() {
-    quorv::detail::SetDebugOutputForTesting(&SilentMdnsLog);
+    quorv_bench::SilenceLog();
     quorv::DeviceEnvironment environment;
     environment.readConfig = [] { return nlohmann::json::object(); };
     environment.postToUi = [](std::function<void()>) { return false; };

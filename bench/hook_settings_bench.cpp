@@ -9,17 +9,15 @@
 
 #include "app/config/config_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/util/debug_log_test_api.h"
+#include "bench/quiet_log.h"
 #include "input/hooks/hook_settings.h"
 
 namespace {
 
-void QuietHookSettingsLog(const wchar_t*) {}
-
 // A store holding the shipped defaults (not written anywhere).
 quorv::ConfigManager& Store() {
     static quorv::ConfigManager* config = [] {
-        quorv::detail::SetDebugOutputForTesting(&QuietHookSettingsLog);
+        quorv_bench::SilenceLog();
         quorv::ResourceManager resources;
         resources.Load();
         const auto view = resources.Get("default_config.json");

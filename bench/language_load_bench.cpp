@@ -11,15 +11,13 @@
 #include "app/config/temp_folder.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/util/debug_log_test_api.h"
+#include "bench/quiet_log.h"
 
 namespace {
 
 using quorv::LanguageManager;
 using quorv::LanguageMerge;
 using quorv::testing::TempFolder;
-
-void LanguageLoadBenchSilence(const wchar_t*) {}
 
 // The program's resources, unpacked once for every benchmark here.
 const quorv::ResourceManager& Resources() {
@@ -43,7 +41,7 @@ struct LanguageLoadBenchFolder {
 };
 
 void BM_LanguageLoad(benchmark::State& state) {
-    const auto previous = quorv::detail::SetDebugOutputForTesting(&LanguageLoadBenchSilence);
+    quorv_bench::SilenceLog();
     const bool edited = state.range(0) != 0;
     const LanguageMerge merge = state.range(1) != 0 ? LanguageMerge::Now : LanguageMerge::Later;
     LanguageLoadBenchFolder data(edited);
@@ -52,7 +50,6 @@ void BM_LanguageLoad(benchmark::State& state) {
         languages.Load(data.folder.path(), merge);
         benchmark::DoNotOptimize(languages.ActiveTableSnapshot().get());
     }
-    quorv::detail::SetDebugOutputForTesting(previous);
 }
 // {file holds the built-in bytes = 0 / edited = 1} x {completion later = 0 / now = 1}
 BENCHMARK(BM_LanguageLoad)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);

@@ -259,7 +259,8 @@ void BM_WorkerFrameJob(benchmark::State& state) {
     for (std::size_t i = 0; i < Document().tops.size(); ++i)
         Frame(i, false);
     const quorv::PreviewBox box{220, 320};
-    quorv::LongScreenshotJobTarget target{std::make_shared<quorv::LongScreenshotWorkerState>(), 1, nullptr};
+    quorv::LongScreenshotJobTarget target{std::make_shared<quorv::LongScreenshotWorkerState>(), 1,
+                                          quorv::WindowMessageTarget()};
     std::size_t next = Document().tops.size();
     std::int64_t frames = 0;
     std::int64_t placed = 0;

@@ -17,7 +17,7 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
 #include "app/resources/resource_manager.h"
-#include "app/util/debug_log_test_api.h"
+#include "bench/quiet_log.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/settings_host.h"
 
@@ -27,11 +27,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using quorv::settings::HostTimer;
 
-void QuietFlipLog(const wchar_t*) {}
-
 const quorv::ResourceManager& FlipResources() {
     static const quorv::ResourceManager* resources = [] {
-        quorv::detail::SetDebugOutputForTesting(&QuietFlipLog);
+        quorv_bench::SilenceLog();
         auto* loaded = new quorv::ResourceManager();
         loaded->Load();
         return loaded;

@@ -38,8 +38,9 @@ private:
 
 }  // namespace
 
-ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, const Translator& texts,
-                                       ErrorReports& reports, ScreenshotOverlayServices& overlay,
+ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
+                                       const Translator& texts, ErrorReports& reports,
+                                       FloatingWindowRaiser& floatingWindows, ScreenshotOverlayServices& overlay,
                                        const ResourceManager& resources, SaveDialog& saves, PinWindows& pins) {
     // The hub makes the frame's window with its slot's styles.
     ScreenshotFrameLinks links;
@@ -54,12 +55,11 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
         return pins.Open(x, y, selection.right - selection.left, selection.bottom - selection.top, image, name);
     };
     // A crop-lock shows the selection's part of the target window, in a window over the selection.
-    handOffs.cropLock = [&hub, &config, &texts](const RECT& selection, HWND target, const PixelImage&,
-                                                const std::wstring&) {
+    handOffs.cropLock = [&hub, &tips, &texts](const RECT& selection, HWND target, const PixelImage&,
+                                              const std::wstring&) {
         if (GetWindowRole(GetAncestor(target, GA_ROOT)) != static_cast<int>(WindowRole::None)) {
             Log("[Screenshot] crop-lock refused: the window under the selection is the program's own");
-            ShowScreenshotTip(config, texts, "crop_lock.status.own_window",
-                              "Crop lock works on other programs' windows");
+            ShowScreenshotTip(tips, texts, "crop_lock.status.own_window", "Crop lock works on other programs' windows");
             return true;
         }
         RECT source{};
@@ -70,14 +70,14 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
         return hub.OpenCropLock(target, source, selection);
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
-    CLongScreenshotFrame& longShot = WireLongScreenshot(hub, config, texts, reports, saves);
+    CLongScreenshotFrame& longShot = WireLongScreenshot(hub, config, tips, texts, reports, saves, floatingWindows);
     handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const PixelImage& image, const std::wstring&) {
         longShot.StartOnWindowUnderCursor(selection, StraightBgraImage(image));
         return longShot.IsWindow();
     };
-    FillTextReadingHandOffs(handOffs, config, texts, reports);
+    FillTextReadingHandOffs(handOffs, config, tips, texts, reports);
 
-    auto slot = std::make_unique<ScreenshotFeatureWindow>(config, texts, reports, std::move(links));
+    auto slot = std::make_unique<ScreenshotFeatureWindow>(config, tips, texts, reports, std::move(links));
     CScreenshotFrame& frame = slot->frame;
     hub.SetFeatureWindow(HubFeature::Screenshot, std::move(slot));
 

@@ -9,9 +9,11 @@ class CLongScreenshotFrame;
 class CScreenshotFrame;
 class ConfigManager;
 class ErrorReports;
+class FloatingWindowRaiser;
 class PinWindows;
 class ResourceManager;
 class SaveDialog;
+class TipShower;
 class Translator;
 struct ScreenshotOverlayServices;
 
@@ -21,12 +23,15 @@ struct ScreenshotFrames {
     CLongScreenshotFrame& longScreenshot;
 };
 
-// Start-up, UI thread, before the hub window is created; `config`, `texts` (the windows' and tips' language),
-// `reports` (where failed image, clipboard and recognition steps are recorded), `resources` (the toolbar's
-// icons), `saves` (the Save results' dialog) and `pins` (where a Pin result opens) outlive the capture. Fills
-// the overlay's start and busy seams, which start-up owns and hands to the commands, the hub and key echo.
-ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, const Translator& texts,
-                                       ErrorReports& reports, ScreenshotOverlayServices& overlay,
+// Start-up, UI thread, before the hub window is created; `config`, `tips` (where results and failures are
+// told), `texts` (the windows' and tips' language), `reports` (where failed image, clipboard and recognition
+// steps are recorded), `floatingWindows` (keeps the long screenshot's panel in front), `resources` (the
+// toolbar's icons), `saves` (the Save results' dialog) and `pins` (where a Pin result opens) outlive the
+// capture. Fills the overlay's start and busy seams, which start-up owns and hands to the commands, the hub
+// and key echo.
+ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
+                                       const Translator& texts, ErrorReports& reports,
+                                       FloatingWindowRaiser& floatingWindows, ScreenshotOverlayServices& overlay,
                                        const ResourceManager& resources, SaveDialog& saves, PinWindows& pins);
 // Rebuilds the toolbar of an open overlay and the long screenshot panel after a settings change.
 void RefreshScreenshotAppearance(const ScreenshotFrames& frames);

@@ -18,7 +18,6 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_paths.h"
 #include "app/resources/resource_manager.h"
-#include "app/util/debug_log_test_api.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
@@ -27,8 +26,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 using fuzz_support::Check;
-
-using fuzz_support::Quiet;
 
 const fs::path& Folder() {
     static const fs::path folder = [] {
@@ -74,8 +71,7 @@ void ReadPathsOf(const quorv::ConfigManager& config, const json& document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto previous = quorv::detail::SetDebugOutputForTesting(&Quiet);
-    (void)previous;
+    fuzz_support::SilenceLog();
     const fs::path file = Folder() / quorv::ConfigManager::kFileName;
     std::error_code ignored;
     for (const auto& entry : fs::directory_iterator(Folder(), ignored))

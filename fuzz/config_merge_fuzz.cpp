@@ -15,7 +15,6 @@
 
 #include "app/config/config_manager.h"
 #include "app/config/config_paths.h"
-#include "app/util/debug_log_test_api.h"
 #include "app/util/json_file.h"
 #include "fuzz/fuzz_support.h"
 
@@ -25,8 +24,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 using fuzz_support::Check;
-
-using fuzz_support::Quiet;
 
 const json& Defaults() {
     static const json defaults = json::parse(R"({"general": {"theme": "auto", "language": "auto"},
@@ -48,8 +45,7 @@ quorv::ConfigManager& Config() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto previous = quorv::detail::SetDebugOutputForTesting(&Quiet);
-    (void)previous;
+    fuzz_support::SilenceLog();
     quorv::ConfigManager& config = Config();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::size_t lineEnd = text.find('\n');

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "app/util/debug_log.h"
-#include "app/util/debug_log_test_api.h"
 #include "devices/device_environment.h"
 #include "devices/service_session.h"
 #include "devices/shared_clipboard.h"
@@ -20,7 +19,7 @@ using Impl = quorv::RerevireDozezManager::Impl;
 
 struct ClipboardFuzzService {
     ClipboardFuzzService() {
-        quorv::detail::SetDebugOutputForTesting(&fuzz_support::Quiet);
+        fuzz_support::SilenceLog();
         folder = std::filesystem::temp_directory_path() / "quorv-clipboard-fuzz";
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "listed.bin", std::ios::binary) << std::string(300000, 'x');

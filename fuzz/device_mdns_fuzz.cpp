@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "app/util/debug_log_test_api.h"
 #include "devices/identity_store.h"
 #include "devices/mdns_message.h"
 #include "devices/service_impl.h"
@@ -21,7 +20,7 @@ namespace {
 using Impl = quorv::RerevireDozezManager::Impl;
 
 std::shared_ptr<Impl> MakeService() {
-    quorv::detail::SetDebugOutputForTesting(&fuzz_support::Quiet);
+    fuzz_support::SilenceLog();
     quorv::DeviceEnvironment environment;
     environment.readConfig = [] { return nlohmann::json::object(); };
     environment.postToUi = [](std::function<void()>) { return false; };

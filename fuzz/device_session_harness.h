@@ -19,7 +19,6 @@
 #include <asio.hpp>
 #include <nlohmann/json.hpp>
 
-#include "app/util/debug_log_test_api.h"
 #include "devices/device_environment.h"
 #include "devices/device_text.h"
 #include "devices/identity_store.h"
@@ -40,7 +39,7 @@ inline const std::string kPeerFingerprint(64, 'c');
 class Harness {
 public:
     Harness() {
-        quorv::detail::SetDebugOutputForTesting(&fuzz_support::Quiet);
+        fuzz_support::SilenceLog();
         folder_ = std::filesystem::temp_directory_path() / ("quorv-device-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
         quorv::DeviceEnvironment environment;

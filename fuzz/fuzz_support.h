@@ -3,6 +3,9 @@
 // input that caused it, and the program's debug log can be silenced.
 
 #include <cstdlib>
+#include <string_view>
+
+#include "app/util/debug_log.h"
 
 namespace fuzz_support {
 
@@ -11,6 +14,14 @@ inline void Check(bool condition) {
         std::abort();
 }
 
-inline void Quiet(const wchar_t*) {}
+// Takes the program's log lines in place of the debug output and drops them (for the rest of the run).
+inline void SilenceLog() {
+    class Quiet final : public quorv::LogSink {
+    public:
+        void Write(std::string_view) override {}
+    };
+    static Quiet quiet;
+    quorv::InstallLogSink(quiet);
+}
 
 }  // namespace fuzz_support

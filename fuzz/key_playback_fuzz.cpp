@@ -10,7 +10,6 @@
 
 #include "actions/commands/input_playback.h"
 #include "actions/native/key_names.h"
-#include "app/util/debug_log_test_api.h"
 #include "app/util/text_conversion.h"
 #include "fuzz/fuzz_support.h"
 
@@ -45,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(normalized.size() <= text.size());
 
     // Played as a script would: a key text with a part that names no key plays nothing and fails.
-    static const auto previous = quorv::detail::SetDebugOutputForTesting(&fuzz_support::Quiet);
-    (void)previous;
+    fuzz_support::SilenceLog();
     bool played = false;
     quorv::InputPlaybackSystem system;
     system.sendKeyChord = [&](const std::vector<std::uint32_t>&) { played = true; };

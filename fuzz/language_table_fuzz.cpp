@@ -18,7 +18,6 @@
 
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/util/debug_log_test_api.h"
 #include "app/util/json_file.h"
 #include "fuzz/fuzz_support.h"
 
@@ -28,8 +27,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 using fuzz_support::Check;
-
-using fuzz_support::Quiet;
 
 std::string GermanLocale() {
     return "de-DE";
@@ -54,8 +51,7 @@ const fs::path& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto previous = quorv::detail::SetDebugOutputForTesting(&Quiet);
-    (void)previous;
+    fuzz_support::SilenceLog();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::string key(text.substr(0, std::min<std::size_t>(text.find('\n'), 64)));
     if (size > 0 && (data[0] & 1) != 0) {

@@ -12,14 +12,11 @@
 
 #include "actions/schedule/scheduled_task.h"
 #include "actions/schedule/trigger_text.h"
-#include "app/util/debug_log_test_api.h"
 #include "fuzz/fuzz_support.h"
 
 namespace {
 
 using fuzz_support::Check;
-
-using fuzz_support::Quiet;
 
 // A fixed zone without daylight saving, so the run does not depend on the machine.
 class UtcZone : public quorv::LocalTimeZone {
@@ -39,8 +36,7 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto previous = quorv::detail::SetDebugOutputForTesting(&Quiet);
-    (void)previous;
+    fuzz_support::SilenceLog();
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     (void)quorv::ParseDuration(text);

@@ -67,6 +67,7 @@
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/keyecho/key_echo_frame_win.h"
 #include "overlays/selection/selection_toolbar_frame_win.h"
+#include "overlays/shared/topmost_windows_win.h"
 #include "overlays/tips/tips_frame_win.h"
 #include "overlays/tray/menu_frame_win.h"
 #include "settings/framework/settings_wiring_win.h"
@@ -206,11 +207,16 @@ struct ProgramObjects {
     quorv::CExcludeFrame excludeDialog{languages, config};
     quorv::CGuideFrame guide{languages, config};
 
+    // The tips window every feature tells its notices in, and what keeps the floating windows (pins, the long
+    // screenshot's panel) over other programs' windows.
+    quorv::TipsWindow tips{config};
+    quorv::FloatingWindowRaiser floatingWindows;
+
     // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
     // and the open pins and image editors, which save through it; their failures go to the error reports.
     quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment(telemetry)};
-    quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry};
-    quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry};
+    quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry, tips, floatingWindows};
+    quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips};
     // The main window's QR code windows.
     quorv::QrCodeWindows qrCodes{config, languages};
 
@@ -305,7 +311,8 @@ void WireServices(ProgramObjects& objects) {
         }
     });
     services.clearFirstRun.Fill([&config] { config.SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
-    services.reportConfigProblem.Fill([&config, &languages = objects.languages, &tray = objects.tray] {
+    services.reportConfigProblem.Fill([&config, &languages = objects.languages, &tips = objects.tips,
+                                       &tray = objects.tray] {
         const std::optional<quorv::ConfigLoadProblem>& problem = config.LoadProblem();
         if (!problem)
             return;
@@ -314,7 +321,7 @@ void WireServices(ProgramObjects& objects) {
         const std::string text = quorv::ConfigProblemTip(
             *problem, languages.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
             languages.Translate(quorv::kConfigUnreadableKey, quorv::kConfigUnreadableText));
-        if (quorv::ShowTip(config, text, kConfigProblemTipMs, "bottom_right"))
+        if (tips.ShowTip(text, kConfigProblemTipMs, "bottom_right"))
             return;
         if (!tray.ShowBalloon(L"Quorv", quorv::Utf8ToWide(text)))
             quorv::Log("[Startup] the configuration problem could be shown neither as a tip nor as a balloon");
@@ -368,8 +375,9 @@ void WireInteractionHub(ProgramObjects& objects) {
                                                          config, gestureRules, gestureHost, objects.languages));
     quorv::InstallFindMouse(hub, config);
     quorv::InstallCropLock(hub);
-    const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(
-        hub, config, objects.languages, objects.telemetry, screenshotOverlay, resources, saves, pins);
+    const quorv::ScreenshotFrames screenshots =
+        quorv::WireScreenshotCapture(hub, config, objects.tips, objects.languages, objects.telemetry,
+                                     objects.floatingWindows, screenshotOverlay, resources, saves, pins);
     quorv::WirePinnedImages(hub, services, pins);
     quorv::WireImageEditors(hub, editors);
     // Scripts reach the hub's windows and the image tools through the runtime API.
@@ -400,9 +408,10 @@ void WireInteractionHub(ProgramObjects& objects) {
         hub.DestroyWindows();
     });
     // The main window's tips window, first-run guide, QR code windows and exclude dialog.
-    services.showTip.Fill([&config](const std::string& text, int durationMs, const std::string& placement) {
-        return quorv::ShowTip(config, text, durationMs, placement);
-    });
+    services.showTip.Fill(
+        [&tips = objects.tips](const std::string& text, int durationMs, const std::string& placement) {
+            return tips.ShowTip(text, durationMs, placement);
+        });
     services.showExcludeDialog.Fill([&services, &dialog = objects.excludeDialog](const quorv::ActionContext& target) {
         quorv::ShowExcludeDialog(dialog, target, services);
     });
@@ -414,8 +423,8 @@ void WireInteractionHub(ProgramObjects& objects) {
             quorv::Log("[Startup] the QR code window could not be handed to the UI thread");
     });
     services.destroyOwnedFrames.Fill(
-        [&dialog = objects.excludeDialog, &guide = objects.guide, &qrCodes = objects.qrCodes] {
-            quorv::DestroyTipsWindow();
+        [&tips = objects.tips, &dialog = objects.excludeDialog, &guide = objects.guide, &qrCodes = objects.qrCodes] {
+            tips.Destroy();
             quorv::DestroyGuideWindow(guide);
             qrCodes.DestroyAll();
             quorv::DestroyExcludeDialog(dialog);

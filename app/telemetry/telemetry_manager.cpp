@@ -22,9 +22,6 @@ constexpr const char* kWorkerName = "Telemetry";
 constexpr const char* kUiThreadField = "on_ui_thread";
 constexpr std::size_t kInstallationIdLength = 32;
 
-// The manager the debug log's hook hands its lines to (the log's hook is a plain function).
-std::atomic<TelemetryManager*> logListener{nullptr};
-
 std::int64_t SteadyNowNs() {
     using namespace std::chrono;
     return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
@@ -125,8 +122,7 @@ void TelemetryManager::ApplySettings(bool enabled, std::string endpoint, ReportC
     }
     enabled_.store(enabled, std::memory_order_relaxed);
     if (enabled) {
-        logListener.store(this);
-        LogHook.store(&TelemetryManager::OnLogLine);
+        InstallLogSink(*this);
     } else {
         StopListeningToLog();
     }
@@ -159,15 +155,17 @@ void TelemetryManager::RecordEvent(std::string category, std::string name, std::
     });
 }
 
-void TelemetryManager::OnLogLine(std::string_view text) {
-    if (TelemetryManager* listener = logListener.load())
-        listener->PostLogLine(text);
+void TelemetryManager::Write(std::string_view text) {
+    WriteDebugOutput(text);
+    try {
+        PostLogLine(text);
+    } catch (...) {
+        // The line is in the debug output; only its report is lost.
+    }
 }
 
 void TelemetryManager::StopListeningToLog() {
-    TelemetryManager* self = this;
-    if (logListener.compare_exchange_strong(self, nullptr) && LogHook.load() == &TelemetryManager::OnLogLine)
-        LogHook.store(nullptr);
+    UninstallLogSink(*this);
 }
 
 void TelemetryManager::PostLogLine(std::string_view text) {

@@ -17,6 +17,7 @@
 #include "app/telemetry/report_signing.h"
 #include "app/telemetry/report_transport.h"
 #include "app/telemetry/telemetry_event.h"
+#include "app/util/debug_log.h"
 
 namespace quorv {
 
@@ -39,7 +40,9 @@ inline constexpr const char* kInstallationIdFileName = "installation_id";
 // random one written there. Empty when no id can be made or written.
 std::string LoadOrCreateInstallationId(const std::filesystem::path& folder);
 
-class TelemetryManager final : public ErrorReports {
+// While reports are on, the manager is the log's sink: each line still goes to the debug output, and
+// error lines become reports.
+class TelemetryManager final : public ErrorReports, public LogSink {
 public:
     struct Options {
         // The network; the system's when empty.
@@ -67,9 +70,8 @@ public:
     // Any thread; returns at once. Category and name are required.
     void RecordEvent(std::string category, std::string name, std::string detail, DiagnosticFields fields = {}) override;
 
-    // The debug log's hook, installed while reports are on: the log calls a plain function, so the
-    // line goes to the manager that switched them on last (and nowhere once it shuts down).
-    static void OnLogLine(std::string_view text);
+    // The log's sink while reports are on (the manager that switched them on last holds the log).
+    void Write(std::string_view text) override;
     void PostLogLine(std::string_view text);
 
     // Stops the worker. Uploads that have not started by then stay in the report folder for the
@@ -84,7 +86,7 @@ public:
 
 private:
     std::shared_ptr<State> CurrentState() const;
-    // Takes the log's hook away when this manager holds it.
+    // Gives the log back to the debug output when this manager holds it.
     void StopListeningToLog();
     template <typename Job>
     void PostJob(std::shared_ptr<State> state, Job job);

@@ -56,9 +56,11 @@ const FramelessChrome& EditorChrome() {
 
 }  // namespace
 
-CImageEditorFrame::CImageEditorFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                                     ResourceManager& resources, SaveStarter save, FinalRelease release)
+CImageEditorFrame::CImageEditorFrame(const ConfigManager& config, TipShower& tips, const Translator& texts,
+                                     ErrorReports& reports, ResourceManager& resources, SaveStarter save,
+                                     FinalRelease release)
     : config_(config),
+      tips_(tips),
       texts_(texts),
       reports_(reports),
       resources_(resources),
@@ -285,7 +287,7 @@ void CImageEditorFrame::HandleResult(NativeImageResult result) {
         }
         if (!result.image.IsValid()) {
             // Nothing was copied or saved: say so rather than leave it looking done.
-            ShowCaptureFailureTip(config_, texts_);
+            ShowCaptureFailureTip(tips_, texts_);
             throw std::runtime_error("Invalid editor output");
         }
         if (action == EditorResultAction::Copy)
@@ -300,7 +302,7 @@ void CImageEditorFrame::HandleResult(NativeImageResult result) {
 }
 
 void CImageEditorFrame::CopyImage(const PixelImage& image) {
-    CopyImageWithTip(config_, texts_, reports_, StraightBgraImage(image), "ImageEditor");
+    CopyImageWithTip(tips_, texts_, reports_, StraightBgraImage(image), "ImageEditor");
     DestroyWindowIfValid(*this);
 }
 

@@ -24,6 +24,7 @@ class ConfigManager;
 class NativeImageSurface;
 class ErrorReports;
 class ResourceManager;
+class TipShower;
 class Translator;
 
 class CImageEditorFrame : public WindowImpl {
@@ -37,11 +38,11 @@ public:
     using SaveStarter = std::function<bool(PixelImage image, std::wstring name, std::string category,
                                            SaveDialog::Completion completion)>;
 
-    // config: the editor's theme and tips; texts: their language and the title's; reports: where a failed
-    // decoding or clipboard step is recorded; resources: where a local resource URL's image and the
-    // toolbar's icons are read, and the editor's private copy is removed (all four outlive the frame);
-    // save: the Save command (empty: a save is refused).
-    CImageEditorFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+    // config: the editor's theme; tips: where results and failures are told; texts: their language and the
+    // title's; reports: where a failed decoding or clipboard step is recorded; resources: where a local
+    // resource URL's image and the toolbar's icons are read, and the editor's private copy is removed (all
+    // five outlive the frame); save: the Save command (empty: a save is refused).
+    CImageEditorFrame(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
                       ResourceManager& resources, SaveStarter save, FinalRelease release = {});
     ~CImageEditorFrame() override;
 
@@ -87,6 +88,7 @@ private:
     void ShowAgain();
 
     const ConfigManager& config_;
+    TipShower& tips_;
     const Translator& texts_;
     ErrorReports& reports_;
     ResourceManager& resources_;

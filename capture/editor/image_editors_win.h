@@ -19,15 +19,17 @@ class ConfigManager;
 class ErrorReports;
 class ResourceManager;
 class SaveDialog;
+class TipShower;
 class Translator;
 
 class ImageEditors {
 public:
     // The editors read their images and icons from the resources, save through the dialog, take their
-    // theme and tips from the store, their texts from the languages and record failures in the reports (all
-    // five outlive the list); the clock stamps the names of the editors' private copies.
+    // theme from the store, their texts from the languages, record failures in the reports and show their
+    // tips in the tips window (all six outlive the list); the clock stamps the names of the editors'
+    // private copies.
     ImageEditors(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
-                 ErrorReports& reports, const base::SteadyClock& clock = base::SystemSteadyClock());
+                 ErrorReports& reports, TipShower& tips, const base::SteadyClock& clock = base::SystemSteadyClock());
     ~ImageEditors();
 
     // Opens an editor on the image (a PNG data URL or a local resource URL, of which the editor takes a
@@ -48,6 +50,7 @@ private:
     const ConfigManager& config_;
     const Translator& texts_;
     ErrorReports& reports_;
+    TipShower& tips_;
     const base::SteadyClock& clock_;
     std::vector<std::unique_ptr<CImageEditorFrame>> frames_;
 };

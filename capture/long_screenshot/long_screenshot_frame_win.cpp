@@ -75,9 +75,15 @@ ScreenRect VirtualScreenBounds() {
 
 }  // namespace
 
-CLongScreenshotFrame::CLongScreenshotFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+CLongScreenshotFrame::CLongScreenshotFrame(const ConfigManager& config, TipShower& tips, const Translator& texts,
+                                           ErrorReports& reports, FloatingWindowRaiser& floatingWindows,
                                            LongScreenshotFrameLinks links)
-    : config_(config), texts_(texts), reports_(reports), links_(std::move(links)) {}
+    : config_(config),
+      tips_(tips),
+      texts_(texts),
+      reports_(reports),
+      floatingWindows_(floatingWindows),
+      links_(std::move(links)) {}
 
 CLongScreenshotFrame::~CLongScreenshotFrame() = default;
 
@@ -95,7 +101,7 @@ PreviewBox CLongScreenshotFrame::Box(int width, int height) const {
 }
 
 LongScreenshotJobTarget CLongScreenshotFrame::JobTarget() const {
-    return {workerState_, CaptureNumber(), Handle(), &reports_};
+    return {workerState_, CaptureNumber(), WindowMessageTarget(SystemWindowMessages(), Handle()), &reports_};
 }
 
 std::optional<Utils::ImageBuffer> CLongScreenshotFrame::CaptureRegion(const RECT& region) {
@@ -267,7 +273,7 @@ void CLongScreenshotFrame::BeginCapture() {
 }
 
 void CLongScreenshotFrame::OnTimer(UINT_PTR id) {
-    RaiseFloatingWindowsAfterForegroundChange();
+    floatingWindows_.RaiseAfterForegroundChange();
     if (id == kThemeTimer) {
         try {
             if (HasToolkitWindow() && ThemePalette(config_, "screenshot").dark != darkTheme_)
@@ -291,7 +297,7 @@ void CLongScreenshotFrame::ScrollStep() {
     // The system drops input injected into a window of an administrator's program.
     if (IsElevatedAboveUs(targetWindow_)) {
         Log("[LongScreenshot] the window runs as administrator and cannot be scrolled: the capture stops");
-        ShowScreenshotTip(config_, texts_, "long_screenshot.status_elevated",
+        ShowScreenshotTip(tips_, texts_, "long_screenshot.status_elevated",
                           "This window runs as administrator and cannot be scrolled by the long screenshot");
         FinishCapture(false, false);
         return;
@@ -488,9 +494,9 @@ void CLongScreenshotFrame::HandleResult(LongScreenshotResult& result) {
             {
                 HWND self = Handle();
                 const int number = CaptureNumber();
-                auto finished = [self, number, &config = config_, &texts = texts_](SaveDialog::Result outcome) {
+                auto finished = [self, number, &tips = tips_, &texts = texts_](SaveDialog::Result outcome) {
                     if (outcome == SaveDialog::Result::Saved && ::IsWindow(self))
-                        ShowScreenshotTip(config, texts, "long_screenshot.save_success", "Long screenshot saved");
+                        ShowScreenshotTip(tips, texts, "long_screenshot.save_success", "Long screenshot saved");
                     ::PostMessageW(self, kMsgLongCaptureSaved, outcome == SaveDialog::Result::Saved ? 1 : 0,
                                    static_cast<LPARAM>(number));
                 };
@@ -677,15 +683,16 @@ void CLongScreenshotFrame::Build() {
         [&texts = texts_](const std::string& key, const std::string& fallback) {
             return texts.Translate(key, fallback);
         },
-        Handle(), generation);
+        WindowMessageTarget(SystemWindowMessages(), Handle()), generation);
     SetWindowTextW(native, Utf8ToWide(content.title).c_str());
     if (!window->setBoundsAndRoot(panelRect_.left, panelRect_.top, panelRect_.right - panelRect_.left,
                                   panelRect_.bottom - panelRect_.top, content.root))
         throw std::runtime_error("Cannot commit long screenshot panel");
 }
 
-CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, const Translator& texts,
-                                         ErrorReports& reports, SaveDialog& saves) {
+CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
+                                         const Translator& texts, ErrorReports& reports, SaveDialog& saves,
+                                         FloatingWindowRaiser& floatingWindows) {
     LongScreenshotFrameLinks links;
     links.saves = &saves;
     links.createWindow = [&hub] { return hub.EnsureLongScreenshotFrame(); };
@@ -693,7 +700,8 @@ CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigMan
                               const std::wstring& name) {
         return hub.OpenImageEditor(image, width, height, displayWidth, displayHeight, name);
     };
-    auto slot = std::make_unique<LongScreenshotFeatureWindow>(config, texts, reports, std::move(links));
+    auto slot =
+        std::make_unique<LongScreenshotFeatureWindow>(config, tips, texts, reports, floatingWindows, std::move(links));
     CLongScreenshotFrame& frame = slot->frame;
     hub.SetFeatureWindow(HubFeature::LongScreenshot, std::move(slot));
     return frame;

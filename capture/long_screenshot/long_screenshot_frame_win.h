@@ -30,8 +30,10 @@ namespace quorv {
 
 class ConfigManager;
 class ErrorReports;
+class FloatingWindowRaiser;
 class IoWorker;
 class SaveDialog;
+class TipShower;
 class Translator;
 
 // What the long screenshot frame is handed by its owner.
@@ -61,10 +63,11 @@ public:
     static constexpr UINT kThemeCheckMs = 500;
     static constexpr int kStopAfter = 3;  // rejected frames, failed captures
 
-    // config: the panel's theme and tips; texts: their language; reports: where a failed encoding is
-    // recorded (all three outlive the frame).
-    CLongScreenshotFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                         LongScreenshotFrameLinks links = {});
+    // config: the panel's theme; tips: where its results are told; texts: their language; reports: where a
+    // failed encoding is recorded; floatingWindows: keeps the panel over other programs' windows (all five
+    // outlive the frame).
+    CLongScreenshotFrame(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
+                         FloatingWindowRaiser& floatingWindows, LongScreenshotFrameLinks links = {});
     ~CLongScreenshotFrame() override;
 
     // Starts a long screenshot of the region (screen pixels) whose pixels are the image; replaces a
@@ -147,8 +150,10 @@ private:
     CaptureState state_ = CaptureState::Idle;
     std::array<HWND, 4> outlines_{};
     const ConfigManager& config_;
+    TipShower& tips_;
     const Translator& texts_;
     ErrorReports& reports_;
+    FloatingWindowRaiser& floatingWindows_;
     LongScreenshotFrameLinks links_;
     std::shared_ptr<IoWorker> worker_;
     std::shared_ptr<WorkerState> workerState_;
@@ -161,20 +166,23 @@ private:
 // The hub's long screenshot slot.
 class LongScreenshotFeatureWindow : public FrameSlot<CLongScreenshotFrame> {
 public:
-    LongScreenshotFeatureWindow(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+    LongScreenshotFeatureWindow(const ConfigManager& config, TipShower& tips, const Translator& texts,
+                                ErrorReports& reports, FloatingWindowRaiser& floatingWindows,
                                 LongScreenshotFrameLinks links)
         : FrameSlot<CLongScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                          WS_EX_NOREDIRECTIONBITMAP | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, config, texts,
-                                          reports, std::move(links)) {}
+                                          WS_EX_NOREDIRECTIONBITMAP | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, config, tips,
+                                          texts, reports, floatingWindows, std::move(links)) {}
     bool IsCapturing() const override { return frame.State() == LongScreenshotState::Capturing; }
     HWND CaptureSurfaceWindow() const override { return frame.PanelWindow(); }
     void FinishCapture() override { frame.FinishCapture(true, false); }
 };
 
 // Start-up, UI thread: fills the hub's slot with a frame whose window and editor come from the hub, whose
-// theme comes from the store, its texts from the languages, whose failures go to the reports and whose
-// saves go to the dialog (all outlive it); the frame lives as long as the hub.
-CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, const Translator& texts,
-                                         ErrorReports& reports, SaveDialog& saves);
+// theme comes from the store, its tips from the tips window, its texts from the languages, whose failures
+// go to the reports, whose saves go to the dialog and whose panel the raiser keeps in front (all outlive
+// it); the frame lives as long as the hub.
+CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
+                                         const Translator& texts, ErrorReports& reports, SaveDialog& saves,
+                                         FloatingWindowRaiser& floatingWindows);
 
 }  // namespace quorv

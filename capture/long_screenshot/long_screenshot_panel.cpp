@@ -23,9 +23,9 @@ std::shared_ptr<lumo::Widget> AsLongPanelWidget(std::shared_ptr<lumo::Widget> wi
     return widget;
 }
 
-void PostLongCommand(void* frameWindow, LongScreenshotCommand command, std::uint64_t generation) {
-    PostWindowMessage(frameWindow, kLongScreenshotCommandMessage, static_cast<std::uintptr_t>(command),
-                      static_cast<std::intptr_t>(generation));
+void PostLongCommand(WindowMessageTarget frameWindow, LongScreenshotCommand command, std::uint64_t generation) {
+    frameWindow.Post(kLongScreenshotCommandMessage, static_cast<std::uintptr_t>(command),
+                     static_cast<std::intptr_t>(generation));
 }
 
 }  // namespace
@@ -46,8 +46,8 @@ void LongPreview::onPaint(lumo::Canvas* canvas) {
     canvas->drawImage(*image_, (width - w) / 2, (height - h) / 2, w, h, nullptr, 1.0f);
 }
 
-LongDragSurface::LongDragSurface(void* frameWindow, std::uint64_t generation, std::shared_ptr<lumo::Widget> scrollArea,
-                                 bool resultLayout)
+LongDragSurface::LongDragSurface(WindowMessageTarget frameWindow, std::uint64_t generation,
+                                 std::shared_ptr<lumo::Widget> scrollArea, bool resultLayout)
     : frameWindow_(frameWindow),
       generation_(generation),
       scrollArea_(std::move(scrollArea)),
@@ -88,10 +88,10 @@ void LongDragSurface::onEvent(lumo::Event& event) {
         lumo::Container::onEvent(event);
     } catch (const std::exception& e) {
         LogBoundaryFailure(kLongPanelTag, "panel input", &e);
-        PostWindowMessage(frameWindow_, kWindowMsgClose, 0, 0);
+        frameWindow_.Post(kWindowMsgClose, 0, 0);
     } catch (...) {
         LogBoundaryFailure(kLongPanelTag, "panel input", nullptr);
-        PostWindowMessage(frameWindow_, kWindowMsgClose, 0, 0);
+        frameWindow_.Post(kWindowMsgClose, 0, 0);
     }
 }
 
@@ -114,7 +114,7 @@ void LongCloseButton::onPaint(lumo::Canvas* canvas) {
 }
 
 LongPanelContent BuildLongScreenshotPanel(const LongPanelModel& model, const ThemePalette& palette,
-                                          const LongPanelTextSource& texts, void* frameWindow,
+                                          const LongPanelTextSource& texts, WindowMessageTarget frameWindow,
                                           std::uint64_t generation) {
     auto translate = [&texts](const std::string& key, const std::string& fallback) {
         return texts ? texts(key, fallback) : fallback;

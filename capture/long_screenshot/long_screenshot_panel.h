@@ -42,14 +42,14 @@ public:
     static constexpr float kHeaderBottom = 66.0f;
     static constexpr float kScrollBarStrip = 14.0f;
 
-    LongDragSurface(void* frameWindow, std::uint64_t generation, std::shared_ptr<lumo::Widget> scrollArea,
+    LongDragSurface(WindowMessageTarget frameWindow, std::uint64_t generation, std::shared_ptr<lumo::Widget> scrollArea,
                     bool resultLayout);
     void onEvent(lumo::Event& event) override;
 
 private:
     bool Draggable(float x, float y);
 
-    void* frameWindow_;
+    WindowMessageTarget frameWindow_;
     std::uint64_t generation_;
     std::shared_ptr<lumo::Widget> scrollArea_;
     bool resultLayout_;
@@ -92,7 +92,7 @@ using LongPanelTextSource = std::function<std::string(const std::string& key, co
 
 // The tree of one build.
 LongPanelContent BuildLongScreenshotPanel(const LongPanelModel& model, const ThemePalette& palette,
-                                          const LongPanelTextSource& texts, void* frameWindow,
+                                          const LongPanelTextSource& texts, WindowMessageTarget frameWindow,
                                           std::uint64_t generation);
 
 }  // namespace quorv

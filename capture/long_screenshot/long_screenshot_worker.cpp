@@ -53,7 +53,7 @@ std::unique_ptr<LongScreenshotResult> AnswerLongShotJob(LongScreenshotResultKind
 
 // Queues a job that answers its record to the target's window.
 template <typename Job>
-bool PostLongShotAnswer(IoWorker& worker, void* window, Job&& job) {
+bool PostLongShotAnswer(IoWorker& worker, WindowMessageTarget window, Job&& job) {
     if (!worker.IsRunning())
         return false;
     worker.Post([window, job = std::forward<Job>(job)]() mutable {
@@ -173,10 +173,10 @@ std::unique_ptr<LongScreenshotResult> RunExportJob(const LongScreenshotJobTarget
     return result;
 }
 
-void DeliverLongScreenshotResult(void* window, std::unique_ptr<LongScreenshotResult> result) {
+void DeliverLongScreenshotResult(WindowMessageTarget window, std::unique_ptr<LongScreenshotResult> result) {
     if (!result)
         return;
-    if (PostWindowMessage(window, kLongScreenshotResultMessage, 0, reinterpret_cast<std::intptr_t>(result.get())))
+    if (window.Post(kLongScreenshotResultMessage, 0, reinterpret_cast<std::intptr_t>(result.get())))
         result.release();  // the window owns it now
 }
 

@@ -15,6 +15,7 @@
 #include "capture/image/image_buffer.h"
 #include "capture/long_screenshot/long_screenshot_messages.h"
 #include "capture/long_screenshot/long_screenshot_stitcher.h"
+#include "overlays/shared/window_message.h"
 
 namespace quorv {
 
@@ -72,7 +73,8 @@ bool IsLongScreenshotWorkerRunning(const IoWorker& worker);
 struct LongScreenshotJobTarget {
     std::shared_ptr<LongScreenshotWorkerState> state;
     int captureNumber = 0;
-    void* window = nullptr;
+    // The frame window the answers are posted to.
+    WindowMessageTarget window;
     // Where a failed encoding is recorded (it outlives the jobs).
     ErrorReports* reports = &NoErrorReports();
 };
@@ -89,7 +91,7 @@ std::unique_ptr<LongScreenshotResult> RunExportJob(const LongScreenshotJobTarget
                                                    std::wstring fileName);
 
 // Posts the record to the window; frees it when the post fails.
-void DeliverLongScreenshotResult(void* window, std::unique_ptr<LongScreenshotResult> result);
+void DeliverLongScreenshotResult(WindowMessageTarget window, std::unique_ptr<LongScreenshotResult> result);
 
 // Queue the jobs on the worker; false (nothing queued) when the worker does not run.
 bool PostLongScreenshotStart(IoWorker& worker, const LongScreenshotJobTarget& target, Utils::ImageBuffer image,

@@ -55,13 +55,16 @@ std::string StripLocalResourcePrefix(const std::string& source) {
 }
 
 CPinFrame::CPinFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                     ResourceManager& resources, SaveDialog& saves, FinalRelease release, const Clock& clock,
+                     ResourceManager& resources, SaveDialog& saves, TipShower& tips,
+                     FloatingWindowRaiser& floatingWindows, FinalRelease release, const Clock& clock,
                      EditorOpener openEditor, MenuOpener openMenu)
     : config_(config),
       texts_(texts),
       reports_(reports),
       resources_(resources),
       saves_(saves),
+      tips_(tips),
+      floatingWindows_(floatingWindows),
       release_(std::move(release)),
       clock_(&clock),
       openEditor_(std::move(openEditor)),
@@ -219,7 +222,7 @@ std::shared_ptr<PinSurface> CPinFrame::MakeSurface() {
     dark_ = palette.dark;
     const float s = Scale();
     PinSurfaceState state;
-    state.frameWindow = Handle();
+    state.frameWindow = WindowMessageTarget(SystemWindowMessages(), Handle());
     state.token = PopupWindow();
     state.image = image_;
     state.imageWidth = static_cast<float>(width_) / s;
@@ -290,7 +293,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
             if (!decoded) {
                 throw std::runtime_error("Cannot decode pin for clipboard");
             }
-            CopyImageWithTip(config_, texts_, reports_, *decoded, "Pin");
+            CopyImageWithTip(tips_, texts_, reports_, *decoded, "Pin");
             break;
         }
         case PinCommand::Save:
@@ -302,7 +305,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
                                              std::max(1, static_cast<int>(std::lround(width_ / s))),
                                              std::max(1, static_cast<int>(std::lround(height_ / s))), name_)) {
                 Log("[Pin] the image editor could not be opened");
-                ShowCaptureFailureTip(config_, texts_);
+                ShowCaptureFailureTip(tips_, texts_);
             }
             break;
         }
@@ -358,10 +361,10 @@ void CPinFrame::OnPress(POINT cursor) {
 
 void CPinFrame::SaveImage() {
     const std::wstring name = name_.empty() ? Utils::MakeCaptureFileName(nullptr, L"quorv") : name_;
-    auto finished = [&config = config_, &texts = texts_](SaveDialog::Result result) {
+    auto finished = [&tips = tips_, &texts = texts_](SaveDialog::Result result) {
         if (result == SaveDialog::Result::Failed) {
             Log("[Pin] the image could not be saved");
-            ShowCaptureFailureTip(config, texts);
+            ShowCaptureFailureTip(tips, texts);
         }
     };
     const bool queued = pixels_.IsValid() ? saves_.SaveImageAsync(pixels_, name, "Pin", std::move(finished))
@@ -413,7 +416,7 @@ void CPinFrame::OnSizeCheck() {
 
 void CPinFrame::OnTimer() {
     try {
-        RaiseFloatingWindowsAfterForegroundChange();
+        floatingWindows_.RaiseAfterForegroundChange();
         if (opacityLabelUntil_ != 0 && NowMs() >= opacityLabelUntil_) {
             opacityLabelUntil_ = 0;
             BuildContent(false);

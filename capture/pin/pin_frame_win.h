@@ -31,9 +31,11 @@ namespace quorv {
 
 class ConfigManager;
 class ErrorReports;
+class FloatingWindowRaiser;
 class PinSurface;
 class ResourceManager;
 class SaveDialog;
+class TipShower;
 class Translator;
 
 // The name of the dynamic resource a local resource URL names; empty for any other text.
@@ -56,15 +58,16 @@ public:
     // Opens the pin menu at a screen point for this pin's frame and toolkit window.
     using MenuOpener = std::function<void(POINT point, HWND pinFrame, HWND pinPopup)>;
 
-    // config: the pin's theme and tips; texts: their language; reports: where a failed decoding or
-    // clipboard step is recorded; resources: where a local resource URL's image is read (and removed when
-    // the pin lets it go); saves: the Save command's dialog (all five outlive the frame). The opacity
+    // config: the pin's theme; texts: its tips' language; reports: where a failed decoding or clipboard
+    // step is recorded; resources: where a local resource URL's image is read (and removed when the pin
+    // lets it go); saves: the Save command's dialog; tips: where results and failures are told;
+    // floatingWindows: keeps the pin over other programs' windows (all seven outlive the frame). The opacity
     // label, double clicks and the thumbnail switch are timed on the clock's steady milliseconds.
     // openEditor: where the Edit command goes (empty: it fails with the capture-failure tip); openMenu:
     // where the Menu command goes (empty: it is logged and nothing opens).
     CPinFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports, ResourceManager& resources,
-              SaveDialog& saves, FinalRelease release = {}, const Clock& clock = *SystemClock(),
-              EditorOpener openEditor = {}, MenuOpener openMenu = {});
+              SaveDialog& saves, TipShower& tips, FloatingWindowRaiser& floatingWindows, FinalRelease release = {},
+              const Clock& clock = *SystemClock(), EditorOpener openEditor = {}, MenuOpener openMenu = {});
     ~CPinFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -128,6 +131,8 @@ private:
     ErrorReports& reports_;
     ResourceManager& resources_;
     SaveDialog& saves_;
+    TipShower& tips_;
+    FloatingWindowRaiser& floatingWindows_;
     FinalRelease release_;
     LumoPopup popup_;
     std::shared_ptr<lumo::Image> image_;

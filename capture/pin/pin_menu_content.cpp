@@ -54,8 +54,8 @@ std::vector<float> MeasurePinMenuLabels(const PinMenuTexts& texts) {
     return widths;
 }
 
-PinMenuTree BuildPinMenu(const MenuTheme& theme, const PinMenuTexts& texts, float width, void* frameWindow,
-                         std::uint64_t menuToken, bool animate) {
+PinMenuTree BuildPinMenu(const MenuTheme& theme, const PinMenuTexts& texts, float width,
+                         WindowMessageTarget frameWindow, std::uint64_t menuToken, bool animate) {
     PinMenuTree tree;
     auto column = lumo::Column::create();
     column->setCrossAxisAlignment();
@@ -83,18 +83,18 @@ PinMenuTree BuildPinMenu(const MenuTheme& theme, const PinMenuTexts& texts, floa
             }
             if (key.keyCode == lumo::kKeyEscape) {
                 key.stopPropagation = true;
-                PostWindowMessage(frameWindow, kWindowMsgClose, 0, 0);
+                frameWindow.Post(kWindowMsgClose, 0, 0);
             } else {
                 MoveMenuFocusByKey(*card, key);
             }
         } catch (...) {
             Log("[PinMenu] keyboard navigation failed");
-            PostWindowMessage(frameWindow, kWindowMsgClose, 0, 0);
+            frameWindow.Post(kWindowMsgClose, 0, 0);
         }
     });
 
     auto margin = lumo::Padding::create({kPinMenuMargin, kPinMenuMargin, kPinMenuMargin, kPinMenuMargin}, tree.card);
-    margin->setOnTap([frameWindow] { PostWindowMessage(frameWindow, kWindowMsgClose, 0, 0); });
+    margin->setOnTap([frameWindow] { frameWindow.Post(kWindowMsgClose, 0, 0); });
     tree.root = LumoEntrance::create(margin, frameWindow, animate);
     return tree;
 }

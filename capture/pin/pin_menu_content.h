@@ -47,7 +47,7 @@ struct PinMenuTree {
 };
 
 // frameWindow: the menu frame, which receives the rows' choices and the close requests.
-PinMenuTree BuildPinMenu(const MenuTheme& theme, const PinMenuTexts& texts, float width, void* frameWindow,
-                         std::uint64_t menuToken, bool animate);
+PinMenuTree BuildPinMenu(const MenuTheme& theme, const PinMenuTexts& texts, float width,
+                         WindowMessageTarget frameWindow, std::uint64_t menuToken, bool animate);
 
 }  // namespace quorv

@@ -62,15 +62,15 @@ void CPinMenuFrame::Build(const ConfigManager& config, POINT point) {
     const float workWidth = static_cast<float>(work.right - work.left) / scale;
     const float width = PinMenuWidth(MeasurePinMenuLabels(texts), workWidth);
 
-    PinMenuTree tree = BuildPinMenu(theme, texts, width, Handle(), token, true);
+    const WindowMessageTarget frame(SystemWindowMessages(), Handle());
+    PinMenuTree tree = BuildPinMenu(theme, texts, width, frame, token, true);
     RECT content{};
     PositionPopupNearPoint(content, window, point, width, kPinMenuHeight, kPinMenuMargin, false);
 
-    HWND frame = Handle();
     window->onActivate = [frame, token](bool active) {
         if (!active) {
-            PostWindowMessage(frame, kPinMenuCommandMessage, static_cast<std::uintptr_t>(PinMenuRow::Dismiss),
-                              static_cast<std::intptr_t>(token));
+            frame.Post(kPinMenuCommandMessage, static_cast<std::uintptr_t>(PinMenuRow::Dismiss),
+                       static_cast<std::intptr_t>(token));
         }
     };
     window->setRootWidget(tree.root);

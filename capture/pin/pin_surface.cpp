@@ -136,21 +136,21 @@ void PinSurface::Tick(float v, const PinTransitionFrame& from, const PinTransiti
     try {
         SetTransitionFrame(InterpolatePinFrame(from, to, v), originX, originY, scale);
         if (v >= 1.0f) {
-            PostWindowMessage(state_.frameWindow, kMsgPinTransitionDone, static_cast<std::uintptr_t>(generation),
-                              reinterpret_cast<std::intptr_t>(state_.token));
+            state_.frameWindow.Post(kMsgPinTransitionDone, static_cast<std::uintptr_t>(generation),
+                                    reinterpret_cast<std::intptr_t>(state_.token));
         }
     } catch (const std::exception& error) {
         LogBoundaryFailure("Pin", "animation", &error);
         if (controller_) {
             controller_->stop();
         }
-        PostWindowMessage(state_.frameWindow, kWindowMsgClose, 0, 0);
+        state_.frameWindow.Post(kWindowMsgClose, 0, 0);
     } catch (...) {
         LogBoundaryFailure("Pin", "animation", nullptr);
         if (controller_) {
             controller_->stop();
         }
-        PostWindowMessage(state_.frameWindow, kWindowMsgClose, 0, 0);
+        state_.frameWindow.Post(kWindowMsgClose, 0, 0);
     }
 }
 
@@ -159,7 +159,7 @@ std::string PinSurface::OpacityText(float opacity) {
 }
 
 void PinSurface::Post(unsigned command) {
-    PostWindowMessage(state_.frameWindow, kMsgPinCommand, command, reinterpret_cast<std::intptr_t>(state_.token));
+    state_.frameWindow.Post(kMsgPinCommand, command, reinterpret_cast<std::intptr_t>(state_.token));
 }
 
 void PinSurface::onEvent(lumo::Event& e) {
@@ -167,10 +167,10 @@ void PinSurface::onEvent(lumo::Event& e) {
         HandleEvent(e);
     } catch (const std::exception& error) {
         LogBoundaryFailure("Pin", "input", &error);
-        PostWindowMessage(state_.frameWindow, kWindowMsgClose, 0, 0);
+        state_.frameWindow.Post(kWindowMsgClose, 0, 0);
     } catch (...) {
         LogBoundaryFailure("Pin", "input", nullptr);
-        PostWindowMessage(state_.frameWindow, kWindowMsgClose, 0, 0);
+        state_.frameWindow.Post(kWindowMsgClose, 0, 0);
     }
 }
 

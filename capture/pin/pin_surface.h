@@ -36,7 +36,7 @@ private:
 
 // What a surface is built from; sizes and offsets in logical pixels.
 struct PinSurfaceState {
-    void* frameWindow = nullptr;  // receives the commands
+    WindowMessageTarget frameWindow;  // receives the commands
     void* token = nullptr;        // the toolkit window's handle, sent with every command
     std::shared_ptr<lumo::Image> image;
     float imageWidth = 0;

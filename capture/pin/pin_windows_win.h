@@ -20,17 +20,19 @@ struct AppServices;
 class CInteractionFrame;
 class ConfigManager;
 class ErrorReports;
+class FloatingWindowRaiser;
 class ResourceManager;
 class SaveDialog;
+class TipShower;
 class Translator;
 
 class PinWindows {
 public:
-    // The pins read their images from the resources, save through the dialog, take their theme and tips
-    // from the store, their texts (and the pin menu's) from the languages and record failures in the reports
-    // (all five outlive the list).
+    // The pins read their images from the resources, save through the dialog, take their theme from the
+    // store, their texts (and the pin menu's) from the languages, record failures in the reports, show their
+    // tips in the tips window and are kept in front by the raiser (all seven outlive the list).
     PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
-               ErrorReports& reports);
+               ErrorReports& reports, TipShower& tips, FloatingWindowRaiser& floatingWindows);
     ~PinWindows();
 
     // Where the pins' Edit command goes (unset: it fails with the capture-failure tip).
@@ -59,6 +61,8 @@ private:
     const ConfigManager& config_;
     const Translator& texts_;
     ErrorReports& reports_;
+    TipShower& tips_;
+    FloatingWindowRaiser& floatingWindows_;
     CPinMenuFrame menu_;
     CPinFrame::EditorOpener openEditor_;
     std::vector<std::unique_ptr<CPinFrame>> frames_;

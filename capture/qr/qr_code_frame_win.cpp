@@ -149,7 +149,7 @@ void CQrCodeFrame::Build(bool initial) {
     QrContent content = BuildQrContent(
         text, palette,
         [&texts](const std::string& key, const std::string& fallback) { return texts.Translate(key, fallback); },
-        Handle(), build);
+        WindowMessageTarget(SystemWindowMessages(), Handle()), build);
     SetWindowTextW(native, Utf8ToWide(texts.Translate("qrcode.title", "QR Code")).c_str());
     if (!window->setBoundsAndRoot(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
                                   content.root))

@@ -94,7 +94,8 @@ void QrClose::onPaint(lumo::Canvas* canvas) {
         canvas->drawImage(*icon_, (width - 16) / 2, (height - 16) / 2, 16, 16, nullptr, 1.0f);
 }
 
-QrSurface::QrSurface(void* frameWindow, std::uint64_t generation) : frameWindow_(frameWindow), generation_(generation) {
+QrSurface::QrSurface(WindowMessageTarget frameWindow, std::uint64_t generation)
+    : frameWindow_(frameWindow), generation_(generation) {
     debugName = "QrSurface";
 }
 
@@ -109,21 +110,21 @@ void QrSurface::onEvent(lumo::Event& event) {
                 return;
             }
             event.handled = true;
-            PostWindowMessage(frameWindow_, kQrMsgCommand, kQrCommandDrag, static_cast<std::intptr_t>(generation_));
+            frameWindow_.Post(kQrMsgCommand, kQrCommandDrag, static_cast<std::intptr_t>(generation_));
             return;
         }
         lumo::Container::onEvent(event);
     } catch (const std::exception& e) {
         LogBoundaryFailure(kTag, "input", &e);
-        PostWindowMessage(frameWindow_, kQrMsgCommand, kQrCommandClose, static_cast<std::intptr_t>(generation_));
+        frameWindow_.Post(kQrMsgCommand, kQrCommandClose, static_cast<std::intptr_t>(generation_));
     } catch (...) {
         LogBoundaryFailure(kTag, "input", nullptr);
-        PostWindowMessage(frameWindow_, kQrMsgCommand, kQrCommandClose, static_cast<std::intptr_t>(generation_));
+        frameWindow_.Post(kQrMsgCommand, kQrCommandClose, static_cast<std::intptr_t>(generation_));
     }
 }
 
 QrContent BuildQrContent(const std::string& text, const ThemePalette& palette, const QrTextSource& texts,
-                         void* frameWindow, std::uint64_t generation) {
+                         WindowMessageTarget frameWindow, std::uint64_t generation) {
     auto translate = [&texts](const std::string& key, const std::string& fallback) {
         return texts ? texts(key, fallback) : fallback;
     };
@@ -166,7 +167,7 @@ QrContent BuildQrContent(const std::string& text, const ThemePalette& palette, c
     content.root->setOnKey([frameWindow, lParam](lumo::KeyEvent& key) {
         if (key.type == lumo::kEventKeyDown && key.keyCode == lumo::kKeyEscape) {
             key.handled = true;
-            PostWindowMessage(frameWindow, kQrMsgCommand, kQrCommandClose, lParam);
+            frameWindow.Post(kQrMsgCommand, kQrCommandClose, lParam);
         }
     });
     return content;

@@ -58,11 +58,11 @@ private:
 // The root: a primary press outside the close button asks the frame to move the window.
 class QrSurface : public lumo::Container {
 public:
-    QrSurface(void* frameWindow, std::uint64_t generation);
+    QrSurface(WindowMessageTarget frameWindow, std::uint64_t generation);
     void onEvent(lumo::Event& event) override;
 
 private:
-    void* frameWindow_;
+    WindowMessageTarget frameWindow_;
     std::uint64_t generation_;
 };
 
@@ -77,6 +77,6 @@ using QrTextSource = std::function<std::string(const std::string& key, const std
 
 // The tree for the text (already cut to its limit) of one build.
 QrContent BuildQrContent(const std::string& text, const ThemePalette& palette, const QrTextSource& texts,
-                         void* frameWindow, std::uint64_t generation);
+                         WindowMessageTarget frameWindow, std::uint64_t generation);
 
 }  // namespace quorv

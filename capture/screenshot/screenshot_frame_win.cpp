@@ -60,9 +60,9 @@ ImageToolbarModel ToolbarModel(const ConfigManager& config, const ResourceManage
 
 }  // namespace
 
-CScreenshotFrame::CScreenshotFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                                   ScreenshotFrameLinks links)
-    : config_(config), texts_(texts), reports_(reports), links_(std::move(links)) {}
+CScreenshotFrame::CScreenshotFrame(const ConfigManager& config, TipShower& tips, const Translator& texts,
+                                   ErrorReports& reports, ScreenshotFrameLinks links)
+    : config_(config), tips_(tips), texts_(texts), reports_(reports), links_(std::move(links)) {}
 
 CScreenshotFrame::~CScreenshotFrame() {
     popup_.Destroy();
@@ -88,7 +88,7 @@ void CScreenshotFrame::Start(int mode, const RECT* region, const std::wstring& n
         root = foreground;
     if (!IsWindow() && !(links_.createWindow && links_.createWindow())) {
         LogFormat("[Screenshot] the screenshot window could not be created: {}", GetLastError());
-        ShowCaptureFailureTip(config_, texts_);
+        ShowCaptureFailureTip(tips_, texts_);
         return;
     }
     if (active_.load() && popup_.Window() != nullptr && IsWindowVisible(static_cast<HWND>(popup_.NativeWindow()))) {
@@ -124,7 +124,7 @@ LRESULT CScreenshotFrame::OnStartCapture(WPARAM mode) {
         } else {
             capturing_ = false;
             Close();
-            ShowCaptureFailureTip(config_, texts_);
+            ShowCaptureFailureTip(tips_, texts_);
         }
     } catch (const std::exception& e) {
         LogFormat("[Screenshot] native display failed: {}", e.what());
@@ -525,7 +525,7 @@ bool CScreenshotFrame::CopyPickerColor() {
     if (!Utils::SetClipboardText(Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)),
                                  ClipboardReportsTo(reports_))) {
         Log("[Screenshot] the clipboard did not take the colour");
-        ShowClipboardBusyTip(config_, texts_);
+        ShowClipboardBusyTip(tips_, texts_);
     }
     return true;
 }

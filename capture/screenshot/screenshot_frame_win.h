@@ -29,6 +29,7 @@ class ErrorReports;
 class NativeImageSurface;
 class ResourceManager;
 class SaveDialog;
+class TipShower;
 class Translator;
 
 // Where the results that other tools carry out go. A frame built without one of them (as the tests build
@@ -61,9 +62,9 @@ public:
     static constexpr UINT_PTR kCloseTimer = 1;
     static constexpr UINT_PTR kThemeTimer = 2;
 
-    // config: the overlay's theme and tips; texts: their language; reports: where a failed image or
-    // clipboard step is recorded (all three outlive the frame).
-    CScreenshotFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+    // config: the overlay's theme; tips: where its results and failures are told; texts: their language;
+    // reports: where a failed image or clipboard step is recorded (all four outlive the frame).
+    CScreenshotFrame(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
                      ScreenshotFrameLinks links = {});
     ~CScreenshotFrame() override;
 
@@ -125,6 +126,7 @@ private:
     std::wstring ResultName(HWND window) const;
 
     const ConfigManager& config_;
+    TipShower& tips_;
     const Translator& texts_;
     ErrorReports& reports_;
     ScreenshotFrameLinks links_;
@@ -156,10 +158,10 @@ private:
 // The hub's screenshot slot.
 class ScreenshotFeatureWindow : public FrameSlot<CScreenshotFrame> {
 public:
-    ScreenshotFeatureWindow(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                            ScreenshotFrameLinks links)
+    ScreenshotFeatureWindow(const ConfigManager& config, TipShower& tips, const Translator& texts,
+                            ErrorReports& reports, ScreenshotFrameLinks links)
         : FrameSlot<CScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                      config, texts, reports, std::move(links)) {}
+                                      config, tips, texts, reports, std::move(links)) {}
     bool IsShowing() const override { return frame.OverlayVisible(); }
 };
 

@@ -31,7 +31,7 @@ void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result) {
         if (!result.image.IsValid()) {
             reports_.RecordEvent("screenshot", "image_invalid", std::string(ScreenshotResultName(result.kind)));
             LogFormat("[Screenshot] the {} result carries no image", ScreenshotResultName(result.kind));
-            ShowCaptureFailureTip(config_, texts_);
+            ShowCaptureFailureTip(tips_, texts_);
             Close();
             return;
         }
@@ -61,7 +61,7 @@ std::wstring CScreenshotFrame::ResultName(HWND window) const {
 }
 
 void CScreenshotFrame::CopyResult(const PixelImage& image) {
-    CopyImageWithTip(config_, texts_, reports_, StraightBgraImage(image), "Screenshot");
+    CopyImageWithTip(tips_, texts_, reports_, StraightBgraImage(image), "Screenshot");
 }
 
 void CScreenshotFrame::SaveResult(PixelImage image, HWND window) {
@@ -122,12 +122,12 @@ void CScreenshotFrame::HandOff(ScreenshotResultAction action, const RECT& select
     }
     if (!*handler) {
         LogFormat("[Screenshot] no {} hand-off is connected", name);
-        ShowCaptureFailureTip(config_, texts_);
+        ShowCaptureFailureTip(tips_, texts_);
         return;
     }
     if (!(*handler)(selection, window, image, ResultName(window))) {
         LogFormat("[Screenshot] {} did not take the capture", name);
-        ShowCaptureFailureTip(config_, texts_);
+        ShowCaptureFailureTip(tips_, texts_);
     }
 }
 

@@ -26,36 +26,36 @@ namespace {
 // Long enough to read the reason.
 constexpr int kOcrFailureTipMs = 6000;
 
-void ShowRecognitionTip(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+void ShowRecognitionTip(TipShower& tips, const Translator& texts, ErrorReports& reports,
                         const TextRecognitionResult& result) {
     if (result.ok && HasVisibleText(result.text)) {
         if (Utils::SetClipboardText(result.text, ClipboardReportsTo(reports))) {
-            ShowScreenshotTip(config, texts, "ocr.status.success", "Text recognized and copied");
+            ShowScreenshotTip(tips, texts, "ocr.status.success", "Text recognized and copied");
         } else {
             Log("[Screenshot] the clipboard did not take the recognized text");
-            ShowClipboardBusyTip(config, texts);
+            ShowClipboardBusyTip(tips, texts);
         }
     } else if (result.ok) {
-        ShowScreenshotTip(config, texts, "ocr.status.no_text", "No text recognized");
+        ShowScreenshotTip(tips, texts, "ocr.status.no_text", "No text recognized");
     } else if (result.reason.empty()) {
-        ShowScreenshotTip(config, texts, "ocr.status.failed", "Text recognition failed");
+        ShowScreenshotTip(tips, texts, "ocr.status.failed", "Text recognition failed");
     } else {
         const std::string form = texts.Translate("ocr.status.failed_reason", "Text recognition failed: {}.");
-        ShowTip(config, FillTextPlaceholder(form, result.reason), kOcrFailureTipMs, "bottom_right");
+        tips.ShowTip(FillTextPlaceholder(form, result.reason), kOcrFailureTipMs, "bottom_right");
     }
 }
 
-bool StartRecognition(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+bool StartRecognition(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
                       const PixelImage& image) {
     const std::string engine = config.GetString(kOcrSection, kOcrEngineKey, kOcrEngineSystem);
     const std::string endpoint =
         engine == kOcrEngineNetwork ? config.GetString(kOcrSection, kOcrEndpointKey, "") : std::string();
-    auto job = [&config, &texts, &reports, image, engine, endpoint] {
+    auto job = [&tips, &texts, &reports, image, engine, endpoint] {
         const Utils::ImageBuffer bytes = StraightBgraImage(image);
         TextRecognitionResult result =
             engine == kOcrEngineNetwork ? RecognizeTextOnline(bytes, endpoint, reports) : RecognizeText(bytes, reports);
-        if (!PostToUi([&config, &texts, &reports, result = std::move(result)] {
-                ShowRecognitionTip(config, texts, reports, result);
+        if (!PostToUi([&tips, &texts, &reports, result = std::move(result)] {
+                ShowRecognitionTip(tips, texts, reports, result);
             }))
             reports.RecordEvent("screenshot", "ocr_result_not_posted", engine);
     };
@@ -67,9 +67,8 @@ bool StartRecognition(const ConfigManager& config, const Translator& texts, Erro
     return posted;
 }
 
-bool StartQrDecoding(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                     const PixelImage& image) {
-    return PostToBackgroundPool([&config, &texts, &reports, image] {
+bool StartQrDecoding(TipShower& tips, const Translator& texts, ErrorReports& reports, const PixelImage& image) {
+    return PostToBackgroundPool([&tips, &texts, &reports, image] {
         std::string text;
         try {
             text = DecodeQrCode(StraightBgraImage(image));
@@ -78,15 +77,15 @@ bool StartQrDecoding(const ConfigManager& config, const Translator& texts, Error
         } catch (...) {
             Log("[Screenshot] QR decode failed");
         }
-        const bool posted = PostToUi([&config, &texts, &reports, text] {
+        const bool posted = PostToUi([&tips, &texts, &reports, text] {
             LogFormat("[Screenshot] QR decoding read {} bytes", text.size());
             if (!text.empty() && !Utils::SetClipboardText(Utf8ToWide(text), ClipboardReportsTo(reports))) {
                 Log("[Screenshot] the clipboard did not take the QR code content");
-                ShowClipboardBusyTip(config, texts);
+                ShowClipboardBusyTip(tips, texts);
             } else if (!text.empty()) {
-                ShowScreenshotTip(config, texts, "qrcode.status.success", "QR code content copied");
+                ShowScreenshotTip(tips, texts, "qrcode.status.success", "QR code content copied");
             } else {
-                ShowScreenshotTip(config, texts, "qrcode.status.failed", "No QR code found");
+                ShowScreenshotTip(tips, texts, "qrcode.status.failed", "No QR code found");
             }
         });
         if (!posted)
@@ -96,14 +95,14 @@ bool StartQrDecoding(const ConfigManager& config, const Translator& texts, Error
 
 }  // namespace
 
-void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config, const Translator& texts,
-                             ErrorReports& reports) {
-    handOffs.recognizeText = [&config, &texts, &reports](const RECT&, HWND, const PixelImage& image,
-                                                         const std::wstring&) {
-        return StartRecognition(config, texts, reports, image);
+void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config, TipShower& tips,
+                             const Translator& texts, ErrorReports& reports) {
+    handOffs.recognizeText = [&config, &tips, &texts, &reports](const RECT&, HWND, const PixelImage& image,
+                                                                const std::wstring&) {
+        return StartRecognition(config, tips, texts, reports, image);
     };
-    handOffs.decodeQr = [&config, &texts, &reports](const RECT&, HWND, const PixelImage& image, const std::wstring&) {
-        return StartQrDecoding(config, texts, reports, image);
+    handOffs.decodeQr = [&tips, &texts, &reports](const RECT&, HWND, const PixelImage& image, const std::wstring&) {
+        return StartQrDecoding(tips, texts, reports, image);
     };
 }
 

@@ -9,11 +9,13 @@ namespace quorv {
 
 class ConfigManager;
 class ErrorReports;
+class TipShower;
 class Translator;
 
-// `config`: the store whose "ocr" section picks the engine and its endpoint; `texts`: the tips' language;
-// `reports`: where a failed recognition or hand-over is recorded (all three outlive the hand-offs).
-void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config, const Translator& texts,
-                             ErrorReports& reports);
+// `config`: the store whose "ocr" section picks the engine and its endpoint; `tips`: where the results are
+// told; `texts`: the tips' language; `reports`: where a failed recognition or hand-over is recorded (all four
+// outlive the hand-offs).
+void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config, TipShower& tips,
+                             const Translator& texts, ErrorReports& reports);
 
 }  // namespace quorv

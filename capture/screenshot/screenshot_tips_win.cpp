@@ -7,13 +7,12 @@
 
 namespace quorv {
 
-void ShowScreenshotTip(const ConfigManager& config, const Translator& texts, const std::string& key,
-                       const std::string& fallback) {
-    ShowTip(config, texts.Translate(key, fallback), 3000, "bottom_right");
+void ShowScreenshotTip(TipShower& tips, const Translator& texts, const std::string& key, const std::string& fallback) {
+    tips.ShowTip(texts.Translate(key, fallback), 3000, "bottom_right");
 }
 
-bool CopyImageWithTip(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                      const Utils::ImageBuffer& image, const char* tag) {
+bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, const Utils::ImageBuffer& image,
+                      const char* tag) {
     const bool copied = Utils::CopyImageToClipboard(image, reports);
     if (copied)
         LogFormat("[{}] copied {} x {} to the clipboard", tag, image.width, image.height);
@@ -21,18 +20,18 @@ bool CopyImageWithTip(const ConfigManager& config, const Translator& texts, Erro
         LogFormat("[{}] the clipboard did not take the {} x {} image", tag, image.width, image.height);
     // "Copied" only when the clipboard took it.
     if (copied)
-        ShowScreenshotTip(config, texts, "screenshot.status.copied", "Copied to clipboard");
+        ShowScreenshotTip(tips, texts, "screenshot.status.copied", "Copied to clipboard");
     else
-        ShowClipboardBusyTip(config, texts);
+        ShowClipboardBusyTip(tips, texts);
     return copied;
 }
 
-void ShowClipboardBusyTip(const ConfigManager& config, const Translator& texts) {
-    ShowScreenshotTip(config, texts, "screenshot.status.copy_failed", "Could not copy: the clipboard is busy");
+void ShowClipboardBusyTip(TipShower& tips, const Translator& texts) {
+    ShowScreenshotTip(tips, texts, "screenshot.status.copy_failed", "Could not copy: the clipboard is busy");
 }
 
-void ShowCaptureFailureTip(const ConfigManager& config, const Translator& texts) {
-    ShowScreenshotTip(config, texts, "screenshot.status.failed", "Screenshot failed");
+void ShowCaptureFailureTip(TipShower& tips, const Translator& texts) {
+    ShowScreenshotTip(tips, texts, "screenshot.status.failed", "Screenshot failed");
 }
 
 }  // namespace quorv

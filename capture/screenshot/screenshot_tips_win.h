@@ -1,6 +1,5 @@
 #pragma once
-// The tips a capture shows at the bottom right for three seconds, in the languages given and the theme of
-// the store's "general" section.
+// The tips a capture shows at the bottom right for three seconds, in the tips window and languages given.
 
 #include <string>
 
@@ -9,19 +8,18 @@
 
 namespace quorv {
 
-class ConfigManager;
+class TipShower;
 class Translator;
 
-void ShowScreenshotTip(const ConfigManager& config, const Translator& texts, const std::string& key,
-                       const std::string& fallback);
+void ShowScreenshotTip(TipShower& tips, const Translator& texts, const std::string& key, const std::string& fallback);
 // Copies the image to the clipboard (a failed step goes to the reports), logs "[tag] copied W x H to the
 // clipboard" (or that the clipboard did not take it) and shows the tip that says which; true when it was
 // copied.
-bool CopyImageWithTip(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                      const Utils::ImageBuffer& image, const char* tag);
+bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, const Utils::ImageBuffer& image,
+                      const char* tag);
 // The clipboard stayed busy (another program held it) and the result was not copied.
-void ShowClipboardBusyTip(const ConfigManager& config, const Translator& texts);
+void ShowClipboardBusyTip(TipShower& tips, const Translator& texts);
 // The capture could not be taken or its result could not be carried out.
-void ShowCaptureFailureTip(const ConfigManager& config, const Translator& texts);
+void ShowCaptureFailureTip(TipShower& tips, const Translator& texts);
 
 }  // namespace quorv

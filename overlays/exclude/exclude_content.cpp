@@ -36,8 +36,8 @@ std::shared_ptr<lumo::Text> OneLine(std::shared_ptr<lumo::Text> text) {
 }
 
 std::shared_ptr<ExcludeOption> MakeOption(const ExcludeChoice& choice, std::size_t index, const ActionContext& target,
-                                          const ThemePalette& palette, const ExcludeTextSource& text, void* ownerWindow,
-                                          void* popupWindow) {
+                                          const ThemePalette& palette, const ExcludeTextSource& text,
+                                          WindowMessageTarget ownerWindow, void* popupWindow) {
     const ExcludeOptionState state = MakeExcludeOptionState(choice, target, text);
 
     auto badgeText = lumo::Text::create(choice.badge, 12, lumo::ColorSpec::fromColor(lumo::Color::fromRgb(kViolet)));
@@ -120,7 +120,7 @@ void ExcludeClose::onPaint(lumo::Canvas* canvas) {
     }
 }
 
-ExcludeDragSurface::ExcludeDragSurface(void* ownerWindow, void* popupWindow)
+ExcludeDragSurface::ExcludeDragSurface(WindowMessageTarget ownerWindow, void* popupWindow)
     : ownerWindow(ownerWindow), popupWindow(popupWindow) {
     debugName = "ExcludeDragSurface";
 }
@@ -176,19 +176,19 @@ void ExcludeDragSurface::onEvent(lumo::Event& event) {
             return;
         }
         event.handled = true;
-        PostWindowMessage(ownerWindow, kExcludeMsgDrag, 0, reinterpret_cast<std::intptr_t>(popupWindow));
+        ownerWindow.Post(kExcludeMsgDrag, 0, reinterpret_cast<std::intptr_t>(popupWindow));
     } catch (const std::exception& e) {
         LogBoundaryFailure("ExcludeFrame", "blank-area input", &e);
-        PostWindowMessage(ownerWindow, kWindowMsgClose, 0, 0);
+        ownerWindow.Post(kWindowMsgClose, 0, 0);
     } catch (...) {
         LogBoundaryFailure("ExcludeFrame", "blank-area input", nullptr);
-        PostWindowMessage(ownerWindow, kWindowMsgClose, 0, 0);
+        ownerWindow.Post(kWindowMsgClose, 0, 0);
     }
 }
 
 ExcludeContent BuildExcludeContent(const ActionContext& target, const ThemePalette& palette,
-                                   const ExcludeDialogSize& size, const ExcludeTextSource& text, void* ownerWindow,
-                                   void* popupWindow) {
+                                   const ExcludeDialogSize& size, const ExcludeTextSource& text,
+                                   WindowMessageTarget ownerWindow, void* popupWindow) {
     ExcludeContent content;
 
     auto title = palette.MakeText(ExcludeText(text, "settings.global_block.dialog_title"), 20, ThemePalette::kText);

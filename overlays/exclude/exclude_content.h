@@ -47,7 +47,7 @@ private:
 // presses on a choice, the close button or the scroll bar strip are left alone.
 class ExcludeDragSurface : public lumo::Container {
 public:
-    ExcludeDragSurface(void* ownerWindow, void* popupWindow);
+    ExcludeDragSurface(WindowMessageTarget ownerWindow, void* popupWindow);
     ~ExcludeDragSurface() override;
     void onEvent(lumo::Event& event) override;
     void SetScrollView(std::shared_ptr<lumo::SingleChildScrollView> view) { scrollView = std::move(view); }
@@ -55,7 +55,7 @@ public:
 private:
     bool IsOwnArea(float x, float y);
 
-    void* ownerWindow;
+    WindowMessageTarget ownerWindow;
     void* popupWindow;
     std::shared_ptr<lumo::SingleChildScrollView> scrollView;
 };
@@ -69,7 +69,7 @@ struct ExcludeContent {
 
 // ownerWindow: the frame that receives the messages; popupWindow: the toolkit window they name.
 ExcludeContent BuildExcludeContent(const ActionContext& target, const ThemePalette& palette,
-                                   const ExcludeDialogSize& size, const ExcludeTextSource& text, void* ownerWindow,
-                                   void* popupWindow);
+                                   const ExcludeDialogSize& size, const ExcludeTextSource& text,
+                                   WindowMessageTarget ownerWindow, void* popupWindow);
 
 }  // namespace quorv

@@ -141,7 +141,8 @@ void CExcludeFrame::Build(bool rebuild) {
 
     const ThemePalette palette(config_, kGeneralSection);
     darkTheme = palette.dark;
-    ExcludeContent built = BuildExcludeContent(target, palette, size, DialogText(), Handle(), native);
+    const WindowMessageTarget self(SystemWindowMessages(), Handle());
+    ExcludeContent built = BuildExcludeContent(target, palette, size, DialogText(), self, native);
     content = built;
 
     if (!rebuild) {
@@ -149,7 +150,7 @@ void CExcludeFrame::Build(bool rebuild) {
         // entrance shows the content at full opacity at once: on an activated layered window under
         // Wine the fade stayed at its first, invisible step.
         if (!window->setBoundsAndRoot(size.left, size.top, size.pixelWidth, size.pixelHeight,
-                                      LumoEntrance::create(built.root, Handle(), false))) {
+                                      LumoEntrance::create(built.root, self, false))) {
             throw std::runtime_error("the dialog could not be laid out");
         }
         window->show();

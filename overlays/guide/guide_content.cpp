@@ -183,7 +183,8 @@ void GuideIcon::onPaint(lumo::Canvas* canvas) {
     }
 }
 
-GuideSurface::GuideSurface(void* owner, std::uint64_t generation) : owner_(owner), generation_(generation) {
+GuideSurface::GuideSurface(WindowMessageTarget owner, std::uint64_t generation)
+    : owner_(owner), generation_(generation) {
     debugName = "GuideSurface";
 }
 
@@ -210,13 +211,13 @@ void GuideSurface::onEvent(lumo::Event& event) {
         }
         event.handled = true;
         event.stopPropagation = true;
-        PostWindowMessage(owner_, kGuideDragMessage, 0, static_cast<std::intptr_t>(generation_));
+        owner_.Post(kGuideDragMessage, 0, static_cast<std::intptr_t>(generation_));
     } catch (const std::exception& e) {
         LogBoundaryFailure("GuideFrame", "input", &e);
-        PostWindowMessage(owner_, kWindowMsgClose, 0, 0);
+        owner_.Post(kWindowMsgClose, 0, 0);
     } catch (...) {
         LogBoundaryFailure("GuideFrame", "input", nullptr);
-        PostWindowMessage(owner_, kWindowMsgClose, 0, 0);
+        owner_.Post(kWindowMsgClose, 0, 0);
     }
 }
 
@@ -280,11 +281,11 @@ GuideContent BuildGuideContent(const GuideBuild& build, const ThemePalette& pale
     content.surface->setPadding(24);
     content.surface->setFocusable(true);
     content.surface->setChild(content.card);
-    void* owner = build.owner;
+    const WindowMessageTarget owner = build.owner;
     const auto generation = static_cast<std::intptr_t>(build.generation);
     content.surface->setOnKey([owner, generation](lumo::KeyEvent& key) {
         if (key.type == lumo::kEventKeyDown && key.keyCode == lumo::kKeyEscape) {
-            PostWindowMessage(owner, kGuideStepMessage, kGuideCommandClose, generation);
+            owner.Post(kGuideStepMessage, kGuideCommandClose, generation);
         }
     });
     content.root = LumoEntrance::create(content.surface, build.owner, build.first);

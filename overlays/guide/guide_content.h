@@ -76,11 +76,11 @@ private:
 // or on a scroll view's bar strip (its right-most 14 pixels) are left to them.
 class GuideSurface : public lumo::Container {
 public:
-    GuideSurface(void* owner, std::uint64_t generation);
+    GuideSurface(WindowMessageTarget owner, std::uint64_t generation);
     void onEvent(lumo::Event& event) override;
 
 private:
-    void* owner_;
+    WindowMessageTarget owner_;
     std::uint64_t generation_;
 };
 
@@ -99,7 +99,7 @@ struct GuideBuild {
     unsigned step = 0;
     float width = 0;  // the window, logical pixels
     float height = 0;
-    void* owner = nullptr;  // the frame window the commands go to
+    WindowMessageTarget owner;  // the frame window the commands go to
     std::uint64_t generation = 0;
     bool first = false;   // fade the card in
     bool animate = true;  // the system's client-area animation setting

@@ -93,7 +93,7 @@ void CGuideFrame::BuildContent(bool first) {
     build.step = static_cast<unsigned>(step_);
     build.width = static_cast<float>(width) / scale;
     build.height = static_cast<float>(height) / scale;
-    build.owner = Handle();
+    build.owner = WindowMessageTarget(SystemWindowMessages(), Handle());
     build.generation = generation;
     build.first = first;
     build.animate = ClientAreaAnimationEnabled();

@@ -138,7 +138,8 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     const float scale = window->scaleFactor() > 0 ? window->scaleFactor() : 1.0f;
     const ToolbarCard card = ComputeToolbarCard(views.size(), work.right - work.left, scale);
     const ToolbarContent content =
-        BuildToolbarContent(views, palette, card, Handle(), kMsgSelectionToolbarButton, generation);
+        BuildToolbarContent(views, palette, card, WindowMessageTarget(SystemWindowMessages(), Handle()),
+                            kMsgSelectionToolbarButton, generation);
 
     PositionPopupNearPoint(toolbarRect_, window, point, card.width, card.height, 20, true);
     const ToolbarWindow placed = PlaceToolbarWindow(
@@ -146,8 +147,9 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     PlaceToolbarCard(content, placed);
     surface_ = content.surface;
 
-    if (!window->setBoundsAndRoot(placed.left, placed.top, placed.width, placed.height,
-                                  LumoEntrance::create(content.surface, Handle(), true))) {
+    if (!window->setBoundsAndRoot(
+            placed.left, placed.top, placed.width, placed.height,
+            LumoEntrance::create(content.surface, WindowMessageTarget(SystemWindowMessages(), Handle()), true))) {
         throw std::runtime_error("Cannot commit selection toolbar");
     }
     window->setTopmost(true);

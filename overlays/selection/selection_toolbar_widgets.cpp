@@ -22,7 +22,8 @@ constexpr float kTooltipHeight = 28;
 constexpr float kTooltipRadius = 7;
 
 // The hover callback of one button: its label in the bubble while the pointer is on it.
-std::function<void(bool)> TooltipOnHover(std::weak_ptr<ToolbarSurface> weak, std::string label, void* owner) {
+std::function<void(bool)> TooltipOnHover(std::weak_ptr<ToolbarSurface> weak, std::string label,
+                                         WindowMessageTarget owner) {
     return [weak = std::move(weak), label = std::move(label), owner](bool entered) {
         try {
             if (std::shared_ptr<ToolbarSurface> surface = weak.lock()) {
@@ -31,10 +32,10 @@ std::function<void(bool)> TooltipOnHover(std::weak_ptr<ToolbarSurface> weak, std
             }
         } catch (const std::exception& e) {
             LogBoundaryFailure("SelectionToolbar", "tooltip", &e);
-            PostWindowMessage(owner, kWindowMsgClose, 0, 0);
+            owner.Post(kWindowMsgClose, 0, 0);
         } catch (...) {
             LogBoundaryFailure("SelectionToolbar", "tooltip", nullptr);
-            PostWindowMessage(owner, kWindowMsgClose, 0, 0);
+            owner.Post(kWindowMsgClose, 0, 0);
         }
     };
 }
@@ -90,7 +91,8 @@ void ToolbarSurface::onPaint(lumo::Canvas* canvas) {
 }
 
 ToolbarContent BuildToolbarContent(const std::vector<ToolbarButtonView>& buttons, const ThemePalette& palette,
-                                   const ToolbarCard& card, void* owner, unsigned message, std::uint64_t generation) {
+                                   const ToolbarCard& card, WindowMessageTarget owner, unsigned message,
+                                   std::uint64_t generation) {
     ToolbarContent content;
     content.surface = std::make_shared<ToolbarSurface>(palette, 8.0f);
     auto row = lumo::Row::create();

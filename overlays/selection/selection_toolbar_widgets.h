@@ -71,7 +71,8 @@ struct ToolbarContent {
 // The surface with its card of buttons. Button i posts (message, i, generation) to owner; hovering it
 // shows its label in the bubble. A failing hover update logs and posts WM_CLOSE to owner.
 ToolbarContent BuildToolbarContent(const std::vector<ToolbarButtonView>& buttons, const ThemePalette& palette,
-                                   const ToolbarCard& card, void* owner, unsigned message, std::uint64_t generation);
+                                   const ToolbarCard& card, WindowMessageTarget owner, unsigned message,
+                                   std::uint64_t generation);
 
 // Puts the card at its place in the surface and the bubble above or below it.
 void PlaceToolbarCard(const ToolbarContent& content, const ToolbarWindow& window);

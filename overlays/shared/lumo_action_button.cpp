@@ -23,19 +23,19 @@ LumoActionButton::LumoActionButton() {
     }
 }
 
-void LumoActionButton::Bind(void* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+void LumoActionButton::Bind(WindowMessageTarget window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
     setFocusable(true);
     markDirty(lumo::kDirtySemantics);
     setButtonRole();
-    setOnTap([window, message, wParam, lParam] { PostWindowMessage(window, message, wParam, lParam); });
+    setOnTap([window, message, wParam, lParam] { window.Post(message, wParam, lParam); });
     setOnKey([window, message, wParam, lParam](lumo::KeyEvent& key) {
         if (key.type != lumo::kEventKeyDown) {
             return;
         }
         if (key.keyCode == lumo::kKeyEscape) {
-            PostWindowMessage(window, kWindowMsgClose, 0, 0);
+            window.Post(kWindowMsgClose, 0, 0);
         } else if (key.keyCode == lumo::kKeyEnter || key.keyCode == lumo::kKeySpace) {
-            PostWindowMessage(window, message, wParam, lParam);
+            window.Post(message, wParam, lParam);
         }
     });
 }

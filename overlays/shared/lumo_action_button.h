@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "lumo/widgets/interaction_container.h"
+#include "overlays/shared/window_message.h"
 
 namespace quorv {
 
@@ -20,7 +21,7 @@ public:
 
     // Focusable button: a tap, Enter or Space posts (message, wParam, lParam) to window; Escape posts
     // WM_CLOSE; other keys do nothing.
-    void Bind(void* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+    void Bind(WindowMessageTarget window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
     void onPaint(lumo::Canvas* canvas) override;
 };

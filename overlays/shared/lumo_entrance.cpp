@@ -9,11 +9,12 @@
 
 namespace quorv {
 
-std::shared_ptr<LumoEntrance> LumoEntrance::create(std::shared_ptr<lumo::Widget> child, void* window, bool animate) {
+std::shared_ptr<LumoEntrance> LumoEntrance::create(std::shared_ptr<lumo::Widget> child, WindowMessageTarget window,
+                                                   bool animate) {
     return std::make_shared<LumoEntrance>(std::move(child), window, animate);
 }
 
-LumoEntrance::LumoEntrance(std::shared_ptr<lumo::Widget> child, void* window, bool animate)
+LumoEntrance::LumoEntrance(std::shared_ptr<lumo::Widget> child, WindowMessageTarget window, bool animate)
     : window_(window),
       animate_(animate && ClientAreaAnimationEnabled()),
       opacity_(animate_ ? 0.0f : 1.0f, kDurationMs) {
@@ -40,7 +41,7 @@ void LumoEntrance::onOpacity(float value) {
     } catch (...) {
         opacity_.controller.stop();
         Log("[LumoEntrance] opacity update failed");
-        PostWindowMessage(window_, kWindowMsgClose, 0, 0);
+        window_.Post(kWindowMsgClose, 0, 0);
     }
 }
 

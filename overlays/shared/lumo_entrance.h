@@ -8,6 +8,7 @@
 
 #include "lumo/core/animation.h"
 #include "lumo/core/layout_widgets.h"
+#include "overlays/shared/window_message.h"
 
 namespace quorv {
 
@@ -16,9 +17,10 @@ public:
     static constexpr int kDurationMs = 140;
 
     // window: the native window (HWND) that closes when the fade fails.
-    static std::shared_ptr<LumoEntrance> create(std::shared_ptr<lumo::Widget> child, void* window, bool animate);
+    static std::shared_ptr<LumoEntrance> create(std::shared_ptr<lumo::Widget> child, WindowMessageTarget window,
+                                                bool animate);
 
-    LumoEntrance(std::shared_ptr<lumo::Widget> child, void* window, bool animate);
+    LumoEntrance(std::shared_ptr<lumo::Widget> child, WindowMessageTarget window, bool animate);
     ~LumoEntrance() override;
 
     void onMount() override;
@@ -33,7 +35,7 @@ protected:
 private:
     void onOpacity(float value);
 
-    void* window_;
+    WindowMessageTarget window_;
     bool animate_;
     lumo::AnimatedValue<float> opacity_;
     bool bound_ = false;

@@ -9,11 +9,9 @@ namespace quorv {
 
 namespace {
 
-HWND g_lastForeground = nullptr;
 // A window that has come to the front may be shown over the others a little after it took the foreground:
 // the floating windows are raised at the change and at the next few calls.
 constexpr int kRaisesAfterChange = 5;
-int g_raisesLeft = 0;
 
 bool IsFloatingRole(int role) {
     return role == static_cast<int>(WindowRole::Pin) || role == static_cast<int>(WindowRole::LongScreenshot);
@@ -31,20 +29,20 @@ BOOL CALLBACK CollectFloating(HWND window, LPARAM data) {
 
 }  // namespace
 
-bool RaiseFloatingWindowsAfterForegroundChange() {
+bool FloatingWindowRaiser::RaiseAfterForegroundChange() {
     HWND foreground = GetForegroundWindow();
-    if (foreground != g_lastForeground) {
-        g_lastForeground = foreground;
+    if (foreground != lastForeground_) {
+        lastForeground_ = foreground;
         // The program's own windows (a pin's menu, the settings) are left where they came to the front.
         DWORD process = 0;
         const bool own = foreground == nullptr ||
                          (GetWindowThreadProcessId(foreground, &process) != 0 && process == GetCurrentProcessId());
-        g_raisesLeft = own ? 0 : kRaisesAfterChange;
+        raisesLeft_ = own ? 0 : kRaisesAfterChange;
     }
-    if (g_raisesLeft == 0) {
+    if (raisesLeft_ == 0) {
         return false;
     }
-    --g_raisesLeft;
+    --raisesLeft_;
     RaiseFloatingWindows();
     return true;
 }

@@ -8,9 +8,18 @@
 
 namespace quorv {
 
-// Called from the floating windows' own timers (a tenth of a second or so apart): when another program's
-// window has come to the front, RaiseFloatingWindows at this call and the next few. True when it raised.
-bool RaiseFloatingWindowsAfterForegroundChange();
+// Follows the foreground for every floating window of the program (one for the program, handed to each).
+class FloatingWindowRaiser {
+public:
+    // Called from the floating windows' own timers (a tenth of a second or so apart): when another
+    // program's window has come to the front, RaiseFloatingWindows at this call and the next few. True when
+    // it raised.
+    bool RaiseAfterForegroundChange();
+
+private:
+    HWND lastForeground_ = nullptr;
+    int raisesLeft_ = 0;
+};
 
 // Puts every visible floating window of the process at the top of the topmost band, keeping their order.
 void RaiseFloatingWindows();

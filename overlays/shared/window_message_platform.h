@@ -1,5 +1,5 @@
 #pragma once
-// The system's half of PostWindowMessage.
+// The system's half of SystemWindowMessages().
 
 #include <cstdint>
 

@@ -72,8 +72,9 @@ void CTipsFrame::Present(const std::string& text, unsigned durationMs, const std
     const TipWindowBounds bounds =
         PlaceTipWindow(ScreenRect{work.left, work.top, work.right, work.bottom}, content.cardSize, scale, where);
 
-    if (!window->setBoundsAndRoot(bounds.x, bounds.y, bounds.width, bounds.height,
-                                  LumoEntrance::create(content.root, Handle(), true))) {
+    if (!window->setBoundsAndRoot(
+            bounds.x, bounds.y, bounds.width, bounds.height,
+            LumoEntrance::create(content.root, WindowMessageTarget(SystemWindowMessages(), Handle()), true))) {
         throw std::runtime_error("the tip could not be laid out");
     }
     // The tip's text is its window's name too, for screen readers and window lists.
@@ -87,23 +88,18 @@ void CTipsFrame::Present(const std::string& text, unsigned durationMs, const std
     }
 }
 
-CTipsFrame& MainTipsFrame() {
-    // Never destroyed: the process ends without static destructors.
-    static CTipsFrame* frame = new CTipsFrame();
-    return *frame;
-}
+TipsWindow::TipsWindow(const ConfigManager& config) : config_(config) {}
 
-bool ShowTip(const ConfigManager& config, const std::string& text, int durationMs, const std::string& placement) {
-    CTipsFrame& frame = MainTipsFrame();
-    if (!frame.IsWindow() && frame.Create(nullptr, nullptr, L"", kTipsStyle, kTipsExStyle) == nullptr) {
+bool TipsWindow::ShowTip(const std::string& text, int durationMs, const std::string& placement) {
+    if (!frame_.IsWindow() && frame_.Create(nullptr, nullptr, L"", kTipsStyle, kTipsExStyle) == nullptr) {
         LogFormat("[TipsFrame] the tips window could not be created: {}", GetLastError());
         return false;
     }
-    return frame.Show(text, TipTimerMs(durationMs), placement, ThemePalette(config, kGeneralSection));
+    return frame_.Show(text, TipTimerMs(durationMs), placement, ThemePalette(config_, kGeneralSection));
 }
 
-void DestroyTipsWindow() {
-    DestroyWindowIfValid(MainTipsFrame());
+void TipsWindow::Destroy() {
+    DestroyWindowIfValid(frame_);
 }
 
 }  // namespace quorv

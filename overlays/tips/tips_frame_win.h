@@ -13,6 +13,7 @@
 
 namespace quorv {
 
+class ConfigManager;
 struct ThemePalette;
 
 class CTipsFrame : public TipsFrameMap {
@@ -42,10 +43,20 @@ private:
     LumoPopup popup_;
 };
 
-// ShowTip (overlays/shared/show_tip_win.h) shows a tip in the main window's tips window.
-// Destroys the main window's tips window when it exists.
-void DestroyTipsWindow();
-// The main window's tips frame (its window may not exist).
-CTipsFrame& MainTipsFrame();
+// The program's tips window, in the theme of the store's "general" section (the store outlives it).
+class TipsWindow final : public TipShower {
+public:
+    explicit TipsWindow(const ConfigManager& config);
+
+    bool ShowTip(const std::string& text, int durationMs, const std::string& placement) override;
+    // Destroys the window when it exists.
+    void Destroy();
+    // The frame (its window may not exist).
+    CTipsFrame& Frame() { return frame_; }
+
+private:
+    const ConfigManager& config_;
+    CTipsFrame frame_;
+};
 
 }  // namespace quorv

@@ -63,8 +63,8 @@ std::shared_ptr<MenuSwitch> MakeSwitch(TrayMenuRow row, bool on, const MenuTheme
 }
 
 std::shared_ptr<LumoMenuRow> MakeRow(TrayMenuRow row, const std::string& text, const MenuTheme& theme,
-                                     TrayMenuState state, void* menuWindow, void* frameWindow,
-                                     TrayMenuSwitches& switches) {
+                                     TrayMenuState state, WindowMessageTarget menuWindow,
+                                     WindowMessageTarget frameWindow, TrayMenuSwitches& switches) {
     std::shared_ptr<lumo::Widget> trailing;
     if (row == TrayMenuRow::Pause || row == TrayMenuRow::Startup) {
         const bool on = row == TrayMenuRow::Pause ? state.paused : state.startWithWindows;
@@ -75,9 +75,8 @@ std::shared_ptr<LumoMenuRow> MakeRow(TrayMenuRow row, const std::string& text, c
     auto item = theme.MakeMenuItem(text, row == TrayMenuRow::Exit, std::move(trailing));
 
     const auto index = static_cast<std::uintptr_t>(row);
-    const auto menuToken = reinterpret_cast<std::intptr_t>(menuWindow);
-    item->setOnTap(
-        [frameWindow, index, menuToken] { PostWindowMessage(frameWindow, kMsgTrayMenuCommand, index, menuToken); });
+    const auto menuToken = reinterpret_cast<std::intptr_t>(menuWindow.Window());
+    item->setOnTap([frameWindow, index, menuToken] { frameWindow.Post(kMsgTrayMenuCommand, index, menuToken); });
     lumo::Widget* self = item.get();
     item->setOnKey(GuardMenuCallback<lumo::KeyEvent&>(
         menuWindow, [self, menuWindow, frameWindow, index, menuToken](lumo::KeyEvent& key) {
@@ -87,10 +86,10 @@ std::shared_ptr<LumoMenuRow> MakeRow(TrayMenuRow row, const std::string& text, c
             // The card above handles keys too: what a row acts on stops here.
             if (key.keyCode == lumo::kKeyEscape) {
                 key.stopPropagation = true;
-                PostWindowMessage(menuWindow, kWindowMsgClose, 0, 0);
+                menuWindow.Post(kWindowMsgClose, 0, 0);
             } else if (key.keyCode == lumo::kKeyEnter || key.keyCode == lumo::kKeySpace) {
                 key.stopPropagation = true;
-                PostWindowMessage(frameWindow, kMsgTrayMenuCommand, index, menuToken);
+                frameWindow.Post(kMsgTrayMenuCommand, index, menuToken);
             } else {
                 MoveMenuFocusByKey(*self, key);
             }
@@ -119,7 +118,7 @@ float MeasureTrayMenuWidth(const TrayMenuTexts& texts) {
 }
 
 TrayMenuTree BuildTrayMenu(const MenuTheme& theme, const TrayMenuTexts& texts, TrayMenuState state, float width,
-                           void* menuWindow, void* frameWindow, bool animate) {
+                           WindowMessageTarget menuWindow, WindowMessageTarget frameWindow, bool animate) {
     TrayMenuTree tree;
     auto column = lumo::Column::create();
     column->setCrossAxisAlignment();
@@ -143,14 +142,14 @@ TrayMenuTree BuildTrayMenu(const MenuTheme& theme, const TrayMenuTexts& texts, T
         }
         if (key.keyCode == lumo::kKeyEscape) {
             key.stopPropagation = true;
-            PostWindowMessage(menuWindow, kWindowMsgClose, 0, 0);
+            menuWindow.Post(kWindowMsgClose, 0, 0);
         } else {
             MoveMenuFocusByKey(*card, key);
         }
     }));
 
     auto margin = lumo::Padding::create({kCardPadding, kCardPadding, kCardPadding, kCardPadding}, tree.card);
-    margin->setOnTap([menuWindow] { PostWindowMessage(menuWindow, kWindowMsgClose, 0, 0); });
+    margin->setOnTap([menuWindow] { menuWindow.Post(kWindowMsgClose, 0, 0); });
     tree.root = LumoEntrance::create(margin, frameWindow, animate);
     return tree;
 }

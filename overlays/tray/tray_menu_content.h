@@ -58,7 +58,7 @@ struct TrayMenuTree {
 // menuWindow: the menu's own window (closed on Escape, a click beside the card or a failing callback);
 // frameWindow: the tray frame that receives the commands and closes when the entrance fails.
 TrayMenuTree BuildTrayMenu(const MenuTheme& theme, const TrayMenuTexts& texts, TrayMenuState state, float width,
-                           void* menuWindow, void* frameWindow, bool animate);
+                           WindowMessageTarget menuWindow, WindowMessageTarget frameWindow, bool animate);
 
 // Moves the switches that are still alive to the state (render thread).
 void ApplyTrayMenuState(const TrayMenuSwitches& switches, TrayMenuState state);
@@ -67,16 +67,16 @@ void LogMenuCallbackFailure(const std::exception* error);
 
 // Wraps a menu callback: a failure is logged and closes (hides) the menu window.
 template <typename... Args, typename Callable>
-std::function<void(Args...)> GuardMenuCallback(void* menuWindow, Callable callable) {
+std::function<void(Args...)> GuardMenuCallback(WindowMessageTarget menuWindow, Callable callable) {
     return [menuWindow, callable = std::move(callable)](Args... args) mutable {
         try {
             callable(std::forward<Args>(args)...);
         } catch (const std::exception& e) {
             LogMenuCallbackFailure(&e);
-            PostWindowMessage(menuWindow, kWindowMsgClose, 0, 0);
+            menuWindow.Post(kWindowMsgClose, 0, 0);
         } catch (...) {
             LogMenuCallbackFailure(nullptr);
-            PostWindowMessage(menuWindow, kWindowMsgClose, 0, 0);
+            menuWindow.Post(kWindowMsgClose, 0, 0);
         }
     };
 }

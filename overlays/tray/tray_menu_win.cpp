@@ -75,17 +75,19 @@ void CMenuFrame::ShowAt(POINT point) {
         TrayMenuState state;
         state.paused = mainWindow != nullptr && mainWindow->IsPaused();
         state.startWithWindows = Utils::IsAutostartEnabled();
-        TrayMenuTree tree = BuildTrayMenu(theme, texts, state, width, menu, Handle(), true);
+        const WindowMessageTarget menuTarget(SystemWindowMessages(), menu);
+        TrayMenuTree tree = BuildTrayMenu(theme, texts, state, width, menuTarget,
+                                          WindowMessageTarget(SystemWindowMessages(), Handle()), true);
         if (!window->setBoundsAndRoot(bounds.x, bounds.y, bounds.width, bounds.height, tree.root)) {
             throw std::runtime_error("Cannot lay out the tray menu");
         }
         SetWindowPos(menu, HWND_TOPMOST, bounds.x, bounds.y, bounds.width, bounds.height, SWP_NOACTIVATE);
 
         const TrayMenuSwitches switches = tree.switches;
-        menuState_ = [window, menu, switches](bool paused, bool startWithWindows) {
+        menuState_ = [window, menuTarget, switches](bool paused, bool startWithWindows) {
             const TrayMenuState next{paused, startWithWindows};
             window->postToRenderThread(
-                GuardMenuCallback<>(menu, [switches, next] { ApplyTrayMenuState(switches, next); }));
+                GuardMenuCallback<>(menuTarget, [switches, next] { ApplyTrayMenuState(switches, next); }));
         };
 
         window->focusManager.requestFocus(tree.card.get());

@@ -30,6 +30,8 @@
 #include "overlays/hub/hub_runtime_api_win.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/recorded_tips.h"
+#include "overlays/shared/topmost_windows_win.h"
 #include "tests/support/wine_detection_win.h"
 
 namespace quorv {
@@ -92,7 +94,9 @@ protected:
     // The pins the hub opens; their saves are refused (the pool takes no job).
     ResourceManager resources;
     SaveDialog saves{{.postToPool = [](std::function<void()>) { return false; }}};
-    PinWindows pins{resources, saves, config, FallbackTexts(), NoErrorReports()};
+    RecordedTips tips;
+    FloatingWindowRaiser floatingWindows;
+    PinWindows pins{resources, saves, config, FallbackTexts(), NoErrorReports(), tips, floatingWindows};
     CInteractionFrame hub{config};
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;

@@ -105,17 +105,17 @@ TEST(Discovery, AnnouncementFillsThePeerAndLaterOnesUpdateIt) {
     EXPECT_EQ(service.Run<std::size_t>([](Impl& s) { return s.peers.size(); }), 1u);
 }
 
-std::mutex g_foundLinesMutex;
-std::vector<std::string> g_foundLines;
-
-void CaptureFoundDeviceLine(std::string_view line) {
-    std::lock_guard lock(g_foundLinesMutex);
-    if (line.find("found device") != std::string_view::npos)
-        g_foundLines.emplace_back(line);
+// The "found device" lines among those written.
+std::vector<std::string> FoundDeviceLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines)
+        if (line.find("found device") != std::string::npos)
+            found.push_back(line);
+    return found;
 }
 
 TEST(Discovery, ADeviceIsLoggedWhenFoundAndWhenFoundAgainAfterFallingSilent) {
-    const LogHookFn previous = LogHook.exchange(&CaptureFoundDeviceLine);
+    testing_support::StartupLogCapture log;
     {
         ServiceUnderTest service;
         const Bytes datagram = BuildMdnsAnnouncement(PeerFields("bbbb", 4100), 0);
@@ -126,27 +126,18 @@ TEST(Discovery, ADeviceIsLoggedWhenFoundAndWhenFoundAgainAfterFallingSilent) {
         service.Do([](Impl& s) { s.ExpireSilentPeers(); });
         Receive(service, datagram, from);
     }
-    LogHook.exchange(previous);
-    std::lock_guard lock(g_foundLinesMutex);
     const std::string line = "[Devices] found device Laptop (bbbb) at 10.1.255.3 port 4100";
-    EXPECT_EQ(g_foundLines, (std::vector<std::string>{line, line}));
+    EXPECT_EQ(FoundDeviceLines(log.Lines()), (std::vector<std::string>{line, line}));
 }
 
 TEST(Discovery, AFloodOfNewDevicesWritesABoundedNumberOfLines) {
-    {
-        std::lock_guard lock(g_foundLinesMutex);
-        g_foundLines.clear();
-    }
-    const LogHookFn previous = LogHook.exchange(&CaptureFoundDeviceLine);
+    testing_support::StartupLogCapture log;
     {
         ServiceUnderTest service;
         for (int i = 0; i < 200; ++i)
             Announce(service, PeerFields("dev" + std::to_string(i), 4100));
     }
-    LogHook.exchange(previous);
-    std::lock_guard lock(g_foundLinesMutex);
-    EXPECT_EQ(g_foundLines.size(), kLogLinesPerMinute);
-    g_foundLines.clear();
+    EXPECT_EQ(FoundDeviceLines(log.Lines()).size(), kLogLinesPerMinute);
 }
 
 TEST(Discovery, SilentPeersExpireUnlessConnected) {

@@ -23,27 +23,9 @@ using test::TempFolder;
 using test::TestEnvironment;
 using test::WaitFor;
 
-std::mutex g_logMutex;
-std::vector<std::string> g_logLines;
-
-void CaptureLog(std::string_view line) {
-    std::lock_guard lock(g_logMutex);
-    g_logLines.emplace_back(line);
-}
-
 class ServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        {
-            std::lock_guard lock(g_logMutex);
-            g_logLines.clear();
-        }
-        previousHook_ = LogHook.exchange(&CaptureLog);
-    }
-    void TearDown() override {
-        manager_.reset();
-        LogHook.exchange(previousHook_);
-    }
+    void TearDown() override { manager_.reset(); }
 
     RerevireDozezManager& Manager() {
         if (!manager_)
@@ -52,8 +34,7 @@ protected:
     }
 
     bool Logged(std::string_view text) {
-        std::lock_guard lock(g_logMutex);
-        for (const auto& line : g_logLines)
+        for (const auto& line : log_.Lines())
             if (line.find(text) != std::string::npos)
                 return true;
         return false;
@@ -63,8 +44,8 @@ protected:
 
     TempFolder folder;
     TestEnvironment env;
+    testing_support::StartupLogCapture log_;
     std::unique_ptr<RerevireDozezManager> manager_;
-    LogHookFn previousHook_ = nullptr;
 };
 
 bool CanConnect(std::uint16_t port) {
@@ -282,10 +263,7 @@ TEST_F(ServiceTest, DamagedIdentityKeepsTheServiceFromStarting) {
         ASSERT_TRUE(WriteJsonFile(caseFolder.path() / kIdentityFileName, c.file, 2));
         TestEnvironment caseEnv;
         RerevireDozezManager manager(caseEnv.Make());
-        {
-            std::lock_guard lock(g_logMutex);
-            g_logLines.clear();
-        }
+        log_.Clear();
         manager.Start(caseFolder.path());
         manager.EnsureRunning();
         EXPECT_FALSE(manager.IsRunning()) << c.name;

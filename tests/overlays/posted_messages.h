@@ -16,13 +16,16 @@ struct Post {
     bool operator==(const Post&) const = default;
 };
 
-// Every post made while it lives lands in `posts` (and counts as delivered).
-struct PostRecorder {
-    std::vector<Post> posts;
-    ScopedWindowMessagePoster scope{[this](void* w, unsigned m, std::uintptr_t wp, std::intptr_t lp) {
-        posts.push_back({w, m, wp, lp});
+// Every post made through it lands in `posts` (and counts as delivered).
+struct PostRecorder final : WindowMessagePoster {
+    bool Post(void* window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override {
+        posts.push_back({window, message, wParam, lParam});
         return true;
-    }};
+    }
+    // The window as widget code is handed it, its posts recorded here.
+    WindowMessageTarget To(void* window) { return WindowMessageTarget(*this, window); }
+
+    std::vector<quorv::Post> posts;
 };
 
 }  // namespace quorv

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "actions/support/script_host_fakes.h"
-#include "app/util/debug_log_test_api.h"
+#include "app/util/startup_log_capture.h"
 
 namespace quorv {
 namespace {
@@ -490,32 +490,13 @@ TEST_F(LuaRuntimeTest, RequestsThatCannotReachTheUiThreadTimeOut) {
     EXPECT_TRUE(fx.nativeRequests->empty());
 }
 
-std::mutex g_logLock;
-std::vector<std::wstring> g_logLines;
-
-void CaptureLog(const wchar_t* text) {
-    std::lock_guard<std::mutex> guard(g_logLock);
-    g_logLines.emplace_back(text);
-}
-
-std::size_t FailureLines() {
-    std::lock_guard<std::mutex> guard(g_logLock);
-    return static_cast<std::size_t>(std::count_if(g_logLines.begin(), g_logLines.end(), [](const std::wstring& line) {
-        return line.find(L"[LuaRuntime] Script execution failed") != std::wstring::npos;
-    }));
-}
-
 TEST_F(LuaRuntimeTest, EachFailedActionLogsOneFixedLine) {
-    const auto previous = detail::SetDebugOutputForTesting(&CaptureLog);
+    testing_support::StartupLogCapture log;
     EXPECT_TRUE(Run("return 1").ok);
-    EXPECT_EQ(FailureLines(), 0u);
+    EXPECT_EQ(log.Count("[LuaRuntime] Script execution failed"), 0u);
     EXPECT_FALSE(Run("error('secret detail')").ok);
-    EXPECT_EQ(FailureLines(), 1u);
-    detail::SetDebugOutputForTesting(previous);
-    std::lock_guard<std::mutex> guard(g_logLock);
-    for (const std::wstring& line : g_logLines) {
-        EXPECT_EQ(line.find(L"secret detail"), std::wstring::npos);
-    }
+    EXPECT_EQ(log.Count("[LuaRuntime] Script execution failed"), 1u);
+    EXPECT_FALSE(log.Contains("secret detail"));
 }
 
 }  // namespace

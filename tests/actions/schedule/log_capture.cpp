@@ -1,34 +1,23 @@
 #include "log_capture.h"
 
-#include <mutex>
-#include <string_view>
-
-#include "app/util/debug_log.h"
-
 namespace quorv::testing {
-namespace {
-
-std::mutex g_lock;
-std::vector<std::string> g_lines;
-
-void Collect(std::string_view text) {
-    std::lock_guard hold(g_lock);
-    g_lines.emplace_back(text);
-}
-
-}  // namespace
 
 LogCapture::LogCapture() {
-    std::lock_guard hold(g_lock);
-    g_lines.clear();
-    LogHook.store(&Collect);
+    InstallLogSink(*this);
 }
 
-LogCapture::~LogCapture() { LogHook.store(nullptr); }
+LogCapture::~LogCapture() {
+    UninstallLogSink(*this);
+}
+
+void LogCapture::Write(std::string_view text) {
+    std::lock_guard hold(lock_);
+    lines_.emplace_back(text);
+}
 
 std::vector<std::string> LogCapture::Lines() const {
-    std::lock_guard hold(g_lock);
-    return g_lines;
+    std::lock_guard hold(lock_);
+    return lines_;
 }
 
 }  // namespace quorv::testing

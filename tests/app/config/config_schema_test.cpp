@@ -42,21 +42,15 @@ bool HasSchemaKind(const json& value, SchemaKey::Kind kind) {
 }
 
 // The raw log lines written while it lives.
-class SchemaLogCapture {
+class SchemaLogCapture final : public LogSink {
 public:
-    SchemaLogCapture() {
-        Lines().clear();
-        previous_ = LogHook.exchange(&Record);
-    }
-    ~SchemaLogCapture() { LogHook.store(previous_); }
-    static std::vector<std::string>& Lines() {
-        static std::vector<std::string> lines;
-        return lines;
-    }
+    SchemaLogCapture() { InstallLogSink(*this); }
+    ~SchemaLogCapture() override { UninstallLogSink(*this); }
+    void Write(std::string_view text) override { lines.emplace_back(text); }
+    const std::vector<std::string>& Lines() const { return lines; }
 
 private:
-    static void Record(std::string_view text) { Lines().emplace_back(text); }
-    LogHookFn previous_ = nullptr;
+    std::vector<std::string> lines;
 };
 
 TEST(ConfigSchemaTest, EveryKeyAndDefaultAgreesWithTheDefaultFile) {
@@ -148,20 +142,18 @@ TEST(ConfigSchemaTest, EveryKeyMistypedReadsAsItsDefaultWithOneLogLineEach) {
     EXPECT_EQ(keyEcho, KeyEchoConfig{});
     // The key echo reads its fine position itself: 14 of its 16 keys.
     const std::size_t read = FindMouseConfig::Schema().keys.size() + GestureConfig::Schema().keys.size() + 14;
-    ASSERT_EQ(SchemaLogCapture::Lines().size(), read);
-    EXPECT_NE(SchemaLogCapture::Lines()[0].find("find_mouse.enabled is \"mistyped\""), std::string::npos)
-        << SchemaLogCapture::Lines()[0];
+    ASSERT_EQ(log.Lines().size(), read);
+    EXPECT_NE(log.Lines()[0].find("find_mouse.enabled is \"mistyped\""), std::string::npos) << log.Lines()[0];
 
     // The same values read again are not logged again; a changed value is.
     FindMouseConfig::Read(config);
-    EXPECT_EQ(SchemaLogCapture::Lines().size(), read);
+    EXPECT_EQ(log.Lines().size(), read);
     json changed = config;
     changed["find_mouse"]["size"] = "larger";
     FindMouseConfig::Read(changed);
-    ASSERT_EQ(SchemaLogCapture::Lines().size(), read + 1);
-    EXPECT_NE(SchemaLogCapture::Lines().back().find("find_mouse.size is \"larger\", not a number; using 200"),
-              std::string::npos)
-        << SchemaLogCapture::Lines().back();
+    ASSERT_EQ(log.Lines().size(), read + 1);
+    EXPECT_NE(log.Lines().back().find("find_mouse.size is \"larger\", not a number; using 200"), std::string::npos)
+        << log.Lines().back();
 }
 
 }  // namespace

@@ -224,23 +224,19 @@ TEST_F(TelemetryManagerTest, WithoutCredentialsReportsAreKeptButNotSent) {
 
 TEST_F(TelemetryManagerTest, ErrorLinesOfTheLogBecomeEventsWithTheTagTrail) {
     TelemetryManager& reports = Start(On());
-    EXPECT_EQ(LogHook.load(), &TelemetryManager::OnLogLine);
-    reports.PostLogLine("[Config] loaded");
-    reports.PostLogLine("[Schedule] tick");
-    reports.PostLogLine("[Config] could not parse C:\\Users\\Jane Doe\\config.json: failed");
-    reports.PostLogLine("[Telemetry] a report failed");
+    Log("[Config] loaded");
+    Log("[Schedule] tick");
+    Log("[Config] could not parse C:\\Users\\Jane Doe\\config.json: failed");
+    Log("[Telemetry] a report failed");
     reports.WaitForWorker();
     ASSERT_EQ(transport->Requests().size(), 1u);
     const nlohmann::json event = RequestJson(0);
     EXPECT_EQ(event["kind"], "error_log");
     EXPECT_EQ(event["message"], "[Config] could not parse <path> failed");
     EXPECT_EQ(event["recent_tags"], nlohmann::json::array({"[Config]", "[Schedule]", "[Config]"}));
-
-    reports.ApplySettings(false, "", {});
-    EXPECT_EQ(LogHook.load(), nullptr);
 }
 
-TEST_F(TelemetryManagerTest, TheLogHookFeedsTheManagerThatSwitchedReportsOnLast) {
+TEST_F(TelemetryManagerTest, TheLogFeedsTheManagerThatSwitchedReportsOnLast) {
     ReportTestFolder otherFolder;
     auto otherTransport = std::make_shared<FakeReportTransport>();
     TelemetryManager::Options options;
@@ -250,19 +246,20 @@ TEST_F(TelemetryManagerTest, TheLogHookFeedsTheManagerThatSwitchedReportsOnLast)
     other.Init(otherFolder.path(), On());
     TelemetryManager& reports = Start(On());
 
-    TelemetryManager::OnLogLine("[Config] could not parse the file: failed");
+    Log("[Config] could not parse the file: failed");
     reports.WaitForWorker();
     other.WaitForWorker();
     EXPECT_EQ(transport->Requests().size(), 1u);
     EXPECT_TRUE(otherTransport->Requests().empty());
 
-    // The other manager ending leaves the hook with this one.
+    // The other manager ending leaves the log with this one.
     other.Shutdown();
-    EXPECT_EQ(LogHook.load(), &TelemetryManager::OnLogLine);
+    Log("[Config] could not parse the file again: failed");
+    reports.WaitForWorker();
+    EXPECT_EQ(transport->Requests().size(), 2u);
     reports.Shutdown();
-    EXPECT_EQ(LogHook.load(), nullptr);
-    TelemetryManager::OnLogLine("[Config] could not parse the file again: failed");
-    EXPECT_EQ(transport->Requests().size(), 1u);
+    Log("[Config] could not parse the file a third time: failed");
+    EXPECT_EQ(transport->Requests().size(), 2u);
 }
 
 TEST_F(TelemetryManagerTest, ADumpLeftByACrashIsSentAtTheNextStart) {

@@ -2,93 +2,122 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "app/util/debug_log_test_api.h"
+#include "app/util/startup_log_capture.h"
 #include "app/util/text_conversion.h"
 
 namespace quorv {
 namespace {
 
-std::vector<std::wstring> g_pieces;
-std::vector<std::string> g_hooked;
+using testing_support::StartupLogCapture;
 
-void Capture(const wchar_t* text) { g_pieces.emplace_back(text); }
-void Hook(std::string_view text) { g_hooked.emplace_back(text); }
-void ThrowingHook(std::string_view) { throw std::runtime_error("hook"); }
-
-class DebugLogTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        g_pieces.clear();
-        g_hooked.clear();
-        previous_ = detail::SetDebugOutputForTesting(&Capture);
-    }
-    void TearDown() override {
-        detail::SetDebugOutputForTesting(previous_);
-        LogHook = nullptr;
-    }
-    static std::string Joined() {
-        std::wstring all;
-        for (const auto& p : g_pieces) all += p;
-        return WideToUtf8(all);
-    }
-    static std::string Line(std::string_view text) {
-        return std::string(kLogLineTag) + std::string(text) + std::string(kLogLineEnding);
-    }
-    detail::DebugOutputFn previous_ = nullptr;
-};
-
-TEST_F(DebugLogTest, CutsOnlyLongMessagesWithTheMarker) {
-    const std::string marked = std::string(kLogCutMarker) + std::string(300 - kLogCutMarker.size(), 'x');
-    LogHook = &Hook;
-    Log(marked);
-    ASSERT_EQ(g_hooked.size(), 1u);
-    EXPECT_EQ(g_hooked[0], marked);  // the hook sees all 300 bytes
-    EXPECT_EQ(Joined(), Line(marked.substr(0, 256) + std::string(kLogContinuationMark)));
-
-    g_pieces.clear();
-    const std::string unmarked(300, 'y');
-    Log(unmarked);
-    EXPECT_EQ(Joined(), Line(unmarked));
-
-    g_pieces.clear();
-    const std::string exact = std::string(kLogCutMarker) + std::string(256 - kLogCutMarker.size(), 'z');
-    Log(exact);
-    EXPECT_EQ(Joined(), Line(exact));
+std::string Line(std::string_view text) {
+    return std::string(kLogLineTag) + std::string(text) + std::string(kLogLineEnding);
 }
 
-TEST_F(DebugLogTest, SplitsIntoPiecesOf4090CodeUnits) {
+std::string Joined(const std::vector<std::wstring>& pieces) {
+    std::wstring all;
+    for (const auto& p : pieces)
+        all += p;
+    return WideToUtf8(all);
+}
+
+TEST(DebugLogTest, CutsOnlyLongMessagesWithTheMarker) {
+    const std::string marked = std::string(kLogCutMarker) + std::string(300 - kLogCutMarker.size(), 'x');
+    EXPECT_EQ(Joined(DebugOutputPieces(marked)), Line(marked.substr(0, 256) + std::string(kLogContinuationMark)));
+
+    const std::string unmarked(300, 'y');
+    EXPECT_EQ(Joined(DebugOutputPieces(unmarked)), Line(unmarked));
+
+    const std::string exact = std::string(kLogCutMarker) + std::string(256 - kLogCutMarker.size(), 'z');
+    EXPECT_EQ(Joined(DebugOutputPieces(exact)), Line(exact));
+}
+
+TEST(DebugLogTest, ASinkSeesTheWholeLineBeforeItIsCut) {
+    const std::string marked = std::string(kLogCutMarker) + std::string(300 - kLogCutMarker.size(), 'x');
+    StartupLogCapture log;
+    Log(marked);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{marked});  // all 300 bytes
+}
+
+TEST(DebugLogTest, SplitsIntoPiecesOf4090CodeUnits) {
     const std::size_t overhead = kLogLineTag.size() + kLogLineEnding.size();
     struct Case {
         std::size_t lineLength;
         std::vector<std::size_t> pieces;
     } cases[] = {{4090, {4090}}, {4091, {4090, 1}}, {8180, {4090, 4090}}, {8181, {4090, 4090, 1}}};
     for (const auto& c : cases) {
-        g_pieces.clear();
-        Log(std::string(c.lineLength - overhead, 'a'));
         std::vector<std::size_t> sizes;
-        for (const auto& p : g_pieces) sizes.push_back(p.size());
+        for (const auto& p : DebugOutputPieces(std::string(c.lineLength - overhead, 'a')))
+            sizes.push_back(p.size());
         EXPECT_EQ(sizes, c.pieces) << c.lineLength;
     }
 }
 
-TEST_F(DebugLogTest, ThrowingHookDoesNotCostTheLine) {
-    LogHook = &ThrowingHook;
-    Log("still written");
-    EXPECT_EQ(Joined(), Line("still written"));
+class ThrowingSink final : public LogSink {
+public:
+    void Write(std::string_view) override {
+        ++calls;
+        throw std::runtime_error("sink");
+    }
+    int calls = 0;
+};
+
+TEST(DebugLogTest, AThrowingSinkKeepsReceivingLines) {
+    ThrowingSink sink;
+    InstallLogSink(sink);
+    Log("first");
+    Log("second");
+    UninstallLogSink(sink);
+    EXPECT_EQ(sink.calls, 2);
 }
 
-TEST_F(DebugLogTest, FormatsAndSurvivesBadFormatStrings) {
-    LogFormat("{} of {} at {}", std::string("a"), 3u, 18446744073709551615ull);
-    EXPECT_EQ(Joined(), Line("a of 3 at 18446744073709551615"));
-    g_pieces.clear();
-    LogHook = &Hook;
+#ifndef _WIN32
+// The native build's debug output is standard error.
+TEST(DebugLogTest, ALineASinkThrowsOnGoesToTheDebugOutput) {
+    ThrowingSink sink;
+    InstallLogSink(sink);
+    ::testing::internal::CaptureStderr();
+    Log("still written");
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    UninstallLogSink(sink);
+    EXPECT_NE(written.find(Line("still written")), std::string::npos) << written;
+}
+
+TEST(DebugLogTest, ABadFormatStringWritesTheDiagnosticLineToTheDebugOutput) {
+    StartupLogCapture log;
+    ::testing::internal::CaptureStderr();
     LogFormat("{} and {}", std::string("only one"));
-    ASSERT_EQ(g_pieces.size(), 1u);
-    EXPECT_EQ(Joined().find("only one"), std::string::npos);  // the diagnostic line replaces it
-    EXPECT_TRUE(g_hooked.empty());                            // and does not pass the hook
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(written.find("a log line could not be formatted and was dropped"), std::string::npos) << written;
+    EXPECT_EQ(written.find("only one"), std::string::npos);
+    EXPECT_TRUE(log.Lines().empty()) << "the diagnostic line does not pass the sink";
+}
+#endif
+
+TEST(DebugLogTest, TheLastSinkInstalledHasTheLinesUntilItIsUninstalled) {
+    StartupLogCapture first;
+    Log("to the first");
+    {
+        StartupLogCapture second;
+        Log("to the second");
+        // Uninstalling a sink that no longer holds the log changes nothing.
+        UninstallLogSink(first);
+        Log("still to the second");
+        EXPECT_EQ(second.Lines(), (std::vector<std::string>{"to the second", "still to the second"}));
+    }
+    Log("to the debug output");
+    EXPECT_EQ(first.Lines(), std::vector<std::string>{"to the first"});
+}
+
+TEST(DebugLogTest, FormatsAndSurvivesBadFormatStrings) {
+    StartupLogCapture log;
+    LogFormat("{} of {} at {}", std::string("a"), 3u, 18446744073709551615ull);
+    LogFormat("{} and {}", std::string("only one"));  // the diagnostic line goes to the debug output
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"a of 3 at 18446744073709551615"});
 }
 
 }  // namespace

@@ -1,31 +1,45 @@
 #pragma once
-// Captures the program's log lines for the start-up tests (one capture at a time).
+// Records the program's log lines while it lives, in place of the debug output (one record at a time).
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "app/util/debug_log_test_api.h"
-#include "app/util/text_conversion.h"
+#include "app/util/debug_log.h"
 
 namespace quorv::testing_support {
 
-class StartupLogCapture {
+class StartupLogCapture final : public LogSink {
 public:
-    StartupLogCapture() {
-        {
-            std::lock_guard guard(Lock());
-            Lines().clear();
-        }
-        previous_ = detail::SetDebugOutputForTesting(&Capture);
-    }
-    ~StartupLogCapture() { detail::SetDebugOutputForTesting(previous_); }
+    StartupLogCapture() { InstallLogSink(*this); }
+    ~StartupLogCapture() override { UninstallLogSink(*this); }
+    StartupLogCapture(const StartupLogCapture&) = delete;
+    StartupLogCapture& operator=(const StartupLogCapture&) = delete;
 
+    void Write(std::string_view text) override {
+        std::lock_guard guard(lock_);
+        lines_.emplace_back(text);
+    }
+
+    // Forgets the lines written so far.
+    void Clear() {
+        std::lock_guard guard(lock_);
+        lines_.clear();
+    }
+
+    // The lines as written, in order.
+    std::vector<std::string> Lines() const {
+        std::lock_guard guard(lock_);
+        return lines_;
+    }
+
+    // Every line followed by a line break.
     std::string Text() const {
-        std::lock_guard guard(Lock());
+        std::lock_guard guard(lock_);
         std::string text;
-        for (const std::string& line : Lines()) {
-            text += line;
+        for (const std::string& line : lines_) {
+            text.append(line).append("\n");
         }
         return text;
     }
@@ -42,20 +56,8 @@ public:
     }
 
 private:
-    static std::mutex& Lock() {
-        static std::mutex lock;
-        return lock;
-    }
-    static std::vector<std::string>& Lines() {
-        static std::vector<std::string> lines;
-        return lines;
-    }
-    static void Capture(const wchar_t* text) {
-        std::lock_guard guard(Lock());
-        Lines().push_back(WideToUtf8(text));
-    }
-
-    detail::DebugOutputFn previous_ = nullptr;
+    mutable std::mutex lock_;
+    std::vector<std::string> lines_;
 };
 
 }  // namespace quorv::testing_support

@@ -21,13 +21,14 @@
 #include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
-#include "capture/screenshot/screenshot_decisions.h"
 #include "capture/image_test_support_win.h"
+#include "capture/screenshot/screenshot_decisions.h"
 #include "capture/surface/native_image_surface.h"
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/frame_count_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/recorded_tips.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -74,7 +75,7 @@ protected:
     // An editor of its own (not in the list) whose saves go to the test.
     bool OpenOwn() {
         frame_ = std::make_unique<CImageEditorFrame>(
-            config_, FallbackTexts(), NoErrorReports(), resources_,
+            config_, tips_, FallbackTexts(), NoErrorReports(), resources_,
             [this](PixelImage image, std::wstring name, std::string category, SaveDialog::Completion completion) {
                 saves_.push_back({std::move(image), std::move(name), std::move(category)});
                 completion_ = std::move(completion);
@@ -90,10 +91,11 @@ protected:
         std::string category;
     };
     ConfigManager config_;
+    RecordedTips tips_;
     test_support::LoadedResources resources_;  // the toolbar's icons
     // The list's editors save through a dialog whose pool takes no job.
     SaveDialog refusingDialog_{{.postToPool = [](std::function<void()>) { return false; }}};
-    ImageEditors editors_{resources_, refusingDialog_, config_, FallbackTexts(), NoErrorReports()};
+    ImageEditors editors_{resources_, refusingDialog_, config_, FallbackTexts(), NoErrorReports(), tips_};
     std::unique_ptr<CImageEditorFrame> frame_;
     std::vector<SaveRequest> saves_;
     SaveDialog::Completion completion_;

@@ -13,7 +13,7 @@
 
 #include "app/desktop/clipboard_owner_win.h"
 #include "app/runtime/ui_dispatch.h"
-#include "app/util/debug_log_test_api.h"
+#include "app/util/startup_log_capture.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/libpng_codec.h"
@@ -112,12 +112,6 @@ std::optional<Utils::ImageBuffer> CapturePattern(const PatternWindow& window) {
     return image;
 }
 
-std::vector<std::wstring>* g_logLines = nullptr;
-void RecordLog(const wchar_t* text) {
-    if (g_logLines != nullptr)
-        g_logLines->push_back(text);
-}
-
 TEST(CaptureScreenRect, CopiesTheScreenPixelExact) {
     PatternWindow window({200, 150});
     const std::optional<Utils::ImageBuffer> image = CapturePattern(window);
@@ -139,18 +133,20 @@ TEST(CaptureScreenRect, CopiesTheScreenPixelExact) {
 }
 
 TEST(CaptureScreenRect, EmptyRectangleGivesNothingAndOneLogLine) {
-    std::vector<std::wstring> lines;
-    g_logLines = &lines;
-    const auto previous = detail::SetDebugOutputForTesting(RecordLog);
-    const std::optional<Utils::ImageBuffer> none = Utils::CaptureScreenRect(RECT{50, 50, 50, 80});
-    const std::optional<Utils::ImageBuffer> inverted = Utils::CaptureScreenRect(RECT{50, 50, 80, 40});
-    detail::SetDebugOutputForTesting(previous);
-    g_logLines = nullptr;
+    std::vector<std::string> lines;
+    std::optional<Utils::ImageBuffer> none;
+    std::optional<Utils::ImageBuffer> inverted;
+    {
+        testing_support::StartupLogCapture log;
+        none = Utils::CaptureScreenRect(RECT{50, 50, 50, 80});
+        inverted = Utils::CaptureScreenRect(RECT{50, 50, 80, 40});
+        lines = log.Lines();
+    }
     EXPECT_FALSE(none);
     EXPECT_FALSE(inverted);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find(L"0x30"), std::wstring::npos);
-    EXPECT_NE(lines[1].find(L"30x-10"), std::wstring::npos);
+    EXPECT_NE(lines[0].find("0x30"), std::string::npos);
+    EXPECT_NE(lines[1].find("30x-10"), std::string::npos);
 }
 
 // A 200 x 150 image with alpha bytes that are not 255.

@@ -20,6 +20,8 @@
 #include "capture/synthetic_page.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/recorded_tips.h"
+#include "overlays/shared/topmost_windows_win.h"
 
 namespace quorv {
 namespace {
@@ -54,8 +56,10 @@ LRESULT CALLBACK ScrollerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 // The frame with the screen capture replaced by the page's rows in view.
 class PageLongScreenshotFrame : public CLongScreenshotFrame {
 public:
-    PageLongScreenshotFrame(const ConfigManager& config, const SyntheticPage& page, LongScreenshotFrameLinks links)
-        : CLongScreenshotFrame(config, FallbackTexts(), NoErrorReports(), std::move(links)), page_(page) {}
+    PageLongScreenshotFrame(const ConfigManager& config, TipShower& tips, FloatingWindowRaiser& floatingWindows,
+                            const SyntheticPage& page, LongScreenshotFrameLinks links)
+        : CLongScreenshotFrame(config, tips, FallbackTexts(), NoErrorReports(), floatingWindows, std::move(links)),
+          page_(page) {}
     int captures = 0;
 
 protected:
@@ -112,13 +116,19 @@ struct LongShotFrameFixture : ::testing::Test {
     int editorWidth = 0;
     int editorHeight = 0;
     ConfigManager config;
+    RecordedTips tips;
+    FloatingWindowRaiser floatingWindows;
     PageLongScreenshotFrame frame{
-        config, page, {{}, [this](const std::string& image, int width, int height, int, int, const std::wstring&) {
-                           editorImage = image;
-                           editorWidth = width;
-                           editorHeight = height;
-                           return true;
-                       }}};
+        config,
+        tips,
+        floatingWindows,
+        page,
+        {{}, [this](const std::string& image, int width, int height, int, int, const std::wstring&) {
+             editorImage = image;
+             editorWidth = width;
+             editorHeight = height;
+             return true;
+         }}};
 };
 
 TEST_F(LongShotFrameFixture, ScrollsToTheEndAndHandsTheWholePageToTheEditor) {

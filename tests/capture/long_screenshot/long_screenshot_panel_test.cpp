@@ -30,7 +30,7 @@ struct LongPanelFixture : ::testing::Test {
         model.displayedHeight = 5400;
         const int width = IsLongScreenshotResultLayout(state) ? kLongPanelResultWidth : kLongPanelCaptureWidth;
         LongPanelContent content =
-            BuildLongScreenshotPanel(model, ThemePalette::Of(false), nullptr, kLongFrame, generation);
+            BuildLongScreenshotPanel(model, ThemePalette::Of(false), nullptr, recorder.To(kLongFrame), generation);
         window.onSizeChanged(width + 2 * kLongPanelShadow, kLongPanelHeight + 2 * kLongPanelShadow);
         window.setRootWidget(content.root);
         window.renderFrame(nullptr);
@@ -42,8 +42,8 @@ struct LongPanelFixture : ::testing::Test {
         window.dispatchMouseDown(at.x, at.y, 1, 0);
         window.dispatchMouseUp(at.x, at.y, 1, 0);
     }
-    lumo::HeadlessWindow window;
     PostRecorder recorder;
+    lumo::HeadlessWindow window;
 };
 
 TEST_F(LongPanelFixture, CaptureLayoutCommands) {
@@ -142,13 +142,14 @@ TEST_F(LongPanelFixture, StatusFollowsTheEnding) {
     LongPanelModel model;
     model.state = LongScreenshotState::Finished;
     model.reachedBottom = true;
-    EXPECT_EQ(BuildLongScreenshotPanel(model, ThemePalette::Of(true), nullptr, kLongFrame, 1).title, "Reached bottom");
+    EXPECT_EQ(BuildLongScreenshotPanel(model, ThemePalette::Of(true), nullptr, recorder.To(kLongFrame), 1).title,
+              "Reached bottom");
     model.reachedBottom = false;
-    EXPECT_EQ(BuildLongScreenshotPanel(model, ThemePalette::Of(true), nullptr, kLongFrame, 1).title,
+    EXPECT_EQ(BuildLongScreenshotPanel(model, ThemePalette::Of(true), nullptr, recorder.To(kLongFrame), 1).title,
               "Screenshot stopped");
     const auto translated = BuildLongScreenshotPanel(
         model, ThemePalette::Of(false), [](const std::string& key, const std::string&) { return "<" + key + ">"; },
-        kLongFrame, 1);
+        recorder.To(kLongFrame), 1);
     EXPECT_EQ(translated.title, "<long_screenshot.status_stopped>");
     EXPECT_EQ(translated.hint->text(), "<long_screenshot.hint_stopped>");
 }

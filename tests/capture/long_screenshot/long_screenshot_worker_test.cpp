@@ -25,18 +25,17 @@ constexpr std::int32_t kShotRegion = 90;
 constexpr PreviewBox kShotBox{40, 60};
 
 // Records the results the worker posts (taking ownership) and waits for them with a deadline.
-class LongShotInbox {
+class LongShotInbox final : public WindowMessagePoster {
 public:
-    LongShotInbox()
-        : poster_([this](void* window, unsigned message, std::uintptr_t, std::intptr_t lParam) {
-              if (window != Window() || message != kLongScreenshotResultMessage || refuse_)
-                  return false;
-              std::lock_guard<std::mutex> lock(mutex_);
-              results_.emplace_back(reinterpret_cast<LongScreenshotResult*>(lParam));
-              arrived_.notify_all();
-              return true;
-          }) {}
-    void* Window() { return this; }
+    bool Post(void* window, unsigned message, std::uintptr_t, std::intptr_t lParam) override {
+        if (window != this || message != kLongScreenshotResultMessage || refuse_)
+            return false;
+        std::lock_guard<std::mutex> lock(mutex_);
+        results_.emplace_back(reinterpret_cast<LongScreenshotResult*>(lParam));
+        arrived_.notify_all();
+        return true;
+    }
+    WindowMessageTarget Window() { return WindowMessageTarget(*this, this); }
     void Refuse() { refuse_ = true; }
 
     // The first count results, once they arrived (fewer when the deadline passes).
@@ -51,7 +50,6 @@ private:
     std::condition_variable arrived_;
     std::vector<std::unique_ptr<LongScreenshotResult>> results_;
     std::atomic<bool> refuse_{false};
-    ScopedWindowMessagePoster poster_;
 };
 
 struct LongShotWorkerFixture : ::testing::Test {
@@ -163,7 +161,7 @@ TEST_F(LongShotWorkerFixture, RecordsThatCannotBePostedAreFreedByTheJob) {
 TEST(LongShotWorker, AStoppedWorkerTakesNoJobs) {
     IoWorker worker("LongShotStopped");
     auto state = std::make_shared<LongScreenshotWorkerState>();
-    const LongScreenshotJobTarget target{state, 1, nullptr};
+    const LongScreenshotJobTarget target{state, 1, WindowMessageTarget()};
     EXPECT_FALSE(PostLongScreenshotStart(worker, target, testing::UniformImage(4, 4, 0), {}));
     EXPECT_FALSE(PostLongScreenshotFrame(worker, target, testing::UniformImage(4, 4, 0), {}));
     EXPECT_FALSE(PostLongScreenshotFinal(worker, target, {}, true, true));
@@ -174,7 +172,7 @@ TEST(LongShotWorker, AStoppedWorkerTakesNoJobs) {
 TEST(LongShotWorker, FrameJobsReportNoProgressAndWhetherThePageEverMoved) {
     const SyntheticPage page = SyntheticPage::Textured(kShotWidth, 600, 21);
     auto state = std::make_shared<LongScreenshotWorkerState>();
-    const LongScreenshotJobTarget target{state, 1, nullptr};
+    const LongScreenshotJobTarget target{state, 1, WindowMessageTarget()};
     ASSERT_TRUE(RunStartJob(target, page.Capture(0, kShotRegion), kShotBox)->ok);
     // A page that never moves: placed three times without rows, and nothing ever appended.
     std::vector<std::unique_ptr<LongScreenshotResult>> still;
@@ -196,7 +194,7 @@ TEST(LongShotWorker, AFrameThatFillsTheImageSaysSo) {
     // A narrow page taller than the stitched image may grow.
     const SyntheticPage page = SyntheticPage::Textured(24, kMaxStitchedHeight + 400, 31);
     auto state = std::make_shared<LongScreenshotWorkerState>();
-    const LongScreenshotJobTarget target{state, 1, nullptr};
+    const LongScreenshotJobTarget target{state, 1, WindowMessageTarget()};
     ASSERT_TRUE(RunStartJob(target, page.Capture(0, 300), {}));
     std::unique_ptr<LongScreenshotResult> last;
     for (std::int32_t top = 250; top + 300 <= page.height; top += 250) {
@@ -214,7 +212,7 @@ TEST(LongShotWorker, AFrameThatFillsTheImageSaysSo) {
 TEST(LongShotWorker, TheEditorExportCarriesADataUrlAndOnlyTheSize) {
     const SyntheticPage page = SyntheticPage::Textured(kShotWidth, 300, 41);
     auto state = std::make_shared<LongScreenshotWorkerState>();
-    const LongScreenshotJobTarget target{state, 2, nullptr};
+    const LongScreenshotJobTarget target{state, 2, WindowMessageTarget()};
     RunStartJob(target, page.Capture(0, kShotRegion), {});
     const auto editor = RunExportJob(target, true, L"edit.png");
     ASSERT_TRUE(editor->ok);

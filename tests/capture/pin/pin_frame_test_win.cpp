@@ -22,6 +22,7 @@
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
+#include "app/util/startup_log_capture.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
 #include "capture/image_test_support_win.h"
@@ -34,22 +35,11 @@
 #include "lumo/platform/frame_count_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/recorded_tips.h"
+#include "overlays/shared/topmost_windows_win.h"
 
 namespace quorv {
 namespace {
-
-std::mutex g_logMutex;
-std::vector<std::string> g_log;
-
-void RecordLog(std::string_view text) {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    g_log.emplace_back(text);
-}
-
-bool Logged(const std::string& line) {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    return std::find(g_log.begin(), g_log.end(), line) != g_log.end();
-}
 
 std::string PatternUrl() {
     return MakePngDataUrl(Utils::EncodePng(OpaquePattern(), NoErrorReports()));
@@ -57,20 +47,20 @@ std::string PatternUrl() {
 
 class PinFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousHook_ = LogHook.exchange(&RecordLog);
-        std::lock_guard<std::mutex> lock(g_logMutex);
-        g_log.clear();
-    }
     void TearDown() override {
         DestroyPinnedImages(pins_);
         PumpMessages();
-        LogHook.store(previousHook_);
+    }
+
+    bool Logged(const std::string& line) const {
+        const std::vector<std::string> lines = log_.Lines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
     // A pin of its own (not in the list), with its window.
     std::unique_ptr<CPinFrame> MakeFrame() {
-        auto frame = std::make_unique<CPinFrame>(config_, FallbackTexts(), NoErrorReports(), resources_, saves_);
+        auto frame = std::make_unique<CPinFrame>(config_, FallbackTexts(), NoErrorReports(), resources_, saves_, tips_,
+                                                 floatingWindows_);
         EXPECT_NE(frame->CreateFrameWindow(), nullptr);
         return frame;
     }
@@ -96,10 +86,12 @@ protected:
     ConfigManager config_;
     ResourceManager resources_;
     SaveDialog saves_{{.postToPool = [](std::function<void()>) { return false; }}};
-    PinWindows pins_{resources_, saves_, config_, FallbackTexts(), NoErrorReports()};
+    RecordedTips tips_;
+    FloatingWindowRaiser floatingWindows_;
+    PinWindows pins_{resources_, saves_, config_, FallbackTexts(), NoErrorReports(), tips_, floatingWindows_};
 
 private:
-    LogHookFn previousHook_ = nullptr;
+    testing_support::StartupLogCapture log_;
 };
 
 TEST_F(PinFrameTest, ShowsTheImageOverItsScreenArea) {
@@ -301,7 +293,7 @@ TEST_F(PinFrameTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemOnlyTo
                                  ++encodes;
                                  return Utils::EncodePng(image, NoErrorReports());
                              }}};
-    CPinFrame frame(config_, FallbackTexts(), NoErrorReports(), resources_, counting);
+    CPinFrame frame(config_, FallbackTexts(), NoErrorReports(), resources_, counting, tips_, floatingWindows_);
     ASSERT_NE(frame.CreateFrameWindow(), nullptr);
     const PixelImage pixels = OpaqueDesktopImage(OpaquePattern());
     ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, pixels, L"name"));

@@ -43,7 +43,8 @@ TEST(PinMenuTexts, RowsAreReadFromTheLanguagesHandedOver) {
 TEST(PinMenuContent, RowsSendTheirIndexWithTheTokenAndKeysClose) {
     PostRecorder recorder;
     const PinMenuTexts texts = TranslatePinMenuTexts(FallbackTexts());
-    PinMenuTree tree = BuildPinMenu(MenuTheme(ThemePalette::Of(false)), texts, 238, kPinMenuFrame, 42, false);
+    PinMenuTree tree =
+        BuildPinMenu(MenuTheme(ThemePalette::Of(false)), texts, 238, recorder.To(kPinMenuFrame), 42, false);
     ASSERT_TRUE(tree.root);
     for (int i = 0; i < kPinMenuRowCount; ++i) {
         ASSERT_TRUE(tree.rows[i]);
@@ -68,7 +69,8 @@ TEST(PinMenuContent, RowsSendTheirIndexWithTheTokenAndKeysClose) {
 
 TEST(PinMenuContent, TheCloseRowUsesTheDangerTints) {
     const MenuTheme theme(ThemePalette::Of(true));
-    PinMenuTree tree = BuildPinMenu(theme, TranslatePinMenuTexts(FallbackTexts()), 238, kPinMenuFrame, 1, false);
+    PinMenuTree tree =
+        BuildPinMenu(theme, TranslatePinMenuTexts(FallbackTexts()), 238, WindowMessageTarget(), 1, false);
     EXPECT_EQ(tree.rows[4]->hoverColor, (lumo::Color{theme.danger.r, theme.danger.g, theme.danger.b, 0.1f}));
     EXPECT_EQ(tree.rows[0]->hoverColor, theme.hoverTint);
     EXPECT_EQ(tree.rows[0]->pressedColor, theme.pressedTint);

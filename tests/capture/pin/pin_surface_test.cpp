@@ -22,13 +22,13 @@ Post Command(unsigned wParam) {
 
 // A 200 x 100 image at scale 1 in its 232 x 132 window; the close button is 28 x 28 at (178, 26).
 struct PinSurfaceFixture : ::testing::Test {
+    PostRecorder recorder;
     lumo::HeadlessWindow window;
     std::shared_ptr<PinSurface> surface;
-    PostRecorder recorder;
 
     void Mount(bool hovered, float thumbnailAmount = 0) {
         PinSurfaceState state;
-        state.frameWindow = kPinFrame;
+        state.frameWindow = recorder.To(kPinFrame);
         state.token = kToken;
         state.imageWidth = 200;
         state.imageHeight = 100;

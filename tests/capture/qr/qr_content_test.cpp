@@ -67,7 +67,7 @@ TEST(QrImage, PaintsDarkModulesOnWhiteAtWholeDevicePixels) {
 
 TEST(QrContent, BuildsInBothThemesWithTheBuildGeneration) {
     for (bool dark : {false, true}) {
-        const QrContent content = BuildQrContent("text", ThemePalette::Of(dark), nullptr, nullptr, 7);
+        const QrContent content = BuildQrContent("text", ThemePalette::Of(dark), nullptr, WindowMessageTarget(), 7);
         ASSERT_TRUE(content.root);
         ASSERT_TRUE(content.close);
         EXPECT_TRUE(content.root->focusable);

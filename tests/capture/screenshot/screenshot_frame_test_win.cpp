@@ -13,6 +13,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/recorded_tips.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -56,7 +57,8 @@ struct HeldCancelFixture : ::testing::Test {
 
     ConfigManager config;
     const test_support::LoadedResources resources;  // the toolbar's icons
-    CScreenshotFrame frame{config, FallbackTexts(), NoErrorReports(), {.resources = &resources}};
+    RecordedTips tips;
+    CScreenshotFrame frame{config, tips, FallbackTexts(), NoErrorReports(), {.resources = &resources}};
 };
 
 TEST_F(HeldCancelFixture, CancelClosesNoSoonerThanSixtyMilliseconds) {

@@ -19,6 +19,7 @@
 #include "capture/image_test_support_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/recorded_tips.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -110,7 +111,8 @@ struct ScreenshotResultsTest : ::testing::Test {
     ConfigManager config;
     const test_support::LoadedResources resources;
     SaveDialog saves{SaveEnvironment()};
-    CScreenshotFrame frame{config, FallbackTexts(), NoErrorReports(), Links()};
+    RecordedTips tips;
+    CScreenshotFrame frame{config, tips, FallbackTexts(), NoErrorReports(), Links()};
 };
 
 TEST_F(ScreenshotResultsTest, ACopyPutsTheRegionsColoursOnTheClipboard) {
@@ -123,6 +125,7 @@ TEST_F(ScreenshotResultsTest, ACopyPutsTheRegionsColoursOnTheClipboard) {
     ASSERT_TRUE(copied);
     EXPECT_TRUE(SameColours(*copied, StraightBgraImage(Region())));
     EXPECT_EQ(encodes, 0);
+    EXPECT_EQ(tips.texts, std::vector<std::string>{"Copied to clipboard"}) << "told in the tips window handed in";
 }
 
 TEST_F(ScreenshotResultsTest, ASaveEncodesTheRegionOnceAndTheFileHoldsItsPixels) {

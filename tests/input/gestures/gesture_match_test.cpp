@@ -59,21 +59,15 @@ json DefaultShapesConfig() {
 }
 
 // Captures the raw log lines written while it lives.
-class LogCapture {
+class LogCapture final : public LogSink {
 public:
-    LogCapture() {
-        previous_ = LogHook.exchange(&Record);
-        Lines().clear();
-    }
-    ~LogCapture() { LogHook.store(previous_); }
-    static std::vector<std::string>& Lines() {
-        static std::vector<std::string> lines;
-        return lines;
-    }
+    LogCapture() { InstallLogSink(*this); }
+    ~LogCapture() override { UninstallLogSink(*this); }
+    void Write(std::string_view text) override { lines.emplace_back(text); }
+    const std::vector<std::string>& Lines() const { return lines; }
 
 private:
-    static void Record(std::string_view text) { Lines().emplace_back(text); }
-    LogHookFn previous_;
+    std::vector<std::string> lines;
 };
 
 TEST(GestureMatchTest, EmptyBeforeTheFirstReload) {
@@ -246,8 +240,8 @@ TEST(GestureMatchTest, ABrokenEntryIsSkippedAndTheOthersStay) {
     EXPECT_EQ(state->ignoreGlobalApps.count("bad.exe"), 0u);
     EXPECT_EQ(state->ignoreGlobalApps.count("good.exe"), 1u);
 
-    auto mentions = [](const std::string& word) {
-        for (const std::string& line : LogCapture::Lines()) {
+    auto mentions = [&log](const std::string& word) {
+        for (const std::string& line : log.Lines()) {
             if (line.find(word) != std::string::npos)
                 return true;
         }

@@ -35,13 +35,13 @@ void CollectTexts(const std::shared_ptr<lumo::Widget>& widget, std::vector<std::
 }
 
 struct ContentFixture : ::testing::Test {
+    PostRecorder recorder;
     lumo::HeadlessWindow window;
     ExcludeContent content;
-    PostRecorder recorder;
 
     void SetUp() override {
-        content = BuildExcludeContent(Notepad(), ThemePalette::Of(false), KeepExcludeDialog(668, 492), nullptr, kFrame,
-                                      kPopup);
+        content = BuildExcludeContent(Notepad(), ThemePalette::Of(false), KeepExcludeDialog(668, 492), nullptr,
+                                      recorder.To(kFrame), kPopup);
         window.onSizeChanged(668, 492);
         window.setRootWidget(content.root);
         window.renderFrame(nullptr);
@@ -127,8 +127,9 @@ TEST_F(ContentFixture, OnlyEmptySpaceMovesTheWindow) {
 
 TEST(ExcludeContent, SmallSizesStillBuild) {
     lumo::HeadlessWindow window;
-    ExcludeContent content = BuildExcludeContent(ActionContext{}, ThemePalette::Of(true),
-                                                 FitExcludeDialog(0, 0, 20, 10, 1.0f), nullptr, kFrame, kPopup);
+    ExcludeContent content =
+        BuildExcludeContent(ActionContext{}, ThemePalette::Of(true), FitExcludeDialog(0, 0, 20, 10, 1.0f), nullptr,
+                            WindowMessageTarget(), kPopup);
     window.onSizeChanged(20, 10);
     window.setRootWidget(content.root);
     window.renderFrame(nullptr);

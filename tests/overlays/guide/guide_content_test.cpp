@@ -140,7 +140,7 @@ struct GuideContentFixture : ::testing::Test {
         build.step = step;
         build.width = width;
         build.height = height;
-        build.owner = kGuideFrame;
+        build.owner = recorder.To(kGuideFrame);
         build.generation = generation;
         build.first = false;
         GuideContent content = BuildGuideContent(build, ThemePalette::Of(false), Texts());
@@ -154,8 +154,8 @@ struct GuideContentFixture : ::testing::Test {
         window.dispatchMouseDown(at.x, at.y, 1, 0);
         window.dispatchMouseUp(at.x, at.y, 1, 0);
     }
-    lumo::HeadlessWindow window;
     PostRecorder recorder;
+    lumo::HeadlessWindow window;
 };
 
 TEST_F(GuideContentFixture, NextReadsStartExperienceOnlyOnTheLastStep) {

@@ -311,8 +311,8 @@ struct ToolbarContentFixture : ::testing::Test {
             views.push_back({"a" + std::to_string(i), "Label " + std::to_string(i), ZapSvg(resources)});
         }
         const ToolbarCard card = ComputeToolbarCard(buttons, 1920, 1.0f);
-        ToolbarContent content =
-            BuildToolbarContent(views, ThemePalette::Of(true), card, kToolbarFrame, kButtonMessage, generation);
+        ToolbarContent content = BuildToolbarContent(views, ThemePalette::Of(true), card, recorder.To(kToolbarFrame),
+                                                     kButtonMessage, generation);
         const ToolbarWindow placed = PlaceToolbarWindow({0, 0, 1920, 1040}, {400, 300, 590, 346}, card, 1.0f);
         PlaceToolbarCard(content, placed);
         window.onSizeChanged(placed.width, placed.height);
@@ -320,11 +320,11 @@ struct ToolbarContentFixture : ::testing::Test {
         window.renderFrame(nullptr);
         return content;
     }
+    PostRecorder recorder;
     lumo::HeadlessWindow window;
 };
 
 TEST_F(ToolbarContentFixture, ButtonsPostTheirIndexWithTheGeneration) {
-    PostRecorder recorder;
     const ToolbarContent content = Build(3, 41);
     ASSERT_EQ(content.buttons.size(), 3u);
     EXPECT_EQ(content.card->width, 118.0f);  // 3 x 34 + 2 x 2 + 12

@@ -127,7 +127,7 @@ struct EntranceFixture : ::testing::Test {
 };
 
 TEST_F(EntranceFixture, FadesInOver140Ms) {
-    auto entrance = LumoEntrance::create(std::make_shared<lumo::Widget>(), kWindow, true);
+    auto entrance = LumoEntrance::create(std::make_shared<lumo::Widget>(), WindowMessageTarget(), true);
     ASSERT_TRUE(entrance->animates()) << "client-area animation is on in the native build";
     EXPECT_EQ(entrance->opacity, 0.0f);
     window.setRootWidget(entrance);
@@ -141,7 +141,7 @@ TEST_F(EntranceFixture, FadesInOver140Ms) {
 
 TEST_F(EntranceFixture, WithoutAnimationItShowsAtOnce) {
     auto child = std::make_shared<lumo::Widget>();
-    auto entrance = LumoEntrance::create(child, kWindow, false);
+    auto entrance = LumoEntrance::create(child, WindowMessageTarget(), false);
     EXPECT_EQ(entrance->opacity, 1.0f);
     EXPECT_EQ(entrance->child, child);
     window.setRootWidget(entrance);
@@ -159,7 +159,7 @@ protected:
 
 TEST_F(EntranceFixture, AFailingFadeStopsAndClosesItsWindow) {
     PostRecorder recorder;
-    auto entrance = std::make_shared<ThrowingEntrance>(std::make_shared<lumo::Widget>(), kWindow, true);
+    auto entrance = std::make_shared<ThrowingEntrance>(std::make_shared<lumo::Widget>(), recorder.To(kWindow), true);
     window.setRootWidget(entrance);
     window.renderFrame(nullptr);
     frameAfter(20);
@@ -168,13 +168,26 @@ TEST_F(EntranceFixture, AFailingFadeStopsAndClosesItsWindow) {
     EXPECT_EQ(recorder.posts[0], (Post{kWindow, kWindowMsgClose, 0, 0}));
 }
 
+TEST(LumoActionButton, EachButtonPostsThroughThePosterItWasHanded) {
+    PostRecorder first;
+    PostRecorder second;
+    auto one = LumoActionButton::create();
+    auto other = LumoActionButton::create();
+    one->Bind(first.To(kWindow), 0x8426, 1, 0);
+    other->Bind(second.To(kWindow), 0x8426, 2, 0);
+    one->onTap();
+    other->onTap();
+    EXPECT_EQ(first.posts, std::vector<Post>{(Post{kWindow, 0x8426, 1, 0})});
+    EXPECT_EQ(second.posts, std::vector<Post>{(Post{kWindow, 0x8426, 2, 0})});
+}
+
 TEST(LumoActionButton, TintsAndBinding) {
     auto button = LumoActionButton::create();
     EXPECT_EQ(button->hoverColor, lumo::Color::fromRgb(0x8b5cf6, 0.12f));
     EXPECT_EQ(button->pressedColor, lumo::Color::fromRgb(0x8b5cf6, 0.22f));
 
     PostRecorder recorder;
-    button->Bind(kWindow, 0x8426, 3, 77);
+    button->Bind(recorder.To(kWindow), 0x8426, 3, 77);
     EXPECT_TRUE(button->focusable);
     button->onTap();
     struct KeyCase {

@@ -165,7 +165,7 @@ TEST(TipCard, CentredInItsWindowWithABackdropForFullscreen) {
         options.width = bounds.width;
         options.height = bounds.height;
         lumo::HeadlessWindow window(options);
-        window.setRootWidget(LumoEntrance::create(content.root, nullptr, false));
+        window.setRootWidget(LumoEntrance::create(content.root, WindowMessageTarget(), false));
         window.renderFrame(nullptr);
         EXPECT_EQ(content.card->width, content.cardSize.width);
         EXPECT_EQ(content.card->height, content.cardSize.height);

@@ -64,10 +64,11 @@ bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
 
 struct TipsFixture : ::testing::Test {
     ConfigManager config;
-    CTipsFrame& frame = MainTipsFrame();
+    TipsWindow tips{config};
+    CTipsFrame& frame = tips.Frame();
 
     void TearDown() override {
-        DestroyTipsWindow();
+        tips.Destroy();
         PumpMessages();
     }
     HWND PopupWindow() {
@@ -76,10 +77,22 @@ struct TipsFixture : ::testing::Test {
     }
     // Shows a tip; false when this machine gives the toolkit no popup.
     bool Show(const std::string& text, int durationMs, const std::string& placement) {
-        ShowTip(config, text, durationMs, placement);
+        tips.ShowTip(text, durationMs, placement);
         return PopupWindow() != nullptr;
     }
 };
+
+TEST_F(TipsFixture, ATipsWindowIsItsOwnersAlone) {
+    if (!Show("first", 5000, "center")) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    TipsWindow other{config};
+    other.ShowTip("second", 5000, "bottom_right");
+    EXPECT_NE(other.Frame().Handle(), frame.Handle());
+    other.Destroy();
+    EXPECT_FALSE(other.Frame().IsWindow());
+    EXPECT_TRUE(frame.IsWindow()) << "destroying another tips window leaves this one's tip";
+}
 
 TEST_F(TipsFixture, ATipIsAClickThroughTopmostWindowWithTheTipsRole) {
     if (!Show("Copied to the clipboard", 5000, "bottom_right")) {

@@ -29,7 +29,8 @@ const TrayMenuTexts kTexts{"Settings", "Pause Application", "Run on Startup", "O
 class TrayMenuFixture : public ::testing::Test {
 protected:
     void Open(bool dark, TrayMenuState state = {}) {
-        tree = BuildTrayMenu(MenuTheme(ThemePalette::Of(dark)), kTexts, state, 238.0f, kMenu, kTrayFrame, false);
+        tree = BuildTrayMenu(MenuTheme(ThemePalette::Of(dark)), kTexts, state, 238.0f, recorder.To(kMenu),
+                             recorder.To(kTrayFrame), false);
         window.onSizeChanged(static_cast<int>(238 + 2 * kTrayMenuMargin), 288);
         window.setRootWidget(tree.root);
         window.renderFrame(nullptr);
@@ -199,11 +200,11 @@ TEST(GuardMenuCallback, AFailureIsLoggedAndClosesTheMenu) {
     PostRecorder recorder;
     std::vector<Post>& posts = recorder.posts;
     int runs = 0;
-    GuardMenuCallback<>(kMenu, [&] { ++runs; })();
+    GuardMenuCallback<>(recorder.To(kMenu), [&] { ++runs; })();
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(posts.empty());
-    GuardMenuCallback<int>(kMenu, [](int) { throw std::runtime_error("broken"); })(3);
-    GuardMenuCallback<>(kMenu, [] { throw 7; })();
+    GuardMenuCallback<int>(recorder.To(kMenu), [](int) { throw std::runtime_error("broken"); })(3);
+    GuardMenuCallback<>(recorder.To(kMenu), [] { throw 7; })();
     EXPECT_EQ(posts, (std::vector<Post>{kClose, kClose}));
 }
 

@@ -7,6 +7,7 @@
 #include <yoga/Yoga.h>
 
 #include "app/util/debug_log.h"
+#include "app/util/startup_log_capture.h"
 #include "lumo/core/event.h"
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
@@ -96,13 +97,6 @@ bool ToolbarDrawsAnImage(const std::shared_ptr<lumo::Widget>& icon) {
     lumo::test::RecordingCanvas canvas;
     icon->onPaint(&canvas);
     return canvas.opsNamed("drawImage").size() == 1;
-}
-
-std::mutex gToolbarLogMutex;
-std::vector<std::string> gToolbarLog;
-void RecordToolbarLog(std::string_view text) {
-    std::lock_guard<std::mutex> lock(gToolbarLogMutex);
-    gToolbarLog.emplace_back(text);
 }
 
 TEST(SelectionToolbarPage, DefaultsShowThreeSwitchesAPreviewAndFiveRows) {
@@ -283,15 +277,17 @@ TEST(SelectionToolbarPage, AnIconThatCannotBeDrawnIsLoggedAndReplacedInCallbacks
     ASSERT_TRUE(broken) << "the chooser lists it with the fallback drawn";
     EXPECT_TRUE(ToolbarDrawsAnImage(broken));
 
-    gToolbarLog.clear();
-    const LogHookFn previous = LogHook.exchange(&RecordToolbarLog);
-    EXPECT_NO_THROW(broken->onTap());
-    LogHook.store(previous);
+    std::vector<std::string> toolbarLog;
+    {
+        testing_support::StartupLogCapture log;
+        EXPECT_NO_THROW(broken->onTap());
+        toolbarLog = log.Lines();
+    }
     EXPECT_EQ(t.Buttons()[0]["icon"], "broken");
     EXPECT_EQ(rowIcon->semanticsRecord.label, "broken");
     EXPECT_TRUE(ToolbarDrawsAnImage(rowIcon)) << "the fallback is drawn";
-    ASSERT_FALSE(gToolbarLog.empty());
-    EXPECT_NE(gToolbarLog[0].find("Cannot load settings toolbar icon"), std::string::npos);
+    ASSERT_FALSE(toolbarLog.empty());
+    EXPECT_NE(toolbarLog[0].find("Cannot load settings toolbar icon"), std::string::npos);
 }
 
 TEST(SelectionToolbarPage, TheShellRoutesToThePage) {
