@@ -102,11 +102,11 @@ TEST(InitialWindowBounds, CentredInTheWorkAreaItOpensIn) {
     };
     for (const Row& row : rows) {
         const ScreenRect bounds = InitialWindowBounds(row.work, row.dpi);
-        EXPECT_EQ(bounds, row.bounds) << row.what << ": " << bounds.left << "," << bounds.top << ","
-                                      << bounds.right << "," << bounds.bottom;
+        EXPECT_EQ(bounds, row.bounds) << row.what << ": " << bounds.left << "," << bounds.top << "," << bounds.right
+                                      << "," << bounds.bottom;
         if (row.work.right - row.work.left >= 480 && row.work.bottom - row.work.top >= 320) {
-            EXPECT_TRUE(bounds.left >= row.work.left && bounds.top >= row.work.top &&
-                        bounds.right <= row.work.right && bounds.bottom <= row.work.bottom)
+            EXPECT_TRUE(bounds.left >= row.work.left && bounds.top >= row.work.top && bounds.right <= row.work.right &&
+                        bounds.bottom <= row.work.bottom)
                 << row.what << ": outside the work area";
         }
     }
