@@ -285,6 +285,7 @@ for spoiled in lost repeated swapped; do
     diff -q "$E2E_DIR/text-lines.txt" - >/dev/null &&
     e2e_fail "the saved image with a line $spoiled still passes for notepad's 150 lines"
 done
+e2e_log "the comparison tells a lost, a repeated and a swapped line from notepad's text"
 
 e2e_stop_quorv
 e2e_log "long screenshot: passed"
