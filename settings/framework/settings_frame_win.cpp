@@ -19,8 +19,8 @@
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
-#include "app/util/utils_window.h"
 #include "app/util/utils_window_win.h"
+#include "base/monitor_work_area_win.h"
 #include "lumo/platform/shared_caches.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/theme_palette.h"
@@ -82,9 +82,16 @@ const FramelessChrome& SettingsChrome() {
                 static_cast<float>(point.x) * scale, static_cast<float>(point.y) * scale,
                 static_cast<float>(area.cx) * scale, static_cast<float>(area.cy) * scale, maximized));
         },
-        [](HWND, UINT dpi) {
-            return SIZE{MulDiv(settings::kMinimumWidthDip, static_cast<int>(dpi), 96),
-                        MulDiv(settings::kMinimumHeightDip, static_cast<int>(dpi), 96)};
+        [](HWND window, UINT dpi) {
+            // Cut to the work area of the window's monitor, so that a small screen can still hold it.
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof(monitor);
+            RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor))
+                work = base::UsableWorkArea(monitor);
+            const settings::WindowSize least =
+                settings::MinimumWindowSize(work.right - work.left, work.bottom - work.top, dpi);
+            return SIZE{least.width, least.height};
         },
     };
     return chrome;
@@ -185,10 +192,9 @@ void CSettingsFrame::PlaceWindow(HWND window) {
     Utils::CenterOnCursorMonitor(window);
     const UINT dpi = Utils::GetWindowDpi(window);
     const RECT work = Utils::GetCursorWorkArea();
-    const settings::WindowSize size = settings::InitialWindowSize(work.right - work.left, work.bottom - work.top, dpi);
-    const ScreenPoint corner = Utils::CenterInWorkArea(
-        size.width, size.height, ScreenRect{work.left, work.top, work.right, work.bottom});
-    SetWindowPos(window, nullptr, corner.x, corner.y, size.width, size.height,
+    const ScreenRect bounds =
+        settings::InitialWindowBounds(ScreenRect{work.left, work.top, work.right, work.bottom}, dpi);
+    SetWindowPos(window, nullptr, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
                  SWP_NOCOPYBITS | SWP_NOACTIVATE | SWP_NOZORDER);
 }
 

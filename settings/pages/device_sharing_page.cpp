@@ -187,16 +187,16 @@ void BuildRerevireDozez(const Page& page, const std::shared_ptr<lumo::Column>& c
     auto field = page.MakeTextField(ThisDeviceName(page, *snapshot));
     field->setSemanticsLabel(page.tr("settings.rerevire_dozez.device_name"));
     field->setText(ReadAs<std::string>(page.draft->config, kSharingName));
-    field->setWidth(100);
     field->setHeight(36);
     field->setOnChanged([draft = page.draft, post = page.post](const std::string& text) {
         WriteAt(draft->config, kSharingName, text);
         post({{"action", "draft_changed"}});
     });
     widgets->name = field;
-    auto nameRow = lumo::Row::create({Expand(1, nameTexts), field});
+    // The field under its texts, as wide as the card: a computer's name ("DESKTOP-4F2K9QX") shows whole.
+    auto nameRow = lumo::Column::create({nameTexts, field});
     nameRow->setSpacing(8);
-    nameRow->setCrossAxisAlignment(lumo::kCrossCenter);
+    nameRow->setCrossAxisAlignment();
     nameRow->setPadding(12);
     nameRow->setCornerRadius(12);
     nameRow->setBorder(1, page.tintColor);

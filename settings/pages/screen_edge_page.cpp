@@ -9,6 +9,7 @@
 #include "lumo/core/layout_widgets.h"
 #include "lumo/widgets/interaction_container.h"
 #include "lumo/widgets/text_widget.h"
+#include "lumo/widgets/tooltip.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/settings_palette.h"
 #include "settings/pages/action_picker.h"
@@ -101,9 +102,12 @@ std::shared_ptr<lumo::Widget> EdgeZoneChip(const std::shared_ptr<EdgeChips>& chi
     chip->setButtonRole();
     chip->setSemanticsLabel(page.tr(EdgeLabelKey(zone)));
     chip->hoverColor = EdgeAlpha(accent, 0.09f);
-    EdgeFlexBasis(*chip, 210);
     SetActivation(*chip, [chips, zone] { SelectEdgeZone(chips->page, zone); });
-    return chip;
+    // A summary of three actions is cut in a narrow chip ("Previous Tab / Ne..."): the pointer on the chip
+    // shows it whole.
+    auto shown = lumo::Tooltip::forCutLabel(summary, chip);
+    EdgeFlexBasis(*shown, 210);
+    return shown;
 }
 
 // The picked zone's switch and action pickers.

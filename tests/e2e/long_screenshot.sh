@@ -4,9 +4,10 @@
 # overlay, xdotool drags exactly over the view, and a click on the toolbar's Long Screenshot button
 # starts the capture: the panel shows "Capturing long screenshot...", then "Reached
 # bottom"; Save As through Wine's dialog writes a PNG equal to the whole page, row for row. Over a window
-# that ignores the wheel, the capture ends with "Screenshot stopped". Logs the rows stitched per second
-# and the screen captures per scroll step. A first capture stopped by a wheel step that timed out (a
-# loaded Wine) is logged and run once more.
+# that ignores the wheel, the capture ends with "Screenshot stopped". Over notepad with 150 lines that
+# differ only in their numbers, the saved capture holds each line once, in order. Logs the rows stitched
+# per second and the screen captures per scroll step. A first capture stopped by a wheel step that timed
+# out (a loaded Wine) is logged and run once more.
 #   tests/e2e/long_screenshot.sh path/to/quorv.exe   (QUORV_BUILD_DIR: the build with the e2e tools)
 set -u
 export WINEDEBUG=-all,warn+seh  # Wine 8 prints OutputDebugString text on this channel
@@ -276,6 +277,16 @@ import sys
 text, saved = (open(p).read().split() for p in sys.argv[1:])
 index = {d: i + 1 for i, d in enumerate(text)}
 print("lines", " ".join(str(index.get(d, "?")) for d in saved))' "$E2E_DIR/text-lines.txt" "$E2E_DIR/saved-lines.txt")"
+# The comparison tells a bad capture: the saved image with its middle line lost, repeated over the next
+# line or swapped with it does not pass for notepad's lines.
+for spoiled in lost repeated swapped; do
+  "$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/text_lines.py" spoil "$saved" "$E2E_DIR/spoiled-$spoiled.ppm" "$spoiled" ||
+    e2e_fail "the saved image could not be spoiled ($spoiled)"
+  "$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/text_lines.py" lines "$E2E_DIR/spoiled-$spoiled.ppm" |
+    diff -q "$E2E_DIR/text-lines.txt" - >/dev/null &&
+    e2e_fail "the saved image with a line $spoiled still passes for notepad's 150 lines"
+done
+e2e_log "the comparison tells a lost, a repeated and a swapped line from notepad's text"
 
 e2e_stop_quorv
 e2e_log "long screenshot: passed"

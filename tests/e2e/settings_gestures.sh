@@ -69,6 +69,8 @@ IFS=, read -r sl st sr sb <<<"$(window_rect)"
   e2e_fail "the settings window ($sl,$st,$sr,$sb) does not fit the work area ($wl,$wt,$wr,$wb)"
 two_shapes() { [[ $(shape_count) == 2 ]]; }
 e2e_wait_for 1 two_shapes || e2e_fail "config.json's gesture_list did not grow within a second: $(shapes)"
+e2e_log "the settings window opened at $sl,$st,$sr,$sb in the work area $wl,$wt,$wr,$wb"
+e2e_screenshot "$E2E_DIR/settings-opened.png"
 python3 - "$config" <<'PY' || e2e_fail "the recorded shape is not a downward stroke: $(shapes)"
 import json, sys
 entry = json.load(open(sys.argv[1]))["gesture_list"][1]

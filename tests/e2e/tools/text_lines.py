@@ -7,6 +7,10 @@
         that touches the area's top or bottom row may be cut and is left out, and so is one whose ink lies
         in at most three columns (a caret on an empty line). Two lines of the same text
         drawn at the same place across the width give the same digest.
+    text_lines.py spoil IMAGE OUT lost|repeated|swapped
+        writes to OUT (a PPM) the image with its middle whole line of text spoiled as a capture that
+        stitched badly would: its rows cut out (lost), drawn again over the next line (repeated), or
+        exchanged with the next line's (swapped). A check of a capture's lines must fail on each.
     text_lines.py join LIST...
         joins files of such digests, each from a view of the same text scrolled further down, into the
         text's lines top to bottom: each view after the first must begin with a line already seen and agree
@@ -41,8 +45,8 @@ def ink(row):
     return red & green & blue
 
 
-def lines(path, area):
-    rows = image_rows(path, area)
+def line_spans(rows):
+    """(first row, row after the last) of each whole line of text in the rows."""
     masks = [ink(r) for r in rows]
     out, start = [], None
     for y, mask in enumerate(masks + [0]):
@@ -53,9 +57,31 @@ def lines(path, area):
             for m in masks[start:y]:
                 columns |= m
             if start > 0 and y < len(rows) and bin(columns).count("1") > 3:
-                out.append(hashlib.sha1(b"".join(rows[start:y])).hexdigest()[:16])
+                out.append((start, y))
             start = None
     return out
+
+
+def lines(path, area):
+    rows = image_rows(path, area)
+    return [hashlib.sha1(b"".join(rows[a:b])).hexdigest()[:16] for a, b in line_spans(rows)]
+
+
+def spoil(path, out, kind):
+    rows = image_rows(path, None)
+    spans = line_spans(rows)
+    if len(spans) < 3 or kind not in ("lost", "repeated", "swapped"):
+        sys.exit(2)
+    (a, b), (c, d) = spans[len(spans) // 2], spans[len(spans) // 2 + 1]
+    if kind == "lost":
+        rows = rows[:a] + rows[c:]
+    elif kind == "repeated":
+        # The line again in the next line's place, the rows below kept where they are.
+        rows = rows[:c] + rows[a:b] + rows[c + (b - a):]
+    else:
+        rows = rows[:a] + rows[c:d] + rows[b:c] + rows[a:b] + rows[d:]
+    with open(out, "wb") as f:
+        f.write(b"P6\n%d %d\n255\n" % (len(rows[0]) // 3, len(rows)) + b"".join(rows))
 
 
 def join(paths):
@@ -85,6 +111,8 @@ def join(paths):
 def main():
     if len(sys.argv) >= 3 and sys.argv[1] == "lines" and len(sys.argv) <= 4:
         print("\n".join(lines(sys.argv[2], sys.argv[3] if len(sys.argv) == 4 else None)))
+    elif len(sys.argv) == 5 and sys.argv[1] == "spoil":
+        spoil(sys.argv[2], sys.argv[3], sys.argv[4])
     elif len(sys.argv) >= 3 and sys.argv[1] == "join":
         join(sys.argv[2:])
     else:

@@ -171,6 +171,15 @@ TEST(DeviceSharingPage, ClipboardRowIsFadedWhileTheFeatureIsOff) {
     EXPECT_EQ(column->opacity, 1.0f);
 }
 
+TEST(DeviceSharingPage, NameFieldHasRoomForAComputersWholeName) {
+    SharingPage p(true, {{"default_device_name", "DESKTOP-4F2K9QX"}, {"device_name", ""}});
+    p.f.MeasureFixedWidth();
+    p.f.Show(p.column);
+    const auto field = p.NameField();
+    // 15 code points of 8: 120 wide, with the field's own padding on either side.
+    EXPECT_GE(field->width, 15 * 8 + 2 * 12.0f) << "the placeholder is cut";
+}
+
 TEST(DeviceSharingPage, NameFieldWritesEachEditAndShowsTheDefaultName) {
     SharingPage p(true, {{"default_device_name", "DESKTOP-1"}, {"device_name", "Mine"}});
     const auto field = p.NameField();

@@ -10,6 +10,7 @@
 #include "lumo/widgets/overlay.h"
 #include "lumo/widgets/switch.h"
 #include "lumo/widgets/text_widget.h"
+#include "lumo/widgets/tooltip.h"
 #include "settings/framework/page_fixture.h"
 #include "settings/framework/settings_palette.h"
 #include "settings/pages/screen_edge_zones.h"
@@ -175,6 +176,25 @@ TEST(ScreenEdgePage, AChipTapOrEnterPicksItsZone) {
     lumo::KeyEvent enter(lumo::kEventKeyDown, lumo::kKeyEnter);
     e.Chips().at(3)->onKey(enter);
     EXPECT_EQ(e.f.page.draft->texts["edge_zone"], "left");
+}
+
+TEST(ScreenEdgePage, ACutSummaryShowsWholeUnderThePointer) {
+    EdgePageFixture e;
+    e.f.MeasureFixedWidth();
+    e.Build();
+    e.f.Show(e.column);
+    const auto tooltips = All<lumo::Tooltip>(e.column);
+    ASSERT_EQ(tooltips.size(), 8u) << "one per chip";
+    const auto chips = e.Chips();
+    const auto leftSummary = All<lumo::Text>(chips.at(3)).back();
+    ASSERT_TRUE(leftSummary->isCut()) << "\"" << leftSummary->text() << "\" fits a chip of its list";
+    chips[3]->onHover(true);
+    ASSERT_TRUE(tooltips[3]->entry);
+    EXPECT_EQ(All<lumo::Text>(tooltips[3]->entry->content).at(0)->text(), "Volume Up / Volume Down / Mute");
+    ASSERT_FALSE(All<lumo::Text>(chips.at(1)).back()->isCut());
+    chips[1]->onHover(true);
+    EXPECT_FALSE(tooltips[1]->entry) << "\"None\" shows whole and has no tooltip";
+    EXPECT_EQ(chips[3]->width, tooltips[3]->width) << "the chip fills its place";
 }
 
 TEST(ScreenEdgePage, APickRefreshesTheChip) {
