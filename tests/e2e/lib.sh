@@ -84,23 +84,17 @@ e2e_dialog_in_front() {
   e2e_wait_paced 3 eval '[[ $(e2e_dialog_state) == front ]]'
 }
 
-# e2e_save_as FILE: types FILE (a Linux path, given to Wine as Z:) into Wine's Save As dialog and
-# presses Return, until FILE is written. Keys sent while the dialog still fills in its suggested name
-# can be lost or overwritten under load: while the dialog stays open without writing, the name is typed
-# again (three tries). Fails when the dialog is not in front or FILE is not written.
+# e2e_save_as FILE: gives Wine's Save As dialog FILE (a Linux path, given to Wine as Z:) as its file name
+# and presses its OK button (window-query.exe sets the name box's text, so no typed key can be lost), then
+# waits until FILE is written. Fails when no dialog appears or FILE is not written.
 e2e_save_as() {
-  local file=$1 try
-  for try in 1 2 3; do
-    e2e_dialog_in_front || return 1
-    sleep 1  # the dialog fills in its suggested name after it appears
-    xdotool key End shift+Home BackSpace
-    xdotool type --delay 20 "Z:${file//\//\\}"
-    xdotool key Return
-    e2e_wait_for 15 test -s "$file" && return 0
-    [[ $(e2e_dialog_state) == missing ]] && { e2e_wait_for 45 test -s "$file"; return; }
-    e2e_log "the Save As dialog is still open after try $try: the name is typed again"
-  done
-  return 1
+  local file=$1 answer=""
+  _e2e_save_as_taken() {
+    answer=$(e2e_window_query save-as "Z:${file//\//\\}")
+    [[ $answer == saving ]]
+  }
+  e2e_wait_paced 30 _e2e_save_as_taken || { e2e_log "the Save As dialog did not take the name: ${answer:-no answer}"; return 1; }
+  e2e_wait_for 45 test -s "$file"
 }
 
 e2e_desktop_window() {
@@ -526,7 +520,7 @@ e2e_clipboard_is() { [[ $(e2e_clipboard) == "$1" ]]; }
 e2e_set_clipboard() { printf '%s' "$1" | xclip -selection clipboard >/dev/null 2>&1; }
 
 e2e_cleanup() {
-  local pid
+  local status=$? pid
   for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
   E2E_PIDS=()
@@ -536,6 +530,12 @@ e2e_cleanup() {
   fi
   ((E2E_OWN_SERVER)) && wine_server_stop
   display_stop
-  if [[ -n $E2E_DIR && ${E2E_KEEP:-0} != 1 ]]; then rm -rf "$E2E_DIR"; fi
+  # A failed scenario keeps its folder (its log and failure picture, named in its output); the private
+  # temporary folder of a namespace run holds only a prefix copy and Wine's sockets.
+  local keep=${E2E_KEEP:-0}
+  ((status == 0 || status == 77)) || keep=1
+  if [[ -n $E2E_DIR && $keep != 1 ]]; then rm -rf "$E2E_DIR"; fi
   if [[ -n $E2E_NETNS_TMP && ${E2E_KEEP:-0} != 1 ]]; then rm -rf "$E2E_NETNS_TMP"; fi
+  [[ $keep == 1 && $status != 0 && -n $E2E_DIR ]] && e2e_log "kept for a look: $E2E_DIR"
+  return "$status"
 }

@@ -17,10 +17,18 @@ log=$E2E_DIR/demo.log
 e2e_start lumo-demo.exe --scene widgets --log demo.log
 e2e_wait_for 60 e2e_has_log "[Demo] first frame" || e2e_fail "the demo presented no frame"
 
-# The window and its widgets as UI Automation presents them.
-check_automation_tree() {
+# The window and its widgets as UI Automation presents them. The client's calls go through the demo's UI
+# thread; on a loaded machine one can fail (the client then ends its tree with "error navigate ..."), so the
+# tree is asked for until it is whole or 30 s have passed, and the last one is checked.
+tree_whole() {
   tree=$(e2e_uia tree)
+  ! grep -q "^error" <<<"$tree" && grep -qxF "node 50000 LUMO Filled" <<<"$tree" &&
+    grep -qxF "node 50000 LUMO Text" <<<"$tree" && grep -q "^node 50006 LUMO" <<<"$tree"
+}
+check_automation_tree() {
+  e2e_wait_paced 30 tree_whole
   e2e_log "tree:"$'\n'"$tree"
+  ! grep -q "^error" <<<"$tree" || e2e_fail "the client's tree ended with an error (its errors: $(tail -3 "$E2E_DIR/client.err" 2>/dev/null | tr '\n' '|'))"
   grep -qx "window LUMO 50032" <<<"$tree" || e2e_fail "the window element does not report the framework LUMO"
   for expected in "node 50000 LUMO Filled" "node 50000 LUMO Outlined" "node 50000 LUMO Text"; do
     grep -qxF "$expected" <<<"$tree" || e2e_fail "missing element: $expected"

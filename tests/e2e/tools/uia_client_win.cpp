@@ -5,7 +5,8 @@
 //   uia-client.exe toggle TYPE INDEX     toggles the INDEX-th (from 0) element of control type TYPE
 //   uia-client.exe text NAME             prints "text " and the text of the first element named NAME, read
 //                                        through its text pattern's document range
-// Prints what it did, or "error STEP 0xHRESULT" and exits with 1. A function the system's UIAutomationCore
+// Prints what it did, or "error STEP 0xHRESULT" and exits with 1 (the tree prints the elements it reached
+// first). A function the system's UIAutomationCore
 // does not implement (Wine raises its stub exception) prints "unsupported DLL.FUNCTION" and exits with 3.
 
 #include <windows.h>
@@ -48,16 +49,19 @@ int intProperty(UiaNode node, int property) {
     return v.lVal;
 }
 
-// The element in the given direction, or null.
-UiaNode navigate(UiaNode from, int direction) {
+// The element in the given direction into `found` (null at the end of the way); a failed call's result.
+HRESULT navigate(UiaNode from, int direction, UiaNode& found) {
+    found = nullptr;
     lumo::uia::UiaCondition condition{lumo::uia::kConditionTrue};
     lumo::uia::UiaCacheRequest request{&condition, lumo::uia::kTreeScopeElement, nullptr, 0, nullptr,
                                        0,          lumo::uia::kElementModeFull};
     SAFEARRAY* data = nullptr;
     BSTR structure = nullptr;
-    if (FAILED(UiaNavigate(from, direction, &condition, &request, &data, &structure)) || !data)
-        return nullptr;
-    UiaNode found = nullptr;
+    const HRESULT hr = UiaNavigate(from, direction, &condition, &request, &data, &structure);
+    if (FAILED(hr))
+        return hr;
+    if (!data)
+        return S_OK;
     LONG index[2] = {0, 0};
     VARIANT v;
     VariantInit(&v);
@@ -67,16 +71,22 @@ UiaNode navigate(UiaNode from, int direction) {
     }
     SafeArrayDestroy(data);
     SysFreeString(structure);
-    return found;
+    return S_OK;
 }
 
-// Every element below the node, depth first.
-void collect(UiaNode node, std::vector<UiaNode>& out) {
-    for (UiaNode c = navigate(node, lumo::uia::kNavigateFirstChild); c;
-         c = navigate(c, lumo::uia::kNavigateNextSibling)) {
+// Every element below the node, depth first; stops at the first failed navigation and returns its result
+// (a failure is not the end of the tree).
+HRESULT collect(UiaNode node, std::vector<UiaNode>& out) {
+    UiaNode c = nullptr;
+    HRESULT hr = navigate(node, lumo::uia::kNavigateFirstChild, c);
+    while (SUCCEEDED(hr) && c) {
         out.push_back(c);
-        collect(c, out);
+        hr = collect(c, out);
+        if (FAILED(hr))
+            return hr;
+        hr = navigate(c, lumo::uia::kNavigateNextSibling, c);
     }
+    return hr;
 }
 
 // The text of an element's text pattern: its document range's text.
@@ -136,18 +146,22 @@ int wmain(int count, wchar_t** args) {
         std::printf("window %s %d\n", stringProperty(root, lumo::uia::kFrameworkIdProperty).c_str(),
                     intProperty(root, lumo::uia::kControlTypeProperty));
         std::vector<UiaNode> nodes;
-        collect(root, nodes);
+        hr = collect(root, nodes);
         for (UiaNode n : nodes) {
             std::printf("node %d %s %s\n", intProperty(n, lumo::uia::kControlTypeProperty),
                         stringProperty(n, lumo::uia::kFrameworkIdProperty).c_str(),
                         stringProperty(n, lumo::uia::kNameProperty).c_str());
         }
+        if (FAILED(hr))
+            return fail("navigate", hr);
         std::fflush(stdout);
         return 0;
     }
     if ((command == L"invoke" && count >= 3) || (command == L"toggle" && count >= 4)) {
         std::vector<UiaNode> nodes;
-        collect(root, nodes);
+        hr = collect(root, nodes);
+        if (FAILED(hr))
+            return fail("navigate", hr);
         UiaNode target = nullptr;
         const bool invoke = command == L"invoke";
         const std::string name = base::WideToUtf8(args[2]);
@@ -175,7 +189,9 @@ int wmain(int count, wchar_t** args) {
     }
     if (command == L"text" && count >= 3) {
         std::vector<UiaNode> nodes;
-        collect(root, nodes);
+        hr = collect(root, nodes);
+        if (FAILED(hr))
+            return fail("navigate", hr);
         const std::string name = base::WideToUtf8(args[2]);
         for (UiaNode n : nodes) {
             if (stringProperty(n, lumo::uia::kNameProperty) == name)

@@ -18,6 +18,10 @@
 //   window-query.exe pasted-file N OUT  pastes file N of the clipboard's virtual files (OleGetClipboard,
 //                                FileGroupDescriptorW, FileContents) into OUT; prints "NAME SIZE" with the
 //                                size the descriptor gives
+//   window-query.exe save-as PATH  gives the open file dialog (a visible #32770 window with a file name box)
+//                                PATH as its file name and presses its OK button, as a user who typed the
+//                                name and pressed Return; prints "saving", or "missing" when no such dialog
+//                                is open, or "refused" when the box does not take the name
 // Exits with 0 when something was found, else 1.
 
 #include <windows.h>
@@ -25,10 +29,12 @@
 #include <ole2.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <utility>
 
 #include "base/utf_conversion.h"
 
@@ -231,6 +237,77 @@ int PasteVirtualFile(long index, const wchar_t* out) {
     return result;
 }
 
+// The file name box of a file dialog: the edit inside the file name combo box (cmb13) of the classic
+// dialog, the edit edt1, or else the dialog's only visible edit (the item dialog's file name).
+struct NameBoxSearch {
+    HWND found = nullptr;
+    HWND onlyEdit = nullptr;
+    int edits = 0;
+};
+
+BOOL CALLBACK FindNameBox(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<NameBoxSearch*>(param);
+    wchar_t name[32] = {};
+    if (!IsWindowVisible(window) || GetClassNameW(window, name, 32) == 0 || _wcsicmp(name, L"Edit") != 0)
+        return TRUE;
+    constexpr int kNameCombo = 0x47c;
+    constexpr int kNameEdit = 0x480;
+    HWND parent = GetParent(window);
+    if (GetDlgCtrlID(window) == kNameEdit || (parent != nullptr && GetDlgCtrlID(parent) == kNameCombo)) {
+        search->found = window;
+        return FALSE;
+    }
+    ++search->edits;
+    search->onlyEdit = window;
+    return TRUE;
+}
+
+BOOL CALLBACK FindFileDialog(HWND window, LPARAM param) {
+    wchar_t name[16] = {};
+    if (!IsWindowVisible(window) || GetClassNameW(window, name, 16) == 0 || std::wcscmp(name, L"#32770") != 0)
+        return TRUE;
+    NameBoxSearch search;
+    EnumChildWindows(window, &FindNameBox, reinterpret_cast<LPARAM>(&search));
+    HWND box = search.found != nullptr ? search.found : (search.edits == 1 ? search.onlyEdit : nullptr);
+    if (box == nullptr)
+        return TRUE;
+    auto* out = reinterpret_cast<std::pair<HWND, HWND>*>(param);
+    *out = {window, box};
+    return FALSE;
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t text[1024] = {};
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                             &length))
+        return L"";
+    return std::wstring(text, std::min<std::size_t>(length, 1023));
+}
+
+int SaveAs(const wchar_t* path) {
+    std::pair<HWND, HWND> dialog{nullptr, nullptr};
+    EnumWindows(&FindFileDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (dialog.first == nullptr) {
+        std::printf("missing\n");
+        std::fflush(stdout);
+        return 1;
+    }
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(dialog.second, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path), SMTO_ABORTIFHUNG, 5000,
+                        &ignored);
+    if (WindowText(dialog.second) != path) {
+        std::printf("refused\n");
+        std::fflush(stdout);
+        return 1;
+    }
+    PostMessageW(dialog.first, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog.first, IDOK)));
+    std::printf("saving\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int count, wchar_t** args) {
@@ -246,10 +323,12 @@ int wmain(int count, wchar_t** args) {
         return SendDpiChange(_wtoi(args[2]), static_cast<UINT>(_wtoi(args[3])));
     if (count == 4 && std::wcscmp(args[1], L"pasted-file") == 0)
         return PasteVirtualFile(std::wcstol(args[2], nullptr, 10), args[3]);
+    if (count == 3 && std::wcscmp(args[1], L"save-as") == 0)
+        return SaveAs(args[2]);
     if (count < 3) {
         std::printf(
             "usage: window-query.exe role N | class CLASS | close CLASS | workarea primary | front CLASS | "
-            "cursor | dpi N DPI | pasted-file N OUT\n");
+            "cursor | dpi N DPI | pasted-file N OUT | save-as PATH\n");
         return 2;
     }
     if (std::wcscmp(args[1], L"role") == 0) {
