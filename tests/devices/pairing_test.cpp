@@ -29,10 +29,15 @@ SessionTimings PairingTimings() {
     return timings;
 }
 
+// The fingerprint the service's identity file keeps for the device ("" when it keeps none). The service
+// replaces the file as a whole while it runs, and a read that meets the replace cannot open it for that
+// moment (a sharing violation): the file, which exists from the service's start, is read until it reads.
 std::string StoredFingerprint(const ServiceUnderTest& service, const std::string& id) {
     nlohmann::json file;
-    if (!ReadJsonFile(service.DataFolder() / kIdentityFileName, file))
+    if (!WaitFor([&] { return ReadJsonFile(service.DataFolder() / kIdentityFileName, file); })) {
+        ADD_FAILURE() << "the identity file in " << service.DataFolder().string() << " cannot be read";
         return {};
+    }
     for (const auto& entry : file.value("paired", nlohmann::json::array()))
         if (entry.value("device_id", "") == id)
             return entry.value("fingerprint", "");
