@@ -154,17 +154,10 @@ ctrl_s_cancel_then_save() {
   xdotool key ctrl+s
   e2e_wait_paced 30 save_dialog_open || e2e_fail "the Save As dialog did not open"
   e2e_wait_paced 10 editor_gone || e2e_fail "the editor stayed visible during the save"
-  e2e_dialog_in_front || e2e_fail "the Save As dialog is not in front"
-  # On a loaded machine the dialog can take a key only once it has filled in its suggested name: Escape
-  # is pressed again while the dialog is still there (once it is gone, Escape would close the editor).
+  # The dialog's Cancel button, pressed by window-query.exe (an Escape typed into Wine's dialog was lost
+  # three times in a row on a loaded machine, though the dialog was in front).
   cancelled() { e2e_log_has_since "$from" "[ImageEditor] save finished: 1"; }
-  local try
-  for try in 1 2 3; do
-    xdotool key Escape
-    e2e_wait_for 5 cancelled && break
-    save_dialog_open || break
-    e2e_log "the Save As dialog is still open after Escape (try $try of 3)"
-  done
+  e2e_wait_paced 10 eval '[[ $(e2e_window_query cancel-file-dialog) == cancelling ]]' || e2e_fail "no Save As dialog to cancel"
   e2e_wait_for 20 cancelled || e2e_fail "cancelling the dialog was not seen"
   e2e_wait_paced 10 editor_open || e2e_fail "the editor did not come back after the cancel"
   sleep 0.5

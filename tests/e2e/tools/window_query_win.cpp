@@ -22,6 +22,8 @@
 //                                PATH as its file name and presses its OK button, as a user who typed the
 //                                name and pressed Return; prints "saving", or "missing" when no such dialog
 //                                is open, or "refused" when the box does not take the name
+//   window-query.exe cancel-file-dialog  presses the open file dialog's Cancel button, as a user who pressed
+//                                Escape; prints "cancelling", or "missing" when no file dialog is open
 // Exits with 0 when something was found, else 1.
 
 #include <windows.h>
@@ -285,14 +287,32 @@ std::wstring WindowText(HWND window) {
     return std::wstring(text, std::min<std::size_t>(length, 1023));
 }
 
-int SaveAs(const wchar_t* path) {
+// The open file dialog and its name box; {null, null} (and "missing" printed) when none is open.
+std::pair<HWND, HWND> OpenFileDialog() {
     std::pair<HWND, HWND> dialog{nullptr, nullptr};
     EnumWindows(&FindFileDialog, reinterpret_cast<LPARAM>(&dialog));
     if (dialog.first == nullptr) {
         std::printf("missing\n");
         std::fflush(stdout);
-        return 1;
     }
+    return dialog;
+}
+
+int CancelFileDialog() {
+    const std::pair<HWND, HWND> dialog = OpenFileDialog();
+    if (dialog.first == nullptr)
+        return 1;
+    PostMessageW(dialog.first, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog.first, IDCANCEL)));
+    std::printf("cancelling\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+int SaveAs(const wchar_t* path) {
+    const std::pair<HWND, HWND> dialog = OpenFileDialog();
+    if (dialog.first == nullptr)
+        return 1;
     DWORD_PTR ignored = 0;
     SendMessageTimeoutW(dialog.second, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path), SMTO_ABORTIFHUNG, 5000,
                         &ignored);
@@ -325,10 +345,12 @@ int wmain(int count, wchar_t** args) {
         return PasteVirtualFile(std::wcstol(args[2], nullptr, 10), args[3]);
     if (count == 3 && std::wcscmp(args[1], L"save-as") == 0)
         return SaveAs(args[2]);
+    if (count == 2 && std::wcscmp(args[1], L"cancel-file-dialog") == 0)
+        return CancelFileDialog();
     if (count < 3) {
         std::printf(
             "usage: window-query.exe role N | class CLASS | close CLASS | workarea primary | front CLASS | "
-            "cursor | dpi N DPI | pasted-file N OUT | save-as PATH\n");
+            "cursor | dpi N DPI | pasted-file N OUT | save-as PATH | cancel-file-dialog\n");
         return 2;
     }
     if (std::wcscmp(args[1], L"role") == 0) {
