@@ -16,8 +16,16 @@
 namespace quorv {
 
 ImageEditors::ImageEditors(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
-                           const Translator& texts, ErrorReports& reports, const base::SteadyClock& clock)
-    : resources_(resources), saves_(saves), config_(config), texts_(texts), reports_(reports), clock_(clock) {}
+                           const Translator& texts, ErrorReports& reports, UiPoster& ui,
+                           Utils::ClipboardOwner& clipboard, const base::SteadyClock& clock)
+    : resources_(resources),
+      saves_(saves),
+      config_(config),
+      texts_(texts),
+      reports_(reports),
+      ui_(ui),
+      clipboard_(clipboard),
+      clock_(clock) {}
 
 ImageEditors::~ImageEditors() = default;
 
@@ -35,7 +43,7 @@ bool ImageEditors::Open(const std::string& image, int width, int height, int dis
         }
     }
     auto frame = std::make_unique<CImageEditorFrame>(
-        config_, texts_, reports_, resources_,
+        config_, texts_, reports_, resources_, ui_, clipboard_,
         [&saves = saves_](PixelImage pixels, std::wstring fileName, std::string category,
                           SaveDialog::Completion completion) {
             return saves.SaveImageAsync(std::move(pixels), std::move(fileName), std::move(category),

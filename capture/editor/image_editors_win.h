@@ -20,14 +20,20 @@ class ErrorReports;
 class ResourceManager;
 class SaveDialog;
 class Translator;
+class UiPoster;
+namespace Utils {
+class ClipboardOwner;
+}
 
 class ImageEditors {
 public:
     // The editors read their images and icons from the resources, save through the dialog, take their
-    // theme and tips from the store, their texts from the languages and record failures in the reports (all
-    // five outlive the list); the clock stamps the names of the editors' private copies.
+    // theme and tips from the store, their texts from the languages, record failures in the reports, hand
+    // their results to the UI thread through `ui` and copy with the clipboard owner (all seven outlive the
+    // list); the clock stamps the names of the editors' private copies.
     ImageEditors(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
-                 ErrorReports& reports, const base::SteadyClock& clock = base::SystemSteadyClock());
+                 ErrorReports& reports, UiPoster& ui, Utils::ClipboardOwner& clipboard,
+                 const base::SteadyClock& clock = base::SystemSteadyClock());
     ~ImageEditors();
 
     // Opens an editor on the image (a PNG data URL or a local resource URL, of which the editor takes a
@@ -48,6 +54,8 @@ private:
     const ConfigManager& config_;
     const Translator& texts_;
     ErrorReports& reports_;
+    UiPoster& ui_;
+    Utils::ClipboardOwner& clipboard_;
     const base::SteadyClock& clock_;
     std::vector<std::unique_ptr<CImageEditorFrame>> frames_;
 };

@@ -55,12 +55,13 @@ std::string StripLocalResourcePrefix(const std::string& source) {
 }
 
 CPinFrame::CPinFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                     ResourceManager& resources, SaveDialog& saves, FinalRelease release, const Clock& clock,
-                     EditorOpener openEditor, MenuOpener openMenu)
+                     ResourceManager& resources, Utils::ClipboardOwner& clipboard, SaveDialog& saves,
+                     FinalRelease release, const Clock& clock, EditorOpener openEditor, MenuOpener openMenu)
     : config_(config),
       texts_(texts),
       reports_(reports),
       resources_(resources),
+      clipboard_(clipboard),
       saves_(saves),
       release_(std::move(release)),
       clock_(&clock),
@@ -290,7 +291,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
             if (!decoded) {
                 throw std::runtime_error("Cannot decode pin for clipboard");
             }
-            CopyImageWithTip(config_, texts_, reports_, *decoded, "Pin");
+            CopyImageWithTip(config_, texts_, reports_, clipboard_, *decoded, "Pin");
             break;
         }
         case PinCommand::Save:

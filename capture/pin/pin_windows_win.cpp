@@ -11,15 +11,22 @@
 namespace quorv {
 
 PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
-                       const Translator& texts, ErrorReports& reports)
-    : resources_(resources), saves_(saves), config_(config), texts_(texts), reports_(reports), menu_(texts) {}
+                       const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard)
+    : resources_(resources),
+      saves_(saves),
+      config_(config),
+      texts_(texts),
+      reports_(reports),
+      clipboard_(clipboard),
+      menu_(texts) {}
 
 PinWindows::~PinWindows() = default;
 
 bool PinWindows::Open(int x, int y, int width, int height, PinImage image, const std::wstring& name) {
     auto frame = std::make_unique<CPinFrame>(
-        config_, texts_, reports_, resources_, saves_, [this](CPinFrame* done) { Release(done); }, *SystemClock(),
-        openEditor_, [this](POINT point, HWND pinFrame, HWND pinPopup) { ShowMenu(point, pinFrame, pinPopup); });
+        config_, texts_, reports_, resources_, clipboard_, saves_, [this](CPinFrame* done) { Release(done); },
+        *SystemClock(), openEditor_,
+        [this](POINT point, HWND pinFrame, HWND pinPopup) { ShowMenu(point, pinFrame, pinPopup); });
     if (frame->CreateFrameWindow() == nullptr) {
         LogFormat("[Pin] the pin window could not be created: {}", GetLastError());
         // The pin owns the image's resource from here on.

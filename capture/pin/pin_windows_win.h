@@ -27,10 +27,10 @@ class Translator;
 class PinWindows {
 public:
     // The pins read their images from the resources, save through the dialog, take their theme and tips
-    // from the store, their texts (and the pin menu's) from the languages and record failures in the reports
-    // (all five outlive the list).
+    // from the store, their texts (and the pin menu's) from the languages, record failures in the reports and
+    // copy with the clipboard owner (all six outlive the list).
     PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
-               ErrorReports& reports);
+               ErrorReports& reports, Utils::ClipboardOwner& clipboard);
     ~PinWindows();
 
     // Where the pins' Edit command goes (unset: it fails with the capture-failure tip).
@@ -59,6 +59,7 @@ private:
     const ConfigManager& config_;
     const Translator& texts_;
     ErrorReports& reports_;
+    Utils::ClipboardOwner& clipboard_;
     CPinMenuFrame menu_;
     CPinFrame::EditorOpener openEditor_;
     std::vector<std::unique_ptr<CPinFrame>> frames_;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/clipboard_owner.h"
 #include "capture/image/image_buffer.h"
 #include "capture/screenshot/screenshot_decisions.h"
 #include "capture/screenshot/screenshot_frame_map_win.h"
@@ -30,6 +31,7 @@ class NativeImageSurface;
 class ResourceManager;
 class SaveDialog;
 class Translator;
+class UiPoster;
 
 // Where the results that other tools carry out go. A frame built without one of them (as the tests build
 // it) logs that and shows the capture-failure tip. Each gets the selection in screen pixels, the region's
@@ -62,9 +64,10 @@ public:
     static constexpr UINT_PTR kThemeTimer = 2;
 
     // config: the overlay's theme and tips; texts: their language; reports: where a failed image or
-    // clipboard step is recorded (all three outlive the frame).
-    CScreenshotFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                     ScreenshotFrameLinks links = {});
+    // clipboard step is recorded; ui: where the toolbar's results and the work of other threads are handed
+    // to the UI thread; clipboard: the owner the results' copies write with (all five outlive the frame).
+    CScreenshotFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports, UiPoster& ui,
+                     Utils::ClipboardOwner& clipboard, ScreenshotFrameLinks links = {});
     ~CScreenshotFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -127,6 +130,8 @@ private:
     const ConfigManager& config_;
     const Translator& texts_;
     ErrorReports& reports_;
+    UiPoster& ui_;
+    Utils::ClipboardOwner& clipboard_;
     ScreenshotFrameLinks links_;
     Utils::ImageBuffer desktopImage_;
     std::vector<HoverCandidate> candidates_;
@@ -156,10 +161,10 @@ private:
 // The hub's screenshot slot.
 class ScreenshotFeatureWindow : public FrameSlot<CScreenshotFrame> {
 public:
-    ScreenshotFeatureWindow(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                            ScreenshotFrameLinks links)
+    ScreenshotFeatureWindow(const ConfigManager& config, const Translator& texts, ErrorReports& reports, UiPoster& ui,
+                            Utils::ClipboardOwner& clipboard, ScreenshotFrameLinks links)
         : FrameSlot<CScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                      config, texts, reports, std::move(links)) {}
+                                      config, texts, reports, ui, clipboard, std::move(links)) {}
     bool IsShowing() const override { return frame.OverlayVisible(); }
 };
 

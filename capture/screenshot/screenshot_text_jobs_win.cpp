@@ -7,7 +7,7 @@
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/runtime/workers.h"
 #include "app/telemetry/clipboard_reports.h"
 #include "app/util/debug_log.h"
@@ -27,9 +27,9 @@ namespace {
 constexpr int kOcrFailureTipMs = 6000;
 
 void ShowRecognitionTip(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                        const TextRecognitionResult& result) {
+                        Utils::ClipboardOwner& clipboard, const TextRecognitionResult& result) {
     if (result.ok && HasVisibleText(result.text)) {
-        if (Utils::SetClipboardText(result.text, ClipboardReportsTo(reports))) {
+        if (Utils::SetClipboardText(clipboard, result.text, ClipboardReportsTo(reports))) {
             ShowScreenshotTip(config, texts, "ocr.status.success", "Text recognized and copied");
         } else {
             Log("[Screenshot] the clipboard did not take the recognized text");
@@ -45,17 +45,17 @@ void ShowRecognitionTip(const ConfigManager& config, const Translator& texts, Er
     }
 }
 
-bool StartRecognition(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                      const PixelImage& image) {
+bool StartRecognition(const ConfigManager& config, const Translator& texts, ErrorReports& reports, UiPoster& ui,
+                      Utils::ClipboardOwner& clipboard, const PixelImage& image) {
     const std::string engine = config.GetString(kOcrSection, kOcrEngineKey, kOcrEngineSystem);
     const std::string endpoint =
         engine == kOcrEngineNetwork ? config.GetString(kOcrSection, kOcrEndpointKey, "") : std::string();
-    auto job = [&config, &texts, &reports, image, engine, endpoint] {
+    auto job = [&config, &texts, &reports, &ui, &clipboard, image, engine, endpoint] {
         const Utils::ImageBuffer bytes = StraightBgraImage(image);
         TextRecognitionResult result =
             engine == kOcrEngineNetwork ? RecognizeTextOnline(bytes, endpoint, reports) : RecognizeText(bytes, reports);
-        if (!PostToUi([&config, &texts, &reports, result = std::move(result)] {
-                ShowRecognitionTip(config, texts, reports, result);
+        if (!ui.PostToUi([&config, &texts, &reports, &clipboard, result = std::move(result)] {
+                ShowRecognitionTip(config, texts, reports, clipboard, result);
             }))
             reports.RecordEvent("screenshot", "ocr_result_not_posted", engine);
     };
@@ -67,9 +67,9 @@ bool StartRecognition(const ConfigManager& config, const Translator& texts, Erro
     return posted;
 }
 
-bool StartQrDecoding(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                     const PixelImage& image) {
-    return PostToBackgroundPool([&config, &texts, &reports, image] {
+bool StartQrDecoding(const ConfigManager& config, const Translator& texts, ErrorReports& reports, UiPoster& ui,
+                     Utils::ClipboardOwner& clipboard, const PixelImage& image) {
+    return PostToBackgroundPool([&config, &texts, &reports, &ui, &clipboard, image] {
         std::string text;
         try {
             text = DecodeQrCode(StraightBgraImage(image));
@@ -78,9 +78,9 @@ bool StartQrDecoding(const ConfigManager& config, const Translator& texts, Error
         } catch (...) {
             Log("[Screenshot] QR decode failed");
         }
-        const bool posted = PostToUi([&config, &texts, &reports, text] {
+        const bool posted = ui.PostToUi([&config, &texts, &reports, &clipboard, text] {
             LogFormat("[Screenshot] QR decoding read {} bytes", text.size());
-            if (!text.empty() && !Utils::SetClipboardText(Utf8ToWide(text), ClipboardReportsTo(reports))) {
+            if (!text.empty() && !Utils::SetClipboardText(clipboard, Utf8ToWide(text), ClipboardReportsTo(reports))) {
                 Log("[Screenshot] the clipboard did not take the QR code content");
                 ShowClipboardBusyTip(config, texts);
             } else if (!text.empty()) {
@@ -97,13 +97,14 @@ bool StartQrDecoding(const ConfigManager& config, const Translator& texts, Error
 }  // namespace
 
 void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config, const Translator& texts,
-                             ErrorReports& reports) {
-    handOffs.recognizeText = [&config, &texts, &reports](const RECT&, HWND, const PixelImage& image,
-                                                         const std::wstring&) {
-        return StartRecognition(config, texts, reports, image);
+                             ErrorReports& reports, UiPoster& ui, Utils::ClipboardOwner& clipboard) {
+    handOffs.recognizeText = [&config, &texts, &reports, &ui, &clipboard](const RECT&, HWND, const PixelImage& image,
+                                                                          const std::wstring&) {
+        return StartRecognition(config, texts, reports, ui, clipboard, image);
     };
-    handOffs.decodeQr = [&config, &texts, &reports](const RECT&, HWND, const PixelImage& image, const std::wstring&) {
-        return StartQrDecoding(config, texts, reports, image);
+    handOffs.decodeQr = [&config, &texts, &reports, &ui, &clipboard](const RECT&, HWND, const PixelImage& image,
+                                                                     const std::wstring&) {
+        return StartQrDecoding(config, texts, reports, ui, clipboard, image);
     };
 }
 

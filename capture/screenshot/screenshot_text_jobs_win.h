@@ -10,10 +10,12 @@ namespace quorv {
 class ConfigManager;
 class ErrorReports;
 class Translator;
+class UiPoster;
 
 // `config`: the store whose "ocr" section picks the engine and its endpoint; `texts`: the tips' language;
-// `reports`: where a failed recognition or hand-over is recorded (all three outlive the hand-offs).
+// `reports`: where a failed recognition or hand-over is recorded; `ui`: where the results are handed to
+// the UI thread; `clipboard`: the owner a text read is copied with (all five outlive the hand-offs).
 void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config, const Translator& texts,
-                             ErrorReports& reports);
+                             ErrorReports& reports, UiPoster& ui, Utils::ClipboardOwner& clipboard);
 
 }  // namespace quorv

@@ -13,8 +13,8 @@ void ShowScreenshotTip(const ConfigManager& config, const Translator& texts, con
 }
 
 bool CopyImageWithTip(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                      const Utils::ImageBuffer& image, const char* tag) {
-    const bool copied = Utils::CopyImageToClipboard(image, reports);
+                      Utils::ClipboardOwner& clipboard, const Utils::ImageBuffer& image, const char* tag) {
+    const bool copied = Utils::CopyImageToClipboard(clipboard, image, reports);
     if (copied)
         LogFormat("[{}] copied {} x {} to the clipboard", tag, image.width, image.height);
     else

@@ -20,6 +20,7 @@
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/png_data_url.h"
@@ -40,7 +41,7 @@ using nlohmann::json;
 class RuntimeApiImagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        services = DefaultRuntimeApiServices(noMainWindow, brightness);
+        services = DefaultRuntimeApiServices(noMainWindow, brightness, dispatcher);
         WireRuntimeApiImages(services, NoErrorReports());
         WirePinnedImages(hub, appServices, pins);
         WireRuntimeApiHub(hub, services);
@@ -92,7 +93,9 @@ protected:
     // The pins the hub opens; their saves are refused (the pool takes no job).
     ResourceManager resources;
     SaveDialog saves{{.postToPool = [](std::function<void()>) { return false; }}};
-    PinWindows pins{resources, saves, config, FallbackTexts(), NoErrorReports()};
+    UiDispatcher dispatcher;  // unused: the tests queue the UI tasks themselves
+    Utils::ClipboardOwner clipboard{dispatcher};
+    PinWindows pins{resources, saves, config, FallbackTexts(), NoErrorReports(), clipboard};
     CInteractionFrame hub{config};
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;

@@ -21,6 +21,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
@@ -70,7 +71,8 @@ protected:
 
     // A pin of its own (not in the list), with its window.
     std::unique_ptr<CPinFrame> MakeFrame() {
-        auto frame = std::make_unique<CPinFrame>(config_, FallbackTexts(), NoErrorReports(), resources_, saves_);
+        auto frame =
+            std::make_unique<CPinFrame>(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_, saves_);
         EXPECT_NE(frame->CreateFrameWindow(), nullptr);
         return frame;
     }
@@ -95,8 +97,10 @@ protected:
     // The pins' images; their saves are refused (the pool takes no job).
     ConfigManager config_;
     ResourceManager resources_;
+    UiDispatcher noUiWindow_;  // no main window attached: the copies open the clipboard without an owner
+    Utils::ClipboardOwner clipboard_{noUiWindow_};
     SaveDialog saves_{{.postToPool = [](std::function<void()>) { return false; }}};
-    PinWindows pins_{resources_, saves_, config_, FallbackTexts(), NoErrorReports()};
+    PinWindows pins_{resources_, saves_, config_, FallbackTexts(), NoErrorReports(), clipboard_};
 
 private:
     LogHookFn previousHook_ = nullptr;
@@ -301,7 +305,7 @@ TEST_F(PinFrameTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemOnlyTo
                                  ++encodes;
                                  return Utils::EncodePng(image, NoErrorReports());
                              }}};
-    CPinFrame frame(config_, FallbackTexts(), NoErrorReports(), resources_, counting);
+    CPinFrame frame(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_, counting);
     ASSERT_NE(frame.CreateFrameWindow(), nullptr);
     const PixelImage pixels = OpaqueDesktopImage(OpaquePattern());
     ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, pixels, L"name"));
