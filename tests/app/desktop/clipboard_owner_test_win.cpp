@@ -20,8 +20,8 @@ void* WindowSeenFromAWorker(ClipboardOwner& owner) {
 // The owner window belongs to the UI thread its dispatch names: only that thread makes it, and the other
 // threads' writes open the clipboard with it once it exists.
 TEST(ClipboardOwnerWin, IsMadeOnTheUiThreadAndServesTheOtherThreads) {
-    HWND mainWindow = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
+    HWND mainWindow =
+        CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(mainWindow, nullptr);
     UiDispatcher ui;
     ClipboardOwner owner{ui};
