@@ -76,12 +76,12 @@ public:
         folder_ = quorv::testing_support::OpenFreshDataFolder("quorv-settings-bench", config_, languages_);
         dispatchReady_ = dispatch_.Create(nullptr) != nullptr;
         if (dispatchReady_)
-            quorv::SetUiDispatchWindow(dispatch_.Handle());
+            dispatch_.ui.Attach(dispatch_.Handle());
     }
     ~SettingsWindowRun() {
         frame_.reset();
         PumpOnce();
-        quorv::SetUiDispatchWindow(nullptr);
+        dispatch_.ui.Attach(nullptr);
         if (dispatchReady_)
             dispatch_.DestroyWindow();
         PumpOnce();
@@ -95,7 +95,8 @@ public:
         environment.readResource = quorv::settings::EmbeddedResources(languages_.resources());
         environment.program.applySettings = [] {};
         environment.httpGet = [](const std::string&) { return std::optional<nlohmann::json>(); };
-        frame_ = std::make_unique<quorv::CSettingsFrame>(config_, languages_.get(), std::move(environment));
+        frame_ =
+            std::make_unique<quorv::CSettingsFrame>(config_, languages_.get(), dispatch_.ui, std::move(environment));
         const Clock::time_point start = Clock::now();
         if (!frame_->Show() || frame_->ToolkitWindow() == nullptr)
             return -1;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "actions/commands/screenshot_start.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
 #include "capture/long_screenshot/long_screenshot_frame_win.h"
 #include "capture/pin/pin_windows_win.h"
@@ -41,7 +41,8 @@ private:
 ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
                                        const Translator& texts, ErrorReports& reports,
                                        FloatingWindowRaiser& floatingWindows, ScreenshotOverlayServices& overlay,
-                                       const ResourceManager& resources, SaveDialog& saves, PinWindows& pins) {
+                                       const ResourceManager& resources, SaveDialog& saves, PinWindows& pins,
+                                       UiPoster& ui, Utils::ClipboardOwner& clipboard) {
     // The hub makes the frame's window with its slot's styles.
     ScreenshotFrameLinks links;
     links.createWindow = [&hub] { return hub.EnsureScreenshotFrame(); };
@@ -75,9 +76,10 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
         longShot.StartOnWindowUnderCursor(selection, StraightBgraImage(image));
         return longShot.IsWindow();
     };
-    FillTextReadingHandOffs(handOffs, config, tips, texts, reports);
+    FillTextReadingHandOffs(handOffs, config, tips, texts, reports, ui, clipboard);
 
-    auto slot = std::make_unique<ScreenshotFeatureWindow>(config, tips, texts, reports, std::move(links));
+    auto slot =
+        std::make_unique<ScreenshotFeatureWindow>(config, tips, texts, reports, ui, clipboard, std::move(links));
     CScreenshotFrame& frame = slot->frame;
     hub.SetFeatureWindow(HubFeature::Screenshot, std::move(slot));
 
@@ -92,21 +94,22 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
 
     // Scripts ask from their own threads: the window is made, and the capture started, on the UI thread
     // (Start reports a window that cannot be made with its failure tip).
-    overlay.ensureScreenshotFrame.Fill([&hub] { return !IsOnUiThread() || hub.EnsureScreenshotFrame(); });
-    overlay.startScreenshot.Fill([&frame](int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
-        auto start = [&frame, mode, region, name] {
-            if (region) {
-                const RECT rect{region->left, region->top, region->right, region->bottom};
-                frame.Start(mode, &rect, name);
-            } else {
-                frame.Start(mode, nullptr, name);
-            }
-        };
-        if (IsOnUiThread())
-            start();
-        else if (!PostToUi(std::move(start)))
-            Log("[Screenshot] the start could not be handed to the UI thread");
-    });
+    overlay.ensureScreenshotFrame.Fill([&hub, &ui] { return !ui.IsOnUiThread() || hub.EnsureScreenshotFrame(); });
+    overlay.startScreenshot.Fill(
+        [&frame, &ui](int mode, const std::optional<ScreenRect>& region, const std::wstring& name) {
+            auto start = [&frame, mode, region, name] {
+                if (region) {
+                    const RECT rect{region->left, region->top, region->right, region->bottom};
+                    frame.Start(mode, &rect, name);
+                } else {
+                    frame.Start(mode, nullptr, name);
+                }
+            };
+            if (ui.IsOnUiThread())
+                start();
+            else if (!ui.PostToUi(std::move(start)))
+                Log("[Screenshot] the start could not be handed to the UI thread");
+        });
     overlay.isCaptureActive.Fill([&frame] { return frame.IsActive(); });
     return {frame, longShot};
 }

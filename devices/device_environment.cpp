@@ -1,6 +1,5 @@
 #include "devices/device_environment.h"
 
-#include "app/runtime/ui_dispatch.h"
 #include "app/runtime/workers.h"
 #include "devices/device_system.h"
 #include "devices/input_injector.h"
@@ -14,7 +13,7 @@ DeviceEnvironment CompleteEnvironment(DeviceEnvironment environment) {
     if (!environment.readConfig)
         environment.readConfig = [] { return nlohmann::json::object(); };
     if (!environment.postToUi)
-        environment.postToUi = [](std::function<void()> task) { return PostToUi(std::move(task)); };
+        environment.postToUi = [](std::function<void()>) { return false; };
     if (!environment.showSnapshot)
         environment.showSnapshot = [](const nlohmann::json&, bool) {};
     if (!environment.showInputRefusedTip)
@@ -25,8 +24,10 @@ DeviceEnvironment CompleteEnvironment(DeviceEnvironment environment) {
         environment.now = [] { return std::chrono::steady_clock::now(); };
     if (environment.injector == nullptr)
         environment.injector = &SystemInputInjector();
-    if (environment.clipboard == nullptr)
-        environment.clipboard = &SystemSharedClipboard();
+    if (environment.clipboard == nullptr) {
+        static EmptySharedClipboard none;
+        environment.clipboard = &none;
+    }
     if (!environment.postToIoPool)
         environment.postToIoPool = [](std::function<void()> task) { return PostToIoPool(std::move(task)); };
     return environment;

@@ -46,6 +46,7 @@ struct DeviceEnvironment {
     DeviceSystem* system = nullptr;
     // The whole configuration as it is now (start-up reads the program's store; empty: no settings).
     std::function<nlohmann::json()> readConfig;
+    // Hands a task to the UI thread; false when it was not handed (empty: nothing is).
     std::function<bool(std::function<void()>)> postToUi;
     // On the UI thread: shows a snapshot in the settings window; bringForward first opens the window
     // on the device page.
@@ -59,8 +60,8 @@ struct DeviceEnvironment {
     std::string programPath;
     // Releases input pressed on a peer's behalf.
     InputInjector* injector = nullptr;
-    // The clipboard that clipboard sharing reads and places, and the pool that walks dropped folders
-    // and reads files for peers.
+    // The clipboard that clipboard sharing reads and places (null: one that never holds anything), and
+    // the pool that walks dropped folders and reads files for peers.
     SharedClipboard* clipboard = nullptr;
     std::function<bool(std::function<void()>)> postToIoPool;
     SessionTimings timings;

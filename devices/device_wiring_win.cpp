@@ -3,6 +3,7 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/translator.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_poster.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
 #include "devices/rerevire_dozez_manager.h"
@@ -39,9 +40,11 @@ void ShowInputRefusedTip(const MainWindowLink& mainWindow, const Translator& tex
 
 void WireDeviceSharing(AppServices& services, const MainWindowLink& mainWindow, const ConfigManager& config,
                        ConfigServiceHooks& hooks, PngEncoder encodePng, RerevireDozezManager& devices,
-                       const Translator& texts) {
+                       const Translator& texts, UiPoster& ui, SharedClipboard& clipboard) {
     DeviceEnvironment environment;
     environment.readConfig = [&config] { return config.GetConfig(); };
+    environment.postToUi = [&ui](std::function<void()> task) { return ui.PostToUi(std::move(task)); };
+    environment.clipboard = &clipboard;
     environment.showSnapshot = [&mainWindow, &services](const nlohmann::json& snapshot, bool bringForward) {
         ShowSnapshot(mainWindow, services, snapshot, bringForward);
     };

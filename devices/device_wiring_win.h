@@ -12,13 +12,15 @@ namespace quorv {
 class ConfigManager;
 class MainWindowLink;
 class RerevireDozezManager;
+class SharedClipboard;
 class Translator;
+class UiPoster;
 
 // The seams and hooks call the given service, which reads its settings from `config` and words its tips
 // in `texts`; the snapshots and tips reach the settings window through `services` while `mainWindow` names
-// a main window. All outlive them.
+// a main window. The service hands its UI work to `ui` and shares `clipboard`. All outlive them.
 void WireDeviceSharing(AppServices& services, const MainWindowLink& mainWindow, const ConfigManager& config,
                        ConfigServiceHooks& hooks, PngEncoder encodePng, RerevireDozezManager& devices,
-                       const Translator& texts);
+                       const Translator& texts, UiPoster& ui, SharedClipboard& clipboard);
 
 }  // namespace quorv

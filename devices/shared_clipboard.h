@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "devices/clipboard_offer.h"
 
 namespace quorv {
+
+class UiPoster;
 
 // What the clipboard holds that can be offered: formats with their sizes (the data is not read) and
 // the dropped paths of a wide drop list.
@@ -45,7 +48,24 @@ public:
     virtual bool ServeWhileWaiting(std::chrono::milliseconds slice) = 0;
 };
 
-// The platform's clipboard.
-SharedClipboard& SystemSharedClipboard();
+// A clipboard that never holds anything and takes nothing: the native build's system clipboard, and
+// the one of an environment that names none.
+class EmptySharedClipboard final : public SharedClipboard {
+public:
+    std::optional<ClipboardListing> List() override { return std::nullopt; }
+    bool ReadFormatRange(std::uint32_t, std::uint64_t, std::uint64_t, std::uint8_t*, std::uint32_t) override {
+        return false;
+    }
+    std::uint32_t RegisterFormat(const std::string&) override { return 0; }
+    bool PlaceRemoteOffer(std::vector<RemoteFileEntry>, RemoteReader, std::vector<RemoteFormatEntry>, RemoteReader,
+                          std::function<void()>) override {
+        return false;
+    }
+    bool Clear() override { return false; }
+    bool ServeWhileWaiting(std::chrono::milliseconds) override { return false; }
+};
+
+// The platform's clipboard; its waits serve the UI thread `ui` answers for (`ui` outlives it).
+std::unique_ptr<SharedClipboard> MakeSystemSharedClipboard(const UiPoster& ui);
 
 }  // namespace quorv

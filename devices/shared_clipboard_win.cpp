@@ -13,7 +13,7 @@
 
 #include "app/desktop/clipboard_owner_win.h"
 #include "app/runtime/private_messages.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/util/text_conversion.h"
 #include "devices/device_text.h"
 #include "devices/shared_clipboard.h"
@@ -100,6 +100,8 @@ std::vector<std::filesystem::path> DroppedPaths() {
 
 class WindowsSharedClipboard final : public SharedClipboard {
 public:
+    explicit WindowsSharedClipboard(const UiPoster& ui) : ui_(ui) {}
+
     std::optional<ClipboardListing> List() override {
         OpenedClipboard clipboard;
         if (!clipboard.IsOpen())
@@ -168,7 +170,7 @@ public:
     }
 
     bool ServeWhileWaiting(std::chrono::milliseconds slice) override {
-        if (!IsOnUiThread())
+        if (!ui_.IsOnUiThread())
             return false;
         // The posted UI tasks are dispatched here (and no other posted message: input stays queued
         // for the message loop); then a COM modal wait on an event nobody sets serves incoming calls,
@@ -188,6 +190,8 @@ public:
     }
 
 private:
+    const UiPoster& ui_;
+
     static void RunPostedUiTasks() {
         MSG message;
         while (PeekMessageW(&message, nullptr, kMsgRunUiTask, kMsgRunUiTask, PM_REMOVE))
@@ -197,9 +201,8 @@ private:
 
 }  // namespace
 
-SharedClipboard& SystemSharedClipboard() {
-    static WindowsSharedClipboard clipboard;
-    return clipboard;
+std::unique_ptr<SharedClipboard> MakeSystemSharedClipboard(const UiPoster& ui) {
+    return std::make_unique<WindowsSharedClipboard>(ui);
 }
 
 }  // namespace quorv

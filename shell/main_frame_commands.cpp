@@ -9,7 +9,7 @@
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {
@@ -128,11 +128,12 @@ bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, con
     return true;
 }
 
-void BroadcastScheduleRuntime(json runtime, const MainWindowLink& mainWindow, const FeatureServices& features) {
+void BroadcastScheduleRuntime(json runtime, const MainWindowLink& mainWindow, const FeatureServices& features,
+                              UiPoster& ui) {
     if (!runtime.is_object() || runtime.empty()) {
         return;
     }
-    const bool handed = RunOnUi([runtime = std::move(runtime), &mainWindow, &features] {
+    const bool handed = ui.RunOnUi([runtime = std::move(runtime), &mainWindow, &features] {
         if (mainWindow.Get() != nullptr) {
             features.postSettingsMessage(runtime);
         }

@@ -16,6 +16,7 @@ class LuaRunnerLink;
 class MainWindowLink;
 struct FeatureServices;
 struct MainWindowServices;
+class UiPoster;
 
 // The system's execution-state flags.
 inline constexpr std::uint32_t kExecutionContinuous = 0x80000000u;
@@ -53,9 +54,9 @@ bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, con
                       const ScheduleTaskContext& task);
 
 // The schedule runtime status for the settings window, posted through `features` while the main
-// window exists; callable from any thread. Only an object with at least one member is passed on. The
-// link and the services outlive the UI thread's queue.
-void BroadcastScheduleRuntime(nlohmann::json runtime, const MainWindowLink& mainWindow,
-                              const FeatureServices& features);
+// window exists; callable from any thread (handed to the UI thread through `ui`). Only an object with
+// at least one member is passed on. The link and the services outlive the UI thread's queue.
+void BroadcastScheduleRuntime(nlohmann::json runtime, const MainWindowLink& mainWindow, const FeatureServices& features,
+                              UiPoster& ui);
 
 }  // namespace quorv

@@ -11,6 +11,7 @@
 #include "app/i18n/language_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_shell_win.h"
 #include "shell/main_frame_commands.h"
@@ -86,9 +87,10 @@ void CMainFrame::ApplySettings() {
 
     services.refreshOwnedFrames();
     services.refreshHubFrames();
-    services.queryScheduleRuntime([&mainWindow = links_.mainWindow, &services](nlohmann::json runtime) {
-        BroadcastScheduleRuntime(std::move(runtime), mainWindow, services);
-    });
+    services.queryScheduleRuntime(
+        [&mainWindow = links_.mainWindow, &services, &ui = links_.ui](nlohmann::json runtime) {
+            BroadcastScheduleRuntime(std::move(runtime), mainWindow, services, ui);
+        });
 }
 
 void CMainFrame::UpdateKeepAwake() {

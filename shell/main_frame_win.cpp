@@ -104,12 +104,12 @@ BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
 int CMainFrame::OnCreate() {
     AppServices& services = links_.services;
     services.setWindowRole(Handle(), kMainWindowRole);
-    SetUiDispatchWindow(Handle());
+    links_.ui.Attach(Handle());
     // A second copy started without elevation asks an elevated copy to open its settings.
     AllowFromLowerIntegrity(Handle(), {kMsgShowSettings});
     SetIcons();
     // The rest waits for the message loop: the loop runs this before anything posted later.
-    if (!PostToUi([this] { StartFeatures(); })) {
+    if (!links_.ui.PostToUi([this] { StartFeatures(); })) {
         StartFeatures();
     }
     return 0;
@@ -164,7 +164,7 @@ void CMainFrame::SetIcons() {
 
 LRESULT CMainFrame::OnRunTask(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
     handled = TRUE;
-    RunPostedUiTask(static_cast<std::uintptr_t>(lParam));
+    links_.ui.RunPosted(static_cast<std::uintptr_t>(lParam));
     return 0;
 }
 
@@ -257,7 +257,7 @@ void CMainFrame::OnDestroy() {
          }},
         {"settings window", [&services] { services.destroySettingsWindow(); }},
         {"device sharing", [&services] { services.stopDeviceSharing(); }},
-        {"UI dispatch window", [] { SetUiDispatchWindow(nullptr); }},
+        {"UI dispatch window", [this] { links_.ui.Attach(nullptr); }},
         {"keep-awake request",
          [this] {
              SetThreadExecutionState(ES_CONTINUOUS);
@@ -282,13 +282,14 @@ void CMainFrame::DrainPrivateMessages() {
     DrainQueued(window, kMsgRunActionText, [&payloads](std::uintptr_t token) { payloads.actionTexts.Take(token); });
     DrainQueued(window, kMsgRunActionScript, [&payloads](std::uintptr_t token) { payloads.actionRuns.Take(token); });
     DrainScheduleMessages(window);
-    DrainQueued(window, kMsgRunUiTask, [](std::uintptr_t token) { DiscardPostedUiTask(token); });
+    UiDispatcher& ui = links_.ui;
+    DrainQueued(window, kMsgRunUiTask, [&ui](std::uintptr_t token) { ui.DiscardPosted(token); });
     // Payloads whose message never arrived (or was removed by someone else) go too.
     payloads.tips.Clear();
     payloads.actionTexts.Clear();
     payloads.actionRuns.Clear();
     payloads.scheduleTasks.Clear();
-    DiscardPendingUiTasks();
+    ui.DiscardPending();
 }
 
 bool CMainFrame::PostScheduledTask(const ScheduleTaskContext& task) {

@@ -21,6 +21,7 @@ struct ActionContext;
 struct AppServices;
 class LanguageManager;
 class LuaRunnerLink;
+class UiDispatcher;
 
 // What the main window works with besides its configuration and languages; all outlive the window.
 struct MainFrameLinks {
@@ -31,6 +32,9 @@ struct MainFrameLinks {
     const MainWindowLink& mainWindow;
     // The runner of the actions it is handed, started with the features and stopped in the teardown.
     const LuaRunnerLink& luaRunner;
+    // The UI dispatch: the window attaches itself when created, runs the posted tasks and detaches at the
+    // start of its teardown.
+    UiDispatcher& ui;
 };
 
 inline constexpr const wchar_t* kMainFrameClassName = L"Quorv_MainManager";

@@ -30,7 +30,9 @@
 #include "app/config/config_services.h"
 #include "app/context/action_context.h"
 #include "app/context/window_system.h"
+#include "app/desktop/clipboard_owner.h"
 #include "app/desktop/utils_brightness.h"
+#include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
@@ -49,6 +51,7 @@
 #include "capture/screenshot_wiring_win.h"
 #include "devices/device_wiring_win.h"
 #include "devices/rerevire_dozez_manager.h"
+#include "devices/shared_clipboard.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/hook_action_links.h"
 #include "input/hooks/hook_wiring_win.h"
@@ -83,12 +86,12 @@ namespace {
 // Long enough to read a path.
 constexpr int kConfigProblemTipMs = 15000;
 
-// What the interaction hub asks of the main window and the settings window.
+// What the interaction hub asks of the main window, the settings window and the clipboard.
 class HubHost final : public quorv::InteractionHubHost {
 public:
     HubHost(quorv::AppServices& services, const quorv::MainWindowLink& mainWindow,
-            const quorv::ScreenshotOverlayServices& screenshotOverlay)
-        : services_(services), mainWindow_(mainWindow), screenshotOverlay_(screenshotOverlay) {}
+            const quorv::ScreenshotOverlayServices& screenshotOverlay, quorv::Utils::ClipboardOwner& clipboard)
+        : services_(services), mainWindow_(mainWindow), screenshotOverlay_(screenshotOverlay), clipboard_(clipboard) {}
     bool IsPaused() const override {
         const quorv::MainWindowCommands* main = mainWindow_.Get();
         return main != nullptr && main->IsPaused();
@@ -102,11 +105,13 @@ public:
     }
     void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
     bool IsScreenshotBusy() const override { return quorv::IsScreenshotBusy(screenshotOverlay_); }
+    std::string CopySelectedText() override { return quorv::Utils::CopySelectedText(clipboard_); }
 
 private:
     quorv::AppServices& services_;
     const quorv::MainWindowLink& mainWindow_;
     const quorv::ScreenshotOverlayServices& screenshotOverlay_;
+    quorv::Utils::ClipboardOwner& clipboard_;
 };
 
 // The gesture overlay's action runner, settings window and tips.
@@ -135,8 +140,21 @@ private:
     const quorv::LuaRunnerLink& luaRunner_;
 };
 
+// The error reports' options: the system's network and clocks, events marked when they come from the UI
+// thread `ui` names (it outlives the reports).
+quorv::TelemetryManager::Options TelemetryOptions(const quorv::UiPoster& ui) {
+    quorv::TelemetryManager::Options options;
+    options.onUiThread = [&ui] { return ui.IsOnUiThread(); };
+    return options;
+}
+
 // The services start-up builds as objects; each consumer is handed the one it uses.
 struct ProgramObjects {
+    // The UI thread's dispatch: the main window attaches to it; every poster of UI work is handed it.
+    quorv::UiDispatcher ui;
+    // The owner window of the program's clipboard writes, made on the UI thread.
+    quorv::Utils::ClipboardOwner clipboard{ui};
+
     // Configuration: the one store of the user's settings, read and written through this object.
     quorv::ConfigManager config;
 
@@ -144,10 +162,12 @@ struct ProgramObjects {
     quorv::ResourceManager resources;
 
     // Languages and error reports.
-    quorv::TelemetryManager telemetry;
+    quorv::TelemetryManager telemetry{TelemetryOptions(ui)};
     quorv::LanguageManager languages{resources, quorv::ConfiguredLanguageOf(config)};
 
     quorv::ScheduleManager schedules{{quorv::ScheduleConfigSource(config)}};
+    // Device sharing, with the clipboard it shares (which outlives it).
+    std::unique_ptr<quorv::SharedClipboard> sharedClipboard = quorv::MakeSystemSharedClipboard(ui);
     quorv::RerevireDozezManager devices;
 
     // The toolkit's log: installed first, so its lines join the program's log from the start.
@@ -164,7 +184,7 @@ struct ProgramObjects {
     quorv::Utils::BrightnessService brightness;
 
     // Runtime API: the system pieces here; the hub and the image tools fill theirs when wired.
-    quorv::RuntimeApiServices runtimeApi = quorv::DefaultRuntimeApiServices(mainWindow, brightness);
+    quorv::RuntimeApiServices runtimeApi = quorv::DefaultRuntimeApiServices(mainWindow, brightness, ui);
 
     // Screenshot overlay: filled by the capture wiring; the open and window commands, the hub and key
     // echo ask it.
@@ -173,8 +193,12 @@ struct ProgramObjects {
     // What the commands act on outside the program: the system's windows and shell, and the tray menu's list
     // of windows hidden to the tray, named while the tray window exists.
     quorv::TrayWindowListLink trayWindows;
-    quorv::DesktopSystem desktop{quorv::PlatformWindowSystem(), quorv::PlatformWindowControl(),
-                                 quorv::PlatformShellLauncher(), brightness, trayWindows};
+    quorv::DesktopSystem desktop{quorv::PlatformWindowSystem(),
+                                 quorv::PlatformWindowControl(),
+                                 quorv::PlatformShellLauncher(),
+                                 brightness,
+                                 trayWindows,
+                                 clipboard};
 
     // Native action handlers: the built-in handlers and every command family.
     quorv::NativeServices nativeActions =
@@ -182,14 +206,14 @@ struct ProgramObjects {
 
     // The gesture rules, the input statistics and the program's windows, each handed what it works with.
     quorv::GestureMatch gestureRules;
-    quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions(config)};
+    quorv::InputStatsService inputStats{quorv::ProgramInputStatsOptions(config, ui)};
     quorv::CInteractionFrame hub{config, &inputStats};
     // The settings window, from its first show to the destroy.
     quorv::SettingsWindowOwner settingsWindow;
     quorv::CHotkeyFrame hotkeys{{[this] { return config.GetConfig(); },
                                  [this] { return settingsWindow.RecordsHotkey(); }, &luaRunner}};
     // What the hub asks of the main and settings windows, and the gesture overlay's action runner.
-    HubHost hubHost{services, mainWindow, screenshotOverlay};
+    HubHost hubHost{services, mainWindow, screenshotOverlay, clipboard};
     GestureHost gestureHost{services, mainWindow, luaRunner};
 
     // What action texts do (edge and corner triggers, the main window's action-text message): the
@@ -198,10 +222,10 @@ struct ProgramObjects {
         mainWindow, luaRunner, config,
         [this](const std::string& name, int step) { return quorv::RunBrightnessCommand(nativeActions, name, step); });
     // What the input hooks' wheel gestures run, and where.
-    quorv::HookActionLinks hookActions{gestureRules, luaRunner, mainWindow};
+    quorv::HookActionLinks hookActions{gestureRules, luaRunner, mainWindow, ui};
 
     // The input hooks post to the hub, share its text-selection flag and follow the store's settings.
-    quorv::InputManager inputHooks{hub.SelectionPending(), config, actionTexts, languages};
+    quorv::InputManager inputHooks{hub.SelectionPending(), config, actionTexts, languages, ui};
 
     // The main window's exclude dialog and first-run guide.
     quorv::CExcludeFrame excludeDialog{languages, config};
@@ -214,9 +238,9 @@ struct ProgramObjects {
 
     // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
     // and the open pins and image editors, which save through it; their failures go to the error reports.
-    quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment(telemetry)};
-    quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry, tips, floatingWindows};
-    quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips};
+    quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment(telemetry, ui)};
+    quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry, clipboard, tips, floatingWindows};
+    quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips, ui, clipboard};
     // The main window's QR code windows.
     quorv::QrCodeWindows qrCodes{config, languages};
 
@@ -248,8 +272,8 @@ void WireServices(ProgramObjects& objects) {
     quorv::AppServices& services = objects.services;
 
     quorv::ConfigServiceHooks configHooks;
-    configHooks.isOnUiThread = [] { return quorv::IsOnUiThread(); };
-    configHooks.postToUi = [](std::function<void()> task) { return quorv::PostToUi(std::move(task)); };
+    configHooks.isOnUiThread = [&ui = objects.ui] { return ui.IsOnUiThread(); };
+    configHooks.postToUi = [&ui = objects.ui](std::function<void()> task) { return ui.PostToUi(std::move(task)); };
     configHooks.applyLanguage = [&languages = objects.languages](std::string code) {
         languages.ApplyLanguage(std::move(code));
     };
@@ -272,7 +296,7 @@ void WireServices(ProgramObjects& objects) {
         [&telemetry = objects.telemetry](const std::uint8_t* pixels, int width, int height, int stride) {
             return EncodeThumbnailPng(pixels, width, height, stride, telemetry);
         },
-        objects.devices, objects.languages);
+        objects.devices, objects.languages, objects.ui, *objects.sharedClipboard);
     objects.config.SetServiceHooks(std::move(configHooks));
 
     services.loadResources.Fill([&resources = objects.resources] { resources.Load(); });
@@ -295,10 +319,12 @@ void WireServices(ProgramObjects& objects) {
     services.startInputStats.Fill([&stats = objects.inputStats] { stats.Start(); });
     services.stopInputStats.Fill([&stats = objects.inputStats] { stats.Stop(); });
     // The schedules' runtime documents (a task dispatched, started, ended) go to the settings window.
-    const auto scheduleRuntime = [&mainWindow = objects.mainWindow, &services](nlohmann::json runtime) {
-        quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, services);
+    const auto scheduleRuntime = [&mainWindow = objects.mainWindow, &services,
+                                  &ui = objects.ui](nlohmann::json runtime) {
+        quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, services, ui);
     };
-    quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions, scheduleRuntime);
+    quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions, scheduleRuntime,
+                             objects.ui);
     quorv::FillScheduleSeams(services, objects.schedules, scheduleRuntime);
     quorv::WireInputHooks(services, objects.inputHooks, objects.hookActions);
     services.isFirstRun.Fill([&config] {
@@ -351,7 +377,7 @@ void WireSettings(ProgramObjects& objects) {
         inputStats.RequestSnapshot(std::move(reply));
     };
     stats.resetToday = [&inputStats](quorv::SnapshotCallback reply) { inputStats.ResetToday(std::move(reply)); };
-    quorv::WireSettingsWindow(objects.settingsWindow, objects.services, objects.luaRunner, objects.config,
+    quorv::WireSettingsWindow(objects.settingsWindow, objects.services, objects.luaRunner, objects.ui, objects.config,
                               objects.languages, objects.resources, std::move(devices), std::move(stats),
                               &quorv::settings::BuildSettingsShell);
 }
@@ -373,11 +399,11 @@ void WireInteractionHub(ProgramObjects& objects) {
     hub.SetHost(&host);
     hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>(
                                                          config, gestureRules, gestureHost, objects.languages));
-    quorv::InstallFindMouse(hub, config);
+    quorv::InstallFindMouse(hub, config, objects.ui);
     quorv::InstallCropLock(hub);
-    const quorv::ScreenshotFrames screenshots =
-        quorv::WireScreenshotCapture(hub, config, objects.tips, objects.languages, objects.telemetry,
-                                     objects.floatingWindows, screenshotOverlay, resources, saves, pins);
+    const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(
+        hub, config, objects.tips, objects.languages, objects.telemetry, objects.floatingWindows, screenshotOverlay,
+        resources, saves, pins, objects.ui, objects.clipboard);
     quorv::WirePinnedImages(hub, services, pins);
     quorv::WireImageEditors(hub, editors);
     // Scripts reach the hub's windows and the image tools through the runtime API.
@@ -412,14 +438,15 @@ void WireInteractionHub(ProgramObjects& objects) {
         [&tips = objects.tips](const std::string& text, int durationMs, const std::string& placement) {
             return tips.ShowTip(text, durationMs, placement);
         });
-    services.showExcludeDialog.Fill([&services, &dialog = objects.excludeDialog](const quorv::ActionContext& target) {
-        quorv::ShowExcludeDialog(dialog, target, services);
-    });
+    services.showExcludeDialog.Fill(
+        [&services, &dialog = objects.excludeDialog, &ui = objects.ui](const quorv::ActionContext& target) {
+            quorv::ShowExcludeDialog(dialog, target, services, ui);
+        });
     services.showGuide.Fill([&guide = objects.guide] { quorv::ShowGuideWindow(guide); });
-    services.showQrCode.Fill([&qrCodes = objects.qrCodes](const std::string& text) {
-        if (quorv::IsOnUiThread())
+    services.showQrCode.Fill([&qrCodes = objects.qrCodes, &ui = objects.ui](const std::string& text) {
+        if (ui.IsOnUiThread())
             qrCodes.Show(text);
-        else if (!quorv::PostToUi([&qrCodes, text] { qrCodes.Show(text); }))
+        else if (!ui.PostToUi([&qrCodes, text] { qrCodes.Show(text); }))
             quorv::Log("[Startup] the QR code window could not be handed to the UI thread");
     });
     services.destroyOwnedFrames.Fill(
@@ -481,9 +508,9 @@ void WireMainFrameCommands(ProgramObjects& objects) {
     services.queryScheduleRuntime.Fill(
         [&schedules](std::function<void(nlohmann::json)> callback) { schedules.QueryRuntime(std::move(callback)); });
     services.failScheduleTask.Fill(
-        [&schedules, &mainWindow, &services](const std::string& taskId, const std::string& message) {
-            schedules.CompleteTask(taskId, false, message, [&mainWindow, &services](nlohmann::json runtime) {
-                quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, services);
+        [&schedules, &mainWindow, &services, &ui = objects.ui](const std::string& taskId, const std::string& message) {
+            schedules.CompleteTask(taskId, false, message, [&mainWindow, &services, &ui](nlohmann::json runtime) {
+                quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, services, ui);
             });
         });
     services.captureForegroundContext.Fill([&windows = objects.desktop.windows] {
@@ -511,7 +538,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     try {
         WireServices(objects);
         return quorv::RunApplication(objects.config, objects.languages, objects.services, objects.mainWindow,
-                                     objects.luaRunner, instance, previous, commandLine, show);
+                                     objects.luaRunner, objects.ui, instance, previous, commandLine, show);
     } catch (const std::exception& e) {
         quorv::LogFormat("[Startup] start-up failed: {}", e.what());
     } catch (...) {

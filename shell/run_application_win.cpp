@@ -77,8 +77,8 @@ std::unique_ptr<LuaRunner> MakeLuaRunner(AppServices& services) {
 }  // namespace
 
 int RunApplication(ConfigManager& config, const LanguageManager& languages, AppServices& services,
-                   MainWindowLink& mainWindow, LuaRunnerLink& luaRunner, HINSTANCE instance, HINSTANCE,
-                   LPWSTR commandLine, int) {
+                   MainWindowLink& mainWindow, LuaRunnerLink& luaRunner, UiDispatcher& ui, HINSTANCE instance,
+                   HINSTANCE, LPWSTR commandLine, int) {
     const std::wstring commandText = commandLine != nullptr ? commandLine : L"";
 
     // Data folder.
@@ -129,8 +129,8 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, AppS
     // The message loop, the main window object and the Lua runner, and what stopping them takes.
     MessageLoop loop;
     module.AddMessageLoop(&loop);
-    auto frame =
-        std::make_unique<CMainFrame>(config, languages, MainFrameLinks{services, mainWindow, luaRunner}, dataFolder);
+    auto frame = std::make_unique<CMainFrame>(config, languages, MainFrameLinks{services, mainWindow, luaRunner, ui},
+                                              dataFolder);
     frame->SetLoopStartStep([&ole, &gdiplusToken] {
         ole.emplace(base::ComApartmentKind::Ole);
         if (!ole->Entered()) {

@@ -10,6 +10,7 @@ class ConfigManager;
 class LanguageManager;
 class LuaRunnerLink;
 class MainWindowLink;
+class UiDispatcher;
 
 inline constexpr const wchar_t* kSingleInstanceMutexName = L"Local\\Quorv.SingleInstance";
 
@@ -18,9 +19,10 @@ inline constexpr const wchar_t* kSingleInstanceMutexName = L"Local\\Quorv.Single
 // main window reads its switches from and keeps the pause state in; the languages are the ones start-up
 // loads (handed to the main window). `services`: the filled services it starts, hands the main window and
 // stops. The two links name the main window and the Lua runner it makes while they run (until the stop
-// order); the code start-up wired reaches them through these. All outlive the call.
+// order); the code start-up wired reaches them through these. `ui`: the UI dispatch the main window
+// attaches to. All outlive the call.
 int RunApplication(ConfigManager& config, const LanguageManager& languages, AppServices& services,
-                   MainWindowLink& mainWindow, LuaRunnerLink& luaRunner, HINSTANCE instance, HINSTANCE previous,
-                   LPWSTR commandLine, int show);
+                   MainWindowLink& mainWindow, LuaRunnerLink& luaRunner, UiDispatcher& ui, HINSTANCE instance,
+                   HINSTANCE previous, LPWSTR commandLine, int show);
 
 }  // namespace quorv

@@ -1,8 +1,8 @@
 #pragma once
 // What the native commands act on outside the program: the system's windows, read and controlled, its
-// shell, the screen's brightness and the tray menu's list of windows hidden to the tray. Start-up hands
-// the platform's pieces, its brightness service and the tray link it owns; tests hand fakes. Everything
-// named outlives the handlers.
+// shell, the screen's brightness, the tray menu's list of windows hidden to the tray and the owner of the
+// clipboard's writes. Start-up hands the platform's pieces, its brightness service, the tray link and the
+// clipboard owner it owns; tests hand fakes. Everything named outlives the handlers.
 
 namespace quorv {
 
@@ -12,6 +12,7 @@ class WindowControl;
 class WindowSystem;
 namespace Utils {
 class BrightnessService;
+class ClipboardOwner;
 }
 
 struct DesktopSystem {
@@ -20,6 +21,7 @@ struct DesktopSystem {
     ShellLauncher& shell;
     Utils::BrightnessService& brightness;
     const TrayWindowListLink& tray;
+    Utils::ClipboardOwner& clipboard;
 };
 
 }  // namespace quorv

@@ -8,13 +8,13 @@
 namespace quorv {
 
 void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
-                                        const MainWindowLink& mainWindow, WindowSystem& windows,
-                                        ErrorReports& reports) {
+                                        const MainWindowLink& mainWindow, WindowSystem& windows, ErrorReports& reports,
+                                        Utils::ClipboardOwner& clipboard) {
     InputPlaybackSystem playback = PlatformInputPlayback();
     playback.refreshTarget = [&windows](ActionContext& context) { NativeActions::RefreshTarget(context, windows); };
     FillInputPlaybackCommands(services, std::move(playback));
-    FillInternalCommands(services,
-                         DefaultInternalCommandHost(config, services, features, mainWindow, windows, reports));
+    FillInternalCommands(
+        services, DefaultInternalCommandHost(config, services, features, mainWindow, windows, reports, clipboard));
     FillConfigCommands(services, DefaultConfigActionHost(config, features));
 }
 

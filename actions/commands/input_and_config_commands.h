@@ -10,11 +10,16 @@ class ErrorReports;
 struct FeatureServices;
 class MainWindowLink;
 class WindowSystem;
+namespace Utils {
+class ClipboardOwner;
+}
 
 // The internal and configuration commands work on `config` and reach the windows through the given
 // feature services; input playback and the internal commands re-target their record through `windows`;
-// the clipboard's failures go to the reports. All outlive the handlers.
+// the clipboard is written with `clipboard`'s window and its failures go to the reports. All outlive the
+// handlers.
 void FillInputInternalAndConfigCommands(NativeServices& services, ConfigManager& config, FeatureServices& features,
-                                        const MainWindowLink& mainWindow, WindowSystem& windows, ErrorReports& reports);
+                                        const MainWindowLink& mainWindow, WindowSystem& windows, ErrorReports& reports,
+                                        Utils::ClipboardOwner& clipboard);
 
 }  // namespace quorv

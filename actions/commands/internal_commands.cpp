@@ -164,7 +164,8 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
 
 InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const NativeServices& builtIns,
                                                FeatureServices& features, const MainWindowLink& mainWindow,
-                                               WindowSystem& windows, ErrorReports& reports) {
+                                               WindowSystem& windows, ErrorReports& reports,
+                                               Utils::ClipboardOwner& clipboard) {
     InternalCommandHost host;
     host.refreshTarget = [&windows](ActionContext& context) { NativeActions::RefreshTarget(context, windows); };
     host.trayIconHidden = [&config] { return config.GetBool(kGeneralSection, kHideTrayIconKey, false); };
@@ -186,7 +187,7 @@ InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const Nati
         return translate ? translate(id, fallback) : fallback;
     };
     host.scrollPage = [](bool toTop) { return ScrollPageToEdge(toTop); };
-    AddPlatformInternalCommands(host, config, mainWindow, reports);
+    AddPlatformInternalCommands(host, config, mainWindow, reports, clipboard);
     return host;
 }
 

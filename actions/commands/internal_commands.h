@@ -17,6 +17,9 @@ namespace quorv {
 
 class ConfigManager;
 class MainWindowLink;
+namespace Utils {
+class ClipboardOwner;
+}
 
 // What the internal commands reach of the program. An empty member is a step this build cannot
 // take: the command then does nothing (with a log line).
@@ -81,12 +84,15 @@ NativeHandlerResult RunInternalCommand(const std::wstring& line, ActionContext& 
 // (AddPlatformInternalCommands adds what only Windows has). Tips and translation are the given
 // built-in handlers' (copied); the settings and the exclusion dialog are the given feature services',
 // the main window's commands go to the window the link names, the working record is re-targeted through
-// `windows`, the clipboard's failures go to the reports (all outlive the host, as `config` does).
+// `windows`, the clipboard is written with `clipboard`'s window and its failures go to the reports (all
+// outlive the host, as `config` does).
 InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const NativeServices& builtIns,
                                                FeatureServices& features, const MainWindowLink& mainWindow,
-                                               WindowSystem& windows, ErrorReports& reports);
+                                               WindowSystem& windows, ErrorReports& reports,
+                                               Utils::ClipboardOwner& clipboard);
 void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config,
-                                 const MainWindowLink& mainWindow, ErrorReports& reports);
+                                 const MainWindowLink& mainWindow, ErrorReports& reports,
+                                 Utils::ClipboardOwner& clipboard);
 
 // Fills "internal" (and with it "get_selection") of the native services.
 void FillInternalCommands(NativeServices& services, InternalCommandHost host);

@@ -3,6 +3,7 @@
 
 namespace quorv {
 
-void AddPlatformInternalCommands(InternalCommandHost&, const ConfigManager&, const MainWindowLink&, ErrorReports&) {}
+void AddPlatformInternalCommands(InternalCommandHost&, const ConfigManager&, const MainWindowLink&, ErrorReports&,
+                                 Utils::ClipboardOwner&) {}
 
 }  // namespace quorv

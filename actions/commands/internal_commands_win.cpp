@@ -42,10 +42,11 @@ void PostToMainFrame(const MainWindowLink& mainWindow, const char* name, UINT me
 }  // namespace
 
 void AddPlatformInternalCommands(InternalCommandHost& host, const ConfigManager& config,
-                                 const MainWindowLink& mainWindow, ErrorReports& reports) {
+                                 const MainWindowLink& mainWindow, ErrorReports& reports,
+                                 Utils::ClipboardOwner& clipboard) {
     host.getClipboardText = [] { return Utils::GetClipboardText(); };
-    host.setClipboardText = [reporter = ClipboardReportsTo(reports)](const std::wstring& text) {
-        Utils::SetClipboardText(text, reporter);
+    host.setClipboardText = [&clipboard, reporter = ClipboardReportsTo(reports)](const std::wstring& text) {
+        Utils::SetClipboardText(clipboard, text, reporter);
     };
     host.pressCopy = [] { Utils::SendKeyChord({VK_CONTROL, 'C'}); };
     host.wait = [](int ms) { Sleep(static_cast<DWORD>(ms)); };

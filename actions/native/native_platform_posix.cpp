@@ -8,7 +8,7 @@ std::string PlatformClipboardText() {
     return {};
 }
 
-void PlatformSetClipboardText(const std::string&, const Utils::ClipboardFailureReporter&) {}
+void PlatformSetClipboardText(Utils::ClipboardOwner&, const std::string&, const Utils::ClipboardFailureReporter&) {}
 
 bool ScrollPageToEdge(bool) {
     return false;

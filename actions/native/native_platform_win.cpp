@@ -13,8 +13,9 @@ std::string PlatformClipboardText() {
     return WideToUtf8(Utils::GetClipboardText());
 }
 
-void PlatformSetClipboardText(const std::string& text, const Utils::ClipboardFailureReporter& reporter) {
-    Utils::SetClipboardText(Utf8ToWide(text), reporter);
+void PlatformSetClipboardText(Utils::ClipboardOwner& clipboard, const std::string& text,
+                              const Utils::ClipboardFailureReporter& reporter) {
+    Utils::SetClipboardText(clipboard, Utf8ToWide(text), reporter);
 }
 
 bool ScrollPageToEdge(bool) {

@@ -8,11 +8,12 @@
 namespace quorv {
 
 NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts,
-                                     Utils::BrightnessService& brightness, ErrorReports& reports) {
+                                     Utils::BrightnessService& brightness, ErrorReports& reports,
+                                     Utils::ClipboardOwner& clipboard) {
     NativeServices services;
     services.getClipboardText = [] { return PlatformClipboardText(); };
-    services.setClipboardText = [reporter = ClipboardReportsTo(reports)](const std::string& text) {
-        PlatformSetClipboardText(text, reporter);
+    services.setClipboardText = [&clipboard, reporter = ClipboardReportsTo(reports)](const std::string& text) {
+        PlatformSetClipboardText(clipboard, text, reporter);
     };
     services.getBrightness = [&brightness] { return brightness.Get(); };
     services.setBrightness = [&brightness](int percent) { brightness.Set(percent); };

@@ -22,6 +22,7 @@ class Translator;
 struct FeatureServices;
 namespace Utils {
 class BrightnessService;
+class ClipboardOwner;
 }
 
 // A handler's status (negative is a failure) and its optional answer text (UTF-8).
@@ -62,14 +63,16 @@ struct NativeServices {
 
 // The built-in handlers (clipboard, brightness, tips, QR code, translation), the tips and QR code
 // shown by the given feature services, the translation from the given texts, the brightness of the
-// given service and the clipboard's failures recorded in the reports (all outlive the handlers); the
-// handler families are empty.
+// given service, the clipboard written with `clipboard`'s window and its failures recorded in the reports
+// (all outlive the handlers); the handler families are empty.
 NativeServices BuiltInNativeServices(FeatureServices& features, const Translator& texts,
-                                     Utils::BrightnessService& brightness, ErrorReports& reports);
+                                     Utils::BrightnessService& brightness, ErrorReports& reports,
+                                     Utils::ClipboardOwner& clipboard);
 
 // Clipboard text of the system (UTF-8); window_system-style platform readers. A failure to set it goes
 // to the reporter.
 std::string PlatformClipboardText();
-void PlatformSetClipboardText(const std::string& text, const Utils::ClipboardFailureReporter& reporter);
+void PlatformSetClipboardText(Utils::ClipboardOwner& clipboard, const std::string& text,
+                              const Utils::ClipboardFailureReporter& reporter);
 
 }  // namespace quorv

@@ -4,14 +4,15 @@
 #include "actions/native/native_actions.h"
 #include "actions/runtime/runtime_api.h"
 #include "actions/schedule/schedule_manager.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 
 namespace quorv {
 
 ScriptHost DefaultScriptHost(ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
-                             const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime) {
+                             const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime,
+                             UiPoster& ui) {
     ScriptHost host;
-    host.postToUi = [](ScriptHost::UiTask task) { return PostToUi(std::move(task)); };
+    host.postToUi = [&ui](ScriptHost::UiTask task) { return ui.PostToUi(std::move(task)); };
     host.runtimeApi = [&runtimeApi](const nlohmann::json& request, std::weak_ptr<int> alive,
                                     ScriptHost::ReplyCallback reply) {
         RuntimeApi::Dispatch(request, std::move(alive), std::move(reply), runtimeApi);

@@ -40,16 +40,17 @@ private:
 std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, ScheduleManager& schedules,
                                                 const RuntimeApiServices& runtimeApi,
                                                 const NativeServices& nativeActions,
-                                                std::function<void(nlohmann::json)> scheduleRuntime) {
+                                                std::function<void(nlohmann::json)> scheduleRuntime, UiPoster& ui) {
     return std::make_unique<LuaRuntimeRunner>(
-        std::move(workerName), DefaultScriptHost(schedules, runtimeApi, nativeActions, std::move(scheduleRuntime)));
+        std::move(workerName), DefaultScriptHost(schedules, runtimeApi, nativeActions, std::move(scheduleRuntime), ui));
 }
 
 void FillLuaRunnerSeam(AppServices& services, ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
-                       const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime) {
-    services.makeLuaRunner.Fill([&schedules, &runtimeApi, &nativeActions,
-                                 scheduleRuntime = std::move(scheduleRuntime)](const std::string& workerName) {
-        return MakeLuaRuntimeRunner(workerName, schedules, runtimeApi, nativeActions, scheduleRuntime);
+                       const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime,
+                       UiPoster& ui) {
+    services.makeLuaRunner.Fill([&schedules, &runtimeApi, &nativeActions, scheduleRuntime = std::move(scheduleRuntime),
+                                 &ui](const std::string& workerName) {
+        return MakeLuaRuntimeRunner(workerName, schedules, runtimeApi, nativeActions, scheduleRuntime, ui);
     });
 }
 

@@ -16,6 +16,7 @@ class LuaRuntime;
 class ScheduleManager;
 struct NativeServices;
 struct RuntimeApiServices;
+class UiPoster;
 
 // Makes the runner for start-up: a LuaRuntime on a worker of that name, with the program's script
 // host serving requests through the given runtime API services and native handlers and reporting
@@ -26,11 +27,12 @@ struct RuntimeApiServices;
 std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, ScheduleManager& schedules,
                                                 const RuntimeApiServices& runtimeApi,
                                                 const NativeServices& nativeActions,
-                                                std::function<void(nlohmann::json)> scheduleRuntime);
+                                                std::function<void(nlohmann::json)> scheduleRuntime, UiPoster& ui);
 
 // Fills AppServices::makeLuaRunner with MakeLuaRuntimeRunner on the given manager and services.
 void FillLuaRunnerSeam(AppServices& services, ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
-                       const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime);
+                       const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime,
+                       UiPoster& ui);
 
 // The runtime behind a runner made by MakeLuaRuntimeRunner; null for any other runner.
 LuaRuntime* LuaRuntimeOf(LuaRunner* runner);

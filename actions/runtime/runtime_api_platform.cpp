@@ -2,14 +2,15 @@
 
 #include "app/desktop/utils_brightness.h"
 #include "app/runtime/main_window_commands.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/runtime/workers.h"
 
 namespace quorv {
 
-RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow, Utils::BrightnessService& brightness) {
+RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow, Utils::BrightnessService& brightness,
+                                             UiPoster& ui) {
     RuntimeApiServices services;
-    services.postToUi = [](RuntimeApiServices::Task task) { return PostToUi(std::move(task)); };
+    services.postToUi = [&ui](RuntimeApiServices::Task task) { return ui.PostToUi(std::move(task)); };
     services.postToIoPool = [](RuntimeApiServices::Task task) { return PostToIoPool(std::move(task)); };
     services.postToBackgroundPool = [](RuntimeApiServices::Task task) { return PostToBackgroundPool(std::move(task)); };
     services.isShuttingDown = [&mainWindow] {

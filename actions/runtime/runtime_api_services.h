@@ -16,6 +16,7 @@
 namespace quorv {
 
 class MainWindowLink;
+class UiPoster;
 namespace Utils {
 class BrightnessService;
 }
@@ -78,9 +79,10 @@ struct RuntimeApiServices {
     std::function<std::optional<ImageSize>(const std::vector<std::uint8_t>& bytes)> decodeImageSize;
 };
 
-// The program's threads, the state of the main window the link names and the brightness of the given
-// service (both outlive the set), with the platform's system queries.
-RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow, Utils::BrightnessService& brightness);
+// The program's threads (the UI thread reached through `ui`), the state of the main window the link names
+// and the brightness of the given service (all outlive the set), with the platform's system queries.
+RuntimeApiServices DefaultRuntimeApiServices(const MainWindowLink& mainWindow, Utils::BrightnessService& brightness,
+                                             UiPoster& ui);
 // The platform's pointer, screen, window, key and theme queries (runtime_api_platform_*.cpp).
 void FillPlatformRuntimeApiQueries(RuntimeApiServices& services);
 

@@ -18,6 +18,7 @@ namespace quorv {
 class ScheduleManager;
 struct NativeServices;
 struct RuntimeApiServices;
+class UiPoster;
 
 struct ScriptHost {
     using UiTask = std::function<void()>;
@@ -47,9 +48,10 @@ struct ScriptHost {
 };
 
 // The program's own pieces: requests served by the given runtime API services and native handlers,
-// scheduled runs reported to the given manager, whose runtime documents then go to `scheduleRuntime`.
-// All three outlive the runner.
+// scheduled runs reported to the given manager, whose runtime documents then go to `scheduleRuntime`,
+// replies handed to the UI thread through `ui`. All outlive the runner.
 ScriptHost DefaultScriptHost(ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
-                             const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime);
+                             const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime,
+                             UiPoster& ui);
 
 }  // namespace quorv

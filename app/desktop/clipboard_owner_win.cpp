@@ -1,15 +1,11 @@
 #include "app/desktop/clipboard_owner_win.h"
 
-#include <atomic>
-
 #include "app/desktop/clipboard_retry.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
 
 namespace quorv::Utils {
 namespace {
-
-std::atomic<HWND> g_owner{nullptr};
 
 HWND CreateOwnerWindow() {
     // The system's static class: nothing to register, and a message-only window needs no procedure
@@ -20,14 +16,14 @@ HWND CreateOwnerWindow() {
 
 }  // namespace
 
-HWND ClipboardOwnerWindow() {
-    HWND owner = g_owner.load(std::memory_order_acquire);
+void* ClipboardOwner::Window() {
+    HWND owner = static_cast<HWND>(window_.load(std::memory_order_acquire));
     if (owner != nullptr && IsWindow(owner))
         return owner;
-    if (!IsOnUiThread())
+    if (!ui_.IsOnUiThread())
         return nullptr;
     owner = CreateOwnerWindow();
-    g_owner.store(owner, std::memory_order_release);
+    window_.store(owner, std::memory_order_release);
     return owner;
 }
 
@@ -36,12 +32,12 @@ bool RetryClipboardStep(const std::function<bool()>& tryOnce) {
                                  [](std::chrono::milliseconds pause) { Sleep(static_cast<DWORD>(pause.count())); });
 }
 
-bool OpenClipboardForWriting() {
-    const HWND owner = ClipboardOwnerWindow();
+bool OpenClipboardForWriting(ClipboardOwner& owner) {
+    const HWND window = static_cast<HWND>(owner.Window());
     int tries = 0;
-    const bool opened = RetryClipboardStep([owner, &tries] {
+    const bool opened = RetryClipboardStep([window, &tries] {
         ++tries;
-        return OpenClipboard(owner) != FALSE;
+        return OpenClipboard(window) != FALSE;
     });
     // Another program held the clipboard: worth a line when a copy is slow or fails on someone's desktop.
     if (tries > 1)

@@ -1,21 +1,18 @@
 #pragma once
-// The program's one clipboard owner: a message-only window on the UI thread. Every clipboard
-// write opens the clipboard with it, so that emptying the clipboard gives it an owner (with no
-// owner, the system may refuse the data placed afterwards).
+// Opening the clipboard: for writing with the program's owner window (clipboard_owner.h), for reading
+// without one, each tried again while another program holds it.
 
 #include <windows.h>
 
 #include <functional>
 
+#include "app/desktop/clipboard_owner.h"
+
 namespace quorv::Utils {
 
-// The owner window, made on first use on the UI thread. Null on other threads until the UI thread
-// has made it (a window of a thread that pumps no messages would block other programs).
-HWND ClipboardOwnerWindow();
-
-// OpenClipboard with the owner window (or none, see above), tried again for a short while when
-// another program holds the clipboard.
-bool OpenClipboardForWriting();
+// OpenClipboard with the owner's window (or none, see ClipboardOwner::Window), tried again for a short
+// while when another program holds the clipboard.
+bool OpenClipboardForWriting(ClipboardOwner& owner);
 // OpenClipboard without an owner, for reading, with the same retries.
 bool OpenClipboardForReading();
 

@@ -158,7 +158,7 @@ void PutMetafilePicture(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-bool SetClipboardText(const std::wstring& text, const ClipboardFailureReporter& reporter) {
+bool SetClipboardText(ClipboardOwner& owner, const std::wstring& text, const ClipboardFailureReporter& reporter) {
     // The new data is ready before the clipboard is emptied, so a failure leaves the old content.
     const std::size_t length = wcsnlen(text.c_str(), text.size());
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (length + 1) * sizeof(wchar_t));
@@ -175,7 +175,7 @@ bool SetClipboardText(const std::wstring& text, const ClipboardFailureReporter& 
     std::memcpy(data, text.c_str(), length * sizeof(wchar_t));
     data[length] = L'\0';
     GlobalUnlock(block);
-    if (!OpenClipboardForWriting()) {
+    if (!OpenClipboardForWriting(owner)) {
         ReportClipboardFailure(reporter, kClipboardOpenFailed, GetLastError());
         GlobalFree(block);
         return false;
@@ -252,8 +252,8 @@ ClipboardSnapshot SaveClipboard(ClipboardSnapshotScope scope) {
     return snapshot;
 }
 
-void RestoreClipboard(const ClipboardSnapshot& snapshot) {
-    if (!snapshot.taken || !OpenClipboardForWriting()) {
+void RestoreClipboard(ClipboardOwner& owner, const ClipboardSnapshot& snapshot) {
+    if (!snapshot.taken || !OpenClipboardForWriting(owner)) {
         return;
     }
     EmptyClipboard();
@@ -285,7 +285,8 @@ void RestoreClipboard(const ClipboardSnapshot& snapshot) {
     CloseClipboard();
 }
 
-std::string CopySelectedTextUsing(const std::function<void()>& sendCopy, const std::function<void()>& waitForAnswer) {
+std::string CopySelectedTextUsing(ClipboardOwner& owner, const std::function<void()>& sendCopy,
+                                  const std::function<void()>& waitForAnswer) {
     ClipboardSnapshot snapshot = SaveClipboard(ClipboardSnapshotScope::Standard);
     if (!snapshot.taken) {
         return std::string(kNoSelectedText);
@@ -298,11 +299,11 @@ std::string CopySelectedTextUsing(const std::function<void()>& sendCopy, const s
         return std::string(kNoSelectedText);
     }
     std::wstring text = GetClipboardText();
-    RestoreClipboard(snapshot);
+    RestoreClipboard(owner, snapshot);
     return TrimSelectedText(WideToUtf8(text));
 }
 
-std::string CopySelectedText() {
+std::string CopySelectedText(ClipboardOwner& owner) {
     wchar_t className[256] = {};
     const HWND foreground = GetForegroundWindow();
     if (foreground != nullptr && GetClassNameW(foreground, className, 256) > 0 && IsConsoleWindowClass(className)) {
@@ -311,6 +312,7 @@ std::string CopySelectedText() {
     }
     DWORD before = 0;
     return CopySelectedTextUsing(
+        owner,
         [&before] {
             before = GetClipboardSequenceNumber();
             SendKeyChord({kVkControl, kVkC});

@@ -9,25 +9,30 @@
 
 namespace quorv::Utils {
 
+class ClipboardOwner;
+
+// The writes open the clipboard with the program's owner window (clipboard_owner.h).
+
 // Puts text (up to its first NUL) on the clipboard as CF_UNICODETEXT. The clipboard keeps its old
 // content when any step fails; failures are logged and handed to the reporter. True when the clipboard
 // holds the text.
-bool SetClipboardText(const std::wstring& text, const ClipboardFailureReporter& reporter = {});
+bool SetClipboardText(ClipboardOwner& owner, const std::wstring& text, const ClipboardFailureReporter& reporter = {});
 // The clipboard's CF_UNICODETEXT up to its first NUL; empty when there is none or it cannot be read.
 std::wstring GetClipboardText();
 // The formats of the scope that can be copied: global-memory formats, bitmaps and metafiles, within
 // kMaxClipboardSnapshotBytes.
 ClipboardSnapshot SaveClipboard(ClipboardSnapshotScope scope = ClipboardSnapshotScope::Everything);
 // Puts the snapshot back, marked so that clipboard history and cloud clipboard leave it out.
-void RestoreClipboard(const ClipboardSnapshot& snapshot);
+void RestoreClipboard(ClipboardOwner& owner, const ClipboardSnapshot& snapshot);
 
 // Sends Ctrl+C to the foreground program, waits (bounded) for the clipboard to change, reads the text it
 // copied and puts the user's clipboard back (its standard formats; nothing is put back when nothing was
 // copied). kNoSelectedText when the clipboard cannot be read, the program copied nothing, or the
 // foreground window is a console (where Ctrl+C would interrupt the running program).
-std::string CopySelectedText();
+std::string CopySelectedText(ClipboardOwner& owner);
 
 // CopySelectedText with the copy command and the wait for the program's answer given by the caller.
-std::string CopySelectedTextUsing(const std::function<void()>& sendCopy, const std::function<void()>& waitForAnswer);
+std::string CopySelectedTextUsing(ClipboardOwner& owner, const std::function<void()>& sendCopy,
+                                  const std::function<void()>& waitForAnswer);
 
 }  // namespace quorv::Utils

@@ -1,33 +1,13 @@
 #include "app/runtime/ui_dispatch.h"
 
-#include <atomic>
 #include <exception>
-#include <mutex>
 #include <optional>
+#include <utility>
 
-#include "app/runtime/payload_registry.h"
-#include "app/runtime/ui_dispatch_platform.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {
 namespace {
-
-std::mutex g_dispatchLock;
-std::atomic<void*> g_dispatchWindow{nullptr};
-
-UiDispatchPlatform& Platform() {
-    static UiDispatchPlatform platform = SystemUiDispatchPlatform();
-    return platform;
-}
-
-PayloadRegistry<UiTask>& PendingTasks() {
-    static PayloadRegistry<UiTask> tasks;
-    return tasks;
-}
-
-bool IsLive(void* window) {
-    return window != nullptr && Platform().isWindow != nullptr && Platform().isWindow(window);
-}
 
 void RunLogged(UiTask& task, bool& threw) {
     threw = false;
@@ -44,37 +24,36 @@ void RunLogged(UiTask& task, bool& threw) {
 
 }  // namespace
 
-UiDispatchPlatform SetUiDispatchPlatformForTesting(UiDispatchPlatform platform) {
-    std::lock_guard guard(g_dispatchLock);
-    UiDispatchPlatform previous = Platform();
-    Platform() = platform;
-    return previous;
+UiDispatcher::UiDispatcher(UiDispatchPlatform platform) : platform_(std::move(platform)) {}
+
+bool UiDispatcher::IsLive(void* window) const {
+    return window != nullptr && platform_.isWindow && platform_.isWindow(window);
 }
 
-void SetUiDispatchWindow(void* window) {
-    std::lock_guard guard(g_dispatchLock);
-    g_dispatchWindow.store(window, std::memory_order_release);
+void UiDispatcher::Attach(void* window) {
+    std::lock_guard guard(lock_);
+    window_.store(window, std::memory_order_release);
 }
 
-bool IsOnUiThread() {
-    void* window = g_dispatchWindow.load(std::memory_order_acquire);
-    return IsLive(window) && Platform().isWindowThread != nullptr && Platform().isWindowThread(window);
+bool UiDispatcher::IsOnUiThread() const {
+    void* window = window_.load(std::memory_order_acquire);
+    return IsLive(window) && platform_.isWindowThread && platform_.isWindowThread(window);
 }
 
-bool PostToUi(UiTask task) {
+bool UiDispatcher::PostToUi(UiTask task) {
     if (!task) {
         return false;
     }
     std::optional<UiTask> unposted;
     {
-        std::lock_guard guard(g_dispatchLock);
-        void* window = g_dispatchWindow.load(std::memory_order_acquire);
-        if (IsLive(window) && Platform().postTask != nullptr) {
-            const std::uintptr_t token = PendingTasks().Add(std::move(task));
-            if (Platform().postTask(window, token)) {
+        std::lock_guard guard(lock_);
+        void* window = window_.load(std::memory_order_acquire);
+        if (IsLive(window) && platform_.postTask) {
+            const std::uintptr_t token = pending_.Add(std::move(task));
+            if (platform_.postTask(window, token)) {
                 return true;
             }
-            unposted = PendingTasks().Take(token);
+            unposted = pending_.Take(token);
         }
     }
     // The task (or what is left of it) is destroyed here, outside the dispatch lock, so that its
@@ -82,7 +61,7 @@ bool PostToUi(UiTask task) {
     return false;
 }
 
-bool RunOnUi(UiTask task) {
+bool UiDispatcher::RunOnUi(UiTask task) {
     if (!task) {
         return false;
     }
@@ -94,23 +73,23 @@ bool RunOnUi(UiTask task) {
     return PostToUi(std::move(task));
 }
 
-void RunPostedUiTask(std::uintptr_t token) {
+void UiDispatcher::RunPosted(std::uintptr_t token) {
     if (token == 0) {
         return;
     }
-    std::optional<UiTask> task = PendingTasks().Take(token);
+    std::optional<UiTask> task = pending_.Take(token);
     if (task && *task) {
         bool threw = false;
         RunLogged(*task, threw);
     }
 }
 
-bool DiscardPostedUiTask(std::uintptr_t token) {
-    return PendingTasks().Take(token).has_value();
+bool UiDispatcher::DiscardPosted(std::uintptr_t token) {
+    return pending_.Take(token).has_value();
 }
 
-std::size_t DiscardPendingUiTasks() {
-    return PendingTasks().Clear();
+std::size_t UiDispatcher::DiscardPending() {
+    return pending_.Clear();
 }
 
 }  // namespace quorv

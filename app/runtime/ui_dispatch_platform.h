@@ -1,21 +1,21 @@
 #pragma once
-// The system calls behind UI dispatch, replaceable so the dispatch rules are tested without windows.
+// The system calls behind UI dispatch, handed to the dispatcher so that its rules are tested without
+// windows.
 
 #include <cstdint>
+#include <functional>
 
 namespace quorv {
 
 struct UiDispatchPlatform {
-    bool (*isWindow)(void* window) = nullptr;
+    std::function<bool(void* window)> isWindow;
     // True when the window belongs to the calling thread.
-    bool (*isWindowThread)(void* window) = nullptr;
+    std::function<bool(void* window)> isWindowThread;
     // Posts the UI-task message with the token; true on success.
-    bool (*postTask)(void* window, std::uintptr_t token) = nullptr;
+    std::function<bool(void* window, std::uintptr_t token)> postTask;
 };
 
 // The system's calls (real window calls in the Windows build; a stand-in that never posts natively).
 UiDispatchPlatform SystemUiDispatchPlatform();
-// Replaces the calls; returns the previous ones. Not for use while other threads dispatch.
-UiDispatchPlatform SetUiDispatchPlatformForTesting(UiDispatchPlatform platform);
 
 }  // namespace quorv

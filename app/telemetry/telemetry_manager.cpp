@@ -9,7 +9,6 @@
 
 #include "app/config/config_manager.h"
 #include "app/config/sections/telemetry_config.h"
-#include "app/runtime/ui_dispatch.h"
 #include "app/telemetry/crash_dump.h"
 #include "app/telemetry/log_capture.h"
 #include "app/telemetry/telemetry_state.h"
@@ -148,7 +147,7 @@ void TelemetryManager::RecordEvent(std::string category, std::string name, std::
     std::shared_ptr<State> state = CurrentState();
     if (!state)
         return;
-    fields[kUiThreadField] = IsOnUiThread() ? 1 : 0;
+    fields[kUiThreadField] = options_.onUiThread && options_.onUiThread() ? 1 : 0;
     PostJob(std::move(state), [category = std::move(category), name = std::move(name), detail = std::move(detail),
                                fields = std::move(fields)](State& s) mutable {
         s.RecordEvent(std::move(category), std::move(name), std::move(detail), std::move(fields));

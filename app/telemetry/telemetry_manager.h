@@ -50,6 +50,8 @@ public:
         // Monotonic clock in nanoseconds (repeat gate) and wall clock in Unix seconds.
         std::function<std::int64_t()> monotonicNs;
         std::function<std::int64_t()> unixSeconds;
+        // Whether the caller is the UI thread, which each event records; empty: never.
+        std::function<bool()> onUiThread;
     };
     class State;
 

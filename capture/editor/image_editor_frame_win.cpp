@@ -11,7 +11,7 @@
 #include "app/frames/frameless_chrome_win.h"
 #include "app/i18n/translator.h"
 #include "app/resources/resource_manager.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
@@ -57,13 +57,15 @@ const FramelessChrome& EditorChrome() {
 }  // namespace
 
 CImageEditorFrame::CImageEditorFrame(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                                     ErrorReports& reports, ResourceManager& resources, SaveStarter save,
-                                     FinalRelease release)
+                                     ErrorReports& reports, ResourceManager& resources, UiPoster& ui,
+                                     Utils::ClipboardOwner& clipboard, SaveStarter save, FinalRelease release)
     : config_(config),
       tips_(tips),
       texts_(texts),
       reports_(reports),
       resources_(resources),
+      ui_(ui),
+      clipboard_(clipboard),
       release_(std::move(release)),
       save_(std::move(save)) {
     if (!save_)
@@ -133,7 +135,7 @@ bool CImageEditorFrame::InitWithImage(const std::string& image, int width, int h
         const std::shared_ptr<bool> alive = alive_;
         surface_ = std::make_shared<NativeImageSurface>(
             std::move(pixels), true, std::move(model), [this, own, alive](NativeImageResult result) {
-                if (!PostToUi([this, own, alive, result = std::move(result)]() mutable {
+                if (!ui_.PostToUi([this, own, alive, result = std::move(result)]() mutable {
                         if (*alive && ::IsWindow(own))
                             HandleResult(std::move(result));
                     }))
@@ -302,7 +304,7 @@ void CImageEditorFrame::HandleResult(NativeImageResult result) {
 }
 
 void CImageEditorFrame::CopyImage(const PixelImage& image) {
-    CopyImageWithTip(tips_, texts_, reports_, StraightBgraImage(image), "ImageEditor");
+    CopyImageWithTip(tips_, texts_, reports_, clipboard_, StraightBgraImage(image), "ImageEditor");
     DestroyWindowIfValid(*this);
 }
 

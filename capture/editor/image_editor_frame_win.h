@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/desktop/clipboard_owner.h"
 #include "app/frames/window_impl_win.h"
 #include "capture/image/image_buffer.h"
 #include "capture/save_dialog/save_dialog.h"
@@ -26,6 +27,7 @@ class ErrorReports;
 class ResourceManager;
 class TipShower;
 class Translator;
+class UiPoster;
 
 class CImageEditorFrame : public WindowImpl {
 public:
@@ -40,10 +42,12 @@ public:
 
     // config: the editor's theme; tips: where results and failures are told; texts: their language and the
     // title's; reports: where a failed decoding or clipboard step is recorded; resources: where a local
-    // resource URL's image and the toolbar's icons are read, and the editor's private copy is removed (all
-    // five outlive the frame); save: the Save command (empty: a save is refused).
+    // resource URL's image and the toolbar's icons are read, and the editor's private copy is removed; ui:
+    // where the toolbar's results are handed to the UI thread; clipboard: the owner the Copy command writes
+    // with (all seven outlive the frame); save: the Save command (empty: a save is refused).
     CImageEditorFrame(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
-                      ResourceManager& resources, SaveStarter save, FinalRelease release = {});
+                      ResourceManager& resources, UiPoster& ui, Utils::ClipboardOwner& clipboard, SaveStarter save,
+                      FinalRelease release = {});
     ~CImageEditorFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -92,6 +96,8 @@ private:
     const Translator& texts_;
     ErrorReports& reports_;
     ResourceManager& resources_;
+    UiPoster& ui_;
+    Utils::ClipboardOwner& clipboard_;
     FinalRelease release_;
     SaveStarter save_;
     std::string image_;

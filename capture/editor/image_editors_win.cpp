@@ -16,14 +16,16 @@
 namespace quorv {
 
 ImageEditors::ImageEditors(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
-                           const Translator& texts, ErrorReports& reports, TipShower& tips,
-                           const base::SteadyClock& clock)
+                           const Translator& texts, ErrorReports& reports, TipShower& tips, UiPoster& ui,
+                           Utils::ClipboardOwner& clipboard, const base::SteadyClock& clock)
     : resources_(resources),
       saves_(saves),
       config_(config),
       texts_(texts),
       reports_(reports),
       tips_(tips),
+      ui_(ui),
+      clipboard_(clipboard),
       clock_(clock) {}
 
 ImageEditors::~ImageEditors() = default;
@@ -42,7 +44,7 @@ bool ImageEditors::Open(const std::string& image, int width, int height, int dis
         }
     }
     auto frame = std::make_unique<CImageEditorFrame>(
-        config_, tips_, texts_, reports_, resources_,
+        config_, tips_, texts_, reports_, resources_, ui_, clipboard_,
         [&saves = saves_](PixelImage pixels, std::wstring fileName, std::string category,
                           SaveDialog::Completion completion) {
             return saves.SaveImageAsync(std::move(pixels), std::move(fileName), std::move(category),

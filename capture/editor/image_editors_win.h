@@ -21,15 +21,20 @@ class ResourceManager;
 class SaveDialog;
 class TipShower;
 class Translator;
+class UiPoster;
+namespace Utils {
+class ClipboardOwner;
+}
 
 class ImageEditors {
 public:
     // The editors read their images and icons from the resources, save through the dialog, take their
-    // theme from the store, their texts from the languages, record failures in the reports and show their
-    // tips in the tips window (all six outlive the list); the clock stamps the names of the editors'
-    // private copies.
+    // theme from the store, their texts from the languages, record failures in the reports, show their
+    // tips in the tips window, hand their results to the UI thread through `ui` and copy with the clipboard
+    // owner (all eight outlive the list); the clock stamps the names of the editors' private copies.
     ImageEditors(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
-                 ErrorReports& reports, TipShower& tips, const base::SteadyClock& clock = base::SystemSteadyClock());
+                 ErrorReports& reports, TipShower& tips, UiPoster& ui, Utils::ClipboardOwner& clipboard,
+                 const base::SteadyClock& clock = base::SystemSteadyClock());
     ~ImageEditors();
 
     // Opens an editor on the image (a PNG data URL or a local resource URL, of which the editor takes a
@@ -51,6 +56,8 @@ private:
     const Translator& texts_;
     ErrorReports& reports_;
     TipShower& tips_;
+    UiPoster& ui_;
+    Utils::ClipboardOwner& clipboard_;
     const base::SteadyClock& clock_;
     std::vector<std::unique_ptr<CImageEditorFrame>> frames_;
 };

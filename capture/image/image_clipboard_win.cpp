@@ -85,8 +85,8 @@ bool PlaceBitmap(const ImageBuffer& image, HDC screen, ErrorReports& reports) {
 
 }  // namespace
 
-bool CopyImageToClipboard(const ImageBuffer& image, ErrorReports& reports) {
-    if (!OpenClipboardForWriting()) {
+bool CopyImageToClipboard(ClipboardOwner& owner, const ImageBuffer& image, ErrorReports& reports) {
+    if (!OpenClipboardForWriting(owner)) {
         ReportClipboardStep(reports, "open_failed");
         return false;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "app/desktop/clipboard_owner.h"
 #include "app/telemetry/error_reports.h"
 #include "capture/image/image_buffer.h"
 #include "capture/image/screen_copy.h"
@@ -23,8 +24,8 @@ std::optional<ImageBuffer> CaptureScreenRect(const RECT& rect, LayeredWindows la
 // when the other failed. Expects stride width * 4 and height * stride pixel bytes. Nothing is
 // placed while another program holds the clipboard open past the retries. True when the clipboard
 // holds the image in at least one of the two formats. Call it on the UI thread. A failed step is an
-// error-report event.
-bool CopyImageToClipboard(const ImageBuffer& image, ErrorReports& reports);
+// error-report event. The clipboard is opened with the owner's window.
+bool CopyImageToClipboard(ClipboardOwner& owner, const ImageBuffer& image, ErrorReports& reports);
 
 // True for a successful result; else records an error-report event naming the step, with the
 // result as an unsigned decimal number, and gives false.

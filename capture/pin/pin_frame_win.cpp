@@ -55,13 +55,14 @@ std::string StripLocalResourcePrefix(const std::string& source) {
 }
 
 CPinFrame::CPinFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                     ResourceManager& resources, SaveDialog& saves, TipShower& tips,
+                     ResourceManager& resources, Utils::ClipboardOwner& clipboard, SaveDialog& saves, TipShower& tips,
                      FloatingWindowRaiser& floatingWindows, FinalRelease release, const Clock& clock,
                      EditorOpener openEditor, MenuOpener openMenu)
     : config_(config),
       texts_(texts),
       reports_(reports),
       resources_(resources),
+      clipboard_(clipboard),
       saves_(saves),
       tips_(tips),
       floatingWindows_(floatingWindows),
@@ -293,7 +294,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
             if (!decoded) {
                 throw std::runtime_error("Cannot decode pin for clipboard");
             }
-            CopyImageWithTip(tips_, texts_, reports_, *decoded, "Pin");
+            CopyImageWithTip(tips_, texts_, reports_, clipboard_, *decoded, "Pin");
             break;
         }
         case PinCommand::Save:

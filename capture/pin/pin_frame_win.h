@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/desktop/clipboard_owner.h"
 #include "app/frames/window_impl_win.h"
 #include "app/util/clock.h"
 #include "capture/image/image_buffer.h"
@@ -60,14 +61,16 @@ public:
 
     // config: the pin's theme; texts: its tips' language; reports: where a failed decoding or clipboard
     // step is recorded; resources: where a local resource URL's image is read (and removed when the pin
-    // lets it go); saves: the Save command's dialog; tips: where results and failures are told;
-    // floatingWindows: keeps the pin over other programs' windows (all seven outlive the frame). The opacity
+    // lets it go); clipboard: the owner the Copy command writes with; saves: the Save command's dialog;
+    // tips: where results and failures are told; floatingWindows: keeps the pin over other programs'
+    // windows (all eight outlive the frame). The opacity
     // label, double clicks and the thumbnail switch are timed on the clock's steady milliseconds.
     // openEditor: where the Edit command goes (empty: it fails with the capture-failure tip); openMenu:
     // where the Menu command goes (empty: it is logged and nothing opens).
     CPinFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports, ResourceManager& resources,
-              SaveDialog& saves, TipShower& tips, FloatingWindowRaiser& floatingWindows, FinalRelease release = {},
-              const Clock& clock = *SystemClock(), EditorOpener openEditor = {}, MenuOpener openMenu = {});
+              Utils::ClipboardOwner& clipboard, SaveDialog& saves, TipShower& tips,
+              FloatingWindowRaiser& floatingWindows, FinalRelease release = {}, const Clock& clock = *SystemClock(),
+              EditorOpener openEditor = {}, MenuOpener openMenu = {});
     ~CPinFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -130,6 +133,7 @@ private:
     const Translator& texts_;
     ErrorReports& reports_;
     ResourceManager& resources_;
+    Utils::ClipboardOwner& clipboard_;
     SaveDialog& saves_;
     TipShower& tips_;
     FloatingWindowRaiser& floatingWindows_;

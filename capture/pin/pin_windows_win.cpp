@@ -11,13 +11,14 @@
 namespace quorv {
 
 PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
-                       const Translator& texts, ErrorReports& reports, TipShower& tips,
-                       FloatingWindowRaiser& floatingWindows)
+                       const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
+                       TipShower& tips, FloatingWindowRaiser& floatingWindows)
     : resources_(resources),
       saves_(saves),
       config_(config),
       texts_(texts),
       reports_(reports),
+      clipboard_(clipboard),
       tips_(tips),
       floatingWindows_(floatingWindows),
       menu_(texts) {}
@@ -26,7 +27,7 @@ PinWindows::~PinWindows() = default;
 
 bool PinWindows::Open(int x, int y, int width, int height, PinImage image, const std::wstring& name) {
     auto frame = std::make_unique<CPinFrame>(
-        config_, texts_, reports_, resources_, saves_, tips_, floatingWindows_,
+        config_, texts_, reports_, resources_, clipboard_, saves_, tips_, floatingWindows_,
         [this](CPinFrame* done) { Release(done); }, *SystemClock(), openEditor_,
         [this](POINT point, HWND pinFrame, HWND pinPopup) { ShowMenu(point, pinFrame, pinPopup); });
     if (frame->CreateFrameWindow() == nullptr) {

@@ -29,10 +29,12 @@ class Translator;
 class PinWindows {
 public:
     // The pins read their images from the resources, save through the dialog, take their theme from the
-    // store, their texts (and the pin menu's) from the languages, record failures in the reports, show their
-    // tips in the tips window and are kept in front by the raiser (all seven outlive the list).
+    // store, their texts (and the pin menu's) from the languages, record failures in the reports, copy with
+    // the clipboard owner, show their tips in the tips window and are kept in front by the raiser (all eight
+    // outlive the list).
     PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
-               ErrorReports& reports, TipShower& tips, FloatingWindowRaiser& floatingWindows);
+               ErrorReports& reports, Utils::ClipboardOwner& clipboard, TipShower& tips,
+               FloatingWindowRaiser& floatingWindows);
     ~PinWindows();
 
     // Where the pins' Edit command goes (unset: it fails with the capture-failure tip).
@@ -61,6 +63,7 @@ private:
     const ConfigManager& config_;
     const Translator& texts_;
     ErrorReports& reports_;
+    Utils::ClipboardOwner& clipboard_;
     TipShower& tips_;
     FloatingWindowRaiser& floatingWindows_;
     CPinMenuFrame menu_;

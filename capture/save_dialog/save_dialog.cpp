@@ -3,7 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include "app/runtime/ui_dispatch.h"
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/json_file.h"
@@ -19,12 +18,12 @@ struct SaveDialog::Job {
     Completion completion;
 };
 
-SaveDialog::Environment SaveDialog::SystemEnvironment(ErrorReports& reports) {
+SaveDialog::Environment SaveDialog::SystemEnvironment(ErrorReports& reports, UiPoster& ui) {
     Environment environment;
     environment.reports = &reports;
     environment.asker = MakeSystemSavePathAsker();
     environment.postToPool = [](std::function<void()> job) { return PostToIoPool(std::move(job)); };
-    environment.postToUi = [](std::function<void()> task) { return PostToUi(std::move(task)); };
+    environment.postToUi = [&ui](std::function<void()> task) { return ui.PostToUi(std::move(task)); };
     environment.writeFile = [](const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                                std::error_code& error) { return AtomicWriteFile(path, bytes, error); };
     return environment;

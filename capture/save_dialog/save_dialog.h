@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/runtime/ui_poster.h"
 #include "app/telemetry/error_reports.h"
 #include "app/util/serial_task_queue.h"
 #include "capture/image/image_buffer.h"
@@ -59,8 +60,8 @@ public:
         // Utils::EncodePng, recording into `reports`).
         std::function<std::vector<std::uint8_t>(const Utils::ImageBuffer&)> encodePng;
     };
-    // The system dialog, the I/O pool, the UI thread, AtomicWriteFile and the reports given.
-    static Environment SystemEnvironment(ErrorReports& reports);
+    // The system dialog, the I/O pool, the UI thread `ui` reaches, AtomicWriteFile and the reports given.
+    static Environment SystemEnvironment(ErrorReports& reports, UiPoster& ui);
 
     explicit SaveDialog(Environment environment);
     ~SaveDialog();

@@ -7,7 +7,7 @@
 
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/runtime/workers.h"
 #include "app/telemetry/clipboard_reports.h"
 #include "app/util/clock.h"
@@ -61,8 +61,15 @@ ImageToolbarModel ToolbarModel(const ConfigManager& config, const ResourceManage
 }  // namespace
 
 CScreenshotFrame::CScreenshotFrame(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                                   ErrorReports& reports, ScreenshotFrameLinks links)
-    : config_(config), tips_(tips), texts_(texts), reports_(reports), links_(std::move(links)) {}
+                                   ErrorReports& reports, UiPoster& ui, Utils::ClipboardOwner& clipboard,
+                                   ScreenshotFrameLinks links)
+    : config_(config),
+      tips_(tips),
+      texts_(texts),
+      reports_(reports),
+      ui_(ui),
+      clipboard_(clipboard),
+      links_(std::move(links)) {}
 
 CScreenshotFrame::~CScreenshotFrame() {
     popup_.Destroy();
@@ -162,7 +169,7 @@ void CScreenshotFrame::SendStartMessages() {
     HWND own = Handle();
     surface_ = std::make_shared<NativeImageSurface>(
         std::move(image), false, std::move(model), [this, generation](NativeImageResult result) {
-            if (!PostToUi([this, generation, result = std::move(result)]() mutable {
+            if (!ui_.PostToUi([this, generation, result = std::move(result)]() mutable {
                     OnResultHop(generation, std::move(result));
                 }))
                 Log("[Screenshot] a result could not be handed to the UI thread");
@@ -230,7 +237,7 @@ void CScreenshotFrame::StartUiaElementScan(HWND window, std::uint64_t generation
         std::vector<ScreenRect> rects = CollectUiaElementRects(window, [&capture] { return capture.expired(); });
         if (rects.empty() || capture.expired())
             return;
-        if (!PostToUi([this, window, generation, rects = std::move(rects)]() mutable {
+        if (!ui_.PostToUi([this, window, generation, rects = std::move(rects)]() mutable {
                 OnElementScanDone(window, generation, std::move(rects));
             }))
             Log("[Screenshot] the element candidates could not be handed to the UI thread");
@@ -311,8 +318,8 @@ void CScreenshotFrame::Close() {
     captureGeneration_.fetch_add(1);
     const HWND own = ownHwnd_.load();
     const bool ownThread = own != nullptr && GetWindowThreadProcessId(own, nullptr) == GetCurrentThreadId();
-    if (!IsOnUiThread() && !ownThread) {
-        if (!PostToUi([this] { CloseOnUiThread(); }))
+    if (!ui_.IsOnUiThread() && !ownThread) {
+        if (!ui_.PostToUi([this] { CloseOnUiThread(); }))
             Log("[Screenshot] the close could not be handed to the UI thread");
         return;
     }
@@ -522,7 +529,7 @@ bool CScreenshotFrame::CopyPickerColor() {
         DesktopPixelAt(desktopImage_, {cursor.x, cursor.y}, {screen.left, screen.top});
     if (!color)
         return false;
-    if (!Utils::SetClipboardText(Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)),
+    if (!Utils::SetClipboardText(clipboard_, Utf8ToWide(MagnifierColorText(*color, colorFormatDecimal_)),
                                  ClipboardReportsTo(reports_))) {
         Log("[Screenshot] the clipboard did not take the colour");
         ShowClipboardBusyTip(tips_, texts_);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop/clipboard_owner.h"
 #include "capture/image/image_buffer.h"
 #include "capture/screenshot/screenshot_decisions.h"
 #include "capture/screenshot/screenshot_frame_map_win.h"
@@ -31,6 +32,7 @@ class ResourceManager;
 class SaveDialog;
 class TipShower;
 class Translator;
+class UiPoster;
 
 // Where the results that other tools carry out go. A frame built without one of them (as the tests build
 // it) logs that and shows the capture-failure tip. Each gets the selection in screen pixels, the region's
@@ -63,9 +65,11 @@ public:
     static constexpr UINT_PTR kThemeTimer = 2;
 
     // config: the overlay's theme; tips: where its results and failures are told; texts: their language;
-    // reports: where a failed image or clipboard step is recorded (all four outlive the frame).
+    // reports: where a failed image or clipboard step is recorded; ui: where the toolbar's results and the
+    // work of other threads are handed to the UI thread; clipboard: the owner the results' copies write with
+    // (all six outlive the frame).
     CScreenshotFrame(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
-                     ScreenshotFrameLinks links = {});
+                     UiPoster& ui, Utils::ClipboardOwner& clipboard, ScreenshotFrameLinks links = {});
     ~CScreenshotFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -129,6 +133,8 @@ private:
     TipShower& tips_;
     const Translator& texts_;
     ErrorReports& reports_;
+    UiPoster& ui_;
+    Utils::ClipboardOwner& clipboard_;
     ScreenshotFrameLinks links_;
     Utils::ImageBuffer desktopImage_;
     std::vector<HoverCandidate> candidates_;
@@ -159,9 +165,10 @@ private:
 class ScreenshotFeatureWindow : public FrameSlot<CScreenshotFrame> {
 public:
     ScreenshotFeatureWindow(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                            ErrorReports& reports, ScreenshotFrameLinks links)
+                            ErrorReports& reports, UiPoster& ui, Utils::ClipboardOwner& clipboard,
+                            ScreenshotFrameLinks links)
         : FrameSlot<CScreenshotFrame>(WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
-                                      config, tips, texts, reports, std::move(links)) {}
+                                      config, tips, texts, reports, ui, clipboard, std::move(links)) {}
     bool IsShowing() const override { return frame.OverlayVisible(); }
 };
 

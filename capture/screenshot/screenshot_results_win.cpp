@@ -61,7 +61,7 @@ std::wstring CScreenshotFrame::ResultName(HWND window) const {
 }
 
 void CScreenshotFrame::CopyResult(const PixelImage& image) {
-    CopyImageWithTip(tips_, texts_, reports_, StraightBgraImage(image), "Screenshot");
+    CopyImageWithTip(tips_, texts_, reports_, clipboard_, StraightBgraImage(image), "Screenshot");
 }
 
 void CScreenshotFrame::SaveResult(PixelImage image, HWND window) {

@@ -7,7 +7,7 @@
 #include "app/config/config_manager.h"
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/runtime/workers.h"
 #include "app/telemetry/clipboard_reports.h"
 #include "app/util/debug_log.h"
@@ -27,9 +27,9 @@ namespace {
 constexpr int kOcrFailureTipMs = 6000;
 
 void ShowRecognitionTip(TipShower& tips, const Translator& texts, ErrorReports& reports,
-                        const TextRecognitionResult& result) {
+                        Utils::ClipboardOwner& clipboard, const TextRecognitionResult& result) {
     if (result.ok && HasVisibleText(result.text)) {
-        if (Utils::SetClipboardText(result.text, ClipboardReportsTo(reports))) {
+        if (Utils::SetClipboardText(clipboard, result.text, ClipboardReportsTo(reports))) {
             ShowScreenshotTip(tips, texts, "ocr.status.success", "Text recognized and copied");
         } else {
             Log("[Screenshot] the clipboard did not take the recognized text");
@@ -46,16 +46,16 @@ void ShowRecognitionTip(TipShower& tips, const Translator& texts, ErrorReports& 
 }
 
 bool StartRecognition(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
-                      const PixelImage& image) {
+                      UiPoster& ui, Utils::ClipboardOwner& clipboard, const PixelImage& image) {
     const std::string engine = config.GetString(kOcrSection, kOcrEngineKey, kOcrEngineSystem);
     const std::string endpoint =
         engine == kOcrEngineNetwork ? config.GetString(kOcrSection, kOcrEndpointKey, "") : std::string();
-    auto job = [&tips, &texts, &reports, image, engine, endpoint] {
+    auto job = [&tips, &texts, &reports, &ui, &clipboard, image, engine, endpoint] {
         const Utils::ImageBuffer bytes = StraightBgraImage(image);
         TextRecognitionResult result =
             engine == kOcrEngineNetwork ? RecognizeTextOnline(bytes, endpoint, reports) : RecognizeText(bytes, reports);
-        if (!PostToUi([&tips, &texts, &reports, result = std::move(result)] {
-                ShowRecognitionTip(tips, texts, reports, result);
+        if (!ui.PostToUi([&tips, &texts, &reports, &clipboard, result = std::move(result)] {
+                ShowRecognitionTip(tips, texts, reports, clipboard, result);
             }))
             reports.RecordEvent("screenshot", "ocr_result_not_posted", engine);
     };
@@ -67,8 +67,9 @@ bool StartRecognition(const ConfigManager& config, TipShower& tips, const Transl
     return posted;
 }
 
-bool StartQrDecoding(TipShower& tips, const Translator& texts, ErrorReports& reports, const PixelImage& image) {
-    return PostToBackgroundPool([&tips, &texts, &reports, image] {
+bool StartQrDecoding(TipShower& tips, const Translator& texts, ErrorReports& reports, UiPoster& ui,
+                     Utils::ClipboardOwner& clipboard, const PixelImage& image) {
+    return PostToBackgroundPool([&tips, &texts, &reports, &ui, &clipboard, image] {
         std::string text;
         try {
             text = DecodeQrCode(StraightBgraImage(image));
@@ -77,9 +78,9 @@ bool StartQrDecoding(TipShower& tips, const Translator& texts, ErrorReports& rep
         } catch (...) {
             Log("[Screenshot] QR decode failed");
         }
-        const bool posted = PostToUi([&tips, &texts, &reports, text] {
+        const bool posted = ui.PostToUi([&tips, &texts, &reports, &clipboard, text] {
             LogFormat("[Screenshot] QR decoding read {} bytes", text.size());
-            if (!text.empty() && !Utils::SetClipboardText(Utf8ToWide(text), ClipboardReportsTo(reports))) {
+            if (!text.empty() && !Utils::SetClipboardText(clipboard, Utf8ToWide(text), ClipboardReportsTo(reports))) {
                 Log("[Screenshot] the clipboard did not take the QR code content");
                 ShowClipboardBusyTip(tips, texts);
             } else if (!text.empty()) {
@@ -96,13 +97,15 @@ bool StartQrDecoding(TipShower& tips, const Translator& texts, ErrorReports& rep
 }  // namespace
 
 void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config, TipShower& tips,
-                             const Translator& texts, ErrorReports& reports) {
-    handOffs.recognizeText = [&config, &tips, &texts, &reports](const RECT&, HWND, const PixelImage& image,
-                                                                const std::wstring&) {
-        return StartRecognition(config, tips, texts, reports, image);
+                             const Translator& texts, ErrorReports& reports, UiPoster& ui,
+                             Utils::ClipboardOwner& clipboard) {
+    handOffs.recognizeText = [&config, &tips, &texts, &reports, &ui, &clipboard](
+                                 const RECT&, HWND, const PixelImage& image, const std::wstring&) {
+        return StartRecognition(config, tips, texts, reports, ui, clipboard, image);
     };
-    handOffs.decodeQr = [&tips, &texts, &reports](const RECT&, HWND, const PixelImage& image, const std::wstring&) {
-        return StartQrDecoding(tips, texts, reports, image);
+    handOffs.decodeQr = [&tips, &texts, &reports, &ui, &clipboard](const RECT&, HWND, const PixelImage& image,
+                                                                   const std::wstring&) {
+        return StartQrDecoding(tips, texts, reports, ui, clipboard, image);
     };
 }
 

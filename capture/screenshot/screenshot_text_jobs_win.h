@@ -11,11 +11,14 @@ class ConfigManager;
 class ErrorReports;
 class TipShower;
 class Translator;
+class UiPoster;
 
 // `config`: the store whose "ocr" section picks the engine and its endpoint; `tips`: where the results are
-// told; `texts`: the tips' language; `reports`: where a failed recognition or hand-over is recorded (all four
+// told; `texts`: the tips' language; `reports`: where a failed recognition or hand-over is recorded; `ui`:
+// where the results are handed to the UI thread; `clipboard`: the owner a text read is copied with (all six
 // outlive the hand-offs).
 void FillTextReadingHandOffs(ScreenshotHandOffs& handOffs, const ConfigManager& config, TipShower& tips,
-                             const Translator& texts, ErrorReports& reports);
+                             const Translator& texts, ErrorReports& reports, UiPoster& ui,
+                             Utils::ClipboardOwner& clipboard);
 
 }  // namespace quorv

@@ -11,9 +11,9 @@ void ShowScreenshotTip(TipShower& tips, const Translator& texts, const std::stri
     tips.ShowTip(texts.Translate(key, fallback), 3000, "bottom_right");
 }
 
-bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, const Utils::ImageBuffer& image,
-                      const char* tag) {
-    const bool copied = Utils::CopyImageToClipboard(image, reports);
+bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
+                      const Utils::ImageBuffer& image, const char* tag) {
+    const bool copied = Utils::CopyImageToClipboard(clipboard, image, reports);
     if (copied)
         LogFormat("[{}] copied {} x {} to the clipboard", tag, image.width, image.height);
     else

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/desktop/clipboard_owner.h"
 #include "app/telemetry/error_reports.h"
 #include "capture/image/image_buffer.h"
 
@@ -12,11 +13,11 @@ class TipShower;
 class Translator;
 
 void ShowScreenshotTip(TipShower& tips, const Translator& texts, const std::string& key, const std::string& fallback);
-// Copies the image to the clipboard (a failed step goes to the reports), logs "[tag] copied W x H to the
-// clipboard" (or that the clipboard did not take it) and shows the tip that says which; true when it was
-// copied.
-bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, const Utils::ImageBuffer& image,
-                      const char* tag);
+// Copies the image to the clipboard with the owner's window (a failed step goes to the reports), logs
+// "[tag] copied W x H to the clipboard" (or that the clipboard did not take it) and shows the tip that
+// says which; true when it was copied.
+bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
+                      const Utils::ImageBuffer& image, const char* tag);
 // The clipboard stayed busy (another program held it) and the result was not copied.
 void ShowClipboardBusyTip(TipShower& tips, const Translator& texts);
 // The capture could not be taken or its result could not be carried out.

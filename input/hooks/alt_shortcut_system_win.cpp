@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_input_win.h"
@@ -105,7 +105,8 @@ public:
         return {GetSystemMetrics(SM_CXDOUBLECLK), GetSystemMetrics(SM_CYDOUBLECLK)};
     }
     bool ToggleDesktopIconsLater(ScreenPoint firstClick, ScreenPoint secondPress) override {
-        if (PostToUi([firstClick, secondPress] { ToggleDesktopIconsUnlessOnIcon(firstClick, secondPress); })) {
+        if (manager_.Ui().PostToUi(
+                [firstClick, secondPress] { ToggleDesktopIconsUnlessOnIcon(firstClick, secondPress); })) {
             return true;
         }
         Log("[InputManager] the desktop icon toggle could not be handed to the UI thread");

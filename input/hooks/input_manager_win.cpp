@@ -28,14 +28,15 @@ std::atomic<InputManager*> hookProcedureOwner{nullptr};
 }  // namespace
 
 InputManager::InputManager(std::atomic<bool>& selectionPending, const ConfigManager& config,
-                           const ActionTextEffects& actionTexts, const Translator& texts,
+                           const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui,
                            const base::SteadyClock& clock)
     : selectionPending_(selectionPending),
       config_(config),
       texts_(texts),
+      ui_(ui),
       clock_(clock),
       altShortcuts_(MakeHookAltShortcutSystem(*this)),
-      edgeTriggerSystem_(MakeProgramEdgeTriggerSystem(config, actionTexts)),
+      edgeTriggerSystem_(MakeProgramEdgeTriggerSystem(config, actionTexts, ui)),
       edgeTriggers_(*edgeTriggerSystem_) {}
 
 InputManager::~InputManager() {

@@ -29,16 +29,17 @@ class ConfigManager;
 class Translator;
 struct ActionTextEffects;
 struct HookActionLinks;
+class UiPoster;
 
 class InputManager {
 public:
     // selectionPending: the hub's flag for a text-selection message on its way to it (the hub clears it).
     // config: the store whose settings the procedures and the edge triggers follow. actionTexts: what the
     // edge and corner triggers' action texts do, on the UI thread; texts: the tip of a wheel gesture whose
-    // window stayed behind. The clock times the double click that ends a text selection and the held plain
-    // moves. All of them outlive the manager.
+    // window stayed behind; ui: the UI thread the triggers' and shortcuts' work is handed to. The clock times
+    // the double click that ends a text selection and the held plain moves. All of them outlive the manager.
     InputManager(std::atomic<bool>& selectionPending, const ConfigManager& config, const ActionTextEffects& actionTexts,
-                 const Translator& texts, const base::SteadyClock& clock = base::SystemSteadyClock());
+                 const Translator& texts, UiPoster& ui, const base::SteadyClock& clock = base::SystemSteadyClock());
     ~InputManager();
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
@@ -59,6 +60,8 @@ public:
     // The procedures' settings of that store (hook thread only).
     const HookSettings& Settings() const;
     bool IsRunning() const { return hookThread_.joinable(); }
+    // Where the hook thread hands work to the UI thread.
+    UiPoster& Ui() const { return ui_; }
 
     // Runs the task on the hook thread soon (the thread is woken for it). False when the thread does
     // not run; the task is then dropped.
@@ -119,6 +122,7 @@ private:
     // The procedures' settings, read again when the store's version changes; hook thread only.
     mutable HookSettingsCache hookSettings_;
     const Translator& texts_;
+    UiPoster& ui_;
     const base::SteadyClock& clock_;
     // The Alt and double-click shortcuts' desktop; hook thread only.
     std::unique_ptr<AltShortcutSystem> altShortcuts_;

@@ -6,7 +6,7 @@
 #include "app/desktop/window_activation_win.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "input/exclusion/desktop_facts.h"
 #include "input/gestures/gesture_match.h"
 #include "input/hooks/wheel_gesture.h"
@@ -56,7 +56,8 @@ public:
 
     bool PostToUi(WheelGestureRun run) override {
         auto shared = std::make_shared<WheelGestureRun>(std::move(run));
-        return quorv::PostToUi([shared, &links = links_, &texts = texts_] { RunWheelGesture(*shared, links, texts); });
+        return links_.ui.PostToUi(
+            [shared, &links = links_, &texts = texts_] { RunWheelGesture(*shared, links, texts); });
     }
 
 private:

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {
@@ -20,10 +20,10 @@ void LogTaskFailure() {
     }
 }
 
-void DeliverSnapshotToUi(SnapshotCallback callback, nlohmann::json snapshot) {
+void DeliverSnapshotToUi(UiPoster& ui, SnapshotCallback callback, nlohmann::json snapshot) {
     if (!callback)
         return;
-    RunOnUi(
+    ui.RunOnUi(
         [callback = std::move(callback), snapshot = std::move(snapshot)]() mutable { callback(std::move(snapshot)); });
 }
 
@@ -32,8 +32,11 @@ void DeliverSnapshotToUi(SnapshotCallback callback, nlohmann::json snapshot) {
 InputStatsService::Worker::Worker(const Clock& clock)
     : thread(kWorkerName), state(std::make_shared<InputStatsState>(clock)) {}
 
-InputStatsService::Options ProgramInputStatsOptions(const ConfigManager& config) {
-    return {SystemClock().get(), [&config] { return DefaultStatsFolder(config); }, &DeliverSnapshotToUi};
+InputStatsService::Options ProgramInputStatsOptions(const ConfigManager& config, UiPoster& ui) {
+    return {SystemClock().get(), [&config] { return DefaultStatsFolder(config); },
+            [&ui](SnapshotCallback callback, nlohmann::json snapshot) {
+                DeliverSnapshotToUi(ui, std::move(callback), std::move(snapshot));
+            }};
 }
 
 InputStatsService::InputStatsService(Options options) : options_(std::move(options)) {}
@@ -47,8 +50,6 @@ void InputStatsService::Deliver(SnapshotCallback callback, nlohmann::json snapsh
         return;
     if (options_.deliver) {
         options_.deliver(std::move(callback), std::move(snapshot));
-    } else {
-        DeliverSnapshotToUi(std::move(callback), std::move(snapshot));
     }
 }
 

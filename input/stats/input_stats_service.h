@@ -17,6 +17,7 @@
 namespace quorv {
 
 class ConfigManager;
+class UiPoster;
 
 using SnapshotCallback = std::function<void(nlohmann::json)>;
 
@@ -26,7 +27,7 @@ public:
         const Clock* clock = SystemClock().get();
         // The folder of the statistics file (the data folder).
         std::function<std::filesystem::path()> folder;
-        // Hands a finished snapshot to its receiver on the UI thread.
+        // Hands a finished snapshot to its receiver on the UI thread (empty: the snapshot is dropped).
         std::function<void(SnapshotCallback, nlohmann::json)> deliver;
     };
 
@@ -69,8 +70,8 @@ private:
 // The statistics file's folder in a real run: the configuration's data folder, else the
 // executable's folder.
 std::filesystem::path DefaultStatsFolder(const ConfigManager& config);
-// The program's options: the system clock, the default folder of the store (which outlives the
-// service), answers delivered on the UI thread.
-InputStatsService::Options ProgramInputStatsOptions(const ConfigManager& config);
+// The program's options: the system clock, the default folder of the store, answers delivered on the UI
+// thread `ui` reaches (the store and `ui` outlive the service).
+InputStatsService::Options ProgramInputStatsOptions(const ConfigManager& config, UiPoster& ui);
 
 }  // namespace quorv

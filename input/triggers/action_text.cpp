@@ -5,7 +5,7 @@
 #include "app/config/config_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
 #include "app/util/virtual_keys.h"
 
@@ -117,8 +117,8 @@ bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann:
     return false;
 }
 
-bool PostDeferredAction(const std::string& text, const ActionTextEffects& effects) {
-    if (PostToUi([text, &effects]() { ExecuteActionText(text, effects); })) {
+bool PostDeferredAction(const std::string& text, const ActionTextEffects& effects, UiPoster& ui) {
+    if (ui.PostToUi([text, &effects]() { ExecuteActionText(text, effects); })) {
         return true;
     }
     LogFormat("[EdgeTrigger] cannot hand action '{}' to the UI thread", text);

@@ -16,6 +16,7 @@ class ConfigManager;
 class LuaRunner;
 class LuaRunnerLink;
 class MainWindowLink;
+class UiPoster;
 struct AppServices;
 
 // Names of the built-in commands.
@@ -54,9 +55,9 @@ bool ExecuteActionText(const std::string& text, const ActionTextEffects& effects
 bool RunActionByName(const std::string& name, const LuaRunnerLink& luaRunner, const ConfigManager& config);
 bool RunActionByName(const std::string& name, LuaRunner* runner, const nlohmann::json& config);
 
-// Any thread: hands a copy of the text to the UI thread, which runs ExecuteActionText on it with the
-// effects (they outlive the UI thread's tasks). False, with a log line, when it cannot be posted.
-bool PostDeferredAction(const std::string& text, const ActionTextEffects& effects);
+// Any thread: hands a copy of the text to the UI thread through `ui`, which runs ExecuteActionText on it
+// with the effects (they outlive the UI thread's tasks). False, with a log line, when it cannot be posted.
+bool PostDeferredAction(const std::string& text, const ActionTextEffects& effects, UiPoster& ui);
 
 // The program's own effects: key chords and volume keys injected, the settings window of the main
 // window the link names, the brightness commands through runBrightnessCommand (the Lua runtime's

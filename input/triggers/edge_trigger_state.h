@@ -48,11 +48,12 @@ public:
 };
 
 struct ActionTextEffects;
+class UiPoster;
 
-// The system of the running program: the configuration store, the real monitors and the UI thread, which
-// runs the action texts with actionTexts (the store and the effects outlive the system).
+// The system of the running program: the configuration store, the real monitors and the UI thread `ui`
+// reaches, which runs the action texts with actionTexts (the store, the effects and `ui` outlive the system).
 std::unique_ptr<EdgeTriggerSystem> MakeProgramEdgeTriggerSystem(const ConfigManager& config,
-                                                                const ActionTextEffects& actionTexts);
+                                                                const ActionTextEffects& actionTexts, UiPoster& ui);
 
 class EdgeTriggerState {
 public:

@@ -10,25 +10,28 @@ namespace {
 
 class ProgramEdgeTriggerSystem final : public EdgeTriggerSystem {
 public:
-    ProgramEdgeTriggerSystem(const ConfigManager& config, const ActionTextEffects& actionTexts)
-        : config_(config), actionTexts_(actionTexts) {}
+    ProgramEdgeTriggerSystem(const ConfigManager& config, const ActionTextEffects& actionTexts, UiPoster& ui)
+        : config_(config), actionTexts_(actionTexts), ui_(ui) {}
 
     std::shared_ptr<const nlohmann::json> ConfigSnapshot() override { return config_.GetSnapshot(); }
     void* MonitorFromPoint(ScreenPoint point) override { return NearestMonitorHandle(point); }
     std::optional<ScreenRect> MonitorRect(void* monitor) override { return MonitorFullRect(monitor); }
     ScreenRect MonitorRectAt(ScreenPoint point) override { return quorv::MonitorRectAt(point); }
-    bool PostDeferredAction(const std::string& text) override { return quorv::PostDeferredAction(text, actionTexts_); }
+    bool PostDeferredAction(const std::string& text) override {
+        return quorv::PostDeferredAction(text, actionTexts_, ui_);
+    }
 
 private:
     const ConfigManager& config_;
     const ActionTextEffects& actionTexts_;
+    UiPoster& ui_;
 };
 
 }  // namespace
 
 std::unique_ptr<EdgeTriggerSystem> MakeProgramEdgeTriggerSystem(const ConfigManager& config,
-                                                                const ActionTextEffects& actionTexts) {
-    return std::make_unique<ProgramEdgeTriggerSystem>(config, actionTexts);
+                                                                const ActionTextEffects& actionTexts, UiPoster& ui) {
+    return std::make_unique<ProgramEdgeTriggerSystem>(config, actionTexts, ui);
 }
 
 }  // namespace quorv

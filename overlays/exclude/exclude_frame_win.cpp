@@ -6,7 +6,7 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/runtime/feature_services.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_win.h"
 #include "lumo/platform/win32_window.h"
@@ -208,9 +208,9 @@ ExclusionRuleHost CExcludeFrame::RuleHost() const {
     return host;
 }
 
-void ShowExcludeDialog(CExcludeFrame& dialog, const ActionContext& target, FeatureServices& features) {
+void ShowExcludeDialog(CExcludeFrame& dialog, const ActionContext& target, FeatureServices& features, UiPoster& ui) {
     // Scripts ask from the Lua runner's thread; the dialog's windows live on the UI thread.
-    if (!RunOnUi([&dialog, target, &features] { dialog.Show(target, features); })) {
+    if (!ui.RunOnUi([&dialog, target, &features] { dialog.Show(target, features); })) {
         Log("[ExcludeFrame] the dialog could not be handed to the UI thread");
     }
 }

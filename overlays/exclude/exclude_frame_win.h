@@ -18,6 +18,7 @@
 namespace quorv {
 
 class ConfigManager;
+class UiPoster;
 
 class CExcludeFrame : public ExcludeFrameMap {
 public:
@@ -68,8 +69,9 @@ private:
 };
 
 // The main window's exclude dialog (its window may not exist) is one object start-up owns.
-// Opens the dialog for a target, on the UI thread (from any thread); the features outlive the dialog.
-void ShowExcludeDialog(CExcludeFrame& dialog, const ActionContext& target, FeatureServices& features);
+// Opens the dialog for a target, on the UI thread `ui` reaches (from any thread); the features outlive
+// the dialog.
+void ShowExcludeDialog(CExcludeFrame& dialog, const ActionContext& target, FeatureServices& features, UiPoster& ui);
 void DestroyExcludeDialog(CExcludeFrame& dialog);
 void RefreshExcludeDialog(CExcludeFrame& dialog);
 

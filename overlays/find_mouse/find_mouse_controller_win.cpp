@@ -32,8 +32,8 @@ private:
 
 }  // namespace
 
-FindMouseController::FindMouseController(const ConfigManager& config, const Clock& clock)
-    : config_(config), clock_(&clock), window_({"FindMouse", L"Quorv_FindMouseFrame", true}, *this) {}
+FindMouseController::FindMouseController(const ConfigManager& config, UiPoster& ui, const Clock& clock)
+    : config_(config), clock_(&clock), window_({"FindMouse", L"Quorv_FindMouseFrame", true}, *this, ui) {}
 
 FindMouseController::~FindMouseController() {
     // The render thread ends here, while every part it may call back into is still alive.
@@ -276,8 +276,8 @@ HWND FindMouseFeatureWindow::Window() const {
     return window.IsWindow() ? window.Handle() : nullptr;
 }
 
-void InstallFindMouse(CInteractionFrame& hub, const ConfigManager& config) {
-    auto slot = std::make_unique<FindMouseFeatureWindow>(config);
+void InstallFindMouse(CInteractionFrame& hub, const ConfigManager& config, UiPoster& ui) {
+    auto slot = std::make_unique<FindMouseFeatureWindow>(config, ui);
     PublishFindMouseLink(std::make_shared<SpotlightLink>(slot->controller));
     hub.SetFeatureWindow(HubFeature::FindMouse, std::move(slot));
 }

@@ -28,9 +28,9 @@ public:
     static constexpr unsigned kThemePollMs = 500;
     static constexpr unsigned kTrimDelayMs = 2000;
 
-    // config: the spotlight's settings and theme (it outlives the controller). Hold deadlines and shakes
-    // are timed on the clock's steady milliseconds.
-    explicit FindMouseController(const ConfigManager& config, const Clock& clock = *SystemClock());
+    // config: the spotlight's settings and theme; ui: where its calls from other threads are posted (both
+    // outlive the controller). Hold deadlines and shakes are timed on the clock's steady milliseconds.
+    FindMouseController(const ConfigManager& config, UiPoster& ui, const Clock& clock = *SystemClock());
     ~FindMouseController() override;
 
     void ShowAt(POINT point, bool hold);
@@ -97,7 +97,7 @@ private:
 // The hub's find-mouse slot.
 class FindMouseFeatureWindow final : public HubFeatureWindow {
 public:
-    explicit FindMouseFeatureWindow(const ConfigManager& config) : controller(config) {}
+    FindMouseFeatureWindow(const ConfigManager& config, UiPoster& ui) : controller(config, ui) {}
     HWND Window() const override;
     HWND CreateFeatureWindow() override { return controller.Window().ensureWindow(); }
     bool IsShowing() const override { return controller.IsShown() && controller.HasPopup(); }
@@ -112,6 +112,6 @@ public:
 };
 
 // Fills the hub's find-mouse slot and lets the mouse hook see the spotlight (a right press closes it).
-void InstallFindMouse(CInteractionFrame& hub, const ConfigManager& config);
+void InstallFindMouse(CInteractionFrame& hub, const ConfigManager& config, UiPoster& ui);
 
 }  // namespace quorv

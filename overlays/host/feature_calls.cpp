@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {
@@ -31,8 +30,8 @@ struct FeatureCallGate::Anchor {
     }
 };
 
-FeatureCallGate::FeatureCallGate(FeatureGuard guard)
-    : anchor_(std::make_shared<Anchor>()), guard_(std::move(guard)), uiThread_(std::this_thread::get_id()) {}
+FeatureCallGate::FeatureCallGate(FeatureGuard guard, UiPoster& ui)
+    : anchor_(std::make_shared<Anchor>()), guard_(std::move(guard)), ui_(ui), uiThread_(std::this_thread::get_id()) {}
 
 FeatureCallGate::~FeatureCallGate() {
     dropPending();
@@ -46,7 +45,7 @@ bool FeatureCallGate::postTask(std::function<void()> task) {
     std::weak_ptr<Anchor> weak = anchor_;
     // The gate may be gone when the task's turn comes: the task holds the anchor weakly and the gate's
     // own parts by value.
-    const bool posted = PostToUi([weak, epoch, guard = guard_, uiThread = uiThread_, task = std::move(task)] {
+    const bool posted = ui_.PostToUi([weak, epoch, guard = guard_, uiThread = uiThread_, task = std::move(task)] {
         const std::shared_ptr<Anchor> anchor = weak.lock();
         if (!anchor || !anchor->Leave(epoch)) {
             return;

@@ -1,7 +1,7 @@
 #pragma once
 // Typed calls handed to a feature's controller on its UI thread. A call is posted from any thread through
-// the program's UI dispatch (PostToUi) with its arguments copied, and runs from the UI thread's message
-// loop under the feature's guard:
+// the program's UI dispatch (the poster the gate is given) with its arguments copied, and runs from the
+// UI thread's message loop under the feature's guard:
 //     calls.post(&SpotlightController::OnHideFinished, generation);
 // The window's teardown drops the calls posted before it and not yet run; the controller's end drops them
 // all. In debug builds a call that runs on another thread than the UI thread (the thread that made the
@@ -17,14 +17,16 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/runtime/ui_poster.h"
 #include "overlays/host/feature_guard.h"
 
 namespace quorv {
 
 class FeatureCallGate {
 public:
-    // guard: logs a call that throws, with the feature's name, and acts on it.
-    explicit FeatureCallGate(FeatureGuard guard);
+    // guard: logs a call that throws, with the feature's name, and acts on it. ui: where the calls are
+    // posted (it outlives the gate).
+    FeatureCallGate(FeatureGuard guard, UiPoster& ui);
     ~FeatureCallGate();
     FeatureCallGate(const FeatureCallGate&) = delete;
     FeatureCallGate& operator=(const FeatureCallGate&) = delete;
@@ -45,6 +47,7 @@ private:
     struct Anchor;
     std::shared_ptr<Anchor> anchor_;
     FeatureGuard guard_;
+    UiPoster& ui_;
     std::thread::id uiThread_;
 };
 

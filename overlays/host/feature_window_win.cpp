@@ -5,7 +5,7 @@
 
 namespace quorv {
 
-FeatureHostWindow::FeatureHostWindow(FeatureWindowOptions options, FeatureController& controller)
+FeatureHostWindow::FeatureHostWindow(FeatureWindowOptions options, FeatureController& controller, UiPoster& ui)
     : options_(std::move(options)),
       classInfo_{options_.windowClass},
       controller_(controller),
@@ -16,7 +16,7 @@ FeatureHostWindow::FeatureHostWindow(FeatureWindowOptions options, FeatureContro
           }
       })),
       renderGuard_(logGuard_),
-      gate_(uiGuard_),
+      gate_(uiGuard_, ui),
       timers_(*this) {}
 
 FeatureHostWindow::~FeatureHostWindow() {

@@ -55,7 +55,8 @@ struct FeatureWindowOptions {
 
 class FeatureHostWindow : public WindowImpl, private FeatureTimers::Backend {
 public:
-    FeatureHostWindow(FeatureWindowOptions options, FeatureController& controller);
+    // ui: where the typed calls are posted (it outlives the window).
+    FeatureHostWindow(FeatureWindowOptions options, FeatureController& controller, UiPoster& ui);
     ~FeatureHostWindow() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -116,8 +117,8 @@ private:
 template <typename Controller>
 class FeatureWindow final : public FeatureHostWindow {
 public:
-    FeatureWindow(FeatureWindowOptions options, Controller& controller)
-        : FeatureHostWindow(std::move(options), controller), calls_(controller, gate()) {}
+    FeatureWindow(FeatureWindowOptions options, Controller& controller, UiPoster& ui)
+        : FeatureHostWindow(std::move(options), controller, ui), calls_(controller, gate()) {}
 
     // Posts controller.method(args...) to the UI thread from any thread; false when it could not be posted.
     template <typename... Params, typename... Args>

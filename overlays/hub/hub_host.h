@@ -1,6 +1,8 @@
 #pragma once
-// What the interaction hub needs of the program around it, handed over by start-up: the pause state and
-// the settings window's statistics page.
+// What the interaction hub needs of the program around it, handed over by start-up: the pause state, the
+// settings window's statistics page and the copy of a selected text.
+
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +21,9 @@ public:
     virtual void PostSettingsMessage(const nlohmann::json& message) = 0;
     // True while the screenshot overlay reports a capture in progress.
     virtual bool IsScreenshotBusy() const = 0;
+    // Copies the text selected in the foreground program and puts the user's clipboard back; the text, or
+    // kNoSelectedText when there is none.
+    virtual std::string CopySelectedText() = 0;
 };
 
 }  // namespace quorv

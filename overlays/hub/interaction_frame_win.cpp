@@ -5,7 +5,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/config/sections/gesture_config.h"
-#include "app/desktop/utils_clipboard_win.h"
+#include "app/desktop/utils_clipboard.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_window_win.h"
 #include "input/hooks/hook_event_text.h"
@@ -323,7 +323,7 @@ LRESULT CInteractionFrame::OnTextSelected(UINT, WPARAM wParam, LPARAM, BOOL& han
     }
     std::string text;
     if (Switches().autoCopySelection) {
-        text = Utils::CopySelectedText();
+        text = host_ != nullptr ? host_->CopySelectedText() : std::string(Utils::kNoSelectedText);
     }
     FeatureWindow(HubFeature::SelectionToolbar)->ShowTextToolbar(text, point);
     return 0;

@@ -10,7 +10,7 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_patch.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
@@ -31,12 +31,12 @@ bool FlagMember(const nlohmann::json& message, const char* key) {
 }  // namespace
 
 std::function<void(nlohmann::json)> CSettingsFrame::ReplyToThisWindow() {
-    return [host = Handle()](nlohmann::json reply) {
-        if (IsOnUiThread()) {
+    return [host = Handle(), &ui = ui_](nlohmann::json reply) {
+        if (ui.IsOnUiThread()) {
             PostIfAlive(host, reply);
             return;
         }
-        if (!PostToUi([host, reply = std::move(reply)] { PostIfAlive(host, reply); }))
+        if (!ui.PostToUi([host, reply = std::move(reply)] { PostIfAlive(host, reply); }))
             Log("[Settings] A reply could not reach the settings window");
     };
 }
@@ -167,9 +167,9 @@ void CSettingsFrame::FetchVersion(const std::string& url) {
         PostSettingsMessage(settings::FetchVersionReply(url, get));
         return;
     }
-    const bool posted = PostToIoPool([host, url, get] {
+    const bool posted = PostToIoPool([host, url, get, &ui = ui_] {
         nlohmann::json reply = settings::FetchVersionReply(url, get);
-        if (!PostToUi([host, reply = std::move(reply)] { PostIfAlive(host, reply); }))
+        if (!ui.PostToUi([host, reply = std::move(reply)] { PostIfAlive(host, reply); }))
             Log("[Settings] The version reply could not reach the settings window");
     });
     if (!posted)

@@ -16,7 +16,7 @@
 #include "app/frames/frameless_chrome_win.h"
 #include "app/i18n/language_manager.h"
 #include "app/runtime/lua_runner.h"
-#include "app/runtime/ui_dispatch.h"
+#include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/utils_window_win.h"
@@ -129,9 +129,9 @@ void PostIfAlive(HWND host, const nlohmann::json& message) {
         frame->PostSettingsMessage(message);
 }
 
-CSettingsFrame::CSettingsFrame(ConfigManager& config, LanguageManager& languages,
+CSettingsFrame::CSettingsFrame(ConfigManager& config, LanguageManager& languages, UiPoster& ui,
                                settings::SettingsWindowEnvironment environment)
-    : config_(config), languages_(languages), environment_(std::move(environment)), host_(*this) {}
+    : config_(config), languages_(languages), ui_(ui), environment_(std::move(environment)), host_(*this) {}
 
 CSettingsFrame::~CSettingsFrame() {
     if (IsWindow())
@@ -277,8 +277,9 @@ void CSettingsFrame::BuildContent() {
             throw std::runtime_error("The embedded files are not available");
         settings::LoadStateAssets(f.state, environment_.readResource);
         const HWND hostWindow = Handle();
-        settings::SendFunction send = [hostWindow](std::uint64_t generation, settings::SettingsCommand command) {
-            PostToUi([hostWindow, generation, command = std::move(command)] {
+        settings::SendFunction send = [hostWindow, &ui = ui_](std::uint64_t generation,
+                                                              settings::SettingsCommand command) {
+            ui.PostToUi([hostWindow, generation, command = std::move(command)] {
                 if (CSettingsFrame* frame = SettingsFrameOf(hostWindow))
                     frame->Host().AcceptEdit(generation, command);
             });

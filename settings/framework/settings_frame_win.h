@@ -21,12 +21,15 @@ namespace quorv {
 
 class ConfigManager;
 class LanguageManager;
+class UiPoster;
 
 class CSettingsFrame : public SettingsFrameMap, private settings::SettingsHostServices {
 public:
     // `config`: the store the pages show and change; the languages are the ones the pages show, edit and
-    // translate with. Both outlive the frame.
-    CSettingsFrame(ConfigManager& config, LanguageManager& languages, settings::SettingsWindowEnvironment environment = {});
+    // translate with; `ui`: where the pages' edits and the requests' replies are handed to the UI thread.
+    // All outlive the frame.
+    CSettingsFrame(ConfigManager& config, LanguageManager& languages, UiPoster& ui,
+                   settings::SettingsWindowEnvironment environment = {});
     ~CSettingsFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -111,6 +114,7 @@ private:
 
     ConfigManager& config_;
     LanguageManager& languages_;
+    UiPoster& ui_;
     settings::SettingsWindowEnvironment environment_;
     LumoPopup popup_;
     settings::SettingsHost host_;

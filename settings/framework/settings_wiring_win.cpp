@@ -35,7 +35,7 @@ void SettingsWindowOwner::Destroy() {
     frame_.reset();
 }
 
-void WireSettingsWindow(SettingsWindowOwner& owner, AppServices& services, const LuaRunnerLink& luaRunner,
+void WireSettingsWindow(SettingsWindowOwner& owner, AppServices& services, const LuaRunnerLink& luaRunner, UiPoster& ui,
                         ConfigManager& config, LanguageManager& languages, const ResourceManager& resources,
                         settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
                         settings::ShellBuilder buildShell) {
@@ -45,7 +45,7 @@ void WireSettingsWindow(SettingsWindowOwner& owner, AppServices& services, const
         services.queryScheduleRuntime(std::move(reply));
     };
     program.luaRunner = &luaRunner;
-    services.showSettingsWindow.Fill([&owner, &config, &languages, &resources, devices = std::move(devices),
+    services.showSettingsWindow.Fill([&owner, &ui, &config, &languages, &resources, devices = std::move(devices),
                                       inputStats = std::move(inputStats), program = std::move(program),
                                       buildShell = std::move(buildShell)] {
         owner.Show([&] {
@@ -55,7 +55,7 @@ void WireSettingsWindow(SettingsWindowOwner& owner, AppServices& services, const
             environment.devices = devices;
             environment.inputStats = inputStats;
             environment.program = program;
-            return std::make_unique<CSettingsFrame>(config, languages, std::move(environment));
+            return std::make_unique<CSettingsFrame>(config, languages, ui, std::move(environment));
         });
     });
     services.destroySettingsWindow.Fill([&owner] { owner.Destroy(); });

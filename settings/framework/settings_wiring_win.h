@@ -17,6 +17,7 @@ class ConfigManager;
 class LanguageManager;
 class LuaRunnerLink;
 class ResourceManager;
+class UiPoster;
 
 // Holds the settings frame from its first show to the destroy. UI thread.
 class SettingsWindowOwner {
@@ -44,8 +45,9 @@ private:
 
 // owner: holds the frame the show makes; config: the store the settings window shows and changes;
 // languages: the ones it shows and edits; resources: the embedded files its pages read; the services and
-// the runner's link (all outlive it); buildShell: the window's content with its pages.
-void WireSettingsWindow(SettingsWindowOwner& owner, AppServices& services, const LuaRunnerLink& luaRunner,
+// the runner's link; ui: the UI thread's dispatch (all outlive it); buildShell: the window's content with
+// its pages.
+void WireSettingsWindow(SettingsWindowOwner& owner, AppServices& services, const LuaRunnerLink& luaRunner, UiPoster& ui,
                         ConfigManager& config, LanguageManager& languages, const ResourceManager& resources,
                         settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
                         settings::ShellBuilder buildShell = &settings::BuildGenericShell);

@@ -20,6 +20,7 @@
 #include "app/resources/resource_manager.h"
 #include "app/runtime/app_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/png_data_url.h"
@@ -42,7 +43,7 @@ using nlohmann::json;
 class RuntimeApiImagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        services = DefaultRuntimeApiServices(noMainWindow, brightness);
+        services = DefaultRuntimeApiServices(noMainWindow, brightness, dispatcher);
         WireRuntimeApiImages(services, NoErrorReports());
         WirePinnedImages(hub, appServices, pins);
         WireRuntimeApiHub(hub, services);
@@ -96,7 +97,9 @@ protected:
     SaveDialog saves{{.postToPool = [](std::function<void()>) { return false; }}};
     RecordedTips tips;
     FloatingWindowRaiser floatingWindows;
-    PinWindows pins{resources, saves, config, FallbackTexts(), NoErrorReports(), tips, floatingWindows};
+    UiDispatcher dispatcher;  // unused: the tests queue the UI tasks themselves
+    Utils::ClipboardOwner clipboard{dispatcher};
+    PinWindows pins{resources, saves, config, FallbackTexts(), NoErrorReports(), clipboard, tips, floatingWindows};
     CInteractionFrame hub{config};
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;

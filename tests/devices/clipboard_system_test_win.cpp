@@ -80,7 +80,7 @@ protected:
     void SetUp() override {
         OleInitialize(nullptr);
         service.Stop();
-        service.env.systemClipboard = &SystemSharedClipboard();
+        service.env.systemClipboard = systemClipboard.get();
         service.Start();
         service.Trust(kPeerId, real.fingerprint);
         ASSERT_TRUE(control.Open(service.Port()));
@@ -97,6 +97,9 @@ protected:
     }
 
     LogCapture log;
+    // No main window is attached to the dispatch: a read's wait serves nothing of its own.
+    UiDispatcher dispatch;
+    std::unique_ptr<SharedClipboard> systemClipboard = MakeSystemSharedClipboard(dispatch);
     ServiceUnderTest service;
     FakeIdentity real{kPeerId};
     FakePeer control{real};
@@ -184,10 +187,12 @@ TEST_F(RealClipboardService, HostileOffersLeaveTheClipboardAndAGoodOneIsPastedTh
     answers.join();
 }
 
-// The main window's part for posted UI tasks, on the thread that creates it.
+// The main window's part for posted UI tasks, on the thread that creates it: the dispatcher is the
+// window's user data.
 LRESULT CALLBACK WaitTestDispatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kMsgRunUiTask) {
-        RunPostedUiTask(static_cast<std::uintptr_t>(lParam));
+    auto* dispatch = reinterpret_cast<UiDispatcher*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message == kMsgRunUiTask && dispatch != nullptr) {
+        dispatch->RunPosted(static_cast<std::uintptr_t>(lParam));
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -205,18 +210,21 @@ TEST(SharedClipboardWait, TheUiThreadsWaitRunsItsPostedTasks) {
     HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   windowClass.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
-    SetUiDispatchWindow(window);
-    SharedClipboard& clipboard = SystemSharedClipboard();
+    UiDispatcher dispatch;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&dispatch));
+    dispatch.Attach(window);
+    std::unique_ptr<SharedClipboard> system = MakeSystemSharedClipboard(dispatch);
+    SharedClipboard& clipboard = *system;
 
     EXPECT_FALSE(std::async(std::launch::async, [&clipboard] {
                      return clipboard.ServeWhileWaiting(std::chrono::milliseconds(5));
                  }).get());
     int ran = 0;
-    ASSERT_TRUE(PostToUi([&ran] { ++ran; }));
+    ASSERT_TRUE(dispatch.PostToUi([&ran] { ++ran; }));
     // Posted from another thread while this one waits, as the service's worker posts a read.
-    auto later = std::async(std::launch::async, [&ran] {
+    auto later = std::async(std::launch::async, [&ran, &dispatch] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return PostToUi([&ran] { ran += 10; });
+        return dispatch.PostToUi([&ran] { ran += 10; });
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     bool served = true;
@@ -226,7 +234,8 @@ TEST(SharedClipboardWait, TheUiThreadsWaitRunsItsPostedTasks) {
     EXPECT_TRUE(served);
     EXPECT_EQ(ran, 11);
 
-    SetUiDispatchWindow(nullptr);
+    dispatch.Attach(nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     DestroyWindow(window);
     UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);
     OleUninitialize();

@@ -1,10 +1,11 @@
 #pragma once
-// Plays the main window's part in UI dispatch for the overlay tests: posted UI tasks run from the test
-// thread's message pump while the object lives.
+// Plays the main window's part in UI dispatch for the overlay tests: a dispatcher of the test's own, whose
+// posted UI tasks run from the test thread's message pump while the object lives.
 
 #include <windows.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "app/frames/window_impl_win.h"
 #include "app/runtime/private_messages.h"
@@ -14,14 +15,14 @@ namespace quorv {
 
 class TestUiDispatchWindow : public WindowImpl {
 public:
-    TestUiDispatchWindow() {
+    explicit TestUiDispatchWindow(UiDispatchPlatform platform = SystemUiDispatchPlatform()) : ui_(std::move(platform)) {
         if (Create(nullptr) != nullptr) {
-            SetUiDispatchWindow(Handle());
+            ui_.Attach(Handle());
         }
     }
     ~TestUiDispatchWindow() override {
-        SetUiDispatchWindow(nullptr);
-        DiscardPendingUiTasks();
+        ui_.Attach(nullptr);
+        ui_.DiscardPending();
         if (IsWindow()) {
             DestroyWindow();
         }
@@ -30,10 +31,12 @@ public:
         if (message != kMsgRunUiTask) {
             return FALSE;
         }
-        RunPostedUiTask(static_cast<std::uintptr_t>(lParam));
+        ui_.RunPosted(static_cast<std::uintptr_t>(lParam));
         result = 0;
         return TRUE;
     }
+
+    UiDispatcher& ui() { return ui_; }
 
 protected:
     const WindowClassInfo& ClassSpec() const override {
@@ -41,6 +44,9 @@ protected:
         return windowClass;
     }
     WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
+
+private:
+    UiDispatcher ui_;
 };
 
 }  // namespace quorv

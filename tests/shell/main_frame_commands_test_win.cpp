@@ -10,6 +10,7 @@
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
 #include "shell/main_frame_win.h"
 #include "tests/support/loaded_resources.h"
 
@@ -49,8 +50,8 @@ protected:
     }
 
     void StartFrame() {
-        frame_ = std::make_unique<CMainFrame>(config_, languages_, MainFrameLinks{services_, mainWindow_, luaRunner_},
-                                              folder_);
+        frame_ = std::make_unique<CMainFrame>(config_, languages_,
+                                              MainFrameLinks{services_, mainWindow_, luaRunner_, ui_}, folder_);
         mainWindow_.Set(frame_.get());
         ASSERT_NE(frame_->Create(nullptr), nullptr) << GetLastError();
         // The features start as the message loop's first task.
@@ -64,6 +65,7 @@ protected:
     AppServices services_;
     MainWindowLink mainWindow_;
     LuaRunnerLink luaRunner_;
+    UiDispatcher ui_;
     std::vector<bool> inputPaused_;
     std::vector<json> messages_;
     std::vector<std::string> qrTexts_;

@@ -122,11 +122,12 @@ protected:
         return quit;
     }
 
-    MainFrameLinks Links() { return {services_, mainWindow_, luaRunner_}; }
+    MainFrameLinks Links() { return {services_, mainWindow_, luaRunner_, ui_}; }
 
     AppServices services_;
     MainWindowLink mainWindow_;
     LuaRunnerLink luaRunner_;
+    UiDispatcher ui_;
     std::vector<std::string> calls_;
     std::unique_ptr<FakeLuaRunner> lua_;
     // The main window's store (empty: these tests change no switch).
@@ -164,7 +165,7 @@ TEST_F(MainFrameTest, CreationStartsTheServicesInOrderAndStaysHidden) {
         GetClassNameW(window, className, 64);
         EXPECT_STREQ(className, L"Quorv_MainManager");
         EXPECT_FALSE(IsWindowVisible(window));
-        EXPECT_TRUE(IsOnUiThread());
+        EXPECT_TRUE(ui_.IsOnUiThread());
         frame_->DestroyWindow();
         EXPECT_TRUE(Pump()) << "the teardown ends the loop";
     }
@@ -197,12 +198,12 @@ TEST_F(MainFrameTest, FeaturesDoNotStartWhenTheRunEndsFirstOrItsFirstStepFails) 
 TEST_F(MainFrameTest, UiTasksRunInlineOnTheUiThreadAndFromTheLoopOtherwise) {
     CreateFrame();
     std::vector<std::string> order;
-    EXPECT_TRUE(RunOnUi([&] { order.push_back("inline"); }));
-    EXPECT_TRUE(PostToUi([&] { order.push_back("posted here"); }));
+    EXPECT_TRUE(ui_.RunOnUi([&] { order.push_back("inline"); }));
+    EXPECT_TRUE(ui_.PostToUi([&] { order.push_back("posted here"); }));
     bool workerOnUi = true;
     std::thread worker([&] {
-        workerOnUi = IsOnUiThread();
-        EXPECT_TRUE(RunOnUi([&] { order.push_back("from worker"); }));
+        workerOnUi = ui_.IsOnUiThread();
+        EXPECT_TRUE(ui_.RunOnUi([&] { order.push_back("from worker"); }));
     });
     worker.join();
     EXPECT_FALSE(workerOnUi);
@@ -248,7 +249,7 @@ TEST_F(MainFrameTest, TeardownFreesEveryPendingPayloadWithoutActingOnIt) {
         PostMessageW(window, kMsgRunActionText, 0, payloads.actionTexts.Add("text"));
         PostMessageW(window, kMsgRunActionScript, 0, payloads.actionRuns.Add({"script", 0, {}}));
         ASSERT_TRUE(frame_->PostScheduledTask({"id", "name", "action", "trigger"}));
-        ASSERT_TRUE(PostToUi([&taskRan, sentinel] { taskRan = true; }));
+        ASSERT_TRUE(ui_.PostToUi([&taskRan, sentinel] { taskRan = true; }));
     }
     payloads.tips.Add({"never posted", 1, ""});
     sentinel.reset();
@@ -268,9 +269,9 @@ TEST_F(MainFrameTest, TeardownFreesEveryPendingPayloadWithoutActingOnIt) {
 
     bool lateRan = false;
     bool accepted = true;
-    std::thread([&] { accepted = RunOnUi([&] { lateRan = true; }); }).join();
+    std::thread([&] { accepted = ui_.RunOnUi([&] { lateRan = true; }); }).join();
     EXPECT_FALSE(accepted);
-    EXPECT_FALSE(IsOnUiThread());
+    EXPECT_FALSE(ui_.IsOnUiThread());
     EXPECT_TRUE(Pump()) << "WM_QUIT ends the loop";
     EXPECT_FALSE(lateRan);
     EXPECT_FALSE(frame_->PostScheduledTask({"late", "", "", ""}));

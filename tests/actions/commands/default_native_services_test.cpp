@@ -48,8 +48,9 @@ TEST(DefaultNativeServices, TheProgramsSetFillsEveryPieceTheBuiltInSetOnlyItsOwn
     const auto program =
         FilledNativeHandlers(DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
                                                    testing::PlatformDesktopWithoutTray(), NoErrorReports()));
-    const auto builtIn = FilledNativeHandlers(BuiltInNativeServices(
-        features, FallbackTexts(), testing::PlatformDesktopWithoutTray().brightness, NoErrorReports()));
+    const DesktopSystem desktop = testing::PlatformDesktopWithoutTray();
+    const auto builtIn = FilledNativeHandlers(
+        BuiltInNativeServices(features, FallbackTexts(), desktop.brightness, NoErrorReports(), desktop.clipboard));
     ASSERT_EQ(program.size(), builtIn.size());
     for (std::size_t i = 0; i < program.size(); ++i) {
         EXPECT_TRUE(program[i].second) << program[i].first;

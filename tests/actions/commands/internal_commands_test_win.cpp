@@ -80,7 +80,7 @@ TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     const NativeServices program =
         DefaultNativeServices(config, screenshotOverlay, features, noMainWindow, FallbackTexts(),
                               testing::PlatformDesktopWithoutTray(), NoErrorReports());
-    Utils::SetClipboardText(L"kept by the user");
+    Utils::SetClipboardText(testing::PlatformDesktopWithoutTray().clipboard, L"kept by the user");
     SelectedTextWindow editor(L"selected words");
     ASSERT_NE(editor.window(), nullptr);
     if (GetForegroundWindow() != editor.window()) {
@@ -94,7 +94,7 @@ TEST(InternalCommandsWin, SelectionIsCopiedAndTheClipboardRestored) {
     EXPECT_EQ(Utils::GetClipboardText(), L"kept by the user");
 
     // The copy is kept for the rest of the action: no second Ctrl+C.
-    Utils::SetClipboardText(L"changed meanwhile");
+    Utils::SetClipboardText(testing::PlatformDesktopWithoutTray().clipboard, L"changed meanwhile");
     EXPECT_EQ(NativeActions::Dispatch("get_selection", json::array(), context, program)["value"], "selected words");
     EXPECT_EQ(Utils::GetClipboardText(), L"changed meanwhile");
 }

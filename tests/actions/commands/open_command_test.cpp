@@ -9,7 +9,9 @@
 #include "actions/commands/screenshot_start.h"
 #include "actions/commands/shell_launcher.h"
 #include "actions/commands/window_tray.h"
+#include "app/desktop/clipboard_owner.h"
 #include "app/desktop/utils_brightness.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/text_conversion.h"
 #include "window_test_fakes.h"
 
@@ -95,7 +97,9 @@ protected:
     testing::RecordingWindowControl control;
     TrayWindowListLink noTray;
     Utils::BrightnessService brightness;
-    DesktopSystem desktop{windows, control, shell, brightness, noTray};
+    UiDispatcher noUiWindow;
+    Utils::ClipboardOwner clipboard{noUiWindow};
+    DesktopSystem desktop{windows, control, shell, brightness, noTray, clipboard};
     ActionContext context;
     ScreenshotOverlayServices screenshotOverlay;
     bool screenshotWindow = true;

@@ -1,20 +1,25 @@
 #pragma once
-// The system's windows, window control, shell and screen brightness, with no tray list, as tests of the
-// program's command set hand them.
+// The system's windows, window control, shell and screen brightness, with no tray list and a clipboard
+// owner of no UI thread (no main window is attached to its dispatch), as tests of the program's command set
+// hand them.
 
 #include "actions/commands/desktop_system.h"
 #include "actions/commands/shell_launcher.h"
 #include "actions/commands/window_commands.h"
 #include "actions/commands/window_tray.h"
 #include "app/context/window_system.h"
+#include "app/desktop/clipboard_owner.h"
 #include "app/desktop/utils_brightness.h"
+#include "app/runtime/ui_dispatch.h"
 
 namespace quorv::testing {
 
 inline DesktopSystem PlatformDesktopWithoutTray() {
     static const TrayWindowListLink noTray;
     static Utils::BrightnessService brightness;
-    return {PlatformWindowSystem(), PlatformWindowControl(), PlatformShellLauncher(), brightness, noTray};
+    static UiDispatcher noUiWindow;
+    static Utils::ClipboardOwner clipboard{noUiWindow};
+    return {PlatformWindowSystem(), PlatformWindowControl(), PlatformShellLauncher(), brightness, noTray, clipboard};
 }
 
 }  // namespace quorv::testing

@@ -11,7 +11,9 @@
 #include "actions/commands/shell_launcher.h"
 #include "actions/commands/window_tray.h"
 #include "actions/native/native_actions.h"
+#include "app/desktop/clipboard_owner.h"
 #include "app/desktop/utils_brightness.h"
+#include "app/runtime/ui_dispatch.h"
 #include "window_test_fakes.h"
 
 namespace quorv {
@@ -95,7 +97,9 @@ protected:
     TestTray tray;
     TrayWindowListLink trayLink;
     Utils::BrightnessService brightness;
-    DesktopSystem desktop{windows, control, PlatformShellLauncher(), brightness, trayLink};
+    UiDispatcher noUiWindow;
+    Utils::ClipboardOwner clipboard{noUiWindow};
+    DesktopSystem desktop{windows, control, PlatformShellLauncher(), brightness, trayLink, clipboard};
     ActionContext context;
     ScreenshotOverlayServices screenshotOverlay;
 };

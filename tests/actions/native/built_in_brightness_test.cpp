@@ -7,9 +7,11 @@
 #include <thread>
 
 #include "actions/native/native_services.h"
+#include "app/desktop/clipboard_owner.h"
 #include "app/desktop/utils_brightness.h"
 #include "app/i18n/translator.h"
 #include "app/runtime/feature_services.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/telemetry/error_reports.h"
 
 namespace quorv {
@@ -43,7 +45,9 @@ TEST(BuiltInBrightnessTest, TheHandlersWorkOnTheHandedService) {
     Utils::BrightnessService brightness(options);
     FeatureServices features;
     const KeyTexts texts;
-    const NativeServices services = BuiltInNativeServices(features, texts, brightness, NoErrorReports());
+    UiDispatcher noUiWindow;
+    Utils::ClipboardOwner clipboard{noUiWindow};
+    const NativeServices services = BuiltInNativeServices(features, texts, brightness, NoErrorReports(), clipboard);
 
     EXPECT_EQ(services.getBrightness(), 60);
     services.setBrightness(54);

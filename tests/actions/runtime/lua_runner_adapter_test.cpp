@@ -7,6 +7,7 @@
 #include "actions/runtime/lua_runtime.h"
 #include "actions/runtime/runtime_api_services.h"
 #include "actions/schedule/schedule_manager.h"
+#include "app/runtime/ui_dispatch.h"
 
 namespace quorv {
 namespace {
@@ -16,8 +17,9 @@ TEST(LuaRunnerAdapterTest, SeamMakesARunnerBackedByTheRuntime) {
     ScheduleManager schedules({[] { return nlohmann::json::object(); }});
     RuntimeApiServices runtimeApi;
     NativeServices nativeActions;
+    UiDispatcher ui;  // no main window attached: replies reach no UI thread
     EXPECT_FALSE(services.makeLuaRunner.IsBuilt());
-    FillLuaRunnerSeam(services, schedules, runtimeApi, nativeActions, nullptr);
+    FillLuaRunnerSeam(services, schedules, runtimeApi, nativeActions, nullptr, ui);
     ASSERT_TRUE(services.makeLuaRunner.IsBuilt());
 
     std::unique_ptr<LuaRunner> runner = services.makeLuaRunner("Lua");

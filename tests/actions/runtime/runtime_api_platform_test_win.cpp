@@ -9,6 +9,7 @@
 #include "actions/runtime/runtime_api.h"
 #include "app/desktop/utils_brightness.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
 
 namespace quorv {
 namespace {
@@ -32,7 +33,9 @@ protected:
 
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;
-    RuntimeApiServices services = DefaultRuntimeApiServices(noMainWindow, brightness);
+    // No window attached: nothing reaches a UI thread.
+    UiDispatcher ui;
+    RuntimeApiServices services = DefaultRuntimeApiServices(noMainWindow, brightness, ui);
     std::shared_ptr<int> alive = std::make_shared<int>(1);
 };
 
@@ -54,7 +57,7 @@ public:
 // Requests are answered only while the linked main window exists and has not begun closing.
 TEST_F(RuntimeApiPlatformTest, RequestsAreShuttingDownWithoutAMainWindowAndOnceItCloses) {
     MainWindowLink link;
-    RuntimeApiServices program = DefaultRuntimeApiServices(link, brightness);
+    RuntimeApiServices program = DefaultRuntimeApiServices(link, brightness, ui);
     ClosingMainWindow window;
     auto ask = [&] {
         std::vector<json> answers;

@@ -7,10 +7,20 @@
 #include <cstring>
 #include <vector>
 
+#include "app/desktop/clipboard_owner.h"
+#include "app/runtime/ui_dispatch.h"
 #include "tests/support/clipboard_holder_win.h"
 
 namespace quorv::Utils {
 namespace {
+
+// The owner the writes open the clipboard with: no main window is attached to its dispatch, so the
+// clipboard is opened without an owner window.
+ClipboardOwner& Owner() {
+    static UiDispatcher noUiWindow;
+    static ClipboardOwner owner{noUiWindow};
+    return owner;
+}
 
 // Puts a 2 x 2 bitmap (and optionally text) on the clipboard, as an image program would.
 void PutBitmapAndText(const wchar_t* text) {
@@ -91,19 +101,19 @@ std::vector<std::uint8_t> ReadFormat(UINT format) {
 using test_support::ClipboardHolder;
 
 TEST(UtilsClipboardTextWin, RoundTripsTextUpToItsFirstNul) {
-    SetClipboardText(L"h\x00e9llo \x4e2d\xd83d\xde00");
+    SetClipboardText(Owner(), L"h\x00e9llo \x4e2d\xd83d\xde00");
     EXPECT_EQ(GetClipboardText(), L"h\x00e9llo \x4e2d\xd83d\xde00");
 
-    SetClipboardText(std::wstring(L"ab\0cd", 5));
+    SetClipboardText(Owner(), std::wstring(L"ab\0cd", 5));
     EXPECT_EQ(GetClipboardText(), L"ab");
 
-    SetClipboardText(L"");
+    SetClipboardText(Owner(), L"");
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     EXPECT_EQ(GetClipboardText(), L"");
 }
 
 TEST(UtilsClipboardTextWin, AClipboardHeldByAnotherProgramKeepsItsContentAndTheFailureIsReported) {
-    SetClipboardText(L"before");
+    SetClipboardText(Owner(), L"before");
     std::vector<std::string> reports;
     const ClipboardFailureReporter reporter = [&reports](std::string_view category, std::string_view name,
                                                          std::string_view) {
@@ -112,7 +122,7 @@ TEST(UtilsClipboardTextWin, AClipboardHeldByAnotherProgramKeepsItsContentAndTheF
     {
         ClipboardHolder holder;
         ASSERT_TRUE(holder.opened());
-        EXPECT_FALSE(SetClipboardText(L"after", reporter));
+        EXPECT_FALSE(SetClipboardText(Owner(), L"after", reporter));
         EXPECT_EQ(GetClipboardText(), L"");  // cannot be read while held either
     }
     EXPECT_EQ(reports, (std::vector<std::string>{"clipboard|set_text_open_failed"}));
@@ -120,17 +130,17 @@ TEST(UtilsClipboardTextWin, AClipboardHeldByAnotherProgramKeepsItsContentAndTheF
 }
 
 TEST(UtilsClipboardTextWin, WaitsForAProgramThatHoldsTheClipboardForAMoment) {
-    ASSERT_TRUE(SetClipboardText(L"before"));
+    ASSERT_TRUE(SetClipboardText(Owner(), L"before"));
     for (int holdMs : {30, 100}) {
         ClipboardHolder holder(std::chrono::milliseconds{holdMs});
         ASSERT_TRUE(holder.opened());
-        EXPECT_TRUE(SetClipboardText(L"after " + std::to_wstring(holdMs))) << holdMs;
+        EXPECT_TRUE(SetClipboardText(Owner(), L"after " + std::to_wstring(holdMs))) << holdMs;
         EXPECT_EQ(GetClipboardText(), L"after " + std::to_wstring(holdMs));
     }
 }
 
 TEST(UtilsClipboardTextWin, ReadsAClipboardThatAProgramHoldsForAMoment) {
-    ASSERT_TRUE(SetClipboardText(L"held text"));
+    ASSERT_TRUE(SetClipboardText(Owner(), L"held text"));
     ClipboardHolder holder(std::chrono::milliseconds{60});
     ASSERT_TRUE(holder.opened());
     EXPECT_EQ(GetClipboardText(), L"held text");
@@ -151,8 +161,8 @@ TEST(UtilsClipboardSnapshotWin, KeepsTextRegisteredFormatsAndTheImageButNoHandle
     EXPECT_TRUE(snapshot.formats.contains(CF_DIB) || snapshot.formats.contains(CF_DIBV5));
     EXPECT_FALSE(snapshot.formats.contains(CF_BITMAP));
 
-    SetClipboardText(L"something else");
-    RestoreClipboard(snapshot);
+    SetClipboardText(Owner(), L"something else");
+    RestoreClipboard(Owner(), snapshot);
     EXPECT_EQ(GetClipboardText(), L"user text");
     EXPECT_EQ(ReadFormat(custom), customBytes);
     EXPECT_EQ(ClipboardPixels(), pixels);
@@ -171,8 +181,8 @@ TEST(UtilsClipboardSnapshotWin, KeepsAnEnhancedMetafile) {
     CloseClipboard();
 
     ClipboardSnapshot snapshot = SaveClipboard();
-    SetClipboardText(L"replaced");
-    RestoreClipboard(snapshot);
+    SetClipboardText(Owner(), L"replaced");
+    RestoreClipboard(Owner(), snapshot);
 
     ASSERT_TRUE(OpenClipboard(nullptr));
     auto restored = static_cast<HENHMETAFILE>(GetClipboardData(CF_ENHMETAFILE));
@@ -190,7 +200,7 @@ TEST(UtilsClipboardSnapshotWin, NothingIsTakenWhileAnotherProgramHoldsTheClipboa
     ASSERT_TRUE(holder.opened());
     ClipboardSnapshot snapshot = SaveClipboard();
     EXPECT_FALSE(snapshot.taken);
-    RestoreClipboard(snapshot);  // does nothing
+    RestoreClipboard(Owner(), snapshot);  // does nothing
 }
 
 TEST(UtilsCopySelectedTextWin, ReturnsTheCopiedTextTrimmedAndPutsTheImageBack) {
@@ -198,9 +208,10 @@ TEST(UtilsCopySelectedTextWin, ReturnsTheCopiedTextTrimmedAndPutsTheImageBack) {
     const std::vector<std::uint32_t> pixels = ClipboardPixels();
     int copies = 0;
     std::string selected = CopySelectedTextUsing(
+        Owner(),
         [&] {
             ++copies;
-            SetClipboardText(L"  the selection \r\n");
+            SetClipboardText(Owner(), L"  the selection \r\n");
         },
         [] {});
     EXPECT_EQ(copies, 1);
@@ -213,22 +224,28 @@ TEST(UtilsCopySelectedTextWin, NothingSelectedGivesNothingAndLeavesTheClipboardA
     PutBitmapAndText(nullptr);
     const std::vector<std::uint32_t> pixels = ClipboardPixels();
     const DWORD sequence = GetClipboardSequenceNumber();
-    std::string selected = CopySelectedTextUsing([] {}, [] {});
+    std::string selected = CopySelectedTextUsing(
+        Owner(), [] {}, [] {});
     EXPECT_EQ(selected, kNoSelectedText);
     EXPECT_EQ(GetClipboardSequenceNumber(), sequence);
     EXPECT_EQ(ClipboardPixels(), pixels);
 
     PutBitmapAndText(L"previous text");
-    EXPECT_EQ(CopySelectedTextUsing([] {}, [] {}), kNoSelectedText) << "the old text is not a selection";
+    EXPECT_EQ(CopySelectedTextUsing(
+                  Owner(), [] {}, [] {}),
+              kNoSelectedText)
+        << "the old text is not a selection";
 }
 
 TEST(UtilsCopySelectedTextWin, ABusyClipboardGivesNothingWithoutSendingTheCopy) {
-    SetClipboardText(L"kept");
+    SetClipboardText(Owner(), L"kept");
     int copies = 0;
     {
         ClipboardHolder holder;
         ASSERT_TRUE(holder.opened());
-        EXPECT_EQ(CopySelectedTextUsing([&] { ++copies; }, [] {}), kNoSelectedText);
+        EXPECT_EQ(CopySelectedTextUsing(
+                      Owner(), [&] { ++copies; }, [] {}),
+                  kNoSelectedText);
     }
     EXPECT_EQ(copies, 0);
     EXPECT_EQ(GetClipboardText(), L"kept");
@@ -269,7 +286,8 @@ TEST(UtilsCopySelectedTextWin, AsksNoProgramToRenderAndMarksTheRestoreForClipboa
     CloseClipboard();
     g_renderRequests = 0;
 
-    const std::string selected = CopySelectedTextUsing([] { SetClipboardText(L"selected words"); }, [] {});
+    const std::string selected = CopySelectedTextUsing(
+        Owner(), [] { SetClipboardText(Owner(), L"selected words"); }, [] {});
     EXPECT_EQ(selected, "selected words");
     EXPECT_EQ(g_renderRequests, 0) << "the selection copy asked the program to render its format";
     EXPECT_EQ(GetClipboardText(), L"user text");

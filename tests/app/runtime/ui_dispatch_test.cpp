@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/runtime/ui_dispatch_platform.h"
 #include "app/util/startup_log_capture.h"
 
 namespace quorv {
@@ -30,18 +29,16 @@ struct FakeWindow {
     }
 };
 
-FakeWindow* g_window = nullptr;
-
-UiDispatchPlatform FakePlatform() {
+UiDispatchPlatform FakePlatform(FakeWindow& fake) {
     UiDispatchPlatform platform;
-    platform.isWindow = [](void* window) { return window == g_window && g_window->alive.load(); };
-    platform.isWindowThread = [](void* window) { return g_window->owner == std::this_thread::get_id(); };
-    platform.postTask = [](void* window, std::uintptr_t token) {
-        if (!g_window->postSucceeds.load()) {
+    platform.isWindow = [&fake](void* window) { return window == &fake && fake.alive.load(); };
+    platform.isWindowThread = [&fake](void*) { return fake.owner == std::this_thread::get_id(); };
+    platform.postTask = [&fake](void*, std::uintptr_t token) {
+        if (!fake.postSucceeds.load()) {
             return false;
         }
-        std::lock_guard guard(g_window->lock);
-        g_window->queue.push_back(token);
+        std::lock_guard guard(fake.lock);
+        fake.queue.push_back(token);
         return true;
     };
     return platform;
@@ -49,22 +46,16 @@ UiDispatchPlatform FakePlatform() {
 
 class UiDispatchTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_window = &window_;
-        previous_ = SetUiDispatchPlatformForTesting(FakePlatform());
-        SetUiDispatchWindow(g_window);
-    }
+    void SetUp() override { ui_.Attach(&window_); }
     void TearDown() override {
-        SetUiDispatchWindow(nullptr);
-        DiscardPendingUiTasks();
-        SetUiDispatchPlatformForTesting(previous_);
-        g_window = nullptr;
+        ui_.Attach(nullptr);
+        ui_.DiscardPending();
     }
 
     // Runs what the message loop would: every queued task message, in order.
     void Pump() {
         for (std::uintptr_t token : window_.TakeQueue()) {
-            RunPostedUiTask(token);
+            ui_.RunPosted(token);
         }
     }
 
@@ -77,36 +68,36 @@ protected:
     }
 
     FakeWindow window_;
-    UiDispatchPlatform previous_;
+    UiDispatcher ui_{FakePlatform(window_)};
 };
 
 TEST_F(UiDispatchTest, EmptyTasksAreRefusedAndNothingIsPosted) {
-    EXPECT_FALSE(PostToUi(UiTask{}));
-    EXPECT_FALSE(RunOnUi(UiTask{}));
-    EXPECT_FALSE(OnWorker([] { return RunOnUi(UiTask{}); }));
+    EXPECT_FALSE(ui_.PostToUi(UiTask{}));
+    EXPECT_FALSE(ui_.RunOnUi(UiTask{}));
+    EXPECT_FALSE(OnWorker([this] { return ui_.RunOnUi(UiTask{}); }));
     EXPECT_TRUE(window_.TakeQueue().empty());
 }
 
 TEST_F(UiDispatchTest, UiThreadKnowsItselfOnlyWhileTheWindowLives) {
-    EXPECT_TRUE(IsOnUiThread());
-    EXPECT_FALSE(OnWorker([] { return IsOnUiThread(); }));
+    EXPECT_TRUE(ui_.IsOnUiThread());
+    EXPECT_FALSE(OnWorker([this] { return ui_.IsOnUiThread(); }));
     window_.alive = false;
-    EXPECT_FALSE(IsOnUiThread());
+    EXPECT_FALSE(ui_.IsOnUiThread());
     window_.alive = true;
-    SetUiDispatchWindow(nullptr);
-    EXPECT_FALSE(IsOnUiThread());
+    ui_.Attach(nullptr);
+    EXPECT_FALSE(ui_.IsOnUiThread());
 }
 
 TEST_F(UiDispatchTest, RunOnUiOnTheUiThreadRunsBeforeReturning) {
     int runs = 0;
-    EXPECT_TRUE(RunOnUi([&] { ++runs; }));
+    EXPECT_TRUE(ui_.RunOnUi([&] { ++runs; }));
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(window_.TakeQueue().empty());
 }
 
 TEST_F(UiDispatchTest, PostToUiOnTheUiThreadRunsOnlyFromTheLoop) {
     int runs = 0;
-    EXPECT_TRUE(PostToUi([&] { ++runs; }));
+    EXPECT_TRUE(ui_.PostToUi([&] { ++runs; }));
     EXPECT_EQ(runs, 0);
     Pump();
     EXPECT_EQ(runs, 1);
@@ -118,11 +109,10 @@ TEST_F(UiDispatchTest, TasksFromAWorkerRunOnTheUiThreadInPostingOrder) {
     EXPECT_TRUE(OnWorker([&] {
         bool ok = true;
         for (int i = 0; i < 3; ++i) {
-            ok = RunOnUi([&order, &ranOn, i] {
-                     order.push_back(i);
-                     ranOn = std::this_thread::get_id();
-                 }) &&
-                 ok;
+            ok = ui_.RunOnUi([&order, &ranOn, i] {
+                order.push_back(i);
+                ranOn = std::this_thread::get_id();
+            }) && ok;
         }
         return ok;
     }));
@@ -134,11 +124,11 @@ TEST_F(UiDispatchTest, TasksFromAWorkerRunOnTheUiThreadInPostingOrder) {
 
 TEST_F(UiDispatchTest, ThrowingTasksAreLoggedAndLaterTasksStillRun) {
     testing_support::StartupLogCapture log;
-    EXPECT_FALSE(RunOnUi([] { throw std::runtime_error("inline boom"); }));
-    EXPECT_TRUE(PostToUi([] { throw std::runtime_error("posted boom"); }));
-    EXPECT_TRUE(PostToUi([] { throw 42; }));
+    EXPECT_FALSE(ui_.RunOnUi([] { throw std::runtime_error("inline boom"); }));
+    EXPECT_TRUE(ui_.PostToUi([] { throw std::runtime_error("posted boom"); }));
+    EXPECT_TRUE(ui_.PostToUi([] { throw 42; }));
     int runs = 0;
-    EXPECT_TRUE(PostToUi([&] { ++runs; }));
+    EXPECT_TRUE(ui_.PostToUi([&] { ++runs; }));
     Pump();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(log.Count("inline boom"), 1u);
@@ -150,29 +140,29 @@ TEST_F(UiDispatchTest, ThrowingTasksAreLoggedAndLaterTasksStillRun) {
 TEST_F(UiDispatchTest, UnpostedTasksAreFreedUnrun) {
     struct Case {
         const char* name;
-        void (*breakDispatch)(FakeWindow&);
+        void (*breakDispatch)(UiDispatcher&, FakeWindow&);
     };
     const Case cases[] = {
-        {"after teardown cleared the window", [](FakeWindow&) { SetUiDispatchWindow(nullptr); }},
-        {"after the window was destroyed", [](FakeWindow& w) { w.alive = false; }},
-        {"when the post fails", [](FakeWindow& w) { w.postSucceeds = false; }},
+        {"after teardown cleared the window", [](UiDispatcher& ui, FakeWindow&) { ui.Attach(nullptr); }},
+        {"after the window was destroyed", [](UiDispatcher&, FakeWindow& w) { w.alive = false; }},
+        {"when the post fails", [](UiDispatcher&, FakeWindow& w) { w.postSucceeds = false; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         window_.alive = true;
         window_.postSucceeds = true;
-        SetUiDispatchWindow(g_window);
-        c.breakDispatch(window_);
+        ui_.Attach(&window_);
+        c.breakDispatch(ui_, window_);
         auto sentinel = std::make_shared<int>(0);
         std::weak_ptr<int> watch = sentinel;
         bool ran = false;
         EXPECT_FALSE(OnWorker([&, task = std::move(sentinel)]() mutable {
-            return RunOnUi([&ran, keep = std::move(task)] { ran = true; });
+            return ui_.RunOnUi([&ran, keep = std::move(task)] { ran = true; });
         }));
         EXPECT_TRUE(watch.expired());
         EXPECT_FALSE(ran);
         EXPECT_TRUE(window_.TakeQueue().empty());
-        EXPECT_EQ(DiscardPendingUiTasks(), 0u);
+        EXPECT_EQ(ui_.DiscardPending(), 0u);
     }
 }
 
@@ -181,22 +171,22 @@ TEST_F(UiDispatchTest, TeardownDiscardsPendingTasksWithoutRunningThem) {
     std::weak_ptr<int> watch = sentinel;
     int runs = 0;
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(PostToUi([&runs, sentinel] { ++runs; }));
+        ASSERT_TRUE(ui_.PostToUi([&runs, sentinel] { ++runs; }));
     }
     sentinel.reset();
     const std::vector<std::uintptr_t> queued = window_.TakeQueue();
     ASSERT_EQ(queued.size(), 3u);
 
-    SetUiDispatchWindow(nullptr);
-    EXPECT_TRUE(DiscardPostedUiTask(queued[0]));
-    EXPECT_FALSE(DiscardPostedUiTask(queued[0]));
-    EXPECT_EQ(DiscardPendingUiTasks(), 2u);
+    ui_.Attach(nullptr);
+    EXPECT_TRUE(ui_.DiscardPosted(queued[0]));
+    EXPECT_FALSE(ui_.DiscardPosted(queued[0]));
+    EXPECT_EQ(ui_.DiscardPending(), 2u);
     EXPECT_TRUE(watch.expired());
     for (std::uintptr_t token : queued) {
-        RunPostedUiTask(token);  // a message that outlived its task, or a forged one
+        ui_.RunPosted(token);  // a message that outlived its task, or a forged one
     }
-    RunPostedUiTask(0);
-    RunPostedUiTask(0x5eed);
+    ui_.RunPosted(0);
+    ui_.RunPosted(0x5eed);
     EXPECT_EQ(runs, 0);
 }
 
@@ -215,7 +205,7 @@ TEST_F(UiDispatchTest, ClearingTheWindowRacesCleanlyWithPostingWorkers) {
                 std::this_thread::yield();
             }
             for (int i = 0; i < kTasksEach; ++i) {
-                if (PostToUi([&ran] { ran.fetch_add(1); })) {
+                if (ui_.PostToUi([&ran] { ran.fetch_add(1); })) {
                     accepted.fetch_add(1);
                 }
             }
@@ -225,7 +215,7 @@ TEST_F(UiDispatchTest, ClearingTheWindowRacesCleanlyWithPostingWorkers) {
     while (accepted.load() < kTasksEach) {
         std::this_thread::yield();
     }
-    SetUiDispatchWindow(nullptr);
+    ui_.Attach(nullptr);
     const std::size_t queuedAtClear = [&] {
         std::lock_guard guard(window_.lock);
         return window_.queue.size();
@@ -237,10 +227,29 @@ TEST_F(UiDispatchTest, ClearingTheWindowRacesCleanlyWithPostingWorkers) {
     EXPECT_EQ(queued.size(), queuedAtClear);
     EXPECT_EQ(static_cast<int>(queued.size()), accepted.load());
     for (std::uintptr_t token : queued) {
-        RunPostedUiTask(token);
+        ui_.RunPosted(token);
     }
     EXPECT_EQ(ran.load(), accepted.load());
-    EXPECT_EQ(DiscardPendingUiTasks(), 0u);
+    EXPECT_EQ(ui_.DiscardPending(), 0u);
+}
+
+// Each dispatcher has its own window and its own pending tasks: a token of one is unknown to the other.
+TEST(UiDispatcherPair, KeepTheirWindowsAndTasksApart) {
+    FakeWindow window;
+    UiDispatcher attached{FakePlatform(window)};
+    UiDispatcher detached{FakePlatform(window)};
+    attached.Attach(&window);
+    int runs = 0;
+    EXPECT_FALSE(detached.PostToUi([&] { ++runs; }));
+    EXPECT_FALSE(detached.IsOnUiThread());
+    ASSERT_TRUE(attached.PostToUi([&] { ++runs; }));
+    const std::vector<std::uintptr_t> queued = window.TakeQueue();
+    ASSERT_EQ(queued.size(), 1u);
+    detached.RunPosted(queued[0]);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(detached.DiscardPending(), 0u);
+    attached.RunPosted(queued[0]);
+    EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/startup_log_capture.h"
 #include "app/util/utils_window_win.h"
 #include "capture/editor/image_editor_geometry.h"
@@ -75,7 +76,7 @@ protected:
     // An editor of its own (not in the list) whose saves go to the test.
     bool OpenOwn() {
         frame_ = std::make_unique<CImageEditorFrame>(
-            config_, tips_, FallbackTexts(), NoErrorReports(), resources_,
+            config_, tips_, FallbackTexts(), NoErrorReports(), resources_, ui_, clipboard_,
             [this](PixelImage image, std::wstring name, std::string category, SaveDialog::Completion completion) {
                 saves_.push_back({std::move(image), std::move(name), std::move(category)});
                 completion_ = std::move(completion);
@@ -93,9 +94,12 @@ protected:
     ConfigManager config_;
     RecordedTips tips_;
     test_support::LoadedResources resources_;  // the toolbar's icons
+    UiDispatcher ui_;                          // no main window: the tests hand the results in themselves
+    Utils::ClipboardOwner clipboard_{ui_};
     // The list's editors save through a dialog whose pool takes no job.
     SaveDialog refusingDialog_{{.postToPool = [](std::function<void()>) { return false; }}};
-    ImageEditors editors_{resources_, refusingDialog_, config_, FallbackTexts(), NoErrorReports(), tips_};
+    ImageEditors editors_{resources_,       refusingDialog_, config_, FallbackTexts(),
+                          NoErrorReports(), tips_,           ui_,     clipboard_};
     std::unique_ptr<CImageEditorFrame> frame_;
     std::vector<SaveRequest> saves_;
     SaveDialog::Completion completion_;

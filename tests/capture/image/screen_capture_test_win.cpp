@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/desktop/clipboard_owner_win.h"
+#include "app/desktop/clipboard_owner.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/startup_log_capture.h"
 #include "capture/image/image_codecs.h"
@@ -170,13 +170,15 @@ Utils::ImageBuffer ClipboardImage() {
 
 TEST(CopyImageToClipboard, PlacesAnOpaqueBottomUpDibAndABitmap) {
     PatternWindow window({600, 150});
-    // The test thread plays the UI thread, whose window owns every clipboard write.
-    SetUiDispatchWindow(window.handle());
+    // The test thread plays the UI thread, whose owner window opens every clipboard write.
+    UiDispatcher ui;
+    ui.Attach(window.handle());
+    Utils::ClipboardOwner owner{ui};
     const Utils::ImageBuffer image = ClipboardImage();
-    EXPECT_TRUE(Utils::CopyImageToClipboard(image, NoErrorReports()));
-    EXPECT_NE(Utils::ClipboardOwnerWindow(), nullptr);
-    EXPECT_EQ(GetClipboardOwner(), Utils::ClipboardOwnerWindow());
-    SetUiDispatchWindow(nullptr);
+    EXPECT_TRUE(Utils::CopyImageToClipboard(owner, image, NoErrorReports()));
+    EXPECT_NE(owner.Window(), nullptr);
+    EXPECT_EQ(GetClipboardOwner(), owner.Window());
+    ui.Attach(nullptr);
 
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP));
@@ -252,7 +254,9 @@ TEST(CopyImageToClipboard, PlacesNothingWhileAnotherWindowHoldsTheClipboard) {
     ASSERT_TRUE(holding);
     // It gives up after its retries, placing nothing, and says so in the reports it was handed.
     RecordedClipboardSteps reports;
-    EXPECT_FALSE(Utils::CopyImageToClipboard(ClipboardImage(), reports));
+    UiDispatcher noUiWindow;
+    Utils::ClipboardOwner owner{noUiWindow};
+    EXPECT_FALSE(Utils::CopyImageToClipboard(owner, ClipboardImage(), reports));
     EXPECT_EQ(reports.steps, (std::vector<std::string>{"image_clipboard/open_failed"}));
     {
         std::lock_guard<std::mutex> hold(lock);
@@ -277,7 +281,9 @@ TEST(CopyImageToClipboard, WaitsForAWindowThatHoldsTheClipboardForAMoment) {
     {
         test_support::ClipboardHolder holder(std::chrono::milliseconds{100});
         ASSERT_TRUE(holder.opened());
-        EXPECT_TRUE(Utils::CopyImageToClipboard(ClipboardImage(), NoErrorReports()));
+        UiDispatcher noUiWindow;
+        Utils::ClipboardOwner owner{noUiWindow};
+        EXPECT_TRUE(Utils::CopyImageToClipboard(owner, ClipboardImage(), NoErrorReports()));
     }
     ASSERT_TRUE(OpenClipboard(nullptr));
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));

@@ -21,6 +21,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/startup_log_capture.h"
 #include "capture/image/image_codecs.h"
@@ -59,8 +60,8 @@ protected:
 
     // A pin of its own (not in the list), with its window.
     std::unique_ptr<CPinFrame> MakeFrame() {
-        auto frame = std::make_unique<CPinFrame>(config_, FallbackTexts(), NoErrorReports(), resources_, saves_, tips_,
-                                                 floatingWindows_);
+        auto frame = std::make_unique<CPinFrame>(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_,
+                                                 saves_, tips_, floatingWindows_);
         EXPECT_NE(frame->CreateFrameWindow(), nullptr);
         return frame;
     }
@@ -85,10 +86,13 @@ protected:
     // The pins' images; their saves are refused (the pool takes no job).
     ConfigManager config_;
     ResourceManager resources_;
+    UiDispatcher noUiWindow_;  // no main window attached: the copies open the clipboard without an owner
+    Utils::ClipboardOwner clipboard_{noUiWindow_};
     SaveDialog saves_{{.postToPool = [](std::function<void()>) { return false; }}};
     RecordedTips tips_;
     FloatingWindowRaiser floatingWindows_;
-    PinWindows pins_{resources_, saves_, config_, FallbackTexts(), NoErrorReports(), tips_, floatingWindows_};
+    PinWindows pins_{resources_,       saves_,     config_, FallbackTexts(),
+                     NoErrorReports(), clipboard_, tips_,   floatingWindows_};
 
 private:
     testing_support::StartupLogCapture log_;
@@ -293,7 +297,8 @@ TEST_F(PinFrameTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemOnlyTo
                                  ++encodes;
                                  return Utils::EncodePng(image, NoErrorReports());
                              }}};
-    CPinFrame frame(config_, FallbackTexts(), NoErrorReports(), resources_, counting, tips_, floatingWindows_);
+    CPinFrame frame(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_, counting, tips_,
+                    floatingWindows_);
     ASSERT_NE(frame.CreateFrameWindow(), nullptr);
     const PixelImage pixels = OpaqueDesktopImage(OpaquePattern());
     ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, pixels, L"name"));

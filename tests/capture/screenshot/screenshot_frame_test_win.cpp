@@ -12,6 +12,7 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
+#include "app/runtime/ui_dispatch.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/recorded_tips.h"
 #include "tests/support/loaded_resources.h"
@@ -58,7 +59,10 @@ struct HeldCancelFixture : ::testing::Test {
     ConfigManager config;
     const test_support::LoadedResources resources;  // the toolbar's icons
     RecordedTips tips;
-    CScreenshotFrame frame{config, tips, FallbackTexts(), NoErrorReports(), {.resources = &resources}};
+    UiDispatcher dispatch;  // no main window attached: nothing reaches a UI thread
+    Utils::ClipboardOwner clipboard{dispatch};
+    CScreenshotFrame frame{config,   tips,      FallbackTexts(),          NoErrorReports(),
+                           dispatch, clipboard, {.resources = &resources}};
 };
 
 TEST_F(HeldCancelFixture, CancelClosesNoSoonerThanSixtyMilliseconds) {

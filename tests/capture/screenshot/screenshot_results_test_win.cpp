@@ -15,6 +15,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
+#include "app/runtime/ui_dispatch.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image_test_support_win.h"
 #include "capture/save_dialog/save_dialog.h"
@@ -112,7 +113,9 @@ struct ScreenshotResultsTest : ::testing::Test {
     const test_support::LoadedResources resources;
     SaveDialog saves{SaveEnvironment()};
     RecordedTips tips;
-    CScreenshotFrame frame{config, tips, FallbackTexts(), NoErrorReports(), Links()};
+    UiDispatcher dispatch;  // no main window: the tests hand the results in themselves
+    Utils::ClipboardOwner clipboard{dispatch};
+    CScreenshotFrame frame{config, tips, FallbackTexts(), NoErrorReports(), dispatch, clipboard, Links()};
 };
 
 TEST_F(ScreenshotResultsTest, ACopyPutsTheRegionsColoursOnTheClipboard) {

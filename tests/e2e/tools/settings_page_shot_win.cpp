@@ -278,8 +278,9 @@ std::optional<quorv::Utils::ImageBuffer> SettledCapture(quorv::CSettingsFrame& f
 }
 
 // One picture: a fresh data folder holding the configuration with the chosen theme, the settings window
-// opened on it, and the settled capture written as a PNG. 0 when the PNG was written.
-int RunShot(const ShotOptions& options, int index) {
+// opened on it (its UI tasks handed to `ui`), and the settled capture written as a PNG. 0 when the PNG was
+// written.
+int RunShot(const ShotOptions& options, int index, quorv::UiPoster& ui) {
     using namespace quorv;
     Say("picture " + options.out);
     const fs::path folder =
@@ -310,7 +311,7 @@ int RunShot(const ShotOptions& options, int index) {
         environment.readResource = settings::EmbeddedResources(languages.resources());
         environment.httpGet = [](const std::string&) -> std::optional<json> { return std::nullopt; };
         environment.program.applySettings = [] {};
-        CSettingsFrame frame(store, languages.get(), std::move(environment));
+        CSettingsFrame frame(store, languages.get(), ui, std::move(environment));
         HWND window = nullptr;
         if (frame.Show() && (window = frame.SettingsWindow()) != nullptr) {
             // The version check answers at every opening; wait for it, so it cannot arrive after the
@@ -363,18 +364,18 @@ int RunShots(const std::vector<ShotOptions>& shots) {
     testing_support::DispatchWindow dispatch;
     if (dispatch.Create(nullptr) == nullptr)
         throw std::runtime_error("cannot create the dispatch window");
-    SetUiDispatchWindow(dispatch.Handle());
+    dispatch.ui.Attach(dispatch.Handle());
     int result = 0;
     for (std::size_t i = 0; i < shots.size(); ++i) {
         try {
-            if (RunShot(shots[i], static_cast<int>(i)) != 0)
+            if (RunShot(shots[i], static_cast<int>(i), dispatch.ui) != 0)
                 result = 1;
         } catch (const std::exception& e) {
             Say("FAILED: " + shots[i].out + ": " + e.what());
             result = 1;
         }
     }
-    SetUiDispatchWindow(nullptr);
+    dispatch.ui.Attach(nullptr);
     dispatch.DestroyWindow();
     return result;
 }

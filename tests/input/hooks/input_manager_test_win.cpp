@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/i18n/window_texts.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/utils_input.h"
 #include "input/hooks/hook_links.h"
 #include "input/hooks/hook_messages.h"
@@ -78,7 +79,8 @@ protected:
     std::atomic<bool> selectionPending{false};
     ConfigManager config;
     ActionTextEffects actionTexts;
-    InputManager manager{selectionPending, config, actionTexts, FallbackTexts()};
+    UiDispatcher ui;  // no main window: nothing reaches a UI thread
+    InputManager manager{selectionPending, config, actionTexts, FallbackTexts(), ui};
     RecordingWindow hub;
 };
 
@@ -128,7 +130,7 @@ TEST_F(InputManagerWine, TheProceduresServeTheManagerWhoseHooksRun) {
     testing::ForegroundWindow foreground;
     ASSERT_EQ(GetForegroundWindow(), foreground.Handle());
     std::atomic<bool> otherSelection{false};
-    InputManager other{otherSelection, config, actionTexts, FallbackTexts()};
+    InputManager other{otherSelection, config, actionTexts, FallbackTexts(), ui};
     RecordingWindow otherHub;
     other.Start(otherHub.Handle());
     EXPECT_EQ(Key(WM_KEYDOWN, 0x41, 0x1E), 0);
@@ -315,7 +317,8 @@ protected:
     std::atomic<bool> selectionPending{false};
     ConfigManager config;
     ActionTextEffects actionTexts;
-    InputManager manager{selectionPending, config, actionTexts, FallbackTexts()};
+    UiDispatcher ui;  // no main window: nothing reaches a UI thread
+    InputManager manager{selectionPending, config, actionTexts, FallbackTexts(), ui};
 };
 
 bool HasKey(const RecordingWindow& hub, DWORD vk, WPARAM message) {

@@ -9,6 +9,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
+#include "app/runtime/ui_dispatch.h"
 #include "app/util/utils_input.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/hook_test_support_win.h"
@@ -51,7 +52,8 @@ protected:
     std::atomic<bool> selectionPending{false};
     ConfigManager config;
     ActionTextEffects actionTexts;
-    InputManager manager{selectionPending, config, actionTexts, FallbackTexts()};
+    UiDispatcher ui;  // no main window: nothing reaches a UI thread
+    InputManager manager{selectionPending, config, actionTexts, FallbackTexts(), ui};
     ForegroundWindow front;
     RecordingWindow hub;
     int x = 0;

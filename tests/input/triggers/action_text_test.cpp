@@ -10,6 +10,7 @@
 #include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/ui_dispatch.h"
 
 namespace quorv {
 namespace {
@@ -145,11 +146,38 @@ TEST(ActionText, ProgramEffectsRunBrightnessThroughTheRunnerTheyAreGiven) {
     EXPECT_FALSE(without.runBrightnessCommand("BRIGHTNESS_UP", 5)) << "no runner: logged, nothing done";
 }
 
-TEST(ActionText, HandingOverFailsWithoutTheUiThread) {
-    // No main window runs here, so nothing can be posted.
+// The UI thread as the edge triggers see it: what is handed over waits until the test runs it.
+class QueuedUi final : public UiPoster {
+public:
+    bool PostToUi(UiTask task) override {
+        tasks.push_back(std::move(task));
+        return true;
+    }
+    bool RunOnUi(UiTask task) override { return PostToUi(std::move(task)); }
+    bool IsOnUiThread() const override { return false; }
+
+    std::vector<UiTask> tasks;
+};
+
+TEST(ActionText, AHandedOverTextRunsWithTheEffectsOnlyOnTheUiThreadsTurn) {
+    QueuedUi ui;
     RecordedEffects recorded;
     const ActionTextEffects effects = recorded.Make();
-    EXPECT_FALSE(PostDeferredAction("volume_up", effects));
+    std::string text = "volume_up";
+    ASSERT_TRUE(PostDeferredAction(text, effects, ui));
+    text = "settings";
+    EXPECT_TRUE(recorded.log.empty());
+    ASSERT_EQ(ui.tasks.size(), 1u);
+    ui.tasks[0]();
+    EXPECT_EQ(recorded.log, (std::vector<std::string>{"volume 2"})) << "the text is copied at the hand-over";
+}
+
+TEST(ActionText, HandingOverFailsWithoutTheUiThread) {
+    // No main window is attached to the dispatch, so nothing can be posted.
+    UiDispatcher ui;
+    RecordedEffects recorded;
+    const ActionTextEffects effects = recorded.Make();
+    EXPECT_FALSE(PostDeferredAction("volume_up", effects, ui));
     EXPECT_TRUE(recorded.log.empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
+#include "app/runtime/ui_dispatch.h"
 #include "input/hooks/alt_shortcut_system_win.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/window_probes_win.h"
@@ -67,7 +68,8 @@ struct AltDragWine : ::testing::Test {
     std::atomic<bool> selectionPending{false};
     ConfigManager config;
     ActionTextEffects actionTexts;
-    InputManager manager{selectionPending, config, actionTexts, FallbackTexts()};
+    UiDispatcher ui;  // no main window: nothing reaches a UI thread
+    InputManager manager{selectionPending, config, actionTexts, FallbackTexts(), ui};
     std::unique_ptr<AltShortcutSystem> hookSystem = MakeHookAltShortcutSystem(manager);
     AltShortcutSystem& system = *hookSystem;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -27,11 +28,22 @@ public:
     std::int64_t SteadyNow() const override { return steadyMs * kSteadyUnitsPerMs; }
 };
 
+// The system's calls, but every UI task is refused while `refuse` is set.
+UiDispatchPlatform RefusingWhile(const std::atomic<bool>& refuse) {
+    UiDispatchPlatform platform = SystemUiDispatchPlatform();
+    platform.postTask = [&refuse, post = platform.postTask](void* window, std::uintptr_t token) {
+        return !refuse.load() && post(window, token);
+    };
+    return platform;
+}
+
 struct FindMouseControllerFixture : ::testing::Test {
-    TestUiDispatchWindow dispatch;  // the main window's part: the posted calls run from the pump
+    std::atomic<bool> refusePosts{false};
+    // The main window's part: the posted calls run from the pump.
+    TestUiDispatchWindow dispatch{RefusingWhile(refusePosts)};
     ManualClock clock;
     ConfigManager config;
-    FindMouseController frame{config, clock};
+    FindMouseController frame{config, dispatch.ui(), clock};
     const POINT point{400, 300};
 
     void SetUp() override { Configure(80, 0); }
@@ -110,15 +122,11 @@ TEST_F(FindMouseControllerFixture, AShowDuringTheHideReversesItAndTheStaleComple
 // Posting fails while it lives: the main window's part refuses every UI task.
 class RefusedUiPosts {
 public:
-    RefusedUiPosts() {
-        UiDispatchPlatform refusing = SystemUiDispatchPlatform();
-        refusing.postTask = [](void*, std::uintptr_t) { return false; };
-        previous_ = SetUiDispatchPlatformForTesting(refusing);
-    }
-    ~RefusedUiPosts() { SetUiDispatchPlatformForTesting(previous_); }
+    explicit RefusedUiPosts(std::atomic<bool>& refuse) : refuse_(refuse) { refuse_ = true; }
+    ~RefusedUiPosts() { refuse_ = false; }
 
 private:
-    UiDispatchPlatform previous_;
+    std::atomic<bool>& refuse_;
 };
 
 TEST_F(FindMouseControllerFixture, ALostCompletionDestroysTheWindowAndTheNextTriggerMakesItAgain) {
@@ -127,7 +135,7 @@ TEST_F(FindMouseControllerFixture, ALostCompletionDestroysTheWindowAndTheNextTri
         GTEST_SKIP() << "no toolkit popup here";
     }
     {
-        RefusedUiPosts dropCompletion;
+        RefusedUiPosts dropCompletion{refusePosts};
         frame.Close();
         ASSERT_TRUE(PumpUntil([&] { return !frame.Window().IsWindow(); })) << "the fallback timer destroyed the window";
     }
@@ -206,7 +214,7 @@ TEST(FindMouseSlot, TheHubShowsItAndTheHookSeesIt) {
     ConfigManager config;
     config.Set("", {{"find_mouse", {{"hold_duration", 60000}, {"duration", 0}}}});
     CInteractionFrame hub{config};
-    InstallFindMouse(hub, config);
+    InstallFindMouse(hub, config, dispatch.ui());
     hub.ShowFindMouse({300, 200}, true);
     auto* slot = static_cast<FindMouseFeatureWindow*>(hub.FeatureWindow(HubFeature::FindMouse));
     ASSERT_NE(slot, nullptr);

@@ -9,8 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/runtime/ui_dispatch.h"
-#include "app/runtime/ui_dispatch_platform.h"
+#include "app/runtime/ui_poster.h"
 #include "app/util/startup_log_capture.h"
 #include "overlays/host/feature_calls.h"
 #include "overlays/host/feature_guard.h"
@@ -19,49 +18,50 @@
 namespace quorv {
 namespace {
 
-// The main window's part in UI dispatch: owned by the thread that made it, with a queue of posted tokens.
-struct FakeDispatch {
-    std::thread::id owner = std::this_thread::get_id();
-    std::mutex lock;
-    std::vector<std::uintptr_t> queue;
+// The UI dispatch as a feature sees it: tasks queue up until the test pumps them, and are refused once
+// the main window is gone.
+class FakeUiPoster final : public UiPoster {
+public:
+    bool PostToUi(UiTask task) override {
+        std::lock_guard guard(lock_);
+        if (!task || gone) {
+            return false;
+        }
+        queue_.push_back(std::move(task));
+        return true;
+    }
+    bool RunOnUi(UiTask task) override {
+        if (IsOnUiThread() && task) {
+            task();
+            return true;
+        }
+        return PostToUi(std::move(task));
+    }
+    bool IsOnUiThread() const override { return std::this_thread::get_id() == owner_; }
+
+    std::vector<UiTask> Take() {
+        std::lock_guard guard(lock_);
+        return std::exchange(queue_, {});
+    }
+
+    bool gone = false;
+
+private:
+    std::thread::id owner_ = std::this_thread::get_id();
+    std::mutex lock_;
+    std::vector<UiTask> queue_;
 };
-FakeDispatch* g_dispatch = nullptr;
 
 class HostCalls : public ::testing::Test {
 protected:
-    void SetUp() override {
-        g_dispatch = &dispatch_;
-        UiDispatchPlatform platform;
-        platform.isWindow = [](void* window) { return window == g_dispatch; };
-        platform.isWindowThread = [](void*) { return g_dispatch->owner == std::this_thread::get_id(); };
-        platform.postTask = [](void*, std::uintptr_t token) {
-            std::lock_guard guard(g_dispatch->lock);
-            g_dispatch->queue.push_back(token);
-            return true;
-        };
-        previous_ = SetUiDispatchPlatformForTesting(platform);
-        SetUiDispatchWindow(g_dispatch);
-    }
-    void TearDown() override {
-        SetUiDispatchWindow(nullptr);
-        DiscardPendingUiTasks();
-        SetUiDispatchPlatformForTesting(previous_);
-        g_dispatch = nullptr;
-    }
     // What the UI thread's message loop does: runs every posted task in order.
     void Pump() {
-        std::vector<std::uintptr_t> tokens;
-        {
-            std::lock_guard guard(dispatch_.lock);
-            tokens.swap(dispatch_.queue);
-        }
-        for (std::uintptr_t token : tokens) {
-            RunPostedUiTask(token);
+        for (UiTask& task : ui_.Take()) {
+            task();
         }
     }
 
-    FakeDispatch dispatch_;
-    UiDispatchPlatform previous_;
+    FakeUiPoster ui_;
 };
 
 struct Phase {
@@ -85,7 +85,7 @@ public:
 
 TEST_F(HostCalls, ATypedCallFromAnotherThreadReachesTheControllerOnTheUiThread) {
     RecordingController controller;
-    FeatureCallGate gate{FeatureGuard("Spot")};
+    FeatureCallGate gate{FeatureGuard("Spot"), ui_};
     FeatureCalls<RecordingController> calls{controller, gate};
     std::string label = "moved";
     std::thread worker([&] { EXPECT_TRUE(calls.post(&RecordingController::OnPhase, 2, label)); });
@@ -105,7 +105,7 @@ TEST_F(HostCalls, AThrowingCallIsLoggedWithTheFeatureNameAndActedOn) {
     testing_support::StartupLogCapture log;
     RecordingController controller;
     int closed = 0;
-    FeatureCallGate gate{FeatureGuard("Spot", [&] { ++closed; })};
+    FeatureCallGate gate{FeatureGuard("Spot", [&] { ++closed; }), ui_};
     FeatureCalls<RecordingController> calls{controller, gate};
     ASSERT_TRUE(calls.post(&RecordingController::OnFailure, std::string("the disc is gone")));
     ASSERT_TRUE(calls.post(&RecordingController::OnUnknownFailure));
@@ -119,7 +119,7 @@ TEST_F(HostCalls, AThrowingCallIsLoggedWithTheFeatureNameAndActedOn) {
 
 TEST_F(HostCalls, DroppedCallsNeverRunAndLaterOnesDo) {
     RecordingController controller;
-    auto gate = std::make_unique<FeatureCallGate>(FeatureGuard("Spot"));
+    auto gate = std::make_unique<FeatureCallGate>(FeatureGuard("Spot"), ui_);
     FeatureCalls<RecordingController> calls{controller, *gate};
     calls.post(&RecordingController::OnPhase, 1, std::string("before the teardown"));
     calls.post(&RecordingController::OnPhase, 2, std::string("before the teardown"));
@@ -138,9 +138,9 @@ TEST_F(HostCalls, DroppedCallsNeverRunAndLaterOnesDo) {
 
 TEST_F(HostCalls, ACallThatCannotBePostedIsNotPending) {
     RecordingController controller;
-    FeatureCallGate gate{FeatureGuard("Spot")};
+    FeatureCallGate gate{FeatureGuard("Spot"), ui_};
     FeatureCalls<RecordingController> calls{controller, gate};
-    SetUiDispatchWindow(nullptr);  // the main window is gone
+    ui_.gone = true;  // the main window is gone
     EXPECT_FALSE(calls.post(&RecordingController::OnPhase, 1, std::string("lost")));
     EXPECT_EQ(gate.pending(), 0u);
 }
@@ -151,7 +151,7 @@ using HostCallsDeathTest = HostCalls;
 TEST_F(HostCallsDeathTest, ACallRunOffTheUiThreadEndsADebugBuild) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     RecordingController controller;
-    FeatureCallGate gate{FeatureGuard("Spot")};
+    FeatureCallGate gate{FeatureGuard("Spot"), ui_};
     FeatureCalls<RecordingController> calls{controller, gate};
     calls.post(&RecordingController::OnPhase, 1, std::string("on a worker"));
     EXPECT_DEATH(

@@ -21,8 +21,8 @@ namespace {
 // A feature as small as one gets: it records what reaches it.
 class ProbeController final : public FeatureController {
 public:
-    explicit ProbeController(bool destroyOnFailure)
-        : window({"Probe", L"Quorv_TestFeatureHost", destroyOnFailure}, *this) {}
+    ProbeController(bool destroyOnFailure, UiPoster& ui)
+        : window({"Probe", L"Quorv_TestFeatureHost", destroyOnFailure}, *this, ui) {}
     ~ProbeController() override {
         if (window.IsWindow()) {
             window.DestroyWindow();
@@ -50,7 +50,7 @@ public:
 
 TEST(FeatureWindow, ATypedCallFromAnotherThreadRunsOnTheUiThread) {
     TestUiDispatchWindow dispatch;
-    ProbeController probe{true};
+    ProbeController probe{true, dispatch.ui()};
     ASSERT_NE(probe.window.ensureWindow(), nullptr);
     std::thread hook([&] { EXPECT_TRUE(probe.window.post(&ProbeController::OnPoint, 12, 34)); });
     hook.join();
@@ -66,7 +66,7 @@ TEST(FeatureWindow, AFailureIsLoggedWithTheFeatureNameAndTheWindowSurvivesOrGoes
         SCOPED_TRACE(destroyOnFailure ? "destroyed on failure" : "survives failures");
         testing_support::StartupLogCapture log;
         TestUiDispatchWindow dispatch;
-        ProbeController probe{destroyOnFailure};
+        ProbeController probe{destroyOnFailure, dispatch.ui()};
         ASSERT_NE(probe.window.ensureWindow(), nullptr);
         ASSERT_TRUE(probe.window.post(&ProbeController::OnFailure));
         ASSERT_TRUE(PumpUntil([&] { return log.Contains("[Probe] posted call failed: the probe broke"); }))
@@ -86,7 +86,7 @@ TEST(FeatureWindow, AFailureIsLoggedWithTheFeatureNameAndTheWindowSurvivesOrGoes
 
 TEST(FeatureWindow, TeardownStopsTimersDropsPendingCallsAndReleasesTheContentBeforeTheLumoWindow) {
     TestUiDispatchWindow dispatch;
-    ProbeController probe{true};
+    ProbeController probe{true, dispatch.ui()};
     ASSERT_NE(probe.window.ensureWindow(), nullptr);
     bool lumo = true;
     try {
@@ -123,7 +123,7 @@ TEST(FeatureWindow, TeardownStopsTimersDropsPendingCallsAndReleasesTheContentBef
 TEST(FeatureWindow, ARenderTaskFailureIsLoggedAndClosesTheWindow) {
     testing_support::StartupLogCapture log;
     TestUiDispatchWindow dispatch;
-    ProbeController probe{true};
+    ProbeController probe{true, dispatch.ui()};
     ASSERT_NE(probe.window.ensureWindow(), nullptr);
     try {
         probe.window.popup().Create(probe.window.Handle(), WindowRole::FindMouse, true, 60);

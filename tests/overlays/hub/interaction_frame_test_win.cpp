@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/desktop/utils_clipboard.h"
 #include "app/util/startup_log_capture.h"
 #include "base/steady_clock.h"
 #include "input/hooks/hook_event_text.h"
@@ -81,6 +82,7 @@ struct TestHost : InteractionHubHost {
     bool IsShowingInputStats() const override { return false; }
     void PostSettingsMessage(const nlohmann::json&) override {}
     bool IsScreenshotBusy() const override { return false; }
+    std::string CopySelectedText() override { return std::string(Utils::kNoSelectedText); }
 };
 
 struct HubFixture : ::testing::Test {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
+#include "app/desktop/utils_clipboard.h"
 #include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/startup_log_capture.h"
@@ -203,6 +204,7 @@ struct HubTestHost : InteractionHubHost {
     bool IsShowingInputStats() const override { return false; }
     void PostSettingsMessage(const nlohmann::json&) override {}
     bool IsScreenshotBusy() const override { return false; }
+    std::string CopySelectedText() override { return std::string(Utils::kNoSelectedText); }
 };
 
 TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeepsIt) {

@@ -48,7 +48,7 @@ protected:
         folder_ = testing_support::OpenFreshDataFolder("quorv-settings", config_, languages_);
         if (dispatch_.Create(nullptr) == nullptr)
             GTEST_SKIP() << "no windows here";
-        SetUiDispatchWindow(dispatch_.Handle());
+        dispatch_.ui.Attach(dispatch_.Handle());
 
         settings::SettingsWindowEnvironment environment;
         environment.readResource = settings::EmbeddedResources(languages_.resources());
@@ -73,7 +73,7 @@ protected:
         };
         environment.httpGet = [this](const std::string& url) { return httpGet_(url); };
         environment.program.applySettings = [this] { ++applied_; };
-        frame_ = std::make_unique<CSettingsFrame>(config_, languages_.get(), std::move(environment));
+        frame_ = std::make_unique<CSettingsFrame>(config_, languages_.get(), dispatch_.ui, std::move(environment));
         if (!frame_->Show() || frame_->SettingsWindow() == nullptr)
             GTEST_SKIP() << "no toolkit window here";
         ASSERT_TRUE(page_.draft) << "the first build made the content";
@@ -89,7 +89,7 @@ protected:
     void TearDown() override {
         frame_.reset();
         PumpOnce();
-        SetUiDispatchWindow(nullptr);
+        dispatch_.ui.Attach(nullptr);
         dispatch_.DestroyWindow();
         PumpOnce();
         testing_support::CloseDataFolder(folder_);
@@ -405,7 +405,8 @@ TEST(SettingsFrameCreation, APresenterThatCannotShowTheWindowRefusesTheHost) {
     testing_support::WindowTestLanguages languages;
     const fs::path folder = testing_support::OpenFreshDataFolder("quorv-settings-refused", config, languages);
     testing_support::StartupLogCapture log;
-    CSettingsFrame frame(config, languages.get());
+    UiDispatcher ui;
+    CSettingsFrame frame(config, languages.get(), ui);
     LumoPopupTestApi::ForcePresenter(frame.Popup(), PopupPresenter::Software);
     const bool shown = frame.Show();
     EXPECT_FALSE(shown);

@@ -30,7 +30,7 @@ protected:
         folder_ = testing_support::OpenFreshDataFolder("quorv-settings-wiring", config_, languages_);
         if (dispatch_.Create(nullptr) == nullptr)
             GTEST_SKIP() << "no windows here";
-        SetUiDispatchWindow(dispatch_.Handle());
+        dispatch_.ui.Attach(dispatch_.Handle());
         settings::SettingsDeviceRequests devices;
         devices.requestSnapshot = [this](settings::SettingsDeviceRequests::SnapshotCallback reply) {
             ++snapshotRequests_;
@@ -40,14 +40,14 @@ protected:
         settings::SettingsInputStatsRequests inputStats;
         inputStats.resetToday = [this](settings::SettingsInputStatsRequests::SnapshotCallback) { ++statsResets_; };
         services_.applySettings.Fill([] {});
-        WireSettingsWindow(owner_, services_, luaRunner_, config_, languages_.get(), languages_.resources(), std::move(devices),
-                           std::move(inputStats));
+        WireSettingsWindow(owner_, services_, luaRunner_, dispatch_.ui, config_, languages_.get(),
+                           languages_.resources(), std::move(devices), std::move(inputStats));
     }
 
     void TearDown() override {
         services_.destroySettingsWindow();
         testing_support::PumpOnce();
-        SetUiDispatchWindow(nullptr);
+        dispatch_.ui.Attach(nullptr);
         dispatch_.DestroyWindow();
         testing_support::CloseDataFolder(folder_);
     }

@@ -25,16 +25,19 @@ namespace quorv::testing_support {
 
 inline constexpr auto kDeadline = std::chrono::seconds(10);
 
-// Plays the main window's part for the UI tasks the settings window posts.
+// Plays the main window's part for the UI tasks the settings window posts: `ui` is the dispatch the
+// window is attached to once created.
 class DispatchWindow : public WindowImpl {
 public:
     BOOL ProcessWindowMessage(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT& result, DWORD) override {
         if (message != kMsgRunUiTask)
             return FALSE;
-        RunPostedUiTask(static_cast<std::uintptr_t>(lParam));
+        ui.RunPosted(static_cast<std::uintptr_t>(lParam));
         result = 0;
         return TRUE;
     }
+
+    UiDispatcher ui;
 
 protected:
     const WindowClassInfo& ClassSpec() const override {
