@@ -83,7 +83,7 @@ void Session::ReadHeader() {
     asio::async_read(
         socket, asio::buffer(headerBuffer), [self = shared_from_this()](const asio::error_code& error, std::size_t) {
             if (error) {
-                self->Close("read header", error);
+                self->CloseAfterFailedRead("read header", error);
                 return;
             }
             const auto& h = self->headerBuffer;
@@ -98,12 +98,19 @@ void Session::ReadHeader() {
         });
 }
 
+void Session::CloseAfterFailedRead(std::string_view what, const std::error_code& error) {
+    if (closeAfterWrite && !IsAborted(error))
+        Close("unpaired");
+    else
+        Close(what, error);
+}
+
 void Session::ReadBody(std::size_t length) {
     bodyBuffer.resize(length);
     asio::async_read(socket, asio::buffer(bodyBuffer),
                      [self = shared_from_this()](const asio::error_code& error, std::size_t) {
                          if (error) {
-                             self->Close("read body", error);
+                             self->CloseAfterFailedRead("read body", error);
                              return;
                          }
                          if (self->HandleRecord() && !self->closed)

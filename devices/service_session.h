@@ -102,6 +102,7 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     // Counted among the accepted connections still waiting for a hello.
     bool unidentified = false;
     bool closed = false;
+    // The session ends once its last queued record is written ("unpaired", "pair_reject").
     bool closeAfterWrite = false;
     std::string peerDeviceId;
     std::string peerFingerprint;
@@ -139,6 +140,10 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
 private:
     void ReadHeader();
     void ReadBody(std::size_t length);
+    // A failed read closes the session, naming the read; on a session ending after its last record
+    // the peer hanging up is that ending (it read the record and closed before the write's own
+    // completion ran here), so it closes as that ending does.
+    void CloseAfterFailedRead(std::string_view what, const std::error_code& error);
     // False when the record was refused (the session is closed).
     bool HandleRecord();
     void QueueFrame(std::vector<std::uint8_t> record);

@@ -174,8 +174,8 @@ TEST_F(PairingTest, AcceptedPairingSharesLayoutAndClipboardAndSurvivesARestart) 
 TEST_F(PairingTest, RejectedPairingShowsNeitherPairingNorAnError) {
     AskAndSeeTheRequest();
     b->manager->RespondToPairing(aId, false);
-    ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "pair rejected"); }));
-    ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "unpaired"); }));
+    ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "pair rejected"); })) << log.Text();
+    ASSERT_TRUE(WaitFor([&] { return ClosedWith(log, "unpaired"); })) << log.Text();
     ASSERT_TRUE(WaitFor([&] { return !a->HasControl(bId) && !b->HasControl(aId); }));
     const auto onA = a->PeerObject(bId);
     EXPECT_FALSE(onA["pairing"]);
