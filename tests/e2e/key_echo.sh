@@ -100,22 +100,23 @@ check_overlay_hides_when_idle
 check_left_click_ring() {
   cx=$((nx + 200)); cy=$((ny + 160))
   xdotool mousemove "$cx" "$cy"
-  ring_shown() {
-    e2e_screenshot "$E2E_DIR/ring.png" || return 1
-    local dx rgb r g b found=0
-    for dx in -4 -2 0 2 4; do  # the filled dot at the ring's centre
-      rgb=$(e2e_pixel "$E2E_DIR/ring.png" $((cx + dx)) "$cy")
-      IFS=, read -r r g b <<<"$rgb"
-      ((b > 180 && r < 150 && g > 120)) && found=$((found + 1))
-    done
-    ((found >= 3))
-  }
-  # The ring lives under a second: a slow screenshot may miss it, so the click is repeated up to three times.
+  # The ring lives under a second, less than a screenshot takes on a loaded machine: the screen's row
+  # through the ring's filled centre dot is watched from before the click (x_area_colour.py reads the
+  # display's pixels), and the click is repeated only when no ring came at all.
   ring=0
   for attempt in 1 2 3; do
+    exec {watch}< <("$E2E_PYTHON" -S "$E2E_LIB_DIR/tools/x_area_colour.py" "9x1+$((cx - 4))+$cy" 0-149 121-255 181-255 \
+      --watch 3000 5 2>&1)
+    read -r -t 10 line <&"$watch"
+    [[ $line =~ ^watching\ ([0-9]+)$ ]] || e2e_fail "the screen cannot be watched: $line"
+    ((BASH_REMATCH[1] < 5)) || e2e_fail "the ring's colour is at the pointer before the click ($line)"
     xdotool click 1
-    e2e_wait_for 2 ring_shown && { ring=1; break; }
+    read -r -t 10 line <&"$watch"
+    exec {watch}<&-
+    e2e_log "click $attempt: $line"
+    [[ $line == seen* ]] && { ring=1; break; }
   done
+  ((ring)) || e2e_screenshot "$E2E_DIR/ring.png"
   ((ring)) || e2e_fail "no click ring at the pointer (see $E2E_DIR/ring.png)"
 
   e2e_stop_quorv
