@@ -9,9 +9,12 @@ namespace quorv {
 
 namespace {
 
-// A window that has come to the front may be shown over the others a little after it took the foreground:
-// the floating windows are raised at the change and at the next few calls.
-constexpr int kRaisesAfterChange = 5;
+// A window that has come to the front may be shown over the others a little after it took the foreground,
+// seconds later when its program is slow: the floating windows are raised at every call for a second, then
+// every half second until the change is five seconds old.
+constexpr ULONGLONG kRaiseEveryCallMs = 1000;
+constexpr ULONGLONG kRaiseSpacingMs = 500;
+constexpr ULONGLONG kFollowMs = 5000;
 
 bool IsFloatingRole(int role) {
     return role == static_cast<int>(WindowRole::Pin) || role == static_cast<int>(WindowRole::LongScreenshot);
@@ -30,6 +33,7 @@ BOOL CALLBACK CollectFloating(HWND window, LPARAM data) {
 }  // namespace
 
 bool FloatingWindowRaiser::RaiseAfterForegroundChange() {
+    const ULONGLONG now = GetTickCount64();
     HWND foreground = GetForegroundWindow();
     if (foreground != lastForeground_) {
         lastForeground_ = foreground;
@@ -37,12 +41,19 @@ bool FloatingWindowRaiser::RaiseAfterForegroundChange() {
         DWORD process = 0;
         const bool own = foreground == nullptr ||
                          (GetWindowThreadProcessId(foreground, &process) != 0 && process == GetCurrentProcessId());
-        raisesLeft_ = own ? 0 : kRaisesAfterChange;
+        following_ = !own;
+        changedAt_ = now;
     }
-    if (raisesLeft_ == 0) {
+    if (!following_)
+        return false;
+    const ULONGLONG age = now - changedAt_;
+    if (age > kFollowMs) {
+        following_ = false;
         return false;
     }
-    --raisesLeft_;
+    if (age > kRaiseEveryCallMs && now - raisedAt_ < kRaiseSpacingMs)
+        return false;
+    raisedAt_ = now;
     RaiseFloatingWindows();
     return true;
 }

@@ -12,13 +12,16 @@ namespace quorv {
 class FloatingWindowRaiser {
 public:
     // Called from the floating windows' own timers (a tenth of a second or so apart): when another
-    // program's window has come to the front, RaiseFloatingWindows at this call and the next few. True when
-    // it raised.
+    // program's window has come to the front, RaiseFloatingWindows at every call during the next second,
+    // then every half second until five seconds have passed (on a busy machine that program shows its
+    // window over ours seconds after it took the foreground). True when it raised.
     bool RaiseAfterForegroundChange();
 
 private:
     HWND lastForeground_ = nullptr;
-    int raisesLeft_ = 0;
+    bool following_ = false;
+    ULONGLONG changedAt_ = 0;
+    ULONGLONG raisedAt_ = 0;
 };
 
 // Puts every visible floating window of the process at the top of the topmost band, keeping their order.
