@@ -8,7 +8,7 @@
 
 namespace quorv {
 
-void InitServices(const std::filesystem::path& dataFolder, AppServices& services) {
+void InitServices(const std::filesystem::path& dataFolder, StartupServices& services, ScheduleControl& schedules) {
     std::error_code error;
     std::filesystem::create_directories(dataFolder, error);
     if (error) {
@@ -20,7 +20,7 @@ void InitServices(const std::filesystem::path& dataFolder, AppServices& services
     services.loadLanguages(dataFolder);
     Log("[Startup] configuration and languages loaded; compiling the gesture rules");
     services.reloadGestureRules();
-    services.startSchedules();
+    schedules.Start();
     LogFormat("[Startup] services started with data folder {}", WideToUtf8(dataFolder.wstring()));
 }
 

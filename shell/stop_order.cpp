@@ -14,11 +14,12 @@ LifecycleStep Step(std::string_view name, std::function<void()> run) {
 
 }  // namespace
 
-std::vector<LifecycleStep> NormalStopOrder(AppServices& services, const StopActions& actions) {
+std::vector<LifecycleStep> NormalStopOrder(StartupServices& services, ScheduleControl& schedules,
+                                           const StopActions& actions) {
     return {
         Step("Lua runner", actions.stopLuaRunner),
         Step("brightness worker", [&services] { services.stopBrightnessWorker(); }),
-        Step("schedules", [&services] { services.shutdownSchedules(); }),
+        Step("schedules", [&schedules] { schedules.Shutdown(); }),
         Step("save dialogs", [&services] { services.shutdownSaveDialogs(); }),
         Step("error reports", [&services] { services.shutdownTelemetry(); }),
         Step("main window and Lua runner links", actions.clearLinks),
@@ -29,12 +30,13 @@ std::vector<LifecycleStep> NormalStopOrder(AppServices& services, const StopActi
     };
 }
 
-std::vector<LifecycleStep> WindowFailureStopOrder(AppServices& services, const StopActions& actions) {
+std::vector<LifecycleStep> WindowFailureStopOrder(StartupServices& services, ScheduleControl& schedules,
+                                                  const StopActions& actions) {
     return {
         Step("Lua runner", actions.stopLuaRunner),
         Step("main window and Lua runner links", actions.clearLinks),
         Step("brightness worker", [&services] { services.stopBrightnessWorker(); }),
-        Step("schedules", [&services] { services.shutdownSchedules(); }),
+        Step("schedules", [&schedules] { schedules.Shutdown(); }),
         Step("save dialogs", [&services] { services.shutdownSaveDialogs(); }),
         Step("error reports", [&services] { services.shutdownTelemetry(); }),
         Step("thread pools", actions.joinThreadPools),

@@ -9,11 +9,13 @@
 #include "app/util/startup_log_capture.h"
 #include "shell/init_services.h"
 #include "shell/stop_order.h"
+#include "tests/shell/recording_services.h"
 
 namespace quorv {
 namespace {
 
-// Fills every seam used at start and stop with a call that records its name.
+// Fills every seam used at start and stop with a call that records its name; the schedules record theirs
+// in the same list.
 class StartStopRecorder {
 public:
     StartStopRecorder() {
@@ -22,9 +24,7 @@ public:
         Record(services.initTelemetry, "telemetry init");
         Record(services.loadLanguages, "languages");
         Record(services.reloadGestureRules, "gestures");
-        Record(services.startSchedules, "schedules start");
         Record(services.stopBrightnessWorker, "brightness");
-        Record(services.shutdownSchedules, "schedules shutdown");
         Record(services.shutdownSaveDialogs, "save dialogs");
         Record(services.shutdownTelemetry, "telemetry shutdown");
     }
@@ -33,13 +33,15 @@ public:
     void Record(Seam& seam, std::string name) {
         seam.Fill([this, name](auto&&...) { calls.push_back(name); });
     }
+    ScheduleControl& Schedules() { return recording.Schedules(); }
 
     std::function<void()> Recorder(std::string name) {
         return [this, name] { calls.push_back(name); };
     }
 
     AppServices services;
-    std::vector<std::string> calls;
+    testing_support::RecordingServices recording;
+    std::vector<std::string>& calls = recording.calls;
 };
 
 class InitServicesTest : public ::testing::Test {
@@ -62,7 +64,7 @@ TEST_F(InitServicesTest, CreatesTheFolderThenStartsTheServicesInOrder) {
         recording.calls.push_back("config");
     });
     const std::filesystem::path folder = root_ / "a" / "b" / "data";
-    InitServices(folder, recording.services);
+    InitServices(folder, recording.services, recording.Schedules());
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(seenByConfig, folder);
     EXPECT_EQ(recording.calls, (std::vector<std::string>{"resources", "config", "telemetry init", "languages",
@@ -74,7 +76,7 @@ TEST_F(InitServicesTest, AFolderThatCannotBeCreatedThrowsBeforeAnyServiceStarts)
     StartStopRecorder recording;
     const std::filesystem::path folder = root_ / "blocker" / "data";
     try {
-        InitServices(folder, recording.services);
+        InitServices(folder, recording.services, recording.Schedules());
         FAIL() << "no exception";
     } catch (const std::filesystem::filesystem_error& e) {
         EXPECT_NE(std::string(e.what()).find("create_directories"), std::string::npos);
@@ -87,17 +89,19 @@ TEST_F(InitServicesTest, AFolderThatCannotBeCreatedThrowsBeforeAnyServiceStarts)
 TEST_F(InitServicesTest, AFailingServiceEndsStartUp) {
     StartStopRecorder recording;
     recording.services.initTelemetry.Fill([](const std::filesystem::path&) { throw std::runtime_error("no reports"); });
-    EXPECT_THROW(InitServices(root_ / "data", recording.services), std::runtime_error);
+    EXPECT_THROW(InitServices(root_ / "data", recording.services, recording.Schedules()), std::runtime_error);
     EXPECT_EQ(recording.calls, (std::vector<std::string>{"resources", "config"}));
 }
 
 TEST_F(InitServicesTest, ServicesNotBuiltYetAreSkippedWithALogLine) {
     testing_support::StartupLogCapture log;
     AppServices empty;
-    InitServices(root_ / "data", empty);
+    testing_support::RecordingServices schedules;
+    InitServices(root_ / "data", empty, schedules.Schedules());
     EXPECT_TRUE(std::filesystem::is_directory(root_ / "data"));
     EXPECT_TRUE(log.Contains("resource archive load: not installed"));
-    EXPECT_TRUE(log.Contains("schedules start: not installed"));
+    EXPECT_TRUE(log.Contains("gesture rules reload: not installed"));
+    EXPECT_EQ(schedules.calls, (std::vector<std::string>{"schedules start"})) << "the services after them still start";
 }
 
 StopActions RecordingActions(StartStopRecorder& recording) {
@@ -114,7 +118,9 @@ StopActions RecordingActions(StartStopRecorder& recording) {
 TEST(StopOrderTest, NormalRunStopsInTheFixedOrder) {
     StartStopRecorder recording;
     testing_support::StartupLogCapture log;
-    EXPECT_EQ(RunLifecycleSteps("stop", NormalStopOrder(recording.services, RecordingActions(recording))), 0);
+    EXPECT_EQ(RunLifecycleSteps(
+                  "stop", NormalStopOrder(recording.services, recording.Schedules(), RecordingActions(recording))),
+              0);
     EXPECT_EQ(recording.calls,
               (std::vector<std::string>{"lua", "brightness", "schedules shutdown", "save dialogs", "telemetry shutdown",
                                         "pointers", "pools", "module", "gdiplus+ole", "mutex"}));
@@ -124,7 +130,9 @@ TEST(StopOrderTest, NormalRunStopsInTheFixedOrder) {
 
 TEST(StopOrderTest, WindowFailureStopsWorkersButKeepsTheMutexUntilTheEnd) {
     StartStopRecorder recording;
-    EXPECT_EQ(RunLifecycleSteps("stop", WindowFailureStopOrder(recording.services, RecordingActions(recording))), 0);
+    EXPECT_EQ(RunLifecycleSteps("stop", WindowFailureStopOrder(recording.services, recording.Schedules(),
+                                                               RecordingActions(recording))),
+              0);
     EXPECT_EQ(recording.calls,
               (std::vector<std::string>{"lua", "pointers", "brightness", "schedules shutdown", "save dialogs",
                                         "telemetry shutdown", "pools", "module", "gdiplus+ole"}));
@@ -132,13 +140,14 @@ TEST(StopOrderTest, WindowFailureStopsWorkersButKeepsTheMutexUntilTheEnd) {
 
 TEST(StopOrderTest, AThrowingStepIsLoggedAndTheRestStillRuns) {
     StartStopRecorder recording;
-    recording.services.shutdownSchedules.Fill([] { throw std::runtime_error("worker stuck"); });
+    recording.recording.onSchedulesShutdown = [] { throw std::runtime_error("worker stuck"); };
     StopActions actions = RecordingActions(recording);
     actions.joinThreadPools = [] { throw 5; };
     testing_support::StartupLogCapture log;
-    EXPECT_EQ(RunLifecycleSteps("stop", NormalStopOrder(recording.services, actions)), 2);
-    EXPECT_EQ(recording.calls, (std::vector<std::string>{"lua", "brightness", "save dialogs", "telemetry shutdown",
-                                                         "pointers", "module", "gdiplus+ole", "mutex"}));
+    EXPECT_EQ(RunLifecycleSteps("stop", NormalStopOrder(recording.services, recording.Schedules(), actions)), 2);
+    EXPECT_EQ(recording.calls,
+              (std::vector<std::string>{"lua", "brightness", "schedules shutdown", "save dialogs", "telemetry shutdown",
+                                        "pointers", "module", "gdiplus+ole", "mutex"}));
     EXPECT_TRUE(log.Contains("stop: schedules failed: worker stuck"));
     EXPECT_TRUE(log.Contains("stop: thread pools failed: unknown exception"));
 }
