@@ -9,6 +9,6 @@ namespace quorv {
 class ScheduleControl;
 struct StartupServices;
 
-void InitServices(const std::filesystem::path& dataFolder, StartupServices& services, ScheduleControl& schedules);
+void InitServices(const std::filesystem::path& dataFolder, const StartupServices& services, ScheduleControl& schedules);
 
 }  // namespace quorv

@@ -1,5 +1,5 @@
-// quorv.exe: the entry point. Builds the services that start-up owns as objects, fills the start-up
-// seams with them and hands everything to RunApplication.
+// quorv.exe: the entry point. Builds the services that start-up owns as objects, hands each the
+// interfaces it calls and hands start-up's and the main window's to RunApplication.
 
 #include <windows.h>
 
@@ -35,9 +35,11 @@
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/runtime/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/main_window_services.h"
+#include "app/runtime/startup_services.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
@@ -80,6 +82,7 @@
 #include "shell/main_frame_win.h"
 #include "shell/program_services_win.h"
 #include "shell/run_application_win.h"
+#include "shell/startup_steps_win.h"
 #include "shell/toolkit_log.h"
 
 namespace {
@@ -118,7 +121,7 @@ private:
 // The gesture overlay's action runner, settings window and tips.
 class GestureHost final : public quorv::GestureActionHost {
 public:
-    GestureHost(quorv::AppServices& services, const quorv::MainWindowLink& mainWindow,
+    GestureHost(quorv::FeatureServices& services, const quorv::MainWindowLink& mainWindow,
                 const quorv::LuaRunnerLink& luaRunner)
         : services_(services), mainWindow_(mainWindow), luaRunner_(luaRunner) {}
     void RunAction(const std::string& script, const quorv::ActionContext& context) override {
@@ -136,7 +139,7 @@ public:
     }
 
 private:
-    quorv::AppServices& services_;
+    quorv::FeatureServices& services_;
     const quorv::MainWindowLink& mainWindow_;
     const quorv::LuaRunnerLink& luaRunner_;
 };
@@ -174,9 +177,9 @@ struct ProgramObjects {
     // The toolkit's log: installed first, so its lines join the program's log from the start.
     std::shared_ptr<quorv::ToolkitLogSink> toolkitLog = std::make_shared<quorv::ToolkitLogSink>();
 
-    // The start-up steps and the features' calls to the windows: filled by WireServices, run by
-    // RunApplication and the main window, and handed to the features that call them.
-    quorv::AppServices services;
+    // The features' calls to the windows: filled by WireServices, run by the main window, and handed to
+    // the features that call them.
+    quorv::FeatureServices services;
     // The main window and the Lua runner that RunApplication makes, named for as long as they run.
     quorv::MainWindowLink mainWindow;
     quorv::LuaRunnerLink luaRunner;
@@ -262,10 +265,11 @@ struct ProgramObjects {
     quorv::OwnedWindows ownedWindows{tips, excludeDialog, guide, qrCodes};
     quorv::ActionTextExecutor actionTextRunner{actionTexts};
     // The schedules' runtime documents (a task dispatched, started, ended) go to the settings window.
-    quorv::ProgramSchedules programSchedules{schedules, [this](nlohmann::json runtime) {
-                                                 quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow,
-                                                                                 services, ui);
-                                             }};
+    std::function<void(nlohmann::json)> scheduleRuntime = [this](nlohmann::json runtime) {
+        quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, services, ui);
+    };
+    quorv::ProgramSchedules programSchedules{schedules, scheduleRuntime};
+    quorv::LuaRuntimeRunners luaRunners{schedules, runtimeApi, nativeActions, scheduleRuntime, ui};
     quorv::ForegroundContextCapture foreground{desktop.windows};
     quorv::ScheduledTaskDispatch scheduledTasks{config, luaRunner, programSchedules, foreground};
     quorv::MainWindowServices mainWindowServices{.windowRoles = windowRoles,
@@ -284,6 +288,24 @@ struct ProgramObjects {
                                                  .actionTexts = actionTextRunner,
                                                  .schedules = programSchedules,
                                                  .scheduledTasks = scheduledTasks};
+
+    // What start-up starts and the stop order stops.
+    quorv::ResourceLoad resourceLoad{resources};
+    quorv::ConfigLoad configLoad{config, resources};
+    quorv::TelemetryLifetime telemetryLifetime{telemetry, config};
+    quorv::LanguageLoad languageLoad{languages};
+    quorv::GestureRulesLoad gestureRulesLoad{gestureRules, config};
+    quorv::BrightnessWorkerStop brightnessStop{brightness};
+    quorv::SaveDialogStop saveDialogStop{saveDialog};
+    quorv::StartupServices startup{.resources = resourceLoad,
+                                   .config = configLoad,
+                                   .telemetry = telemetryLifetime,
+                                   .languages = languageLoad,
+                                   .gestureRules = gestureRulesLoad,
+                                   .luaRunners = luaRunners,
+                                   .brightnessWorker = brightnessStop,
+                                   .saveDialogs = saveDialogStop,
+                                   .telemetryShutdown = telemetryLifetime};
 };
 
 void WireMainFrameCommands(ProgramObjects& objects);
@@ -303,8 +325,7 @@ std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int wid
 }
 
 void WireServices(ProgramObjects& objects) {
-    using quorv::ConfigManager;
-    quorv::AppServices& services = objects.services;
+    quorv::FeatureServices& services = objects.services;
 
     quorv::ConfigServiceHooks configHooks;
     configHooks.isOnUiThread = [&ui = objects.ui] { return ui.IsOnUiThread(); };
@@ -334,31 +355,6 @@ void WireServices(ProgramObjects& objects) {
         objects.devices, objects.languages, objects.ui, *objects.sharedClipboard);
     objects.config.SetServiceHooks(std::move(configHooks));
 
-    services.loadResources.Fill([&resources = objects.resources] { resources.Load(); });
-    ConfigManager& config = objects.config;
-    services.loadConfig.Fill([&config, &resources = objects.resources](const std::filesystem::path& folder) {
-        config.Load(folder, resources);
-    });
-    // The capture tools, the clipboard helpers and device sharing record their failures in the error
-    // reports, which take events only while they run.
-    services.initTelemetry.Fill([&telemetry = objects.telemetry, &config](const std::filesystem::path& folder) {
-        telemetry.Init(folder, quorv::ReadTelemetrySettings(config));
-    });
-    services.shutdownTelemetry.Fill([&telemetry = objects.telemetry] { telemetry.Shutdown(); });
-    services.loadLanguages.Fill([&languages = objects.languages](const std::filesystem::path& folder) {
-        languages.Load(folder, quorv::LanguageMerge::Later);
-    });
-    services.reloadGestureRules.Fill(
-        [&rules = objects.gestureRules, &config] { rules.ReloadFrom(config.GetConfig()); });
-    // The schedules' runtime documents (a task dispatched, started, ended) go to the settings window.
-    const auto scheduleRuntime = [&mainWindow = objects.mainWindow, &services,
-                                  &ui = objects.ui](nlohmann::json runtime) {
-        quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, services, ui);
-    };
-    quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions, scheduleRuntime,
-                             objects.ui);
-    services.stopBrightnessWorker.Fill([&brightness = objects.brightness] { brightness.Stop(); });
-    services.shutdownSaveDialogs.Fill([&saves = objects.saveDialog] { saves.Stop(); });
     WireMainFrameCommands(objects);
     WireInteractionHub(objects);
     WireSettings(objects);
@@ -389,7 +385,7 @@ void WireSettings(ProgramObjects& objects) {
 }
 
 void WireInteractionHub(ProgramObjects& objects) {
-    quorv::AppServices& services = objects.services;
+    quorv::FeatureServices& services = objects.services;
     const quorv::ConfigManager& config = objects.config;
     quorv::RuntimeApiServices& runtimeApi = objects.runtimeApi;
     quorv::ScreenshotOverlayServices& screenshotOverlay = objects.screenshotOverlay;
@@ -446,7 +442,7 @@ void WireInteractionHub(ProgramObjects& objects) {
 
 // What the features ask of the main window and the schedules.
 void WireMainFrameCommands(ProgramObjects& objects) {
-    quorv::AppServices& services = objects.services;
+    quorv::FeatureServices& services = objects.services;
     quorv::ScheduleManager& schedules = objects.schedules;
     const quorv::MainWindowLink& mainWindow = objects.mainWindow;
     services.applySettings.Fill([&mainWindow] {
@@ -473,7 +469,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     lumo::installLogSink(objects.toolkitLog);
     try {
         WireServices(objects);
-        return quorv::RunApplication(objects.config, objects.languages, objects.services, objects.mainWindowServices,
+        return quorv::RunApplication(objects.config, objects.languages, objects.startup, objects.mainWindowServices,
                                      objects.services, objects.mainWindow, objects.luaRunner, objects.ui, instance,
                                      previous, commandLine, show);
     } catch (const std::exception& e) {

@@ -13,10 +13,12 @@
 #include "app/frames/app_module_win.h"
 #include "app/frames/message_loop_win.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/main_window_services.h"
 #include "app/runtime/private_messages.h"
+#include "app/runtime/startup_services.h"
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/rescue_record_win.h"
@@ -69,14 +71,14 @@ void CloseMutex(HANDLE& mutex) {
     }
 }
 
-std::unique_ptr<LuaRunner> MakeLuaRunner(StartupServices& services) {
-    std::unique_ptr<LuaRunner> runner = services.makeLuaRunner(kLuaWorkerName);
+std::unique_ptr<LuaRunner> MakeLuaRunner(const StartupServices& services) {
+    std::unique_ptr<LuaRunner> runner = services.luaRunners.MakeLuaRunner(kLuaWorkerName);
     return runner ? std::move(runner) : MakeStandInLuaRunner(kLuaWorkerName);
 }
 
 }  // namespace
 
-int RunApplication(ConfigManager& config, const LanguageManager& languages, StartupServices& startup,
+int RunApplication(ConfigManager& config, const LanguageManager& languages, const StartupServices& startup,
                    const MainWindowServices& mainServices, FeatureServices& features, MainWindowLink& mainWindow,
                    LuaRunnerLink& luaRunner, UiDispatcher& ui, HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     const std::wstring commandText = commandLine != nullptr ? commandLine : L"";

@@ -24,7 +24,7 @@ inline constexpr const wchar_t* kSingleInstanceMutexName = L"Local\\Quorv.Single
 // and stopped here too). The two links name the main window and the Lua runner it makes while they run (until the stop
 // order); the code start-up wired reaches them through these. `ui`: the UI dispatch the main window
 // attaches to. All outlive the call.
-int RunApplication(ConfigManager& config, const LanguageManager& languages, StartupServices& startup,
+int RunApplication(ConfigManager& config, const LanguageManager& languages, const StartupServices& startup,
                    const MainWindowServices& mainServices, FeatureServices& features, MainWindowLink& mainWindow,
                    LuaRunnerLink& luaRunner, UiDispatcher& ui, HINSTANCE instance, HINSTANCE previous,
                    LPWSTR commandLine, int show);

@@ -29,12 +29,12 @@ struct StopActions {
 
 // After the message loop: Lua runner, brightness worker, schedules, save dialogs, error reports,
 // main window and Lua runner links, pools, frame module, GDI+ and OLE, single-instance mutex.
-std::vector<LifecycleStep> NormalStopOrder(StartupServices& services, ScheduleControl& schedules,
+std::vector<LifecycleStep> NormalStopOrder(const StartupServices& services, ScheduleControl& schedules,
                                            const StopActions& actions);
 
 // After a failed main-window creation: Lua runner, main window and Lua runner links, brightness worker, schedules,
 // save dialogs, error reports, pools, frame module, GDI+ and OLE.
-std::vector<LifecycleStep> WindowFailureStopOrder(StartupServices& services, ScheduleControl& schedules,
+std::vector<LifecycleStep> WindowFailureStopOrder(const StartupServices& services, ScheduleControl& schedules,
                                                   const StopActions& actions);
 
 // Runs the steps in order; returns how many threw.

@@ -144,7 +144,7 @@ private:
             owner.Record("failed " + taskId + ": " + message);
         }
     };
-    struct Foreground final : ForegroundContextSource, Part {
+    struct ForegroundFake final : ForegroundContextSource, Part {
         using Part::Part;
         nlohmann::json CaptureForeground() override { return owner.foregroundContext; }
     };
@@ -172,7 +172,7 @@ private:
     ActionTexts actionTexts_{*this};
     ScheduleFake schedules_{*this};
     TaskRuns scheduledTasks_{*this};
-    Foreground foreground_{*this};
+    ForegroundFake foreground_{*this};
 };
 
 }  // namespace quorv::testing_support
