@@ -38,7 +38,7 @@ void ShowInputRefusedTip(const MainWindowLink& mainWindow, const Translator& tex
 
 }  // namespace
 
-void WireDeviceSharing(AppServices& services, const MainWindowLink& mainWindow, const ConfigManager& config,
+void WireDeviceSharing(FeatureServices& services, const MainWindowLink& mainWindow, const ConfigManager& config,
                        ConfigServiceHooks& hooks, PngEncoder encodePng, RerevireDozezManager& devices,
                        const Translator& texts, UiPoster& ui, SharedClipboard& clipboard) {
     DeviceEnvironment environment;
@@ -54,8 +54,6 @@ void WireDeviceSharing(AppServices& services, const MainWindowLink& mainWindow, 
     environment.programPath = WideToUtf8(Utils::GetExecutablePath().wstring());
     devices.SetEnvironment(std::move(environment));
 
-    services.startDeviceSharing.Fill([&devices](const Path& dataFolder) { devices.Start(dataFolder); });
-    services.stopDeviceSharing.Fill([&devices] { devices.Stop(); });
     hooks.deviceSharingRunning = [&devices] { return devices.IsRunning(); };
     hooks.ensureDeviceSharingRunning = [&devices] { devices.EnsureRunning(); };
     hooks.reloadDeviceSharing = [&devices] { devices.ReloadConfig(); };

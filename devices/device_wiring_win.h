@@ -1,10 +1,10 @@
 #pragma once
-// Connects device sharing to start-up: the main window's start and stop seams, the configuration
-// hooks, and the settings window as the receiver of snapshots while the main window exists. Start-up
-// owns the service and hands in the PNG encoder of the wallpaper thumbnail (the image tools own it).
+// Connects device sharing to start-up: its environment, the configuration hooks, and the settings
+// window as the receiver of snapshots while the main window exists. Start-up owns the service and hands
+// in the PNG encoder of the wallpaper thumbnail (the image tools own it).
 
 #include "app/config/config_services.h"
-#include "app/runtime/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "devices/device_environment.h"
 
 namespace quorv {
@@ -16,10 +16,10 @@ class SharedClipboard;
 class Translator;
 class UiPoster;
 
-// The seams and hooks call the given service, which reads its settings from `config` and words its tips
+// The hooks call the given service, which reads its settings from `config` and words its tips
 // in `texts`; the snapshots and tips reach the settings window through `services` while `mainWindow` names
 // a main window. The service hands its UI work to `ui` and shares `clipboard`. All outlive them.
-void WireDeviceSharing(AppServices& services, const MainWindowLink& mainWindow, const ConfigManager& config,
+void WireDeviceSharing(FeatureServices& services, const MainWindowLink& mainWindow, const ConfigManager& config,
                        ConfigServiceHooks& hooks, PngEncoder encodePng, RerevireDozezManager& devices,
                        const Translator& texts, UiPoster& ui, SharedClipboard& clipboard);
 

@@ -14,28 +14,29 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/runtime/main_window_services.h"
 #include "devices/device_environment.h"
 
 namespace quorv {
 
 class DeviceInputLinks;
 
-class RerevireDozezManager {
+class RerevireDozezManager : public DeviceSharingControl {
 public:
     class Impl;
     using SnapshotCallback = std::function<void(const nlohmann::json& snapshot)>;
 
     explicit RerevireDozezManager(DeviceEnvironment environment = {});
-    ~RerevireDozezManager();
+    ~RerevireDozezManager() override;
     RerevireDozezManager(const RerevireDozezManager&) = delete;
     RerevireDozezManager& operator=(const RerevireDozezManager&) = delete;
 
     // Replaces the environment (start-up, before Start).
     void SetEnvironment(DeviceEnvironment environment);
 
-    void Start(const std::filesystem::path& dataFolder);
+    void Start(const std::filesystem::path& dataFolder) override;
     void EnsureRunning();
-    void Stop();
+    void Stop() override;
     bool IsRunning() const;
 
     void ReloadConfig();

@@ -6,8 +6,9 @@
 
 namespace quorv {
 
-struct AppServices;
+class ScheduleControl;
+struct StartupServices;
 
-void InitServices(const std::filesystem::path& dataFolder, AppServices& services);
+void InitServices(const std::filesystem::path& dataFolder, const StartupServices& services, ScheduleControl& schedules);
 
 }  // namespace quorv

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
-#include "app/runtime/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/ui_poster.h"
@@ -33,10 +33,9 @@ const json* ArrayMember(const json& object, const char* key) {
     return it != object.end() && it->is_array() ? &*it : nullptr;
 }
 
-bool FailScheduledTask(const MainWindowServices& services, const ScheduleTaskContext& task,
-                       const std::string& message) {
+bool FailScheduledTask(ScheduleControl& schedules, const ScheduleTaskContext& task, const std::string& message) {
     LogFormat("[MainFrame] scheduled task '{}' ({}) not run: {}", task.id, task.action, message);
-    services.failScheduleTask(task.id, message);
+    schedules.FailTask(task.id, message);
     return false;
 }
 
@@ -104,11 +103,11 @@ json ScheduleTaskRecord(const ScheduleTaskContext& task) {
     return {{"id", task.id}, {"name", task.name}, {"action", task.action}, {"trigger", task.trigger}};
 }
 
-bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, const MainWindowServices& services,
-                      const ScheduleTaskContext& task) {
+bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, ScheduleControl& schedules,
+                      ForegroundContextSource& foreground, const ScheduleTaskContext& task) {
     LuaRunner* runner = lua.Get();
     if (runner == nullptr) {
-        return FailScheduledTask(services, task, "the action runner is not running");
+        return FailScheduledTask(schedules, task, "the action runner is not running");
     }
     ScheduledTaskScript found;
     try {
@@ -117,15 +116,19 @@ bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, con
         found.failure = e.what();
     }
     if (found.script.empty()) {
-        return FailScheduledTask(services, task, found.failure);
+        return FailScheduledTask(schedules, task, found.failure);
     }
-    json context = services.captureForegroundContext();
+    json context = foreground.CaptureForeground();
     if (!context.is_object()) {
         context = json::object();
     }
     context["__schedule_task"] = ScheduleTaskRecord(task);
     runner->RunAction(found.script, ActionTarget(std::move(context)));
     return true;
+}
+
+bool ScheduledTaskDispatch::RunTask(const ScheduleTaskContext& task) {
+    return RunScheduledTask(config_, lua_, schedules_, foreground_, task);
 }
 
 void BroadcastScheduleRuntime(json runtime, const MainWindowLink& mainWindow, const FeatureServices& features,

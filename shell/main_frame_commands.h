@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/runtime/main_frame_payloads.h"
+#include "app/runtime/main_window_services.h"
 
 namespace quorv {
 
@@ -15,7 +16,6 @@ class ConfigManager;
 class LuaRunnerLink;
 class MainWindowLink;
 struct FeatureServices;
-struct MainWindowServices;
 class UiPoster;
 
 // The system's execution-state flags.
@@ -48,10 +48,25 @@ ScheduledTaskScript FindScheduledTaskScript(const nlohmann::json& config, const 
 nlohmann::json ScheduleTaskRecord(const ScheduleTaskContext& task);
 
 // Queues the task's action on the linked Lua runner with the foreground window's context (which
-// `services` captures); true when queued. A task that cannot run is reported failed to the schedules
-// through `services`. UI thread.
-bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, const MainWindowServices& services,
-                      const ScheduleTaskContext& task);
+// `foreground` captures); true when queued. A task that cannot run is reported failed to `schedules`.
+// UI thread.
+bool RunScheduledTask(const ConfigManager& config, const LuaRunnerLink& lua, ScheduleControl& schedules,
+                      ForegroundContextSource& foreground, const ScheduleTaskContext& task);
+
+// The main window's run of a due task: RunScheduledTask on the given objects, which outlive it.
+class ScheduledTaskDispatch final : public ScheduledTaskRun {
+public:
+    ScheduledTaskDispatch(const ConfigManager& config, const LuaRunnerLink& lua, ScheduleControl& schedules,
+                          ForegroundContextSource& foreground)
+        : config_(config), lua_(lua), schedules_(schedules), foreground_(foreground) {}
+    bool RunTask(const ScheduleTaskContext& task) override;
+
+private:
+    const ConfigManager& config_;
+    const LuaRunnerLink& lua_;
+    ScheduleControl& schedules_;
+    ForegroundContextSource& foreground_;
+};
 
 // The schedule runtime status for the settings window, posted through `features` while the main
 // window exists; callable from any thread (handed to the UI thread through `ui`). Only an object with

@@ -9,8 +9,9 @@
 #include "app/config/config_manager.h"
 #include "app/config/config_sections.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/main_window_services.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_shell_win.h"
@@ -45,7 +46,7 @@ void SwapPauseIcons(CMainFrame& frame, const MainFrameLinks& links, bool paused)
     if (small == nullptr) {
         return;
     }
-    HICON trayPrevious = static_cast<HICON>(links.services.replaceTrayIcon(small));
+    HICON trayPrevious = static_cast<HICON>(links.services.tray.ReplaceIcon(IconRef(small)).Get());
     HICON windowPrevious = nullptr;
     if (links.mainWindow.Get() != nullptr && frame.IsWindow()) {
         windowPrevious =
@@ -70,26 +71,27 @@ void SwapPauseIcons(CMainFrame& frame, const MainFrameLinks& links, bool paused)
 }  // namespace
 
 void CMainFrame::ApplySettings() {
-    AppServices& services = links_.services;
+    const MainWindowServices& services = links_.services;
+    FeatureServices& features = links_.features;
     const ConfigManager::Snapshot snapshot = config_.GetSnapshot();
     UpdateKeepAwake();
-    services.applyInteractionHubSettings();
-    services.refreshTrayIcon();
+    services.hub.ApplyHubSettings();
+    services.tray.RefreshIcon();
 
     SyncConfigParts parts;
     parts.config = snapshot ? *snapshot : nlohmann::json::object();
     parts.startupAdmin = ReadSwitch(config_, kGeneralSection, kStartupAdminKey);
     parts.paused = paused_;
-    parts.hotkeyStatus = services.hotkeyRegistrationStatus();
+    parts.hotkeyStatus = services.hotkeys.RegistrationStatus();
     parts.activeLanguage = languages_.ActiveTable();
     parts.languageList = languages_.LanguageList();
-    services.postSettingsMessage(MakeSyncConfigMessage(std::move(parts)));
+    features.postSettingsMessage(MakeSyncConfigMessage(std::move(parts)));
 
-    services.refreshOwnedFrames();
-    services.refreshHubFrames();
-    services.queryScheduleRuntime(
-        [&mainWindow = links_.mainWindow, &services, &ui = links_.ui](nlohmann::json runtime) {
-            BroadcastScheduleRuntime(std::move(runtime), mainWindow, services, ui);
+    services.ownedWindows.RefreshOwned();
+    services.hub.RefreshFrames();
+    features.queryScheduleRuntime(
+        [&mainWindow = links_.mainWindow, &features, &ui = links_.ui](nlohmann::json runtime) {
+            BroadcastScheduleRuntime(std::move(runtime), mainWindow, features, ui);
         });
 }
 
@@ -108,7 +110,7 @@ void CMainFrame::UpdateKeepAwake() {
 
 void CMainFrame::RestorePauseState() {
     paused_ = ReadSwitch(config_, kGeneralSection, kPausedKey);
-    links_.services.setInputPaused(paused_);
+    links_.services.inputHooks.SetPaused(paused_);
     if (paused_) {
         Log("[MainFrame] starting paused");
         SwapPauseIcons(*this, links_, true);
@@ -117,7 +119,7 @@ void CMainFrame::RestorePauseState() {
 
 void CMainFrame::TogglePause() {
     paused_ = !paused_;
-    links_.services.setInputPaused(paused_);
+    links_.services.inputHooks.SetPaused(paused_);
     // Kept in the configuration like every other switch, so the state survives a restart.
     if (!config_.SetBool(kGeneralSection, kPausedKey, paused_)) {
         Log("[MainFrame] the pause state could not be saved");
@@ -140,22 +142,22 @@ void CMainFrame::SetDarkTheme(bool dark) {
 }
 
 void CMainFrame::ShowGuide() {
-    links_.services.showGuide();
+    links_.services.ownedWindows.ShowGuide();
 }
 
 void CMainFrame::ShowPinMenu(POINT point, HWND pinWindow, HWND pinSurface) {
-    links_.services.showPinMenu(point.x, point.y, pinWindow, pinSurface);
+    links_.services.pinMenu.ShowMenuAt(point.x, point.y, WindowRef(pinWindow), WindowRef(pinSurface));
 }
 
 void CMainFrame::ShowExcludeDialog(const ActionContext& target) {
-    links_.services.showExcludeDialog(target);
+    links_.features.showExcludeDialog(target);
 }
 
 void CMainFrame::ShowQrCode(const std::string& text) {
     if (closing_) {
         return;
     }
-    links_.services.showQrCode(text);
+    links_.features.showQrCode(text);
 }
 
 }  // namespace quorv

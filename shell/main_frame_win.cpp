@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "app/frames/message_filter_win.h"
-#include "app/runtime/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/main_window_services.h"
 #include "app/runtime/private_messages.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
@@ -102,8 +103,7 @@ BOOL CMainFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM 
 }
 
 int CMainFrame::OnCreate() {
-    AppServices& services = links_.services;
-    services.setWindowRole(Handle(), kMainWindowRole);
+    links_.services.windowRoles.SetRole(WindowRef(Handle()), kMainWindowRole);
     links_.ui.Attach(Handle());
     // A second copy started without elevation asks an elevated copy to open its settings.
     AllowFromLowerIntegrity(Handle(), {kMsgShowSettings});
@@ -124,26 +124,26 @@ void CMainFrame::StartFeatures() {
         PostMessage(WM_CLOSE);
         return;
     }
-    AppServices& services = links_.services;
-    services.completeLanguages();
-    services.createTrayWindow();
+    const MainWindowServices& services = links_.services;
+    services.languages.CompleteLanguageList();
+    services.tray.CreateTray();
     RestorePauseState();
-    services.applySettings();
-    if (!services.createHotkeyWindow() && services.createHotkeyWindow.IsBuilt()) {
+    links_.features.applySettings();
+    if (!services.hotkeys.CreateOnce()) {
         LogFormat("[MainFrame] hotkey window could not be created: {}", GetLastError());
     }
-    services.createInteractionHub();
-    services.applyInteractionHubSettings();
+    services.hub.CreateHub();
+    services.hub.ApplyHubSettings();
     if (LuaRunner* lua = links_.luaRunner.Get()) {
         lua->Start();
     }
-    services.startInputStats();
-    services.startDeviceSharing(dataFolder_);
-    services.startInputHooks(services.interactionHubWindow());
-    services.reportConfigProblem();
-    if (services.isFirstRun()) {
-        services.showGuide();
-        services.clearFirstRun();
+    services.inputStats.Start();
+    services.deviceSharing.Start(dataFolder_);
+    services.inputHooks.StartHooks(services.hub.HubWindow());
+    services.configProblem.ReportConfigProblem();
+    if (services.firstRun.IsFirstRun()) {
+        services.ownedWindows.ShowGuide();
+        services.firstRun.ClearFirstRun();
     }
     LogFormat("[Startup] deferred start-up finished {} ms after the process started", MillisecondsSinceProcessStart());
 }
@@ -170,11 +170,11 @@ LRESULT CMainFrame::OnRunTask(UINT, WPARAM, LPARAM lParam, BOOL& handled) {
 
 void CMainFrame::ShowSettings() {
     Log("[MainFrame] asked to open the settings window");
-    links_.services.showSettingsWindow();
+    links_.features.showSettingsWindow();
 }
 
 void CMainFrame::OnShowTip(const std::string& text, int durationMs, const std::string& placement) {
-    links_.services.showTip(text, durationMs, placement);
+    links_.features.showTip(text, durationMs, placement);
 }
 
 void CMainFrame::OnShowTipMessage(LPARAM token) {
@@ -187,7 +187,7 @@ void CMainFrame::OnActionTextMessage(LPARAM token) {
     if (auto text = payloads_.actionTexts.Take(static_cast<std::uintptr_t>(token))) {
         std::string action = std::move(*text);
         text.reset();
-        links_.services.executeActionText(action);
+        links_.services.actionTexts.RunActionText(action);
     }
 }
 
@@ -210,10 +210,10 @@ void CMainFrame::OnScheduledTaskMessage(LPARAM token) {
     if (!task) {
         return;
     }
-    AppServices& services = links_.services;
-    services.startSchedules();
-    services.markScheduleTaskStarted(*task);
-    services.runScheduledTask(*task);
+    const MainWindowServices& services = links_.services;
+    services.schedules.Start();
+    services.schedules.MarkTaskStarted(*task);
+    services.scheduledTasks.RunTask(*task);
 }
 
 void CMainFrame::DrainScheduleMessages(HWND window) {
@@ -226,7 +226,7 @@ void CMainFrame::OnClose() {
     }
     closing_ = true;
     Log("[MainFrame] closing");
-    links_.services.shutdownSchedules();
+    links_.services.schedules.Shutdown();
     DrainScheduleMessages(Handle());
     EnumWindows(&CloseOwnDialog, 0);
     EnumWindows(&HideOwnWindow, 0);
@@ -247,7 +247,7 @@ void CMainFrame::OnEndSession(bool ending) {
 }
 
 void CMainFrame::OnDestroy() {
-    AppServices& services = links_.services;
+    const MainWindowServices& services = links_.services;
     const std::vector<LifecycleStep> steps{
         {"Lua runner",
          [this] {
@@ -255,20 +255,20 @@ void CMainFrame::OnDestroy() {
                  lua->Stop();
              }
          }},
-        {"settings window", [&services] { services.destroySettingsWindow(); }},
-        {"device sharing", [&services] { services.stopDeviceSharing(); }},
+        {"settings window", [&services] { services.settingsWindow.Destroy(); }},
+        {"device sharing", [&services] { services.deviceSharing.Stop(); }},
         {"UI dispatch window", [this] { links_.ui.Attach(nullptr); }},
         {"keep-awake request",
          [this] {
              SetThreadExecutionState(ES_CONTINUOUS);
              executionState_ = ES_CONTINUOUS;
          }},
-        {"input hooks", [&services] { services.stopInputHooks(); }},
-        {"schedules", [&services] { services.shutdownSchedules(); }},
-        {"input statistics", [&services] { services.stopInputStats(); }},
-        {"owned feature windows", [&services] { services.destroyOwnedFrames(); }},
-        {"tray menu window", [&services] { services.destroyTrayWindow(); }},
-        {"interaction hub windows", [&services] { services.destroyInteractionHubWindows(); }},
+        {"input hooks", [&services] { services.inputHooks.StopHooks(); }},
+        {"schedules", [&services] { services.schedules.Shutdown(); }},
+        {"input statistics", [&services] { services.inputStats.Stop(); }},
+        {"owned feature windows", [&services] { services.ownedWindows.DestroyOwned(); }},
+        {"tray menu window", [&services] { services.tray.DestroyTray(); }},
+        {"interaction hub windows", [&services] { services.hub.DestroyHubWindows(); }},
         {"pending private messages", [this] { DrainPrivateMessages(); }},
     };
     RunLifecycleSteps("teardown", steps);

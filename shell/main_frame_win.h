@@ -18,7 +18,8 @@ namespace quorv {
 class ConfigManager;
 
 struct ActionContext;
-struct AppServices;
+struct FeatureServices;
+struct MainWindowServices;
 class LanguageManager;
 class LuaRunnerLink;
 class UiDispatcher;
@@ -26,7 +27,9 @@ class UiDispatcher;
 // What the main window works with besides its configuration and languages; all outlive the window.
 struct MainFrameLinks {
     // The services it starts, stops, refreshes and hands requests to.
-    AppServices& services;
+    const MainWindowServices& services;
+    // The feature windows it opens and pushes the settings to.
+    FeatureServices& features;
     // The link that names this window while start-up runs it (the tray icon and the settings window are
     // told of a change only then).
     const MainWindowLink& mainWindow;

@@ -1,5 +1,5 @@
-// quorv.exe: the entry point. Builds the services that start-up owns as objects, fills the start-up
-// seams with them and hands everything to RunApplication.
+// quorv.exe: the entry point. Builds the services that start-up owns as objects, hands each the
+// interfaces it calls and hands start-up's and the main window's to RunApplication.
 
 #include <windows.h>
 
@@ -35,9 +35,11 @@
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/runtime/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/main_window_services.h"
+#include "app/runtime/startup_services.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/telemetry/telemetry_manager.h"
 #include "app/util/debug_log.h"
@@ -78,37 +80,39 @@
 #include "shell/config_problem_tip.h"
 #include "shell/main_frame_commands.h"
 #include "shell/main_frame_win.h"
+#include "shell/program_services_win.h"
 #include "shell/run_application_win.h"
+#include "shell/startup_steps_win.h"
 #include "shell/toolkit_log.h"
 
 namespace {
 
-// Long enough to read a path.
-constexpr int kConfigProblemTipMs = 15000;
-
 // What the interaction hub asks of the main window, the settings window and the clipboard.
 class HubHost final : public quorv::InteractionHubHost {
 public:
-    HubHost(quorv::AppServices& services, const quorv::MainWindowLink& mainWindow,
-            const quorv::ScreenshotOverlayServices& screenshotOverlay, quorv::Utils::ClipboardOwner& clipboard)
-        : services_(services), mainWindow_(mainWindow), screenshotOverlay_(screenshotOverlay), clipboard_(clipboard) {}
+    HubHost(quorv::FeatureServices& features, const quorv::SettingsWindowControl& settings,
+            const quorv::MainWindowLink& mainWindow, const quorv::ScreenshotOverlayServices& screenshotOverlay,
+            quorv::Utils::ClipboardOwner& clipboard)
+        : features_(features),
+          settings_(settings),
+          mainWindow_(mainWindow),
+          screenshotOverlay_(screenshotOverlay),
+          clipboard_(clipboard) {}
     bool IsPaused() const override {
         const quorv::MainWindowCommands* main = mainWindow_.Get();
         return main != nullptr && main->IsPaused();
     }
-    void* SettingsWindow() const override {
-        return services_.settingsWindow.IsBuilt() ? services_.settingsWindow() : nullptr;
-    }
+    void* SettingsWindow() const override { return settings_.SettingsWindow().Get(); }
     bool IsShowingInputStats() const override {
-        return mainWindow_.Get() != nullptr && services_.isShowingInputStats.IsBuilt() &&
-               services_.isShowingInputStats();
+        return mainWindow_.Get() != nullptr && settings_.IsShowingInputStats();
     }
-    void PostSettingsMessage(const nlohmann::json& message) override { services_.postSettingsMessage(message); }
+    void PostSettingsMessage(const nlohmann::json& message) override { features_.postSettingsMessage(message); }
     bool IsScreenshotBusy() const override { return quorv::IsScreenshotBusy(screenshotOverlay_); }
     std::string CopySelectedText() override { return quorv::Utils::CopySelectedText(clipboard_); }
 
 private:
-    quorv::AppServices& services_;
+    quorv::FeatureServices& features_;
+    const quorv::SettingsWindowControl& settings_;
     const quorv::MainWindowLink& mainWindow_;
     const quorv::ScreenshotOverlayServices& screenshotOverlay_;
     quorv::Utils::ClipboardOwner& clipboard_;
@@ -117,7 +121,7 @@ private:
 // The gesture overlay's action runner, settings window and tips.
 class GestureHost final : public quorv::GestureActionHost {
 public:
-    GestureHost(quorv::AppServices& services, const quorv::MainWindowLink& mainWindow,
+    GestureHost(quorv::FeatureServices& services, const quorv::MainWindowLink& mainWindow,
                 const quorv::LuaRunnerLink& luaRunner)
         : services_(services), mainWindow_(mainWindow), luaRunner_(luaRunner) {}
     void RunAction(const std::string& script, const quorv::ActionContext& context) override {
@@ -135,7 +139,7 @@ public:
     }
 
 private:
-    quorv::AppServices& services_;
+    quorv::FeatureServices& services_;
     const quorv::MainWindowLink& mainWindow_;
     const quorv::LuaRunnerLink& luaRunner_;
 };
@@ -173,9 +177,9 @@ struct ProgramObjects {
     // The toolkit's log: installed first, so its lines join the program's log from the start.
     std::shared_ptr<quorv::ToolkitLogSink> toolkitLog = std::make_shared<quorv::ToolkitLogSink>();
 
-    // The services' seams: filled by WireServices, run by RunApplication and the main window, and handed
-    // to the features that call them.
-    quorv::AppServices services;
+    // The features' calls to the windows: filled by WireServices, run by the main window, and handed to
+    // the features that call them.
+    quorv::FeatureServices services;
     // The main window and the Lua runner that RunApplication makes, named for as long as they run.
     quorv::MainWindowLink mainWindow;
     quorv::LuaRunnerLink luaRunner;
@@ -210,10 +214,10 @@ struct ProgramObjects {
     quorv::CInteractionFrame hub{config, &inputStats};
     // The settings window, from its first show to the destroy.
     quorv::SettingsWindowOwner settingsWindow;
-    quorv::CHotkeyFrame hotkeys{{[this] { return config.GetConfig(); },
-                                 [this] { return settingsWindow.RecordsHotkey(); }, &luaRunner}};
+    quorv::CHotkeyFrame hotkeys{
+        {[this] { return config.GetConfig(); }, [this] { return settingsWindow.RecordsHotkey(); }, &luaRunner}};
     // What the hub asks of the main and settings windows, and the gesture overlay's action runner.
-    HubHost hubHost{services, mainWindow, screenshotOverlay, clipboard};
+    HubHost hubHost{services, settingsWindow, mainWindow, screenshotOverlay, clipboard};
     GestureHost gestureHost{services, mainWindow, luaRunner};
 
     // What action texts do (edge and corner triggers, the main window's action-text message): the
@@ -244,16 +248,69 @@ struct ProgramObjects {
     // The main window's QR code windows.
     quorv::QrCodeWindows qrCodes{config, languages};
 
-    // The tray window; last, so that it goes first: its icon is removed and the windows hidden to the tray
-    // are shown again before the languages and the rest go.
+    // The tray window; the last of the program's windows, so that it goes first: its icon is removed and
+    // the windows hidden to the tray are shown again before the languages and the rest go.
     quorv::CMenuFrame tray{languages, config};
+
+    // What the main window talks to, each object by the interface it uses (the adapters hold references
+    // only).
+    quorv::SystemWindowRoles windowRoles;
+    quorv::LanguageListMerge languageList{languages};
+    quorv::TrayWiring trayWiring{tray, trayWindows};
+    quorv::HotkeyWindowWiring hotkeyWindow{hotkeys};
+    quorv::HubWiring hubWiring{hub, pins, editors};
+    quorv::InputHookWiring inputHookWiring{inputHooks, hookActions};
+    quorv::ConfigFirstRun firstRun{config};
+    quorv::ConfigProblemNotice configProblem{config, languages, tips, tray};
+    quorv::OwnedWindows ownedWindows{tips, excludeDialog, guide, qrCodes};
+    quorv::ActionTextExecutor actionTextRunner{actionTexts};
+    // The schedules' runtime documents (a task dispatched, started, ended) go to the settings window.
+    std::function<void(nlohmann::json)> scheduleRuntime = [this](nlohmann::json runtime) {
+        quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, services, ui);
+    };
+    quorv::ProgramSchedules programSchedules{schedules, scheduleRuntime};
+    quorv::LuaRuntimeRunners luaRunners{schedules, runtimeApi, nativeActions, scheduleRuntime, ui};
+    quorv::ForegroundContextCapture foreground{desktop.windows};
+    quorv::ScheduledTaskDispatch scheduledTasks{config, luaRunner, programSchedules, foreground};
+    quorv::MainWindowServices mainWindowServices{.windowRoles = windowRoles,
+                                                 .languages = languageList,
+                                                 .tray = trayWiring,
+                                                 .hotkeys = hotkeyWindow,
+                                                 .hub = hubWiring,
+                                                 .inputHooks = inputHookWiring,
+                                                 .deviceSharing = devices,
+                                                 .inputStats = inputStats,
+                                                 .firstRun = firstRun,
+                                                 .configProblem = configProblem,
+                                                 .settingsWindow = settingsWindow,
+                                                 .ownedWindows = ownedWindows,
+                                                 .pinMenu = pins,
+                                                 .actionTexts = actionTextRunner,
+                                                 .schedules = programSchedules,
+                                                 .scheduledTasks = scheduledTasks};
+
+    // What start-up starts and the stop order stops.
+    quorv::ResourceLoad resourceLoad{resources};
+    quorv::ConfigLoad configLoad{config, resources};
+    quorv::TelemetryLifetime telemetryLifetime{telemetry, config};
+    quorv::LanguageLoad languageLoad{languages};
+    quorv::GestureRulesLoad gestureRulesLoad{gestureRules, config};
+    quorv::BrightnessWorkerStop brightnessStop{brightness};
+    quorv::SaveDialogStop saveDialogStop{saveDialog};
+    quorv::StartupServices startup{.resources = resourceLoad,
+                                   .config = configLoad,
+                                   .telemetry = telemetryLifetime,
+                                   .languages = languageLoad,
+                                   .gestureRules = gestureRulesLoad,
+                                   .luaRunners = luaRunners,
+                                   .brightnessWorker = brightnessStop,
+                                   .saveDialogs = saveDialogStop,
+                                   .telemetryShutdown = telemetryLifetime};
 };
 
 void WireMainFrameCommands(ProgramObjects& objects);
 void WireInteractionHub(ProgramObjects& objects);
 void WireSettings(ProgramObjects& objects);
-void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray, const quorv::MainWindowLink& mainWindow,
-              quorv::TrayWindowListLink& trayWindows);
 
 std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int width, int height, int stride,
                                              quorv::ErrorReports& reports) {
@@ -268,8 +325,7 @@ std::vector<std::uint8_t> EncodeThumbnailPng(const std::uint8_t* pixels, int wid
 }
 
 void WireServices(ProgramObjects& objects) {
-    using quorv::ConfigManager;
-    quorv::AppServices& services = objects.services;
+    quorv::FeatureServices& services = objects.services;
 
     quorv::ConfigServiceHooks configHooks;
     configHooks.isOnUiThread = [&ui = objects.ui] { return ui.IsOnUiThread(); };
@@ -299,65 +355,11 @@ void WireServices(ProgramObjects& objects) {
         objects.devices, objects.languages, objects.ui, *objects.sharedClipboard);
     objects.config.SetServiceHooks(std::move(configHooks));
 
-    services.loadResources.Fill([&resources = objects.resources] { resources.Load(); });
-    ConfigManager& config = objects.config;
-    services.loadConfig.Fill([&config, &resources = objects.resources](const std::filesystem::path& folder) {
-        config.Load(folder, resources);
-    });
-    // The capture tools, the clipboard helpers and device sharing record their failures in the error
-    // reports, which take events only while they run.
-    services.initTelemetry.Fill([&telemetry = objects.telemetry, &config](const std::filesystem::path& folder) {
-        telemetry.Init(folder, quorv::ReadTelemetrySettings(config));
-    });
-    services.shutdownTelemetry.Fill([&telemetry = objects.telemetry] { telemetry.Shutdown(); });
-    services.loadLanguages.Fill([&languages = objects.languages](const std::filesystem::path& folder) {
-        languages.Load(folder, quorv::LanguageMerge::Later);
-    });
-    services.completeLanguages.Fill([&languages = objects.languages] { languages.CompletePendingMerge(); });
-    services.reloadGestureRules.Fill(
-        [&rules = objects.gestureRules, &config] { rules.ReloadFrom(config.GetConfig()); });
-    services.startInputStats.Fill([&stats = objects.inputStats] { stats.Start(); });
-    services.stopInputStats.Fill([&stats = objects.inputStats] { stats.Stop(); });
-    // The schedules' runtime documents (a task dispatched, started, ended) go to the settings window.
-    const auto scheduleRuntime = [&mainWindow = objects.mainWindow, &services,
-                                  &ui = objects.ui](nlohmann::json runtime) {
-        quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, services, ui);
-    };
-    quorv::FillLuaRunnerSeam(services, objects.schedules, objects.runtimeApi, objects.nativeActions, scheduleRuntime,
-                             objects.ui);
-    quorv::FillScheduleSeams(services, objects.schedules, scheduleRuntime);
-    quorv::WireInputHooks(services, objects.inputHooks, objects.hookActions);
-    services.isFirstRun.Fill([&config] {
-        try {
-            return config.GetBool(quorv::kGeneralSection, quorv::kFirstRunKey, true);
-        } catch (const std::exception& e) {
-            // A value of another type must not keep the main window from being created.
-            quorv::LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
-            return false;
-        }
-    });
-    services.clearFirstRun.Fill([&config] { config.SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false); });
-    services.reportConfigProblem.Fill([&config, &languages = objects.languages, &tips = objects.tips,
-                                       &tray = objects.tray] {
-        const std::optional<quorv::ConfigLoadProblem>& problem = config.LoadProblem();
-        if (!problem)
-            return;
-        // An unreadable file is the user's: the program has run here before.
-        config.SetBool(quorv::kGeneralSection, quorv::kFirstRunKey, false);
-        const std::string text = quorv::ConfigProblemTip(
-            *problem, languages.Translate(quorv::kConfigUnreadableKeptKey, quorv::kConfigUnreadableKeptText),
-            languages.Translate(quorv::kConfigUnreadableKey, quorv::kConfigUnreadableText));
-        if (tips.ShowTip(text, kConfigProblemTipMs, "bottom_right"))
-            return;
-        if (!tray.ShowBalloon(L"Quorv", quorv::Utf8ToWide(text)))
-            quorv::Log("[Startup] the configuration problem could be shown neither as a tip nor as a balloon");
-    });
-    services.stopBrightnessWorker.Fill([&brightness = objects.brightness] { brightness.Stop(); });
-    services.shutdownSaveDialogs.Fill([&saves = objects.saveDialog] { saves.Stop(); });
     WireMainFrameCommands(objects);
     WireInteractionHub(objects);
     WireSettings(objects);
-    WireTray(services, objects.tray, objects.mainWindow, objects.trayWindows);
+    // The tray icon's menu acts on the main window the link names.
+    objects.tray.SetMainWindowLink(&objects.mainWindow);
 }
 
 // The settings window with its pages, and device sharing's requests for its device page.
@@ -383,7 +385,7 @@ void WireSettings(ProgramObjects& objects) {
 }
 
 void WireInteractionHub(ProgramObjects& objects) {
-    quorv::AppServices& services = objects.services;
+    quorv::FeatureServices& services = objects.services;
     const quorv::ConfigManager& config = objects.config;
     quorv::RuntimeApiServices& runtimeApi = objects.runtimeApi;
     quorv::ScreenshotOverlayServices& screenshotOverlay = objects.screenshotOverlay;
@@ -404,16 +406,12 @@ void WireInteractionHub(ProgramObjects& objects) {
     const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(
         hub, config, objects.tips, objects.languages, objects.telemetry, objects.floatingWindows, screenshotOverlay,
         resources, saves, pins, objects.ui, objects.clipboard);
-    quorv::WirePinnedImages(hub, services, pins);
+    quorv::WirePinnedImages(hub, pins);
     quorv::WireImageEditors(hub, editors);
     // Scripts reach the hub's windows and the image tools through the runtime API.
     quorv::WireRuntimeApiHub(hub, runtimeApi);
     quorv::WireRuntimeApiImages(runtimeApi, objects.telemetry);
-    services.refreshHubFrames.Fill([screenshots, &pins, &editors] {
-        quorv::RefreshScreenshotAppearance(screenshots);
-        pins.RefreshAll();
-        editors.RefreshAll();
-    });
+    objects.hubWiring.SetScreenshotFrames(screenshots);
     hub.SetFeatureWindow(quorv::HubFeature::KeyEcho,
                          std::make_unique<quorv::KeyEchoFeatureWindow>(
                              config, screenshotOverlay, objects.languages,
@@ -425,15 +423,7 @@ void WireInteractionHub(ProgramObjects& objects) {
                 runner->RunAction(script, context);
         },
         objects.languages);
-    services.createInteractionHub.Fill([&hub] { hub.Create(); });
-    services.applyInteractionHubSettings.Fill([&hub] { hub.ApplySettings(); });
-    services.interactionHubWindow.Fill([&hub]() -> void* { return hub.Handle(); });
-    services.destroyInteractionHubWindows.Fill([&hub, &pins, &editors] {
-        quorv::DestroyPinnedImages(pins);
-        editors.DestroyAll();
-        hub.DestroyWindows();
-    });
-    // The main window's tips window, first-run guide, QR code windows and exclude dialog.
+    // The main window's tips window, QR code windows and exclude dialog.
     services.showTip.Fill(
         [&tips = objects.tips](const std::string& text, int durationMs, const std::string& placement) {
             return tips.ShowTip(text, durationMs, placement);
@@ -442,83 +432,25 @@ void WireInteractionHub(ProgramObjects& objects) {
         [&services, &dialog = objects.excludeDialog, &ui = objects.ui](const quorv::ActionContext& target) {
             quorv::ShowExcludeDialog(dialog, target, services, ui);
         });
-    services.showGuide.Fill([&guide = objects.guide] { quorv::ShowGuideWindow(guide); });
     services.showQrCode.Fill([&qrCodes = objects.qrCodes, &ui = objects.ui](const std::string& text) {
         if (ui.IsOnUiThread())
             qrCodes.Show(text);
         else if (!ui.PostToUi([&qrCodes, text] { qrCodes.Show(text); }))
             quorv::Log("[Startup] the QR code window could not be handed to the UI thread");
     });
-    services.destroyOwnedFrames.Fill(
-        [&tips = objects.tips, &dialog = objects.excludeDialog, &guide = objects.guide, &qrCodes = objects.qrCodes] {
-            tips.Destroy();
-            quorv::DestroyGuideWindow(guide);
-            qrCodes.DestroyAll();
-            quorv::DestroyExcludeDialog(dialog);
-        });
-    services.refreshOwnedFrames.Fill(
-        [&dialog = objects.excludeDialog, &guide = objects.guide, &qrCodes = objects.qrCodes] {
-            quorv::RefreshExcludeDialog(dialog);
-            quorv::RefreshGuideWindow(guide);
-            qrCodes.RefreshAll();
-        });
 }
 
-// The tray window: created and destroyed by the main window, the icon swapped by the pause toggle, and
-// the list of windows hidden to the tray handed to the window commands while the window exists. Its icon
-// and menu act on the main window the link names.
-void WireTray(quorv::AppServices& services, quorv::CMenuFrame& tray, const quorv::MainWindowLink& mainWindow,
-              quorv::TrayWindowListLink& trayWindows) {
-    tray.SetMainWindowLink(&mainWindow);
-    services.createTrayWindow.Fill([&tray, &trayWindows] {
-        if (tray.CreateTrayWindow() == nullptr) {
-            quorv::LogFormat("[Startup] the tray window could not be created: {}", GetLastError());
-            return;
-        }
-        trayWindows.Set(&tray);
-    });
-    services.destroyTrayWindow.Fill([&tray, &trayWindows] {
-        trayWindows.Set(nullptr);
-        quorv::DestroyWindowIfValid(tray);
-    });
-    services.refreshTrayIcon.Fill([&tray] { tray.RefreshTrayIcon(); });
-    services.replaceTrayIcon.Fill(
-        [&tray](void* icon) -> void* { return tray.ReplaceTrayIcon(static_cast<HICON>(icon)); });
-}
-
-// The main window's commands, the hotkey window and the scheduled-task run.
+// What the features ask of the main window and the schedules.
 void WireMainFrameCommands(ProgramObjects& objects) {
-    quorv::AppServices& services = objects.services;
-    quorv::ConfigManager& config = objects.config;
+    quorv::FeatureServices& services = objects.services;
     quorv::ScheduleManager& schedules = objects.schedules;
-    quorv::CHotkeyFrame& hotkeys = objects.hotkeys;
-    quorv::InputManager& inputHooks = objects.inputHooks;
     const quorv::MainWindowLink& mainWindow = objects.mainWindow;
-    const quorv::LuaRunnerLink& luaRunner = objects.luaRunner;
     services.applySettings.Fill([&mainWindow] {
         if (quorv::MainWindowCommands* main = mainWindow.Get())
             main->ApplySettings();
     });
-    services.createHotkeyWindow.Fill([&hotkeys] { return hotkeys.CreateOnce(); });
-    services.hotkeyRegistrationStatus.Fill([&hotkeys] { return hotkeys.Registry().status; });
-    services.setInputPaused.Fill([&inputHooks](bool paused) { inputHooks.SetPaused(paused); });
-    services.runScheduledTask.Fill([&config, &luaRunner, &services](const quorv::ScheduleTaskContext& task) {
-        return quorv::RunScheduledTask(config, luaRunner, services, task);
-    });
     services.queryScheduleRuntime.Fill(
         [&schedules](std::function<void(nlohmann::json)> callback) { schedules.QueryRuntime(std::move(callback)); });
-    services.failScheduleTask.Fill(
-        [&schedules, &mainWindow, &services, &ui = objects.ui](const std::string& taskId, const std::string& message) {
-            schedules.CompleteTask(taskId, false, message, [&mainWindow, &services, &ui](nlohmann::json runtime) {
-                quorv::BroadcastScheduleRuntime(std::move(runtime), mainWindow, services, ui);
-            });
-        });
-    services.captureForegroundContext.Fill([&windows = objects.desktop.windows] {
-        quorv::ActionContext context;
-        context.CaptureForeground(windows);
-        return context.ToJson();
-    });
-    quorv::WireActionTexts(services, objects.actionTexts);
 }
 
 [[noreturn]] void FailStartup() {
@@ -537,8 +469,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, 
     lumo::installLogSink(objects.toolkitLog);
     try {
         WireServices(objects);
-        return quorv::RunApplication(objects.config, objects.languages, objects.services, objects.mainWindow,
-                                     objects.luaRunner, objects.ui, instance, previous, commandLine, show);
+        return quorv::RunApplication(objects.config, objects.languages, objects.startup, objects.mainWindowServices,
+                                     objects.services, objects.mainWindow, objects.luaRunner, objects.ui, instance,
+                                     previous, commandLine, show);
     } catch (const std::exception& e) {
         quorv::LogFormat("[Startup] start-up failed: {}", e.what());
     } catch (...) {

@@ -13,10 +13,12 @@
 #include "app/frames/app_module_win.h"
 #include "app/frames/message_loop_win.h"
 #include "app/i18n/language_manager.h"
-#include "app/runtime/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/main_window_services.h"
 #include "app/runtime/private_messages.h"
+#include "app/runtime/startup_services.h"
 #include "app/runtime/workers.h"
 #include "app/util/debug_log.h"
 #include "app/util/rescue_record_win.h"
@@ -69,16 +71,16 @@ void CloseMutex(HANDLE& mutex) {
     }
 }
 
-std::unique_ptr<LuaRunner> MakeLuaRunner(AppServices& services) {
-    std::unique_ptr<LuaRunner> runner = services.makeLuaRunner(kLuaWorkerName);
+std::unique_ptr<LuaRunner> MakeLuaRunner(const StartupServices& services) {
+    std::unique_ptr<LuaRunner> runner = services.luaRunners.MakeLuaRunner(kLuaWorkerName);
     return runner ? std::move(runner) : MakeStandInLuaRunner(kLuaWorkerName);
 }
 
 }  // namespace
 
-int RunApplication(ConfigManager& config, const LanguageManager& languages, AppServices& services,
-                   MainWindowLink& mainWindow, LuaRunnerLink& luaRunner, UiDispatcher& ui, HINSTANCE instance,
-                   HINSTANCE, LPWSTR commandLine, int) {
+int RunApplication(ConfigManager& config, const LanguageManager& languages, const StartupServices& startup,
+                   const MainWindowServices& mainServices, FeatureServices& features, MainWindowLink& mainWindow,
+                   LuaRunnerLink& luaRunner, UiDispatcher& ui, HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int) {
     const std::wstring commandText = commandLine != nullptr ? commandLine : L"";
 
     // Data folder.
@@ -116,10 +118,11 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, AppS
         return 0;
     }
     std::optional<base::ScopedComApartment> ole;  // the UI thread's apartment with OLE, while it lasts
-    ULONG_PTR gdiplusToken = 0;  // non-zero while GDI+ runs
+    ULONG_PTR gdiplusToken = 0;                   // non-zero while GDI+ runs
 
     // Configuration, languages, hooks and the other services.
-    InitServices(dataFolder, services);
+    ScheduleControl& schedules = mainServices.schedules;
+    InitServices(dataFolder, startup, schedules);
     // Windows hidden to the tray and a drag cursor that a killed run left behind, then this run's record.
     Utils::RescueLeftovers(dataFolder);
     Utils::StartRescueRecord(dataFolder,
@@ -129,8 +132,8 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, AppS
     // The message loop, the main window object and the Lua runner, and what stopping them takes.
     MessageLoop loop;
     module.AddMessageLoop(&loop);
-    auto frame = std::make_unique<CMainFrame>(config, languages, MainFrameLinks{services, mainWindow, luaRunner, ui},
-                                              dataFolder);
+    auto frame = std::make_unique<CMainFrame>(
+        config, languages, MainFrameLinks{mainServices, features, mainWindow, luaRunner, ui}, dataFolder);
     frame->SetLoopStartStep([&ole, &gdiplusToken] {
         ole.emplace(base::ComApartmentKind::Ole);
         if (!ole->Entered()) {
@@ -147,7 +150,7 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, AppS
         return true;
     });
     mainWindow.Set(frame.get());
-    std::unique_ptr<LuaRunner> lua = MakeLuaRunner(services);
+    std::unique_ptr<LuaRunner> lua = MakeLuaRunner(startup);
     luaRunner.Set(lua.get());
     lua->Start();
 
@@ -172,8 +175,8 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, AppS
     actions.closeInstanceMutex = [&instanceMutex] { CloseMutex(instanceMutex); };
 
     // At the end of the Windows session the process is ended once the main window has handled it.
-    frame->SetSessionEndStep([&services, &actions] {
-        RunLifecycleSteps("stop", NormalStopOrder(services, actions));
+    frame->SetSessionEndStep([&startup, &schedules, &actions] {
+        RunLifecycleSteps("stop", NormalStopOrder(startup, schedules, actions));
         Log("[Startup] exiting at the end of the session");
         ExitProcess(0);
     });
@@ -182,7 +185,7 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, AppS
     if (frame->Create(nullptr) == nullptr) {
         LogFormat("[Startup] the main window could not be created: {}", GetLastError());
         MessageBoxW(nullptr, L"Quorv could not create its main window and will close.", L"Quorv", MB_OK | MB_ICONERROR);
-        RunLifecycleSteps("stop", WindowFailureStopOrder(services, actions));
+        RunLifecycleSteps("stop", WindowFailureStopOrder(startup, schedules, actions));
         lua.reset();
         frame.reset();
         return 0;
@@ -191,15 +194,15 @@ int RunApplication(ConfigManager& config, const LanguageManager& languages, AppS
     frame->UpdateWindow();
 
     // The schedules are shut down in the window's teardown, before the frame goes.
-    services.setScheduleTaskRunner(
+    schedules.SetTaskRunner(
         [&mainFrame = *frame](const ScheduleTaskContext& task) { mainFrame.PostScheduledTask(task); });
-    services.reloadSchedules();
+    schedules.Reload();
 
     LogFormat("[Startup] message loop running {} ms after the process started", MillisecondsSinceProcessStart());
     const int loopResult = loop.Run();
     LogFormat("[Startup] message loop ended ({})", loopResult);
 
-    RunLifecycleSteps("stop", NormalStopOrder(services, actions));
+    RunLifecycleSteps("stop", NormalStopOrder(startup, schedules, actions));
     Log("[Startup] exiting");
     ExitProcess(0);
 }

@@ -2,7 +2,8 @@
 
 #include <exception>
 
-#include "app/runtime/app_services.h"
+#include "app/runtime/main_window_services.h"
+#include "app/runtime/startup_services.h"
 #include "app/util/debug_log.h"
 
 namespace quorv {
@@ -14,13 +15,14 @@ LifecycleStep Step(std::string_view name, std::function<void()> run) {
 
 }  // namespace
 
-std::vector<LifecycleStep> NormalStopOrder(AppServices& services, const StopActions& actions) {
+std::vector<LifecycleStep> NormalStopOrder(const StartupServices& services, ScheduleControl& schedules,
+                                           const StopActions& actions) {
     return {
         Step("Lua runner", actions.stopLuaRunner),
-        Step("brightness worker", [&services] { services.stopBrightnessWorker(); }),
-        Step("schedules", [&services] { services.shutdownSchedules(); }),
-        Step("save dialogs", [&services] { services.shutdownSaveDialogs(); }),
-        Step("error reports", [&services] { services.shutdownTelemetry(); }),
+        Step("brightness worker", [&services] { services.brightnessWorker.Stop(); }),
+        Step("schedules", [&schedules] { schedules.Shutdown(); }),
+        Step("save dialogs", [&services] { services.saveDialogs.Stop(); }),
+        Step("error reports", [&services] { services.telemetryShutdown.Stop(); }),
         Step("main window and Lua runner links", actions.clearLinks),
         Step("thread pools", actions.joinThreadPools),
         Step("frame module", actions.closeFrameModule),
@@ -29,14 +31,15 @@ std::vector<LifecycleStep> NormalStopOrder(AppServices& services, const StopActi
     };
 }
 
-std::vector<LifecycleStep> WindowFailureStopOrder(AppServices& services, const StopActions& actions) {
+std::vector<LifecycleStep> WindowFailureStopOrder(const StartupServices& services, ScheduleControl& schedules,
+                                                  const StopActions& actions) {
     return {
         Step("Lua runner", actions.stopLuaRunner),
         Step("main window and Lua runner links", actions.clearLinks),
-        Step("brightness worker", [&services] { services.stopBrightnessWorker(); }),
-        Step("schedules", [&services] { services.shutdownSchedules(); }),
-        Step("save dialogs", [&services] { services.shutdownSaveDialogs(); }),
-        Step("error reports", [&services] { services.shutdownTelemetry(); }),
+        Step("brightness worker", [&services] { services.brightnessWorker.Stop(); }),
+        Step("schedules", [&schedules] { schedules.Shutdown(); }),
+        Step("save dialogs", [&services] { services.saveDialogs.Stop(); }),
+        Step("error reports", [&services] { services.telemetryShutdown.Stop(); }),
         Step("thread pools", actions.joinThreadPools),
         Step("frame module", actions.closeFrameModule),
         Step("GDI+ and OLE", actions.shutdownGdiplusAndOle),

@@ -9,14 +9,15 @@
 
 namespace quorv {
 
-struct AppServices;
+class ScheduleControl;
+struct StartupServices;
 
 struct LifecycleStep {
     std::string_view name;
     std::function<void()> run;
 };
 
-// The steps that are not calls of a service seam: they belong to RunApplication's own objects.
+// The steps that are not calls of a service: they belong to RunApplication's own objects.
 struct StopActions {
     std::function<void()> stopLuaRunner;
     std::function<void()> clearLinks;  // the main window's link first, then the Lua runner's
@@ -28,11 +29,13 @@ struct StopActions {
 
 // After the message loop: Lua runner, brightness worker, schedules, save dialogs, error reports,
 // main window and Lua runner links, pools, frame module, GDI+ and OLE, single-instance mutex.
-std::vector<LifecycleStep> NormalStopOrder(AppServices& services, const StopActions& actions);
+std::vector<LifecycleStep> NormalStopOrder(const StartupServices& services, ScheduleControl& schedules,
+                                           const StopActions& actions);
 
 // After a failed main-window creation: Lua runner, main window and Lua runner links, brightness worker, schedules,
 // save dialogs, error reports, pools, frame module, GDI+ and OLE.
-std::vector<LifecycleStep> WindowFailureStopOrder(AppServices& services, const StopActions& actions);
+std::vector<LifecycleStep> WindowFailureStopOrder(const StartupServices& services, ScheduleControl& schedules,
+                                                  const StopActions& actions);
 
 // Runs the steps in order; returns how many threw.
 int RunLifecycleSteps(std::string_view phase, const std::vector<LifecycleStep>& steps);

@@ -45,13 +45,8 @@ std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, Schedule
         std::move(workerName), DefaultScriptHost(schedules, runtimeApi, nativeActions, std::move(scheduleRuntime), ui));
 }
 
-void FillLuaRunnerSeam(AppServices& services, ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
-                       const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime,
-                       UiPoster& ui) {
-    services.makeLuaRunner.Fill([&schedules, &runtimeApi, &nativeActions, scheduleRuntime = std::move(scheduleRuntime),
-                                 &ui](const std::string& workerName) {
-        return MakeLuaRuntimeRunner(workerName, schedules, runtimeApi, nativeActions, scheduleRuntime, ui);
-    });
+std::unique_ptr<LuaRunner> LuaRuntimeRunners::MakeLuaRunner(const std::string& workerName) {
+    return MakeLuaRuntimeRunner(workerName, schedules_, runtimeApi_, nativeActions_, scheduleRuntime_, ui_);
 }
 
 LuaRuntime* LuaRuntimeOf(LuaRunner* runner) {

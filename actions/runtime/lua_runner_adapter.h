@@ -1,14 +1,15 @@
 #pragma once
-// Puts the action runner behind start-up's Lua runner seam.
+// Puts the action runner behind start-up's Lua runner maker.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
-#include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
+#include "app/runtime/startup_services.h"
 
 namespace quorv {
 
@@ -29,10 +30,26 @@ std::unique_ptr<LuaRunner> MakeLuaRuntimeRunner(std::string workerName, Schedule
                                                 const NativeServices& nativeActions,
                                                 std::function<void(nlohmann::json)> scheduleRuntime, UiPoster& ui);
 
-// Fills AppServices::makeLuaRunner with MakeLuaRuntimeRunner on the given manager and services.
-void FillLuaRunnerSeam(AppServices& services, ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
-                       const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime,
-                       UiPoster& ui);
+// Start-up's maker of the runner: MakeLuaRuntimeRunner on the given manager and services.
+class LuaRuntimeRunners final : public LuaRunnerFactory {
+public:
+    LuaRuntimeRunners(ScheduleManager& schedules, const RuntimeApiServices& runtimeApi,
+                      const NativeServices& nativeActions, std::function<void(nlohmann::json)> scheduleRuntime,
+                      UiPoster& ui)
+        : schedules_(schedules),
+          runtimeApi_(runtimeApi),
+          nativeActions_(nativeActions),
+          scheduleRuntime_(std::move(scheduleRuntime)),
+          ui_(ui) {}
+    std::unique_ptr<LuaRunner> MakeLuaRunner(const std::string& workerName) override;
+
+private:
+    ScheduleManager& schedules_;
+    const RuntimeApiServices& runtimeApi_;
+    const NativeServices& nativeActions_;
+    std::function<void(nlohmann::json)> scheduleRuntime_;
+    UiPoster& ui_;
+};
 
 // The runtime behind a runner made by MakeLuaRuntimeRunner; null for any other runner.
 LuaRuntime* LuaRuntimeOf(LuaRunner* runner);

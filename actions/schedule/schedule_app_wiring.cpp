@@ -1,20 +1,34 @@
 #include "actions/schedule/schedule_app_wiring.h"
 
-#include "app/runtime/app_services.h"
+#include <utility>
 
 namespace quorv {
 
-void FillScheduleSeams(AppServices& services, ScheduleManager& schedules,
-                       ScheduleManager::RuntimeCallback runtimeStatus) {
-    services.startSchedules.Fill([&schedules] { schedules.Start(); });
-    services.setScheduleTaskRunner.Fill(
-        [&schedules](ScheduleTaskRunner runner) { schedules.SetTaskRunner(std::move(runner)); });
-    services.reloadSchedules.Fill([&schedules] { schedules.Reload(); });
-    services.shutdownSchedules.Fill([&schedules] { schedules.Shutdown(); });
-    services.markScheduleTaskStarted.Fill(
-        [&schedules, runtimeStatus = std::move(runtimeStatus)](const ScheduleTaskContext& context) {
-            schedules.MarkTaskDispatched(context, runtimeStatus);
-        });
+ProgramSchedules::ProgramSchedules(ScheduleManager& schedules, ScheduleManager::RuntimeCallback runtimeStatus)
+    : schedules_(schedules), runtimeStatus_(std::move(runtimeStatus)) {}
+
+void ProgramSchedules::Start() {
+    schedules_.Start();
+}
+
+void ProgramSchedules::SetTaskRunner(ScheduleTaskRunner runner) {
+    schedules_.SetTaskRunner(std::move(runner));
+}
+
+void ProgramSchedules::Reload() {
+    schedules_.Reload();
+}
+
+void ProgramSchedules::Shutdown() {
+    schedules_.Shutdown();
+}
+
+void ProgramSchedules::MarkTaskStarted(const ScheduleTaskContext& task) {
+    schedules_.MarkTaskDispatched(task, runtimeStatus_);
+}
+
+void ProgramSchedules::FailTask(const std::string& taskId, const std::string& message) {
+    schedules_.CompleteTask(taskId, false, message, runtimeStatus_);
 }
 
 }  // namespace quorv

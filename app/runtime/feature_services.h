@@ -1,6 +1,6 @@
 #pragma once
 // What the features below start-up (actions, input, the settings window, device sharing) ask of the
-// program's windows, each through one seam (see seam.h). Part of AppServices; start-up hands it to
+// program's windows, each through one seam (see seam.h). Start-up owns the one set and hands it to
 // the features by reference, and a feature calls only these.
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 // What start-up, the main window and the input features need of the Lua runner. The Lua runtime
-// provides the real runner through AppServices::makeLuaRunner; without one a stand-in only logs.
+// provides the real runner through StartupServices::luaRunners; without one a stand-in only logs.
 
 #include <memory>
 #include <string>

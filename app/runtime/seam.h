@@ -1,8 +1,8 @@
 #pragma once
-// A seam is the one call through which start-up, the main window and the stop order reach a service
-// that lives in a higher layer of the program. While that service has not filled it, calling it does
-// nothing but write a log line saying the service is not installed, and returns a value-initialised
-// result.
+// A seam is the one call through which a feature reaches a service of the program's windows that lives
+// in a higher layer (FeatureServices), where the feature must also run without it: in tests and tools
+// that build the feature alone. While that service has not filled it, calling it does nothing but write
+// a log line saying the service is not installed, and returns a value-initialised result.
 // Seams are filled before RunApplication starts and only read afterwards.
 
 #include <functional>

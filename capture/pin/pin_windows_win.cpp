@@ -1,7 +1,6 @@
 #include "capture/pin/pin_windows_win.h"
 
 #include "app/resources/resource_manager.h"
-#include "app/runtime/app_services.h"
 #include "app/util/debug_log.h"
 #include "capture/pin/pin_commands.h"
 #include "capture/pin/pin_frame_win.h"
@@ -82,20 +81,21 @@ void PinWindows::ShowMenu(POINT point, HWND pinFrame, HWND pinPopup) {
     ShowPinMenu(menu_, config_, point, pinFrame, pinPopup);
 }
 
+void PinWindows::ShowMenuAt(int x, int y, WindowRef pinWindow, WindowRef pinSurface) {
+    ShowMenu(POINT{x, y}, static_cast<HWND>(pinWindow.Get()), static_cast<HWND>(pinSurface.Get()));
+}
+
 void PinWindows::DestroyMenu() {
     DestroyWindowIfValid(menu_);
 }
 
-void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins) {
+void WirePinnedImages(CInteractionFrame& hub, PinWindows& pins) {
     pins.SetEditorOpener([&hub](const std::string& edited, int editedWidth, int editedHeight, int displayWidth,
                                 int displayHeight, const std::wstring& editedName) {
         return hub.OpenImageEditor(edited, editedWidth, editedHeight, displayWidth, displayHeight, editedName);
     });
     hub.SetPinOpener([&pins](int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
         return pins.Open(x, y, width, height, image, name);
-    });
-    services.showPinMenu.Fill([&pins](int x, int y, void* pinWindow, void* pinSurface) {
-        pins.ShowMenu(POINT{x, y}, static_cast<HWND>(pinWindow), static_cast<HWND>(pinSurface));
     });
 }
 

@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/runtime/main_window_services.h"
 #include "capture/pin/pin_frame_win.h"
 #include "capture/pin/pin_menu_frame_win.h"
 
 namespace quorv {
 
-struct AppServices;
 class CInteractionFrame;
 class ConfigManager;
 class ErrorReports;
@@ -26,7 +26,7 @@ class SaveDialog;
 class TipShower;
 class Translator;
 
-class PinWindows {
+class PinWindows final : public PinMenuControl {
 public:
     // The pins read their images from the resources, save through the dialog, take their theme from the
     // store, their texts (and the pin menu's) from the languages, record failures in the reports, copy with
@@ -35,7 +35,7 @@ public:
     PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
                ErrorReports& reports, Utils::ClipboardOwner& clipboard, TipShower& tips,
                FloatingWindowRaiser& floatingWindows);
-    ~PinWindows();
+    ~PinWindows() override;
 
     // Where the pins' Edit command goes (unset: it fails with the capture-failure tip).
     void SetEditorOpener(CPinFrame::EditorOpener openEditor) { openEditor_ = std::move(openEditor); }
@@ -53,6 +53,8 @@ public:
     // The one menu of every pin, shown at the screen point for that pin (its window is made when it has
     // none; a failure is logged).
     void ShowMenu(POINT point, HWND pinFrame, HWND pinPopup);
+    // The same for the main window, which has the pin's windows from its message.
+    void ShowMenuAt(int x, int y, WindowRef pinWindow, WindowRef pinSurface) override;
     CPinMenuFrame& Menu() { return menu_; }
     // Closes the menu.
     void DestroyMenu();
@@ -72,9 +74,8 @@ private:
 };
 
 // Start-up, UI thread, before the hub window is created: the hub's pin slot opens pins in the list (which
-// outlives the hub) whose Edit command opens the hub's image editor, and the main window's pin menu in the
-// store's theme.
-void WirePinnedImages(CInteractionFrame& hub, AppServices& services, PinWindows& pins);
+// outlives the hub) whose Edit command opens the hub's image editor.
+void WirePinnedImages(CInteractionFrame& hub, PinWindows& pins);
 // Closes the pin menu and every pin.
 void DestroyPinnedImages(PinWindows& pins);
 

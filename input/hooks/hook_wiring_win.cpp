@@ -5,19 +5,24 @@
 #include "input/hooks/window_probes_win.h"
 
 namespace quorv {
-void WireInputHooks(AppServices& services, InputManager& hooks, const HookActionLinks& actionLinks) {
-    services.startInputHooks.Fill([&hooks, &actionLinks](void* hub) {
-        if (hub == nullptr) {
-            Log("[InputManager] no interaction hub window: hook events have no receiver");
-        }
-        hooks.Start(static_cast<HWND>(hub), &actionLinks);
-    });
-    services.stopInputHooks.Fill([&hooks] { hooks.Stop(); });
-    if (!services.setWindowRole.IsBuilt()) {
-        services.setWindowRole.Fill([](void* window, int role) {
-            return SetWindowRole(static_cast<HWND>(window), static_cast<WindowRole>(role));
-        });
+
+void InputHookWiring::StartHooks(WindowRef hookTarget) {
+    if (!hookTarget) {
+        Log("[InputManager] no interaction hub window: hook events have no receiver");
     }
+    hooks_.Start(static_cast<HWND>(hookTarget.Get()), &actionLinks_);
+}
+
+void InputHookWiring::StopHooks() {
+    hooks_.Stop();
+}
+
+void InputHookWiring::SetPaused(bool paused) {
+    hooks_.SetPaused(paused);
+}
+
+bool SystemWindowRoles::SetRole(WindowRef window, int role) {
+    return SetWindowRole(static_cast<HWND>(window.Get()), static_cast<WindowRole>(role));
 }
 
 }  // namespace quorv

@@ -1,17 +1,35 @@
 #pragma once
-// Connects the input hooks to the start-up seams: the main window starts them with the interaction
-// hub's window and stops them in its teardown.
+// The input hooks as the main window controls them: started with the interaction hub's window, paused
+// and resumed, stopped in its teardown; and the role marks on the program's own windows that the hooks'
+// probes read.
 
 #include <windows.h>
 
-#include "app/runtime/app_services.h"
+#include "app/runtime/main_window_services.h"
 #include "input/hooks/hook_action_links.h"
 
 namespace quorv {
 
 class InputManager;
 
-// hooks: the program's input hooks; actionLinks: what wheel gestures run, and where. Both outlive the seams.
-void WireInputHooks(AppServices& services, InputManager& hooks, const HookActionLinks& actionLinks);
+// hooks: the program's input hooks; actionLinks: what wheel gestures run, and where. Both outlive this.
+class InputHookWiring final : public InputHookControl {
+public:
+    InputHookWiring(InputManager& hooks, const HookActionLinks& actionLinks)
+        : hooks_(hooks), actionLinks_(actionLinks) {}
+    void StartHooks(WindowRef hookTarget) override;
+    void StopHooks() override;
+    void SetPaused(bool paused) override;
+
+private:
+    InputManager& hooks_;
+    const HookActionLinks& actionLinks_;
+};
+
+// The window property the hooks' probes read.
+class SystemWindowRoles final : public WindowRoleSetter {
+public:
+    bool SetRole(WindowRef window, int role) override;
+};
 
 }  // namespace quorv

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/runtime/main_window_services.h"
 #include "app/runtime/workers.h"
 #include "input/stats/input_stats_state.h"
 
@@ -21,7 +22,7 @@ class UiPoster;
 
 using SnapshotCallback = std::function<void(nlohmann::json)>;
 
-class InputStatsService {
+class InputStatsService : public InputStatsControl {
 public:
     struct Options {
         const Clock* clock = SystemClock().get();
@@ -32,13 +33,13 @@ public:
     };
 
     explicit InputStatsService(Options options);
-    ~InputStatsService();
+    ~InputStatsService() override;
     InputStatsService(const InputStatsService&) = delete;
     InputStatsService& operator=(const InputStatsService&) = delete;
 
-    void Start();
+    void Start() override;
     // Saves everything and ends the worker; the service cannot start again afterwards.
-    void Stop();
+    void Stop() override;
 
     void RecordKey(std::string name);
     void RecordLeftClick();

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
-#include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
@@ -136,8 +135,8 @@ std::function<bool(const std::string&, int)> BrightnessCommandOrLog(
     };
 }
 
-void WireActionTexts(AppServices& services, const ActionTextEffects& effects) {
-    services.executeActionText.Fill([&effects](const std::string& text) { ExecuteActionText(text, effects); });
+void ActionTextExecutor::RunActionText(const std::string& actionText) {
+    ExecuteActionText(actionText, effects_);
 }
 
 }  // namespace quorv

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/runtime/main_window_services.h"
+
 namespace quorv {
 
 class ConfigManager;
@@ -17,7 +19,6 @@ class LuaRunner;
 class LuaRunnerLink;
 class MainWindowLink;
 class UiPoster;
-struct AppServices;
 
 // Names of the built-in commands.
 inline constexpr const char* kTaskViewCommand = "task_view";
@@ -71,7 +72,14 @@ ActionTextEffects ProgramActionTextEffects(const MainWindowLink& mainWindow, con
 std::function<bool(const std::string& name, int step)> BrightnessCommandOrLog(
     std::function<bool(const std::string& name, int step)> runBrightnessCommand);
 
-// Fills the main window's action-text seam with ExecuteActionText on the effects (they outlive the seam).
-void WireActionTexts(AppServices& services, const ActionTextEffects& effects);
+// The main window's action-text runner: ExecuteActionText on the effects (which outlive it).
+class ActionTextExecutor final : public ActionTextRunner {
+public:
+    explicit ActionTextExecutor(const ActionTextEffects& effects) : effects_(effects) {}
+    void RunActionText(const std::string& actionText) override;
+
+private:
+    const ActionTextEffects& effects_;
+};
 
 }  // namespace quorv

@@ -35,10 +35,20 @@ void SettingsWindowOwner::Destroy() {
     frame_.reset();
 }
 
-void WireSettingsWindow(SettingsWindowOwner& owner, AppServices& services, const LuaRunnerLink& luaRunner, UiPoster& ui,
-                        ConfigManager& config, LanguageManager& languages, const ResourceManager& resources,
-                        settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
-                        settings::ShellBuilder buildShell) {
+WindowRef SettingsWindowOwner::SettingsWindow() const {
+    CSettingsFrame* frame = Live();
+    return WindowRef(frame != nullptr ? frame->SettingsWindow() : nullptr);
+}
+
+bool SettingsWindowOwner::IsShowingInputStats() const {
+    CSettingsFrame* frame = Live();
+    return frame != nullptr && frame->IsShowingInputStats();
+}
+
+void WireSettingsWindow(SettingsWindowOwner& owner, FeatureServices& services, const LuaRunnerLink& luaRunner,
+                        UiPoster& ui, ConfigManager& config, LanguageManager& languages,
+                        const ResourceManager& resources, settings::SettingsDeviceRequests devices,
+                        settings::SettingsInputStatsRequests inputStats, settings::ShellBuilder buildShell) {
     settings::SettingsProgramRequests program;
     program.applySettings = [&services] { services.applySettings(); };
     program.queryScheduleRuntime = [&services](std::function<void(nlohmann::json)> reply) {
@@ -58,18 +68,9 @@ void WireSettingsWindow(SettingsWindowOwner& owner, AppServices& services, const
             return std::make_unique<CSettingsFrame>(config, languages, ui, std::move(environment));
         });
     });
-    services.destroySettingsWindow.Fill([&owner] { owner.Destroy(); });
     services.postSettingsMessage.Fill([&owner](const nlohmann::json& message) {
         if (CSettingsFrame* frame = owner.Live())
             frame->PostSettingsMessage(message);
-    });
-    services.settingsWindow.Fill([&owner]() -> void* {
-        CSettingsFrame* frame = owner.Live();
-        return frame != nullptr ? frame->SettingsWindow() : nullptr;
-    });
-    services.isShowingInputStats.Fill([&owner] {
-        CSettingsFrame* frame = owner.Live();
-        return frame != nullptr && frame->IsShowingInputStats();
     });
 }
 

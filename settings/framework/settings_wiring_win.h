@@ -1,13 +1,14 @@
 #pragma once
-// Connects the settings window to start-up: the main window's show, message and destroy seams, the
-// statistics page query of the interaction hub, and the hotkeys' silence while a hotkey is recorded. The
-// window asks the settings push and the scheduled tasks' status of the same services, and runs the action
-// editor's scripts on the linked runner.
+// Connects the settings window to start-up: the features' show and message seams, the window's handle,
+// statistics page and destroy for the main window and the interaction hub, and the hotkeys' silence while
+// a hotkey is recorded. The window asks the settings push and the scheduled tasks' status of the same
+// feature services, and runs the action editor's scripts on the linked runner.
 
 #include <functional>
 #include <memory>
 
-#include "app/runtime/app_services.h"
+#include "app/runtime/feature_services.h"
+#include "app/runtime/main_window_services.h"
 #include "settings/framework/settings_window_environment.h"
 
 namespace quorv {
@@ -20,10 +21,10 @@ class ResourceManager;
 class UiPoster;
 
 // Holds the settings frame from its first show to the destroy. UI thread.
-class SettingsWindowOwner {
+class SettingsWindowOwner final : public SettingsWindowControl {
 public:
     SettingsWindowOwner();
-    ~SettingsWindowOwner();
+    ~SettingsWindowOwner() override;
     SettingsWindowOwner(const SettingsWindowOwner&) = delete;
     SettingsWindowOwner& operator=(const SettingsWindowOwner&) = delete;
 
@@ -37,7 +38,10 @@ public:
     // Shows the frame, made by `make` when there is none.
     void Show(const std::function<std::unique_ptr<CSettingsFrame>()>& make);
     // Writes what the window holds, destroys it and lets the frame go.
-    void Destroy();
+    void Destroy() override;
+    // The window's handle (null while it has none) and whether it shows the statistics page.
+    WindowRef SettingsWindow() const override;
+    bool IsShowingInputStats() const override;
 
 private:
     std::unique_ptr<CSettingsFrame> frame_;
@@ -47,9 +51,10 @@ private:
 // languages: the ones it shows and edits; resources: the embedded files its pages read; the services and
 // the runner's link; ui: the UI thread's dispatch (all outlive it); buildShell: the window's content with
 // its pages.
-void WireSettingsWindow(SettingsWindowOwner& owner, AppServices& services, const LuaRunnerLink& luaRunner, UiPoster& ui,
-                        ConfigManager& config, LanguageManager& languages, const ResourceManager& resources,
-                        settings::SettingsDeviceRequests devices, settings::SettingsInputStatsRequests inputStats,
+void WireSettingsWindow(SettingsWindowOwner& owner, FeatureServices& services, const LuaRunnerLink& luaRunner,
+                        UiPoster& ui, ConfigManager& config, LanguageManager& languages,
+                        const ResourceManager& resources, settings::SettingsDeviceRequests devices,
+                        settings::SettingsInputStatsRequests inputStats,
                         settings::ShellBuilder buildShell = &settings::BuildGenericShell);
 
 }  // namespace quorv

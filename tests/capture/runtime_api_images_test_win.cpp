@@ -18,7 +18,6 @@
 #include "app/desktop/utils_brightness.h"
 #include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
-#include "app/runtime/app_services.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/ui_dispatch.h"
 #include "capture/image/image_codecs.h"
@@ -45,7 +44,7 @@ protected:
     void SetUp() override {
         services = DefaultRuntimeApiServices(noMainWindow, brightness, dispatcher);
         WireRuntimeApiImages(services, NoErrorReports());
-        WirePinnedImages(hub, appServices, pins);
+        WirePinnedImages(hub, pins);
         WireRuntimeApiHub(hub, services);
         services.isShuttingDown = [this] { return closing; };
         services.postToUi = [this](RuntimeApiServices::Task task) {
@@ -103,7 +102,6 @@ protected:
     CInteractionFrame hub{config};
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;
-    AppServices appServices;
     RuntimeApiServices services;
     std::mutex lock;
     std::deque<RuntimeApiServices::Task> ui;
@@ -152,8 +150,7 @@ TEST_F(RuntimeApiImagesTest, PinShowsTheImageAtTheScreenPoint) {
                 return false;
             }
             same = 0;
-            for (const auto& [x, y] :
-                 {std::pair{5, 5}, std::pair{100, 75}, std::pair{190, 140}, std::pair{37, 111}}) {
+            for (const auto& [x, y] : {std::pair{5, 5}, std::pair{100, 75}, std::pair{190, 140}, std::pair{37, 111}}) {
                 const std::size_t at = static_cast<std::size_t>(y) * pattern.stride + x * 4;
                 const std::size_t shownAt = static_cast<std::size_t>(y) * shown->stride + x * 4;
                 same += std::equal(pattern.pixels.begin() + at, pattern.pixels.begin() + at + 3,

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
-#include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
+#include "tests/shell/recording_services.h"
 
 namespace quorv {
 namespace {
@@ -73,16 +73,14 @@ TEST(MainFrameCommandsTest, ADueTaskRunsTheScriptOfItsNamedAction) {
 }
 
 TEST(MainFrameCommandsTest, ATaskWithoutARunnerIsReportedFailedAndNothingIsQueued) {
-    AppServices services;
-    std::vector<std::string> failed;
-    services.failScheduleTask.Fill(
-        [&failed](const std::string& id, const std::string& message) { failed.push_back(id + ": " + message); });
+    testing_support::RecordingServices recording;
     LuaRunnerLink noRunner;
     ConfigManager config;
-    EXPECT_FALSE(RunScheduledTask(config, noRunner, services, {"water", "Water", "remind", "every 1h"}));
-    ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(failed[0].rfind("water: ", 0), 0u);
-    EXPECT_GT(failed[0].size(), std::string("water: ").size());
+    ScheduledTaskDispatch dispatch(config, noRunner, recording.Schedules(), recording.Foreground());
+    EXPECT_FALSE(dispatch.RunTask({"water", "Water", "remind", "every 1h"}));
+    ASSERT_EQ(recording.calls.size(), 1u);
+    EXPECT_EQ(recording.calls[0].rfind("failed water: ", 0), 0u);
+    EXPECT_GT(recording.calls[0].size(), std::string("failed water: ").size());
 }
 
 class RecordingRunner final : public LuaRunner {
@@ -100,11 +98,8 @@ public:
 // The runner the link names gets the action's script with the foreground context the services capture,
 // which carries the task's record; nothing is reported failed.
 TEST(MainFrameCommandsTest, ATaskRunsOnTheLinkedRunnerWithTheCapturedContextAndItsRecord) {
-    AppServices services;
-    std::vector<std::string> failed;
-    services.failScheduleTask.Fill(
-        [&failed](const std::string& id, const std::string& message) { failed.push_back(id + ": " + message); });
-    services.captureForegroundContext.Fill([] { return json{{"window", 42}}; });
+    testing_support::RecordingServices recording;
+    recording.foregroundContext = json{{"window", 42}};
     RecordingRunner runner;
     LuaRunnerLink link;
     link.Set(&runner);
@@ -113,8 +108,8 @@ TEST(MainFrameCommandsTest, ATaskRunsOnTheLinkedRunnerWithTheCapturedContextAndI
                                     {"actions", {{{"name", "remind"}, {"script", "quorv.tip('drink')"}}}}}));
     const ScheduleTaskContext task{"water", "Water", "remind", "every 1h"};
 
-    EXPECT_TRUE(RunScheduledTask(config, link, services, task));
-    EXPECT_TRUE(failed.empty());
+    EXPECT_TRUE(RunScheduledTask(config, link, recording.Schedules(), recording.Foreground(), task));
+    EXPECT_TRUE(recording.calls.empty()) << "nothing reported failed";
     ASSERT_EQ(runner.scripts, std::vector<std::string>{"quorv.tip('drink')"});
     const json* context = std::get_if<json>(&runner.targets[0]);
     ASSERT_NE(context, nullptr);

@@ -7,11 +7,13 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/runtime/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/main_window_services.h"
 #include "app/runtime/ui_dispatch.h"
 #include "shell/main_frame_win.h"
+#include "tests/shell/recording_services.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -26,9 +28,8 @@ protected:
         folder_ = fs::temp_directory_path() / ("quorv-commands-" + std::to_string(GetCurrentProcessId()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        AppServices& s = services_;
-        s.setInputPaused.Fill([this](bool paused) { inputPaused_.push_back(paused); });
-        s.hotkeyRegistrationStatus.Fill([] { return json::array({{{"state", "register_failed"}}}); });
+        recording_.hotkeyStatus = json::array({{{"state", "register_failed"}}});
+        FeatureServices& s = features_;
         s.postSettingsMessage.Fill([this](const json& message) { messages_.push_back(message); });
         s.showQrCode.Fill([this](const std::string& text) { qrTexts_.push_back(text); });
         s.applySettings.Fill([this] {
@@ -50,8 +51,8 @@ protected:
     }
 
     void StartFrame() {
-        frame_ = std::make_unique<CMainFrame>(config_, languages_,
-                                              MainFrameLinks{services_, mainWindow_, luaRunner_, ui_}, folder_);
+        frame_ = std::make_unique<CMainFrame>(
+            config_, languages_, MainFrameLinks{services_, features_, mainWindow_, luaRunner_, ui_}, folder_);
         mainWindow_.Set(frame_.get());
         ASSERT_NE(frame_->Create(nullptr), nullptr) << GetLastError();
         // The features start as the message loop's first task.
@@ -62,11 +63,14 @@ protected:
 
     fs::path folder_;
     ConfigManager config_;
-    AppServices services_;
+    testing_support::RecordingServices recording_;
+    MainWindowServices services_ = recording_.Services();
+    FeatureServices features_;
     MainWindowLink mainWindow_;
     LuaRunnerLink luaRunner_;
     UiDispatcher ui_;
-    std::vector<bool> inputPaused_;
+    // The pause states the input hooks were given.
+    const std::vector<bool>& inputPaused_ = recording_.inputPaused;
     std::vector<json> messages_;
     std::vector<std::string> qrTexts_;
     // The defaults of the configuration the tests load.

@@ -11,12 +11,14 @@
 #include "app/config/config_manager.h"
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
-#include "app/runtime/app_services.h"
+#include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
+#include "app/runtime/main_window_services.h"
 #include "app/runtime/private_messages.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/startup_log_capture.h"
+#include "tests/shell/recording_services.h"
 
 namespace quorv {
 namespace {
@@ -37,46 +39,11 @@ private:
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppServices& s = services_;
-        s.setWindowRole.Fill([this](void*, int role) {
-            Record("role " + std::to_string(role));
-            return true;
-        });
-        Record(s.completeLanguages, "languages complete");
-        Record(s.createTrayWindow, "tray");
-        Record(s.applySettings, "apply settings");
-        s.createHotkeyWindow.Fill([this] {
-            Record("hotkeys");
-            return true;
-        });
-        Record(s.createInteractionHub, "hub create");
-        Record(s.applyInteractionHubSettings, "hub settings");
-        s.interactionHubWindow.Fill([this]() -> void* { return hubWindow_; });
-        Record(s.startInputStats, "stats start");
-        s.startDeviceSharing.Fill(
-            [this](const std::filesystem::path& folder) { Record("sharing start " + folder.string()); });
-        s.startInputHooks.Fill([this](void* target) { Record(target == hubWindow_ ? "hooks start" : "hooks wrong"); });
-        s.isFirstRun.Fill([this] { return firstRun_; });
-        Record(s.showGuide, "guide");
-        Record(s.clearFirstRun, "first run cleared");
-        Record(s.showSettingsWindow, "settings");
-        Record(s.destroySettingsWindow, "settings destroy");
-        Record(s.stopDeviceSharing, "sharing stop");
-        Record(s.stopInputHooks, "hooks stop");
-        Record(s.shutdownSchedules, "schedules shutdown");
-        Record(s.stopInputStats, "stats stop");
-        Record(s.destroyOwnedFrames, "owned frames destroy");
-        Record(s.destroyTrayWindow, "tray destroy");
-        Record(s.destroyInteractionHubWindows, "hub destroy");
-        s.showTip.Fill([this](const std::string& text, int ms, const std::string& placement) {
+        FeatureServices& f = features_;
+        f.applySettings.Fill([this] { Record("apply settings"); });
+        f.showSettingsWindow.Fill([this] { Record("settings"); });
+        f.showTip.Fill([this](const std::string& text, int ms, const std::string& placement) {
             Record("tip " + text + " " + std::to_string(ms) + " " + placement);
-        });
-        s.executeActionText.Fill([this](const std::string& text) { Record("action text " + text); });
-        Record(s.startSchedules, "schedules start");
-        s.markScheduleTaskStarted.Fill([this](const ScheduleTaskContext& task) { Record("marked " + task.id); });
-        s.runScheduledTask.Fill([this](const ScheduleTaskContext& task) {
-            Record("run task " + task.action);
-            return true;
         });
         lua_ = std::make_unique<FakeLuaRunner>(calls_);
         luaRunner_.Set(lua_.get());
@@ -94,10 +61,6 @@ protected:
     }
 
     void Record(const std::string& call) { calls_.push_back(call); }
-    template <typename S>
-    void Record(S& seam, std::string name) {
-        seam.Fill([this, name] { Record(name); });
-    }
 
     HWND CreateFrame() {
         HWND window = frame_->Create(nullptr);
@@ -122,13 +85,16 @@ protected:
         return quit;
     }
 
-    MainFrameLinks Links() { return {services_, mainWindow_, luaRunner_, ui_}; }
+    MainFrameLinks Links() { return {services_, features_, mainWindow_, luaRunner_, ui_}; }
 
-    AppServices services_;
+    // Every call of a service, in order.
+    testing_support::RecordingServices recording_;
+    std::vector<std::string>& calls_ = recording_.calls;
+    MainWindowServices services_ = recording_.Services();
+    FeatureServices features_;
     MainWindowLink mainWindow_;
     LuaRunnerLink luaRunner_;
     UiDispatcher ui_;
-    std::vector<std::string> calls_;
     std::unique_ptr<FakeLuaRunner> lua_;
     // The main window's store (empty: these tests change no switch).
     ConfigManager config_;
@@ -136,14 +102,12 @@ protected:
     ResourceManager resources_;
     LanguageManager languages_{resources_};
     std::unique_ptr<CMainFrame> frame_;
-    void* hubWindow_ = reinterpret_cast<void*>(0x1234);
-    bool firstRun_ = false;
 };
 
 TEST_F(MainFrameTest, CreationStartsTheServicesInOrderAndStaysHidden) {
     for (bool firstRun : {false, true}) {
         SCOPED_TRACE(firstRun ? "first run" : "later run");
-        firstRun_ = firstRun;
+        recording_.firstRun = firstRun;
         calls_.clear();
         frame_->SetLoopStartStep([this] {
             Record("loop start step");
@@ -285,10 +249,7 @@ TEST_F(MainFrameTest, CloseRunsOnceHidesOwnWindowsAndDestroysTheMainWindow) {
     ASSERT_NE(visible, nullptr);
     ASSERT_TRUE(IsWindowVisible(visible));
     // A close request that arrives while closing (here from inside the close sequence) does nothing.
-    services_.shutdownSchedules.Fill([this, window] {
-        Record("schedules shutdown");
-        SendMessageW(window, WM_CLOSE, 0, 0);
-    });
+    recording_.onSchedulesShutdown = [window] { SendMessageW(window, WM_CLOSE, 0, 0); };
     frame_->PostScheduledTask({"pending", "", "", ""});
 
     SendMessageW(window, WM_CLOSE, 0, 0);

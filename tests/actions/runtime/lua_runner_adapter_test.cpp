@@ -1,4 +1,4 @@
-// Start-up's Lua runner seam filled with the action runner.
+// Start-up's Lua runner maker, making the action runner.
 #include "actions/runtime/lua_runner_adapter.h"
 
 #include <gtest/gtest.h>
@@ -12,17 +12,15 @@
 namespace quorv {
 namespace {
 
-TEST(LuaRunnerAdapterTest, SeamMakesARunnerBackedByTheRuntime) {
-    AppServices services;
+TEST(LuaRunnerAdapterTest, MakesARunnerBackedByTheRuntime) {
     ScheduleManager schedules({[] { return nlohmann::json::object(); }});
     RuntimeApiServices runtimeApi;
     NativeServices nativeActions;
     UiDispatcher ui;  // no main window attached: replies reach no UI thread
-    EXPECT_FALSE(services.makeLuaRunner.IsBuilt());
-    FillLuaRunnerSeam(services, schedules, runtimeApi, nativeActions, nullptr, ui);
-    ASSERT_TRUE(services.makeLuaRunner.IsBuilt());
+    LuaRuntimeRunners runners(schedules, runtimeApi, nativeActions, nullptr, ui);
+    LuaRunnerFactory& factory = runners;
 
-    std::unique_ptr<LuaRunner> runner = services.makeLuaRunner("Lua");
+    std::unique_ptr<LuaRunner> runner = factory.MakeLuaRunner("Lua");
     ASSERT_NE(runner, nullptr);
     EXPECT_NE(LuaRuntimeOf(runner.get()), nullptr);
     runner->Start();

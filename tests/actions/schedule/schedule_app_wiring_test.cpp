@@ -1,5 +1,5 @@
 // The schedule manager as start-up builds it: a configuration store of its own, the manager reading
-// it, and the seams calling that manager. Nothing here is process-wide.
+// it, and the schedules' calls on that manager. Nothing here is process-wide.
 #include "actions/schedule/schedule_app_wiring.h"
 
 #include <atomic>
@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/config/config_manager.h"
-#include "app/runtime/app_services.h"
 #include "schedule_test_support.h"
 
 namespace quorv {
@@ -42,42 +41,40 @@ TEST(ScheduleConfigSourceTest, ReadsTheScheduleSectionOfTheStoreItWasGiven) {
     EXPECT_EQ(source(), (json{{"schedule", {{"tasks", json::array({kWiredTask})}}}}));
 }
 
-TEST(ScheduleSeamsTest, CallTheManagerTheyWereGiven) {
+TEST(ProgramSchedulesTest, CallTheManagerTheyWereGiven) {
     testing::ScopedTimeZone zone("UTC0");
     ConfigManager config;
     ASSERT_TRUE(config.Set("", json{{"schedule", {{"tasks", json::array({kWiredTask})}}}}));
     ScheduleManager::Options options{ScheduleConfigSource(config)};
-    options.clock = std::make_shared<testing::FakeScheduleClock>(9'000'000'000'000,
-                                                                 testing::UtcTicks(2026, 6, 10, 12, 0));
+    options.clock =
+        std::make_shared<testing::FakeScheduleClock>(9'000'000'000'000, testing::UtcTicks(2026, 6, 10, 12, 0));
     auto timer = std::make_shared<testing::FakeScheduleTimer::Shared>();
     options.timers = [timer](asio::io_context&) { return std::make_unique<testing::FakeScheduleTimer>(timer); };
     ScheduleManager schedules(std::move(options));
-    AppServices services;
-    FillScheduleSeams(services, schedules, nullptr);
+    ProgramSchedules services(schedules, nullptr);
 
-    services.startSchedules();
+    services.Start();
     EXPECT_EQ(RuntimeOfManager(schedules).at("task_count"), 1);
 
     ASSERT_TRUE(config.Set("", json{{"schedule", {{"tasks", json::array()}}}}));
-    services.reloadSchedules();
+    services.Reload();
     EXPECT_EQ(RuntimeOfManager(schedules).at("task_count"), 0);
 
-    services.shutdownSchedules();
+    services.Shutdown();
     std::atomic<int> answers{0};
     schedules.QueryRuntime([&answers](json) { ++answers; });
     EXPECT_EQ(answers.load(), 0);
 }
 
-// A due task's dispatch report, given to the seam the main window calls, reaches the runtime receiver
+// A due task's dispatch report, given to the call the main window makes, reaches the runtime receiver
 // start-up hands over, as the document that names the task running.
-TEST(ScheduleSeamsTest, TheDispatchReportGoesToTheReceiverTheyWereGiven) {
+TEST(ProgramSchedulesTest, TheDispatchReportGoesToTheReceiverTheyWereGiven) {
     ConfigManager config;
     ScheduleManager schedules({ScheduleConfigSource(config)});
     auto received = std::make_shared<std::promise<json>>();
-    AppServices services;
-    FillScheduleSeams(services, schedules, [received](json document) { received->set_value(std::move(document)); });
+    ProgramSchedules services(schedules, [received](json document) { received->set_value(std::move(document)); });
 
-    services.markScheduleTaskStarted(ScheduleTaskContext{"t1", "Backup", "act", "every 1m"});
+    services.MarkTaskStarted(ScheduleTaskContext{"t1", "Backup", "act", "every 1m"});
     auto answer = received->get_future();
     ASSERT_EQ(answer.wait_for(kRuntimeAnswerPatience), std::future_status::ready);
     const json document = answer.get();

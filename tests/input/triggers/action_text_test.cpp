@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/config/config_manager.h"
-#include "app/runtime/app_services.h"
 #include "app/runtime/lua_runner.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/ui_dispatch.h"
@@ -181,18 +180,16 @@ TEST(ActionText, HandingOverFailsWithoutTheUiThread) {
     EXPECT_TRUE(recorded.log.empty());
 }
 
-TEST(ActionText, FillsTheMainWindowSeamWithTheEffectsItIsGiven) {
-    AppServices services;
+TEST(ActionText, TheMainWindowsRunnerActsOnTheEffectsItIsGiven) {
     RecordedEffects recorded;
     const ActionTextEffects effects = recorded.Make();
-    EXPECT_FALSE(services.executeActionText.IsBuilt());
-    WireActionTexts(services, effects);
-    EXPECT_TRUE(services.executeActionText.IsBuilt());
-    services.executeActionText("none");  // does nothing
+    ActionTextExecutor executor(effects);
+    ActionTextRunner& runner = executor;
+    runner.RunActionText("none");  // does nothing
     EXPECT_TRUE(recorded.log.empty());
-    services.executeActionText("volume_down");
-    services.executeActionText("open_settings");
-    services.executeActionText("greet");
+    runner.RunActionText("volume_down");
+    runner.RunActionText("open_settings");
+    runner.RunActionText("greet");
     EXPECT_EQ(recorded.log, (std::vector<std::string>{"volume -2", "settings", "action greet"}));
 }
 

@@ -45,7 +45,7 @@ protected:
     }
 
     void TearDown() override {
-        services_.destroySettingsWindow();
+        owner_.Destroy();
         testing_support::PumpOnce();
         dispatch_.ui.Attach(nullptr);
         dispatch_.DestroyWindow();
@@ -59,7 +59,7 @@ protected:
     ConfigManager config_;
     testing_support::DispatchWindow dispatch_;
     SettingsWindowOwner owner_;
-    AppServices services_;
+    FeatureServices services_;
     LuaRunnerLink luaRunner_;
     int snapshotRequests_ = 0;
     int statsResets_ = 0;
@@ -67,18 +67,18 @@ protected:
 };
 
 TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) {
-    EXPECT_EQ(services_.settingsWindow(), nullptr);
+    EXPECT_FALSE(owner_.SettingsWindow());
     services_.postSettingsMessage({{"type", "version_info"}});  // no window: dropped quietly
     services_.showSettingsWindow();
-    HWND window = static_cast<HWND>(services_.settingsWindow());
+    HWND window = static_cast<HWND>(owner_.SettingsWindow().Get());
     if (window == nullptr)
         GTEST_SKIP() << "no toolkit window here";
     CSettingsFrame* frame = owner_.Current();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return frame->Host().fields().state.contains("remote_version_info"); }));
     services_.showSettingsWindow();
-    EXPECT_EQ(services_.settingsWindow(), window) << "one settings window";
-    EXPECT_FALSE(services_.isShowingInputStats());
+    EXPECT_EQ(owner_.SettingsWindow().Get(), window) << "one settings window";
+    EXPECT_FALSE(owner_.IsShowingInputStats());
 
     services_.postSettingsMessage({{"type", "navigate"}, {"page", "rerevire_dozez"}});
     EXPECT_EQ(snapshotRequests_, 1) << "the device page asks device sharing for its snapshot";
@@ -103,9 +103,9 @@ TEST_F(SettingsWiringTest, ShowMessagesDevicesAndAShutdownThatKeepsTheLastEdit) 
         edited = true;
     });
     ASSERT_TRUE(PumpUntil([&] { return edited.load(); }));
-    services_.destroySettingsWindow();
+    owner_.Destroy();
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(services_.settingsWindow(), nullptr);
+    EXPECT_FALSE(owner_.SettingsWindow());
     EXPECT_EQ(Stored()["gesture"]["width"], 33);
 }
 

@@ -1,0 +1,53 @@
+#pragma once
+// What start-up (InitServices, RunApplication) and the stop order call: each service as a step it
+// starts with the data folder, the maker of the Lua runner, and the steps of the stop order. Each is
+// implemented by a small adapter over the object that does the work (start-up's wiring) and handed by
+// reference.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/runtime/lua_runner.h"
+
+namespace quorv {
+
+// A service start-up starts, in its fixed order, with the program's data folder.
+class StartupStep {
+public:
+    virtual ~StartupStep() = default;
+    // Throws when the service cannot start (start-up then ends).
+    virtual void Start(const std::filesystem::path& dataFolder) = 0;
+};
+
+// A service the stop order stops after the message loop.
+class StopStep {
+public:
+    virtual ~StopStep() = default;
+    virtual void Stop() = 0;
+};
+
+class LuaRunnerFactory {
+public:
+    virtual ~LuaRunnerFactory() = default;
+    // The runner on a worker of that name (null: start-up uses a stand-in that logs).
+    virtual std::unique_ptr<LuaRunner> MakeLuaRunner(const std::string& workerName) = 0;
+};
+
+struct StartupServices {
+    // Started by InitServices, in this order.
+    StartupStep& resources;
+    StartupStep& config;
+    StartupStep& telemetry;
+    StartupStep& languages;
+    StartupStep& gestureRules;
+
+    LuaRunnerFactory& luaRunners;
+
+    // Stopped after the message loop.
+    StopStep& brightnessWorker;
+    StopStep& saveDialogs;
+    StopStep& telemetryShutdown;
+};
+
+}  // namespace quorv

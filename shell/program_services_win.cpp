@@ -1,0 +1,145 @@
+#include "shell/program_services_win.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "actions/commands/window_tray.h"
+#include "app/config/config_keys.h"
+#include "app/config/config_manager.h"
+#include "app/config/config_sections.h"
+#include "app/context/action_context.h"
+#include "app/frames/window_impl_win.h"
+#include "app/i18n/language_manager.h"
+#include "app/util/debug_log.h"
+#include "app/util/text_conversion.h"
+#include "capture/editor/image_editors_win.h"
+#include "capture/pin/pin_windows_win.h"
+#include "capture/qr/qr_code_frame_win.h"
+#include "input/hotkeys/hotkey_frame_win.h"
+#include "overlays/exclude/exclude_frame_win.h"
+#include "overlays/guide/guide_frame_win.h"
+#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/tips/tips_frame_win.h"
+#include "overlays/tray/menu_frame_win.h"
+#include "shell/config_problem_tip.h"
+
+namespace quorv {
+namespace {
+
+// Long enough to read a path.
+constexpr int kConfigProblemTipMs = 15000;
+
+}  // namespace
+
+void TrayWiring::CreateTray() {
+    if (tray_.CreateTrayWindow() == nullptr) {
+        LogFormat("[Startup] the tray window could not be created: {}", GetLastError());
+        return;
+    }
+    trayWindows_.Set(&tray_);
+}
+
+void TrayWiring::DestroyTray() {
+    trayWindows_.Set(nullptr);
+    DestroyWindowIfValid(tray_);
+}
+
+void TrayWiring::RefreshIcon() {
+    tray_.RefreshTrayIcon();
+}
+
+IconRef TrayWiring::ReplaceIcon(IconRef smallIcon) {
+    return IconRef(tray_.ReplaceTrayIcon(static_cast<HICON>(smallIcon.Get())));
+}
+
+bool HotkeyWindowWiring::CreateOnce() {
+    return hotkeys_.CreateOnce();
+}
+
+nlohmann::json HotkeyWindowWiring::RegistrationStatus() const {
+    return hotkeys_.Registry().status;
+}
+
+void HubWiring::CreateHub() {
+    hub_.Create();
+}
+
+void HubWiring::ApplyHubSettings() {
+    hub_.ApplySettings();
+}
+
+WindowRef HubWiring::HubWindow() const {
+    return WindowRef(hub_.Handle());
+}
+
+void HubWiring::RefreshFrames() {
+    if (screenshots_)
+        RefreshScreenshotAppearance(*screenshots_);
+    pins_.RefreshAll();
+    editors_.RefreshAll();
+}
+
+void HubWiring::DestroyHubWindows() {
+    DestroyPinnedImages(pins_);
+    editors_.DestroyAll();
+    hub_.DestroyWindows();
+}
+
+void OwnedWindows::ShowGuide() {
+    ShowGuideWindow(guide_);
+}
+
+void OwnedWindows::RefreshOwned() {
+    RefreshExcludeDialog(excludeDialog_);
+    RefreshGuideWindow(guide_);
+    qrCodes_.RefreshAll();
+}
+
+void OwnedWindows::DestroyOwned() {
+    tips_.Destroy();
+    DestroyGuideWindow(guide_);
+    qrCodes_.DestroyAll();
+    DestroyExcludeDialog(excludeDialog_);
+}
+
+bool ConfigFirstRun::IsFirstRun() {
+    try {
+        return config_.GetBool(kGeneralSection, kFirstRunKey, true);
+    } catch (const std::exception& e) {
+        // A value of another type must not keep the main window from being created.
+        LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
+        return false;
+    }
+}
+
+void ConfigFirstRun::ClearFirstRun() {
+    config_.SetBool(kGeneralSection, kFirstRunKey, false);
+}
+
+void ConfigProblemNotice::ReportConfigProblem() {
+    const std::optional<ConfigLoadProblem>& problem = config_.LoadProblem();
+    if (!problem)
+        return;
+    // An unreadable file is the user's: the program has run here before.
+    config_.SetBool(kGeneralSection, kFirstRunKey, false);
+    const std::string text =
+        ConfigProblemTip(*problem, languages_.Translate(kConfigUnreadableKeptKey, kConfigUnreadableKeptText),
+                         languages_.Translate(kConfigUnreadableKey, kConfigUnreadableText));
+    if (tips_.ShowTip(text, kConfigProblemTipMs, "bottom_right"))
+        return;
+    if (!tray_.ShowBalloon(L"Quorv", Utf8ToWide(text)))
+        Log("[Startup] the configuration problem could be shown neither as a tip nor as a balloon");
+}
+
+nlohmann::json ForegroundContextCapture::CaptureForeground() {
+    ActionContext context;
+    context.CaptureForeground(windows_);
+    return context.ToJson();
+}
+
+void LanguageListMerge::CompleteLanguageList() {
+    languages_.CompletePendingMerge();
+}
+
+}  // namespace quorv

@@ -1,0 +1,129 @@
+#pragma once
+// The small adapters through which the main window reaches the program's objects where an object does
+// not implement the interface itself: each holds the objects it calls, which outlive it.
+
+#include <optional>
+
+#include "app/runtime/main_window_services.h"
+#include "capture/screenshot_wiring_win.h"
+
+namespace quorv {
+
+class CExcludeFrame;
+class CGuideFrame;
+class CHotkeyFrame;
+class CInteractionFrame;
+class CMenuFrame;
+class ConfigManager;
+class ImageEditors;
+class LanguageManager;
+class PinWindows;
+class QrCodeWindows;
+class TipsWindow;
+class TrayWindowListLink;
+class WindowSystem;
+
+// The tray window; the list of windows hidden to the tray is handed to the window commands while it exists.
+class TrayWiring final : public TrayIconControl {
+public:
+    TrayWiring(CMenuFrame& tray, TrayWindowListLink& trayWindows) : tray_(tray), trayWindows_(trayWindows) {}
+    void CreateTray() override;
+    void DestroyTray() override;
+    void RefreshIcon() override;
+    IconRef ReplaceIcon(IconRef smallIcon) override;
+
+private:
+    CMenuFrame& tray_;
+    TrayWindowListLink& trayWindows_;
+};
+
+class HotkeyWindowWiring final : public HotkeyWindowControl {
+public:
+    explicit HotkeyWindowWiring(CHotkeyFrame& hotkeys) : hotkeys_(hotkeys) {}
+    bool CreateOnce() override;
+    nlohmann::json RegistrationStatus() const override;
+
+private:
+    CHotkeyFrame& hotkeys_;
+};
+
+// The hub with the windows it hosts: pins, image editors and, once wired, the screenshot frames.
+class HubWiring final : public HubControl {
+public:
+    HubWiring(CInteractionFrame& hub, PinWindows& pins, ImageEditors& editors)
+        : hub_(hub), pins_(pins), editors_(editors) {}
+    void SetScreenshotFrames(const ScreenshotFrames& frames) { screenshots_.emplace(frames); }
+
+    void CreateHub() override;
+    void ApplyHubSettings() override;
+    WindowRef HubWindow() const override;
+    void RefreshFrames() override;
+    void DestroyHubWindows() override;
+
+private:
+    CInteractionFrame& hub_;
+    PinWindows& pins_;
+    ImageEditors& editors_;
+    std::optional<ScreenshotFrames> screenshots_;
+};
+
+// The main window's tips window, first-run guide, QR code windows and exclusion dialog.
+class OwnedWindows final : public OwnedWindowsControl {
+public:
+    OwnedWindows(TipsWindow& tips, CExcludeFrame& excludeDialog, CGuideFrame& guide, QrCodeWindows& qrCodes)
+        : tips_(tips), excludeDialog_(excludeDialog), guide_(guide), qrCodes_(qrCodes) {}
+    void ShowGuide() override;
+    void RefreshOwned() override;
+    void DestroyOwned() override;
+
+private:
+    TipsWindow& tips_;
+    CExcludeFrame& excludeDialog_;
+    CGuideFrame& guide_;
+    QrCodeWindows& qrCodes_;
+};
+
+// The configuration's general.first_run.
+class ConfigFirstRun final : public FirstRunFlag {
+public:
+    explicit ConfigFirstRun(ConfigManager& config) : config_(config) {}
+    bool IsFirstRun() override;
+    void ClearFirstRun() override;
+
+private:
+    ConfigManager& config_;
+};
+
+// The configuration's load problem, told as a tip or, failing that, as the tray icon's balloon.
+class ConfigProblemNotice final : public ConfigProblemReporter {
+public:
+    ConfigProblemNotice(ConfigManager& config, const LanguageManager& languages, TipsWindow& tips, CMenuFrame& tray)
+        : config_(config), languages_(languages), tips_(tips), tray_(tray) {}
+    void ReportConfigProblem() override;
+
+private:
+    ConfigManager& config_;
+    const LanguageManager& languages_;
+    TipsWindow& tips_;
+    CMenuFrame& tray_;
+};
+
+class ForegroundContextCapture final : public ForegroundContextSource {
+public:
+    explicit ForegroundContextCapture(WindowSystem& windows) : windows_(windows) {}
+    nlohmann::json CaptureForeground() override;
+
+private:
+    WindowSystem& windows_;
+};
+
+class LanguageListMerge final : public LanguageListCompletion {
+public:
+    explicit LanguageListMerge(LanguageManager& languages) : languages_(languages) {}
+    void CompleteLanguageList() override;
+
+private:
+    LanguageManager& languages_;
+};
+
+}  // namespace quorv
