@@ -60,7 +60,7 @@
 #include "input/stats/input_stats_service.h"
 #include "input/triggers/action_text.h"
 #include "overlays/crop_lock/crop_lock_frame_win.h"
-#include "overlays/exclude/exclude_frame_win.h"
+#include "overlays/exclude/exclude_controller_win.h"
 #include "overlays/find_mouse/find_mouse_controller_win.h"
 #include "overlays/gesture/gesture_frame_win.h"
 #include "overlays/gesture/gesture_host.h"
@@ -228,7 +228,7 @@ struct ProgramObjects {
     quorv::InputManager inputHooks{hub.SelectionPending(), config, actionTexts, languages, ui};
 
     // The main window's exclude dialog and first-run guide.
-    quorv::CExcludeFrame excludeDialog{languages, config};
+    quorv::ExcludeController excludeDialog{languages, config, ui};
     quorv::CGuideFrame guide{languages, config};
 
     // The tips window every feature tells its notices in, and what keeps the floating windows (pins, the long
@@ -439,8 +439,8 @@ void WireInteractionHub(ProgramObjects& objects) {
             return tips.ShowTip(text, durationMs, placement);
         });
     services.showExcludeDialog.Fill(
-        [&services, &dialog = objects.excludeDialog, &ui = objects.ui](const quorv::ActionContext& target) {
-            quorv::ShowExcludeDialog(dialog, target, services, ui);
+        [&services, &dialog = objects.excludeDialog](const quorv::ActionContext& target) {
+            dialog.Show(target, services);
         });
     services.showGuide.Fill([&guide = objects.guide] { quorv::ShowGuideWindow(guide); });
     services.showQrCode.Fill([&qrCodes = objects.qrCodes, &ui = objects.ui](const std::string& text) {
@@ -454,11 +454,11 @@ void WireInteractionHub(ProgramObjects& objects) {
             tips.Destroy();
             quorv::DestroyGuideWindow(guide);
             qrCodes.DestroyAll();
-            quorv::DestroyExcludeDialog(dialog);
+            dialog.Close();
         });
     services.refreshOwnedFrames.Fill(
         [&dialog = objects.excludeDialog, &guide = objects.guide, &qrCodes = objects.qrCodes] {
-            quorv::RefreshExcludeDialog(dialog);
+            dialog.Refresh();
             quorv::RefreshGuideWindow(guide);
             qrCodes.RefreshAll();
         });
