@@ -64,7 +64,7 @@
 #include "overlays/find_mouse/find_mouse_controller_win.h"
 #include "overlays/gesture/gesture_frame_win.h"
 #include "overlays/gesture/gesture_host.h"
-#include "overlays/guide/guide_frame_win.h"
+#include "overlays/guide/guide_controller_win.h"
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/hub_runtime_api_win.h"
 #include "overlays/hub/interaction_frame_win.h"
@@ -229,7 +229,7 @@ struct ProgramObjects {
 
     // The main window's exclude dialog and first-run guide.
     quorv::ExcludeController excludeDialog{languages, config, ui};
-    quorv::CGuideFrame guide{languages, config};
+    quorv::GuideController guide{languages, config, ui};
 
     // The tips window every feature tells its notices in, and what keeps the floating windows (pins, the long
     // screenshot's panel) over other programs' windows.
@@ -442,7 +442,7 @@ void WireInteractionHub(ProgramObjects& objects) {
         [&services, &dialog = objects.excludeDialog](const quorv::ActionContext& target) {
             dialog.Show(target, services);
         });
-    services.showGuide.Fill([&guide = objects.guide] { quorv::ShowGuideWindow(guide); });
+    services.showGuide.Fill([&guide = objects.guide] { guide.Show(); });
     services.showQrCode.Fill([&qrCodes = objects.qrCodes, &ui = objects.ui](const std::string& text) {
         if (ui.IsOnUiThread())
             qrCodes.Show(text);
@@ -452,14 +452,14 @@ void WireInteractionHub(ProgramObjects& objects) {
     services.destroyOwnedFrames.Fill(
         [&tips = objects.tips, &dialog = objects.excludeDialog, &guide = objects.guide, &qrCodes = objects.qrCodes] {
             tips.Destroy();
-            quorv::DestroyGuideWindow(guide);
+            guide.Close();
             qrCodes.DestroyAll();
             dialog.Close();
         });
     services.refreshOwnedFrames.Fill(
         [&dialog = objects.excludeDialog, &guide = objects.guide, &qrCodes = objects.qrCodes] {
             dialog.Refresh();
-            quorv::RefreshGuideWindow(guide);
+            guide.Refresh();
             qrCodes.RefreshAll();
         });
 }
