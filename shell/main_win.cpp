@@ -62,11 +62,11 @@
 #include "input/stats/input_stats_service.h"
 #include "input/triggers/action_text.h"
 #include "overlays/crop_lock/crop_lock_frame_win.h"
-#include "overlays/exclude/exclude_frame_win.h"
+#include "overlays/exclude/exclude_controller_win.h"
 #include "overlays/find_mouse/find_mouse_controller_win.h"
 #include "overlays/gesture/gesture_frame_win.h"
 #include "overlays/gesture/gesture_host.h"
-#include "overlays/guide/guide_frame_win.h"
+#include "overlays/guide/guide_controller_win.h"
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/hub_runtime_api_win.h"
 #include "overlays/hub/interaction_frame_win.h"
@@ -232,8 +232,8 @@ struct ProgramObjects {
     quorv::InputManager inputHooks{hub.SelectionPending(), config, actionTexts, languages, ui};
 
     // The main window's exclude dialog and first-run guide.
-    quorv::CExcludeFrame excludeDialog{languages, config};
-    quorv::CGuideFrame guide{languages, config};
+    quorv::ExcludeController excludeDialog{languages, config, ui};
+    quorv::GuideController guide{languages, config, ui};
 
     // The tips window every feature tells its notices in, and what keeps the floating windows (pins, the long
     // screenshot's panel) over other programs' windows.
@@ -429,8 +429,8 @@ void WireInteractionHub(ProgramObjects& objects) {
             return tips.ShowTip(text, durationMs, placement);
         });
     services.showExcludeDialog.Fill(
-        [&services, &dialog = objects.excludeDialog, &ui = objects.ui](const quorv::ActionContext& target) {
-            quorv::ShowExcludeDialog(dialog, target, services, ui);
+        [&services, &dialog = objects.excludeDialog](const quorv::ActionContext& target) {
+            dialog.Show(target, services);
         });
     services.showQrCode.Fill([&qrCodes = objects.qrCodes, &ui = objects.ui](const std::string& text) {
         if (ui.IsOnUiThread())

@@ -17,8 +17,8 @@
 #include "capture/pin/pin_windows_win.h"
 #include "capture/qr/qr_code_frame_win.h"
 #include "input/hotkeys/hotkey_frame_win.h"
-#include "overlays/exclude/exclude_frame_win.h"
-#include "overlays/guide/guide_frame_win.h"
+#include "overlays/exclude/exclude_controller_win.h"
+#include "overlays/guide/guide_controller_win.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/tips/tips_frame_win.h"
 #include "overlays/tray/menu_frame_win.h"
@@ -87,20 +87,20 @@ void HubWiring::DestroyHubWindows() {
 }
 
 void OwnedWindows::ShowGuide() {
-    ShowGuideWindow(guide_);
+    guide_.Show();
 }
 
 void OwnedWindows::RefreshOwned() {
-    RefreshExcludeDialog(excludeDialog_);
-    RefreshGuideWindow(guide_);
+    excludeDialog_.Refresh();
+    guide_.Refresh();
     qrCodes_.RefreshAll();
 }
 
 void OwnedWindows::DestroyOwned() {
     tips_.Destroy();
-    DestroyGuideWindow(guide_);
+    guide_.Close();
     qrCodes_.DestroyAll();
-    DestroyExcludeDialog(excludeDialog_);
+    excludeDialog_.Close();
 }
 
 bool ConfigFirstRun::IsFirstRun() {

@@ -9,8 +9,8 @@
 
 namespace quorv {
 
-class CExcludeFrame;
-class CGuideFrame;
+class ExcludeController;
+class GuideController;
 class CHotkeyFrame;
 class CInteractionFrame;
 class CMenuFrame;
@@ -70,7 +70,7 @@ private:
 // The main window's tips window, first-run guide, QR code windows and exclusion dialog.
 class OwnedWindows final : public OwnedWindowsControl {
 public:
-    OwnedWindows(TipsWindow& tips, CExcludeFrame& excludeDialog, CGuideFrame& guide, QrCodeWindows& qrCodes)
+    OwnedWindows(TipsWindow& tips, ExcludeController& excludeDialog, GuideController& guide, QrCodeWindows& qrCodes)
         : tips_(tips), excludeDialog_(excludeDialog), guide_(guide), qrCodes_(qrCodes) {}
     void ShowGuide() override;
     void RefreshOwned() override;
@@ -78,8 +78,8 @@ public:
 
 private:
     TipsWindow& tips_;
-    CExcludeFrame& excludeDialog_;
-    CGuideFrame& guide_;
+    ExcludeController& excludeDialog_;
+    GuideController& guide_;
     QrCodeWindows& qrCodes_;
 };
 

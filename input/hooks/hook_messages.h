@@ -1,18 +1,20 @@
 #pragma once
 // The private messages that carry hook events from the hook thread to the interaction hub (the hub
 // passes the gesture phases on to the gesture overlay as they are), and the packing of their
-// parameters. The one home of these numbers. Portable: the values are the system's own, spelled out here.
+// parameters. The one home of these numbers. Portable.
 
 #include <cstdint>
 
+#include "app/runtime/message_numbers.h"
+
 namespace quorv {
 
-inline constexpr unsigned kHookMsgMouse = 0x0400 + 2;          // wParam mouse message, lParam packed point
-inline constexpr unsigned kHookMsgKey = 0x0400 + 3;            // wParam key message, lParam packed key
-inline constexpr unsigned kHookMsgTextSelected = 0x0400 + 6;   // wParam packed point, lParam 0
-inline constexpr unsigned kHookMsgGesturePhase = 0x0400 + 11;  // wParam phase, lParam packed point
+inline constexpr unsigned kHookMsgMouse = kWmUser + 2;          // wParam mouse message, lParam packed point
+inline constexpr unsigned kHookMsgKey = kWmUser + 3;            // wParam key message, lParam packed key
+inline constexpr unsigned kHookMsgTextSelected = kWmUser + 6;   // wParam packed point, lParam 0
+inline constexpr unsigned kHookMsgGesturePhase = kWmUser + 11;  // wParam phase, lParam packed point
 // Shortcut key for the screenshot window: wParam virtual key, lParam modifier bits.
-inline constexpr unsigned kScreenshotShortcutMsg = 0x8000 + 3;
+inline constexpr unsigned kScreenshotShortcutMsg = kWmApp + 3;
 
 enum class GesturePhase : unsigned { Begin = 0, Move = 1, End = 2, WheelGestureRan = 3 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the exclude dialog shows and writes: the three rule kinds it offers, how the target window is
 // named, the dialog's size on a work area, the state of one choice, and writing the chosen rule into
-// the exclusion list. Portable; the dialog window itself is exclude_frame_win.
+// the exclusion list. Portable; the dialog window itself is exclude_controller_win.
 
 #include <array>
 #include <functional>

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
@@ -9,8 +10,6 @@
 #include "lumo/core/paint.h"
 #include "lumo/platform/image.h"
 #include "lumo/widgets/text_widget.h"
-#include "overlays/shared/boundary_failure.h"
-#include "overlays/shared/window_message.h"
 
 namespace quorv {
 
@@ -37,7 +36,7 @@ std::shared_ptr<lumo::Text> OneLine(std::shared_ptr<lumo::Text> text) {
 
 std::shared_ptr<ExcludeOption> MakeOption(const ExcludeChoice& choice, std::size_t index, const ActionContext& target,
                                           const ThemePalette& palette, const ExcludeTextSource& text,
-                                          WindowMessageTarget ownerWindow, void* popupWindow) {
+                                          const ExcludeReplies& replies) {
     const ExcludeOptionState state = MakeExcludeOptionState(choice, target, text);
 
     auto badgeText = lumo::Text::create(choice.badge, 12, lumo::ColorSpec::fromColor(lumo::Color::fromRgb(kViolet)));
@@ -64,7 +63,13 @@ std::shared_ptr<ExcludeOption> MakeOption(const ExcludeChoice& choice, std::size
     option->setCornerRadius(8);
     option->setBorder(1, palette.border);
     if (state.enabled) {
-        option->Bind(ownerWindow, kExcludeMsgChoice, index, reinterpret_cast<std::intptr_t>(popupWindow));
+        option->Bind(
+            [choose = replies.choose, index] {
+                if (choose) {
+                    choose(index);
+                }
+            },
+            replies.close);
     } else {
         option->setButtonRole();
     }
@@ -120,8 +125,7 @@ void ExcludeClose::onPaint(lumo::Canvas* canvas) {
     }
 }
 
-ExcludeDragSurface::ExcludeDragSurface(WindowMessageTarget ownerWindow, void* popupWindow)
-    : ownerWindow(ownerWindow), popupWindow(popupWindow) {
+ExcludeDragSurface::ExcludeDragSurface(ExcludeReplies replies) : replies(std::move(replies)) {
     debugName = "ExcludeDragSurface";
 }
 
@@ -165,7 +169,7 @@ bool ExcludeDragSurface::IsOwnArea(float x, float y) {
 }
 
 void ExcludeDragSurface::onEvent(lumo::Event& event) {
-    try {
+    replies.guard.run("blank-area input", [&] {
         if (event.type != lumo::kEventMouseDown ||
             static_cast<lumo::MouseEvent&>(event).button != lumo::kButtonPrimary) {
             lumo::Container::onEvent(event);
@@ -176,19 +180,15 @@ void ExcludeDragSurface::onEvent(lumo::Event& event) {
             return;
         }
         event.handled = true;
-        ownerWindow.Post(kExcludeMsgDrag, 0, reinterpret_cast<std::intptr_t>(popupWindow));
-    } catch (const std::exception& e) {
-        LogBoundaryFailure("ExcludeFrame", "blank-area input", &e);
-        ownerWindow.Post(kWindowMsgClose, 0, 0);
-    } catch (...) {
-        LogBoundaryFailure("ExcludeFrame", "blank-area input", nullptr);
-        ownerWindow.Post(kWindowMsgClose, 0, 0);
-    }
+        if (replies.drag) {
+            replies.drag();
+        }
+    });
 }
 
 ExcludeContent BuildExcludeContent(const ActionContext& target, const ThemePalette& palette,
                                    const ExcludeDialogSize& size, const ExcludeTextSource& text,
-                                   WindowMessageTarget ownerWindow, void* popupWindow) {
+                                   const ExcludeReplies& replies) {
     ExcludeContent content;
 
     auto title = palette.MakeText(ExcludeText(text, "settings.global_block.dialog_title"), 20, ThemePalette::kText);
@@ -202,7 +202,7 @@ ExcludeContent BuildExcludeContent(const ActionContext& target, const ThemePalet
     content.close = std::make_shared<ExcludeClose>(palette.dark);
     content.close->setSize(32, 32);
     content.close->setCornerRadius(8);
-    content.close->Bind(ownerWindow, kWindowMsgClose, 0, 0);
+    content.close->Bind(replies.close, replies.close);
     content.close->setSemanticsLabel(ExcludeText(text, "settings.common.close"));
 
     auto headerRow = lumo::Row::create({Widget(lumo::Expanded::create(1, header)), Widget(content.close)});
@@ -228,7 +228,7 @@ ExcludeContent BuildExcludeContent(const ActionContext& target, const ThemePalet
     choices->setSpacing(10);
     choices->setCrossAxisAlignment();
     for (std::size_t i = 0; i < kExcludeChoices.size(); ++i) {
-        content.options[i] = MakeOption(kExcludeChoices[i], i, target, palette, text, ownerWindow, popupWindow);
+        content.options[i] = MakeOption(kExcludeChoices[i], i, target, palette, text, replies);
         choices->addChild(content.options[i]);
     }
 
@@ -246,7 +246,7 @@ ExcludeContent BuildExcludeContent(const ActionContext& target, const ThemePalet
     card->setPaddingLTRB(24, 22, 24, 24);
     card->setSize(size.cardWidth, size.cardHeight);
 
-    content.root = std::make_shared<ExcludeDragSurface>(ownerWindow, popupWindow);
+    content.root = std::make_shared<ExcludeDragSurface>(replies);
     content.root->setChild(card);
     content.root->setPadding(24);
     content.root->SetScrollView(content.scrollView);

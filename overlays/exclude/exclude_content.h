@@ -1,16 +1,18 @@
 #pragma once
 // The exclude dialog's widget tree: a card with the header, the close button, the target box and one
-// button per rule kind, on a surface whose empty parts move the window. The widgets act only by
-// posting messages to the dialog's frame window. Portable.
+// button per rule kind, on a surface whose empty parts move the window. The widgets act only through
+// the dialog's replies. Portable.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/context/action_context.h"
-#include "overlays/exclude/exclude_choice.h"
-#include "overlays/exclude/exclude_messages.h"
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/scroll_view.h"
+#include "overlays/exclude/exclude_choice.h"
+#include "overlays/host/feature_guard.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/theme_palette.h"
 
@@ -21,6 +23,14 @@ class Image;
 namespace quorv {
 
 inline constexpr float kExcludeScrollStrip = 14;
+
+// How the dialog's widgets answer their controller, on the render thread.
+struct ExcludeReplies {
+    std::function<void(std::size_t index)> choose;  // the rule kind of that index was chosen
+    std::function<void()> close;                     // the close button, or Escape on a button
+    std::function<void()> drag;                      // a primary press on empty space: move the window
+    FeatureGuard guard{"ExcludeFrame"};              // failures of the surface's input
+};
 
 // A choice of the dialog (and the base of the close button): violet tints, a rounded highlight.
 class ExcludeOption : public LumoActionButton {
@@ -43,11 +53,11 @@ private:
     std::shared_ptr<lumo::Image> icon;
 };
 
-// The dialog's outermost widget: a primary press on empty space asks the frame to move the window;
-// presses on a choice, the close button or the scroll bar strip are left alone.
+// The dialog's outermost widget: a primary press on empty space asks to move the window; presses on a
+// choice, the close button or the scroll bar strip are left alone.
 class ExcludeDragSurface : public lumo::Container {
 public:
-    ExcludeDragSurface(WindowMessageTarget ownerWindow, void* popupWindow);
+    explicit ExcludeDragSurface(ExcludeReplies replies);
     ~ExcludeDragSurface() override;
     void onEvent(lumo::Event& event) override;
     void SetScrollView(std::shared_ptr<lumo::SingleChildScrollView> view) { scrollView = std::move(view); }
@@ -55,8 +65,7 @@ public:
 private:
     bool IsOwnArea(float x, float y);
 
-    WindowMessageTarget ownerWindow;
-    void* popupWindow;
+    ExcludeReplies replies;
     std::shared_ptr<lumo::SingleChildScrollView> scrollView;
 };
 
@@ -67,9 +76,8 @@ struct ExcludeContent {
     std::shared_ptr<lumo::SingleChildScrollView> scrollView;
 };
 
-// ownerWindow: the frame that receives the messages; popupWindow: the toolkit window they name.
 ExcludeContent BuildExcludeContent(const ActionContext& target, const ThemePalette& palette,
                                    const ExcludeDialogSize& size, const ExcludeTextSource& text,
-                                   WindowMessageTarget ownerWindow, void* popupWindow);
+                                   const ExcludeReplies& replies);
 
 }  // namespace quorv

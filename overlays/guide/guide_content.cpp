@@ -11,7 +11,6 @@
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/core/scroll_view.h"
 #include "lumo/platform/image.h"
-#include "overlays/shared/boundary_failure.h"
 #include "overlays/shared/window_message.h"
 
 namespace quorv {
@@ -71,6 +70,17 @@ std::shared_ptr<lumo::Text> MakeGuideText(const ThemePalette& palette, const std
     return label;
 }
 
+// A tap, Enter or Space answers the command with the build's generation; Escape asks to close.
+void BindCommand(LumoActionButton& button, std::uintptr_t command, const GuideBuild& build) {
+    button.Bind(
+        [reply = build.replies.command, command, generation = build.generation] {
+            if (reply) {
+                reply(command, generation);
+            }
+        },
+        build.replies.close);
+}
+
 std::shared_ptr<LumoActionButton> MakeGuideButton(const ThemePalette& palette, const std::string& text,
                                                   std::uintptr_t command, bool primary, const GuideBuild& build,
                                                   std::shared_ptr<lumo::Text>* labelOut = nullptr) {
@@ -79,7 +89,7 @@ std::shared_ptr<LumoActionButton> MakeGuideButton(const ThemePalette& palette, c
         label->setTextColor(lumo::Color::fromRgb(0xffffff));
     }
     auto button = LumoActionButton::create();
-    button->Bind(build.owner, kGuideStepMessage, command, static_cast<std::intptr_t>(build.generation));
+    BindCommand(*button, command, build);
     button->setSemanticsLabel(text);
     button->setHeight(38);
     button->setPaddingLTRB(16, 0, 16, 0);
@@ -101,7 +111,7 @@ std::shared_ptr<LumoActionButton> MakeDot(unsigned step, const GuideBuild& build
     dot->setCornerRadius(5);
     dot->setBackgroundColor(lumo::Color::fromRgb(kGuideAccentRgb, current ? 1.0f : 0.3f));
     auto button = LumoActionButton::create();
-    button->Bind(build.owner, kGuideStepMessage, step, static_cast<std::intptr_t>(build.generation));
+    BindCommand(*button, step, build);
     button->setSemanticsLabel(texts.titles.at(step));
     button->setSize(28, 32);
     button->setChild(lumo::Center::create(dot));
@@ -183,13 +193,13 @@ void GuideIcon::onPaint(lumo::Canvas* canvas) {
     }
 }
 
-GuideSurface::GuideSurface(WindowMessageTarget owner, std::uint64_t generation)
-    : owner_(owner), generation_(generation) {
+GuideSurface::GuideSurface(GuideReplies replies, std::uint64_t generation)
+    : replies_(std::move(replies)), generation_(generation) {
     debugName = "GuideSurface";
 }
 
 void GuideSurface::onEvent(lumo::Event& event) {
-    try {
+    replies_.guard.run("input", [&] {
         auto* press = event.type == lumo::kEventMouseDown ? static_cast<lumo::MouseEvent*>(&event) : nullptr;
         if (press == nullptr || press->button != lumo::kButtonPrimary) {
             lumo::Container::onEvent(event);
@@ -211,14 +221,10 @@ void GuideSurface::onEvent(lumo::Event& event) {
         }
         event.handled = true;
         event.stopPropagation = true;
-        owner_.Post(kGuideDragMessage, 0, static_cast<std::intptr_t>(generation_));
-    } catch (const std::exception& e) {
-        LogBoundaryFailure("GuideFrame", "input", &e);
-        owner_.Post(kWindowMsgClose, 0, 0);
-    } catch (...) {
-        LogBoundaryFailure("GuideFrame", "input", nullptr);
-        owner_.Post(kWindowMsgClose, 0, 0);
-    }
+        if (replies_.drag) {
+            replies_.drag(generation_);
+        }
+    });
 }
 
 GuideContent BuildGuideContent(const GuideBuild& build, const ThemePalette& palette, const GuideTexts& texts) {
@@ -277,18 +283,16 @@ GuideContent BuildGuideContent(const GuideBuild& build, const ThemePalette& pale
     content.card->setPadding(32);
     content.card->setSize(sizes.cardWidth, sizes.cardHeight);
 
-    content.surface = std::make_shared<GuideSurface>(build.owner, build.generation);
+    content.surface = std::make_shared<GuideSurface>(build.replies, build.generation);
     content.surface->setPadding(24);
     content.surface->setFocusable(true);
     content.surface->setChild(content.card);
-    const WindowMessageTarget owner = build.owner;
-    const auto generation = static_cast<std::intptr_t>(build.generation);
-    content.surface->setOnKey([owner, generation](lumo::KeyEvent& key) {
-        if (key.type == lumo::kEventKeyDown && key.keyCode == lumo::kKeyEscape) {
-            owner.Post(kGuideStepMessage, kGuideCommandClose, generation);
+    content.surface->setOnKey([reply = build.replies.command, generation = build.generation](lumo::KeyEvent& key) {
+        if (key.type == lumo::kEventKeyDown && key.keyCode == lumo::kKeyEscape && reply) {
+            reply(kGuideCommandClose, generation);
         }
     });
-    content.root = LumoEntrance::create(content.surface, build.owner, build.first);
+    content.root = LumoEntrance::create(content.surface, build.entrance, build.first);
     return content;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The first-run guide's content: a movable card of four steps (icon, title, description) with a heading,
 // Skip, step dots and Next. It is rebuilt from scratch for every step, theme or language change; its
-// buttons post step commands carrying the build's generation to the frame window, and presses on empty
-// parts of the card ask the frame to drag the window. Sizes are logical pixels unless a name says physical.
+// buttons answer step commands carrying the build's generation to the guide's controller, and presses on
+// empty parts of the card ask it to drag the window. Sizes are logical pixels unless a name says physical.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,7 @@
 #include "app/i18n/translator.h"
 #include "app/util/utils_window.h"
 #include "lumo/core/layout_widgets.h"
-#include "overlays/guide/guide_messages.h"
+#include "overlays/host/feature_guard.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/lumo_entrance.h"
 #include "overlays/shared/theme_palette.h"
@@ -25,6 +26,7 @@ class SingleChildScrollView;
 
 namespace quorv {
 
+// Step commands: 0..3 go to that step.
 inline constexpr std::uintptr_t kGuideCommandNext = 4;
 inline constexpr std::uintptr_t kGuideCommandClose = 5;
 inline constexpr unsigned kGuideStepCount = 4;
@@ -72,15 +74,24 @@ private:
     std::shared_ptr<lumo::Image> image_;
 };
 
+// How the guide's widgets answer its controller, on the render thread; each answer carries the generation
+// of the build it came from.
+struct GuideReplies {
+    std::function<void(std::uintptr_t command, std::uint64_t generation)> command;  // a step command
+    std::function<void(std::uint64_t generation)> drag;  // a primary press on empty card space
+    std::function<void()> close;                         // Escape on a button
+    FeatureGuard guard{"GuideFrame"};                    // failures of the surface's input
+};
+
 // The content's root below the entrance: presses on empty card space drag the window; presses on a button
 // or on a scroll view's bar strip (its right-most 14 pixels) are left to them.
 class GuideSurface : public lumo::Container {
 public:
-    GuideSurface(WindowMessageTarget owner, std::uint64_t generation);
+    GuideSurface(GuideReplies replies, std::uint64_t generation);
     void onEvent(lumo::Event& event) override;
 
 private:
-    WindowMessageTarget owner_;
+    GuideReplies replies_;
     std::uint64_t generation_;
 };
 
@@ -99,7 +110,8 @@ struct GuideBuild {
     unsigned step = 0;
     float width = 0;  // the window, logical pixels
     float height = 0;
-    WindowMessageTarget owner;  // the frame window the commands go to
+    GuideReplies replies;           // where the commands go
+    WindowMessageTarget entrance;  // the host window, closed when the card's fade fails
     std::uint64_t generation = 0;
     bool first = false;   // fade the card in
     bool animate = true;  // the system's client-area animation setting

@@ -32,7 +32,7 @@ HWND FeatureHostWindow::ensureWindow() {
     if (IsWindow()) {
         return Handle();
     }
-    HWND window = Create(nullptr, nullptr, L"", kOverlayStyle, kOverlayExStyle);
+    HWND window = Create(nullptr, nullptr, L"");
     if (window == nullptr) {
         LogFormat("[{}] host creation failed: {}", options_.name, GetLastError());
         return nullptr;

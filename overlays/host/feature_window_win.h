@@ -51,6 +51,9 @@ struct FeatureWindowOptions {
     // A failure on the UI thread destroys the host window (the feature starts afresh on its next use);
     // false leaves the window as it is.
     bool destroyOnFailure = true;
+    // The host window's styles: an overlay's by default; a dialog whose lumo window is an ordinary
+    // taskbar window takes an ordinary window's, so that its owner does not make it topmost.
+    WindowTraits traits{kOverlayStyle, kOverlayExStyle};
 };
 
 class FeatureHostWindow : public WindowImpl, private FeatureTimers::Backend {
@@ -94,7 +97,7 @@ public:
 protected:
     FeatureCallGate& gate() { return gate_; }
     const WindowClassInfo& ClassSpec() const override { return classInfo_; }
-    WindowTraits Traits() const override { return {kOverlayStyle, kOverlayExStyle}; }
+    WindowTraits Traits() const override { return options_.traits; }
 
 private:
     friend class FeatureWindowTestApi;

@@ -24,18 +24,29 @@ LumoActionButton::LumoActionButton() {
 }
 
 void LumoActionButton::Bind(WindowMessageTarget window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    Bind([window, message, wParam, lParam] { window.Post(message, wParam, lParam); },
+         [window] { window.Post(kWindowMsgClose, 0, 0); });
+}
+
+void LumoActionButton::Bind(std::function<void()> act, std::function<void()> dismiss) {
     setFocusable(true);
     markDirty(lumo::kDirtySemantics);
     setButtonRole();
-    setOnTap([window, message, wParam, lParam] { window.Post(message, wParam, lParam); });
-    setOnKey([window, message, wParam, lParam](lumo::KeyEvent& key) {
+    setOnTap([act] {
+        if (act) {
+            act();
+        }
+    });
+    setOnKey([act, dismiss](lumo::KeyEvent& key) {
         if (key.type != lumo::kEventKeyDown) {
             return;
         }
         if (key.keyCode == lumo::kKeyEscape) {
-            window.Post(kWindowMsgClose, 0, 0);
-        } else if (key.keyCode == lumo::kKeyEnter || key.keyCode == lumo::kKeySpace) {
-            window.Post(message, wParam, lParam);
+            if (dismiss) {
+                dismiss();
+            }
+        } else if ((key.keyCode == lumo::kKeyEnter || key.keyCode == lumo::kKeySpace) && act) {
+            act();
         }
     });
 }

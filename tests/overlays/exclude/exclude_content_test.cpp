@@ -8,13 +8,22 @@
 #include "lumo/core/event.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/widgets/text_widget.h"
-#include "overlays/posted_messages.h"
 
 namespace quorv {
 namespace {
 
-void* const kFrame = reinterpret_cast<void*>(0x1234);
-void* const kPopup = reinterpret_cast<void*>(0x5678);
+// What the widgets answered, in order: "choose 1", "close", "drag".
+struct ReplyRecorder {
+    std::vector<std::string> replies;
+
+    ExcludeReplies Replies() {
+        ExcludeReplies r;
+        r.choose = [this](std::size_t index) { replies.push_back("choose " + std::to_string(index)); };
+        r.close = [this] { replies.push_back("close"); };
+        r.drag = [this] { replies.push_back("drag"); };
+        return r;
+    }
+};
 
 ActionContext Notepad() {
     ActionContext target;
@@ -35,13 +44,13 @@ void CollectTexts(const std::shared_ptr<lumo::Widget>& widget, std::vector<std::
 }
 
 struct ContentFixture : ::testing::Test {
-    PostRecorder recorder;
+    ReplyRecorder recorder;
     lumo::HeadlessWindow window;
     ExcludeContent content;
 
     void SetUp() override {
         content = BuildExcludeContent(Notepad(), ThemePalette::Of(false), KeepExcludeDialog(668, 492), nullptr,
-                                      recorder.To(kFrame), kPopup);
+                                      recorder.Replies());
         window.onSizeChanged(668, 492);
         window.setRootWidget(content.root);
         window.renderFrame(nullptr);
@@ -49,14 +58,15 @@ struct ContentFixture : ::testing::Test {
     lumo::Point Global(const std::shared_ptr<lumo::Widget>& widget, float x, float y) {
         return widget->localToGlobal({x, y});
     }
-    std::vector<Post> PressAt(lumo::Point point) {
-        recorder.posts.clear();
+    // The drags a primary click there asked for.
+    std::vector<std::string> PressAt(lumo::Point point) {
+        recorder.replies.clear();
         window.dispatchMouseDown(point.x, point.y, lumo::kButtonPrimary, 0);
         window.dispatchMouseUp(point.x, point.y, lumo::kButtonPrimary, 0);
-        std::vector<Post> drags;
-        for (const Post& post : recorder.posts) {
-            if (post.message == kExcludeMsgDrag) {
-                drags.push_back(post);
+        std::vector<std::string> drags;
+        for (const std::string& reply : recorder.replies) {
+            if (reply == "drag") {
+                drags.push_back(reply);
             }
         }
         return drags;
@@ -74,22 +84,29 @@ TEST_F(ContentFixture, ShowsTheTargetAndOneChoicePerKind) {
     EXPECT_FLOAT_EQ(content.close->width, 32);
     EXPECT_TRUE(content.options[0]->focusable);
     EXPECT_TRUE(content.options[0]->enabled);
-    // The class choice has no value: disabled, not focusable, and a tap posts nothing.
+    // The class choice has no value: disabled, not focusable, and a tap answers nothing.
     EXPECT_FALSE(content.options[2]->focusable);
     EXPECT_FALSE(content.options[2]->enabled);
+    if (content.options[2]->onTap) {
+        content.options[2]->onTap();
+    }
+    EXPECT_TRUE(recorder.replies.empty());
     EXPECT_EQ(content.options[2]->semanticsRecord.label, "By window class ");
 }
 
-TEST_F(ContentFixture, ChoicesPostTheirIndexAndTheWindowTheyBelongTo) {
+TEST_F(ContentFixture, ChoicesAnswerTheirIndexAndEscapeCloses) {
     content.options[1]->onTap();
-    ASSERT_EQ(recorder.posts.size(), 1u);
-    EXPECT_EQ(recorder.posts[0], (Post{kFrame, kExcludeMsgChoice, 1, reinterpret_cast<std::intptr_t>(kPopup)}));
-    recorder.posts.clear();
+    EXPECT_EQ(recorder.replies, std::vector<std::string>{"choose 1"});
+    recorder.replies.clear();
+    lumo::KeyEvent escape(lumo::kEventKeyDown, lumo::kKeyEscape);
+    content.options[0]->onKey(escape);
+    EXPECT_EQ(recorder.replies, std::vector<std::string>{"close"}) << "Escape on a choice closes";
+    recorder.replies.clear();
     for (int key : {lumo::kKeyEnter, lumo::kKeySpace, lumo::kKeyEscape}) {
         lumo::KeyEvent down(lumo::kEventKeyDown, key);
         content.close->onKey(down);
     }
-    EXPECT_EQ(recorder.posts, std::vector<Post>(3, Post{kFrame, kWindowMsgClose, 0, 0})) << "the close button closes";
+    EXPECT_EQ(recorder.replies, std::vector<std::string>(3, "close")) << "the close button closes";
 }
 
 TEST_F(ContentFixture, TabGoesFromTheCloseButtonToTheFirstChoice) {
@@ -98,10 +115,9 @@ TEST_F(ContentFixture, TabGoesFromTheCloseButtonToTheFirstChoice) {
     window.dispatchKey(lumo::kKeyTab, 0, true);
     window.dispatchKey(lumo::kKeyTab, 0, false);
     EXPECT_TRUE(content.options[0]->hasFocus());
-    recorder.posts.clear();
+    recorder.replies.clear();
     window.dispatchKey(lumo::kKeyEnter, 0, true);
-    EXPECT_EQ(recorder.posts,
-              std::vector<Post>{(Post{kFrame, kExcludeMsgChoice, 0, reinterpret_cast<std::intptr_t>(kPopup)})});
+    EXPECT_EQ(recorder.replies, std::vector<std::string>{"choose 0"});
 }
 
 TEST_F(ContentFixture, OnlyEmptySpaceMovesTheWindow) {
@@ -116,20 +132,20 @@ TEST_F(ContentFixture, OnlyEmptySpaceMovesTheWindow) {
     EXPECT_TRUE(PressAt(onDisabled).empty());
     EXPECT_TRUE(PressAt(onClose).empty());
     EXPECT_TRUE(PressAt(onStrip).empty());
-    const Post drag{kFrame, kExcludeMsgDrag, 0, reinterpret_cast<std::intptr_t>(kPopup)};
-    EXPECT_EQ(PressAt(besideStrip), std::vector<Post>{drag});
-    EXPECT_EQ(PressAt(margin), std::vector<Post>{drag});
+    const std::vector<std::string> drag{"drag"};
+    EXPECT_EQ(PressAt(besideStrip), drag);
+    EXPECT_EQ(PressAt(margin), drag);
     // Another button does not move it.
-    recorder.posts.clear();
+    recorder.replies.clear();
     window.dispatchMouseDown(margin.x, margin.y, lumo::kButtonSecondary, 0);
-    EXPECT_TRUE(recorder.posts.empty());
+    EXPECT_TRUE(recorder.replies.empty());
 }
 
 TEST(ExcludeContent, SmallSizesStillBuild) {
     lumo::HeadlessWindow window;
     ExcludeContent content =
         BuildExcludeContent(ActionContext{}, ThemePalette::Of(true), FitExcludeDialog(0, 0, 20, 10, 1.0f), nullptr,
-                            WindowMessageTarget(), kPopup);
+                            ExcludeReplies{});
     window.onSizeChanged(20, 10);
     window.setRootWidget(content.root);
     window.renderFrame(nullptr);

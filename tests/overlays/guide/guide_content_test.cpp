@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/i18n/language_manager.h"
 #include "app/resources/resource_manager.h"
@@ -11,7 +12,6 @@
 #include "lumo/core/headless_window.h"
 #include "lumo/core/scroll_view.h"
 #include "lumo/platform/image.h"
-#include "overlays/posted_messages.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -120,7 +120,14 @@ TEST(GuideIcons, EveryStepHasAnIconAndNoneLiesPastTheLast) {
     EXPECT_THROW(GuideIcon{4}, std::out_of_range);
 }
 
-void* const kGuideFrame = reinterpret_cast<void*>(0x6060);
+// The card's answers in order, as "command C of G", "drag of G" and "close".
+using Replies = std::vector<std::string>;
+std::string CommandOf(std::uintptr_t command, std::uint64_t generation) {
+    return "command " + std::to_string(command) + " of " + std::to_string(generation);
+}
+std::string DragOf(std::uint64_t generation) {
+    return "drag of " + std::to_string(generation);
+}
 
 struct GuideContentFixture : ::testing::Test {
     GuideTexts Texts() {
@@ -140,7 +147,11 @@ struct GuideContentFixture : ::testing::Test {
         build.step = step;
         build.width = width;
         build.height = height;
-        build.owner = recorder.To(kGuideFrame);
+        build.replies.command = [this](std::uintptr_t command, std::uint64_t generation) {
+            replies.push_back(CommandOf(command, generation));
+        };
+        build.replies.drag = [this](std::uint64_t generation) { replies.push_back(DragOf(generation)); };
+        build.replies.close = [this] { replies.push_back("close"); };
         build.generation = generation;
         build.first = false;
         GuideContent content = BuildGuideContent(build, ThemePalette::Of(false), Texts());
@@ -154,22 +165,21 @@ struct GuideContentFixture : ::testing::Test {
         window.dispatchMouseDown(at.x, at.y, 1, 0);
         window.dispatchMouseUp(at.x, at.y, 1, 0);
     }
-    PostRecorder recorder;
+    Replies replies;
     lumo::HeadlessWindow window;
 };
 
 TEST_F(GuideContentFixture, NextReadsStartExperienceOnlyOnTheLastStep) {
     for (unsigned step = 0; step < kGuideStepCount; ++step) {
-        recorder.posts.clear();
+        replies.clear();
         const GuideContent content = Build(step, 10 + step);
         EXPECT_EQ(content.nextLabel->text(), step == 3 ? "Start Experience" : "Next") << step;
         Click(content.next, 10, 10);
         Click(content.skip, 10, 10);
         Click(content.dots[2], 14, 16);
-        const std::vector<Post> expected = {{kGuideFrame, kGuideStepMessage, kGuideCommandNext, 10 + step},
-                                            {kGuideFrame, kGuideStepMessage, kGuideCommandClose, 10 + step},
-                                            {kGuideFrame, kGuideStepMessage, 2, 10 + step}};
-        EXPECT_EQ(recorder.posts, expected) << step;
+        const Replies expected = {CommandOf(kGuideCommandNext, 10 + step), CommandOf(kGuideCommandClose, 10 + step),
+                                  CommandOf(2, 10 + step)};
+        EXPECT_EQ(replies, expected) << step;
     }
 }
 
@@ -187,45 +197,43 @@ TEST_F(GuideContentFixture, ThePagesCardFitsItsWindow) {
 
 TEST_F(GuideContentFixture, PressesOnEmptyCardSpaceDragAndOthersDoNot) {
     const GuideContent content = Build(0, 7);
-    const Post drag{kGuideFrame, kGuideDragMessage, 0, 7};
+    const Replies drag{DragOf(7)};
     // The card's corner, inside its padding: empty space.
     const lumo::Point corner = content.card->localToGlobal({10, 10});
     window.dispatchMouseDown(corner.x, corner.y, 1, 0);
     window.dispatchMouseUp(corner.x, corner.y, 1, 0);
-    ASSERT_EQ(recorder.posts, std::vector<Post>{drag});
+    ASSERT_EQ(replies, drag);
 
-    recorder.posts.clear();
+    replies.clear();
     Click(content.skip, 10, 10);
-    EXPECT_EQ(recorder.posts, (std::vector<Post>{{kGuideFrame, kGuideStepMessage, kGuideCommandClose, 7}}))
-        << "a button press is the button's";
+    EXPECT_EQ(replies, Replies{CommandOf(kGuideCommandClose, 7)}) << "a button press is the button's";
 
-    recorder.posts.clear();
+    replies.clear();
     const lumo::Point strip = content.scroll->localToGlobal({content.scroll->width - 5, 20});
     window.dispatchMouseDown(strip.x, strip.y, 1, 0);
     window.dispatchMouseUp(strip.x, strip.y, 1, 0);
-    EXPECT_TRUE(recorder.posts.empty()) << "the scroll bar strip is the scroll view's";
+    EXPECT_TRUE(replies.empty()) << "the scroll bar strip is the scroll view's";
 
-    recorder.posts.clear();
+    replies.clear();
     const lumo::Point inside = content.scroll->localToGlobal({20, 20});
     window.dispatchMouseDown(inside.x, inside.y, 1, 0);
-    EXPECT_EQ(recorder.posts, std::vector<Post>{drag}) << "the scroll view away from its bar";
+    EXPECT_EQ(replies, drag) << "the scroll view away from its bar";
     window.dispatchMouseUp(inside.x, inside.y, 1, 0);
 
-    recorder.posts.clear();
+    replies.clear();
     window.dispatchMouseDown(corner.x, corner.y, 2, 0);
     window.dispatchMouseUp(corner.x, corner.y, 2, 0);
-    EXPECT_TRUE(recorder.posts.empty()) << "only the primary button drags";
+    EXPECT_TRUE(replies.empty()) << "only the primary button drags";
 }
 
 TEST_F(GuideContentFixture, EscapeAsksToCloseFromAnyStep) {
     for (unsigned step = 0; step < kGuideStepCount; ++step) {
-        recorder.posts.clear();
+        replies.clear();
         const GuideContent content = Build(step, 20 + step);
         window.focusManager.requestFocus(content.surface.get());
         window.dispatchKey(lumo::kKeyEscape, 0, true);
         window.dispatchKey(lumo::kKeyEscape, 0, false);
-        EXPECT_EQ(recorder.posts, (std::vector<Post>{{kGuideFrame, kGuideStepMessage, kGuideCommandClose, 20 + step}}))
-            << step;
+        EXPECT_EQ(replies, Replies{CommandOf(kGuideCommandClose, 20 + step)}) << step;
     }
 }
 

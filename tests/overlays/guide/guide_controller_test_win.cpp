@@ -1,4 +1,4 @@
-#include "overlays/guide/guide_frame_win.h"
+#include "overlays/guide/guide_controller_win.h"
 
 #include <windows.h>
 
@@ -10,37 +10,37 @@
 #include "lumo/platform/win32_window.h"
 #include "overlays/guide/guide_content.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
 namespace {
 
-struct GuideFrameFixture : ::testing::Test {
+struct GuideControllerFixture : ::testing::Test {
+    // The main window's part: the posted calls run from the pump.
+    TestUiDispatchWindow dispatch;
     ConfigManager config;
-    CGuideFrame frame{FallbackTexts(), config};
+    GuideController frame{FallbackTexts(), config, dispatch.ui()};
 
     void TearDown() override {
-        if (frame.IsWindow()) {
-            frame.DestroyWindow();
-        }
+        frame.Close();
         PumpMessages();
     }
     // Shows the guide; false when this machine has no toolkit popup.
     bool Show() {
         frame.Show();
-        return frame.IsWindow() && frame.Popup().Window() != nullptr;
+        return IsOpen() && frame.Popup().Window() != nullptr;
     }
+    bool IsOpen() { return frame.Window().IsWindow(); }
     HWND Popup() { return static_cast<HWND>(frame.Popup().NativeWindow()); }
-    void Command(WPARAM command, std::uint64_t generation) {
-        SendMessageW(frame.Handle(), kMsgGuideStep, command, static_cast<LPARAM>(generation));
-    }
+    void Command(std::uintptr_t command, std::uint64_t generation) { frame.OnCommand(command, generation); }
 };
 
-TEST_F(GuideFrameFixture, ShowsACentredCardOnTheWorkArea) {
+TEST_F(GuideControllerFixture, ShowsACentredCardOnTheWorkArea) {
     if (!Show()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     EXPECT_TRUE(IsWindowVisible(Popup()));
-    EXPECT_FALSE(IsWindowVisible(frame.Handle()));
+    EXPECT_FALSE(IsWindowVisible(frame.Window().Handle()));
     EXPECT_EQ(GetPropW(Popup(), kWindowRoleProperty),
               reinterpret_cast<HANDLE>(static_cast<INT_PTR>(WindowRole::Guide)));
     RECT window{};
@@ -62,7 +62,7 @@ TEST_F(GuideFrameFixture, ShowsACentredCardOnTheWorkArea) {
     EXPECT_NE(title[0], L'\0') << "the popup carries the guide's title";
 }
 
-TEST_F(GuideFrameFixture, NextStepsThroughAndClosesOnTheLastStep) {
+TEST_F(GuideControllerFixture, NextStepsThroughAndClosesOnTheLastStep) {
     if (!Show()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
@@ -75,11 +75,11 @@ TEST_F(GuideFrameFixture, NextStepsThroughAndClosesOnTheLastStep) {
     RECT before{};
     GetWindowRect(Popup(), &before);
     Command(kGuideCommandNext, frame.BuildGeneration());
-    EXPECT_FALSE(frame.IsWindow()) << "next on the last step closes the guide";
+    EXPECT_FALSE(IsOpen()) << "next on the last step closes the guide";
     EXPECT_EQ(frame.Step(), 0) << "a later show starts over";
 }
 
-TEST_F(GuideFrameFixture, ACommandOfAnEarlierBuildDoesNothing) {
+TEST_F(GuideControllerFixture, ACommandOfAnEarlierBuildDoesNothing) {
     if (!Show()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
@@ -89,14 +89,38 @@ TEST_F(GuideFrameFixture, ACommandOfAnEarlierBuildDoesNothing) {
     Command(0, old);
     Command(kGuideCommandClose, old);
     EXPECT_EQ(frame.Step(), 2);
-    EXPECT_TRUE(frame.IsWindow());
-    SendMessageW(frame.Handle(), kMsgGuideRebuild, 0, 0);
+    EXPECT_TRUE(IsOpen());
+    frame.OnRebuild();
     EXPECT_EQ(frame.Step(), 2) << "a refresh rebuilds the same step";
     EXPECT_TRUE(IsWindowVisible(Popup()));
 }
 
-TEST_F(GuideFrameFixture, EscapeClosesTheGuideFromAnyStep) {
-    for (WPARAM step = 0; step < kGuideStepCount; ++step) {
+TEST_F(GuideControllerFixture, TheCardButtonsAnswerThroughThePumpAndNothingActsOnAClosedGuide) {
+    if (!Show()) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    const std::uint64_t generation = frame.BuildGeneration();
+    // A tap on Next answers from the render thread in the program; the step runs later, from the message loop.
+    ASSERT_NE(frame.Content().next, nullptr);
+    frame.Content().next->onTap();
+    EXPECT_EQ(frame.Step(), 0);
+    ASSERT_TRUE(PumpUntil([this] { return frame.Step() == 1; }, 3000));
+    EXPECT_GT(frame.BuildGeneration(), generation);
+
+    const std::uint64_t last = frame.BuildGeneration();
+    frame.Close();
+    ASSERT_FALSE(IsOpen());
+    frame.OnCommand(2, last);
+    frame.OnRebuild();
+    frame.OnDrag(last);
+    EXPECT_FALSE(IsOpen()) << "no command, rebuild or drag brings a closed guide back";
+    EXPECT_EQ(frame.Step(), 0);
+    EXPECT_EQ(frame.Popup().Window(), nullptr);
+    EXPECT_EQ(frame.Content().next, nullptr);
+}
+
+TEST_F(GuideControllerFixture, EscapeClosesTheGuideFromAnyStep) {
+    for (std::uintptr_t step = 0; step < kGuideStepCount; ++step) {
         if (!Show()) {
             GTEST_SKIP() << "no toolkit popup here";
         }
@@ -107,7 +131,7 @@ TEST_F(GuideFrameFixture, EscapeClosesTheGuideFromAnyStep) {
         const auto pressEscape = [this] {
             PostMessageW(Popup(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
             PostMessageW(Popup(), WM_KEYUP, VK_ESCAPE, 0xC0010001);
-            return PumpUntil([this] { return !frame.IsWindow(); }, 300);
+            return PumpUntil([this] { return !IsOpen(); }, 300);
         };
         bool closed = false;
         for (int attempt = 0; attempt < 10 && !closed; ++attempt) {
@@ -117,7 +141,7 @@ TEST_F(GuideFrameFixture, EscapeClosesTheGuideFromAnyStep) {
     }
 }
 
-TEST_F(GuideFrameFixture, AThemeChangeRebuildsTheOpenGuideOnItsTimer) {
+TEST_F(GuideControllerFixture, AThemeChangeRebuildsTheOpenGuideOnItsTimer) {
     config.Set("", {{"general", {{"theme", "light"}}}});
     if (!Show()) {
         GTEST_SKIP() << "no toolkit popup here";
@@ -132,13 +156,13 @@ TEST_F(GuideFrameFixture, AThemeChangeRebuildsTheOpenGuideOnItsTimer) {
     EXPECT_TRUE(IsWindowVisible(Popup()));
 }
 
-TEST_F(GuideFrameFixture, WmCloseDestroysTheFrameAndAShowStartsAgain) {
+TEST_F(GuideControllerFixture, WmCloseDestroysTheFrameAndAShowStartsAgain) {
     if (!Show()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     Command(1, frame.BuildGeneration());
-    SendMessageW(frame.Handle(), WM_CLOSE, 0, 0);
-    EXPECT_FALSE(frame.IsWindow());
+    SendMessageW(frame.Window().Handle(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsOpen());
     EXPECT_EQ(frame.Popup().Window(), nullptr);
     ASSERT_TRUE(Show());
     EXPECT_EQ(frame.Step(), 0);

@@ -1,4 +1,4 @@
-#include "overlays/exclude/exclude_frame_win.h"
+#include "overlays/exclude/exclude_controller_win.h"
 
 #include <windows.h>
 
@@ -14,6 +14,7 @@
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
 namespace {
@@ -31,9 +32,9 @@ bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
 }
 
 // The dialog with the configuration store and the tips kept in memory.
-class TestExcludeFrame : public CExcludeFrame {
+class TestExcludeController : public ExcludeController {
 public:
-    explicit TestExcludeFrame(ConfigManager& store) : CExcludeFrame(FallbackTexts(), store) {}
+    TestExcludeController(ConfigManager& store, UiPoster& ui) : ExcludeController(FallbackTexts(), store, ui) {}
 
     nlohmann::json config = {{"global", {{"exclude", nlohmann::json::array()}}}};
     bool saveFails = false;
@@ -41,7 +42,7 @@ public:
 
 protected:
     ExclusionRuleHost RuleHost() const override {
-        auto* self = const_cast<TestExcludeFrame*>(this);
+        auto* self = const_cast<TestExcludeController*>(this);
         ExclusionRuleHost host;
         host.store.snapshot = [self] { return self->config; };
         host.store.merge = [self](const nlohmann::json& patch) { self->config.merge_patch(patch); };
@@ -63,39 +64,41 @@ ActionContext NotepadTarget() {
     return target;
 }
 
-struct ExcludeFrameFixture : ::testing::Test {
+struct ExcludeControllerFixture : ::testing::Test {
+    // The main window's part: the posted calls run from the pump.
+    TestUiDispatchWindow dispatch;
     ConfigManager config;
     FeatureServices features;
-    TestExcludeFrame frame{config};
+    TestExcludeController frame{config, dispatch.ui()};
 
     void SetUp() override { config.Set("", {{"general", {{"theme", "light"}}}}); }
     void TearDown() override {
-        DestroyWindowIfValid(frame);
+        frame.Close();
         PumpMessages();
     }
+    bool IsOpen() { return frame.Window().IsWindow(); }
     // Opens the dialog; false when this machine gives the toolkit no popup.
     bool Open() {
         frame.Show(NotepadTarget(), features);
         PumpMessages();
         return frame.ToolkitWindow() != nullptr;
     }
-    LPARAM Current() const { return reinterpret_cast<LPARAM>(frame.ToolkitWindow()); }
     bool CloseFocused() {
         auto close = frame.Content().close;
         return close && close->hasFocus();
     }
 };
 
-TEST_F(ExcludeFrameFixture, OpensAsATaskbarWindowWithTheDialogRole) {
+TEST_F(ExcludeControllerFixture, OpensAsATaskbarWindowWithTheDialogRole) {
     if (!Open()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     wchar_t className[64] = {};
-    GetClassNameW(frame.Handle(), className, 64);
+    GetClassNameW(frame.Window().Handle(), className, 64);
     EXPECT_STREQ(className, L"Quorv_ExcludeFrame");
     HWND popup = frame.ToolkitWindow();
     EXPECT_EQ(GetWindowRole(popup), static_cast<int>(WindowRole::ExcludeDialog));
-    EXPECT_EQ(GetWindowRole(frame.Handle()), static_cast<int>(WindowRole::ExcludeDialog));
+    EXPECT_EQ(GetWindowRole(frame.Window().Handle()), static_cast<int>(WindowRole::ExcludeDialog));
     const LONG_PTR exStyle = GetWindowLongPtrW(popup, GWL_EXSTYLE);
     EXPECT_NE(exStyle & WS_EX_APPWINDOW, 0);
     EXPECT_EQ(exStyle & WS_EX_TOOLWINDOW, 0);
@@ -114,50 +117,67 @@ TEST_F(ExcludeFrameFixture, OpensAsATaskbarWindowWithTheDialogRole) {
     EXPECT_TRUE(WaitFor([this] { return CloseFocused(); }, 5000)) << "the close button has the focus";
 }
 
-TEST_F(ExcludeFrameFixture, AChoiceWritesTheRuleAndCloses) {
+TEST_F(ExcludeControllerFixture, AChoiceWritesTheRuleAndCloses) {
     if (!Open()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
-    frame.SendMessage(kMsgExcludeChoice, 0, Current());
-    EXPECT_FALSE(frame.IsWindow());
+    frame.OnChoice(0, frame.ToolkitWindow());
+    EXPECT_FALSE(IsOpen());
     EXPECT_EQ(frame.config["global"]["exclude"],
               nlohmann::json::parse(R"([{"type":"process","value":"notepad.exe"}])"));
     EXPECT_EQ(frame.tips, std::vector<std::string>{"Excluded Process: notepad.exe"});
 }
 
-TEST_F(ExcludeFrameFixture, AFailedSaveKeepsTheDialogOpen) {
+TEST_F(ExcludeControllerFixture, TheWidgetRepliesComeBackAsPostedCalls) {
+    if (!Open()) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    // A tap answers from the render thread in the program; the choice runs later, from the message loop.
+    frame.Content().options[0]->onTap();
+    EXPECT_TRUE(IsOpen());
+    EXPECT_TRUE(WaitFor([this] { return !IsOpen(); }, 3000));
+    EXPECT_EQ(frame.config["global"]["exclude"],
+              nlohmann::json::parse(R"([{"type":"process","value":"notepad.exe"}])"));
+    // The close button of a new dialog closes it the same way.
+    ASSERT_TRUE(Open());
+    frame.Content().close->onTap();
+    EXPECT_TRUE(WaitFor([this] { return !IsOpen(); }, 3000));
+    EXPECT_EQ(frame.tips.size(), 1u) << "nothing written by a close";
+}
+
+TEST_F(ExcludeControllerFixture, AFailedSaveKeepsTheDialogOpen) {
     if (!Open()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     frame.saveFails = true;
     const nlohmann::json before = frame.config;
-    frame.SendMessage(kMsgExcludeChoice, 1, Current());
-    EXPECT_TRUE(frame.IsWindow());
+    frame.OnChoice(1, frame.ToolkitWindow());
+    EXPECT_TRUE(IsOpen());
     EXPECT_NE(frame.ToolkitWindow(), nullptr);
     EXPECT_EQ(frame.config, before);
     EXPECT_EQ(frame.tips, std::vector<std::string>{"Failed to exclude Window: Untitled - Notepad"});
 }
 
-TEST_F(ExcludeFrameFixture, MessagesOfAReplacedWindowAreDropped) {
+TEST_F(ExcludeControllerFixture, MessagesOfAReplacedWindowAreDropped) {
     if (!Open()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
-    const LPARAM old = Current();
+    const HWND old = frame.ToolkitWindow();
     ASSERT_TRUE(Open());
-    ASSERT_NE(Current(), old) << "a second open makes a new toolkit window";
-    frame.SendMessage(kMsgExcludeChoice, 0, old);
-    frame.SendMessage(kMsgExcludeChoice, 2, 0);
-    frame.SendMessage(kMsgExcludeDrag, 0, old);
-    EXPECT_TRUE(frame.IsWindow());
+    ASSERT_NE(frame.ToolkitWindow(), old) << "a second open makes a new toolkit window";
+    frame.OnChoice(0, old);
+    frame.OnChoice(2, nullptr);
+    frame.OnDrag(old);
+    EXPECT_TRUE(IsOpen());
     EXPECT_TRUE(frame.tips.empty());
     EXPECT_EQ(frame.config["global"]["exclude"], nlohmann::json::array());
     // An index beyond the three kinds does nothing either.
-    frame.SendMessage(kMsgExcludeChoice, 3, Current());
-    EXPECT_TRUE(frame.IsWindow());
+    frame.OnChoice(3, frame.ToolkitWindow());
+    EXPECT_TRUE(IsOpen());
     EXPECT_TRUE(frame.tips.empty());
 }
 
-TEST_F(ExcludeFrameFixture, AThemeSwitchRebuildsInPlaceWithTheCloseButtonFocused) {
+TEST_F(ExcludeControllerFixture, AThemeSwitchRebuildsInPlaceWithTheCloseButtonFocused) {
     if (!Open()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
@@ -175,16 +195,16 @@ TEST_F(ExcludeFrameFixture, AThemeSwitchRebuildsInPlaceWithTheCloseButtonFocused
     EXPECT_EQ(frame.Popup().Window()->root, frame.Content().root) << "no fade on a rebuild";
 }
 
-TEST_F(ExcludeFrameFixture, AltF4OnTheDialogClosesTheFrame) {
+TEST_F(ExcludeControllerFixture, AltF4OnTheDialogClosesTheFrame) {
     if (!Open()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     SendMessageW(frame.ToolkitWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_TRUE(WaitFor([this] { return !frame.IsWindow(); }, 3000));
+    EXPECT_TRUE(WaitFor([this] { return !IsOpen(); }, 3000));
     EXPECT_EQ(frame.ToolkitWindow(), nullptr);
     // It opens again afterwards.
     ASSERT_TRUE(Open());
-    EXPECT_TRUE(frame.IsWindow());
+    EXPECT_TRUE(IsOpen());
 }
 
 }  // namespace
