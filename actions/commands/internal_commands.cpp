@@ -1,15 +1,14 @@
 #include "actions/commands/internal_commands.h"
 
-#include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
 
 #include "actions/native/internal_command_helpers.h"
 #include "actions/native/native_actions.h"
-#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
-#include "app/config/config_sections.h"
+#include "app/config/config_schema.h"
+#include "app/config/sections/general_config.h"
 #include "app/config/window_rules.h"
 #include "app/runtime/feature_services.h"
 #include "app/util/debug_log.h"
@@ -70,15 +69,7 @@ void SwitchTrayIcon(const InternalCommandHost& host) {
         Log("[InternalCommand] switchIcon has no tray icon handlers");
         return;
     }
-    bool hidden = false;
-    try {
-        hidden = host.trayIconHidden();
-    } catch (const std::exception& e) {
-        LogFormat("[InternalCommand] switchIcon: {}.{} is not a boolean: {}", kGeneralSection, kHideTrayIconKey,
-                  e.what());
-        return;
-    }
-    if (!host.setTrayIconHidden(!hidden)) {
+    if (!host.setTrayIconHidden(!host.trayIconHidden())) {
         Log("[InternalCommand] switchIcon: the configuration could not be saved");
     }
     Call("switchIcon", host.applySettings);
@@ -168,9 +159,11 @@ InternalCommandHost DefaultInternalCommandHost(ConfigManager& config, const Nati
                                                Utils::ClipboardOwner& clipboard) {
     InternalCommandHost host;
     host.refreshTarget = [&windows](ActionContext& context) { NativeActions::RefreshTarget(context, windows); };
-    host.trayIconHidden = [&config] { return config.GetBool(kGeneralSection, kHideTrayIconKey, false); };
+    host.trayIconHidden = [&config] {
+        return SectionReader(*config.GetSnapshot(), GeneralConfig::kSection)(GeneralConfig::kHideTrayIcon);
+    };
     host.setTrayIconHidden = [&config](bool hidden) {
-        return config.SetBool(kGeneralSection, kHideTrayIconKey, hidden);
+        return config.SetBool(GeneralConfig::kSection, GeneralConfig::kHideTrayIcon.name, hidden);
     };
     host.applySettings = [&features] { features.applySettings(); };
     host.showExcludeDialog = [&features](const ActionContext& target) { features.showExcludeDialog(target); };

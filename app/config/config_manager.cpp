@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/config/config_paths.h"
+#include "app/config/config_schema.h"
 #include "app/config/config_sections.h"
 #include "app/config/config_services.h"
 #include "app/resources/resource_manager.h"
@@ -423,8 +424,7 @@ const json* ConfigManager::FindMember(std::string_view section, std::string_view
 
 std::string ConfigManager::GetString(std::string_view section, std::string_view key, std::string_view fallback) const {
     const Snapshot snapshot = GetSnapshot();
-    const json* value = FindMember(section, key, snapshot);
-    return value != nullptr ? value->get<std::string>() : std::string(fallback);
+    return SectionReader(*snapshot, section)(TextSetting{key, fallback});
 }
 
 std::int32_t ConfigManager::GetInt(std::string_view section, std::string_view key, std::int32_t fallback) const {
@@ -434,7 +434,11 @@ std::int32_t ConfigManager::GetInt(std::string_view section, std::string_view ke
         return fallback;
     }
     const std::optional<std::int32_t> number = ConfigValueAsInt(*value);
-    return number ? *number : value->get<std::int32_t>();  // throws the type error
+    if (!number) {
+        LogBadConfigValue(section, key, *value, "not a number", std::to_string(fallback));
+        return fallback;
+    }
+    return *number;
 }
 
 float ConfigManager::GetFloat(std::string_view section, std::string_view key, float fallback) const {
@@ -446,13 +450,16 @@ float ConfigManager::GetFloat(std::string_view section, std::string_view key, fl
     if (value->is_boolean()) {
         return value->get<bool>() ? 1.0f : 0.0f;
     }
-    return value->get<float>();  // throws the type error for anything but a number
+    if (!value->is_number()) {
+        LogBadConfigValue(section, key, *value, "not a number", fmt::format("{}", fallback));
+        return fallback;
+    }
+    return value->get<float>();
 }
 
 bool ConfigManager::GetBool(std::string_view section, std::string_view key, bool fallback) const {
     const Snapshot snapshot = GetSnapshot();
-    const json* value = FindMember(section, key, snapshot);
-    return value != nullptr ? value->get<bool>() : fallback;
+    return SectionReader(*snapshot, section)(BoolSetting{key, fallback});
 }
 
 std::optional<json> ConfigManager::GetDefaultPatch(std::string_view section) const {

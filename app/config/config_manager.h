@@ -83,8 +83,10 @@ public:
     bool ExportTo(const std::filesystem::path& path);
     bool ImportFrom(const std::filesystem::path& path);
 
-    // Typed reads of section.key with a default for a missing section or key. A value of another
-    // type throws the JSON library's type error.
+    // Typed reads of section.key with the caller's default for a missing section or key. A value of
+    // another type reads as the default too and is logged once (again when it changes); never throw.
+    // A feature reads its section through its schema definition (config_schema.h) instead, which
+    // also owns the default and the range.
     std::string GetString(std::string_view section, std::string_view key, std::string_view fallback) const;
     std::int32_t GetInt(std::string_view section, std::string_view key, std::int32_t fallback) const;
     bool GetBool(std::string_view section, std::string_view key, bool fallback) const;

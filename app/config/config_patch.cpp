@@ -5,6 +5,7 @@
 
 #include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
+#include "app/config/config_schema.h"
 #include "app/config/config_sections.h"
 #include "app/config/config_services.h"
 #include "app/config/sections/switch_sections.h"
@@ -75,10 +76,11 @@ void ApplyConfigToServices(const ConfigManager& config, const json& patch) {
     const auto general = patch.find(kGeneralSection);
     if (general != patch.end() && general->is_object()) {
         const auto language = general->find(kLanguageKey);
-        if (language != general->end()) {
-            std::string code = language->get<std::string>();
-            if (hooks->applyLanguage)
-                hooks->applyLanguage(std::move(code));
+        if (language != general->end() && !language->is_string()) {
+            // Refused alone: the other sections of the change still reach their services.
+            LogBadConfigValue(kGeneralSection, kLanguageKey, *language, "not a text", "the language in use");
+        } else if (language != general->end() && hooks->applyLanguage) {
+            hooks->applyLanguage(language->get<std::string>());
         }
     }
 

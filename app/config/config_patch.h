@@ -16,7 +16,8 @@ class ConfigManager;
 nlohmann::json MakeConfigPatch(std::string_view path, const nlohmann::json& value);
 
 // Re-applies every service whose section the patch (or whole configuration) holds. A language
-// value that is not a text throws the JSON library's type error, and the later steps do not run.
+// value that is not a text is refused with a log line (the language in use stays) and the other
+// services are applied all the same. Never throws for a value of the wrong type.
 void ApplyConfigToServices(const ConfigManager& config, const nlohmann::json& patch);
 
 // Merge, save, apply. False, and neither the file nor any service touched, when the store refuses

@@ -31,9 +31,10 @@ SchemaKey::SchemaKey(const TextSetting& key, bool inDefaults)
 
 const std::vector<SectionSchema>& ConfigSchema() {
     static const std::vector<SectionSchema> schema = {
-        FindMouseConfig::Schema(), GeneralConfig::Schema(),       TelemetryConfig::Schema(),
-        GestureConfig::Schema(),   GlobalConfig::Schema(),        InputStatsConfig::Schema(),
-        KeyEchoConfig::Schema(),   DeviceSharingConfig::Schema(), SelectionToolbarConfig::Schema(),
+        FindMouseConfig::Schema(),     GeneralConfig::Schema(),          OcrConfig::Schema(),
+        TelemetryConfig::Schema(),     GestureConfig::Schema(),          GlobalConfig::Schema(),
+        InputStatsConfig::Schema(),    KeyEchoConfig::Schema(),          ScreenEdgeConfig::Schema(),
+        DeviceSharingConfig::Schema(), SelectionToolbarConfig::Schema(),
     };
     return schema;
 }
@@ -56,28 +57,32 @@ const json* SectionReader::Find(std::string_view key) const {
     return found == values_->end() ? nullptr : &*found;
 }
 
-void SectionReader::Note(std::string_view key, const json& value, std::string_view problem,
-                         const std::string& used) const {
+void LogBadConfigValue(std::string_view section, std::string_view key, const json& value, std::string_view problem,
+                       std::string_view used) {
     // The last value logged for each key: a bad value read again and again is logged once.
     static std::mutex mutex;
     static std::map<std::string, std::string, std::less<>> logged;
-    std::string path = std::string(section_) + "." + std::string(key);
-    std::string stored = value.dump(-1, ' ', false, json::error_handler_t::replace);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::string& last = logged[path];
-        if (last == stored) {
-            return;
+    try {
+        std::string path = std::string(section) + "." + std::string(key);
+        std::string stored = value.dump(-1, ' ', false, json::error_handler_t::replace);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            std::string& last = logged[path];
+            if (last == stored) {
+                return;
+            }
+            last = stored;
         }
-        last = stored;
+        // A long value is shown by its beginning.
+        constexpr std::size_t kShown = 80;
+        if (stored.size() > kShown) {
+            stored.resize(kShown);
+            stored += "...";
+        }
+        LogFormat("[Config] {} is {}, {}; using {}", path, stored, problem, used);
+    } catch (...) {
+        // Out of memory: the value is still read as its default, only the line is lost.
     }
-    // A long value is shown by its beginning.
-    constexpr std::size_t kShown = 80;
-    if (stored.size() > kShown) {
-        stored.resize(kShown);
-        stored += "...";
-    }
-    LogFormat("[Config] {} is {}, {}; using {}", path, stored, problem, used);
 }
 
 bool SectionReader::operator()(const BoolSetting& key) const {
@@ -86,7 +91,7 @@ bool SectionReader::operator()(const BoolSetting& key) const {
         return key.fallback;
     }
     if (!value->is_boolean()) {
-        Note(key.name, *value, "not true or false", key.fallback ? "true" : "false");
+        LogBadConfigValue(section_, key.name, *value, "not true or false", key.fallback ? "true" : "false");
         return key.fallback;
     }
     return value->get<bool>();
@@ -99,13 +104,14 @@ int SectionReader::operator()(const IntSetting& key) const {
     }
     const double number = value->is_number() ? value->get<double>() : NAN;
     if (!std::isfinite(number)) {
-        Note(key.name, *value, "not a number", std::to_string(key.fallback));
+        LogBadConfigValue(section_, key.name, *value, "not a number", std::to_string(key.fallback));
         return key.fallback;
     }
     const double kept = std::clamp(number, static_cast<double>(key.min), static_cast<double>(key.max));
     const int result = static_cast<int>(kept);
     if (kept != number) {
-        Note(key.name, *value, fmt::format("outside {}..{}", key.min, key.max), std::to_string(result));
+        LogBadConfigValue(section_, key.name, *value, fmt::format("outside {}..{}", key.min, key.max),
+                          std::to_string(result));
     }
     return result;
 }
@@ -116,7 +122,7 @@ std::string SectionReader::operator()(const TextSetting& key) const {
         return std::string(key.fallback);
     }
     if (!value->is_string()) {
-        Note(key.name, *value, "not a text", json(std::string(key.fallback)).dump());
+        LogBadConfigValue(section_, key.name, *value, "not a text", json(std::string(key.fallback)).dump());
         return std::string(key.fallback);
     }
     return value->get<std::string>();

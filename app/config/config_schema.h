@@ -67,6 +67,12 @@ struct SectionSchema {
 // Every section on the schema, in the order of the default configuration file.
 const std::vector<SectionSchema>& ConfigSchema();
 
+// Logs "[Config] section.key is <value>, <problem>; using <used>" unless that key's last logged value
+// was the same, so that a bad value read again and again is logged once (again when it changes).
+// Thread-safe; never throws.
+void LogBadConfigValue(std::string_view section, std::string_view key, const nlohmann::json& value,
+                       std::string_view problem, std::string_view used);
+
 // The keys of one section of a configuration document. A missing section or key reads as its
 // default. A value of the wrong kind reads as the default, and a number beyond its range as the
 // nearest end; either is logged once (again only when the stored value changes). Never throws.
@@ -83,8 +89,6 @@ public:
 
 private:
     const nlohmann::json* Find(std::string_view key) const;
-    void Note(std::string_view key, const nlohmann::json& value, std::string_view problem,
-              const std::string& used) const;
 
     std::string_view section_;
     const nlohmann::json* values_ = nullptr;

@@ -1,6 +1,4 @@
 #include "app/i18n/language_manager.h"
-#include "app/config/config_keys.h"
-#include "app/config/config_sections.h"
 
 #include <exception>
 #include <string_view>
@@ -9,6 +7,8 @@
 
 #include "app/config/config_manager.h"
 #include "app/config/config_paths.h"
+#include "app/config/config_schema.h"
+#include "app/config/sections/general_config.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
 #include "app/util/json_file.h"
@@ -263,7 +263,8 @@ const json* FindLanguageTableIn(const json& list, const std::string& code) {
 }
 
 ConfiguredLanguage ConfiguredLanguageOf(const ConfigManager& config) {
-    return [&config] { return config.GetString(kGeneralSection, kLanguageKey, kAutoLanguage); };
+    return
+        [&config] { return SectionReader(*config.GetSnapshot(), GeneralConfig::kSection)(GeneralConfig::kLanguage); };
 }
 
 LanguageManager::LanguageManager(const ResourceManager& resources, ConfiguredLanguage configured, FileOps& files)
@@ -351,7 +352,7 @@ void LanguageManager::ApplyConfiguredLanguage() {
         if (configured_)
             code = configured_();
     } catch (const std::exception& error) {
-        LogException("configured language is not a text; following the locale", &error);
+        LogException("the configured language cannot be read; following the locale", &error);
     }
     ApplyLanguage(std::move(code));
 }

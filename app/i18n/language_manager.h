@@ -48,11 +48,11 @@ std::string FillTextPlaceholder(const std::string& text, const std::string& valu
 // then the fallback code, then the first element. Null for a list that is not a non-empty array.
 const nlohmann::json* FindLanguageTableIn(const nlohmann::json& list, const std::string& code);
 
-// Reads the configured language code ("auto" follows the locale); may throw when the setting is not a
-// text, which counts as "auto".
+// Reads the configured language code ("auto" follows the locale). One that throws counts as "auto".
 using ConfiguredLanguage = std::function<std::string()>;
 
-// The "general"/"language" setting of the store, read each time it is asked.
+// The "general"/"language" setting of the store, read each time it is asked (a value that is not a text
+// reads as "auto"; never throws).
 ConfiguredLanguage ConfiguredLanguageOf(const ConfigManager& config);
 
 // When Load completes the user's list from the built-in list: at once, or when start-up calls

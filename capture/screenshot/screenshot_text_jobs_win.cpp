@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "app/config/config_manager.h"
+#include "app/config/config_schema.h"
+#include "app/config/sections/switch_sections.h"
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
 #include "app/runtime/ui_poster.h"
@@ -47,9 +49,10 @@ void ShowRecognitionTip(TipShower& tips, const Translator& texts, ErrorReports& 
 
 bool StartRecognition(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
                       UiPoster& ui, Utils::ClipboardOwner& clipboard, const PixelImage& image) {
-    const std::string engine = config.GetString(kOcrSection, kOcrEngineKey, kOcrEngineSystem);
-    const std::string endpoint =
-        engine == kOcrEngineNetwork ? config.GetString(kOcrSection, kOcrEndpointKey, "") : std::string();
+    const ConfigManager::Snapshot snapshot = config.GetSnapshot();
+    const SectionReader ocr(*snapshot, OcrConfig::kSection);
+    const std::string engine = ocr(OcrConfig::kEngine);
+    const std::string endpoint = engine == kOcrEngineNetwork ? ocr(OcrConfig::kEndpoint) : std::string();
     auto job = [&tips, &texts, &reports, &ui, &clipboard, image, engine, endpoint] {
         const Utils::ImageBuffer bytes = StraightBgraImage(image);
         TextRecognitionResult result =

@@ -1,6 +1,8 @@
 #include "input/triggers/edge_trigger_state.h"
 
+#include "app/config/config_schema.h"
 #include "app/config/config_sections.h"
+#include "app/config/sections/switch_sections.h"
 
 namespace quorv {
 namespace {
@@ -104,14 +106,13 @@ void EdgeTriggerState::RefreshConfig() {
             section = *it;
         }
     }
-    // A section of another type throws from here on; the snapshot is already remembered, so the
-    // values read before stay in use until the configuration changes again.
-    bool newEnabled = true;
+    // The switch never throws (a value of another type reads as its default). Bindings of another type
+    // throw from here on; the snapshot is already remembered, so the values read before stay in use until
+    // the configuration changes again.
+    const bool newEnabled = current ? SectionReader(*current, ScreenEdgeConfig::kSection)(ScreenEdgeConfig::kEnabled)
+                                    : ScreenEdgeConfig::kEnabled.fallback;
     json newEdges = json::object();
     json newCorners = json::object();
-    if (auto it = section.find(kEnabledKey); it != section.end()) {
-        newEnabled = it->get<bool>();
-    }
     if (auto it = section.find("edges"); it != section.end()) {
         newEdges = it->get<json::object_t>();
     }

@@ -1,7 +1,6 @@
 #include "overlays/keyecho/key_echo_decisions.h"
 
 #include <algorithm>
-#include <exception>
 #include <utility>
 
 #include "app/config/config_manager.h"
@@ -16,18 +15,29 @@ std::wstring Joined(const wchar_t* name) {
     return std::wstring(name) + L" + ";
 }
 
-// A fine position in percent; a boolean reads as 0 or 1 and any other value that is not a number as the
-// default, noted in `problems`.
-float ReadPercent(const ConfigManager& config, const NumberSetting& key, std::string& problems) {
+// A fine position in percent from the "key_echo" section; a boolean reads as 0 or 1 and any other value
+// that is not a number as the default, noted in `problems`.
+float ReadPercent(const nlohmann::json& config, const NumberSetting& key, std::string& problems) {
     const auto fallback = static_cast<float>(key.fallback);
-    try {
-        return std::clamp(config.GetFloat(KeyEchoConfig::kSection, key.name, fallback), static_cast<float>(key.min),
-                          static_cast<float>(key.max));
-    } catch (const std::exception&) {
-        const auto stored = config.Get(std::string(KeyEchoConfig::kSection) + "." + std::string(key.name));
-        problems += std::string(key.name) + "=" + (stored ? stored->dump() : std::string("?")) + ";";
+    const auto section = config.is_object() ? config.find(KeyEchoConfig::kSection) : config.end();
+    if (section == config.end() || !section->is_object()) {
         return fallback;
     }
+    const auto stored = section->find(key.name);
+    if (stored == section->end()) {
+        return fallback;
+    }
+    float percent = fallback;
+    if (stored->is_boolean()) {
+        percent = stored->get<bool>() ? 1.0f : 0.0f;
+    } else if (stored->is_number()) {
+        percent = stored->get<float>();
+    } else {
+        problems +=
+            std::string(key.name) + "=" + stored->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ";";
+        return fallback;
+    }
+    return std::clamp(percent, static_cast<float>(key.min), static_cast<float>(key.max));
 }
 
 }  // namespace
@@ -103,7 +113,8 @@ bool AdmitMoveEcho(std::uint64_t now, std::uint64_t lastEcho) {
 }
 
 KeyEchoSwitches ReadKeyEchoSwitches(const ConfigManager& config) {
-    const KeyEchoConfig section = KeyEchoConfig::Read(*config.GetSnapshot());
+    const ConfigManager::Snapshot snapshot = config.GetSnapshot();
+    const KeyEchoConfig section = KeyEchoConfig::Read(*snapshot);
     KeyEchoSwitches s;
     s.keyboard = section.showKeyboard;
     s.onlyShortcuts = section.onlyShortcuts;
@@ -119,7 +130,8 @@ int ReadKeyEchoDisplayDuration(const ConfigManager& config) {
 
 KeyEchoStyle ReadKeyEchoStyle(const ConfigManager& config, float textScale, std::string nativeLabel,
                               std::string englishLabel, bool animate, std::string& positionNote) {
-    const KeyEchoConfig section = KeyEchoConfig::Read(*config.GetSnapshot());
+    const ConfigManager::Snapshot snapshot = config.GetSnapshot();
+    const KeyEchoConfig section = KeyEchoConfig::Read(*snapshot);
     KeyEchoStyle style;
     style.displayDurationMs = section.displayDurationMs;
     style.fontSize = static_cast<float>(section.fontSize) * (textScale > 0 ? textScale : 1.0f);
@@ -127,8 +139,8 @@ KeyEchoStyle ReadKeyEchoStyle(const ConfigManager& config, float textScale, std:
     style.backgroundColor = ParseHexColor(section.backgroundColor, {0.18431373f, 0.19215687f, 0.21176471f, 1.0f});
     style.backgroundColor.a = 0.75f;
     std::string problems;
-    style.positionXPercent = ReadPercent(config, KeyEchoConfig::kPositionX, problems);
-    style.positionYPercent = ReadPercent(config, KeyEchoConfig::kPositionY, problems);
+    style.positionXPercent = ReadPercent(*snapshot, KeyEchoConfig::kPositionX, problems);
+    style.positionYPercent = ReadPercent(*snapshot, KeyEchoConfig::kPositionY, problems);
     if (problems != positionNote) {
         positionNote = problems;
         if (!problems.empty()) {

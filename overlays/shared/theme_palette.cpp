@@ -1,10 +1,11 @@
 #include "overlays/shared/theme_palette.h"
-#include "app/config/config_keys.h"
-#include "app/config/config_sections.h"
 
 #include <string>
 
+#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
+#include "app/config/config_schema.h"
+#include "app/config/sections/general_config.h"
 #include "lumo/core/theme.h"
 #include "lumo/core/widget.h"
 #include "overlays/shared/system_appearance.h"
@@ -16,19 +17,13 @@ lumo::Color Rgb(int r, int g, int b, float a = 1.0f) {
     return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, a};
 }
 
-std::string ReadChoice(const ConfigManager& config, const char* section, const std::string& fallback) {
-    try {
-        return config.GetString(section, kThemeKey, fallback);
-    } catch (const std::exception&) {
-        return fallback;  // a "theme" that is not text counts as missing
-    }
-}
-
 }  // namespace
 
 bool ResolveThemeIsDark(const ConfigManager& config, const char* feature, bool systemDark) {
-    const std::string general = ReadChoice(config, kGeneralSection, "auto");
-    const std::string choice = ReadChoice(config, feature, general);
+    const ConfigManager::Snapshot snapshot = config.GetSnapshot();
+    const std::string general = SectionReader(*snapshot, GeneralConfig::kSection)(GeneralConfig::kTheme);
+    // A feature without a theme of its own follows the general one.
+    const std::string choice = SectionReader(*snapshot, feature)(TextSetting{kThemeKey, general});
     return choice == "dark" || (choice == "auto" && systemDark);
 }
 

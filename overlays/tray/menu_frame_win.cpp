@@ -9,9 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "app/config/config_keys.h"
 #include "app/config/config_manager.h"
-#include "app/config/config_sections.h"
+#include "app/config/config_schema.h"
+#include "app/config/sections/general_config.h"
 #include "app/frames/message_filter_win.h"
 #include "app/telemetry/crash_dump.h"
 #include "app/util/debug_log.h"
@@ -194,12 +194,7 @@ bool CMenuFrame::ShowBalloon(std::wstring_view title, std::wstring_view text) {
 }
 
 bool CMenuFrame::TrayIconHidden() const {
-    try {
-        return config_.GetBool(kGeneralSection, kHideTrayIconKey, false);
-    } catch (const std::exception& e) {
-        LogFormat("[MenuFrame] general.hide_tray_icon is not a boolean: {}", e.what());
-        return false;
-    }
+    return SectionReader(*config_.GetSnapshot(), GeneralConfig::kSection)(GeneralConfig::kHideTrayIcon);
 }
 
 void CMenuFrame::RefreshTrayIcon() {

@@ -14,6 +14,7 @@
 #include "app/util/file_ops.h"
 #include "app/util/json_file.h"
 #include "tests/app/util/refusing_file_ops.h"
+#include "tests/app/util/startup_log_capture.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -458,7 +459,7 @@ TEST_F(ConfigManagerTest, AFailedSaveLeavesFileAndSnapshotAsTheyWere) {
     EXPECT_EQ(json::parse(FileText())["general"]["paused"], false);
 }
 
-TEST_F(ConfigManagerTest, TypedGettersConvertOrThrow) {
+TEST_F(ConfigManagerTest, TypedGettersConvertOrReadTheDefaultWithOneLogLine) {
     TempFolder::WriteFile(ConfigFile(), R"({"s": {"f": 2.9, "nf": -2.9, "t": true, "big": 4294967297,
         "neg": -1, "huge": 1e20, "one": 1, "text": "x", "null": null}, "flat": 3})");
     Load();
@@ -475,14 +476,10 @@ TEST_F(ConfigManagerTest, TypedGettersConvertOrThrow) {
     for (const IntCase& c : ints) {
         EXPECT_EQ(config_.GetInt(c.section, c.key, 42), c.expected) << c.section << "." << c.key;
     }
-    EXPECT_THROW(config_.GetInt("s", "text", 0), json::type_error);
-    EXPECT_THROW(config_.GetInt("s", "null", 0), json::type_error);
-    EXPECT_THROW(config_.GetBool("s", "one", false), json::type_error);
     EXPECT_TRUE(config_.GetBool("s", "t", false));
     EXPECT_TRUE(config_.GetBool("s", "missing", true));
     EXPECT_EQ(config_.GetString("general", "theme", "?"), "auto");
     EXPECT_EQ(config_.GetString("general", "missing", "?"), "?");
-    EXPECT_THROW(config_.GetString("s", "one", ""), json::type_error);
     struct FloatCase {
         const char* section;
         const char* key;
@@ -495,8 +492,21 @@ TEST_F(ConfigManagerTest, TypedGettersConvertOrThrow) {
     for (const FloatCase& c : floats) {
         EXPECT_FLOAT_EQ(config_.GetFloat(c.section, c.key, 4.5f), c.expected) << c.section << "." << c.key;
     }
-    EXPECT_THROW(config_.GetFloat("s", "text", 0), json::type_error);
-    EXPECT_THROW(config_.GetFloat("s", "null", 0), json::type_error);
+
+    // A value of another type reads as the caller's default and is logged once per key and value.
+    testing_support::StartupLogCapture log;
+    EXPECT_EQ(config_.GetInt("s", "text", 7), 7);
+    EXPECT_EQ(config_.GetInt("s", "null", -3), -3);
+    EXPECT_FALSE(config_.GetBool("s", "one", false));
+    EXPECT_EQ(config_.GetString("s", "t", "d"), "d");
+    EXPECT_FLOAT_EQ(config_.GetFloat("s", "text", 0.5f), 0.5f);
+    EXPECT_TRUE(config_.GetBool("s", "one", true));
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               "[Config] s.text is \"x\", not a number; using 7",
+                               "[Config] s.null is null, not a number; using -3",
+                               "[Config] s.one is 1, not true or false; using false",
+                               "[Config] s.t is true, not a text; using \"d\"",
+                           }));
 }
 
 TEST_F(ConfigManagerTest, ReadsBeforeLoadSeeAnEmptyDocument) {

@@ -7,6 +7,7 @@
 #include "app/config/temp_folder.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/json_file.h"
+#include "tests/app/util/startup_log_capture.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -94,10 +95,13 @@ TEST_F(ConfigPatchTest, TellsOnlyTheServicesWhoseSectionsChanged) {
     }
 }
 
-TEST_F(ConfigPatchTest, ALanguageThatIsNotTextStopsTheApplyStep) {
-    EXPECT_THROW(ApplyConfigToServices(config_, json::parse(R"({"general": {"language": 5}, "actions": []})")),
-                 json::type_error);
-    EXPECT_TRUE(services_.calls.empty());
+TEST_F(ConfigPatchTest, ALanguageThatIsNotTextIsRefusedAloneAndTheRestIsApplied) {
+    testing_support::StartupLogCapture log;
+    ASSERT_NO_THROW(ApplyConfigToServices(
+        config_, json::parse(R"({"general": {"language": {"code": "de"}}, "actions": [], "hotkey_list": []})")));
+    EXPECT_EQ(services_.calls, (std::vector<std::string>{"gestures", "hotkeys"}));
+    EXPECT_EQ(log.Count(R"(general.language is {"code":"de"}, not a text; using the language in use)"), 1u)
+        << log.Text();
 }
 
 TEST_F(ConfigPatchTest, DeviceSharingStartsOnlyWhenSwitchedOn) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/config/config_manager.h"
 #include "app/config/sections/find_mouse_config.h"
 #include "app/config/sections/gesture_config.h"
 #include "app/config/sections/key_echo_config.h"
@@ -88,7 +89,7 @@ TEST(ConfigSchemaTest, EveryKeyAndDefaultAgreesWithTheDefaultFile) {
             }
         }
     }
-    EXPECT_GE(sections.size(), 6u);
+    EXPECT_GE(sections.size(), 11u);
 }
 
 TEST(ConfigSchemaTest, ASectionReadsItsKeysWithinTheirKindsAndRanges) {
@@ -154,6 +155,53 @@ TEST(ConfigSchemaTest, EveryKeyMistypedReadsAsItsDefaultWithOneLogLineEach) {
     ASSERT_EQ(log.Lines().size(), read + 1);
     EXPECT_NE(log.Lines().back().find("find_mouse.size is \"larger\", not a number; using 200"), std::string::npos)
         << log.Lines().back();
+}
+
+TEST(ConfigSchemaTest, TheStoreReadsEveryMistypedKeyAsItsDefaultWithOneLogLineEach) {
+    ConfigManager config;
+    ASSERT_TRUE(config.Set("", testing::MistypedConfig("misread")));
+    SchemaLogCapture log;
+    std::size_t keys = 0;
+    const auto readAll = [&config, &keys] {
+        for (const SectionSchema& section : ConfigSchema()) {
+            for (const SchemaKey& key : section.keys) {
+                const std::string where = std::string(section.name) + "." + std::string(key.name);
+                ++keys;
+                switch (key.kind) {
+                    case SchemaKey::Kind::Bool:
+                        EXPECT_EQ(config.GetBool(section.name, key.name, key.fallback.get<bool>()),
+                                  key.fallback.get<bool>())
+                            << where;
+                        break;
+                    case SchemaKey::Kind::Int:
+                        EXPECT_EQ(config.GetInt(section.name, key.name, key.fallback.get<int>()),
+                                  key.fallback.get<int>())
+                            << where;
+                        break;
+                    case SchemaKey::Kind::Number:
+                        EXPECT_FLOAT_EQ(config.GetFloat(section.name, key.name, key.fallback.get<float>()),
+                                        key.fallback.get<float>())
+                            << where;
+                        break;
+                    case SchemaKey::Kind::Text:
+                        EXPECT_EQ(config.GetString(section.name, key.name, key.fallback.get<std::string>()),
+                                  key.fallback.get<std::string>())
+                            << where;
+                        break;
+                }
+            }
+        }
+    };
+    ASSERT_NO_THROW(readAll());
+    const std::size_t read = keys;
+    ASSERT_EQ(log.Lines().size(), read);
+    EXPECT_NE(log.Lines()[0].find("find_mouse.enabled is \"misread\", not true or false; using true"),
+              std::string::npos)
+        << log.Lines()[0];
+    // Read again, nothing new is logged.
+    ASSERT_NO_THROW(readAll());
+    EXPECT_EQ(log.Lines().size(), read);
+    EXPECT_GE(read, 60u);
 }
 
 }  // namespace

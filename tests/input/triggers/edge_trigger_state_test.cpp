@@ -268,6 +268,13 @@ TEST_F(EdgeTriggerTest, ConfigurationIsReadOncePerSnapshot) {
     EXPECT_TRUE(state.enabled);
     system.config = std::make_shared<const json>(json::object());  // no section at all
     EXPECT_FALSE(state.OnMouse(Wheel(0, 500, 120)));
+
+    // A switch of another type reads as its default (on), and the bindings stay in use.
+    config["enabled"] = "off";
+    system.SetScreenEdge(config);
+    ASSERT_NO_THROW(EXPECT_TRUE(state.OnMouse(Wheel(0, 500, 120))));
+    EXPECT_TRUE(state.enabled);
+    EXPECT_EQ(system.posted.size(), 1u);
 }
 
 TEST_F(EdgeTriggerTest, SectionOfTheWrongTypeThrowsOnceAndKeepsThePreviousValues) {

@@ -36,6 +36,15 @@ std::map<std::string, std::shared_ptr<lumo::TextField>> FieldsByPointer(PageFixt
 }
 
 TEST(NumberRanges, EveryPageNumberTakesTheRangeOfItsSchemaKey) {
+    // Every key of the schema by its pointer: a page may show keys of other sections too (the general
+    // page shows the "ocr" and "telemetry" keys).
+    std::map<std::string, const SchemaKey*> schemaKeys;
+    std::set<std::string> sectionPrefixes;
+    for (const SectionSchema& section : ConfigSchema()) {
+        sectionPrefixes.insert("/" + std::string(section.name) + "/");
+        for (const SchemaKey& key : section.keys)
+            schemaKeys[ConfigPointer(section.name, key.name)] = &key;
+    }
     const PageRouter router = SettingsPageRouter();
     std::set<std::string> checked;
     for (const SectionSchema& section : ConfigSchema()) {
@@ -46,11 +55,17 @@ TEST(NumberRanges, EveryPageNumberTakesTheRangeOfItsSchemaKey) {
         auto column = f.Column();
         builder->second(f.page, column);
         const auto fields = FieldsByPointer(f, column);
-        for (const SchemaKey& key : section.keys) {
-            const std::string pointer = ConfigPointer(section.name, key.name);
-            const auto field = fields.find(pointer);
-            if (field == fields.end())
+        for (const auto& [pointer, field] : fields) {
+            const auto found = schemaKeys.find(pointer);
+            if (found == schemaKeys.end()) {
+                // Every field bound to a plain key of a described section is one of its schema's keys.
+                const std::size_t slash = pointer.find('/', 1);
+                const bool plainKey = slash != std::string::npos && pointer.find('/', slash + 1) == std::string::npos;
+                EXPECT_FALSE(plainKey && sectionPrefixes.count(pointer.substr(0, slash + 1)))
+                    << pointer << " is on a page but not in the schema";
                 continue;
+            }
+            const SchemaKey& key = *found->second;
             ASSERT_NE(key.kind, SchemaKey::Kind::Bool) << pointer << " is a switch but has a text field";
             if (key.kind != SchemaKey::Kind::Int)
                 continue;
@@ -60,22 +75,12 @@ TEST(NumberRanges, EveryPageNumberTakesTheRangeOfItsSchemaKey) {
             const std::pair<std::int64_t, bool> cases[] = {
                 {low - 1, false}, {low, true}, {high, true}, {high + 1, false}, {low, true}};
             for (const auto& [number, accepted] : cases) {
-                test::TypeInto(*field->second, std::to_string(number));
+                test::TypeInto(*field, std::to_string(number));
                 EXPECT_EQ(f.page.draft->invalidPaths.count(pointer) == 0, accepted) << pointer << " " << number;
             }
         }
-        // Every field bound to a plain key of the section is one of its schema's keys.
-        for (const auto& [pointer, field] : fields) {
-            const std::string prefix = "/" + std::string(section.name) + "/";
-            if (pointer.rfind(prefix, 0) != 0 || pointer.find('/', prefix.size()) != std::string::npos)
-                continue;
-            bool described = false;
-            for (const SchemaKey& key : section.keys)
-                described = described || ConfigPointer(section.name, key.name) == pointer;
-            EXPECT_TRUE(described) << pointer << " is on a page but not in the schema";
-        }
     }
-    // Every whole number of the default file is offered on its section's page.
+    // Every whole number of the default file is offered on a page.
     std::set<std::string> expected;
     for (const SectionSchema& section : ConfigSchema())
         for (const SchemaKey& key : section.keys)
