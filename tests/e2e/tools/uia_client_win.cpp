@@ -25,6 +25,13 @@ namespace {
 
 using lumo::uia::UiaNode;
 
+// Names the cross-process step about to run on the error output, so that a client stopped by the
+// scenario's time limit says which call did not come back.
+void step(const char* name) {
+    std::fprintf(stderr, "[uia-client] %s\n", name);
+    std::fflush(stderr);
+}
+
 int fail(const char* step, HRESULT hr) {
     std::printf("error %s 0x%08lx\n", step, static_cast<unsigned long>(hr));
     std::fflush(stdout);
@@ -138,6 +145,7 @@ int wmain(int count, wchar_t** args) {
     if (!window)
         return fail("find-window", E_FAIL);
     UiaNode root = nullptr;
+    step("node-from-handle");
     HRESULT hr = UiaNodeFromHandle(window, &root);
     if (FAILED(hr) || !root)
         return fail("node-from-handle", hr);
@@ -159,11 +167,13 @@ int wmain(int count, wchar_t** args) {
     }
     if ((command == L"invoke" && count >= 3) || (command == L"toggle" && count >= 4)) {
         std::vector<UiaNode> nodes;
+        step("navigate");
         hr = collect(root, nodes);
         if (FAILED(hr))
             return fail("navigate", hr);
         UiaNode target = nullptr;
         const bool invoke = command == L"invoke";
+        step("properties");
         const std::string name = base::WideToUtf8(args[2]);
         int remaining = invoke ? 0 : _wtoi(args[3]);
         for (UiaNode n : nodes) {
@@ -177,6 +187,7 @@ int wmain(int count, wchar_t** args) {
         if (!target)
             return fail("find-element", E_FAIL);
         lumo::uia::UiaPatternObject pattern = nullptr;
+        step("pattern");
         hr = UiaGetPatternProvider(target, invoke ? lumo::uia::kInvokePattern : lumo::uia::kTogglePattern, &pattern);
         if (FAILED(hr) || !pattern)
             return fail("pattern", hr);
