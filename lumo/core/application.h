@@ -20,14 +20,15 @@ public:
 
     static Application& instance();
 
-    Application() = default;
+    Application();
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
     // True when the application is ready (logging set up, renderer lease held, the thread set up once).
     bool init();
-    // Null when the platform fails to create the window; the application owns the result.
+    // Null when the platform fails to create the window; the application owns the result. A window made
+    // without a theme of its own reads the application's.
     Window* createWindow(const WindowOptions& options);
     // Frees a window made by createWindow (and its update manager); nothing for one not in the list. Not for
     // a window whose procedure is running.
@@ -42,11 +43,15 @@ public:
     using ThreadSetUp = std::function<std::function<void()>()>;
     void setThreadSetUp(ThreadSetUp setUp) { threadSetUp_ = std::move(setUp); }
 
+    // The theme shared by the windows the application makes.
+    Theme& theme() const { return *theme_; }
+
     std::shared_ptr<void> rendererLease;
     std::vector<std::unique_ptr<Window>> windows;
     std::vector<std::shared_ptr<BatchUpdateManager>> batchUpdateManagers;
 
 private:
+    std::shared_ptr<Theme> theme_;
     WindowFactory windowFactory_;
     LeaseProvider leaseProvider_;
     std::function<void()> cacheClearer_;

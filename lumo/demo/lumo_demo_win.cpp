@@ -175,13 +175,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         windowOptions.height = lumo::demo::kOverlaySceneHeight;
     }
     if (menusScene) {
-        lumo::Theme::current().language = userThemeLanguage();
+        app.theme().language = userThemeLanguage();
         windowOptions.title = "LUMO Demo - menus";
         windowOptions.width = lumo::demo::kMenusSceneWidth;
         windowOptions.height = lumo::demo::kMenusSceneHeight;
     }
     if (textFieldScene) {
-        lumo::Theme::current().language = userThemeLanguage();
+        app.theme().language = userThemeLanguage();
         windowOptions.title = "LUMO Demo - textfield";
         windowOptions.width = lumo::demo::kTextFieldSceneWidth;
         windowOptions.height = lumo::demo::kTextFieldSceneHeight;

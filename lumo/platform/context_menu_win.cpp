@@ -53,6 +53,7 @@ void Win32Window::showContextMenuAtCursor(const std::vector<ContextMenuItem>& it
     menuOptions.topmost = true;
     menuOptions.background = {0, 0, 0, 0};
     menuOptions.styleFlag1 = false;
+    menuOptions.theme = options.theme;
     Application& app = Application::instance();
     auto* menu = static_cast<Win32Window*>(app.createWindow(menuOptions));
     if (!menu)
@@ -98,7 +99,7 @@ void Win32Window::showContextMenuAtCursor(const std::vector<ContextMenuItem>& it
     };
     actions.dismiss = [menu] { menu->close(); };
     std::shared_ptr<Widget> tree =
-        buildContextMenuTree(items, ContextMenuColors::forMode(Theme::current().mode), std::move(actions));
+        buildContextMenuTree(items, ContextMenuColors::forMode(theme().mode), std::move(actions));
     menu->setRootWidget(tree);
     menu->focusManager.moveFocus(tree.get(), true);
 

@@ -204,9 +204,9 @@ void Win32Window::createNativeWindow() {
         const DWORD corner = kDwmCornerRound;
         DwmSetWindowAttribute(hwnd, kDwmWindowCornerPreference, &corner, sizeof(corner));
     }
-    Theme& theme = Theme::current();
-    theme.displayScale = scale_;
-    ++theme.changeCounter;
+    Theme& shared = theme();
+    shared.displayScale = scale_;
+    ++shared.changeCounter;
     updateDisplayMetrics(scale_, readTextScaleFactor());
     if (!popupKind)
         centreInWorkArea(hwnd);
