@@ -5,11 +5,6 @@
 
 namespace lumo {
 
-Application& Application::instance() {
-    static Application app;
-    return app;
-}
-
 Application::Application() : theme_(std::make_shared<Theme>()) {}
 
 Application::~Application() {
@@ -42,6 +37,7 @@ Window* Application::createWindow(const WindowOptions& options) {
     WindowOptions shared = options;
     if (!shared.theme)
         shared.theme = theme_;
+    shared.application = this;
     std::unique_ptr<Window> window = windowFactory_(shared);
     if (!window)
         return nullptr;

@@ -10,15 +10,14 @@
 
 namespace lumo {
 
-// The toolkit's process-wide object: prepares the process for toolkit windows and owns the windows it makes.
+// The toolkit's application, owned by whoever runs the toolkit: prepares the process for toolkit windows and
+// owns the windows it makes.
 class Application {
 public:
     // Makes a native window from options; null on failure. Installed by the platform layer.
     using WindowFactory = std::function<std::unique_ptr<Window>(const WindowOptions&)>;
     // Acquires the shared lease on the vector renderer; null when none can be had. Installed by the platform.
     using LeaseProvider = std::function<std::shared_ptr<void>()>;
-
-    static Application& instance();
 
     Application();
     ~Application();
@@ -28,7 +27,7 @@ public:
     // True when the application is ready (logging set up, renderer lease held, the thread set up once).
     bool init();
     // Null when the platform fails to create the window; the application owns the result. A window made
-    // without a theme of its own reads the application's.
+    // without a theme of its own reads the application's; the window knows the application that made it.
     Window* createWindow(const WindowOptions& options);
     // Frees a window made by createWindow (and its update manager); nothing for one not in the list. Not for
     // a window whose procedure is running.

@@ -8,6 +8,7 @@
 
 namespace lumo {
 
+class Application;
 class Theme;
 
 // How a toolkit window is created; the platform window interprets the style options.
@@ -26,6 +27,8 @@ struct WindowOptions {
     const base::SteadyClock* clock = nullptr;
     // The theme the window's widgets read, shared with whoever made the window; null: a theme of its own.
     std::shared_ptr<Theme> theme;
+    // The application that made the window, which makes its context menus too; null: a window made alone.
+    Application* application = nullptr;
     bool transparent = false;
     bool topmost = false;
     bool noActivate = false;

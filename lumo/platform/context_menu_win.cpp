@@ -54,13 +54,13 @@ void Win32Window::showContextMenuAtCursor(const std::vector<ContextMenuItem>& it
     menuOptions.background = {0, 0, 0, 0};
     menuOptions.styleFlag1 = false;
     menuOptions.theme = options.theme;
-    Application& app = Application::instance();
-    auto* menu = static_cast<Win32Window*>(app.createWindow(menuOptions));
+    Application* app = options.application;
+    auto* menu = app ? static_cast<Win32Window*>(app->createWindow(menuOptions)) : nullptr;
     if (!menu)
         return;
     if (!menu->isOpen() || !menu->surface()) {
         getLogger("window")->error("[ContextMenu] the menu window could not be created");
-        app.releaseWindow(menu);
+        app->releaseWindow(menu);
         return;
     }
     HWND menuHwnd = static_cast<HWND>(menu->nativeHandle());
@@ -69,14 +69,14 @@ void Win32Window::showContextMenuAtCursor(const std::vector<ContextMenuItem>& it
 
     // The calling window may be gone by the time the menu closes: it is reached through its dispatcher only.
     std::weak_ptr<Win32MessageDispatcher> caller = dispatcher_;
-    menu->onClose = [menu, menuHwnd, owner, caller] {
+    menu->onClose = [app, menu, menuHwnd, owner, caller] {
         HWND expected = menuHwnd;
         openMenu.compare_exchange_strong(expected, nullptr);
         if (GetForegroundWindow() == menuHwnd && IsWindow(owner))
             SetForegroundWindow(owner);
         // Free the window object once it is destroyed, from the caller's queue after this message.
         if (auto d = caller.lock()) {
-            d->postUiTask([menu] { Application::instance().releaseWindow(menu); });
+            d->postUiTask([app, menu] { app->releaseWindow(menu); });
             PostMessageW(owner, kWakeUiTasksMessage, 0, 0);
         }
         return true;

@@ -34,7 +34,9 @@ int signedHigh(intptr_t v) {
 }
 
 bool isFirstApplicationWindow(const Win32Window* w) {
-    const auto& windows = Application::instance().windows;
+    if (!w->options.application)
+        return false;
+    const auto& windows = w->options.application->windows;
     return !windows.empty() && windows.front().get() == w;
 }
 

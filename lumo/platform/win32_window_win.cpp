@@ -584,8 +584,7 @@ void Win32Window::cancelImeComposition() {
     imeResultChars_.clear();
 }
 
-void installPlatformApplication() {
-    Application& app = Application::instance();
+void installPlatformApplication(Application& app) {
     app.setWindowFactory(
         [](const WindowOptions& options) -> std::unique_ptr<Window> { return Win32Window::create(options); });
     app.setLeaseProvider([]() -> std::shared_ptr<void> { return detail::acquireRuntimeLease(); });
