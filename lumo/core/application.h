@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,6 +45,9 @@ public:
 
     // The theme shared by the windows the application makes.
     Theme& theme() const { return *theme_; }
+
+    // The native window of the context menu open now: one at a time across the application's windows.
+    std::atomic<void*> openContextMenu{nullptr};
 
     std::shared_ptr<void> rendererLease;
     std::vector<std::unique_ptr<Window>> windows;
