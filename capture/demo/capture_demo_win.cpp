@@ -117,8 +117,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (!options.logFile.empty())
         log->Open(options.logFile);
 
-    lumo::installPlatformApplication();
-    lumo::Application& app = lumo::Application::instance();
+    lumo::Application app;
+    lumo::installPlatformApplication(app);
     if (!app.init()) {
         MessageBoxW(nullptr, L"The toolkit could not start", L"capture-demo", MB_OK | MB_ICONERROR);
         return 1;

@@ -1,13 +1,11 @@
 #include "lumo/core/application.h"
 
 #include "lumo/core/logging.h"
+#include "lumo/core/theme.h"
 
 namespace lumo {
 
-Application& Application::instance() {
-    static Application app;
-    return app;
-}
+Application::Application() : theme_(std::make_shared<Theme>()) {}
 
 Application::~Application() {
     if (threadUndo_)
@@ -36,7 +34,11 @@ bool Application::init() {
 Window* Application::createWindow(const WindowOptions& options) {
     if (!windowFactory_)
         return nullptr;
-    std::unique_ptr<Window> window = windowFactory_(options);
+    WindowOptions shared = options;
+    if (!shared.theme)
+        shared.theme = theme_;
+    shared.application = this;
+    std::unique_ptr<Window> window = windowFactory_(shared);
     if (!window)
         return nullptr;
     auto manager = std::make_shared<BatchUpdateManager>();

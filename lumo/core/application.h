@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -10,7 +11,8 @@
 
 namespace lumo {
 
-// The toolkit's process-wide object: prepares the process for toolkit windows and owns the windows it makes.
+// The toolkit's application, owned by whoever runs the toolkit: prepares the process for toolkit windows and
+// owns the windows it makes.
 class Application {
 public:
     // Makes a native window from options; null on failure. Installed by the platform layer.
@@ -18,16 +20,15 @@ public:
     // Acquires the shared lease on the vector renderer; null when none can be had. Installed by the platform.
     using LeaseProvider = std::function<std::shared_ptr<void>()>;
 
-    static Application& instance();
-
-    Application() = default;
+    Application();
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
     // True when the application is ready (logging set up, renderer lease held, the thread set up once).
     bool init();
-    // Null when the platform fails to create the window; the application owns the result.
+    // Null when the platform fails to create the window; the application owns the result. A window made
+    // without a theme of its own reads the application's; the window knows the application that made it.
     Window* createWindow(const WindowOptions& options);
     // Frees a window made by createWindow (and its update manager); nothing for one not in the list. Not for
     // a window whose procedure is running.
@@ -42,11 +43,18 @@ public:
     using ThreadSetUp = std::function<std::function<void()>()>;
     void setThreadSetUp(ThreadSetUp setUp) { threadSetUp_ = std::move(setUp); }
 
+    // The theme shared by the windows the application makes.
+    Theme& theme() const { return *theme_; }
+
+    // The native window of the context menu open now: one at a time across the application's windows.
+    std::atomic<void*> openContextMenu{nullptr};
+
     std::shared_ptr<void> rendererLease;
     std::vector<std::unique_ptr<Window>> windows;
     std::vector<std::shared_ptr<BatchUpdateManager>> batchUpdateManagers;
 
 private:
+    std::shared_ptr<Theme> theme_;
     WindowFactory windowFactory_;
     LeaseProvider leaseProvider_;
     std::function<void()> cacheClearer_;

@@ -54,11 +54,6 @@ Theme::Theme() {
     displayScale = 1.0f;
 }
 
-Theme& Theme::current() {
-    static Theme* theme = new Theme();
-    return *theme;
-}
-
 void Theme::setMode(int newMode) {
     ++changeCounter;
     mode = newMode;

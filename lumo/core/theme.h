@@ -34,21 +34,21 @@ enum PaletteRole : int {
 
 inline constexpr int kPaletteSize = 20;
 
+// The family a theme's text is set in unless it names another.
+inline constexpr const char* kDefaultFontFamily = "Microsoft YaHei";
+
 // A palette of twenty colours in a light and a dark variant, plus the default font and scale settings.
-// One process-wide theme exists (current()); a window may own one of its own.
+// A window's widgets read the theme of their window; windows made by one application share its theme.
 class Theme {
 public:
     Theme();
-
-    // The process-wide theme, created on first use and never destroyed while the program runs.
-    static Theme& current();
 
     // Mode 1 writes the dark values of the roles that differ; any other mode the light ones.
     void setMode(int mode);
 
     int mode = 0;
     uint64_t changeCounter = 1;
-    std::string fontFamily = "Microsoft YaHei";
+    std::string fontFamily = kDefaultFontFamily;
     float baseFontSize = 14.0f;
     float displayScale = 1.0f;
     std::array<Color, kPaletteSize> palette{};

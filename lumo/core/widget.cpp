@@ -446,8 +446,13 @@ int Widget::layoutDirection() const {
     return 0;
 }
 
-Theme& Widget::theme() const {
-    return Theme::current();
+const Theme& Widget::theme() const {
+    if (window)
+        return window->theme();
+    if (auto p = parent())
+        return p->theme();
+    static const Theme detached;
+    return detached;
 }
 
 void Widget::didUpdateWidget(Widget* old) {

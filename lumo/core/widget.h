@@ -192,7 +192,8 @@ public:
     void cancelAnimations(bool recursive);
     int cursorKind() const;
     int layoutDirection() const;
-    Theme& theme() const;
+    // The theme of the widget's window; outside a window, its parent's; with neither, the default palette.
+    const Theme& theme() const;
     // Calls f on every direct child (the child list of a multi-child widget, else the single child).
     virtual void forEachChild(const std::function<void(const std::shared_ptr<Widget>&)>& f) const;
 

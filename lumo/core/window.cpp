@@ -9,6 +9,7 @@
 #include "lumo/core/focus_scope.h"
 #include "lumo/core/frame_request.h"
 #include "lumo/core/logging.h"
+#include "lumo/core/theme.h"
 
 namespace lumo {
 
@@ -48,6 +49,8 @@ Window::Window(const WindowOptions& opts)
       clientWidth(opts.width),
       clientHeight(opts.height),
       batchUpdateManager(std::make_shared<BatchUpdateManager>()) {
+    if (!options.theme)
+        options.theme = std::make_shared<Theme>();
     context.setWindow(this);
     setBatchUpdateManager(batchUpdateManager);
 }

@@ -81,6 +81,8 @@ public:
     void setBuildFunction(std::function<std::shared_ptr<Widget>(Context&)> fn) { buildFunction = std::move(fn); }
     // Logical client size.
     Size logicalSize() const;
+    // The theme this window's widgets read (the one handed in the options, else the window's own).
+    Theme& theme() const { return *options.theme; }
 
     // Input routing (render thread).
     void dispatchMouseDown(float x, float y, int button, uint32_t modifiers, bool doubleClick = false);

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "base/steady_clock.h"
 #include "lumo/core/color.h"
 
 namespace lumo {
+
+class Application;
+class Theme;
 
 // How a toolkit window is created; the platform window interprets the style options.
 struct WindowOptions {
@@ -21,6 +25,10 @@ struct WindowOptions {
     int maxFrameRate = 0;  // 0: no cap
     // The clock the window's frames read (animations, drags, gestures); null: the thread's frame clock.
     const base::SteadyClock* clock = nullptr;
+    // The theme the window's widgets read, shared with whoever made the window; null: a theme of its own.
+    std::shared_ptr<Theme> theme;
+    // The application that made the window, which makes its context menus too; null: a window made alone.
+    Application* application = nullptr;
     bool transparent = false;
     bool topmost = false;
     bool noActivate = false;

@@ -72,7 +72,7 @@ void openMenuWithCounts(lumo::Win32Window* window, std::vector<lumo::ContextMenu
         lumo::getLogger("demo")->info("[Demo] menu open handles={} gdi={} user={} windows={}", handles,
                                       GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS),
                                       GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS),
-                                      lumo::Application::instance().windows.size());
+                                      window->options.application->windows.size());
         window->showContextMenuAtCursor(items, std::move(onChoice));
     });
 }
@@ -150,8 +150,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (options.frameLog)
         lumo::getLogger("render")->set_level(spdlog::level::debug);
 
-    lumo::installPlatformApplication();
-    lumo::Application& app = lumo::Application::instance();
+    lumo::Application app;
+    lumo::installPlatformApplication(app);
     if (!app.init()) {
         MessageBoxW(nullptr, L"LUMO initialization failed", L"lumo-demo", MB_OK | MB_ICONERROR);
         return 1;
@@ -175,13 +175,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         windowOptions.height = lumo::demo::kOverlaySceneHeight;
     }
     if (menusScene) {
-        lumo::Theme::current().language = userThemeLanguage();
+        app.theme().language = userThemeLanguage();
         windowOptions.title = "LUMO Demo - menus";
         windowOptions.width = lumo::demo::kMenusSceneWidth;
         windowOptions.height = lumo::demo::kMenusSceneHeight;
     }
     if (textFieldScene) {
-        lumo::Theme::current().language = userThemeLanguage();
+        app.theme().language = userThemeLanguage();
         windowOptions.title = "LUMO Demo - textfield";
         windowOptions.width = lumo::demo::kTextFieldSceneWidth;
         windowOptions.height = lumo::demo::kTextFieldSceneHeight;

@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <memory>
 
 #include "base/monitor_work_area_win.h"
@@ -16,9 +15,6 @@
 namespace lumo {
 
 namespace {
-
-// The menu that is open now, process-wide.
-std::atomic<HWND> openMenu{nullptr};
 
 PixelRect workAreaNear(POINT p) {
     RECT work{};
@@ -39,9 +35,10 @@ void Win32Window::showContextMenuAtCursor(const std::vector<ContextMenuItem>& it
     }
     HWND owner = static_cast<HWND>(hwnd_);
     POINT pointer{};
-    if (!owner || !IsWindow(owner) || items.empty() || !GetCursorPos(&pointer))
+    Application* app = options.application;
+    if (!app || !owner || !IsWindow(owner) || items.empty() || !GetCursorPos(&pointer))
         return;
-    if (HWND previous = openMenu.load(); previous && IsWindow(previous))
+    if (HWND previous = static_cast<HWND>(app->openContextMenu.load()); previous && IsWindow(previous))
         PostMessageW(previous, WM_CLOSE, 0, 0);
 
     const PixelSize size = contextMenuWindowSize(contextMenuCardSize(items), scale_);
@@ -53,29 +50,29 @@ void Win32Window::showContextMenuAtCursor(const std::vector<ContextMenuItem>& it
     menuOptions.topmost = true;
     menuOptions.background = {0, 0, 0, 0};
     menuOptions.styleFlag1 = false;
-    Application& app = Application::instance();
-    auto* menu = static_cast<Win32Window*>(app.createWindow(menuOptions));
+    menuOptions.theme = options.theme;
+    auto* menu = static_cast<Win32Window*>(app->createWindow(menuOptions));
     if (!menu)
         return;
     if (!menu->isOpen() || !menu->surface()) {
         getLogger("window")->error("[ContextMenu] the menu window could not be created");
-        app.releaseWindow(menu);
+        app->releaseWindow(menu);
         return;
     }
     HWND menuHwnd = static_cast<HWND>(menu->nativeHandle());
-    openMenu.store(menuHwnd);
+    app->openContextMenu.store(menuHwnd);
     SetWindowLongPtrW(menuHwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
 
     // The calling window may be gone by the time the menu closes: it is reached through its dispatcher only.
     std::weak_ptr<Win32MessageDispatcher> caller = dispatcher_;
-    menu->onClose = [menu, menuHwnd, owner, caller] {
-        HWND expected = menuHwnd;
-        openMenu.compare_exchange_strong(expected, nullptr);
+    menu->onClose = [app, menu, menuHwnd, owner, caller] {
+        void* expected = menuHwnd;
+        app->openContextMenu.compare_exchange_strong(expected, nullptr);
         if (GetForegroundWindow() == menuHwnd && IsWindow(owner))
             SetForegroundWindow(owner);
         // Free the window object once it is destroyed, from the caller's queue after this message.
         if (auto d = caller.lock()) {
-            d->postUiTask([menu] { Application::instance().releaseWindow(menu); });
+            d->postUiTask([app, menu] { app->releaseWindow(menu); });
             PostMessageW(owner, kWakeUiTasksMessage, 0, 0);
         }
         return true;
@@ -98,7 +95,7 @@ void Win32Window::showContextMenuAtCursor(const std::vector<ContextMenuItem>& it
     };
     actions.dismiss = [menu] { menu->close(); };
     std::shared_ptr<Widget> tree =
-        buildContextMenuTree(items, ContextMenuColors::forMode(Theme::current().mode), std::move(actions));
+        buildContextMenuTree(items, ContextMenuColors::forMode(theme().mode), std::move(actions));
     menu->setRootWidget(tree);
     menu->focusManager.moveFocus(tree.get(), true);
 

@@ -39,11 +39,10 @@ bool textMeasurerInstalled() {
     return installedMeasurer.load(std::memory_order_acquire) != nullptr;
 }
 
-std::u16string resolveFontFamily(const Font& font) {
+std::u16string resolveFontFamily(const Font& font, std::string_view themeFamily) {
     const std::string family = font.family();
     if (!family.empty() && family != "default")
         return base::Utf8ToUtf16(family);
-    const std::string themeFamily = Theme::current().fontFamily;
     if (!themeFamily.empty())
         return base::Utf8ToUtf16(themeFamily);
     return u"Segoe UI";

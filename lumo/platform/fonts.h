@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "lumo/core/geometry.h"
+#include "lumo/core/theme.h"
 #include "lumo/core/utf8.h"
 
 namespace lumo {
@@ -39,9 +40,9 @@ private:
 // The size rule: a size that is not finite or not above 0 becomes 1.
 float sanitizeFontSize(float size);
 
-// The family to hand to the text engine: the font's own unless empty or "default", else the theme's, else
-// "Segoe UI".
-std::u16string resolveFontFamily(const Font& font);
+// The family to hand to the text engine: the font's own unless empty or "default", else the theme's family,
+// else "Segoe UI". The text engine resolves with the default theme family.
+std::u16string resolveFontFamily(const Font& font, std::string_view themeFamily = kDefaultFontFamily);
 
 // Creates the process-wide Direct2D and DirectWrite factories once; later calls return at once.
 void ensureGraphicsFactories();

@@ -19,6 +19,7 @@
 
 namespace lumo {
 
+class Application;
 class RenderThread;
 class Surface;
 class WindowProvider;
@@ -168,6 +169,6 @@ private:
 };
 
 // Makes the application create Win32Window objects and hold the renderer lease (call once at start-up).
-void installPlatformApplication();
+void installPlatformApplication(Application& app);
 
 }  // namespace lumo

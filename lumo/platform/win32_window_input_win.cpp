@@ -34,7 +34,9 @@ int signedHigh(intptr_t v) {
 }
 
 bool isFirstApplicationWindow(const Win32Window* w) {
-    const auto& windows = Application::instance().windows;
+    if (!w->options.application)
+        return false;
+    const auto& windows = w->options.application->windows;
     return !windows.empty() && windows.front().get() == w;
 }
 
@@ -443,9 +445,9 @@ void Win32Window::handleActivate(bool active) {
 void Win32Window::onDpiChanged(unsigned dpi, const void* suggested) {
     scale_ = static_cast<float>(dpi) / 96.0f;
     getLogger("window")->info("[Win32] DPI changed: {} scale={:.2f}", dpi, scale_);
-    Theme& theme = Theme::current();
-    theme.displayScale = scale_;
-    ++theme.changeCounter;
+    Theme& shared = theme();
+    shared.displayScale = scale_;
+    ++shared.changeCounter;
     updateDisplayMetrics(scale_, textScale);
     std::optional<WindowBounds> offered;
     if (const RECT* r = static_cast<const RECT*>(suggested))

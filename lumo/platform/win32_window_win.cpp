@@ -204,9 +204,9 @@ void Win32Window::createNativeWindow() {
         const DWORD corner = kDwmCornerRound;
         DwmSetWindowAttribute(hwnd, kDwmWindowCornerPreference, &corner, sizeof(corner));
     }
-    Theme& theme = Theme::current();
-    theme.displayScale = scale_;
-    ++theme.changeCounter;
+    Theme& shared = theme();
+    shared.displayScale = scale_;
+    ++shared.changeCounter;
     updateDisplayMetrics(scale_, readTextScaleFactor());
     if (!popupKind)
         centreInWorkArea(hwnd);
@@ -584,8 +584,7 @@ void Win32Window::cancelImeComposition() {
     imeResultChars_.clear();
 }
 
-void installPlatformApplication() {
-    Application& app = Application::instance();
+void installPlatformApplication(Application& app) {
     app.setWindowFactory(
         [](const WindowOptions& options) -> std::unique_ptr<Window> { return Win32Window::create(options); });
     app.setLeaseProvider([]() -> std::shared_ptr<void> { return detail::acquireRuntimeLease(); });

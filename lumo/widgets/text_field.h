@@ -31,9 +31,9 @@ class Window;
 // Scroll that keeps a one-pixel column at x (text coordinates) inside a viewport of `width` starting at
 // `scroll`: unchanged when it is visible, else just far enough that it touches the nearer edge.
 float scrollToShowColumn(float scroll, float x, float width);
-// Labels of the toolkit's built-in texts in the theme's language (0 English, 1 Simplified Chinese,
-// 4 Arabic; other languages read Chinese, a missing key reads as itself).
-std::string builtinText(const std::string& key);
+// Labels of the toolkit's built-in texts in a theme language (0 English, 1 Simplified Chinese, 4 Arabic;
+// other languages read Chinese, a missing key reads as itself).
+std::string builtinText(const std::string& key, int language);
 // An SVG line icon on a 24 x 24 grid around `body`, stroked for the theme mode or greyed when disabled.
 std::string strokeIconSvg(bool dark, const std::string& body, bool enabled);
 

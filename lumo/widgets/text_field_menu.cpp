@@ -47,11 +47,10 @@ constexpr int kMenuKeys[] = {kKeyA + ('X' - 'A'), kKeyA + ('C' - 'A'), kKeyA + (
 
 }  // namespace
 
-std::string builtinText(const std::string& key) {
+std::string builtinText(const std::string& key, int language) {
     const auto row = labelTable().find(key);
     if (row == labelTable().end())
         return key;
-    const int language = Theme::current().language;
     if (auto it = row->second.find(language); it != row->second.end())
         return it->second;
     const int fallback = language == kLanguageArabic ? kLanguageEnglish : kLanguageChinese;
@@ -69,12 +68,14 @@ std::string strokeIconSvg(bool dark, const std::string& body, bool enabled) {
 void TextField::showContextMenu() {
     if (!window)
         return;
-    const bool dark = Theme::current().mode == 1;
+    const Theme& th = theme();
+    const bool dark = th.mode == 1;
+    const int language = th.language;
     const bool hasSelection = anchor != extent;
     const bool canPaste = !readClipboardText().empty();
     const bool hasText = !text.empty();
-    const auto item = [dark](const char* key, const char* shortcut, const char* icon, bool enabled) {
-        return ContextMenuItem{builtinText(key), shortcut, *icon ? strokeIconSvg(dark, icon, enabled) : "", enabled};
+    const auto item = [dark, language](const char* key, const char* shortcut, const char* icon, bool enabled) {
+        return ContextMenuItem{builtinText(key, language), shortcut, *icon ? strokeIconSvg(dark, icon, enabled) : "", enabled};
     };
     const std::vector<ContextMenuItem> items = {
         item("cut", "Ctrl+X", kCutIcon, hasSelection),

@@ -16,10 +16,16 @@
 namespace quorv {
 namespace {
 
+// The toolkit application of the program's windows, which makes their context menus.
+lumo::Application& ToolkitApplication() {
+    static lumo::Application app;
+    return app;
+}
+
 bool ToolkitReady() {
     static std::once_flag installed;
-    std::call_once(installed, [] { lumo::installPlatformApplication(); });
-    return lumo::Application::instance().init();
+    std::call_once(installed, [] { lumo::installPlatformApplication(ToolkitApplication()); });
+    return ToolkitApplication().init();
 }
 
 // The first thing every creation does: the toolkit (its platform application installed once) must start.
@@ -67,6 +73,7 @@ lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, u
         options.width = initial->width;
         options.height = initial->height;
     }
+    options.application = &ToolkitApplication();
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Popup, static_cast<int>(role), options.title);
 }
@@ -85,6 +92,7 @@ lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title) {
     options.partialFramesWhenTransparent = true;
     options.maxFrameRate = 60;
     options.background = {0, 0, 0, 0};
+    options.application = &ToolkitApplication();
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Settings, static_cast<int>(WindowRole::Settings), title);
 }
@@ -98,6 +106,7 @@ lumo::Window* LumoPopup::CreateEditor(void* owner, const std::string& title) {
     options.transparent = true;
     options.maxFrameRate = 60;
     options.background = {0, 0, 0, 0};
+    options.application = &ToolkitApplication();
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Editor, static_cast<int>(WindowRole::ImageEditor), title);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "lumo/core/headless_window.h"
+#include "lumo/core/theme.h"
 
 namespace lumo {
 namespace {
@@ -82,6 +83,27 @@ TEST(Application, ReleasedWindowsLeaveTheListWithTheirManagers) {
     EXPECT_EQ(app.windows[0].get(), a);
     ASSERT_EQ(app.batchUpdateManagers.size(), 1u);
     EXPECT_EQ(app.batchUpdateManagers[0], managerOfA);
+}
+
+TEST(Application, ItsWindowsShareItsThemeUnlessHandedAnother) {
+    Application app;
+    app.setWindowFactory([](const WindowOptions& o) { return std::make_unique<HeadlessWindow>(o); });
+    Window* a = app.createWindow({});
+    Window* b = app.createWindow({});
+    WindowOptions own;
+    own.theme = std::make_shared<Theme>();
+    Window* c = app.createWindow(own);
+    HeadlessWindow alone;
+    app.theme().language = 0;
+    EXPECT_EQ(&a->theme(), &app.theme());
+    EXPECT_EQ(&b->theme(), &app.theme());
+    EXPECT_EQ(&c->theme(), own.theme.get());
+    EXPECT_NE(&alone.theme(), &app.theme());
+    EXPECT_EQ(b->theme().language, 0);
+    EXPECT_EQ(alone.theme().language, 3);
+    EXPECT_EQ(a->options.application, &app);
+    EXPECT_EQ(c->options.application, &app);
+    EXPECT_EQ(alone.options.application, nullptr);
 }
 
 }  // namespace

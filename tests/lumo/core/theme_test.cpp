@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "lumo/core/headless_window.h"
+#include "lumo/core/widget.h"
+
 namespace lumo {
 namespace {
 
@@ -28,6 +33,19 @@ TEST(Theme, ModesSwapOnlyTheVariantRoles) {
     EXPECT_EQ(theme.palette[kRoleOnSurface], (Color{0.1f, 0.1f, 0.1f, 1}));
     EXPECT_EQ(theme.palette[kRoleBackground], (Color{1, 1, 1, 1}));
     EXPECT_EQ(theme.palette[kRoleShadow].a, 128.0f);
+}
+
+TEST(Theme, WidgetsReadTheThemeOfTheirWindow) {
+    HeadlessWindow window;
+    window.theme().setMode(1);
+    auto parent = std::make_shared<Widget>();
+    auto child = std::make_shared<Widget>();
+    parent->setChild(child);
+    EXPECT_EQ(child->theme().mode, 0) << "outside a window: the default palette";
+    window.setRootWidget(parent);
+    EXPECT_EQ(&parent->theme(), &window.theme());
+    EXPECT_EQ(&child->theme(), &window.theme());
+    EXPECT_EQ(child->theme().mode, 1);
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST(WidgetPaint, FocusRingGeometry) {
         EXPECT_FLOAT_EQ(rings[0].ry, c.ringRadius);
         EXPECT_EQ(rings[0].paint.style, Paint::kStroke);
         EXPECT_FLOAT_EQ(rings[0].paint.strokeWidth, 3.0f);
-        const Color primary = Theme::current().palette[kRolePrimary];
+        const Color primary = f.widget->theme().palette[kRolePrimary];
         EXPECT_EQ(rings[0].paint.color, (Color{primary.r, primary.g, primary.b, 0.5f}));
         EXPECT_EQ(rings[0].depth, 1);  // outside the widget's own clip save, inside its transform
     }
@@ -227,8 +227,8 @@ TEST(WidgetPaint, RolesResolveAgainstTheTheme) {
     w->paint(&canvas);
     const auto draws = canvas.draws();
     ASSERT_EQ(draws.size(), 2u);
-    EXPECT_EQ(draws[0].paint.color, Theme::current().palette[kRoleError]);
-    EXPECT_EQ(draws[1].paint.color, Theme::current().palette[kRolePrimary]);
+    EXPECT_EQ(draws[0].paint.color, w->theme().palette[kRoleError]);
+    EXPECT_EQ(draws[1].paint.color, w->theme().palette[kRolePrimary]);
 }
 
 TEST(WidgetPaint, ShadowsFollowTheShape) {

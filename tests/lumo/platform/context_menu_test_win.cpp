@@ -18,12 +18,12 @@ namespace {
 
 // The application with one plain calling window; the windows it made are dropped at the end.
 struct MenuHost {
-    Application& app = Application::instance();
+    Application app;
     Win32Window* caller = nullptr;
 
     MenuHost() {
-        installPlatformApplication();
-        if (!app.init() || !app.windows.empty())
+        installPlatformApplication(app);
+        if (!app.init())
             return;
         caller = static_cast<Win32Window*>(app.createWindow({}));
     }
@@ -53,7 +53,7 @@ std::vector<ContextMenuItem> threeEntries() {
 TEST(ContextMenuWindow, OneMenuAtATimeOwnedByTheCallerAndFreedAfterClosing) {
     MenuHost host;
     if (!host.caller || !host.caller->isOpen())
-        GTEST_SKIP() << "no display or the application already owns windows";
+        GTEST_SKIP() << "no display";
     std::vector<uint64_t> chosen;
     auto record = [&](uint64_t i) { chosen.push_back(i); };
 

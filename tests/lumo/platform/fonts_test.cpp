@@ -31,8 +31,7 @@ TEST(FontTest, SizeRuleReplacesUnusableSizesByOne) {
 }
 
 TEST(FontTest, FamilyResolvesThroughTheTheme) {
-    Theme& theme = Theme::current();
-    const std::string saved = theme.fontFamily;
+    Theme theme;
     const struct {
         std::string themeFamily;
         std::string fontFamily;
@@ -46,9 +45,10 @@ TEST(FontTest, FamilyResolvesThroughTheTheme) {
     };
     for (const auto& c : cases) {
         theme.fontFamily = c.themeFamily;
-        EXPECT_EQ(resolveFontFamily(Font(c.fontFamily, 12)), c.resolved) << c.themeFamily << "/" << c.fontFamily;
+        EXPECT_EQ(resolveFontFamily(Font(c.fontFamily, 12), theme.fontFamily), c.resolved)
+            << c.themeFamily << "/" << c.fontFamily;
     }
-    theme.fontFamily = saved;
+    EXPECT_EQ(resolveFontFamily(Font()), u"Microsoft YaHei");
 }
 
 TEST(FontTest, MeasuringAnEmptyTextGivesZero) {

@@ -498,11 +498,9 @@ TEST(Win32WindowTest, TheSurfaceGoesBeforeItsNativeWindow) {
 
 TEST(Win32WindowTest, DestroyingTheApplicationsFirstWindowEndsTheLoop) {
     REQUIRE_DISPLAY();
-    installPlatformApplication();
-    Application& app = Application::instance();
+    Application app;
+    installPlatformApplication(app);
     ASSERT_TRUE(app.init());
-    if (!app.windows.empty())
-        GTEST_SKIP() << "the application already owns windows";
     Window* first = app.createWindow({});
     Window* second = app.createWindow({});
     ASSERT_NE(first, nullptr);

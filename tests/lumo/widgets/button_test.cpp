@@ -122,7 +122,7 @@ TEST_F(ButtonTest, IntrinsicSizeIsTheLabelPlusPointPaddingsOrTheDefaults) {
 }
 
 TEST_F(ButtonTest, FillFollowsVariantHoverAndEnabledState) {
-    const Theme& t = Theme::current();
+    const Theme t;  // the default palette a widget outside a window paints with
     const Color bg{0.2f, 0.4f, 0.6f, 1.0f};
     const Color fg{1.0f, 1.0f, 1.0f, 1.0f};
     const Color hoverFill = ColorSpec::fromRole(kRoleHoverFill).resolve(t);
@@ -203,7 +203,7 @@ TEST_F(ButtonTest, LabelIsCentredAndFadedWhenDisabled) {
 }
 
 TEST_F(ButtonTest, OutlineUsesTheBorderColourAndFadesWhenDisabled) {
-    const Theme& t = Theme::current();
+    const Theme t;  // the default palette a widget outside a window paints with
     struct Case {
         const char* name;
         bool explicitBorder;

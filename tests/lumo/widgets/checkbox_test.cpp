@@ -64,7 +64,7 @@ TEST_F(CheckboxTest, MeasuresTheBoxAndTheLabelBesideIt) {
 }
 
 TEST_F(CheckboxTest, PaintsTheCheckedAndUncheckedBoxAndTheLabel) {
-    const Theme& t = Theme::current();
+    const Theme t;  // the default palette a widget outside a window paints with
     auto box = Checkbox::create(true);
     box->setActiveColor({0.1f, 0.6f, 0.2f, 1.0f});
     box->setLabel("ab");

@@ -289,6 +289,8 @@ TEST(OverlayTest, TheBlurredBackdropIsRecordedAgainOnlyWhenItsInputsChange) {
     auto page = boxAt(0, 0, 50, 50);
     auto top = std::make_shared<OverlayEntry>(boxAt(0, 0, 10, 10));
     auto overlay = Overlay::create({std::make_shared<OverlayEntry>(page)});
+    HeadlessWindow window;  // whose theme the backdrop reads
+    window.setRootWidget(overlay);
     EXPECT_FALSE(overlay->hasOwnLayer());
     overlay->insert(top);
     top->setBackdropBlur(100);
@@ -308,7 +310,7 @@ TEST(OverlayTest, TheBlurredBackdropIsRecordedAgainOnlyWhenItsInputsChange) {
     top->setBackdropBlur(3);
     overlay->paint(&canvas);
     EXPECT_EQ(canvas.recordings, 3);
-    ++Theme::current().changeCounter;
+    ++window.theme().changeCounter;
     overlay->paint(&canvas);
     EXPECT_EQ(canvas.recordings, 4);
     overlay->paint(&canvas);

@@ -38,7 +38,7 @@ TEST(SwitchTest, DescribesItselfAndMeasuresFortyByTwentyFour) {
 }
 
 TEST(SwitchTest, ThumbAndTrackFollowThePosition) {
-    const Theme& t = Theme::current();
+    const Theme t;  // the default palette a widget outside a window paints with
     const Color off{0.0f, 0.0f, 0.0f, 1.0f};
     const Color on{1.0f, 0.5f, 0.0f, 1.0f};
     struct Case {

@@ -345,13 +345,6 @@ TEST(TextFieldInput, SemanticsShowThePlaceholderAndTheCommittedValue) {
     EXPECT_EQ(f.name->semantics().label, "Your name");
 }
 
-// Restores the theme's language when a test changes it.
-struct LanguageScope {
-    explicit LanguageScope(int language) : saved(Theme::current().language) { Theme::current().language = language; }
-    ~LanguageScope() { Theme::current().language = saved; }
-    int saved;
-};
-
 TEST(TextFieldMenu, BuiltinTextFallsBackToChinese) {
     struct Case {
         int language;
@@ -363,10 +356,9 @@ TEST(TextFieldMenu, BuiltinTextFallsBackToChinese) {
         {3, "剪切", "全选"},      {2, "剪切", "全选"},     {-7, "剪切", "全选"},
     };
     for (const Case& c : cases) {
-        LanguageScope language(c.language);
-        EXPECT_EQ(builtinText("cut"), c.cut) << c.language;
-        EXPECT_EQ(builtinText("select_all"), c.selectAll) << c.language;
-        EXPECT_EQ(builtinText("no_such_key"), "no_such_key");
+        EXPECT_EQ(builtinText("cut", c.language), c.cut) << c.language;
+        EXPECT_EQ(builtinText("select_all", c.language), c.selectAll) << c.language;
+        EXPECT_EQ(builtinText("no_such_key", c.language), "no_such_key");
     }
 }
 
@@ -379,7 +371,6 @@ TEST(TextFieldMenu, StrokeIcon) {
 }
 
 TEST(TextFieldMenu, EntriesAndEnablement) {
-    LanguageScope language(0);
     struct Case {
         const char* name;
         std::string text;
@@ -396,6 +387,7 @@ TEST(TextFieldMenu, EntriesAndEnablement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fields f;
+        f.window.theme().language = 0;
         writeClipboardText(c.clipboard);
         f.name->setText(c.text);
         f.name->anchor = c.selection.anchor;
