@@ -23,16 +23,6 @@ namespace {
 
 constexpr int kPausedIconResource = 102;
 
-// A switch of the configuration; false (logged) when it holds another type.
-bool ReadSwitch(const ConfigManager& config, const char* section, const char* key) {
-    try {
-        return config.GetBool(section, key, false);
-    } catch (const std::exception& e) {
-        LogFormat("[MainFrame] {}.{} is not a boolean: {}", section, key, e.what());
-        return false;
-    }
-}
-
 HICON LoadIconAt(int resource, int width, int height) {
     return static_cast<HICON>(
         LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource), IMAGE_ICON, width, height, 0));
@@ -80,7 +70,7 @@ void CMainFrame::ApplySettings() {
 
     SyncConfigParts parts;
     parts.config = snapshot ? *snapshot : nlohmann::json::object();
-    parts.startupAdmin = ReadSwitch(config_, kGeneralSection, kStartupAdminKey);
+    parts.startupAdmin = config_.GetBool(kGeneralSection, kStartupAdminKey, false);
     parts.paused = paused_;
     parts.hotkeyStatus = services.hotkeys.RegistrationStatus();
     parts.activeLanguage = languages_.ActiveTable();
@@ -96,8 +86,8 @@ void CMainFrame::ApplySettings() {
 }
 
 void CMainFrame::UpdateKeepAwake() {
-    const DWORD flags = KeepAwakeFlags(ReadSwitch(config_, kGeneralSection, kKeepDisplayOnKey),
-                                       ReadSwitch(config_, kGeneralSection, kPreventSleepKey));
+    const DWORD flags = KeepAwakeFlags(config_.GetBool(kGeneralSection, kKeepDisplayOnKey, false),
+                                       config_.GetBool(kGeneralSection, kPreventSleepKey, false));
     if (flags == executionState_) {
         return;
     }
@@ -109,7 +99,7 @@ void CMainFrame::UpdateKeepAwake() {
 }
 
 void CMainFrame::RestorePauseState() {
-    paused_ = ReadSwitch(config_, kGeneralSection, kPausedKey);
+    paused_ = config_.GetBool(kGeneralSection, kPausedKey, false);
     links_.services.inputHooks.SetPaused(paused_);
     if (paused_) {
         Log("[MainFrame] starting paused");

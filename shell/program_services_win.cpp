@@ -103,14 +103,9 @@ void OwnedWindows::DestroyOwned() {
     excludeDialog_.Close();
 }
 
+// A value of another type reads as the default (logged once by the store): the guide shows once.
 bool ConfigFirstRun::IsFirstRun() {
-    try {
-        return config_.GetBool(kGeneralSection, kFirstRunKey, true);
-    } catch (const std::exception& e) {
-        // A value of another type must not keep the main window from being created.
-        LogFormat("[Startup] general.first_run is not a boolean: {}", e.what());
-        return false;
-    }
+    return config_.GetBool(kGeneralSection, kFirstRunKey, true);
 }
 
 void ConfigFirstRun::ClearFirstRun() {
