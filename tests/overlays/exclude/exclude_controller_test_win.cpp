@@ -19,18 +19,6 @@
 namespace quorv {
 namespace {
 
-bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
-    const ULONGLONG deadline = GetTickCount64() + milliseconds;
-    while (!condition()) {
-        if (GetTickCount64() > deadline) {
-            return false;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        PumpMessages();
-    }
-    return true;
-}
-
 // The dialog with the configuration store and the tips kept in memory.
 class TestExcludeController : public ExcludeController {
 public:
@@ -114,7 +102,7 @@ TEST_F(ExcludeControllerFixture, OpensAsATaskbarWindowWithTheDialogRole) {
     EXPECT_EQ(rect.bottom - rect.top, size.pixelHeight);
     EXPECT_EQ(rect.left, size.left);
     EXPECT_EQ(rect.top, size.top);
-    EXPECT_TRUE(WaitFor([this] { return CloseFocused(); }, 5000)) << "the close button has the focus";
+    EXPECT_TRUE(PumpUntil([this] { return CloseFocused(); }, 5000)) << "the close button has the focus";
 }
 
 TEST_F(ExcludeControllerFixture, AChoiceWritesTheRuleAndCloses) {
@@ -135,13 +123,13 @@ TEST_F(ExcludeControllerFixture, TheWidgetRepliesComeBackAsPostedCalls) {
     // A tap answers from the render thread in the program; the choice runs later, from the message loop.
     frame.Content().options[0]->onTap();
     EXPECT_TRUE(IsOpen());
-    EXPECT_TRUE(WaitFor([this] { return !IsOpen(); }, 3000));
+    EXPECT_TRUE(PumpUntil([this] { return !IsOpen(); }, 3000));
     EXPECT_EQ(frame.config["global"]["exclude"],
               nlohmann::json::parse(R"([{"type":"process","value":"notepad.exe"}])"));
     // The close button of a new dialog closes it the same way.
     ASSERT_TRUE(Open());
     frame.Content().close->onTap();
-    EXPECT_TRUE(WaitFor([this] { return !IsOpen(); }, 3000));
+    EXPECT_TRUE(PumpUntil([this] { return !IsOpen(); }, 3000));
     EXPECT_EQ(frame.tips.size(), 1u) << "nothing written by a close";
 }
 
@@ -187,7 +175,7 @@ TEST_F(ExcludeControllerFixture, AThemeSwitchRebuildsInPlaceWithTheCloseButtonFo
     const auto oldClose = frame.Content().close;
     config.Set("general.theme", "dark");
     // The theme timer looks every 500 ms; the deadline allows for a slow machine.
-    EXPECT_TRUE(WaitFor([&] { return frame.Content().close != oldClose && CloseFocused(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return frame.Content().close != oldClose && CloseFocused(); }, 5000));
     EXPECT_EQ(frame.ToolkitWindow(), popup) << "the same window";
     RECT after{};
     GetWindowRect(popup, &after);
@@ -200,7 +188,7 @@ TEST_F(ExcludeControllerFixture, AltF4OnTheDialogClosesTheFrame) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     SendMessageW(frame.ToolkitWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    EXPECT_TRUE(WaitFor([this] { return !IsOpen(); }, 3000));
+    EXPECT_TRUE(PumpUntil([this] { return !IsOpen(); }, 3000));
     EXPECT_EQ(frame.ToolkitWindow(), nullptr);
     // It opens again afterwards.
     ASSERT_TRUE(Open());

@@ -50,18 +50,6 @@ void CollectTexts(const std::shared_ptr<lumo::Widget>& widget, std::vector<std::
     widget->forEachChild([&texts](const std::shared_ptr<lumo::Widget>& child) { CollectTexts(child, texts); });
 }
 
-bool WaitFor(const std::function<bool()>& condition, DWORD milliseconds) {
-    const ULONGLONG deadline = GetTickCount64() + milliseconds;
-    while (!condition()) {
-        if (GetTickCount64() > deadline) {
-            return false;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        PumpMessages();
-    }
-    return true;
-}
-
 struct TipsFixture : ::testing::Test {
     ConfigManager config;
     TipsWindow tips{config};
@@ -120,7 +108,7 @@ TEST_F(TipsFixture, TheCardFadesIn) {
     std::shared_ptr<lumo::Widget> entrance = frame.Popup().Window()->root;
     ASSERT_NE(dynamic_cast<LumoEntrance*>(entrance.get()), nullptr);
     // A new render thread's first text takes seconds under Wine.
-    EXPECT_TRUE(WaitFor([&entrance] { return entrance->opacity >= 1.0f; }, 30000));
+    EXPECT_TRUE(PumpUntil([&entrance] { return entrance->opacity >= 1.0f; }, 30000));
 }
 
 TEST_F(TipsFixture, ClicksPassThroughAndTheForegroundStays) {
@@ -167,7 +155,7 @@ TEST_F(TipsFixture, AOneMillisecondTipIsGoneAtOnce) {
             GTEST_SKIP() << "no toolkit popup here";
         }
         HWND popup = PopupWindow();
-        EXPECT_TRUE(WaitFor([this] { return !frame.IsWindow(); }, 3000)) << duration;
+        EXPECT_TRUE(PumpUntil([this] { return !frame.IsWindow(); }, 3000)) << duration;
         EXPECT_FALSE(IsWindow(popup)) << "the popup goes with the tips window";
         EXPECT_EQ(frame.Popup().Window(), nullptr);
     }
@@ -178,7 +166,7 @@ TEST_F(TipsFixture, TheTipHidesWhenItsTimeIsUp) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     EXPECT_TRUE(frame.IsWindow());
-    EXPECT_TRUE(WaitFor([this] { return !frame.IsWindow(); }, 5000));
+    EXPECT_TRUE(PumpUntil([this] { return !frame.IsWindow(); }, 5000));
     // The next tip makes the window again.
     if (Show("again", 5000, "bottom_right")) {
         EXPECT_TRUE(frame.IsWindow());
