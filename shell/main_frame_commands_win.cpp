@@ -1,7 +1,6 @@
 // The main window's commands: the settings push, keep-awake, pause, theme and the feature windows
 // it opens on request. All on the UI thread.
 
-#include <exception>
 #include <string>
 #include <utility>
 

@@ -1,6 +1,5 @@
 #include "shell/program_services_win.h"
 
-#include <exception>
 #include <optional>
 #include <string>
 

@@ -69,8 +69,7 @@ ExcludeTextSource ExcludeController::DialogText() const {
 }
 
 HWND ExcludeController::ToolkitWindow() const {
-    const lumo::Win32Window* window = window_.lumoWindow();
-    return window != nullptr ? static_cast<HWND>(window->nativeHandle()) : nullptr;
+    return window_.lumoHandle();
 }
 
 void ExcludeController::OnWindowGone() {

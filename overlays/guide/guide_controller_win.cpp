@@ -35,8 +35,7 @@ GuideController::~GuideController() {
 }
 
 HWND GuideController::ToolkitWindow() const {
-    const lumo::Win32Window* window = window_.lumoWindow();
-    return window != nullptr ? static_cast<HWND>(window->nativeHandle()) : nullptr;
+    return window_.lumoHandle();
 }
 
 void GuideController::OnWindowGone() {

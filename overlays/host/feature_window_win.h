@@ -70,6 +70,8 @@ public:
 
     LumoPopup& popup() { return popup_; }
     lumo::Win32Window* lumoWindow() const;
+    // The lumo window's own handle; null without one.
+    HWND lumoHandle() const { return static_cast<HWND>(popup_.NativeWindow()); }
 
     // Runs a UI-thread step under the guard; false when it failed (logged; the failure is acted on).
     template <typename Step>

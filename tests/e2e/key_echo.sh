@@ -116,8 +116,7 @@ check_left_click_ring() {
     e2e_log "click $attempt: $line"
     [[ $line == seen* ]] && { ring=1; break; }
   done
-  ((ring)) || e2e_screenshot "$E2E_DIR/ring.png"
-  ((ring)) || e2e_fail "no click ring at the pointer (see $E2E_DIR/ring.png)"
+  ((ring)) || { e2e_screenshot "$E2E_DIR/ring.png"; e2e_fail "no click ring at the pointer (see $E2E_DIR/ring.png)"; }
 
   e2e_stop_quorv
 }
