@@ -930,6 +930,7 @@ StitchResult LongScreenshotStitcher::AddFrame(const Utils::ImageBuffer& frame) {
         coarseRows_.resize(coarseRowBytes_ * static_cast<std::size_t>(kept));
         rowSums_.resize(kRowSumParts * static_cast<std::size_t>(kept));
         image_.height = kept;
+        firstChangedRow_ = kept;
         const std::int32_t overlap = kept - *offset;
         const std::int32_t rows = std::min(frame.height - overlap, maxHeight_ - kept);
         // Grow by doubling (up to the maximum) so that appending stays linear in the rows.

@@ -52,6 +52,9 @@ public:
     int NoProgressCount() const { return noProgressCount_; }
     // Rows appended since the start: 0 when the page never moved.
     std::int64_t RowsAppended() const { return rowsAppended_; }
+    // The first row the last appended frame wrote: the rows from it down are new or were given
+    // again (a held plain band). 0 before any frame was appended.
+    std::int32_t FirstChangedRow() const { return firstChangedRow_; }
     bool IsFull() const { return image_.height >= maxHeight_; }
 
     // Mean B, G, R distance of frame rows 0 ... T - offset - 1 to stitched rows offset ... T - 1
@@ -128,6 +131,7 @@ private:
     std::vector<std::uint16_t> rowSums_;
     int noProgressCount_ = 0;
     std::int64_t rowsAppended_ = 0;
+    std::int32_t firstChangedRow_ = 0;
     // The plain band at the image's bottom that frames are not matched against: it may be a part of
     // the screen the page had not drawn yet. The next frame placed below it gives its rows again.
     std::int32_t heldRows_ = 0;

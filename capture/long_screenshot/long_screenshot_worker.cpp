@@ -1,7 +1,5 @@
 #include "capture/long_screenshot/long_screenshot_worker.h"
 
-#include <algorithm>
-#include <cmath>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -83,25 +81,13 @@ bool IsLongScreenshotWorkerRunning(const IoWorker& worker) {
     return worker.IsRunning();
 }
 
-std::optional<PreviewBox> FitImageSize(int width, int height, int maxWidth, int maxHeight) {
-    if (width <= 0 || height <= 0 || maxWidth <= 0 || maxHeight <= 0)
-        return std::nullopt;
-    const double scale =
-        std::min({1.0, static_cast<double>(maxWidth) / width, static_cast<double>(maxHeight) / height});
-    if (!(scale > 0))
-        return std::nullopt;
-    const auto side = [scale](int length) {
-        return std::max(1, static_cast<int>(std::lround(static_cast<double>(length) * scale)));
-    };
-    return PreviewBox{side(width), side(height)};
-}
-
 std::unique_ptr<LongScreenshotResult> RunStartJob(const LongScreenshotJobTarget& target,
                                                   const Utils::ImageBuffer& image, PreviewBox box) {
     return AnswerLongShotJob(LongScreenshotResultKind::Started, target.captureNumber, "start",
                              [&](LongScreenshotResult& result) {
                                  if (!target.state)
                                      throw std::invalid_argument("no worker state");
+                                 target.state->preview = LongScreenshotPreview();
                                  target.state->stitcher = std::make_unique<LongScreenshotStitcher>(image);
                                  result.ok = true;
                                  result.height = image.height;
@@ -124,8 +110,13 @@ std::unique_ptr<LongScreenshotResult> RunFrameJob(const LongScreenshotJobTarget&
                                  result.full = stitcher->IsFull();
                                  if (result.ok)
                                      result.height = stitcher->Image().height;
-                                 if (code == StitchResult::Appended)
-                                     result.previewPng = LongShotPreviewPng(stitcher->Image(), box, *target.reports);
+                                 if (code != StitchResult::Appended)
+                                     return;
+                                 // Only the rows this frame wrote are read again for the preview.
+                                 const Utils::ImageBuffer* preview = target.state->preview.Update(
+                                     stitcher->Image(), stitcher->FirstChangedRow(), box);
+                                 if (preview != nullptr)
+                                     result.previewPng = Utils::EncodePng(*preview, *target.reports);
                              });
 }
 
@@ -209,7 +200,10 @@ bool PostLongScreenshotExport(IoWorker& worker, const LongScreenshotJobTarget& t
 bool PostLongScreenshotReset(IoWorker& worker, std::shared_ptr<LongScreenshotWorkerState> state) {
     if (!worker.IsRunning() || !state)
         return false;
-    worker.Post([state = std::move(state)] { state->stitcher.reset(); });
+    worker.Post([state = std::move(state)] {
+        state->stitcher.reset();
+        state->preview = LongScreenshotPreview();
+    });
     return true;
 }
 

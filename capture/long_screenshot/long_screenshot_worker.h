@@ -14,6 +14,7 @@
 #include "app/telemetry/error_reports.h"
 #include "capture/image/image_buffer.h"
 #include "capture/long_screenshot/long_screenshot_messages.h"
+#include "capture/long_screenshot/long_screenshot_preview.h"
 #include "capture/long_screenshot/long_screenshot_stitcher.h"
 #include "overlays/shared/window_message.h"
 
@@ -45,23 +46,16 @@ struct LongScreenshotResult {
     std::string dataUrl;                   // Editor: the PNG data URL of the image
 };
 
-// The worker's state: the current stitcher, none before a start and after a reset.
+// The worker's state: the current stitcher, none before a start and after a reset, and the live
+// preview the frame jobs keep up to date (started afresh by every start and reset).
 struct LongScreenshotWorkerState {
     std::unique_ptr<LongScreenshotStitcher> stitcher;
-};
-
-// A preview's bounds in physical pixels.
-struct PreviewBox {
-    int width = 0;
-    int height = 0;
+    LongScreenshotPreview preview;
 };
 
 // The image scaled down to fit the box, keeping its aspect and never enlarged; at least 1 x 1.
 // Nothing for an image or a box with a side below 1, or an image without its pixels.
 std::optional<Utils::ImageBuffer> ScaleImageToFit(const Utils::ImageBuffer& image, int maxWidth, int maxHeight);
-
-// The size ScaleImageToFit gives, or nothing under its conditions.
-std::optional<PreviewBox> FitImageSize(int width, int height, int maxWidth, int maxHeight);
 
 // The capture's named worker, started; null when its thread could not start. Its holder stops it with
 // StopLongScreenshotWorker (queued jobs run out first) before letting it go.
@@ -102,7 +96,7 @@ bool PostLongScreenshotFinal(IoWorker& worker, const LongScreenshotJobTarget& ta
                              bool finishedByUser, bool reachedBottom);
 bool PostLongScreenshotExport(IoWorker& worker, const LongScreenshotJobTarget& target, bool forEditor,
                               std::wstring fileName);
-// Drops the stitcher (and, as the job holds it, possibly the last reference to the state).
+// Drops the stitcher and the preview (and, as the job holds it, possibly the last reference to the state).
 bool PostLongScreenshotReset(IoWorker& worker, std::shared_ptr<LongScreenshotWorkerState> state);
 
 }  // namespace quorv
