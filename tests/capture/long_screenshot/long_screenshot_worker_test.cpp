@@ -158,6 +158,32 @@ TEST_F(LongShotWorkerFixture, RecordsThatCannotBePostedAreFreedByTheJob) {
     EXPECT_TRUE(state->stitcher);
 }
 
+// The frame jobs' preview, kept from frame to frame, is that of the capture's whole image: a new
+// start does not leave the earlier capture's rows in it.
+TEST(LongShotWorker, AFramePreviewShowsItsOwnCaptureWhole) {
+    const LongScreenshotJobTarget target{std::make_shared<LongScreenshotWorkerState>(), 4, WindowMessageTarget()};
+    const SyntheticPage first = SyntheticPage::Textured(kShotWidth, 600, 11);
+    const SyntheticPage second = SyntheticPage::Textured(kShotWidth, 600, 12);
+    const auto previewMatchesImage = [&](const LongScreenshotResult& frame) {
+        const std::optional<Utils::ImageBuffer> shown = Utils::DecodeImage(frame.previewPng, NoErrorReports());
+        const auto image = RunExportJob(target, false, L"x.png");
+        LongScreenshotPreview fresh;
+        const Utils::ImageBuffer* expected = fresh.Update(image->image, 0, kShotBox);
+        return shown && expected != nullptr && shown->width == expected->width &&
+               shown->height == expected->height && shown->pixels == expected->pixels;
+    };
+    ASSERT_TRUE(RunStartJob(target, first.Capture(0, kShotRegion), kShotBox)->ok);
+    for (std::int32_t top : {30, 75, 140}) {
+        const auto frame = RunFrameJob(target, first.Capture(top, kShotRegion), kShotBox);
+        ASSERT_EQ(frame->height, top + kShotRegion);
+        EXPECT_TRUE(previewMatchesImage(*frame)) << top;
+    }
+    ASSERT_TRUE(RunStartJob(target, second.Capture(0, kShotRegion), kShotBox)->ok);
+    const auto frame = RunFrameJob(target, second.Capture(40, kShotRegion), kShotBox);
+    ASSERT_EQ(frame->height, 40 + kShotRegion);
+    EXPECT_TRUE(previewMatchesImage(*frame));
+}
+
 TEST(LongShotWorker, AStoppedWorkerTakesNoJobs) {
     IoWorker worker("LongShotStopped");
     auto state = std::make_shared<LongScreenshotWorkerState>();
