@@ -1,10 +1,10 @@
 // The long screenshot's frame job (stitching a frame, then the live preview's PNG) against stitching
 // alone, in turns in one run over the same 1920 x 1080 captures of a page of numbered text lines
-// scrolled by 3 to 16 lines of 18 rows (24 frames after the first). Also in the same run the preview made from scratch per frame, the
-// whole stitched image scaled into the box (ScaleImageToFit) and encoded, as the frame job made it
-// before it kept its preview. Counters, per frame: job_ms, stitch_ms, preview_ms (job_ms - stitch_ms),
-// of which update_ms (bringing the kept preview up to date) and encode_ms (its PNG), scratch_preview_ms,
-// and job_to_stitch (job_ms / stitch_ms).
+// scrolled by 3 to 16 lines of 18 rows (24 frames after the first). Also in the same run: the
+// preview made from scratch per frame, the whole stitched image scaled into the box
+// (ScaleImageToFit) and encoded, as the frame job made it before it kept its preview. Counters, per
+// frame: job_ms, stitch_ms, preview_ms (job_ms - stitch_ms), of which update_ms (bringing the kept
+// preview up to date) and encode_ms (its PNG), scratch_preview_ms, and job_to_stitch.
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +37,8 @@ const PreviewBenchCaptures& Captures() {
         std::vector<std::int32_t> tops{0};
         for (int i = 0; i < kPreviewBenchFrames; ++i)  // whole lines of 18 rows, as an editor scrolls
             tops.push_back(tops.back() + 18 * (3 + static_cast<std::int32_t>(random.Next() % 14)));
-        const quorv::testing::SyntheticPage page = quorv::testing::NumberedLinesPage(
-            kPreviewBenchWidth, (tops.back() + kPreviewBenchRegion + 17) / 18, 18);
+        const quorv::testing::SyntheticPage page =
+            quorv::testing::NumberedLinesPage(kPreviewBenchWidth, (tops.back() + kPreviewBenchRegion + 17) / 18, 18);
         PreviewBenchCaptures built;
         for (std::int32_t top : tops)
             built.frames.push_back(page.Capture(top, kPreviewBenchRegion));

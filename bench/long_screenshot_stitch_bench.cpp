@@ -8,7 +8,9 @@
 // alone, with no matching, is the floor under both matchers; matching alone is measured apart, ours
 // also without its exact-scroll shortcut. Last, per page kind (document, textured, sparse marks, numbered
 // text lines), both matchers over the same exact captures timed in turns in one run: the counters give
-// each one's frames per second and frames placed, and the ratio of our time to the plain matcher's.
+// each one's frames per second and frames placed, and the ratio of our time to the plain matcher's;
+// first_fps is ours on one capture before those, with the stitcher memory kept from an earlier
+// capture (kept_mib_before_first, 0 for the first page of the run) as it found it.
 
 #include <benchmark/benchmark.h>
 
@@ -333,6 +335,12 @@ void BM_StitchPageAgainstPlainMatcher(benchmark::State& state) {
     double plainMs = 0;
     std::int64_t oursPlaced = 0;
     std::int64_t plainPlaced = 0;
+    // A capture with no stitcher's memory left before it writes every row into fresh pages: that is
+    // the first capture of the process (or one after a capture too tall to keep). It is timed apart;
+    // the captures timed in turns below reuse the memory (the plain matcher's image never does).
+    const double keptBytes = static_cast<double>(quorv::KeptStitchMemoryBytes());
+    std::int64_t firstPlaced = 0;
+    const double firstMs = StitchPageMs<OurMatcher>(scroll, frames, firstPlaced);
     for (auto _ : state) {
         oursMs += StitchPageMs<OurMatcher>(scroll, frames, oursPlaced);
         plainMs += StitchPageMs<PlainMatcher>(scroll, frames, plainPlaced);
@@ -341,6 +349,8 @@ void BM_StitchPageAgainstPlainMatcher(benchmark::State& state) {
     state.counters["ours_fps"] = oursMs > 0 ? placedFrames / (oursMs / 1e3) : 0;
     state.counters["plain_fps"] = plainMs > 0 ? placedFrames / (plainMs / 1e3) : 0;
     state.counters["ratio"] = plainMs > 0 ? oursMs / plainMs : 0;
+    state.counters["first_fps"] = firstMs > 0 ? static_cast<double>(frames.size() - 1) / (firstMs / 1e3) : 0;
+    state.counters["kept_mib_before_first"] = keptBytes / (1 << 20);
     state.counters["ours_placed"] = static_cast<double>(oursPlaced) / placedFrames;
     state.counters["plain_placed"] = static_cast<double>(plainPlaced) / placedFrames;
 }

@@ -75,7 +75,7 @@ void LongScreenshotPreview::Reset() {
 }
 
 const Utils::ImageBuffer* LongScreenshotPreview::Update(const Utils::ImageBuffer& image, std::int32_t firstChangedRow,
-                                                         PreviewBox box) {
+                                                        PreviewBox box) {
     const std::optional<PreviewBox> size = FitImageSize(image.width, image.height, box.width, box.height);
     if (!size || static_cast<std::int64_t>(image.stride) < image.width * 4ll ||
         image.pixels.size() < static_cast<std::size_t>(image.height) * static_cast<std::size_t>(image.stride)) {
@@ -83,8 +83,7 @@ const Utils::ImageBuffer* LongScreenshotPreview::Update(const Utils::ImageBuffer
         return nullptr;
     }
     const int shift = BlockShift(image.width, image.height, box);
-    if (shift_ < 0 || shift < shift_ || image.width != width_ || box.width != box_.width ||
-        box.height != box_.height) {
+    if (shift_ < 0 || shift < shift_ || image.width != width_ || box.width != box_.width || box.height != box_.height) {
         Reset();
         width_ = image.width;
         box_ = box;
@@ -114,8 +113,8 @@ void LongScreenshotPreview::SumRows(const Utils::ImageBuffer& image, std::int32_
             std::uint32_t b = 0;
             std::uint32_t g = 0;
             std::uint32_t r = 0;
-            for (const std::uint8_t* end = in + static_cast<std::size_t>(std::min(side, image.width - x)) * 4;
-                 in < end; in += 4) {
+            for (const std::uint8_t* end = in + static_cast<std::size_t>(std::min(side, image.width - x)) * 4; in < end;
+                 in += 4) {
                 b += in[0];
                 g += in[1];
                 r += in[2];

@@ -113,8 +113,8 @@ std::unique_ptr<LongScreenshotResult> RunFrameJob(const LongScreenshotJobTarget&
                                  if (code != StitchResult::Appended)
                                      return;
                                  // Only the rows this frame wrote are read again for the preview.
-                                 const Utils::ImageBuffer* preview = target.state->preview.Update(
-                                     stitcher->Image(), stitcher->FirstChangedRow(), box);
+                                 const Utils::ImageBuffer* preview =
+                                     target.state->preview.Update(stitcher->Image(), stitcher->FirstChangedRow(), box);
                                  if (preview != nullptr)
                                      result.previewPng = Utils::EncodePng(*preview, *target.reports);
                              });

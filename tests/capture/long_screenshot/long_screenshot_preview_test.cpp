@@ -41,7 +41,7 @@ TEST(LongScreenshotPreviewTest, KeptUpToDateEqualsBuiltFromScratch) {
         std::int32_t height;
         std::int32_t firstChanged;
     };
-    const Step steps[] = {{90, 0},     {92, 90},    {130, 85},   {400, 130},  {403, 380},
+    const Step steps[] = {{90, 0},     {92, 90},     {130, 85},    {400, 130},  {403, 380},
                           {1500, 403}, {1530, 1490}, {4000, 1530}, {4002, 3990}};
     Utils::ImageBuffer image;
     LongScreenshotPreview kept;
@@ -53,12 +53,13 @@ TEST(LongScreenshotPreviewTest, KeptUpToDateEqualsBuiltFromScratch) {
         const Utils::ImageBuffer* scratch = fresh.Update(image, 0, kPreviewBox);
         ASSERT_NE(updated, nullptr) << step.height;
         ASSERT_NE(scratch, nullptr) << step.height;
-        const std::optional<PreviewBox> size = FitImageSize(kPreviewWidth, step.height, kPreviewBox.width, kPreviewBox.height);
+        const std::optional<PreviewBox> size =
+            FitImageSize(kPreviewWidth, step.height, kPreviewBox.width, kPreviewBox.height);
         ASSERT_TRUE(size);
         EXPECT_EQ(updated->width, size->width) << step.height;
         EXPECT_EQ(updated->height, size->height) << step.height;
-        EXPECT_TRUE(SamePreview(*updated, *scratch)) << "after growing to " << step.height << " rows from row "
-                                                     << step.firstChanged;
+        EXPECT_TRUE(SamePreview(*updated, *scratch))
+            << "after growing to " << step.height << " rows from row " << step.firstChanged;
     }
 }
 

@@ -169,8 +169,8 @@ TEST(LongShotWorker, AFramePreviewShowsItsOwnCaptureWhole) {
         const auto image = RunExportJob(target, false, L"x.png");
         LongScreenshotPreview fresh;
         const Utils::ImageBuffer* expected = fresh.Update(image->image, 0, kShotBox);
-        return shown && expected != nullptr && shown->width == expected->width &&
-               shown->height == expected->height && shown->pixels == expected->pixels;
+        return shown && expected != nullptr && shown->width == expected->width && shown->height == expected->height &&
+               shown->pixels == expected->pixels;
     };
     ASSERT_TRUE(RunStartJob(target, first.Capture(0, kShotRegion), kShotBox)->ok);
     for (std::int32_t top : {30, 75, 140}) {
