@@ -1,6 +1,6 @@
 // The long screenshot's frame job (stitching a frame, then the live preview's PNG) against stitching
-// alone, in turns in one run over the same 1920 x 1080 captures of a page of numbered text lines
-// scrolled by 3 to 16 lines of 18 rows (24 frames after the first). Also in the same run: the
+// alone, in turns in one run over the same 1920 x 1080 captures of a page of numbered text lines or
+// of random texture, scrolled by 3 to 16 lines of 18 rows (24 frames after the first). Also in the same run: the
 // preview made from scratch per frame, the whole stitched image scaled into the box
 // (ScaleImageToFit) and encoded, as the frame job made it before it kept its preview. Counters, per
 // frame: job_ms, stitch_ms, preview_ms (job_ms - stitch_ms), of which update_ms (bringing the kept
@@ -31,20 +31,26 @@ struct PreviewBenchCaptures {
     std::vector<ImageBuffer> frames;  // frames[0] starts the capture
 };
 
-const PreviewBenchCaptures& Captures() {
-    static const PreviewBenchCaptures captures = [] {
-        quorv::testing::PageRandom random(92);
-        std::vector<std::int32_t> tops{0};
-        for (int i = 0; i < kPreviewBenchFrames; ++i)  // whole lines of 18 rows, as an editor scrolls
-            tops.push_back(tops.back() + 18 * (3 + static_cast<std::int32_t>(random.Next() % 14)));
-        const quorv::testing::SyntheticPage page =
-            quorv::testing::NumberedLinesPage(kPreviewBenchWidth, (tops.back() + kPreviewBenchRegion + 17) / 18, 18);
-        PreviewBenchCaptures built;
-        for (std::int32_t top : tops)
-            built.frames.push_back(page.Capture(top, kPreviewBenchRegion));
-        return built;
-    }();
-    return captures;
+PreviewBenchCaptures BuildPreviewBenchCaptures(bool textured) {
+    quorv::testing::PageRandom random(92);
+    std::vector<std::int32_t> tops{0};
+    for (int i = 0; i < kPreviewBenchFrames; ++i)  // whole lines of 18 rows, as an editor scrolls
+        tops.push_back(tops.back() + 18 * (3 + static_cast<std::int32_t>(random.Next() % 14)));
+    const std::int32_t height = tops.back() + kPreviewBenchRegion;
+    const quorv::testing::SyntheticPage page =
+        textured ? quorv::testing::SyntheticPage::Textured(kPreviewBenchWidth, height, 17)
+                 : quorv::testing::NumberedLinesPage(kPreviewBenchWidth, (height + 17) / 18, 18);
+    PreviewBenchCaptures built;
+    for (std::int32_t top : tops)
+        built.frames.push_back(page.Capture(top, kPreviewBenchRegion));
+    return built;
+}
+
+// Numbered text lines (page 0) or random texture (page 1, the PNG encoder's worst case).
+const PreviewBenchCaptures& PreviewCaptures(int page) {
+    static const PreviewBenchCaptures lines = BuildPreviewBenchCaptures(false);
+    static const PreviewBenchCaptures texture = BuildPreviewBenchCaptures(true);
+    return page == 0 ? lines : texture;
 }
 
 double MsSince(std::chrono::steady_clock::time_point begin) {
@@ -52,7 +58,7 @@ double MsSince(std::chrono::steady_clock::time_point begin) {
 }
 
 void BM_FrameJobAgainstStitching(benchmark::State& state) {
-    const std::vector<ImageBuffer>& frames = Captures().frames;
+    const std::vector<ImageBuffer>& frames = PreviewCaptures(static_cast<int>(state.range(0))).frames;
     double jobMs = 0;
     double stitchMs = 0;
     double scratchMs = 0;
@@ -118,6 +124,11 @@ void BM_FrameJobAgainstStitching(benchmark::State& state) {
     state.counters["previews"] = static_cast<double>(previews) / count;
 }
 
-BENCHMARK(BM_FrameJobAgainstStitching)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameJobAgainstStitching)
+    ->ArgName("page_lines0_textured1")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -88,6 +88,8 @@ std::unique_ptr<LongScreenshotResult> RunStartJob(const LongScreenshotJobTarget&
                                  if (!target.state)
                                      throw std::invalid_argument("no worker state");
                                  target.state->preview = LongScreenshotPreview();
+                                 // The stitcher before goes first: its memory is then there for the new one.
+                                 target.state->stitcher.reset();
                                  target.state->stitcher = std::make_unique<LongScreenshotStitcher>(image);
                                  result.ok = true;
                                  result.height = image.height;
