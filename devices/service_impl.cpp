@@ -193,8 +193,8 @@ bool RerevireDozezManager::Impl::PostCipherJob(std::function<void()> job) {
         return false;
     if (!cipherPool) {
         try {
-            cipherPool =
-                std::make_unique<ThreadPool>("device ciphers", CipherWorkerThreads(std::thread::hardware_concurrency()));
+            cipherPool = std::make_unique<ThreadPool>("device ciphers",
+                                                      CipherWorkerThreads(std::thread::hardware_concurrency()));
         } catch (const std::exception& e) {
             LogFormat("[Devices] no cipher workers: {}", e.what());
             return false;

@@ -246,10 +246,20 @@ TEST_F(ClipboardReadPeer, LongAnswersSealedAsideLeaveInTheCountWithShortOnesBetw
     ASSERT_FALSE(offerId.empty());
     clipboard.Send({{"type", "clipboard_lock"}, {"offer_id", offerId}});
     for (std::uint64_t i = 0; i < kRanges; ++i) {
-        clipboard.Send({{"type", "clipboard_read"}, {"offer_id", offerId}, {"request_id", 100 + i}, {"kind", "file"},
-                        {"index", 0},                {"offset", i * kRange}, {"size", kRange}});
-        clipboard.Send({{"type", "clipboard_read"}, {"offer_id", offerId}, {"request_id", 200 + i}, {"kind", "file"},
-                        {"index", 1},                {"offset", 0},          {"size", 1}});
+        clipboard.Send({{"type", "clipboard_read"},
+                        {"offer_id", offerId},
+                        {"request_id", 100 + i},
+                        {"kind", "file"},
+                        {"index", 0},
+                        {"offset", i * kRange},
+                        {"size", kRange}});
+        clipboard.Send({{"type", "clipboard_read"},
+                        {"offer_id", offerId},
+                        {"request_id", 200 + i},
+                        {"kind", "file"},
+                        {"index", 1},
+                        {"offset", 0},
+                        {"size", 1}});
     }
     std::set<std::uint64_t> answered;
     for (int n = 0; n < 2 * kRanges; ++n) {

@@ -210,8 +210,8 @@ TEST(RecordProtection, RecordsSealedAndOpenedElsewhereKeepTheirPlaceInTheCount) 
     auto flipped = second;
     flipped[2] ^= 1;
     EXPECT_FALSE(RecordProtection::OpenAt(pair.server.ReceiveKey(), 1, flipped.data(), flipped.size(), opened));
-    EXPECT_FALSE(RecordProtection::OpenAt(pair.server.ReceiveKey(), 1, second.data(), RecordProtection::kOverhead,
-                                          opened));
+    EXPECT_FALSE(
+        RecordProtection::OpenAt(pair.server.ReceiveKey(), 1, second.data(), RecordProtection::kOverhead, opened));
     auto retyped = second;
     retyped[0] = 0x02;
     EXPECT_FALSE(RecordProtection::OpenAt(pair.server.ReceiveKey(), 1, retyped.data(), retyped.size(), opened));
