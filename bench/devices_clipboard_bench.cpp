@@ -4,11 +4,12 @@
 // against the same bytes put through Base64, seal, open and decode in one thread (the reference).
 // Then the same read timed in turns with a plain TCP copy of the file over loopback (read from disk
 // in ranges of the same size, written to a socket, read into one buffer): the counters give both
-// rates and the ratio of the two times.
+// rates, the ratio of the two times and the processor time of a paste beside its wall time.
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <future>
 #include <random>
@@ -228,10 +229,13 @@ void BM_RemoteReadAgainstPlainTcpCopy(benchmark::State& state) {
     }
     std::vector<std::uint8_t> buffer(kPastedFileBytes);
     double remoteMs = 0;
+    double remoteCpuMs = 0;
     double tcpMs = 0;
     for (auto _ : state) {
         const auto begin = std::chrono::steady_clock::now();
+        const std::clock_t cpuBegin = std::clock();
         const bool ok = pair.PasteWhole(buffer);
+        remoteCpuMs += 1000.0 * static_cast<double>(std::clock() - cpuBegin) / CLOCKS_PER_SEC;
         remoteMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         if (!ok)
             state.SkipWithError("the read failed");
@@ -243,6 +247,10 @@ void BM_RemoteReadAgainstPlainTcpCopy(benchmark::State& state) {
     state.counters["remote_MBps"] = remoteMs > 0 ? megabytes * n / (remoteMs / 1e3) : 0;
     state.counters["tcp_MBps"] = tcpMs > 0 ? megabytes * n / (tcpMs / 1e3) : 0;
     state.counters["ratio"] = tcpMs > 0 ? remoteMs / tcpMs : 0;
+    // Processor time of the whole process (both services, every thread) per paste: above the wall time
+    // when the ciphers run on several cores at once.
+    state.counters["remote_cpu_ms"] = remoteCpuMs / n;
+    state.counters["remote_wall_ms"] = remoteMs / n;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <mbedtls/platform_util.h>
+
 #include "devices/device_crypto.h"
 
 namespace quorv {
@@ -37,6 +39,10 @@ std::array<std::uint8_t, kAadSize> MakeAad(std::uint64_t sequence) {
 
 }  // namespace
 
+DirectionKey::~DirectionKey() {
+    mbedtls_platform_zeroize(key.data(), key.size());
+}
+
 RecordProtection::RecordProtection() {
     mbedtls_gcm_init(&sendCipher_);
     mbedtls_gcm_init(&receiveCipher_);
@@ -63,6 +69,10 @@ bool RecordProtection::DeriveKeys(const std::vector<std::uint8_t>& secret, const
     }
     std::copy_n(send.begin() + kKeySize, kPrefixSize, sendPrefix_.begin());
     std::copy_n(receive.begin() + kKeySize, kPrefixSize, receivePrefix_.begin());
+    std::copy_n(send.begin(), kKeySize, sendKey_.key.begin());
+    std::copy_n(receive.begin(), kKeySize, receiveKey_.key.begin());
+    sendKey_.prefix = sendPrefix_;
+    receiveKey_.prefix = receivePrefix_;
     sendCounter_ = 0;
     receiveCounter_ = 0;
     ready_ = true;
@@ -116,6 +126,78 @@ bool RecordProtection::OpenInto(const std::uint8_t* record, std::size_t size, st
     const auto aad = MakeAad(sequence);
     plaintext.resize(length);
     if (mbedtls_gcm_auth_decrypt(&receiveCipher_, length, nonce.data(), nonce.size(), aad.data(), aad.size(),
+                                 record + 1 + length, kTagSize, record + 1, plaintext.data()) != 0) {
+        plaintext.clear();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::uint64_t> RecordProtection::TakeSendSequence() {
+    if (!ready_ || sendCounter_ == kCounterLimit)
+        return std::nullopt;
+    return sendCounter_++;
+}
+
+std::optional<std::uint64_t> RecordProtection::TakeReceiveSequence() {
+    if (!ready_ || receiveCounter_ == kCounterLimit)
+        return std::nullopt;
+    return receiveCounter_++;
+}
+
+namespace {
+
+// A cipher context with the key for one call, released on every way out.
+class OneCallCipher {
+public:
+    explicit OneCallCipher(const DirectionKey& key) {
+        mbedtls_gcm_init(&context_);
+        ready_ = mbedtls_gcm_setkey(&context_, MBEDTLS_CIPHER_ID_AES, key.key.data(), kKeySize * 8) == 0;
+    }
+    ~OneCallCipher() { mbedtls_gcm_free(&context_); }
+    OneCallCipher(const OneCallCipher&) = delete;
+    OneCallCipher& operator=(const OneCallCipher&) = delete;
+    mbedtls_gcm_context* Get() { return ready_ ? &context_ : nullptr; }
+
+private:
+    mbedtls_gcm_context context_;
+    bool ready_ = false;
+};
+
+}  // namespace
+
+bool RecordProtection::SealAt(const DirectionKey& key, std::uint64_t sequence, const std::uint8_t* plaintext,
+                              std::size_t length, std::vector<std::uint8_t>& record) {
+    OneCallCipher cipher(key);
+    if (length == 0 || cipher.Get() == nullptr) {
+        record.clear();
+        return false;
+    }
+    const auto nonce = MakeNonce(key.prefix, sequence);
+    const auto aad = MakeAad(sequence);
+    record.resize(length + kOverhead);
+    record[0] = kRecordType;
+    if (mbedtls_gcm_crypt_and_tag(cipher.Get(), MBEDTLS_GCM_ENCRYPT, length, nonce.data(), nonce.size(), aad.data(),
+                                  aad.size(), plaintext, record.data() + 1, kTagSize,
+                                  record.data() + 1 + length) != 0) {
+        record.clear();
+        return false;
+    }
+    return true;
+}
+
+bool RecordProtection::OpenAt(const DirectionKey& key, std::uint64_t sequence, const std::uint8_t* record,
+                              std::size_t size, std::vector<std::uint8_t>& plaintext) {
+    OneCallCipher cipher(key);
+    if (size <= kOverhead || record[0] != kRecordType || cipher.Get() == nullptr) {
+        plaintext.clear();
+        return false;
+    }
+    const std::size_t length = size - kOverhead;
+    const auto nonce = MakeNonce(key.prefix, sequence);
+    const auto aad = MakeAad(sequence);
+    plaintext.resize(length);
+    if (mbedtls_gcm_auth_decrypt(cipher.Get(), length, nonce.data(), nonce.size(), aad.data(), aad.size(),
                                  record + 1 + length, kTagSize, record + 1, plaintext.data()) != 0) {
         plaintext.clear();
         return false;

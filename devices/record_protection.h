@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,17 @@ namespace quorv {
 inline constexpr std::string_view kClientDirectionLabel = "quorv rd client v1";
 inline constexpr std::string_view kServerDirectionLabel = "quorv rd server v1";
 static_assert(kClientDirectionLabel.size() == 18 && kServerDirectionLabel.size() == 18);
+
+// The key and nonce prefix of one direction, for records sealed or opened away from the session
+// (on another thread, each call with a cipher context of its own). Wiped when let go.
+struct DirectionKey {
+    std::array<std::uint8_t, 16> key{};
+    std::array<std::uint8_t, 4> prefix{};
+    DirectionKey() = default;
+    DirectionKey(const DirectionKey&) = default;
+    DirectionKey& operator=(const DirectionKey&) = default;
+    ~DirectionKey();
+};
 
 class RecordProtection {
 public:
@@ -45,6 +57,22 @@ public:
     bool SealInto(const std::uint8_t* plaintext, std::size_t length, std::vector<std::uint8_t>& record);
     bool OpenInto(const std::uint8_t* record, std::size_t length, std::vector<std::uint8_t>& plaintext);
 
+    // Records sealed or opened elsewhere: the next sequence number of a direction is taken here, in
+    // the order the records travel, and the record is made with the direction's key (SealAt, OpenAt)
+    // on any thread. None when not ready or when the counter is used up (Seal and Open refuse then).
+    std::optional<std::uint64_t> TakeSendSequence();
+    std::optional<std::uint64_t> TakeReceiveSequence();
+    const DirectionKey& SendKey() const { return sendKey_; }
+    const DirectionKey& ReceiveKey() const { return receiveKey_; }
+    // The record of a plaintext at a sequence number (into a kept buffer); false, with it emptied, for
+    // an empty plaintext or a cipher failure.
+    static bool SealAt(const DirectionKey& key, std::uint64_t sequence, const std::uint8_t* plaintext,
+                       std::size_t length, std::vector<std::uint8_t>& record);
+    // The plaintext of a record at a sequence number; false, with it emptied, for a record of 17 bytes
+    // or fewer, a wrong type byte or a failed authentication.
+    static bool OpenAt(const DirectionKey& key, std::uint64_t sequence, const std::uint8_t* record, std::size_t size,
+                       std::vector<std::uint8_t>& plaintext);
+
     // Counters, for tests of the counter limit.
     void SetCountersForTest(std::uint64_t send, std::uint64_t receive);
 
@@ -55,6 +83,8 @@ private:
     std::uint64_t receiveCounter_ = 0;
     std::array<std::uint8_t, 4> sendPrefix_{};
     std::array<std::uint8_t, 4> receivePrefix_{};
+    DirectionKey sendKey_;
+    DirectionKey receiveKey_;
     bool ready_ = false;
 };
 

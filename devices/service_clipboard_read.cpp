@@ -282,12 +282,19 @@ void RerevireDozezManager::Impl::HandleClipboardReadRequest(const std::shared_pt
                 const auto service = weak.lock();
                 if (!service)
                     return;
-                service->Post([session, offer, requestId, ok, failed, bytes = std::move(bytes)](Impl& s) mutable {
-                    if (failed)
+                // The answer's Base64 is written here, beside the read (into a kept text): the service's
+                // thread only checks the offer and queues the record, which a cipher worker seals.
+                std::string text = service->TakeMessageText();
+                if (ok && !failed)
+                    WriteClipboardDataText(text, requestId, true, bytes.data(), bytes.size());
+                service->GiveBackReadBuffer(std::move(bytes));
+                service->Post([session, offer, requestId, written = std::move(text)](Impl& s) mutable {
+                    if (written.empty()) {
+                        s.GiveBackMessageText(std::move(written));
                         s.SendReadFailure(session, requestId);
-                    else
-                        s.SendReadReply(session, offer, requestId, ok, bytes);  // its bytes are sent only when ok
-                    s.GiveBackReadBuffer(std::move(bytes));
+                    } else {
+                        s.SendWrittenReadReply(session, offer, requestId, std::move(written));
+                    }
                 });
             });
         if (!posted)
@@ -303,8 +310,22 @@ void RerevireDozezManager::Impl::SendReadReply(const std::shared_ptr<Session>& s
     if (session->closed)
         return;
     const bool success = ok && FindReadableOffer(offer->offerId, session->peerDeviceId) != nullptr;
-    WriteClipboardDataText(readReplyText, requestId, success, bytes.data(), bytes.size());
-    session->SendText(readReplyText);
+    std::string text = TakeMessageText();
+    WriteClipboardDataText(text, requestId, success, bytes.data(), bytes.size());
+    session->SendText(std::move(text));
+}
+
+void RerevireDozezManager::Impl::SendWrittenReadReply(const std::shared_ptr<Session>& session,
+                                                      const std::shared_ptr<LocalFileOffer>& offer,
+                                                      std::uint64_t requestId, std::string text) {
+    if (session->closed)
+        return;
+    if (FindReadableOffer(offer->offerId, session->peerDeviceId) == nullptr) {
+        GiveBackMessageText(std::move(text));
+        SendReadFailure(session, requestId);
+        return;
+    }
+    session->SendText(std::move(text));
 }
 
 std::vector<std::uint8_t> RerevireDozezManager::Impl::TakeReadBuffer() {
@@ -320,6 +341,22 @@ void RerevireDozezManager::Impl::GiveBackReadBuffer(std::vector<std::uint8_t> bu
     std::lock_guard lock(spareReadBuffersLock);
     if (spareReadBuffers.size() < kMaxSpareReadBuffers && buffer.capacity() != 0)
         spareReadBuffers.push_back(std::move(buffer));
+}
+
+std::string RerevireDozezManager::Impl::TakeMessageText() {
+    std::lock_guard lock(spareReadBuffersLock);
+    if (spareMessageTexts.empty())
+        return {};
+    std::string text = std::move(spareMessageTexts.back());
+    spareMessageTexts.pop_back();
+    text.clear();
+    return text;
+}
+
+void RerevireDozezManager::Impl::GiveBackMessageText(std::string text) {
+    std::lock_guard lock(spareReadBuffersLock);
+    if (spareMessageTexts.size() < kMaxSpareReadBuffers && text.capacity() != 0)
+        spareMessageTexts.push_back(std::move(text));
 }
 
 void RerevireDozezManager::Impl::SendReadFailure(const std::shared_ptr<Session>& session, std::uint64_t requestId) {

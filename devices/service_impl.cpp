@@ -20,6 +20,15 @@ namespace quorv {
 
 namespace {
 
+// Cipher workers for a reported hardware concurrency: half the cores, 1 to 4.
+unsigned CipherWorkerThreads(unsigned hardwareConcurrency) {
+    return std::clamp(hardwareConcurrency / 2, 1u, 4u);
+}
+
+}  // namespace
+
+namespace {
+
 using asio::ip::tcp;
 
 std::uint16_t OpenListener(tcp::acceptor& listener, bool loopbackOnly) {
@@ -166,6 +175,9 @@ void RerevireDozezManager::Impl::ShutdownTask() {
     sessionAcceptPause.Cancel();
     httpAcceptPause.Cancel();
     CloseAllSessions("shutdown", kOperationAborted);
+    // Its jobs only post their results here: they end without this thread.
+    if (cipherPool)
+        cipherPool->Join();
     StopClipboardSharing(false);
     localOffers.clear();
     offerLocks.clear();
@@ -174,6 +186,21 @@ void RerevireDozezManager::Impl::ShutdownTask() {
     clipboardSessions.clear();
     networkRunning = false;
     Log("[Devices] service stopped");
+}
+
+bool RerevireDozezManager::Impl::PostCipherJob(std::function<void()> job) {
+    if (shuttingDown)
+        return false;
+    if (!cipherPool) {
+        try {
+            cipherPool = std::make_unique<ThreadPool>("device ciphers",
+                                                      CipherWorkerThreads(std::thread::hardware_concurrency()));
+        } catch (const std::exception& e) {
+            LogFormat("[Devices] no cipher workers: {}", e.what());
+            return false;
+        }
+    }
+    return cipherPool->Post(std::move(job));
 }
 
 void RerevireDozezManager::Impl::StartNetwork() {

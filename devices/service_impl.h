@@ -266,7 +266,15 @@ public:
     void HandleClipboardReadRequest(const std::shared_ptr<Session>& session, const nlohmann::json& message);
     void SendReadReply(const std::shared_ptr<Session>& session, const std::shared_ptr<LocalFileOffer>& offer,
                        std::uint64_t requestId, bool ok, const std::vector<std::uint8_t>& bytes);
+    // The same with the answer's text written already (beside the file read): it is sent when the
+    // offer is still readable, and a failure is sent in its place otherwise.
+    void SendWrittenReadReply(const std::shared_ptr<Session>& session, const std::shared_ptr<LocalFileOffer>& offer,
+                              std::uint64_t requestId, std::string text);
     void SendReadFailure(const std::shared_ptr<Session>& session, std::uint64_t requestId);
+
+    // Runs a job on the cipher workers (made on first use); false once the service shuts down or when
+    // it cannot be queued, and the caller does the work itself. Worker thread only.
+    bool PostCipherJob(std::function<void()> job);
 
     // Posts a task to the worker holding a strong reference.
     template <typename Task>
@@ -280,6 +288,8 @@ public:
     asio::io_context& ioContext = worker.Context();
     // Set by the shutdown task: a tick that was already due re-arms nothing.
     bool shuttingDown = false;
+    // Seal and open long records several at once; the shutdown task joins them.
+    std::unique_ptr<ThreadPool> cipherPool;
     RandomSource random;
     mbedtls_pk_context deviceKey;
     std::vector<std::uint8_t> publicKeyDer;
@@ -358,13 +368,15 @@ public:
     std::deque<std::string> localOfferOrder;
     bool clipboardPublished = false;
     std::unordered_map<std::uint64_t, std::shared_ptr<PendingFileRead>> pendingReads;
-    // The text of the last "clipboard_data" answer (kept to reuse its memory).
-    std::string readReplyText;
     // Buffers of file ranges read for peers, kept for the next reads (any thread, under the lock).
     std::mutex spareReadBuffersLock;
     std::vector<std::vector<std::uint8_t>> spareReadBuffers;
     std::vector<std::uint8_t> TakeReadBuffer();
     void GiveBackReadBuffer(std::vector<std::uint8_t> buffer);
+    // Texts of long messages already sealed, kept for the next answers (any thread, under the same lock).
+    std::vector<std::string> spareMessageTexts;
+    std::string TakeMessageText();
+    void GiveBackMessageText(std::string text);
     std::atomic<std::uint64_t> nextReadRequestId{1};
     // Registered format names taken from peers' offers.
     std::unordered_set<std::string> peerFormatNames;

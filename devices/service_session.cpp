@@ -4,6 +4,7 @@
 #include "devices/service_session.h"
 
 #include <exception>
+#include <optional>
 
 #include "app/util/debug_log.h"
 #include "devices/device_log.h"
@@ -113,9 +114,97 @@ void Session::ReadBody(std::size_t length) {
                              self->CloseAfterFailedRead("read body", error);
                              return;
                          }
-                         if (self->HandleRecord() && !self->closed)
-                             self->ReadHeader();
+                         self->TakeRecord();
                      });
+}
+
+void Session::TakeRecord() {
+    const bool protectedRecord = handshakeComplete && bodyBuffer[0] == RecordProtection::kRecordType;
+    const bool pooled = protectedRecord && bodyBuffer.size() >= kPooledRecordBytes;
+    if (!pooled && inbound.empty()) {
+        if (HandleRecord() && !closed)
+            ReadHeader();
+        return;
+    }
+    // In line: the record takes its sequence number now, in the order records arrive, and is handed
+    // on after every record before it.
+    auto record = std::make_shared<InboundRecord>();
+    const std::optional<std::uint64_t> sequence =
+        protectedRecord ? protection.TakeReceiveSequence() : std::optional<std::uint64_t>();
+    if (!protectedRecord) {
+        record->refused = true;
+        record->ready = true;
+    } else if (!sequence) {
+        record->ready = true;  // an empty plaintext: "record authentication"
+    } else {
+        record->body = std::move(bodyBuffer);
+        bodyBuffer = TakeSpareBuffer();
+        record->plaintext = TakeSpareBuffer();
+        const auto open = [record, key = protection.ReceiveKey(), at = *sequence] {
+            RecordProtection::OpenAt(key, at, record->body.data(), record->body.size(), record->plaintext);
+        };
+        const auto service = impl.lock();
+        const bool posted =
+            pooled && service && service->PostCipherJob([open, record, self = shared_from_this(), weak = impl] {
+                open();
+                if (const auto owner = weak.lock()) {
+                    owner->Post([record, self](Impl&) {
+                        record->ready = true;
+                        self->DispatchInbound();
+                    });
+                }
+            });
+        if (!posted) {
+            open();
+            record->ready = true;
+        }
+    }
+    inbound.push_back(std::move(record));
+    DispatchInbound();
+    if (closed || readPaused)
+        return;
+    if (inbound.size() < kMaxInboundRecords)
+        ReadHeader();
+    else
+        readPaused = true;
+}
+
+void Session::DispatchInbound() {
+    while (!closed && !inbound.empty() && inbound.front()->ready) {
+        const std::shared_ptr<InboundRecord> record = std::move(inbound.front());
+        inbound.pop_front();
+        if (record->refused) {
+            Close("invalid record type");
+            break;
+        }
+        const std::string_view payload(reinterpret_cast<const char*>(record->plaintext.data()),
+                                       record->plaintext.size());
+        if (!HandlePayload(payload))
+            break;
+        KeepSpareBuffer(std::move(record->body));
+        KeepSpareBuffer(std::move(record->plaintext));
+    }
+    if (closed) {
+        inbound.clear();
+        return;
+    }
+    if (readPaused && inbound.size() < kMaxInboundRecords) {
+        readPaused = false;
+        ReadHeader();
+    }
+}
+
+std::vector<std::uint8_t> Session::TakeSpareBuffer() {
+    if (spareBuffers.empty())
+        return {};
+    std::vector<std::uint8_t> buffer = std::move(spareBuffers.back());
+    spareBuffers.pop_back();
+    return buffer;
+}
+
+void Session::KeepSpareBuffer(std::vector<std::uint8_t> buffer) {
+    if (buffer.capacity() != 0 && spareBuffers.size() < 2 * kMaxInboundRecords)
+        spareBuffers.push_back(std::move(buffer));
 }
 
 bool Session::HandleRecord() {
@@ -130,6 +219,10 @@ bool Session::HandleRecord() {
         Close("invalid record type");
         return false;
     }
+    return HandlePayload(payload);
+}
+
+bool Session::HandlePayload(std::string_view payload) {
     if (payload.empty()) {
         Close("record authentication");
         return false;
@@ -187,6 +280,55 @@ void Session::SendText(std::string_view text) {
     QueueFrame(std::move(record));
 }
 
+void Session::SendText(std::string&& text) {
+    if (!handshakeComplete || closed)
+        return;
+    const auto service = impl.lock();
+    if (text.size() < kPooledRecordBytes || !service || text.size() + RecordProtection::kOverhead > kMaxFramePayload) {
+        SendText(std::string_view(text));
+        return;
+    }
+    const std::optional<std::uint64_t> sequence = protection.TakeSendSequence();
+    if (!sequence) {
+        Close("invalid outgoing frame");
+        return;
+    }
+    const std::uint64_t id = QueueUnsealedFrame(text.size() + RecordProtection::kOverhead);
+    if (id == 0)
+        return;
+    struct SealJob {
+        DirectionKey key;
+        std::uint64_t sequence = 0;
+        std::string text;
+        std::vector<std::uint8_t> record;
+        bool sealed = false;
+        void Run() {
+            sealed = RecordProtection::SealAt(key, sequence, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                              text.size(), record);
+        }
+    };
+    auto job = std::make_shared<SealJob>();
+    job->key = protection.SendKey();
+    job->sequence = *sequence;
+    job->text = std::move(text);
+    if (!spareRecords.empty()) {
+        job->record = std::move(spareRecords.back());
+        spareRecords.pop_back();
+    }
+    const bool posted = service->PostCipherJob([job, id, self = shared_from_this(), weak = impl] {
+        job->Run();
+        if (const auto owner = weak.lock()) {
+            owner->GiveBackMessageText(std::move(job->text));
+            owner->Post([job, id, self](Impl&) { self->FillFrame(id, job->sealed, std::move(job->record)); });
+        }
+    });
+    if (!posted) {
+        job->Run();
+        service->GiveBackMessageText(std::move(job->text));
+        FillFrame(id, job->sealed, std::move(job->record));
+    }
+}
+
 void Session::SendPlain(const nlohmann::json& message) {
     if (closed)
         return;
@@ -198,24 +340,67 @@ void Session::SendPlain(const nlohmann::json& message) {
     QueueFrame(std::move(record));
 }
 
+bool Session::RoomForFrame(std::size_t frameSize) {
+    if (writeQueue.size() >= kMaxQueuedFrames || queuedBytes + frameSize > kMaxQueuedBytes) {
+        Close("write queue full");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::array<std::uint8_t, 4> FrameLength(std::size_t recordSize) {
+    const auto length = static_cast<std::uint32_t>(recordSize);
+    return {static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
+            static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)};
+}
+
+}  // namespace
+
+std::uint64_t Session::QueueUnsealedFrame(std::size_t recordSize) {
+    if (!RoomForFrame(recordSize + 4))
+        return 0;
+    queuedBytes += recordSize + 4;
+    writeQueue.push_back(QueuedFrame{FrameLength(recordSize), {}, false, ++lastFrameId});
+    return lastFrameId;
+}
+
+void Session::FillFrame(std::uint64_t id, bool sealed, std::vector<std::uint8_t> record) {
+    if (closed)
+        return;
+    for (QueuedFrame& frame : writeQueue) {
+        if (frame.id != id || frame.sealed)
+            continue;
+        if (!sealed) {
+            Close("invalid outgoing frame");
+            return;
+        }
+        frame.record = std::move(record);
+        frame.sealed = true;
+        break;
+    }
+    StartWriting();
+}
+
 void Session::QueueFrame(std::vector<std::uint8_t> record) {
     if (record.empty() || record.size() > kMaxFramePayload) {
         Close("invalid outgoing frame");
         return;
     }
     const std::size_t frameSize = record.size() + 4;
-    if (writeQueue.size() >= kMaxQueuedFrames || queuedBytes + frameSize > kMaxQueuedBytes) {
-        Close("write queue full");
+    if (!RoomForFrame(frameSize))
         return;
-    }
-    const auto length = static_cast<std::uint32_t>(record.size());
-    QueuedFrame frame{{static_cast<std::uint8_t>(length >> 24), static_cast<std::uint8_t>(length >> 16),
-                       static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length)},
-                      std::move(record)};
     queuedBytes += frameSize;
-    writeQueue.push_back(std::move(frame));
-    if (writeQueue.size() == 1)
-        WriteNext();
+    writeQueue.push_back(QueuedFrame{FrameLength(record.size()), std::move(record)});
+    StartWriting();
+}
+
+void Session::StartWriting() {
+    if (writing || closed || writeQueue.empty() || !writeQueue.front().sealed)
+        return;
+    writing = true;
+    WriteNext();
 }
 
 void Session::WriteNext() {
@@ -230,8 +415,9 @@ void Session::WriteNext() {
         if (self->spareRecords.size() < kMaxSpareRecords)
             self->spareRecords.push_back(std::move(self->writeQueue.front().record));
         self->writeQueue.pop_front();
+        self->writing = false;
         if (!self->writeQueue.empty())
-            self->WriteNext();
+            self->StartWriting();
         else if (self->closeAfterWrite)
             self->Close("unpaired");
     });

@@ -27,6 +27,11 @@ inline constexpr std::size_t kMaxHandshakeFramePayload = 16384;
 inline constexpr std::size_t kMaxMessageDepth = 64;
 // Written records kept for reuse, at most.
 inline constexpr std::size_t kMaxSpareRecords = 8;
+// Protected records of at least this many bytes (clipboard ranges) are sealed and opened on the
+// service's cipher workers, several at once, while the session's thread goes on with the others.
+inline constexpr std::size_t kPooledRecordBytes = 64 * 1024;
+// Received records being opened or waiting for those before them, at most; reading pauses there.
+inline constexpr std::size_t kMaxInboundRecords = 8;
 // Frames waiting to be written: more than either bound closes the session.
 inline constexpr std::size_t kMaxQueuedFrames = 4096;
 inline constexpr std::size_t kMaxQueuedBytes = 32 * kMaxFramePayload;
@@ -55,6 +60,9 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     void Send(const nlohmann::json& message);
     // Seals and queues one protected record of a message already in its canonical text.
     void SendText(std::string_view text);
+    // The same for a text handed over: a long one is sealed on a cipher worker, in its place in the
+    // write queue, while the frames before it are written.
+    void SendText(std::string&& text);
     // Queues one plaintext record (handshake messages only).
     void SendPlain(const nlohmann::json& message);
     // Closes once; `error` 0 is a protocol error, kOperationAborted is not logged.
@@ -81,13 +89,30 @@ struct RerevireDozezManager::Impl::Session : std::enable_shared_from_this<Sessio
     std::vector<std::uint8_t> bodyBuffer;
     // The opened payload of the last protected record (kept to reuse its memory).
     std::vector<std::uint8_t> openedBuffer;
-    // A frame waiting to be written: its length prefix and its record.
+    // A frame waiting to be written: its length prefix and its record, which may still be being
+    // sealed elsewhere (the frames behind it wait for it).
     struct QueuedFrame {
         std::array<std::uint8_t, 4> length{};
         std::vector<std::uint8_t> record;
+        bool sealed = true;
+        std::uint64_t id = 0;
     };
     std::deque<QueuedFrame> writeQueue;
     std::size_t queuedBytes = 0;
+    bool writing = false;
+    std::uint64_t lastFrameId = 0;
+    // A received record in its turn: being opened elsewhere until `ready`; `refused` for a type the
+    // session does not take at this point.
+    struct InboundRecord {
+        std::vector<std::uint8_t> body;
+        std::vector<std::uint8_t> plaintext;
+        bool ready = false;
+        bool refused = false;
+    };
+    std::deque<std::shared_ptr<InboundRecord>> inbound;
+    bool readPaused = false;
+    // Buffers of received records and their plaintexts, kept for the next ones.
+    std::vector<std::vector<std::uint8_t>> spareBuffers;
     // Records already written, kept to seal the next ones into: their memory is reused instead of
     // allocated (and its pages touched) anew for every record.
     std::vector<std::vector<std::uint8_t>> spareRecords;
@@ -144,9 +169,24 @@ private:
     // the peer hanging up is that ending (it read the record and closed before the write's own
     // completion ran here), so it closes as that ending does.
     void CloseAfterFailedRead(std::string_view what, const std::error_code& error);
+    // The body just read: handled at once, or put in line behind records still being opened.
+    void TakeRecord();
     // False when the record was refused (the session is closed).
     bool HandleRecord();
+    // A record's opened text: checked, parsed and handed on. False when refused (closed).
+    bool HandlePayload(std::string_view payload);
+    // Hands on the records in line whose turn has come, and reads on when there is room.
+    void DispatchInbound();
+    std::vector<std::uint8_t> TakeSpareBuffer();
+    void KeepSpareBuffer(std::vector<std::uint8_t> buffer);
+    // Room for one more frame of the size; closes the session with "write queue full" otherwise.
+    bool RoomForFrame(std::size_t frameSize);
+    // Queues a frame for a record being sealed elsewhere (0 when refused); FillFrame puts it in.
+    std::uint64_t QueueUnsealedFrame(std::size_t recordSize);
+    void FillFrame(std::uint64_t id, bool sealed, std::vector<std::uint8_t> record);
     void QueueFrame(std::vector<std::uint8_t> record);
+    // Writes the front frame when it is sealed and nothing is being written.
+    void StartWriting();
     void WriteNext();
     void OnTimer(TimerRole role);
 };

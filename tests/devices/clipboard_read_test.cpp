@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <future>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,103 @@ TEST_F(ClipboardReadPeer, LongAnswersAreTakenInTheOrderTheyCameBeforeABadRecordB
     EXPECT_EQ(buffer[kSize - 1], 'q');
     EXPECT_TRUE(clipboard.WaitClosed());
     EXPECT_TRUE(log.Contains("record authentication"));
+}
+
+TEST_F(ClipboardReadPeer, ABadLongRecordFailsTheReadOfItsRangeAfterTheRangesBeforeIt) {
+    // Long records are opened several at once; the third range's record does not open, so the read
+    // ends there with the first two ranges in the buffer, and the fourth never lands.
+    constexpr std::uint32_t kRange = 196608;
+    constexpr std::uint32_t kSize = 4 * kRange;
+    const auto placed = PeerOffers("offer-10", kSize);
+    ASSERT_TRUE(placed);
+    std::vector<std::uint8_t> buffer(kSize, 0);
+    auto paste = std::async(std::launch::async, [&] {
+        std::uint32_t read = 0;
+        const ReadResult result = placed->fileReader(0, 0, buffer.data(), kSize, &read);
+        return std::make_pair(result, read);
+    });
+    std::vector<nlohmann::json> requests;
+    for (int i = 0; i < 4; ++i) {
+        const auto request = clipboard.ReceiveType("clipboard_read");
+        ASSERT_TRUE(request);
+        requests.push_back(*request);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const std::string bytes(kRange, static_cast<char>('k' + i));
+        const nlohmann::json answer = {
+            {"type", "clipboard_data"},
+            {"request_id", requests[i].at("request_id")},
+            {"success", true},
+            {"data", EncodeBase64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())}};
+        if (i != 2) {
+            clipboard.Send(answer);
+            continue;
+        }
+        auto bad = clipboard.protection.Seal(CanonicalDump(answer));
+        bad[bad.size() / 2] ^= 1;
+        clipboard.SendFrame(bad);
+    }
+    const auto [result, read] = paste.get();
+    EXPECT_EQ(result, kReadFault);
+    EXPECT_EQ(read, 2 * kRange);
+    EXPECT_EQ(buffer[0], 'k');
+    EXPECT_EQ(buffer[2 * kRange - 1], 'l');
+    EXPECT_EQ(buffer[2 * kRange], 0);
+    EXPECT_EQ(buffer[kSize - 1], 0);
+    EXPECT_TRUE(clipboard.WaitClosed());
+    EXPECT_TRUE(log.Contains("record authentication"));
+}
+
+TEST_F(ClipboardReadPeer, LongAnswersSealedAsideLeaveInTheCountWithShortOnesBetween) {
+    // Ranges of a listed file are sealed away from the session's thread while refusals between them
+    // are sealed at once: every record still opens in the order it arrives, with the right bytes.
+    constexpr std::size_t kRange = 196608;
+    constexpr int kRanges = 6;
+    TempFolder temp;
+    const auto file = temp.path() / "ranges.bin";
+    std::string content(kRanges * kRange, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<char>('A' + i / kRange * 3 + i % 3);
+    std::ofstream(file, std::ios::binary) << content;
+    const std::string offerId = CopyAndReceiveOffer({}, {file});
+    ASSERT_FALSE(offerId.empty());
+    clipboard.Send({{"type", "clipboard_lock"}, {"offer_id", offerId}});
+    for (std::uint64_t i = 0; i < kRanges; ++i) {
+        clipboard.Send({{"type", "clipboard_read"},
+                        {"offer_id", offerId},
+                        {"request_id", 100 + i},
+                        {"kind", "file"},
+                        {"index", 0},
+                        {"offset", i * kRange},
+                        {"size", kRange}});
+        clipboard.Send({{"type", "clipboard_read"},
+                        {"offer_id", offerId},
+                        {"request_id", 200 + i},
+                        {"kind", "file"},
+                        {"index", 1},
+                        {"offset", 0},
+                        {"size", 1}});
+    }
+    std::set<std::uint64_t> answered;
+    for (int n = 0; n < 2 * kRanges; ++n) {
+        const auto answer = clipboard.ReceiveType("clipboard_data");
+        ASSERT_TRUE(answer) << "answer " << n;
+        const auto id = answer->at("request_id").get<std::uint64_t>();
+        answered.insert(id);
+        if (id >= 200) {
+            EXPECT_EQ(answer->value("success", true), false) << id;
+            continue;
+        }
+        ASSERT_EQ(answer->value("success", false), true) << id;
+        const auto bytes = Base64Decode(answer->value("data", std::string()));
+        const std::size_t offset = (id - 100) * kRange;
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), content.begin() + static_cast<std::ptrdiff_t>(offset),
+                               content.begin() + static_cast<std::ptrdiff_t>(offset + kRange),
+                               [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
+            << id;
+    }
+    EXPECT_EQ(answered.size(), 2u * kRanges);
+    EXPECT_TRUE(clipboard.StaysOpen(std::chrono::milliseconds(200)));
 }
 
 TEST_F(ClipboardReadPeer, ShortOversizedAndRefusedAnswers) {

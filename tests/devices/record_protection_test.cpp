@@ -183,6 +183,49 @@ TEST(RecordProtection, RefusedInputs) {
     EXPECT_TRUE(pair.server.Open(last).empty());
 }
 
+TEST(RecordProtection, RecordsSealedAndOpenedElsewhereKeepTheirPlaceInTheCount) {
+    // Records 0 and 2 go through the session's own calls, record 1 through a sequence number taken in
+    // its turn and a seal made later; the receiver opens 2 before 1 the same way.
+    Pair pair;
+    const auto first = pair.client.Seal("first");
+    const std::optional<std::uint64_t> taken = pair.client.TakeSendSequence();
+    ASSERT_EQ(taken, std::optional<std::uint64_t>(1));
+    const auto third = pair.client.Seal("third");
+    const std::string middle = "middle";
+    std::vector<std::uint8_t> second;
+    ASSERT_TRUE(RecordProtection::SealAt(pair.client.SendKey(), *taken,
+                                         reinterpret_cast<const std::uint8_t*>(middle.data()), middle.size(), second));
+
+    EXPECT_EQ(Text(pair.server.Open(first)), "first");
+    const std::optional<std::uint64_t> slot = pair.server.TakeReceiveSequence();
+    ASSERT_EQ(slot, std::optional<std::uint64_t>(1));
+    EXPECT_EQ(Text(pair.server.Open(third)), "third");
+    std::vector<std::uint8_t> opened;
+    ASSERT_TRUE(RecordProtection::OpenAt(pair.server.ReceiveKey(), *slot, second.data(), second.size(), opened));
+    EXPECT_EQ(Text(opened), "middle");
+
+    // At another number, with a flipped byte, too short or with the wrong type byte it does not open.
+    EXPECT_FALSE(RecordProtection::OpenAt(pair.server.ReceiveKey(), 2, second.data(), second.size(), opened));
+    EXPECT_TRUE(opened.empty());
+    auto flipped = second;
+    flipped[2] ^= 1;
+    EXPECT_FALSE(RecordProtection::OpenAt(pair.server.ReceiveKey(), 1, flipped.data(), flipped.size(), opened));
+    EXPECT_FALSE(
+        RecordProtection::OpenAt(pair.server.ReceiveKey(), 1, second.data(), RecordProtection::kOverhead, opened));
+    auto retyped = second;
+    retyped[0] = 0x02;
+    EXPECT_FALSE(RecordProtection::OpenAt(pair.server.ReceiveKey(), 1, retyped.data(), retyped.size(), opened));
+    EXPECT_FALSE(RecordProtection::SealAt(pair.client.SendKey(), 3, nullptr, 0, second));
+
+    // No number is handed out before the keys exist or once the count is used up.
+    RecordProtection notReady;
+    EXPECT_FALSE(notReady.TakeSendSequence());
+    EXPECT_FALSE(notReady.TakeReceiveSequence());
+    pair.client.SetCountersForTest(RecordProtection::kCounterLimit, RecordProtection::kCounterLimit);
+    EXPECT_FALSE(pair.client.TakeSendSequence());
+    EXPECT_FALSE(pair.client.TakeReceiveSequence());
+}
+
 TEST(RecordProtection, TamperedBytesFail) {
     Pair pair;
     auto record = pair.client.Seal("payload");
