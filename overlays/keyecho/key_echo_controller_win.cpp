@@ -9,6 +9,7 @@
 #include "app/util/text_conversion.h"
 #include "input/exclusion/exclusion_rules.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/keyecho/key_cap_sprites.h"
 #include "overlays/keyecho/key_echo_surface.h"
 
 namespace quorv {
@@ -62,6 +63,7 @@ void KeyEchoController::ReadImeMode() {
 
 void KeyEchoController::OnWindowGone() {
     surface_.reset();
+    sprites_.reset();
     visible_ = false;
     heldModifiers_.clear();
     pendingModifier_ = 0;
@@ -222,8 +224,12 @@ RECT KeyEchoController::Show(POINT point) {
         popup.Create(window_.Handle(), WindowRole::KeyEcho, true, 60);
     lumo::Win32Window* window = popup.Window();
     if (!visible_ || !EqualRect(&rect, &committed_)) {
-        // The content keeps its failures of the animation to itself: the echo stops, the window stays.
-        surface_ = std::make_shared<KeyEchoSurface>(clock_, window_.renderGuard().withFailureAction({}));
+        // A show after a hide starts with no entries but keeps the caps' rasters: a look drawn before (a
+        // shortcut, a named key) is blended at once. The content keeps its failures of the animation to
+        // itself: the echo stops, the window stays.
+        if (!sprites_)
+            sprites_ = std::make_shared<KeyCapSprites>();
+        surface_ = std::make_shared<KeyEchoSurface>(clock_, window_.renderGuard().withFailureAction({}), sprites_);
         if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, surface_))
             throw std::runtime_error("Cannot commit key echo overlay");
         committed_ = rect;

@@ -26,6 +26,7 @@
 
 namespace quorv {
 
+class KeyCapSprites;
 class KeyEchoSurface;
 
 // What the key echo reads from the rest of the program.
@@ -113,6 +114,8 @@ private:
     int imeMode_ = kImeModeUndetermined;
     bool visible_ = false;
     std::shared_ptr<KeyEchoSurface> surface_;
+    // The caps' rasters, handed from each surface to the next while the host window lives.
+    std::shared_ptr<KeyCapSprites> sprites_;
     RECT committed_{};
     std::string positionNote_;
     // The foreground window's caret and password questions.

@@ -5,8 +5,12 @@
 #include "overlays/keyecho/key_echo_paint.h"
 
 namespace quorv {
-KeyEchoSurface::KeyEchoSurface(const base::SteadyClock& clock, FeatureGuard guard)
-    : clock_(clock), guard_(std::move(guard)), animation_(std::make_shared<lumo::AnimationController>(1000)) {
+KeyEchoSurface::KeyEchoSurface(const base::SteadyClock& clock, FeatureGuard guard,
+                               std::shared_ptr<KeyCapSprites> sprites)
+    : clock_(clock),
+      guard_(std::move(guard)),
+      animation_(std::make_shared<lumo::AnimationController>(1000)),
+      sprites_(sprites ? std::move(sprites) : std::make_shared<KeyCapSprites>()) {
     debugName = "KeyEchoSurface";
     bindAnimation(*animation_);
 }
@@ -51,7 +55,7 @@ void KeyEchoSurface::onUnmount() {
 
 void KeyEchoSurface::onPaint(lumo::Canvas* canvas) {
     if (canvas != nullptr) {
-        PaintKeyEcho(*canvas, entries_, style_, width, height, NowMs(), &sprites_);
+        PaintKeyEcho(*canvas, entries_, style_, width, height, NowMs(), sprites_.get());
     }
 }
 

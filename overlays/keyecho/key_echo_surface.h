@@ -18,9 +18,12 @@ namespace quorv {
 class KeyEchoSurface : public lumo::Container {
 public:
     // clock: the entries' timing (tests step their own); it outlives the surface. guard: the animation's
-    // failures (the animation stops after one).
+    // failures (the animation stops after one). sprites: the rasters of the caps' looks, shared with the
+    // surfaces before and after this one so that a look drawn once is blended at once when it comes again
+    // (null: a cache of its own); it is drawn from on the render thread only.
     explicit KeyEchoSurface(const base::SteadyClock& clock = base::SystemSteadyClock(),
-                            FeatureGuard guard = FeatureGuard("KeyEcho"));
+                            FeatureGuard guard = FeatureGuard("KeyEcho"),
+                            std::shared_ptr<KeyCapSprites> sprites = nullptr);
     ~KeyEchoSurface() override;
 
     // Stores the style, adds the event (kind 0 adds nothing) and runs the animation for 2·d + 500 ms.
@@ -32,6 +35,7 @@ public:
     const KeyEchoEntries& Entries() const { return entries_; }
     const KeyEchoStyle& Style() const { return style_; }
     const lumo::AnimationController& Animation() const { return *animation_; }
+    const KeyCapSprites& Sprites() const { return *sprites_; }
 
 private:
     void Tick();
@@ -43,7 +47,7 @@ private:
     KeyEchoEntries entries_;
     KeyEchoStyle style_;
     std::shared_ptr<lumo::AnimationController> animation_;
-    KeyCapSprites sprites_;
+    std::shared_ptr<KeyCapSprites> sprites_;
 };
 
 }  // namespace quorv

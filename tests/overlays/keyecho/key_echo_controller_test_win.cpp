@@ -14,6 +14,7 @@
 #include "app/i18n/window_texts.h"
 #include "app/util/startup_log_capture.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/keyecho/key_echo_surface.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/ui_dispatch_window_win.h"
 
@@ -202,6 +203,7 @@ TEST_F(KeyEchoControllerFixture, TheOverlayCoversTheMonitorOnePixelShortAndHides
     EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(frame.Popup().Window()->nativeHandle())));
     frame.ShowOverlay({20, 20});
     EXPECT_NE(frame.Surface(), first) << "a show after a hide starts with empty entries";
+    EXPECT_EQ(&frame.Surface()->Sprites(), &first->Sprites()) << "and the caps' rasters drawn before";
 }
 
 TEST_F(KeyEchoControllerFixture, NothingIsCreatedOrShownDuringAScreenshot) {
