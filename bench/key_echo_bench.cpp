@@ -2,7 +2,8 @@
 // of 8 labels, 90 pointer entries), beside the same cap rectangles and pointer circles drawn as plain
 // filled shapes on the same surface. Goal: the full frame under 4 ms. The frame as the overlay draws it
 // blends the caps from their cached rasters; the direct frame draws every cap's layers, and the first
-// frame makes every raster.
+// frame makes every raster. The show times compare the first settled frame of a show (a few shortcuts) with
+// the caps' rasters kept from an earlier show and with a fresh cache.
 
 #include <benchmark/benchmark.h>
 
@@ -148,5 +149,43 @@ void BM_KeyEchoFrameTimes(benchmark::State& state) {
     state.counters["plain_ms"] = plainMs / n;
 }
 BENCHMARK(BM_KeyEchoFrameTimes)->Unit(benchmark::kMillisecond);
+
+// A show's caps: the shortcuts a user gives again and again.
+quorv::KeyEchoEntries ShortcutEntries() {
+    quorv::KeyEchoEntries entries;
+    quorv::KeyEchoGroup group;
+    for (const char* label : {"Ctrl + S", "Ctrl + C", "Ctrl + V", "Enter"})
+        group.labels.push_back(label);
+    group.start = kNow - 1000;
+    group.end = kNow + 5000;
+    entries.groups.push_back(group);
+    return entries;
+}
+
+// The first settled frame of a show with the rasters of an earlier show, and with a cache of its own (every
+// cap drawn in full), in turn, timed by this thread's CPU clock.
+void BM_KeyEchoShowTimes(benchmark::State& state) {
+    auto target = lumo::Surface::createOffscreen(kKeyEchoWidth, kKeyEchoHeight);
+    const auto entries = ShortcutEntries();
+    const quorv::KeyEchoStyle style;
+    quorv::KeyCapSprites kept;
+    KeyEchoFrame(*target, entries, style, &kept);
+    double keptMs = 0, freshMs = 0;
+    for (auto _ : state) {
+        const double t0 = quorv::ThreadCpuMilliseconds();
+        KeyEchoFrame(*target, entries, style, &kept);
+        const double t1 = quorv::ThreadCpuMilliseconds();
+        quorv::KeyCapSprites fresh;
+        KeyEchoFrame(*target, entries, style, &fresh);
+        const double t2 = quorv::ThreadCpuMilliseconds();
+        keptMs += t1 - t0;
+        freshMs += t2 - t1;
+    }
+    const double n = double(state.iterations());
+    state.counters["kept_ms"] = keptMs / n;
+    state.counters["fresh_ms"] = freshMs / n;
+    state.counters["fresh_over_kept"] = keptMs > 0 ? freshMs / keptMs : 0;
+}
+BENCHMARK(BM_KeyEchoShowTimes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

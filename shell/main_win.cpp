@@ -70,8 +70,8 @@
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/hub_runtime_api_win.h"
 #include "overlays/hub/interaction_frame_win.h"
-#include "overlays/keyecho/key_echo_frame_win.h"
-#include "overlays/selection/selection_toolbar_frame_win.h"
+#include "overlays/keyecho/key_echo_controller_win.h"
+#include "overlays/selection/selection_toolbar_controller_win.h"
 #include "overlays/shared/topmost_windows_win.h"
 #include "overlays/tips/tips_frame_win.h"
 #include "overlays/tray/menu_frame_win.h"
@@ -412,17 +412,15 @@ void WireInteractionHub(ProgramObjects& objects) {
     quorv::WireRuntimeApiHub(hub, runtimeApi);
     quorv::WireRuntimeApiImages(runtimeApi, objects.telemetry);
     objects.hubWiring.SetScreenshotFrames(screenshots);
-    hub.SetFeatureWindow(quorv::HubFeature::KeyEcho,
-                         std::make_unique<quorv::KeyEchoFeatureWindow>(
-                             config, screenshotOverlay, objects.languages,
-                             quorv::KeyEchoFrameLinks{.paused = [&host] { return host.IsPaused(); }}));
+    quorv::InstallKeyEcho(hub, config, screenshotOverlay, objects.languages, objects.ui,
+                          quorv::KeyEchoLinks{.paused = [&host] { return host.IsPaused(); }});
     quorv::InstallSelectionToolbar(
         hub, config, resources,
         [&luaRunner](const std::string& script, const quorv::ActionContext& context) {
             if (quorv::LuaRunner* runner = luaRunner.Get())
                 runner->RunAction(script, context);
         },
-        objects.languages);
+        objects.languages, objects.ui);
     // The main window's tips window, QR code windows and exclude dialog.
     services.showTip.Fill(
         [&tips = objects.tips](const std::string& text, int durationMs, const std::string& placement) {

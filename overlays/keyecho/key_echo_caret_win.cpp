@@ -15,7 +15,6 @@
 #include "lumo/platform/uia_api_win.h"
 #include "overlays/keyecho/focus_query_worker.h"
 #include "overlays/keyecho/key_echo_caret_win.h"
-#include "overlays/keyecho/key_echo_frame_win.h"
 
 namespace quorv {
 namespace {

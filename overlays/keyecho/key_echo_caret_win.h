@@ -1,16 +1,25 @@
 #pragma once
 // Questions about the foreground window's focused control: where its text caret is and whether it takes
-// a password. UI Automation questions go to one client on a worker thread of the asker's own (made at the
-// first question), with a time-out, and what is known is kept per focused window. UI thread.
+// a password, and its input method's mode. UI Automation questions go to one client on a worker thread of the asker's
+// own (made at the first question), with a time-out, and what is known is kept per focused window. UI thread.
 
 #include <windows.h>
 
 #include <memory>
 #include <optional>
 
+namespace lumo::uia {
+struct IUIAutomationTextRange;
+}
+
 namespace quorv {
 
 class FocusQueryWorker;
+
+// The bottom of the range's first rectangle at its left (or right) edge.
+bool GetTextRangeEdgePoint(lumo::uia::IUIAutomationTextRange* range, bool rightEdge, POINT& point);
+// The conversion mode of the foreground window's input method; false when it cannot be read.
+bool QueryImeNativeMode(bool& native);
 
 class FocusedControl {
 public:

@@ -1,13 +1,16 @@
 #include "overlays/keyecho/key_echo_surface.h"
 
-#include <exception>
+#include <utility>
 
-#include "app/util/debug_log.h"
 #include "overlays/keyecho/key_echo_paint.h"
 
 namespace quorv {
-KeyEchoSurface::KeyEchoSurface(const base::SteadyClock& clock)
-    : clock_(clock), animation_(std::make_shared<lumo::AnimationController>(1000)) {
+KeyEchoSurface::KeyEchoSurface(const base::SteadyClock& clock, FeatureGuard guard,
+                               std::shared_ptr<KeyCapSprites> sprites)
+    : clock_(clock),
+      guard_(std::move(guard)),
+      animation_(std::make_shared<lumo::AnimationController>(1000)),
+      sprites_(sprites ? std::move(sprites) : std::make_shared<KeyCapSprites>()) {
     debugName = "KeyEchoSurface";
     bindAnimation(*animation_);
 }
@@ -36,17 +39,11 @@ void KeyEchoSurface::Submit(const KeyEchoEvent& event, const KeyEchoStyle& style
 }
 
 void KeyEchoSurface::Tick() {
-    try {
+    const bool ran = guard_.run("animation", [&] {
         entries_.Expire(NowMs());
         markNeedsRepaint();
-        if (entries_.Empty()) {
-            animation_->stop();
-        }
-    } catch (const std::exception& e) {
-        LogFormat("[KeyEcho] animation failed: {}", e.what());
-        animation_->stop();
-    } catch (...) {
-        Log("[KeyEcho] animation failed");
+    });
+    if (!ran || entries_.Empty()) {
         animation_->stop();
     }
 }
@@ -58,7 +55,7 @@ void KeyEchoSurface::onUnmount() {
 
 void KeyEchoSurface::onPaint(lumo::Canvas* canvas) {
     if (canvas != nullptr) {
-        PaintKeyEcho(*canvas, entries_, style_, width, height, NowMs(), &sprites_);
+        PaintKeyEcho(*canvas, entries_, style_, width, height, NowMs(), sprites_.get());
     }
 }
 

@@ -1,7 +1,6 @@
 #include "overlays/selection/selection_toolbar_widgets.h"
 
 #include <algorithm>
-#include <exception>
 #include <stdexcept>
 #include <utility>
 
@@ -11,8 +10,6 @@
 #include "lumo/core/scroll_view.h"
 #include "lumo/platform/fonts.h"
 #include "lumo/platform/image.h"
-#include "overlays/shared/boundary_failure.h"
-#include "overlays/shared/window_message.h"
 
 namespace quorv {
 namespace {
@@ -22,21 +19,14 @@ constexpr float kTooltipHeight = 28;
 constexpr float kTooltipRadius = 7;
 
 // The hover callback of one button: its label in the bubble while the pointer is on it.
-std::function<void(bool)> TooltipOnHover(std::weak_ptr<ToolbarSurface> weak, std::string label,
-                                         WindowMessageTarget owner) {
-    return [weak = std::move(weak), label = std::move(label), owner](bool entered) {
-        try {
+std::function<void(bool)> TooltipOnHover(std::weak_ptr<ToolbarSurface> weak, std::string label, FeatureGuard guard) {
+    return [weak = std::move(weak), label = std::move(label), guard = std::move(guard)](bool entered) {
+        guard.run("tooltip", [&] {
             if (std::shared_ptr<ToolbarSurface> surface = weak.lock()) {
                 surface->setTooltipText(entered ? label : std::string());
                 surface->markNeedsRepaint();
             }
-        } catch (const std::exception& e) {
-            LogBoundaryFailure("SelectionToolbar", "tooltip", &e);
-            owner.Post(kWindowMsgClose, 0, 0);
-        } catch (...) {
-            LogBoundaryFailure("SelectionToolbar", "tooltip", nullptr);
-            owner.Post(kWindowMsgClose, 0, 0);
-        }
+        });
     };
 }
 
@@ -91,8 +81,7 @@ void ToolbarSurface::onPaint(lumo::Canvas* canvas) {
 }
 
 ToolbarContent BuildToolbarContent(const std::vector<ToolbarButtonView>& buttons, const ThemePalette& palette,
-                                   const ToolbarCard& card, WindowMessageTarget owner, unsigned message,
-                                   std::uint64_t generation) {
+                                   const ToolbarCard& card, const ToolbarReplies& replies) {
     ToolbarContent content;
     content.surface = std::make_shared<ToolbarSurface>(palette, 8.0f);
     auto row = lumo::Row::create();
@@ -106,8 +95,14 @@ ToolbarContent BuildToolbarContent(const std::vector<ToolbarButtonView>& buttons
         button->setPadding(8);
         button->setCornerRadius(LumoActionButton::kCornerRadius);
         button->setSemanticsLabel(view.label);
-        button->Bind(owner, message, i, static_cast<std::intptr_t>(generation));
-        button->setOnHover(TooltipOnHover(content.surface, view.label, owner));
+        button->Bind(
+            [press = replies.press, i] {
+                if (press) {
+                    press(i);
+                }
+            },
+            replies.dismiss);
+        button->setOnHover(TooltipOnHover(content.surface, view.label, replies.guard));
         row->addChild(button);
         content.buttons.push_back(std::move(button));
     }

@@ -1,9 +1,10 @@
 #pragma once
 // The selection toolbar's widgets: an icon drawn from its SVG in the theme's colour, the surface that
 // holds the card and paints the tooltip bubble of the hovered button, and the content built from the
-// shown buttons. They live on the popup's render thread; buttons answer by posting to the frame window.
+// shown buttons. They live on the popup's render thread and answer their controller through its replies.
 
-#include <cstdint>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "lumo/core/layout_widgets.h"
 #include "lumo/core/widget.h"
+#include "overlays/host/feature_guard.h"
 #include "overlays/selection/selection_toolbar_model.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/theme_palette.h"
@@ -62,17 +64,23 @@ struct ToolbarButtonView {
     std::string svg;
 };
 
+// How the toolbar's widgets answer their controller, on the render thread.
+struct ToolbarReplies {
+    std::function<void(std::size_t index)> press;  // the button of that index was tapped (or Enter, Space)
+    std::function<void()> dismiss;                 // Escape on a button
+    FeatureGuard guard{"SelectionToolbar"};        // failures of the hover updates
+};
+
 struct ToolbarContent {
     std::shared_ptr<ToolbarSurface> surface;
     std::shared_ptr<lumo::Container> card;
     std::vector<std::shared_ptr<LumoActionButton>> buttons;
 };
 
-// The surface with its card of buttons. Button i posts (message, i, generation) to owner; hovering it
-// shows its label in the bubble. A failing hover update logs and posts WM_CLOSE to owner.
+// The surface with its card of buttons. Button i answers press(i); hovering it shows its label in the
+// bubble. A failing hover update goes to the replies' guard.
 ToolbarContent BuildToolbarContent(const std::vector<ToolbarButtonView>& buttons, const ThemePalette& palette,
-                                   const ToolbarCard& card, WindowMessageTarget owner, unsigned message,
-                                   std::uint64_t generation);
+                                   const ToolbarCard& card, const ToolbarReplies& replies);
 
 // Puts the card at its place in the surface and the bubble above or below it.
 void PlaceToolbarCard(const ToolbarContent& content, const ToolbarWindow& window);

@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "base/steady_clock.h"
 #include "lumo/core/recording_canvas.h"
 #include "lumo/platform/surface.h"
 #include "overlays/keyecho/key_cap_sprites.h"
 #include "overlays/keyecho/key_echo_paint.h"
+#include "overlays/keyecho/key_echo_surface.h"
 
 namespace quorv {
 namespace {
@@ -180,6 +182,30 @@ TEST(KeyCapSprites, AFrameUsesThemForSettledCapsOnly) {
     PaintKeyEcho(plain, entries, style, kSpriteTestWidth, kSpriteTestHeight, kNow);
     PaintKeyEcho(withSprites, entries, style, kSpriteTestWidth, kSpriteTestHeight, kNow, &sprites);
     EXPECT_EQ(withSprites.names(), plain.names());
+}
+
+// The overlay makes a new surface for each show after a hide; the rasters it is handed outlive it.
+TEST(KeyCapSprites, ASurfaceBlendsTheLooksTheSurfaceBeforeItDrew) {
+    base::ManualSteadyClock clock{7'000'000 * base::kNanosecondsPerMs};
+    const KeyEchoStyle style;
+    // The rasters made for a frame of a shortcut's cap on the surface, painted once the cap has settled.
+    const auto rastersOfAFrame = [&](KeyEchoSurface& surface) {
+        surface.width = kSpriteTestWidth;
+        surface.height = kSpriteTestHeight;
+        surface.Submit({KeyEchoEvent::kKey, "Ctrl + S", 0, 0, 0}, style);
+        clock.AdvanceMs(400);  // past the cap's growth
+        const std::uint64_t before = surface.Sprites().Rendered();
+        RenderSpriteTestFrame(1.0f, [&](lumo::Canvas& canvas) { surface.onPaint(&canvas); });
+        return surface.Sprites().Rendered() - before;
+    };
+    const auto shared = std::make_shared<KeyCapSprites>();
+    const auto first = std::make_shared<KeyEchoSurface>(clock, FeatureGuard("KeyEcho"), shared);
+    const std::uint64_t drawn = rastersOfAFrame(*first);
+    ASSERT_GT(drawn, 0u);
+    const auto next = std::make_shared<KeyEchoSurface>(clock, FeatureGuard("KeyEcho"), shared);
+    EXPECT_EQ(rastersOfAFrame(*next), 0u) << "the same looks again: blended from their rasters";
+    const auto alone = std::make_shared<KeyEchoSurface>(clock);
+    EXPECT_EQ(rastersOfAFrame(*alone), drawn) << "a surface with a cache of its own draws every look afresh";
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/resources/resource_manager.h"
+#include "lumo/core/event.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/platform/image.h"
 #include "lumo/platform/surface.h"
 #include "overlays/popup/popup_placement.h"
-#include "overlays/posted_messages.h"
 #include "overlays/selection/selection_toolbar_model.h"
 #include "overlays/selection/selection_toolbar_widgets.h"
 #include "overlays/shared/text_replace.h"
@@ -296,9 +296,6 @@ TEST(PopupPlacement, CentredBelowThePointOrFlippedAndClamped) {
     }
 }
 
-void* const kToolbarFrame = reinterpret_cast<void*>(0x5150);
-constexpr unsigned kButtonMessage = 0x8426;
-
 std::string ZapSvg(const ResourceManager& resources) {
     return json::parse(std::string(resources.Get("selection_toolbar_icons.json")->text())).at("zap").get<std::string>();
 }
@@ -311,8 +308,12 @@ struct ToolbarContentFixture : ::testing::Test {
             views.push_back({"a" + std::to_string(i), "Label " + std::to_string(i), ZapSvg(resources)});
         }
         const ToolbarCard card = ComputeToolbarCard(buttons, 1920, 1.0f);
-        ToolbarContent content = BuildToolbarContent(views, ThemePalette::Of(true), card, recorder.To(kToolbarFrame),
-                                                     kButtonMessage, generation);
+        ToolbarReplies replies;
+        replies.press = [this, generation](std::size_t index) {
+            answers.push_back("press " + std::to_string(index) + " of " + std::to_string(generation));
+        };
+        replies.dismiss = [this, generation] { answers.push_back("dismiss of " + std::to_string(generation)); };
+        ToolbarContent content = BuildToolbarContent(views, ThemePalette::Of(true), card, replies);
         const ToolbarWindow placed = PlaceToolbarWindow({0, 0, 1920, 1040}, {400, 300, 590, 346}, card, 1.0f);
         PlaceToolbarCard(content, placed);
         window.onSizeChanged(placed.width, placed.height);
@@ -320,11 +321,12 @@ struct ToolbarContentFixture : ::testing::Test {
         window.renderFrame(nullptr);
         return content;
     }
-    PostRecorder recorder;
+    // What the buttons answered, in order.
+    std::vector<std::string> answers;
     lumo::HeadlessWindow window;
 };
 
-TEST_F(ToolbarContentFixture, ButtonsPostTheirIndexWithTheGeneration) {
+TEST_F(ToolbarContentFixture, ButtonsAnswerTheirIndexAndEscapeDismisses) {
     const ToolbarContent content = Build(3, 41);
     ASSERT_EQ(content.buttons.size(), 3u);
     EXPECT_EQ(content.card->width, 118.0f);  // 3 x 34 + 2 x 2 + 12
@@ -334,8 +336,13 @@ TEST_F(ToolbarContentFixture, ButtonsPostTheirIndexWithTheGeneration) {
     const lumo::Point at = second->localToGlobal({17, 17});
     window.dispatchMouseDown(at.x, at.y, 1, 0);
     window.dispatchMouseUp(at.x, at.y, 1, 0);
-    ASSERT_EQ(recorder.posts.size(), 1u);
-    EXPECT_EQ(recorder.posts[0], (Post{kToolbarFrame, kButtonMessage, 1, 41}));
+    EXPECT_EQ(answers, std::vector<std::string>{"press 1 of 41"});
+    answers.clear();
+    for (int key : {lumo::kKeyEnter, lumo::kKeySpace, lumo::kKeyEscape}) {
+        lumo::KeyEvent down(lumo::kEventKeyDown, key);
+        content.buttons[2]->onKey(down);
+    }
+    EXPECT_EQ(answers, (std::vector<std::string>{"press 2 of 41", "press 2 of 41", "dismiss of 41"}));
 }
 
 TEST_F(ToolbarContentFixture, HoverNamesTheButtonInTheBubble) {

@@ -1,4 +1,4 @@
-#include "overlays/selection/selection_toolbar_frame_win.h"
+#include "overlays/selection/selection_toolbar_controller_win.h"
 
 #include <windows.h>
 
@@ -19,6 +19,7 @@
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/selection/selection_toolbar_widgets.h"
+#include "overlays/ui_dispatch_window_win.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -44,24 +45,26 @@ nlohmann::json ToolbarConfig(bool withActions = true) {
     return config;
 }
 
-struct ToolbarFrameFixture : ::testing::Test {
+struct ToolbarControllerFixture : ::testing::Test {
     std::vector<RunRecord> runs;
+    // The main window's part: the posted calls run from the pump.
+    TestUiDispatchWindow dispatch;
     ConfigManager store;
     const test_support::LoadedResources resources;
-    CSelectionToolbarFrame frame{store, resources,
-                                 [this](const std::string& script, const ActionContext& context) {
-                                     runs.push_back({script, context});
-                                 },
-                                 FallbackTexts()};
+    SelectionToolbarController frame{store, resources,
+                                     [this](const std::string& script, const ActionContext& context) {
+                                         runs.push_back({script, context});
+                                     },
+                                     FallbackTexts(), dispatch.ui()};
     const POINT point{400, 300};
 
     void SetUp() override {
         store.Set("", ToolbarConfig());
-        ASSERT_NE(frame.Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW), nullptr);
+        ASSERT_NE(frame.EnsureWindow(), nullptr);
     }
     void TearDown() override {
-        if (frame.IsWindow()) {
-            frame.DestroyWindow();
+        if (frame.Window().IsWindow()) {
+            frame.Window().DestroyWindow();
         }
         PumpMessages();
     }
@@ -73,14 +76,14 @@ struct ToolbarFrameFixture : ::testing::Test {
     HWND PopupWindow() { return static_cast<HWND>(frame.Popup().NativeWindow()); }
 };
 
-TEST_F(ToolbarFrameFixture, ShowsOneButtonPerEnabledActionNearThePoint) {
+TEST_F(ToolbarControllerFixture, ShowsOneButtonPerEnabledActionNearThePoint) {
     if (!Show("", point)) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     EXPECT_EQ(frame.ButtonActions(), (std::vector<std::string>{"first", "second", "gone"}));
     EXPECT_EQ(GetPropW(PopupWindow(), kWindowRoleProperty),
               reinterpret_cast<HANDLE>(static_cast<INT_PTR>(WindowRole::SelectionToolbar)));
-    EXPECT_FALSE(IsWindowVisible(frame.Handle())) << "the frame window itself never shows";
+    EXPECT_FALSE(IsWindowVisible(frame.Window().Handle())) << "the host window itself never shows";
     EXPECT_NE(GetWindowLongPtrW(PopupWindow(), GWL_EXSTYLE) & WS_EX_NOACTIVATE, 0) << "the toolbar takes no focus";
     const RECT card = frame.ToolbarRect();
     EXPECT_EQ(card.right - card.left, 3 * 34 + 2 * 2 + 12);
@@ -94,7 +97,7 @@ TEST_F(ToolbarFrameFixture, ShowsOneButtonPerEnabledActionNearThePoint) {
     EXPECT_EQ(window.right - window.left, 240);
 }
 
-TEST_F(ToolbarFrameFixture, NoEnabledButtonMeansNoPopup) {
+TEST_F(ToolbarControllerFixture, NoEnabledButtonMeansNoPopup) {
     store.Set("", {{"selection_toolbar", {{"buttons", {{{"action", "x"}, {"enabled", false}}}}}}});
     frame.ShowTextToolbar("text", point);
     EXPECT_EQ(frame.Popup().Window(), nullptr);
@@ -102,14 +105,14 @@ TEST_F(ToolbarFrameFixture, NoEnabledButtonMeansNoPopup) {
     EXPECT_TRUE(frame.ButtonActions().empty());
 }
 
-TEST_F(ToolbarFrameFixture, AButtonRunsItsActionWithTheToolbarsTextAndPoint) {
+TEST_F(ToolbarControllerFixture, AButtonRunsItsActionWithTheToolbarsTextAndPoint) {
     for (const std::string text : {"", "picked words"}) {
         runs.clear();
         if (!Show(text, point)) {
             GTEST_SKIP() << "no toolkit popup here";
         }
         const std::uint64_t generation = frame.Generation();
-        SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 1, static_cast<LPARAM>(generation));
+        frame.OnButton(1, generation);
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_EQ(runs[0].script, "return 2");
         EXPECT_EQ(runs[0].context.selectedText, Utf8ToWide(text)) << "the toolbar's text, empty when none was copied";
@@ -118,62 +121,76 @@ TEST_F(ToolbarFrameFixture, AButtonRunsItsActionWithTheToolbarsTextAndPoint) {
         EXPECT_FALSE(frame.IsShown()) << "a button closes the toolbar";
         EXPECT_EQ(frame.Popup().Window(), nullptr);
         EXPECT_GT(frame.Generation(), generation);
-        EXPECT_TRUE(frame.IsWindow()) << "the frame window stays";
+        EXPECT_TRUE(frame.Window().IsWindow()) << "the host window stays";
     }
 }
 
-TEST_F(ToolbarFrameFixture, AButtonOfAReplacedToolbarDoesNothing) {
+TEST_F(ToolbarControllerFixture, AButtonOfAReplacedToolbarDoesNothing) {
     if (!Show("old", point)) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     const std::uint64_t old = frame.Generation();
     ASSERT_TRUE(Show("new", {600, 400}));
     EXPECT_GT(frame.Generation(), old);
-    SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 0, static_cast<LPARAM>(old));
+    frame.OnButton(0, old);
     EXPECT_TRUE(runs.empty());
     EXPECT_TRUE(frame.IsShown()) << "the newer toolbar stays";
-    SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 7, static_cast<LPARAM>(frame.Generation()));
+    frame.OnButton(7, frame.Generation());
     EXPECT_TRUE(runs.empty()) << "an index past the buttons";
     EXPECT_TRUE(frame.IsShown());
-    SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 0, static_cast<LPARAM>(frame.Generation()));
+    frame.OnButton(0, frame.Generation());
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].context.selectedText, L"new");
     EXPECT_EQ(runs[0].context.pointerEnd, (ScreenPoint{600, 400}));
 }
 
-TEST_F(ToolbarFrameFixture, ADeletedActionIsLoggedAndClosesTheToolbar) {
+TEST_F(ToolbarControllerFixture, EscapeClosesOnlyTheToolbarItCameFrom) {
+    if (!Show("old", point)) {
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    const std::uint64_t old = frame.Generation();
+    ASSERT_TRUE(Show("new", point));
+    frame.OnDismiss(old);
+    EXPECT_TRUE(frame.IsShown()) << "an Escape of the replaced toolbar";
+    frame.OnDismiss(frame.Generation());
+    EXPECT_FALSE(frame.IsShown());
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(frame.Window().IsWindow()) << "the host window stays";
+}
+
+TEST_F(ToolbarControllerFixture, ADeletedActionIsLoggedAndClosesTheToolbar) {
     testing_support::StartupLogCapture log;
     if (!Show("x", point)) {
         GTEST_SKIP() << "no toolkit popup here";
     }
-    SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 2, static_cast<LPARAM>(frame.Generation()));
+    frame.OnButton(2, frame.Generation());
     EXPECT_TRUE(runs.empty());
     EXPECT_TRUE(log.Contains("[SelectionToolbar] Action 'gone' not found")) << log.Text();
     EXPECT_FALSE(frame.IsShown());
 
     store.Set("", ToolbarConfig(false));
     ASSERT_TRUE(Show("x", point));
-    SendMessageW(frame.Handle(), kMsgSelectionToolbarButton, 0, static_cast<LPARAM>(frame.Generation()));
+    frame.OnButton(0, frame.Generation());
     EXPECT_TRUE(runs.empty());
     EXPECT_TRUE(log.Contains("[SelectionToolbar] Action 'first' not found")) << "no \"actions\" at all";
 }
 
-TEST_F(ToolbarFrameFixture, CloseFromAnotherThreadIsHandedToTheWindowAndKeepsTheFrame) {
+TEST_F(ToolbarControllerFixture, CloseFromAnotherThreadIsHandedToTheWindowAndKeepsTheFrame) {
     if (!Show("x", point)) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     std::thread([this] { frame.Close(); }).join();
     EXPECT_TRUE(frame.IsShown()) << "only posted";
     ASSERT_TRUE(PumpUntil([&] { return !frame.IsShown(); }));
-    EXPECT_TRUE(frame.IsWindow());
-    ASSERT_TRUE(Show("again", point)) << "the frame shows again after a close";
-    frame.DestroyWindow();
-    EXPECT_EQ(frame.Popup().Window(), nullptr) << "WM_DESTROY takes the popup down";
+    EXPECT_TRUE(frame.Window().IsWindow());
+    ASSERT_TRUE(Show("again", point)) << "the toolbar shows again after a close";
+    frame.Window().DestroyWindow();
+    EXPECT_EQ(frame.Popup().Window(), nullptr) << "the host window's end takes the popup down";
     EXPECT_TRUE(frame.ButtonActions().empty());
     EXPECT_EQ(frame.ToolbarRect().right, 0);
 }
 
-TEST_F(ToolbarFrameFixture, AClickOnAButtonPostsItsCommand) {
+TEST_F(ToolbarControllerFixture, AClickOnAButtonPostsItsCommand) {
     if (!Show("clicked", point)) {
         GTEST_SKIP() << "no toolkit popup here";
     }
@@ -214,10 +231,12 @@ TEST(SelectionToolbarInTheHub, AnyKeyOrAClickOutsideClosesItAndAClickInsideKeeps
     ConfigManager store;
     store.Set("", config);
     HubTestHost host;
+    TestUiDispatchWindow dispatch;
     CInteractionFrame hub{store};
     hub.SetHost(&host);
-    auto slot = std::make_unique<SelectionToolbarFeatureWindow>(store, resources, nullptr, FallbackTexts());
-    CSelectionToolbarFrame& toolbar = slot->frame;
+    auto slot =
+        std::make_unique<SelectionToolbarFeatureWindow>(store, resources, nullptr, FallbackTexts(), dispatch.ui());
+    SelectionToolbarController& toolbar = slot->controller;
     hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::move(slot));
     ASSERT_TRUE(hub.Create());
     ASSERT_TRUE(hub.EnsureSelectionToolbar());

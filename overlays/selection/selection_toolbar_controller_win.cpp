@@ -1,7 +1,6 @@
-#include "overlays/selection/selection_toolbar_frame_win.h"
+#include "overlays/selection/selection_toolbar_controller_win.h"
 
-#include <algorithm>
-#include <exception>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -15,88 +14,81 @@
 #include "overlays/popup/popup_placement_win.h"
 #include "overlays/selection/selection_toolbar_model.h"
 #include "overlays/selection/selection_toolbar_widgets.h"
-#include "overlays/shared/boundary_failure.h"
 #include "overlays/shared/lumo_entrance.h"
 #include "overlays/shared/theme_palette.h"
 
 namespace quorv {
 namespace {
 
-constexpr const char* kToolbarTag = "SelectionToolbar";
 constexpr const char* kIconFile = "selection_toolbar_icons.json";
 
-bool OnWindowThread(HWND window) {
-    return window != nullptr && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+// A failure destroys the hidden host window with the toolbar; the hub makes it again at the next show.
+FeatureWindowOptions HostOptions() {
+    FeatureWindowOptions options{"SelectionToolbar", L"Quorv_SelectionToolbar", true};
+    options.traits = {WS_POPUP, WS_EX_TOOLWINDOW};
+    return options;
 }
 
 }  // namespace
 
-CSelectionToolbarFrame::CSelectionToolbarFrame(const ConfigManager& config, const ResourceManager& resources,
-                                               ActionRunner runner, const Translator& texts)
-    : config_(config), runner_(std::move(runner)), texts_(texts), resources_(resources) {}
-CSelectionToolbarFrame::~CSelectionToolbarFrame() = default;
+SelectionToolbarController::SelectionToolbarController(const ConfigManager& config, const ResourceManager& resources,
+                                                       ActionRunner runner, const Translator& texts, UiPoster& ui)
+    : config_(config),
+      runner_(std::move(runner)),
+      texts_(texts),
+      resources_(resources),
+      window_(HostOptions(), *this, ui) {}
 
-QUORV_WINDOW_CLASS(CSelectionToolbarFrame, L"Quorv_SelectionToolbar")
-
-BOOL CSelectionToolbarFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-                                                  DWORD) {
-    result = 0;
-    switch (message) {
-        case kMsgSelectionToolbarButton:
-            result = RunButtonAction(wParam, lParam);
-            return TRUE;
-        case WM_CLOSE:
-            Close();
-            return TRUE;
-        case WM_DESTROY:
-            popup_.Destroy();
-            surface_.reset();
-            buttonActions_.clear();
-            selectedText_.clear();
-            ++generation_;
-            toolbarRect_ = {};
-            return TRUE;
-        default:
-            return FALSE;
+SelectionToolbarController::~SelectionToolbarController() {
+    // The render thread ends here, while every part it may call back into is still alive.
+    if (window_.IsWindow()) {
+        window_.DestroyWindow();
     }
+    window_.popup().Destroy();
 }
 
-bool CSelectionToolbarFrame::IsShown() const {
-    lumo::Win32Window* window = popup_.Window();
-    return window != nullptr && IsWindowVisible(static_cast<HWND>(window->nativeHandle())) != FALSE;
+void SelectionToolbarController::OnWindowGone() {
+    surface_.reset();
+    buttonActions_.clear();
+    selectedText_.clear();
+    ++generation_;
+    toolbarRect_ = {};
 }
 
-void CSelectionToolbarFrame::Close() {
-    if (IsWindow() && !OnWindowThread(Handle())) {
-        PostMessage(WM_CLOSE);
+bool SelectionToolbarController::IsShown() const {
+    HWND window = window_.lumoHandle();
+    return window != nullptr && IsWindowVisible(window) != FALSE;
+}
+
+void SelectionToolbarController::Close() {
+    if (!window_.onUiThread()) {
+        window_.post(&SelectionToolbarController::Close);
         return;
     }
-    CloseOnThread();
+    TakeDown();
 }
 
-void CSelectionToolbarFrame::CloseOnThread() {
-    popup_.Destroy();
+void SelectionToolbarController::OnDismiss(std::uint64_t generation) {
+    if (generation == generation_) {
+        TakeDown();
+    }
+}
+
+void SelectionToolbarController::TakeDown() {
+    window_.popup().Destroy();
     surface_.reset();
     selectedText_.clear();
     buttonActions_.clear();
     ++generation_;
 }
 
-void CSelectionToolbarFrame::ShowTextToolbar(const std::string& text, POINT point) {
-    try {
-        Present(text, point);
-    } catch (const std::exception& e) {
-        LogBoundaryFailure(kToolbarTag, "LUMO display", &e);
-        CloseOnThread();
-    } catch (...) {
-        LogBoundaryFailure(kToolbarTag, "LUMO display", nullptr);
-        CloseOnThread();
-    }
+void SelectionToolbarController::ShowTextToolbar(const std::string& text, POINT point) {
+    window_.guard("LUMO display", [&] { Present(text, point); });
 }
 
-void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
+void SelectionToolbarController::Present(const std::string& text, POINT point) {
     if (IsShown()) {
-        CloseOnThread();
+        TakeDown();
     }
     const nlohmann::json config = config_.GetConfig();
     const std::vector<ToolbarButton> buttons = ReadToolbarButtons(config);
@@ -108,9 +100,13 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
         throw std::runtime_error("Missing selection toolbar icons");
     }
     const nlohmann::json iconSet = nlohmann::json::parse(iconFile->text());
+    if (window_.ensureWindow() == nullptr) {
+        return;
+    }
 
-    popup_.Create(Handle(), WindowRole::SelectionToolbar, false, 0);
-    lumo::Win32Window* window = popup_.Window();
+    LumoPopup& popup = window_.popup();
+    popup.Create(window_.Handle(), WindowRole::SelectionToolbar, false, 0);
+    lumo::Win32Window* window = popup.Window();
     window->setNoActivate(true);
     window->setPosition(point.x, point.y);
 
@@ -119,12 +115,11 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     const std::uint64_t generation = ++generation_;
 
     const ThemePalette palette(config_, "selection_toolbar");
-    const Translator& language = texts_;
     std::vector<ToolbarButtonView> views;
     buttonActions_.clear();
     for (const ToolbarButton& button : buttons) {
         buttonActions_.push_back(button.action);
-        views.push_back({button.action, language.Translate("actions." + button.action, button.action),
+        views.push_back({button.action, texts_.Translate("actions." + button.action, button.action),
                          ToolbarIconSvg(iconSet, button.icon)});
     }
 
@@ -137,9 +132,13 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     const ScreenRect work{usable.left, usable.top, usable.right, usable.bottom};
     const float scale = window->scaleFactor() > 0 ? window->scaleFactor() : 1.0f;
     const ToolbarCard card = ComputeToolbarCard(views.size(), work.right - work.left, scale);
-    const ToolbarContent content =
-        BuildToolbarContent(views, palette, card, WindowMessageTarget(SystemWindowMessages(), Handle()),
-                            kMsgSelectionToolbarButton, generation);
+    ToolbarReplies replies;
+    replies.press = [this, generation](std::size_t index) {
+        window_.post(&SelectionToolbarController::OnButton, index, generation);
+    };
+    replies.dismiss = [this, generation] { window_.post(&SelectionToolbarController::OnDismiss, generation); };
+    replies.guard = window_.renderGuard();
+    const ToolbarContent content = BuildToolbarContent(views, palette, card, replies);
 
     PositionPopupNearPoint(toolbarRect_, window, point, card.width, card.height, 20, true);
     const ToolbarWindow placed = PlaceToolbarWindow(
@@ -147,9 +146,9 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
     PlaceToolbarCard(content, placed);
     surface_ = content.surface;
 
-    if (!window->setBoundsAndRoot(
-            placed.left, placed.top, placed.width, placed.height,
-            LumoEntrance::create(content.surface, WindowMessageTarget(SystemWindowMessages(), Handle()), true))) {
+    const WindowMessageTarget host(SystemWindowMessages(), window_.Handle());
+    if (!window->setBoundsAndRoot(placed.left, placed.top, placed.width, placed.height,
+                                  LumoEntrance::create(content.surface, host, true))) {
         throw std::runtime_error("Cannot commit selection toolbar");
     }
     window->setTopmost(true);
@@ -161,30 +160,23 @@ void CSelectionToolbarFrame::Present(const std::string& text, POINT point) {
               toolbarRect_.bottom - toolbarRect_.top);
 }
 
-LRESULT CSelectionToolbarFrame::RunButtonAction(WPARAM index, LPARAM generation) {
-    if (static_cast<std::uint64_t>(generation) != generation_ || index >= buttonActions_.size() || !IsShown()) {
-        return 0;
+void SelectionToolbarController::OnButton(std::size_t index, std::uint64_t generation) {
+    if (generation != generation_ || index >= buttonActions_.size() || !IsShown()) {
+        return;
     }
-    try {
+    window_.guard("action", [&] {
         const std::string name = buttonActions_[index];
         ActionContext context;
         context.CaptureForeground(PlatformWindowSystem());
         context.selectedText = Utf8ToWide(selectedText_);
         context.pointerStart = {anchor_.x, anchor_.y};
         context.pointerEnd = {anchor_.x, anchor_.y};
-        CloseOnThread();
+        TakeDown();
         RunAction(name, context);
-    } catch (const std::exception& e) {
-        LogBoundaryFailure(kToolbarTag, "action", &e);
-        CloseOnThread();
-    } catch (...) {
-        LogBoundaryFailure(kToolbarTag, "action", nullptr);
-        CloseOnThread();
-    }
-    return 0;
+    });
 }
 
-void CSelectionToolbarFrame::RunAction(const std::string& name, const ActionContext& context) {
+void SelectionToolbarController::RunAction(const std::string& name, const ActionContext& context) {
     const nlohmann::json config = config_.GetConfig();
     const auto actions = config.find("actions");
     if (actions != config.end() && actions->is_array()) {
@@ -204,15 +196,20 @@ void CSelectionToolbarFrame::RunAction(const std::string& name, const ActionCont
     LogFormat("[SelectionToolbar] Action '{}' not found", name);
 }
 
+HWND SelectionToolbarFeatureWindow::Window() const {
+    const FeatureWindow<SelectionToolbarController>& window = controller.Window();
+    return window.IsWindow() ? window.Handle() : nullptr;
+}
+
 bool SelectionToolbarFeatureWindow::ContainsPoint(POINT point) const {
-    const RECT rect = frame.ToolbarRect();
-    return frame.IsShown() && PtInRect(&rect, point);
+    const RECT rect = controller.ToolbarRect();
+    return controller.IsShown() && PtInRect(&rect, point);
 }
 
 void InstallSelectionToolbar(CInteractionFrame& hub, const ConfigManager& config, const ResourceManager& resources,
-                             CSelectionToolbarFrame::ActionRunner runner, const Translator& texts) {
-    hub.SetFeatureWindow(HubFeature::SelectionToolbar,
-                         std::make_unique<SelectionToolbarFeatureWindow>(config, resources, std::move(runner), texts));
+                             SelectionToolbarController::ActionRunner runner, const Translator& texts, UiPoster& ui) {
+    hub.SetFeatureWindow(HubFeature::SelectionToolbar, std::make_unique<SelectionToolbarFeatureWindow>(
+                                                           config, resources, std::move(runner), texts, ui));
 }
 
 }  // namespace quorv

@@ -1,6 +1,5 @@
-#include "overlays/keyecho/key_echo_frame_win.h"
+#include "overlays/keyecho/key_echo_controller_win.h"
 
-#include <exception>
 #include <stdexcept>
 #include <utility>
 
@@ -10,12 +9,14 @@
 #include "app/util/text_conversion.h"
 #include "input/exclusion/exclusion_rules.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/keyecho/key_cap_sprites.h"
 #include "overlays/keyecho/key_echo_surface.h"
-#include "overlays/shared/boundary_failure.h"
-#include "overlays/shared/system_appearance.h"
 
 namespace quorv {
 namespace {
+
+constexpr char kHideTimer[] = "hide";
+constexpr char kInputMethodTimer[] = "input method";
 
 std::wstring KeyName(LONG argument) {
     wchar_t name[64] = {};
@@ -25,15 +26,58 @@ std::wstring KeyName(LONG argument) {
 
 }  // namespace
 
-CKeyEchoFrame::CKeyEchoFrame(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
-                             const Translator& texts, KeyEchoFrameLinks links)
+KeyEchoController::KeyEchoController(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+                                     const Translator& texts, UiPoster& ui, KeyEchoLinks links)
     : config_(config),
       screenshotOverlay_(screenshotOverlay),
       texts_(texts),
       clock_(links.clock != nullptr ? *links.clock : base::SystemSteadyClock()),
-      paused_(std::move(links.paused)) {}
+      paused_(std::move(links.paused)),
+      window_({"KeyEcho", L"Quorv_KeyEchoFrame", true}, *this, ui) {}
 
-bool CKeyEchoFrame::KeyHeld(int vk) {
+KeyEchoController::~KeyEchoController() {
+    // The render thread ends here, while every part it may call back into is still alive.
+    if (window_.IsWindow()) {
+        window_.DestroyWindow();
+    }
+    window_.popup().Destroy();
+}
+
+HWND KeyEchoController::EnsureWindow() {
+    if (window_.IsWindow()) {
+        return window_.Handle();
+    }
+    HWND window = window_.ensureWindow();
+    if (window != nullptr) {
+        ReadImeMode();
+    }
+    return window;
+}
+
+void KeyEchoController::ReadImeMode() {
+    bool native = false;
+    if (ReadInputMethod(native)) {
+        imeMode_ = native ? 1 : 0;
+    }
+}
+
+void KeyEchoController::OnWindowGone() {
+    surface_.reset();
+    sprites_.reset();
+    visible_ = false;
+    heldModifiers_.clear();
+    pendingModifier_ = 0;
+    lastMoveEcho_ = 0;
+    committed_ = {};
+    inputMethodWatchEnd_ = 0;
+    imeMode_ = kImeModeUndetermined;
+}
+
+bool KeyEchoController::InputMethodWatched() const {
+    return window_.timerRunning(kInputMethodTimer);
+}
+
+bool KeyEchoController::KeyHeld(int vk) {
     // The hook's own key downs and ups say what is held: the UI thread does not own the keyboard focus, so
     // its key state lags behind, and the asynchronous state runs ahead of the events still queued for it.
     // A modifier whose key up was never seen (while echoes were held back) goes once the system has had it
@@ -60,7 +104,7 @@ bool CKeyEchoFrame::KeyHeld(int vk) {
     }
 }
 
-void CKeyEchoFrame::TrackModifier(UINT message, UINT vk) {
+void KeyEchoController::TrackModifier(UINT message, UINT vk) {
     if (ModifierKeyName(vk).empty())
         return;
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
@@ -69,43 +113,15 @@ void CKeyEchoFrame::TrackModifier(UINT message, UINT vk) {
         heldModifiers_.erase(static_cast<int>(vk));
 }
 
-CKeyEchoFrame::~CKeyEchoFrame() {
-    if (IsWindow())
-        DestroyWindowIfValid(*this);
-}
-
-void CKeyEchoFrame::Fail(const char* what, const std::exception* error) {
-    LogBoundaryFailure("KeyEcho", what, error);
-    if (IsWindow())
-        DestroyWindowIfValid(*this);
-}
-
-void CKeyEchoFrame::ClearState() {
-    heldModifiers_.clear();
-    pendingModifier_ = 0;
-    lastMoveEcho_ = 0;
-    committed_ = {};
-    inputMethodWatched_ = false;
-    inputMethodWatchEnd_ = 0;
-}
-
-void CKeyEchoFrame::WatchInputMethod() {
-    if (!IsWindow())
+void KeyEchoController::WatchInputMethod() {
+    if (!window_.IsWindow())
         return;
     inputMethodWatchEnd_ = NowMs() + kInputMethodWatchMs;
-    if (!inputMethodWatched_)
-        inputMethodWatched_ = ArmTimer(kInputMethodTimer, 100) != FALSE;
+    if (!InputMethodWatched())
+        window_.startTimer(kInputMethodTimer, kInputMethodPollMs, [this] { OnInputMethodTimer(); });
 }
 
-bool CKeyEchoFrame::QueryImeNativeMode(int& mode) {
-    bool native = false;
-    if (!ReadInputMethod(native))
-        return false;
-    mode = native ? 1 : 0;
-    return true;
-}
-
-std::wstring CKeyEchoFrame::BuildLabel(UINT vk, UINT scanCode, UINT flags, bool& shortcut) {
+std::wstring KeyEchoController::BuildLabel(UINT vk, UINT scanCode, UINT flags, bool& shortcut) {
     KeyModifierState m;
     m.ctrl = KeyHeld(VK_CONTROL);
     m.shift = KeyHeld(VK_SHIFT);
@@ -133,8 +149,8 @@ std::wstring CKeyEchoFrame::BuildLabel(UINT vk, UINT scanCode, UINT flags, bool&
                            !printable || !PasswordFocused());
 }
 
-void CKeyEchoFrame::OnKeyboardEvent(UINT message, UINT vk, UINT scanCode, UINT flags) {
-    try {
+void KeyEchoController::OnKeyboardEvent(UINT message, UINT vk, UINT scanCode, UINT flags) {
+    window_.guard("key", [&] {
         TrackModifier(message, vk);
         const KeyEchoSwitches switches = ReadKeyEchoSwitches(config_);
         if (switches.inputMethod)
@@ -160,15 +176,11 @@ void CKeyEchoFrame::OnKeyboardEvent(UINT message, UINT vk, UINT scanCode, UINT f
         if (label.empty() || (switches.onlyShortcuts && !shortcut))
             return;
         EchoKey(label);
-    } catch (const std::exception& e) {
-        Fail("key", &e);
-    } catch (...) {
-        Fail("key", nullptr);
-    }
+    });
 }
 
-void CKeyEchoFrame::OnMouseEvent(UINT message, POINT point) {
-    try {
+void KeyEchoController::OnMouseEvent(UINT message, POINT point) {
+    window_.guard("pointer", [&] {
         const KeyEchoSwitches switches = ReadKeyEchoSwitches(config_);
         if (message == WM_MOUSEMOVE) {
             if (!switches.moves)
@@ -188,61 +200,59 @@ void CKeyEchoFrame::OnMouseEvent(UINT message, POINT point) {
                         : message == WM_MBUTTONDOWN ? "middle"
                                                     : "left");
         }
-    } catch (const std::exception& e) {
-        Fail("pointer", &e);
-    } catch (...) {
-        Fail("pointer", nullptr);
-    }
+    });
 }
 
-RECT CKeyEchoFrame::ShowOverlay(POINT point) {
-    try {
-        if (IsScreenshotBusy(screenshotOverlay_))
-            return {};
-        if (!IsWindow() && Create(nullptr, nullptr, L"", kOverlayStyle, kOverlayExStyle) == nullptr)
-            return {};
-        MONITORINFO info{};
-        info.cbSize = sizeof(info);
-        if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info))
-            return {};
-        const ScreenRect r =
-            KeyEchoPopupRect({info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom});
-        const RECT rect{r.left, r.top, r.right, r.bottom};
-        if (popup_.Window() == nullptr)
-            popup_.Create(Handle(), WindowRole::KeyEcho, true, 60);
-        lumo::Win32Window* window = popup_.Window();
-        if (!visible || !EqualRect(&rect, &committed_)) {
-            surface_ = std::make_shared<KeyEchoSurface>(clock_);
-            if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
-                                          surface_))
-                throw std::runtime_error("Cannot commit key echo overlay");
-            committed_ = rect;
-        }
-        if (!visible) {
-            window->show();
-            LogFormat("[KeyEcho] overlay shown at {},{} {}x{}", rect.left, rect.top, rect.right - rect.left,
-                      rect.bottom - rect.top);
-        }
-        window->setTopmost(true);
-        visible = true;
-        ArmTimer(kHideTimer, KeyEchoHideTimerMs(ReadKeyEchoDisplayDuration(config_)));
-        return rect;
-    } catch (const std::exception& e) {
-        Fail("overlay", &e);
-    } catch (...) {
-        Fail("overlay", nullptr);
-    }
-    return {};
+RECT KeyEchoController::ShowOverlay(POINT point) {
+    RECT rect{};
+    window_.guard("overlay", [&] { rect = Show(point); });
+    return rect;
 }
 
-void CKeyEchoFrame::EchoKey(const std::wstring& label) {
+RECT KeyEchoController::Show(POINT point) {
+    if (IsScreenshotBusy(screenshotOverlay_) || EnsureWindow() == nullptr)
+        return {};
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetMonitorInfoW(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info))
+        return {};
+    const ScreenRect r =
+        KeyEchoPopupRect({info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom});
+    const RECT rect{r.left, r.top, r.right, r.bottom};
+    LumoPopup& popup = window_.popup();
+    if (popup.Window() == nullptr)
+        popup.Create(window_.Handle(), WindowRole::KeyEcho, true, 60);
+    lumo::Win32Window* window = popup.Window();
+    if (!visible_ || !EqualRect(&rect, &committed_)) {
+        // A show after a hide starts with no entries but keeps the caps' rasters: a look drawn before (a
+        // shortcut, a named key) is blended at once. The content keeps its failures of the animation to
+        // itself: the echo stops, the window stays.
+        if (!sprites_)
+            sprites_ = std::make_shared<KeyCapSprites>();
+        surface_ = std::make_shared<KeyEchoSurface>(clock_, window_.renderGuard().withFailureAction({}), sprites_);
+        if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, surface_))
+            throw std::runtime_error("Cannot commit key echo overlay");
+        committed_ = rect;
+    }
+    if (!visible_) {
+        window->show();
+        LogFormat("[KeyEcho] overlay shown at {},{} {}x{}", rect.left, rect.top, rect.right - rect.left,
+                  rect.bottom - rect.top);
+    }
+    window->setTopmost(true);
+    visible_ = true;
+    window_.startTimer(kHideTimer, KeyEchoHideTimerMs(ReadKeyEchoDisplayDuration(config_)), [this] { OnHideTimer(); });
+    return rect;
+}
+
+void KeyEchoController::EchoKey(const std::wstring& label) {
     POINT cursor{};
     GetCursorPos(&cursor);
     ShowOverlay(cursor);
     Submit({KeyEchoEvent::kKey, WideToUtf8(label), 0, 0, 0});
 }
 
-KeyEchoEvent CKeyEchoFrame::PointerEvent(int kind, POINT point) const {
+KeyEchoEvent KeyEchoController::PointerEvent(int kind, POINT point) const {
     KeyEchoEvent event;
     event.kind = kind;
     event.x = EchoFraction(point.x, committed_.left, committed_.right - committed_.left);
@@ -250,78 +260,57 @@ KeyEchoEvent CKeyEchoFrame::PointerEvent(int kind, POINT point) const {
     return event;
 }
 
-void CKeyEchoFrame::EchoPointer(const std::string& kind, POINT point, const std::string& button) {
+void KeyEchoController::EchoPointer(const std::string& kind, POINT point, const std::string& button) {
     ShowOverlay(point);
     KeyEchoEvent event = PointerEvent(kind == "move" ? KeyEchoEvent::kMove : KeyEchoEvent::kClick, point);
     event.text = button;
     Submit(event);
 }
 
-void CKeyEchoFrame::EchoInputMethod(bool native, POINT point) {
+void KeyEchoController::EchoInputMethod(bool native, POINT point) {
     ShowOverlay(point);
     KeyEchoEvent event = PointerEvent(KeyEchoEvent::kInputMethod, point);
     event.native = native ? 1 : 0;
     Submit(event);
 }
 
-void CKeyEchoFrame::Submit(const KeyEchoEvent& event) {
-    try {
-        if (IsScreenshotBusy(screenshotOverlay_) || !surface_ || popup_.Window() == nullptr)
+void KeyEchoController::Submit(const KeyEchoEvent& event) {
+    window_.guard("display", [&] {
+        lumo::Win32Window* window = window_.lumoWindow();
+        if (IsScreenshotBusy(screenshotOverlay_) || !surface_ || window == nullptr)
             return;
-        const Translator& language = texts_;
         BOOL animate = TRUE;
         if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))
             animate = TRUE;
         const KeyEchoStyle style = ReadKeyEchoStyle(
-            config_, popup_.Window()->textScale,
-            language.Translate("settings.key_echo.input_method_chinese", "\xE4\xB8\xAD"),
-            language.Translate("settings.key_echo.input_method_english", "En"), animate != FALSE, positionNote_);
+            config_, window->textScale, texts_.Translate("settings.key_echo.input_method_chinese", "\xE4\xB8\xAD"),
+            texts_.Translate("settings.key_echo.input_method_english", "En"), animate != FALSE, positionNote_);
         Deliver(event, style);
-    } catch (const std::exception& e) {
-        Fail("display", &e);
-    } catch (...) {
-        Fail("display", nullptr);
-    }
-}
-
-void CKeyEchoFrame::Deliver(const KeyEchoEvent& event, const KeyEchoStyle& style) {
-    HWND owner = Handle();
-    popup_.Window()->postToRenderThread([surface = surface_, event, style, owner] {
-        try {
-            surface->Submit(event, style);
-        } catch (const std::exception& e) {
-            LogBoundaryFailure("KeyEcho", "update", &e);
-            ::PostMessageW(owner, WM_CLOSE, 0, 0);
-        } catch (...) {
-            LogBoundaryFailure("KeyEcho", "update", nullptr);
-            ::PostMessageW(owner, WM_CLOSE, 0, 0);
-        }
     });
 }
 
-void CKeyEchoFrame::OnTimer(UINT_PTR id) {
-    try {
-        if (id == kHideTimer) {
-            KillTimer(Handle(), kHideTimer);
-            if (popup_.Window() != nullptr)
-                popup_.TrimIdleResources();
-            visible = false;
-            Log("[KeyEcho] overlay hidden");
-        } else if (id == kInputMethodTimer) {
-            PollInputMethod();
-            if (!visible && NowMs() >= inputMethodWatchEnd_) {
-                KillTimer(Handle(), kInputMethodTimer);
-                inputMethodWatched_ = false;
-            }
-        }
-    } catch (const std::exception& e) {
-        Fail("timer", &e);
-    } catch (...) {
-        Fail("timer", nullptr);
-    }
+void KeyEchoController::Deliver(const KeyEchoEvent& event, const KeyEchoStyle& style) {
+    window_.postToRender("update", [surface = surface_, event, style] { surface->Submit(event, style); });
 }
 
-void CKeyEchoFrame::PollInputMethod() {
+void KeyEchoController::OnHideTimer() {
+    window_.stopTimer(kHideTimer);
+    if (window_.lumoWindow() != nullptr)
+        window_.popup().TrimIdleResources();
+    visible_ = false;
+    // Nothing shown: the input method is polled no longer than its watch after the last input.
+    if (NowMs() >= inputMethodWatchEnd_)
+        window_.stopTimer(kInputMethodTimer);
+    Log("[KeyEcho] overlay hidden");
+}
+
+void KeyEchoController::OnInputMethodTimer() {
+    PollInputMethod();
+    if (!visible_ && NowMs() >= inputMethodWatchEnd_)
+        window_.stopTimer(kInputMethodTimer);
+}
+
+void KeyEchoController::PollInputMethod() {
     const bool show = ReadKeyEchoSwitches(config_).inputMethod;
     bool native = false;
     if (!ReadInputMethod(native))
@@ -339,6 +328,18 @@ void CKeyEchoFrame::PollInputMethod() {
     POINT caret{};
     if (CaretPoint(caret))
         EchoInputMethod(native, caret);
+}
+
+HWND KeyEchoFeatureWindow::Window() const {
+    const FeatureWindow<KeyEchoController>& window = controller.Window();
+    return window.IsWindow() ? window.Handle() : nullptr;
+}
+
+void InstallKeyEcho(CInteractionFrame& hub, const ConfigManager& config,
+                    const ScreenshotOverlayServices& screenshotOverlay, const Translator& texts, UiPoster& ui,
+                    KeyEchoLinks links) {
+    hub.SetFeatureWindow(HubFeature::KeyEcho, std::make_unique<KeyEchoFeatureWindow>(config, screenshotOverlay, texts,
+                                                                                     ui, std::move(links)));
 }
 
 }  // namespace quorv

@@ -1,29 +1,35 @@
-#include "overlays/keyecho/key_echo_frame_win.h"
+#include "overlays/keyecho/key_echo_controller_win.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "actions/commands/screenshot_start.h"
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
+#include "app/util/startup_log_capture.h"
 #include "lumo/platform/win32_window.h"
+#include "overlays/keyecho/key_echo_surface.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
 namespace {
 
 base::ManualSteadyClock keyEchoClock{5'000'000 * base::kNanosecondsPerMs};
 
-// A frame whose surface hand-over, input method and keyboard are the test's.
-class RecordingKeyEchoFrame : public CKeyEchoFrame {
+// A controller whose surface hand-over, input method and keyboard are the test's.
+class RecordingKeyEchoController : public KeyEchoController {
 public:
-    RecordingKeyEchoFrame(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay)
-        : CKeyEchoFrame(config, screenshotOverlay, FallbackTexts(), {&keyEchoClock, [this] { return paused; }}) {}
+    RecordingKeyEchoController(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+                               UiPoster& ui)
+        : KeyEchoController(config, screenshotOverlay, FallbackTexts(), ui,
+                            {&keyEchoClock, [this] { return paused; }}) {}
 
     std::vector<KeyEchoEvent> events;
     std::vector<KeyEchoStyle> styles;
@@ -31,6 +37,7 @@ public:
     bool imeReadable = true;
     bool imeNative = false;
     bool paused = false;
+    bool failDelivery = false;
 
     std::vector<std::string> Labels() const {
         std::vector<std::string> labels;
@@ -52,10 +59,13 @@ public:
         Press(vk, scan);
         Release(vk, scan);
     }
-    using CKeyEchoFrame::OnTimer;
+    using KeyEchoController::OnHideTimer;
+    using KeyEchoController::OnInputMethodTimer;
 
 protected:
     void Deliver(const KeyEchoEvent& event, const KeyEchoStyle& style) override {
+        if (failDelivery)
+            throw std::runtime_error("no surface");
         events.push_back(event);
         styles.push_back(style);
     }
@@ -84,28 +94,30 @@ protected:
 
 constexpr UINT kScanShift = 0x2A, kScanCtrl = 0x1D, kScanA = 0x1E, kScanC = 0x2E, kScanH = 0x23, kScanI = 0x17;
 
-struct KeyEchoFrameFixture : ::testing::Test {
+struct KeyEchoControllerFixture : ::testing::Test {
+    // The main window's part: the posted calls run from the pump.
+    TestUiDispatchWindow dispatch;
     ConfigManager config;
     ScreenshotOverlayServices screenshotOverlay;
-    RecordingKeyEchoFrame frame{config, screenshotOverlay};
+    RecordingKeyEchoController frame{config, screenshotOverlay, dispatch.ui()};
 
     void SetUp() override {
         Configure({});
         screenshotOverlay.isCaptureActive.Fill([] { return false; });
     }
     void TearDown() override {
-        if (frame.IsWindow())
-            frame.DestroyWindow();
+        if (frame.Window().IsWindow())
+            frame.Window().DestroyWindow();
         PumpMessages();
     }
     void Configure(nlohmann::json keyEcho) {
         keyEcho["enabled"] = true;
         config.Set("", {{"key_echo", keyEcho}, {"global", {{"ignore_fullscreen", false}}}});
     }
-    bool PopupMissing() const { return frame.IsWindow() && frame.Surface() == nullptr; }
+    bool PopupMissing() const { return frame.Window().IsWindow() && frame.Surface() == nullptr; }
 };
 
-TEST_F(KeyEchoFrameFixture, ALoneModifierEchoesOnReleaseAndShiftShapesTheLetter) {
+TEST_F(KeyEchoControllerFixture, ALoneModifierEchoesOnReleaseAndShiftShapesTheLetter) {
     frame.Tap(VK_SHIFT, kScanShift);
     if (PopupMissing())
         GTEST_SKIP() << "no toolkit popup here";
@@ -121,7 +133,7 @@ TEST_F(KeyEchoFrameFixture, ALoneModifierEchoesOnReleaseAndShiftShapesTheLetter)
     EXPECT_EQ(frame.PendingModifier(), 0u);
 }
 
-TEST_F(KeyEchoFrameFixture, ShortcutsAndOnlyShortcuts) {
+TEST_F(KeyEchoControllerFixture, ShortcutsAndOnlyShortcuts) {
     frame.Press(VK_CONTROL, kScanCtrl);
     frame.Tap('C', kScanC);
     frame.Release(VK_CONTROL, kScanCtrl);
@@ -147,7 +159,7 @@ TEST_F(KeyEchoFrameFixture, ShortcutsAndOnlyShortcuts) {
     EXPECT_TRUE(frame.events.empty());
 }
 
-TEST_F(KeyEchoFrameFixture, MovesAreThinnedAndClicksCarryTheirButton) {
+TEST_F(KeyEchoControllerFixture, MovesAreThinnedAndClicksCarryTheirButton) {
     Configure({{"show_mouse_move", true}});
     frame.OnMouseEvent(WM_MOUSEMOVE, {100, 100});
     if (PopupMissing())
@@ -172,7 +184,7 @@ TEST_F(KeyEchoFrameFixture, MovesAreThinnedAndClicksCarryTheirButton) {
     EXPECT_FLOAT_EQ(frame.events[0].x, static_cast<float>(100 - r.left) / static_cast<float>(r.right - r.left));
 }
 
-TEST_F(KeyEchoFrameFixture, TheOverlayCoversTheMonitorOnePixelShortAndHidesOnItsTimer) {
+TEST_F(KeyEchoControllerFixture, TheOverlayCoversTheMonitorOnePixelShortAndHidesOnItsTimer) {
     const RECT rect = frame.ShowOverlay({10, 10});
     if (PopupMissing() || frame.Popup().Window() == nullptr)
         GTEST_SKIP() << "no toolkit popup here";
@@ -182,28 +194,29 @@ TEST_F(KeyEchoFrameFixture, TheOverlayCoversTheMonitorOnePixelShortAndHidesOnIts
     EXPECT_EQ(rect.left, info.rcMonitor.left);
     EXPECT_EQ(rect.right, info.rcMonitor.right);
     EXPECT_EQ(rect.bottom, info.rcMonitor.bottom - 1);
-    EXPECT_TRUE(frame.visible);
+    EXPECT_TRUE(frame.IsShown());
     const auto first = frame.Surface();
     frame.ShowOverlay({20, 20});
     EXPECT_EQ(frame.Surface(), first) << "the same monitor keeps its surface";
-    frame.OnTimer(CKeyEchoFrame::kHideTimer);
-    EXPECT_FALSE(frame.visible);
+    frame.OnHideTimer();
+    EXPECT_FALSE(frame.IsShown());
     EXPECT_FALSE(IsWindowVisible(static_cast<HWND>(frame.Popup().Window()->nativeHandle())));
     frame.ShowOverlay({20, 20});
     EXPECT_NE(frame.Surface(), first) << "a show after a hide starts with empty entries";
+    EXPECT_EQ(&frame.Surface()->Sprites(), &first->Sprites()) << "and the caps' rasters drawn before";
 }
 
-TEST_F(KeyEchoFrameFixture, NothingIsCreatedOrShownDuringAScreenshot) {
+TEST_F(KeyEchoControllerFixture, NothingIsCreatedOrShownDuringAScreenshot) {
     screenshotOverlay.isCaptureActive.Fill([] { return true; });
     frame.Tap('A', kScanA);
     frame.OnMouseEvent(WM_LBUTTONDOWN, {100, 100});
-    EXPECT_FALSE(frame.IsWindow());
+    EXPECT_FALSE(frame.Window().IsWindow());
     EXPECT_TRUE(frame.events.empty());
     EXPECT_EQ(frame.Popup().Window(), nullptr);
 }
 
-TEST_F(KeyEchoFrameFixture, TheInputMethodEchoesChangesButNeverTheFirstReadingOrWhilePaused) {
-    ASSERT_NE(frame.Create(nullptr, nullptr, L"", kOverlayStyle, kOverlayExStyle), nullptr);
+TEST_F(KeyEchoControllerFixture, TheInputMethodEchoesChangesButNeverTheFirstReadingOrWhilePaused) {
+    ASSERT_NE(frame.EnsureWindow(), nullptr);
     EXPECT_EQ(frame.ImeMode(), 0) << "read at creation";
     frame.imeNative = true;
     frame.PollInputMethod();
@@ -226,21 +239,68 @@ TEST_F(KeyEchoFrameFixture, TheInputMethodEchoesChangesButNeverTheFirstReadingOr
     EXPECT_EQ(frame.ImeMode(), 0) << "a failed reading changes nothing";
 }
 
-TEST_F(KeyEchoFrameFixture, TheInputMethodIsPolledOnlyWhileShownOrJustAfterInput) {
-    ASSERT_NE(frame.Create(nullptr, nullptr, L"", kOverlayStyle, kOverlayExStyle), nullptr);
+TEST_F(KeyEchoControllerFixture, TheInputMethodIsPolledOnlyWhileShownOrJustAfterInput) {
+    ASSERT_NE(frame.EnsureWindow(), nullptr);
     EXPECT_FALSE(frame.InputMethodWatched()) << "no poll while nothing happens";
     frame.Tap('A', kScanA);
     EXPECT_TRUE(frame.InputMethodWatched()) << "a key may have switched it";
-    frame.visible = false;  // as after the hide timer
-    keyEchoClock.AdvanceMs(CKeyEchoFrame::kInputMethodWatchMs - 1);
-    frame.OnTimer(CKeyEchoFrame::kInputMethodTimer);
+    frame.OnHideTimer();
+    EXPECT_TRUE(frame.InputMethodWatched()) << "hidden within the watch: still polled";
+    keyEchoClock.AdvanceMs(KeyEchoController::kInputMethodWatchMs - 1);
+    frame.OnInputMethodTimer();
     EXPECT_TRUE(frame.InputMethodWatched());
     keyEchoClock.AdvanceMs(1);
-    frame.OnTimer(CKeyEchoFrame::kInputMethodTimer);
+    frame.OnInputMethodTimer();
     EXPECT_FALSE(frame.InputMethodWatched()) << "the watch ended with nothing shown";
     Configure({{"show_input_method", false}});
     frame.Tap('A', kScanA);
     EXPECT_FALSE(frame.InputMethodWatched()) << "not polled when its echo is off";
+}
+
+TEST_F(KeyEchoControllerFixture, AHideAfterTheWatchStopsThePollAtOnce) {
+    frame.Tap('A', kScanA);
+    if (PopupMissing())
+        GTEST_SKIP() << "no toolkit popup here";
+    ASSERT_TRUE(frame.InputMethodWatched());
+    keyEchoClock.AdvanceMs(KeyEchoController::kInputMethodWatchMs);
+    frame.OnInputMethodTimer();
+    EXPECT_TRUE(frame.InputMethodWatched()) << "polled while the overlay shows";
+    frame.OnHideTimer();
+    EXPECT_FALSE(frame.IsShown());
+    EXPECT_FALSE(frame.InputMethodWatched()) << "nothing shown and no input lately: no wake-ups";
+}
+
+TEST_F(KeyEchoControllerFixture, TheHostIsAHiddenOverlayThatForgetsTheInputMethodWhenItGoes) {
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "input method readable" : "input method unreadable");
+        frame.imeReadable = readable;
+        frame.imeNative = true;
+        HWND host = frame.EnsureWindow();
+        ASSERT_NE(host, nullptr);
+        EXPECT_EQ(frame.EnsureWindow(), host) << "made once";
+        EXPECT_EQ(frame.ImeMode(), readable ? 1 : KeyEchoController::kImeModeUndetermined);
+        EXPECT_FALSE(IsWindowVisible(host));
+        EXPECT_NE(GetWindowLongPtrW(host, GWL_EXSTYLE) & WS_EX_NOACTIVATE, 0);
+        frame.Window().DestroyWindow();
+        EXPECT_EQ(frame.ImeMode(), KeyEchoController::kImeModeUndetermined);
+    }
+}
+
+TEST_F(KeyEchoControllerFixture, AFailedDisplayIsLoggedWithTheFeatureAndTakesTheWindowDown) {
+    testing_support::StartupLogCapture log;
+    frame.failDelivery = true;
+    frame.Tap('A', kScanA);
+    if (!log.Contains("[KeyEcho] overlay shown"))
+        GTEST_SKIP() << "no toolkit popup here";
+    EXPECT_TRUE(log.Contains("[KeyEcho] display failed: no surface")) << log.Text();
+    EXPECT_FALSE(frame.Window().IsWindow()) << "the host window is destroyed";
+    EXPECT_EQ(frame.Popup().Window(), nullptr);
+    EXPECT_EQ(frame.Surface(), nullptr);
+    EXPECT_FALSE(frame.IsShown());
+    frame.failDelivery = false;
+    frame.Tap('A', kScanA);
+    EXPECT_EQ(frame.Labels().size(), 1u) << "the next key starts afresh";
+    EXPECT_TRUE(frame.IsShown());
 }
 
 TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
@@ -260,7 +320,8 @@ TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
     FocusedControl focus;
     const bool ready = GetForegroundWindow() == host && focus.IsPasswordField();
     {
-        RecordingKeyEchoFrame frame(config, screenshotOverlay);
+        TestUiDispatchWindow dispatch;
+        RecordingKeyEchoController frame(config, screenshotOverlay, dispatch.ui());
         if (ready) {
             frame.Tap('H', kScanH);
             frame.Tap('I', kScanI);
@@ -277,8 +338,8 @@ TEST(KeyEchoPassword, TypingIntoAPasswordFieldEchoesOnlyShortcuts) {
             }
         }
         SetFocus(nullptr);
-        if (frame.IsWindow())
-            frame.DestroyWindow();
+        if (frame.Window().IsWindow())
+            frame.Window().DestroyWindow();
     }
     DestroyWindow(host);
     PumpMessages();

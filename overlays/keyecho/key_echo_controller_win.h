@@ -1,0 +1,147 @@
+#pragma once
+// The key echo's controller: it turns the keys and clicks the hub hands over into echo events, places a
+// click-through lumo window over the monitor concerned and hands event and style to its content
+// (KeyEchoSurface) on the window's render thread. The overlay hides on its timer once input stops. The
+// foreground window's input method is polled while the overlay shows and shortly after a key or a click;
+// with nothing shown and no input the controller sleeps. Its host window has the class
+// "Quorv_KeyEchoFrame". UI thread.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "actions/commands/screenshot_start.h"
+#include "app/i18n/translator.h"
+#include "base/steady_clock.h"
+#include "overlays/host/feature_window_win.h"
+#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/keyecho/key_echo_caret_win.h"
+#include "overlays/keyecho/key_echo_decisions.h"
+#include "overlays/keyecho/key_echo_entries.h"
+
+namespace quorv {
+
+class KeyCapSprites;
+class KeyEchoSurface;
+
+// What the key echo reads from the rest of the program.
+struct KeyEchoLinks {
+    // The controller's and its content's timing (tests step their own); it outlives the controller.
+    const base::SteadyClock* clock = &base::SystemSteadyClock();
+    // The pause state of the program (empty: never paused).
+    std::function<bool()> paused;
+};
+
+class KeyEchoController : public FeatureController {
+public:
+    static constexpr int kImeModeUndetermined = -1;
+    static constexpr unsigned kInputMethodPollMs = 100;
+    // The input method is polled while the overlay shows and for this long after a key or a click, which
+    // is how the user switches it.
+    static constexpr std::uint64_t kInputMethodWatchMs = 2000;
+
+    // config: the echo's switches and style. Nothing is echoed while the screenshot overlay reports a
+    // capture. texts: the input method's labels. ui: where calls from other threads are posted. All outlive
+    // the controller.
+    KeyEchoController(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+                      const Translator& texts, UiPoster& ui, KeyEchoLinks links = {});
+    ~KeyEchoController() override;
+
+    // The host window, created when missing (the input method's mode is read then); null on failure.
+    HWND EnsureWindow();
+
+    void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags);
+    void OnMouseEvent(UINT message, POINT point);
+    void Submit(const KeyEchoEvent& event);
+    // Shows the overlay over the point's monitor (or keeps it) and restarts the hide timer; the overlay's
+    // rectangle, empty when nothing is shown.
+    RECT ShowOverlay(POINT point);
+    void EchoKey(const std::wstring& label);
+    void EchoPointer(const std::string& kind, POINT point, const std::string& button);
+    void EchoInputMethod(bool native, POINT point);
+    void PollInputMethod();
+
+    bool IsShown() const { return visible_; }
+    bool InputMethodWatched() const;
+    int ImeMode() const { return imeMode_; }
+    FeatureWindow<KeyEchoController>& Window() { return window_; }
+    const FeatureWindow<KeyEchoController>& Window() const { return window_; }
+    LumoPopup& Popup() { return window_.popup(); }
+    const std::shared_ptr<KeyEchoSurface>& Surface() const { return surface_; }
+    const RECT& CommittedRect() const { return committed_; }
+    UINT PendingModifier() const { return pendingModifier_; }
+
+protected:
+    // Hands event and style to the content on the render thread (tests record them instead).
+    virtual void Deliver(const KeyEchoEvent& event, const KeyEchoStyle& style);
+    // The input method's conversion mode (tests answer themselves).
+    virtual bool ReadInputMethod(bool& native) { return quorv::QueryImeNativeMode(native); }
+    virtual bool CaretPoint(POINT& point) { return focus_.CaretScreenPoint(point); }
+    virtual bool PasswordFocused() { return focus_.IsPasswordField(); }
+    // Whether the key is held now (the asynchronous key state; tests hold their own keys).
+    virtual bool KeyHeld(int virtualKey);
+
+    // Timer ticks: the overlay hides; the input method is polled.
+    void OnHideTimer();
+    void OnInputMethodTimer();
+
+private:
+    void OnWindowGone() override;
+    void ReadImeMode();
+    RECT Show(POINT point);
+    std::wstring BuildLabel(UINT virtualKey, UINT scanCode, UINT flags, bool& shortcut);
+    KeyEchoEvent PointerEvent(int kind, POINT point) const;
+    std::uint64_t NowMs() const { return static_cast<std::uint64_t>(clock_.SteadyMs()); }
+    void TrackModifier(UINT message, UINT virtualKey);
+    void WatchInputMethod();
+
+    const ConfigManager& config_;
+    const ScreenshotOverlayServices& screenshotOverlay_;
+    const Translator& texts_;
+    const base::SteadyClock& clock_;
+    std::function<bool()> paused_;
+    FeatureWindow<KeyEchoController> window_;
+    // Modifiers held as the hook's own events tell it (virtual key -> tick of its key down).
+    std::map<int, std::uint64_t> heldModifiers_;
+    UINT pendingModifier_ = 0;
+    std::uint64_t lastMoveEcho_ = 0;
+    std::uint64_t inputMethodWatchEnd_ = 0;
+    int imeMode_ = kImeModeUndetermined;
+    bool visible_ = false;
+    std::shared_ptr<KeyEchoSurface> surface_;
+    // The caps' rasters, handed from each surface to the next while the host window lives.
+    std::shared_ptr<KeyCapSprites> sprites_;
+    RECT committed_{};
+    std::string positionNote_;
+    // The foreground window's caret and password questions.
+    FocusedControl focus_;
+};
+
+// The hub's key echo slot.
+class KeyEchoFeatureWindow final : public HubFeatureWindow {
+public:
+    KeyEchoFeatureWindow(const ConfigManager& config, const ScreenshotOverlayServices& screenshotOverlay,
+                         const Translator& texts, UiPoster& ui, KeyEchoLinks links)
+        : controller(config, screenshotOverlay, texts, ui, std::move(links)) {}
+    HWND Window() const override;
+    HWND CreateFeatureWindow() override { return controller.EnsureWindow(); }
+    bool IsShowing() const override { return controller.IsShown(); }
+    void OnKeyboardEvent(UINT message, UINT virtualKey, UINT scanCode, UINT flags) override {
+        controller.OnKeyboardEvent(message, virtualKey, scanCode, flags);
+    }
+    void OnMouseEvent(UINT message, POINT point) override { controller.OnMouseEvent(message, point); }
+
+    KeyEchoController controller;
+};
+
+// Fills the hub's key echo slot.
+void InstallKeyEcho(CInteractionFrame& hub, const ConfigManager& config,
+                    const ScreenshotOverlayServices& screenshotOverlay, const Translator& texts, UiPoster& ui,
+                    KeyEchoLinks links);
+
+}  // namespace quorv
