@@ -47,7 +47,7 @@
 #include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/pin/pin_windows_win.h"
-#include "capture/qr/qr_code_frame_win.h"
+#include "capture/qr/qr_code_controller_win.h"
 #include "capture/runtime_api_images.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot_wiring_win.h"
@@ -246,7 +246,7 @@ struct ProgramObjects {
     quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry, clipboard, tips, floatingWindows};
     quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips, ui, clipboard};
     // The main window's QR code windows.
-    quorv::QrCodeWindows qrCodes{config, languages};
+    quorv::QrCodeWindows qrCodes{config, languages, ui};
 
     // The tray window; the last of the program's windows, so that it goes first: its icon is removed and
     // the windows hidden to the tray are shown again before the languages and the rest go.
