@@ -243,7 +243,7 @@ struct ProgramObjects {
     // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
     // and the open pins and image editors, which save through it; their failures go to the error reports.
     quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment(telemetry, ui)};
-    quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry, clipboard, tips, floatingWindows};
+    quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry, clipboard, tips, floatingWindows, ui};
     quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips, ui, clipboard};
     // The main window's QR code windows.
     quorv::QrCodeWindows qrCodes{config, languages, ui};

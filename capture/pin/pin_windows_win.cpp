@@ -4,14 +4,13 @@
 #include "app/util/debug_log.h"
 #include "capture/pin/pin_commands.h"
 #include "capture/pin/pin_frame_win.h"
-#include "capture/pin/pin_menu_frame_win.h"
 #include "overlays/hub/interaction_frame_win.h"
 
 namespace quorv {
 
 PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
                        const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
-                       TipShower& tips, FloatingWindowRaiser& floatingWindows)
+                       TipShower& tips, FloatingWindowRaiser& floatingWindows, UiPoster& ui)
     : resources_(resources),
       saves_(saves),
       config_(config),
@@ -20,7 +19,7 @@ PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves, const Conf
       clipboard_(clipboard),
       tips_(tips),
       floatingWindows_(floatingWindows),
-      menu_(texts) {}
+      menu_(texts, ui) {}
 
 PinWindows::~PinWindows() = default;
 
@@ -78,7 +77,7 @@ void PinWindows::DestroyAll() {
 }
 
 void PinWindows::ShowMenu(POINT point, HWND pinFrame, HWND pinPopup) {
-    ShowPinMenu(menu_, config_, point, pinFrame, pinPopup);
+    menu_.ShowAt(config_, point, pinFrame, pinPopup);
 }
 
 void PinWindows::ShowMenuAt(int x, int y, WindowRef pinWindow, WindowRef pinSurface) {
@@ -86,7 +85,7 @@ void PinWindows::ShowMenuAt(int x, int y, WindowRef pinWindow, WindowRef pinSurf
 }
 
 void PinWindows::DestroyMenu() {
-    DestroyWindowIfValid(menu_);
+    menu_.Close();
 }
 
 void WirePinnedImages(CInteractionFrame& hub, PinWindows& pins) {

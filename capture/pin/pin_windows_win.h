@@ -13,7 +13,7 @@
 
 #include "app/runtime/main_window_services.h"
 #include "capture/pin/pin_frame_win.h"
-#include "capture/pin/pin_menu_frame_win.h"
+#include "capture/pin/pin_menu_controller_win.h"
 
 namespace quorv {
 
@@ -30,11 +30,11 @@ class PinWindows final : public PinMenuControl {
 public:
     // The pins read their images from the resources, save through the dialog, take their theme from the
     // store, their texts (and the pin menu's) from the languages, record failures in the reports, copy with
-    // the clipboard owner, show their tips in the tips window and are kept in front by the raiser (all eight
-    // outlive the list).
+    // the clipboard owner, show their tips in the tips window and are kept in front by the raiser; the menu's
+    // calls are posted through ui (all nine outlive the list).
     PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
                ErrorReports& reports, Utils::ClipboardOwner& clipboard, TipShower& tips,
-               FloatingWindowRaiser& floatingWindows);
+               FloatingWindowRaiser& floatingWindows, UiPoster& ui);
     ~PinWindows() override;
 
     // Where the pins' Edit command goes (unset: it fails with the capture-failure tip).
@@ -55,7 +55,7 @@ public:
     void ShowMenu(POINT point, HWND pinFrame, HWND pinPopup);
     // The same for the main window, which has the pin's windows from its message.
     void ShowMenuAt(int x, int y, WindowRef pinWindow, WindowRef pinSurface) override;
-    CPinMenuFrame& Menu() { return menu_; }
+    PinMenuController& Menu() { return menu_; }
     // Closes the menu.
     void DestroyMenu();
 
@@ -68,7 +68,7 @@ private:
     Utils::ClipboardOwner& clipboard_;
     TipShower& tips_;
     FloatingWindowRaiser& floatingWindows_;
-    CPinMenuFrame menu_;
+    PinMenuController menu_;
     CPinFrame::EditorOpener openEditor_;
     std::vector<std::unique_ptr<CPinFrame>> frames_;
 };

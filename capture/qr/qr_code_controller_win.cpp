@@ -20,9 +20,9 @@
 namespace quorv {
 namespace {
 
-constexpr char kThemeTimer[] = "theme";
+constexpr char kQrThemeTimer[] = "theme";
 
-FeatureWindowOptions HostOptions() {
+FeatureWindowOptions QrHostOptions() {
     FeatureWindowOptions options{"QrCodeFrame", L"Quorv_QrCodeFrame", true};
     options.traits = {WS_POPUP, WS_EX_TOOLWINDOW};
     return options;
@@ -31,7 +31,7 @@ FeatureWindowOptions HostOptions() {
 }  // namespace
 
 QrCodeController::QrCodeController(const ConfigManager& config, const Translator& texts, UiPoster& ui, Gone gone)
-    : config_(config), texts_(texts), gone_(std::move(gone)), window_(HostOptions(), *this, ui) {}
+    : config_(config), texts_(texts), gone_(std::move(gone)), window_(QrHostOptions(), *this, ui) {}
 
 QrCodeController::~QrCodeController() {
     // The render thread ends here, while every part it may call back into is still alive.
@@ -160,7 +160,7 @@ void QrCodeController::Build(bool initial) {
         focus.requestFocus(root.get());
     });
     if (created) {
-        if (!window_.startTimer(kThemeTimer, kThemePollMs, [this] { OnThemeTimer(); })) {
+        if (!window_.startTimer(kQrThemeTimer, kThemePollMs, [this] { OnThemeTimer(); })) {
             Log("[QrCodeFrame] the theme timer could not be set");
         }
         window->show();

@@ -98,7 +98,8 @@ protected:
     FloatingWindowRaiser floatingWindows;
     UiDispatcher dispatcher;  // unused: the tests queue the UI tasks themselves
     Utils::ClipboardOwner clipboard{dispatcher};
-    PinWindows pins{resources, saves, config, FallbackTexts(), NoErrorReports(), clipboard, tips, floatingWindows};
+    PinWindows pins{resources, saves, config,          FallbackTexts(), NoErrorReports(),
+                    clipboard, tips,  floatingWindows, dispatcher};
     CInteractionFrame hub{config};
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;

@@ -29,7 +29,7 @@
 #include "capture/image_test_support_win.h"
 #include "capture/pin/pin_commands.h"
 #include "capture/pin/pin_menu_content.h"
-#include "capture/pin/pin_menu_frame_win.h"
+#include "capture/pin/pin_menu_controller_win.h"
 #include "capture/pin/pin_windows_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot/screenshot_decisions.h"
@@ -38,6 +38,7 @@
 #include "overlays/message_pump_win.h"
 #include "overlays/recorded_tips.h"
 #include "overlays/shared/topmost_windows_win.h"
+#include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
 namespace {
@@ -91,8 +92,10 @@ protected:
     SaveDialog saves_{{.postToPool = [](std::function<void()>) { return false; }}};
     RecordedTips tips_;
     FloatingWindowRaiser floatingWindows_;
-    PinWindows pins_{resources_,       saves_,     config_, FallbackTexts(),
-                     NoErrorReports(), clipboard_, tips_,   floatingWindows_};
+    // The main window's part for the pin menu: its posted calls run from the pump.
+    TestUiDispatchWindow dispatch_;
+    PinWindows pins_{resources_, saves_, config_,          FallbackTexts(), NoErrorReports(),
+                     clipboard_, tips_,  floatingWindows_, dispatch_.ui()};
 
 private:
     testing_support::StartupLogCapture log_;
@@ -227,8 +230,8 @@ TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *pins_.At(0);
     pins_.ShowMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
-    CPinMenuFrame& menu = pins_.Menu();
-    ASSERT_TRUE(menu.IsWindow());
+    PinMenuController& menu = pins_.Menu();
+    ASSERT_TRUE(menu.IsOpen());
     ASSERT_NE(menu.Popup().Window(), nullptr);
     HWND menuWindow = static_cast<HWND>(menu.Popup().NativeWindow());
     RECT rect{};
@@ -238,18 +241,18 @@ TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
     EXPECT_EQ(rect.bottom - rect.top, 240 + 48);
 
     // A row of an older menu is ignored.
-    menu.PostMessage(kMsgPinMenuCommand, 4, static_cast<LPARAM>(menu.MenuToken() - 1));
+    menu.OnRow(4, menu.MenuToken() - 1);
     PumpMessages();
-    ASSERT_TRUE(menu.IsWindow());
+    ASSERT_TRUE(menu.IsOpen());
     ASSERT_EQ(pins_.Count(), 1u);
 
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
         CloseClipboard();
     }
-    menu.PostMessage(kMsgPinMenuCommand, 0, static_cast<LPARAM>(menu.MenuToken()));
+    menu.OnRow(0, menu.MenuToken());
     ASSERT_TRUE(PumpUntil([] { return ClipboardDib().has_value(); }));
-    EXPECT_FALSE(menu.IsWindow());
+    EXPECT_FALSE(menu.IsOpen());
     const std::optional<Utils::ImageBuffer> copied = ClipboardDib();
     ASSERT_TRUE(copied);
     EXPECT_TRUE(SameColours(*copied, OpaquePattern()));
@@ -260,8 +263,8 @@ TEST_F(PinFrameTest, APinsMenuCommandOpensTheMenuOfItsListForThatPin) {
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *pins_.At(0);
     Command(frame, PinCommand::Menu);
-    CPinMenuFrame& menu = pins_.Menu();
-    ASSERT_TRUE(PumpUntil([&] { return menu.IsWindow() && menu.Popup().Window() != nullptr; }));
+    PinMenuController& menu = pins_.Menu();
+    ASSERT_TRUE(PumpUntil([&] { return menu.IsOpen() && menu.Popup().Window() != nullptr; }));
     EXPECT_EQ(menu.TargetFrame(), frame.Handle());
 }
 
@@ -333,10 +336,10 @@ TEST_F(PinFrameTest, TheMenuCloseRowClosesThePinAndARowForAGonePinDoesNothing) {
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
     CPinFrame& frame = *pins_.At(0);
     pins_.ShowMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
-    CPinMenuFrame& menu = pins_.Menu();
-    menu.PostMessage(kMsgPinMenuCommand, 4, static_cast<LPARAM>(menu.MenuToken()));
+    PinMenuController& menu = pins_.Menu();
+    menu.OnRow(4, menu.MenuToken());
     ASSERT_TRUE(PumpUntil([this] { return pins_.Count() == 0; }));
-    EXPECT_FALSE(menu.IsWindow());
+    EXPECT_FALSE(menu.IsOpen());
 
     // The menu of a pin that went away: the row only closes the menu.
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
@@ -344,8 +347,8 @@ TEST_F(PinFrameTest, TheMenuCloseRowClosesThePinAndARowForAGonePinDoesNothing) {
     pins_.ShowMenu(POINT{250, 150}, second.Handle(), second.PopupWindow());
     second.DestroyWindow();
     ASSERT_EQ(pins_.Count(), 0u);
-    menu.PostMessage(kMsgPinMenuCommand, 0, static_cast<LPARAM>(menu.MenuToken()));
-    ASSERT_TRUE(PumpUntil([&] { return !menu.IsWindow(); }));
+    menu.OnRow(0, menu.MenuToken());
+    ASSERT_TRUE(PumpUntil([&] { return !menu.IsOpen(); }));
 }
 
 TEST_F(PinFrameTest, TheMenuOpensLeftOfAndAboveAPointNearTheWorkAreasCorner) {
@@ -355,15 +358,15 @@ TEST_F(PinFrameTest, TheMenuOpensLeftOfAndAboveAPointNearTheWorkAreasCorner) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const POINT corner{work.right - 10, work.bottom - 10};
     pins_.ShowMenu(corner, frame.Handle(), frame.PopupWindow());
-    CPinMenuFrame& menu = pins_.Menu();
+    PinMenuController& menu = pins_.Menu();
     ASSERT_NE(menu.Popup().Window(), nullptr);
     RECT rect{};
     GetWindowRect(static_cast<HWND>(menu.Popup().NativeWindow()), &rect);
     EXPECT_EQ(rect.right - 24, corner.x);
     EXPECT_EQ(rect.bottom - 24, corner.y);
     // Escape's close request destroys the menu window.
-    menu.PostMessage(WM_CLOSE);
-    ASSERT_TRUE(PumpUntil([&] { return !menu.IsWindow(); }));
+    menu.Window().PostMessage(WM_CLOSE);
+    ASSERT_TRUE(PumpUntil([&] { return !menu.IsOpen(); }));
 }
 
 RECT WindowRect(HWND window) {
