@@ -1,10 +1,10 @@
 #include "capture/pin/pin_menu_controller_win.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "app/util/debug_log.h"
 #include "base/monitor_work_area_win.h"
-#include "capture/pin/pin_commands.h"
 #include "lumo/core/window.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/popup/popup_placement_win.h"
@@ -20,8 +20,8 @@ FeatureWindowOptions PinMenuHostOptions() {
 
 }  // namespace
 
-PinMenuController::PinMenuController(const Translator& texts, UiPoster& ui)
-    : texts_(texts), window_(PinMenuHostOptions(), *this, ui) {}
+PinMenuController::PinMenuController(const Translator& texts, UiPoster& ui, PinCommandSink toPin)
+    : texts_(texts), toPin_(std::move(toPin)), window_(PinMenuHostOptions(), *this, ui) {}
 
 PinMenuController::~PinMenuController() {
     // The render thread ends here, while every part it may call back into is still alive.
@@ -111,8 +111,8 @@ void PinMenuController::OnRow(int row, std::uint64_t menuToken) {
     const HWND target = targetFrame_;
     const HWND targetPopup = targetPopup_;
     Close();
-    if (row != static_cast<int>(PinMenuRow::Dismiss) && target != nullptr && ::IsWindow(target)) {
-        ::PostMessageW(target, kMsgPinCommand, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(targetPopup));
+    if (row != static_cast<int>(PinMenuRow::Dismiss) && target != nullptr && toPin_) {
+        toPin_(target, row, targetPopup);
     }
 }
 

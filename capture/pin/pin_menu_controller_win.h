@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "capture/pin/pin_menu_content.h"
 #include "overlays/host/feature_window_win.h"
@@ -18,8 +19,12 @@ class Translator;
 
 class PinMenuController final : public FeatureController {
 public:
-    // texts: the rows' language; ui: where the menu's calls are posted (both outlive the controller).
-    PinMenuController(const Translator& texts, UiPoster& ui);
+    // Hands a row's command to the pin of that host window and lumo window (nothing when it is gone).
+    using PinCommandSink = std::function<void(HWND pinFrame, int command, HWND pinPopup)>;
+
+    // texts: the rows' language; ui: where the menu's calls are posted (both outlive the controller);
+    // toPin: where the rows' commands go.
+    PinMenuController(const Translator& texts, UiPoster& ui, PinCommandSink toPin);
     ~PinMenuController() override;
 
     // Builds the menu for the pin (its frame and toolkit window) in the store's theme and shows it at the
@@ -46,6 +51,7 @@ private:
     PinMenuReplies Replies();
 
     const Translator& texts_;
+    PinCommandSink toPin_;
     FeatureWindow<PinMenuController> window_;
     std::uint64_t menuToken_ = 0;
     HWND targetFrame_ = nullptr;

@@ -24,7 +24,7 @@
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/png_data_url.h"
 #include "capture/pattern_image.h"
-#include "capture/pin/pin_frame_win.h"
+#include "capture/pin/pin_controller_win.h"
 #include "capture/pin/pin_windows_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "overlays/hub/hub_runtime_api_win.h"
@@ -132,7 +132,7 @@ TEST_F(RuntimeApiImagesTest, PinShowsTheImageAtTheScreenPoint) {
     const json answer = Answer("pin.create", {{"image", dataUrl}, {"options", {{"x", 100}, {"y", 200}}}});
     EXPECT_EQ(answer, (json{{"ok", true}, {"value", true}}));
     ASSERT_EQ(pins.Count(), 1u);
-    CPinFrame* pin = pins.At(0);
+    PinController* pin = pins.At(0);
     EXPECT_EQ(pin->ImageWidth(), 200);
     RECT rect{};
     ASSERT_TRUE(GetWindowRect(pin->PopupWindow(), &rect));
