@@ -405,10 +405,10 @@ void WireInteractionHub(ProgramObjects& objects) {
     quorv::InstallCropLock(hub);
     const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(
         hub, config, objects.tips, objects.languages, objects.telemetry, objects.floatingWindows, screenshotOverlay,
-        resources, saves, pins, objects.ui, objects.clipboard);
-    quorv::WirePinnedImages(hub, pins);
-    quorv::WireImageEditors(hub, editors);
-    // Scripts reach the hub's windows and the image tools through the runtime API.
+        resources, saves, pins, editors, objects.ui, objects.clipboard);
+    // Scripts reach the hub's windows, the pins, the image editors and the image tools through the runtime API.
+    quorv::WirePinnedImages(pins, editors, runtimeApi);
+    quorv::WireImageEditors(editors, runtimeApi);
     quorv::WireRuntimeApiHub(hub, runtimeApi);
     quorv::WireRuntimeApiImages(runtimeApi, objects.telemetry);
     objects.hubWiring.SetScreenshotFrames(screenshots);

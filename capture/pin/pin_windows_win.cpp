@@ -1,12 +1,12 @@
 #include "capture/pin/pin_windows_win.h"
 
 #include <algorithm>
+
+#include "actions/runtime/runtime_api_services.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
+#include "capture/editor/image_editors_win.h"
 #include "capture/pin/pin_commands.h"
-
-#include "capture/pin/pin_controller_win.h"
-#include "overlays/hub/interaction_frame_win.h"
 
 namespace quorv {
 
@@ -104,14 +104,13 @@ void PinWindows::DestroyMenu() {
     menu_.Close();
 }
 
-void WirePinnedImages(CInteractionFrame& hub, PinWindows& pins) {
-    pins.SetEditorOpener([&hub](const std::string& edited, int editedWidth, int editedHeight, int displayWidth,
-                                int displayHeight, const std::wstring& editedName) {
-        return hub.OpenImageEditor(edited, editedWidth, editedHeight, displayWidth, displayHeight, editedName);
+void WirePinnedImages(PinWindows& pins, ImageEditors& editors, RuntimeApiServices& services) {
+    pins.SetEditorOpener([&editors](const std::string& edited, int editedWidth, int editedHeight, int displayWidth,
+                                    int displayHeight, const std::wstring& editedName) {
+        return editors.Open(edited, editedWidth, editedHeight, displayWidth, displayHeight, editedName);
     });
-    hub.SetPinOpener([&pins](int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
-        return pins.Open(x, y, width, height, image, name);
-    });
+    services.openPin = [&pins](int x, int y, int width, int height, const std::string& image,
+                               const std::wstring& name) { return pins.Open(x, y, width, height, image, name); };
 }
 
 void DestroyPinnedImages(PinWindows& pins) {

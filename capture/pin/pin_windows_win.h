@@ -17,14 +17,15 @@
 
 namespace quorv {
 
-class CInteractionFrame;
 class ConfigManager;
 class ErrorReports;
 class FloatingWindowRaiser;
+class ImageEditors;
 class ResourceManager;
 class SaveDialog;
 class TipShower;
 class Translator;
+struct RuntimeApiServices;
 
 class PinWindows final : public PinMenuControl {
 public:
@@ -80,9 +81,9 @@ private:
     std::vector<std::unique_ptr<PinController>> pins_;
 };
 
-// Start-up, UI thread, before the hub window is created: the hub's pin slot opens pins in the list (which
-// outlives the hub) whose Edit command opens the hub's image editor.
-void WirePinnedImages(CInteractionFrame& hub, PinWindows& pins);
+// Start-up, UI thread: the scripts' pins open in the list, and the pins' Edit command opens an editor of the
+// list of editors (both outlive the services).
+void WirePinnedImages(PinWindows& pins, ImageEditors& editors, RuntimeApiServices& services);
 // Closes the pin menu and every pin.
 void DestroyPinnedImages(PinWindows& pins);
 

@@ -351,24 +351,6 @@ void CInteractionFrame::ShowFindMouse(POINT point, bool hold) {
     }
 }
 
-bool CInteractionFrame::OpenPin(int x, int y, int width, int height, const std::string& pngDataUrl,
-                                const std::wstring& name) {
-    if (!pinOpener_) {
-        Log("[Hub] no opener of pinned images is connected to the hub");
-        return false;
-    }
-    return pinOpener_(x, y, width, height, pngDataUrl, name);
-}
-
-bool CInteractionFrame::OpenImageEditor(const std::string& image, int width, int height, int displayWidth,
-                                        int displayHeight, const std::wstring& name) {
-    if (!editorOpener_) {
-        Log("[Hub] no image editor opener is connected to the hub");
-        return false;
-    }
-    return editorOpener_(image, width, height, displayWidth, displayHeight, name);
-}
-
 bool CInteractionFrame::OpenCropLock(HWND target, const RECT& crop, RECT frame) {
     if (!cropLockFactory_) {
         Log("[Hub] no crop-lock window factory is connected to the hub");

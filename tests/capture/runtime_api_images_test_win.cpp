@@ -20,6 +20,7 @@
 #include "app/resources/resource_manager.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/ui_dispatch.h"
+#include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/png_data_url.h"
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         services = DefaultRuntimeApiServices(noMainWindow, brightness, dispatcher);
         WireRuntimeApiImages(services, NoErrorReports());
-        WirePinnedImages(hub, pins);
+        WirePinnedImages(pins, editors, services);
         WireRuntimeApiHub(hub, services);
         services.isShuttingDown = [this] { return closing; };
         services.postToUi = [this](RuntimeApiServices::Task task) {
@@ -91,7 +92,7 @@ protected:
     }
 
     ConfigManager config;
-    // The pins the hub opens; their saves are refused (the pool takes no job).
+    // The pins the scripts open; their saves are refused (the pool takes no job).
     ResourceManager resources;
     SaveDialog saves{{.postToPool = [](std::function<void()>) { return false; }}};
     RecordedTips tips;
@@ -100,6 +101,8 @@ protected:
     Utils::ClipboardOwner clipboard{dispatcher};
     PinWindows pins{resources, saves, config,          FallbackTexts(), NoErrorReports(),
                     clipboard, tips,  floatingWindows, dispatcher};
+    // Where the pins' Edit command opens an editor.
+    ImageEditors editors{resources, saves, config, FallbackTexts(), NoErrorReports(), tips, dispatcher, clipboard};
     CInteractionFrame hub{config};
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;
