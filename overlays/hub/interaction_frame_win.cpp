@@ -13,7 +13,6 @@
 #include "input/hooks/window_probes_win.h"
 #include "input/stats/input_stats_service.h"
 #include "overlays/hub/feature_messages_win.h"
-#include "overlays/shared/boundary_failure.h"
 
 namespace quorv {
 namespace {
@@ -62,7 +61,8 @@ CInteractionFrame::~CInteractionFrame() = default;
 
 BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                                              DWORD mapId) {
-    try {
+    BOOL handled = TRUE;
+    const bool ran = guard_.run("message handling", [&] {
         if ((message == kHookMsgMouse || message == kHookMsgKey || message == kHookMsgTextSelected ||
              message == kHookMsgGesturePhase) &&
             InputEventLogEnabled()) {
@@ -70,11 +70,10 @@ BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM w
                 LogFormat("[Debug] hook event: {}", *text);
             }
         }
-        return InteractionFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
-    } catch (const std::exception& e) {
-        LogBoundaryFailure("Hub", "message handling", &e);
-    } catch (...) {
-        LogBoundaryFailure("Hub", "message handling", nullptr);
+        handled = InteractionFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
+    });
+    if (ran) {
+        return handled;
     }
     result = message == WM_CREATE ? -1 : 0;
     return TRUE;
@@ -408,13 +407,7 @@ void CInteractionFrame::ClearCropLocks() {
 
 void CInteractionFrame::DestroyWindows() {
     for (int i = 0; i < kHubFeatureCount; ++i) {
-        try {
-            DestroyFeature(static_cast<HubFeature>(i));
-        } catch (const std::exception& e) {
-            LogBoundaryFailure("Hub", "feature window teardown", &e);
-        } catch (...) {
-            LogBoundaryFailure("Hub", "feature window teardown", nullptr);
-        }
+        guard_.run("feature window teardown", [&] { DestroyFeature(static_cast<HubFeature>(i)); });
     }
     ClearCropLocks();
     if (IsWindow()) {

@@ -18,6 +18,7 @@
 #include "app/frames/feature_frame_maps_win.h"
 #include "base/steady_clock.h"
 #include "input/exclusion/exclusion_rules.h"
+#include "overlays/host/feature_guard.h"
 #include "overlays/hub/hub_features.h"
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/input_routing.h"
@@ -155,6 +156,7 @@ private:
     HubFeatureWindow* LiveFeature(HubFeature feature) const;
     void ApplyBroadcast(StatsBroadcast broadcast);
 
+    FeatureGuard guard_{"Hub"};  // logs the failures of its handlers
     InteractionHubHost* host_ = nullptr;
     const ConfigManager& config_;
     InputStatsService* stats_;
