@@ -2,10 +2,9 @@
 // A pinned image: an image shown topmost at its full pixel size over the screen area it came from until the
 // user closes it. Its lumo window (role Pin) draws the image and takes the input; a hidden host window of the
 // class "Quorv_PinFrame" owns it and the pin's timer, and the controller keeps the pin's state and runs its
-// commands. The pin can be
-// dragged, nudged with the arrow keys, faded with the wheel, copied, saved and opened in the image
-// editor, directly or from the pin menu, and it shrinks into a thumbnail and back with an animated switch
-// anchored at a screen point. UI thread.
+// commands. The pin can be dragged, nudged with the arrow keys, faded with the wheel, copied, saved and
+// opened in the image editor, directly or from the pin menu, and it shrinks into a thumbnail and back with
+// an animated switch anchored at a screen point. UI thread.
 
 #include <windows.h>
 
@@ -57,7 +56,7 @@ public:
     using EditorOpener = std::function<bool(const std::string& image, int width, int height, int displayWidth,
                                             int displayHeight, const std::wstring& name)>;
 
-    // Opens the pin menu at a screen point for this pin's frame and toolkit window.
+    // Opens the pin menu at a screen point for this pin's host window and lumo window.
     using MenuOpener = std::function<void(POINT point, HWND pinFrame, HWND pinPopup)>;
 
     // config: the pin's theme; texts: its tips' language; reports: where a failed decoding or clipboard
