@@ -42,7 +42,7 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
                                        const Translator& texts, ErrorReports& reports,
                                        FloatingWindowRaiser& floatingWindows, ScreenshotOverlayServices& overlay,
                                        const ResourceManager& resources, SaveDialog& saves, PinWindows& pins,
-                                       UiPoster& ui, Utils::ClipboardOwner& clipboard) {
+                                       ImageEditors& editors, UiPoster& ui, Utils::ClipboardOwner& clipboard) {
     // The hub makes the frame's window with its slot's styles.
     ScreenshotFrameLinks links;
     links.createWindow = [&hub] { return hub.EnsureScreenshotFrame(); };
@@ -71,7 +71,8 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
         return hub.OpenCropLock(target, source, selection);
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
-    CLongScreenshotFrame& longShot = WireLongScreenshot(hub, config, tips, texts, reports, saves, floatingWindows);
+    CLongScreenshotFrame& longShot =
+        WireLongScreenshot(hub, config, tips, texts, reports, saves, floatingWindows, editors);
     handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const PixelImage& image, const std::wstring&) {
         longShot.StartOnWindowUnderCursor(selection, StraightBgraImage(image));
         return longShot.IsWindow();

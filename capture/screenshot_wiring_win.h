@@ -10,6 +10,7 @@ class CScreenshotFrame;
 class ConfigManager;
 class ErrorReports;
 class FloatingWindowRaiser;
+class ImageEditors;
 class PinWindows;
 class ResourceManager;
 class SaveDialog;
@@ -30,14 +31,15 @@ struct ScreenshotFrames {
 // Start-up, UI thread, before the hub window is created; `config`, `tips` (where results and failures are
 // told), `texts` (the windows' and tips' language), `reports` (where failed image, clipboard and recognition
 // steps are recorded), `floatingWindows` (keeps the long screenshot's panel in front), `resources` (the
-// toolbar's icons), `saves` (the Save results' dialog), `pins` (where a Pin result opens), `ui` (the UI
-// thread's dispatch) and `clipboard` (the copies' owner) outlive the capture. Fills the overlay's start and
+// toolbar's icons), `saves` (the Save results' dialog), `pins` (where a Pin result opens), `editors` (where
+// the long screenshot's Edit opens), `ui` (the UI thread's dispatch) and `clipboard` (the copies' owner)
+// outlive the capture. Fills the overlay's start and
 // busy seams, which start-up owns and hands to the commands, the hub and key echo.
 ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
                                        const Translator& texts, ErrorReports& reports,
                                        FloatingWindowRaiser& floatingWindows, ScreenshotOverlayServices& overlay,
                                        const ResourceManager& resources, SaveDialog& saves, PinWindows& pins,
-                                       UiPoster& ui, Utils::ClipboardOwner& clipboard);
+                                       ImageEditors& editors, UiPoster& ui, Utils::ClipboardOwner& clipboard);
 // Rebuilds the toolbar of an open overlay and the long screenshot panel after a settings change.
 void RefreshScreenshotAppearance(const ScreenshotFrames& frames);
 

@@ -47,7 +47,7 @@
 #include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/pin/pin_windows_win.h"
-#include "capture/qr/qr_code_frame_win.h"
+#include "capture/qr/qr_code_controller_win.h"
 #include "capture/runtime_api_images.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot_wiring_win.h"
@@ -243,10 +243,10 @@ struct ProgramObjects {
     // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
     // and the open pins and image editors, which save through it; their failures go to the error reports.
     quorv::SaveDialog saveDialog{quorv::SaveDialog::SystemEnvironment(telemetry, ui)};
-    quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry, clipboard, tips, floatingWindows};
+    quorv::PinWindows pins{resources, saveDialog, config, languages, telemetry, clipboard, tips, floatingWindows, ui};
     quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips, ui, clipboard};
     // The main window's QR code windows.
-    quorv::QrCodeWindows qrCodes{config, languages};
+    quorv::QrCodeWindows qrCodes{config, languages, ui};
 
     // The tray window; the last of the program's windows, so that it goes first: its icon is removed and
     // the windows hidden to the tray are shown again before the languages and the rest go.
@@ -405,10 +405,10 @@ void WireInteractionHub(ProgramObjects& objects) {
     quorv::InstallCropLock(hub);
     const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(
         hub, config, objects.tips, objects.languages, objects.telemetry, objects.floatingWindows, screenshotOverlay,
-        resources, saves, pins, objects.ui, objects.clipboard);
-    quorv::WirePinnedImages(hub, pins);
-    quorv::WireImageEditors(hub, editors);
-    // Scripts reach the hub's windows and the image tools through the runtime API.
+        resources, saves, pins, editors, objects.ui, objects.clipboard);
+    // Scripts reach the hub's windows, the pins, the image editors and the image tools through the runtime API.
+    quorv::WirePinnedImages(pins, editors, runtimeApi);
+    quorv::WireImageEditors(editors, runtimeApi);
     quorv::WireRuntimeApiHub(hub, runtimeApi);
     quorv::WireRuntimeApiImages(runtimeApi, objects.telemetry);
     objects.hubWiring.SetScreenshotFrames(screenshots);

@@ -14,7 +14,7 @@
 #include "app/util/text_conversion.h"
 #include "capture/editor/image_editors_win.h"
 #include "capture/pin/pin_windows_win.h"
-#include "capture/qr/qr_code_frame_win.h"
+#include "capture/qr/qr_code_controller_win.h"
 #include "input/hotkeys/hotkey_frame_win.h"
 #include "overlays/exclude/exclude_controller_win.h"
 #include "overlays/guide/guide_controller_win.h"

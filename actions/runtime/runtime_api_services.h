@@ -64,6 +64,8 @@ struct RuntimeApiServices {
     std::function<bool()> ensureFindMouse;
     std::function<void(ScreenPoint point)> showFindMouseHeld;
     std::function<void()> clearCropLocks;
+
+    // Capture's pins and image editors, UI thread.
     // A pin whose image's top-left corner is (x, y) counted from the virtual screen's top-left corner.
     std::function<bool(int x, int y, int width, int height, const std::string& pngDataUrl, const std::wstring& name)>
         openPin;

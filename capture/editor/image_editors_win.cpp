@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "actions/runtime/runtime_api_services.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
@@ -11,7 +12,6 @@
 #include "capture/editor/image_editor_geometry.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/surface/native_image_surface.h"
-#include "overlays/hub/interaction_frame_win.h"
 
 namespace quorv {
 
@@ -93,11 +93,11 @@ void ImageEditors::DestroyAll() {
     }
 }
 
-void WireImageEditors(CInteractionFrame& hub, ImageEditors& editors) {
-    hub.SetEditorOpener([&editors](const std::string& image, int width, int height, int displayWidth, int displayHeight,
-                                   const std::wstring& name) {
+void WireImageEditors(ImageEditors& editors, RuntimeApiServices& services) {
+    services.openImageEditor = [&editors](const std::string& image, int width, int height, int displayWidth,
+                                          int displayHeight, const std::wstring& name) {
         return editors.Open(image, width, height, displayWidth, displayHeight, name);
-    });
+    };
 }
 
 }  // namespace quorv

@@ -14,7 +14,6 @@
 namespace quorv {
 
 class CImageEditorFrame;
-class CInteractionFrame;
 class ConfigManager;
 class ErrorReports;
 class ResourceManager;
@@ -22,6 +21,7 @@ class SaveDialog;
 class TipShower;
 class Translator;
 class UiPoster;
+struct RuntimeApiServices;
 namespace Utils {
 class ClipboardOwner;
 }
@@ -62,8 +62,7 @@ private:
     std::vector<std::unique_ptr<CImageEditorFrame>> frames_;
 };
 
-// Start-up, UI thread, before the hub window is created: the hub's editor slot opens editors in the list
-// (which outlives the hub).
-void WireImageEditors(CInteractionFrame& hub, ImageEditors& editors);
+// Start-up, UI thread: the scripts' image editors open in the list (which outlives the services).
+void WireImageEditors(ImageEditors& editors, RuntimeApiServices& services);
 
 }  // namespace quorv

@@ -11,6 +11,7 @@
 #include "app/util/text_conversion.h"
 #include "app/util/utils_files_win.h"
 #include "app/util/utils_input_win.h"
+#include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/long_screenshot/long_screenshot_panel.h"
 #include "capture/long_screenshot/long_screenshot_wheel.h"
@@ -692,13 +693,13 @@ void CLongScreenshotFrame::Build() {
 
 CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
                                          const Translator& texts, ErrorReports& reports, SaveDialog& saves,
-                                         FloatingWindowRaiser& floatingWindows) {
+                                         FloatingWindowRaiser& floatingWindows, ImageEditors& editors) {
     LongScreenshotFrameLinks links;
     links.saves = &saves;
     links.createWindow = [&hub] { return hub.EnsureLongScreenshotFrame(); };
-    links.openEditor = [&hub](const std::string& image, int width, int height, int displayWidth, int displayHeight,
-                              const std::wstring& name) {
-        return hub.OpenImageEditor(image, width, height, displayWidth, displayHeight, name);
+    links.openEditor = [&editors](const std::string& image, int width, int height, int displayWidth, int displayHeight,
+                                  const std::wstring& name) {
+        return editors.Open(image, width, height, displayWidth, displayHeight, name);
     };
     auto slot =
         std::make_unique<LongScreenshotFeatureWindow>(config, tips, texts, reports, floatingWindows, std::move(links));

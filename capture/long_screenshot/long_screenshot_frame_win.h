@@ -31,6 +31,7 @@ namespace quorv {
 class ConfigManager;
 class ErrorReports;
 class FloatingWindowRaiser;
+class ImageEditors;
 class IoWorker;
 class SaveDialog;
 class TipShower;
@@ -179,10 +180,10 @@ public:
 
 // Start-up, UI thread: fills the hub's slot with a frame whose window and editor come from the hub, whose
 // theme comes from the store, its tips from the tips window, its texts from the languages, whose failures
-// go to the reports, whose saves go to the dialog and whose panel the raiser keeps in front (all outlive
-// it); the frame lives as long as the hub.
+// go to the reports, whose saves go to the dialog, whose panel the raiser keeps in front and whose Edit
+// button opens an editor of the list of editors (all outlive it); the frame lives as long as the hub.
 CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
                                          const Translator& texts, ErrorReports& reports, SaveDialog& saves,
-                                         FloatingWindowRaiser& floatingWindows);
+                                         FloatingWindowRaiser& floatingWindows, ImageEditors& editors);
 
 }  // namespace quorv

@@ -1,15 +1,11 @@
 #pragma once
-// The commands a pin's widgets and its menu post to the pin's frame window, and the frame's other
-// private messages. A command travels in wParam (low byte the code, bit 8 set for a nudge with Shift
-// held) with the pin's toolkit window handle in lParam; the frame drops commands of any other window.
+// The commands a pin's widgets and its menu send to the pin. A command travels as one number (low byte the
+// code, bit 8 set for a nudge with Shift held) together with the pin's toolkit window handle; the pin drops
+// commands of any other window.
 
 #include <cstdint>
 
 namespace quorv {
-
-inline constexpr unsigned kMsgPinCommand = 0x8000 + 0x427;         // WM_APP + 0x427
-inline constexpr unsigned kMsgPinSizeCheck = 0x8000 + 0x428;       // WM_APP + 0x428
-inline constexpr unsigned kMsgPinTransitionDone = 0x8000 + 0x429;  // WM_APP + 0x429
 
 enum class PinCommand : int {
     Copy = 0,

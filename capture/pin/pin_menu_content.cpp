@@ -3,13 +3,11 @@
 #include <algorithm>
 
 #include "app/i18n/translator.h"
-#include "app/util/debug_log.h"
 #include "lumo/core/event.h"
 #include "lumo/core/multi_child_widget.h"
 #include "lumo/platform/fonts.h"
 #include "lumo/widgets/padding.h"
 #include "overlays/shared/lumo_entrance.h"
-#include "overlays/shared/window_message.h"
 
 namespace quorv {
 
@@ -54,8 +52,13 @@ std::vector<float> MeasurePinMenuLabels(const PinMenuTexts& texts) {
     return widths;
 }
 
-PinMenuTree BuildPinMenu(const MenuTheme& theme, const PinMenuTexts& texts, float width,
-                         WindowMessageTarget frameWindow, std::uint64_t menuToken, bool animate) {
+PinMenuTree BuildPinMenu(const MenuTheme& theme, const PinMenuTexts& texts, float width, const PinMenuReplies& replies,
+                         WindowMessageTarget entrance, std::uint64_t menuToken, bool animate) {
+    const auto close = [close = replies.close] {
+        if (close) {
+            close();
+        }
+    };
     PinMenuTree tree;
     auto column = lumo::Column::create();
     column->setCrossAxisAlignment();
@@ -67,8 +70,13 @@ PinMenuTree BuildPinMenu(const MenuTheme& theme, const PinMenuTexts& texts, floa
             column->addChild(theme.MakeMenuSeparator());
         }
         auto item = theme.MakeMenuItem(texts[i], row == PinMenuRow::Close);
-        item->Bind(frameWindow, kPinMenuCommandMessage, static_cast<std::uintptr_t>(i),
-                   static_cast<std::intptr_t>(menuToken));
+        item->Bind(
+            [choose = replies.choose, i, menuToken] {
+                if (choose) {
+                    choose(i, menuToken);
+                }
+            },
+            close);
         tree.rows[i] = item;
         column->addChild(item);
     }
@@ -76,26 +84,23 @@ PinMenuTree BuildPinMenu(const MenuTheme& theme, const PinMenuTexts& texts, floa
     tree.card = theme.MakeMenuRow(column, width, kPinMenuHeight);
     tree.card->setOnTap([] {});  // a click on the card itself keeps the menu open
     lumo::Widget* card = tree.card.get();
-    tree.card->setOnKey([card, frameWindow](lumo::KeyEvent& key) {
-        try {
+    tree.card->setOnKey([card, close, guard = replies.guard](lumo::KeyEvent& key) {
+        guard.run("keyboard navigation", [&] {
             if (key.type != lumo::kEventKeyDown) {
                 return;
             }
             if (key.keyCode == lumo::kKeyEscape) {
                 key.stopPropagation = true;
-                frameWindow.Post(kWindowMsgClose, 0, 0);
+                close();
             } else {
                 MoveMenuFocusByKey(*card, key);
             }
-        } catch (...) {
-            Log("[PinMenu] keyboard navigation failed");
-            frameWindow.Post(kWindowMsgClose, 0, 0);
-        }
+        });
     });
 
     auto margin = lumo::Padding::create({kPinMenuMargin, kPinMenuMargin, kPinMenuMargin, kPinMenuMargin}, tree.card);
-    margin->setOnTap([frameWindow] { frameWindow.Post(kWindowMsgClose, 0, 0); });
-    tree.root = LumoEntrance::create(margin, frameWindow, animate);
+    margin->setOnTap(close);
+    tree.root = LumoEntrance::create(margin, entrance, animate);
     return tree;
 }
 

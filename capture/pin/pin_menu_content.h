@@ -1,17 +1,19 @@
 #pragma once
 // The pin menu's widgets: five rows (copy, save as, edit, thumbnail mode, close) with their gaps and
-// separators on the menu card, inside a margin whose click closes the menu. A row posts its index and
-// the menu's token to the menu frame; Escape and a click beside the card close the frame. Built on the
-// UI thread, then owned by the menu window's render thread.
+// separators on the menu card, inside a margin whose click closes the menu. A row answers its index with
+// the menu's token; Escape and a click beside the card ask to close. Built on the UI thread, then owned
+// by the menu window's render thread.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "capture/pin/pin_menu_messages.h"
+#include "overlays/host/feature_guard.h"
 #include "overlays/shared/menu_theme.h"
+#include "overlays/shared/window_message.h"
 
 namespace lumo {
 class Widget;
@@ -40,14 +42,22 @@ float PinMenuWidth(const std::vector<float>& labelWidths, float workWidth);
 // The label widths of the texts, measured in "Segoe UI" at 14.
 std::vector<float> MeasurePinMenuLabels(const PinMenuTexts& texts);
 
+// How the menu's widgets answer its controller, on the render thread.
+struct PinMenuReplies {
+    std::function<void(int row, std::uint64_t menuToken)> choose;  // a row (PinMenuRow) of that menu
+    std::function<void()> close;                                   // Escape, or a click beside the card
+    FeatureGuard guard{"PinMenu"};                                 // failures of the card's keys
+};
+
 struct PinMenuTree {
     std::shared_ptr<lumo::Widget> root;  // the fading entrance
     std::shared_ptr<LumoMenuRow> card;
     std::array<std::shared_ptr<LumoMenuRow>, kPinMenuRowCount> rows;
 };
 
-// frameWindow: the menu frame, which receives the rows' choices and the close requests.
-PinMenuTree BuildPinMenu(const MenuTheme& theme, const PinMenuTexts& texts, float width,
-                         WindowMessageTarget frameWindow, std::uint64_t menuToken, bool animate);
+// replies: where the rows' choices and the close requests go; entrance: the window closed when the
+// card's fade fails.
+PinMenuTree BuildPinMenu(const MenuTheme& theme, const PinMenuTexts& texts, float width, const PinMenuReplies& replies,
+                         WindowMessageTarget entrance, std::uint64_t menuToken, bool animate);
 
 }  // namespace quorv

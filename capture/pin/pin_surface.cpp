@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <utility>
 
 #include "capture/pin/pin_commands.h"
@@ -13,8 +12,6 @@
 #include "lumo/core/paint.h"
 #include "lumo/platform/fonts.h"
 #include "lumo/platform/image.h"
-#include "overlays/shared/boundary_failure.h"
-#include "overlays/shared/window_message.h"
 
 namespace quorv {
 
@@ -85,8 +82,12 @@ PinSurface::PinSurface(PinSurfaceState state, const ThemePalette& palette) : sta
     close_->setBackgroundColor(palette.background);
     close_->setBorder(1.0f, palette.border);
     close_->setSemanticsLabel(state_.closeLabel);
-    close_->Bind(state_.frameWindow, kMsgPinCommand, PinCommandParam(PinCommand::Close),
-                 reinterpret_cast<std::intptr_t>(state_.token));
+    const auto close = [command = state_.replies.command] {
+        if (command) {
+            command(PinCommandParam(PinCommand::Close));
+        }
+    };
+    close_->Bind(close, close);
     close_->setPaintVisible(state_.hovered);
     setChild(close_);
 }
@@ -133,24 +134,14 @@ void PinSurface::BeginTransition(const PinTransitionFrame& from, const PinTransi
 
 void PinSurface::Tick(float v, const PinTransitionFrame& from, const PinTransitionFrame& to, float originX,
                       float originY, float scale, std::uint64_t generation) {
-    try {
+    const bool ran = state_.replies.guard.run("animation", [&] {
         SetTransitionFrame(InterpolatePinFrame(from, to, v), originX, originY, scale);
-        if (v >= 1.0f) {
-            state_.frameWindow.Post(kMsgPinTransitionDone, static_cast<std::uintptr_t>(generation),
-                                    reinterpret_cast<std::intptr_t>(state_.token));
+        if (v >= 1.0f && state_.replies.transitionDone) {
+            state_.replies.transitionDone(generation);
         }
-    } catch (const std::exception& error) {
-        LogBoundaryFailure("Pin", "animation", &error);
-        if (controller_) {
-            controller_->stop();
-        }
-        state_.frameWindow.Post(kWindowMsgClose, 0, 0);
-    } catch (...) {
-        LogBoundaryFailure("Pin", "animation", nullptr);
-        if (controller_) {
-            controller_->stop();
-        }
-        state_.frameWindow.Post(kWindowMsgClose, 0, 0);
+    });
+    if (!ran && controller_) {
+        controller_->stop();
     }
 }
 
@@ -158,20 +149,14 @@ std::string PinSurface::OpacityText(float opacity) {
     return std::to_string(std::lround(opacity * 100.0f)) + "%";
 }
 
-void PinSurface::Post(unsigned command) {
-    state_.frameWindow.Post(kMsgPinCommand, command, reinterpret_cast<std::intptr_t>(state_.token));
+void PinSurface::Send(std::uintptr_t command) {
+    if (state_.replies.command) {
+        state_.replies.command(command);
+    }
 }
 
 void PinSurface::onEvent(lumo::Event& e) {
-    try {
-        HandleEvent(e);
-    } catch (const std::exception& error) {
-        LogBoundaryFailure("Pin", "input", &error);
-        state_.frameWindow.Post(kWindowMsgClose, 0, 0);
-    } catch (...) {
-        LogBoundaryFailure("Pin", "input", nullptr);
-        state_.frameWindow.Post(kWindowMsgClose, 0, 0);
-    }
+    state_.replies.guard.run("input", [&] { HandleEvent(e); });
 }
 
 void PinSurface::HandleEvent(lumo::Event& e) {
@@ -193,7 +178,7 @@ void PinSurface::HandleEvent(lumo::Event& e) {
             if (press.button == lumo::kButtonPrimary || press.button == lumo::kButtonSecondary) {
                 e.handled = true;
                 e.stopPropagation = true;
-                Post(press.button == lumo::kButtonPrimary ? PinCommandParam(PinCommand::Press)
+                Send(press.button == lumo::kButtonPrimary ? PinCommandParam(PinCommand::Press)
                                                           : PinCommandParam(PinCommand::Menu));
                 return;
             }
@@ -204,7 +189,7 @@ void PinSurface::HandleEvent(lumo::Event& e) {
             if (wheel.deltaY != 0) {
                 e.handled = true;
                 e.stopPropagation = true;
-                Post(PinCommandParam(wheel.deltaY > 0 ? PinCommand::OpacityUp : PinCommand::OpacityDown));
+                Send(PinCommandParam(wheel.deltaY > 0 ? PinCommand::OpacityUp : PinCommand::OpacityDown));
                 return;
             }
             break;
@@ -216,7 +201,7 @@ void PinSurface::HandleEvent(lumo::Event& e) {
             switch (key.keyCode) {
                 case lumo::kKeyEscape:
                     e.handled = true;
-                    Post(PinCommandParam(PinCommand::Close));
+                    Send(PinCommandParam(PinCommand::Close));
                     return;
                 case lumo::kKeyLeft:
                     command = PinCommand::NudgeLeft;
@@ -235,7 +220,7 @@ void PinSurface::HandleEvent(lumo::Event& e) {
                     return;
             }
             e.handled = true;
-            Post(PinCommandParam(command, shift));
+            Send(PinCommandParam(command, shift));
             return;
         }
         default:

@@ -2,15 +2,17 @@
 // The widgets of a pinned image's toolkit window: the surface that draws the image 1:1 with its shadow,
 // rounded corners, opacity and the opacity percentage, and turns presses, the wheel and keys into pin
 // commands; and its round close button, shown while the pointer is over the pin. Built on the UI
-// thread, then owned by the window's render thread; they only post messages to the pin's frame.
+// thread, then owned by the window's render thread; they act only through the pin's replies.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "capture/pin/pin_transition.h"
 #include "lumo/core/geometry.h"
 #include "lumo/core/layout_widgets.h"
+#include "overlays/host/feature_guard.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/theme_palette.h"
 
@@ -34,10 +36,16 @@ private:
     bool dark_;
 };
 
+// How a pin's widgets answer its controller, on the render thread.
+struct PinReplies {
+    std::function<void(std::uintptr_t command)> command;           // a PinCommandParam
+    std::function<void(std::uint64_t generation)> transitionDone;  // the switch of that generation ended
+    FeatureGuard guard{"Pin"};                                     // failures of the input and the animation
+};
+
 // What a surface is built from; sizes and offsets in logical pixels.
 struct PinSurfaceState {
-    WindowMessageTarget frameWindow;  // receives the commands
-    void* token = nullptr;        // the toolkit window's handle, sent with every command
+    PinReplies replies;
     std::shared_ptr<lumo::Image> image;
     float imageWidth = 0;
     float imageHeight = 0;
@@ -66,8 +74,8 @@ public:
     // Transition mode: the image is drawn in the frame's rectangle of a window that covers the box whose
     // top-left corner is (originX, originY) (physical pixels); the close button stays hidden.
     void SetTransitionFrame(const PinTransitionFrame& frame, float originX, float originY, float scale);
-    // Animates from one frame to the other over 180 ms (render thread); at the end it posts the
-    // transition-done message with the generation to the frame window.
+    // Animates from one frame to the other over 180 ms (render thread); at the end it answers that the
+    // transition of the generation is done.
     void BeginTransition(const PinTransitionFrame& from, const PinTransitionFrame& to, float originX, float originY,
                          float scale, std::uint64_t generation);
     bool InTransition() const { return transitionMode_; }
@@ -80,7 +88,7 @@ public:
 
 private:
     void HandleEvent(lumo::Event& e);
-    void Post(unsigned command);
+    void Send(std::uintptr_t command);
 
     void Tick(float v, const PinTransitionFrame& from, const PinTransitionFrame& to, float originX, float originY,
               float scale, std::uint64_t generation);

@@ -1,17 +1,18 @@
 #include "capture/pin/pin_windows_win.h"
 
+#include <algorithm>
+
+#include "actions/runtime/runtime_api_services.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
+#include "capture/editor/image_editors_win.h"
 #include "capture/pin/pin_commands.h"
-#include "capture/pin/pin_frame_win.h"
-#include "capture/pin/pin_menu_frame_win.h"
-#include "overlays/hub/interaction_frame_win.h"
 
 namespace quorv {
 
 PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config,
                        const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
-                       TipShower& tips, FloatingWindowRaiser& floatingWindows)
+                       TipShower& tips, FloatingWindowRaiser& floatingWindows, UiPoster& ui)
     : resources_(resources),
       saves_(saves),
       config_(config),
@@ -20,16 +21,19 @@ PinWindows::PinWindows(ResourceManager& resources, SaveDialog& saves, const Conf
       clipboard_(clipboard),
       tips_(tips),
       floatingWindows_(floatingWindows),
-      menu_(texts) {}
+      ui_(ui),
+      gate_(FeatureGuard("Pin"), ui),
+      calls_(*this, gate_),
+      menu_(texts, ui, [this](HWND pinFrame, int command, HWND pinPopup) { SendToPin(pinFrame, command, pinPopup); }) {}
 
 PinWindows::~PinWindows() = default;
 
 bool PinWindows::Open(int x, int y, int width, int height, PinImage image, const std::wstring& name) {
-    auto frame = std::make_unique<CPinFrame>(
-        config_, texts_, reports_, resources_, clipboard_, saves_, tips_, floatingWindows_,
-        [this](CPinFrame* done) { Release(done); }, *SystemClock(), openEditor_,
+    auto pin = std::make_unique<PinController>(
+        config_, texts_, reports_, resources_, clipboard_, saves_, tips_, floatingWindows_, ui_,
+        [this](PinController* gone) { calls_.post(&PinWindows::OnGone, gone); }, *SystemClock(), openEditor_,
         [this](POINT point, HWND pinFrame, HWND pinPopup) { ShowMenu(point, pinFrame, pinPopup); });
-    if (frame->CreateFrameWindow() == nullptr) {
+    if (pin->CreateFrameWindow() == nullptr) {
         LogFormat("[Pin] the pin window could not be created: {}", GetLastError());
         // The pin owns the image's resource from here on.
         const std::string* url = std::get_if<std::string>(&image);
@@ -38,47 +42,58 @@ bool PinWindows::Open(int x, int y, int width, int height, PinImage image, const
         }
         return false;
     }
-    if (!frame->ShowPhysical(x, y, width, height, std::move(image), name)) {
-        frame->DestroyWindow();  // not listed: the frame is deleted here
-        return false;
+    if (!pin->ShowPhysical(x, y, width, height, std::move(image), name)) {
+        return false;  // not listed: the pin is closed and deleted here
     }
-    frames_.push_back(std::move(frame));
+    pins_.push_back(std::move(pin));
     return true;
 }
 
-std::unique_ptr<CPinFrame> PinWindows::Release(CPinFrame* frame) {
-    for (auto it = frames_.begin(); it != frames_.end(); ++it) {
-        if (it->get() == frame) {
-            std::unique_ptr<CPinFrame> owned = std::move(*it);
-            frames_.erase(it);
-            return owned;
+void PinWindows::OnGone(PinController* pin) {
+    // A pin of the same address opened since is open: only a closed one is taken off.
+    std::erase_if(pins_, [pin](const std::unique_ptr<PinController>& listed) {
+        return listed.get() == pin && !listed->IsOpen();
+    });
+}
+
+std::size_t PinWindows::Count() const {
+    return static_cast<std::size_t>(
+        std::count_if(pins_.begin(), pins_.end(), [](const auto& pin) { return pin->IsOpen(); }));
+}
+
+PinController* PinWindows::At(std::size_t index) const {
+    for (const auto& pin : pins_) {
+        if (pin->IsOpen() && index-- == 0) {
+            return pin.get();
         }
     }
     return nullptr;
 }
 
-void PinWindows::RefreshAll() {
-    for (const auto& frame : frames_) {
-        if (frame->IsWindow()) {
-            frame->PostMessage(kMsgPinSizeCheck, 0, 0);
+void PinWindows::SendToPin(HWND pinFrame, int command, HWND pinPopup) {
+    for (const auto& pin : pins_) {
+        if (pin->IsOpen() && pin->HostWindow() == pinFrame) {
+            pin->Window().post(&PinController::OnCommand, PinCommandParam(static_cast<PinCommand>(command)), pinPopup);
+            return;
         }
+    }
+}
+
+void PinWindows::RefreshAll() {
+    for (const auto& pin : pins_) {
+        pin->Refresh();
     }
 }
 
 void PinWindows::DestroyAll() {
-    while (!frames_.empty()) {
-        CPinFrame* last = frames_.back().get();
-        if (last->IsWindow()) {
-            last->DestroyWindow();  // the frame leaves the list from its final message
-        }
-        if (!frames_.empty() && frames_.back().get() == last) {
-            frames_.pop_back();
-        }
+    while (!pins_.empty()) {
+        pins_.pop_back();  // the controller closes its pin
     }
+    gate_.dropPending();
 }
 
 void PinWindows::ShowMenu(POINT point, HWND pinFrame, HWND pinPopup) {
-    ShowPinMenu(menu_, config_, point, pinFrame, pinPopup);
+    menu_.ShowAt(config_, point, pinFrame, pinPopup);
 }
 
 void PinWindows::ShowMenuAt(int x, int y, WindowRef pinWindow, WindowRef pinSurface) {
@@ -86,17 +101,16 @@ void PinWindows::ShowMenuAt(int x, int y, WindowRef pinWindow, WindowRef pinSurf
 }
 
 void PinWindows::DestroyMenu() {
-    DestroyWindowIfValid(menu_);
+    menu_.Close();
 }
 
-void WirePinnedImages(CInteractionFrame& hub, PinWindows& pins) {
-    pins.SetEditorOpener([&hub](const std::string& edited, int editedWidth, int editedHeight, int displayWidth,
-                                int displayHeight, const std::wstring& editedName) {
-        return hub.OpenImageEditor(edited, editedWidth, editedHeight, displayWidth, displayHeight, editedName);
+void WirePinnedImages(PinWindows& pins, ImageEditors& editors, RuntimeApiServices& services) {
+    pins.SetEditorOpener([&editors](const std::string& edited, int editedWidth, int editedHeight, int displayWidth,
+                                    int displayHeight, const std::wstring& editedName) {
+        return editors.Open(edited, editedWidth, editedHeight, displayWidth, displayHeight, editedName);
     });
-    hub.SetPinOpener([&pins](int x, int y, int width, int height, const std::string& image, const std::wstring& name) {
-        return pins.Open(x, y, width, height, image, name);
-    });
+    services.openPin = [&pins](int x, int y, int width, int height, const std::string& image,
+                               const std::wstring& name) { return pins.Open(x, y, width, height, image, name); };
 }
 
 void DestroyPinnedImages(PinWindows& pins) {

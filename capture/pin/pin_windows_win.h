@@ -1,7 +1,7 @@
 #pragma once
-// The open pins: the hub's pin slot creates one frame per pin, keeps it while its window lives (a frame
-// leaves the list, and is deleted, after its window's last message), asks every pin to refresh after a
-// settings change and closes them all at shutdown. Start-up owns the program's list. UI thread.
+// The open pins: one controller per pin, kept while its window lives (a closed pin leaves the list, and is
+// deleted, through a posted call of the list), every pin asked to refresh after a settings change and all
+// closed at shutdown. Start-up owns the program's list. UI thread.
 
 #include <windows.h>
 
@@ -12,50 +12,55 @@
 #include <vector>
 
 #include "app/runtime/main_window_services.h"
-#include "capture/pin/pin_frame_win.h"
-#include "capture/pin/pin_menu_frame_win.h"
+#include "capture/pin/pin_controller_win.h"
+#include "capture/pin/pin_menu_controller_win.h"
 
 namespace quorv {
 
-class CInteractionFrame;
 class ConfigManager;
 class ErrorReports;
 class FloatingWindowRaiser;
+class ImageEditors;
 class ResourceManager;
 class SaveDialog;
 class TipShower;
 class Translator;
+struct RuntimeApiServices;
 
 class PinWindows final : public PinMenuControl {
 public:
     // The pins read their images from the resources, save through the dialog, take their theme from the
     // store, their texts (and the pin menu's) from the languages, record failures in the reports, copy with
-    // the clipboard owner, show their tips in the tips window and are kept in front by the raiser (all eight
-    // outlive the list).
+    // the clipboard owner, show their tips in the tips window and are kept in front by the raiser; the menu's
+    // and the pins' calls are posted through ui (all nine outlive the list).
     PinWindows(ResourceManager& resources, SaveDialog& saves, const ConfigManager& config, const Translator& texts,
                ErrorReports& reports, Utils::ClipboardOwner& clipboard, TipShower& tips,
-               FloatingWindowRaiser& floatingWindows);
+               FloatingWindowRaiser& floatingWindows, UiPoster& ui);
     ~PinWindows() override;
 
     // Where the pins' Edit command goes (unset: it fails with the capture-failure tip).
-    void SetEditorOpener(CPinFrame::EditorOpener openEditor) { openEditor_ = std::move(openEditor); }
-    // Creates the frame's window and shows the pin; false (logged) when either fails.
+    void SetEditorOpener(PinController::EditorOpener openEditor) { openEditor_ = std::move(openEditor); }
+    // Creates the pin's window and shows the pin; false (logged) when either fails.
     bool Open(int x, int y, int width, int height, PinImage image, const std::wstring& name);
-    // Takes a frame out of the list (null when it is not listed).
-    std::unique_ptr<CPinFrame> Release(CPinFrame* frame);
     // The size check of every pin (after a settings change).
     void RefreshAll();
-    // Destroys every pin window, last first.
+    // Closes every pin, last first.
     void DestroyAll();
-    std::size_t Count() const { return frames_.size(); }
-    CPinFrame* At(std::size_t index) const { return frames_[index].get(); }
+    // The open pins, oldest first.
+    std::size_t Count() const;
+    PinController* At(std::size_t index) const;
+
+    // Posted call: that pin's window is gone.
+    void OnGone(PinController* pin);
 
     // The one menu of every pin, shown at the screen point for that pin (its window is made when it has
     // none; a failure is logged).
     void ShowMenu(POINT point, HWND pinFrame, HWND pinPopup);
     // The same for the main window, which has the pin's windows from its message.
     void ShowMenuAt(int x, int y, WindowRef pinWindow, WindowRef pinSurface) override;
-    CPinMenuFrame& Menu() { return menu_; }
+    PinMenuController& Menu() { return menu_; }
+    // A command of the menu for the pin of that host window and lumo window; nothing when it is gone.
+    void SendToPin(HWND pinFrame, int command, HWND pinPopup);
     // Closes the menu.
     void DestroyMenu();
 
@@ -68,14 +73,17 @@ private:
     Utils::ClipboardOwner& clipboard_;
     TipShower& tips_;
     FloatingWindowRaiser& floatingWindows_;
-    CPinMenuFrame menu_;
-    CPinFrame::EditorOpener openEditor_;
-    std::vector<std::unique_ptr<CPinFrame>> frames_;
+    UiPoster& ui_;
+    FeatureCallGate gate_;
+    FeatureCalls<PinWindows> calls_;
+    PinMenuController menu_;
+    PinController::EditorOpener openEditor_;
+    std::vector<std::unique_ptr<PinController>> pins_;
 };
 
-// Start-up, UI thread, before the hub window is created: the hub's pin slot opens pins in the list (which
-// outlives the hub) whose Edit command opens the hub's image editor.
-void WirePinnedImages(CInteractionFrame& hub, PinWindows& pins);
+// Start-up, UI thread: the scripts' pins open in the list, and the pins' Edit command opens an editor of the
+// list of editors (both outlive the services).
+void WirePinnedImages(PinWindows& pins, ImageEditors& editors, RuntimeApiServices& services);
 // Closes the pin menu and every pin.
 void DestroyPinnedImages(PinWindows& pins);
 

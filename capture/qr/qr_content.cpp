@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "capture/qr/qr_codec.h"
 #include "lumo/core/canvas.h"
@@ -13,14 +14,10 @@
 #include "lumo/core/window.h"
 #include "lumo/platform/image.h"
 #include "lumo/widgets/text_widget.h"
-#include "overlays/shared/boundary_failure.h"
-#include "overlays/shared/window_message.h"
 
 namespace quorv {
 
 namespace {
-
-constexpr const char* kTag = "QrCodeFrame";
 
 constexpr std::string_view kCloseSvgDark =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">)"
@@ -94,13 +91,13 @@ void QrClose::onPaint(lumo::Canvas* canvas) {
         canvas->drawImage(*icon_, (width - 16) / 2, (height - 16) / 2, 16, 16, nullptr, 1.0f);
 }
 
-QrSurface::QrSurface(WindowMessageTarget frameWindow, std::uint64_t generation)
-    : frameWindow_(frameWindow), generation_(generation) {
+QrSurface::QrSurface(QrReplies replies, std::uint64_t generation)
+    : replies_(std::move(replies)), generation_(generation) {
     debugName = "QrSurface";
 }
 
 void QrSurface::onEvent(lumo::Event& event) {
-    try {
+    replies_.guard.run("input", [&] {
         if (event.type == lumo::kEventMouseDown &&
             static_cast<lumo::MouseEvent&>(event).button == lumo::kButtonPrimary) {
             const auto& mouse = static_cast<lumo::MouseEvent&>(event);
@@ -110,32 +107,32 @@ void QrSurface::onEvent(lumo::Event& event) {
                 return;
             }
             event.handled = true;
-            frameWindow_.Post(kQrMsgCommand, kQrCommandDrag, static_cast<std::intptr_t>(generation_));
+            if (replies_.drag) {
+                replies_.drag(generation_);
+            }
             return;
         }
         lumo::Container::onEvent(event);
-    } catch (const std::exception& e) {
-        LogBoundaryFailure(kTag, "input", &e);
-        frameWindow_.Post(kQrMsgCommand, kQrCommandClose, static_cast<std::intptr_t>(generation_));
-    } catch (...) {
-        LogBoundaryFailure(kTag, "input", nullptr);
-        frameWindow_.Post(kQrMsgCommand, kQrCommandClose, static_cast<std::intptr_t>(generation_));
-    }
+    });
 }
 
 QrContent BuildQrContent(const std::string& text, const ThemePalette& palette, const QrTextSource& texts,
-                         WindowMessageTarget frameWindow, std::uint64_t generation) {
+                         const QrReplies& replies, std::uint64_t generation) {
     auto translate = [&texts](const std::string& key, const std::string& fallback) {
         return texts ? texts(key, fallback) : fallback;
     };
     QrContent content;
-    const auto lParam = static_cast<std::intptr_t>(generation);
+    const auto close = [reply = replies.close, generation] {
+        if (reply) {
+            reply(generation);
+        }
+    };
 
     auto title = palette.MakeText(translate("qrcode.title", "QR Code"), 14, ThemePalette::kText);
     title->setFontWeight(600);
     content.close = std::make_shared<QrClose>(palette.dark);
     content.close->setSize(30, 30);
-    content.close->Bind(frameWindow, kQrMsgCommand, kQrCommandClose, lParam);
+    content.close->Bind(close, close);
     content.close->setSemanticsLabel(translate("qrcode.close", "Close"));
     auto header = lumo::Row::create({Widget(lumo::Expanded::create(1, title)), Widget(content.close)});
     header->setCrossAxisAlignment(lumo::kCrossCenter);
@@ -160,14 +157,14 @@ QrContent BuildQrContent(const std::string& text, const ThemePalette& palette, c
     card->setSize(312, 362);
     card->setCornerRadius(12);
 
-    content.root = std::make_shared<QrSurface>(frameWindow, generation);
+    content.root = std::make_shared<QrSurface>(replies, generation);
     content.root->setChild(card);
     content.root->setPadding(16);
     content.root->setFocusable(true);
-    content.root->setOnKey([frameWindow, lParam](lumo::KeyEvent& key) {
+    content.root->setOnKey([close](lumo::KeyEvent& key) {
         if (key.type == lumo::kEventKeyDown && key.keyCode == lumo::kKeyEscape) {
             key.handled = true;
-            frameWindow.Post(kQrMsgCommand, kQrCommandClose, lParam);
+            close();
         }
     });
     return content;

@@ -1,7 +1,7 @@
 #pragma once
 // The QR code window's widget tree: a card with the title, a close button, the code and the text, on a
-// surface that moves the window when pressed outside the button. The widgets act only by posting
-// commands that carry their build's generation to the frame window. Portable.
+// surface that moves the window when pressed outside the button. The widgets act only through the
+// window's replies, each carrying the generation of the build that made them. Portable.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <qrcodegen.hpp>
 
 #include "lumo/core/layout_widgets.h"
+#include "overlays/host/feature_guard.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/theme_palette.h"
 
@@ -20,12 +21,13 @@ class Image;
 
 namespace quorv {
 
-// The frame window's command: wParam kQrCommandClose or kQrCommandDrag, lParam the build's generation.
-inline constexpr unsigned kQrMsgCommand = 0x8000 + 0x450;
-// Rebuild after a settings or language change (wParam 0, lParam 0).
-inline constexpr unsigned kQrMsgRebuild = 0x8000 + 0x451;
-inline constexpr std::uintptr_t kQrCommandClose = 0;
-inline constexpr std::uintptr_t kQrCommandDrag = 1;
+// How the window's widgets answer its controller, on the render thread; each answer carries the generation
+// of the build it came from.
+struct QrReplies {
+    std::function<void(std::uint64_t generation)> close;  // the close button, or Escape
+    std::function<void(std::uint64_t generation)> drag;   // a primary press outside the button: move the window
+    FeatureGuard guard{"QrCodeFrame"};                    // failures of the surface's input
+};
 
 // Logical size of the window: the card and the surface's padding.
 inline constexpr float kQrWindowWidth = 344;
@@ -55,14 +57,14 @@ private:
     std::shared_ptr<lumo::Image> icon_;
 };
 
-// The root: a primary press outside the close button asks the frame to move the window.
+// The root: a primary press outside the close button asks to move the window.
 class QrSurface : public lumo::Container {
 public:
-    QrSurface(WindowMessageTarget frameWindow, std::uint64_t generation);
+    QrSurface(QrReplies replies, std::uint64_t generation);
     void onEvent(lumo::Event& event) override;
 
 private:
-    WindowMessageTarget frameWindow_;
+    QrReplies replies_;
     std::uint64_t generation_;
 };
 
@@ -77,6 +79,6 @@ using QrTextSource = std::function<std::string(const std::string& key, const std
 
 // The tree for the text (already cut to its limit) of one build.
 QrContent BuildQrContent(const std::string& text, const ThemePalette& palette, const QrTextSource& texts,
-                         WindowMessageTarget frameWindow, std::uint64_t generation);
+                         const QrReplies& replies, std::uint64_t generation);
 
 }  // namespace quorv

@@ -1,6 +1,6 @@
 #pragma once
 // Start-up: the interaction hub's windows as the scripts' runtime API reaches them (the find-mouse
-// spotlight, crop-locks, pins and image editors). UI thread.
+// spotlight and the crop-locks). UI thread.
 
 namespace quorv {
 

@@ -13,7 +13,6 @@
 #include "input/hooks/window_probes_win.h"
 #include "input/stats/input_stats_service.h"
 #include "overlays/hub/feature_messages_win.h"
-#include "overlays/shared/boundary_failure.h"
 
 namespace quorv {
 namespace {
@@ -62,7 +61,8 @@ CInteractionFrame::~CInteractionFrame() = default;
 
 BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
                                              DWORD mapId) {
-    try {
+    BOOL handled = TRUE;
+    const bool ran = guard_.run("message handling", [&] {
         if ((message == kHookMsgMouse || message == kHookMsgKey || message == kHookMsgTextSelected ||
              message == kHookMsgGesturePhase) &&
             InputEventLogEnabled()) {
@@ -70,11 +70,10 @@ BOOL CInteractionFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM w
                 LogFormat("[Debug] hook event: {}", *text);
             }
         }
-        return InteractionFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
-    } catch (const std::exception& e) {
-        LogBoundaryFailure("Hub", "message handling", &e);
-    } catch (...) {
-        LogBoundaryFailure("Hub", "message handling", nullptr);
+        handled = InteractionFrameMap::ProcessWindowMessage(window, message, wParam, lParam, result, mapId);
+    });
+    if (ran) {
+        return handled;
     }
     result = message == WM_CREATE ? -1 : 0;
     return TRUE;
@@ -351,24 +350,6 @@ void CInteractionFrame::ShowFindMouse(POINT point, bool hold) {
     }
 }
 
-bool CInteractionFrame::OpenPin(int x, int y, int width, int height, const std::string& pngDataUrl,
-                                const std::wstring& name) {
-    if (!pinOpener_) {
-        Log("[Hub] no opener of pinned images is connected to the hub");
-        return false;
-    }
-    return pinOpener_(x, y, width, height, pngDataUrl, name);
-}
-
-bool CInteractionFrame::OpenImageEditor(const std::string& image, int width, int height, int displayWidth,
-                                        int displayHeight, const std::wstring& name) {
-    if (!editorOpener_) {
-        Log("[Hub] no image editor opener is connected to the hub");
-        return false;
-    }
-    return editorOpener_(image, width, height, displayWidth, displayHeight, name);
-}
-
 bool CInteractionFrame::OpenCropLock(HWND target, const RECT& crop, RECT frame) {
     if (!cropLockFactory_) {
         Log("[Hub] no crop-lock window factory is connected to the hub");
@@ -426,13 +407,7 @@ void CInteractionFrame::ClearCropLocks() {
 
 void CInteractionFrame::DestroyWindows() {
     for (int i = 0; i < kHubFeatureCount; ++i) {
-        try {
-            DestroyFeature(static_cast<HubFeature>(i));
-        } catch (const std::exception& e) {
-            LogBoundaryFailure("Hub", "feature window teardown", &e);
-        } catch (...) {
-            LogBoundaryFailure("Hub", "feature window teardown", nullptr);
-        }
+        guard_.run("feature window teardown", [&] { DestroyFeature(static_cast<HubFeature>(i)); });
     }
     ClearCropLocks();
     if (IsWindow()) {

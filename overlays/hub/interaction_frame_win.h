@@ -1,8 +1,8 @@
 #pragma once
 // The interaction hub: the hidden window "Quorv_InteractionView" (role 1) that receives the input hooks'
 // messages on the UI thread, feeds the input statistics, owns the feature windows (creating them on demand
-// and as the settings ask) and opens the pins, crop-locks and editors that scripts and screenshots ask
-// for. Every handler catches what its work throws.
+// and as the settings ask) and opens the crop-locks that scripts and screenshots ask for. Every handler
+// catches what its work throws.
 
 #include <windows.h>
 
@@ -18,6 +18,7 @@
 #include "app/frames/feature_frame_maps_win.h"
 #include "base/steady_clock.h"
 #include "input/exclusion/exclusion_rules.h"
+#include "overlays/host/feature_guard.h"
 #include "overlays/hub/hub_features.h"
 #include "overlays/hub/hub_host.h"
 #include "overlays/hub/input_routing.h"
@@ -83,10 +84,6 @@ private:
 
 class CInteractionFrame : public InteractionFrameMap {
 public:
-    using PinOpener = std::function<bool(int x, int y, int width, int height, const std::string& pngDataUrl,
-                                         const std::wstring& name)>;
-    using EditorOpener = std::function<bool(const std::string& image, int width, int height, int displayWidth,
-                                            int displayHeight, const std::wstring& name)>;
     // A crop-lock frame for the target window and crop rectangle (its window not yet created).
     using CropLockFactory = std::function<std::unique_ptr<WindowImpl>(HWND target, const RECT& crop)>;
 
@@ -109,8 +106,6 @@ public:
     void SetStatsSink(InputStatsSink* sink) { statsSink_ = sink; }
     void SetFeatureWindow(HubFeature feature, std::unique_ptr<HubFeatureWindow> slot);
     HubFeatureWindow* FeatureWindow(HubFeature feature) const;
-    void SetPinOpener(PinOpener opener) { pinOpener_ = std::move(opener); }
-    void SetEditorOpener(EditorOpener opener) { editorOpener_ = std::move(opener); }
     void SetCropLockFactory(CropLockFactory factory) { cropLockFactory_ = std::move(factory); }
 
     // Creates the hub window unless it exists and hides it; false when it cannot be created.
@@ -127,14 +122,11 @@ public:
     bool EnsureSelectionToolbar() { return EnsureFeature(HubFeature::SelectionToolbar); }
 
     void ShowFindMouse(POINT point, bool hold);
-    bool OpenPin(int x, int y, int width, int height, const std::string& pngDataUrl, const std::wstring& name);
     // A crop-lock of the target (crop: the chosen rectangle relative to the target's client area) whose
     // client area covers the frame rectangle (screen pixels); false when no window was made.
     bool OpenCropLock(HWND target, const RECT& crop, RECT frame);
     // Destroys every crop-lock window, last first; entries whose window is gone are dropped directly.
     void ClearCropLocks();
-    bool OpenImageEditor(const std::string& image, int width, int height, int displayWidth, int displayHeight,
-                         const std::wstring& name);
     // A crop-lock frame leaves the list when its window is finally destroyed (from its final message).
     void AdoptCropLock(std::unique_ptr<WindowImpl> frame);
     std::unique_ptr<WindowImpl> ReleaseCropLock(WindowImpl* frame);
@@ -164,6 +156,7 @@ private:
     HubFeatureWindow* LiveFeature(HubFeature feature) const;
     void ApplyBroadcast(StatsBroadcast broadcast);
 
+    FeatureGuard guard_{"Hub"};  // logs the failures of its handlers
     InteractionHubHost* host_ = nullptr;
     const ConfigManager& config_;
     InputStatsService* stats_;
@@ -171,8 +164,6 @@ private:
     InputStatsSink* statsSink_ = nullptr;
     std::array<std::unique_ptr<HubFeatureWindow>, kHubFeatureCount> features_;
     std::array<bool, kHubFeatureCount> notBuiltLogged_{};
-    PinOpener pinOpener_;
-    EditorOpener editorOpener_;
     CropLockFactory cropLockFactory_;
     std::vector<std::unique_ptr<WindowImpl>> cropLocks_;
     const base::SteadyClock& clock_;

@@ -20,11 +20,12 @@
 #include "app/resources/resource_manager.h"
 #include "app/runtime/main_window_commands.h"
 #include "app/runtime/ui_dispatch.h"
+#include "capture/editor/image_editors_win.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/png_data_url.h"
 #include "capture/pattern_image.h"
-#include "capture/pin/pin_frame_win.h"
+#include "capture/pin/pin_controller_win.h"
 #include "capture/pin/pin_windows_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "overlays/hub/hub_runtime_api_win.h"
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         services = DefaultRuntimeApiServices(noMainWindow, brightness, dispatcher);
         WireRuntimeApiImages(services, NoErrorReports());
-        WirePinnedImages(hub, pins);
+        WirePinnedImages(pins, editors, services);
         WireRuntimeApiHub(hub, services);
         services.isShuttingDown = [this] { return closing; };
         services.postToUi = [this](RuntimeApiServices::Task task) {
@@ -91,14 +92,17 @@ protected:
     }
 
     ConfigManager config;
-    // The pins the hub opens; their saves are refused (the pool takes no job).
+    // The pins the scripts open; their saves are refused (the pool takes no job).
     ResourceManager resources;
     SaveDialog saves{{.postToPool = [](std::function<void()>) { return false; }}};
     RecordedTips tips;
     FloatingWindowRaiser floatingWindows;
     UiDispatcher dispatcher;  // unused: the tests queue the UI tasks themselves
     Utils::ClipboardOwner clipboard{dispatcher};
-    PinWindows pins{resources, saves, config, FallbackTexts(), NoErrorReports(), clipboard, tips, floatingWindows};
+    PinWindows pins{resources, saves, config,          FallbackTexts(), NoErrorReports(),
+                    clipboard, tips,  floatingWindows, dispatcher};
+    // Where the pins' Edit command opens an editor.
+    ImageEditors editors{resources, saves, config, FallbackTexts(), NoErrorReports(), tips, dispatcher, clipboard};
     CInteractionFrame hub{config};
     MainWindowLink noMainWindow;
     Utils::BrightnessService brightness;
@@ -131,7 +135,7 @@ TEST_F(RuntimeApiImagesTest, PinShowsTheImageAtTheScreenPoint) {
     const json answer = Answer("pin.create", {{"image", dataUrl}, {"options", {{"x", 100}, {"y", 200}}}});
     EXPECT_EQ(answer, (json{{"ok", true}, {"value", true}}));
     ASSERT_EQ(pins.Count(), 1u);
-    CPinFrame* pin = pins.At(0);
+    PinController* pin = pins.At(0);
     EXPECT_EQ(pin->ImageWidth(), 200);
     RECT rect{};
     ASSERT_TRUE(GetWindowRect(pin->PopupWindow(), &rect));

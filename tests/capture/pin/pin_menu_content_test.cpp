@@ -2,16 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/i18n/window_texts.h"
 #include "lumo/core/event.h"
-#include "overlays/posted_messages.h"
 
 namespace quorv {
 namespace {
 
-void* const kPinMenuFrame = reinterpret_cast<void*>(0x4321);
+// The menu's answers in order, as "row R of T" and "close".
+using Answers = std::vector<std::string>;
+std::string RowOf(int row, std::uint64_t token) {
+    return "row " + std::to_string(row) + " of " + std::to_string(token);
+}
+
+PinMenuReplies Recording(Answers& answers) {
+    PinMenuReplies replies;
+    replies.choose = [&answers](int row, std::uint64_t token) { answers.push_back(RowOf(row, token)); };
+    replies.close = [&answers] { answers.push_back("close"); };
+    return replies;
+}
 
 TEST(PinMenuWidth, GrowsForLongLabelsAndStopsAtTheWorkArea) {
     EXPECT_EQ(PinMenuWidth({40, 80, 90, 120, 70}, 1280), 238.0f);
@@ -41,10 +52,10 @@ TEST(PinMenuTexts, RowsAreReadFromTheLanguagesHandedOver) {
 }
 
 TEST(PinMenuContent, RowsSendTheirIndexWithTheTokenAndKeysClose) {
-    PostRecorder recorder;
+    Answers answers;
     const PinMenuTexts texts = TranslatePinMenuTexts(FallbackTexts());
-    PinMenuTree tree =
-        BuildPinMenu(MenuTheme(ThemePalette::Of(false)), texts, 238, recorder.To(kPinMenuFrame), 42, false);
+    PinMenuTree tree = BuildPinMenu(MenuTheme(ThemePalette::Of(false)), texts, 238, Recording(answers),
+                                    WindowMessageTarget(), 42, false);
     ASSERT_TRUE(tree.root);
     for (int i = 0; i < kPinMenuRowCount; ++i) {
         ASSERT_TRUE(tree.rows[i]);
@@ -53,24 +64,24 @@ TEST(PinMenuContent, RowsSendTheirIndexWithTheTokenAndKeysClose) {
     }
     lumo::KeyEvent enter(lumo::kEventKeyDown, lumo::kKeyEnter);
     tree.rows[3]->onKey(enter);
-    std::vector<Post> expected;
+    Answers expected;
     for (int i = 0; i < kPinMenuRowCount; ++i) {
-        expected.push_back({kPinMenuFrame, kPinMenuCommandMessage, static_cast<std::uintptr_t>(i), 42});
+        expected.push_back(RowOf(i, 42));
     }
-    expected.push_back({kPinMenuFrame, kPinMenuCommandMessage, 3, 42});
-    EXPECT_EQ(recorder.posts, expected);
+    expected.push_back(RowOf(3, 42));
+    EXPECT_EQ(answers, expected);
 
-    recorder.posts.clear();
+    answers.clear();
     lumo::KeyEvent escape(lumo::kEventKeyDown, lumo::kKeyEscape);
     tree.card->onKey(escape);
     tree.card->onTap();  // a click on the card keeps the menu
-    EXPECT_EQ(recorder.posts, (std::vector<Post>{{kPinMenuFrame, kWindowMsgClose, 0, 0}}));
+    EXPECT_EQ(answers, Answers{"close"});
 }
 
 TEST(PinMenuContent, TheCloseRowUsesTheDangerTints) {
     const MenuTheme theme(ThemePalette::Of(true));
-    PinMenuTree tree =
-        BuildPinMenu(theme, TranslatePinMenuTexts(FallbackTexts()), 238, WindowMessageTarget(), 1, false);
+    PinMenuTree tree = BuildPinMenu(theme, TranslatePinMenuTexts(FallbackTexts()), 238, PinMenuReplies{},
+                                    WindowMessageTarget(), 1, false);
     EXPECT_EQ(tree.rows[4]->hoverColor, (lumo::Color{theme.danger.r, theme.danger.g, theme.danger.b, 0.1f}));
     EXPECT_EQ(tree.rows[0]->hoverColor, theme.hoverTint);
     EXPECT_EQ(tree.rows[0]->pressedColor, theme.pressedTint);

@@ -8,28 +8,21 @@
 #include "capture/pin/pin_commands.h"
 #include "lumo/core/event.h"
 #include "lumo/core/headless_window.h"
-#include "overlays/posted_messages.h"
 
 namespace quorv {
 namespace {
 
-void* const kPinFrame = reinterpret_cast<void*>(0x1234);
-void* const kToken = reinterpret_cast<void*>(0x5678);
-
-Post Command(unsigned wParam) {
-    return {kPinFrame, kMsgPinCommand, wParam, reinterpret_cast<std::intptr_t>(kToken)};
-}
+using Commands = std::vector<std::uintptr_t>;
 
 // A 200 x 100 image at scale 1 in its 232 x 132 window; the close button is 28 x 28 at (178, 26).
 struct PinSurfaceFixture : ::testing::Test {
-    PostRecorder recorder;
+    Commands commands;  // the surface's answers in order
     lumo::HeadlessWindow window;
     std::shared_ptr<PinSurface> surface;
 
     void Mount(bool hovered, float thumbnailAmount = 0) {
         PinSurfaceState state;
-        state.frameWindow = recorder.To(kPinFrame);
-        state.token = kToken;
+        state.replies.command = [this](std::uintptr_t command) { commands.push_back(command); };
         state.imageWidth = 200;
         state.imageHeight = 100;
         state.hovered = hovered;
@@ -53,7 +46,7 @@ TEST_F(PinSurfaceFixture, PressesAndTheWheelBecomeCommands) {
     window.dispatchWheel(100, 60, 0, 1, 0);
     window.dispatchWheel(100, 60, 0, -2, 0);
     window.dispatchWheel(100, 60, 3, 0, 0);  // sideways: nothing
-    EXPECT_EQ(recorder.posts, (std::vector<Post>{Command(6), Command(5), Command(7), Command(8)}));
+    EXPECT_EQ(commands, (Commands{6, 5, 7, 8}));
 }
 
 TEST_F(PinSurfaceFixture, KeysCloseAndNudge) {
@@ -61,21 +54,21 @@ TEST_F(PinSurfaceFixture, KeysCloseAndNudge) {
     struct KeyCase {
         int key;
         int modifiers;
-        std::vector<Post> expected;
+        Commands expected;
     };
     const KeyCase cases[] = {
-        {lumo::kKeyEscape, 0, {Command(4)}},
-        {lumo::kKeyLeft, 0, {Command(9)}},
-        {lumo::kKeyRight, 0, {Command(10)}},
-        {lumo::kKeyUp, lumo::kModShift, {Command(11 + 256)}},
-        {lumo::kKeyDown, lumo::kModShift, {Command(12 + 256)}},
+        {lumo::kKeyEscape, 0, {4}},
+        {lumo::kKeyLeft, 0, {9}},
+        {lumo::kKeyRight, 0, {10}},
+        {lumo::kKeyUp, lumo::kModShift, {11 + 256}},
+        {lumo::kKeyDown, lumo::kModShift, {12 + 256}},
         {lumo::kKeyA, 0, {}},
     };
     for (const KeyCase& c : cases) {
-        recorder.posts.clear();
+        commands.clear();
         window.dispatchKey(c.key, c.modifiers, true);
         window.dispatchKey(c.key, c.modifiers, false);
-        EXPECT_EQ(recorder.posts, c.expected) << "key " << c.key;
+        EXPECT_EQ(commands, c.expected) << "key " << c.key;
     }
 }
 
@@ -83,21 +76,21 @@ TEST_F(PinSurfaceFixture, TheShownCloseButtonTakesPressesInsideItsCircleOnly) {
     Mount(true);
     ASSERT_TRUE(surface->CloseButton()->visible);
     EXPECT_EQ(surface->CloseButton()->width, 28.0f);
-    // The centre: the button's own tap closes the pin; the surface posts nothing.
+    // The centre: the button's own tap closes the pin; the surface sends nothing.
     window.dispatchMouseDown(192, 40, lumo::kButtonPrimary, 0);
     window.dispatchMouseUp(192, 40, lumo::kButtonPrimary, 0);
-    EXPECT_EQ(recorder.posts, std::vector<Post>{Command(4)});
+    EXPECT_EQ(commands, Commands{4});
     // The box's corner lies outside the circle: a press on the image.
-    recorder.posts.clear();
+    commands.clear();
     window.dispatchMouseDown(179, 27, lumo::kButtonPrimary, 0);
-    EXPECT_EQ(recorder.posts, std::vector<Post>{Command(6)});
+    EXPECT_EQ(commands, Commands{6});
 }
 
 TEST_F(PinSurfaceFixture, TheHiddenCloseButtonLetsPressesThrough) {
     Mount(false);
     EXPECT_FALSE(surface->CloseButton()->visible);
     window.dispatchMouseDown(192, 40, lumo::kButtonPrimary, 0);
-    EXPECT_EQ(recorder.posts, std::vector<Post>{Command(6)});
+    EXPECT_EQ(commands, Commands{6});
 }
 
 TEST_F(PinSurfaceFixture, TheCloseButtonShrinksTowardsTheThumbnail) {

@@ -1,11 +1,14 @@
 // The QR code window's painting and widgets: the code black on white at whole device pixels with its
-// quiet zone, whatever the theme, and the commands the widgets post.
+// quiet zone, whatever the theme, and the answers the widgets give.
 
 #include "capture/qr/qr_content.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "capture/qr/qr_codec.h"
 #include "lumo/core/headless_window.h"
@@ -67,12 +70,53 @@ TEST(QrImage, PaintsDarkModulesOnWhiteAtWholeDevicePixels) {
 
 TEST(QrContent, BuildsInBothThemesWithTheBuildGeneration) {
     for (bool dark : {false, true}) {
-        const QrContent content = BuildQrContent("text", ThemePalette::Of(dark), nullptr, WindowMessageTarget(), 7);
+        const QrContent content = BuildQrContent("text", ThemePalette::Of(dark), nullptr, QrReplies{}, 7);
         ASSERT_TRUE(content.root);
         ASSERT_TRUE(content.close);
         EXPECT_TRUE(content.root->focusable);
         EXPECT_EQ(content.image->Code().getSize(), EncodeQrModules("text").getSize());
     }
+}
+
+// The card's answers in order, as "close of G" and "drag of G".
+struct QrAnswers : ::testing::Test {
+    QrContent Build(std::uint64_t generation) {
+        QrReplies replies;
+        replies.close = [this](std::uint64_t of) { answers.push_back("close of " + std::to_string(of)); };
+        replies.drag = [this](std::uint64_t of) { answers.push_back("drag of " + std::to_string(of)); };
+        QrContent content = BuildQrContent("text", ThemePalette::Of(false), nullptr, replies, generation);
+        window.onSizeChanged(static_cast<int>(kQrWindowWidth), static_cast<int>(kQrWindowHeight));
+        window.setRootWidget(content.root);
+        window.renderFrame(nullptr);
+        return content;
+    }
+    void Press(const std::shared_ptr<lumo::Widget>& widget, float x, float y, int button = 1) {
+        const lumo::Point at = widget->localToGlobal({x, y});
+        window.dispatchMouseDown(at.x, at.y, button, 0);
+        window.dispatchMouseUp(at.x, at.y, button, 0);
+    }
+    std::vector<std::string> answers;
+    lumo::HeadlessWindow window;
+};
+
+TEST_F(QrAnswers, CloseButtonAndEscapeCloseAndOtherPressesDragWithTheBuildGeneration) {
+    const QrContent content = Build(7);
+    Press(content.close, 10, 10);
+    EXPECT_EQ(answers, std::vector<std::string>{"close of 7"}) << "a press on the button is the button's";
+
+    answers.clear();
+    Press(content.image, 20, 20);
+    EXPECT_EQ(answers, std::vector<std::string>{"drag of 7"}) << "the code is not a button";
+
+    answers.clear();
+    Press(content.image, 20, 20, 2);
+    EXPECT_TRUE(answers.empty()) << "only the primary button drags";
+
+    answers.clear();
+    window.focusManager.requestFocus(content.root.get());
+    window.dispatchKey(lumo::kKeyEscape, 0, true);
+    window.dispatchKey(lumo::kKeyEscape, 0, false);
+    EXPECT_EQ(answers, std::vector<std::string>{"close of 7"});
 }
 
 }  // namespace

@@ -145,8 +145,6 @@ TEST_F(HubFixture, AnEmptySlotAnswersFalseAndLogsOnce) {
     EXPECT_FALSE(hub.EnsureKeyEchoFrame());
     EXPECT_FALSE(hub.EnsureScreenshotFrame());
     EXPECT_TRUE(log.Contains("[Hub] no key echo window is connected to the hub"));
-    EXPECT_FALSE(hub.OpenPin(0, 0, 10, 10, "data:image/png;base64,", L"x"));
-    EXPECT_FALSE(hub.OpenImageEditor("data:image/png;base64,", 10, 10, 0, 0, L"x"));
 }
 
 TEST_F(HubFixture, KeysAndClicksFeedTheStatisticsUnlessPaused) {

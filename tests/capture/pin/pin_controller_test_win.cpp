@@ -1,4 +1,4 @@
-#include "capture/pin/pin_frame_win.h"
+#include "capture/pin/pin_controller_win.h"
 
 #include <windows.h>
 
@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,7 +29,7 @@
 #include "capture/image_test_support_win.h"
 #include "capture/pin/pin_commands.h"
 #include "capture/pin/pin_menu_content.h"
-#include "capture/pin/pin_menu_frame_win.h"
+#include "capture/pin/pin_menu_controller_win.h"
 #include "capture/pin/pin_windows_win.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot/screenshot_decisions.h"
@@ -38,6 +38,7 @@
 #include "overlays/message_pump_win.h"
 #include "overlays/recorded_tips.h"
 #include "overlays/shared/topmost_windows_win.h"
+#include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
 namespace {
@@ -46,7 +47,7 @@ std::string PatternUrl() {
     return MakePngDataUrl(Utils::EncodePng(OpaquePattern(), NoErrorReports()));
 }
 
-class PinFrameTest : public ::testing::Test {
+class PinControllerTest : public ::testing::Test {
 protected:
     void TearDown() override {
         DestroyPinnedImages(pins_);
@@ -59,28 +60,27 @@ protected:
     }
 
     // A pin of its own (not in the list), with its window.
-    std::unique_ptr<CPinFrame> MakeFrame() {
-        auto frame = std::make_unique<CPinFrame>(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_,
-                                                 saves_, tips_, floatingWindows_);
+    std::unique_ptr<PinController> MakeFrame() {
+        auto frame = std::make_unique<PinController>(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_,
+                                                     saves_, tips_, floatingWindows_, dispatch_.ui());
         EXPECT_NE(frame->CreateFrameWindow(), nullptr);
         return frame;
     }
 
     // A 200 x 100 pin at (100, 100) that has begun switching to its thumbnail around its centre, or null
     // when it could not be shown.
-    CPinFrame* SwitchingPin() {
+    PinController* SwitchingPin() {
         if (!pins_.Open(100, 100, 200, 100, PatternUrl(), L"")) {
             return nullptr;
         }
-        CPinFrame* frame = pins_.At(0);
+        PinController* frame = pins_.At(0);
         frame->ToggleThumbnail(
             POINT{GetSystemMetrics(SM_XVIRTUALSCREEN) + 200, GetSystemMetrics(SM_YVIRTUALSCREEN) + 150});
         return frame;
     }
 
-    void Command(CPinFrame& frame, PinCommand command, bool shift = false) {
-        frame.PostMessage(kMsgPinCommand, PinCommandParam(command, shift),
-                          reinterpret_cast<LPARAM>(frame.PopupWindow()));
+    void Command(PinController& frame, PinCommand command, bool shift = false) {
+        frame.Window().post(&PinController::OnCommand, PinCommandParam(command, shift), frame.PopupWindow());
     }
 
     // The pins' images; their saves are refused (the pool takes no job).
@@ -91,14 +91,16 @@ protected:
     SaveDialog saves_{{.postToPool = [](std::function<void()>) { return false; }}};
     RecordedTips tips_;
     FloatingWindowRaiser floatingWindows_;
-    PinWindows pins_{resources_,       saves_,     config_, FallbackTexts(),
-                     NoErrorReports(), clipboard_, tips_,   floatingWindows_};
+    // The main window's part: the pins' and the menu's posted calls run from the pump.
+    TestUiDispatchWindow dispatch_;
+    PinWindows pins_{resources_, saves_, config_,          FallbackTexts(), NoErrorReports(),
+                     clipboard_, tips_,  floatingWindows_, dispatch_.ui()};
 
 private:
     testing_support::StartupLogCapture log_;
 };
 
-TEST_F(PinFrameTest, ShowsTheImageOverItsScreenArea) {
+TEST_F(PinControllerTest, ShowsTheImageOverItsScreenArea) {
     auto frame = MakeFrame();
     ASSERT_TRUE(frame->ShowPhysical(120, 80, 200, 100, PatternUrl(), L"name"));
     HWND popup = frame->PopupWindow();
@@ -115,12 +117,12 @@ TEST_F(PinFrameTest, ShowsTheImageOverItsScreenArea) {
     EXPECT_EQ(rect.bottom - rect.top, 132);
     EXPECT_EQ(frame->ImageWidth(), 200);
     EXPECT_FALSE(frame->Png().empty());
-    frame->DestroyWindow();
+    frame->Close();
     EXPECT_EQ(frame->PopupWindow(), nullptr);
     EXPECT_TRUE(frame->Png().empty());
 }
 
-TEST_F(PinFrameTest, FailuresAreLoggedAndLeaveNoWindow) {
+TEST_F(PinControllerTest, FailuresAreLoggedAndLeaveNoWindow) {
     struct Case {
         const char* name;
         int width;
@@ -142,11 +144,11 @@ TEST_F(PinFrameTest, FailuresAreLoggedAndLeaveNoWindow) {
         EXPECT_FALSE(frame->ShowPhysical(0, 0, c.width, 100, c.image, L""));
         EXPECT_TRUE(Logged(c.logged));
         EXPECT_EQ(frame->PopupWindow(), nullptr);
-        frame->DestroyWindow();
+        frame->Close();
     }
 }
 
-TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
+TEST_F(PinControllerTest, TheResourceOfALocalUrlGoesWithThePin) {
     ResourceManager& resources = resources_;
     const std::string url = std::string(kLocalResourceUrlPrefix) + "pin-test-1.png";
     resources.SetDynamic("pin-test-1.png", Utils::EncodePng(OpaquePattern(), NoErrorReports()));
@@ -154,7 +156,7 @@ TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
     ASSERT_TRUE(frame->ShowPhysical(10, 10, 200, 100, url, L""));
     EXPECT_EQ(frame->Source(), url);
     EXPECT_TRUE(resources.Get("pin-test-1.png").has_value());
-    frame->DestroyWindow();
+    frame->Close();
     EXPECT_FALSE(resources.Get("pin-test-1.png").has_value());
 
     // A pin that fails before it took the image removes the resource too.
@@ -162,7 +164,7 @@ TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
     auto failing = MakeFrame();
     EXPECT_FALSE(failing->ShowPhysical(10, 10, 0, 100, std::string(kLocalResourceUrlPrefix) + "pin-test-2.png", L""));
     EXPECT_FALSE(resources.Get("pin-test-2.png").has_value());
-    failing->DestroyWindow();
+    failing->Close();
 
     // So does one whose window cannot be shown through the list.
     resources.SetDynamic("pin-test-3.png", Utils::EncodePng(OpaquePattern(), NoErrorReports()));
@@ -171,12 +173,12 @@ TEST_F(PinFrameTest, TheResourceOfALocalUrlGoesWithThePin) {
     EXPECT_EQ(pins_.Count(), 0u);
 }
 
-TEST_F(PinFrameTest, CommandsOfAnotherWindowAreDropped) {
+TEST_F(PinControllerTest, CommandsOfAnotherWindowAreDropped) {
     ASSERT_TRUE(pins_.Open(50, 50, 200, 100, PatternUrl(), L""));
     ASSERT_EQ(pins_.Count(), 1u);
-    CPinFrame& frame = *pins_.At(0);
-    frame.PostMessage(kMsgPinCommand, PinCommandParam(PinCommand::Close), 0x1234);
-    frame.PostMessage(kMsgPinCommand, 200, reinterpret_cast<LPARAM>(frame.PopupWindow()));
+    PinController& frame = *pins_.At(0);
+    frame.Window().post(&PinController::OnCommand, PinCommandParam(PinCommand::Close), reinterpret_cast<HWND>(0x1234));
+    frame.Window().post(&PinController::OnCommand, std::uintptr_t{200}, frame.PopupWindow());
     // Both are in this thread's queue; the pump runs them and whatever they would post (a close).
     PumpMessages();
     ASSERT_EQ(pins_.Count(), 1u);
@@ -184,9 +186,9 @@ TEST_F(PinFrameTest, CommandsOfAnotherWindowAreDropped) {
     EXPECT_TRUE(PumpUntil([this] { return pins_.Count() == 0; }));
 }
 
-TEST_F(PinFrameTest, ArrowKeysNudgeAndTheWheelFades) {
+TEST_F(PinControllerTest, ArrowKeysNudgeAndTheWheelFades) {
     ASSERT_TRUE(pins_.Open(300, 200, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *pins_.At(0);
+    PinController& frame = *pins_.At(0);
     HWND popup = frame.PopupWindow();
     // Wine's window driver may still be placing the window it has just shown: nudge from where it rests.
     RECT start{};
@@ -223,12 +225,12 @@ TEST_F(PinFrameTest, ArrowKeysNudgeAndTheWheelFades) {
     EXPECT_TRUE(PumpUntil([&] { return !frame.OpacityLabelShown(); }, 3000));
 }
 
-TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
+TEST_F(PinControllerTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *pins_.At(0);
-    pins_.ShowMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
-    CPinMenuFrame& menu = pins_.Menu();
-    ASSERT_TRUE(menu.IsWindow());
+    PinController& frame = *pins_.At(0);
+    pins_.ShowMenu(POINT{250, 150}, frame.HostWindow(), frame.PopupWindow());
+    PinMenuController& menu = pins_.Menu();
+    ASSERT_TRUE(menu.IsOpen());
     ASSERT_NE(menu.Popup().Window(), nullptr);
     HWND menuWindow = static_cast<HWND>(menu.Popup().NativeWindow());
     RECT rect{};
@@ -238,34 +240,34 @@ TEST_F(PinFrameTest, TheMenuCopyRowPutsThePinOnTheClipboard) {
     EXPECT_EQ(rect.bottom - rect.top, 240 + 48);
 
     // A row of an older menu is ignored.
-    menu.PostMessage(kMsgPinMenuCommand, 4, static_cast<LPARAM>(menu.MenuToken() - 1));
+    menu.OnRow(4, menu.MenuToken() - 1);
     PumpMessages();
-    ASSERT_TRUE(menu.IsWindow());
+    ASSERT_TRUE(menu.IsOpen());
     ASSERT_EQ(pins_.Count(), 1u);
 
     if (OpenClipboard(nullptr)) {
         EmptyClipboard();
         CloseClipboard();
     }
-    menu.PostMessage(kMsgPinMenuCommand, 0, static_cast<LPARAM>(menu.MenuToken()));
+    menu.OnRow(0, menu.MenuToken());
     ASSERT_TRUE(PumpUntil([] { return ClipboardDib().has_value(); }));
-    EXPECT_FALSE(menu.IsWindow());
+    EXPECT_FALSE(menu.IsOpen());
     const std::optional<Utils::ImageBuffer> copied = ClipboardDib();
     ASSERT_TRUE(copied);
     EXPECT_TRUE(SameColours(*copied, OpaquePattern()));
     EXPECT_EQ(pins_.Count(), 1u) << "the pin stays";
 }
 
-TEST_F(PinFrameTest, APinsMenuCommandOpensTheMenuOfItsListForThatPin) {
+TEST_F(PinControllerTest, APinsMenuCommandOpensTheMenuOfItsListForThatPin) {
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *pins_.At(0);
+    PinController& frame = *pins_.At(0);
     Command(frame, PinCommand::Menu);
-    CPinMenuFrame& menu = pins_.Menu();
-    ASSERT_TRUE(PumpUntil([&] { return menu.IsWindow() && menu.Popup().Window() != nullptr; }));
-    EXPECT_EQ(menu.TargetFrame(), frame.Handle());
+    PinMenuController& menu = pins_.Menu();
+    ASSERT_TRUE(PumpUntil([&] { return menu.IsOpen() && menu.Popup().Window() != nullptr; }));
+    EXPECT_EQ(menu.TargetFrame(), frame.HostWindow());
 }
 
-TEST_F(PinFrameTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemOnlyToSave) {
+TEST_F(PinControllerTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemOnlyToSave) {
     struct ChosenPath : SavePathAsker {
         SavePathChoice Ask(const std::wstring&, const std::string&, const std::function<bool()>&) override {
             return {SavePathChoice::Kind::Chosen, "C:\\pictures\\pin.png"};
@@ -275,30 +277,30 @@ TEST_F(PinFrameTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemOnlyTo
     std::deque<std::function<void()>> pool;
     std::vector<std::uint8_t> written;
     int encodes = 0;
-    SaveDialog counting{{.asker = std::make_shared<ChosenPath>(),
-                         .postToPool =
-                             [&pool](std::function<void()> job) {
-                                 pool.push_back(std::move(job));
-                                 return true;
-                             },
-                         .postToUi =
-                             [](std::function<void()> task) {
-                                 task();
-                                 return true;
-                             },
-                         .writeFile =
-                             [&written](const std::filesystem::path&, const std::vector<std::uint8_t>& bytes,
-                                        std::error_code&) {
-                                 written = bytes;
-                                 return true;
-                             },
-                         .encodePng =
-                             [&encodes](const Utils::ImageBuffer& image) {
-                                 ++encodes;
-                                 return Utils::EncodePng(image, NoErrorReports());
-                             }}};
-    CPinFrame frame(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_, counting, tips_,
-                    floatingWindows_);
+    SaveDialog counting{
+        {.asker = std::make_shared<ChosenPath>(),
+         .postToPool =
+             [&pool](std::function<void()> job) {
+                 pool.push_back(std::move(job));
+                 return true;
+             },
+         .postToUi =
+             [](std::function<void()> task) {
+                 task();
+                 return true;
+             },
+         .writeFile =
+             [&written](const std::filesystem::path&, const std::vector<std::uint8_t>& bytes, std::error_code&) {
+                 written = bytes;
+                 return true;
+             },
+         .encodePng =
+             [&encodes](const Utils::ImageBuffer& image) {
+                 ++encodes;
+                 return Utils::EncodePng(image, NoErrorReports());
+             }}};
+    PinController frame(config_, FallbackTexts(), NoErrorReports(), resources_, clipboard_, counting, tips_,
+                        floatingWindows_, dispatch_.ui());
     ASSERT_NE(frame.CreateFrameWindow(), nullptr);
     const PixelImage pixels = OpaqueDesktopImage(OpaquePattern());
     ASSERT_TRUE(frame.ShowPhysical(100, 100, 200, 100, pixels, L"name"));
@@ -325,45 +327,45 @@ TEST_F(PinFrameTest, APinOfPixelsShowsAndCopiesThemAsTheyAreAndEncodesThemOnlyTo
     const std::optional<Utils::ImageBuffer> file = Utils::DecodeImage(written, NoErrorReports());
     ASSERT_TRUE(file);
     EXPECT_TRUE(SameColours(*file, OpaquePattern()));
-    frame.DestroyWindow();
+    frame.Close();
     PumpMessages();
 }
 
-TEST_F(PinFrameTest, TheMenuCloseRowClosesThePinAndARowForAGonePinDoesNothing) {
+TEST_F(PinControllerTest, TheMenuCloseRowClosesThePinAndARowForAGonePinDoesNothing) {
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *pins_.At(0);
-    pins_.ShowMenu(POINT{250, 150}, frame.Handle(), frame.PopupWindow());
-    CPinMenuFrame& menu = pins_.Menu();
-    menu.PostMessage(kMsgPinMenuCommand, 4, static_cast<LPARAM>(menu.MenuToken()));
+    PinController& frame = *pins_.At(0);
+    pins_.ShowMenu(POINT{250, 150}, frame.HostWindow(), frame.PopupWindow());
+    PinMenuController& menu = pins_.Menu();
+    menu.OnRow(4, menu.MenuToken());
     ASSERT_TRUE(PumpUntil([this] { return pins_.Count() == 0; }));
-    EXPECT_FALSE(menu.IsWindow());
+    EXPECT_FALSE(menu.IsOpen());
 
     // The menu of a pin that went away: the row only closes the menu.
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& second = *pins_.At(0);
-    pins_.ShowMenu(POINT{250, 150}, second.Handle(), second.PopupWindow());
-    second.DestroyWindow();
+    PinController& second = *pins_.At(0);
+    pins_.ShowMenu(POINT{250, 150}, second.HostWindow(), second.PopupWindow());
+    second.Close();
     ASSERT_EQ(pins_.Count(), 0u);
-    menu.PostMessage(kMsgPinMenuCommand, 0, static_cast<LPARAM>(menu.MenuToken()));
-    ASSERT_TRUE(PumpUntil([&] { return !menu.IsWindow(); }));
+    menu.OnRow(0, menu.MenuToken());
+    ASSERT_TRUE(PumpUntil([&] { return !menu.IsOpen(); }));
 }
 
-TEST_F(PinFrameTest, TheMenuOpensLeftOfAndAboveAPointNearTheWorkAreasCorner) {
+TEST_F(PinControllerTest, TheMenuOpensLeftOfAndAboveAPointNearTheWorkAreasCorner) {
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *pins_.At(0);
+    PinController& frame = *pins_.At(0);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const POINT corner{work.right - 10, work.bottom - 10};
-    pins_.ShowMenu(corner, frame.Handle(), frame.PopupWindow());
-    CPinMenuFrame& menu = pins_.Menu();
+    pins_.ShowMenu(corner, frame.HostWindow(), frame.PopupWindow());
+    PinMenuController& menu = pins_.Menu();
     ASSERT_NE(menu.Popup().Window(), nullptr);
     RECT rect{};
     GetWindowRect(static_cast<HWND>(menu.Popup().NativeWindow()), &rect);
     EXPECT_EQ(rect.right - 24, corner.x);
     EXPECT_EQ(rect.bottom - 24, corner.y);
     // Escape's close request destroys the menu window.
-    menu.PostMessage(WM_CLOSE);
-    ASSERT_TRUE(PumpUntil([&] { return !menu.IsWindow(); }));
+    menu.Window().PostMessage(WM_CLOSE);
+    ASSERT_TRUE(PumpUntil([&] { return !menu.IsOpen(); }));
 }
 
 RECT WindowRect(HWND window) {
@@ -377,9 +379,9 @@ bool RectIs(HWND window, int left, int top, int right, int bottom) {
     return rect.left == left && rect.top == top && rect.right == right && rect.bottom == bottom;
 }
 
-TEST_F(PinFrameTest, TheThumbnailSwitchKeepsTheAnchoredPointAndComesBack) {
+TEST_F(PinControllerTest, TheThumbnailSwitchKeepsTheAnchoredPointAndComesBack) {
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *pins_.At(0);
+    PinController& frame = *pins_.At(0);
     HWND popup = frame.PopupWindow();
     const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -395,10 +397,10 @@ TEST_F(PinFrameTest, TheThumbnailSwitchKeepsTheAnchoredPointAndComesBack) {
     EXPECT_TRUE(RectIs(popup, vx + 84, vy + 84, vx + 316, vy + 216));
 }
 
-TEST_F(PinFrameTest, OnlyTheCurrentSwitchEndsItAndANudgeFinishesItFirst) {
-    CPinFrame* switching = SwitchingPin();
+TEST_F(PinControllerTest, OnlyTheCurrentSwitchEndsItAndANudgeFinishesItFirst) {
+    PinController* switching = SwitchingPin();
     ASSERT_NE(switching, nullptr);
-    CPinFrame& frame = *switching;
+    PinController& frame = *switching;
     HWND popup = frame.PopupWindow();
     const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -406,23 +408,23 @@ TEST_F(PinFrameTest, OnlyTheCurrentSwitchEndsItAndANudgeFinishesItFirst) {
         GTEST_SKIP() << "client-area animation is off: the switch ends at once";
     }
     const std::uint64_t generation = frame.TransitionGeneration();
-    frame.SendMessage(kMsgPinTransitionDone, generation - 1, reinterpret_cast<LPARAM>(popup));
-    frame.SendMessage(kMsgPinTransitionDone, generation, 0x1234);
+    frame.OnTransitionDone(generation - 1, popup);
+    frame.OnTransitionDone(generation, reinterpret_cast<HWND>(0x1234));
     EXPECT_TRUE(frame.IsTransitioning()) << "an old generation or another window changes nothing";
-    frame.SendMessage(kMsgPinTransitionDone, generation, reinterpret_cast<LPARAM>(popup));
+    frame.OnTransitionDone(generation, popup);
     EXPECT_FALSE(frame.IsTransitioning());
     EXPECT_TRUE(RectIs(popup, vx + 160, vy + 110, vx + 240, vy + 190));
 
     // Back to full size; the arrow key jumps to the end before it moves the pin.
     frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
     ASSERT_TRUE(frame.IsTransitioning());
-    frame.SendMessage(kMsgPinCommand, PinCommandParam(PinCommand::NudgeRight), reinterpret_cast<LPARAM>(popup));
+    frame.OnCommand(PinCommandParam(PinCommand::NudgeRight), popup);
     EXPECT_FALSE(frame.IsTransitioning());
     EXPECT_TRUE(RectIs(popup, vx + 85, vy + 84, vx + 317, vy + 216));
 }
 
-TEST_F(PinFrameTest, EscapeTypedDuringTheSwitchClosesThePin) {
-    CPinFrame* switching = SwitchingPin();
+TEST_F(PinControllerTest, EscapeTypedDuringTheSwitchClosesThePin) {
+    PinController* switching = SwitchingPin();
     ASSERT_NE(switching, nullptr);
     if (!switching->IsTransitioning()) {
         GTEST_SKIP() << "client-area animation is off: the switch ends at once";
@@ -434,9 +436,9 @@ TEST_F(PinFrameTest, EscapeTypedDuringTheSwitchClosesThePin) {
     EXPECT_TRUE(PumpUntil([&] { return pins_.Count() == 0; })) << "the key typed during the switch was lost";
 }
 
-TEST_F(PinFrameTest, ASecondToggleDuringTheSwitchStartsWhereItIs) {
+TEST_F(PinControllerTest, ASecondToggleDuringTheSwitchStartsWhereItIs) {
     ASSERT_TRUE(pins_.Open(100, 100, 200, 100, PatternUrl(), L""));
-    CPinFrame& frame = *pins_.At(0);
+    PinController& frame = *pins_.At(0);
     const int vx = GetSystemMetrics(SM_XVIRTUALSCREEN);
     const int vy = GetSystemMetrics(SM_YVIRTUALSCREEN);
     frame.ToggleThumbnail(POINT{vx + 200, vy + 150});
@@ -463,9 +465,9 @@ TEST_F(PinFrameTest, ASecondToggleDuringTheSwitchStartsWhereItIs) {
 }
 
 // Pumps messages until each pin's window has drawn a frame of what it shows now; false after 30 s.
-bool PumpUntilDrawn(const std::vector<CPinFrame*>& pins) {
+bool PumpUntilDrawn(const std::vector<PinController*>& pins) {
     std::vector<std::shared_ptr<std::atomic<int>>> frames;
-    for (CPinFrame* pin : pins) {
+    for (PinController* pin : pins) {
         if (pin == nullptr || pin->Popup().Window() == nullptr) {
             return false;
         }
@@ -485,7 +487,7 @@ std::uint64_t PrivateBytes() {
     return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
 }
 
-TEST_F(PinFrameTest, TwentyLargePinsGiveTheirMemoryBack) {
+TEST_F(PinControllerTest, TwentyLargePinsGiveTheirMemoryBack) {
     const std::string url = MakePngDataUrl(Utils::EncodePng(OpaquePattern(800, 600), NoErrorReports()));
     // One pin first, so that what the toolkit sets up once is not counted.
     ASSERT_TRUE(pins_.Open(0, 0, 800, 600, url, L""));
@@ -494,7 +496,7 @@ TEST_F(PinFrameTest, TwentyLargePinsGiveTheirMemoryBack) {
     PumpMessages();
 
     const std::uint64_t before = PrivateBytes();
-    std::vector<CPinFrame*> opened;
+    std::vector<PinController*> opened;
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(pins_.Open(i * 10, i * 5, 800, 600, url, L""));
         opened.push_back(pins_.At(pins_.Count() - 1));

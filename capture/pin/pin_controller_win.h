@@ -1,10 +1,10 @@
 #pragma once
-// A pinned image ("Quorv_PinFrame"): an image shown topmost at its full pixel size over the screen area it
-// came from until the user closes it. The frame window stays hidden; it owns the pin's state, its
-// commands and timer, and the toolkit window that draws the image and takes the input. The pin can be
-// dragged, nudged with the arrow keys, faded with the wheel, copied, saved and opened in the image
-// editor, directly or from the pin menu, and it shrinks into a thumbnail and back with an animated switch
-// anchored at a screen point. UI thread.
+// A pinned image: an image shown topmost at its full pixel size over the screen area it came from until the
+// user closes it. Its lumo window (role Pin) draws the image and takes the input; a hidden host window of the
+// class "Quorv_PinFrame" owns it and the pin's timer, and the controller keeps the pin's state and runs its
+// commands. The pin can be dragged, nudged with the arrow keys, faded with the wheel, copied, saved and
+// opened in the image editor, directly or from the pin menu, and it shrinks into a thumbnail and back with
+// an animated switch anchored at a screen point. UI thread.
 
 #include <windows.h>
 
@@ -12,17 +12,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "app/desktop/clipboard_owner.h"
-#include "app/frames/window_impl_win.h"
 #include "app/util/clock.h"
 #include "capture/image/image_buffer.h"
 #include "capture/pin/pin_commands.h"
 #include "capture/pin/pin_geometry.h"
 #include "capture/pin/pin_transition.h"
-#include "overlays/popup/lumo_popup.h"
+#include "overlays/host/feature_window_win.h"
 
 namespace lumo {
 class Image;
@@ -34,6 +34,7 @@ class ConfigManager;
 class ErrorReports;
 class FloatingWindowRaiser;
 class PinSurface;
+struct PinReplies;
 class ResourceManager;
 class SaveDialog;
 class TipShower;
@@ -46,46 +47,47 @@ std::string StripLocalResourcePrefix(const std::string& source);
 // memory (a screenshot region, shown and copied as they are and encoded only when saved or edited).
 using PinImage = std::variant<std::string, PixelImage>;
 
-class CPinFrame : public WindowImpl {
+class PinController final : public FeatureController {
 public:
-    static constexpr UINT_PTR kTimer = 1;
-    static constexpr UINT kTimerMs = 100;
-    // Called after the window's last message; the frame may be deleted by it.
-    using FinalRelease = std::function<void(CPinFrame*)>;
+    static constexpr unsigned kTimerMs = 100;
+    // Called when the pin's window is gone (from its teardown; the controller must not be deleted by it).
+    using Gone = std::function<void(PinController*)>;
     // Opens the image editor on a PNG data URL of the given size; true when it opened.
     using EditorOpener = std::function<bool(const std::string& image, int width, int height, int displayWidth,
                                             int displayHeight, const std::wstring& name)>;
 
-    // Opens the pin menu at a screen point for this pin's frame and toolkit window.
+    // Opens the pin menu at a screen point for this pin's host window and lumo window.
     using MenuOpener = std::function<void(POINT point, HWND pinFrame, HWND pinPopup)>;
 
     // config: the pin's theme; texts: its tips' language; reports: where a failed decoding or clipboard
     // step is recorded; resources: where a local resource URL's image is read (and removed when the pin
     // lets it go); clipboard: the owner the Copy command writes with; saves: the Save command's dialog;
     // tips: where results and failures are told; floatingWindows: keeps the pin over other programs'
-    // windows (all eight outlive the frame). The opacity
-    // label, double clicks and the thumbnail switch are timed on the clock's steady milliseconds.
+    // windows; ui: where the pin's calls are posted (all nine outlive the controller). The opacity label,
+    // double clicks and the thumbnail switch are timed on the clock's steady milliseconds.
     // openEditor: where the Edit command goes (empty: it fails with the capture-failure tip); openMenu:
     // where the Menu command goes (empty: it is logged and nothing opens).
-    CPinFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports, ResourceManager& resources,
-              Utils::ClipboardOwner& clipboard, SaveDialog& saves, TipShower& tips,
-              FloatingWindowRaiser& floatingWindows, FinalRelease release = {}, const Clock& clock = *SystemClock(),
-              EditorOpener openEditor = {}, MenuOpener openMenu = {});
-    ~CPinFrame() override;
+    PinController(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                  ResourceManager& resources, Utils::ClipboardOwner& clipboard, SaveDialog& saves, TipShower& tips,
+                  FloatingWindowRaiser& floatingWindows, UiPoster& ui, Gone gone = {},
+                  const Clock& clock = *SystemClock(), EditorOpener openEditor = {}, MenuOpener openMenu = {});
+    ~PinController() override;
 
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-                              DWORD mapId = 0) override;
-    void OnFinalMessage(HWND window) override;
-
-    // The hidden frame window (WS_POPUP, WS_EX_TOOLWINDOW); null on failure.
+    // The hidden host window; null on failure.
     HWND CreateFrameWindow();
+    // Closes the pin; nothing when it is not open.
+    void Close();
+    bool IsOpen() const { return window_.IsWindow(); }
+    // The host window; null while there is none.
+    HWND HostWindow() const { return window_.IsWindow() ? window_.Handle() : nullptr; }
     // Shows the image with its top-left pixel at (x, y) relative to the virtual screen's origin; name is the
     // default file name for saving. False when it cannot be shown (logged; the toolkit window is gone and
     // the resource a local resource URL named is removed).
     bool ShowPhysical(int x, int y, int width, int height, PinImage image, const std::wstring& name);
 
-    HWND PopupWindow() const;
-    LumoPopup& Popup() { return popup_; }
+    HWND PopupWindow() const { return window_.lumoHandle(); }
+    LumoPopup& Popup() { return window_.popup(); }
+    FeatureWindow<PinController>& Window() { return window_; }
     float Opacity() const { return opacity_; }
     bool OpacityLabelShown() const { return opacityLabelUntil_ != 0; }
     const std::string& Source() const { return source_; }
@@ -102,12 +104,18 @@ public:
     // Starts the switch between full size and the thumbnail, anchored at the screen point (a running
     // switch continues from where it is). Throws when the window cannot be prepared for it.
     void ToggleThumbnail(const POINT& anchor);
+    // Asks the pin to check its size and redraw (after a settings change); from any thread.
+    void Refresh();
 
-protected:
-    const WindowClassInfo& ClassSpec() const override;
-    WindowTraits Traits() const override { return {WS_POPUP, WS_EX_TOOLWINDOW}; }
+    // Posted calls.
+    // A command (a PinCommandParam) from the lumo window `from`: commands of any other window are dropped.
+    void OnCommand(std::uintptr_t command, HWND from);
+    void OnSizeCheck();
+    // The switch of that generation, drawn in the lumo window `from`, ended.
+    void OnTransitionDone(std::uint64_t generation, HWND from);
 
 private:
+    void OnWindowGone() override;
     std::uint64_t NowMs() const;
     void DecodeImage(const std::string& source);
     void TakePixels(PixelImage pixels);
@@ -115,11 +123,10 @@ private:
     std::vector<std::uint8_t> PngFile() const;
     void BuildContent(bool immediate);
     std::shared_ptr<PinSurface> MakeSurface();
+    PinReplies Replies();
     void MoveByKey(PinCommand command, bool shift);
-    void OnCommand(WPARAM wParam, LPARAM lParam);
     void RunCommand(PinCommand command, bool shift, POINT cursor);
     void OnPress(POINT cursor);
-    void OnSizeCheck();
     void OnTimer();
     void Release();
     void SaveImage();
@@ -127,7 +134,9 @@ private:
     // Brings `current` up to date; finish ends a running switch at its target.
     void UpdateTransition(bool finish);
     void ApplyTransitionFrame(const PinTransitionFrame& frame);
-    void OnTransitionDone(WPARAM generation, LPARAM token);
+    // Runs a UI-thread step; a failure is logged and closes the pin.
+    template <typename Step>
+    void CloseOnFailure(std::string_view what, Step&& step);
 
     const ConfigManager& config_;
     const Translator& texts_;
@@ -137,8 +146,8 @@ private:
     SaveDialog& saves_;
     TipShower& tips_;
     FloatingWindowRaiser& floatingWindows_;
-    FinalRelease release_;
-    LumoPopup popup_;
+    Gone gone_;
+    FeatureWindow<PinController> window_;
     std::shared_ptr<lumo::Image> image_;
     std::vector<std::uint8_t> png_;
     PixelImage pixels_;

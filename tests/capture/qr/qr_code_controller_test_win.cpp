@@ -1,7 +1,7 @@
 // QR code windows under Wine: one window per request, each closed on its own, stale commands dropped,
 // rebuilds in place, and the text cut at its limit.
 
-#include "capture/qr/qr_code_frame_win.h"
+#include "capture/qr/qr_code_controller_win.h"
 
 #include <windows.h>
 
@@ -15,6 +15,7 @@
 #include "input/hooks/window_role.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
 namespace {
@@ -26,7 +27,7 @@ struct QrWindows : ::testing::Test {
             DestroyWindow(window);
         PumpMessages();
     }
-    // The frame windows of this thread, newest first.
+    // The host windows of this thread, newest first.
     static std::vector<HWND> Frames() {
         std::vector<HWND> found;
         for (HWND window = FindWindowExW(nullptr, nullptr, L"Quorv_QrCodeFrame", nullptr); window != nullptr;
@@ -34,7 +35,14 @@ struct QrWindows : ::testing::Test {
             found.push_back(window);
         return found;
     }
-    static CQrCodeFrame* Frame(HWND window) { return dynamic_cast<CQrCodeFrame*>(WindowImpl::FromHandle(window)); }
+    // The window whose host is that window.
+    QrCodeController* Frame(HWND window) {
+        for (std::size_t i = 0; i < windows.Count(); ++i) {
+            if (windows.At(i).Window().Handle() == window)
+                return &windows.At(i);
+        }
+        return nullptr;
+    }
     // Opens a window; false when this machine gives the toolkit no popup.
     bool Open(const std::string& text) {
         const std::size_t before = windows.Count();
@@ -43,8 +51,10 @@ struct QrWindows : ::testing::Test {
         return windows.Count() == before + 1;
     }
 
+    // The main window's part: the posted calls run from the pump.
+    TestUiDispatchWindow dispatch;
     ConfigManager config;
-    QrCodeWindows windows{config, FallbackTexts()};
+    QrCodeWindows windows{config, FallbackTexts(), dispatch.ui()};
 };
 
 TEST_F(QrWindows, TwoRequestsOpenTwoWindowsThatCloseIndependently) {
@@ -53,8 +63,8 @@ TEST_F(QrWindows, TwoRequestsOpenTwoWindowsThatCloseIndependently) {
     ASSERT_TRUE(Open("second"));
     std::vector<HWND> frames = Frames();
     ASSERT_EQ(frames.size(), 2u);
-    CQrCodeFrame* first = Frame(frames[0]);
-    CQrCodeFrame* second = Frame(frames[1]);
+    QrCodeController* first = Frame(frames[0]);
+    QrCodeController* second = Frame(frames[1]);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first->Text(), second->Text());
@@ -63,7 +73,7 @@ TEST_F(QrWindows, TwoRequestsOpenTwoWindowsThatCloseIndependently) {
     EXPECT_EQ(GetWindowRole(popup), static_cast<int>(WindowRole::QrCode));
 
     const std::string kept = second->Text();
-    SendMessageW(frames[0], kQrMsgCommand, kQrCommandClose, static_cast<LPARAM>(first->Generation()));
+    first->OnClose(first->Generation());
     PumpMessages();
     EXPECT_FALSE(IsWindow(frames[0]));
     EXPECT_EQ(windows.Count(), 1u);
@@ -79,7 +89,7 @@ TEST_F(QrWindows, CloseCommandOfAnOlderBuildIsIgnored) {
     if (!Open("rebuilt"))
         GTEST_SKIP() << "no toolkit popup on this machine";
     HWND window = Frames().at(0);
-    CQrCodeFrame* frame = Frame(window);
+    QrCodeController* frame = Frame(window);
     const std::uint64_t old = frame->Generation();
     RECT before{};
     GetWindowRect(static_cast<HWND>(frame->Popup().NativeWindow()), &before);
@@ -91,10 +101,10 @@ TEST_F(QrWindows, CloseCommandOfAnOlderBuildIsIgnored) {
     EXPECT_EQ(before.left, after.left);
     EXPECT_EQ(before.top, after.top);
 
-    SendMessageW(window, kQrMsgCommand, kQrCommandClose, static_cast<LPARAM>(old));
+    frame->OnClose(old);
     PumpMessages();
     EXPECT_TRUE(IsWindow(window));
-    SendMessageW(window, kQrMsgCommand, kQrCommandClose, static_cast<LPARAM>(frame->Generation()));
+    frame->OnClose(frame->Generation());
     PumpMessages();
     EXPECT_FALSE(IsWindow(window));
 }
@@ -105,13 +115,12 @@ TEST_F(QrWindows, TheTitleIsReadFromTheLanguagesHandedOver) {
         std::string Translate(const std::string& key, const std::string&) const override { return "<" + key + ">"; }
     };
     const KeyNames texts;
-    QrCodeWindows named{config, texts};
+    QrCodeWindows named{config, texts, dispatch.ui()};
     named.Show("titled");
     PumpMessages();
     if (named.Count() != 1)
         GTEST_SKIP() << "no toolkit popup on this machine";
-    CQrCodeFrame* frame = Frame(Frames().at(0));
-    ASSERT_NE(frame, nullptr);
+    QrCodeController* frame = &named.At(0);
     wchar_t title[64] = {};
     GetWindowTextW(static_cast<HWND>(frame->Popup().NativeWindow()), title, 64);
     EXPECT_STREQ(title, L"<qrcode.title>");
@@ -127,7 +136,7 @@ TEST_F(QrWindows, ShownCodeReadsBackFromTheScreen) {
         const std::string text = std::string("Quorv ") + theme + " 中文 https://127.0.0.1/q";
         if (!Open(text))
             GTEST_SKIP() << "no toolkit popup on this machine";
-        CQrCodeFrame* frame = Frame(Frames().at(0));
+        QrCodeController* frame = Frame(Frames().at(0));
         RECT bounds{};
         ASSERT_TRUE(GetWindowRect(static_cast<HWND>(frame->Popup().NativeWindow()), &bounds));
         std::string read;
@@ -149,7 +158,7 @@ TEST_F(QrWindows, ThemeChangeRebuildsAndLongTextIsCut) {
     text += "ж漢";  // byte 512 falls inside the ideograph
     if (!Open(text))
         GTEST_SKIP() << "no toolkit popup on this machine";
-    CQrCodeFrame* frame = Frame(Frames().at(0));
+    QrCodeController* frame = Frame(Frames().at(0));
     EXPECT_EQ(frame->Text(), std::string(508, 'q') + "ж");
     const std::uint64_t old = frame->Generation();
     config.Set("", {{"general", {{"theme", "dark"}}}});

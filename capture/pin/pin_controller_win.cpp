@@ -1,8 +1,7 @@
-#include "capture/pin/pin_frame_win.h"
+#include "capture/pin/pin_controller_win.h"
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <stdexcept>
 #include <utility>
 
@@ -22,7 +21,6 @@
 #include "lumo/core/window.h"
 #include "lumo/platform/image.h"
 #include "lumo/platform/win32_window.h"
-#include "overlays/shared/boundary_failure.h"
 #include "overlays/shared/theme_palette.h"
 #include "overlays/shared/topmost_windows_win.h"
 
@@ -31,6 +29,14 @@ namespace quorv {
 namespace {
 
 constexpr char kPinTheme[] = "pin";
+constexpr char kPinTimer[] = "tick";
+
+FeatureWindowOptions PinHostOptions() {
+    // A failing command is logged and the pin stays; the steps that close it on failure say so.
+    FeatureWindowOptions options{"Pin", L"Quorv_PinFrame", false};
+    options.traits = {WS_POPUP, WS_EX_TOOLWINDOW};
+    return options;
+}
 
 void RemoveResourceOf(ResourceManager& resources, const std::string& source) {
     const std::string key = StripLocalResourcePrefix(source);
@@ -54,10 +60,10 @@ std::string StripLocalResourcePrefix(const std::string& source) {
     return {};
 }
 
-CPinFrame::CPinFrame(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
-                     ResourceManager& resources, Utils::ClipboardOwner& clipboard, SaveDialog& saves, TipShower& tips,
-                     FloatingWindowRaiser& floatingWindows, FinalRelease release, const Clock& clock,
-                     EditorOpener openEditor, MenuOpener openMenu)
+PinController::PinController(const ConfigManager& config, const Translator& texts, ErrorReports& reports,
+                             ResourceManager& resources, Utils::ClipboardOwner& clipboard, SaveDialog& saves,
+                             TipShower& tips, FloatingWindowRaiser& floatingWindows, UiPoster& ui, Gone gone,
+                             const Clock& clock, EditorOpener openEditor, MenuOpener openMenu)
     : config_(config),
       texts_(texts),
       reports_(reports),
@@ -66,73 +72,67 @@ CPinFrame::CPinFrame(const ConfigManager& config, const Translator& texts, Error
       saves_(saves),
       tips_(tips),
       floatingWindows_(floatingWindows),
-      release_(std::move(release)),
+      gone_(std::move(gone)),
+      window_(PinHostOptions(), *this, ui),
       clock_(&clock),
       openEditor_(std::move(openEditor)),
       openMenu_(std::move(openMenu)) {}
 
-std::uint64_t CPinFrame::NowMs() const {
+std::uint64_t PinController::NowMs() const {
     return static_cast<std::uint64_t>(clock_->SteadyMs());
 }
 
-CPinFrame::~CPinFrame() {
-    popup_.Destroy();
+PinController::~PinController() {
+    // The render thread ends here, while every part it may call back into is still alive.
+    Close();
+    window_.popup().Destroy();
 }
 
-QUORV_WINDOW_CLASS(CPinFrame, L"Quorv_PinFrame", 0, IDC_ARROW, -1, nullptr)
-
-HWND CPinFrame::CreateFrameWindow() {
-    return Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW);
+HWND PinController::CreateFrameWindow() {
+    return window_.ensureWindow();
 }
 
-HWND CPinFrame::PopupWindow() const {
-    return static_cast<HWND>(popup_.NativeWindow());
+void PinController::Close() {
+    window_.checkUiThread("pin close");
+    DestroyWindowIfValid(window_);
 }
 
-float CPinFrame::Scale() const {
-    return popup_.Window() != nullptr ? popup_.Window()->scaleFactor() : 1.0f;
+float PinController::Scale() const {
+    return window_.lumoWindow() != nullptr ? window_.lumoWindow()->scaleFactor() : 1.0f;
 }
 
-BOOL CPinFrame::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) {
-    result = 0;
-    switch (message) {
-        case WM_CLOSE:
-            DestroyWindow();
-            return TRUE;
-        case WM_DESTROY:
-            Release();
-            return TRUE;
-        case WM_TIMER:
-            if (wParam == kTimer) {
-                OnTimer();
-            }
-            return TRUE;
-        case kMsgPinCommand:
-            OnCommand(wParam, lParam);
-            return TRUE;
-        case kMsgPinSizeCheck:
-            OnSizeCheck();
-            return TRUE;
-        case kMsgPinTransitionDone:
-            OnTransitionDone(wParam, lParam);
-            return TRUE;
-        default:
-            return FALSE;
+template <typename Step>
+void PinController::CloseOnFailure(std::string_view what, Step&& step) {
+    if (!window_.guard(what, std::forward<Step>(step)) && window_.IsWindow()) {
+        window_.PostMessage(WM_CLOSE);
     }
 }
 
-void CPinFrame::OnFinalMessage(HWND) {
-    if (release_) {
-        release_(this);  // may delete this frame: the last thing done here
+PinReplies PinController::Replies() {
+    PinReplies replies;
+    HWND popup = PopupWindow();
+    replies.command = [this, popup](std::uintptr_t command) {
+        window_.post(&PinController::OnCommand, command, popup);
+    };
+    replies.transitionDone = [this, popup](std::uint64_t generation) {
+        window_.post(&PinController::OnTransitionDone, generation, popup);
+    };
+    replies.guard = window_.renderGuard();
+    return replies;
+}
+
+void PinController::Refresh() {
+    if (window_.IsWindow()) {
+        window_.post(&PinController::OnSizeCheck);
     }
 }
 
-bool CPinFrame::ShowPhysical(int x, int y, int width, int height, PinImage image, const std::wstring& name) {
-    try {
+bool PinController::ShowPhysical(int x, int y, int width, int height, PinImage image, const std::wstring& name) {
+    const bool shown = window_.guard("LUMO display", [&] {
         if (width < 1 || height < 1) {
             throw std::invalid_argument("Invalid pin dimensions");
         }
-        popup_.Create(Handle(), WindowRole::Pin, false, 0);
+        window_.popup().Create(window_.Handle(), WindowRole::Pin, false, 0);
         if (PixelImage* pixels = std::get_if<PixelImage>(&image))
             TakePixels(std::move(*pixels));
         else
@@ -146,38 +146,35 @@ bool CPinFrame::ShowPhysical(int x, int y, int width, int height, PinImage image
         opacity_ = 1.0f;
         opacityLabelUntil_ = 0;
 
-        lumo::Win32Window* window = popup_.Window();
+        lumo::Win32Window* window = window_.lumoWindow();
         const int screenX = x + GetSystemMetrics(SM_XVIRTUALSCREEN);
         const int screenY = y + GetSystemMetrics(SM_YVIRTUALSCREEN);
         window->setPosition(screenX, screenY);
         const int m = PinMargin(window->scaleFactor());
         HWND popup = PopupWindow();
         SetWindowPos(popup, HWND_TOPMOST, screenX - m, screenY - m, width + 2 * m, height + 2 * m, SWP_NOACTIVATE);
-        HWND frame = Handle();
-        window->onResize = [frame](int, int) { ::PostMessageW(frame, kMsgPinSizeCheck, 0, 0); };
+        window->onResize = [this](int, int) { window_.post(&PinController::OnSizeCheck); };
         BuildContent(true);
-        if (SetTimer(frame, kTimer, kTimerMs, nullptr) == 0) {
+        if (!window_.startTimer(kPinTimer, kTimerMs, [this] { OnTimer(); })) {
             throw std::runtime_error("Cannot start pin timer");
         }
         window->show();
         SetForegroundWindow(popup);
         SetFocus(popup);
         LogFormat("[Pin] shown {}x{} at {},{}", width, height, screenX, screenY);
+    });
+    if (shown) {
         return true;
-    } catch (const std::exception& e) {
-        LogFormat("[Pin] LUMO display failed: {}", e.what());
-    } catch (...) {
-        Log("[Pin] LUMO display failed: unknown exception");
     }
-    KillTimer(Handle(), kTimer);
-    popup_.Destroy();
+    window_.stopTimer(kPinTimer);
+    window_.popup().Destroy();
     // The pin owns the resource of a local resource URL from its opening on, also when it fails.
     if (const std::string* url = std::get_if<std::string>(&image))
         RemoveResourceOf(resources_, *url);
     return false;
 }
 
-void CPinFrame::DecodeImage(const std::string& source) {
+void PinController::DecodeImage(const std::string& source) {
     const std::string key = StripLocalResourcePrefix(source);
     std::vector<std::uint8_t> bytes;
     if (!key.empty()) {
@@ -201,7 +198,7 @@ void CPinFrame::DecodeImage(const std::string& source) {
     }
 }
 
-void CPinFrame::TakePixels(PixelImage pixels) {
+void PinController::TakePixels(PixelImage pixels) {
     std::shared_ptr<lumo::Image> image =
         pixels.IsValid() ? lumo::Image::fromPixels(pixels.pixels, pixels.width, pixels.height) : nullptr;
     if (!image || image->empty()) {
@@ -214,17 +211,16 @@ void CPinFrame::TakePixels(PixelImage pixels) {
     image_ = std::move(image);
 }
 
-std::vector<std::uint8_t> CPinFrame::PngFile() const {
+std::vector<std::uint8_t> PinController::PngFile() const {
     return pixels_.IsValid() ? Utils::EncodePng(StraightBgraImage(pixels_), reports_) : png_;
 }
 
-std::shared_ptr<PinSurface> CPinFrame::MakeSurface() {
+std::shared_ptr<PinSurface> PinController::MakeSurface() {
     const ThemePalette palette(config_, kPinTheme);
     dark_ = palette.dark;
     const float s = Scale();
     PinSurfaceState state;
-    state.frameWindow = WindowMessageTarget(SystemWindowMessages(), Handle());
-    state.token = PopupWindow();
+    state.replies = Replies();
     state.image = image_;
     state.imageWidth = static_cast<float>(width_) / s;
     state.imageHeight = static_cast<float>(height_) / s;
@@ -240,8 +236,8 @@ std::shared_ptr<PinSurface> CPinFrame::MakeSurface() {
     return std::make_shared<PinSurface>(std::move(state), palette);
 }
 
-void CPinFrame::BuildContent(bool immediate) {
-    lumo::Win32Window* window = popup_.Window();
+void PinController::BuildContent(bool immediate) {
+    lumo::Win32Window* window = window_.lumoWindow();
     if (window == nullptr || !image_ || transitioning_) {
         return;
     }
@@ -251,42 +247,29 @@ void CPinFrame::BuildContent(bool immediate) {
         window->focusManager.requestFocus(surface.get());
         return;
     }
-    HWND frame = Handle();
-    window->postToRenderThread([window, surface, frame] {
-        try {
-            window->setRootWidget(surface);
-            window->focusManager.requestFocus(surface.get());
-        } catch (const std::exception& e) {
-            LogBoundaryFailure("Pin", "render update", &e);
-            ::PostMessageW(frame, WM_CLOSE, 0, 0);
-        } catch (...) {
-            LogBoundaryFailure("Pin", "render update", nullptr);
-            ::PostMessageW(frame, WM_CLOSE, 0, 0);
-        }
+    window_.postToRender("render update", [window, surface] {
+        window->setRootWidget(surface);
+        window->focusManager.requestFocus(surface.get());
     });
 }
 
-void CPinFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+void PinController::OnCommand(std::uintptr_t command, HWND from) {
     HWND popup = PopupWindow();
-    if (popup == nullptr || reinterpret_cast<HWND>(lParam) != popup) {
+    if (popup == nullptr || from != popup) {
         return;
     }
-    try {
+    const int code = static_cast<int>(command & 0xFF);
+    if (code >= kPinCommandCount) {
+        return;
+    }
+    window_.guard("action", [&] {
         POINT cursor{};
         GetCursorPos(&cursor);
-        const int code = static_cast<int>(wParam & 0xFF);
-        if (code >= kPinCommandCount) {
-            return;
-        }
-        RunCommand(static_cast<PinCommand>(code), (wParam & kPinCommandShift) != 0, cursor);
-    } catch (const std::exception& e) {
-        LogBoundaryFailure("Pin", "action", &e);
-    } catch (...) {
-        LogBoundaryFailure("Pin", "action", nullptr);
-    }
+        RunCommand(static_cast<PinCommand>(code), (command & kPinCommandShift) != 0, cursor);
+    });
 }
 
-void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
+void PinController::RunCommand(PinCommand command, bool shift, POINT cursor) {
     switch (command) {
         case PinCommand::Copy: {
             std::optional<Utils::ImageBuffer> decoded =
@@ -314,14 +297,14 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
             ToggleThumbnail(menuPoint_);
             break;
         case PinCommand::Close:
-            PostMessage(WM_CLOSE);
+            window_.PostMessage(WM_CLOSE);
             break;
         case PinCommand::Menu:
             UpdateTransition(true);
             ReleaseCapture();
             menuPoint_ = cursor;
             if (openMenu_)
-                openMenu_(cursor, Handle(), PopupWindow());
+                openMenu_(cursor, window_.Handle(), PopupWindow());
             else
                 Log("[Pin] no pin menu is connected");
             break;
@@ -344,7 +327,7 @@ void CPinFrame::RunCommand(PinCommand command, bool shift, POINT cursor) {
     }
 }
 
-void CPinFrame::OnPress(POINT cursor) {
+void PinController::OnPress(POINT cursor) {
     const std::uint64_t now = NowMs();
     const DoubleClickRule rule{GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK),
                                GetSystemMetrics(SM_CYDOUBLECLK)};
@@ -360,7 +343,7 @@ void CPinFrame::OnPress(POINT cursor) {
     ::PostMessageW(PopupWindow(), WM_SYSCOMMAND, kMoveByCaption, 0);
 }
 
-void CPinFrame::SaveImage() {
+void PinController::SaveImage() {
     const std::wstring name = name_.empty() ? Utils::MakeCaptureFileName(nullptr, L"quorv") : name_;
     auto finished = [&tips = tips_, &texts = texts_](SaveDialog::Result result) {
         if (result == SaveDialog::Result::Failed) {
@@ -375,7 +358,7 @@ void CPinFrame::SaveImage() {
     }
 }
 
-void CPinFrame::MoveByKey(PinCommand command, bool shift) {
+void PinController::MoveByKey(PinCommand command, bool shift) {
     UpdateTransition(true);
     HWND popup = PopupWindow();
     RECT rect{};
@@ -387,11 +370,11 @@ void CPinFrame::MoveByKey(PinCommand command, bool shift) {
     SetWindowPos(popup, nullptr, next.x, next.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CPinFrame::OnSizeCheck() {
-    if (popup_.Window() == nullptr || transitioning_) {
+void PinController::OnSizeCheck() {
+    if (window_.lumoWindow() == nullptr || transitioning_) {
         return;
     }
-    try {
+    CloseOnFailure("refresh", [&] {
         const float s = Scale();
         const int m = PinMargin(s);
         if (thumbnail_) {
@@ -406,17 +389,11 @@ void CPinFrame::OnSizeCheck() {
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         BuildContent(false);
-    } catch (const std::exception& e) {
-        LogBoundaryFailure("Pin", "refresh", &e);
-        PostMessage(WM_CLOSE);
-    } catch (...) {
-        LogBoundaryFailure("Pin", "refresh", nullptr);
-        PostMessage(WM_CLOSE);
-    }
+    });
 }
 
-void CPinFrame::OnTimer() {
-    try {
+void PinController::OnTimer() {
+    CloseOnFailure("timer", [&] {
         floatingWindows_.RaiseAfterForegroundChange();
         if (opacityLabelUntil_ != 0 && NowMs() >= opacityLabelUntil_) {
             opacityLabelUntil_ = 0;
@@ -424,36 +401,31 @@ void CPinFrame::OnTimer() {
         } else if (ThemePalette(config_, kPinTheme).dark != dark_) {
             BuildContent(false);
         }
-    } catch (const std::exception& e) {
-        LogBoundaryFailure("Pin", "timer", &e);
-        PostMessage(WM_CLOSE);
-    } catch (...) {
-        LogBoundaryFailure("Pin", "timer", nullptr);
-        PostMessage(WM_CLOSE);
+    });
+}
+
+void PinController::OnWindowGone() {
+    Release();
+    if (gone_) {
+        gone_(this);
     }
 }
 
-void CPinFrame::Release() {
-    try {
-        KillTimer(Handle(), kTimer);
+void PinController::Release() {
+    window_.guard("resource release", [&] {
         transitioning_ = false;
-        popup_.Destroy();
         image_.reset();
         png_.clear();
         png_.shrink_to_fit();
         pixels_ = PixelImage{};
         RemoveResourceOf(resources_, source_);
         Log("[Pin] closed");
-    } catch (const std::exception& e) {
-        LogBoundaryFailure("Pin", "resource release", &e);
-    } catch (...) {
-        LogBoundaryFailure("Pin", "resource release", nullptr);
-    }
+    });
 }
 
-void CPinFrame::ToggleThumbnail(const POINT& anchor) {
+void PinController::ToggleThumbnail(const POINT& anchor) {
     UpdateTransition(false);
-    lumo::Win32Window* window = popup_.Window();
+    lumo::Win32Window* window = window_.lumoWindow();
     if (window == nullptr) {
         return;
     }
@@ -507,32 +479,23 @@ void CPinFrame::ToggleThumbnail(const POINT& anchor) {
     if (!window->setBoundsAndRoot(box.left, box.top, box.right - box.left, box.bottom - box.top, surface)) {
         throw std::runtime_error("Cannot prepare pin transition");
     }
-    HWND frame = Handle();
+    HWND host = window_.Handle();
     const PinTransitionFrame from = from_;
     const PinTransitionFrame to = target_;
     const std::uint64_t generation = transitionGeneration_;
-    window->postToRenderThread([window, frame, from, to, box, s, generation] {
-        try {
-            if (auto root = std::dynamic_pointer_cast<PinSurface>(window->root)) {
-                // Keys typed during the switch (Escape, the arrows) go to the switching surface.
-                window->focusManager.requestFocus(root.get());
-                root->BeginTransition(from, to, static_cast<float>(box.left), static_cast<float>(box.top), s,
-                                      generation);
-            } else {
-                ::PostMessageW(frame, WM_CLOSE, 0, 0);
-            }
-        } catch (const std::exception& e) {
-            LogBoundaryFailure("Pin", "animation start", &e);
-            ::PostMessageW(frame, WM_CLOSE, 0, 0);
-        } catch (...) {
-            LogBoundaryFailure("Pin", "animation start", nullptr);
-            ::PostMessageW(frame, WM_CLOSE, 0, 0);
+    window_.postToRender("animation start", [window, host, from, to, box, s, generation] {
+        if (auto root = std::dynamic_pointer_cast<PinSurface>(window->root)) {
+            // Keys typed during the switch (Escape, the arrows) go to the switching surface.
+            window->focusManager.requestFocus(root.get());
+            root->BeginTransition(from, to, static_cast<float>(box.left), static_cast<float>(box.top), s, generation);
+        } else {
+            ::PostMessageW(host, WM_CLOSE, 0, 0);
         }
     });
 }
 
-void CPinFrame::UpdateTransition(bool finish) {
-    if (!transitioning_ || popup_.Window() == nullptr) {
+void PinController::UpdateTransition(bool finish) {
+    if (!transitioning_ || window_.lumoWindow() == nullptr) {
         return;
     }
     const float elapsed = static_cast<float>(NowMs() - transitionStart_);
@@ -546,39 +509,25 @@ void CPinFrame::UpdateTransition(bool finish) {
     ApplyTransitionFrame(target_);
 }
 
-void CPinFrame::ApplyTransitionFrame(const PinTransitionFrame& frame) {
-    lumo::Win32Window* window = popup_.Window();
+void PinController::ApplyTransitionFrame(const PinTransitionFrame& frame) {
+    lumo::Win32Window* window = window_.lumoWindow();
     std::shared_ptr<PinSurface> surface = MakeSurface();
     const ScreenRect rect = PinFrameRect(frame);
     if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, surface)) {
         throw std::runtime_error("Cannot commit pin transition");
     }
-    HWND own = Handle();
-    window->postToRenderThread([window, own] {
-        try {
-            if (window->root) {
-                window->focusManager.requestFocus(window->root.get());
-            }
-        } catch (...) {
-            Log("[Pin] focus restore failed");
-            ::PostMessageW(own, WM_CLOSE, 0, 0);
+    window_.postToRender("focus restore", [window] {
+        if (window->root) {
+            window->focusManager.requestFocus(window->root.get());
         }
     });
 }
 
-void CPinFrame::OnTransitionDone(WPARAM generation, LPARAM token) {
-    if (!transitioning_ || generation != transitionGeneration_ || reinterpret_cast<HWND>(token) != PopupWindow()) {
+void PinController::OnTransitionDone(std::uint64_t generation, HWND from) {
+    if (!transitioning_ || generation != transitionGeneration_ || from != PopupWindow()) {
         return;
     }
-    try {
-        UpdateTransition(true);
-    } catch (const std::exception& e) {
-        LogBoundaryFailure("Pin", "animation completion", &e);
-        PostMessage(WM_CLOSE);
-    } catch (...) {
-        LogBoundaryFailure("Pin", "animation completion", nullptr);
-        PostMessage(WM_CLOSE);
-    }
+    CloseOnFailure("animation completion", [&] { UpdateTransition(true); });
 }
 
 }  // namespace quorv
