@@ -32,8 +32,9 @@ private:
 
 }  // namespace
 
-FindMouseController::FindMouseController(const ConfigManager& config, UiPoster& ui, const Clock& clock)
-    : config_(config), clock_(&clock), window_({"FindMouse", L"Quorv_FindMouseFrame", true}, *this, ui) {}
+FindMouseController::FindMouseController(const ConfigManager& config, UiPoster& ui, const Clock& clock,
+                                         unsigned fallbackExtraMs)
+    : config_(config), clock_(&clock), fallbackExtraMs_(fallbackExtraMs), window_({"FindMouse", L"Quorv_FindMouseFrame", true}, *this, ui) {}
 
 FindMouseController::~FindMouseController() {
     // The render thread ends here, while every part it may call back into is still alive.
@@ -176,7 +177,7 @@ void FindMouseController::StartClose() {
     holdArmed_ = false;
     closing_ = true;
     Animate(true);
-    if (!window_.startTimer(kFallbackTimer, static_cast<unsigned>(settings_.durationMs) + kFallbackExtraMs,
+    if (!window_.startTimer(kFallbackTimer, static_cast<unsigned>(settings_.durationMs) + fallbackExtraMs_,
                             [this] { OnFallbackTimer(); })) {
         window_.DestroyWindow();
     }

@@ -24,13 +24,17 @@ class FindMouseSurface;
 
 class FindMouseController final : public FeatureController {
 public:
-    static constexpr unsigned kFallbackExtraMs = 200;
+    // How long after the hide animation's duration its completion may take before the window is destroyed
+    // instead of hidden (a render thread that no longer answers).
+    static constexpr unsigned kFallbackExtraMs = 1000;
     static constexpr unsigned kThemePollMs = 500;
     static constexpr unsigned kTrimDelayMs = 2000;
 
     // config: the spotlight's settings and theme; ui: where its calls from other threads are posted (both
-    // outlive the controller). Hold deadlines and shakes are timed on the clock's steady milliseconds.
-    FindMouseController(const ConfigManager& config, UiPoster& ui, const Clock& clock = *SystemClock());
+    // outlive the controller). Hold deadlines and shakes are timed on the clock's steady milliseconds;
+    // fallbackExtraMs replaces kFallbackExtraMs.
+    FindMouseController(const ConfigManager& config, UiPoster& ui, const Clock& clock = *SystemClock(),
+                        unsigned fallbackExtraMs = kFallbackExtraMs);
     ~FindMouseController() override;
 
     void ShowAt(POINT point, bool hold);
@@ -79,6 +83,7 @@ private:
 
     const ConfigManager& config_;
     const Clock* clock_;
+    unsigned fallbackExtraMs_;
     FeatureWindow<FindMouseController> window_;
     ShakeTracker shake_;
     std::shared_ptr<FindMouseSurface> surface_;

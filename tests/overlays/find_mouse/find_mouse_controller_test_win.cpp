@@ -43,7 +43,10 @@ struct FindMouseControllerFixture : ::testing::Test {
     TestUiDispatchWindow dispatch{RefusingWhile(refusePosts)};
     ManualClock clock;
     ConfigManager config;
-    FindMouseController frame{config, dispatch.ui(), clock};
+    // A hide's completion comes from the render thread, which a busy machine may hold up for seconds: only
+    // the test of a lost completion gives the fallback timer a short time.
+    static constexpr unsigned kPatientFallbackMs = 60'000;
+    FindMouseController frame{config, dispatch.ui(), clock, kPatientFallbackMs};
     const POINT point{400, 300};
 
     void SetUp() override { Configure(80, 0); }
@@ -131,19 +134,25 @@ private:
 
 TEST_F(FindMouseControllerFixture, ALostCompletionDestroysTheWindowAndTheNextTriggerMakesItAgain) {
     Configure(60000, 50);
-    if (!Show(true)) {
+    FindMouseController impatient{config, dispatch.ui(), clock, 50};
+    impatient.ShowAt(point, true);
+    if (!impatient.HasPopup()) {
         GTEST_SKIP() << "no toolkit popup here";
     }
     {
         RefusedUiPosts dropCompletion{refusePosts};
-        frame.Close();
-        ASSERT_TRUE(PumpUntil([&] { return !frame.Window().IsWindow(); })) << "the fallback timer destroyed the window";
+        impatient.Close();
+        ASSERT_TRUE(PumpUntil([&] { return !impatient.Window().IsWindow(); }))
+            << "the fallback timer destroyed the window";
     }
-    EXPECT_FALSE(frame.IsShown());
-    EXPECT_FALSE(frame.HasPopup());
-    ASSERT_TRUE(Show(true));
-    EXPECT_TRUE(frame.Window().IsWindow());
-    EXPECT_TRUE(frame.IsShown());
+    EXPECT_FALSE(impatient.IsShown());
+    EXPECT_FALSE(impatient.HasPopup());
+    impatient.ShowAt(point, true);
+    ASSERT_TRUE(impatient.HasPopup());
+    EXPECT_TRUE(impatient.Window().IsWindow());
+    EXPECT_TRUE(impatient.IsShown());
+    impatient.Window().DestroyWindow();
+    PumpMessages();
 }
 
 // The host window's system timers, with the trim timer refusable.
