@@ -11,6 +11,9 @@
 
 namespace lumo {
 
+class AnimationTicker;
+class FrameRequests;
+
 // The toolkit's application, owned by whoever runs the toolkit: prepares the process for toolkit windows and
 // owns the windows it makes.
 class Application {
@@ -30,6 +33,9 @@ public:
     // Null when the platform fails to create the window; the application owns the result. A window made
     // without a theme of its own reads the application's; the window knows the application that made it.
     Window* createWindow(const WindowOptions& options);
+    // What a window the platform makes outside createWindow shares with the application's windows: the
+    // application itself, its frame requests and its animations; the window's theme stays as the options say.
+    void shareFrames(WindowOptions& options);
     // Frees a window made by createWindow (and its update manager); nothing for one not in the list. Not for
     // a window whose procedure is running.
     void releaseWindow(Window* window);
@@ -45,6 +51,11 @@ public:
 
     // The theme shared by the windows the application makes.
     Theme& theme() const { return *theme_; }
+    // Where the render threads of its windows attach and frames are asked of them; it also wakes them for
+    // the process-wide value batch while the application lives (frame_request.h).
+    FrameRequests& frameRequests() const { return *frameRequests_; }
+    // The running animations of its windows' widgets.
+    AnimationTicker& animations() const { return *animations_; }
 
     // The native window of the context menu open now: one at a time across the application's windows.
     std::atomic<void*> openContextMenu{nullptr};
@@ -55,6 +66,8 @@ public:
 
 private:
     std::shared_ptr<Theme> theme_;
+    std::shared_ptr<FrameRequests> frameRequests_;
+    std::shared_ptr<AnimationTicker> animations_;
     WindowFactory windowFactory_;
     LeaseProvider leaseProvider_;
     std::function<void()> cacheClearer_;

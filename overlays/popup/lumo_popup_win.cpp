@@ -73,7 +73,7 @@ lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, u
         options.width = initial->width;
         options.height = initial->height;
     }
-    options.application = &ToolkitApplication();
+    ToolkitApplication().shareFrames(options);
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Popup, static_cast<int>(role), options.title);
 }
@@ -92,7 +92,7 @@ lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title) {
     options.partialFramesWhenTransparent = true;
     options.maxFrameRate = 60;
     options.background = {0, 0, 0, 0};
-    options.application = &ToolkitApplication();
+    ToolkitApplication().shareFrames(options);
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Settings, static_cast<int>(WindowRole::Settings), title);
 }
@@ -106,7 +106,7 @@ lumo::Window* LumoPopup::CreateEditor(void* owner, const std::string& title) {
     options.transparent = true;
     options.maxFrameRate = 60;
     options.background = {0, 0, 0, 0};
-    options.application = &ToolkitApplication();
+    ToolkitApplication().shareFrames(options);
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Editor, static_cast<int>(WindowRole::ImageEditor), title);
 }
