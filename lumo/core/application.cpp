@@ -64,6 +64,8 @@ void Application::shareFrames(WindowOptions& options) {
     options.application = this;
     options.frameRequests = frameRequests_;
     options.animations = animations_;
+    if (!options.clipboard)
+        options.clipboard = clipboard_;
 }
 
 void Application::releaseWindow(Window* window) {

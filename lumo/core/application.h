@@ -12,6 +12,7 @@
 namespace lumo {
 
 class AnimationTicker;
+class Clipboard;
 class FrameRequests;
 
 // The toolkit's application, owned by whoever runs the toolkit: prepares the process for toolkit windows and
@@ -34,7 +35,8 @@ public:
     // without a theme of its own reads the application's; the window knows the application that made it.
     Window* createWindow(const WindowOptions& options);
     // What a window the platform makes outside createWindow shares with the application's windows: the
-    // application itself, its frame requests and its animations; the window's theme stays as the options say.
+    // application itself, its frame requests, its animations and its clipboard; the window's theme stays as
+    // the options say.
     void shareFrames(WindowOptions& options);
     // Frees a window made by createWindow (and its update manager); nothing for one not in the list. Not for
     // a window whose procedure is running.
@@ -42,6 +44,8 @@ public:
 
     void setWindowFactory(WindowFactory factory) { windowFactory_ = std::move(factory); }
     void setLeaseProvider(LeaseProvider provider) { leaseProvider_ = std::move(provider); }
+    // The clipboard of the windows it makes from now on (null: none); whoever runs the toolkit installs it.
+    void setClipboard(std::shared_ptr<Clipboard> clipboard) { clipboard_ = std::move(clipboard); }
     // Called by the destructor to empty the process-wide image cache; installed by the platform layer.
     void setCacheClearer(std::function<void()> clearer) { cacheClearer_ = std::move(clearer); }
     // Prepares the thread that initialises the application for the platform's services (COM where
@@ -68,6 +72,7 @@ private:
     std::shared_ptr<Theme> theme_;
     std::shared_ptr<FrameRequests> frameRequests_;
     std::shared_ptr<AnimationTicker> animations_;
+    std::shared_ptr<Clipboard> clipboard_;
     WindowFactory windowFactory_;
     LeaseProvider leaseProvider_;
     std::function<void()> cacheClearer_;

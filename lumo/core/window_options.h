@@ -10,6 +10,7 @@ namespace lumo {
 
 class AnimationTicker;
 class Application;
+class Clipboard;
 class FrameRequests;
 class Theme;
 
@@ -37,6 +38,8 @@ struct WindowOptions {
     // The running animations of the window's widgets, shared likewise (its frames tick those it owns); null:
     // a ticker of its own over the window's frame requests.
     std::shared_ptr<AnimationTicker> animations;
+    // The clipboard the window's text widgets copy to and paste from; null: they do neither.
+    std::shared_ptr<Clipboard> clipboard;
     bool transparent = false;
     bool topmost = false;
     bool noActivate = false;

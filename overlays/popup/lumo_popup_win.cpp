@@ -11,6 +11,7 @@
 #include "lumo/core/window_options.h"
 #include "lumo/platform/surface.h"
 #include "lumo/platform/win32_window.h"
+#include "lumo/widgets/clipboard.h"
 #include "overlays/popup/lumo_popup.h"
 
 namespace quorv {
@@ -24,7 +25,10 @@ lumo::Application& ToolkitApplication() {
 
 bool ToolkitReady() {
     static std::once_flag installed;
-    std::call_once(installed, [] { lumo::installPlatformApplication(ToolkitApplication()); });
+    std::call_once(installed, [] {
+        lumo::installPlatformApplication(ToolkitApplication());
+        ToolkitApplication().setClipboard(lumo::makeSystemClipboard());
+    });
     return ToolkitApplication().init();
 }
 
