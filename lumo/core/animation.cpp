@@ -99,6 +99,19 @@ void AnimationController::runOnFramesOf(const Window& window) {
     ticker = window.options.animations;
 }
 
+std::function<void(const Window&)> AnimationController::tickerLender() {
+    std::weak_ptr<Lifetime> weak = lifetime;
+    AnimationController* self = this;
+    return [weak, self](const Window& window) {
+        auto life = weak.lock();
+        if (!life)
+            return;
+        std::lock_guard<std::recursive_mutex> lock(life->mutex);
+        if (life->alive && self->ticker.expired())
+            self->ticker = window.options.animations;
+    };
+}
+
 std::function<void()> AnimationController::cancellation() {
     std::weak_ptr<Lifetime> weak = lifetime;
     AnimationController* self = this;
@@ -297,6 +310,7 @@ Widget* Widget::bindAnimation(AnimationController& controller) {
     if (window && !controller.owner)
         controller.runOnFramesOf(*window);
     animationCancellers.push_back(controller.cancellation());
+    animationTickerLenders.push_back(controller.tickerLender());
     return this;
 }
 

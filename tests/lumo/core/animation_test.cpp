@@ -168,6 +168,23 @@ TEST_F(AnimationControllerTest, WidgetBindingCancelsOnDetach) {
     EXPECT_EQ(c.status, AnimationStatus::Idle);
 }
 
+TEST(AnimationTickerLending, AControllerBoundBeforeItsWidgetJoinsAWindowRunsUnownedOnThatWindowsTicker) {
+    test::FakeFrameClock clock;
+    HeadlessWindow window;
+    auto w = std::make_shared<Widget>();
+    AnimationController c(100);
+    c.setEasing(Easing(Curve::linear));
+    w->bindAnimation(c);  // no window yet
+    window.setRootWidget(w);
+    c.start();  // outside every scope
+    EXPECT_EQ(c.owner, nullptr);
+    ASSERT_EQ(c.ticker.lock(), window.options.animations);
+    clock.advanceMs(50);
+    window.options.animations->tick(0.05f, nullptr);  // the primary driver's tick
+    EXPECT_FLOAT_EQ(c.value, 0.5f);
+    c.stop();
+}
+
 TEST_F(AnimationControllerTest, DestructionWaitsForAnUpdateOnAnotherThread) {
     auto c = std::make_unique<AnimationController>(1000);
     std::promise<void> inCallback;
