@@ -299,9 +299,8 @@ void Window::setBatchUpdateManager(std::shared_ptr<BatchUpdateManager> manager) 
     // A batch asks for a frame of this window, whose frames flush it (the window is only the request's key,
     // so a manager that outlives the window asks for nothing harmful).
     if (manager != BatchUpdateManager::global())
-        manager->setScheduler([key = static_cast<const void*>(this), frames = options.frameRequests] {
-            frames->requestFrameFor(key);
-        });
+        manager->setScheduler(
+            [key = static_cast<const void*>(this), frames = options.frameRequests] { frames->requestFrameFor(key); });
     batchUpdateManager = manager;
     context.setBatchUpdateManager(manager);
 }

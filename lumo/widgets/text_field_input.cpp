@@ -359,7 +359,8 @@ bool TextField::handleVisualArrow(KeyEvent& key) {
     const bool right = key.keyCode == kKeyRight;
     const bool shift = key.modifiers & kModShift;
     if (!shift && anchor != extent) {
-        const std::optional<Rect> caretRect = textCaretRect(layout.get(), CaretPosition{caret, caretTrailing}, graphemeRules);
+        const std::optional<Rect> caretRect =
+            textCaretRect(layout.get(), CaretPosition{caret, caretTrailing}, graphemeRules);
         const std::optional<Rect> anchorRect =
             textCaretRect(layout.get(), CaretPosition{anchor, anchorTrailing && anchor > 0}, graphemeRules);
         size_t target = caret;
