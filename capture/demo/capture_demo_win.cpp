@@ -26,6 +26,7 @@
 #include "capture/surface/native_image_surface.h"
 #include "lumo/core/application.h"
 #include "lumo/platform/win32_window.h"
+#include "lumo/widgets/clipboard.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     lumo::Application app;
     lumo::installPlatformApplication(app);
+    app.setClipboard(lumo::makeSystemClipboard());
     if (!app.init()) {
         MessageBoxW(nullptr, L"The toolkit could not start", L"capture-demo", MB_OK | MB_ICONERROR);
         return 1;

@@ -6,24 +6,32 @@
 #include "lumo/core/frame_clock.h"
 #include "lumo/core/frame_request.h"
 #include "lumo/core/widget.h"
+#include "lumo/core/window.h"
 
 namespace lumo {
 
 namespace {
 thread_local const void* currentOwner = nullptr;
+thread_local AnimationTicker* currentTicker = nullptr;
 }  // namespace
 
 const void* currentAnimationOwner() {
     return currentOwner;
 }
 
-AnimationOwnerScope::AnimationOwnerScope(const void* owner, const base::SteadyClock* clock)
-    : previous_(currentOwner), clock_(clock) {
+AnimationTicker* currentAnimationTicker() {
+    return currentTicker;
+}
+
+AnimationOwnerScope::AnimationOwnerScope(const void* owner, AnimationTicker& ticker, const base::SteadyClock* clock)
+    : previous_(currentOwner), previousTicker_(currentTicker), clock_(clock) {
     currentOwner = owner;
+    currentTicker = &ticker;
 }
 
 AnimationOwnerScope::~AnimationOwnerScope() {
     currentOwner = previous_;
+    currentTicker = previousTicker_;
 }
 
 // ---- controller ----
@@ -37,7 +45,8 @@ AnimationController::~AnimationController() {
         std::lock_guard<std::recursive_mutex> lock(life->mutex);
         life->alive.exchange(false);
     }
-    AnimationTicker::instance().unregisterController(this);
+    if (auto running = ticker.lock())
+        running->unregisterController(this);
 }
 
 void AnimationController::setStatus(AnimationStatus s) {
@@ -53,13 +62,24 @@ void AnimationController::start() {
     progress = 0;
     value = 0;
     elapsedMs = 0;
-    if (const void* scoped = currentAnimationOwner())
-        owner = scoped;
+    // A scope's owner comes with its ticker; a scope without an owner lends its ticker only to a controller
+    // that has none (one bound to a widget keeps its window's).
+    AnimationTicker* scopedTicker = currentAnimationTicker();
+    const void* scopedOwner = currentAnimationOwner();
+    if (scopedOwner)
+        owner = scopedOwner;
+    if (scopedTicker && (scopedOwner || ticker.expired())) {
+        if (auto previous = ticker.lock(); previous && previous.get() != scopedTicker)
+            previous->unregisterController(this);
+        ticker = scopedTicker->weak_from_this();
+    }
     std::shared_ptr<Lifetime> life = lifetime;
     setStatus(AnimationStatus::Running);
-    if (life->alive) {
-        AnimationTicker::instance().registerController(this);
-        requestFrameFor(owner);  // a render thread with nothing to do sleeps until asked
+    if (!life->alive)
+        return;
+    if (auto running = ticker.lock()) {
+        running->registerController(this);
+        running->requestFrameFor(owner);  // a render thread with nothing to do sleeps until asked
     }
 }
 
@@ -68,8 +88,28 @@ void AnimationController::stop() {
         return;
     std::shared_ptr<Lifetime> life = lifetime;
     setStatus(AnimationStatus::Idle);
-    if (life->alive)
-        AnimationTicker::instance().unregisterController(this);
+    if (!life->alive)
+        return;
+    if (auto running = ticker.lock())
+        running->unregisterController(this);
+}
+
+void AnimationController::runOnFramesOf(const Window& window) {
+    owner = &window;
+    ticker = window.options.animations;
+}
+
+std::function<void(const Window&)> AnimationController::tickerLender() {
+    std::weak_ptr<Lifetime> weak = lifetime;
+    AnimationController* self = this;
+    return [weak, self](const Window& window) {
+        auto life = weak.lock();
+        if (!life)
+            return;
+        std::lock_guard<std::recursive_mutex> lock(life->mutex);
+        if (life->alive && self->ticker.expired())
+            self->ticker = window.options.animations;
+    };
 }
 
 std::function<void()> AnimationController::cancellation() {
@@ -132,10 +172,11 @@ void AnimationController::update() {
 
 // ---- ticker ----
 
-AnimationTicker& AnimationTicker::instance() {
-    // Never destroyed: controllers owned by other static objects unregister themselves at exit.
-    static AnimationTicker* ticker = new AnimationTicker();
-    return *ticker;
+AnimationTicker::AnimationTicker(std::shared_ptr<FrameRequests> frames) : frames_(std::move(frames)) {}
+
+void AnimationTicker::requestFrameFor(const void* owner) {
+    if (frames_)
+        frames_->requestFrameFor(owner);
 }
 
 void AnimationTicker::registerController(AnimationController* c) {
@@ -259,15 +300,17 @@ void animateDelayed(int delayMs, std::function<void()> callback) {
             callback();
     });
     controller->start();
-    AnimationTicker::instance().add(controller);
+    if (auto running = controller->ticker.lock())
+        running->add(controller);
 }
 
 // ---- widget binding ----
 
 Widget* Widget::bindAnimation(AnimationController& controller) {
     if (window && !controller.owner)
-        controller.owner = window;
+        controller.runOnFramesOf(*window);
     animationCancellers.push_back(controller.cancellation());
+    animationTickerLenders.push_back(controller.tickerLender());
     return this;
 }
 

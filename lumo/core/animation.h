@@ -12,6 +12,10 @@
 
 namespace lumo {
 
+class AnimationTicker;
+class FrameRequests;
+class Window;
+
 enum class AnimationStatus : int { Idle = 0, Running = 1, Paused = 2, Completed = 3 };
 
 // Duration and easing handed to popovers and dialogs.
@@ -20,19 +24,22 @@ struct AnimationOptions {
     Easing easing{Curve::easeOutCubic};
 };
 
-// The window (or other owner) whose frames advance a controller. Windows set it while they run frames and
-// tasks, so controllers started from their widgets are ticked by that window, under its lock, and read the
-// window's clock (null: the clock in force).
+// The window (or other owner) whose frames advance a controller, and the ticker that holds the owner's
+// running controllers. Windows set them while they run frames and tasks, so controllers started from their
+// widgets are ticked by that window, under its lock, and read the window's clock (null: the clock in force).
 const void* currentAnimationOwner();
+// Null outside every scope.
+AnimationTicker* currentAnimationTicker();
 class AnimationOwnerScope {
 public:
-    explicit AnimationOwnerScope(const void* owner, const base::SteadyClock* clock = nullptr);
+    AnimationOwnerScope(const void* owner, AnimationTicker& ticker, const base::SteadyClock* clock = nullptr);
     ~AnimationOwnerScope();
     AnimationOwnerScope(const AnimationOwnerScope&) = delete;
     AnimationOwnerScope& operator=(const AnimationOwnerScope&) = delete;
 
 private:
     const void* previous_;
+    AnimationTicker* previousTicker_;
     FrameClockScope clock_;
 };
 
@@ -51,15 +58,20 @@ public:
     AnimationController(const AnimationController&) = delete;
     AnimationController& operator=(const AnimationController&) = delete;
 
-    // Starts from 0 and asks the owner's frames to come (frame_request.h).
+    // Starts from 0 on the ticker of the scope in force (else the one it was bound to) and asks the owner's
+    // frames to come; without either ticker nothing advances it.
     void start();
     void stop();
+    // Makes the window's frames tick it: the window becomes its owner and the window's ticker its ticker.
+    void runOnFramesOf(const Window& window);
     void setEasing(Easing e) { easing = std::move(e); }
     void setOnValue(std::function<void(float)> f) { onValue = std::move(f); }
     void setOnStatus(std::function<void(AnimationStatus)> f) { onStatus = std::move(f); }
     void addListener(std::function<void(float)> f) { listeners.push_back(std::move(f)); }
     // Stops the controller while it is alive; a no-op afterwards.
     std::function<void()> cancellation();
+    // Gives the controller, while it is alive and has no ticker, the window's ticker (its owner stays).
+    std::function<void(const Window&)> tickerLender();
     // Advances a running controller to the frame clock's time (the ticker calls it).
     void update();
     bool isRunning() const { return status == AnimationStatus::Running; }
@@ -78,17 +90,21 @@ public:
     std::shared_ptr<Lifetime> lifetime;
     // The owner whose frames tick this controller; null: whichever thread drives the unowned controllers.
     const void* owner = nullptr;
+    // The ticker that runs it (a window's, set by the scope at the start or by a widget binding it).
+    std::weak_ptr<AnimationTicker> ticker;
 
 private:
     void setStatus(AnimationStatus s);
     void applyValue();
 };
 
-// The list of running controllers. Each window ticks its own controllers (those whose owner it is) from its
-// render thread under its own frame lock; unowned controllers are ticked by the process's driving thread.
-class AnimationTicker {
+// The list of running controllers of the windows that share it (an application's; a window made alone has
+// one of its own). Each window ticks its own controllers (those whose owner it is) from its render thread
+// under its own frame lock; unowned controllers are ticked by the primary driving thread (frame_request.h).
+class AnimationTicker : public std::enable_shared_from_this<AnimationTicker> {
 public:
-    static AnimationTicker& instance();
+    // `frames`: where a started controller asks for its owner's frames (null: nowhere).
+    explicit AnimationTicker(std::shared_ptr<FrameRequests> frames = nullptr);
 
     // Keeps a fire-and-forget controller alive until it finishes.
     void add(std::shared_ptr<AnimationController> controller);
@@ -102,6 +118,8 @@ public:
 
     void registerController(AnimationController* c);
     void unregisterController(AnimationController* c);
+    // Wakes the thread that drives the owner's frames (null owner: every one); any thread.
+    void requestFrameFor(const void* owner);
 
 private:
     struct Entry {
@@ -109,6 +127,7 @@ private:
         std::weak_ptr<AnimationController::Lifetime> lifetime;
         const void* owner;
     };
+    std::shared_ptr<FrameRequests> frames_;
     std::mutex mutex_;
     std::vector<Entry> active_;
     std::vector<std::shared_ptr<AnimationController>> keepAlive_;
@@ -138,7 +157,7 @@ public:
     std::function<void(const float&)> listener;
 };
 
-// Calls callback once, delayMs later, on the thread that ticks unowned controllers.
+// Calls callback once, delayMs later, on the frames of the scope in force (nothing outside every scope).
 void animateDelayed(int delayMs, std::function<void()> callback);
 
 }  // namespace lumo

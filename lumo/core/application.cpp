@@ -1,11 +1,22 @@
 #include "lumo/core/application.h"
 
+#include "lumo/core/animation.h"
+#include "lumo/core/frame_request.h"
 #include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
 
 namespace lumo {
 
-Application::Application() : theme_(std::make_shared<Theme>()) {}
+Application::Application()
+    : theme_(std::make_shared<Theme>()),
+      frameRequests_(std::make_shared<FrameRequests>()),
+      animations_(std::make_shared<AnimationTicker>(frameRequests_)) {
+    // Every render thread flushes the process-wide batch: a value of it wakes them all.
+    BatchUpdateManager::global()->setScheduler([frames = std::weak_ptr<FrameRequests>(frameRequests_)] {
+        if (auto alive = frames.lock())
+            alive->requestFrameFor(nullptr);
+    });
+}
 
 Application::~Application() {
     if (threadUndo_)
@@ -37,7 +48,7 @@ Window* Application::createWindow(const WindowOptions& options) {
     WindowOptions shared = options;
     if (!shared.theme)
         shared.theme = theme_;
-    shared.application = this;
+    shareFrames(shared);
     std::unique_ptr<Window> window = windowFactory_(shared);
     if (!window)
         return nullptr;
@@ -47,6 +58,14 @@ Window* Application::createWindow(const WindowOptions& options) {
     windows.push_back(std::move(window));
     batchUpdateManagers.push_back(std::move(manager));
     return raw;
+}
+
+void Application::shareFrames(WindowOptions& options) {
+    options.application = this;
+    options.frameRequests = frameRequests_;
+    options.animations = animations_;
+    if (!options.clipboard)
+        options.clipboard = clipboard_;
 }
 
 void Application::releaseWindow(Window* window) {

@@ -11,6 +11,10 @@
 
 namespace lumo {
 
+class AnimationTicker;
+class Clipboard;
+class FrameRequests;
+
 // The toolkit's application, owned by whoever runs the toolkit: prepares the process for toolkit windows and
 // owns the windows it makes.
 class Application {
@@ -30,12 +34,18 @@ public:
     // Null when the platform fails to create the window; the application owns the result. A window made
     // without a theme of its own reads the application's; the window knows the application that made it.
     Window* createWindow(const WindowOptions& options);
+    // What a window the platform makes outside createWindow shares with the application's windows: the
+    // application itself, its frame requests, its animations and its clipboard; the window's theme stays as
+    // the options say.
+    void shareFrames(WindowOptions& options);
     // Frees a window made by createWindow (and its update manager); nothing for one not in the list. Not for
     // a window whose procedure is running.
     void releaseWindow(Window* window);
 
     void setWindowFactory(WindowFactory factory) { windowFactory_ = std::move(factory); }
     void setLeaseProvider(LeaseProvider provider) { leaseProvider_ = std::move(provider); }
+    // The clipboard of the windows it makes from now on (null: none); whoever runs the toolkit installs it.
+    void setClipboard(std::shared_ptr<Clipboard> clipboard) { clipboard_ = std::move(clipboard); }
     // Called by the destructor to empty the process-wide image cache; installed by the platform layer.
     void setCacheClearer(std::function<void()> clearer) { cacheClearer_ = std::move(clearer); }
     // Prepares the thread that initialises the application for the platform's services (COM where
@@ -45,6 +55,11 @@ public:
 
     // The theme shared by the windows the application makes.
     Theme& theme() const { return *theme_; }
+    // Where the render threads of its windows attach and frames are asked of them; it also wakes them for
+    // the process-wide value batch while the application lives (frame_request.h).
+    FrameRequests& frameRequests() const { return *frameRequests_; }
+    // The running animations of its windows' widgets.
+    AnimationTicker& animations() const { return *animations_; }
 
     // The native window of the context menu open now: one at a time across the application's windows.
     std::atomic<void*> openContextMenu{nullptr};
@@ -55,6 +70,9 @@ public:
 
 private:
     std::shared_ptr<Theme> theme_;
+    std::shared_ptr<FrameRequests> frameRequests_;
+    std::shared_ptr<AnimationTicker> animations_;
+    std::shared_ptr<Clipboard> clipboard_;
     WindowFactory windowFactory_;
     LeaseProvider leaseProvider_;
     std::function<void()> cacheClearer_;

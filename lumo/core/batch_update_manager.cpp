@@ -4,18 +4,12 @@
 
 #include <vector>
 
-#include "lumo/core/frame_request.h"
 #include "lumo/core/reactive.h"
 
 namespace lumo {
 
 std::shared_ptr<BatchUpdateManager> BatchUpdateManager::global() {
-    static const std::shared_ptr<BatchUpdateManager> manager = [] {
-        auto created = std::make_shared<BatchUpdateManager>();
-        // Every render thread flushes it: wake them all.
-        created->setScheduler([] { requestFrameFor(nullptr); });
-        return created;
-    }();
+    static const std::shared_ptr<BatchUpdateManager> manager = std::make_shared<BatchUpdateManager>();
     return manager;
 }
 

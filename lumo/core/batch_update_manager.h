@@ -15,7 +15,8 @@ class RefBase;
 // changed value however often it was set. One process-wide manager and one per window.
 class BatchUpdateManager : public std::enable_shared_from_this<BatchUpdateManager> {
 public:
-    // The process-wide manager, created on first use; its flushes are requested from every render thread.
+    // The process-wide manager, created on first use; every render thread flushes it, and the application
+    // that runs them installs the scheduler that wakes them.
     static std::shared_ptr<BatchUpdateManager> global();
 
     // Queues a value (by address); asks the scheduler callback for a flush unless one is scheduled or running.

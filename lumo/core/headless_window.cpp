@@ -79,7 +79,7 @@ void HeadlessWindow::loop() {
             queue_.pop_front();
         }
         {
-            AnimationOwnerScope owner(this);
+            AnimationOwnerScope owner(this, *options.animations);
             task();
         }
         {
@@ -115,9 +115,9 @@ Rect HeadlessWindow::renderFrame(Canvas* canvas, bool partial) {
     if (onFrame)
         onFrame();
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this);
+    AnimationOwnerScope animationOwner(this, *options.animations);
     // This window's animations advance on its own frames, under its own lock.
-    AnimationTicker::instance().tick(0.0f, this);
+    options.animations->tick(0.0f, this);
     if (pendingFrame == 0)
         return {};
     if (pendingFrame == 2) {

@@ -137,7 +137,7 @@ void AnimatedSwitcher::setChild(std::shared_ptr<Widget> content) {
         controller.setEasing(easing);
         if (durationMs > 0) {
             if (window)
-                controller.owner = window;
+                controller.runOnFramesOf(*window);
             controller.start();
         } else {
             finishTransition();

@@ -393,6 +393,8 @@ void Widget::attach(Window* w) {
         window = nullptr;
     } else {
         window = w;
+        for (const auto& lend : animationTickerLenders)
+            lend(*w);
         if (focusNode && mounted)
             focusNode->attach(shared_from_this());
     }

@@ -188,6 +188,8 @@ public:
     void setChild(std::shared_ptr<Widget> c);
     void removeFromParent();
     void markMounted();
+    // Cancels the controller with the widget's animations; the widget's window (now, or the first it is
+    // attached to) lends the controller its ticker.
     Widget* bindAnimation(AnimationController& controller);
     void cancelAnimations(bool recursive);
     int cursorKind() const;
@@ -256,6 +258,8 @@ public:
     std::function<void(bool)> onPressChanged;
     std::function<void(bool)> onFocusChange;
     std::vector<std::function<void()>> animationCancellers;
+    // Hand the window the widget is attached to over to the bound controllers that have no ticker yet.
+    std::vector<std::function<void(const Window&)>> animationTickerLenders;
     std::shared_ptr<FocusNode> focusNode;
     bool mounted = false;
     std::function<void(KeyEvent&)> onKey;

@@ -51,12 +51,16 @@ Window::Window(const WindowOptions& opts)
       batchUpdateManager(std::make_shared<BatchUpdateManager>()) {
     if (!options.theme)
         options.theme = std::make_shared<Theme>();
+    if (!options.frameRequests)
+        options.frameRequests = std::make_shared<FrameRequests>();
+    if (!options.animations)
+        options.animations = std::make_shared<AnimationTicker>(options.frameRequests);
     context.setWindow(this);
     setBatchUpdateManager(batchUpdateManager);
 }
 
 Window::~Window() {
-    AnimationTicker::instance().forgetOwner(this);
+    options.animations->forgetOwner(this);
     subscriptions.clear();
     if (root)
         root->attach(nullptr);
@@ -80,7 +84,7 @@ bool Window::insideRoot(const Widget* w) const {
 
 void Window::setRootWidget(std::shared_ptr<Widget> newRoot) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     std::shared_ptr<Widget> previous = root;
     if (newRoot)
         newRoot->attach(this);
@@ -134,7 +138,7 @@ void Window::setRootWidget(std::shared_ptr<Widget> newRoot) {
 
 void Window::rebuild() {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     if (!buildFunction)
         return;
     context.cancelBuildSubscriptions();
@@ -170,7 +174,7 @@ void Window::scheduleBuild() {
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     pendingFrame = 2;
 }
 
@@ -181,7 +185,7 @@ void Window::requestRepaint(const Rect& rect, const char* source) {
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     const bool full = rect.isEmpty();
     const bool debug = renderDebug();
     if (source && debug) {
@@ -221,7 +225,7 @@ void Window::requestWidgetRepaint() {
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     widgetDirty = true;
     pendingFrame = std::max<uint8_t>(pendingFrame, 1);
     ++repaintRequests;
@@ -256,7 +260,7 @@ void Window::onSizeChanged(int width, int height) {
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     if (width == clientWidth && height == clientHeight)
         return;
     getLogger("window")->debug("[Window] onSizeChanged: {}x{}", width, height);
@@ -275,7 +279,7 @@ void Window::updateDisplayMetrics(float newDisplayScale, float newTextScale) {
         return;
     }
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     newDisplayScale = std::max(newDisplayScale, 0.01f);
     newTextScale = std::max(newTextScale, 0.01f);
     if (newDisplayScale == displayScale && newTextScale == textScale)
@@ -295,7 +299,8 @@ void Window::setBatchUpdateManager(std::shared_ptr<BatchUpdateManager> manager) 
     // A batch asks for a frame of this window, whose frames flush it (the window is only the request's key,
     // so a manager that outlives the window asks for nothing harmful).
     if (manager != BatchUpdateManager::global())
-        manager->setScheduler([key = static_cast<const void*>(this)] { requestFrameFor(key); });
+        manager->setScheduler(
+            [key = static_cast<const void*>(this), frames = options.frameRequests] { frames->requestFrameFor(key); });
     batchUpdateManager = manager;
     context.setBatchUpdateManager(manager);
 }
@@ -310,7 +315,7 @@ Widget* Window::hitTestRoot(float x, float y) {
 
 void Window::dispatchMouseDown(float x, float y, int button, uint32_t modifiers, bool doubleClick) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     if (focusManager.focusVisible) {
         focusManager.focusVisible = 0;
         Widget::markNeedsRepaintUpward(focusManager.focusedWidget());
@@ -344,7 +349,7 @@ void Window::dispatchMouseDown(float x, float y, int button, uint32_t modifiers,
 
 void Window::dispatchMouseUp(float x, float y, int button, uint32_t modifiers) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     MouseEvent release(kEventMouseUp, x, y, button, static_cast<int>(modifiers));
     std::shared_ptr<Widget> target;
     if (Widget* captured = focusManager.pointerCapture(); captured && insideRoot(captured)) {
@@ -361,7 +366,7 @@ void Window::dispatchMouseUp(float x, float y, int button, uint32_t modifiers) {
 
 void Window::dispatchMouseMove(float x, float y, uint32_t modifiers) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     MouseEvent move(kEventMouseMove, x, y, kButtonNone, static_cast<int>(modifiers));
     if (Widget* captured = focusManager.pointerCapture(); captured && insideRoot(captured)) {
         std::shared_ptr<Widget> keep = captured->shared_from_this();
@@ -381,7 +386,7 @@ void Window::dispatchMouseMove(float x, float y, uint32_t modifiers) {
 
 void Window::dispatchWheel(float x, float y, float deltaX, float deltaY, uint32_t modifiers) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     if (focusManager.focusVisible) {
         focusManager.focusVisible = 0;
         Widget::markNeedsRepaintUpward(focusManager.focusedWidget());
@@ -396,7 +401,7 @@ void Window::dispatchWheel(float x, float y, float deltaX, float deltaY, uint32_
 
 void Window::dispatchKey(int keyCode, int modifiers, bool down) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     if (down && focusManager.focusVisible != 1) {
         focusManager.focusVisible = 1;
         Widget::markNeedsRepaintUpward(focusManager.focusedWidget());
@@ -412,7 +417,7 @@ void Window::dispatchKey(int keyCode, int modifiers, bool down) {
 
 void Window::dispatchChar(uint32_t codePoint) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     CharEvent ch(codePoint);
     if (Widget* target = focusedWidget()) {
         std::shared_ptr<Widget> keep = target->shared_from_this();
@@ -422,7 +427,7 @@ void Window::dispatchChar(uint32_t codePoint) {
 
 void Window::dispatchComposition() {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     imeComposing = true;
     imeClient.reset();
     CompositionEvent start(kEventCompositionStart, std::string(), 0);
@@ -435,7 +440,7 @@ void Window::dispatchComposition() {
 
 void Window::releaseImeClient(Widget* field) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     std::shared_ptr<Widget> client = imeClient.lock();
     if (client && client.get() != field)
         return;
@@ -452,7 +457,7 @@ void Window::setWindowActive(bool active) {
 
 bool Window::applyWindowActive(bool active) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     if (active == focusManager.windowActive)
         return false;
     focusManager.windowActive = active;
@@ -476,7 +481,7 @@ Widget* Window::focusedWidget() const {
 
 SemanticsTree Window::updateSemantics() {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     SemanticsTree tree;
     Widget* scope = focusManager.activeScope();
     if (!scope || !insideRoot(scope)) {
@@ -529,7 +534,7 @@ bool Window::performSemanticAction(uint64_t widgetId, uint32_t action, const std
 
 bool Window::performSemanticActionHere(uint64_t widgetId, uint32_t action, const std::string& argument) {
     std::lock_guard<std::recursive_mutex> lock(frameMutex);
-    AnimationOwnerScope animationOwner(this, options.clock);
+    AnimationOwnerScope animationOwner(this, *options.animations, options.clock);
     SemanticsTree tree = updateSemantics();
     std::shared_ptr<SemanticsNode> node = tree.nodeById(widgetId);
     if (!node || !node->semantics.enabled)

@@ -8,7 +8,10 @@
 
 namespace lumo {
 
+class AnimationTicker;
 class Application;
+class Clipboard;
+class FrameRequests;
 class Theme;
 
 // How a toolkit window is created; the platform window interprets the style options.
@@ -29,6 +32,14 @@ struct WindowOptions {
     std::shared_ptr<Theme> theme;
     // The application that made the window, which makes its context menus too; null: a window made alone.
     Application* application = nullptr;
+    // Where the window's render thread attaches and frames are asked of it, shared with the other windows of
+    // whoever made it; null: its own (frame_request.h).
+    std::shared_ptr<FrameRequests> frameRequests;
+    // The running animations of the window's widgets, shared likewise (its frames tick those it owns); null:
+    // a ticker of its own over the window's frame requests.
+    std::shared_ptr<AnimationTicker> animations;
+    // The clipboard the window's text widgets copy to and paste from; null: they do neither.
+    std::shared_ptr<Clipboard> clipboard;
     bool transparent = false;
     bool topmost = false;
     bool noActivate = false;

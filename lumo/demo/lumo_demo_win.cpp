@@ -40,6 +40,7 @@
 #include "lumo/demo/widgets_scene.h"
 #include "lumo/platform/text_scale.h"
 #include "lumo/platform/win32_window.h"
+#include "lumo/widgets/clipboard.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     lumo::Application app;
     lumo::installPlatformApplication(app);
+    app.setClipboard(lumo::makeSystemClipboard());
     if (!app.init()) {
         MessageBoxW(nullptr, L"LUMO initialization failed", L"lumo-demo", MB_OK | MB_ICONERROR);
         return 1;

@@ -49,7 +49,7 @@ Rect partialFrameDamage(const Rect& region, const FrameDamageState& state, const
 FrameOutcome renderWindowFrame(Window& window, Surface* surface, FrameDamageState& state, bool forceFull,
                                const std::string& tag) {
     std::lock_guard<std::recursive_mutex> lock(window.frameMutex);
-    AnimationOwnerScope animationOwner(&window, window.options.clock);
+    AnimationOwnerScope animationOwner(&window, *window.options.animations, window.options.clock);
     spdlog::logger* log = getLogger("render");
     const bool debug = log->should_log(spdlog::level::debug);
     if (debug)

@@ -2,9 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <vector>
 
-#include "lumo/core/frame_request.h"
 #include "lumo/platform/frame_pacing.h"
 
 namespace lumo {
@@ -38,21 +36,6 @@ private:
 int64_t steadyNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-struct AttachedScheduler {
-    const void* window;
-    RenderScheduler* scheduler;
-};
-
-// Never destroyed: render threads may still detach while static objects go at exit.
-struct SchedulerRegistry {
-    std::mutex mutex;
-    std::vector<AttachedScheduler> attached;
-};
-SchedulerRegistry& schedulerRegistry() {
-    static SchedulerRegistry* registry = new SchedulerRegistry();
-    return *registry;
 }
 
 }  // namespace
@@ -130,33 +113,6 @@ std::optional<double> RenderScheduler::waitForFrame(bool busy) {
         }
         // Woken early (new work, the stop, or a wake already consumed by a frame): look again.
         waiter_->sleep(timeout);
-    }
-}
-
-void attachRenderScheduler(const void* window, RenderScheduler* scheduler) {
-    static const bool installed = [] {
-        setFrameRequestHandler(&wakeRenderSchedulers);
-        return true;
-    }();
-    (void)installed;
-    SchedulerRegistry& registry = schedulerRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.attached.push_back({window, scheduler});
-}
-
-void detachRenderScheduler(RenderScheduler* scheduler) {
-    SchedulerRegistry& registry = schedulerRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    std::erase_if(registry.attached, [scheduler](const AttachedScheduler& a) { return a.scheduler == scheduler; });
-}
-
-void wakeRenderSchedulers(const void* window) {
-    SchedulerRegistry& registry = schedulerRegistry();
-    // Woken under the lock: a detached scheduler is never touched again.
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    for (const AttachedScheduler& a : registry.attached) {
-        if (!window || a.window == window)
-            a.scheduler->wake();
     }
 }
 

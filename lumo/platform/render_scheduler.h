@@ -11,6 +11,8 @@
 #include <optional>
 #include <thread>
 
+#include "lumo/core/frame_request.h"
+
 namespace lumo {
 
 // A one-shot wake signal the render thread sleeps on: a wake given while nobody sleeps ends the next sleep.
@@ -25,7 +27,7 @@ public:
 // The portable waiter: a flag under a mutex and a condition variable.
 std::unique_ptr<RenderWaiter> makeConditionRenderWaiter();
 
-class RenderScheduler {
+class RenderScheduler : public FrameWaker {
 public:
     using Clock = std::function<int64_t()>;  // monotonic nanoseconds
 
@@ -43,7 +45,7 @@ public:
 
     // Work arrived; any thread. From another thread it wakes the waiting render thread; on the render thread
     // itself (work made during a frame) the next frame follows at the frame interval.
-    void wake();
+    void wake() override;
     // Ends the waiting for good (until the next start); any thread.
     void stop();
 
@@ -65,12 +67,5 @@ private:
     int64_t lastFrameNs_ = 0;
     std::thread::id renderThread_;
 };
-
-// The schedulers of the running render threads, by the window (a key, never used otherwise) whose frames
-// they drive. The first attach installs wakeRenderSchedulers as the toolkit's frame request handler.
-void attachRenderScheduler(const void* window, RenderScheduler* scheduler);
-void detachRenderScheduler(RenderScheduler* scheduler);
-// Wakes the scheduler of the window's render thread; a null window wakes every attached scheduler.
-void wakeRenderSchedulers(const void* window);
 
 }  // namespace lumo

@@ -17,6 +17,8 @@
 
 namespace lumo {
 
+class AnimationTicker;
+class FrameRequests;
 class Win32Window;
 
 class RenderThread {
@@ -54,7 +56,7 @@ public:
     std::thread thread;
     std::atomic<uint32_t> threadId{0};
     std::atomic<bool> running{false};
-    bool primary = false;
+    bool primary = false;  // ticks the unowned animations of the window's ticker
     double frameInterval = 1.0 / 60.0;
     int refreshRate = 60;
 
@@ -69,6 +71,9 @@ private:
     void holdWhilePaused();
 
     std::unique_ptr<RenderScheduler> scheduler_;
+    // The window's, from the start: where the scheduler is attached, and whose animations the frames tick.
+    std::shared_ptr<FrameRequests> frames_;
+    std::shared_ptr<AnimationTicker> animations_;
     std::mutex holdMutex_;
     std::condition_variable holdCondition_;
     std::atomic<bool> pauseWanted_{false};

@@ -11,6 +11,7 @@
 #include "base/steady_clock.h"
 #include "lumo/core/animation.h"
 #include "lumo/core/batch_update_manager.h"
+#include "lumo/core/frame_request.h"
 #include "lumo/core/logging.h"
 #include "lumo/platform/frame_pacing.h"
 #include "lumo/platform/render_thread.h"
@@ -24,8 +25,6 @@
 namespace lumo {
 
 namespace {
-
-std::atomic<RenderThread*> primarySlot{nullptr};
 
 std::optional<int> monitorRefreshRate(HWND hwnd) {
     HMONITOR monitor = MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
@@ -149,20 +148,18 @@ RenderThread::~RenderThread() {
 }
 
 bool RenderThread::claimPrimary() {
-    RenderThread* expected = nullptr;
-    primary = primarySlot.compare_exchange_strong(expected, this);
+    primary = frames_->claimPrimary(this);
     return primary;
 }
 
 void RenderThread::releasePrimary() {
     if (!primary)
         return;
-    RenderThread* expected = this;
-    primarySlot.compare_exchange_strong(expected, nullptr);
+    frames_->releasePrimary(this);
     primary = false;
     // Another render thread takes the unowned animations over at its next frame.
-    if (AnimationTicker::instance().hasRunning(nullptr))
-        wakeRenderSchedulers(nullptr);
+    if (animations_->hasRunning(nullptr))
+        frames_->requestFrameFor(nullptr);
 }
 
 void RenderThread::start(Win32Window* w) {
@@ -188,14 +185,17 @@ void RenderThread::start(Win32Window* w) {
     getLogger("render")->info("[RenderThread] pacing window={} refresh={}Hz interval={:.3f}ms", w->tag(), refreshRate,
                               frameInterval * 1000.0);
     scheduler_->start(frameInterval, w->options.maxFrameRate == 0);
-    detachRenderScheduler(scheduler_.get());  // a thread that ended by itself is still listed
-    attachRenderScheduler(w, scheduler_.get());
+    if (frames_)
+        frames_->detach(scheduler_.get());  // a thread that ended by itself is still listed
+    frames_ = w->options.frameRequests;
+    animations_ = w->options.animations;
+    frames_->attach(w, scheduler_.get());
     running.store(true);
     try {
         thread = std::thread([this] { run(); });
     } catch (...) {
         running.store(false);
-        detachRenderScheduler(scheduler_.get());
+        frames_->detach(scheduler_.get());
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     }
 }
@@ -216,7 +216,8 @@ void RenderThread::stop() {
                                       windowTag, "ending");
         thread.join();
     }
-    detachRenderScheduler(scheduler_.get());
+    if (frames_)
+        frames_->detach(scheduler_.get());
     threadId.store(0);
 }
 
@@ -277,7 +278,7 @@ bool RenderThread::windowBusy() const {
     const Win32Window* w = window;
     if (w->pendingFrame > 0 && w->root)
         return true;  // a frame asked for during the last one, or one to try again
-    AnimationTicker& ticker = AnimationTicker::instance();
+    AnimationTicker& ticker = *animations_;
     if (ticker.hasRunning(w) || (primary && ticker.hasRunning(nullptr)))
         return true;
     // A per-frame callback (pointer sampling of an overlay) asks for every frame while the window is shown.
@@ -314,12 +315,12 @@ void RenderThread::loop() {
         bool rendered = false;
         {
             std::lock_guard<std::recursive_mutex> frameLock(w->frameMutex);
-            AnimationOwnerScope owner(w, w->options.clock);
+            AnimationOwnerScope owner(w, *animations_, w->options.clock);
             if (!primary)
                 claimPrimary();
-            AnimationTicker::instance().tick(static_cast<float>(*elapsed), w);
+            animations_->tick(static_cast<float>(*elapsed), w);
             if (primary)
-                AnimationTicker::instance().tick(static_cast<float>(*elapsed), nullptr);
+                animations_->tick(static_cast<float>(*elapsed), nullptr);
             flushManager(w->batchUpdateManager.get(), w->tag());
             flushManager(BatchUpdateManager::global().get(), w->tag());
             if (w->onFrame)

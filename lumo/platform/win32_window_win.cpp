@@ -15,6 +15,7 @@
 #include "base/monitor_work_area_win.h"
 #include "base/utf_conversion.h"
 #include "lumo/core/application.h"
+#include "lumo/core/frame_request.h"
 #include "lumo/core/logging.h"
 #include "lumo/core/theme.h"
 #include "lumo/platform/render_scheduler.h"
@@ -321,7 +322,7 @@ void Win32Window::show() {
     }
     startRenderThread();
     ShowWindow(static_cast<HWND>(hwnd_), options.noActivate ? SW_SHOWNOACTIVATE : SW_SHOW);
-    wakeRenderSchedulers(this);  // a shown window's per-frame callback paces again
+    options.frameRequests->requestFrameFor(this);  // a shown window's per-frame callback paces again
 }
 
 void Win32Window::hide() {
@@ -369,7 +370,7 @@ bool Win32Window::replaceRoot(std::shared_ptr<Widget> newRoot) {
     if (!onUiThread() || !isOpen() || !newRoot || isRenderThreadRunning())
         return false;
     swapRoot(std::move(newRoot));
-    wakeRenderSchedulers(this);
+    options.frameRequests->requestFrameFor(this);
     return true;
 }
 
@@ -525,7 +526,7 @@ void Win32Window::postToRenderThread(Task task) {
     if (!dispatcher_)
         return;
     dispatcher_->postFrameTask(std::move(task));
-    wakeRenderSchedulers(this);  // posted tasks run at the start of the next frame
+    options.frameRequests->requestFrameFor(this);  // posted tasks run at the start of the next frame
 }
 
 size_t Win32Window::runUiTasks() {

@@ -62,9 +62,10 @@ int characterClassAt(std::string_view text, std::size_t n) {
     return characterClass(utf8DecodeNext(text, i));
 }
 
-std::optional<Rect> textCaretRect(const TextHitTester& tester, std::string_view text, CaretPosition caret) {
+std::optional<Rect> textCaretRect(const TextHitTester& tester, std::string_view text, CaretPosition caret,
+                                  GraphemeRules rules) {
     if (caret.trailing && caret.position > 0) {
-        const std::size_t before = previousGraphemeBoundary(text, static_cast<std::size_t>(caret.position));
+        const std::size_t before = previousGraphemeBoundary(text, static_cast<std::size_t>(caret.position), rules);
         return tester.edge(utf16At(text, before), true);
     }
     return tester.edge(utf16At(text, static_cast<std::size_t>(caret.position)), false);
@@ -82,8 +83,8 @@ std::vector<Rect> textSelectionRects(const TextHitTester& tester, std::string_vi
 }
 
 CaretPosition moveCaretVisually(const TextHitTester& tester, std::string_view text, bool rightToLeft,
-                                CaretPosition caret, bool moveRight, bool byWord) {
-    const std::optional<Rect> current = textCaretRect(tester, text, caret);
+                                CaretPosition caret, bool moveRight, bool byWord, GraphemeRules rules) {
+    const std::optional<Rect> current = textCaretRect(tester, text, caret, rules);
     if (!current)
         return caret;
     const bool forward = moveRight != rightToLeft;
@@ -108,11 +109,11 @@ CaretPosition moveCaretVisually(const TextHitTester& tester, std::string_view te
         return caret;
     std::size_t home = std::min<std::size_t>(static_cast<std::size_t>(caret.position), count);
     if (caret.trailing && home > 0)
-        home = previousGraphemeBoundary(text, home);
+        home = previousGraphemeBoundary(text, home, rules);
     const std::size_t h = lineOf(ends, utf16Start[home]);
 
     std::vector<Candidate> candidates;
-    const std::vector<std::size_t> bounds = graphemeBoundaries(text);
+    const std::vector<std::size_t> bounds = graphemeBoundaries(text, rules);
     for (std::size_t k = 0; k + 1 < bounds.size(); ++k) {
         const std::size_t s = bounds[k], e = bounds[k + 1];
         const bool isBreak = lineBreak[s] != 0;
@@ -156,9 +157,9 @@ CaretPosition moveCaretVisually(const TextHitTester& tester, std::string_view te
     return candidates[pick].position;
 }
 
-std::optional<Rect> textCaretRect(const NativeTextLayout* layout, CaretPosition caret) {
+std::optional<Rect> textCaretRect(const NativeTextLayout* layout, CaretPosition caret, GraphemeRules rules) {
     const auto tester = nativeHitTester(layout);
-    return tester ? textCaretRect(*tester, layout->text, caret) : std::nullopt;
+    return tester ? textCaretRect(*tester, layout->text, caret, rules) : std::nullopt;
 }
 
 std::optional<Rect> textCaretRect(const NativeTextLayout* layout, std::size_t position) {
@@ -170,11 +171,12 @@ std::vector<Rect> textSelectionRects(const NativeTextLayout* layout, std::size_t
     return tester ? textSelectionRects(*tester, layout->text, a, b) : std::vector<Rect>{};
 }
 
-CaretPosition moveCaretVisually(const NativeTextLayout* layout, CaretPosition caret, bool moveRight, bool byWord) {
+CaretPosition moveCaretVisually(const NativeTextLayout* layout, CaretPosition caret, bool moveRight, bool byWord,
+                                GraphemeRules rules) {
     const auto tester = nativeHitTester(layout);
     if (!tester)
         return caret;
-    return moveCaretVisually(*tester, layout->text, layout->params.direction == 1, caret, moveRight, byWord);
+    return moveCaretVisually(*tester, layout->text, layout->params.direction == 1, caret, moveRight, byWord, rules);
 }
 
 }  // namespace lumo

@@ -13,6 +13,7 @@
 
 #include "lumo/core/geometry.h"
 #include "lumo/platform/text_layout.h"
+#include "lumo/widgets/graphemes.h"
 
 namespace lumo {
 
@@ -26,15 +27,18 @@ struct CaretPosition {
 };
 
 // The caret rectangle (1 wide, line high, layout coordinates); none without a native layout or when the
-// hit test fails.
-std::optional<Rect> textCaretRect(const NativeTextLayout* layout, CaretPosition caret);
+// hit test fails. The grapheme rules say where a trailing caret's grapheme starts (and, for moves, what a
+// step crosses).
+std::optional<Rect> textCaretRect(const NativeTextLayout* layout, CaretPosition caret,
+                                  GraphemeRules rules = GraphemeRules::System);
 std::optional<Rect> textCaretRect(const NativeTextLayout* layout, std::size_t position);
 // Rectangles covering the text between positions a and b (either order), in the engine's order; empty for
 // an empty range or without a native layout.
 std::vector<Rect> textSelectionRects(const NativeTextLayout* layout, std::size_t a, std::size_t b);
 // The caret after one visual step left or right (a run of one character class with byWord); the input
 // unchanged when no move is possible.
-CaretPosition moveCaretVisually(const NativeTextLayout* layout, CaretPosition caret, bool moveRight, bool byWord);
+CaretPosition moveCaretVisually(const NativeTextLayout* layout, CaretPosition caret, bool moveRight, bool byWord,
+                                GraphemeRules rules = GraphemeRules::System);
 
 // The text engine's answers behind the operations above, in UTF-16 indices of the laid-out text.
 class TextHitTester {
@@ -51,10 +55,12 @@ public:
 std::unique_ptr<TextHitTester> nativeHitTester(const NativeTextLayout* layout);
 
 // The operations over any hit tester, for a text laid out left to right or (rightToLeft) right to left.
-std::optional<Rect> textCaretRect(const TextHitTester& tester, std::string_view text, CaretPosition caret);
+std::optional<Rect> textCaretRect(const TextHitTester& tester, std::string_view text, CaretPosition caret,
+                                  GraphemeRules rules = GraphemeRules::System);
 std::vector<Rect> textSelectionRects(const TextHitTester& tester, std::string_view text, std::size_t a, std::size_t b);
 CaretPosition moveCaretVisually(const TextHitTester& tester, std::string_view text, bool rightToLeft,
-                                CaretPosition caret, bool moveRight, bool byWord);
+                                CaretPosition caret, bool moveRight, bool byWord,
+                                GraphemeRules rules = GraphemeRules::System);
 
 // Character classes: 0 space, 1 word, 2 other.
 inline constexpr int kCharSpace = 0;

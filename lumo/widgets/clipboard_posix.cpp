@@ -7,29 +7,27 @@ namespace lumo {
 
 namespace {
 
-// Stand-in clipboard: one process-wide text.
-struct LocalClipboard {
-    std::mutex mutex;
-    std::string text;
-};
+// Stand-in clipboard: one text.
+class LocalClipboard : public Clipboard {
+public:
+    std::string readText() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return text_;
+    }
+    void writeText(const std::string& text) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        text_ = text;
+    }
 
-LocalClipboard& localClipboard() {
-    static LocalClipboard clipboard;
-    return clipboard;
-}
+private:
+    std::mutex mutex_;
+    std::string text_;
+};
 
 }  // namespace
 
-std::string readClipboardText() {
-    LocalClipboard& c = localClipboard();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    return c.text;
-}
-
-void writeClipboardText(const std::string& text) {
-    LocalClipboard& c = localClipboard();
-    std::lock_guard<std::mutex> lock(c.mutex);
-    c.text = text;
+std::unique_ptr<Clipboard> makeSystemClipboard() {
+    return std::make_unique<LocalClipboard>();
 }
 
 }  // namespace lumo

@@ -24,13 +24,23 @@ constexpr UINT kRunTasksMessage = WM_APP + 1;
 constexpr auto kWriteTimeout = std::chrono::seconds(2);
 
 // The clipboard's owner: a message-only window on a thread that does nothing but pump its messages and run
-// the writes handed to it. Started on the first write, left running until the process ends.
+// the writes handed to it. Started on the first write; the destructor ends the thread and waits for it.
 class ClipboardOwner {
 public:
-    static ClipboardOwner& instance() {
-        static ClipboardOwner* owner = new ClipboardOwner();  // never destroyed: the thread outlives statics
-        return *owner;
+    ClipboardOwner() = default;
+    ~ClipboardOwner() {
+        DWORD threadId = 0;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            threadId = threadId_;
+        }
+        if (threadId)
+            PostThreadMessageW(threadId, WM_QUIT, 0, 0);
+        if (thread_.joinable())
+            thread_.join();
     }
+    ClipboardOwner(const ClipboardOwner&) = delete;
+    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
 
     // Runs the task on the owner's thread and waits for it (up to the bound); false when it did not run.
     bool run(std::function<void(HWND)> task) {
@@ -59,15 +69,21 @@ private:
         std::unique_lock<std::mutex> lock(mutex_);
         if (!attempted_) {
             attempted_ = true;
-            std::thread([this] { loop(); }).detach();
+            thread_ = std::thread([this] { loop(); });
             started_.wait(lock, [this] { return ready_; });
         }
         return window_ != nullptr;
     }
 
+    // What Windows forces: the procedure finds its owner through the window's user data, set at creation.
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
         if (message == kRunTasksMessage) {
-            instance().runTasks(hwnd);
+            if (auto* owner = reinterpret_cast<ClipboardOwner*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
+                owner->runTasks(hwnd);
             return 0;
         }
         return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -91,7 +107,7 @@ private:
         windowClass.lpszClassName = L"LumoClipboardOwner";
         RegisterClassW(&windowClass);
         HWND hwnd = CreateWindowExW(0, L"LumoClipboardOwner", L"LUMO Clipboard", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    module, nullptr);
+                                    module, this);
         {
             std::lock_guard<std::mutex> lock(mutex_);
             window_ = hwnd;
@@ -106,6 +122,7 @@ private:
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+        DestroyWindow(hwnd);
     }
 
     std::mutex mutex_;
@@ -114,6 +131,7 @@ private:
     bool ready_ = false;
     HWND window_ = nullptr;
     DWORD threadId_ = 0;
+    std::thread thread_;
     std::deque<std::function<void(HWND)>> tasks_;
 };
 
@@ -145,9 +163,7 @@ void putText(HWND owner, const std::string& text) {
     CloseClipboard();
 }
 
-}  // namespace
-
-std::string readClipboardText() {
+std::string readUnicodeText() {
     if (!openClipboardWithRetries(nullptr))
         return {};
     std::string result;
@@ -161,8 +177,21 @@ std::string readClipboardText() {
     return result;
 }
 
-void writeClipboardText(const std::string& text) {
-    ClipboardOwner::instance().run([text](HWND owner) { putText(owner, text); });
+class SystemClipboard : public Clipboard {
+public:
+    std::string readText() override { return readUnicodeText(); }
+    void writeText(const std::string& text) override {
+        owner_.run([text](HWND owner) { putText(owner, text); });
+    }
+
+private:
+    ClipboardOwner owner_;
+};
+
+}  // namespace
+
+std::unique_ptr<Clipboard> makeSystemClipboard() {
+    return std::make_unique<SystemClipboard>();
 }
 
 }  // namespace lumo

@@ -1,7 +1,6 @@
 #include "lumo/widgets/graphemes.h"
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <string>
 
@@ -16,10 +15,9 @@ namespace {
 constexpr int kBreakCharacter = 0;  // UBRK_CHARACTER
 constexpr std::int32_t kBreakDone = -1;
 
-std::atomic<bool> fallbackForced{false};
-
 struct BoundaryCache {
     std::optional<std::string> text;
+    GraphemeRules rules = GraphemeRules::System;
     std::vector<std::size_t> boundaries;
 };
 
@@ -71,14 +69,15 @@ const IcuBreakApi& icuBreakApi() {
     return api;
 }
 
-const std::vector<std::size_t>& cachedGraphemeBoundaries(std::string_view text) {
+const std::vector<std::size_t>& cachedGraphemeBoundaries(std::string_view text, GraphemeRules rules) {
     BoundaryCache& cache = base::ThreadState<BoundaryCache>();
-    if (cache.text && *cache.text == text)
+    if (cache.text && *cache.text == text && cache.rules == rules)
         return cache.boundaries;
     cache.text = std::string(text);
+    cache.rules = rules;
     cache.boundaries.assign(1, 0);
     const IcuBreakApi& api = icuBreakApi();
-    if (!fallbackForced.load() && api.available() && icuBoundaries(api, text, cache.boundaries))
+    if (rules == GraphemeRules::System && api.available() && icuBoundaries(api, text, cache.boundaries))
         return cache.boundaries;
     cache.boundaries.assign(1, 0);
     const std::size_t n = utf8Length(text);
@@ -87,35 +86,30 @@ const std::vector<std::size_t>& cachedGraphemeBoundaries(std::string_view text) 
     return cache.boundaries;
 }
 
-std::vector<std::size_t> graphemeBoundaries(std::string_view text) {
-    return cachedGraphemeBoundaries(text);
+std::vector<std::size_t> graphemeBoundaries(std::string_view text, GraphemeRules rules) {
+    return cachedGraphemeBoundaries(text, rules);
 }
 
-std::size_t previousGraphemeBoundary(std::string_view text, std::size_t pos) {
-    const auto& b = cachedGraphemeBoundaries(text);
+std::size_t previousGraphemeBoundary(std::string_view text, std::size_t pos, GraphemeRules rules) {
+    const auto& b = cachedGraphemeBoundaries(text, rules);
     const auto it = std::lower_bound(b.begin(), b.end(), pos);
     return it == b.begin() ? 0 : *(it - 1);
 }
 
-std::size_t nextGraphemeBoundary(std::string_view text, std::size_t pos) {
-    const auto& b = cachedGraphemeBoundaries(text);
+std::size_t nextGraphemeBoundary(std::string_view text, std::size_t pos, GraphemeRules rules) {
+    const auto& b = cachedGraphemeBoundaries(text, rules);
     const auto it = std::upper_bound(b.begin(), b.end(), pos);
     return it == b.end() ? b.back() : *it;
 }
 
-std::size_t snapToGraphemeBoundary(std::string_view text, std::size_t pos, bool preferNext) {
-    const auto& b = cachedGraphemeBoundaries(text);
+std::size_t snapToGraphemeBoundary(std::string_view text, std::size_t pos, bool preferNext, GraphemeRules rules) {
+    const auto& b = cachedGraphemeBoundaries(text, rules);
     auto it = std::lower_bound(b.begin(), b.end(), pos);
     if (it == b.end())
         return b.back();
     if (*it != pos && !preferNext && it != b.begin())
         --it;
     return *it;
-}
-
-void forceGraphemeFallbackForTesting(bool force) {
-    fallbackForced.store(force);
-    base::ThreadState<BoundaryCache>().text.reset();
 }
 
 double monotonicSeconds() {

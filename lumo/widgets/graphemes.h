@@ -32,20 +32,25 @@ const IcuBreakApi& icuBreakApi();
 // libicuuc elsewhere. Registers the library's release at process exit.
 IcuBreakApi loadIcuBreakApi();
 
-// The boundary list of a text: 0 first, the code-point count last (just [0] for an empty text). The result
-// is the calling thread's one cache entry, valid until its next call with another text.
-const std::vector<std::size_t>& cachedGraphemeBoundaries(std::string_view text);
-std::vector<std::size_t> graphemeBoundaries(std::string_view text);
-// The largest boundary below pos (0 when none).
-std::size_t previousGraphemeBoundary(std::string_view text, std::size_t pos);
-// The smallest boundary above pos (the last boundary when none).
-std::size_t nextGraphemeBoundary(std::string_view text, std::size_t pos);
-// pos when it is a boundary, else the next (preferNext) or previous one; past the end, the last boundary.
-std::size_t snapToGraphemeBoundary(std::string_view text, std::size_t pos, bool preferNext);
+// Where the boundaries come from.
+enum class GraphemeRules {
+    System,      // the system's ICU character break iterator; one grapheme per code point without it
+    CodePoints,  // one grapheme per code point, as without ICU
+};
 
-// For tests: true makes the calling process segment as if ICU were missing (one grapheme per code point);
-// clears the calling thread's cache entry.
-void forceGraphemeFallbackForTesting(bool force);
+// The boundary list of a text: 0 first, the code-point count last (just [0] for an empty text). The result
+// is the calling thread's one cache entry, valid until its next call with another text or other rules.
+const std::vector<std::size_t>& cachedGraphemeBoundaries(std::string_view text,
+                                                         GraphemeRules rules = GraphemeRules::System);
+std::vector<std::size_t> graphemeBoundaries(std::string_view text, GraphemeRules rules = GraphemeRules::System);
+// The largest boundary below pos (0 when none).
+std::size_t previousGraphemeBoundary(std::string_view text, std::size_t pos,
+                                     GraphemeRules rules = GraphemeRules::System);
+// The smallest boundary above pos (the last boundary when none).
+std::size_t nextGraphemeBoundary(std::string_view text, std::size_t pos, GraphemeRules rules = GraphemeRules::System);
+// pos when it is a boundary, else the next (preferNext) or previous one; past the end, the last boundary.
+std::size_t snapToGraphemeBoundary(std::string_view text, std::size_t pos, bool preferNext,
+                                   GraphemeRules rules = GraphemeRules::System);
 
 // Seconds since an arbitrary fixed point, from the system's monotonic high-resolution counter.
 double monotonicSeconds();

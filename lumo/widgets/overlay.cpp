@@ -120,7 +120,7 @@ void OverlayEntry::applyTransition() {
 void OverlayEntry::startTransition(bool in) {
     transition.stop();
     if (owner && owner->window && !transition.owner)
-        transition.owner = owner->window;  // ticked by the window's frames
+        transition.runOnFramesOf(*owner->window);
     closing = !in;
     if (in)
         progress = 0.0f;
@@ -164,7 +164,7 @@ void OverlayEntry::dismissAfter(int ms) {
         return;
     dismissTimer.durationMs = std::max(ms, 0);
     if (owner->window && !dismissTimer.owner)
-        dismissTimer.owner = owner->window;
+        dismissTimer.runOnFramesOf(*owner->window);
     std::weak_ptr<OverlayEntry> weak = weak_from_this();
     dismissTimer.setOnStatus([weak](AnimationStatus s) {
         if (s != AnimationStatus::Completed)

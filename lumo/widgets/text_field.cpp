@@ -153,8 +153,8 @@ TextEditingState TextField::editingState() const {
 void TextField::applyEditingState(const TextEditingState& state) {
     text = state.text;
     const size_t n = utf8Length(text);
-    anchor = snapToGraphemeBoundary(text, std::min(state.anchor, n), false);
-    extent = snapToGraphemeBoundary(text, std::min(state.extent, n), state.anchor < state.extent);
+    anchor = snapToGraphemeBoundary(text, std::min(state.anchor, n), false, graphemeRules);
+    extent = snapToGraphemeBoundary(text, std::min(state.extent, n), state.anchor < state.extent, graphemeRules);
     caret = extent;
     caretTrailing = false;
     anchorTrailing = false;
@@ -281,7 +281,7 @@ bool TextField::deleteBackward() {
     if (!deleteSelection()) {
         if (caret == 0)
             return false;
-        eraseRange(previousGraphemeBoundary(text, caret), caret);
+        eraseRange(previousGraphemeBoundary(text, caret, graphemeRules), caret);
     }
     commitEdit(before);
     caretVisible = true;
@@ -296,7 +296,7 @@ bool TextField::deleteForward() {
         if (caret >= utf8Length(text))
             return false;
         const size_t at = caret;
-        eraseRange(at, nextGraphemeBoundary(text, at));
+        eraseRange(at, nextGraphemeBoundary(text, at, graphemeRules));
     }
     commitEdit(before);
     caretVisible = true;
@@ -426,8 +426,8 @@ bool TextField::handleSemanticAction(SemanticAction action, const std::string& a
             uint64_t start = 0, end = 0;
             if (!parseTextRange(argument, utf8Length(text), start, end))
                 return false;
-            anchor = snapToGraphemeBoundary(text, static_cast<size_t>(start), false);
-            extent = caret = snapToGraphemeBoundary(text, static_cast<size_t>(end), end > start);
+            anchor = snapToGraphemeBoundary(text, static_cast<size_t>(start), false, graphemeRules);
+            extent = caret = snapToGraphemeBoundary(text, static_cast<size_t>(end), end > start, graphemeRules);
             caretTrailing = anchorTrailing = false;
             caretVisible = true;
             markNeedsLayout();

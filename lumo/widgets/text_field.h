@@ -17,11 +17,13 @@
 #include "lumo/core/theme.h"
 #include "lumo/core/widget.h"
 #include "lumo/platform/text_layout.h"
+#include "lumo/widgets/graphemes.h"
 
 namespace lumo {
 
 class AnimationController;
 class Canvas;
+class Clipboard;
 class CharEvent;
 class Event;
 class KeyEvent;
@@ -123,6 +125,8 @@ public:
     bool paste(const std::string& text);
     // The selection's text ("" when it is empty).
     std::string selectedText() const;
+    // The clipboard of the field's window (copy, cut, paste); null without one.
+    Clipboard* clipboard() const;
     // Removes the selection and returns its text ("" and no change when it is empty).
     std::string cut();
     // Start (end = false) or end of the caret's line, as a code-point index.
@@ -221,6 +225,8 @@ public:
     float scrollY = 0.0f;
     std::string placeholder;
     std::string text;
+    // Where caret moves, deletion and selection snapping find grapheme boundaries.
+    GraphemeRules graphemeRules = GraphemeRules::System;
     std::function<void(const std::string&)> onChanged;
     std::function<void(const std::string&)> onSubmitted;
     size_t caret = 0;

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "lumo/core/animation.h"
+#include "lumo/core/clipboard.h"
 #include "lumo/core/event.h"
 #include "lumo/core/utf8.h"
 #include "lumo/core/window.h"
 #include "lumo/widgets/caret_navigation.h"
-#include "lumo/widgets/clipboard.h"
 #include "lumo/widgets/graphemes.h"
 #include "lumo/widgets/text_field.h"
 
@@ -351,7 +351,7 @@ bool TextField::handleVisualArrow(KeyEvent& key) {
     const Font font = displayFont();
     const std::shared_ptr<const NativeTextLayout> layout = cachedLayout(displayText(), font, contentWidth(), multiline);
     // Without a layout, or with an engine that cannot hit-test it, the logical moves of the key table.
-    if (!layout || !textCaretRect(layout.get(), CaretPosition{caret, caretTrailing})) {
+    if (!layout || !textCaretRect(layout.get(), CaretPosition{caret, caretTrailing}, graphemeRules)) {
         if (key.modifiers & kModCtrl)
             caretTrailing = false;
         return false;
@@ -359,9 +359,10 @@ bool TextField::handleVisualArrow(KeyEvent& key) {
     const bool right = key.keyCode == kKeyRight;
     const bool shift = key.modifiers & kModShift;
     if (!shift && anchor != extent) {
-        const std::optional<Rect> caretRect = textCaretRect(layout.get(), CaretPosition{caret, caretTrailing});
+        const std::optional<Rect> caretRect =
+            textCaretRect(layout.get(), CaretPosition{caret, caretTrailing}, graphemeRules);
         const std::optional<Rect> anchorRect =
-            textCaretRect(layout.get(), CaretPosition{anchor, anchorTrailing && anchor > 0});
+            textCaretRect(layout.get(), CaretPosition{anchor, anchorTrailing && anchor > 0}, graphemeRules);
         size_t target = caret;
         bool trailing = caretTrailing;
         if (caretRect && anchorRect &&
@@ -375,7 +376,7 @@ bool TextField::handleVisualArrow(KeyEvent& key) {
         if (anchor == extent)
             anchorTrailing = caretTrailing;
         const CaretPosition moved = moveCaretVisually(layout.get(), CaretPosition{caret, caretTrailing}, right,
-                                                      (key.modifiers & kModCtrl) != 0);
+                                                      (key.modifiers & kModCtrl) != 0, graphemeRules);
         caret = extent = static_cast<size_t>(moved.position);
         caretTrailing = moved.trailing;
         if (!shift) {
@@ -439,6 +440,10 @@ void TextField::handleFocusedKey(KeyEvent& key, const TextEditingState& before) 
     handlePlainKey(key);
 }
 
+Clipboard* TextField::clipboard() const {
+    return window ? window->options.clipboard.get() : nullptr;
+}
+
 bool TextField::handleCtrlKey(KeyEvent& key, const TextEditingState& before) {
     const bool shift = key.modifiers & kModShift;
     switch (key.keyCode) {
@@ -447,11 +452,11 @@ bool TextField::handleCtrlKey(KeyEvent& key, const TextEditingState& before) {
             markNeedsLayout();
             break;
         case kKeyA + ('C' - 'A'):
-            if (anchor != extent)
-                writeClipboardText(selectedText());
+            if (anchor != extent && clipboard())
+                clipboard()->writeText(selectedText());
             break;
         case kKeyA + ('V' - 'A'): {
-            const std::string pasted = readClipboardText();
+            const std::string pasted = clipboard() ? clipboard()->readText() : std::string();
             if (!pasted.empty() && insertText(pasted)) {
                 commitEdit(before);
                 markNeedsLayout();
@@ -459,8 +464,8 @@ bool TextField::handleCtrlKey(KeyEvent& key, const TextEditingState& before) {
             break;
         }
         case kKeyA + ('X' - 'A'):
-            if (anchor != extent) {
-                writeClipboardText(selectedText());
+            if (anchor != extent && clipboard()) {
+                clipboard()->writeText(selectedText());
                 if (deleteSelection()) {
                     commitEdit(before);
                     markNeedsLayout();
@@ -511,7 +516,8 @@ void TextField::handlePlainKey(KeyEvent& key) {
             if (ctrl)
                 to = right ? wordRight(text, caret) : wordLeft(text, caret);
             else if (right ? caret < n : caret > 0)
-                to = right ? nextGraphemeBoundary(text, caret) : previousGraphemeBoundary(text, caret);
+                to = right ? nextGraphemeBoundary(text, caret, graphemeRules)
+                           : previousGraphemeBoundary(text, caret, graphemeRules);
             placeCaret(to, shift);
             break;
         }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "lumo/core/clipboard.h"
 #include "lumo/core/event.h"
 #include "lumo/core/theme.h"
 #include "lumo/core/window.h"
 #include "lumo/platform/context_menu.h"
-#include "lumo/widgets/clipboard.h"
 #include "lumo/widgets/text_field.h"
 
 namespace lumo {
@@ -72,7 +72,7 @@ void TextField::showContextMenu() {
     const bool dark = th.mode == 1;
     const int language = th.language;
     const bool hasSelection = anchor != extent;
-    const bool canPaste = !readClipboardText().empty();
+    const bool canPaste = clipboard() && !clipboard()->readText().empty();
     const bool hasText = !text.empty();
     const auto item = [dark, language](const char* key, const char* shortcut, const char* icon, bool enabled) {
         return ContextMenuItem{builtinText(key, language), shortcut, *icon ? strokeIconSvg(dark, icon, enabled) : "", enabled};

@@ -133,7 +133,7 @@ const TextLayout* TextField::measuredLayout(const NativeTextLayout* layout) cons
 
 std::optional<Rect> TextField::caretGeometry(const NativeTextLayout* layout, size_t position, bool trailing) const {
     if (!measuredLayout(layout))
-        return textCaretRect(layout, CaretPosition{position, trailing && position > 0});
+        return textCaretRect(layout, CaretPosition{position, trailing && position > 0}, graphemeRules);
     return cachedCaretRect(*layoutCache, position, trailing);
 }
 
@@ -181,7 +181,7 @@ size_t TextField::positionAtPoint(float x, float y, const Font& font) {
         };
         std::vector<Candidate> candidates;
         std::vector<Rect> rects;
-        for (size_t b : graphemeBoundaries(shown)) {
+        for (size_t b : graphemeBoundaries(shown, graphemeRules)) {
             const std::optional<Rect> r = textCaretRect(layout.get(), b);
             if (!r)
                 continue;
@@ -189,7 +189,7 @@ size_t TextField::positionAtPoint(float x, float y, const Font& font) {
             rects.push_back(*r);
             if (b == 0)
                 continue;
-            const std::optional<Rect> t = textCaretRect(layout.get(), CaretPosition{b, true});
+            const std::optional<Rect> t = textCaretRect(layout.get(), CaretPosition{b, true}, graphemeRules);
             if (t && t->top != r->top) {
                 candidates.push_back({b, true});
                 rects.push_back(*t);

@@ -48,7 +48,7 @@ std::optional<TextLayoutSnapshot> TextField::textLayoutSnapshot() const {
     base.readOnly = false;
     base.selectable = true;
     base.selectionChangeAllowed = !composing;
-    base.graphemes = cachedGraphemeBoundaries(shown);
+    base.graphemes = cachedGraphemeBoundaries(shown, graphemeRules);
     Point origin{alignmentOffset(font) + textInsetLeft() - scrollX, 0.0f};
     if (laidOut) {
         const std::shared_ptr<const LayoutCache> cache = layoutCache;

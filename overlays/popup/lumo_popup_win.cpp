@@ -11,6 +11,7 @@
 #include "lumo/core/window_options.h"
 #include "lumo/platform/surface.h"
 #include "lumo/platform/win32_window.h"
+#include "lumo/widgets/clipboard.h"
 #include "overlays/popup/lumo_popup.h"
 
 namespace quorv {
@@ -24,7 +25,10 @@ lumo::Application& ToolkitApplication() {
 
 bool ToolkitReady() {
     static std::once_flag installed;
-    std::call_once(installed, [] { lumo::installPlatformApplication(ToolkitApplication()); });
+    std::call_once(installed, [] {
+        lumo::installPlatformApplication(ToolkitApplication());
+        ToolkitApplication().setClipboard(lumo::makeSystemClipboard());
+    });
     return ToolkitApplication().init();
 }
 
@@ -73,7 +77,7 @@ lumo::Window* LumoPopup::Create(void* owner, WindowRole role, bool noActivate, u
         options.width = initial->width;
         options.height = initial->height;
     }
-    options.application = &ToolkitApplication();
+    ToolkitApplication().shareFrames(options);
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Popup, static_cast<int>(role), options.title);
 }
@@ -92,7 +96,7 @@ lumo::Window* LumoPopup::CreateSettings(void* owner, const std::string& title) {
     options.partialFramesWhenTransparent = true;
     options.maxFrameRate = 60;
     options.background = {0, 0, 0, 0};
-    options.application = &ToolkitApplication();
+    ToolkitApplication().shareFrames(options);
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Settings, static_cast<int>(WindowRole::Settings), title);
 }
@@ -106,7 +110,7 @@ lumo::Window* LumoPopup::CreateEditor(void* owner, const std::string& title) {
     options.transparent = true;
     options.maxFrameRate = 60;
     options.background = {0, 0, 0, 0};
-    options.application = &ToolkitApplication();
+    ToolkitApplication().shareFrames(options);
     window_ = lumo::Win32Window::create(options);
     return Open(owner, Kind::Editor, static_cast<int>(WindowRole::ImageEditor), title);
 }

@@ -432,6 +432,9 @@ TEST_F(SurfaceTest, ALowerWindowsSmallerCandidateIsIgnored) {
 TEST_F(SurfaceTest, FramePointerModeIgnoresPlainMovesAndHoverSlides) {
     lumo::test::FakeFrameClock clock;
     Make(false);
+    // Hover slides started here, outside the window's frames, are the unowned ones of its ticker.
+    lumo::AnimationTicker& animations = *window.options.animations;
+    lumo::AnimationOwnerScope unowned(nullptr, animations);
     surface->SetHoverCandidates({{10, 10, 100, 100, 1}, {120, 20, 180, 140, 2}});
     surface->SetFramePointerMode(true);
     EXPECT_TRUE(surface->hasFocus());
@@ -440,18 +443,18 @@ TEST_F(SurfaceTest, FramePointerModeIgnoresPlainMovesAndHoverSlides) {
     EXPECT_EQ(surface->HoverRect(), (lumo::Rect{0, 0, kImageWidth, kImageHeight})) << "the first hover";
     surface->HoverAt({50, 50});
     clock.advanceMs(150);
-    lumo::AnimationTicker::instance().tick(0.15f, nullptr);
+    animations.tick(0.15f, nullptr);
     EXPECT_EQ(surface->HoverRect(), (lumo::Rect{10, 10, 100, 100}));
     surface->HoverAt({150, 50});
     EXPECT_EQ(surface->Selection(), (lumo::Rect{120, 20, 180, 140}));
     EXPECT_EQ(surface->HoverRect(), (lumo::Rect{10, 10, 100, 100})) << "the slide starts where the last one ended";
     clock.advanceMs(70);
-    lumo::AnimationTicker::instance().tick(0.07f, nullptr);
+    animations.tick(0.07f, nullptr);
     const lumo::Rect middle = surface->HoverRect();
     EXPECT_GT(middle.left, 10.0f);
     EXPECT_LT(middle.left, 120.0f);
     clock.advanceMs(80);
-    lumo::AnimationTicker::instance().tick(0.08f, nullptr);
+    animations.tick(0.08f, nullptr);
     EXPECT_EQ(surface->HoverRect(), (lumo::Rect{120, 20, 180, 140}));
 }
 

@@ -13,7 +13,16 @@ namespace {
 
 struct AnimationFixture : ::testing::Test {
     test::FakeFrameClock clock;
-    AnimationTicker& ticker = AnimationTicker::instance();
+    std::shared_ptr<AnimationTicker> shared = std::make_shared<AnimationTicker>();
+    AnimationTicker& ticker = *shared;
+    // Controllers started by the test itself are unowned ones of this ticker.
+    AnimationOwnerScope unowned{nullptr, ticker};
+    // A window whose controllers this ticker holds too.
+    WindowOptions sharingTicker() const {
+        WindowOptions options;
+        options.animations = shared;
+        return options;
+    }
     void step(double ms) {
         clock.advanceMs(ms);
         ticker.tick(static_cast<float>(ms / 1000));
@@ -123,16 +132,16 @@ TEST_F(AnimationControllerTest, AnimatedValueGlidesToTargets) {
 }
 
 TEST_F(AnimationControllerTest, EachWindowTicksOnlyItsOwnControllers) {
-    HeadlessWindow first, second;
+    HeadlessWindow first(sharingTicker()), second(sharingTicker());
     AnimationController a(100), b(100);
     a.setEasing(Easing(Curve::linear));
     b.setEasing(Easing(Curve::linear));
     {
-        AnimationOwnerScope owner(&first);
+        AnimationOwnerScope owner(&first, ticker);
         a.start();
     }
     {
-        AnimationOwnerScope owner(&second);
+        AnimationOwnerScope owner(&second, ticker);
         b.start();
     }
     clock.advanceMs(50);
@@ -154,8 +163,26 @@ TEST_F(AnimationControllerTest, WidgetBindingCancelsOnDetach) {
     w->bindAnimation(c);
     EXPECT_EQ(c.owner, &window);
     c.start();
+    EXPECT_EQ(c.ticker.lock(), window.options.animations) << "the window's frames run it";
     window.setRootWidget(nullptr);
     EXPECT_EQ(c.status, AnimationStatus::Idle);
+}
+
+TEST(AnimationTickerLending, AControllerBoundBeforeItsWidgetJoinsAWindowRunsUnownedOnThatWindowsTicker) {
+    test::FakeFrameClock clock;
+    HeadlessWindow window;
+    auto w = std::make_shared<Widget>();
+    AnimationController c(100);
+    c.setEasing(Easing(Curve::linear));
+    w->bindAnimation(c);  // no window yet
+    window.setRootWidget(w);
+    c.start();  // outside every scope
+    EXPECT_EQ(c.owner, nullptr);
+    ASSERT_EQ(c.ticker.lock(), window.options.animations);
+    clock.advanceMs(50);
+    window.options.animations->tick(0.05f, nullptr);  // the primary driver's tick
+    EXPECT_FLOAT_EQ(c.value, 0.5f);
+    c.stop();
 }
 
 TEST_F(AnimationControllerTest, DestructionWaitsForAnUpdateOnAnotherThread) {
@@ -200,9 +227,10 @@ TEST(FrameClock, AWindowsClockRulesItsFramesAndTheThreadsScopeTheRest) {
         FrameClockScope scope(&threadClock);
         EXPECT_EQ(frameClockNow(), 5'000);
         {
-            AnimationOwnerScope window(&windowClock, &windowClock);
+            AnimationTicker ticker;
+            AnimationOwnerScope window(&windowClock, ticker, &windowClock);
             EXPECT_EQ(frameClockNow(), 9'000);
-            AnimationOwnerScope clockless(&threadClock, nullptr);
+            AnimationOwnerScope clockless(&threadClock, ticker, nullptr);
             EXPECT_EQ(frameClockNow(), 9'000) << "an owner without a clock keeps the one in force";
         }
         EXPECT_EQ(frameClockNow(), 5'000);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "lumo/core/animation.h"
+#include "lumo/core/application.h"
 #include "lumo/core/batch_update_manager.h"
+#include "lumo/core/frame_request.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/core/reactive.h"
 
@@ -154,20 +156,21 @@ TEST(RenderSchedulerTest, StopEndsEveryKindOfWait) {
     }
 }
 
-// A render loop on a thread of its own, as the platform window runs it: the condition waiter, the registry,
-// and the toolkit's producers asking for frames of the window.
+// A render loop on a thread of its own, as the platform window runs it: the condition waiter, the window's
+// frame requests, and the toolkit's producers asking for frames of the window.
 class RenderLoop {
 public:
-    explicit RenderLoop(const void* window) : window_(window) {
+    RenderLoop(const void* window, std::shared_ptr<FrameRequests> frames, std::shared_ptr<AnimationTicker> animations)
+        : window_(window), requests_(std::move(frames)), animations_(std::move(animations)) {
         scheduler_.start(0.002, true);
-        attachRenderScheduler(window_, &scheduler_);
+        requests_->attach(window_, &scheduler_);
         thread_ = std::thread([this] { run(); });
         waitForFrames(1);
     }
     ~RenderLoop() {
         scheduler_.stop();
         thread_.join();
-        detachRenderScheduler(&scheduler_);
+        requests_->detach(&scheduler_);
     }
     int frames() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -188,10 +191,10 @@ private:
         scheduler_.enter();
         bool busy = false;
         while (scheduler_.waitForFrame(busy)) {
-            AnimationTicker::instance().tick(0.0f, window_);
+            animations_->tick(0.0f, window_);
             if (manager)
                 manager->flush();
-            busy = AnimationTicker::instance().hasRunning(window_);
+            busy = animations_->hasRunning(window_);
             std::lock_guard<std::mutex> lock(mutex_);
             ++frames_;
             busy_ = busy;
@@ -201,6 +204,8 @@ private:
     }
 
     const void* window_;
+    std::shared_ptr<FrameRequests> requests_;
+    std::shared_ptr<AnimationTicker> animations_;
     RenderScheduler scheduler_{makeConditionRenderWaiter()};
     std::thread thread_;
     std::mutex mutex_;
@@ -217,8 +222,10 @@ bool staysAsleep(RenderLoop& loop) {
 }
 
 TEST(RenderLoopTest, EachProducerWakesAnIdleLoopAndAnAnimationPacesItUntilItEnds) {
-    HeadlessWindow window;
-    RenderLoop loop(&window);
+    Application application;  // its windows' frame requests also answer the process-wide batch
+    application.setWindowFactory([](const WindowOptions& o) { return std::make_unique<HeadlessWindow>(o); });
+    Window& window = *application.createWindow({});
+    RenderLoop loop(&window, window.options.frameRequests, window.options.animations);
     loop.manager = window.batchUpdateManager;
     ASSERT_TRUE(loop.waitUntilIdle());
     EXPECT_TRUE(staysAsleep(loop));
@@ -231,7 +238,7 @@ TEST(RenderLoopTest, EachProducerWakesAnIdleLoopAndAnAnimationPacesItUntilItEnds
     auto globalValue = RefImpl<int>::create(0);
     int step = 0;
     const Producer producers[] = {
-        {"a wake of the window", [&] { wakeRenderSchedulers(&window); }},
+        {"a wake of the window", [&] { window.options.frameRequests->requestFrameFor(&window); }},
         {"a value of the window's batch", [&] { windowValue.set(++step); }},
         {"a value of the process-wide batch", [&] { globalValue.set(++step); }},
     };
@@ -246,7 +253,7 @@ TEST(RenderLoopTest, EachProducerWakesAnIdleLoopAndAnAnimationPacesItUntilItEnds
 
     int other = 0;
     const int beforeOther = loop.frames();
-    wakeRenderSchedulers(&other);
+    window.options.frameRequests->requestFrameFor(&other);
     EXPECT_TRUE(staysAsleep(loop)) << "another window's wake";
     EXPECT_EQ(loop.frames(), beforeOther);
 
@@ -255,7 +262,7 @@ TEST(RenderLoopTest, EachProducerWakesAnIdleLoopAndAnAnimationPacesItUntilItEnds
     animation.setOnValue([&](float) { ++values; });
     const int beforeAnimation = loop.frames();
     {
-        AnimationOwnerScope owner(&window);
+        AnimationOwnerScope owner(&window, *window.options.animations);
         animation.start();  // from this thread, not the loop's
     }
     ASSERT_TRUE(loop.waitForFrames(beforeAnimation + 3)) << "frames keep coming while it runs";
@@ -266,7 +273,8 @@ TEST(RenderLoopTest, EachProducerWakesAnIdleLoopAndAnAnimationPacesItUntilItEnds
 
 TEST(RenderLoopTest, StopWakesASleepingLoop) {
     int window = 0;
-    auto loop = std::make_unique<RenderLoop>(&window);
+    auto frames = std::make_shared<FrameRequests>();
+    auto loop = std::make_unique<RenderLoop>(&window, frames, std::make_shared<AnimationTicker>(frames));
     ASSERT_TRUE(loop->waitUntilIdle());
     const auto began = std::chrono::steady_clock::now();
     loop.reset();  // joins: returns only when the stop reached the sleeping thread

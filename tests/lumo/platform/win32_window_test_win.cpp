@@ -300,7 +300,7 @@ TEST(Win32WindowTest, EveryProducerWakesTheSleepingRenderThread) {
         {"a value of the window's batch", [&] { value.set(value.impl->value + 1); }, false},
         {"an animation started here",
          [&] {
-             AnimationOwnerScope owner(f.window.get());
+             AnimationOwnerScope owner(f.window.get(), *f.window->options.animations);
              animation.start();
          },
          false},

@@ -84,8 +84,8 @@ private:
 };
 
 CaretPosition step(const MonospaceHitTester& engine, const std::string& text, CaretPosition caret, bool moveRight,
-                   bool byWord = false, bool rtl = false) {
-    return moveCaretVisually(engine, text, rtl, caret, moveRight, byWord);
+                   bool byWord = false, bool rtl = false, GraphemeRules rules = GraphemeRules::System) {
+    return moveCaretVisually(engine, text, rtl, caret, moveRight, byWord, rules);
 }
 
 TEST(CaretMoves, ByGraphemeAndAtTheEnds) {
@@ -144,7 +144,7 @@ class CaretClusters : public test::GraphemeModes {};
 TEST_P(CaretClusters, MovesNeverSplitAGrapheme) {
     const std::string text = "e\xCC\x81x";  // e + combining acute, x
     const MonospaceHitTester engine({3});
-    const CaretPosition moved = step(engine, text, {0, false}, true);
+    const CaretPosition moved = step(engine, text, {0, false}, true, false, false, rules());
     EXPECT_EQ(moved, (CaretPosition{withIcu() ? 2u : 1u, true}));
 }
 

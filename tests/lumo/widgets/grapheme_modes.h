@@ -15,10 +15,10 @@ protected:
     void SetUp() override {
         if (withIcu() && !icuBreakApi().available())
             GTEST_SKIP() << "no ICU on this system";
-        forceGraphemeFallbackForTesting(!withIcu());
     }
-    void TearDown() override { forceGraphemeFallbackForTesting(false); }
     bool withIcu() const { return GetParam(); }
+    // The rules the code under test is given.
+    GraphemeRules rules() const { return withIcu() ? GraphemeRules::System : GraphemeRules::CodePoints; }
 };
 
 inline std::string graphemeModeName(const ::testing::TestParamInfo<bool>& info) {

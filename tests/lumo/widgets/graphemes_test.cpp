@@ -34,43 +34,51 @@ TEST_P(Graphemes, BoundaryLists) {
         {"x" + kAccented + "y", {0, 1, 3, 4}, {0, 1, 2, 3, 4}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(graphemeBoundaries(c.text), withIcu() ? c.icu : c.fallback) << c.text;
+        EXPECT_EQ(graphemeBoundaries(c.text, rules()), withIcu() ? c.icu : c.fallback) << c.text;
 }
 
 TEST_P(Graphemes, Searches) {
     const size_t accentedStep = withIcu() ? 2 : 1;
-    EXPECT_EQ(previousGraphemeBoundary("", 0), 0u);
-    EXPECT_EQ(nextGraphemeBoundary("", 0), 0u);
-    EXPECT_EQ(snapToGraphemeBoundary("", 5, true), 0u);
+    EXPECT_EQ(previousGraphemeBoundary("", 0, rules()), 0u);
+    EXPECT_EQ(nextGraphemeBoundary("", 0, rules()), 0u);
+    EXPECT_EQ(snapToGraphemeBoundary("", 5, true, rules()), 0u);
 
-    EXPECT_EQ(previousGraphemeBoundary(kAccented, 0), 0u);
-    EXPECT_EQ(previousGraphemeBoundary(kAccented, 2), 2 - accentedStep);
-    EXPECT_EQ(nextGraphemeBoundary(kAccented, 0), accentedStep);
-    EXPECT_EQ(nextGraphemeBoundary(kAccented, 2), 2u);  // at the end: the end
-    EXPECT_EQ(nextGraphemeBoundary(kAccented, 9), 2u);
-    EXPECT_EQ(snapToGraphemeBoundary(kAccented, 1, false), withIcu() ? 0u : 1u);
-    EXPECT_EQ(snapToGraphemeBoundary(kAccented, 1, true), withIcu() ? 2u : 1u);
-    EXPECT_EQ(snapToGraphemeBoundary(kAccented, 7, false), 2u);
-    EXPECT_EQ(snapToGraphemeBoundary(kAccented, 7, true), 2u);
-    EXPECT_EQ(snapToGraphemeBoundary(kAccented, 0, true), 0u);
+    EXPECT_EQ(previousGraphemeBoundary(kAccented, 0, rules()), 0u);
+    EXPECT_EQ(previousGraphemeBoundary(kAccented, 2, rules()), 2 - accentedStep);
+    EXPECT_EQ(nextGraphemeBoundary(kAccented, 0, rules()), accentedStep);
+    EXPECT_EQ(nextGraphemeBoundary(kAccented, 2, rules()), 2u);  // at the end: the end
+    EXPECT_EQ(nextGraphemeBoundary(kAccented, 9, rules()), 2u);
+    EXPECT_EQ(snapToGraphemeBoundary(kAccented, 1, false, rules()), withIcu() ? 0u : 1u);
+    EXPECT_EQ(snapToGraphemeBoundary(kAccented, 1, true, rules()), withIcu() ? 2u : 1u);
+    EXPECT_EQ(snapToGraphemeBoundary(kAccented, 7, false, rules()), 2u);
+    EXPECT_EQ(snapToGraphemeBoundary(kAccented, 7, true, rules()), 2u);
+    EXPECT_EQ(snapToGraphemeBoundary(kAccented, 0, true, rules()), 0u);
 }
 
 TEST_P(Graphemes, OneCacheEntryPerThread) {
     const std::string a = "a" + kAccented, b = "bb";
-    const Bounds& entry = cachedGraphemeBoundaries(a);
+    const Bounds& entry = cachedGraphemeBoundaries(a, rules());
     const Bounds listA = entry;
-    cachedGraphemeBoundaries(b);
+    cachedGraphemeBoundaries(b, rules());
     EXPECT_EQ(entry, (Bounds{0, 1, 2}));  // the entry now describes b
-    EXPECT_EQ(cachedGraphemeBoundaries(a), listA);
+    EXPECT_EQ(cachedGraphemeBoundaries(a, rules()), listA);
 
     Bounds other;
-    std::thread worker([&] { other = graphemeBoundaries(b); });
+    std::thread worker([&] { other = graphemeBoundaries(b, rules()); });
     worker.join();
     EXPECT_EQ(other, (Bounds{0, 1, 2}));
     EXPECT_EQ(entry, listA);  // another thread's request leaves this thread's entry alone
 }
 
 INSTANTIATE_TEST_SUITE_P(IcuAndFallback, Graphemes, ::testing::Bool(), test::graphemeModeName);
+
+TEST(GraphemeRulesTest, TheThreadsCacheEntryKeepsTheRulesApart) {
+    if (!icuBreakApi().available())
+        GTEST_SKIP() << "no ICU on this system";
+    EXPECT_EQ(graphemeBoundaries(kAccented, GraphemeRules::System), (Bounds{0, 2}));
+    EXPECT_EQ(graphemeBoundaries(kAccented, GraphemeRules::CodePoints), (Bounds{0, 1, 2}));
+    EXPECT_EQ(graphemeBoundaries(kAccented), (Bounds{0, 2})) << "the system's rules unless told otherwise";
+}
 
 #ifndef _WIN32
 // Debian's ICU runtime is part of the build machine's tools, so the ICU path above really runs here.

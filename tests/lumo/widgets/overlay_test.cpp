@@ -207,7 +207,7 @@ TEST(OverlayTest, DismissAfterANegativeDelayDismissesAtTheNextTick) {
     auto entry = std::make_shared<OverlayEntry>(boxAt(0, 0, 5, 5));
     w.overlay->insert(entry);
     {
-        AnimationOwnerScope scope(&w.window);
+        AnimationOwnerScope scope(&w.window, *w.window.options.animations);
         entry->dismissAfter(-5);
     }
     EXPECT_EQ(entry->dismissTimer.durationMs, 0);

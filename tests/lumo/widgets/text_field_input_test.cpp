@@ -26,6 +26,7 @@ constexpr int kKeyZ = kKeyA + 25;
 // A window that records the context menus it is asked to show.
 class MenuWindow : public HeadlessWindow {
 public:
+    using HeadlessWindow::HeadlessWindow;
     void showContextMenuAtCursor(const std::vector<ContextMenuItem>& items,
                                  std::function<void(uint64_t)> onSelect) override {
         menuItems = items;
@@ -71,8 +72,15 @@ struct Fields {
         f.onEvent(e);
     }
 
+    static WindowOptions withClipboard(std::shared_ptr<Clipboard> clipboard) {
+        WindowOptions options;
+        options.clipboard = std::move(clipboard);
+        return options;
+    }
+
     test::FixedWidthText measure{8};
-    MenuWindow window;
+    std::shared_ptr<Clipboard> clipboard = makeSystemClipboard();
+    MenuWindow window{withClipboard(clipboard)};
     std::shared_ptr<TextField> name = TextField::create("Name");
     std::shared_ptr<TextField> notes = TextField::create("Notes");
     std::vector<std::string> submitted;
@@ -250,17 +258,17 @@ TEST(TextFieldInput, PlainKeyTable) {
 
 TEST(TextFieldInput, CtrlTableUsesTheClipboard) {
     Fields f;
-    writeClipboardText("");
+    f.clipboard->writeText("");
     f.focusWith(*f.name, "hello");
     f.key(kKeyC, kModCtrl);  // nothing selected: the clipboard stays empty
-    EXPECT_EQ(readClipboardText(), "");
+    EXPECT_EQ(f.clipboard->readText(), "");
     f.key(kKeyA, kModCtrl);
     expectSelection(*f.name, {0, 5});
     f.key(kKeyC, kModCtrl);
-    EXPECT_EQ(readClipboardText(), "hello");
+    EXPECT_EQ(f.clipboard->readText(), "hello");
     f.key(kKeyX, kModCtrl);
     EXPECT_EQ(f.name->text, "");
-    writeClipboardText("Grüße 😀 ✓");
+    f.clipboard->writeText("Grüße 😀 ✓");
     f.key(kKeyV, kModCtrl);
     EXPECT_EQ(f.name->text, "Grüße 😀 ✓");
     f.key(kKeyZ, kModCtrl);
@@ -270,6 +278,19 @@ TEST(TextFieldInput, CtrlTableUsesTheClipboard) {
     f.key(kKeyZ, kModCtrl);
     f.key(kKeyA + 24, kModCtrl);  // Ctrl+Y redoes too
     EXPECT_EQ(f.name->text, "Grüße 😀 ✓");
+}
+
+TEST(TextFieldInput, WithoutAClipboardNothingIsCopiedPastedOrCut) {
+    Fields f;
+    f.window.options.clipboard = nullptr;
+    f.clipboard->writeText("elsewhere");
+    f.focusWith(*f.name, "hello");
+    f.key(kKeyA, kModCtrl);
+    f.key(kKeyX, kModCtrl);
+    EXPECT_EQ(f.name->text, "hello") << "a cut with nowhere to put the text keeps it";
+    f.key(kKeyV, kModCtrl);
+    EXPECT_EQ(f.name->text, "hello");
+    EXPECT_EQ(f.clipboard->readText(), "elsewhere");
 }
 
 TEST(TextFieldInput, WheelReachesTheParentUnlessAMultiLineFieldScrolls) {
@@ -388,7 +409,7 @@ TEST(TextFieldMenu, EntriesAndEnablement) {
         SCOPED_TRACE(c.name);
         Fields f;
         f.window.theme().language = 0;
-        writeClipboardText(c.clipboard);
+        f.clipboard->writeText(c.clipboard);
         f.name->setText(c.text);
         f.name->anchor = c.selection.anchor;
         f.name->caret = f.name->extent = c.selection.extent;
@@ -414,7 +435,7 @@ TEST(TextFieldMenu, EntriesAndEnablement) {
 
 TEST(TextFieldMenu, AChoiceRunsAsItsShortcut) {
     Fields f;
-    writeClipboardText("");
+    f.clipboard->writeText("");
     f.name->setText("hello");
     f.name->anchor = 1;
     f.name->caret = f.name->extent = 4;
@@ -423,7 +444,7 @@ TEST(TextFieldMenu, AChoiceRunsAsItsShortcut) {
     ASSERT_TRUE(f.window.choose);
     f.window.setWindowActive(false);  // the menu's window is active when the choice arrives
     f.window.choose(1);               // Copy
-    EXPECT_EQ(readClipboardText(), "ell");
+    EXPECT_EQ(f.clipboard->readText(), "ell");
     f.window.setWindowActive(true);
     EXPECT_TRUE(f.name->hasFocus());
     f.window.choose(0);  // Cut

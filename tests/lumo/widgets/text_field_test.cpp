@@ -144,6 +144,7 @@ class GraphemeEditing : public test::GraphemeModes {};
 TEST_P(GraphemeEditing, BackspaceAndDeleteTakeWholeClusters) {
     const bool icu = withIcu();
     Field f("a" + kDecomposedE + "b");
+    f->graphemeRules = rules();
     f.select(3, 3);
     ASSERT_TRUE(f->deleteBackward());
     EXPECT_EQ(f->text, icu ? "ab"
@@ -152,6 +153,7 @@ TEST_P(GraphemeEditing, BackspaceAndDeleteTakeWholeClusters) {
     EXPECT_EQ(f->caret, icu ? 1u : 2u);
 
     Field g("a" + kDecomposedE + "b");
+    g->graphemeRules = rules();
     g.select(1, 1);
     ASSERT_TRUE(g->deleteForward());
     EXPECT_EQ(g->text, icu ? "ab"
@@ -170,6 +172,7 @@ TEST_P(GraphemeEditing, BackspaceAndDeleteTakeWholeClusters) {
 TEST_P(GraphemeEditing, SelectionIsSnappedToClusters) {
     const bool icu = withIcu();
     Field f(kDecomposedE + kDecomposedE);  // boundaries 0, 2, 4 with ICU
+    f->graphemeRules = rules();
     EXPECT_TRUE(f->handleSemanticAction(SemanticAction::SelectTextRange, "1:3"));
     EXPECT_EQ(f->anchor, icu ? 0u : 1u);
     EXPECT_EQ(f->extent, icu ? 4u : 3u);
