@@ -26,7 +26,6 @@
 #include "capture/surface/native_image_surface.h"
 #include "input/hooks/window_role.h"
 #include "lumo/core/layout_widgets.h"
-#include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/shared_caches.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/theme_palette.h"
@@ -119,6 +118,7 @@ void CScreenshotFrame::Start(int mode, const RECT* region, const std::wstring& n
         initialRegion_ = *region;
     captureName_ = name;
     startedAtMs_ = SteadyClockMs();
+    trace_.clear();
     PostMessage(kMsgCaptureStart, static_cast<WPARAM>(mode), 0);
 }
 
@@ -168,7 +168,9 @@ void CScreenshotFrame::SendStartMessages() {
     const int width = image.width;
     const int height = image.height;
     // The toolkit window of an earlier capture waits hidden, its render thread stopped: only the first
-    // capture pays for making it.
+    // capture pays for making it (or a later one, should the window have gone meanwhile).
+    if (popup_.Window() != nullptr && !popup_.Window()->isOpen())
+        popup_.Destroy();
     if (popup_.Window() == nullptr) {
         popup_.Create(Handle(), WindowRole::Screenshot, false, 0,
                       LumoPopup::Bounds{origin_.x, origin_.y, width, height});
@@ -211,17 +213,6 @@ void CScreenshotFrame::SendStartMessages() {
         throw std::runtime_error("Cannot commit screenshot surface");
     TraceStep("root");
     InstallImagePerformanceLog(window, surface_, "Screenshot");
-    if (startedAtMs_ != 0) {
-        auto first = std::make_shared<std::atomic<bool>>(true);
-        window->onFrameStatistics = [inner = std::move(window->onFrameStatistics), first,
-                                     started = startedAtMs_](const lumo::FrameTiming& timing) {
-            if (first->exchange(false))
-                LogFormat("[Screenshot] first frame presented {} ms after the start ({:.1f} ms to draw)",
-                          SteadyClockMs() - started, timing.total);
-            if (inner)
-                inner(timing);
-        };
-    }
 
     BOOL animate = TRUE;
     if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))

@@ -3,7 +3,8 @@
 // It freezes the virtual desktop, shows it full screen in a toolkit window whose root is the image
 // surface, takes the overlay's shortcut keys, and carries the surface's result to the UI thread, where
 // it becomes a clipboard copy, a saved file or a hand-over to the pins, text recognition, QR decoding,
-// crop-lock and long screenshots. The frame window itself stays hidden. UI thread unless said otherwise.
+// crop-lock and long screenshots. The frame window itself stays hidden; between captures the toolkit
+// window waits hidden too, without a surface or render thread. UI thread unless said otherwise.
 
 #include <windows.h>
 
@@ -126,6 +127,7 @@ private:
     void OnResultHop(std::uint64_t generation, NativeImageResult result, std::optional<Utils::ClipboardDib> dib);
     void CloseOnUiThread();
     void ClearKeyFlags();
+    // Adds the step and the milliseconds since the start to the line the shown overlay logs.
     void TraceStep(const char* step);
     void HideOverlay();
     // Hides the overlay's toolkit window for the next capture and lets go of this capture's surface.
@@ -164,7 +166,7 @@ private:
     std::wstring captureName_;
     int mode_ = 0;
     std::int64_t startedAtMs_ = 0;
-    std::string trace_;
+    std::string trace_;  // the start's steps so far
     std::function<void()> resetKeyFlags_;
 };
 
