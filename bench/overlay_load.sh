@@ -14,14 +14,18 @@
 #     The region screenshot hotkey -> overlay shown (time seen from outside), Escape, repeated (10 unless
 #     given), then the settings window opened and closed as often; the resident memory after each, beside
 #     the start and `lumo-demo.exe --scene boxes` (no text).
+#   bench/overlay_load.sh copy path/to/quorv.exe [runs]
+#     The region screenshot hotkey -> overlay, a region of 200 x 150 and then of 1200 x 700 dragged, Enter ->
+#     "copied" in the log (time seen from outside), each size repeated (5 unless given); the medians, and
+#     the program's own times of the start's steps.
 # noop-hook-reference.exe, window-query.exe and lumo-demo.exe are taken from beside quorv.exe, else from
 # $QUORV_BUILD_DIR/bin.
 set -u
 export WINEDEBUG=-all,warn+seh
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/lib.sh"
 
-mode=${1:?usage: overlay_load.sh stroke|typing|cycles path/to/quorv.exe [cycles]}
-exe=${2:?usage: overlay_load.sh stroke|typing|cycles path/to/quorv.exe [cycles]}
+mode=${1:?usage: overlay_load.sh stroke|typing|cycles|copy path/to/quorv.exe [cycles]}
+exe=${2:?usage: overlay_load.sh stroke|typing|cycles|copy path/to/quorv.exe [cycles]}
 cycles=${3:-10}
 hz=$(getconf CLK_TCK)
 
@@ -264,6 +268,50 @@ case $mode in
       echo "  settings $c: memory $(rss_mb "$pid") MB"
     done
     echo "memory at the end: quorv $(rss_mb "$pid") MB, lumo-demo --scene boxes $(rss_mb "$demo") MB"
+    "$WINE" taskkill /im lumo-demo.exe >/dev/null 2>&1
+    e2e_stop_quorv
+    ;;
+  copy)
+    write_config '{"general": {"first_run": false},
+      "actions": [{"group": "test", "name": "take_screenshot", "script": "quorv.screen.select()"}],
+      "hotkey_list": [{"action": "take_screenshot", "enabled": true, "keys": "Ctrl+Alt+P"}]}'
+    # An ordinary window in front, as a user has one (the bare desktop in front is excluded).
+    (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/lumo-demo.exe" --scene boxes >>"$E2E_DIR/demo.log" 2>&1) &
+    E2E_PIDS+=("$!")
+    e2e_start_quorv
+    pid=$E2E_QUORV_PID
+    sleep 5
+    e2e_desktop_origin
+    median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+    opened=()
+    for size in 200x150 1200x700; do
+      w=${size%x*} h=${size#*x}
+      copies=()
+      for ((c = 1; c <= cycles; c++)); do
+        from=$(e2e_log_mark)
+        xdotool mousemove $((desk_x + 20)) $((desk_y + 20))
+        xdotool windowfocus "$desk" 2>/dev/null || true
+        pressed=$(now_ms)
+        xdotool key ctrl+alt+p
+        e2e_wait_for 90 e2e_log_has_since "$from" "[Screenshot] overlay shown" || e2e_fail "no screenshot overlay"
+        opened+=($(($(now_ms) - pressed)))
+        xdotool mousemove $((desk_x + 40)) $((desk_y + 40)) mousedown 1
+        xdotool mousemove $((desk_x + 40 + w / 2)) $((desk_y + 40 + h / 2))
+        xdotool mousemove $((desk_x + 40 + w)) $((desk_y + 40 + h)) mouseup 1
+        sleep 0.5
+        pressed=$(now_ms)
+        xdotool key Return
+        e2e_wait_for 30 e2e_log_has_since "$from" "[Screenshot] copied $w x $h" ||
+          e2e_fail "nothing was copied: $(e2e_log_since "$from" | grep -aF '[Screenshot]' | tail -2 | tr '\n' ' ')"
+        copies+=($(($(now_ms) - pressed)))
+        e2e_wait_for 20 e2e_log_has_since "$from" "[Screenshot] capture closed" || e2e_fail "the overlay stayed"
+        echo "  $size: hotkey -> overlay ${opened[-1]} ms, Enter -> copied ${copies[-1]} ms;$(e2e_log_since "$from" |
+          grep -aoE 'start steps:.*[0-9]' | tail -1 | sed 's/start steps:/ steps/')"
+        sleep 1
+      done
+      echo "Enter -> copied, $size: median $(printf '%s\n' "${copies[@]}" | median) ms"
+    done
+    echo "hotkey -> overlay: first ${opened[0]} ms, later median $(printf '%s\n' "${opened[@]:1}" | median) ms"
     "$WINE" taskkill /im lumo-demo.exe >/dev/null 2>&1
     e2e_stop_quorv
     ;;

@@ -1,19 +1,19 @@
 // A 1920 x 1080 region finished on the screenshot overlay (a 2560 x 1440 desktop), from the surface's
-// result to what each output receives: the clipboard's bottom-up opaque DIB rows, the bytes of the file
-// the save dialog writes, and the image a pin draws. Each iteration finishes the region once and carries
+// result to what each output receives: the clipboard's bottom-up opaque DIB rows (written straight from
+// the region's words), the bytes of the file the save dialog writes, and the image a pin draws. Each iteration finishes the region once and carries
 // the result all the way; the window system's own part (placing the clipboard data, writing the file,
 // showing the pin) is the same work on every road and stays outside.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "app/i18n/window_texts.h"
 #include "app/resources/resource_manager.h"
+#include "capture/image/dib_rows.h"
 #include "capture/image/image_codecs.h"
 #include "capture/screenshot/screenshot_decisions.h"
 #include "capture/surface/native_image_surface.h"
@@ -82,19 +82,6 @@ struct FinishedRegion {
     }
 };
 
-// The clipboard's CF_DIB rows: bottom-up, every fourth byte 255.
-std::vector<std::uint8_t> DibRows(const quorv::Utils::ImageBuffer& image) {
-    const std::size_t stride = static_cast<std::size_t>(image.stride);
-    std::vector<std::uint8_t> rows(image.pixels.size());
-    for (std::int32_t y = 0; y < image.height; ++y) {
-        std::uint8_t* row = rows.data() + static_cast<std::size_t>(y) * stride;
-        std::memcpy(row, image.pixels.data() + static_cast<std::size_t>(image.height - 1 - y) * stride, stride);
-        for (std::size_t i = 3; i < stride; i += 4)
-            row[i] = 255;
-    }
-    return rows;
-}
-
 // The result's words as the bytes the clipboard and the file encoder read.
 std::optional<quorv::Utils::ImageBuffer> ResultPixels(const quorv::NativeImageResult& result) {
     if (!result.image.IsValid())
@@ -113,12 +100,10 @@ void BM_RegionToClipboard(benchmark::State& state) {
             state.SkipWithError("no result");
             return;
         }
-        const std::optional<quorv::Utils::ImageBuffer> pixels = ResultPixels(*overlay.result);
-        if (!pixels) {
-            state.SkipWithError("the result does not decode");
-            return;
-        }
-        std::vector<std::uint8_t> rows = DibRows(*pixels);
+        // The clipboard's CF_DIB rows, written from the region's words as the render thread writes them.
+        const quorv::PixelImage& region = overlay.result->image;
+        std::vector<std::uint8_t> rows(region.pixels.size() * 4);
+        quorv::WriteOpaqueDibRows(region, rows.data());
         benchmark::DoNotOptimize(rows.data());
     }
 }

@@ -9,6 +9,7 @@
 
 #include "app/desktop/clipboard_owner.h"
 #include "app/telemetry/error_reports.h"
+#include "capture/image/clipboard_dib_win.h"
 #include "capture/image/image_buffer.h"
 #include "capture/image/screen_copy.h"
 
@@ -20,11 +21,13 @@ namespace quorv::Utils {
 // for an empty rectangle or a GDI failure.
 std::optional<ImageBuffer> CaptureScreenRect(const RECT& rect, LayeredWindows layered = LayeredWindows::Include);
 
-// Puts the image on the clipboard as CF_DIB (bottom-up, 32 bits, opaque) and CF_BITMAP, each even
-// when the other failed. Expects stride width * 4 and height * stride pixel bytes. Nothing is
-// placed while another program holds the clipboard open past the retries. True when the clipboard
-// holds the image in at least one of the two formats. Call it on the UI thread. A failed step is an
-// error-report event. The clipboard is opened with the owner's window.
+// Puts the block on the clipboard as CF_DIB (the system offers CF_BITMAP from it). Nothing is placed
+// while another program holds the clipboard open past the retries. True when the clipboard holds the
+// image. Call it on the UI thread. A failed step is an error-report event. The clipboard is opened with
+// the owner's window.
+bool PlaceImageOnClipboard(ClipboardOwner& owner, ClipboardDib dib, ErrorReports& reports);
+// The same for image bytes (stride width * 4 and height * stride bytes expected; other images are a
+// failed step).
 bool CopyImageToClipboard(ClipboardOwner& owner, const ImageBuffer& image, ErrorReports& reports);
 
 // True for a successful result; else records an error-report event naming the step, with the

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include <cstring>
+#include <cstdint>
 
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs_win.h"
@@ -53,8 +53,9 @@ std::optional<ImageBuffer> CaptureScreenRect(const RECT& rect, LayeredWindows la
             image.height = static_cast<std::int32_t>(height);
             image.stride = image.width * 4;
             const std::size_t bytes = static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(height);
-            image.pixels.resize(bytes);
-            std::memcpy(image.pixels.data(), bits, bytes);
+            // Written once, without zero-filling the pages first.
+            const auto* source = static_cast<const std::uint8_t*>(bits);
+            image.pixels.assign(source, source + bytes);
             result = std::move(image);
         }
         SelectObject(memory, previous);

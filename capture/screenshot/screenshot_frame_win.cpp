@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "app/desktop/utils_clipboard_win.h"
 #include "app/i18n/language_manager.h"
 #include "app/runtime/ui_poster.h"
@@ -23,6 +25,7 @@
 #include "capture/surface/magnifier.h"
 #include "capture/surface/native_image_surface.h"
 #include "input/hooks/window_role.h"
+#include "lumo/core/layout_widgets.h"
 #include "lumo/platform/shared_caches.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/theme_palette.h"
@@ -115,6 +118,7 @@ void CScreenshotFrame::Start(int mode, const RECT* region, const std::wstring& n
         initialRegion_ = *region;
     captureName_ = name;
     startedAtMs_ = SteadyClockMs();
+    trace_.clear();
     PostMessage(kMsgCaptureStart, static_cast<WPARAM>(mode), 0);
 }
 
@@ -125,6 +129,7 @@ LRESULT CScreenshotFrame::OnStartCapture(WPARAM mode) {
         return 0;
     mode_ = static_cast<int>(mode);
     capturing_ = true;
+    TraceStep("dispatch");
     try {
         if (CaptureDesktop()) {
             SendStartMessages();
@@ -154,6 +159,7 @@ bool CScreenshotFrame::CaptureDesktop() {
         return false;
     }
     desktopImage_ = std::move(*image);
+    TraceStep("capture");
     return true;
 }
 
@@ -161,27 +167,51 @@ void CScreenshotFrame::SendStartMessages() {
     PixelImage image = OpaqueDesktopImage(desktopImage_);
     const int width = image.width;
     const int height = image.height;
-    popup_.Create(Handle(), WindowRole::Screenshot, false, 0, LumoPopup::Bounds{origin_.x, origin_.y, width, height});
+    // The toolkit window of an earlier capture waits hidden, its render thread stopped: only the first
+    // capture pays for making it (or a later one, should the window have gone meanwhile).
+    if (popup_.Window() != nullptr && !popup_.Window()->isOpen())
+        popup_.Destroy();
+    if (popup_.Window() == nullptr) {
+        popup_.Create(Handle(), WindowRole::Screenshot, false, 0,
+                      LumoPopup::Bounds{origin_.x, origin_.y, width, height});
+        TraceStep("window");
+    }
     lumo::Win32Window* window = popup_.Window();
     const std::uint64_t generation = captureGeneration_.load();
     ImageToolbarModel model = ToolbarModel(config_, links_.resources, texts_);
+    TraceStep("toolbar");
     darkTheme_ = model.dark;
     HWND own = Handle();
     surface_ = std::make_shared<NativeImageSurface>(
         std::move(image), false, std::move(model), [this, generation](NativeImageResult result) {
-            if (!ui_.PostToUi([this, generation, result = std::move(result)]() mutable {
-                    OnResultHop(generation, std::move(result));
+            // A copy's clipboard block is written here, on the render thread; the UI thread only places it.
+            // (Held by a shared pointer: the UI thread's tasks are copyable.)
+            auto dib = std::make_shared<std::optional<Utils::ClipboardDib>>();
+            if (result.kind == ImageResultKind::Done)
+                *dib = Utils::ClipboardDib::FromPixels(result.image);
+            if (!ui_.PostToUi([this, generation, result = std::move(result), dib]() mutable {
+                    OnResultHop(generation, std::move(result), std::move(*dib));
                 }))
                 Log("[Screenshot] a result could not be handed to the UI thread");
         });
     surface_->SetDefaultResultKind(DefaultResultKindForMode(mode_));
+    TraceStep("surface");
     CollectCandidates();
+    TraceStep("candidates");
 
     POINT cursor{};
     GetCursorPos(&cursor);
     const lumo::Point pointer{float(cursor.x - origin_.x), float(cursor.y - origin_.y)};
+    // The hover under the pointer is set before the surface is in the window (no render thread reaches it
+    // yet), so the frame painted while the bounds are set is already the one the user sees.
+    surface_->SetHoverCandidates(candidates_);
+    surface_->HoverAt(pointer);
+    // A running render thread comes back after the synchronous frame of the new bounds, and showing the
+    // window then paints nothing more on this thread.
+    window->startRenderThread();
     if (!window->setBoundsAndRoot(origin_.x, origin_.y, width, height, surface_))
         throw std::runtime_error("Cannot commit screenshot surface");
+    TraceStep("root");
     InstallImagePerformanceLog(window, surface_, "Screenshot");
 
     BOOL animate = TRUE;
@@ -210,11 +240,8 @@ void CScreenshotFrame::SendStartMessages() {
     const lumo::Rect region{float(initialRegion_.left - origin_.x), float(initialRegion_.top - origin_.y),
                             float(initialRegion_.right - initialRegion_.left),
                             float(initialRegion_.bottom - initialRegion_.top)};
-    window->postToRenderThread([surface = surface_, candidates = candidates_, pointer, hasRegion, region,
-                                animate = animate != FALSE]() mutable {
+    window->postToRenderThread([surface = surface_, hasRegion, region, animate = animate != FALSE]() mutable {
         try {
-            surface->SetHoverCandidates(std::move(candidates));
-            surface->HoverAt(pointer);
             if (hasRegion)
                 surface->SetSelection(region);
             surface->SetFramePointerMode(animate);
@@ -284,6 +311,7 @@ void CScreenshotFrame::ActivateSurface() {
     if (window == nullptr)
         return;
     window->show();
+    TraceStep("show");
     HWND native = static_cast<HWND>(popup_.NativeWindow());
     SetForegroundWindow(native);
     SetFocus(native);
@@ -293,6 +321,15 @@ void CScreenshotFrame::ActivateSurface() {
                   origin_.x, origin_.y, SteadyClockMs() - startedAtMs_);
         startedAtMs_ = 0;
     }
+    if (!trace_.empty()) {
+        LogFormat("[Screenshot] start steps:{}", trace_);
+        trace_.clear();
+    }
+}
+
+void CScreenshotFrame::TraceStep(const char* step) {
+    if (startedAtMs_ != 0)
+        trace_ += fmt::format(" {} {}", step, SteadyClockMs() - startedAtMs_);
 }
 
 void CScreenshotFrame::HideOverlay() {
@@ -301,7 +338,8 @@ void CScreenshotFrame::HideOverlay() {
         window->hide();
 }
 
-void CScreenshotFrame::OnResultHop(std::uint64_t generation, NativeImageResult result) {
+void CScreenshotFrame::OnResultHop(std::uint64_t generation, NativeImageResult result,
+                                   std::optional<Utils::ClipboardDib> dib) {
     if (!AcceptCaptureHop(active_.load(), generation, captureGeneration_.load()))
         return;
     if (result.kind == ImageResultKind::SelectionState) {
@@ -309,7 +347,7 @@ void CScreenshotFrame::OnResultHop(std::uint64_t generation, NativeImageResult r
     } else if (result.kind == ImageResultKind::ColorFormat) {
         colorFormatDecimal_ = result.flag;
     } else {
-        HandleScreenshotResult(std::move(result));
+        HandleScreenshotResult(std::move(result), std::move(dib));
     }
 }
 
@@ -336,8 +374,33 @@ void CScreenshotFrame::CloseOnUiThread() {
     capturing_ = false;
     hasInitialRegion_ = false;
     mode_ = 0;
-    if (IsWindow())
-        DestroyWindow();
+    ParkOverlay();
+}
+
+void CScreenshotFrame::ParkOverlay() {
+    overlayVisible_ = false;
+    resultPending_ = false;
+    deferredClose_.Cancel();
+    if (IsWindow()) {
+        KillTimer(Handle(), kCloseTimer);
+        KillTimer(Handle(), kThemeTimer);
+    }
+    if (lumo::Win32Window* window = popup_.Window()) {
+        // Hidden with its render thread stopped, the window keeps for the next capture; the surface, and
+        // with it the captured desktop, leaves it.
+        popup_.TrimIdleResources();
+        window->onFrame = nullptr;
+        window->onFrameStatistics = nullptr;
+        if (!window->replaceRoot(std::make_shared<lumo::Container>()))
+            Log("[Screenshot] the overlay's surface could not be released");
+    }
+    surface_.reset();
+    desktopImage_ = {};
+    candidates_.clear();
+    captureName_.clear();
+    selectionExists_ = false;
+    // What the overlay put in the shared caches goes with it.
+    lumo::releaseSharedCaches();
 }
 
 void CScreenshotFrame::DestroyPopup() {

@@ -3,7 +3,8 @@
 // It freezes the virtual desktop, shows it full screen in a toolkit window whose root is the image
 // surface, takes the overlay's shortcut keys, and carries the surface's result to the UI thread, where
 // it becomes a clipboard copy, a saved file or a hand-over to the pins, text recognition, QR decoding,
-// crop-lock and long screenshots. The frame window itself stays hidden. UI thread unless said otherwise.
+// crop-lock and long screenshots. The frame window itself stays hidden; between captures the toolkit
+// window waits hidden too, without a surface or render thread. UI thread unless said otherwise.
 
 #include <windows.h>
 
@@ -11,10 +12,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/desktop/clipboard_owner.h"
+#include "capture/image/clipboard_dib_win.h"
 #include "capture/image/image_buffer.h"
 #include "capture/screenshot/screenshot_decisions.h"
 #include "capture/screenshot/screenshot_frame_map_win.h"
@@ -78,7 +81,7 @@ public:
     // Starts a capture in the mode, with an optional first selection (screen pixels) and the name its
     // result takes. A second start while an overlay is shown is ignored.
     void Start(int mode, const RECT* region, const std::wstring& name);
-    // Ends the capture and destroys the frame window; any thread.
+    // Ends the capture and hides the overlay (its window waits for the next capture); any thread.
     void Close() override;
     // A capture runs or the desktop is being captured; any thread.
     bool IsActive() const { return active_.load() || capturing_.load(); }
@@ -89,7 +92,8 @@ public:
     // True when the key was taken by the overlay.
     bool TakeShortcutKey(unsigned key, bool repeat, bool ctrl, bool shift);
     void RefreshAppearance();
-    void HandleScreenshotResult(NativeImageResult result);
+    // dib: a copy's clipboard block when it was written on another thread (else it is written here).
+    void HandleScreenshotResult(NativeImageResult result, std::optional<Utils::ClipboardDib> dib = std::nullopt);
 
     LumoPopup& Popup() { return popup_; }
     const std::shared_ptr<NativeImageSurface>& Surface() const { return surface_; }
@@ -120,12 +124,16 @@ private:
     void OnElementScanDone(HWND window, std::uint64_t generation, std::vector<ScreenRect> rects);
     bool MovePickerCursorByKey(unsigned key, bool fast);
     bool CopyPickerColor();
-    void OnResultHop(std::uint64_t generation, NativeImageResult result);
+    void OnResultHop(std::uint64_t generation, NativeImageResult result, std::optional<Utils::ClipboardDib> dib);
     void CloseOnUiThread();
     void ClearKeyFlags();
+    // Adds the step and the milliseconds since the start to the line the shown overlay logs.
+    void TraceStep(const char* step);
     void HideOverlay();
+    // Hides the overlay's toolkit window for the next capture and lets go of this capture's surface.
+    void ParkOverlay();
     void SaveResult(PixelImage image, HWND window);
-    void CopyResult(const PixelImage& image);
+    void CopyResult(const PixelImage& image, std::optional<Utils::ClipboardDib> dib);
     void HandOff(ScreenshotResultAction action, const RECT& selection, HWND window, const PixelImage& image);
     std::wstring ResultName(HWND window) const;
 
@@ -158,6 +166,7 @@ private:
     std::wstring captureName_;
     int mode_ = 0;
     std::int64_t startedAtMs_ = 0;
+    std::string trace_;  // the start's steps so far
     std::function<void()> resetKeyFlags_;
 };
 

@@ -2,6 +2,7 @@
 // the tools that pin, read text, read QR codes, lock a region or continue as a long screenshot.
 
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "app/telemetry/error_reports.h"
@@ -14,7 +15,7 @@
 
 namespace quorv {
 
-void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result) {
+void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result, std::optional<Utils::ClipboardDib> dib) {
     try {
         const ScreenshotResultAction action = DecideScreenshotResult(result.kind, resultPending_, mode_);
         if (action == ScreenshotResultAction::CloseAfterRelease) {
@@ -40,7 +41,7 @@ void CScreenshotFrame::HandleScreenshotResult(NativeImageResult result) {
                 SaveResult(std::move(result.image), window);
                 return;
             case ScreenshotResultAction::Copy:
-                CopyResult(result.image);
+                CopyResult(result.image, std::move(dib));
                 break;
             default:
                 HandOff(action, selection, window, result.image);
@@ -60,8 +61,16 @@ std::wstring CScreenshotFrame::ResultName(HWND window) const {
     return Utils::MakeCaptureFileName(window != nullptr ? window : foregroundRoot_, L"Screenshot");
 }
 
-void CScreenshotFrame::CopyResult(const PixelImage& image) {
-    CopyImageWithTip(tips_, texts_, reports_, clipboard_, StraightBgraImage(image), "Screenshot");
+void CScreenshotFrame::CopyResult(const PixelImage& image, std::optional<Utils::ClipboardDib> dib) {
+    if (!dib)
+        dib = Utils::ClipboardDib::FromPixels(image);
+    if (!dib) {
+        reports_.RecordEvent("image_clipboard", "dib_alloc_failed", std::to_string(GetLastError()));
+        LogFormat("[Screenshot] the clipboard did not take the {} x {} image", image.width, image.height);
+        ShowClipboardBusyTip(tips_, texts_);
+        return;
+    }
+    CopyImageWithTip(tips_, texts_, reports_, clipboard_, std::move(*dib), "Screenshot");
 }
 
 void CScreenshotFrame::SaveResult(PixelImage image, HWND window) {

@@ -1,5 +1,7 @@
 #include "capture/screenshot/screenshot_tips_win.h"
 
+#include <utility>
+
 #include "app/i18n/translator.h"
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs_win.h"
@@ -11,19 +13,36 @@ void ShowScreenshotTip(TipShower& tips, const Translator& texts, const std::stri
     tips.ShowTip(texts.Translate(key, fallback), 3000, "bottom_right");
 }
 
-bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
-                      const Utils::ImageBuffer& image, const char* tag) {
-    const bool copied = Utils::CopyImageToClipboard(clipboard, image, reports);
+namespace {
+
+bool TellCopy(TipShower& tips, const Translator& texts, bool copied, std::int32_t width, std::int32_t height,
+              const char* tag) {
     if (copied)
-        LogFormat("[{}] copied {} x {} to the clipboard", tag, image.width, image.height);
+        LogFormat("[{}] copied {} x {} to the clipboard", tag, width, height);
     else
-        LogFormat("[{}] the clipboard did not take the {} x {} image", tag, image.width, image.height);
+        LogFormat("[{}] the clipboard did not take the {} x {} image", tag, width, height);
     // "Copied" only when the clipboard took it.
     if (copied)
         ShowScreenshotTip(tips, texts, "screenshot.status.copied", "Copied to clipboard");
     else
         ShowClipboardBusyTip(tips, texts);
     return copied;
+}
+
+}  // namespace
+
+bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
+                      const Utils::ImageBuffer& image, const char* tag) {
+    const bool copied = Utils::CopyImageToClipboard(clipboard, image, reports);
+    return TellCopy(tips, texts, copied, image.width, image.height, tag);
+}
+
+bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
+                      Utils::ClipboardDib dib, const char* tag) {
+    const std::int32_t width = dib.Width();
+    const std::int32_t height = dib.Height();
+    const bool copied = Utils::PlaceImageOnClipboard(clipboard, std::move(dib), reports);
+    return TellCopy(tips, texts, copied, width, height, tag);
 }
 
 void ShowClipboardBusyTip(TipShower& tips, const Translator& texts) {

@@ -5,6 +5,7 @@
 
 #include "app/desktop/clipboard_owner.h"
 #include "app/telemetry/error_reports.h"
+#include "capture/image/clipboard_dib_win.h"
 #include "capture/image/image_buffer.h"
 
 namespace quorv {
@@ -18,6 +19,9 @@ void ShowScreenshotTip(TipShower& tips, const Translator& texts, const std::stri
 // says which; true when it was copied.
 bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
                       const Utils::ImageBuffer& image, const char* tag);
+// The same for an image already written as the clipboard's block (on another thread, say).
+bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
+                      Utils::ClipboardDib dib, const char* tag);
 // The clipboard stayed busy (another program held it) and the result was not copied.
 void ShowClipboardBusyTip(TipShower& tips, const Translator& texts);
 // The capture could not be taken or its result could not be carried out.

@@ -146,6 +146,27 @@ PixelImage AnnotationDocument::Export() const {
     return result;
 }
 
+PixelImage AnnotationDocument::ExportRegion(std::int32_t left, std::int32_t top, std::int32_t width,
+                                            std::int32_t height) const {
+    if (left < 0 || top < 0 || width < 1 || height < 1 || width > width_ - left || height > height_ - top)
+        return {};
+    PixelImage whole;
+    const std::vector<std::uint32_t>* source = &pixels_;
+    if (active_) {
+        whole = Export();
+        source = &whole.pixels;
+    }
+    PixelImage region;
+    region.width = width;
+    region.height = height;
+    region.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::int32_t y = 0; y < height; ++y) {
+        const auto row = source->begin() + (static_cast<std::ptrdiff_t>(top) + y) * width_ + left;
+        region.pixels.insert(region.pixels.end(), row, row + width);
+    }
+    return region;
+}
+
 void AnnotationDocument::Paint(lumo::Canvas& canvas) const {
     const lumo::Image* image = image_.get();
     if (image == nullptr)

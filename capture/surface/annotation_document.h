@@ -62,6 +62,9 @@ public:
     // The pixels with the active shape drawn in. Throws std::runtime_error "Cannot create annotation
     // export surface" or "Annotation export failed".
     PixelImage Export() const;
+    // The rectangle's pixels (it lies inside the image) with the active shape drawn in. Without a shape
+    // only the rectangle's rows are copied. Throws as Export; an empty image for a rectangle outside.
+    PixelImage ExportRegion(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height) const;
     // Draws the image layer and the active shape at image-pixel coordinates.
     void Paint(lumo::Canvas& canvas) const;
     // Remakes the image layer from the pixels (next revision).

@@ -287,19 +287,14 @@ void NativeImageSurface::EncodeResult(ImageResultKind kind) {
     const double top = FirstPixel(selection_.top);
     const double right = EndPixel(selection_.right);
     const double bottom = EndPixel(selection_.bottom);
-    PixelImage exported = document_.Export();
-    if (!exported.IsValid() || left < 0.0 || top < 0.0 || right - left < 1.0 || bottom - top < 1.0 ||
-        right > exported.width || bottom > exported.height)
+    if (left < 0.0 || top < 0.0 || right - left < 1.0 || bottom - top < 1.0 || right > document_.Width() ||
+        bottom > document_.Height())
         return;
-    PixelImage region;
-    region.width = static_cast<std::int32_t>(right - left);
-    region.height = static_cast<std::int32_t>(bottom - top);
-    region.pixels.reserve(static_cast<std::size_t>(region.width) * static_cast<std::size_t>(region.height));
-    for (std::int32_t y = 0; y < region.height; ++y) {
-        const auto row = exported.pixels.begin() +
-                         static_cast<std::ptrdiff_t>((static_cast<std::int64_t>(top) + y) * exported.width + left);
-        region.pixels.insert(region.pixels.end(), row, row + region.width);
-    }
+    PixelImage region = document_.ExportRegion(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                                               static_cast<std::int32_t>(right - left),
+                                               static_cast<std::int32_t>(bottom - top));
+    if (!region.IsValid())
+        return;
     NativeImageResult result;
     result.kind = kind;
     result.left = static_cast<std::int32_t>(left);

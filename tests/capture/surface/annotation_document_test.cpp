@@ -279,5 +279,41 @@ TEST(AnnotationDocumentTest, ExportWithoutAShapeIsACopyAndWithOneDrawsIt) {
     EXPECT_EQ(white.Pixels(), FilledImage(16, 16).pixels) << "export leaves the document alone";
 }
 
+// A region is the same rows of the document, with the shape under way drawn in where it crosses them.
+TEST(AnnotationDocumentTest, ARegionIsThePixelsOfItsRectangleWithTheShapeDrawnIn) {
+    PixelImage numbered = FilledImage(16, 12);
+    for (std::size_t i = 0; i < numbered.pixels.size(); ++i)
+        numbered.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
+    AnnotationDocument doc(numbered);
+    const PixelImage region = doc.ExportRegion(3, 2, 5, 4);
+    ASSERT_EQ(region.width, 5);
+    ASSERT_EQ(region.height, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(At(region, x, y), At(numbered, 3 + x, 2 + y)) << x << "," << y;
+
+    doc.BeginShape(Shape(ImageTool::Line, 4, {{0, 4}, {16, 4}}));
+    const PixelImage drawn = doc.ExportRegion(3, 2, 5, 4);
+    const PixelImage whole = doc.Export();
+    ASSERT_EQ(drawn.width, 5);
+    EXPECT_TRUE(IsRed(At(drawn, 2, 2)));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(At(drawn, x, y), At(whole, 3 + x, 2 + y)) << x << "," << y;
+    EXPECT_EQ(doc.Pixels(), numbered.pixels) << "a region leaves the document alone";
+}
+
+TEST(AnnotationDocumentTest, ARegionOutsideTheImageIsEmpty) {
+    const AnnotationDocument doc(FilledImage(16, 12));
+    struct Case {
+        std::int32_t left, top, width, height;
+    };
+    for (const Case c : {Case{-1, 0, 4, 4}, Case{0, -1, 4, 4}, Case{13, 0, 4, 4}, Case{0, 9, 4, 4},
+                         Case{0, 0, 0, 4}, Case{0, 0, 4, 0}, Case{0, 0, 17, 12}})
+        EXPECT_FALSE(doc.ExportRegion(c.left, c.top, c.width, c.height).IsValid())
+            << c.left << "," << c.top << " " << c.width << "x" << c.height;
+    EXPECT_TRUE(doc.ExportRegion(0, 0, 16, 12).IsValid());
+}
+
 }  // namespace
 }  // namespace quorv

@@ -1,0 +1,41 @@
+#pragma once
+// An image as the clipboard's CF_DIB block: a BITMAPINFOHEADER, then 32-bit rows bottom-up, opaque, with
+// straight colours. It is written once, on any thread, and handed to the clipboard as it is; the system
+// offers CF_BITMAP and CF_DIBV5 from it to programs that ask for those.
+
+#include <windows.h>
+
+#include <optional>
+
+#include "capture/image/image_buffer.h"
+
+namespace quorv::Utils {
+
+class ClipboardDib {
+public:
+    // Nothing for an invalid image, one without stride width * 4 and height * stride bytes, or a block
+    // that cannot be had.
+    static std::optional<ClipboardDib> FromPixels(const PixelImage& image);
+    static std::optional<ClipboardDib> FromBytes(const ImageBuffer& image);
+
+    ClipboardDib(ClipboardDib&& other) noexcept;
+    ClipboardDib& operator=(ClipboardDib&& other) noexcept;
+    ClipboardDib(const ClipboardDib&) = delete;
+    ClipboardDib& operator=(const ClipboardDib&) = delete;
+    ~ClipboardDib();
+
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+    // The block, which the caller owns from then on (the clipboard, once SetClipboardData took it).
+    HGLOBAL Release();
+
+private:
+    ClipboardDib(HGLOBAL block, std::int32_t width, std::int32_t height)
+        : block_(block), width_(width), height_(height) {}
+
+    HGLOBAL block_ = nullptr;
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+};
+
+}  // namespace quorv::Utils
