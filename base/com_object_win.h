@@ -32,12 +32,20 @@ private:
     std::atomic<ULONG> count_{1};
 };
 
+// A pointer that takes over the reference the caller owns (a new object's, or one a function returned). The
+// toolchain's ComPtr::Attach adds a reference of its own, which would keep every such object alive for ever:
+// use this instead of Attach.
+template <typename Interface>
+Microsoft::WRL::ComPtr<Interface> AdoptReference(Interface* owned) {
+    Microsoft::WRL::ComPtr<Interface> held;
+    *held.GetAddressOf() = owned;
+    return held;
+}
+
 // A new object of ours, held by the returned pointer (its one reference).
 template <typename Object, typename... Args>
 Microsoft::WRL::ComPtr<Object> MakeComObject(Args&&... args) {
-    Microsoft::WRL::ComPtr<Object> held;
-    held.Attach(new Object(std::forward<Args>(args)...));
-    return held;
+    return AdoptReference(new Object(std::forward<Args>(args)...));
 }
 
 // Runs a COM method body; no exception leaves the method.

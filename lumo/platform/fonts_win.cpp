@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/com_object_win.h"
 #include "base/utf_conversion.h"
 
 namespace lumo {
@@ -30,8 +31,7 @@ public:
         const std::u16string wide = base::Utf8ToUtf16(text);
         if (wide.empty())
             return {0, font.size()};
-        Microsoft::WRL::ComPtr<IDWriteTextFormat> format;
-        format.Attach(createTextFormat(font));
+        const Microsoft::WRL::ComPtr<IDWriteTextFormat> format = base::AdoptReference(createTextFormat(font));
         if (!format)
             return {0, font.size()};
         Microsoft::WRL::ComPtr<IDWriteTextLayout> layout;

@@ -5,7 +5,8 @@
 
 namespace lumo {
 
-// Empties the text layout and image caches. Whatever was already handed out stays valid.
+// Empties the text layout and image caches, then hands the heap pages that the closed window's memory leaves
+// free back to the system. Whatever was already handed out stays valid.
 void releaseSharedCaches();
 
 }  // namespace lumo

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/com_object_win.h"
 #include "base/utf_conversion.h"
 
 namespace lumo {
@@ -134,8 +135,7 @@ bool buildNativeTextLayout(std::string_view text, const Font& font, const TextLa
     const std::u16string wide = base::Utf8ToUtf16(text);
     if (wide.empty())
         return false;
-    ComPtr<IDWriteTextFormat> format;
-    format.Attach(createTextFormat(font));
+    const ComPtr<IDWriteTextFormat> format = base::AdoptReference(createTextFormat(font));
     if (!format.Get())
         return false;
     format->SetReadingDirection(params.direction == 1 ? DWRITE_READING_DIRECTION_RIGHT_TO_LEFT

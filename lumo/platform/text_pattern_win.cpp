@@ -730,9 +730,7 @@ private:
         return new TextRange(context_, s.text, a, b);
     }
     Microsoft::WRL::ComPtr<uia::ITextRangeProvider> heldRange(const TextLayoutSnapshot& s, uint32_t a, uint32_t b) {
-        Microsoft::WRL::ComPtr<uia::ITextRangeProvider> range;
-        range.Attach(newRange(s, a, b));
-        return range;
+        return base::AdoptReference(newRange(s, a, b));
     }
 
     std::shared_ptr<TextPatternContext> context_;

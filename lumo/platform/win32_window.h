@@ -158,6 +158,9 @@ private:
     uint64_t presentedSerial_ = 0;
     bool synchronousResize_ = false;
     bool resizeFailed_ = false;
+    // A frame was drawn on the UI thread (shown or resized while no render thread ran): its texts and shadows
+    // went into that thread's render caches, which outlive the window unless emptied when it goes.
+    bool drewOnUiThread_ = false;
 
     // Input state.
     MouseButtons buttons_;

@@ -538,6 +538,8 @@ size_t Win32Window::runFrameTasks() {
 }
 
 FrameOutcome Win32Window::onRender() {
+    if (onUiThread())
+        drewOnUiThread_ = true;
     return renderWindowFrame(*this, surface_.get(), damageState_, forcesFullFrames(), tag_);
 }
 

@@ -202,9 +202,7 @@ void WindowProvider::detach() {
 Microsoft::WRL::ComPtr<WindowProvider> WindowProvider::elementFor(uint64_t id) {
     if (id == 0)
         return Microsoft::WRL::ComPtr<WindowProvider>(root_);
-    Microsoft::WRL::ComPtr<WindowProvider> element;
-    element.Attach(new WindowProvider(root_, id, nullptr));
-    return element;
+    return base::AdoptReference(new WindowProvider(root_, id, nullptr));
 }
 
 std::shared_ptr<SemanticsNode> WindowProvider::lookUpNode(Window* window) const {

@@ -15,11 +15,15 @@
 #include "lumo/core/application.h"
 #include "lumo/core/event.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/platform/glyph_outline_cache.h"
 #include "lumo/platform/message_dispatcher.h"
+#include "lumo/platform/render_caches.h"
 #include "lumo/platform/render_thread.h"
 #include "lumo/platform/surface.h"
 #include "lumo/platform/win32_window.h"
+#include "lumo/platform/text_draw.h"
 #include "lumo/platform/win32_window_test_api.h"
+#include "lumo/widgets/text_widget.h"
 
 namespace lumo {
 namespace {
@@ -493,6 +497,33 @@ TEST(Win32WindowTest, TheSurfaceGoesBeforeItsNativeWindow) {
         f.window.reset();
         EXPECT_EQ(destroyed, 1) << c.name;
         EXPECT_TRUE(windowAlive) << c.name << ": the surface outlived its window";
+    }
+}
+
+// A window shown while no render thread runs draws its first frame on the UI thread, which outlives it: the
+// texts of that frame must not stay in the UI thread's render caches (each window's texts are new layouts, so
+// they would pile up window after window until the caches' budget).
+TEST(Win32WindowTest, TheRenderCachesAWindowFilledOnTheUiThreadEmptyWhenItGoes) {
+    REQUIRE_DISPLAY();
+    const std::pair<const char*, std::function<void(Fixture&)>> ends[] = {
+        {"window object dropped", [](Fixture& f) { f.window.reset(); }},
+        {"native window destroyed", [](Fixture& f) { DestroyWindow(f.hwnd); }},
+        {"window closed", [](Fixture& f) { f.send(WM_CLOSE); }},
+    };
+    for (const auto& [name, end] : ends) {
+        resetRenderCaches();
+        Fixture f;
+        auto label = Text::create("A label drawn on the UI thread", 14, ColorSpec::fromColor(Color{0, 0, 0, 1}));
+        label->setSize(260, 24);
+        f.window->setRootWidget(Container::create(label));
+        f.window->onRender();
+        const std::size_t drawn = textBitmapCacheStats().entries + glyphOutlineCacheStats().entries;
+        ASSERT_GT(drawn, 0u) << name << ": the frame drew its text through this thread's caches";
+        end(f);
+        f.window.reset();
+        EXPECT_EQ(textBitmapCacheStats().entries, 0u) << name;
+        EXPECT_EQ(glyphOutlineCacheStats().entries, 0u) << name;
+        EXPECT_EQ(shadowRasterCacheStats().entries, 0u) << name;
     }
 }
 
