@@ -503,9 +503,9 @@ IDataObject* MakeVirtualFileDataObject(std::vector<RemoteFileEntry> files, Remot
 bool PlaceVirtualFilesOnClipboard(std::vector<RemoteFileEntry> files, RemoteReader fileReader,
                                   std::vector<RemoteFormatEntry> formats, RemoteReader formatReader,
                                   std::function<void()> onRelease) {
-    Microsoft::WRL::ComPtr<IDataObject> object;
-    object.Attach(MakeVirtualFileDataObject(std::move(files), std::move(fileReader), std::move(formats),
-                                            std::move(formatReader), std::move(onRelease)));
+    Microsoft::WRL::ComPtr<IDataObject> object =
+        base::AdoptReference(MakeVirtualFileDataObject(std::move(files), std::move(fileReader), std::move(formats),
+                                                       std::move(formatReader), std::move(onRelease)));
     if (object == nullptr)
         return false;
     // Another program may hold the clipboard for a moment after every change: tried again for a while.

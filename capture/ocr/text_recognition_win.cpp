@@ -196,9 +196,7 @@ Result Await(IAsyncOperation<Result>* operation, std::chrono::milliseconds timeo
 
 template <typename Interface>
 ComPtr<Interface> AwaitRef(IAsyncOperation<Interface*>* operation) {
-    ComPtr<Interface> result;
-    result.Attach(Await(operation));
-    return result;
+    return base::AdoptReference(Await(operation));
 }
 
 // The multithreaded apartment of a recognition; a failure to enter it throws (the thread being in the

@@ -206,6 +206,14 @@ TEST_F(VirtualFileObject, TheReleaseRunsOnceAfterTheLastClone) {
     EXPECT_EQ(released.load(), 1);
 }
 
+TEST_F(VirtualFileObject, TheClipboardsObjectIsReleasedWhenTheClipboardMovesOn) {
+    ASSERT_TRUE(PlaceVirtualFilesOnClipboard({{L"a.bin", 100, false}}, reads.Reader(), {}, reads.Reader(),
+                                             [this] { ++released; }));
+    EXPECT_EQ(released.load(), 0) << "the clipboard holds the offer";
+    ASSERT_EQ(OleSetClipboard(nullptr), S_OK);
+    EXPECT_EQ(released.load(), 1) << "the clipboard's reference was the last one";
+}
+
 TEST_F(VirtualFileObject, AFailedReadSurfacesItsResult) {
     IDataObject* object = MakeVirtualFileDataObject(
         {{L"a.bin", 100, false}},
