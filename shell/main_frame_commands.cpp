@@ -2,6 +2,7 @@
 #include "app/config/config_keys.h"
 #include "app/config/config_sections.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -40,6 +41,24 @@ bool FailScheduledTask(ScheduleControl& schedules, const ScheduleTaskContext& ta
 }
 
 }  // namespace
+
+SectionRefreshes RefreshesForChangedSections(const ConfigSections& changed) {
+    auto has = [&changed](const char* section) {
+        return std::find(changed.begin(), changed.end(), section) != changed.end();
+    };
+    SectionRefreshes refresh;
+    const bool general = has(kGeneralSection);
+    refresh.keepAwake = general;
+    refresh.trayIcon = general;
+    refresh.featureWindows = general;
+    refresh.hubSettings = general || has(kGestureSection) || has(kKeyEchoSection) || has(kFindMouseSection) ||
+                          has(kSelectionToolbarSection);
+    return refresh;
+}
+
+ConfigSections MainWindowSections() {
+    return {kGeneralSection, kGestureSection, kKeyEchoSection, kFindMouseSection, kSelectionToolbarSection};
+}
 
 std::uint32_t KeepAwakeFlags(bool keepDisplayOn, bool preventSleep) {
     std::uint32_t flags = kExecutionContinuous;

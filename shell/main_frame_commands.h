@@ -1,12 +1,14 @@
 #pragma once
-// The main window's commands that decide from plain values: the keep-awake flags, the settings
-// synchronisation message, and the scheduled-task run (which needs no member of the window).
+// The main window's commands that decide from plain values: the keep-awake flags, what a change of
+// configuration sections refreshes, the settings synchronisation message, and the scheduled-task
+// run (which needs no member of the window).
 
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include "app/config/config_section_listeners.h"
 #include "app/runtime/main_frame_payloads.h"
 #include "app/runtime/main_window_services.h"
 
@@ -24,6 +26,25 @@ inline constexpr std::uint32_t kExecutionDisplayRequired = 0x2u;
 inline constexpr std::uint32_t kExecutionSystemRequired = 0x1u;
 
 std::uint32_t KeepAwakeFlags(bool keepDisplayOn, bool preventSleep);
+
+// What the main window brings up to date when sections of the configuration change.
+struct SectionRefreshes {
+    // The keep-awake request (general).
+    bool keepAwake = false;
+    // The tray icon shown or hidden (general).
+    bool trayIcon = false;
+    // The hub's feature windows made or removed by their switches, and the spotlight's look (the
+    // switched features' sections; general for the theme).
+    bool hubSettings = false;
+    // Texts and theme of the main window's own windows and of the image windows (general: the
+    // language and the theme).
+    bool featureWindows = false;
+
+    bool operator==(const SectionRefreshes&) const = default;
+};
+SectionRefreshes RefreshesForChangedSections(const ConfigSections& changed);
+// The sections whose changes the main window listens to.
+ConfigSections MainWindowSections();
 
 // What the settings window receives after every push of the settings.
 struct SyncConfigParts {

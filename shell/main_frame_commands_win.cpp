@@ -64,8 +64,6 @@ void CMainFrame::ApplySettings() {
     FeatureServices& features = links_.features;
     const ConfigManager::Snapshot snapshot = config_.GetSnapshot();
     UpdateKeepAwake();
-    services.hub.ApplyHubSettings();
-    services.tray.RefreshIcon();
 
     SyncConfigParts parts;
     parts.config = snapshot ? *snapshot : nlohmann::json::object();
@@ -76,12 +74,31 @@ void CMainFrame::ApplySettings() {
     parts.languageList = languages_.LanguageList();
     features.postSettingsMessage(MakeSyncConfigMessage(std::move(parts)));
 
-    services.ownedWindows.RefreshOwned();
-    services.hub.RefreshFrames();
     features.queryScheduleRuntime(
         [&mainWindow = links_.mainWindow, &features, &ui = links_.ui](nlohmann::json runtime) {
             BroadcastScheduleRuntime(std::move(runtime), mainWindow, features, ui);
         });
+}
+
+void CMainFrame::OnSectionsChanged(const ConfigSections& changed) {
+    if (closing_) {
+        return;
+    }
+    const MainWindowServices& services = links_.services;
+    const SectionRefreshes refresh = RefreshesForChangedSections(changed);
+    if (refresh.keepAwake) {
+        UpdateKeepAwake();
+    }
+    if (refresh.hubSettings) {
+        services.hub.ApplyHubSettings();
+    }
+    if (refresh.trayIcon) {
+        services.tray.RefreshIcon();
+    }
+    if (refresh.featureWindows) {
+        services.ownedWindows.RefreshOwned();
+        services.hub.RefreshFrames();
+    }
 }
 
 void CMainFrame::UpdateKeepAwake() {

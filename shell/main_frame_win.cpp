@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/config/config_manager.h"
 #include "app/frames/message_filter_win.h"
 #include "app/runtime/feature_services.h"
 #include "app/runtime/lua_runner.h"
@@ -12,6 +13,7 @@
 #include "app/runtime/private_messages.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/debug_log.h"
+#include "shell/main_frame_commands.h"
 #include "shell/process_clock_win.h"
 #include "shell/stop_order.h"
 
@@ -125,9 +127,12 @@ void CMainFrame::StartFeatures() {
         return;
     }
     const MainWindowServices& services = links_.services;
+    sectionsSubscription_ = config_.ListenToSections(
+        MainWindowSections(), [this](const ConfigSections& changed) { OnSectionsChanged(changed); });
     services.languages.CompleteLanguageList();
     services.tray.CreateTray();
     RestorePauseState();
+    services.tray.RefreshIcon();
     links_.features.applySettings();
     if (!services.hotkeys.CreateOnce()) {
         LogFormat("[MainFrame] hotkey window could not be created: {}", GetLastError());
@@ -247,6 +252,7 @@ void CMainFrame::OnEndSession(bool ending) {
 }
 
 void CMainFrame::OnDestroy() {
+    sectionsSubscription_.Reset();
     const MainWindowServices& services = links_.services;
     const std::vector<LifecycleStep> steps{
         {"Lua runner",

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "app/config/config_section_listeners.h"
 #include "app/frames/window_impl_win.h"
 #include "app/runtime/main_frame_payloads.h"
 #include "app/runtime/main_window_commands.h"
@@ -67,7 +68,14 @@ public:
     void OnShowTip(const std::string& text, int durationMs, const std::string& placement) override;
 
     // Commands (main_frame_commands_win.cpp), on the UI thread unless noted.
+    // Brings the keep-awake request up to date and sends the settings window the configuration, the
+    // pause state, the hotkeys' registration and the schedules' runtime. The feature windows follow
+    // the configuration's sections on their own (OnSectionsChanged).
     void ApplySettings() override;
+    // Refreshes what reads the changed sections: keep-awake, tray icon, the hub's feature windows and
+    // the texts and theme of the feature windows. The store calls it from the start of the features
+    // until the teardown.
+    void OnSectionsChanged(const ConfigSections& changed);
     void UpdateKeepAwake();
     void TogglePause() override;
     // The pause state saved in the configuration, applied at creation before the hooks start.
@@ -120,6 +128,7 @@ private:
     bool closing_ = false;
     std::function<bool()> loopStartStep_;
     std::function<void()> sessionEndStep_;
+    ConfigSubscription sectionsSubscription_;
 };
 
 }  // namespace quorv

@@ -10,7 +10,7 @@
 #include <string>
 
 #include <asio/io_context.hpp>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "actions/runtime/action_timers.h"
 #include "actions/runtime/lua_runtime.h"

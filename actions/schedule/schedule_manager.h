@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/util/clock.h"
 #include "actions/schedule/schedule_timer.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "actions/schedule/scheduled_task.h"
 #include "app/runtime/main_frame_payloads.h"

@@ -1,6 +1,7 @@
 #include "app/config/config_manager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/config/config_paths.h"
 #include "app/config/config_schema.h"
@@ -460,6 +461,24 @@ float ConfigManager::GetFloat(std::string_view section, std::string_view key, fl
 bool ConfigManager::GetBool(std::string_view section, std::string_view key, bool fallback) const {
     const Snapshot snapshot = GetSnapshot();
     return SectionReader(*snapshot, section)(BoolSetting{key, fallback});
+}
+
+ConfigSubscription ConfigManager::ListenToSections(ConfigSections sections,
+                                                   ConfigSectionListeners::Listener listener) const {
+    return listeners_.Listen(std::move(sections), std::move(listener));
+}
+
+void ConfigManager::NotifySectionsChanged(ConfigSections changed) const {
+    if (changed.empty()) {
+        return;
+    }
+    const auto hooks = ServiceHooks();
+    const bool elsewhere = hooks->isOnUiThread && !hooks->isOnUiThread();
+    if (elsewhere && hooks->postToUi &&
+        hooks->postToUi([this, changed] { listeners_.Notify(changed); })) {
+        return;
+    }
+    listeners_.Notify(changed);
 }
 
 std::optional<json> ConfigManager::GetDefaultPatch(std::string_view section) const {

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/config/config_section_listeners.h"
 #include "app/config/config_services.h"
 #include "app/util/file_ops.h"
 
@@ -97,6 +98,14 @@ public:
     // on/off switches); nothing for a section the defaults lack.
     std::optional<nlohmann::json> GetDefaultPatch(std::string_view section) const;
 
+    // `listener` hears of every change of one of `sections` that NotifySectionsChanged reports, on the
+    // UI thread, while the subscription lives (which the store outlives). Listening changes nothing.
+    [[nodiscard]] ConfigSubscription ListenToSections(ConfigSections sections,
+                                                      ConfigSectionListeners::Listener listener) const;
+    // Tells the listeners of the changed sections: here on the UI thread (or when the hooks name no
+    // UI thread), else posted there (and here when it cannot be posted).
+    void NotifySectionsChanged(ConfigSections changed) const;
+
     // Set by a load that found the user's file unusable. Start-up only (not guarded).
     const std::optional<ConfigLoadProblem>& LoadProblem() const { return loadProblem_; }
 
@@ -123,6 +132,7 @@ private:
     std::atomic<std::shared_ptr<const ConfigServiceHooks>> hooks_;
     std::shared_ptr<const nlohmann::json> defaults_;
     std::optional<ConfigLoadProblem> loadProblem_;
+    mutable ConfigSectionListeners listeners_;
 };
 
 }  // namespace quorv

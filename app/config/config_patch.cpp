@@ -40,6 +40,44 @@ void ApplyDeviceSharing(const ConfigManager& config, const ConfigServiceHooks& h
     }
 }
 
+// The value at section.key of a document; null when there is none.
+json MemberOf(const json& document, const char* section, const char* key) {
+    if (!document.is_object()) {
+        return nullptr;
+    }
+    const auto sectionIt = document.find(section);
+    if (sectionIt == document.end() || !sectionIt->is_object()) {
+        return nullptr;
+    }
+    const auto keyIt = sectionIt->find(key);
+    return keyIt == sectionIt->end() ? json(nullptr) : *keyIt;
+}
+
+json SectionOf(const json& document, const std::string& section) {
+    if (!document.is_object()) {
+        return nullptr;
+    }
+    const auto it = document.find(section);
+    return it == document.end() ? json(nullptr) : *it;
+}
+
+// The part of a merged patch whose sections the merge changed; the language is left out of the
+// general section when it stayed the same.
+json ChangedPart(const json& patch, const json& before, const json& after) {
+    json changed = json::object();
+    for (const auto& [section, value] : patch.items()) {
+        if (SectionOf(before, section) != SectionOf(after, section)) {
+            changed[section] = value;
+        }
+    }
+    const auto general = changed.find(kGeneralSection);
+    if (general != changed.end() && general->is_object() &&
+        MemberOf(before, kGeneralSection, kLanguageKey) == MemberOf(after, kGeneralSection, kLanguageKey)) {
+        general->erase(kLanguageKey);
+    }
+    return changed;
+}
+
 }  // namespace
 
 json MakeConfigPatch(std::string_view path, const json& value) {
@@ -103,14 +141,20 @@ void ApplyConfigToServices(const ConfigManager& config, const json& patch) {
 
     if (patch.contains(kDeviceSharingSection))
         ApplyDeviceSharing(config, *hooks);
+
+    ConfigSections sections;
+    for (const auto& [section, value] : patch.items())
+        sections.push_back(section);
+    config.NotifySectionsChanged(std::move(sections));
 }
 
 bool UpdateConfig(ConfigManager& config, const json& patch) {
+    const ConfigManager::Snapshot before = config.GetSnapshot();
     if (!config.Merge(patch)) {
         return false;
     }
     const bool saved = config.Save();
-    ApplyConfigToServices(config, patch);
+    ApplyConfigToServices(config, ChangedPart(patch, *before, *config.GetSnapshot()));
     return saved;
 }
 

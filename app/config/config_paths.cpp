@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include <nlohmann/json.hpp>
+
 namespace quorv {
 
 std::vector<std::string> SplitConfigPath(std::string_view path) {

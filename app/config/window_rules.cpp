@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "app/config/lower_case.h"
 #include "app/util/text_conversion.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 namespace quorv {
 
 nlohmann::json RescueRecordToJson(const RescueRecord& record) {

@@ -17,8 +17,8 @@
 
 namespace quorv {
 
-// The values of "ocr"/"engine" (the section and its keys are in app/config/config_keys.h).
-inline constexpr char kOcrEngineSystem[] = "system";
+// The value of "ocr"/"engine" that picks the network engine; any other value (the default "system")
+// picks the system's recogniser. The section and its keys are in app/config/config_keys.h.
 inline constexpr char kOcrEngineNetwork[] = "network";
 
 inline constexpr std::size_t kOcrAnswerLimit = 10 * 1024 * 1024;

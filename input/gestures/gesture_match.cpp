@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "app/config/config_keys.h"
 #include "app/config/window_rules.h"
 #include "app/util/debug_log.h"

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/runtime/workers.h"
 #include "app/util/rescue_record_win.h"
 #include "app/util/utils_input.h"

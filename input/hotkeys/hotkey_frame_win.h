@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "input/hotkeys/hotkey_frame_map_win.h"
 #include "input/hotkeys/hotkey_registry.h"

@@ -1,5 +1,7 @@
 #include "settings/framework/http_get.h"
 
+#include <nlohmann/json.hpp>
+
 namespace quorv::settings {
 
 bool AppendBodyChunk(std::string& body, std::string_view chunk) {

@@ -1,4 +1,7 @@
 #include "app/util/debug_log.h"
+
+#include <nlohmann/json.hpp>
+
 #include "settings/framework/http_get.h"
 
 namespace quorv::settings {

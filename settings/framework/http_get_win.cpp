@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/util/debug_log.h"
 #include "app/util/text_conversion.h"
 #include "app/util/winhttp_session_win.h"

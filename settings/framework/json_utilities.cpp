@@ -1,5 +1,7 @@
 #include "settings/framework/json_utilities.h"
 
+#include <nlohmann/json.hpp>
+
 namespace quorv::settings {
 
 std::string TextMember(const nlohmann::json& message, std::string_view key) {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "app/resources/resource_manager.h"
 #include "settings/framework/json_utilities.h"
 

@@ -106,7 +106,7 @@ void CSettingsFrame::DeviceCommand(const std::string& action, const nlohmann::js
 
 void CSettingsFrame::ResetConfig(const std::string& section) {
     if (section == "language") {
-        if (!languages_.SaveLanguageList(languages_.BuiltinList()))
+        if (!SaveLanguageList(languages_.BuiltinList()))
             throw std::runtime_error("Cannot reset language");
     } else {
         const std::optional<nlohmann::json> patch = config_.GetDefaultPatch(section);

@@ -434,7 +434,11 @@ nlohmann::json CSettingsFrame::LanguageList() {
 }
 
 bool CSettingsFrame::SaveLanguageList(const nlohmann::json& list) {
-    return languages_.SaveLanguageList(list);
+    if (!languages_.SaveLanguageList(list))
+        return false;
+    // The texts of the language the general section chooses may have changed with the list.
+    config_.NotifySectionsChanged({kGeneralSection});
+    return true;
 }
 
 std::string CSettingsFrame::ActiveLanguageKey() {

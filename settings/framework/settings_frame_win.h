@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "settings/framework/settings_frame_map_win.h"
 #include "overlays/popup/lumo_popup.h"

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/util/debug_log.h"
 #include "settings/framework/settings_messages.h"
 

@@ -22,6 +22,33 @@ TEST(MainFrameCommandsTest, KeepAwakeFlagsFollowTheTwoSwitches) {
     EXPECT_EQ(KeepAwakeFlags(true, true), 0x80000003u);
 }
 
+TEST(MainFrameCommandsTest, AChangedSectionRefreshesOnlyWhatReadsIt) {
+    struct Case {
+        ConfigSections changed;
+        SectionRefreshes expected;
+    };
+    const SectionRefreshes none;
+    const SectionRefreshes hub{.hubSettings = true};
+    const SectionRefreshes all{.keepAwake = true, .trayIcon = true, .hubSettings = true, .featureWindows = true};
+    const Case cases[] = {
+        {{}, none},
+        {{"hotkey_list", "schedule", "actions", "gesture_list", "telemetry", "rerevire_dozez", "ocr"}, none},
+        {{"gesture"}, hub},
+        {{"key_echo", "find_mouse"}, hub},
+        {{"selection_toolbar"}, hub},
+        {{"general"}, all},
+        {{"hotkey_list", "general", "gesture"}, all},
+    };
+    for (const Case& c : cases) {
+        std::string names;
+        for (const std::string& section : c.changed)
+            names += section + " ";
+        EXPECT_EQ(RefreshesForChangedSections(c.changed), c.expected) << names;
+    }
+    for (const std::string& section : MainWindowSections())
+        EXPECT_NE(RefreshesForChangedSections({section}), none) << section << " is listened to for nothing";
+}
+
 TEST(MainFrameCommandsTest, SyncMessageCarriesTheConfigurationPauseAndHotkeyStatus) {
     SyncConfigParts parts;
     parts.config = {{"general", {{"theme", "dark"}}}};

@@ -117,9 +117,11 @@ TEST_F(MainFrameTest, CreationStartsTheServicesInOrderAndStaysHidden) {
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(calls_, (std::vector<std::string>{"role 1"})) << "the features wait for the message loop";
         EXPECT_FALSE(Pump());
-        std::vector<std::string> expected{"role 1",         "loop start step", "languages complete", "tray",
-                                          "apply settings", "hotkeys",         "hub create",         "hub settings",
-                                          "lua start",      "stats start",     "sharing start data", "hooks start"};
+        std::vector<std::string> expected{"role 1",        "loop start step",    "languages complete",
+                                          "tray",          "tray icon refresh",  "apply settings",
+                                          "hotkeys",       "hub create",         "hub settings",
+                                          "lua start",     "stats start",        "sharing start data",
+                                          "hooks start"};
         if (firstRun) {
             expected.push_back("guide");
             expected.push_back("first run cleared");

@@ -151,6 +151,77 @@ TEST_F(ConfigPatchTest, ARefusedPatchChangesNeitherTheFileNorAnyService) {
     }
 }
 
+// What the section listeners heard, one line per call: "name: section section".
+class HeardSections {
+public:
+    ConfigSubscription Listen(const ConfigManager& config, std::string name, ConfigSections sections) {
+        return config.ListenToSections(std::move(sections), [this, name](const ConfigSections& changed) {
+            std::string line = name + ":";
+            for (const std::string& section : changed)
+                line += " " + section;
+            lines.push_back(line);
+        });
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(ConfigPatchTest, AnUpdateReachesOnlyTheServicesAndListenersOfTheSectionsItChanged) {
+    const json current = config_.GetConfig();
+    HeardSections heard;
+    const ConfigSubscription keys = heard.Listen(config_, "keys", {"hotkey_list"});
+    const ConfigSubscription look = heard.Listen(config_, "look", {"general", "schedule", "gesture"});
+    const ConfigSubscription echo = heard.Listen(config_, "echo", {"key_echo"});
+
+    // The hotkeys and the language are sent as they are; the theme and the schedule switch change.
+    json patch = {{"hotkey_list", current["hotkey_list"]},
+                  {"general", current["general"]},
+                  {"schedule", {{"enabled", !current["schedule"]["enabled"].get<bool>()}}}};
+    patch["general"]["theme"] = "dark";
+    ASSERT_TRUE(UpdateConfig(config_, patch));
+    EXPECT_EQ(services_.calls, std::vector<std::string>{"schedules"});
+    EXPECT_EQ(heard.lines, std::vector<std::string>{"look: general schedule"});
+
+    services_.calls.clear();
+    heard.lines.clear();
+    ASSERT_TRUE(UpdateConfig(config_, patch)) << "the same patch again changes nothing";
+    EXPECT_TRUE(services_.calls.empty());
+    EXPECT_TRUE(heard.lines.empty());
+
+    ASSERT_TRUE(UpdateConfig(config_, {{"general", {{"language", "de"}}}, {"key_echo", {{"enabled", true}}}}));
+    EXPECT_EQ(services_.calls, std::vector<std::string>{"language de"});
+    EXPECT_EQ(heard.lines, (std::vector<std::string>{"look: general", "echo: key_echo"}));
+}
+
+TEST_F(ConfigPatchTest, ARefusedPatchReachesNoListener) {
+    HeardSections heard;
+    const ConfigSubscription all = heard.Listen(config_, "all", {"telemetry", "hotkey_list", "general"});
+    json deep = 1;
+    for (int i = 0; i < 300; ++i)
+        deep = json::array({std::move(deep)});
+    EXPECT_FALSE(UpdateConfig(config_, json::array({json{{"general", {{"theme", "dark"}}}}})));
+    EXPECT_FALSE(UpdateConfig(config_, {{"telemetry", {{"enabled", true}, {"deep", deep}}}, {"hotkey_list", {}}}));
+    EXPECT_TRUE(heard.lines.empty());
+    EXPECT_TRUE(services_.calls.empty());
+}
+
+TEST_F(ConfigPatchTest, ListenersAreToldOnTheUiThreadAndNotOnceUnsubscribed) {
+    HeardSections heard;
+    ConfigSubscription first = heard.Listen(config_, "first", {"general"});
+    const ConfigSubscription second = heard.Listen(config_, "second", {"general"});
+
+    services_.onUiThread = false;  // a script's change on its own thread
+    ApplyConfigToServices(config_, {{"general", {{"theme", "dark"}}}});
+    EXPECT_TRUE(heard.lines.empty()) << "posted to the UI thread";
+    services_.RunUiQueue();
+    EXPECT_EQ(heard.lines, (std::vector<std::string>{"first: general", "second: general"}));
+
+    heard.lines.clear();
+    services_.dispatchWindow = false;  // nothing to post to: told at once
+    first.Reset();
+    ApplyConfigToServices(config_, {{"general", {{"theme", "light"}}}});
+    EXPECT_EQ(heard.lines, std::vector<std::string>{"second: general"});
+}
+
 TEST_F(ConfigPatchTest, AFailedSaveIsReportedAndTheChangeStillApplies) {
     // A plain file where the data folder was: the configuration file cannot be written.
     std::filesystem::remove_all(folder_.path());

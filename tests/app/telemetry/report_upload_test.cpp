@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/telemetry/fake_report_transport.h"
 #include "app/telemetry/report_test_folder.h"
 

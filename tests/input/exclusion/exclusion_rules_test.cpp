@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "input/exclusion/fake_desktop.h"
 
 namespace quorv {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "input/exclusion/fake_desktop.h"
 #include "input/gestures/default_gesture_shapes.h"
 #include "input/gestures/gesture_match.h"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/util/debug_log.h"
 #include "input/exclusion/fake_desktop.h"
 #include "input/gestures/default_gesture_shapes.h"

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "input/gestures/gesture_match.h"
 
 namespace quorv {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "lumo/widgets/dropdown_button.h"
 #include "lumo/widgets/switch.h"
 #include "lumo/widgets/text_field.h"

@@ -6,6 +6,8 @@
 #include <set>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "app/resources/resource_manager.h"
 #include "tests/support/loaded_resources.h"
 

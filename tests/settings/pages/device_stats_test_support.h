@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "lumo/core/recording_canvas.h"
 #include "lumo/platform/fonts.h"
 #include "settings/framework/settings_assets.h"
