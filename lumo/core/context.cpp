@@ -27,8 +27,11 @@ void Context::setWindow(Window* w) {
 
 void Context::setBatchUpdateManager(std::shared_ptr<BatchUpdateManager> m) {
     batchUpdateManager = m ? std::move(m) : BatchUpdateManager::global();
-    if (namedValues && namedValues->revision.impl)
+    // Both the value and its handle: a set through the handle re-labels the value with the handle's manager.
+    if (namedValues && namedValues->revision.impl) {
         namedValues->revision.impl->updateManager = batchUpdateManager;
+        namedValues->revision.manager = batchUpdateManager;
+    }
 }
 
 void Context::prepareBuild(Widget* root) {

@@ -135,7 +135,24 @@ TEST(BuildContext, NamedValuesBumpTheirRevision) {
     ASSERT_NE(ctx.namedValues->find("answer"), nullptr);
     EXPECT_EQ(std::any_cast<int>(*ctx.namedValues->find("answer")), 42);
     EXPECT_EQ(ctx.namedValues->revision.impl->version, 1u);
+    manager->flush();
+    EXPECT_EQ(notified, 1);
+}
+
+// A window's named values are flushed by that window's frames, so a flush of the process-wide manager (run by
+// whichever render thread comes first) must not deliver them.
+TEST(BuildContext, NamedValuesReportToTheContextsManagerOnly) {
+    Context ctx;
+    auto manager = std::make_shared<BatchUpdateManager>();
+    ctx.setBatchUpdateManager(manager);
+    int notified = 0;
+    auto sub = ctx.namedValues->revision.listenChanges([&] { ++notified; });
+    ctx.namedValues->set("answer", 42);
     BatchUpdateManager::global()->flush();
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(ctx.namedValues->revision.impl->updateManager.lock(), manager);
+    EXPECT_EQ(manager->pendingCount(), 1u);
+    manager->flush();
     EXPECT_EQ(notified, 1);
 }
 
