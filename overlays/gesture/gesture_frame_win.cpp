@@ -108,6 +108,7 @@ void CGestureFrame::DestroyPopup() {
 
 void CGestureFrame::ResetOnDestroy() {
     surface_.reset();
+    binding_ = {};
     stroke_.End();
     stroke_ = GestureStroke();
 }
@@ -209,6 +210,20 @@ void CGestureFrame::Recognise() {
         actionName_.clear();
         resultText_ = kNoShapeText;
     }
+}
+
+bool CGestureFrame::ResolveBinding(HWND window, const std::string& shape, std::string& action, std::string& script) {
+    std::shared_ptr<const GestureMatch::State> rules = rules_.GetState();
+    if (binding_.rules != rules || binding_.window != window || binding_.processPath != processPath_ ||
+        binding_.shape != shape) {
+        binding_ = {std::move(rules), window, processPath_, shape, false, {}, {}};
+        binding_.found = rules_.ResolveBinding(window, processPath_, shape, binding_.action, binding_.script);
+    }
+    if (!binding_.found)
+        return false;
+    action = binding_.action;
+    script = binding_.script;
+    return true;
 }
 
 void CGestureFrame::ShowOverlay() {
@@ -334,9 +349,8 @@ void CGestureFrame::UpdateUI() {
     if (!shapeName_.empty()) {
         resultText_ = Text("gesture." + shapeName_, shapeName_);
         std::string action, script;
-        actionName_ = rules_.ResolveBinding(targetWindow_, processPath_, shapeName_, action, script)
-                          ? Text("actions." + action, action)
-                          : std::string();
+        actionName_ =
+            ResolveBinding(targetWindow_, shapeName_, action, script) ? Text("actions." + action, action) : std::string();
     }
     const ThemePalette palette(config_, "gesture");
     dark_ = palette.dark;
@@ -438,17 +452,22 @@ void CGestureFrame::Finish(POINT point, bool cancel) {
         return;
     }
     HideOverlay();
+    if (cancel || stroke_.Trail().size() < 2) {
+        stroke_.End();
+        return;
+    }
+    // The result shown while drawing is the result: only points that came after it are recognised again.
+    if (stroke_.RecognisedCount() != stroke_.Trail().size())
+        Recognise();
     const GesturePointI start = stroke_.StartPoint();
     const std::vector<GesturePointI> trail = stroke_.Trail();
     const GesturePointI last = stroke_.LastPoint();
     stroke_.End();
-    if (cancel || trail.size() < 2)
-        return;
-    std::string name;
-    if (MatchShape(trail, name)) {
+    const std::string name = shapeName_;
+    if (!name.empty()) {
         HWND window = RootWindowAt({start.x, start.y});
         std::string action, script;
-        if (!rules_.ResolveBinding(window, processPath_, name, action, script)) {
+        if (!ResolveBinding(window, name, action, script)) {
             LogFormat("[GestureFrame] shape '{}' has no action in {}", name, WideToUtf8(processPath_));
             return;
         }

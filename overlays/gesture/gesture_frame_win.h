@@ -71,6 +71,9 @@ private:
     void UpdateUI();
     void Recognise();
     void NoteTarget();
+    // The action bound to the shape for the window: the one resolved for the card while drawing when the
+    // shape, the window and the rules are the same, else resolved now and kept.
+    bool ResolveBinding(HWND window, const std::string& shape, std::string& action, std::string& script);
 
     // The recognised shape of a trail at the configured sensitivity.
     bool MatchShape(const std::vector<GesturePointI>& trail, std::string& name) const;
@@ -97,6 +100,16 @@ private:
     std::string resultText_;
     std::string actionName_;
     std::string shapeName_;
+    struct ResolvedBinding {
+        std::shared_ptr<const GestureMatch::State> rules;
+        HWND window = nullptr;
+        std::wstring processPath;
+        std::string shape;
+        bool found = false;
+        std::string action;
+        std::string script;
+    };
+    ResolvedBinding binding_;
     FeatureGuard guard_;        // a failure in the message map destroys the window
     FeatureGuard renderGuard_;  // a failure on the render thread closes it
 };

@@ -167,6 +167,37 @@ TEST_F(GestureFrameFixture, AnUnknownStrokeInAddModeOffersItsPath) {
     EXPECT_EQ(host.messages[0]["path"].get<std::string>().substr(0, 8), "0,100 0,");
 }
 
+// The release runs what the card showed: the trail recognised at the last refresh is not matched again, so
+// rules that changed since (here "RIGHT" now drawn downwards) do not undo the shown result. A point that
+// came after the last refresh is recognised at the release, against the rules of that moment.
+TEST_F(GestureFrameFixture, TheReleaseRecognisesOnlyPointsTheCardHasNotShown) {
+    struct Case {
+        const char* name;
+        bool pointAfterTheLastRefresh;
+        bool runs;
+    };
+    for (const Case c : {Case{"nothing new since the card", false, true}, Case{"a later point", true, false}}) {
+        Configure(0, false);
+        host.scripts.clear();
+        HWND target = MakeTargetWindow(L"target", 50, 250);
+        ASSERT_NE(target, nullptr) << c.name;
+        DrawRight(100, 300, 8);
+        ASSERT_TRUE(frame.OverlayShown()) << c.name;
+        ASSERT_EQ(frame.Stroke().RecognisedCount(), frame.Stroke().Trail().size()) << c.name;
+        nlohmann::json downwards = TestConfig(0, false);
+        downwards["gesture_list"][0]["path"] = "0,0 0,100";
+        rules.ReloadFrom(downwards);
+        if (c.pointAfterTheLastRefresh) {
+            Phase(GesturePhase::Move, 280, 300);  // same clock time: stored, not refreshed
+            ASSERT_LT(frame.Stroke().RecognisedCount(), frame.Stroke().Trail().size()) << c.name;
+        }
+        Phase(GesturePhase::End, 280, 302);
+        EXPECT_EQ(host.scripts.size(), c.runs ? 1u : 0u) << c.name;
+        DestroyWindow(target);
+        PumpMessages();
+    }
+}
+
 TEST_F(GestureFrameFixture, TheActionRunsOnlyWhenItsWindowCameToTheFront) {
     struct Case {
         const char* name;
