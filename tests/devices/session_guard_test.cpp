@@ -19,6 +19,7 @@ using test::FakePeer;
 using test::FastTimings;
 using test::LogCapture;
 using test::ServiceUnderTest;
+using test::SlowTimings;
 using test::WaitFor;
 using Impl = RerevireDozezManager::Impl;
 
@@ -65,13 +66,21 @@ TEST(SessionTimersTest, EachWaitEndsTheSessionWithItsReason) {
 
 TEST(SessionTimersTest, HeartbeatDropsASilentPeerAfterThreePingsAndKeepsOneThatAnswers) {
     LogCapture log;
-    ServiceUnderTest service(FastTimings());
+    // Only the heartbeat is short: a busy machine must not end the session through another timer, and
+    // a peer that answers late by a few periods' worth of scheduling is still an answering peer.
+    SessionTimings timings = SlowTimings();
+    timings.heartbeat = 200ms;
+    ServiceUnderTest service(timings);
     FakeIdentity identity(kPeerId);
     service.Trust(kPeerId, identity.fingerprint);
 
     FakePeer answering(identity);
     ASSERT_TRUE(answering.Open(service.Port()));
-    ASSERT_TRUE(WaitFor([&] { return service.PeerObject(kPeerId)["connected"] == true; }));
+    // Pings that come while the test waits are answered, as the peer would answer them.
+    ASSERT_TRUE(WaitFor([&] {
+        answering.ReceiveType("connected", 10ms);
+        return service.PeerObject(kPeerId)["connected"] == true;
+    }));
     // Ten heartbeat periods, each ping answered.
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(answering.ReceiveType("ping", 2s)) << i;
