@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/telemetry/error_reports.h"
+#include "app/util/clock.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_files_win.h"
 #include "capture/save_dialog/save_dialog.h"
@@ -71,6 +72,11 @@ void CScreenshotFrame::CopyResult(const PixelImage& image, std::optional<Utils::
         return;
     }
     CopyImageWithTip(tips_, texts_, reports_, clipboard_, std::move(*dib), "Screenshot");
+    // Milliseconds since the surface handed the result over: its clipboard block written, the UI thread
+    // reached, the block placed.
+    if (resultAtMs_ != 0)
+        LogFormat("[Screenshot] copy steps:{} clipboard {}", resultTrace_, SteadyClockMs() - resultAtMs_);
+    resultAtMs_ = 0;
 }
 
 void CScreenshotFrame::SaveResult(PixelImage image, HWND window) {
