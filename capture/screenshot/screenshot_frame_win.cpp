@@ -26,6 +26,7 @@
 #include "capture/surface/native_image_surface.h"
 #include "input/hooks/window_role.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/shared_caches.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/theme_palette.h"
@@ -214,11 +215,21 @@ void CScreenshotFrame::SendStartMessages() {
     // The first frame is painted here, with the new bounds, while the render thread is still stopped (a
     // running one would be stopped for it and started again). The thread starts after it, so showing the
     // window paints nothing more on this thread.
+    // The first frame's own times go into the start's line (the frame log below counts later frames).
+    auto firstFrame = std::make_shared<std::optional<lumo::FrameTiming>>();
+    window->onFrameStatistics = [firstFrame](const lumo::FrameTiming& timing) {
+        if (!*firstFrame)
+            *firstFrame = timing;
+    };
     if (!window->setBoundsAndRoot(origin_.x, origin_.y, width, height, surface_))
         throw std::runtime_error("Cannot commit screenshot surface");
     TraceStep("root");
-    window->startRenderThread();
+    if (*firstFrame)
+        trace_ += fmt::format(" (first frame: target {:.0f} layout {:.0f} paint {:.0f} present {:.0f})",
+                              (*firstFrame)->target, (*firstFrame)->layout, (*firstFrame)->paint,
+                              (*firstFrame)->submit);
     InstallImagePerformanceLog(window, surface_, "Screenshot");
+    window->startRenderThread();
 
     BOOL animate = TRUE;
     if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))
