@@ -12,14 +12,17 @@
 #     echo on with nothing shown: wake-ups over 20 s.
 #   bench/overlay_load.sh cycles path/to/quorv.exe [cycles]
 #     The region screenshot hotkey -> overlay shown (time seen from outside), Escape, repeated (10 unless
-#     given), then the settings window opened and closed as often; the resident memory after each, beside
-#     the start and `lumo-demo.exe --scene boxes` (no text).
+#     given), with the program's own times of the start's steps, then the settings window opened and closed
+#     as often; the resident memory after each, beside the start and `lumo-demo.exe --scene boxes` (no
+#     text). Then the window system's own part: screen-reference.exe's screen copy and full-screen layered
+#     show (medians over as many rounds), on the same desktop.
 #   bench/overlay_load.sh copy path/to/quorv.exe [runs]
 #     The region screenshot hotkey -> overlay, a region of 200 x 150 and then of 1200 x 700 dragged, Enter ->
-#     "copied" in the log (time seen from outside), each size repeated (5 unless given); the medians, and
-#     the program's own times of the start's steps.
-# noop-hook-reference.exe, window-query.exe and lumo-demo.exe are taken from beside quorv.exe, else from
-# $QUORV_BUILD_DIR/bin.
+#     "copied" in the log (time seen from outside), each size repeated (5 unless given); the medians, the
+#     program's own times of the start's and the copy's steps, and screen-reference.exe's clipboard
+#     placement of a 1200 x 700 block (the window system's part of a copy) beside them.
+# noop-hook-reference.exe, screen-reference.exe, window-query.exe and lumo-demo.exe are taken from beside
+# quorv.exe, else from $QUORV_BUILD_DIR/bin.
 set -u
 export WINEDEBUG=-all,warn+seh
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/lib.sh"
@@ -123,10 +126,31 @@ stroke_args() {
     if (b) printf "mouseup %d", b }'
 }
 write_config() { printf '%s\n' "$1" >"$E2E_DIR/quorv-data/config.json"; }
+median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+# steps_since MARK TAG -> the program's last "TAG steps:" line since the mark, without the tag
+steps_since() { e2e_log_since "$1" | grep -aoE "$2 steps:.*[0-9]" | tail -1 | sed "s/$2 steps://"; }
+# step_median NAME LINES... -> the median of the step's figure over the steps lines
+step_median() {
+  local name=$1; shift
+  printf '%s\n' "$@" | awk -v n="$name" '{for (i = 1; i < NF; i++) if ($i == n) print $(i + 1)}' | median
+}
+# screen_reference ROUNDS: screen-reference.exe's rounds on the desktop of the run, then the medians of its
+# screen copy, layered show and clipboard placement.
+screen_reference() {
+  local mark lines
+  mark=$(e2e_log_mark)
+  (cd "$E2E_DIR" && "$WINE" "$E2E_DIR/screen-reference.exe" "$1" >>"$E2E_DIR/wine.log" 2>&1)
+  # (Wine's seh channel shows each debug line twice; the exception's copy is left out.)
+  lines=$(e2e_log_since "$mark" | grep -aF '[Reference] screen copy' | grep -avF dispatch_exception)
+  [[ -n $lines ]] || { echo "  screen-reference.exe logged nothing"; return; }
+  echo "screen-reference.exe ($(wc -l <<<"$lines") rounds): screen copy median $(grep -oE 'copy [0-9]+' <<<"$lines" |
+    awk '{print $2}' | median) ms, layered show median $(grep -oE 'show [0-9]+' <<<"$lines" | awk '{print $2}' |
+    median) ms, clipboard (1200 x 700) median $(grep -oE 'clipboard [0-9]+' <<<"$lines" | awk '{print $2}' | median) ms"
+}
 
 e2e_setup_with_window_query "$exe"
 unset QUORV_LOG_INPUT_EVENTS  # as a user runs it
-for tool in noop-hook-reference.exe lumo-demo.exe; do
+for tool in noop-hook-reference.exe screen-reference.exe lumo-demo.exe; do
   path=$(e2e_demo_exe "$exe" "$tool") || e2e_fail "no $tool"
   cp "$path" "$E2E_DIR/" || e2e_fail "cannot copy $path"
 done
@@ -243,6 +267,7 @@ case $mode in
     echo "memory at the start: quorv $(rss_mb "$pid") MB, lumo-demo --scene boxes $(rss_mb "$demo") MB"
     desk=$(e2e_desktop_window)
     times=()
+    steps=()
     for ((c = 1; c <= cycles; c++)); do
       from=$(e2e_log_mark)
       xdotool windowfocus "$desk" 2>/dev/null || true
@@ -252,11 +277,13 @@ case $mode in
       times+=($(($(now_ms) - pressed)))
       xdotool key Escape
       e2e_wait_for 20 e2e_log_has_since "$from" "[Screenshot] capture closed" || e2e_fail "the overlay stayed"
+      steps+=("$(steps_since "$from" start)")
       sleep 1
-      echo "  screenshot $c: hotkey -> overlay ${times[-1]} ms, memory $(rss_mb "$pid") MB"
+      echo "  screenshot $c: hotkey -> overlay ${times[-1]} ms, memory $(rss_mb "$pid") MB; steps${steps[-1]}"
     done
-    sorted=$(printf '%s\n' "${times[@]:1}" | sort -n)
-    echo "hotkey -> overlay: first ${times[0]} ms, later median $(awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}' <<<"$sorted") ms"
+    echo "hotkey -> overlay: first ${times[0]} ms, later median $(printf '%s\n' "${times[@]:1}" | median) ms"
+    echo "  the program's later steps (ms since the start request, medians): capture $(step_median capture "${steps[@]:1}"), shown $(step_median show "${steps[@]:1}")"
+    screen_reference "$cycles"
     source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/tools/settings_window.sh"
     for ((c = 1; c <= cycles; c++)); do
       start_again || e2e_fail "the second start exited with $?"
@@ -282,8 +309,8 @@ case $mode in
     pid=$E2E_QUORV_PID
     sleep 5
     e2e_desktop_origin
-    median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
     opened=()
+    copy_steps=()
     for size in 200x150 1200x700; do
       w=${size%x*} h=${size#*x}
       copies=()
@@ -305,15 +332,17 @@ case $mode in
           e2e_fail "nothing was copied: $(e2e_log_since "$from" | grep -aF '[Screenshot]' | tail -2 | tr '\n' ' ')"
         copies+=($(($(now_ms) - pressed)))
         e2e_wait_for 20 e2e_log_has_since "$from" "[Screenshot] capture closed" || e2e_fail "the overlay stayed"
-        echo "  $size: hotkey -> overlay ${opened[-1]} ms, Enter -> copied ${copies[-1]} ms;$(e2e_log_since "$from" |
-          grep -aoE 'start steps:.*[0-9]' | tail -1 | sed 's/start steps:/ steps/')"
+        copy_steps+=("$(steps_since "$from" copy)")
+        echo "  $size: hotkey -> overlay ${opened[-1]} ms, Enter -> copied ${copies[-1]} ms; steps$(steps_since "$from" start); copy steps${copy_steps[-1]}"
         sleep 1
       done
-      echo "Enter -> copied, $size: median $(printf '%s\n' "${copies[@]}" | median) ms"
+      echo "Enter -> copied, $size: median $(printf '%s\n' "${copies[@]}" | median) ms; the program's copy steps (ms since the surface's result, medians): UI thread $(step_median hop "${copy_steps[@]}"), placed on the clipboard $(step_median clipboard "${copy_steps[@]}")"
+      copy_steps=()
     done
     echo "hotkey -> overlay: first ${opened[0]} ms, later median $(printf '%s\n' "${opened[@]:1}" | median) ms"
     "$WINE" taskkill /im lumo-demo.exe >/dev/null 2>&1
     e2e_stop_quorv
+    screen_reference "$cycles"
     ;;
   *) e2e_fail "unknown mode $mode" ;;
 esac

@@ -26,6 +26,7 @@
 #include "capture/surface/native_image_surface.h"
 #include "input/hooks/window_role.h"
 #include "lumo/core/layout_widgets.h"
+#include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/shared_caches.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/theme_palette.h"
@@ -165,6 +166,7 @@ bool CScreenshotFrame::CaptureDesktop() {
 
 void CScreenshotFrame::SendStartMessages() {
     PixelImage image = OpaqueDesktopImage(desktopImage_);
+    TraceStep("pixels");
     const int width = image.width;
     const int height = image.height;
     // The toolkit window of an earlier capture waits hidden, its render thread stopped: only the first
@@ -178,7 +180,7 @@ void CScreenshotFrame::SendStartMessages() {
     }
     lumo::Win32Window* window = popup_.Window();
     const std::uint64_t generation = captureGeneration_.load();
-    ImageToolbarModel model = ToolbarModel(config_, links_.resources, texts_);
+    ImageToolbarModel model = CurrentToolbarModel();
     TraceStep("toolbar");
     darkTheme_ = model.dark;
     HWND own = Handle();
@@ -186,10 +188,14 @@ void CScreenshotFrame::SendStartMessages() {
         std::move(image), false, std::move(model), [this, generation](NativeImageResult result) {
             // A copy's clipboard block is written here, on the render thread; the UI thread only places it.
             // (Held by a shared pointer: the UI thread's tasks are copyable.)
+            const std::int64_t resultAtMs = SteadyClockMs();
             auto dib = std::make_shared<std::optional<Utils::ClipboardDib>>();
             if (result.kind == ImageResultKind::Done)
                 *dib = Utils::ClipboardDib::FromPixels(result.image);
-            if (!ui_.PostToUi([this, generation, result = std::move(result), dib]() mutable {
+            const std::int64_t dibAtMs = SteadyClockMs();
+            if (!ui_.PostToUi([this, generation, result = std::move(result), dib, resultAtMs, dibAtMs]() mutable {
+                    resultAtMs_ = resultAtMs;
+                    resultTrace_ = fmt::format(" dib {} hop {}", dibAtMs - resultAtMs, SteadyClockMs() - resultAtMs);
                     OnResultHop(generation, std::move(result), std::move(*dib));
                 }))
                 Log("[Screenshot] a result could not be handed to the UI thread");
@@ -206,13 +212,24 @@ void CScreenshotFrame::SendStartMessages() {
     // yet), so the frame painted while the bounds are set is already the one the user sees.
     surface_->SetHoverCandidates(candidates_);
     surface_->HoverAt(pointer);
-    // A running render thread comes back after the synchronous frame of the new bounds, and showing the
-    // window then paints nothing more on this thread.
-    window->startRenderThread();
+    // The first frame is painted here, with the new bounds, while the render thread is still stopped (a
+    // running one would be stopped for it and started again). The thread starts after it, so showing the
+    // window paints nothing more on this thread.
+    // The first frame's own times go into the start's line (the frame log below counts later frames).
+    auto firstFrame = std::make_shared<std::optional<lumo::FrameTiming>>();
+    window->onFrameStatistics = [firstFrame](const lumo::FrameTiming& timing) {
+        if (!*firstFrame)
+            *firstFrame = timing;
+    };
     if (!window->setBoundsAndRoot(origin_.x, origin_.y, width, height, surface_))
         throw std::runtime_error("Cannot commit screenshot surface");
     TraceStep("root");
+    if (*firstFrame)
+        trace_ += fmt::format(" (first frame: target {:.0f} layout {:.0f} paint {:.0f} present {:.0f})",
+                              (*firstFrame)->target, (*firstFrame)->layout, (*firstFrame)->paint,
+                              (*firstFrame)->submit);
     InstallImagePerformanceLog(window, surface_, "Screenshot");
+    window->startRenderThread();
 
     BOOL animate = TRUE;
     if (!SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &animate, 0))
@@ -325,6 +342,13 @@ void CScreenshotFrame::ActivateSurface() {
         LogFormat("[Screenshot] start steps:{}", trace_);
         trace_.clear();
     }
+}
+
+ImageToolbarModel CScreenshotFrame::CurrentToolbarModel() {
+    const bool dark = ThemePalette(config_, "screenshot").dark;
+    if (!toolbarModel_ || toolbarModel_->dark != dark)
+        toolbarModel_ = ToolbarModel(config_, links_.resources, texts_);
+    return *toolbarModel_;
 }
 
 void CScreenshotFrame::TraceStep(const char* step) {
@@ -461,7 +485,8 @@ void CScreenshotFrame::RefreshAppearance() {
     if (window == nullptr || !surface_)
         return;
     try {
-        ImageToolbarModel model = ToolbarModel(config_, links_.resources, texts_);
+        toolbarModel_.reset();
+        ImageToolbarModel model = CurrentToolbarModel();
         darkTheme_ = model.dark;
         window->postToRenderThread([surface = surface_, model = std::move(model)]() mutable {
             try {

@@ -22,6 +22,7 @@
 #include "capture/screenshot/screenshot_decisions.h"
 #include "capture/screenshot/screenshot_frame_map_win.h"
 #include "capture/screenshot/window_candidates_win.h"
+#include "capture/surface/image_toolbar_model.h"
 #include "capture/surface/native_image_result.h"
 #include "overlays/hub/interaction_frame_win.h"
 #include "overlays/popup/lumo_popup.h"
@@ -127,6 +128,10 @@ private:
     void OnResultHop(std::uint64_t generation, NativeImageResult result, std::optional<Utils::ClipboardDib> dib);
     void CloseOnUiThread();
     void ClearKeyFlags();
+    // The toolbar for the current theme: the one built for an earlier capture while the theme is the same
+    // (its icons are decoded once), else a new one, kept for the next capture. RefreshAppearance (the
+    // general settings changed: language, theme) builds it anew.
+    ImageToolbarModel CurrentToolbarModel();
     // Adds the step and the milliseconds since the start to the line the shown overlay logs.
     void TraceStep(const char* step);
     void HideOverlay();
@@ -152,6 +157,7 @@ private:
     bool resultPending_ = false;
     std::atomic<bool> overlayVisible_{false};
     bool darkTheme_ = false;
+    std::optional<ImageToolbarModel> toolbarModel_;
     LumoPopup popup_;
     std::shared_ptr<NativeImageSurface> surface_;
     std::atomic<bool> capturing_{false};
@@ -167,6 +173,9 @@ private:
     int mode_ = 0;
     std::int64_t startedAtMs_ = 0;
     std::string trace_;  // the start's steps so far
+    // When the surface handed over the result being carried out, and its steps until the UI thread had it.
+    std::int64_t resultAtMs_ = 0;
+    std::string resultTrace_;
     std::function<void()> resetKeyFlags_;
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/telemetry/error_reports.h"
+#include "app/util/clock.h"
 #include "app/util/debug_log.h"
 #include "app/util/utils_files_win.h"
 #include "capture/save_dialog/save_dialog.h"
@@ -70,7 +71,14 @@ void CScreenshotFrame::CopyResult(const PixelImage& image, std::optional<Utils::
         ShowClipboardBusyTip(tips_, texts_);
         return;
     }
-    CopyImageWithTip(tips_, texts_, reports_, clipboard_, std::move(*dib), "Screenshot");
+    // Milliseconds since the surface handed the result over: its clipboard block written, the UI thread
+    // reached, the block placed (the copy's log line and tip follow).
+    std::int64_t placedAtMs = 0;
+    CopyImageWithTip(tips_, texts_, reports_, clipboard_, std::move(*dib), "Screenshot",
+                     [&placedAtMs] { placedAtMs = SteadyClockMs(); });
+    if (resultAtMs_ != 0 && placedAtMs != 0)
+        LogFormat("[Screenshot] copy steps:{} clipboard {}", resultTrace_, placedAtMs - resultAtMs_);
+    resultAtMs_ = 0;
 }
 
 void CScreenshotFrame::SaveResult(PixelImage image, HWND window) {

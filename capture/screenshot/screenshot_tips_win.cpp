@@ -38,10 +38,12 @@ bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& re
 }
 
 bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
-                      Utils::ClipboardDib dib, const char* tag) {
+                      Utils::ClipboardDib dib, const char* tag, const std::function<void()>& placed) {
     const std::int32_t width = dib.Width();
     const std::int32_t height = dib.Height();
     const bool copied = Utils::PlaceImageOnClipboard(clipboard, std::move(dib), reports);
+    if (placed)
+        placed();
     return TellCopy(tips, texts, copied, width, height, tag);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The tips a capture shows at the bottom right for three seconds, in the tips window and languages given.
 
+#include <functional>
 #include <string>
 
 #include "app/desktop/clipboard_owner.h"
@@ -19,9 +20,10 @@ void ShowScreenshotTip(TipShower& tips, const Translator& texts, const std::stri
 // says which; true when it was copied.
 bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
                       const Utils::ImageBuffer& image, const char* tag);
-// The same for an image already written as the clipboard's block (on another thread, say).
+// The same for an image already written as the clipboard's block (on another thread, say); `placed`, when
+// given, is called once the clipboard step is over, before the log line and the tip.
 bool CopyImageWithTip(TipShower& tips, const Translator& texts, ErrorReports& reports, Utils::ClipboardOwner& clipboard,
-                      Utils::ClipboardDib dib, const char* tag);
+                      Utils::ClipboardDib dib, const char* tag, const std::function<void()>& placed = {});
 // The clipboard stayed busy (another program held it) and the result was not copied.
 void ShowClipboardBusyTip(TipShower& tips, const Translator& texts);
 // The capture could not be taken or its result could not be carried out.

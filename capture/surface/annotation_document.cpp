@@ -33,7 +33,7 @@ AnnotationDocument::AnnotationDocument(PixelImage image, ExportSurfaceFactory ex
                                        std::uint64_t undoBudgetBytes)
     : width_(image.width),
       height_(image.height),
-      pixels_(std::move(image.pixels)),
+      pixels_(std::make_shared<const std::vector<std::uint32_t>>(std::move(image.pixels))),
       undoBudgetBytes_(undoBudgetBytes),
       exportSurface_(std::move(exportSurface)) {
     if (!exportSurface_)
@@ -97,12 +97,12 @@ void AnnotationDocument::CommitShape() {
     PixelImage exported = Export();
     undo_.push_back(Snapshot());
     redo_.clear();
-    const std::size_t depth = AnnotationUndoDepth(std::uint64_t{pixels_.size()} * 4u, undoBudgetBytes_);
+    const std::size_t depth = AnnotationUndoDepth(std::uint64_t{pixels_->size()} * 4u, undoBudgetBytes_);
     while (undo_.size() > depth)
         undo_.pop_front();
     width_ = exported.width;
     height_ = exported.height;
-    pixels_ = std::move(exported.pixels);
+    pixels_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(exported.pixels));
     CancelShape();
     RebuildImage();
 }
@@ -151,7 +151,7 @@ PixelImage AnnotationDocument::ExportRegion(std::int32_t left, std::int32_t top,
     if (left < 0 || top < 0 || width < 1 || height < 1 || width > width_ - left || height > height_ - top)
         return {};
     PixelImage whole;
-    const std::vector<std::uint32_t>* source = &pixels_;
+    const std::vector<std::uint32_t>* source = pixels_.get();
     if (active_) {
         whole = Export();
         source = &whole.pixels;
@@ -182,22 +182,22 @@ void AnnotationDocument::Paint(lumo::Canvas& canvas) const {
 
 void AnnotationDocument::RebuildImage() {
     if (width_ <= 0 || height_ <= 0 ||
-        std::uint64_t{pixels_.size()} != std::uint64_t(std::uint32_t(width_)) * std::uint32_t(height_))
+        std::uint64_t{pixels_->size()} != std::uint64_t(std::uint32_t(width_)) * std::uint32_t(height_))
         throw std::runtime_error("Invalid annotation image");
     ++revision_;
-    image_ = lumo::Image::fromPixels(pixels_, width_, height_);
+    image_ = lumo::Image::fromSharedPixels(pixels_, *pixels_, width_, height_);
     if (!image_ || image_->empty() || image_->width() <= 0.0f || image_->height() <= 0.0f)
         throw std::runtime_error("Cannot create annotation image");
 }
 
 PixelImage AnnotationDocument::Snapshot() const {
-    return PixelImage{width_, height_, pixels_};
+    return PixelImage{width_, height_, *pixels_};
 }
 
 void AnnotationDocument::Restore(PixelImage snapshot) {
     width_ = snapshot.width;
     height_ = snapshot.height;
-    pixels_ = std::move(snapshot.pixels);
+    pixels_ = std::make_shared<const std::vector<std::uint32_t>>(std::move(snapshot.pixels));
     RebuildImage();
 }
 

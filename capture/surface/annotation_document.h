@@ -2,7 +2,8 @@
 // The image the image surface shows and edits. Finished shapes are flattened into the pixels at once,
 // with a snapshot of the previous pixels on the undo stack; only the shape being drawn stays a shape.
 // Painting therefore costs one cached image layer plus at most one live shape, and undo and redo are
-// whole-image swaps bounded by a memory budget. Used on the render thread of the surface's window only.
+// whole-image swaps bounded by a memory budget. The image layer draws the pixels where they lie (taking
+// an image costs no copy). Used on the render thread of the surface's window only.
 
 #include <cstdint>
 #include <deque>
@@ -72,7 +73,7 @@ public:
 
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
-    const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
+    const std::vector<std::uint32_t>& Pixels() const { return *pixels_; }
     std::uint64_t Revision() const { return revision_; }
     bool HasActiveShape() const { return active_.has_value(); }
     const AnnotationShape* ActiveShape() const { return active_ ? &*active_ : nullptr; }
@@ -94,7 +95,9 @@ private:
     std::uint64_t revision_ = 0;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    // Never null and never changed in place: the image layer draws straight from these words, and a change
+    // puts new ones here (with a new layer).
+    std::shared_ptr<const std::vector<std::uint32_t>> pixels_;
     std::shared_ptr<lumo::Image> image_;
     std::shared_ptr<lumo::Image> mosaicLayer_;
     std::optional<AnnotationShape> active_;

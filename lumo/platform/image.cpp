@@ -264,6 +264,33 @@ std::shared_ptr<Image> Image::fromPixels(std::span<const std::uint32_t> pixels, 
     return image;
 }
 
+std::shared_ptr<Image> Image::fromSharedPixels(std::shared_ptr<const void> owner,
+                                              std::span<const std::uint32_t> pixels, int width, int height) {
+    auto image = ImageFactory::make();
+    if (!owner || width <= 0 || height <= 0 || !ImageFactory::hasLease(*image))
+        return image;
+    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) != pixels.size())
+        return image;
+    auto picture = tvg::Picture::gen();
+    if (!picture)
+        return image;
+    // Uncopied words are never written: the renderer converts a bitmap only when its channel order differs
+    // from the target's, and both are ARGB.
+    if (picture->load(const_cast<std::uint32_t*>(pixels.data()), static_cast<std::uint32_t>(width),
+                      static_cast<std::uint32_t>(height), false) != tvg::Result::Success) {
+        return image;
+    }
+    // The renderer shares an uncopied bitmap's loader by its address alone. A loader of earlier pixels at
+    // the same address, still held by a picture drawn from them, would come back with that bitmap's size:
+    // such a picture is dropped and the words are copied instead.
+    float w = 0, h = 0;
+    if (!pictureSize(picture.get(), w, h) || w != static_cast<float>(width) || h != static_cast<float>(height))
+        return fromPixels(pixels, width, height);
+    image->pixelOwner_ = std::move(owner);
+    ImageFactory::takePicture(*image, std::move(picture), static_cast<float>(width), static_cast<float>(height));
+    return image;
+}
+
 std::shared_ptr<Image> Image::fromData(const void* data, std::size_t length, std::uint64_t maxPixels) {
     return decodeBytes(static_cast<const char*>(data), length, maxPixels);
 }

@@ -25,6 +25,11 @@ class Image {
 public:
     // Premultiplied ARGB words (0xAARRGGBB), row-major, width * height of them.
     static std::shared_ptr<Image> fromPixels(std::span<const std::uint32_t> pixels, int width, int height);
+    // The same words drawn where they lie, without a copy: `owner` holds them, and the image holds the
+    // owner, so they stay alive as long as the image does. Nobody may change them meanwhile. Pictures
+    // copied from the image for a draw point at them too; they are drawn only while the image is.
+    static std::shared_ptr<Image> fromSharedPixels(std::shared_ptr<const void> owner,
+                                                   std::span<const std::uint32_t> pixels, int width, int height);
     // SVG or PNG bytes (Lottie only when the renderer has its loader). A PNG of more than
     // `maxPixels` pixels is refused from its header before it is decoded: bytes from outside the
     // program pass the size they may plausibly have.
@@ -51,6 +56,8 @@ private:
     Image();
 
     std::shared_ptr<detail::RuntimeLease> lease_;
+    // Borrowed pixels' holder; declared before the picture so that it goes after it.
+    std::shared_ptr<const void> pixelOwner_;
     std::unique_ptr<tvg::Picture> picture_;
     std::unique_ptr<tvg::Animation> animation_;
     float width_ = 0;

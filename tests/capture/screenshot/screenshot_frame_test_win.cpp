@@ -200,5 +200,62 @@ TEST_F(HeldCancelFixture, TheSecondCaptureReusesTheHiddenWindowWithTheNewDesktop
         << "the overlay shows the first capture";
 }
 
+// The toolbar's icon of one name and the toolbar's theme, as the overlay's surface holds them (read on its
+// render thread); nothing when they cannot be read.
+struct ShownToolbar {
+    const lumo::Image* closeIcon = nullptr;
+    bool dark = false;
+};
+std::optional<ShownToolbar> ToolbarShown(CScreenshotFrame& frame) {
+    lumo::Win32Window* window = frame.Popup().Window();
+    std::shared_ptr<NativeImageSurface> surface = frame.Surface();
+    if (window == nullptr || !surface)
+        return std::nullopt;
+    auto shown = std::make_shared<std::optional<ShownToolbar>>();
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    window->postToRenderThread([surface, shown, done] {
+        const ImageToolbarModel& model = surface->ToolbarModel();
+        const auto icon = model.icons.find("cancel");
+        if (icon != model.icons.end())
+            *shown = ShownToolbar{icon->second.get(), model.dark};
+        done->store(true);
+    });
+    if (!PumpUntil([&] { return done->load(); }, 5000))
+        return std::nullopt;
+    return *shown;
+}
+
+// A later capture shows the toolbar the first one decoded while the theme stays; after a change of the
+// theme (the general settings' refresh) the toolbar is decoded again, in the new theme.
+TEST_F(HeldCancelFixture, LaterCapturesReuseTheToolbarUntilTheThemeChanges) {
+    ASSERT_TRUE(ShowOverlay());
+    const std::optional<ShownToolbar> first = ToolbarShown(frame);
+    ASSERT_TRUE(first.has_value());
+    ASSERT_NE(first->closeIcon, nullptr);
+    EXPECT_FALSE(first->dark);
+    struct Step {
+        const char* theme;
+        bool refresh;  // the settings' refresh reaches the shown overlay
+        bool sameIcons;
+        bool dark;
+    } steps[] = {{"light", false, true, false}, {"dark", true, false, true}, {"dark", false, true, true}};
+    const lumo::Image* previous = first->closeIcon;
+    for (const Step& step : steps) {
+        config.Set("", {{"general", {{"theme", step.theme}}}});
+        if (step.refresh)
+            frame.RefreshAppearance();
+        frame.Close();
+        ASSERT_TRUE(PumpUntil([&] { return Closed(); }, 5000));
+        frame.Start(0, nullptr, L"again");
+        ASSERT_TRUE(PumpUntil([&] { return frame.OverlayVisible() || !frame.IsRequested(); }, 60000));
+        ASSERT_TRUE(frame.OverlayVisible());
+        const std::optional<ShownToolbar> shown = ToolbarShown(frame);
+        ASSERT_TRUE(shown.has_value()) << step.theme;
+        EXPECT_EQ(shown->closeIcon == previous, step.sameIcons) << step.theme;
+        EXPECT_EQ(shown->dark, step.dark) << step.theme;
+        previous = shown->closeIcon;
+    }
+}
+
 }  // namespace
 }  // namespace quorv

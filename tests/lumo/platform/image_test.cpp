@@ -1,11 +1,16 @@
 #include "lumo/platform/image.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <span>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <thorvg.h>
 
 #include "lumo/platform/shared_caches.h"
 #include "lumo/platform/text_layout.h"
@@ -46,6 +51,65 @@ TEST(ImageTest, FromPixelsChecksTheSize) {
         EXPECT_EQ(empty->width(), 0.0f);
         EXPECT_EQ(empty->height(), 0.0f);
     }
+}
+
+// An image over shared pixels draws them where they lie (what they hold at the draw shows) and keeps
+// their owner for as long as it lives; sizes that do not fit and a missing owner give an empty image.
+TEST(ImageTest, SharedPixelsAreDrawnInPlaceAndKeptByTheImage) {
+    auto words = std::make_shared<std::vector<std::uint32_t>>(4 * 3, 0xFF0000FFu);
+    std::weak_ptr<std::vector<std::uint32_t>> watch = words;
+    auto image = Image::fromSharedPixels(words, *words, 4, 3);
+    ASSERT_FALSE(image->empty());
+    EXPECT_EQ(image->width(), 4.0f);
+    EXPECT_EQ(image->height(), 3.0f);
+    (*words)[1 * 4 + 2] = 0xFF00FF00u;  // not copied: the change shows
+    words.reset();
+    EXPECT_FALSE(watch.expired());
+    const SurfaceSnapshot shot =
+        test::renderOffscreen(6, 6, [&](Canvas& canvas) { canvas.drawImage(*image, 0, 0, 4, 3, nullptr, 1.0f); });
+    EXPECT_EQ(test::pixelAt(shot, 0, 0).b, 255);
+    EXPECT_EQ(test::pixelAt(shot, 2, 1).g, 255);
+    EXPECT_EQ(test::pixelAt(shot, 2, 1).b, 0);
+    EXPECT_EQ(test::pixelAt(shot, 5, 5).a, 0);
+    image.reset();
+    EXPECT_TRUE(watch.expired());
+
+    const auto six = std::make_shared<const std::vector<std::uint32_t>>(6, 0xFF112233u);
+    struct Case {
+        std::shared_ptr<const void> owner;
+        int w, h;
+    } refused[] = {{six, 4, 2}, {six, 0, 6}, {six, 3, -2}, {nullptr, 3, 2}};
+    for (const Case& c : refused) {
+        auto empty = Image::fromSharedPixels(c.owner, *six, c.w, c.h);
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->empty()) << c.w << "x" << c.h;
+    }
+}
+
+// Pixels at an address where earlier shared pixels of another size lay, while a picture copied from the
+// earlier image still lives: the new image has its own size and draws its own words.
+TEST(ImageTest, SharedPixelsAtAReusedAddressKeepTheirSize) {
+    std::vector<std::uint32_t> memory(8 * 2, 0xFFFF0000u);
+    const auto noOwner = std::shared_ptr<const void>(memory.data(), [](const void*) {});
+    auto wide = Image::fromSharedPixels(noOwner, memory, 8, 2);
+    ASSERT_FALSE(wide->empty());
+    std::unique_ptr<tvg::Picture> stale = wide->copyPicture();
+    ASSERT_NE(stale, nullptr);
+    wide.reset();
+
+    std::fill(memory.begin(), memory.end(), 0xFF0000FFu);
+    auto tall = Image::fromSharedPixels(noOwner, std::span<const std::uint32_t>(memory.data(), 2 * 4), 2, 4);
+    ASSERT_FALSE(tall->empty());
+    EXPECT_EQ(tall->width(), 2.0f);
+    EXPECT_EQ(tall->height(), 4.0f);
+    const SurfaceSnapshot shot =
+        test::renderOffscreen(10, 10, [&](Canvas& canvas) { canvas.drawImage(*tall, 0, 0, 2, 4, nullptr, 1.0f); });
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1, 3}, std::pair{0, 2}}) {
+        EXPECT_EQ(test::pixelAt(shot, x, y).b, 255) << x << "," << y;
+        EXPECT_EQ(test::pixelAt(shot, x, y).r, 0) << x << "," << y;
+    }
+    for (const auto& [x, y] : {std::pair{2, 0}, std::pair{7, 1}, std::pair{1, 4}})
+        EXPECT_EQ(test::pixelAt(shot, x, y).a, 0) << x << "," << y;
 }
 
 TEST(ImageTest, FromDataDecodesSvgAndPng) {
