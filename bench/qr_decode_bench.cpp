@@ -1,5 +1,5 @@
 // QR decoding of a full-screen capture. DecodeQrCode on a 1920 x 1080 desktop-like image with one code
-// (grey conversion from BGRA, detection, decoding; the code is found in the first pass) is measured
+// (grey conversion from the capture's premultiplied words, detection, decoding; the code is found in the first pass) is measured
 // against quirc alone on the same image already in grey, the least any decoder built on quirc costs.
 
 #include <benchmark/benchmark.h>
@@ -18,18 +18,15 @@ constexpr int kQrWidth = 1920;
 constexpr int kQrHeight = 1080;
 
 // Flat panels with a few edges and one code of 5 pixels per module at (700, 300).
-quorv::Utils::ImageBuffer Capture() {
-    quorv::Utils::ImageBuffer image;
+quorv::PixelImage Capture() {
+    quorv::PixelImage image;
     image.width = kQrWidth;
     image.height = kQrHeight;
-    image.stride = kQrWidth * 4;
-    image.pixels.resize(static_cast<std::size_t>(image.stride) * kQrHeight);
+    image.pixels.resize(static_cast<std::size_t>(kQrWidth) * kQrHeight);
     for (int y = 0; y < kQrHeight; ++y) {
         for (int x = 0; x < kQrWidth; ++x) {
-            std::uint8_t* p = image.pixels.data() + static_cast<std::size_t>(y) * image.stride + x * 4;
-            const std::uint8_t shade = (x / 480 + y / 270) % 2 == 0 ? 0xF3 : 0xD8;
-            p[0] = p[1] = p[2] = shade;
-            p[3] = 0xFF;
+            const std::uint32_t shade = (x / 480 + y / 270) % 2 == 0 ? 0xF3 : 0xD8;
+            image.pixels[static_cast<std::size_t>(y) * kQrWidth + x] = 0xFF000000u | shade * 0x010101u;
         }
     }
     const qrcodegen::QrCode code = quorv::EncodeQrModules("https://127.0.0.1/bench?code=qr-decode-benchmark");
@@ -43,15 +40,14 @@ quorv::Utils::ImageBuffer Capture() {
             const int my = y / scale - 4;
             const bool dark =
                 mx >= 0 && my >= 0 && mx < code.getSize() && my < code.getSize() && code.getModule(mx, my);
-            std::uint8_t* p = image.pixels.data() + static_cast<std::size_t>(top + y) * image.stride + (left + x) * 4;
-            p[0] = p[1] = p[2] = dark ? 0 : 0xFF;
+            image.pixels[static_cast<std::size_t>(top + y) * kQrWidth + (left + x)] = dark ? 0xFF000000u : 0xFFFFFFFFu;
         }
     }
     return image;
 }
 
 void BM_DecodeQrCode(benchmark::State& state) {
-    const quorv::Utils::ImageBuffer image = Capture();
+    const quorv::PixelImage image = Capture();
     for (auto _ : state) {
         std::string text = quorv::DecodeQrCode(image);
         if (text.empty())
@@ -63,10 +59,10 @@ BENCHMARK(BM_DecodeQrCode)->Unit(benchmark::kMillisecond);
 
 // Reference: quirc on the grey image, one detection and one decode.
 void BM_QuircAloneOnGrey(benchmark::State& state) {
-    const quorv::Utils::ImageBuffer image = Capture();
+    const quorv::PixelImage image = Capture();
     std::vector<std::uint8_t> grey(static_cast<std::size_t>(kQrWidth) * kQrHeight);
     for (std::size_t i = 0; i < grey.size(); ++i)
-        grey[i] = image.pixels[i * 4 + 1];
+        grey[i] = static_cast<std::uint8_t>(image.pixels[i] >> 8);
     quirc* decoder = quirc_new();
     quirc_resize(decoder, kQrWidth, kQrHeight);
     for (auto _ : state) {

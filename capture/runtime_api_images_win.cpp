@@ -6,6 +6,7 @@
 #include "capture/image/image_codecs_win.h"
 #include "capture/ocr/text_recognition.h"
 #include "capture/runtime_api_images.h"
+#include "capture/screenshot/screenshot_decisions.h"
 
 namespace quorv {
 
@@ -32,7 +33,7 @@ void WireRuntimeApiImages(RuntimeApiServices& services, ErrorReports& reports) {
         if (!image) {
             return std::nullopt;
         }
-        const TextRecognitionResult result = RecognizeText(*image, reports);
+        const TextRecognitionResult result = RecognizeText(OpaqueDesktopImage(*image), reports);
         if (!result.ok) {
             return std::nullopt;
         }

@@ -8,7 +8,7 @@
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
 #include "app/util/debug_log.h"
-#include "capture/editor/image_editor_frame_win.h"
+#include "capture/editor/image_editor_controller_win.h"
 #include "capture/editor/image_editor_geometry.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/surface/native_image_surface.h"
@@ -26,7 +26,9 @@ ImageEditors::ImageEditors(ResourceManager& resources, SaveDialog& saves, const 
       tips_(tips),
       ui_(ui),
       clipboard_(clipboard),
-      clock_(clock) {}
+      clock_(clock),
+      gate_(FeatureGuard("ImageEditor"), ui),
+      calls_(*this, gate_) {}
 
 ImageEditors::~ImageEditors() = default;
 
@@ -43,54 +45,46 @@ bool ImageEditors::Open(const std::string& image, int width, int height, int dis
             source = std::string(kLocalResourceUrlPrefix) + privateKey;
         }
     }
-    auto frame = std::make_unique<CImageEditorFrame>(
+    auto editor = std::make_unique<ImageEditorController>(
         config_, tips_, texts_, reports_, resources_, ui_, clipboard_,
         [&saves = saves_](PixelImage pixels, std::wstring fileName, std::string category,
                           SaveDialog::Completion completion) {
             return saves.SaveImageAsync(std::move(pixels), std::move(fileName), std::move(category),
                                         std::move(completion));
         },
-        [this](CImageEditorFrame* done) { Release(done); });
-    if (frame->CreateFrameWindow() == nullptr) {
+        [this](ImageEditorController* gone) { calls_.post(&ImageEditors::OnGone, gone); });
+    if (editor->CreateFrameWindow() == nullptr) {
         LogFormat("[ImageEditor] the editor window could not be created: {}", GetLastError());
         if (!privateKey.empty())
             resources_.RemoveDynamic(privateKey);
         return false;
     }
-    if (!frame->InitWithImage(source, width, height, privateKey, displayWidth, displayHeight, name)) {
-        frame->DestroyWindow();  // not listed: the frame is deleted here, its copy removed
+    if (!editor->InitWithImage(source, width, height, privateKey, displayWidth, displayHeight, name)) {
+        editor->Close();  // not listed: the controller is deleted here, its copy removed
         return false;
     }
-    frames_.push_back(std::move(frame));
+    editors_.push_back(std::move(editor));
     return true;
 }
 
-std::unique_ptr<CImageEditorFrame> ImageEditors::Release(CImageEditorFrame* frame) {
-    for (auto it = frames_.begin(); it != frames_.end(); ++it) {
-        if (it->get() == frame) {
-            std::unique_ptr<CImageEditorFrame> owned = std::move(*it);
-            frames_.erase(it);
-            return owned;
-        }
-    }
-    return nullptr;
+void ImageEditors::OnGone(ImageEditorController* editor) {
+    // An editor of the same address opened since is open: only a closed one is taken off.
+    std::erase_if(editors_, [editor](const std::unique_ptr<ImageEditorController>& listed) {
+        return listed.get() == editor && !listed->IsOpen();
+    });
 }
 
 void ImageEditors::RefreshAll() {
-    for (const auto& frame : frames_) {
-        if (frame->IsWindow())
-            frame->RefreshAppearance();
+    for (const auto& editor : editors_) {
+        if (editor->IsOpen())
+            editor->RefreshAppearance();
     }
 }
 
 void ImageEditors::DestroyAll() {
-    while (!frames_.empty()) {
-        CImageEditorFrame* last = frames_.back().get();
-        if (last->IsWindow())
-            last->DestroyWindow();  // the frame leaves the list from its final message
-        if (!frames_.empty() && frames_.back().get() == last)
-            frames_.pop_back();
-    }
+    while (!editors_.empty())
+        editors_.pop_back();  // each controller closes its window
+    gate_.dropPending();
 }
 
 void WireImageEditors(ImageEditors& editors, RuntimeApiServices& services) {

@@ -1,8 +1,8 @@
 #pragma once
-// The open image editors: the hub's editor slot creates one frame per editor, keeps it while its window
-// lives (a frame leaves the list, and is deleted, after its window's last message), restyles every
-// editor after a settings change and closes them all at shutdown. Start-up owns the program's list. UI
-// thread.
+// The open image editors: the hub's editor slot creates one controller per editor, keeps it while its
+// window lives (a controller leaves the list, and is deleted, by a posted call once its window is gone),
+// restyles every editor after a settings change and closes them all at shutdown. Start-up owns the
+// program's list. UI thread.
 
 #include <cstddef>
 #include <memory>
@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "base/steady_clock.h"
+#include "overlays/host/feature_calls.h"
 
 namespace quorv {
 
-class CImageEditorFrame;
+class ImageEditorController;
 class ConfigManager;
 class ErrorReports;
 class ResourceManager;
@@ -36,18 +37,21 @@ public:
                  ErrorReports& reports, TipShower& tips, UiPoster& ui, Utils::ClipboardOwner& clipboard,
                  const base::SteadyClock& clock = base::SystemSteadyClock());
     ~ImageEditors();
+    ImageEditors(const ImageEditors&) = delete;
+    ImageEditors& operator=(const ImageEditors&) = delete;
 
     // Opens an editor on the image (a PNG data URL or a local resource URL, of which the editor takes a
     // private copy) in the store's theme; false (logged) when it cannot be shown.
     bool Open(const std::string& image, int width, int height, int displayWidth, int displayHeight,
               const std::wstring& name);
-    // Takes a frame out of the list (null when it is not listed).
-    std::unique_ptr<CImageEditorFrame> Release(CImageEditorFrame* frame);
     void RefreshAll();
     // Destroys every editor window, last first.
     void DestroyAll();
-    std::size_t Count() const { return frames_.size(); }
-    CImageEditorFrame* At(std::size_t index) const { return frames_[index].get(); }
+    std::size_t Count() const { return editors_.size(); }
+    ImageEditorController* At(std::size_t index) const { return editors_[index].get(); }
+
+    // Posted call: that editor's window is gone.
+    void OnGone(ImageEditorController* editor);
 
 private:
     ResourceManager& resources_;
@@ -59,7 +63,9 @@ private:
     UiPoster& ui_;
     Utils::ClipboardOwner& clipboard_;
     const base::SteadyClock& clock_;
-    std::vector<std::unique_ptr<CImageEditorFrame>> frames_;
+    FeatureCallGate gate_;
+    FeatureCalls<ImageEditors> calls_;
+    std::vector<std::unique_ptr<ImageEditorController>> editors_;
 };
 
 // Start-up, UI thread: the scripts' image editors open in the list (which outlives the services).

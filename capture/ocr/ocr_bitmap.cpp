@@ -20,9 +20,8 @@ std::uint32_t OcrBitmapRowBytes(std::int32_t width) {
     return ((static_cast<std::uint32_t>(width) * 24 + 31) / 32) * 4;
 }
 
-std::vector<std::uint8_t> BuildOcrBitmap(const Utils::ImageBuffer& image) {
-    if (image.width < 1 || image.height < 1 || static_cast<std::int64_t>(image.stride) < image.width * 4LL ||
-        image.pixels.size() < static_cast<std::uint64_t>(image.stride) * static_cast<std::uint64_t>(image.height))
+std::vector<std::uint8_t> BuildOcrBitmap(const PixelImage& image) {
+    if (!image.IsValid())
         return {};
     const std::uint64_t rowBytes = OcrBitmapRowBytes(image.width);
     const std::uint64_t imageBytes = rowBytes * static_cast<std::uint64_t>(image.height);
@@ -41,12 +40,14 @@ std::vector<std::uint8_t> BuildOcrBitmap(const Utils::ImageBuffer& image) {
     Put32(bmp, 30, 0);  // uncompressed
     Put32(bmp, 34, static_cast<std::uint32_t>(imageBytes));
     for (std::int32_t y = 0; y < image.height; ++y) {
-        const std::uint8_t* source = image.pixels.data() + static_cast<std::size_t>(y) * image.stride;
+        const std::uint32_t* source =
+            image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
         std::uint8_t* target = bmp.data() + kOcrBitmapHeaderBytes + static_cast<std::size_t>(y) * rowBytes;
         for (std::int32_t x = 0; x < image.width; ++x) {
-            target[x * 3] = source[x * 4];
-            target[x * 3 + 1] = source[x * 4 + 1];
-            target[x * 3 + 2] = source[x * 4 + 2];
+            const std::uint32_t straight = StraightPixel(source[x]);
+            target[x * 3] = static_cast<std::uint8_t>(straight);
+            target[x * 3 + 1] = static_cast<std::uint8_t>(straight >> 8);
+            target[x * 3 + 2] = static_cast<std::uint8_t>(straight >> 16);
         }
     }
     return bmp;

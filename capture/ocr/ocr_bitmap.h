@@ -14,8 +14,8 @@ inline constexpr std::size_t kOcrBitmapHeaderBytes = 54;
 // Bytes of one BMP row: 3 per pixel, padded to a multiple of 4.
 std::uint32_t OcrBitmapRowBytes(std::int32_t width);
 
-// The whole file (header, info header, pixels). The image must be consistent: width and height at
-// least 1, stride at least width * 4, at least stride * height pixel bytes; empty otherwise.
-std::vector<std::uint8_t> BuildOcrBitmap(const Utils::ImageBuffer& image);
+// The whole file (header, info header, pixels): each pixel's colours with straight alpha, the alpha
+// itself dropped. Empty for an invalid image.
+std::vector<std::uint8_t> BuildOcrBitmap(const PixelImage& image);
 
 }  // namespace quorv

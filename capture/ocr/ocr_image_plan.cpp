@@ -64,18 +64,16 @@ OcrPlan PlanOcrPieces(std::int32_t width, std::int32_t height, std::uint32_t max
     return plan;
 }
 
-Utils::ImageBuffer OcrPieceImage(const Utils::ImageBuffer& image, const OcrPiece& piece, double scale) {
-    Utils::ImageBuffer out;
+PixelImage OcrPieceImage(const PixelImage& image, const OcrPiece& piece, double scale) {
+    PixelImage out;
     if (piece.width < 1 || piece.height < 1 || piece.x < 0 || piece.y < 0 ||
         static_cast<std::int64_t>(piece.x) + piece.width > image.width ||
-        static_cast<std::int64_t>(piece.y) + piece.height > image.height || image.stride < image.width * 4 ||
-        image.pixels.size() < static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(image.height) ||
-        !(scale > 0.0) || scale > 1.0)
+        static_cast<std::int64_t>(piece.y) + piece.height > image.height || !image.IsValid() || !(scale > 0.0) ||
+        scale > 1.0)
         return out;
     out.width = ScaledSide(piece.width, scale);
     out.height = ScaledSide(piece.height, scale);
-    out.stride = out.width * 4;
-    out.pixels.assign(static_cast<std::size_t>(out.stride) * static_cast<std::size_t>(out.height), 0);
+    out.pixels.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 0);
     for (std::int32_t oy = 0; oy < out.height; ++oy) {
         const std::int32_t y0 = piece.y + static_cast<std::int32_t>(std::floor(oy / scale));
         const std::int32_t y1 =
@@ -88,15 +86,18 @@ Utils::ImageBuffer OcrPieceImage(const Utils::ImageBuffer& image, const OcrPiece
                          std::max(x0 + 1, piece.x + static_cast<std::int32_t>(std::floor((ox + 1) / scale))));
             std::uint64_t sums[4] = {0, 0, 0, 0};
             for (std::int32_t y = y0; y < y1; ++y) {
-                const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.stride;
+                const std::uint32_t* row =
+                    image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
                 for (std::int32_t x = x0; x < x1; ++x)
                     for (int c = 0; c < 4; ++c)
-                        sums[c] += row[static_cast<std::size_t>(x) * 4 + c];
+                        sums[c] += (row[x] >> (8 * c)) & 0xFFu;
             }
             const std::uint64_t count = static_cast<std::uint64_t>(y1 - y0) * static_cast<std::uint64_t>(x1 - x0);
-            std::uint8_t* target = out.pixels.data() + static_cast<std::size_t>(oy) * out.stride + ox * 4;
+            std::uint32_t word = 0;
             for (int c = 0; c < 4; ++c)
-                target[c] = static_cast<std::uint8_t>((sums[c] + count / 2) / count);
+                word |= static_cast<std::uint32_t>((sums[c] + count / 2) / count) << (8 * c);
+            out.pixels[static_cast<std::size_t>(oy) * static_cast<std::size_t>(out.width) +
+                       static_cast<std::size_t>(ox)] = word;
         }
     }
     return out;

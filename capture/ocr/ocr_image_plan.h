@@ -42,9 +42,9 @@ struct OcrPlan {
 // Every scaled piece (floor of its sides times scale, at least 1) is at most maxDimension a side.
 OcrPlan PlanOcrPieces(std::int32_t width, std::int32_t height, std::uint32_t maxDimension);
 
-// The piece of the image scaled by `scale` (each output pixel the average of the source pixels it
-// covers); empty for a piece outside the image.
-Utils::ImageBuffer OcrPieceImage(const Utils::ImageBuffer& image, const OcrPiece& piece, double scale);
+// The piece of the image scaled by `scale` (each output word the average of the source words it
+// covers, channel by channel); empty for a piece outside the image or an invalid image.
+PixelImage OcrPieceImage(const PixelImage& image, const OcrPiece& piece, double scale);
 
 // The lines of every piece in order; where a piece begins with lines that end the text so far (read
 // again in the overlap), those are left out once.

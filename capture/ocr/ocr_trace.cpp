@@ -28,14 +28,14 @@ OcrTrace::OcrTrace(OcrReports reports, const base::SteadyClock& clock) : reports
     start = clock_->SteadyMs();
 }
 
-void OcrTrace::RecordImage(const Utils::ImageBuffer& image) {
+void OcrTrace::RecordImage(const PixelImage& image) {
     fields["image_width"] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(image.width));
     fields["image_height"] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(image.height));
-    fields["image_stride"] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(image.stride));
-    fields["input_bytes"] = image.pixels.size();
+    fields["image_stride"] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(image.width)) * 4;
+    fields["input_bytes"] = image.pixels.size() * sizeof(std::uint32_t);
 }
 
-bool OcrTrace::Begin(const Utils::ImageBuffer& image) {
+bool OcrTrace::Begin(const PixelImage& image) {
     step = "start";
     RecordImage(image);
     return !image.pixels.empty();

@@ -34,10 +34,10 @@ class OcrTrace {
 public:
     explicit OcrTrace(OcrReports reports, const base::SteadyClock& clock = base::SystemSteadyClock());
 
-    // Width, height, stride and pixel byte count.
-    void RecordImage(const Utils::ImageBuffer& image);
-    // The first stage of an engine: records the image; false when it has no pixel bytes.
-    bool Begin(const Utils::ImageBuffer& image);
+    // Width, height, bytes per row and pixel byte count.
+    void RecordImage(const PixelImage& image);
+    // The first stage of an engine: records the image; false when it has no pixels.
+    bool Begin(const PixelImage& image);
     // Ends the recognition: while reports are on, one event named by the current step with the code as
     // its detail (empty for 0) and the fields, the elapsed milliseconds and the code under fieldName
     // (when given) among them. Always a failed result.

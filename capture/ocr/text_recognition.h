@@ -1,5 +1,6 @@
 #pragma once
-// Text recognition of a captured image: the system's on-device engine and the network engine. Both
+// Text recognition of a captured image (its colours read with straight alpha, the alpha itself ignored):
+// the system's on-device engine and the network engine. Both
 // block the calling pool thread until they have an answer and never throw; a failure is reported to
 // the error reports handed over (while they are on) and comes back as ok false.
 
@@ -18,11 +19,11 @@ struct TextRecognitionResult {
 
 // The system engine. Must run on a thread outside a single-threaded apartment (not the UI thread): it
 // enters the multithreaded apartment itself, and fails where it cannot.
-TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image, ErrorReports& reports);
+TextRecognitionResult RecognizeText(const PixelImage& image, ErrorReports& reports);
 
 // The network engine: uploads the image as PNG to `endpoint`, the "endpoint" of the "ocr" section (an
 // https URL the user sets; there is none by default, and without one nothing is sent).
-TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const std::string& endpoint,
+TextRecognitionResult RecognizeTextOnline(const PixelImage& image, const std::string& endpoint,
                                           ErrorReports& reports);
 
 }  // namespace quorv

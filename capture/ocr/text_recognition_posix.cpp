@@ -6,7 +6,7 @@
 
 namespace quorv {
 
-TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image, ErrorReports& reports) {
+TextRecognitionResult RecognizeText(const PixelImage& image, ErrorReports& reports) {
     OcrTrace trace(OcrReportsOf(reports));
     if (!trace.Begin(image))
         return trace.Fail(0);
@@ -14,7 +14,7 @@ TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image, ErrorReport
     return trace.Fail(0);
 }
 
-TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const std::string&, ErrorReports& reports) {
+TextRecognitionResult RecognizeTextOnline(const PixelImage& image, const std::string&, ErrorReports& reports) {
     OcrTrace trace(OcrReportsOf(reports));
     if (!trace.Begin(image))
         return trace.Fail(0);

@@ -265,7 +265,7 @@ void RecordOcrLanguages(OcrTrace& trace) {
 namespace {
 
 // One piece as the recognizer takes it: a BMP in a memory stream, decoded into a software bitmap.
-ComPtr<ISoftwareBitmap> DecodeOcrBitmap(const Utils::ImageBuffer& image, OcrTrace& trace) {
+ComPtr<ISoftwareBitmap> DecodeOcrBitmap(const PixelImage& image, OcrTrace& trace) {
     trace.step = "build_bitmap";
     std::vector<std::uint8_t> bmp = BuildOcrBitmap(image);
     if (bmp.empty())
@@ -326,7 +326,7 @@ std::vector<std::wstring> RecognizeLines(IOcrEngine* engine, ISoftwareBitmap* bi
 
 }  // namespace
 
-TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image, ErrorReports& reports) {
+TextRecognitionResult RecognizeText(const PixelImage& image, ErrorReports& reports) {
     OcrTrace trace(OcrReportsOf(reports));
     if (!trace.Begin(image))
         return trace.Fail(0);
@@ -371,7 +371,7 @@ TextRecognitionResult RecognizeText(const Utils::ImageBuffer& image, ErrorReport
     });
 }
 
-TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const std::string& endpoint,
+TextRecognitionResult RecognizeTextOnline(const PixelImage& image, const std::string& endpoint,
                                           ErrorReports& reports) {
     OcrTrace trace(OcrReportsOf(reports));
     if (!trace.Begin(image))
@@ -381,7 +381,8 @@ TextRecognitionResult RecognizeTextOnline(const Utils::ImageBuffer& image, const
         const base::ScopedComApartment apartment(base::ComApartmentKind::MultiThreaded);
         RequireApartment(apartment, false);
         trace.step = "encode_png";
-        const std::vector<std::uint8_t> png = Utils::EncodePng(image, reports);
+        // The upload is an opaque RGB PNG, as the services expect of a screen capture.
+        const std::vector<std::uint8_t> png = Utils::EncodePng(StraightBgraImage(image), reports);
         if (png.empty())
             return trace.Fail(0);
         WinHttpOcrTransport transport;

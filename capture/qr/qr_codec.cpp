@@ -60,9 +60,8 @@ qrcodegen::QrCode EncodeQrModules(const std::string& text) {
                                              qrcodegen::QrCode::MAX_VERSION, -1, false);
 }
 
-std::string DecodeQrCode(const Utils::ImageBuffer& image) {
-    if (image.width <= 0 || image.height <= 0 || static_cast<std::int64_t>(image.stride) < image.width * 4LL ||
-        image.pixels.size() < static_cast<std::uint64_t>(image.stride) * static_cast<std::uint64_t>(image.height))
+std::string DecodeQrCode(const PixelImage& image) {
+    if (!image.IsValid())
         return {};
     std::unique_ptr<quirc, QuircDeleter> decoder(quirc_new());
     if (!decoder || quirc_resize(decoder.get(), image.width, image.height) < 0)
@@ -75,11 +74,15 @@ std::string DecodeQrCode(const Utils::ImageBuffer& image) {
         const std::uint8_t flip = pass == 0 ? 0x00 : 0xFF;
         std::uint8_t* buffer = quirc_begin(decoder.get(), nullptr, nullptr);
         for (std::int32_t y = 0; y < image.height; ++y) {
-            const std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>(y) * image.stride;
-            std::uint8_t* out = buffer + static_cast<std::size_t>(y) * image.width;
+            const std::uint32_t* row =
+                image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
+            std::uint8_t* out = buffer + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width);
             for (std::int32_t x = 0; x < image.width; ++x) {
-                const std::uint8_t* p = row + x * 4;
-                out[x] = static_cast<std::uint8_t>(((p[1] * 150u + p[2] * 77u + p[0] * 29u) >> 8) ^ flip);
+                const std::uint32_t p = StraightPixel(row[x]);
+                const std::uint32_t blue = p & 0xFFu;
+                const std::uint32_t green = (p >> 8) & 0xFFu;
+                const std::uint32_t red = (p >> 16) & 0xFFu;
+                out[x] = static_cast<std::uint8_t>(((green * 150u + red * 77u + blue * 29u) >> 8) ^ flip);
             }
         }
         quirc_end(decoder.get());

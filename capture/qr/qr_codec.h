@@ -23,10 +23,10 @@ std::string CutQrText(std::string_view text);
 qrcodegen::QrCode EncodeQrModules(const std::string& text);
 
 // The payload of the first code read (UTF-8; Kanji and Shift-JIS payloads converted), or "" when no
-// code was read or the image is inconsistent. A grey pass, then an inverted one for light codes on a
+// code was read or the image is invalid. The colours are read with straight alpha, the alpha ignored. A grey pass, then an inverted one for light codes on a
 // dark ground; a code that does not decode is tried mirrored. Throws std::runtime_error only when the
 // decoder cannot be allocated.
-std::string DecodeQrCode(const Utils::ImageBuffer& image);
+std::string DecodeQrCode(const PixelImage& image);
 
 // Shift-JIS (code page 932) bytes as UTF-8; ill-formed bytes become U+FFFD or are dropped.
 std::string ShiftJisToUtf8(std::string_view bytes);

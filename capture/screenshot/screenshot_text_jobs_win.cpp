@@ -54,9 +54,8 @@ bool StartRecognition(const ConfigManager& config, TipShower& tips, const Transl
     const std::string engine = ocr(OcrConfig::kEngine);
     const std::string endpoint = engine == kOcrEngineNetwork ? ocr(OcrConfig::kEndpoint) : std::string();
     auto job = [&tips, &texts, &reports, &ui, &clipboard, image, engine, endpoint] {
-        const Utils::ImageBuffer bytes = StraightBgraImage(image);
         TextRecognitionResult result =
-            engine == kOcrEngineNetwork ? RecognizeTextOnline(bytes, endpoint, reports) : RecognizeText(bytes, reports);
+            engine == kOcrEngineNetwork ? RecognizeTextOnline(image, endpoint, reports) : RecognizeText(image, reports);
         if (!ui.PostToUi([&tips, &texts, &reports, &clipboard, result = std::move(result)] {
                 ShowRecognitionTip(tips, texts, reports, clipboard, result);
             }))
@@ -75,7 +74,7 @@ bool StartQrDecoding(TipShower& tips, const Translator& texts, ErrorReports& rep
     return PostToBackgroundPool([&tips, &texts, &reports, &ui, &clipboard, image] {
         std::string text;
         try {
-            text = DecodeQrCode(StraightBgraImage(image));
+            text = DecodeQrCode(image);
         } catch (const std::exception& e) {
             LogFormat("[Screenshot] QR decode failed: {}", e.what());
         } catch (...) {

@@ -64,45 +64,51 @@ TEST(OcrPieces, NoPlanForAnEmptyImageNoLimitOrTooManyPieces) {
     EXPECT_TRUE(PlanOcrPieces(1, 100000, 2600).ok);
 }
 
-Utils::ImageBuffer Gradient(std::int32_t width, std::int32_t height) {
-    Utils::ImageBuffer image;
+// Opaque words: blue x * 10, green y * 10, red 200.
+PixelImage Gradient(std::int32_t width, std::int32_t height) {
+    PixelImage image;
     image.width = width;
     image.height = height;
-    image.stride = width * 4 + 8;  // rows padded
-    image.pixels.assign(static_cast<std::size_t>(image.stride) * height, 0);
     for (std::int32_t y = 0; y < height; ++y)
-        for (std::int32_t x = 0; x < width; ++x) {
-            std::uint8_t* p = image.pixels.data() + y * image.stride + x * 4;
-            p[0] = static_cast<std::uint8_t>(x * 10);
-            p[1] = static_cast<std::uint8_t>(y * 10);
-            p[2] = 200;
-            p[3] = 255;
-        }
+        for (std::int32_t x = 0; x < width; ++x)
+            image.pixels.push_back(0xFF000000u | 200u << 16 | static_cast<std::uint32_t>(y * 10) << 8 |
+                                   static_cast<std::uint32_t>(x * 10));
     return image;
 }
 
+std::uint32_t Blue(const PixelImage& image, std::int32_t x, std::int32_t y) {
+    return image.At(x, y) & 0xFFu;
+}
+std::uint32_t Green(const PixelImage& image, std::int32_t x, std::int32_t y) {
+    return (image.At(x, y) >> 8) & 0xFFu;
+}
+
 TEST(OcrPieces, APieceIsCutAndAveragedDown) {
-    const Utils::ImageBuffer image = Gradient(8, 6);
-    const Utils::ImageBuffer same = OcrPieceImage(image, {2, 1, 4, 3}, 1.0);
+    const PixelImage image = Gradient(8, 6);
+    const PixelImage same = OcrPieceImage(image, {2, 1, 4, 3}, 1.0);
     ASSERT_EQ(same.width, 4);
     ASSERT_EQ(same.height, 3);
-    EXPECT_EQ(same.stride, 16);
-    EXPECT_EQ(same.pixels[0], 20);               // x 2
-    EXPECT_EQ(same.pixels[1], 10);               // y 1
-    EXPECT_EQ(same.pixels[2 * 16 + 3 * 4], 50);  // x 5 of row y 3
-    EXPECT_EQ(same.pixels[2 * 16 + 3 * 4 + 1], 30);
+    ASSERT_TRUE(same.IsValid());
+    EXPECT_EQ(Blue(same, 0, 0), 20u);   // x 2
+    EXPECT_EQ(Green(same, 0, 0), 10u);  // y 1
+    EXPECT_EQ(Blue(same, 3, 2), 50u);   // x 5 of row y 3
+    EXPECT_EQ(Green(same, 3, 2), 30u);
 
-    const Utils::ImageBuffer half = OcrPieceImage(image, {0, 0, 8, 6}, 0.5);
+    const PixelImage half = OcrPieceImage(image, {0, 0, 8, 6}, 0.5);
     ASSERT_EQ(half.width, 4);
     ASSERT_EQ(half.height, 3);
-    EXPECT_EQ(half.pixels[0], 5);                // the average of x 0 and 1
-    EXPECT_EQ(half.pixels[1], 5);                // of y 0 and 1
-    EXPECT_EQ(half.pixels[2 * 16 + 3 * 4], 65);  // of x 6 and 7
-    EXPECT_EQ(half.pixels[2 * 16 + 3 * 4 + 1], 45);
-    EXPECT_EQ(half.pixels[2], 200);
+    ASSERT_TRUE(half.IsValid());
+    EXPECT_EQ(Blue(half, 0, 0), 5u);   // the average of x 0 and 1
+    EXPECT_EQ(Green(half, 0, 0), 5u);  // of y 0 and 1
+    EXPECT_EQ(Blue(half, 3, 2), 65u);  // of x 6 and 7
+    EXPECT_EQ(Green(half, 3, 2), 45u);
+    EXPECT_EQ(half.At(0, 0) >> 16, 0xFFC8u) << "red 200, still opaque";
 
     EXPECT_TRUE(OcrPieceImage(image, {5, 0, 4, 2}, 1.0).pixels.empty()) << "past the right edge";
     EXPECT_TRUE(OcrPieceImage(image, {0, 0, 2, 2}, 2.0).pixels.empty()) << "never scaled up";
+    PixelImage broken = image;
+    broken.pixels.pop_back();
+    EXPECT_TRUE(OcrPieceImage(broken, {0, 0, 2, 2}, 1.0).pixels.empty()) << "an invalid image";
 }
 
 TEST(OcrPieces, LinesReadTwiceInTheOverlapAppearOnce) {

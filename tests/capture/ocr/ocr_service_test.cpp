@@ -244,11 +244,10 @@ TEST(OcrTrace, ReportsOnlyWhileReportsAreOn) {
     reports.on = false;
     base::ManualSteadyClock clock(100 * base::kNanosecondsPerMs);
     OcrTrace trace(reports.Make(), clock);
-    Utils::ImageBuffer image;
+    PixelImage image;
     image.width = 3;
     image.height = 2;
-    image.stride = 12;
-    image.pixels.resize(24);
+    image.pixels.resize(6);
     trace.RecordImage(image);
     trace.step = "decode";
     EXPECT_FALSE(trace.Fail(5, "hresult").ok);
@@ -274,8 +273,8 @@ TEST(OcrTrace, ReportsOnlyWhileReportsAreOn) {
 }
 
 TEST(TextRecognition, AnImageWithoutPixelsFailsAtOnce) {
-    EXPECT_FALSE(RecognizeText(Utils::ImageBuffer{}, NoErrorReports()).ok);
-    EXPECT_FALSE(RecognizeTextOnline(Utils::ImageBuffer{}, "https://127.0.0.1:1/ocr", NoErrorReports()).ok);
+    EXPECT_FALSE(RecognizeText(PixelImage{}, NoErrorReports()).ok);
+    EXPECT_FALSE(RecognizeTextOnline(PixelImage{}, "https://127.0.0.1:1/ocr", NoErrorReports()).ok);
 }
 
 }  // namespace

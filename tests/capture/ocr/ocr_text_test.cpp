@@ -58,20 +58,15 @@ TEST(HasVisibleText, BlanksAndLineBreaksAloneAreNoText) {
     EXPECT_TRUE(HasVisibleText(L"\u3000"));  // an ideographic space is a character of its own
 }
 
-Utils::ImageBuffer Solid(std::int32_t width, std::int32_t height, std::int32_t stride) {
-    Utils::ImageBuffer image;
+// Opaque words: blue 10 + x, green 20 + y, red 30.
+PixelImage Solid(std::int32_t width, std::int32_t height) {
+    PixelImage image;
     image.width = width;
     image.height = height;
-    image.stride = stride;
-    image.pixels.assign(static_cast<std::size_t>(stride) * height, 0xEE);
     for (std::int32_t y = 0; y < height; ++y) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            std::uint8_t* p = image.pixels.data() + y * stride + x * 4;
-            p[0] = static_cast<std::uint8_t>(10 + x);  // B
-            p[1] = static_cast<std::uint8_t>(20 + y);  // G
-            p[2] = 30;                                 // R
-            p[3] = 99;                                 // dropped
-        }
+        for (std::int32_t x = 0; x < width; ++x)
+            image.pixels.push_back(0xFF000000u | 30u << 16 | static_cast<std::uint32_t>(20 + y) << 8 |
+                                   static_cast<std::uint32_t>(10 + x));
     }
     return image;
 }
@@ -85,7 +80,7 @@ TEST(OcrBitmap, RowsArePaddedToFourBytes) {
     EXPECT_EQ(OcrBitmapRowBytes(4), 12u);  // no filler
     EXPECT_EQ(OcrBitmapRowBytes(5), 16u);
 
-    const Utils::ImageBuffer image = Solid(1, 2, 8);  // stride wider than the pixels
+    const PixelImage image = Solid(1, 2);
     const std::vector<std::uint8_t> bmp = BuildOcrBitmap(image);
     ASSERT_EQ(bmp.size(), 54u + 8u);
     EXPECT_EQ(bmp[0], 'B');
@@ -104,19 +99,28 @@ TEST(OcrBitmap, RowsArePaddedToFourBytes) {
 }
 
 TEST(OcrBitmap, FourPixelRowsHaveNoFiller) {
-    const std::vector<std::uint8_t> bmp = BuildOcrBitmap(Solid(4, 1, 16));
+    const std::vector<std::uint8_t> bmp = BuildOcrBitmap(Solid(4, 1));
     ASSERT_EQ(bmp.size(), 54u + 12u);
     EXPECT_EQ(bmp[54 + 9], 13);  // fourth pixel's blue
     EXPECT_EQ(bmp[54 + 11], 30);
 }
 
-TEST(OcrBitmap, InconsistentImagesGiveNothing) {
-    Utils::ImageBuffer image = Solid(4, 2, 16);
-    image.pixels.resize(20);
+TEST(OcrBitmap, ColoursAreWrittenWithStraightAlphaAndTheAlphaDropped) {
+    PixelImage image = Solid(2, 1);
+    image.pixels[1] = 0x80402010u;  // half transparent, premultiplied
+    const std::vector<std::uint8_t> bmp = BuildOcrBitmap(image);
+    ASSERT_EQ(bmp.size(), 54u + 8u);
+    const std::vector<std::uint8_t> rows(bmp.begin() + 54, bmp.end());
+    EXPECT_EQ(rows, (std::vector<std::uint8_t>{10, 20, 30, 0x20, 0x40, 0x80, 0, 0}));
+}
+
+TEST(OcrBitmap, InvalidImagesGiveNothing) {
+    PixelImage image = Solid(4, 2);
+    image.pixels.resize(5);
     EXPECT_TRUE(BuildOcrBitmap(image).empty());
-    EXPECT_TRUE(BuildOcrBitmap(Utils::ImageBuffer{}).empty());
-    Utils::ImageBuffer narrow = Solid(4, 1, 16);
-    narrow.stride = 12;
+    EXPECT_TRUE(BuildOcrBitmap(PixelImage{}).empty());
+    PixelImage narrow = Solid(4, 1);
+    narrow.width = 0;
     EXPECT_TRUE(BuildOcrBitmap(narrow).empty());
 }
 

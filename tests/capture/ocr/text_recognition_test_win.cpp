@@ -33,12 +33,11 @@ void ExpectNoTextRead(const TextRecognitionResult& result) {
     EXPECT_TRUE(result.text.empty());
 }
 
-Utils::ImageBuffer Grey(std::int32_t width, std::int32_t height) {
-    Utils::ImageBuffer image;
+PixelImage Grey(std::int32_t width, std::int32_t height) {
+    PixelImage image;
     image.width = width;
     image.height = height;
-    image.stride = width * 4;
-    image.pixels.assign(static_cast<std::size_t>(image.stride) * height, 0x80);
+    image.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF808080u);  // opaque grey
     return image;
 }
 

@@ -11,6 +11,7 @@
 #include "app/i18n/window_texts.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/qr/qr_codec.h"
+#include "capture/screenshot/screenshot_decisions.h"
 #include "input/hooks/window_probes_win.h"
 #include "input/hooks/window_role.h"
 #include "lumo/platform/win32_window.h"
@@ -143,7 +144,7 @@ TEST_F(QrWindows, ShownCodeReadsBackFromTheScreen) {
         EXPECT_TRUE(PumpUntil(
             [&] {
                 const std::optional<Utils::ImageBuffer> shot = Utils::CaptureScreenRect(bounds);
-                read = shot ? DecodeQrCode(*shot) : std::string();
+                read = shot ? DecodeQrCode(OpaqueDesktopImage(*shot)) : std::string();
                 return read == text;
             },
             10000))

@@ -15,24 +15,21 @@
 namespace quorv {
 namespace {
 
-// The modules, `scale` pixels each, with a quiet zone of four modules, black on white.
-Utils::ImageBuffer Render(const qrcodegen::QrCode& code, int scale) {
+// The modules, `scale` pixels each, with a quiet zone of four modules, black on white (opaque).
+PixelImage Render(const qrcodegen::QrCode& code, int scale) {
     const int size = (code.getSize() + 8) * scale;
-    Utils::ImageBuffer image;
+    PixelImage image;
     image.width = size;
     image.height = size;
-    image.stride = size * 4;
-    image.pixels.assign(static_cast<std::size_t>(image.stride) * size, 0xFF);
+    image.pixels.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0xFFFFFFFFu);
     for (int y = 0; y < code.getSize(); ++y) {
         for (int x = 0; x < code.getSize(); ++x) {
             if (!code.getModule(x, y))
                 continue;
             for (int dy = 0; dy < scale; ++dy) {
-                std::uint8_t* row = image.pixels.data() + static_cast<std::size_t>((y + 4) * scale + dy) * image.stride;
-                for (int dx = 0; dx < scale; ++dx) {
-                    std::uint8_t* p = row + ((x + 4) * scale + dx) * 4;
-                    p[0] = p[1] = p[2] = 0;
-                }
+                std::uint32_t* row = image.pixels.data() + static_cast<std::size_t>((y + 4) * scale + dy) * size;
+                for (int dx = 0; dx < scale; ++dx)
+                    row[(x + 4) * scale + dx] = 0xFF000000u;
             }
         }
     }
@@ -72,20 +69,19 @@ protected:
     }
     // What zbarimg reads in our rendering of the text's modules (raw bytes, no trailing newline).
     std::string ReadWithZbar(const std::string& text) {
-        const std::vector<std::uint8_t> png = Utils::EncodePng(Render(EncodeQrModules(text), 4), NoErrorReports());
+        const std::vector<std::uint8_t> png = EncodePixelImagePng(Render(EncodeQrModules(text), 4));
         const std::filesystem::path path = Write("ours.png", std::string(png.begin(), png.end()));
         std::string out = RunAndRead("zbarimg --quiet --raw -Sbinary '" + path.string() + "' 2>/dev/null");
         return out;
     }
-    // qrencode's image of the input file's bytes, decoded into an image buffer.
-    Utils::ImageBuffer Qrencode(const std::string& input, const std::string& options) {
+    // qrencode's image of the input file's bytes, decoded.
+    PixelImage Qrencode(const std::string& input, const std::string& options) {
         const std::filesystem::path in = Write("in.bin", input);
         const std::filesystem::path out = folder_ / "qrencode.png";
         std::system(("qrencode " + options + " -s 5 -m 4 -o '" + out.string() + "' < '" + in.string() + "'").c_str());
         std::ifstream file(out, std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
-        std::optional<Utils::ImageBuffer> image = Utils::DecodeImage(bytes, NoErrorReports());
-        return image ? *image : Utils::ImageBuffer{};
+        return DecodePixelImage(bytes.data(), bytes.size());
     }
 
     std::filesystem::path folder_;
@@ -111,23 +107,19 @@ TEST_F(QrPeers, QrencodeImagesAreDecoded) {
     if (!HasTool("qrencode"))
         GTEST_SKIP() << "qrencode is not installed";
     const std::string text = "Quorv QR 123 äöü";
-    const Utils::ImageBuffer plain = Qrencode(text, "-8");
+    const PixelImage plain = Qrencode(text, "-8");
     ASSERT_GT(plain.width, 0);
     EXPECT_EQ(DecodeQrCode(plain), text);
 
-    Utils::ImageBuffer inverted = plain;  // light code on a dark ground: the second pass
-    for (std::size_t i = 0; i < inverted.pixels.size(); ++i) {
-        if (i % 4 != 3)
-            inverted.pixels[i] ^= 0xFF;
-    }
+    PixelImage inverted = plain;  // light code on a dark ground: the second pass
+    for (std::uint32_t& word : inverted.pixels)
+        word ^= 0x00FFFFFFu;
     EXPECT_EQ(DecodeQrCode(inverted), text);
 
-    Utils::ImageBuffer mirrored = plain;  // read after the flip
+    PixelImage mirrored = plain;  // read after the flip
     for (std::int32_t y = 0; y < plain.height; ++y) {
-        for (std::int32_t x = 0; x < plain.width; ++x) {
-            std::copy_n(plain.pixels.data() + y * plain.stride + (plain.width - 1 - x) * 4, 4,
-                        mirrored.pixels.data() + y * mirrored.stride + x * 4);
-        }
+        for (std::int32_t x = 0; x < plain.width; ++x)
+            mirrored.pixels[static_cast<std::size_t>(y) * plain.width + x] = plain.At(plain.width - 1 - x, y);
     }
     EXPECT_EQ(DecodeQrCode(mirrored), text);
 
@@ -141,13 +133,12 @@ TEST(QrCodec, OurModulesDecodeWithOurDecoder) {
     for (const std::string& text : {std::string("hello"), std::string("中文 and ASCII"), std::string(300, 'Z')}) {
         const qrcodegen::QrCode code = EncodeQrModules(text);
         EXPECT_EQ(code.getErrorCorrectionLevel(), qrcodegen::QrCode::Ecc::MEDIUM);
-        Utils::ImageBuffer image = Render(code, 3);
-        image.stride += 8;  // rows with spare bytes
-        std::vector<std::uint8_t> padded(static_cast<std::size_t>(image.stride) * image.height, 0x7F);
-        for (std::int32_t y = 0; y < image.height; ++y)
-            std::copy_n(image.pixels.data() + y * image.width * 4, image.width * 4, padded.data() + y * image.stride);
-        image.pixels = padded;
+        PixelImage image = Render(code, 3);
         EXPECT_EQ(DecodeQrCode(image), text);
+        // Faint, premultiplied: the colours are read with straight alpha, black on white again.
+        for (std::uint32_t& word : image.pixels)
+            word = word == 0xFFFFFFFFu ? 0x10101010u : 0x10000000u;
+        EXPECT_EQ(DecodeQrCode(image), text) << "a faint rendering";
     }
 }
 
@@ -165,17 +156,17 @@ TEST(QrCodec, LongestTextFitsAndLongerTextIsCutAtACharacter) {
     EXPECT_EQ(CutQrText(""), "");
 }
 
-TEST(QrCodec, InconsistentOrEmptyImagesGiveNothing) {
-    Utils::ImageBuffer image = Render(EncodeQrModules("abc"), 3);
-    Utils::ImageBuffer narrow = image;
-    narrow.stride = image.width * 4 - 1;
+TEST(QrCodec, InvalidOrEmptyImagesGiveNothing) {
+    const PixelImage image = Render(EncodeQrModules("abc"), 3);
+    PixelImage narrow = image;
+    narrow.width -= 1;  // its words no longer fill its rows
     EXPECT_EQ(DecodeQrCode(narrow), "");
-    Utils::ImageBuffer shortPixels = image;
+    PixelImage shortPixels = image;
     shortPixels.pixels.resize(shortPixels.pixels.size() - 1);
     EXPECT_EQ(DecodeQrCode(shortPixels), "");
-    EXPECT_EQ(DecodeQrCode(Utils::ImageBuffer{}), "");
-    Utils::ImageBuffer blank = image;
-    std::fill(blank.pixels.begin(), blank.pixels.end(), 0xFF);
+    EXPECT_EQ(DecodeQrCode(PixelImage{}), "");
+    PixelImage blank = image;
+    std::fill(blank.pixels.begin(), blank.pixels.end(), 0xFFFFFFFFu);
     EXPECT_EQ(DecodeQrCode(blank), "");
 }
 

@@ -1,4 +1,4 @@
-#include "capture/editor/image_editor_frame_win.h"
+#include "capture/editor/image_editor_controller_win.h"
 
 #include <windows.h>
 
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@
 #include "app/i18n/window_texts.h"
 #include "app/resources/local_resource_url.h"
 #include "app/resources/resource_manager.h"
-#include "app/runtime/ui_dispatch.h"
 #include "app/util/startup_log_capture.h"
 #include "app/util/utils_window_win.h"
 #include "capture/editor/image_editor_geometry.h"
@@ -30,6 +30,7 @@
 #include "lumo/platform/win32_window.h"
 #include "overlays/message_pump_win.h"
 #include "overlays/recorded_tips.h"
+#include "overlays/ui_dispatch_window_win.h"
 #include "tests/support/loaded_resources.h"
 
 namespace quorv {
@@ -63,27 +64,27 @@ NativeImageResult EditorOutput(ImageResultKind kind, PixelImage image) {
     return result;
 }
 
-class ImageEditorFrameTest : public ::testing::Test {
+class ImageEditorControllerTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        if (frame_ && frame_->IsWindow())
-            frame_->DestroyWindow();
-        frame_.reset();
+        if (controller_ && controller_->IsOpen())
+            controller_->Close();
+        controller_.reset();
         editors_.DestroyAll();
         PumpMessages();
     }
 
     // An editor of its own (not in the list) whose saves go to the test.
     bool OpenOwn() {
-        frame_ = std::make_unique<CImageEditorFrame>(
+        controller_ = std::make_unique<ImageEditorController>(
             config_, tips_, FallbackTexts(), NoErrorReports(), resources_, ui_, clipboard_,
             [this](PixelImage image, std::wstring name, std::string category, SaveDialog::Completion completion) {
                 saves_.push_back({std::move(image), std::move(name), std::move(category)});
                 completion_ = std::move(completion);
                 return acceptSaves_;
             });
-        EXPECT_NE(frame_->CreateFrameWindow(), nullptr);
-        return frame_->InitWithImage(MakePngDataUrl(EditorPatternPng()), 200, 100, "", 0, 0, L"capture name");
+        EXPECT_NE(controller_->CreateFrameWindow(), nullptr);
+        return controller_->InitWithImage(MakePngDataUrl(EditorPatternPng()), 200, 100, "", 0, 0, L"capture name");
     }
 
     struct SaveRequest {
@@ -94,13 +95,14 @@ protected:
     ConfigManager config_;
     RecordedTips tips_;
     test_support::LoadedResources resources_;  // the toolbar's icons
-    UiDispatcher ui_;                          // no main window: the tests hand the results in themselves
+    TestUiDispatchWindow dispatch_;            // the main window's part: the posted calls run from the pump
+    UiDispatcher& ui_ = dispatch_.ui();
     Utils::ClipboardOwner clipboard_{ui_};
     // The list's editors save through a dialog whose pool takes no job.
     SaveDialog refusingDialog_{{.postToPool = [](std::function<void()>) { return false; }}};
     ImageEditors editors_{resources_,       refusingDialog_, config_, FallbackTexts(),
                           NoErrorReports(), tips_,           ui_,     clipboard_};
-    std::unique_ptr<CImageEditorFrame> frame_;
+    std::unique_ptr<ImageEditorController> controller_;
     std::vector<SaveRequest> saves_;
     SaveDialog::Completion completion_;
     bool acceptSaves_ = true;
@@ -112,20 +114,20 @@ protected:
         GTEST_SKIP() << "no toolkit window for the editor here:\n" << log_.Text(); \
     }
 
-TEST_F(ImageEditorFrameTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWithoutAnIcon) {
+TEST_F(ImageEditorControllerTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWithoutAnIcon) {
     REQUIRE_EDITOR(editors_.Open(MakePngDataUrl(EditorPatternPng()), 200, 100, 0, 0, L""));
     ASSERT_EQ(editors_.Count(), 1u);
-    CImageEditorFrame& frame = *editors_.At(0);
-    HWND editor = frame.EditorWindow();
+    ImageEditorController& controller = *editors_.At(0);
+    HWND editor = controller.EditorWindow();
     ASSERT_NE(editor, nullptr);
 
     wchar_t className[64] = {};
-    GetClassNameW(frame.Handle(), className, 64);
+    GetClassNameW(controller.HostWindow(), className, 64);
     EXPECT_STREQ(className, L"Quorv_ImageEditorFrame");
-    EXPECT_FALSE(IsWindowVisible(frame.Handle())) << "the frame window is never shown";
+    EXPECT_FALSE(IsWindowVisible(controller.HostWindow())) << "the controller window is never shown";
     EXPECT_TRUE(IsWindowVisible(editor));
     EXPECT_EQ(GetWindowRole(editor), static_cast<int>(WindowRole::ImageEditor));
-    EXPECT_EQ(GetWindowRole(frame.Handle()), static_cast<int>(WindowRole::ImageEditor));
+    EXPECT_EQ(GetWindowRole(controller.HostWindow()), static_cast<int>(WindowRole::ImageEditor));
     const LONG_PTR exStyle = GetWindowLongPtrW(editor, GWL_EXSTYLE);
     EXPECT_NE(exStyle & WS_EX_APPWINDOW, 0);
     EXPECT_EQ(exStyle & WS_EX_TOOLWINDOW, 0);
@@ -135,7 +137,7 @@ TEST_F(ImageEditorFrameTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWithout
     EXPECT_STREQ(title, L"Edit Image");
 
     const RECT work = Utils::GetCursorWorkArea();
-    lumo::Win32Window* window = frame.Popup().Window();
+    lumo::Win32Window* window = controller.Popup().Window();
     const ScreenRect expected =
         EditorOpeningRect(200, 100, window->scaleFactor(), {work.left, work.top, work.right, work.bottom});
     RECT bounds{};
@@ -146,7 +148,7 @@ TEST_F(ImageEditorFrameTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWithout
     EXPECT_EQ(bounds.bottom, expected.bottom);
     RECT client{};
     GetClientRect(editor, &client);
-    EXPECT_EQ(client.right, expected.right - expected.left) << "no system-drawn frame";
+    EXPECT_EQ(client.right, expected.right - expected.left) << "no system-drawn controller";
     EXPECT_EQ(client.bottom, expected.bottom - expected.top);
     if (window->scaleFactor() == 1.0f) {
         EXPECT_EQ(bounds.right - bounds.left, 680);
@@ -157,14 +159,14 @@ TEST_F(ImageEditorFrameTest, OpensCentredAtItsDefaultSizeAsATaskbarWindowWithout
     EXPECT_EQ(SendMessageW(editor, WM_GETICON, ICON_BIG, 0), 0);
     EXPECT_TRUE(log_.Contains("[ImageEditor] the window icon could not be loaded"));
 
-    SendMessageW(frame.Handle(), WM_CLOSE, 0, 0);
-    EXPECT_EQ(editors_.Count(), 0u);
+    SendMessageW(controller.HostWindow(), WM_CLOSE, 0, 0);
     EXPECT_FALSE(::IsWindow(editor));
+    EXPECT_TRUE(PumpUntil([&] { return editors_.Count() == 0u; })) << "a closed editor leaves the list";
 }
 
-TEST_F(ImageEditorFrameTest, HitTestOfTheRealWindow) {
+TEST_F(ImageEditorControllerTest, HitTestOfTheRealWindow) {
     REQUIRE_EDITOR(OpenOwn());
-    HWND editor = frame_->EditorWindow();
+    HWND editor = controller_->EditorWindow();
     POINT origin{0, 0};
     ClientToScreen(editor, &origin);
     const double unit = Utils::GetWindowDpi(editor) / 96.0;
@@ -187,9 +189,9 @@ TEST_F(ImageEditorFrameTest, HitTestOfTheRealWindow) {
     EXPECT_EQ(hit(300, 200), HTCLIENT);
 }
 
-TEST_F(ImageEditorFrameTest, MinimumSizeHoldsAndMaximisedCoversTheWorkAreaWithoutBorders) {
+TEST_F(ImageEditorControllerTest, MinimumSizeHoldsAndMaximisedCoversTheWorkAreaWithoutBorders) {
     REQUIRE_EDITOR(OpenOwn());
-    HWND editor = frame_->EditorWindow();
+    HWND editor = controller_->EditorWindow();
     const UINT dpi = Utils::GetWindowDpi(editor);
     RECT minimum{0, 0, MulDiv(640, static_cast<int>(dpi), 96), MulDiv(400, static_cast<int>(dpi), 96)};
     Utils::AdjustWindowRectForDpi(&minimum, static_cast<DWORD>(GetWindowLongPtrW(editor, GWL_STYLE)),
@@ -216,7 +218,7 @@ TEST_F(ImageEditorFrameTest, MinimumSizeHoldsAndMaximisedCoversTheWorkAreaWithou
         return EqualRect(&bounds, &monitor.rcWork) != FALSE;
     })) << bounds.left
         << "," << bounds.top << "," << bounds.right << "," << bounds.bottom;
-    std::shared_ptr<NativeImageSurface> surface = frame_->Surface();
+    std::shared_ptr<NativeImageSurface> surface = controller_->Surface();
     EXPECT_TRUE(PumpUntil([&] { return surface->Maximized(); })) << "the surface drops its margin";
     POINT origin{0, 0};
     ClientToScreen(editor, &origin);
@@ -228,97 +230,100 @@ TEST_F(ImageEditorFrameTest, MinimumSizeHoldsAndMaximisedCoversTheWorkAreaWithou
     EXPECT_TRUE(PumpUntil([&] { return !surface->Maximized(); }));
 }
 
-TEST_F(ImageEditorFrameTest, TheMaximiseResultMaximisesAndTheMaximisedEditorKeepsDrawing) {
+TEST_F(ImageEditorControllerTest, TheMaximiseResultMaximisesAndTheMaximisedEditorKeepsDrawing) {
     REQUIRE_EDITOR(OpenOwn());
-    HWND editor = frame_->EditorWindow();
-    frame_->HandleResult(EditorOutput(ImageResultKind::MaximizeRestore, {}));
+    HWND editor = controller_->EditorWindow();
+    controller_->HandleResult(EditorOutput(ImageResultKind::MaximizeRestore, {}));
     ASSERT_TRUE(PumpUntil([&] { return IsZoomed(editor) != FALSE; }));
-    std::shared_ptr<NativeImageSurface> surface = frame_->Surface();
+    std::shared_ptr<NativeImageSurface> surface = controller_->Surface();
     ASSERT_TRUE(PumpUntil([&] { return surface->Maximized(); }));
     // Frames at the maximised size draw the image smaller than its viewport.
-    lumo::Win32Window* window = frame_->Popup().Window();
+    lumo::Win32Window* window = controller_->Popup().Window();
     ASSERT_NE(window, nullptr);
     const std::shared_ptr<std::atomic<int>> frames = lumo::test::CountFramesFromNow(*window);
-    ASSERT_TRUE(PumpUntil([&] { return frames->load() > 0 || !frame_->IsWindow(); }, 30000)) << "no frame drawn";
-    EXPECT_TRUE(frame_->IsWindow());
+    ASSERT_TRUE(PumpUntil([&] { return frames->load() > 0 || !controller_->IsOpen(); }, 30000)) << "no frame drawn";
+    EXPECT_TRUE(controller_->IsOpen());
 
-    frame_->HandleResult(EditorOutput(ImageResultKind::MaximizeRestore, {}));
+    controller_->HandleResult(EditorOutput(ImageResultKind::MaximizeRestore, {}));
     EXPECT_TRUE(PumpUntil([&] { return IsZoomed(editor) == FALSE && !surface->Maximized(); }));
-    frame_->HandleResult(EditorOutput(ImageResultKind::Minimize, {}));
+    controller_->HandleResult(EditorOutput(ImageResultKind::Minimize, {}));
     EXPECT_TRUE(PumpUntil([&] { return IsIconic(editor) != FALSE; }));
 }
 
-TEST_F(ImageEditorFrameTest, AThemeSwitchRestylesTheOpenEditorOnItsTimer) {
+TEST_F(ImageEditorControllerTest, AThemeSwitchRestylesTheOpenEditorOnItsTimer) {
     config_.Set("", {{"screenshot", {{"theme", "light"}}}});
     REQUIRE_EDITOR(OpenOwn());
-    ASSERT_FALSE(frame_->Dark());
-    std::shared_ptr<NativeImageSurface> surface = frame_->Surface();
+    ASSERT_FALSE(controller_->Dark());
+    std::shared_ptr<NativeImageSurface> surface = controller_->Surface();
     config_.Set("", {{"screenshot", {{"theme", "dark"}}}});
-    EXPECT_TRUE(PumpUntil([&] { return frame_->Dark(); }, 3000)) << "the 500 ms check sees the dark theme";
+    EXPECT_TRUE(PumpUntil([&] { return controller_->Dark(); }, 3000)) << "the 500 ms check sees the dark theme";
     EXPECT_TRUE(PumpUntil([&] { return surface->ToolbarModel().dark; }, 3000)) << "the surface got the model";
+    EXPECT_TRUE(controller_->Window().timerRunning("theme"));
+    controller_->Close();
+    EXPECT_FALSE(controller_->Window().timerRunning("theme")) << "the check ends with the window";
     config_.Set("", {{"screenshot", {{"theme", "auto"}}}});
 }
 
-TEST_F(ImageEditorFrameTest, SavingHidesTheEditorACancelBringsItBackAndASaveClosesIt) {
+TEST_F(ImageEditorControllerTest, SavingHidesTheEditorACancelBringsItBackAndASaveClosesIt) {
     REQUIRE_EDITOR(OpenOwn());
-    HWND editor = frame_->EditorWindow();
+    HWND editor = controller_->EditorWindow();
     PutTextOnClipboard(L"untouched");
 
-    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
+    controller_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
     ASSERT_EQ(saves_.size(), 1u);
     EXPECT_EQ(saves_[0].name, L"capture name");
     EXPECT_EQ(saves_[0].category, "ImageEditor");
     EXPECT_EQ(saves_[0].image.width, 200);
     EXPECT_EQ(saves_[0].image.height, 100);
     EXPECT_EQ(saves_[0].image.pixels, EditorPatternPixels().pixels) << "the surface's pixels, as they came";
-    EXPECT_TRUE(frame_->SavePending());
+    EXPECT_TRUE(controller_->SavePending());
     EXPECT_FALSE(IsWindowVisible(editor));
 
     // While the dialog is open a second copy or save does nothing.
-    frame_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPixels()));
-    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
+    controller_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPixels()));
+    controller_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
     EXPECT_EQ(saves_.size(), 1u);
-    EXPECT_TRUE(frame_->IsWindow());
+    EXPECT_TRUE(controller_->IsOpen());
     EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT));
     EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
 
     completion_(SaveDialog::Result::Cancelled);
-    EXPECT_FALSE(frame_->SavePending());
+    EXPECT_FALSE(controller_->SavePending());
     EXPECT_TRUE(IsWindowVisible(editor));
 
-    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
+    controller_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
     ASSERT_EQ(saves_.size(), 2u);
     completion_(SaveDialog::Result::Saved);
-    EXPECT_TRUE(PumpUntil([&] { return !frame_->IsWindow(); }));
+    EXPECT_TRUE(PumpUntil([&] { return !controller_->IsOpen(); }));
 }
 
-TEST_F(ImageEditorFrameTest, AQueueRefusalShowsTheEditorAgain) {
+TEST_F(ImageEditorControllerTest, AQueueRefusalShowsTheEditorAgain) {
     acceptSaves_ = false;
     REQUIRE_EDITOR(OpenOwn());
-    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
-    EXPECT_FALSE(frame_->SavePending());
-    EXPECT_TRUE(IsWindowVisible(frame_->EditorWindow()));
+    controller_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
+    EXPECT_FALSE(controller_->SavePending());
+    EXPECT_TRUE(IsWindowVisible(controller_->EditorWindow()));
     EXPECT_TRUE(log_.Contains("[ImageEditor] could not queue save dialog"));
 }
 
-TEST_F(ImageEditorFrameTest, AnEditorClosedWhileItsSaveDialogIsOpenIgnoresTheCompletion) {
+TEST_F(ImageEditorControllerTest, AnEditorClosedWhileItsSaveDialogIsOpenIgnoresTheCompletion) {
     REQUIRE_EDITOR(OpenOwn());
-    frame_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
+    controller_->HandleResult(EditorOutput(ImageResultKind::File, EditorPatternPixels()));
     ASSERT_TRUE(completion_);
-    SendMessageW(frame_->Handle(), WM_CLOSE, 0, 0);
-    ASSERT_FALSE(frame_->IsWindow());
-    EXPECT_EQ(frame_->Popup().Window(), nullptr);
+    SendMessageW(controller_->HostWindow(), WM_CLOSE, 0, 0);
+    ASSERT_FALSE(controller_->IsOpen());
+    EXPECT_EQ(controller_->Popup().Window(), nullptr);
     completion_(SaveDialog::Result::Cancelled);
     completion_(SaveDialog::Result::Saved);
     PumpMessages();
-    EXPECT_TRUE(frame_->SavePending()) << "the late completion touched nothing";
+    EXPECT_TRUE(controller_->SavePending()) << "the late completion touched nothing";
     EXPECT_FALSE(log_.Contains("[ImageEditor] save finished"));
 }
 
-TEST_F(ImageEditorFrameTest, CopyPutsTheAnnotatedImageOnTheClipboardAndCloses) {
+TEST_F(ImageEditorControllerTest, CopyPutsTheAnnotatedImageOnTheClipboardAndCloses) {
     REQUIRE_EDITOR(OpenOwn());
-    frame_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPixels()));
-    EXPECT_FALSE(frame_->IsWindow());
+    controller_->HandleResult(EditorOutput(ImageResultKind::Done, EditorPatternPixels()));
+    EXPECT_FALSE(controller_->IsOpen());
     std::optional<Utils::ImageBuffer> copied = ClipboardDib();
     ASSERT_TRUE(copied);
     EXPECT_EQ(copied->width, 200);
@@ -326,18 +331,47 @@ TEST_F(ImageEditorFrameTest, CopyPutsTheAnnotatedImageOnTheClipboardAndCloses) {
     EXPECT_TRUE(SameColours(*copied, OpaquePattern()));
 }
 
-TEST_F(ImageEditorFrameTest, OutputThatDoesNotDecodeKeepsTheEditorAndSaysSo) {
+TEST_F(ImageEditorControllerTest, OutputThatDoesNotDecodeKeepsTheEditorAndSaysSo) {
     REQUIRE_EDITOR(OpenOwn());
-    frame_->HandleResult(EditorOutput(ImageResultKind::Done, PixelImage{2, 2, {1, 2, 3}}));
-    EXPECT_TRUE(frame_->IsWindow());
+    controller_->HandleResult(EditorOutput(ImageResultKind::Done, PixelImage{2, 2, {1, 2, 3}}));
+    EXPECT_TRUE(controller_->IsOpen());
     EXPECT_TRUE(log_.Contains("[ImageEditor] output failed: Invalid editor output"));
-    frame_->HandleResult(EditorOutput(ImageResultKind::Pin, EditorPatternPixels()));
-    EXPECT_TRUE(frame_->IsWindow()) << "kinds the editor has no use for are ignored";
-    frame_->HandleResult(EditorOutput(ImageResultKind::Cancel, {}));
-    EXPECT_FALSE(frame_->IsWindow());
+    controller_->HandleResult(EditorOutput(ImageResultKind::Pin, EditorPatternPixels()));
+    EXPECT_TRUE(controller_->IsOpen()) << "kinds the editor has no use for are ignored";
+    controller_->HandleResult(EditorOutput(ImageResultKind::Cancel, {}));
+    EXPECT_FALSE(controller_->IsOpen());
 }
 
-TEST_F(ImageEditorFrameTest, ALocalResourceIsCopiedAndOnlyTheCopyGoesWithTheEditor) {
+TEST_F(ImageEditorControllerTest, ASurfaceResultRunsAsAPostedCallAndOneLeftWhenTheEditorClosesIsDropped) {
+    REQUIRE_EDITOR(OpenOwn());
+    PutTextOnClipboard(L"untouched");
+    ASSERT_TRUE(controller_->Window().post(&ImageEditorController::HandleResult,
+                                           EditorOutput(ImageResultKind::Done, EditorPatternPixels())));
+    controller_->Close();
+    PumpMessages();
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_UNICODETEXT)) << "the closed editor copied nothing";
+    EXPECT_FALSE(IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_FALSE(log_.Contains("[ImageEditor] copied"));
+
+    REQUIRE_EDITOR(OpenOwn());
+    ASSERT_TRUE(controller_->Window().post(&ImageEditorController::HandleResult,
+                                           EditorOutput(ImageResultKind::Done, EditorPatternPixels())));
+    EXPECT_TRUE(controller_->IsOpen()) << "the call waits for the UI thread's loop";
+    ASSERT_TRUE(PumpUntil([&] { return !controller_->IsOpen(); }));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_DIB));
+    EXPECT_TRUE(log_.Contains("[ImageEditor] copied 200 x 100 to the clipboard"));
+}
+
+TEST_F(ImageEditorControllerTest, AFailingWindowMessageIsLoggedAndLeavesTheEditorOpen) {
+    REQUIRE_EDITOR(OpenOwn());
+    // The guard of the window's own procedure: what throws there is logged under the editor's name.
+    EXPECT_FALSE(controller_->Window().guard("window message", [] { throw std::runtime_error("probe"); }));
+    EXPECT_TRUE(log_.Contains("[ImageEditor] window message failed: probe"));
+    EXPECT_TRUE(controller_->IsOpen());
+    EXPECT_TRUE(IsWindowVisible(controller_->EditorWindow()));
+}
+
+TEST_F(ImageEditorControllerTest, ALocalResourceIsCopiedAndOnlyTheCopyGoesWithTheEditor) {
     const std::string original = "editor-test-source.png";
     resources_.SetDynamic(original, EditorPatternPng());
     REQUIRE_EDITOR(editors_.Open(std::string(kLocalResourceUrlPrefix) + original + "?v=1", 200, 100, 0, 0, L""));
@@ -353,7 +387,7 @@ TEST_F(ImageEditorFrameTest, ALocalResourceIsCopiedAndOnlyTheCopyGoesWithTheEdit
     resources_.RemoveDynamic(original);
 }
 
-TEST_F(ImageEditorFrameTest, AnImageThatDoesNotDecodeOpensNothing) {
+TEST_F(ImageEditorControllerTest, AnImageThatDoesNotDecodeOpensNothing) {
     EXPECT_FALSE(editors_.Open("data:image/png;base64,AAAA", 200, 100, 0, 0, L""));
     EXPECT_EQ(editors_.Count(), 0u);
     const bool noToolkit = log_.Contains("[ImageEditor] initialization failed: Image editor requires");

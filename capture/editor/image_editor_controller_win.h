@@ -1,10 +1,11 @@
 #pragma once
-// The image editor ("Quorv_ImageEditorFrame"): a normal, resizable window in which the user annotates an
-// image and then copies or saves it. The frame window stays hidden; it owns the editor's state, its theme
-// timer and the toolkit window (role 15, with a taskbar button) whose root is the image surface in editor
-// mode. The toolkit window has no system-drawn frame: its subclass procedure gives it resize borders, a
-// draggable title strip, a minimum size and the work area when maximised. UI thread unless said
-// otherwise.
+// The image editor: a normal, resizable window in which the user annotates an image and then copies or
+// saves it. A hidden host window of the class "Quorv_ImageEditorFrame" owns the editor's theme timer and
+// its lumo window (role ImageEditor, with a taskbar button) whose root is the image surface in editor
+// mode; the controller keeps the editor's state. The lumo window has no system-drawn frame: its subclass
+// procedure gives it resize borders, a draggable title strip, a minimum size and the work area when
+// maximised. The surface's results come back as typed posted calls; every boundary goes through the
+// host's one guard, and a failure leaves the editor open. UI thread unless said otherwise.
 
 #include <windows.h>
 
@@ -13,11 +14,10 @@
 #include <string>
 
 #include "app/desktop/clipboard_owner.h"
-#include "app/frames/window_impl_win.h"
 #include "capture/image/image_buffer.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/surface/native_image_result.h"
-#include "overlays/popup/lumo_popup.h"
+#include "overlays/host/feature_window_win.h"
 
 namespace quorv {
 
@@ -27,15 +27,13 @@ class ErrorReports;
 class ResourceManager;
 class TipShower;
 class Translator;
-class UiPoster;
 
-class CImageEditorFrame : public WindowImpl {
+class ImageEditorController final : public FeatureController {
 public:
-    static constexpr UINT_PTR kThemeTimer = 1;
     static constexpr UINT_PTR kSubclassId = 1;
     static constexpr int kIconResource = 101;
-    // Called after the window's last message; the frame may be deleted by it.
-    using FinalRelease = std::function<void(CImageEditorFrame*)>;
+    // Called when the editor's window is gone (from its teardown; the controller must not be deleted by it).
+    using Gone = std::function<void(ImageEditorController*)>;
     // Queues the save dialog for the pixels; false when it was refused.
     using SaveStarter = std::function<bool(PixelImage image, std::wstring name, std::string category,
                                            SaveDialog::Completion completion)>;
@@ -43,18 +41,14 @@ public:
     // config: the editor's theme; tips: where results and failures are told; texts: their language and the
     // title's; reports: where a failed decoding or clipboard step is recorded; resources: where a local
     // resource URL's image and the toolbar's icons are read, and the editor's private copy is removed; ui:
-    // where the toolbar's results are handed to the UI thread; clipboard: the owner the Copy command writes
-    // with (all seven outlive the frame); save: the Save command (empty: a save is refused).
-    CImageEditorFrame(const ConfigManager& config, TipShower& tips, const Translator& texts, ErrorReports& reports,
-                      ResourceManager& resources, UiPoster& ui, Utils::ClipboardOwner& clipboard, SaveStarter save,
-                      FinalRelease release = {});
-    ~CImageEditorFrame() override;
+    // where the surface's results are posted; clipboard: the owner the Copy command writes with (all seven
+    // outlive the controller); save: the Save command (empty: a save is refused).
+    ImageEditorController(const ConfigManager& config, TipShower& tips, const Translator& texts,
+                          ErrorReports& reports, ResourceManager& resources, UiPoster& ui,
+                          Utils::ClipboardOwner& clipboard, SaveStarter save, Gone gone = {});
+    ~ImageEditorController() override;
 
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-                              DWORD mapId = 0) override;
-    void OnFinalMessage(HWND window) override;
-
-    // The hidden frame window; null on failure (GetLastError tells why).
+    // The hidden host window; null on failure (logged).
     HWND CreateFrameWindow();
     // Shows the image (a PNG data URL or a local resource URL; width x height physical pixels) centred on
     // the work area under the pointer. resourceKey names a dynamic resource the editor removes when it
@@ -65,30 +59,34 @@ public:
     // Restyles the surface for the current theme and language (timer and settings changes).
     void RefreshAppearance();
     void SetMaximized(bool maximized);
+    // Closes the editor; nothing when it is not open.
+    void Close();
+
+    // Posted call: the surface's result (a command of the toolbar or a key). Nothing once the editor is closed.
     void HandleResult(NativeImageResult result);
 
-    static LRESULT CALLBACK FrameSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                              DWORD_PTR reference);
-
-    HWND EditorWindow() const;
-    LumoPopup& Popup() { return popup_; }
+    bool IsOpen() const { return window_.IsWindow(); }
+    // The host window; null while there is none.
+    HWND HostWindow() const { return window_.IsWindow() ? window_.Handle() : nullptr; }
+    HWND EditorWindow() const { return window_.lumoHandle(); }
+    FeatureWindow<ImageEditorController>& Window() { return window_; }
+    LumoPopup& Popup() { return window_.popup(); }
     const std::shared_ptr<NativeImageSurface>& Surface() const { return surface_; }
     bool Dark() const { return dark_; }
     bool SavePending() const { return savePending_; }
     const std::string& ResourceKey() const { return resourceKey_; }
 
-protected:
-    const WindowClassInfo& ClassSpec() const override;
-    WindowTraits Traits() const override {
-        return {WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_WINDOWEDGE};
-    }
-
 private:
+    static LRESULT CALLBACK FrameSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                              DWORD_PTR reference);
+    void OnWindowGone() override;
+    void Show(const std::string& image, int width, int height);
     LRESULT OnFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnThemeTimer();
-    void Release();
+    void Output(NativeImageResult result);
     void CopyImage(const PixelImage& image);
     void SaveImage(PixelImage image);
+    void OnSaveFinished(SaveDialog::Result saved);
     void ShowAgain();
 
     const ConfigManager& config_;
@@ -96,19 +94,16 @@ private:
     const Translator& texts_;
     ErrorReports& reports_;
     ResourceManager& resources_;
-    UiPoster& ui_;
     Utils::ClipboardOwner& clipboard_;
-    FinalRelease release_;
     SaveStarter save_;
-    std::string image_;
+    Gone gone_;
+    FeatureWindow<ImageEditorController> window_;
     std::string resourceKey_;
-    int width_ = 0;
-    int height_ = 0;
     std::wstring name_;
-    LumoPopup popup_;
     std::shared_ptr<NativeImageSurface> surface_;
     bool dark_ = false;
     bool savePending_ = false;
+    // Shared with the save dialog's completion: false once the editor's window is gone or the controller ends.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
