@@ -3,7 +3,10 @@
 // filled shapes on the same surface. Goal: the full frame under 4 ms. The frame as the overlay draws it
 // blends the caps from their cached rasters; the direct frame draws every cap's layers, and the first
 // frame makes every raster. The show times compare the first settled frame of a show (a few shortcuts) with
-// the caps' rasters kept from an earlier show and with a fresh cache.
+// the caps' rasters kept from an earlier show and with a fresh cache. The typing figures follow 10 s of keys
+// at 20 a second through the popup's frame pipeline (a window on a 1920 x 1080 surface, frames at 60 Hz while
+// the content asks for them): as the overlay draws them (frames while the caps change, the caps' corner
+// alone) beside every frame at 60 Hz redrawn in full, as the overlay drew them before.
 
 #include <benchmark/benchmark.h>
 
@@ -11,12 +14,18 @@
 #include <memory>
 #include <string>
 
+#include "base/steady_clock.h"
 #include "bench/timed_calls.h"
+#include "lumo/core/animation.h"
 #include "lumo/core/canvas.h"
+#include "lumo/core/frame_clock.h"
+#include "lumo/core/headless_window.h"
 #include "lumo/core/paint.h"
+#include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/surface.h"
 #include "overlays/keyecho/key_cap_sprites.h"
 #include "overlays/keyecho/key_echo_paint.h"
+#include "overlays/keyecho/key_echo_surface.h"
 
 namespace {
 
@@ -187,5 +196,90 @@ void BM_KeyEchoShowTimes(benchmark::State& state) {
     state.counters["fresh_over_kept"] = keptMs > 0 ? freshMs / keptMs : 0;
 }
 BENCHMARK(BM_KeyEchoShowTimes)->Unit(benchmark::kMillisecond);
+
+// 10 s of typing at 20 keys a second ("abc…" in words of 25 letters), frames due every 1/60 s while the window
+// has work, as the popup's render thread runs them. `asBefore`: the content repaints the whole window at every
+// frame while entries live (the animation never rests). Figures per key.
+struct KeyEchoTypingRun {
+    double cpuMs = 0;
+    double frames = 0;
+    double pixels = 0;
+};
+
+KeyEchoTypingRun KeyEchoTyping(bool asBefore) {
+    base::ManualSteadyClock clock{1'000'000 * base::kNanosecondsPerMs};
+    lumo::FrameClockScope frameClock(&clock);
+    auto target = lumo::Surface::createOffscreen(kKeyEchoWidth, kKeyEchoHeight);
+    auto sprites = std::make_shared<quorv::KeyCapSprites>();
+    std::uint64_t wakeAt = 0;
+    std::shared_ptr<quorv::KeyEchoSurface> surface;
+    surface = std::make_shared<quorv::KeyEchoSurface>(clock, quorv::FeatureGuard("KeyEcho"), sprites,
+                                                      [&](std::uint64_t ms) { wakeAt = clock.SteadyMs() + ms; });
+    lumo::HeadlessWindow window;
+    window.clientWidth = kKeyEchoWidth;
+    window.clientHeight = kKeyEchoHeight;
+    window.setRootWidget(surface);
+    lumo::FrameDamageState damage;
+    quorv::KeyEchoStyle style;
+    KeyEchoTypingRun run;
+    const double t0 = quorv::ThreadCpuMilliseconds();
+    constexpr int kKeys = 200;
+    constexpr double kFrameMs = 1000.0 / 60.0;
+    double nextKeyMs = 0;
+    int keys = 0;
+    for (double t = 0; t < kKeys * 50.0 + 7000.0; t += kFrameMs) {
+        clock.AdvanceNs(static_cast<std::int64_t>(t * 1e6) + 1'000'000 * base::kNanosecondsPerMs - clock.SteadyNow());
+        while (keys < kKeys && nextKeyMs <= t) {
+            surface->Submit({quorv::KeyEchoEvent::kKey, std::string(1, static_cast<char>('a' + keys % 26)), 0, 0, 0},
+                            style);
+            ++keys;
+            nextKeyMs += 50.0;
+        }
+        if (wakeAt != 0 && static_cast<std::uint64_t>(clock.SteadyMs()) >= wakeAt) {
+            wakeAt = 0;
+            surface->Wake();
+        }
+        {
+            // The content's animation is started from posted tasks: the render thread ticks it with the
+            // unowned ones.
+            lumo::AnimationOwnerScope owner(&window, *window.options.animations, &clock);
+            window.options.animations->tick(0.0f, &window);
+            window.options.animations->tick(0.0f, nullptr);
+            if (asBefore && !surface->Entries().Empty())
+                surface->markNeedsRepaint();
+        }
+        const lumo::FrameOutcome frame = lumo::renderWindowFrame(window, target.get(), damage, asBefore, "bench");
+        if (frame.ok && !frame.damage.isEmpty()) {
+            run.frames += 1;
+            run.pixels += frame.damage.width() * frame.damage.height();
+        }
+    }
+    run.cpuMs = (quorv::ThreadCpuMilliseconds() - t0) / kKeys;
+    run.frames /= kKeys;
+    run.pixels /= kKeys;
+    return run;
+}
+
+void BM_KeyEchoTyping(benchmark::State& state) {
+    KeyEchoTypingRun now, before;
+    for (auto _ : state) {
+        const KeyEchoTypingRun a = KeyEchoTyping(false);
+        const KeyEchoTypingRun b = KeyEchoTyping(true);
+        now.cpuMs += a.cpuMs;
+        now.frames = a.frames;
+        now.pixels = a.pixels;
+        before.cpuMs += b.cpuMs;
+        before.frames = b.frames;
+        before.pixels = b.pixels;
+    }
+    const double n = double(state.iterations());
+    state.counters["ms_per_key"] = now.cpuMs / n;
+    state.counters["frames_per_key"] = now.frames;
+    state.counters["mpixels_per_key"] = now.pixels / 1e6;
+    state.counters["full_ms_per_key"] = before.cpuMs / n;
+    state.counters["full_frames_per_key"] = before.frames;
+    state.counters["full_mpixels_per_key"] = before.pixels / 1e6;
+}
+BENCHMARK(BM_KeyEchoTyping)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

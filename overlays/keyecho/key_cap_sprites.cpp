@@ -71,11 +71,15 @@ bool KeyCapSprites::Draw(lumo::Canvas& canvas, const KeyEchoStyle& style, const 
     if (sprite->image == nullptr || !(opacity > 0.0f)) {
         return true;
     }
-    // Whole target pixels, so the renderer copies the raster without resampling it.
+    // Whole target pixels, so the renderer copies the raster without resampling it. The raster is clipped to its
+    // own rectangle: the renderer's direct copy of an unclipped image under a partial frame's clip reads past
+    // the image's last row.
     const float x = (originX + static_cast<float>(sprite->left) - m[12]) / scale;
     const float y = (originY + static_cast<float>(sprite->top) - m[13]) / scale;
-    canvas.drawImage(*sprite->image, x, y, sprite->image->width() / scale, sprite->image->height() / scale, nullptr,
-                     std::min(opacity, 1.0f));
+    const float w = sprite->image->width();
+    const float h = sprite->image->height();
+    canvas.drawImageRect(*sprite->image, {0.0f, 0.0f, w, h}, {x, y, x + w / scale, y + h / scale}, nullptr,
+                         std::min(opacity, 1.0f));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "overlays/keyecho/key_echo_controller_win.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr char kHideTimer[] = "hide";
 constexpr char kInputMethodTimer[] = "input method";
+constexpr char kWakeTimer[] = "wake";
 
 std::wstring KeyName(LONG argument) {
     wchar_t name[64] = {};
@@ -229,7 +231,10 @@ RECT KeyEchoController::Show(POINT point) {
         // itself: the echo stops, the window stays.
         if (!sprites_)
             sprites_ = std::make_shared<KeyCapSprites>();
-        surface_ = std::make_shared<KeyEchoSurface>(clock_, window_.renderGuard().withFailureAction({}), sprites_);
+        // While the caps stand still the content draws no frames and asks to be woken when they next change.
+        surface_ = std::make_shared<KeyEchoSurface>(
+            clock_, window_.renderGuard().withFailureAction({}), sprites_,
+            [this](std::uint64_t delayMs) { window_.post(&KeyEchoController::WakeSurfaceIn, delayMs); });
         if (!window->setBoundsAndRoot(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, surface_))
             throw std::runtime_error("Cannot commit key echo overlay");
         committed_ = rect;
@@ -293,8 +298,22 @@ void KeyEchoController::Deliver(const KeyEchoEvent& event, const KeyEchoStyle& s
     window_.postToRender("update", [surface = surface_, event, style] { surface->Submit(event, style); });
 }
 
+void KeyEchoController::WakeSurfaceIn(std::uint64_t delayMs) {
+    if (!visible_ || !surface_)
+        return;
+    const auto ms = static_cast<unsigned>(std::clamp<std::uint64_t>(delayMs, 1, kMaxWakeMs));
+    window_.startTimer(kWakeTimer, ms, [this] { OnWakeTimer(); });
+}
+
+void KeyEchoController::OnWakeTimer() {
+    window_.stopTimer(kWakeTimer);
+    if (visible_ && surface_)
+        window_.postToRender("wake", [surface = surface_] { surface->Wake(); });
+}
+
 void KeyEchoController::OnHideTimer() {
     window_.stopTimer(kHideTimer);
+    window_.stopTimer(kWakeTimer);
     if (window_.lumoWindow() != nullptr)
         window_.popup().TrimIdleResources();
     visible_ = false;

@@ -44,6 +44,8 @@ public:
     // The input method is polled while the overlay shows and for this long after a key or a click, which
     // is how the user switches it.
     static constexpr std::uint64_t kInputMethodWatchMs = 2000;
+    // The longest still span the content is woken after (longer ones wake it early, and it asks again).
+    static constexpr std::uint64_t kMaxWakeMs = 60000;
 
     // config: the echo's switches and style. Nothing is echoed while the screenshot overlay reports a
     // capture. texts: the input method's labels. ui: where calls from other threads are posted. All outlive
@@ -86,9 +88,13 @@ protected:
     // Whether the key is held now (the asynchronous key state; tests hold their own keys).
     virtual bool KeyHeld(int virtualKey);
 
-    // Timer ticks: the overlay hides; the input method is polled.
+    // Timer ticks: the overlay hides; the input method is polled; the content runs its animation again
+    // after a still span.
     void OnHideTimer();
     void OnInputMethodTimer();
+    void OnWakeTimer();
+    // The content's request (posted from the render thread) to be woken after that many milliseconds.
+    void WakeSurfaceIn(std::uint64_t delayMs);
 
 private:
     void OnWindowGone() override;

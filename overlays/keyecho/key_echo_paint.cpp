@@ -16,6 +16,20 @@ constexpr const char* kJoin = " + ";
 constexpr float kCapRadius = 12.0f;
 constexpr float kCapGap = 8.0f;
 constexpr float kGroupGap = 10.0f;
+// A group grows into place and fades in as it appears, and fades out before it ends; the badge fades in and
+// out. In between both stand still.
+constexpr float kGroupGrowMs = 300.0f;
+constexpr float kGroupFadeInMs = 200.0f;
+constexpr float kGroupFadeOutMs = 450.0f;
+constexpr float kBadgeFadeMs = 200.0f;
+// How far a group slides in from the left as it grows.
+constexpr float kGroupSlide = 8.0f;
+// How far a cap's or the badge's shadow reaches beyond it (blur on every side, and the drop), and a click's
+// outer ring beyond its centre, with a pixel of antialiasing.
+constexpr float kCapShadowReach = 2.0f * 24.0f + 12.0f;
+constexpr float kBadgeShadowReach = 2.0f * 28.0f + 12.0f;
+constexpr float kClickReach = 66.0f;
+constexpr float kMoveReach = 8.0f;
 
 // a - b in milliseconds, signed (tick counts are too large for a float).
 float Span(std::uint64_t a, std::uint64_t b) {
@@ -157,8 +171,25 @@ KeyCapFonts::KeyCapFonts(float fontSize)
     plusWidth = cap.measureText("+").width;
 }
 
-std::vector<KeyCapPart> SplitKeyLabel(const std::string& text, const lumo::Font& capFont,
-                                      const lumo::Font& modifierFont) {
+namespace {
+
+float KeptWidth(std::unordered_map<std::string, float>& kept, std::size_t limit, const lumo::Font& font,
+                const std::string& text) {
+    const auto it = kept.find(text);
+    if (it != kept.end()) {
+        return it->second;
+    }
+    if (kept.size() >= limit) {
+        kept.clear();
+    }
+    const float width = font.measureText(text).width;
+    kept.emplace(text, width);
+    return width;
+}
+
+template <typename CapWidth, typename ModifierWidth>
+std::vector<KeyCapPart> SplitMeasured(const std::string& text, float modifierSize, CapWidth capWidth,
+                                      ModifierWidth modifierWidth) {
     std::vector<KeyCapPart> parts;
     std::size_t from = 0;
     while (true) {
@@ -168,11 +199,11 @@ std::vector<KeyCapPart> SplitKeyLabel(const std::string& text, const lumo::Font&
         part.text = ShownLabel(piece);
         part.modifier = IsModifierPart(part.text);
         if (part.text == "Win") {
-            part.width = modifierFont.size() * 1.08f + 18.0f;
+            part.width = modifierSize * 1.08f + 18.0f;
         } else if (part.modifier) {
-            part.width = modifierFont.measureText(part.text).width + 18.0f;
+            part.width = modifierWidth(part.text) + 18.0f;
         } else {
-            part.width = capFont.measureText(part.text).width;
+            part.width = capWidth(part.text);
         }
         parts.push_back(std::move(part));
         if (at == std::string::npos) {
@@ -181,6 +212,29 @@ std::vector<KeyCapPart> SplitKeyLabel(const std::string& text, const lumo::Font&
         from = at + 3;
     }
     return parts;
+}
+
+}  // namespace
+
+float KeyCapFonts::CapWidth(const std::string& text) const {
+    return KeptWidth(capWidths_, kMaxWidths, cap, text);
+}
+
+float KeyCapFonts::ModifierWidth(const std::string& text) const {
+    return KeptWidth(modifierWidths_, kMaxWidths, modifier, text);
+}
+
+std::vector<KeyCapPart> SplitKeyLabel(const std::string& text, const lumo::Font& capFont,
+                                      const lumo::Font& modifierFont) {
+    return SplitMeasured(
+        text, modifierFont.size(), [&](const std::string& t) { return capFont.measureText(t).width; },
+        [&](const std::string& t) { return modifierFont.measureText(t).width; });
+}
+
+std::vector<KeyCapPart> SplitKeyLabel(const std::string& text, const KeyCapFonts& fonts) {
+    return SplitMeasured(
+        text, fonts.modifier.size(), [&](const std::string& t) { return fonts.CapWidth(t); },
+        [&](const std::string& t) { return fonts.ModifierWidth(t); });
 }
 
 void DrawKeyCap(lumo::Canvas& canvas, const KeyEchoStyle& style, const KeyCapFonts& fonts, const std::string& text,
@@ -193,7 +247,7 @@ void DrawKeyCap(lumo::Canvas& canvas, const KeyEchoStyle& style, const KeyCapFon
     canvas.drawRoundRect(r, kCapRadius, kCapRadius,
                          Fill(WithAlpha(style.backgroundColor, style.backgroundColor.a * o)));
     canvas.drawRoundRect(r, kCapRadius, kCapRadius, Stroke({1.0f, 1.0f, 1.0f, (badge ? 0.16f : 0.14f) * o}, 1.0f));
-    const std::vector<KeyCapPart> parts = SplitKeyLabel(text, fonts.cap, fonts.modifier);
+    const std::vector<KeyCapPart> parts = SplitKeyLabel(text, fonts);
     if (parts.empty()) {
         return;
     }
@@ -243,7 +297,7 @@ KeyEchoBlockLayout LayoutKeyEchoGroups(const KeyEchoEntries& entries, const KeyE
         float y = 0.0f;
         for (const std::string& label : group.labels) {
             const std::string shown = ShownLabel(label);
-            const float natural = PartsWidth(SplitKeyLabel(shown, fonts.cap, fonts.modifier), fonts.plusWidth) + 26.0f;
+            const float natural = PartsWidth(SplitKeyLabel(shown, fonts), fonts.plusWidth) + 26.0f;
             const float minimum = (shown == " " || shown == "Space")            ? 100.0f
                                   : (group.typing && KeyLabelLength(shown) > 1) ? 44.0f
                                                                                 : 36.0f;
@@ -272,32 +326,65 @@ KeyEchoBlockLayout LayoutKeyEchoGroups(const KeyEchoEntries& entries, const KeyE
     return block;
 }
 
+namespace {
+
+// The badge's rectangle over the caret, kept inside the surface.
+lumo::Rect BadgeRect(const KeyEchoTimedEvent& im, const KeyEchoStyle& style, const KeyCapFonts& fonts, float width,
+                     float height) {
+    const std::string& label = im.event.native != 0 ? style.nativeLabel : style.englishLabel;
+    const float S = fonts.size;
+    const float F = fonts.capHeight;
+    const float b = std::min(std::max(fonts.CapWidth(label) + 24.0f, S * 2.5f + 24.0f), width);
+    const float x = std::clamp(width * im.event.x - b / 2.0f, 0.0f, std::max(width - b, 0.0f));
+    const float y = std::clamp(height * im.event.y - F - 10.0f, 0.0f, std::max(height - F, 0.0f));
+    return {x, y, x + b, y + F};
+}
+
+// The left edge of a group in the block, before it slides in.
+float GroupLeft(const KeyEchoBlockLayout& block, const KeyEchoGroupLayout& layout) {
+    return block.x + (block.width - layout.width) * static_cast<float>(block.horizontal) / 2.0f;
+}
+
+void Unite(lumo::Rect& area, const lumo::Rect& r) {
+    area = area.isEmpty() ? r : area.united(r);
+}
+
+}  // namespace
+
 void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const KeyEchoStyle& style, float width,
                   float height, std::uint64_t now, KeyCapSprites* sprites) {
+    const KeyCapFonts fonts(style.fontSize);
+    const KeyEchoBlockLayout block = entries.groups.empty()
+                                         ? KeyEchoBlockLayout{}
+                                         : LayoutKeyEchoGroups(entries, style, fonts, width, height);
+    PaintKeyEcho(canvas, entries, style, fonts, block, width, height, now, sprites);
+}
+
+void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const KeyEchoStyle& style,
+                  const KeyCapFonts& fonts, const KeyEchoBlockLayout& block, float width, float height,
+                  std::uint64_t now, KeyCapSprites* sprites) {
     for (const KeyEchoTimedEvent& entry : entries.pointers) {
         PaintPointer(canvas, entry, style, width, height, now);
     }
-    const KeyCapFonts fonts(style.fontSize);
     auto drawCap = [&](const std::string& text, const lumo::Rect& rect, float o, bool badge, bool settled) {
         if (sprites == nullptr || !settled || !sprites->Draw(canvas, style, fonts, text, rect, o, badge)) {
             DrawKeyCap(canvas, style, fonts, text, rect, o, badge);
         }
     };
-    if (!entries.groups.empty()) {
-        const KeyEchoBlockLayout block = LayoutKeyEchoGroups(entries, style, fonts, width, height);
+    if (!entries.groups.empty() && block.groups.size() == entries.groups.size()) {
         float cursor = block.y;
         for (std::size_t i = 0; i < entries.groups.size(); ++i) {
             const KeyEchoGroup& group = entries.groups[i];
             const KeyEchoGroupLayout& layout = block.groups[i];
-            const float o = style.animate ? std::min(Clamp01(Span(group.end, now) / 450.0f),
-                                                     Clamp01(Span(now, group.start) / 200.0f))
+            const float o = style.animate ? std::min(Clamp01(Span(group.end, now) / kGroupFadeOutMs),
+                                                     Clamp01(Span(now, group.start) / kGroupFadeInMs))
                                           : 1.0f;
-            const float groupX = block.x + (block.width - layout.width) * static_cast<float>(block.horizontal) / 2.0f;
-            const float g =
-                style.animate ? 1.0f - std::pow(1.0f - Clamp01(Span(now, group.start) / 300.0f), 3.0f) : 1.0f;
+            const float g = style.animate
+                                ? 1.0f - std::pow(1.0f - Clamp01(Span(now, group.start) / kGroupGrowMs), 3.0f)
+                                : 1.0f;
             const float s = 0.84f + 0.16f * g;
             canvas.save();
-            canvas.translate(groupX - (1.0f - g) * 8.0f, cursor);
+            canvas.translate(GroupLeft(block, layout) - (1.0f - g) * kGroupSlide, cursor);
             canvas.scale(s, s);
             for (const KeyEchoCapBox& cap : layout.caps) {
                 drawCap(cap.text, cap.rect, o, false, g >= 1.0f);
@@ -309,15 +396,79 @@ void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const Key
     if (entries.inputMethod) {
         const KeyEchoTimedEvent& im = *entries.inputMethod;
         const std::string& label = im.event.native != 0 ? style.nativeLabel : style.englishLabel;
-        const float S = fonts.size;
-        const float F = fonts.capHeight;
-        const float b = std::min(std::max(fonts.cap.measureText(label).width + 24.0f, S * 2.5f + 24.0f), width);
-        const float x = std::clamp(width * im.event.x - b / 2.0f, 0.0f, std::max(width - b, 0.0f));
-        const float y = std::clamp(height * im.event.y - F - 10.0f, 0.0f, std::max(height - F, 0.0f));
-        const float o =
-            style.animate ? std::min(Clamp01(Span(im.end, now) / 200.0f), Clamp01(Span(now, im.start) / 200.0f)) : 1.0f;
-        drawCap(label, {x, y, x + b, y + F}, o, true, true);
+        const float o = style.animate ? std::min(Clamp01(Span(im.end, now) / kBadgeFadeMs),
+                                                 Clamp01(Span(now, im.start) / kBadgeFadeMs))
+                                      : 1.0f;
+        drawCap(label, BadgeRect(im, style, fonts, width, height), o, true, true);
     }
+}
+
+lumo::Rect KeyEchoPaintedArea(const KeyEchoEntries& entries, const KeyEchoStyle& style, const KeyCapFonts& fonts,
+                              const KeyEchoBlockLayout& block, float width, float height) {
+    lumo::Rect area;
+    for (const KeyEchoTimedEvent& entry : entries.pointers) {
+        const float cx = width * entry.event.x;
+        const float cy = height * entry.event.y;
+        const float reach = entry.event.kind == KeyEchoEvent::kClick ? kClickReach : kMoveReach;
+        Unite(area, {cx - reach, cy - reach, cx + reach, cy + reach});
+    }
+    if (block.groups.size() == entries.groups.size()) {
+        float cursor = block.y;
+        for (const KeyEchoGroupLayout& layout : block.groups) {
+            // Growing, a group is scaled down towards its top-left corner, which slides in from the left.
+            const float left = GroupLeft(block, layout);
+            Unite(area, {left - kGroupSlide - kCapShadowReach, cursor - kCapShadowReach,
+                         left + layout.width + kCapShadowReach, cursor + layout.height + kCapShadowReach});
+            cursor += layout.height + kGroupGap;
+        }
+    }
+    if (entries.inputMethod) {
+        Unite(area, BadgeRect(*entries.inputMethod, style, fonts, width, height).inflated(kBadgeShadowReach));
+    }
+    return area.intersected({0.0f, 0.0f, width, height});
+}
+
+KeyEchoPace KeyEchoPaceAt(const KeyEchoEntries& entries, const KeyEchoStyle& style, std::uint64_t now) {
+    KeyEchoPace pace;
+    std::uint64_t next = UINT64_MAX;
+    // The picture moves from `from` until `to`; it changes at `to` at the latest.
+    auto moves = [&](std::uint64_t from, std::uint64_t to) {
+        if (now >= from && now < to) {
+            pace.moving = true;
+        } else if (now < from) {
+            next = std::min(next, from);
+        }
+    };
+    auto ends = [&](std::uint64_t end) {
+        if (now < end) {
+            next = std::min(next, end);
+        }
+    };
+    auto since = [](std::uint64_t tick, float ms) { return tick + static_cast<std::uint64_t>(ms); };
+    auto before = [](std::uint64_t start, std::uint64_t end, float ms) {
+        const auto span = static_cast<std::uint64_t>(ms);
+        return end - start > span ? end - span : start;
+    };
+    for (const KeyEchoGroup& group : entries.groups) {
+        if (style.animate) {
+            moves(group.start, since(group.start, std::max(kGroupGrowMs, kGroupFadeInMs)));
+            moves(before(group.start, group.end, kGroupFadeOutMs), group.end);
+        }
+        ends(group.end);
+    }
+    for (const KeyEchoTimedEvent& pointer : entries.pointers) {
+        moves(pointer.start, pointer.end);
+    }
+    if (entries.inputMethod) {
+        const KeyEchoTimedEvent& im = *entries.inputMethod;
+        if (style.animate) {
+            moves(im.start, since(im.start, kBadgeFadeMs));
+            moves(before(im.start, im.end, kBadgeFadeMs), im.end);
+        }
+        ends(im.end);
+    }
+    pace.next = next == UINT64_MAX ? 0 : next;
+    return pace;
 }
 
 }  // namespace quorv

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lumo/core/canvas.h"
@@ -21,7 +22,9 @@ struct KeyCapPart {
     float width = 0.0f;
 };
 
-// The cap font, the modifier font and the width of "+" in the cap font, for one font size.
+// The cap font, the modifier font and the width of "+" in the cap font, for one font size. The widths of the
+// texts measured through CapWidth and ModifierWidth are kept (a measure asks the platform's text engine), so an
+// object that lives across frames measures each text once.
 struct KeyCapFonts {
     explicit KeyCapFonts(float fontSize);
     float size;
@@ -29,11 +32,22 @@ struct KeyCapFonts {
     lumo::Font modifier;
     float plusWidth;
     float capHeight;  // size × 1.4 + 16
+
+    float CapWidth(const std::string& text) const;
+    float ModifierWidth(const std::string& text) const;
+
+private:
+    // At most this many widths are kept per font; the store starts afresh beyond.
+    static constexpr std::size_t kMaxWidths = 512;
+    mutable std::unordered_map<std::string, float> capWidths_;
+    mutable std::unordered_map<std::string, float> modifierWidths_;
 };
 
 // The label cut at every " + "; "Escape" reads "Esc"; "Ctrl", "Alt", "Shift" and "Win" are modifier parts.
 std::vector<KeyCapPart> SplitKeyLabel(const std::string& text, const lumo::Font& capFont,
                                       const lumo::Font& modifierFont);
+// The same, with the widths the fonts keep.
+std::vector<KeyCapPart> SplitKeyLabel(const std::string& text, const KeyCapFonts& fonts);
 
 // One cap (or the input-method badge) with its shadow, fill, border and parts.
 void DrawKeyCap(lumo::Canvas& canvas, const KeyEchoStyle& style, const KeyCapFonts& fonts, const std::string& text,
@@ -67,5 +81,24 @@ KeyEchoBlockLayout LayoutKeyEchoGroups(const KeyEchoEntries& entries, const KeyE
 // at their full size (and the badge) are blended from cached rasters where the canvas allows.
 void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const KeyEchoStyle& style, float width,
                   float height, std::uint64_t now, KeyCapSprites* sprites = nullptr);
+// The same with the fonts and the block's layout of these entries at this size made beforehand (they change
+// only when the entries, the style or the size do).
+void PaintKeyEcho(lumo::Canvas& canvas, const KeyEchoEntries& entries, const KeyEchoStyle& style,
+                  const KeyCapFonts& fonts, const KeyEchoBlockLayout& block, float width, float height,
+                  std::uint64_t now, KeyCapSprites* sprites = nullptr);
+
+// The part of the surface PaintKeyEcho draws on for these entries at any tick of their lives (shadows and
+// rings included, clipped to the surface); empty when there are none. block: their layout at this size.
+lumo::Rect KeyEchoPaintedArea(const KeyEchoEntries& entries, const KeyEchoStyle& style, const KeyCapFonts& fonts,
+                              const KeyEchoBlockLayout& block, float width, float height);
+
+// How the picture changes by itself at tick now: it moves (each frame differs from the one before) while an
+// entry grows, fades or plays its ring; otherwise it stays still until `next`, when an entry starts to fade
+// or ends (0: no entry left).
+struct KeyEchoPace {
+    bool moving = false;
+    std::uint64_t next = 0;
+};
+KeyEchoPace KeyEchoPaceAt(const KeyEchoEntries& entries, const KeyEchoStyle& style, std::uint64_t now);
 
 }  // namespace quorv

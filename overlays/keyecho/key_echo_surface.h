@@ -1,10 +1,13 @@
 #pragma once
 // The root widget of the key echo popup: a transparent layer the size of one monitor that keeps the echo
 // entries and draws them. It lives on the popup's render thread; the controller hands it events through
-// posted tasks, so the entries need no lock.
+// posted tasks, so the entries need no lock. A frame is drawn only when the picture changes (an event, an
+// entry growing, fading, playing its ring or ending), and only the part the entries cover counts as changed.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "base/steady_clock.h"
 #include "lumo/core/animation.h"
@@ -12,25 +15,35 @@
 #include "overlays/host/feature_guard.h"
 #include "overlays/keyecho/key_cap_sprites.h"
 #include "overlays/keyecho/key_echo_entries.h"
+#include "overlays/keyecho/key_echo_paint.h"
 
 namespace quorv {
 
 class KeyEchoSurface : public lumo::Container {
 public:
+    // Asks for a call of Wake after that many milliseconds (from the render thread).
+    using WakeRequest = std::function<void(std::uint64_t delayMs)>;
+
     // clock: the entries' timing (tests step their own); it outlives the surface. guard: the animation's
     // failures (the animation stops after one). sprites: the rasters of the caps' looks, shared with the
     // surfaces before and after this one so that a look drawn once is blended at once when it comes again
-    // (null: a cache of its own); it is drawn from on the render thread only.
+    // (null: a cache of its own); it is drawn from on the render thread only. wake: while the picture stands
+    // still until an entry starts to fade or ends, the animation stops and asks to be woken then (null: the
+    // animation runs on through still spans, drawing nothing new).
     explicit KeyEchoSurface(const base::SteadyClock& clock = base::SystemSteadyClock(),
                             FeatureGuard guard = FeatureGuard("KeyEcho"),
-                            std::shared_ptr<KeyCapSprites> sprites = nullptr);
+                            std::shared_ptr<KeyCapSprites> sprites = nullptr, WakeRequest wake = {});
     ~KeyEchoSurface() override;
 
     // Stores the style, adds the event (kind 0 adds nothing) and runs the animation for 2·d + 500 ms.
     void Submit(const KeyEchoEvent& event, const KeyEchoStyle& style);
+    // Runs the animation again after a still span (nothing when no entry is left).
+    void Wake();
 
     void onUnmount() override;
     void onPaint(lumo::Canvas* canvas) override;
+    // The part the entries cover at any tick of their lives.
+    std::optional<lumo::Rect> paintBounds() const override;
 
     const KeyEchoEntries& Entries() const { return entries_; }
     const KeyEchoStyle& Style() const { return style_; }
@@ -38,7 +51,20 @@ public:
     const KeyCapSprites& Sprites() const { return *sprites_; }
 
 private:
+    struct Laid {
+        std::unique_ptr<KeyCapFonts> fonts;
+        KeyEchoBlockLayout block;
+        lumo::Rect area;
+        std::uint64_t revision = 0;
+        float width = -1.0f;
+        float height = -1.0f;
+    };
+
     void Tick();
+    void StartAnimation();
+    // The fonts, the block's layout and the covered area of the entries at the surface's size, made again
+    // only when the entries, the style or the size changed.
+    const Laid& Layout() const;
 
     std::uint64_t NowMs() const { return static_cast<std::uint64_t>(clock_.SteadyMs()); }
 
@@ -48,6 +74,12 @@ private:
     KeyEchoStyle style_;
     std::shared_ptr<lumo::AnimationController> animation_;
     std::shared_ptr<KeyCapSprites> sprites_;
+    WakeRequest wake_;
+    // Bumped whenever the entries or the style change.
+    std::uint64_t revision_ = 1;
+    // The last frame's picture was in motion: the first still frame is drawn once more.
+    bool moving_ = false;
+    mutable Laid laid_;
 };
 
 }  // namespace quorv

@@ -208,5 +208,45 @@ TEST(KeyCapSprites, ASurfaceBlendsTheLooksTheSurfaceBeforeItDrew) {
     EXPECT_EQ(rastersOfAFrame(*alone), drawn) << "a surface with a cache of its own draws every look afresh";
 }
 
+// A frame that repaints a part of the surface (the overlay's frames at a key) blends the caps' rasters as a whole
+// frame does, and touches nothing outside them.
+TEST(KeyCapSprites, APartialFrameBlendsThemAsAWholeFrameDoes) {
+    const KeyCapFonts fonts(20);
+    const KeyEchoStyle style;
+    KeyCapSprites sprites;
+    const lumo::Rect cap{60.8f, 50.4f, 190.8f, 94.4f};
+    const auto whole = RenderSpriteTestFrame(1.0f, [&](lumo::Canvas& canvas) {
+        canvas.translate(8.6f, 0.2f);
+        EXPECT_TRUE(sprites.Draw(canvas, style, fonts, "abcdefgh", cap, 0.8f, false));
+    });
+    auto surface = lumo::Surface::createOffscreen(kSpriteTestWidth, kSpriteTestHeight);
+    ASSERT_NE(surface, nullptr);
+    for (const bool partial : {false, true}) {
+        const lumo::Rect region{3, 5, 301, 219};  // the damage: the cap and its shadow, and more
+        if (partial) {
+            surface->setRedrawRegion(region);
+        }
+        ASSERT_TRUE(surface->beginFrame());
+        surface->setPartialRedraw(partial);
+        lumo::Canvas& canvas = *surface->canvas();
+        canvas.beginFrame(kSpriteTestWidth, kSpriteTestHeight, 1.0f);
+        canvas.save();
+        if (partial) {
+            canvas.clipRect(region);
+        } else {
+            canvas.clear({0, 0, 0, 0});
+        }
+        canvas.translate(8.6f, 0.2f);
+        EXPECT_TRUE(sprites.Draw(canvas, style, fonts, "abcdefgh", cap, 0.8f, false));
+        canvas.restore();
+        ASSERT_TRUE(surface->present());
+        surface->endFrame();
+    }
+    EXPECT_EQ(sprites.Rendered(), 1u);
+    const PixelDifference d = ComparePixels(whole, surface->snapshot());
+    EXPECT_GT(d.painted, 5000);
+    EXPECT_LE(d.largest, 2);
+}
+
 }  // namespace
 }  // namespace quorv

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/config/config_manager.h"
+#include "lumo/core/fake_clock.h"
+#include "lumo/core/headless_window.h"
+#include "lumo/core/recording_canvas.h"
+#include "lumo/platform/fonts.h"
 #include "overlays/keyecho/key_echo_decisions.h"
 #include "overlays/keyecho/key_echo_surface.h"
 #include "tests/app/config/mistyped_config.h"
@@ -182,6 +188,66 @@ TEST(KeyEchoSurface, SubmitAddsEventsAndRunsTheAnimation) {
     clock.AdvanceMs(2450);
     surface->Submit({KeyEchoEvent::kNone, "", 0, 0, 0}, style);
     EXPECT_TRUE(surface->Entries().Empty()) << "expired at its end tick";
+}
+
+// Frames come while the caps grow and fade and at each key, each one redrawing the caps' corner alone; while
+// the caps stand still the animation stops and asks to be woken when they start to fade.
+TEST(KeyEchoSurface, DrawsOnlyWhileThePictureChangesAndOnlyWhereTheCapsAre) {
+    const lumo::FixedAdvanceMeasurer measurer;
+    lumo::setTextMeasurer(&measurer);
+    lumo::test::FakeFrameClock clock;
+    clock.advanceMs(7'000'000);
+    std::vector<std::uint64_t> wakes;
+    auto surface = std::make_shared<KeyEchoSurface>(clock, FeatureGuard("KeyEcho"), nullptr,
+                                                    [&](std::uint64_t ms) { wakes.push_back(ms); });
+    lumo::HeadlessWindow window;
+    window.clientWidth = 1920;
+    window.clientHeight = 1080;
+    window.setRootWidget(surface);
+    // The content's animation, started from posted tasks, is ticked with the unowned ones.
+    auto frame = [&](double ms) {
+        clock.advanceMs(ms);
+        window.options.animations->tick(0.0f, nullptr);
+        lumo::test::RecordingCanvas canvas;
+        return window.renderFrame(&canvas, true);
+    };
+    frame(0);
+    KeyEchoStyle style;
+    style.displayDurationMs = 1000;  // the group lives 2450 ms and fades from 2000 ms on
+    surface->Submit({KeyEchoEvent::kKey, "a", 0, 0, 0}, style);
+    const lumo::Rect first = frame(0);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_LT(first.width() * first.height(), 1920.0f * 1080.0f / 20) << "the caps' corner, not the monitor";
+    EXPECT_FALSE(frame(100).isEmpty()) << "growing";
+    EXPECT_FALSE(frame(250).isEmpty()) << "the first still frame shows the settled caps";
+    EXPECT_FALSE(surface->Animation().isRunning()) << "still until the fade";
+    ASSERT_EQ(wakes.size(), 1u);
+    EXPECT_EQ(wakes[0], 2000u - 350u);
+    EXPECT_TRUE(frame(500).isEmpty()) << "no frame while nothing changes";
+
+    surface->Submit({KeyEchoEvent::kKey, "b", 0, 0, 0}, style);
+    const lumo::Rect typed = frame(0);
+    EXPECT_FALSE(typed.isEmpty()) << "a key draws its frame";
+    EXPECT_LT(typed.width() * typed.height(), 1920.0f * 1080.0f / 20);
+    EXPECT_TRUE(frame(16).isEmpty());
+    EXPECT_FALSE(surface->Animation().isRunning());
+    ASSERT_EQ(wakes.size(), 2u);
+    EXPECT_EQ(wakes[1], 2000u - 850u);
+
+    clock.advanceMs(static_cast<double>(wakes[1]));
+    surface->Wake();
+    EXPECT_TRUE(surface->Animation().isRunning());
+    int fading = 0;
+    while (!surface->Entries().Empty() && fading < 100) {
+        EXPECT_FALSE(frame(16).isEmpty()) << "fading, frame " << fading;
+        ++fading;
+    }
+    EXPECT_GE(fading, 20);
+    EXPECT_TRUE(surface->Entries().Empty());
+    EXPECT_FALSE(surface->Animation().isRunning());
+    EXPECT_EQ(wakes.size(), 2u) << "nothing left to wake for";
+    EXPECT_TRUE(frame(16).isEmpty());
+    lumo::setTextMeasurer(nullptr);
 }
 
 }  // namespace

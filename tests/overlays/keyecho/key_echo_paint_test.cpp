@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,163 @@ TEST_F(KeyEchoPaint, TheBadgeSitsAboveTheCaretInsideTheSurface) {
         ASSERT_EQ(canvas.paragraphs.size(), 1u);
         EXPECT_EQ(canvas.paragraphs[0].text, c.text);
     }
+}
+
+// Whatever a frame draws at any tick of the entries' lives lies inside the area the surface reports as
+// covered: the frame's damage is that area before and after a change.
+TEST_F(KeyEchoPaint, EveryFrameDrawsInsideThePaintedArea) {
+    KeyEchoEntries entries;
+    entries.groups.push_back({{"Ctrl + Shift + S", "hello"}, true, kStart, kStart + 6450});
+    entries.groups.push_back({{"Win + D", "Escape"}, false, kStart + 100, kStart + 6550});
+    entries.pointers.push_back({{KeyEchoEvent::kClick, "left", 0.5f, 0.5f, 0}, kStart, kStart + 960});
+    entries.pointers.push_back({{KeyEchoEvent::kMove, "", 0.2f, 0.9f, 0}, kStart, kStart + 760});
+    entries.inputMethod = KeyEchoTimedEvent{{KeyEchoEvent::kInputMethod, "", 0.7f, 0.3f, 1}, kStart, kStart + 1800};
+    struct Case {
+        const char* anchor;
+        float x, y;
+        bool animate;
+    };
+    const Case cases[] = {{"top_left", 4, 6, true},
+                          {"bottom_right", 100, 100, true},
+                          {"middle_center", 50, 50, false},
+                          {"top_left", 0, 0, true}};
+    for (const Case& c : cases) {
+        KeyEchoStyle style;
+        style.anchor = c.anchor;
+        style.positionXPercent = c.x;
+        style.positionYPercent = c.y;
+        style.animate = c.animate;
+        style.nativeLabel = "N";
+        const KeyCapFonts fonts(style.fontSize);
+        const KeyEchoBlockLayout block = LayoutKeyEchoGroups(entries, style, fonts, 1000, 800);
+        const lumo::Rect area = KeyEchoPaintedArea(entries, style, fonts, block, 1000, 800);
+        ASSERT_FALSE(area.isEmpty());
+        for (const std::uint64_t tick : {0, 1, 50, 150, 299, 400, 800, 3000, 6100, 6400}) {
+            TextRecordingCanvas canvas;
+            PaintKeyEcho(canvas, entries, style, 1000, 800, kStart + tick);
+            ASSERT_FALSE(canvas.ops.empty());
+            auto inside = [&](lumo::Rect r, const char* what) {
+                r = r.intersected({0, 0, 1000, 800});  // nothing is drawn outside the surface
+                EXPECT_TRUE(r.left >= area.left - 1e-3f && r.top >= area.top - 1e-3f &&
+                            r.right <= area.right + 1e-3f && r.bottom <= area.bottom + 1e-3f)
+                    << c.anchor << " at " << tick << ": " << what << " (" << r.left << "," << r.top << " - "
+                    << r.right << "," << r.bottom << ") outside (" << area.left << "," << area.top << " - "
+                    << area.right << "," << area.bottom << ")";
+            };
+            for (const CanvasOp& op : canvas.ops) {
+                auto device = [&](const lumo::Rect& r) {
+                    const lumo::Point p = lumo::transformPoint(op.matrix, r.left, r.top);
+                    const lumo::Point q = lumo::transformPoint(op.matrix, r.right, r.bottom);
+                    return lumo::Rect{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+                };
+                if (op.name == "drawOuterShadow") {
+                    const float reach = 2 * op.shadow.blur + std::abs(op.shadow.dy);
+                    inside(device(op.rect).inflated(reach), "a shadow");
+                } else if (op.name == "drawRoundRect" || op.name == "drawCircle") {
+                    inside(device(op.rect), op.name.c_str());
+                } else if (op.name == "drawPath") {
+                    for (const lumo::Point& point : op.path.points())
+                        inside(device({point.x, point.y, point.x, point.y}), "a path's point");
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(KeyEchoPaintedArea({}, KeyEchoStyle{}, KeyCapFonts(20), {}, 1000, 800).isEmpty());
+}
+
+TEST_F(KeyEchoPaint, ThePictureMovesOnlyWhileAnEntryGrowsFadesOrPlays) {
+    KeyEchoEntries group = Labels({"Ctrl + C"});  // kStart .. kStart + 6450
+    KeyEchoEntries click;
+    click.pointers.push_back({{KeyEchoEvent::kClick, "left", 0.5f, 0.5f, 0}, kStart, kStart + 960});
+    KeyEchoEntries badge;
+    badge.inputMethod = KeyEchoTimedEvent{{KeyEchoEvent::kInputMethod, "", 0.5f, 0.5f, 1}, kStart, kStart + 1800};
+    KeyEchoEntries both = group;
+    both.inputMethod = badge.inputMethod;
+    struct Case {
+        const char* what;
+        const KeyEchoEntries* entries;
+        bool animate;
+        std::uint64_t at;  // after kStart
+        bool moving;
+        std::uint64_t next;  // after kStart; 0: none
+    };
+    const Case cases[] = {
+        {"a group grows", &group, true, 0, true, 0},
+        {"a group grows for 300 ms", &group, true, 299, true, 0},
+        {"a group stands", &group, true, 300, false, 6000},
+        {"a group stands until it fades", &group, true, 5999, false, 6000},
+        {"a group fades", &group, true, 6000, true, 0},
+        {"without animation it stands until its end", &group, false, 0, false, 6450},
+        {"a click plays its life long", &click, true, 900, true, 0},
+        {"a click plays without animation too", &click, false, 10, true, 0},
+        {"the badge fades in", &badge, true, 199, true, 0},
+        {"the badge stands", &badge, true, 200, false, 1600},
+        {"the badge fades out", &badge, true, 1700, true, 0},
+        {"the badge stands until its end without animation", &badge, false, 200, false, 1800},
+        {"the first change of two", &both, true, 400, false, 1600},
+        {"a group stands while the badge has ended", &both, true, 1800, false, 6000},
+    };
+    for (const Case& c : cases) {
+        KeyEchoStyle style;
+        style.animate = c.animate;
+        const KeyEchoPace pace = KeyEchoPaceAt(*c.entries, style, kStart + c.at);
+        EXPECT_EQ(pace.moving, c.moving) << c.what;
+        if (!c.moving) {
+            EXPECT_EQ(pace.next, kStart + c.next) << c.what;
+        }
+    }
+    const KeyEchoPace none = KeyEchoPaceAt({}, KeyEchoStyle{}, kStart);
+    EXPECT_FALSE(none.moving);
+    EXPECT_EQ(none.next, 0u);
+}
+
+// Two frames a still span apart draw the same: a still span needs no frames.
+TEST_F(KeyEchoPaint, StillSpansDrawTheSameFrames) {
+    KeyEchoEntries entries = Labels({"Ctrl + C", "hello"}, true);
+    entries.inputMethod = KeyEchoTimedEvent{{KeyEchoEvent::kInputMethod, "", 0.5f, 0.5f, 1}, kStart, kStart + 1800};
+    for (const bool animate : {true, false}) {
+        KeyEchoStyle style;
+        style.animate = animate;
+        style.nativeLabel = "N";
+        const std::uint64_t from = kStart + 300;
+        const KeyEchoPace pace = KeyEchoPaceAt(entries, style, from);
+        ASSERT_FALSE(pace.moving);
+        TextRecordingCanvas first, last;
+        PaintKeyEcho(first, entries, style, 1000, 800, from);
+        PaintKeyEcho(last, entries, style, 1000, 800, pace.next - 1);
+        ASSERT_EQ(first.ops.size(), last.ops.size());
+        for (std::size_t i = 0; i < first.ops.size(); ++i) {
+            EXPECT_EQ(first.ops[i].name, last.ops[i].name);
+            EXPECT_EQ(first.ops[i].rect, last.ops[i].rect) << first.ops[i].name;
+            EXPECT_EQ(first.ops[i].paint.color.a, last.ops[i].paint.color.a) << first.ops[i].name;
+            EXPECT_EQ(first.ops[i].matrix, last.ops[i].matrix) << first.ops[i].name;
+        }
+        ASSERT_EQ(first.paragraphs.size(), last.paragraphs.size());
+        for (std::size_t i = 0; i < first.paragraphs.size(); ++i)
+            EXPECT_EQ(first.paragraphs[i].alpha, last.paragraphs[i].alpha);
+    }
+}
+
+TEST_F(KeyEchoPaint, KeptWidthsAreMeasuredOnce) {
+    struct Counting final : lumo::TextMeasurer {
+        lumo::Size measure(const lumo::Font&, std::string_view text) const override {
+            ++calls;
+            return {7.0f * static_cast<float>(text.size()), 20.0f};
+        }
+        mutable int calls = 0;
+    } counting;
+    lumo::setTextMeasurer(&counting);
+    const KeyCapFonts fonts(20);
+    const int afterPlus = counting.calls;
+    const auto direct = SplitKeyLabel("Ctrl + Shift + hello", fonts.cap, fonts.modifier);
+    for (int i = 0; i < 3; ++i) {
+        const auto kept = SplitKeyLabel("Ctrl + Shift + hello", fonts);
+        ASSERT_EQ(kept.size(), direct.size());
+        for (std::size_t p = 0; p < kept.size(); ++p)
+            EXPECT_FLOAT_EQ(kept[p].width, direct[p].width) << kept[p].text;
+    }
+    EXPECT_EQ(counting.calls - afterPlus, 3 + 3) << "three direct measures, then each part once";
+    lumo::setTextMeasurer(&measurer_);
 }
 
 }  // namespace
