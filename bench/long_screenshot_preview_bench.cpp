@@ -75,7 +75,7 @@ void BM_FrameJobAgainstStitching(benchmark::State& state) {
     for (auto _ : state) {
         // The frame jobs, as a capture runs them (the start job is not timed).
         quorv::LongScreenshotJobTarget target{std::make_shared<quorv::LongScreenshotWorkerState>(), 1,
-                                              quorv::WindowMessageTarget()};
+                                              quorv::LongScreenshotAnswer()};
         quorv::RunStartJob(target, frames[0], kPreviewBenchBox);
         for (std::size_t i = 1; i < frames.size(); ++i) {
             const auto begin = std::chrono::steady_clock::now();

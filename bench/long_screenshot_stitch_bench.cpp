@@ -262,7 +262,7 @@ void BM_WorkerFrameJob(benchmark::State& state) {
         Frame(i, false);
     const quorv::PreviewBox box{220, 320};
     quorv::LongScreenshotJobTarget target{std::make_shared<quorv::LongScreenshotWorkerState>(), 1,
-                                          quorv::WindowMessageTarget()};
+                                          quorv::LongScreenshotAnswer()};
     std::size_t next = Document().tops.size();
     std::int64_t frames = 0;
     std::int64_t placed = 0;

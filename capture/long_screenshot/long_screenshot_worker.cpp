@@ -8,7 +8,6 @@
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
-#include "overlays/shared/window_message.h"
 
 namespace quorv {
 namespace {
@@ -49,14 +48,14 @@ std::unique_ptr<LongScreenshotResult> AnswerLongShotJob(LongScreenshotResultKind
     return failed;
 }
 
-// Queues a job that answers its record to the target's window.
+// Queues a job that hands its record to the target's answer.
 template <typename Job>
-bool PostLongShotAnswer(IoWorker& worker, WindowMessageTarget window, Job&& job) {
+bool PostLongShotAnswer(IoWorker& worker, LongScreenshotAnswer answer, Job&& job) {
     if (!worker.IsRunning())
         return false;
-    worker.Post([window, job = std::forward<Job>(job)]() mutable {
+    worker.Post([answer = std::move(answer), job = std::forward<Job>(job)]() mutable {
         try {
-            DeliverLongScreenshotResult(window, job());
+            DeliverLongScreenshotResult(answer, job());
         } catch (...) {
             Log("[LongScreenshot] a result could not be delivered");
         }
@@ -166,35 +165,35 @@ std::unique_ptr<LongScreenshotResult> RunExportJob(const LongScreenshotJobTarget
     return result;
 }
 
-void DeliverLongScreenshotResult(WindowMessageTarget window, std::unique_ptr<LongScreenshotResult> result) {
-    if (!result)
-        return;
-    if (window.Post(kLongScreenshotResultMessage, 0, reinterpret_cast<std::intptr_t>(result.get())))
-        result.release();  // the window owns it now
+bool DeliverLongScreenshotResult(const LongScreenshotAnswer& answer, std::unique_ptr<LongScreenshotResult> result) {
+    return result && answer && answer(std::move(*result));
 }
 
 bool PostLongScreenshotStart(IoWorker& worker, const LongScreenshotJobTarget& target, Utils::ImageBuffer image,
                              PreviewBox box) {
-    return PostLongShotAnswer(worker, target.window,
+    return PostLongShotAnswer(worker, target.answer,
                               [target, image = std::move(image), box] { return RunStartJob(target, image, box); });
 }
 
 bool PostLongScreenshotFrame(IoWorker& worker, const LongScreenshotJobTarget& target, Utils::ImageBuffer frame,
                              PreviewBox box) {
-    return PostLongShotAnswer(worker, target.window,
-                              [target, frame = std::move(frame), box] { return RunFrameJob(target, frame, box); });
+    return PostLongShotAnswer(worker, target.answer, [target, frame = std::move(frame), box]() mutable {
+        std::unique_ptr<LongScreenshotResult> result = RunFrameJob(target, frame, box);
+        result->frame = std::move(frame);
+        return result;
+    });
 }
 
 bool PostLongScreenshotFinal(IoWorker& worker, const LongScreenshotJobTarget& target, PreviewBox box,
                              bool finishedByUser, bool reachedBottom) {
-    return PostLongShotAnswer(worker, target.window, [target, box, finishedByUser, reachedBottom] {
+    return PostLongShotAnswer(worker, target.answer, [target, box, finishedByUser, reachedBottom] {
         return RunFinalJob(target, box, finishedByUser, reachedBottom);
     });
 }
 
 bool PostLongScreenshotExport(IoWorker& worker, const LongScreenshotJobTarget& target, bool forEditor,
                               std::wstring fileName) {
-    return PostLongShotAnswer(worker, target.window, [target, forEditor, fileName = std::move(fileName)]() mutable {
+    return PostLongShotAnswer(worker, target.answer, [target, forEditor, fileName = std::move(fileName)]() mutable {
         return RunExportJob(target, forEditor, std::move(fileName));
     });
 }

@@ -13,7 +13,6 @@
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
 #include "capture/synthetic_page.h"
-#include "overlays/shared/window_message.h"
 
 namespace quorv {
 namespace {
@@ -24,18 +23,19 @@ constexpr std::int32_t kShotWidth = 120;
 constexpr std::int32_t kShotRegion = 90;
 constexpr PreviewBox kShotBox{40, 60};
 
-// Records the results the worker posts (taking ownership) and waits for them with a deadline.
-class LongShotInbox final : public WindowMessagePoster {
+// Records the results the worker answers and waits for them with a deadline.
+class LongShotInbox final {
 public:
-    bool Post(void* window, unsigned message, std::uintptr_t, std::intptr_t lParam) override {
-        if (window != this || message != kLongScreenshotResultMessage || refuse_)
-            return false;
-        std::lock_guard<std::mutex> lock(mutex_);
-        results_.emplace_back(reinterpret_cast<LongScreenshotResult*>(lParam));
-        arrived_.notify_all();
-        return true;
+    LongScreenshotAnswer Answer() {
+        return [this](LongScreenshotResult result) {
+            if (refuse_)
+                return false;
+            std::lock_guard<std::mutex> lock(mutex_);
+            results_.push_back(std::make_unique<LongScreenshotResult>(std::move(result)));
+            arrived_.notify_all();
+            return true;
+        };
     }
-    WindowMessageTarget Window() { return WindowMessageTarget(*this, this); }
     void Refuse() { refuse_ = true; }
 
     // The first count results, once they arrived (fewer when the deadline passes).
@@ -55,7 +55,7 @@ private:
 struct LongShotWorkerFixture : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(worker.Start()); }
     void TearDown() override { worker.Stop(); }
-    LongScreenshotJobTarget Target(int number = 5) { return {state, number, inbox.Window()}; }
+    LongScreenshotJobTarget Target(int number = 5) { return {state, number, inbox.Answer()}; }
 
     LongShotInbox inbox;
     IoWorker worker{"LongShotTest"};
@@ -148,7 +148,7 @@ TEST_F(LongShotWorkerFixture, AFailingJobStillAnswers) {
     EXPECT_FALSE(results[1]->ok);
 }
 
-TEST_F(LongShotWorkerFixture, RecordsThatCannotBePostedAreFreedByTheJob) {
+TEST_F(LongShotWorkerFixture, AnswersThatCannotBeHandedOnAreDropped) {
     inbox.Refuse();  // the window is gone: the sanitizer's leak check sees any record left behind
     const LongScreenshotJobTarget target = Target();
     ASSERT_TRUE(PostLongScreenshotStart(worker, target, page.Capture(0, kShotRegion), kShotBox));
@@ -158,10 +158,27 @@ TEST_F(LongShotWorkerFixture, RecordsThatCannotBePostedAreFreedByTheJob) {
     EXPECT_TRUE(state->stitcher);
 }
 
+// A frame job hands its capture back with its answer, in the same memory, for the next capture.
+TEST_F(LongShotWorkerFixture, AFrameJobGivesItsCaptureBack) {
+    const LongScreenshotJobTarget target = Target();
+    ASSERT_TRUE(PostLongScreenshotStart(worker, target, page.Capture(0, kShotRegion), kShotBox));
+    Utils::ImageBuffer frame = page.Capture(30, kShotRegion);
+    const std::uint8_t* memory = frame.pixels.data();
+    ASSERT_TRUE(PostLongScreenshotFrame(worker, target, std::move(frame), kShotBox));
+    const auto results = inbox.Take(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0]->frame.pixels.empty()) << "only frame jobs give a capture back";
+    const LongScreenshotResult& placed = *results[1];
+    ASSERT_EQ(placed.kind, LongScreenshotResultKind::Frame);
+    EXPECT_TRUE(placed.ok);
+    EXPECT_EQ(placed.frame.pixels.data(), memory);
+    EXPECT_TRUE(SameRows(placed.frame, page, 30));
+}
+
 // The frame jobs' preview, kept from frame to frame, is that of the capture's whole image: a new
 // start does not leave the earlier capture's rows in it.
 TEST(LongShotWorker, AFramePreviewShowsItsOwnCaptureWhole) {
-    const LongScreenshotJobTarget target{std::make_shared<LongScreenshotWorkerState>(), 4, WindowMessageTarget()};
+    const LongScreenshotJobTarget target{std::make_shared<LongScreenshotWorkerState>(), 4, LongScreenshotAnswer()};
     const SyntheticPage first = SyntheticPage::Textured(kShotWidth, 600, 11);
     const SyntheticPage second = SyntheticPage::Textured(kShotWidth, 600, 12);
     const auto previewMatchesImage = [&](const LongScreenshotResult& frame) {
@@ -187,7 +204,7 @@ TEST(LongShotWorker, AFramePreviewShowsItsOwnCaptureWhole) {
 TEST(LongShotWorker, AStoppedWorkerTakesNoJobs) {
     IoWorker worker("LongShotStopped");
     auto state = std::make_shared<LongScreenshotWorkerState>();
-    const LongScreenshotJobTarget target{state, 1, WindowMessageTarget()};
+    const LongScreenshotJobTarget target{state, 1, LongScreenshotAnswer()};
     EXPECT_FALSE(PostLongScreenshotStart(worker, target, testing::UniformImage(4, 4, 0), {}));
     EXPECT_FALSE(PostLongScreenshotFrame(worker, target, testing::UniformImage(4, 4, 0), {}));
     EXPECT_FALSE(PostLongScreenshotFinal(worker, target, {}, true, true));
@@ -198,7 +215,7 @@ TEST(LongShotWorker, AStoppedWorkerTakesNoJobs) {
 TEST(LongShotWorker, FrameJobsReportNoProgressAndWhetherThePageEverMoved) {
     const SyntheticPage page = SyntheticPage::Textured(kShotWidth, 600, 21);
     auto state = std::make_shared<LongScreenshotWorkerState>();
-    const LongScreenshotJobTarget target{state, 1, WindowMessageTarget()};
+    const LongScreenshotJobTarget target{state, 1, LongScreenshotAnswer()};
     ASSERT_TRUE(RunStartJob(target, page.Capture(0, kShotRegion), kShotBox)->ok);
     // A page that never moves: placed three times without rows, and nothing ever appended.
     std::vector<std::unique_ptr<LongScreenshotResult>> still;
@@ -220,7 +237,7 @@ TEST(LongShotWorker, AFrameThatFillsTheImageSaysSo) {
     // A narrow page taller than the stitched image may grow.
     const SyntheticPage page = SyntheticPage::Textured(24, kMaxStitchedHeight + 400, 31);
     auto state = std::make_shared<LongScreenshotWorkerState>();
-    const LongScreenshotJobTarget target{state, 1, WindowMessageTarget()};
+    const LongScreenshotJobTarget target{state, 1, LongScreenshotAnswer()};
     ASSERT_TRUE(RunStartJob(target, page.Capture(0, 300), {}));
     std::unique_ptr<LongScreenshotResult> last;
     for (std::int32_t top = 250; top + 300 <= page.height; top += 250) {
@@ -238,7 +255,7 @@ TEST(LongShotWorker, AFrameThatFillsTheImageSaysSo) {
 TEST(LongShotWorker, TheEditorExportCarriesADataUrlAndOnlyTheSize) {
     const SyntheticPage page = SyntheticPage::Textured(kShotWidth, 300, 41);
     auto state = std::make_shared<LongScreenshotWorkerState>();
-    const LongScreenshotJobTarget target{state, 2, WindowMessageTarget()};
+    const LongScreenshotJobTarget target{state, 2, LongScreenshotAnswer()};
     RunStartJob(target, page.Capture(0, kShotRegion), {});
     const auto editor = RunExportJob(target, true, L"edit.png");
     ASSERT_TRUE(editor->ok);
