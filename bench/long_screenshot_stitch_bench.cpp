@@ -275,7 +275,7 @@ void BM_WorkerFrameJob(benchmark::State& state) {
         }
         const auto result = quorv::RunFrameJob(target, Frame(next, false), box);
         placed +=
-            result->ok && !result->previewPng.empty() && result->height == Document().tops[next] + kRegion ? 1 : 0;
+            result->ok && !result->preview.pixels.empty() && result->height == Document().tops[next] + kRegion ? 1 : 0;
         ++frames;
         ++next;
     }

@@ -484,7 +484,7 @@ void LongScreenshotController::HandleResult(LongScreenshotResult& result) {
                 HWND root = GetAncestor(targetWindow_, GA_ROOT);
                 SetForegroundWindow(root != nullptr ? root : targetWindow_);
             }
-            UpdatePreview(result.previewPng, result.height);
+            UpdatePreview(result.preview, result.height);
             window_.startTimer(kScrollTimer, kScrollStepMs, [this] { OnScrollTimer(); });
             Log("[LongScreenshot] scrolling");
             return;
@@ -504,7 +504,7 @@ void LongScreenshotController::HandleResult(LongScreenshotResult& result) {
                 wheelNotches_ = 1;
                 rejectCount_ = 0;
                 if (!result.noNewRows)
-                    UpdatePreview(result.previewPng, result.height);
+                    UpdatePreview(result.preview, result.height);
                 if (result.full) {
                     Log("[LongScreenshot] the image is full: the capture stops");
                     FinishCapture(false, false);
@@ -520,7 +520,7 @@ void LongScreenshotController::HandleResult(LongScreenshotResult& result) {
             state_ = CaptureState::Finished;
             finishedByUser_ = result.ok;
             reachedBottom_ = result.endReached;
-            UpdatePreview(result.previewPng, 0);
+            UpdatePreview(result.preview, 0);
             return;
         case LongScreenshotResultKind::Save:
             if (state_ != CaptureState::Saving)
@@ -653,10 +653,11 @@ void LongScreenshotController::Export(bool forEditor) {
     }
 }
 
-void LongScreenshotController::UpdatePreview(const std::vector<std::uint8_t>& png, int height) {
+void LongScreenshotController::UpdatePreview(const PixelImage& preview, int height) {
     const bool shown = window_.guard("preview", [&] {
-        if (!png.empty()) {
-            std::shared_ptr<lumo::Image> image = lumo::Image::fromData(png.data(), png.size());
+        if (!preview.pixels.empty()) {
+            std::shared_ptr<lumo::Image> image =
+                preview.IsValid() ? lumo::Image::fromPixels(preview.pixels, preview.width, preview.height) : nullptr;
             if (!image || image->empty() || image->width() <= 0 || image->height() <= 0)
                 throw std::runtime_error("Invalid long screenshot preview");
             previewImage_ = std::move(image);

@@ -139,7 +139,7 @@ private:
     void RunCommand(LongScreenshotCommand command);
     void Cancel();
     void Export(bool forEditor);
-    void UpdatePreview(const std::vector<std::uint8_t>& png, int height);
+    void UpdatePreview(const PixelImage& preview, int height);
     void ToFinished();
     void ActivatePanel();
     void BuildContent();

@@ -8,6 +8,7 @@
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
+#include "capture/screenshot/screenshot_decisions.h"
 
 namespace quorv {
 namespace {
@@ -19,10 +20,10 @@ std::unique_ptr<LongScreenshotResult> NewLongShotRecord(LongScreenshotResultKind
     return result;
 }
 
-// The PNG of the image scaled into the box; empty when either step fails.
-std::vector<std::uint8_t> LongShotPreviewPng(const Utils::ImageBuffer& image, PreviewBox box, ErrorReports& reports) {
+// The image scaled into the box, opaque; empty when the scaling fails.
+PixelImage LongShotPreview(const Utils::ImageBuffer& image, PreviewBox box) {
     const std::optional<Utils::ImageBuffer> scaled = ScaleImageToFit(image, box.width, box.height);
-    return scaled ? Utils::EncodePng(*scaled, reports) : std::vector<std::uint8_t>{};
+    return scaled ? OpaqueDesktopImage(*scaled) : PixelImage{};
 }
 
 LongScreenshotStitcher* LongShotStitcherOf(const LongScreenshotJobTarget& target) {
@@ -92,7 +93,7 @@ std::unique_ptr<LongScreenshotResult> RunStartJob(const LongScreenshotJobTarget&
                                  target.state->stitcher = std::make_unique<LongScreenshotStitcher>(image);
                                  result.ok = true;
                                  result.height = image.height;
-                                 result.previewPng = LongShotPreviewPng(image, box, *target.reports);
+                                 result.preview = LongShotPreview(image, box);
                              });
 }
 
@@ -117,7 +118,7 @@ std::unique_ptr<LongScreenshotResult> RunFrameJob(const LongScreenshotJobTarget&
                                  const Utils::ImageBuffer* preview =
                                      target.state->preview.Update(stitcher->Image(), stitcher->FirstChangedRow(), box);
                                  if (preview != nullptr)
-                                     result.previewPng = Utils::EncodePng(*preview, *target.reports);
+                                     result.preview = OpaqueDesktopImage(*preview);
                              });
 }
 
@@ -129,7 +130,7 @@ std::unique_ptr<LongScreenshotResult> RunFinalJob(const LongScreenshotJobTarget&
                                  result.endReached = reachedBottom;
                                  if (const LongScreenshotStitcher* stitcher = LongShotStitcherOf(target)) {
                                      result.height = stitcher->Image().height;
-                                     result.previewPng = LongShotPreviewPng(stitcher->Image(), box, *target.reports);
+                                     result.preview = LongShotPreview(stitcher->Image(), box);
                                  }
                              });
 }

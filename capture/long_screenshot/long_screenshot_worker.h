@@ -38,7 +38,8 @@ struct LongScreenshotResult {
     int height = 0;
     // Frame: rows appended since the start (0 when the page never moved).
     std::int64_t rowsAppended = 0;
-    std::vector<std::uint8_t> previewPng;  // Started, Frame (rows appended) and Final
+    // Started, Frame (rows appended) and Final: the image scaled into the preview box, opaque.
+    PixelImage preview;
     Utils::ImageBuffer image;              // Save: the stitched image; Editor: its size only
     std::wstring fileName;                 // Save and Editor: the default file name
     std::string dataUrl;                   // Editor: the PNG data URL of the image

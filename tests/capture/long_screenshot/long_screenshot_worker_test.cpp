@@ -95,13 +95,15 @@ TEST_F(LongShotWorkerFixture, JobsAnswerInOrderAndTheSecondStartReplacesTheFirst
     EXPECT_FALSE(frame.noNewRows || frame.endReached || frame.full);
     EXPECT_EQ(frame.height, kShotRegion + 30);
     EXPECT_EQ(frame.rowsAppended, 30);
-    const std::optional<Utils::ImageBuffer> preview = Utils::DecodeImage(frame.previewPng, NoErrorReports());
-    ASSERT_TRUE(preview);
-    EXPECT_LE(preview->width, kShotBox.width);
-    EXPECT_LE(preview->height, kShotBox.height);
+    const PixelImage& preview = frame.preview;
+    ASSERT_TRUE(preview.IsValid());
+    EXPECT_LE(preview.width, kShotBox.width);
+    EXPECT_LE(preview.height, kShotBox.height);
+    for (const std::uint32_t word : preview.pixels)
+        ASSERT_EQ(word >> 24, 255u) << "the preview is opaque";
     EXPECT_TRUE(results[3]->ok);
     EXPECT_FALSE(results[3]->endReached);
-    EXPECT_FALSE(results[3]->previewPng.empty());
+    EXPECT_FALSE(results[3]->preview.pixels.empty());
     // Only the second start's image was grown.
     const LongScreenshotResult& save = *results[4];
     EXPECT_TRUE(save.ok);
@@ -127,11 +129,11 @@ TEST_F(LongShotWorkerFixture, AfterAResetExportAndFrameJobsFindNoImage) {
     EXPECT_EQ(frame.kind, LongScreenshotResultKind::Frame);
     EXPECT_FALSE(frame.ok || frame.noNewRows || frame.endReached || frame.failed || frame.full);
     EXPECT_EQ(frame.height, 0);
-    EXPECT_TRUE(frame.previewPng.empty());
+    EXPECT_TRUE(frame.preview.pixels.empty());
     EXPECT_EQ(results[3]->kind, LongScreenshotResultKind::Editor);
     EXPECT_FALSE(results[3]->ok);
     EXPECT_TRUE(results[3]->dataUrl.empty());
-    EXPECT_TRUE(results[4]->previewPng.empty());
+    EXPECT_TRUE(results[4]->preview.pixels.empty());
 }
 
 TEST_F(LongShotWorkerFixture, AFailingJobStillAnswers) {
@@ -182,12 +184,22 @@ TEST(LongShotWorker, AFramePreviewShowsItsOwnCaptureWhole) {
     const SyntheticPage first = SyntheticPage::Textured(kShotWidth, 600, 11);
     const SyntheticPage second = SyntheticPage::Textured(kShotWidth, 600, 12);
     const auto previewMatchesImage = [&](const LongScreenshotResult& frame) {
-        const std::optional<Utils::ImageBuffer> shown = Utils::DecodeImage(frame.previewPng, NoErrorReports());
+        const PixelImage& shown = frame.preview;
         const auto image = RunExportJob(target, false, L"x.png");
         LongScreenshotPreview fresh;
         const Utils::ImageBuffer* expected = fresh.Update(image->image, 0, kShotBox);
-        return shown && expected != nullptr && shown->width == expected->width && shown->height == expected->height &&
-               shown->pixels == expected->pixels;
+        if (!shown.IsValid() || expected == nullptr || shown.width != expected->width ||
+            shown.height != expected->height)
+            return false;
+        for (std::int32_t y = 0; y < shown.height; ++y) {
+            for (std::int32_t x = 0; x < shown.width; ++x) {
+                const std::uint8_t* p = expected->pixels.data() + y * expected->stride + x * 4;
+                const std::uint32_t word = 0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+                if (shown.At(x, y) != word)
+                    return false;
+            }
+        }
+        return true;
     };
     ASSERT_TRUE(RunStartJob(target, first.Capture(0, kShotRegion), kShotBox)->ok);
     for (std::int32_t top : {30, 75, 140}) {
@@ -226,7 +238,7 @@ TEST(LongShotWorker, FrameJobsReportNoProgressAndWhetherThePageEverMoved) {
     EXPECT_TRUE(still[2]->ok && still[2]->endReached && !still[2]->noNewRows);
     EXPECT_EQ(still[2]->rowsAppended, 0);
     EXPECT_EQ(still[2]->height, kShotRegion);
-    EXPECT_TRUE(still[2]->previewPng.empty());
+    EXPECT_TRUE(still[2]->preview.pixels.empty());
     // A frame of another width is rejected without a height.
     const auto rejected = RunFrameJob(target, SyntheticPage::Textured(kShotWidth + 1, 100).Capture(0, 90), kShotBox);
     EXPECT_FALSE(rejected->ok);
