@@ -1,10 +1,13 @@
-// The long screenshot's frame job (stitching a frame, then the live preview's PNG) against stitching
-// alone, in turns in one run over the same 1920 x 1080 captures of a page of numbered text lines or
-// of random texture, scrolled by 3 to 16 lines of 18 rows (24 frames after the first). Also in the same run: the
-// preview made from scratch per frame, the whole stitched image scaled into the box
-// (ScaleImageToFit) and encoded, as the frame job made it before it kept its preview. Counters, per
-// frame: job_ms, stitch_ms, preview_ms (job_ms - stitch_ms), of which update_ms (bringing the kept
-// preview up to date) and encode_ms (its PNG), scratch_preview_ms, and job_to_stitch.
+// The long screenshot's frame job (stitching a frame, then the live preview) against stitching alone, in
+// turns in one run over the same 1920 x 1080 captures of a page of numbered text lines or of random
+// texture, scrolled by 3 to 16 lines of 18 rows (24 frames after the first). Also in the same run: the
+// preview made from scratch per frame, the whole stitched image scaled into the box (ScaleImageToFit)
+// and encoded, as the frame job made it before it kept its preview; and the preview's hand-off to the
+// panel, as pixels (the words the panel's image is made of) against the PNG it was handed as before
+// (encoded by the job, decoded by the panel). Counters, per frame: job_ms, stitch_ms, preview_ms
+// (job_ms - stitch_ms), of which update_ms (bringing the kept preview up to date) and handoff_ms (its
+// pixels), scratch_preview_ms, job_to_stitch; panel_pixels_ms (the panel's image from the pixels),
+// and the PNG hand-off's encode_ms and panel_decode_ms.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +19,8 @@
 #include "capture/image/image_codecs.h"
 #include "capture/long_screenshot/long_screenshot_stitcher.h"
 #include "capture/long_screenshot/long_screenshot_worker.h"
+#include "capture/screenshot/screenshot_decisions.h"
+#include "lumo/platform/image.h"
 #include "tests/capture/synthetic_page.h"
 
 namespace {
@@ -64,6 +69,9 @@ void BM_FrameJobAgainstStitching(benchmark::State& state) {
     double scratchMs = 0;
     double updateMs = 0;
     double encodeMs = 0;
+    double handoffMs = 0;
+    double pixelsMs = 0;
+    double decodeMs = 0;
     std::int64_t previews = 0;
     {
         // One capture before timing, so that every stitcher timed writes into memory its predecessor
@@ -75,13 +83,13 @@ void BM_FrameJobAgainstStitching(benchmark::State& state) {
     for (auto _ : state) {
         // The frame jobs, as a capture runs them (the start job is not timed).
         quorv::LongScreenshotJobTarget target{std::make_shared<quorv::LongScreenshotWorkerState>(), 1,
-                                              quorv::WindowMessageTarget()};
+                                              quorv::LongScreenshotAnswer()};
         quorv::RunStartJob(target, frames[0], kPreviewBenchBox);
         for (std::size_t i = 1; i < frames.size(); ++i) {
             const auto begin = std::chrono::steady_clock::now();
             const auto result = quorv::RunFrameJob(target, frames[i], kPreviewBenchBox);
             jobMs += MsSince(begin);
-            previews += result->previewPng.empty() ? 0 : 1;
+            previews += result->preview.pixels.empty() ? 0 : 1;
         }
         target.state->stitcher.reset();
         // Stitching alone.
@@ -94,7 +102,7 @@ void BM_FrameJobAgainstStitching(benchmark::State& state) {
             }
         }
         {
-            // The kept preview's update and its encoding apart, then the preview from scratch, after each frame.
+            // The kept preview's update and its hand-off apart (as pixels, and as the PNG it was), then the preview from scratch, after each frame.
             quorv::LongScreenshotStitcher again(frames[0]);
             quorv::LongScreenshotPreview kept;
             for (std::size_t i = 1; i < frames.size(); ++i) {
@@ -103,8 +111,17 @@ void BM_FrameJobAgainstStitching(benchmark::State& state) {
                 const ImageBuffer* preview = kept.Update(again.Image(), again.FirstChangedRow(), kPreviewBenchBox);
                 updateMs += MsSince(begin);
                 begin = std::chrono::steady_clock::now();
-                benchmark::DoNotOptimize(quorv::Utils::EncodePng(*preview, quorv::NoErrorReports()));
+                const quorv::PixelImage pixels = quorv::OpaqueDesktopImage(*preview);
+                handoffMs += MsSince(begin);
+                begin = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(lumo::Image::fromPixels(pixels.pixels, pixels.width, pixels.height));
+                pixelsMs += MsSince(begin);
+                begin = std::chrono::steady_clock::now();
+                const std::vector<std::uint8_t> png = quorv::Utils::EncodePng(*preview, quorv::NoErrorReports());
                 encodeMs += MsSince(begin);
+                begin = std::chrono::steady_clock::now();
+                benchmark::DoNotOptimize(lumo::Image::fromData(png.data(), png.size()));
+                decodeMs += MsSince(begin);
                 begin = std::chrono::steady_clock::now();
                 const auto scaled =
                     quorv::ScaleImageToFit(again.Image(), kPreviewBenchBox.width, kPreviewBenchBox.height);
@@ -118,7 +135,10 @@ void BM_FrameJobAgainstStitching(benchmark::State& state) {
     state.counters["stitch_ms"] = stitchMs / count;
     state.counters["preview_ms"] = (jobMs - stitchMs) / count;
     state.counters["update_ms"] = updateMs / count;
+    state.counters["handoff_ms"] = handoffMs / count;
+    state.counters["panel_pixels_ms"] = pixelsMs / count;
     state.counters["encode_ms"] = encodeMs / count;
+    state.counters["panel_decode_ms"] = decodeMs / count;
     state.counters["scratch_preview_ms"] = scratchMs / count;
     state.counters["job_to_stitch"] = stitchMs > 0 ? jobMs / stitchMs : 0;
     state.counters["previews"] = static_cast<double>(previews) / count;

@@ -262,7 +262,7 @@ void BM_WorkerFrameJob(benchmark::State& state) {
         Frame(i, false);
     const quorv::PreviewBox box{220, 320};
     quorv::LongScreenshotJobTarget target{std::make_shared<quorv::LongScreenshotWorkerState>(), 1,
-                                          quorv::WindowMessageTarget()};
+                                          quorv::LongScreenshotAnswer()};
     std::size_t next = Document().tops.size();
     std::int64_t frames = 0;
     std::int64_t placed = 0;
@@ -275,7 +275,7 @@ void BM_WorkerFrameJob(benchmark::State& state) {
         }
         const auto result = quorv::RunFrameJob(target, Frame(next, false), box);
         placed +=
-            result->ok && !result->previewPng.empty() && result->height == Document().tops[next] + kRegion ? 1 : 0;
+            result->ok && !result->preview.pixels.empty() && result->height == Document().tops[next] + kRegion ? 1 : 0;
         ++frames;
         ++next;
     }

@@ -5,7 +5,7 @@
 #include "actions/commands/screenshot_start.h"
 #include "app/runtime/ui_poster.h"
 #include "app/util/debug_log.h"
-#include "capture/long_screenshot/long_screenshot_frame_win.h"
+#include "capture/long_screenshot/long_screenshot_controller_win.h"
 #include "capture/pin/pin_windows_win.h"
 #include "capture/screenshot/screenshot_frame_win.h"
 #include "capture/screenshot/screenshot_text_jobs_win.h"
@@ -71,11 +71,11 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
         return hub.OpenCropLock(target, source, selection);
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
-    CLongScreenshotFrame& longShot =
-        WireLongScreenshot(hub, config, tips, texts, reports, saves, floatingWindows, editors);
+    LongScreenshotController& longShot =
+        WireLongScreenshot(hub, config, tips, texts, reports, saves, floatingWindows, editors, ui);
     handOffs.longScreenshot = [&longShot](const RECT& selection, HWND, const PixelImage& image, const std::wstring&) {
         longShot.StartOnWindowUnderCursor(selection, StraightBgraImage(image));
-        return longShot.IsWindow();
+        return longShot.IsOpen();
     };
     FillTextReadingHandOffs(handOffs, config, tips, texts, reports, ui, clipboard);
 
@@ -117,8 +117,7 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
 
 void RefreshScreenshotAppearance(const ScreenshotFrames& frames) {
     frames.screenshot.RefreshAppearance();
-    if (frames.longScreenshot.IsWindow())
-        frames.longScreenshot.PostMessage(kMsgLongCaptureRebuild, 0, 0);
+    frames.longScreenshot.Refresh();
 }
 
 }  // namespace quorv

@@ -5,12 +5,12 @@
 namespace quorv {
 
 class CInteractionFrame;
-class CLongScreenshotFrame;
 class CScreenshotFrame;
 class ConfigManager;
 class ErrorReports;
 class FloatingWindowRaiser;
 class ImageEditors;
+class LongScreenshotController;
 class PinWindows;
 class ResourceManager;
 class SaveDialog;
@@ -22,10 +22,10 @@ class ClipboardOwner;
 }
 struct ScreenshotOverlayServices;
 
-// The two capture frames, owned by the hub's slots.
+// The screenshot frame and the long screenshot's controller, owned by the hub's slots.
 struct ScreenshotFrames {
     CScreenshotFrame& screenshot;
-    CLongScreenshotFrame& longScreenshot;
+    LongScreenshotController& longScreenshot;
 };
 
 // Start-up, UI thread, before the hub window is created; `config`, `tips` (where results and failures are

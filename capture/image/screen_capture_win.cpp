@@ -1,7 +1,8 @@
 // Screen capture through GDI: the rectangle is copied from the screen into a top-down 32-bit DIB
-// section (with CAPTUREBLT when layered windows are wanted), then into the image's pixel vector.
+// section (with CAPTUREBLT when layered windows are wanted), then into the image's pixel vector. A
+// one-off capture makes its section and lets it go; a ScreenRegionCapture keeps its section.
 
-#include <windows.h>
+#include "capture/image/screen_capture_win.h"
 
 #include <cstdint>
 
@@ -12,60 +13,86 @@ namespace quorv::Utils {
 
 static_assert(kScreenCopySource == SRCCOPY && kScreenCopyLayered == CAPTUREBLT);
 
-std::optional<ImageBuffer> CaptureScreenRect(const RECT& rect, LayeredWindows layered) {
-    const std::int64_t width = static_cast<std::int64_t>(rect.right) - rect.left;
-    const std::int64_t height = static_cast<std::int64_t>(rect.bottom) - rect.top;
-    if (width <= 0 || height <= 0) {
-        LogFormat("[Capture] empty screen rectangle {}x{}", width, height);
-        return std::nullopt;
-    }
-    if (width > 0x1FFFFFFF || width * height > 0x3FFFFFFF) {
-        LogFormat("[Capture] screen rectangle {}x{} is too large", width, height);
-        return std::nullopt;
-    }
-    HDC screen = GetDC(nullptr);
-    if (screen == nullptr) {
-        LogFormat("[Capture] GetDC failed: {}", GetLastError());
-        return std::nullopt;
-    }
-    std::optional<ImageBuffer> result;
-    HDC memory = CreateCompatibleDC(screen);
+ScreenRegionCapture::ScreenRegionCapture(const RECT& rect, LayeredWindows layered) : rect_(rect), layered_(layered) {}
+
+ScreenRegionCapture::~ScreenRegionCapture() {
+    if (memory_ != nullptr && previous_ != nullptr)
+        SelectObject(memory_, previous_);
+    if (dib_ != nullptr)
+        DeleteObject(dib_);
+    if (memory_ != nullptr)
+        DeleteDC(memory_);
+}
+
+bool ScreenRegionCapture::Prepare(HDC screen, LONG width, LONG height) {
+    if (bits_ != nullptr)
+        return true;
+    if (memory_ == nullptr)
+        memory_ = CreateCompatibleDC(screen);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = static_cast<LONG>(width);
-    info.bmiHeader.biHeight = -static_cast<LONG>(height);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP dib = memory != nullptr ? CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-    if (memory == nullptr || dib == nullptr || bits == nullptr) {
+    HBITMAP dib = memory_ != nullptr ? CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    if (memory_ == nullptr || dib == nullptr || bits == nullptr) {
         LogFormat("[Capture] DIB section {}x{} failed: {}", width, height, GetLastError());
-    } else {
-        HGDIOBJ previous = SelectObject(memory, dib);
-        if (!BitBlt(memory, 0, 0, static_cast<int>(width), static_cast<int>(height), screen, rect.left, rect.top,
-                    ScreenCopyOperation(layered))) {
+        if (dib != nullptr)
+            DeleteObject(dib);
+        return false;
+    }
+    dib_ = dib;
+    bits_ = bits;
+    previous_ = SelectObject(memory_, dib_);
+    return true;
+}
+
+bool ScreenRegionCapture::CaptureInto(ImageBuffer& image) {
+    const std::int64_t width = static_cast<std::int64_t>(rect_.right) - rect_.left;
+    const std::int64_t height = static_cast<std::int64_t>(rect_.bottom) - rect_.top;
+    if (width <= 0 || height <= 0) {
+        LogFormat("[Capture] empty screen rectangle {}x{}", width, height);
+        return false;
+    }
+    if (width > 0x1FFFFFFF || width * height > 0x3FFFFFFF) {
+        LogFormat("[Capture] screen rectangle {}x{} is too large", width, height);
+        return false;
+    }
+    HDC screen = GetDC(nullptr);
+    if (screen == nullptr) {
+        LogFormat("[Capture] GetDC failed: {}", GetLastError());
+        return false;
+    }
+    bool captured = false;
+    if (Prepare(screen, static_cast<LONG>(width), static_cast<LONG>(height))) {
+        if (!BitBlt(memory_, 0, 0, static_cast<int>(width), static_cast<int>(height), screen, rect_.left, rect_.top,
+                    ScreenCopyOperation(layered_))) {
             LogFormat("[Capture] BitBlt {}x{} failed: {}", width, height, GetLastError());
         } else {
             GdiFlush();
-            ImageBuffer image;
             image.width = static_cast<std::int32_t>(width);
             image.height = static_cast<std::int32_t>(height);
             image.stride = image.width * 4;
             const std::size_t bytes = static_cast<std::size_t>(image.stride) * static_cast<std::size_t>(height);
-            // Written once, without zero-filling the pages first.
-            const auto* source = static_cast<const std::uint8_t*>(bits);
+            // Written once, without zero-filling the pages first; memory large enough is kept.
+            const auto* source = static_cast<const std::uint8_t*>(bits_);
             image.pixels.assign(source, source + bytes);
-            result = std::move(image);
+            captured = true;
         }
-        SelectObject(memory, previous);
     }
-    if (dib != nullptr)
-        DeleteObject(dib);
-    if (memory != nullptr)
-        DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    return result;
+    return captured;
+}
+
+std::optional<ImageBuffer> CaptureScreenRect(const RECT& rect, LayeredWindows layered) {
+    ScreenRegionCapture capture(rect, layered);
+    ImageBuffer image;
+    if (!capture.CaptureInto(image))
+        return std::nullopt;
+    return image;
 }
 
 }  // namespace quorv::Utils

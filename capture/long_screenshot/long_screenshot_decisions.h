@@ -8,7 +8,6 @@
 
 #include "app/util/utils_window.h"
 #include "capture/image/image_buffer.h"
-#include "capture/long_screenshot/long_screenshot_messages.h"
 
 namespace quorv {
 

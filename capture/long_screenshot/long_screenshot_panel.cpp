@@ -1,7 +1,6 @@
 #include "capture/long_screenshot/long_screenshot_panel.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "lumo/core/canvas.h"
 #include "lumo/core/event.h"
@@ -10,22 +9,18 @@
 #include "lumo/core/scroll_view.h"
 #include "lumo/platform/image.h"
 #include "lumo/widgets/text_widget.h"
-#include "overlays/shared/boundary_failure.h"
-#include "overlays/shared/window_message.h"
 
 namespace quorv {
 
 namespace {
 
-constexpr const char* kLongPanelTag = "LongScreenshot";
-
 std::shared_ptr<lumo::Widget> AsLongPanelWidget(std::shared_ptr<lumo::Widget> widget) {
     return widget;
 }
 
-void PostLongCommand(WindowMessageTarget frameWindow, LongScreenshotCommand command, std::uint64_t generation) {
-    frameWindow.Post(kLongScreenshotCommandMessage, static_cast<std::uintptr_t>(command),
-                     static_cast<std::intptr_t>(generation));
+void SendLongCommand(const LongPanelReplies& replies, LongScreenshotCommand command, std::uint64_t generation) {
+    if (replies.command)
+        replies.command(command, generation);
 }
 
 }  // namespace
@@ -46,9 +41,9 @@ void LongPreview::onPaint(lumo::Canvas* canvas) {
     canvas->drawImage(*image_, (width - w) / 2, (height - h) / 2, w, h, nullptr, 1.0f);
 }
 
-LongDragSurface::LongDragSurface(WindowMessageTarget frameWindow, std::uint64_t generation,
+LongDragSurface::LongDragSurface(LongPanelReplies replies, std::uint64_t generation,
                                  std::shared_ptr<lumo::Widget> scrollArea, bool resultLayout)
-    : frameWindow_(frameWindow),
+    : replies_(std::move(replies)),
       generation_(generation),
       scrollArea_(std::move(scrollArea)),
       resultLayout_(resultLayout) {
@@ -74,25 +69,19 @@ bool LongDragSurface::Draggable(float x, float y) {
 }
 
 void LongDragSurface::onEvent(lumo::Event& event) {
-    try {
+    replies_.guard.run("panel input", [&] {
         if (event.type == lumo::kEventMouseDown &&
             static_cast<lumo::MouseEvent&>(event).button == lumo::kButtonPrimary) {
             const auto& mouse = static_cast<lumo::MouseEvent&>(event);
             const lumo::Point local = globalToLocal({mouse.x, mouse.y});
             if (Draggable(local.x, local.y)) {
                 event.handled = true;
-                PostLongCommand(frameWindow_, LongScreenshotCommand::Drag, generation_);
+                SendLongCommand(replies_, LongScreenshotCommand::Drag, generation_);
                 return;
             }
         }
         lumo::Container::onEvent(event);
-    } catch (const std::exception& e) {
-        LogBoundaryFailure(kLongPanelTag, "panel input", &e);
-        frameWindow_.Post(kWindowMsgClose, 0, 0);
-    } catch (...) {
-        LogBoundaryFailure(kLongPanelTag, "panel input", nullptr);
-        frameWindow_.Post(kWindowMsgClose, 0, 0);
-    }
+    });
 }
 
 LongCloseButton::LongCloseButton(lumo::Color cross) : cross_(cross) {
@@ -114,7 +103,7 @@ void LongCloseButton::onPaint(lumo::Canvas* canvas) {
 }
 
 LongPanelContent BuildLongScreenshotPanel(const LongPanelModel& model, const ThemePalette& palette,
-                                          const LongPanelTextSource& texts, WindowMessageTarget frameWindow,
+                                          const LongPanelTextSource& texts, const LongPanelReplies& replies,
                                           std::uint64_t generation) {
     auto translate = [&texts](const std::string& key, const std::string& fallback) {
         return texts ? texts(key, fallback) : fallback;
@@ -122,13 +111,12 @@ LongPanelContent BuildLongScreenshotPanel(const LongPanelModel& model, const The
     const bool result = IsLongScreenshotResultLayout(model.state);
     const LongScreenshotTexts status =
         LongScreenshotStatusTexts(model.state, model.finishedByUser, model.reachedBottom);
-    const auto lParam = static_cast<std::intptr_t>(generation);
     LongPanelContent content;
     content.title = translate(status.statusKey, status.statusText);
 
     content.close = std::make_shared<LongCloseButton>(palette.text);
-    content.close->Bind(frameWindow, kLongScreenshotCommandMessage,
-                        static_cast<std::uintptr_t>(LongScreenshotCommand::Cancel), lParam);
+    content.close->Bind([replies, generation] { SendLongCommand(replies, LongScreenshotCommand::Cancel, generation); },
+                        replies.close);
     content.close->setSize(28, 28);
     content.close->setCornerRadius(7);
     content.close->setButtonRole();
@@ -156,7 +144,7 @@ LongPanelContent BuildLongScreenshotPanel(const LongPanelModel& model, const The
     content.hint->alignCenter();
     if (!result) {
         content.hint->setOnTap(
-            [frameWindow, generation] { PostLongCommand(frameWindow, LongScreenshotCommand::Complete, generation); });
+            [replies, generation] { SendLongCommand(replies, LongScreenshotCommand::Complete, generation); });
     }
     auto column = lumo::Column::create(
         {AsLongPanelWidget(content.preview), AsLongPanelWidget(content.caption), AsLongPanelWidget(content.hint)});
@@ -167,7 +155,7 @@ LongPanelContent BuildLongScreenshotPanel(const LongPanelModel& model, const The
     auto button = [&](const std::string& key, const std::string& fallback, LongScreenshotCommand command,
                       bool enabled) {
         auto made = LumoActionButton::create();
-        made->Bind(frameWindow, kLongScreenshotCommandMessage, static_cast<std::uintptr_t>(command), lParam);
+        made->Bind([replies, command, generation] { SendLongCommand(replies, command, generation); }, replies.close);
         made->setHeight(36);
         made->setCornerRadius(8);
         made->setBorder(1, palette.border);
@@ -205,14 +193,14 @@ LongPanelContent BuildLongScreenshotPanel(const LongPanelModel& model, const The
     card->setFlexGrow(1);
     cardColumn->setFlexGrow(1);
 
-    content.root = std::make_shared<LongDragSurface>(frameWindow, generation, content.scrollArea, result);
+    content.root = std::make_shared<LongDragSurface>(replies, generation, content.scrollArea, result);
     content.root->setChild(card);
     content.root->setPadding(kLongPanelShadow);
     content.root->setFocusable(true);
-    content.root->setOnKey([frameWindow, generation](lumo::KeyEvent& key) {
+    content.root->setOnKey([replies, generation](lumo::KeyEvent& key) {
         if (key.type == lumo::kEventKeyDown && key.keyCode == lumo::kKeyEscape) {
             key.handled = true;
-            PostLongCommand(frameWindow, LongScreenshotCommand::Cancel, generation);
+            SendLongCommand(replies, LongScreenshotCommand::Cancel, generation);
         }
     });
     return content;

@@ -12,6 +12,7 @@
 #include "capture/long_screenshot/long_screenshot_decisions.h"
 #include "lumo/core/color.h"
 #include "lumo/core/layout_widgets.h"
+#include "overlays/host/feature_guard.h"
 #include "overlays/shared/lumo_action_button.h"
 #include "overlays/shared/theme_palette.h"
 
@@ -34,7 +35,16 @@ private:
     std::shared_ptr<lumo::Image> image_;
 };
 
-// The root: a primary press on a draggable spot asks the frame to move the panel. Draggable: the whole
+// Where the panel's widgets answer. Called on the panel's render thread.
+struct LongPanelReplies {
+    // A button, the hint, Escape or a drag: the command of the build of that generation.
+    std::function<void(LongScreenshotCommand command, std::uint64_t generation)> command;
+    // Escape on a focused button: the panel closes.
+    std::function<void()> close;
+    FeatureGuard guard{"LongScreenshot"};  // failures of the panel's input
+};
+
+// The root: a primary press on a draggable spot asks the controller to move the panel. Draggable: the whole
 // card in the result layout, only the header (above local y 66) while capturing; never a button, nor
 // the scroll area's scroll-bar strip (its right 14 pixels).
 class LongDragSurface : public lumo::Container {
@@ -42,14 +52,14 @@ public:
     static constexpr float kHeaderBottom = 66.0f;
     static constexpr float kScrollBarStrip = 14.0f;
 
-    LongDragSurface(WindowMessageTarget frameWindow, std::uint64_t generation, std::shared_ptr<lumo::Widget> scrollArea,
+    LongDragSurface(LongPanelReplies replies, std::uint64_t generation, std::shared_ptr<lumo::Widget> scrollArea,
                     bool resultLayout);
     void onEvent(lumo::Event& event) override;
 
 private:
     bool Draggable(float x, float y);
 
-    WindowMessageTarget frameWindow_;
+    LongPanelReplies replies_;
     std::uint64_t generation_;
     std::shared_ptr<lumo::Widget> scrollArea_;
     bool resultLayout_;
@@ -92,7 +102,7 @@ using LongPanelTextSource = std::function<std::string(const std::string& key, co
 
 // The tree of one build.
 LongPanelContent BuildLongScreenshotPanel(const LongPanelModel& model, const ThemePalette& palette,
-                                          const LongPanelTextSource& texts, WindowMessageTarget frameWindow,
+                                          const LongPanelTextSource& texts, const LongPanelReplies& replies,
                                           std::uint64_t generation);
 
 }  // namespace quorv

@@ -8,7 +8,7 @@
 #include "app/util/debug_log.h"
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
-#include "overlays/shared/window_message.h"
+#include "capture/screenshot/screenshot_decisions.h"
 
 namespace quorv {
 namespace {
@@ -20,10 +20,10 @@ std::unique_ptr<LongScreenshotResult> NewLongShotRecord(LongScreenshotResultKind
     return result;
 }
 
-// The PNG of the image scaled into the box; empty when either step fails.
-std::vector<std::uint8_t> LongShotPreviewPng(const Utils::ImageBuffer& image, PreviewBox box, ErrorReports& reports) {
+// The image scaled into the box, opaque; empty when the scaling fails.
+PixelImage LongShotPreview(const Utils::ImageBuffer& image, PreviewBox box) {
     const std::optional<Utils::ImageBuffer> scaled = ScaleImageToFit(image, box.width, box.height);
-    return scaled ? Utils::EncodePng(*scaled, reports) : std::vector<std::uint8_t>{};
+    return scaled ? OpaqueDesktopImage(*scaled) : PixelImage{};
 }
 
 LongScreenshotStitcher* LongShotStitcherOf(const LongScreenshotJobTarget& target) {
@@ -49,14 +49,14 @@ std::unique_ptr<LongScreenshotResult> AnswerLongShotJob(LongScreenshotResultKind
     return failed;
 }
 
-// Queues a job that answers its record to the target's window.
+// Queues a job that hands its record to the target's answer.
 template <typename Job>
-bool PostLongShotAnswer(IoWorker& worker, WindowMessageTarget window, Job&& job) {
+bool PostLongShotAnswer(IoWorker& worker, LongScreenshotAnswer answer, Job&& job) {
     if (!worker.IsRunning())
         return false;
-    worker.Post([window, job = std::forward<Job>(job)]() mutable {
+    worker.Post([answer = std::move(answer), job = std::forward<Job>(job)]() mutable {
         try {
-            DeliverLongScreenshotResult(window, job());
+            DeliverLongScreenshotResult(answer, job());
         } catch (...) {
             Log("[LongScreenshot] a result could not be delivered");
         }
@@ -93,7 +93,7 @@ std::unique_ptr<LongScreenshotResult> RunStartJob(const LongScreenshotJobTarget&
                                  target.state->stitcher = std::make_unique<LongScreenshotStitcher>(image);
                                  result.ok = true;
                                  result.height = image.height;
-                                 result.previewPng = LongShotPreviewPng(image, box, *target.reports);
+                                 result.preview = LongShotPreview(image, box);
                              });
 }
 
@@ -118,7 +118,7 @@ std::unique_ptr<LongScreenshotResult> RunFrameJob(const LongScreenshotJobTarget&
                                  const Utils::ImageBuffer* preview =
                                      target.state->preview.Update(stitcher->Image(), stitcher->FirstChangedRow(), box);
                                  if (preview != nullptr)
-                                     result.previewPng = Utils::EncodePng(*preview, *target.reports);
+                                     result.preview = OpaqueDesktopImage(*preview);
                              });
 }
 
@@ -130,7 +130,7 @@ std::unique_ptr<LongScreenshotResult> RunFinalJob(const LongScreenshotJobTarget&
                                  result.endReached = reachedBottom;
                                  if (const LongScreenshotStitcher* stitcher = LongShotStitcherOf(target)) {
                                      result.height = stitcher->Image().height;
-                                     result.previewPng = LongShotPreviewPng(stitcher->Image(), box, *target.reports);
+                                     result.preview = LongShotPreview(stitcher->Image(), box);
                                  }
                              });
 }
@@ -166,35 +166,35 @@ std::unique_ptr<LongScreenshotResult> RunExportJob(const LongScreenshotJobTarget
     return result;
 }
 
-void DeliverLongScreenshotResult(WindowMessageTarget window, std::unique_ptr<LongScreenshotResult> result) {
-    if (!result)
-        return;
-    if (window.Post(kLongScreenshotResultMessage, 0, reinterpret_cast<std::intptr_t>(result.get())))
-        result.release();  // the window owns it now
+bool DeliverLongScreenshotResult(const LongScreenshotAnswer& answer, std::unique_ptr<LongScreenshotResult> result) {
+    return result && answer && answer(std::move(*result));
 }
 
 bool PostLongScreenshotStart(IoWorker& worker, const LongScreenshotJobTarget& target, Utils::ImageBuffer image,
                              PreviewBox box) {
-    return PostLongShotAnswer(worker, target.window,
+    return PostLongShotAnswer(worker, target.answer,
                               [target, image = std::move(image), box] { return RunStartJob(target, image, box); });
 }
 
 bool PostLongScreenshotFrame(IoWorker& worker, const LongScreenshotJobTarget& target, Utils::ImageBuffer frame,
                              PreviewBox box) {
-    return PostLongShotAnswer(worker, target.window,
-                              [target, frame = std::move(frame), box] { return RunFrameJob(target, frame, box); });
+    return PostLongShotAnswer(worker, target.answer, [target, frame = std::move(frame), box]() mutable {
+        std::unique_ptr<LongScreenshotResult> result = RunFrameJob(target, frame, box);
+        result->frame = std::move(frame);
+        return result;
+    });
 }
 
 bool PostLongScreenshotFinal(IoWorker& worker, const LongScreenshotJobTarget& target, PreviewBox box,
                              bool finishedByUser, bool reachedBottom) {
-    return PostLongShotAnswer(worker, target.window, [target, box, finishedByUser, reachedBottom] {
+    return PostLongShotAnswer(worker, target.answer, [target, box, finishedByUser, reachedBottom] {
         return RunFinalJob(target, box, finishedByUser, reachedBottom);
     });
 }
 
 bool PostLongScreenshotExport(IoWorker& worker, const LongScreenshotJobTarget& target, bool forEditor,
                               std::wstring fileName) {
-    return PostLongShotAnswer(worker, target.window, [target, forEditor, fileName = std::move(fileName)]() mutable {
+    return PostLongShotAnswer(worker, target.answer, [target, forEditor, fileName = std::move(fileName)]() mutable {
         return RunExportJob(target, forEditor, std::move(fileName));
     });
 }

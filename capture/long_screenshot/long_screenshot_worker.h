@@ -1,11 +1,11 @@
 #pragma once
 // The long screenshot's worker jobs. Each capture owns one named worker thread; the UI thread posts
-// start, frame, final, export and reset jobs to it, and every job but reset answers with one heap
-// LongScreenshotResult posted to the frame window (kLongScreenshotResultMessage, lParam the record).
-// The receiver frees the record; when the post fails (the window is gone) the job frees it. The
-// worker state is touched only by the jobs, which run one after another on the worker.
+// start, frame, final, export and reset jobs to it, and every job but reset answers with one
+// LongScreenshotResult handed to the target's answer (the controller posts it to itself as a typed
+// call). The worker state is touched only by the jobs, which run one after another on the worker.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,10 +13,8 @@
 
 #include "app/telemetry/error_reports.h"
 #include "capture/image/image_buffer.h"
-#include "capture/long_screenshot/long_screenshot_messages.h"
 #include "capture/long_screenshot/long_screenshot_preview.h"
 #include "capture/long_screenshot/long_screenshot_stitcher.h"
-#include "overlays/shared/window_message.h"
 
 namespace quorv {
 
@@ -40,11 +38,18 @@ struct LongScreenshotResult {
     int height = 0;
     // Frame: rows appended since the start (0 when the page never moved).
     std::int64_t rowsAppended = 0;
-    std::vector<std::uint8_t> previewPng;  // Started, Frame (rows appended) and Final
+    // Started, Frame (rows appended) and Final: the image scaled into the preview box, opaque.
+    PixelImage preview;
     Utils::ImageBuffer image;              // Save: the stitched image; Editor: its size only
     std::wstring fileName;                 // Save and Editor: the default file name
     std::string dataUrl;                   // Editor: the PNG data URL of the image
+    // Frame: the capture the job placed, given back so that its memory takes the next capture.
+    Utils::ImageBuffer frame;
 };
+
+// Takes a job's answer on the worker's thread; false when it could not be handed on (the record is
+// then dropped).
+using LongScreenshotAnswer = std::function<bool(LongScreenshotResult result)>;
 
 // The worker's state: the current stitcher, none before a start and after a reset, and the live
 // preview the frame jobs keep up to date (started afresh by every start and reset).
@@ -67,8 +72,8 @@ bool IsLongScreenshotWorkerRunning(const IoWorker& worker);
 struct LongScreenshotJobTarget {
     std::shared_ptr<LongScreenshotWorkerState> state;
     int captureNumber = 0;
-    // The frame window the answers are posted to.
-    WindowMessageTarget window;
+    // Where the answers go (empty: they are dropped).
+    LongScreenshotAnswer answer;
     // Where a failed encoding is recorded (it outlives the jobs).
     ErrorReports* reports = &NoErrorReports();
 };
@@ -84,12 +89,13 @@ std::unique_ptr<LongScreenshotResult> RunFinalJob(const LongScreenshotJobTarget&
 std::unique_ptr<LongScreenshotResult> RunExportJob(const LongScreenshotJobTarget& target, bool forEditor,
                                                    std::wstring fileName);
 
-// Posts the record to the window; frees it when the post fails.
-void DeliverLongScreenshotResult(WindowMessageTarget window, std::unique_ptr<LongScreenshotResult> result);
+// Hands the record to the answer; false when there is none or it refused.
+bool DeliverLongScreenshotResult(const LongScreenshotAnswer& answer, std::unique_ptr<LongScreenshotResult> result);
 
 // Queue the jobs on the worker; false (nothing queued) when the worker does not run.
 bool PostLongScreenshotStart(IoWorker& worker, const LongScreenshotJobTarget& target, Utils::ImageBuffer image,
                              PreviewBox box);
+// The frame comes back in the answer's `frame`.
 bool PostLongScreenshotFrame(IoWorker& worker, const LongScreenshotJobTarget& target, Utils::ImageBuffer frame,
                              PreviewBox box);
 bool PostLongScreenshotFinal(IoWorker& worker, const LongScreenshotJobTarget& target, PreviewBox box,

@@ -17,6 +17,7 @@
 #include "capture/image/image_codecs.h"
 #include "capture/image/image_codecs_win.h"
 #include "capture/image/libpng_codec.h"
+#include "capture/image/screen_capture_win.h"
 #include "tests/support/clipboard_holder_win.h"
 
 namespace quorv {
@@ -130,6 +131,58 @@ TEST(CaptureScreenRect, CopiesTheScreenPixelExact) {
     EXPECT_TRUE(ShowsPattern(*decoded));
     for (std::size_t i = 3; i < decoded->pixels.size(); i += 4)
         ASSERT_EQ(decoded->pixels[i], 255);
+}
+
+// Captures into the image until the pattern's presence is as wanted, within a deadline.
+bool CaptureUntil(Utils::ScreenRegionCapture& capture, Utils::ImageBuffer& image, bool pattern) {
+    const DWORD deadline = GetTickCount() + 10000;
+    do {
+        Pump();
+        if (capture.CaptureInto(image) && ShowsPattern(image) == pattern)
+            return true;
+        Sleep(20);
+    } while (GetTickCount() < deadline);
+    return false;
+}
+
+// One capture object taken again and again: every capture shows the screen as it is then, in the
+// image's memory of the first capture.
+TEST(ScreenRegionCapture, RepeatedCapturesFollowTheScreenInTheSameMemory) {
+    PatternWindow window({220, 170});
+    ASSERT_TRUE(CapturePattern(window));
+    RECT rect;
+    GetWindowRect(window.handle(), &rect);
+    Utils::ScreenRegionCapture capture(rect, Utils::LayeredWindows::Exclude);
+    Utils::ImageBuffer image;
+    ASSERT_TRUE(CaptureUntil(capture, image, true));
+    EXPECT_EQ(image.width, kShotWidth);
+    EXPECT_EQ(image.height, kShotHeight);
+    EXPECT_EQ(image.stride, kShotWidth * 4);
+    const std::uint8_t* memory = image.pixels.data();
+
+    ShowWindow(window.handle(), SW_HIDE);
+    ASSERT_TRUE(CaptureUntil(capture, image, false)) << "the window's place shows what lies under it";
+    EXPECT_EQ(image.pixels.data(), memory);
+    ShowWindow(window.handle(), SW_SHOWNOACTIVATE);
+    UpdateWindow(window.handle());
+    ASSERT_TRUE(CaptureUntil(capture, image, true));
+    EXPECT_EQ(image.pixels.data(), memory);
+    EXPECT_EQ(image.pixels.size(), static_cast<std::size_t>(kShotWidth * kShotHeight * 4));
+}
+
+TEST(ScreenRegionCapture, AnEmptyRectangleLeavesTheImageAsItWas) {
+    Utils::ScreenRegionCapture capture(RECT{50, 50, 50, 80}, Utils::LayeredWindows::Include);
+    Utils::ImageBuffer image;
+    image.width = 2;
+    image.height = 1;
+    image.stride = 8;
+    image.pixels.assign(8, 7);
+    const Utils::ImageBuffer before = image;
+    EXPECT_FALSE(capture.CaptureInto(image));
+    EXPECT_EQ(image.pixels, before.pixels);
+    EXPECT_EQ(image.width, before.width);
+    EXPECT_EQ(image.height, before.height);
+    EXPECT_EQ(image.stride, before.stride);
 }
 
 TEST(CaptureScreenRect, EmptyRectangleGivesNothingAndOneLogLine) {

@@ -3,23 +3,47 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <vector>
 
 #include "lumo/core/event.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/core/scroll_view.h"
 #include "lumo/widgets/text_widget.h"
-#include "overlays/posted_messages.h"
 
 namespace quorv {
 namespace {
 
-void* const kLongFrame = reinterpret_cast<void*>(0x4C5);
+// One answer of the panel: a command of a build's generation, or the close request (command empty).
+struct Post {
+    std::optional<LongScreenshotCommand> command;
+    std::uint64_t generation = 0;
+    bool operator==(const Post&) const = default;
+};
+void PrintTo(const Post& post, std::ostream* out) {
+    if (post.command)
+        *out << "command " << static_cast<int>(*post.command) << " of build " << post.generation;
+    else
+        *out << "close";
+}
 
 Post LongCommandPost(LongScreenshotCommand command, std::uint64_t generation) {
-    return {kLongFrame, kLongScreenshotCommandMessage, static_cast<std::uintptr_t>(command),
-            static_cast<std::intptr_t>(generation)};
+    return {command, generation};
 }
+
+// Records the panel's answers.
+struct PanelRecorder {
+    LongPanelReplies Replies() {
+        LongPanelReplies replies;
+        replies.command = [this](LongScreenshotCommand command, std::uint64_t generation) {
+            posts.push_back({command, generation});
+        };
+        replies.close = [this] { posts.push_back({}); };
+        return replies;
+    }
+    std::vector<Post> posts;
+};
 
 struct LongPanelFixture : ::testing::Test {
     LongPanelContent Build(LongScreenshotState state, std::uint64_t generation, bool active = true) {
@@ -30,7 +54,7 @@ struct LongPanelFixture : ::testing::Test {
         model.displayedHeight = 5400;
         const int width = IsLongScreenshotResultLayout(state) ? kLongPanelResultWidth : kLongPanelCaptureWidth;
         LongPanelContent content =
-            BuildLongScreenshotPanel(model, ThemePalette::Of(false), nullptr, recorder.To(kLongFrame), generation);
+            BuildLongScreenshotPanel(model, ThemePalette::Of(false), nullptr, recorder.Replies(), generation);
         window.onSizeChanged(width + 2 * kLongPanelShadow, kLongPanelHeight + 2 * kLongPanelShadow);
         window.setRootWidget(content.root);
         window.renderFrame(nullptr);
@@ -42,7 +66,7 @@ struct LongPanelFixture : ::testing::Test {
         window.dispatchMouseDown(at.x, at.y, 1, 0);
         window.dispatchMouseUp(at.x, at.y, 1, 0);
     }
-    PostRecorder recorder;
+    PanelRecorder recorder;
     lumo::HeadlessWindow window;
 };
 
@@ -60,10 +84,14 @@ TEST_F(LongPanelFixture, CaptureLayoutCommands) {
     window.focusManager.requestFocus(content.root.get());
     window.dispatchKey(lumo::kKeyEscape, 0, true);
     window.dispatchKey(lumo::kKeyEscape, 0, false);
+    // Escape on a focused button closes the panel (and reaches the card as a Cancel).
+    window.focusManager.requestFocus(content.rightButton.get());
+    window.dispatchKey(lumo::kKeyEscape, 0, true);
+    window.dispatchKey(lumo::kKeyEscape, 0, false);
     const std::vector<Post> expected = {
         LongCommandPost(LongScreenshotCommand::Cancel, 4), LongCommandPost(LongScreenshotCommand::Complete, 4),
         LongCommandPost(LongScreenshotCommand::Cancel, 4), LongCommandPost(LongScreenshotCommand::Complete, 4),
-        LongCommandPost(LongScreenshotCommand::Cancel, 4)};
+        LongCommandPost(LongScreenshotCommand::Cancel, 4), Post{}, LongCommandPost(LongScreenshotCommand::Cancel, 4)};
     EXPECT_EQ(recorder.posts, expected);
     // Before the worker started, Complete waits.
     EXPECT_FALSE(Build(LongScreenshotState::Idle, 5).rightButton->enabled);
@@ -142,14 +170,14 @@ TEST_F(LongPanelFixture, StatusFollowsTheEnding) {
     LongPanelModel model;
     model.state = LongScreenshotState::Finished;
     model.reachedBottom = true;
-    EXPECT_EQ(BuildLongScreenshotPanel(model, ThemePalette::Of(true), nullptr, recorder.To(kLongFrame), 1).title,
+    EXPECT_EQ(BuildLongScreenshotPanel(model, ThemePalette::Of(true), nullptr, recorder.Replies(), 1).title,
               "Reached bottom");
     model.reachedBottom = false;
-    EXPECT_EQ(BuildLongScreenshotPanel(model, ThemePalette::Of(true), nullptr, recorder.To(kLongFrame), 1).title,
+    EXPECT_EQ(BuildLongScreenshotPanel(model, ThemePalette::Of(true), nullptr, recorder.Replies(), 1).title,
               "Screenshot stopped");
     const auto translated = BuildLongScreenshotPanel(
         model, ThemePalette::Of(false), [](const std::string& key, const std::string&) { return "<" + key + ">"; },
-        recorder.To(kLongFrame), 1);
+        recorder.Replies(), 1);
     EXPECT_EQ(translated.title, "<long_screenshot.status_stopped>");
     EXPECT_EQ(translated.hint->text(), "<long_screenshot.hint_stopped>");
 }

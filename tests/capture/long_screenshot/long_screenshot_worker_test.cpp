@@ -13,7 +13,6 @@
 #include "capture/image/image_codecs.h"
 #include "capture/image/png_data_url.h"
 #include "capture/synthetic_page.h"
-#include "overlays/shared/window_message.h"
 
 namespace quorv {
 namespace {
@@ -24,18 +23,19 @@ constexpr std::int32_t kShotWidth = 120;
 constexpr std::int32_t kShotRegion = 90;
 constexpr PreviewBox kShotBox{40, 60};
 
-// Records the results the worker posts (taking ownership) and waits for them with a deadline.
-class LongShotInbox final : public WindowMessagePoster {
+// Records the results the worker answers and waits for them with a deadline.
+class LongShotInbox final {
 public:
-    bool Post(void* window, unsigned message, std::uintptr_t, std::intptr_t lParam) override {
-        if (window != this || message != kLongScreenshotResultMessage || refuse_)
-            return false;
-        std::lock_guard<std::mutex> lock(mutex_);
-        results_.emplace_back(reinterpret_cast<LongScreenshotResult*>(lParam));
-        arrived_.notify_all();
-        return true;
+    LongScreenshotAnswer Answer() {
+        return [this](LongScreenshotResult result) {
+            if (refuse_)
+                return false;
+            std::lock_guard<std::mutex> lock(mutex_);
+            results_.push_back(std::make_unique<LongScreenshotResult>(std::move(result)));
+            arrived_.notify_all();
+            return true;
+        };
     }
-    WindowMessageTarget Window() { return WindowMessageTarget(*this, this); }
     void Refuse() { refuse_ = true; }
 
     // The first count results, once they arrived (fewer when the deadline passes).
@@ -55,7 +55,7 @@ private:
 struct LongShotWorkerFixture : ::testing::Test {
     void SetUp() override { ASSERT_TRUE(worker.Start()); }
     void TearDown() override { worker.Stop(); }
-    LongScreenshotJobTarget Target(int number = 5) { return {state, number, inbox.Window()}; }
+    LongScreenshotJobTarget Target(int number = 5) { return {state, number, inbox.Answer()}; }
 
     LongShotInbox inbox;
     IoWorker worker{"LongShotTest"};
@@ -95,13 +95,15 @@ TEST_F(LongShotWorkerFixture, JobsAnswerInOrderAndTheSecondStartReplacesTheFirst
     EXPECT_FALSE(frame.noNewRows || frame.endReached || frame.full);
     EXPECT_EQ(frame.height, kShotRegion + 30);
     EXPECT_EQ(frame.rowsAppended, 30);
-    const std::optional<Utils::ImageBuffer> preview = Utils::DecodeImage(frame.previewPng, NoErrorReports());
-    ASSERT_TRUE(preview);
-    EXPECT_LE(preview->width, kShotBox.width);
-    EXPECT_LE(preview->height, kShotBox.height);
+    const PixelImage& preview = frame.preview;
+    ASSERT_TRUE(preview.IsValid());
+    EXPECT_LE(preview.width, kShotBox.width);
+    EXPECT_LE(preview.height, kShotBox.height);
+    for (const std::uint32_t word : preview.pixels)
+        ASSERT_EQ(word >> 24, 255u) << "the preview is opaque";
     EXPECT_TRUE(results[3]->ok);
     EXPECT_FALSE(results[3]->endReached);
-    EXPECT_FALSE(results[3]->previewPng.empty());
+    EXPECT_FALSE(results[3]->preview.pixels.empty());
     // Only the second start's image was grown.
     const LongScreenshotResult& save = *results[4];
     EXPECT_TRUE(save.ok);
@@ -127,11 +129,11 @@ TEST_F(LongShotWorkerFixture, AfterAResetExportAndFrameJobsFindNoImage) {
     EXPECT_EQ(frame.kind, LongScreenshotResultKind::Frame);
     EXPECT_FALSE(frame.ok || frame.noNewRows || frame.endReached || frame.failed || frame.full);
     EXPECT_EQ(frame.height, 0);
-    EXPECT_TRUE(frame.previewPng.empty());
+    EXPECT_TRUE(frame.preview.pixels.empty());
     EXPECT_EQ(results[3]->kind, LongScreenshotResultKind::Editor);
     EXPECT_FALSE(results[3]->ok);
     EXPECT_TRUE(results[3]->dataUrl.empty());
-    EXPECT_TRUE(results[4]->previewPng.empty());
+    EXPECT_TRUE(results[4]->preview.pixels.empty());
 }
 
 TEST_F(LongShotWorkerFixture, AFailingJobStillAnswers) {
@@ -148,7 +150,7 @@ TEST_F(LongShotWorkerFixture, AFailingJobStillAnswers) {
     EXPECT_FALSE(results[1]->ok);
 }
 
-TEST_F(LongShotWorkerFixture, RecordsThatCannotBePostedAreFreedByTheJob) {
+TEST_F(LongShotWorkerFixture, AnswersThatCannotBeHandedOnAreDropped) {
     inbox.Refuse();  // the window is gone: the sanitizer's leak check sees any record left behind
     const LongScreenshotJobTarget target = Target();
     ASSERT_TRUE(PostLongScreenshotStart(worker, target, page.Capture(0, kShotRegion), kShotBox));
@@ -158,19 +160,46 @@ TEST_F(LongShotWorkerFixture, RecordsThatCannotBePostedAreFreedByTheJob) {
     EXPECT_TRUE(state->stitcher);
 }
 
+// A frame job hands its capture back with its answer, in the same memory, for the next capture.
+TEST_F(LongShotWorkerFixture, AFrameJobGivesItsCaptureBack) {
+    const LongScreenshotJobTarget target = Target();
+    ASSERT_TRUE(PostLongScreenshotStart(worker, target, page.Capture(0, kShotRegion), kShotBox));
+    Utils::ImageBuffer frame = page.Capture(30, kShotRegion);
+    const std::uint8_t* memory = frame.pixels.data();
+    ASSERT_TRUE(PostLongScreenshotFrame(worker, target, std::move(frame), kShotBox));
+    const auto results = inbox.Take(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0]->frame.pixels.empty()) << "only frame jobs give a capture back";
+    const LongScreenshotResult& placed = *results[1];
+    ASSERT_EQ(placed.kind, LongScreenshotResultKind::Frame);
+    EXPECT_TRUE(placed.ok);
+    EXPECT_EQ(placed.frame.pixels.data(), memory);
+    EXPECT_TRUE(SameRows(placed.frame, page, 30));
+}
+
 // The frame jobs' preview, kept from frame to frame, is that of the capture's whole image: a new
 // start does not leave the earlier capture's rows in it.
 TEST(LongShotWorker, AFramePreviewShowsItsOwnCaptureWhole) {
-    const LongScreenshotJobTarget target{std::make_shared<LongScreenshotWorkerState>(), 4, WindowMessageTarget()};
+    const LongScreenshotJobTarget target{std::make_shared<LongScreenshotWorkerState>(), 4, LongScreenshotAnswer()};
     const SyntheticPage first = SyntheticPage::Textured(kShotWidth, 600, 11);
     const SyntheticPage second = SyntheticPage::Textured(kShotWidth, 600, 12);
     const auto previewMatchesImage = [&](const LongScreenshotResult& frame) {
-        const std::optional<Utils::ImageBuffer> shown = Utils::DecodeImage(frame.previewPng, NoErrorReports());
+        const PixelImage& shown = frame.preview;
         const auto image = RunExportJob(target, false, L"x.png");
         LongScreenshotPreview fresh;
         const Utils::ImageBuffer* expected = fresh.Update(image->image, 0, kShotBox);
-        return shown && expected != nullptr && shown->width == expected->width && shown->height == expected->height &&
-               shown->pixels == expected->pixels;
+        if (!shown.IsValid() || expected == nullptr || shown.width != expected->width ||
+            shown.height != expected->height)
+            return false;
+        for (std::int32_t y = 0; y < shown.height; ++y) {
+            for (std::int32_t x = 0; x < shown.width; ++x) {
+                const std::uint8_t* p = expected->pixels.data() + y * expected->stride + x * 4;
+                const std::uint32_t word = 0xFF000000u | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+                if (shown.At(x, y) != word)
+                    return false;
+            }
+        }
+        return true;
     };
     ASSERT_TRUE(RunStartJob(target, first.Capture(0, kShotRegion), kShotBox)->ok);
     for (std::int32_t top : {30, 75, 140}) {
@@ -187,7 +216,7 @@ TEST(LongShotWorker, AFramePreviewShowsItsOwnCaptureWhole) {
 TEST(LongShotWorker, AStoppedWorkerTakesNoJobs) {
     IoWorker worker("LongShotStopped");
     auto state = std::make_shared<LongScreenshotWorkerState>();
-    const LongScreenshotJobTarget target{state, 1, WindowMessageTarget()};
+    const LongScreenshotJobTarget target{state, 1, LongScreenshotAnswer()};
     EXPECT_FALSE(PostLongScreenshotStart(worker, target, testing::UniformImage(4, 4, 0), {}));
     EXPECT_FALSE(PostLongScreenshotFrame(worker, target, testing::UniformImage(4, 4, 0), {}));
     EXPECT_FALSE(PostLongScreenshotFinal(worker, target, {}, true, true));
@@ -198,7 +227,7 @@ TEST(LongShotWorker, AStoppedWorkerTakesNoJobs) {
 TEST(LongShotWorker, FrameJobsReportNoProgressAndWhetherThePageEverMoved) {
     const SyntheticPage page = SyntheticPage::Textured(kShotWidth, 600, 21);
     auto state = std::make_shared<LongScreenshotWorkerState>();
-    const LongScreenshotJobTarget target{state, 1, WindowMessageTarget()};
+    const LongScreenshotJobTarget target{state, 1, LongScreenshotAnswer()};
     ASSERT_TRUE(RunStartJob(target, page.Capture(0, kShotRegion), kShotBox)->ok);
     // A page that never moves: placed three times without rows, and nothing ever appended.
     std::vector<std::unique_ptr<LongScreenshotResult>> still;
@@ -209,7 +238,7 @@ TEST(LongShotWorker, FrameJobsReportNoProgressAndWhetherThePageEverMoved) {
     EXPECT_TRUE(still[2]->ok && still[2]->endReached && !still[2]->noNewRows);
     EXPECT_EQ(still[2]->rowsAppended, 0);
     EXPECT_EQ(still[2]->height, kShotRegion);
-    EXPECT_TRUE(still[2]->previewPng.empty());
+    EXPECT_TRUE(still[2]->preview.pixels.empty());
     // A frame of another width is rejected without a height.
     const auto rejected = RunFrameJob(target, SyntheticPage::Textured(kShotWidth + 1, 100).Capture(0, 90), kShotBox);
     EXPECT_FALSE(rejected->ok);
@@ -220,7 +249,7 @@ TEST(LongShotWorker, AFrameThatFillsTheImageSaysSo) {
     // A narrow page taller than the stitched image may grow.
     const SyntheticPage page = SyntheticPage::Textured(24, kMaxStitchedHeight + 400, 31);
     auto state = std::make_shared<LongScreenshotWorkerState>();
-    const LongScreenshotJobTarget target{state, 1, WindowMessageTarget()};
+    const LongScreenshotJobTarget target{state, 1, LongScreenshotAnswer()};
     ASSERT_TRUE(RunStartJob(target, page.Capture(0, 300), {}));
     std::unique_ptr<LongScreenshotResult> last;
     for (std::int32_t top = 250; top + 300 <= page.height; top += 250) {
@@ -238,7 +267,7 @@ TEST(LongShotWorker, AFrameThatFillsTheImageSaysSo) {
 TEST(LongShotWorker, TheEditorExportCarriesADataUrlAndOnlyTheSize) {
     const SyntheticPage page = SyntheticPage::Textured(kShotWidth, 300, 41);
     auto state = std::make_shared<LongScreenshotWorkerState>();
-    const LongScreenshotJobTarget target{state, 2, WindowMessageTarget()};
+    const LongScreenshotJobTarget target{state, 2, LongScreenshotAnswer()};
     RunStartJob(target, page.Capture(0, kShotRegion), {});
     const auto editor = RunExportJob(target, true, L"edit.png");
     ASSERT_TRUE(editor->ok);

@@ -1,8 +1,8 @@
-// The long screenshot frame under Wine: a whole capture over a window of ours that scrolls a synthetic
-// page by the wheel (the screen capture is replaced by the page's rows at the window's scroll position),
-// the stopped ending over a window that does not scroll, stale results and commands, and the teardown.
+// The long screenshot under Wine: a whole capture over a window of ours that scrolls a synthetic page by
+// the wheel (the screen capture is replaced by the page's rows at the window's scroll position), the
+// stopped ending over a window that does not scroll, stale results and commands, and the teardown.
 
-#include "capture/long_screenshot/long_screenshot_frame_win.h"
+#include "capture/long_screenshot/long_screenshot_controller_win.h"
 
 #include <windows.h>
 
@@ -22,6 +22,7 @@
 #include "overlays/message_pump_win.h"
 #include "overlays/recorded_tips.h"
 #include "overlays/shared/topmost_windows_win.h"
+#include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
 namespace {
@@ -53,19 +54,29 @@ LRESULT CALLBACK ScrollerProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The frame with the screen capture replaced by the page's rows in view.
-class PageLongScreenshotFrame : public CLongScreenshotFrame {
+// The controller with the screen capture replaced by the page's rows in view.
+class PageLongScreenshot : public LongScreenshotController {
 public:
-    PageLongScreenshotFrame(const ConfigManager& config, TipShower& tips, FloatingWindowRaiser& floatingWindows,
-                            const SyntheticPage& page, LongScreenshotFrameLinks links)
-        : CLongScreenshotFrame(config, tips, FallbackTexts(), NoErrorReports(), floatingWindows, std::move(links)),
+    PageLongScreenshot(const ConfigManager& config, TipShower& tips, FloatingWindowRaiser& floatingWindows,
+                       UiPoster& ui, const SyntheticPage& page, LongScreenshotLinks links)
+        : LongScreenshotController(config, tips, FallbackTexts(), NoErrorReports(), floatingWindows, ui,
+                                   std::move(links)),
           page_(page) {}
     int captures = 0;
+    // Captures that reused the memory of an earlier one.
+    int reused = 0;
 
 protected:
-    std::optional<Utils::ImageBuffer> CaptureRegion(const RECT&) override {
+    bool CaptureRegion(const RECT&, Utils::ImageBuffer& frame) override {
         ++captures;
-        return page_.Capture(g_scroller.top, kViewHeight);
+        const Utils::ImageBuffer rows = page_.Capture(g_scroller.top, kViewHeight);
+        if (frame.pixels.capacity() >= rows.pixels.size())
+            ++reused;
+        frame.width = rows.width;
+        frame.height = rows.height;
+        frame.stride = rows.stride;
+        frame.pixels.assign(rows.pixels.begin(), rows.pixels.end());
+        return true;
     }
 
 private:
@@ -89,24 +100,21 @@ struct LongShotFrameFixture : ::testing::Test {
         PumpMessages();
     }
     void TearDown() override {
-        if (frame.IsWindow())
-            DestroyWindow(frame.Handle());
+        frame.Close();
         DestroyWindow(scroller);
         PumpMessages();
     }
-    // Creates the frame window; false when this machine gives the toolkit no popup.
-    bool Create() {
-        return frame.Create(nullptr, nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW) != nullptr &&
-               frame.PanelWindow() != nullptr;
-    }
+    // Creates the host window and the panel; false when this machine gives the toolkit no popup.
+    bool Create() { return frame.EnsureWindow() != nullptr && frame.PanelWindow() != nullptr; }
     void Start() { frame.StartOnWindowUnderCursor(region, page.Capture(0, kViewHeight)); }
     bool WaitForState(LongScreenshotState state, DWORD ms = 30000) {
-        return PumpUntil([&] { return !frame.IsWindow() || frame.State() == state; }, ms) && frame.IsWindow() &&
+        return PumpUntil([&] { return !frame.IsOpen() || frame.State() == state; }, ms) && frame.IsOpen() &&
                frame.State() == state;
     }
+    // A panel command as its widgets post it.
     void Command(LongScreenshotCommand command, std::uint64_t generation) {
-        SendMessageW(frame.Handle(), kMsgLongCaptureToolbar, static_cast<WPARAM>(command),
-                     static_cast<LPARAM>(generation));
+        ASSERT_TRUE(frame.Window().post(&LongScreenshotController::OnCommand, command, generation));
+        PumpUntil([&] { return frame.Window().pendingCalls() == 0; });
     }
 
     RECT region{120, 100, 120 + kPageWidth, 100 + kViewHeight};
@@ -118,10 +126,12 @@ struct LongShotFrameFixture : ::testing::Test {
     ConfigManager config;
     RecordedTips tips;
     FloatingWindowRaiser floatingWindows;
-    PageLongScreenshotFrame frame{
+    TestUiDispatchWindow dispatch;
+    PageLongScreenshot frame{
         config,
         tips,
         floatingWindows,
+        dispatch.ui(),
         page,
         {{}, [this](const std::string& image, int width, int height, int, int, const std::wstring&) {
              editorImage = image;
@@ -158,8 +168,11 @@ TEST_F(LongShotFrameFixture, ScrollsToTheEndAndHandsTheWholePageToTheEditor) {
     EXPECT_GE(frame.captures, 2 * frame.ScrollSteps());
     EXPECT_LE(frame.captures, 4 * frame.ScrollSteps());
 
+    // After the first captures every capture took the memory of an earlier one.
+    EXPECT_GE(frame.reused, frame.captures - 3);
+
     Command(LongScreenshotCommand::Edit, frame.BuildGeneration());
-    ASSERT_TRUE(PumpUntil([&] { return !frame.IsWindow(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return !frame.IsOpen(); }, 10000));
     EXPECT_EQ(editorWidth, kPageWidth);
     EXPECT_EQ(editorHeight, kPageHeight);
     const auto png = ReadPngDataUrl(editorImage);
@@ -197,19 +210,18 @@ TEST_F(LongShotFrameFixture, StaleResultsAndCommandsHaveNoEffect) {
     Start();
     ASSERT_TRUE(WaitForState(LongScreenshotState::Capturing, 5000));
     const std::uint64_t old = frame.BuildGeneration();
-    PostMessageW(frame.Handle(), kMsgLongCaptureRebuild, 0, 0);
-    PumpMessages();
-    ASSERT_GT(frame.BuildGeneration(), old);
+    frame.Refresh();
+    ASSERT_TRUE(PumpUntil([&] { return frame.BuildGeneration() > old; }));
     Command(LongScreenshotCommand::Cancel, old);  // from the replaced tree
     PumpMessages();
-    EXPECT_TRUE(frame.IsWindow());
+    EXPECT_TRUE(frame.IsOpen());
 
-    // A final answer of an earlier capture: dropped (and freed) while capturing goes on.
-    auto* stale = new LongScreenshotResult();
-    stale->kind = LongScreenshotResultKind::Final;
-    stale->captureNumber = frame.CaptureNumber() - 1;
-    stale->ok = true;
-    SendMessageW(frame.Handle(), kMsgLongCaptureProcessDone, 0, reinterpret_cast<LPARAM>(stale));
+    // A final answer of an earlier capture: dropped while capturing goes on.
+    LongScreenshotResult stale;
+    stale.kind = LongScreenshotResultKind::Final;
+    stale.captureNumber = frame.CaptureNumber() - 1;
+    stale.ok = true;
+    frame.OnResult(std::move(stale));
     EXPECT_EQ(frame.State(), LongScreenshotState::Capturing);
 
     Command(LongScreenshotCommand::Complete, frame.BuildGeneration());
@@ -237,15 +249,15 @@ TEST_F(LongShotFrameFixture, AFailedJobAFullImageOrAPageThatNeverMovedStopTheCap
         g_scroller.scrolls = false;  // the cycle itself adds nothing meanwhile
         Start();
         ASSERT_TRUE(WaitForState(LongScreenshotState::Capturing, 5000)) << c.name;
-        auto* record = new LongScreenshotResult();
-        record->kind = LongScreenshotResultKind::Frame;
-        record->captureNumber = frame.CaptureNumber();
-        record->failed = c.failed;
-        record->ok = c.ok;
-        record->full = c.full;
-        record->endReached = c.endReached;
-        record->rowsAppended = c.rowsAppended;
-        SendMessageW(frame.Handle(), kMsgLongCaptureProcessDone, 0, reinterpret_cast<LPARAM>(record));
+        LongScreenshotResult record;
+        record.kind = LongScreenshotResultKind::Frame;
+        record.captureNumber = frame.CaptureNumber();
+        record.failed = c.failed;
+        record.ok = c.ok;
+        record.full = c.full;
+        record.endReached = c.endReached;
+        record.rowsAppended = c.rowsAppended;
+        frame.OnResult(std::move(record));
         ASSERT_TRUE(WaitForState(LongScreenshotState::Finished)) << c.name;
         EXPECT_EQ(frame.ReachedBottom(), c.reachedBottom) << c.name;
         EXPECT_EQ(frame.FinishedByUser(), c.reachedBottom) << c.name;
@@ -253,20 +265,24 @@ TEST_F(LongShotFrameFixture, AFailedJobAFullImageOrAPageThatNeverMovedStopTheCap
     }
 }
 
-TEST_F(LongShotFrameFixture, ClosingThePanelTearsEverythingDownAndFreesQueuedResults) {
+TEST_F(LongShotFrameFixture, ClosingThePanelTearsEverythingDownAndDropsQueuedResults) {
     if (!Create())
         GTEST_SKIP() << "no toolkit popup on this machine";
     Start();
     ASSERT_TRUE(WaitForState(LongScreenshotState::Capturing, 5000));
     const std::array<HWND, 4> outlines = frame.OutlineWindows();
-    auto* queued = new LongScreenshotResult();
-    queued->captureNumber = frame.CaptureNumber();
-    PostMessageW(frame.Handle(), kMsgLongCaptureProcessDone, 0, reinterpret_cast<LPARAM>(queued));
-    HWND self = frame.Handle();
-    SendMessageW(frame.PanelWindow(), WM_CLOSE, 0, 0);  // Alt+F4 on the panel
-    ASSERT_TRUE(PumpUntil([&] { return !frame.IsWindow(); }, 5000));
-    MSG left;
-    EXPECT_FALSE(PeekMessageW(&left, self, kMsgLongCaptureProcessDone, kMsgLongCaptureProcessDone, PM_NOREMOVE));
+    LongScreenshotResult queued;
+    queued.captureNumber = frame.CaptureNumber();
+    ASSERT_TRUE(frame.Window().post(&LongScreenshotController::OnResult, std::move(queued)));
+    ASSERT_EQ(frame.Window().pendingCalls(), 1u);
+    HWND host = frame.Window().Handle();
+    SendMessageW(frame.PanelWindow(), WM_CLOSE, 0, 0);  // Alt+F4 on the panel: a close posted to the host
+    MSG close;
+    ASSERT_TRUE(PeekMessageW(&close, host, WM_CLOSE, WM_CLOSE, PM_REMOVE));
+    DispatchMessageW(&close);
+    EXPECT_FALSE(frame.IsOpen());
+    EXPECT_EQ(frame.Window().pendingCalls(), 0u) << "the queued answer is dropped unrun";
+    PumpMessages();
     for (HWND bar : outlines)
         EXPECT_FALSE(IsWindow(bar));
     EXPECT_EQ(frame.PanelWindow(), nullptr);

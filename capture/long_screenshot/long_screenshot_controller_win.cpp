@@ -1,7 +1,6 @@
-#include "capture/long_screenshot/long_screenshot_frame_win.h"
+#include "capture/long_screenshot/long_screenshot_controller_win.h"
 
 #include <cmath>
-#include <exception>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,15 +11,13 @@
 #include "app/util/utils_files_win.h"
 #include "app/util/utils_input_win.h"
 #include "capture/editor/image_editors_win.h"
-#include "capture/image/image_codecs_win.h"
-#include "capture/long_screenshot/long_screenshot_panel.h"
+#include "capture/image/screen_capture_win.h"
 #include "capture/long_screenshot/long_screenshot_wheel.h"
 #include "capture/save_dialog/save_dialog.h"
 #include "capture/screenshot/screenshot_tips_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/image.h"
 #include "lumo/platform/win32_window.h"
-#include "overlays/shared/boundary_failure.h"
 #include "overlays/shared/theme_palette.h"
 #include "overlays/shared/topmost_windows_win.h"
 
@@ -33,18 +30,17 @@ constexpr wchar_t kOutlineClass[] = L"Quorv_LongScreenshotOutline";
 constexpr COLORREF kOutlineColour = RGB(0x8B, 0x5C, 0xF6);
 constexpr int kOutlineThickness = 3;
 
-// A UI-thread failure: logged with the operation, and the window goes.
-template <typename Body>
-void LongShotGuard(CLongScreenshotFrame& frame, const char* operation, Body&& body) {
-    try {
-        body();
-    } catch (const std::exception& e) {
-        LogBoundaryFailure(kLongShotTag, operation, &e);
-        DestroyWindowIfValid(frame);
-    } catch (...) {
-        LogBoundaryFailure(kLongShotTag, operation, nullptr);
-        DestroyWindowIfValid(frame);
-    }
+constexpr char kScrollTimer[] = "scroll";
+constexpr char kCaptureTimer[] = "capture";
+constexpr char kThemeTimer[] = "theme";
+// Frames kept for the next captures besides the one being compared.
+constexpr std::size_t kSpareFrames = 2;
+
+FeatureWindowOptions LongShotHostOptions() {
+    FeatureWindowOptions options{kLongShotTag, L"Quorv_LongScreenshotFrame", true};
+    options.traits = {WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                      WS_EX_NOREDIRECTIONBITMAP | WS_EX_TOOLWINDOW | WS_EX_TOPMOST};
+    return options;
 }
 
 bool RegisterOutlineClass() {
@@ -76,79 +72,59 @@ ScreenRect VirtualScreenBounds() {
 
 }  // namespace
 
-CLongScreenshotFrame::CLongScreenshotFrame(const ConfigManager& config, TipShower& tips, const Translator& texts,
-                                           ErrorReports& reports, FloatingWindowRaiser& floatingWindows,
-                                           LongScreenshotFrameLinks links)
+LongScreenshotController::LongScreenshotController(const ConfigManager& config, TipShower& tips,
+                                                   const Translator& texts, ErrorReports& reports,
+                                                   FloatingWindowRaiser& floatingWindows, UiPoster& ui,
+                                                   LongScreenshotLinks links)
     : config_(config),
       tips_(tips),
       texts_(texts),
       reports_(reports),
       floatingWindows_(floatingWindows),
-      links_(std::move(links)) {}
+      links_(std::move(links)),
+      window_(LongShotHostOptions(), *this, ui) {}
 
-CLongScreenshotFrame::~CLongScreenshotFrame() = default;
-
-HWND CLongScreenshotFrame::PanelWindow() const {
-    return static_cast<HWND>(popup_.NativeWindow());
+LongScreenshotController::~LongScreenshotController() {
+    // The worker and the render thread end here, while every part they may call back into is alive.
+    Close();
+    StopWorker();
+    window_.popup().Destroy();
 }
 
-double CLongScreenshotFrame::Scale() const {
-    const lumo::Win32Window* window = popup_.Window();
-    return window != nullptr && window->scaleFactor() > 0 ? window->scaleFactor() : 1.0;
-}
-
-PreviewBox CLongScreenshotFrame::Box(int width, int height) const {
-    return {ScaledLength(width, Scale()), ScaledLength(height, Scale())};
-}
-
-LongScreenshotJobTarget CLongScreenshotFrame::JobTarget() const {
-    return {workerState_, CaptureNumber(), WindowMessageTarget(SystemWindowMessages(), Handle()), &reports_};
-}
-
-std::optional<Utils::ImageBuffer> CLongScreenshotFrame::CaptureRegion(const RECT& region) {
-    // Captured every 60 to 120 ms: layered windows (tips, the program's own panel) are not wanted in the
-    // page, and copying them would make the pointer flicker.
-    return Utils::CaptureScreenRect(region, Utils::LayeredWindows::Exclude);
-}
-
-int CLongScreenshotFrame::OnCreate() {
-    try {
+HWND LongScreenshotController::EnsureWindow() {
+    if (window_.IsWindow())
+        return window_.Handle();
+    HWND host = window_.ensureWindow();
+    if (host == nullptr)
+        return nullptr;
+    const bool made = window_.guard("initialization", [&] {
         if (!worker_) {
             std::shared_ptr<IoWorker> worker = StartLongScreenshotWorker();
             if (worker) {
                 worker_ = std::move(worker);
-                workerState_ = std::make_shared<WorkerState>();
+                workerState_ = std::make_shared<LongScreenshotWorkerState>();
             } else {
                 Log("[LongScreenshot] the worker did not start");
             }
         }
-        popup_.Create(Handle(), WindowRole::LongScreenshot, false, 0);
-        ArmTimer(kThemeTimer, kThemeCheckMs);
-        return 0;
-    } catch (const std::exception& e) {
-        LogFormat("[LongScreenshot] initialization failed: {}", e.what());
-    } catch (...) {
-        Log("[LongScreenshot] initialization failed");
-    }
-    popup_.Destroy();
+        window_.popup().Create(host, WindowRole::LongScreenshot, false, 0);
+        if (!window_.startTimer(kThemeTimer, kThemeCheckMs, [this] { OnThemeTimer(); }))
+            Log("[LongScreenshot] the theme timer could not be set");
+    });
+    return made && window_.IsWindow() ? host : nullptr;
+}
+
+void LongScreenshotController::Close() {
+    window_.checkUiThread("long screenshot close");
+    DestroyWindowIfValid(window_);
+}
+
+void LongScreenshotController::OnWindowGone() {
+    ++captureGeneration_;
+    DestroyOutlines();
     StopWorker();
-    return -1;
-}
-
-void CLongScreenshotFrame::StopWorker() {
-    std::shared_ptr<IoWorker> worker = std::move(worker_);
-    std::shared_ptr<WorkerState> state = std::move(workerState_);
-    if (!worker)
-        return;
-    PostLongScreenshotReset(*worker, std::move(state));
-    StopLongScreenshotWorker(*worker);
-}
-
-void CLongScreenshotFrame::FreeProcessResult(WPARAM, LPARAM lParam) {
-    delete reinterpret_cast<LongScreenshotResult*>(lParam);
-}
-
-void CLongScreenshotFrame::ResetOnDestroy() {
+    ReleaseCaptureMemory();
+    ++surfaceGeneration_;
     previewImage_.reset();
     scrollPending_ = false;
     active_ = false;
@@ -158,7 +134,69 @@ void CLongScreenshotFrame::ResetOnDestroy() {
     previousFrame_.reset();
 }
 
-void CLongScreenshotFrame::DestroyOutlines() {
+void LongScreenshotController::StopWorker() {
+    std::shared_ptr<IoWorker> worker = std::move(worker_);
+    std::shared_ptr<LongScreenshotWorkerState> state = std::move(workerState_);
+    if (!worker)
+        return;
+    PostLongScreenshotReset(*worker, std::move(state));
+    StopLongScreenshotWorker(*worker);
+}
+
+double LongScreenshotController::Scale() const {
+    const lumo::Win32Window* window = window_.lumoWindow();
+    return window != nullptr && window->scaleFactor() > 0 ? window->scaleFactor() : 1.0;
+}
+
+PreviewBox LongScreenshotController::Box(int width, int height) const {
+    return {ScaledLength(width, Scale()), ScaledLength(height, Scale())};
+}
+
+LongScreenshotJobTarget LongScreenshotController::JobTarget() {
+    LongScreenshotAnswer answer = [this](LongScreenshotResult result) {
+        return window_.post(&LongScreenshotController::OnResult, std::move(result));
+    };
+    return {workerState_, CaptureNumber(), std::move(answer), &reports_};
+}
+
+LongPanelReplies LongScreenshotController::Replies() {
+    LongPanelReplies replies;
+    replies.command = [this](LongScreenshotCommand command, std::uint64_t generation) {
+        window_.post(&LongScreenshotController::OnCommand, command, generation);
+    };
+    replies.close = [this] { window_.post(&LongScreenshotController::Close); };
+    replies.guard = window_.renderGuard();
+    return replies;
+}
+
+bool LongScreenshotController::CaptureRegion(const RECT& region, Utils::ImageBuffer& frame) {
+    // Captured every 60 to 120 ms: layered windows (tips, the program's own panel) are not wanted in the
+    // page, and copying them would make the pointer flicker. The section is kept for the capture's life.
+    if (!screen_ || !EqualRect(&screen_->Rect(), &region))
+        screen_ = std::make_unique<Utils::ScreenRegionCapture>(region, Utils::LayeredWindows::Exclude);
+    return screen_->CaptureInto(frame);
+}
+
+Utils::ImageBuffer LongScreenshotController::TakeFrame() {
+    if (spareFrames_.empty())
+        return {};
+    Utils::ImageBuffer frame = std::move(spareFrames_.back());
+    spareFrames_.pop_back();
+    return frame;
+}
+
+void LongScreenshotController::GiveBackFrame(Utils::ImageBuffer frame) {
+    if (active_ && state_ == CaptureState::Capturing && frame.pixels.capacity() > 0 &&
+        spareFrames_.size() < kSpareFrames)
+        spareFrames_.push_back(std::move(frame));
+}
+
+void LongScreenshotController::ReleaseCaptureMemory() {
+    screen_.reset();
+    spareFrames_.clear();
+}
+
+void LongScreenshotController::DestroyOutlines() {
     for (HWND& bar : outlines_) {
         if (bar != nullptr && ::IsWindow(bar))
             ::DestroyWindow(bar);
@@ -166,7 +204,7 @@ void CLongScreenshotFrame::DestroyOutlines() {
     }
 }
 
-void CLongScreenshotFrame::DrawOutlines() {
+void LongScreenshotController::DrawOutlines() {
     if (!RegisterOutlineClass())
         return;
     const int t = ScaledLength(kOutlineThickness, Scale());
@@ -194,19 +232,19 @@ void CLongScreenshotFrame::DrawOutlines() {
     }
 }
 
-void CLongScreenshotFrame::SetPanelSize(int cardWidth) {
+void LongScreenshotController::SetPanelSize(int cardWidth) {
     const PanelGeometry geometry = SizeLongPanel({panelRect_.left, panelRect_.top, panelRect_.right, panelRect_.bottom},
                                                  shadowMargin_, cardWidth, Scale(), VirtualScreenBounds());
     panelRect_ = {geometry.window.left, geometry.window.top, geometry.window.right, geometry.window.bottom};
     shadowMargin_ = geometry.margin;
 }
 
-void CLongScreenshotFrame::StartOnWindowUnderCursor(const RECT& region, const Utils::ImageBuffer& image) {
-    if (!IsWindow() && !(links_.createWindow && links_.createWindow()))
+void LongScreenshotController::StartOnWindowUnderCursor(const RECT& region, const Utils::ImageBuffer& image) {
+    if (!window_.IsWindow() && !(links_.createWindow && links_.createWindow()))
         return;
-    if (!IsWindow() || image.pixels.empty() || image.width <= 0 || image.height <= 0)
+    if (!window_.IsWindow() || image.pixels.empty() || image.width <= 0 || image.height <= 0)
         return;
-    LongShotGuard(*this, "start", [&] {
+    window_.guard("start", [&] {
         captureRect_ = region;
         initialImage_ = image;
         ++captureGeneration_;
@@ -216,13 +254,15 @@ void CLongScreenshotFrame::StartOnWindowUnderCursor(const RECT& region, const Ut
         wheelNotches_ = 1;
         state_ = CaptureState::Idle;
         previousFrame_.reset();
+        ReleaseCaptureMemory();
         previewImage_.reset();
         displayedHeight_ = image.height;
         finishedByUser_ = reachedBottom_ = false;
         scrollSteps_ = captures_ = 0;
-        KillTimers({kScrollTimer, kCaptureTimer});
+        window_.stopTimer(kScrollTimer);
+        window_.stopTimer(kCaptureTimer);
 
-        lumo::Win32Window* window = popup_.Window();
+        lumo::Win32Window* window = window_.lumoWindow();
         if (window == nullptr)
             throw std::runtime_error("no panel window");
         window->setPosition(region.left, region.top);  // the scale of the region's monitor
@@ -242,8 +282,8 @@ void CLongScreenshotFrame::StartOnWindowUnderCursor(const RECT& region, const Ut
 
         const int innerWidth = std::max<int>(1, panelRect_.right - panelRect_.left - 2 * shadowMargin_);
         const int innerHeight = std::max<int>(1, panelRect_.bottom - panelRect_.top - 2 * shadowMargin_);
-        const ScreenPoint card = PlaceLongPanel({region.left, region.top, region.right, region.bottom},
-                                                       innerWidth, innerHeight, VirtualScreenBounds());
+        const ScreenPoint card = PlaceLongPanel({region.left, region.top, region.right, region.bottom}, innerWidth,
+                                                innerHeight, VirtualScreenBounds());
         DrawOutlines();
         const int windowWidth = panelRect_.right - panelRect_.left;
         const int windowHeight = panelRect_.bottom - panelRect_.top;
@@ -251,7 +291,7 @@ void CLongScreenshotFrame::StartOnWindowUnderCursor(const RECT& region, const Ut
                       card.y - shadowMargin_ + windowHeight};
         SetWindowPos(PanelWindow(), HWND_TOPMOST, panelRect_.left, panelRect_.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
         Build();
-        if (!IsWindow())
+        if (!window_.IsWindow())
             return;
         window->show();
         LogFormat("[LongScreenshot] started on {}x{} at {},{}", image.width, image.height, region.left, region.top);
@@ -259,7 +299,7 @@ void CLongScreenshotFrame::StartOnWindowUnderCursor(const RECT& region, const Ut
     });
 }
 
-void CLongScreenshotFrame::BeginCapture() {
+void LongScreenshotController::BeginCapture() {
     if (!worker_ || !IsLongScreenshotWorkerRunning(*worker_)) {
         Log("[LongScreenshot] no worker: the capture stops");
         state_ = CaptureState::Capturing;
@@ -273,25 +313,26 @@ void CLongScreenshotFrame::BeginCapture() {
     }
 }
 
-void CLongScreenshotFrame::OnTimer(UINT_PTR id) {
+void LongScreenshotController::OnThemeTimer() {
     floatingWindows_.RaiseAfterForegroundChange();
-    if (id == kThemeTimer) {
-        try {
-            if (HasToolkitWindow() && ThemePalette(config_, "screenshot").dark != darkTheme_)
-                BuildContent();
-        } catch (...) {
-            Log("[LongScreenshot] theme refresh failed");
-            DestroyWindowIfValid(*this);
-        }
-    } else if (id == kScrollTimer) {
-        LongShotGuard(*this, "scroll", [this] { ScrollStep(); });
-    } else if (id == kCaptureTimer) {
-        KillTimers({kCaptureTimer});
-        LongShotGuard(*this, "capture", [this] { CaptureStep(); });
-    }
+    window_.guard("theme refresh", [this] {
+        if (window_.lumoWindow() != nullptr && ThemePalette(config_, "screenshot").dark != darkTheme_)
+            BuildContent();
+    });
 }
 
-void CLongScreenshotFrame::ScrollStep() {
+void LongScreenshotController::OnScrollTimer() {
+    floatingWindows_.RaiseAfterForegroundChange();
+    window_.guard("scroll", [this] { ScrollStep(); });
+}
+
+void LongScreenshotController::OnCaptureTimer() {
+    floatingWindows_.RaiseAfterForegroundChange();
+    window_.stopTimer(kCaptureTimer);
+    window_.guard("capture", [this] { CaptureStep(); });
+}
+
+void LongScreenshotController::ScrollStep() {
     if (state_ != CaptureState::Capturing || !active_ || targetWindow_ == nullptr || scrollPending_ ||
         frameInProcessing_)
         return;
@@ -309,10 +350,10 @@ void CLongScreenshotFrame::ScrollStep() {
     }
     ++scrollSteps_;
     scrollPending_ = true;
-    ArmTimer(kCaptureTimer, kFirstCaptureMs);
+    window_.startTimer(kCaptureTimer, kFirstCaptureMs, [this] { OnCaptureTimer(); });
 }
 
-bool CLongScreenshotFrame::TurnWheel() {
+bool LongScreenshotController::TurnWheel() {
     HWND front = GetForegroundWindow();
     const bool targetInFront = front != nullptr && GetAncestor(targetWindow_, GA_ROOT) == GetAncestor(front, GA_ROOT);
     if (ChooseLongScreenshotWheelRoute(SystemWheelRouting(), targetInFront) == LongScreenshotWheelRoute::Inject) {
@@ -342,11 +383,12 @@ bool CLongScreenshotFrame::TurnWheel() {
     return false;
 }
 
-void CLongScreenshotFrame::CaptureStep() {
+void LongScreenshotController::CaptureStep() {
     if (!active_ || targetWindow_ == nullptr)
         return;
-    std::optional<Utils::ImageBuffer> frame = CaptureRegion(captureRect_);
-    if (!frame) {
+    Utils::ImageBuffer frame = TakeFrame();
+    if (!CaptureRegion(captureRect_, frame)) {
+        GiveBackFrame(std::move(frame));
         ++captureFailures_;
         LogFormat("[LongScreenshot] capture failed ({} in a row)", captureFailures_);
         if (captureFailures_ < kStopAfter)
@@ -358,21 +400,24 @@ void CLongScreenshotFrame::CaptureStep() {
     ++captures_;
     captureFailures_ = 0;
     if (!previousFrame_) {
-        previousFrame_ = std::move(*frame);
+        previousFrame_ = std::move(frame);
         settleCount_ = 1;
-        ArmTimer(kCaptureTimer, kSettleCaptureMs);
+        window_.startTimer(kCaptureTimer, kSettleCaptureMs, [this] { OnCaptureTimer(); });
         return;
     }
-    if (CompareFrames(*previousFrame_, *frame) > kStandStillDifference && settleCount_ < 3) {
+    if (CompareFrames(*previousFrame_, frame) > kStandStillDifference && settleCount_ < 3) {
         ++settleCount_;
-        previousFrame_ = std::move(*frame);
-        ArmTimer(kCaptureTimer, kSettleCaptureMs);
+        GiveBackFrame(std::move(*previousFrame_));
+        previousFrame_ = std::move(frame);
+        window_.startTimer(kCaptureTimer, kSettleCaptureMs, [this] { OnCaptureTimer(); });
         return;
     }
-    ProcessFrame(std::move(*frame));
+    ProcessFrame(std::move(frame));
 }
 
-void CLongScreenshotFrame::ProcessFrame(Utils::ImageBuffer frame) {
+void LongScreenshotController::ProcessFrame(Utils::ImageBuffer frame) {
+    if (previousFrame_)
+        GiveBackFrame(std::move(*previousFrame_));
     previousFrame_.reset();
     settleCount_ = 0;
     if (!active_) {
@@ -387,15 +432,17 @@ void CLongScreenshotFrame::ProcessFrame(Utils::ImageBuffer frame) {
     }
 }
 
-void CLongScreenshotFrame::FinishCapture(bool finishedByUser, bool reachedBottom) {
-    if (state_ != CaptureState::Capturing || !IsWindow())
+void LongScreenshotController::FinishCapture(bool finishedByUser, bool reachedBottom) {
+    if (state_ != CaptureState::Capturing || !window_.IsWindow())
         return;
     state_ = CaptureState::Finishing;
-    KillTimers({kScrollTimer, kCaptureTimer});
+    window_.stopTimer(kScrollTimer);
+    window_.stopTimer(kCaptureTimer);
     DestroyOutlines();
     scrollPending_ = frameInProcessing_ = false;
     rejectCount_ = captureFailures_ = settleCount_ = 0;
     previousFrame_.reset();
+    ReleaseCaptureMemory();
     SetPanelSize(kLongPanelResultWidth);
     finishedByUser_ = finishedByUser;
     reachedBottom_ = reachedBottom;
@@ -403,7 +450,7 @@ void CLongScreenshotFrame::FinishCapture(bool finishedByUser, bool reachedBottom
               finishedByUser ? "finished" : "stopped", reachedBottom ? ", end of page" : "", scrollSteps_, captures_,
               displayedHeight_);
     BuildContent();
-    if (!IsWindow())
+    if (!window_.IsWindow())
         return;
     if (active_) {
         if (worker_ && PostLongScreenshotFinal(*worker_, JobTarget(), Box(300, 440), finishedByUser, reachedBottom))
@@ -415,24 +462,14 @@ void CLongScreenshotFrame::FinishCapture(bool finishedByUser, bool reachedBottom
     BuildContent();
 }
 
-LRESULT CLongScreenshotFrame::OnProcessDone(WPARAM, LPARAM lParam, BOOL& handled) {
-    handled = TRUE;
-    std::unique_ptr<LongScreenshotResult> result(reinterpret_cast<LongScreenshotResult*>(lParam));
-    if (!result || result->captureNumber != CaptureNumber())
-        return 0;
-    try {
-        HandleResult(*result);
-    } catch (const std::exception& e) {
-        LogFormat("[LongScreenshot] result failed: {}", e.what());
-        DestroyWindowIfValid(*this);
-    } catch (...) {
-        Log("[LongScreenshot] result failed");
-        DestroyWindowIfValid(*this);
-    }
-    return 0;
+void LongScreenshotController::OnResult(LongScreenshotResult result) {
+    GiveBackFrame(std::move(result.frame));
+    if (!window_.IsWindow() || result.captureNumber != CaptureNumber())
+        return;
+    window_.guard("result", [&] { HandleResult(result); });
 }
 
-void CLongScreenshotFrame::HandleResult(LongScreenshotResult& result) {
+void LongScreenshotController::HandleResult(LongScreenshotResult& result) {
     switch (result.kind) {
         case LongScreenshotResultKind::Started:
             if (state_ != CaptureState::Idle)
@@ -447,8 +484,8 @@ void CLongScreenshotFrame::HandleResult(LongScreenshotResult& result) {
                 HWND root = GetAncestor(targetWindow_, GA_ROOT);
                 SetForegroundWindow(root != nullptr ? root : targetWindow_);
             }
-            UpdatePreview(result.previewPng, result.height);
-            ArmTimer(kScrollTimer, kScrollStepMs);
+            UpdatePreview(result.preview, result.height);
+            window_.startTimer(kScrollTimer, kScrollStepMs, [this] { OnScrollTimer(); });
             Log("[LongScreenshot] scrolling");
             return;
         case LongScreenshotResultKind::Frame:
@@ -467,7 +504,7 @@ void CLongScreenshotFrame::HandleResult(LongScreenshotResult& result) {
                 wheelNotches_ = 1;
                 rejectCount_ = 0;
                 if (!result.noNewRows)
-                    UpdatePreview(result.previewPng, result.height);
+                    UpdatePreview(result.preview, result.height);
                 if (result.full) {
                     Log("[LongScreenshot] the image is full: the capture stops");
                     FinishCapture(false, false);
@@ -483,7 +520,7 @@ void CLongScreenshotFrame::HandleResult(LongScreenshotResult& result) {
             state_ = CaptureState::Finished;
             finishedByUser_ = result.ok;
             reachedBottom_ = result.endReached;
-            UpdatePreview(result.previewPng, 0);
+            UpdatePreview(result.preview, 0);
             return;
         case LongScreenshotResultKind::Save:
             if (state_ != CaptureState::Saving)
@@ -493,13 +530,17 @@ void CLongScreenshotFrame::HandleResult(LongScreenshotResult& result) {
                 return;
             }
             {
-                HWND self = Handle();
+                // The dialog's outcome comes back on the UI thread; the host window lives as long as this
+                // controller, so a host that is gone means nothing is told.
+                HWND self = window_.Handle();
                 const int number = CaptureNumber();
-                auto finished = [self, number, &tips = tips_, &texts = texts_](SaveDialog::Result outcome) {
-                    if (outcome == SaveDialog::Result::Saved && ::IsWindow(self))
-                        ShowScreenshotTip(tips, texts, "long_screenshot.save_success", "Long screenshot saved");
-                    ::PostMessageW(self, kMsgLongCaptureSaved, outcome == SaveDialog::Result::Saved ? 1 : 0,
-                                   static_cast<LPARAM>(number));
+                auto finished = [this, self, number](SaveDialog::Result outcome) {
+                    if (!::IsWindow(self))
+                        return;
+                    const bool saved = outcome == SaveDialog::Result::Saved;
+                    if (saved)
+                        ShowScreenshotTip(tips_, texts_, "long_screenshot.save_success", "Long screenshot saved");
+                    window_.post(&LongScreenshotController::OnSaved, saved, number);
                 };
                 const bool queued =
                     links_.saves != nullptr &&
@@ -517,7 +558,7 @@ void CLongScreenshotFrame::HandleResult(LongScreenshotResult& result) {
                 return;
             if (result.ok && links_.openEditor &&
                 links_.openEditor(result.dataUrl, result.image.width, result.image.height, 0, 0, result.fileName)) {
-                DestroyWindowIfValid(*this);
+                Close();
                 return;
             }
             if (result.ok)
@@ -527,54 +568,41 @@ void CLongScreenshotFrame::HandleResult(LongScreenshotResult& result) {
     }
 }
 
-void CLongScreenshotFrame::ToFinished() {
+void LongScreenshotController::ToFinished() {
     state_ = CaptureState::Finished;
     BuildContent();
 }
 
-void CLongScreenshotFrame::ActivatePanel() {
+void LongScreenshotController::ActivatePanel() {
     if (HWND panel = PanelWindow())
         SetForegroundWindow(panel);
 }
 
-LRESULT CLongScreenshotFrame::OnResultHandled(WPARAM wParam, LPARAM lParam, BOOL& handled) {
-    handled = TRUE;
-    LongShotGuard(*this, "save completion",
-                  [&] { ResultHandled(wParam != 0, static_cast<int>(static_cast<std::intptr_t>(lParam))); });
-    return 0;
+void LongScreenshotController::OnSaved(bool saved, int number) {
+    window_.guard("save completion", [&] {
+        if (number != CaptureNumber())
+            return;
+        if (saved) {
+            Close();
+            return;
+        }
+        state_ = CaptureState::Finished;
+        ActivatePanel();
+        BuildContent();
+    });
 }
 
-void CLongScreenshotFrame::ResultHandled(bool close, int number) {
-    if (number != CaptureNumber())
+void LongScreenshotController::OnCommand(LongScreenshotCommand command, std::uint64_t generation) {
+    if (window_.lumoWindow() == nullptr || generation != surfaceGeneration_)
         return;
-    if (close) {
-        DestroyWindowIfValid(*this);
-        return;
-    }
-    state_ = CaptureState::Finished;
-    ActivatePanel();
-    BuildContent();
-}
-
-LRESULT CLongScreenshotFrame::OnToolbarCommand(WPARAM wParam, LPARAM lParam, BOOL& handled) {
-    handled = TRUE;
-    if (!HasToolkitWindow() || static_cast<std::uint64_t>(lParam) != surfaceGeneration_)
-        return 0;
-    try {
-        OnCommand(static_cast<LongScreenshotCommand>(wParam));
-        if (IsWindow())
+    window_.guard("action", [&] {
+        RunCommand(command);
+        if (window_.IsWindow())
             BuildContent();
-    } catch (const std::exception& e) {
-        LogFormat("[LongScreenshot] action failed: {}", e.what());
-        DestroyWindowIfValid(*this);
-    } catch (...) {
-        Log("[LongScreenshot] action failed");
-        DestroyWindowIfValid(*this);
-    }
-    return 0;
+    });
 }
 
-void CLongScreenshotFrame::OnCommand(LongScreenshotCommand command) {
+void LongScreenshotController::RunCommand(LongScreenshotCommand command) {
     switch (command) {
         case LongScreenshotCommand::Complete:
             FinishCapture(true, false);
@@ -595,8 +623,9 @@ void CLongScreenshotFrame::OnCommand(LongScreenshotCommand command) {
     }
 }
 
-void CLongScreenshotFrame::Cancel() {
-    KillTimers({kScrollTimer, kCaptureTimer});
+void LongScreenshotController::Cancel() {
+    window_.stopTimer(kScrollTimer);
+    window_.stopTimer(kCaptureTimer);
     DestroyOutlines();
     scrollPending_ = false;
     rejectCount_ = captureFailures_ = settleCount_ = 0;
@@ -604,13 +633,14 @@ void CLongScreenshotFrame::Cancel() {
     active_ = frameInProcessing_ = false;
     state_ = CaptureState::Idle;
     previousFrame_.reset();
+    ReleaseCaptureMemory();
     if (worker_)
         PostLongScreenshotReset(*worker_, workerState_);
     initialImage_ = {};
-    DestroyWindowIfValid(*this);
+    Close();
 }
 
-void CLongScreenshotFrame::Export(bool forEditor) {
+void LongScreenshotController::Export(bool forEditor) {
     if (state_ != CaptureState::Finished || !active_ || !worker_)
         return;
     std::wstring name = Utils::MakeCaptureFileName(targetWindow_, L"Long" + std::wstring(L"Screenshot"));
@@ -623,42 +653,37 @@ void CLongScreenshotFrame::Export(bool forEditor) {
     }
 }
 
-void CLongScreenshotFrame::UpdatePreview(const std::vector<std::uint8_t>& png, int height) {
-    try {
-        if (!png.empty()) {
-            std::shared_ptr<lumo::Image> image = lumo::Image::fromData(png.data(), png.size());
+void LongScreenshotController::UpdatePreview(const PixelImage& preview, int height) {
+    const bool shown = window_.guard("preview", [&] {
+        if (!preview.pixels.empty()) {
+            std::shared_ptr<lumo::Image> image =
+                preview.IsValid() ? lumo::Image::fromPixels(preview.pixels, preview.width, preview.height) : nullptr;
             if (!image || image->empty() || image->width() <= 0 || image->height() <= 0)
                 throw std::runtime_error("Invalid long screenshot preview");
             previewImage_ = std::move(image);
         }
         if (height > 0)
             displayedHeight_ = height;
-    } catch (const std::exception& e) {
-        LogFormat("[LongScreenshot] preview failed: {}", e.what());
-        DestroyWindowIfValid(*this);
-        return;
-    } catch (...) {
-        Log("[LongScreenshot] preview failed");
-        DestroyWindowIfValid(*this);
-        return;
-    }
+    });
+    if (shown)
+        BuildContent();
+}
+
+void LongScreenshotController::Refresh() {
+    if (window_.IsWindow())
+        window_.post(&LongScreenshotController::OnRebuild);
+}
+
+void LongScreenshotController::OnRebuild() {
     BuildContent();
 }
 
-void CLongScreenshotFrame::BuildContent() {
-    try {
-        Build();
-    } catch (const std::exception& e) {
-        LogFormat("[LongScreenshot] panel failed: {}", e.what());
-        DestroyWindowIfValid(*this);
-    } catch (...) {
-        Log("[LongScreenshot] panel failed");
-        DestroyWindowIfValid(*this);
-    }
+void LongScreenshotController::BuildContent() {
+    window_.guard("panel", [this] { Build(); });
 }
 
-void CLongScreenshotFrame::Build() {
-    lumo::Win32Window* window = popup_.Window();
+void LongScreenshotController::Build() {
+    lumo::Win32Window* window = window_.lumoWindow();
     if (window == nullptr || initialImage_.pixels.empty())
         return;
     HWND native = PanelWindow();
@@ -684,28 +709,29 @@ void CLongScreenshotFrame::Build() {
         [&texts = texts_](const std::string& key, const std::string& fallback) {
             return texts.Translate(key, fallback);
         },
-        WindowMessageTarget(SystemWindowMessages(), Handle()), generation);
+        Replies(), generation);
     SetWindowTextW(native, Utf8ToWide(content.title).c_str());
     if (!window->setBoundsAndRoot(panelRect_.left, panelRect_.top, panelRect_.right - panelRect_.left,
                                   panelRect_.bottom - panelRect_.top, content.root))
         throw std::runtime_error("Cannot commit long screenshot panel");
 }
 
-CLongScreenshotFrame& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
-                                         const Translator& texts, ErrorReports& reports, SaveDialog& saves,
-                                         FloatingWindowRaiser& floatingWindows, ImageEditors& editors) {
-    LongScreenshotFrameLinks links;
+LongScreenshotController& WireLongScreenshot(CInteractionFrame& hub, const ConfigManager& config, TipShower& tips,
+                                             const Translator& texts, ErrorReports& reports, SaveDialog& saves,
+                                             FloatingWindowRaiser& floatingWindows, ImageEditors& editors,
+                                             UiPoster& ui) {
+    LongScreenshotLinks links;
     links.saves = &saves;
     links.createWindow = [&hub] { return hub.EnsureLongScreenshotFrame(); };
     links.openEditor = [&editors](const std::string& image, int width, int height, int displayWidth, int displayHeight,
                                   const std::wstring& name) {
         return editors.Open(image, width, height, displayWidth, displayHeight, name);
     };
-    auto slot =
-        std::make_unique<LongScreenshotFeatureWindow>(config, tips, texts, reports, floatingWindows, std::move(links));
-    CLongScreenshotFrame& frame = slot->frame;
+    auto slot = std::make_unique<LongScreenshotFeatureWindow>(config, tips, texts, reports, floatingWindows, ui,
+                                                              std::move(links));
+    LongScreenshotController& controller = slot->controller;
     hub.SetFeatureWindow(HubFeature::LongScreenshot, std::move(slot));
-    return frame;
+    return controller;
 }
 
 }  // namespace quorv
