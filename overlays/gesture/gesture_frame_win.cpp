@@ -221,6 +221,9 @@ void CGestureFrame::ShowOverlay() {
         height -= 1;  // one pixel short: a window covering the screen counts as full screen
     if (popup_.Window() == nullptr) {
         popup_.Create(Handle(), WindowRole::GestureOverlay, true, 60, LumoPopup::Bounds{left, top, width, height});
+        // The trail repaints only its end as it grows or follows the pointer, and the presenter hands the
+        // window system that part alone: the popup keeps its pixels between frames.
+        popup_.Window()->options.partialFramesWhenTransparent = true;
     }
     lumo::Win32Window* window = popup_.Window();
     window->stopRenderThread();
@@ -260,6 +263,8 @@ void CGestureFrame::ShowOverlay() {
 
 void CGestureFrame::HideOverlay() {
     KillTimer(Handle(), kThemeTimer);
+    LogFormat("[GestureFrame] overlay hidden: popup {}x{} at {},{}", windowRect_.right - windowRect_.left,
+              windowRect_.bottom - windowRect_.top, windowRect_.left, windowRect_.top);
     if (lumo::Win32Window* window = popup_.Window()) {
         window->hide();
         window->stopRenderThread();
