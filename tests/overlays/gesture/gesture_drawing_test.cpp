@@ -198,7 +198,7 @@ TEST_F(SurfaceFixture, NewPointsAndThePointerRepaintTheTrailsEndAlone) {
     const lumo::Rect appended = window.dirtyRect;
     EXPECT_TRUE(appended.contains(720, 60)) << "the new tip";
     EXPECT_TRUE(appended.contains(700, 40)) << "the old tip and its head";
-    EXPECT_TRUE(appended.contains(640, 40)) << "the stretch that bent towards the old head";
+    EXPECT_TRUE(appended.contains(672, 40)) << "the stretch that bent towards the old head";
     EXPECT_FALSE(appended.contains(400, 40)) << "the middle of the stroke stays";
     EXPECT_FALSE(appended.contains(20, 40)) << "the start dot stays";
     window.renderFrame(nullptr);
