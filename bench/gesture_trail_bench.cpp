@@ -1,7 +1,8 @@
 // One gesture overlay frame: a 300-point trail (smoothed, with arrow head and start dot) and the result card
 // on a 1920 x 1080 offscreen software surface, beside the same points as one plain stroked ThorVG polyline
 // on a surface of that size. The counters give both frame times and their ratio (goal: at most 1.5 and
-// under 8 ms).
+// under 8 ms). BM_GestureTrailMoveFrame: the frame of one pointer move while the trail is drawn, as the
+// popup renders it (the trail's end alone repainted on the kept pixels), on the same surface.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,8 @@
 
 #include "bench/timed_calls.h"
 #include "lumo/core/canvas.h"
+#include "lumo/core/headless_window.h"
+#include "lumo/platform/frame_renderer.h"
 #include "lumo/platform/runtime_lease.h"
 #include "lumo/platform/surface.h"
 #include "overlays/gesture/gesture_surface.h"
@@ -90,6 +93,30 @@ void BM_ThorvgPolylineFrame(benchmark::State& state) {
         polylineFrame(canvas.get(), trail);
 }
 BENCHMARK(BM_ThorvgPolylineFrame)->Unit(benchmark::kMillisecond);
+
+void BM_GestureTrailMoveFrame(benchmark::State& state) {
+    const auto trail = makeTrail();
+    lumo::WindowOptions options;
+    options.width = kTrailWidth;
+    options.height = kTrailHeight;
+    options.background = {0, 0, 0, 0};
+    lumo::HeadlessWindow window(options);
+    auto target = lumo::Surface::createOffscreen(kTrailWidth, kTrailHeight);
+    auto overlay = makeSurface(trail);
+    overlay->setSize(kTrailWidth, kTrailHeight);
+    window.setRootWidget(overlay);
+    lumo::FrameDamageState damage;
+    lumo::renderWindowFrame(window, target.get(), damage, false, "Bench");
+    int step = 0;
+    for (auto _ : state) {
+        // The live pointer a few pixels on from the last point, back and forth.
+        const lumo::Point& last = trail.back();
+        overlay->FollowPointer(static_cast<int>(last.x) + 3 + step % 5, static_cast<int>(last.y) + step % 3);
+        ++step;
+        lumo::renderWindowFrame(window, target.get(), damage, false, "Bench");
+    }
+}
+BENCHMARK(BM_GestureTrailMoveFrame)->Unit(benchmark::kMillisecond);
 
 // Both frames alternately, timed by this thread's CPU clock, so load on a shared machine hits both alike.
 void BM_GestureOverlayRatio(benchmark::State& state) {

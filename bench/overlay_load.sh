@@ -7,6 +7,9 @@
 #     at 100 Hz; the same input with noop-hook-reference.exe (low-level hooks that only pass events on)
 #     instead of quorv.exe. Per-thread CPU and wake-ups, CPU per point and per plain move (with the
 #     wineserver's), and how long the program stays busy after the last point (its lag behind the pointer).
+#     Then the window system's share: layered-present-reference.exe shows a layered window of the popup's
+#     size and place (from the program's log) and presents damaged rectangles alone at 60 frames a second for
+#     as long as the stroke took to send.
 #   bench/overlay_load.sh typing path/to/quorv.exe
 #     20 keys a second for 10 s into notepad with key echo on; the same keys with key echo off. Then key
 #     echo on with nothing shown: wake-ups over 20 s.
@@ -21,8 +24,8 @@
 #     "copied" in the log (time seen from outside), each size repeated (5 unless given); the medians, the
 #     program's own times of the start's and the copy's steps, and screen-reference.exe's clipboard
 #     placement of a 1200 x 700 block (the window system's part of a copy) beside them.
-# noop-hook-reference.exe, screen-reference.exe, window-query.exe and lumo-demo.exe are taken from beside
-# quorv.exe, else from $QUORV_BUILD_DIR/bin.
+# noop-hook-reference.exe, screen-reference.exe, layered-present-reference.exe, window-query.exe and lumo-demo.exe
+# are taken from beside quorv.exe, else from $QUORV_BUILD_DIR/bin.
 set -u
 export WINEDEBUG=-all,warn+seh
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/lib.sh"
@@ -150,7 +153,7 @@ screen_reference() {
 
 e2e_setup_with_window_query "$exe"
 unset QUORV_LOG_INPUT_EVENTS  # as a user runs it
-for tool in noop-hook-reference.exe screen-reference.exe lumo-demo.exe; do
+for tool in noop-hook-reference.exe screen-reference.exe layered-present-reference.exe lumo-demo.exe; do
   path=$(e2e_demo_exe "$exe" "$tool") || e2e_fail "no $tool"
   cp "$path" "$E2E_DIR/" || e2e_fail "cannot copy $path"
 done
@@ -170,10 +173,13 @@ case $mode in
     mark=$(e2e_log_mark)
     measure_begin "$pid"
     xdotool $(stroke_args "$x" "$y" 3)
-    echo "  the stroke's 300 moves took $(($(now_ms) - M_START)) ms to send (3000 ms unhindered)"
+    sent=$(($(now_ms) - M_START))
+    echo "  the stroke's 300 moves took $sent ms to send (3000 ms unhindered)"
     lag=$(busy_after "$pid")
     measure_end "$pid" "quorv.exe, gesture stroke" 300
     read -r q_cpu q_server q_ms <"$E2E_DIR/last-measure"
+    popup=$(e2e_log_since "$mark" | grep -aoE 'overlay hidden: popup [0-9]+x[0-9]+ at -?[0-9]+,-?[0-9]+' | tail -1)
+    echo "  the trail's $popup"
     echo "  busy after the last point: $lag ms; the stroke ended: $(e2e_log_since "$mark" | grep -aF '[GestureFrame]' |
       tail -1 | sed 's/.*\[GestureFrame\] //; s/\\n.*//' | tr -d '\r')"
     xdotool key Escape; sleep 2
@@ -203,10 +209,29 @@ case $mode in
     measure_end "$REF_PID" "reference, plain moves" 300
     read -r rp_cpu rp_server rp_ms <"$E2E_DIR/last-measure"
     stop_reference
+
+    # The window system's share of the trail: the popup's size and place, 60 frames a second, the stroke's time.
+    lp_cpu=0 lp_ms=0
+    if [[ $popup =~ popup\ ([0-9]+)x([0-9]+)\ at\ (-?[0-9]+),(-?[0-9]+) ]]; then
+      pw=${BASH_REMATCH[1]} ph=${BASH_REMATCH[2]} px=${BASH_REMATCH[3]} py=${BASH_REMATCH[4]}
+      frames=$((sent * 60 / 1000))
+      (cd "$E2E_DIR" && exec "$WINE" "$E2E_DIR/layered-present-reference.exe" "$px" "$py" "$pw" "$ph" 60 "$frames" \
+        >>"$E2E_DIR/present.log" 2>&1) &
+      present_pid=$!
+      E2E_PIDS+=("$present_pid")
+      e2e_wait_for 60 grep -qF "[Reference] presenting" "$E2E_DIR/present.log" || e2e_fail "the presenting reference did not start"
+      measure_begin "$present_pid"
+      e2e_wait_for 120 grep -qF "[Reference] presented" "$E2E_DIR/present.log" || e2e_fail "the presenting reference did not end"
+      measure_end "$present_pid" "presenting reference, ${pw}x${ph}, 60 frames/s" "$frames"
+      read -r lp_cpu _ lp_ms <"$E2E_DIR/last-measure"
+      "$WINE" taskkill /im layered-present-reference.exe >/dev/null 2>&1
+      e2e_wait_for 30 e2e_exited "$present_pid" || kill "$present_pid" 2>/dev/null
+    fi
     awk -v a="$q_cpu" -v am="$q_ms" -v b="$r_cpu" -v bm="$r_ms" -v c="$p_cpu" -v cs="$p_server" -v d="$rp_cpu" \
-      -v ds="$rp_server" -v hz="$hz" 'BEGIN {
-      qa = a * 100000 / hz / am; ra = b * 100000 / hz / bm
-      printf "stroke: quorv %.1f %% of a core, reference %.1f %% (%.1fx)\n", qa, ra, (ra > 0 ? qa / ra : 0)
+      -v ds="$rp_server" -v e="$lp_cpu" -v em="$lp_ms" -v hz="$hz" 'BEGIN {
+      qa = a * 100000 / hz / am; ra = b * 100000 / hz / bm; pa = em > 0 ? e * 100000 / hz / em : 0
+      printf "stroke: quorv %.1f %% of a core, reference %.1f %% (%.1fx); presenting alone %.1f %%\n", qa, ra,
+        (ra > 0 ? qa / ra : 0), pa
       q = (c + cs) * 1e6 / hz / 300; r = (d + ds) * 1e6 / hz / 300
       printf "plain move (process + wineserver): quorv %.0f us, reference %.0f us (%.2fx)\n", q, r, (r > 0 ? q / r : 0) }'
     ;;

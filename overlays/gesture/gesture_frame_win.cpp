@@ -67,6 +67,9 @@ std::vector<GestureMatch::Point> AsMatchPoints(const std::vector<GesturePointI>&
 }
 
 constexpr char kGuardName[] = "GestureFrame";
+// What the trail's popup grows by past the stroke when the stroke reaches its edge (logical pixels): its
+// frames cost the window system as much as the popup is large, so it stays close to the stroke.
+constexpr int kGrowMargin = 48;
 
 // The guard of the overlay's render-thread work: a failure is logged and closes the frame window.
 FeatureGuard RenderGuard(HWND owner) {
@@ -103,12 +106,14 @@ BOOL CGestureFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wPara
 }
 
 void CGestureFrame::DestroyPopup() {
+    cardPopup_.Destroy();
     popup_.Destroy();
 }
 
 void CGestureFrame::ResetOnDestroy() {
     surface_.reset();
     binding_ = {};
+    cardSurface_.reset();
     stroke_.End();
     stroke_ = GestureStroke();
 }
@@ -236,20 +241,30 @@ void CGestureFrame::ShowOverlay() {
         height -= 1;  // one pixel short: a window covering the screen counts as full screen
     if (popup_.Window() == nullptr) {
         popup_.Create(Handle(), WindowRole::GestureOverlay, true, 60, LumoPopup::Bounds{left, top, width, height});
+        // The trail repaints only its end as it grows or follows the pointer, and the presenter hands the
+        // window system that part alone: the popup keeps its pixels between frames.
+        popup_.Window()->options.partialFramesWhenTransparent = true;
+    }
+    if (cardPopup_.Window() == nullptr) {
+        cardPopup_.Create(Handle(), WindowRole::GestureOverlay, true, 60, LumoPopup::Bounds{left, top, 1, 1});
     }
     lumo::Win32Window* window = popup_.Window();
     window->stopRenderThread();
+    cardPopup_.Window()->stopRenderThread();
     overlayRect_ = {left, top, left + width, top + height};
     scale_ = window->scaleFactor();
     submittedCount_ = 0;
     strokeBounds_ = {};
     cardRect_ = {};
     windowRect_ = {};
+    cardWindowRect_ = {};
     for (const GesturePointI& p : stroke_.Trail())
         strokeBounds_ = UniteRects(strokeBounds_, {p.x, p.y, p.x + 1, p.y + 1});
     renderGuard_ = RenderGuard(Handle());
     surface_ = std::make_shared<GestureSurface>(renderGuard_,
                                                 lumo::Point{static_cast<float>(left), static_cast<float>(top)}, scale_);
+    cardSurface_ = std::make_shared<GestureSurface>(
+        renderGuard_, lumo::Point{static_cast<float>(left), static_cast<float>(top)}, scale_);
     std::weak_ptr<GestureSurface> weak = surface_;
     window->onFrame = [weak, guard = renderGuard_] {
         guard.run("pointer sampling", [&] {
@@ -265,9 +280,11 @@ void CGestureFrame::ShowOverlay() {
     }
     scale_ = window->scaleFactor();
     surface_->SetOriginAndScale({static_cast<float>(left), static_cast<float>(top)}, scale_);
+    cardSurface_->SetOriginAndScale({static_cast<float>(left), static_cast<float>(top)}, scale_);
     UpdateUI();
     SubmitTrail();
     window->show();
+    PlaceCard();
     if (!ArmTimer(kThemeTimer, 500)) {
         throw std::runtime_error("Cannot set gesture appearance timer");
     }
@@ -275,12 +292,18 @@ void CGestureFrame::ShowOverlay() {
 
 void CGestureFrame::HideOverlay() {
     KillTimer(Handle(), kThemeTimer);
-    if (lumo::Win32Window* window = popup_.Window()) {
-        window->hide();
-        window->stopRenderThread();
+    LogFormat("[GestureFrame] overlay hidden: popup {}x{} at {},{}", windowRect_.right - windowRect_.left,
+              windowRect_.bottom - windowRect_.top, windowRect_.left, windowRect_.top);
+    for (LumoPopup* popup : {&cardPopup_, &popup_}) {
+        if (lumo::Win32Window* window = popup->Window()) {
+            window->hide();
+            window->stopRenderThread();
+        }
     }
-    if (!ArmTimer(kTrimTimer, 2000))
+    if (!ArmTimer(kTrimTimer, 2000)) {
         popup_.TrimIdleResources();
+        cardPopup_.TrimIdleResources();
+    }
 }
 
 void CGestureFrame::SubmitTrail() {
@@ -313,16 +336,32 @@ void CGestureFrame::FitWindow() {
     const GestureRectI stroke{strokeBounds_.left - reach, strokeBounds_.top - reach, strokeBounds_.right + reach,
                               strokeBounds_.bottom + reach};
     const GestureRectI screen{overlayRect_.left, overlayRect_.top, overlayRect_.right, overlayRect_.bottom};
-    const GestureRectI next =
-        GrowOverlayRect(windowRect_, UniteRects(stroke, cardRect_), static_cast<int>(96 * scale_), screen);
+    const GestureRectI next = GrowOverlayRect(windowRect_, stroke, static_cast<int>(kGrowMargin * scale_), screen);
     if (next.right > next.left && next.bottom > next.top && !(next == windowRect_))
-        MovePopup(next);
+        MovePopup(popup_, surface_, next, windowRect_);
 }
 
-void CGestureFrame::MovePopup(const GestureRectI& rect) {
-    lumo::Win32Window* window = popup_.Window();
+void CGestureFrame::PlaceCard() {
+    lumo::Win32Window* window = cardPopup_.Window();
+    if (window == nullptr || !cardSurface_)
+        return;
+    const GestureRectI screen{overlayRect_.left, overlayRect_.top, overlayRect_.right, overlayRect_.bottom};
+    const GestureRectI card = GrowOverlayRect({}, cardRect_, 0, screen);
+    if (card.right > card.left && card.bottom > card.top && !(card == cardWindowRect_))
+        MovePopup(cardPopup_, cardSurface_, card, cardWindowRect_);
+    // Above the trail's popup: shown after it.
+    lumo::Win32Window* trail = popup_.Window();
+    const bool trailShown = trail != nullptr && IsWindowVisible(static_cast<HWND>(trail->nativeHandle()));
+    if (trailShown && cardWindowRect_.right > cardWindowRect_.left &&
+        !IsWindowVisible(static_cast<HWND>(window->nativeHandle())))
+        window->show();
+}
+
+void CGestureFrame::MovePopup(LumoPopup& popup, const std::shared_ptr<GestureSurface>& surface,
+                              const GestureRectI& rect, GestureRectI& placed) {
+    lumo::Win32Window* window = popup.Window();
     const lumo::Point offset{(rect.left - overlayRect_.left) / scale_, (rect.top - overlayRect_.top) / scale_};
-    window->postToRenderThread([surface = surface_, offset, guard = renderGuard_] {
+    window->postToRenderThread([surface, offset, guard = renderGuard_] {
         guard.run("popup move", [&] { surface->SetViewOffset(offset); });
     });
     const int width = rect.right - rect.left;
@@ -330,7 +369,7 @@ void CGestureFrame::MovePopup(const GestureRectI& rect) {
     if (!window->isRenderThreadRunning()) {
         // The first placement: the popup takes the surface as its root and draws its first frame here,
         // after the queued tasks.
-        if (!window->setBoundsAndRoot(rect.left, rect.top, width, height, surface_))
+        if (!window->setBoundsAndRoot(rect.left, rect.top, width, height, surface))
             throw std::runtime_error("Cannot commit gesture overlay");
     } else {
         // The render thread keeps running: the new size reaches it as a task queued behind the offset, so
@@ -339,7 +378,7 @@ void CGestureFrame::MovePopup(const GestureRectI& rect) {
                           SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOCOPYBITS))
             throw std::runtime_error("Cannot grow gesture overlay");
     }
-    windowRect_ = rect;
+    placed = rect;
 }
 
 void CGestureFrame::UpdateUI() {
@@ -405,10 +444,25 @@ void CGestureFrame::UpdateUI() {
         }
     }
     const bool animate = ClientAreaAnimationEnabled();
-    window->postToRenderThread([surface = surface_, snapshot = std::move(s), guard = renderGuard_, animate]() mutable {
-        guard.run("render update", [&] { surface->Update(std::move(snapshot), animate); });
-    });
+    // The trail's popup draws the trail alone, the card's the card alone.
+    GestureOverlaySnapshot cardView = s;
+    cardView.showTrail = false;
+    s.showResult = false;
+    s.iconPoints.clear();
+    s.text.clear();
     FitWindow();
+    // Placed first: the card's surface is the popup's root when the update reaches it, so that its
+    // animation runs on that popup's frames.
+    PlaceCard();
+    window->postToRenderThread([surface = surface_, snapshot = std::move(s), guard = renderGuard_]() mutable {
+        guard.run("render update", [&] { surface->Update(std::move(snapshot), false); });
+    });
+    if (lumo::Win32Window* cardWindow = cardPopup_.Window(); cardWindow != nullptr && cardSurface_) {
+        cardWindow->postToRenderThread(
+            [surface = cardSurface_, snapshot = std::move(cardView), guard = renderGuard_, animate]() mutable {
+                guard.run("render update", [&] { surface->Update(std::move(snapshot), animate); });
+            });
+    }
 }
 
 void CGestureFrame::OnTimer(UINT_PTR id) {
@@ -434,8 +488,10 @@ void CGestureFrame::OnTimer(UINT_PTR id) {
             break;
         case kTrimTimer:
             KillTimer(Handle(), kTrimTimer);
-            if (!stroke_.Started())
+            if (!stroke_.Started()) {
                 popup_.TrimIdleResources();
+                cardPopup_.TrimIdleResources();
+            }
             break;
         default:
             break;

@@ -1,8 +1,11 @@
 #pragma once
 // The gesture overlay's frame ("Quorv_GestureFrame"): receives the gesture phases from the hub (the hooks'
-// own gesture-phase message, passed on unchanged), keeps the stroke in screen pixels, shows the trail and the
-// live recognition on a click-through popup that covers the part of the virtual screen they need (grown as
-// the stroke goes on), and at release runs the action bound to the recognised shape. UI thread.
+// own gesture-phase message, passed on unchanged), keeps the stroke in screen pixels, shows the trail on a
+// click-through popup that covers the part of the virtual screen the stroke needs (grown as the stroke goes
+// on) and the live recognition's card on a second one of the card's size above it, and at release runs the
+// action bound to the recognised shape. Two popups keep the trail's small: every frame of the trail hands
+// the window system its whole popup (a layered window's update costs it as much as the window is large),
+// while the card changes seldom. UI thread.
 
 #include <windows.h>
 
@@ -43,6 +46,7 @@ public:
     bool OverlayShown() const { return stroke_.Active() && stroke_.Started(); }
     const GestureStroke& Stroke() const { return stroke_; }
     LumoPopup& Popup() { return popup_; }
+    LumoPopup& CardPopup() { return cardPopup_; }
     const std::shared_ptr<GestureSurface>& Surface() const { return surface_; }
 
     void BeginGesture(POINT point);
@@ -65,9 +69,14 @@ private:
     void ShowOverlay();
     void HideOverlay();
     void SubmitTrail();
-    // Grows the popup to cover the trail and the card when they reach past it.
+    // Grows the trail's popup to cover the trail when it reaches past it.
     void FitWindow();
-    void MovePopup(const GestureRectI& rect);
+    // Places the card's popup over the card, and shows it above the trail's once that shows.
+    void PlaceCard();
+    // Gives a popup its rectangle (screen pixels): the first placement gives it its surface and starts
+    // its render thread; later ones move it and shift the drawing (`placed` holds its rectangle).
+    void MovePopup(LumoPopup& popup, const std::shared_ptr<GestureSurface>& surface, const GestureRectI& rect,
+                   GestureRectI& placed);
     void UpdateUI();
     void Recognise();
     void NoteTarget();
@@ -83,15 +92,18 @@ private:
     GestureActionHost& host_;
     const Translator& texts_;
     const base::SteadyClock& clock_;
-    LumoPopup popup_;
+    LumoPopup popup_;      // the trail
+    LumoPopup cardPopup_;  // the result card, above it
     std::shared_ptr<GestureSurface> surface_;
+    std::shared_ptr<GestureSurface> cardSurface_;
     GestureStroke stroke_;
     GestureSettings settings_;
     bool dark_ = false;
     HWND targetWindow_ = nullptr;
     std::wstring processPath_;
     RECT overlayRect_{};           // the virtual screen the overlay's coordinates start at
-    GestureRectI windowRect_{};    // the popup, a part of it
+    GestureRectI windowRect_{};    // the trail's popup, a part of it
+    GestureRectI cardWindowRect_{};  // the card's popup; empty before it is placed
     GestureRectI strokeBounds_{};  // the points handed to the surface
     GestureRectI cardRect_{};      // the result card with its shadow; empty while none shows
     float scale_ = 1.0f;

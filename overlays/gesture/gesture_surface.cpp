@@ -6,6 +6,7 @@
 #include "lumo/core/canvas.h"
 #include "lumo/core/easing.h"
 #include "lumo/core/paint.h"
+#include "lumo/core/window.h"
 #include "lumo/platform/fonts.h"
 #include "overlays/gesture/gesture_trail.h"
 
@@ -95,12 +96,12 @@ void GestureSurface::OnLabelValue(float t, float from0, float from1, bool wasSho
 }
 
 void GestureSurface::AppendPoints(const std::vector<lumo::Point>& points) {
-    trail_.resize(std::min(trail_.size(), submitted_));
+    const std::size_t keep = std::min(trail_.size(), submitted_);
+    const lumo::Rect before = TrailTail(keep);
+    trail_.resize(keep);
     trail_.insert(trail_.end(), points.begin(), points.end());
     submitted_ = trail_.size();
-    if (state_.showTrail) {
-        markNeedsRepaint();
-    }
+    RepaintTrail(before, keep);
 }
 
 void GestureSurface::FollowPointer(int screenX, int screenY) {
@@ -111,11 +112,34 @@ void GestureSurface::FollowPointer(int screenX, int screenY) {
     if (trail_.back() == p) {
         return;
     }
-    trail_.resize(std::min(trail_.size(), submitted_));
+    const std::size_t keep = std::min(trail_.size(), submitted_);
+    const lumo::Rect before = TrailTail(keep);
+    trail_.resize(keep);
     if (trail_.empty() || !(trail_.back() == p)) {
         trail_.push_back(p);
     }
-    markNeedsRepaint();
+    RepaintTrail(before, keep);
+}
+
+lumo::Rect GestureSurface::TrailTail(std::size_t changed) const {
+    return GestureTrailTailBounds(trail_, GestureTrailRedrawFrom(changed), state_.width);
+}
+
+void GestureSurface::RepaintTrail(const lumo::Rect& before, std::size_t changed) {
+    if (!state_.showTrail) {
+        return;
+    }
+    const lumo::Rect after = TrailTail(changed);
+    const lumo::Rect damage = before.isEmpty() ? after : after.isEmpty() ? before : before.united(after);
+    if (damage.isEmpty()) {
+        return;
+    }
+    if (window == nullptr) {
+        markNeedsRepaint();
+        return;
+    }
+    // The drawing is shifted by the view offset; an empty rectangle would ask for the whole popup.
+    window->requestRepaint(damage.translated(-viewOffset_.x, -viewOffset_.y));
 }
 
 void GestureSurface::onUnmount() {

@@ -3,7 +3,9 @@
 // result card with the recognised shape's icon and one line of text, both placed in the overlay's logical
 // pixels (the virtual screen's) and drawn shifted to the popup, which covers only what they need. It lives on the
 // popup's render thread; the frame hands it points and view models through posted tasks. Failures on that thread post
-// WM_CLOSE to the frame window instead of touching it.
+// WM_CLOSE to the frame window instead of touching it. New points and the live pointer ask the window to
+// repaint the end of the trail alone (its pixels elsewhere stay); the card, the colours and the placement
+// repaint all of it.
 
 #include <functional>
 #include <memory>
@@ -69,6 +71,11 @@ protected:
 
 private:
     void OnLabelValue(float t, float from0, float from1, bool wasShown);
+    // The drawing of the trail's points from `changed` on, in the overlay's logical pixels.
+    lumo::Rect TrailTail(std::size_t changed) const;
+    // Asks for the part of the popup where the trail changed from `changed` on: `before`, the same part
+    // before the change, and the part now.
+    void RepaintTrail(const lumo::Rect& before, std::size_t changed);
     void PaintContent(lumo::Canvas* canvas);
 
     FeatureGuard guard_;

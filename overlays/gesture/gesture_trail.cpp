@@ -1,5 +1,6 @@
 #include "overlays/gesture/gesture_trail.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lumo/core/paint.h"
@@ -66,6 +67,19 @@ void DrawGestureTrail(lumo::Canvas& canvas, const std::vector<lumo::Point>& poin
         dot.style = lumo::Paint::kFill;
         canvas.drawCircle(points[0].x, points[0].y, StartDotRadius(width), dot);
     }
+}
+
+lumo::Rect GestureTrailTailBounds(const std::vector<lumo::Point>& points, std::size_t first, float width) {
+    if (first >= points.size())
+        return {};
+    lumo::Rect bounds{points[first].x, points[first].y, points[first].x, points[first].y};
+    for (std::size_t i = first + 1; i < points.size(); ++i) {
+        bounds.left = std::min(bounds.left, points[i].x);
+        bounds.top = std::min(bounds.top, points[i].y);
+        bounds.right = std::max(bounds.right, points[i].x);
+        bounds.bottom = std::max(bounds.bottom, points[i].y);
+    }
+    return bounds.inflated(GestureTrailReach(width));
 }
 
 }  // namespace quorv

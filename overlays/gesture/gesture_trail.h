@@ -1,8 +1,11 @@
 #pragma once
 // The drawing of a gesture stroke: a round-capped line (smoothed with quadratic curves when asked), an
 // arrow head at its end pointing along the last stretch of the stroke, and a dot where it began. The
-// overlay's live trail and the result card's shape icon both use it.
+// overlay's live trail and the result card's shape icon both use it. A trail that grows or whose last point
+// moves changes its drawing near its end alone: GestureTrailTailBounds gives that part, so a frame repaints
+// it and not the whole stroke.
 
+#include <cstddef>
 #include <vector>
 
 #include "lumo/core/canvas.h"
@@ -22,6 +25,24 @@ inline float ArrowHeadLength(float width) {
 inline float StartDotRadius(float width) {
     return width * 1.25f > 4.0f ? width * 1.25f : 4.0f;
 }
+
+// How far the drawing reaches past a point (logical pixels): half the line, the arrow head or the start
+// dot, and the edges' anti-aliasing.
+inline float GestureTrailReach(float width) {
+    const float mark = ArrowHeadLength(width) > StartDotRadius(width) ? ArrowHeadLength(width) : StartDotRadius(width);
+    return width / 2.0f + mark + 2.0f;
+}
+
+// The points a change of the trail from index `changed` on (a point replaced, removed or added there)
+// draws differently: from three before it, as a smoothed stretch runs from the middle of the two points
+// before its own and the last stretch bends towards the arrow head.
+inline std::size_t GestureTrailRedrawFrom(std::size_t changed) {
+    return changed > 3 ? changed - 3 : 0;
+}
+
+// The rectangle holding the drawing of the points from `first` on (with the pen's reach); empty when
+// there are none.
+lumo::Rect GestureTrailTailBounds(const std::vector<lumo::Point>& points, std::size_t first, float width);
 
 // Nothing for fewer than two points.
 void DrawGestureTrail(lumo::Canvas& canvas, const std::vector<lumo::Point>& points, const lumo::Color& color,

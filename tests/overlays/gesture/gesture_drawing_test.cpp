@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/util/startup_log_capture.h"
 #include "lumo/core/fake_clock.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/core/recording_canvas.h"
+#include "lumo/platform/frame_renderer.h"
+#include "lumo/platform/surface.h"
 #include "overlays/gesture/gesture_surface.h"
 #include "overlays/gesture/gesture_trail.h"
 
@@ -81,6 +85,26 @@ TEST(DrawGestureTrail, HeadDirectionComesFromThe11thLastPointWhenTheEndIsBunched
     const float direction = std::atan2(tip.y - (head[1].y + head[2].y) / 2, tip.x - (head[1].x + head[2].x) / 2);
     EXPECT_NEAR(direction, std::atan2(0.0f - 10.0f, 210.0f - 205.0f), 1e-3);
     EXPECT_GT(paths[1]->path.points().size(), 3u) << "smoothed with curves";
+}
+
+TEST(GestureTrailTailBounds, HoldTheDrawingOfThePointsFromTheFirstOn) {
+    const std::vector<Point> points{{100, 100}, {200, 50}, {300, 150}, {310, 160}};
+    struct Case {
+        std::size_t first;
+        float width;
+        lumo::Rect expected;  // before the reach is added
+    };
+    for (const Case c : {Case{0, 4, {100, 50, 310, 160}}, Case{2, 4, {300, 150, 310, 160}},
+                         Case{3, 20, {310, 160, 310, 160}}}) {
+        const float reach = GestureTrailReach(c.width);
+        EXPECT_EQ(GestureTrailTailBounds(points, c.first, c.width), c.expected.inflated(reach)) << c.first;
+    }
+    EXPECT_TRUE(GestureTrailTailBounds(points, 4, 4).isEmpty());
+    EXPECT_TRUE(GestureTrailTailBounds({}, 0, 4).isEmpty());
+    EXPECT_GE(GestureTrailReach(4), ArrowHeadLength(4) + 2.0f) << "the head and its anti-aliased edge";
+    EXPECT_GE(GestureTrailReach(40), StartDotRadius(40) + 2.0f);
+    EXPECT_EQ(GestureTrailRedrawFrom(10), 7u) << "a stretch runs from the middle of its points before";
+    EXPECT_EQ(GestureTrailRedrawFrom(2), 0u);
 }
 
 struct SurfaceFixture : ::testing::Test {
@@ -158,6 +182,105 @@ TEST_F(SurfaceFixture, DrawingIsShiftedToThePopupItsPlacedOn) {
     const lumo::Matrix& m = lines.back()->matrix;
     EXPECT_EQ(m, lumo::Matrix::translation(-100, -50)) << "overlay point (110, 60) lands at (10, 10) on the popup";
     EXPECT_EQ(lines.back()->path.points().front(), (Point{110, 60})) << "the points stay in overlay pixels";
+}
+
+// A long trail along the top of the popup, then one more point far from its start.
+TEST_F(SurfaceFixture, NewPointsAndThePointerRepaintTheTrailsEndAlone) {
+    std::vector<Point> trail;
+    for (int x = 20; x <= 700; x += 20)
+        trail.push_back({static_cast<float>(x), 40});
+    surface->AppendPoints(trail);
+    window.renderFrame(nullptr);
+    ASSERT_EQ(window.pendingFrame, 0);
+
+    surface->AppendPoints({{720, 60}});
+    EXPECT_FALSE(window.widgetDirty) << "the widget as a whole stays painted";
+    const lumo::Rect appended = window.dirtyRect;
+    EXPECT_TRUE(appended.contains(720, 60)) << "the new tip";
+    EXPECT_TRUE(appended.contains(700, 40)) << "the old tip and its head";
+    EXPECT_TRUE(appended.contains(672, 40)) << "the stretch that bent towards the old head";
+    EXPECT_FALSE(appended.contains(400, 40)) << "the middle of the stroke stays";
+    EXPECT_FALSE(appended.contains(20, 40)) << "the start dot stays";
+    window.renderFrame(nullptr);
+
+    surface->FollowPointer(730, 90);
+    EXPECT_FALSE(window.widgetDirty);
+    EXPECT_TRUE(window.dirtyRect.contains(730, 90));
+    EXPECT_FALSE(window.dirtyRect.contains(400, 40));
+    window.renderFrame(nullptr);
+
+    surface->SetViewOffset({300, 0});
+    window.renderFrame(nullptr);
+    surface->FollowPointer(740, 100);
+    EXPECT_TRUE(window.dirtyRect.contains(440, 100)) << "the popup's pixels: shifted by the view offset";
+    EXPECT_FALSE(window.dirtyRect.contains(740, 100));
+}
+
+// Frames that repaint only the trail's end show what frames drawn afresh show, through growth, a live
+// pointer that wanders and returns, points that replace it, and a turn back over the stroke.
+TEST(GestureSurfacePartialFrames, MatchFramesDrawnAfresh) {
+    constexpr int kWidth = 320;
+    constexpr int kHeight = 200;
+    lumo::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.background = {0, 0, 0, 0};
+    lumo::HeadlessWindow window(options);
+    auto gesture = std::make_shared<GestureSurface>(FeatureGuard("GestureFrame"), Point{0, 0}, 1.0f);
+    gesture->setSize(kWidth, kHeight);
+    GestureOverlaySnapshot snapshot;
+    snapshot.showResult = false;
+    snapshot.width = 6.0f;
+    gesture->Update(snapshot, false);
+    window.setRootWidget(gesture);
+    auto kept = lumo::Surface::createOffscreen(kWidth, kHeight);
+    auto fresh = lumo::Surface::createOffscreen(kWidth, kHeight);
+    ASSERT_TRUE(kept && fresh);
+    lumo::FrameDamageState keptState;
+    int partialFrames = 0;
+    auto check = [&](const std::string& step) {
+        const lumo::FrameOutcome outcome = lumo::renderWindowFrame(window, kept.get(), keptState, false, "Test");
+        ASSERT_TRUE(outcome.ok) << step;
+        if (outcome.partial && outcome.damage.width() < kWidth)
+            ++partialFrames;
+        lumo::FrameDamageState none;
+        window.requestRepaint({});
+        ASSERT_TRUE(lumo::renderWindowFrame(window, fresh.get(), none, true, "Test").ok) << step;
+        const lumo::SurfaceSnapshot a = kept->snapshot();
+        const lumo::SurfaceSnapshot b = fresh->snapshot();
+        ASSERT_EQ(a.pixels.size(), b.pixels.size());
+        int worst = 0;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int d = std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xff) -
+                                       static_cast<int>((b.pixels[i] >> shift) & 0xff));
+                if (d > worst) {
+                    worst = d;
+                    at = i;
+                }
+            }
+        }
+        EXPECT_LE(worst, 2) << step << ": differs at " << at % kWidth << "," << at / kWidth;
+    };
+    check("empty");
+    gesture->AppendPoints({{20, 100}, {28, 96}});
+    check("first points");
+    for (int i = 1; i <= 12; ++i) {
+        gesture->FollowPointer(28 + i * 9, 96 - static_cast<int>(40 * std::sin(i / 3.0)));
+        check("pointer " + std::to_string(i));
+        if (i % 3 == 0) {
+            gesture->AppendPoints({{28.0f + i * 9, 96.0f - std::round(40.0f * std::sin(i / 3.0f))}});
+            check("points " + std::to_string(i));
+        }
+    }
+    gesture->FollowPointer(200, 180);
+    check("a far jump");
+    gesture->FollowPointer(60, 120);
+    check("back over the stroke");
+    gesture->AppendPoints({{50, 150}, {40, 100}, {140, 60}});
+    check("several points at once");
+    EXPECT_GE(partialFrames, 15) << "the frames repainted a part";
 }
 
 class FailingSurface : public GestureSurface {
