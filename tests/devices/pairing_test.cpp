@@ -193,7 +193,8 @@ TEST_F(PairingTest, UnansweredPairingEndsInAnErrorOnTheAskingSide) {
     aId = a->Id();
     a->Locate(bId, b->Port());
     a->manager->ConnectToPeer(bId);
-    ASSERT_TRUE(WaitFor([&] { return b->PeerObject(aId).is_object() && b->PeerObject(aId)["incoming"] == true; }));
+    // B's request lasts only the pairing time, which a busy machine's polling can miss: its log line stays.
+    ASSERT_TRUE(WaitFor([&] { return log.Contains("[Devices] pairing request from"); }));
     ASSERT_TRUE(WaitFor([&] { return a->PeerObject(bId)["pair_error"] == true; }));
     EXPECT_TRUE(ClosedWith(log, "pairing timeout"));
     EXPECT_FALSE(a->PeerObject(bId)["pairing"]);
