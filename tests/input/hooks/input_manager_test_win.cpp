@@ -77,10 +77,11 @@ protected:
     }
 
     std::atomic<bool> selectionPending{false};
+    PointerMoveQueue moves;
     ConfigManager config;
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
-    InputManager manager{selectionPending, config, actionTexts, FallbackTexts(), ui};
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui};
     RecordingWindow hub;
 };
 
@@ -315,10 +316,11 @@ protected:
 
     std::string folder_;
     std::atomic<bool> selectionPending{false};
+    PointerMoveQueue moves;
     ConfigManager config;
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
-    InputManager manager{selectionPending, config, actionTexts, FallbackTexts(), ui};
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui};
 };
 
 bool HasKey(const RecordingWindow& hub, DWORD vk, WPARAM message) {
