@@ -131,7 +131,8 @@ TEST_F(InputManagerWine, TheProceduresServeTheManagerWhoseHooksRun) {
     testing::ForegroundWindow foreground;
     ASSERT_EQ(GetForegroundWindow(), foreground.Handle());
     std::atomic<bool> otherSelection{false};
-    InputManager other{otherSelection, config, actionTexts, FallbackTexts(), ui};
+    PointerMoveQueue otherMoves;
+    InputManager other{otherSelection, otherMoves, config, actionTexts, FallbackTexts(), ui};
     RecordingWindow otherHub;
     other.Start(otherHub.Handle());
     EXPECT_EQ(Key(WM_KEYDOWN, 0x41, 0x1E), 0);
