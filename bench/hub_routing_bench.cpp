@@ -1,7 +1,8 @@
 // The hub's routing of one mouse move with the statistics on (the common case: every move of the
-// desktop reaches it), against the mouse hook's decision on the same move, which runs for every event
-// first. Both take their environment as plain values, so the figures are the decisions' own cost. Each
-// benchmark also times single calls and reports the median and the 99.9th percentile in nanoseconds.
+// desktop reaches it), alone and in the coalesced reports of the hook, against the mouse hook's decision
+// on the same move, which runs for every event first. All take their environment as plain values, so the
+// figures are the decisions' own cost. The single-move benchmarks also time single calls and report the
+// median and the 99.9th percentile in nanoseconds.
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,11 @@ struct CountingSink final : InputStatsSink {
     void RecordLeftClick() override { ++count; }
     void RecordRightClick() override { ++count; }
     void RecordWheel() override { ++count; }
-    void RecordMouseMove(int x, int y) override { count += static_cast<std::uint64_t>(x + y) & 1u; }
+    void RecordMouseMoves(const std::vector<ScreenPoint>& points) override {
+        for (const ScreenPoint& point : points) {
+            count += static_cast<std::uint64_t>(point.x + point.y) & 1u;
+        }
+    }
 };
 
 constexpr int kMoves = 256;
@@ -55,6 +60,31 @@ void BM_HubRoutesMoveWithStatistics(benchmark::State& state) {
     benchmark::DoNotOptimize(requests);
 }
 BENCHMARK(BM_HubRoutesMoveWithStatistics);
+
+// The same moves as the hook reports them from a 1000 Hz mouse: one report per 16 ms frame carrying its
+// 16 moves. Each iteration is one move, so the figure compares with the one above.
+void BM_HubRoutesCoalescedMovesWithStatistics(benchmark::State& state) {
+    constexpr std::size_t kPerReport = 16;
+    HubInputRouter router;
+    RoutingSwitches switches =
+        RoutingSwitches::FromConfig({{"input_stats", {{"enabled", true}}}, {"find_mouse", {{"shake_enabled", false}}}});
+    RoutingScene scene;
+    CountingSink sink;
+    PointerMoves report;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        report.push_back({{MoveX(i), MoveY(i)}, 1000 + i});
+        if (report.size() == kPerReport) {
+            scene.nowMs = report.back().tickMs;
+            const RoutingCalls calls = router.OnPointerMoves(report, scene, switches, sink);
+            benchmark::DoNotOptimize(calls.statsBroadcast);
+            report.clear();
+        }
+        ++i;
+    }
+    benchmark::DoNotOptimize(sink.count);
+}
+BENCHMARK(BM_HubRoutesCoalescedMovesWithStatistics);
 
 // Reference: the mouse hook's decision on the same moves.
 void BM_HookDecidesTheSameMove(benchmark::State& state) {

@@ -229,7 +229,7 @@ struct ProgramObjects {
     quorv::HookActionLinks hookActions{gestureRules, luaRunner, mainWindow, ui};
 
     // The input hooks post to the hub, share its text-selection flag and follow the store's settings.
-    quorv::InputManager inputHooks{hub.SelectionPending(), config, actionTexts, languages, ui};
+    quorv::InputManager inputHooks{hub.SelectionPending(), hub.MoveQueue(), config, actionTexts, languages, ui};
 
     // The main window's exclude dialog and first-run guide.
     quorv::ExcludeController excludeDialog{languages, config, ui};

@@ -71,11 +71,17 @@ bool MatchesGlobalRuleList(const nlohmann::json& config, const char* listName, W
 
 ExclusionCache::ExclusionCache(const DesktopFacts& facts) : facts_(&facts) {}
 
-bool ExclusionCache::IsExcluded(WindowHandle target, WindowHandle foreground, const ConfigSnapshot& config) {
-    const std::uint64_t now = facts_->TickMs();
-    if (target == target_ && foreground == foreground_ && config == config_ && now - tick_ <= kLifetimeMs) {
+bool ExclusionCache::IsExcluded(WindowHandle target, WindowHandle foreground, const ConfigSnapshot& config,
+                                Reuse reuse) {
+    const bool same = evaluated_ && target == target_ && foreground == foreground_ && config == config_;
+    if (same && reuse == Reuse::UntilChange) {
         return result_;
     }
+    const std::uint64_t now = facts_->TickMs();
+    if (same && now - tick_ <= kLifetimeMs) {
+        return result_;
+    }
+    evaluated_ = true;
     target_ = target;
     foreground_ = foreground;
     config_ = config;

@@ -30,16 +30,20 @@ bool MatchesGlobalRuleList(const nlohmann::json& config, const char* listName, W
                            const DesktopFacts& facts = SystemDesktopFacts());
 
 // One thread's cached answer. It is evaluated again when the target or foreground window or the
-// configuration snapshot changes, or when more than kLifetimeMs have passed.
+// configuration snapshot changes, or when more than kLifetimeMs have passed (unless the caller lets it
+// stand until a change: a plain pointer move asks nothing of the windows, a title that changed is read at
+// the next button or key event).
 class ExclusionCache {
 public:
     static constexpr std::uint64_t kLifetimeMs = 150;
+    enum class Reuse { WhileFresh, UntilChange };
 
     explicit ExclusionCache(const DesktopFacts& facts = SystemDesktopFacts());
 
     // target is tested against the exclusion list, foreground for full screen, under the configuration
     // snapshot the caller reads (null: no configuration).
-    bool IsExcluded(WindowHandle target, WindowHandle foreground, const ConfigSnapshot& config);
+    bool IsExcluded(WindowHandle target, WindowHandle foreground, const ConfigSnapshot& config,
+                    Reuse reuse = Reuse::WhileFresh);
 
 private:
     WindowHandle target_ = nullptr;
@@ -47,6 +51,7 @@ private:
     std::uint64_t tick_ = 0;
     ConfigSnapshot config_;
     bool result_ = false;
+    bool evaluated_ = false;
 
     const DesktopFacts* facts_;
 };

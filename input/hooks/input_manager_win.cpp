@@ -27,10 +27,11 @@ std::atomic<InputManager*> hookProcedureOwner{nullptr};
 
 }  // namespace
 
-InputManager::InputManager(std::atomic<bool>& selectionPending, const ConfigManager& config,
+InputManager::InputManager(std::atomic<bool>& selectionPending, PointerMoveQueue& moves, const ConfigManager& config,
                            const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui,
                            const base::SteadyClock& clock)
     : selectionPending_(selectionPending),
+      moves_(moves),
       config_(config),
       texts_(texts),
       ui_(ui),
@@ -121,6 +122,7 @@ void InputManager::CloseEvents() {
 }
 
 void InputManager::Wake() {
+    tasksWaiting_.store(true);
     if (wakeEvent_ != nullptr) {
         SetEvent(wakeEvent_);
     }
@@ -130,6 +132,7 @@ void InputManager::HookThreadMain() {
     MSG msg{};
     PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
     stopRequested_ = false;
+    tasksWaiting_.store(true);  // whatever was queued before the thread ran
     SetEvent(startEvent_);
 
     InstallHooks();
@@ -148,7 +151,10 @@ void InputManager::HookThreadMain() {
         if (stopRequested_) {
             break;
         }
-        ioContext_.poll();
+        // Only when work was queued: an empty poll still asks the completion port (a system call per event).
+        if (tasksWaiting_.exchange(false)) {
+            ioContext_.poll();
+        }
         if (stopRequested_) {
             break;
         }
@@ -172,6 +178,7 @@ void InputManager::HookThreadMain() {
     ioContext_.stop();
     RemoveHooks();
     base::ThreadState<MoveThrottle>().TakeHeld();  // a later start begins afresh
+    moves_.DropOpen();
 }
 
 void InputManager::PostToHub(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam) {
@@ -180,20 +187,30 @@ void InputManager::PostToHub(unsigned message, std::uintptr_t wParam, std::uintp
         return;
     MoveThrottle& throttle = base::ThreadState<MoveThrottle>();
     if (message == kHookMsgMouse && wParam == WM_MOUSEMOVE) {
-        if (!throttle.Admit(static_cast<std::uint64_t>(clock_.SteadyMs()), wParam, lParam))
-            return;  // held: the hook thread's loop sends it when its frame has passed
-    } else if (const std::optional<HeldMove> held = throttle.TakeHeld()) {
-        PostMessageW(target, kHookMsgMouse, static_cast<WPARAM>(held->wParam), static_cast<LPARAM>(held->lParam));
+        const auto now = static_cast<std::uint64_t>(clock_.SteadyMs());
+        moves_.Add({{UnpackPointX(lParam), UnpackPointY(lParam)}, now});
+        if (throttle.Admit(now))
+            SendMoves(target);
+        return;  // else held: the hook thread's loop sends it when its frame has passed
     }
+    if (throttle.TakeHeld())
+        SendMoves(target);
     PostMessageW(target, message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+}
+
+void InputManager::SendMoves(HWND target) {
+    if (const std::optional<PointerSample> last = moves_.Close()) {
+        if (!PostMessageW(target, kHookMsgMouse, WM_MOUSEMOVE, static_cast<LPARAM>(PackPoint(last->point.x, last->point.y))))
+            moves_.Reopen();
+    }
 }
 
 DWORD InputManager::SendDueMove() {
     MoveThrottle& throttle = base::ThreadState<MoveThrottle>();
     const auto now = static_cast<std::uint64_t>(clock_.SteadyMs());
-    if (const std::optional<HeldMove> move = throttle.TakeDue(now)) {
+    if (throttle.TakeDue(now)) {
         if (HWND target = targetWindow_.load())
-            PostMessageW(target, kHookMsgMouse, static_cast<WPARAM>(move->wParam), static_cast<LPARAM>(move->lParam));
+            SendMoves(target);
     }
     const std::optional<std::uint64_t> due = throttle.DueInMs(now);
     return due ? static_cast<DWORD>(*due) : INFINITE;

@@ -20,6 +20,7 @@
 #include "input/events/hook_state.h"
 #include "input/hooks/hook_settings.h"
 #include "input/hooks/hook_watchdog.h"
+#include "input/hooks/pointer_moves.h"
 #include "input/triggers/edge_trigger_state.h"
 
 namespace quorv {
@@ -33,13 +34,14 @@ class UiPoster;
 
 class InputManager {
 public:
-    // selectionPending: the hub's flag for a text-selection message on its way to it (the hub clears it).
-    // config: the store whose settings the procedures and the edge triggers follow. actionTexts: what the
+    // selectionPending: the hub's flag for a text-selection message on its way to it (the hub clears it);
+    // moves: the hub's queue of the plain moves its move messages carry. config: the store whose settings the procedures and the edge triggers follow. actionTexts: what the
     // edge and corner triggers' action texts do, on the UI thread; texts: the tip of a wheel gesture whose
     // window stayed behind; ui: the UI thread the triggers' and shortcuts' work is handed to. The clock times
     // the double click that ends a text selection and the held plain moves. All of them outlive the manager.
-    InputManager(std::atomic<bool>& selectionPending, const ConfigManager& config, const ActionTextEffects& actionTexts,
-                 const Translator& texts, UiPoster& ui, const base::SteadyClock& clock = base::SystemSteadyClock());
+    InputManager(std::atomic<bool>& selectionPending, PointerMoveQueue& moves, const ConfigManager& config,
+                 const ActionTextEffects& actionTexts, const Translator& texts, UiPoster& ui,
+                 const base::SteadyClock& clock = base::SystemSteadyClock());
     ~InputManager();
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
@@ -70,9 +72,10 @@ public:
     // How many times the hooks were installed again after the system removed them.
     unsigned HookReinstalls() const { return reinstalls_.load(); }
 
-    // Hands a hook event to the hub window. Plain moves go out at most once per display frame (the
-    // newest held move goes out when its frame has passed or before the thread's next event). Called by
-    // the procedures, on the thread that runs them.
+    // Hands a hook event to the hub window. Plain moves go out at most once per display frame: each one
+    // joins the open batch of the move queue, and a move message (with the newest point) closes it when
+    // the frame has passed or before the thread's next other event. Called by the procedures, on the
+    // thread that runs them.
     void PostToHub(unsigned message, std::uintptr_t wParam, std::uintptr_t lParam);
 
     static LRESULT CALLBACK LowLevelMouseProc(int code, WPARAM message, LPARAM data);
@@ -93,9 +96,11 @@ private:
     void InstallHooks();
     void RemoveHooks();
     void CheckHooks(HookWatchdog& watchdog);
-    // Sends the hook thread's held move once its frame has passed; the milliseconds until it is due
-    // otherwise, or INFINITE while none is held.
+    // Sends the hook thread's held moves once their frame has passed; the milliseconds until they are due
+    // otherwise, or INFINITE while none are held.
     DWORD SendDueMove();
+    // Closes the open batch of moves and posts its message.
+    void SendMoves(HWND target);
     // Called by both procedures on every call: the watchdog's sign that the hooks are alive.
     void NoteHookCall() {
         lastHookCall_.store(GetTickCount(), std::memory_order_relaxed);
@@ -103,6 +108,7 @@ private:
     }
     void ReleaseWorkGuard();
     void CloseEvents();
+    // Marks queued work and wakes the hook thread for it.
     void Wake();
 
     std::atomic<HWND> targetWindow_{nullptr};
@@ -113,11 +119,13 @@ private:
     std::thread hookThread_;
     HANDLE startEvent_ = nullptr;
     HANDLE wakeEvent_ = nullptr;
+    std::atomic<bool> tasksWaiting_{true};  // work was queued since the thread's last poll
     asio::io_context ioContext_;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> workGuard_;
     bool stopRequested_ = false;
     std::atomic<bool> paused_{false};
     std::atomic<bool>& selectionPending_;
+    PointerMoveQueue& moves_;
     const ConfigManager& config_;
     // The procedures' settings, read again when the store's version changes; hook thread only.
     mutable HookSettingsCache hookSettings_;

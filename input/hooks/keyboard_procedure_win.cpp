@@ -68,8 +68,7 @@ LRESULT CALLBACK InputManager::LowLevelKeyboardProc(int code, WPARAM message, LP
         const ScreenshotKeyFlags before = keys;
         const KeyDecision decision =
             DecideKeyboardEvent(event, context, manager.state, keys, InjectedInputTag, [&manager] {
-                HWND foreground = RefreshForeground();
-                return IsElevatedAboveUs(foreground) || IsTrackedForegroundExcluded(false, manager.ConfigSnapshot());
+                return IsElevatedAboveUs(RefreshForeground()) || IsTrackedForegroundExcluded(true, manager.ConfigSnapshot());
             });
 
         if (capture && context.captureShown) {

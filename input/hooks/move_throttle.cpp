@@ -2,25 +2,26 @@
 
 namespace quorv {
 
-bool MoveThrottle::Admit(std::uint64_t nowMs, std::uintptr_t wParam, std::uintptr_t lParam) {
-    if (!held_ && (!sentAny_ || nowMs - lastSent_ >= kFrameMs)) {
+bool MoveThrottle::Admit(std::uint64_t nowMs) {
+    if (!sentAny_ || nowMs - lastSent_ >= kFrameMs) {
         lastSent_ = nowMs;
         sentAny_ = true;
+        held_ = false;  // the held moves go out with this one
         return true;
     }
-    held_ = HeldMove{wParam, lParam};
+    held_ = true;
     return false;
 }
 
-std::optional<HeldMove> MoveThrottle::TakeHeld() {
-    std::optional<HeldMove> move = held_;
-    held_.reset();
-    return move;
+bool MoveThrottle::TakeHeld() {
+    const bool held = held_;
+    held_ = false;
+    return held;
 }
 
-std::optional<HeldMove> MoveThrottle::TakeDue(std::uint64_t nowMs) {
+bool MoveThrottle::TakeDue(std::uint64_t nowMs) {
     if (!held_ || nowMs - lastSent_ < kFrameMs)
-        return std::nullopt;
+        return false;
     lastSent_ = nowMs;
     return TakeHeld();
 }

@@ -88,17 +88,22 @@ constexpr bool IsLevelAbove(std::uint32_t own, std::uint32_t theirs) {
     return own != 0 && theirs != 0 && theirs > own;
 }
 
-// The answer for the window under the pointer and the foreground window, kept for kLifetimeMs.
+// The answer for the window under the pointer and the foreground window, kept for kLifetimeMs. A plain
+// move keeps it longer: a pair's answer is computed once more after kLifetimeMs (a process's level arrives
+// from a worker a moment after it is first asked for), then stands until the pair changes.
 class ElevatedContextCache {
 public:
     static constexpr std::uint64_t kLifetimeMs = 150;
 
-    // compute() runs when the pair changed or the answer is older than kLifetimeMs.
+    // compute() runs when the pair changed or the answer is older than kLifetimeMs (for a plain move: and
+    // was not computed again for the same pair yet).
     template <typename Compute>
-    bool Get(void* root, void* foreground, std::uint64_t now, Compute&& compute) {
-        if (valid_ && root == root_ && foreground == foreground_ && now - time_ <= kLifetimeMs) {
+    bool Get(void* root, void* foreground, std::uint64_t now, Compute&& compute, bool plainMove = false) {
+        const bool same = valid_ && root == root_ && foreground == foreground_;
+        if (same && (now - time_ <= kLifetimeMs || (plainMove && confirmed_))) {
             return answer_;
         }
+        confirmed_ = same;
         root_ = root;
         foreground_ = foreground;
         time_ = now;
@@ -109,6 +114,7 @@ public:
 
 private:
     bool valid_ = false;
+    bool confirmed_ = false;  // computed at least twice for this pair
     void* root_ = nullptr;
     void* foreground_ = nullptr;
     std::uint64_t time_ = 0;

@@ -350,13 +350,16 @@ bool IsElevatedInputContext(POINT point, bool lookUp) {
         state.topLevelKnown = false;
     }
     const auto now = static_cast<std::uint64_t>(base::SystemSteadyClock().SteadyMs());
-    return state.cache.Get(state.root, foreground, now, [&] {
-        if (!state.topLevelKnown) {
-            state.topLevel = TopLevelWindowAt(point);
-            state.topLevelKnown = true;
-        }
-        return IsElevatedAboveUs(state.topLevel) || IsElevatedAboveUs(foreground);
-    });
+    return state.cache.Get(
+        state.root, foreground, now,
+        [&] {
+            if (!state.topLevelKnown) {
+                state.topLevel = TopLevelWindowAt(point);
+                state.topLevelKnown = true;
+            }
+            return IsElevatedAboveUs(state.topLevel) || IsElevatedAboveUs(foreground);
+        },
+        !lookUp);
 }
 
 HWINEVENTHOOK WatchForeground() {
@@ -385,7 +388,8 @@ HWND RefreshForeground() {
 
 bool IsTrackedForegroundExcluded(bool refresh, const std::shared_ptr<const nlohmann::json>& config) {
     WindowHandle foreground = refresh ? RefreshForeground() : TrackedForeground();
-    return base::ThreadState<ExclusionCache>().IsExcluded(foreground, foreground, config);
+    return base::ThreadState<ExclusionCache>().IsExcluded(
+        foreground, foreground, config, refresh ? ExclusionCache::Reuse::WhileFresh : ExclusionCache::Reuse::UntilChange);
 }
 
 POINT SnapToWorkArea(HWND window, const RECT& startRect, int x, int y) {

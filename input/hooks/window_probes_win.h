@@ -51,8 +51,9 @@ std::uint32_t GetOwnIntegrityLevel();
 // process counts as not elevated.
 bool IsElevatedAboveUs(HWND window);
 // Elevation of the window under the point or else of the foreground window, cached for 150 ms and
-// while neither changes. The window under the point is looked up on button events only (`lookUp`); plain
-// moves use the one found at the last button event, and the foreground window the hook thread tracks.
+// while neither changes (for plain moves, after one more look, until one changes). The window under the
+// point is looked up on button events only (`lookUp`); plain moves use the one found at the last button
+// event, and the foreground window the hook thread tracks.
 bool IsElevatedInputContext(POINT point, bool lookUp);
 
 // The foreground window as the hook thread knows it, so that plain moves ask the window system nothing:
@@ -62,8 +63,9 @@ HWINEVENTHOOK WatchForeground();
 void StopWatchingForeground(HWINEVENTHOOK hook);
 HWND TrackedForeground();
 HWND RefreshForeground();
-// The exclusion rules of the configuration snapshot for the tracked foreground window (read afresh when
-// `refresh`).
+// The exclusion rules of the configuration snapshot for the foreground window. `refresh` (button and key
+// events): the window is read afresh and an answer older than the cache's lifetime evaluated again;
+// otherwise (plain moves) the tracked window's answer stands until it or the configuration changes.
 bool IsTrackedForegroundExcluded(bool refresh, const std::shared_ptr<const nlohmann::json>& config);
 
 // Where to put a window dragged to (x, y), snapped to its monitor's work area within 10 pixels.

@@ -90,6 +90,7 @@ void InputStatsService::Stop() {
         if (stopping_)
             return;
         stopping_ = true;
+        PostMovesLocked();
         record = std::move(worker_);
     }
     if (!record)
@@ -109,6 +110,7 @@ void InputStatsService::Stop() {
 }
 
 bool InputStatsService::PostLocked(std::function<void(InputStatsState&)> task) {
+    PostMovesLocked();
     if (!worker_ || !worker_->thread.IsRunning())
         return false;
     worker_->thread.Post([state = worker_->state, task = std::move(task)] {
@@ -144,8 +146,36 @@ void InputStatsService::RecordWheel() {
 }
 
 void InputStatsService::RecordMouseMove(ScreenPoint point) {
+    RecordMouseMoves({point});
+}
+
+void InputStatsService::RecordMouseMoves(std::vector<ScreenPoint> points) {
+    if (points.empty())
+        return;
     std::lock_guard<std::mutex> hold(lock_);
-    PostLocked([point](InputStatsState& s) { s.AddMovement(point); });
+    pendingMoves_.insert(pendingMoves_.end(), points.begin(), points.end());
+    if (options_.clock->SteadyMs() - movesPostedMs_ >= kStatsTravelFlushMs)
+        PostMovesLocked();
+}
+
+void InputStatsService::PostMovesLocked() {
+    if (pendingMoves_.empty())
+        return;
+    std::vector<ScreenPoint> points;
+    points.swap(pendingMoves_);
+    if (!worker_ || !worker_->thread.IsRunning())
+        return;
+    movesPostedMs_ = options_.clock->SteadyMs();
+    worker_->thread.Post([state = worker_->state, points = std::move(points)] {
+        if (!state->loaded)
+            return;
+        try {
+            for (const ScreenPoint& point : points)
+                state->AddMovement(point);
+        } catch (...) {
+            LogTaskFailure();
+        }
+    });
 }
 
 void InputStatsService::PostAnswer(SnapshotCallback callback, const char* what,
@@ -160,6 +190,7 @@ void InputStatsService::PostAnswer(SnapshotCallback callback, const char* what,
         LogFormat("input statistics: {} was asked for while the worker is not running", std::string(what));
         return;
     }
+    PostMovesLocked();
     // Unlike the recording tasks, these answer also before the load has finished.
     worker_->thread.Post(
         [this, state = worker_->state, callback = std::move(callback), build = std::move(build)]() mutable {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -46,6 +47,10 @@ public:
     void RecordRightClick();
     void RecordWheel();
     void RecordMouseMove(ScreenPoint point);
+    // Consecutive pointer positions (each step counts as RecordMouseMove's). They reach the worker together,
+    // at most every kStatsTravelFlushMs (the travel is folded in no sooner) and before any other task, so
+    // a snapshot, a reset and the stop see every one of them.
+    void RecordMouseMoves(std::vector<ScreenPoint> points);
     void RequestSnapshot(SnapshotCallback callback);
     void ResetToday(SnapshotCallback callback);
 
@@ -56,8 +61,11 @@ private:
         std::shared_ptr<InputStatsState> state;
     };
 
-    // Posts a task with the store when the worker runs; false when there is none or posting failed.
+    // Posts a task with the store when the worker runs (after the moves waiting); false when there is
+    // none or posting failed.
     bool PostLocked(std::function<void(InputStatsState&)> task);
+    // Hands the moves waiting to the worker (drops them when none runs).
+    void PostMovesLocked();
     void Deliver(SnapshotCallback callback, nlohmann::json snapshot) const;
     // Builds an answer on the worker and delivers it; the empty snapshot when there is no worker.
     void PostAnswer(SnapshotCallback callback, const char* what, std::function<nlohmann::json(InputStatsState&)> build);
@@ -66,6 +74,8 @@ private:
     std::unique_ptr<Worker> worker_;
     std::mutex lock_;
     bool stopping_ = false;
+    std::vector<ScreenPoint> pendingMoves_;
+    std::int64_t movesPostedMs_ = 0;
 };
 
 // The statistics file's folder in a real run: the configuration's data folder, else the

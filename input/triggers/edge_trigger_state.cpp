@@ -122,11 +122,27 @@ void EdgeTriggerState::RefreshConfig() {
     enabled = newEnabled;
     edges = std::move(newEdges);
     corners = std::move(newCorners);
+    cornersOn = false;
+    for (const json& entry : corners) {
+        if (!entry.is_object()) {
+            continue;
+        }
+        // An "enabled" of another type throws when the corner is entered, as before: it counts as on here.
+        const auto it = entry.find("enabled");
+        cornersOn = cornersOn || (it != entry.end() && !(it->is_boolean() && !it->get<bool>()));
+    }
 }
 
-void EdgeTriggerState::RefreshMonitor(ScreenPoint point) {
+bool EdgeTriggerState::MonitorStale(ScreenPoint p) const {
+    const bool inside = p.x >= monitorRect.left && p.x < monitorRect.right && p.y >= monitorRect.top &&
+                        p.y < monitorRect.bottom;
+    const Bands bands = BandsAt(p, monitorRect);
+    return !inside || bands.top || bands.bottom || bands.left || bands.right;
+}
+
+void EdgeTriggerState::RefreshMonitor(ScreenPoint point, bool reread) {
     void* nearest = system_.MonitorFromPoint(point);
-    if (nearest != nullptr && nearest == monitor) {
+    if (nearest != nullptr && nearest == monitor && !reread) {
         return;
     }
     std::optional<ScreenRect> rect;
@@ -151,7 +167,16 @@ bool EdgeTriggerState::OnMouse(const MouseEvent& event) {
     if (!enabled) {
         return false;
     }
-    RefreshMonitor(event.point);
+    if (event.message == MouseMessage::Move && !cornersOn && !latched) {
+        return false;  // no corner to enter or leave
+    }
+    const bool expired = monitor == nullptr || event.timeMs - monitorTime >= kMonitorRecheckMs;
+    if (expired || event.message != MouseMessage::Move || MonitorStale(event.point)) {
+        RefreshMonitor(event.point, expired);
+        if (expired) {
+            monitorTime = event.timeMs;
+        }
+    }
     const Bands bands = BandsAt(event.point, monitorRect);
     const DeferredActionPoster post = [this](const std::string& text) { return system_.PostDeferredAction(text); };
 

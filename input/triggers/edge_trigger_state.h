@@ -30,6 +30,9 @@ inline constexpr int kEdgeBand = 5;
 inline constexpr int kCornerRearmDistance = 10;
 // A corner entered this soon after the last firing latches without firing.
 inline constexpr std::uint64_t kCornerDebounceMs = 200;
+// Plain moves ask for the monitor under them only on an edge band or outside the monitor known; its
+// rectangle is read again (a display change) by the first event this long after the last read.
+inline constexpr std::uint64_t kMonitorRecheckMs = 1000;
 
 class EdgeTriggerSystem {
 public:
@@ -60,7 +63,8 @@ public:
     explicit EdgeTriggerState(EdgeTriggerSystem& system) : system_(system) {}
 
     // True when a binding was handed on and the event is to be swallowed (wheel and middle press on
-    // an edge). Corner moves run their action but are never swallowed. A configuration section of the
+    // an edge). Corner moves run their action but are never swallowed. While no corner is switched on
+    // (and none is latched), plain moves ask nothing of the monitors. A configuration section of the
     // wrong JSON type throws the JSON library's type error; the new snapshot is remembered first, so
     // the previous values stay in use until the next configuration change.
     bool OnMouse(const MouseEvent& event);
@@ -72,12 +76,17 @@ public:
     nlohmann::json edges = nlohmann::json::object();
     nlohmann::json corners = nlohmann::json::object();
     bool enabled = true;
+    bool cornersOn = false;  // a corner entry is (or may be) switched on
     void* monitor = nullptr;
     ScreenRect monitorRect;
+    std::uint64_t monitorTime = 0;  // the event time of the last timed read of the rectangle
 
 private:
     void RefreshConfig();
-    void RefreshMonitor(ScreenPoint point);
+    // The nearest monitor; its rectangle is read when the monitor changed or `reread`.
+    void RefreshMonitor(ScreenPoint point, bool reread);
+    // Whether a move at the point must ask for its monitor: outside the known one or on an edge band.
+    bool MonitorStale(ScreenPoint point) const;
     bool OnCornerMove(const MouseEvent& event);
 
     EdgeTriggerSystem& system_;

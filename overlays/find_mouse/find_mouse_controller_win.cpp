@@ -183,9 +183,17 @@ void FindMouseController::StartClose() {
     }
 }
 
-void FindMouseController::TrackShake(POINT point) {
-    if (shake_.Add(point.x, point.y, NowMs(), ReadSettings().shakeThreshold)) {
-        ShowAt(point, true);
+void FindMouseController::TrackShake(const PointerMoves& moves) {
+    const int threshold = ReadSettings().shakeThreshold;
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const ScreenPoint point = moves[i].point;
+        if (shake_.Add(point.x, point.y, moves[i].tickMs, threshold)) {
+            ShowAt({point.x, point.y}, true);
+            if (i + 1 < moves.size()) {
+                FollowCursor({moves.back().point.x, moves.back().point.y});  // the moves after the shake
+            }
+            return;
+        }
     }
 }
 

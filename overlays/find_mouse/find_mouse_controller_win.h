@@ -40,7 +40,9 @@ public:
     void ShowAt(POINT point, bool hold);
     // Starts the hide; from another thread it is handed to the UI thread.
     void Close();
-    void TrackShake(POINT point);
+    // One report of plain moves in order: each goes to the shake test with its tick; after a shake the
+    // spotlight follows the report's last point.
+    void TrackShake(const PointerMoves& moves);
     void FollowCursor(POINT point);
     // The settings changed: the appearance is read again (posted; the caller goes on at once).
     void RefreshAppearance();
@@ -110,7 +112,7 @@ public:
     void ShowAt(POINT point, bool hold) override { controller.ShowAt(point, hold); }
     void Close() override { controller.Close(); }
     void FollowCursor(POINT point) override { controller.FollowCursor(point); }
-    void TrackShake(POINT point) override { controller.TrackShake(point); }
+    void TrackShake(const PointerMoves& moves) override { controller.TrackShake(moves); }
     void RefreshAppearance() override { controller.RefreshAppearance(); }
 
     FindMouseController controller;

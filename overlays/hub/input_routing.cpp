@@ -147,16 +147,7 @@ RoutingCalls HubInputRouter::OnMouse(unsigned message, int x, int y, const Routi
     const bool open = !scene.paused && !scene.excluded;
     switch (message) {
         case kMsgMouseMove:
-            if (open) {
-                calls.keyEcho = !scene.screenshotBusy && switches.keyEcho && switches.keyEchoMoves;
-                calls.statsBroadcast = stats_.OnMouse(message, x, y, gate, sink);
-            }
-            if (scene.findMouseShown && !scene.findMouseClosing) {
-                calls.followCursor = true;
-            } else {
-                calls.trackShake = open && !scene.screenshotBusy && switches.findMouse && switches.findMouseShake;
-            }
-            break;
+            return OnPointerMoves({PointerSample{{x, y}, scene.nowMs}}, scene, switches, sink);
         case kMsgLButtonDown:
         case kMsgRButtonDown:
         case kMsgMButtonDown:
@@ -172,6 +163,25 @@ RoutingCalls HubInputRouter::OnMouse(unsigned message, int x, int y, const Routi
             break;
         default:
             break;
+    }
+    return calls;
+}
+
+RoutingCalls HubInputRouter::OnPointerMoves(const PointerMoves& moves, const RoutingScene& scene,
+                                            const RoutingSwitches& switches, InputStatsSink& sink) {
+    RoutingCalls calls;
+    if (moves.empty()) {
+        return calls;
+    }
+    const bool open = !scene.paused && !scene.excluded;
+    if (open) {
+        calls.keyEcho = !scene.screenshotBusy && switches.keyEcho && switches.keyEchoMoves;
+        calls.statsBroadcast = stats_.OnMoves(moves, StatsGate{scene.paused, scene.excluded, switches.statsEnabled}, sink);
+    }
+    if (scene.findMouseShown && !scene.findMouseClosing) {
+        calls.followCursor = true;
+    } else {
+        calls.trackShake = open && !scene.screenshotBusy && switches.findMouse && switches.findMouseShake;
     }
     return calls;
 }

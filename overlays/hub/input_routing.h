@@ -73,9 +73,13 @@ public:
     // Key messages with the hook's packed key; other messages give no calls.
     RoutingCalls OnKey(unsigned message, std::uintptr_t packedKey, const RoutingScene& scene,
                        const RoutingSwitches& switches, InputStatsSink& sink);
-    // Mouse messages with their screen point.
+    // Mouse messages with their screen point (a move as a report of that one move).
     RoutingCalls OnMouse(unsigned message, int x, int y, const RoutingScene& scene, const RoutingSwitches& switches,
                          InputStatsSink& sink);
+    // One report of plain moves (every move since the report before, in order): the statistics count each
+    // of them, the shake test gets each of them (trackShake); key echo and the spotlight follow the last.
+    RoutingCalls OnPointerMoves(const PointerMoves& moves, const RoutingScene& scene, const RoutingSwitches& switches,
+                                InputStatsSink& sink);
     // Whether a snapshot request goes out now: never while the statistics page is hidden, else one per
     // 500 ms unless forced.
     bool AdmitSnapshotRequest(bool statsPageShown, std::uint64_t nowMs, bool force);

@@ -42,8 +42,7 @@ StatsBroadcast InputStatsRouter::OnMouse(unsigned message, int x, int y, const S
     }
     switch (message) {
         case kMouseMove:
-            sink.RecordMouseMove(x, y);
-            return StatsBroadcast::Throttled;
+            return OnMoves({PointerSample{{x, y}, 0}}, gate, sink);
         case kLeftButtonDown:
             sink.RecordLeftClick();
             return StatsBroadcast::Forced;
@@ -58,6 +57,19 @@ StatsBroadcast InputStatsRouter::OnMouse(unsigned message, int x, int y, const S
         default:
             return StatsBroadcast::None;
     }
+}
+
+StatsBroadcast InputStatsRouter::OnMoves(const PointerMoves& moves, const StatsGate& gate, InputStatsSink& sink) {
+    if (!gate.Open() || moves.empty()) {
+        return StatsBroadcast::None;
+    }
+    std::vector<ScreenPoint> points;
+    points.reserve(moves.size());
+    for (const PointerSample& move : moves) {
+        points.push_back(move.point);
+    }
+    sink.RecordMouseMoves(points);
+    return StatsBroadcast::Throttled;
 }
 
 bool StatsBroadcastThrottle::Admit(std::uint64_t nowMs, bool force) {

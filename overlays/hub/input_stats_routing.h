@@ -7,6 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "app/util/screen_geometry.h"
+#include "input/hooks/pointer_moves.h"
 
 namespace quorv {
 
@@ -18,7 +22,8 @@ public:
     virtual void RecordLeftClick() = 0;
     virtual void RecordRightClick() = 0;
     virtual void RecordWheel() = 0;
-    virtual void RecordMouseMove(int x, int y) = 0;
+    // Consecutive pointer positions, in order (the travel counts each step between them).
+    virtual void RecordMouseMoves(const std::vector<ScreenPoint>& points) = 0;
 };
 
 // The blocking conditions of one event.
@@ -40,6 +45,8 @@ public:
     StatsBroadcast OnKey(unsigned message, std::uintptr_t packedKey, const StatsGate& gate, InputStatsSink& sink);
     // Mouse messages with their screen point.
     StatsBroadcast OnMouse(unsigned message, int x, int y, const StatsGate& gate, InputStatsSink& sink);
+    // The plain moves of one report, in order: all of them count, in one call of the sink.
+    StatsBroadcast OnMoves(const PointerMoves& moves, const StatsGate& gate, InputStatsSink& sink);
 
     // True while the key's last message was a key-down.
     bool IsKeyDown(std::uint32_t virtualKey) const { return keyDown_[virtualKey & 0xFFu]; }

@@ -43,9 +43,9 @@ public:
         if (service_ != nullptr)
             service_->RecordWheel();
     }
-    void RecordMouseMove(int x, int y) override {
+    void RecordMouseMoves(const std::vector<ScreenPoint>& points) override {
         if (service_ != nullptr)
-            service_->RecordMouseMove({x, y});
+            service_->RecordMouseMoves(points);
     }
 
 private:
@@ -273,10 +273,16 @@ LRESULT CInteractionFrame::OnMouseEvent(UINT, WPARAM wParam, LPARAM lParam, BOOL
     const auto message = static_cast<unsigned>(wParam);
     const auto packed = static_cast<std::uintptr_t>(lParam);
     const POINT point{UnpackPointX(packed), UnpackPointY(packed)};
+    if (message == WM_MOUSEMOVE) {
+        RoutePointerMoves(point);
+        return 0;
+    }
     const RoutingSwitches& switches = Switches();
     RoutingScene scene = ReadScene();
     HWND under = WindowFromPoint(point);
     HWND root = under != nullptr ? GetAncestor(under, GA_ROOT) : nullptr;
+    pointerRoot_ = root;
+    pointerRootKnown_ = true;
     scene.excluded = mouseExclusion_.IsExcluded(root, GetForegroundWindow(), config_.GetSnapshot());
     if (scene.toolbarShown) {
         scene.pointInToolbar = FeatureWindow(HubFeature::SelectionToolbar)->ContainsPoint(point);
@@ -294,14 +300,6 @@ LRESULT CInteractionFrame::OnMouseEvent(UINT, WPARAM wParam, LPARAM lParam, BOOL
         FeatureWindow(HubFeature::KeyEcho)->OnMouseEvent(message, point);
     }
     ApplyBroadcast(calls.statsBroadcast);
-    if (calls.followCursor) {
-        FeatureWindow(HubFeature::FindMouse)->FollowCursor(point);
-    }
-    if (calls.trackShake) {
-        if (HubFeatureWindow* findMouse = FeatureWindow(HubFeature::FindMouse)) {
-            findMouse->TrackShake(point);  // the slot shows the spotlight itself once it sees a shake
-        }
-    }
     if (calls.closeFindMouse) {
         FeatureWindow(HubFeature::FindMouse)->Close();
     }
@@ -309,6 +307,39 @@ LRESULT CInteractionFrame::OnMouseEvent(UINT, WPARAM wParam, LPARAM lParam, BOOL
         FeatureWindow(HubFeature::LongScreenshot)->FinishCapture();
     }
     return 0;
+}
+
+void CInteractionFrame::RoutePointerMoves(POINT point) {
+    PointerMoves moves = moveQueue_.Take();
+    if (moves.empty()) {
+        moves.push_back({{point.x, point.y}, static_cast<std::uint64_t>(clock_.SteadyMs())});
+    }
+    const PointerSample& last = moves.back();
+    const POINT lastPoint{last.point.x, last.point.y};
+    // Plain moves ask the window system nothing: the window under the pointer is the one the last button
+    // event found (looked up once before the first), the foreground window the one the hooks track.
+    if (!pointerRootKnown_) {
+        HWND under = WindowFromPoint(lastPoint);
+        pointerRoot_ = under != nullptr ? GetAncestor(under, GA_ROOT) : nullptr;
+        pointerRootKnown_ = true;
+    }
+    const RoutingSwitches& switches = Switches();
+    RoutingScene scene = ReadScene();
+    scene.excluded = mouseExclusion_.IsExcluded(pointerRoot_, TrackedForeground(), config_.GetSnapshot(),
+                                                ExclusionCache::Reuse::UntilChange);
+    const RoutingCalls calls = router_.OnPointerMoves(moves, scene, switches, Stats());
+    if (calls.keyEcho && EnsureKeyEchoFrame()) {
+        FeatureWindow(HubFeature::KeyEcho)->OnMouseEvent(WM_MOUSEMOVE, lastPoint);
+    }
+    ApplyBroadcast(calls.statsBroadcast);
+    if (calls.followCursor) {
+        FeatureWindow(HubFeature::FindMouse)->FollowCursor(lastPoint);
+    }
+    if (calls.trackShake) {
+        if (HubFeatureWindow* findMouse = FeatureWindow(HubFeature::FindMouse)) {
+            findMouse->TrackShake(moves);  // the slot shows the spotlight itself once it sees a shake
+        }
+    }
 }
 
 LRESULT CInteractionFrame::OnTextSelected(UINT, WPARAM wParam, LPARAM, BOOL& handled) {

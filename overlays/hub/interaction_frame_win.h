@@ -18,6 +18,7 @@
 #include "app/frames/feature_frame_maps_win.h"
 #include "base/steady_clock.h"
 #include "input/exclusion/exclusion_rules.h"
+#include "input/hooks/pointer_moves.h"
 #include "overlays/host/feature_guard.h"
 #include "overlays/hub/hub_features.h"
 #include "overlays/hub/hub_host.h"
@@ -44,10 +45,11 @@ public:
     virtual void ShowAt(POINT, bool) {}
     // Find-mouse: starts hiding the spotlight. Selection toolbar: hides it.
     virtual void Close() {}
-    // Find-mouse: the spotlight is hiding; it follows the pointer; the pointer's path goes to the shake test.
+    // Find-mouse: the spotlight is hiding; it follows the pointer; the pointer's path (one report of plain
+    // moves, in order, with their ticks) goes to the shake test.
     virtual bool IsClosing() const { return false; }
     virtual void FollowCursor(POINT) {}
-    virtual void TrackShake(POINT) {}
+    virtual void TrackShake(const PointerMoves&) {}
     // Find-mouse: the settings changed; the appearance is read again later (the call returns at once).
     virtual void RefreshAppearance() {}
     // Key echo: one key message (virtual key, scan code, hook flags) or one mouse message at its point.
@@ -102,6 +104,8 @@ public:
     // A text-selection message is on its way to this window: set by the input hooks (and the copy chord)
     // when they post one, cleared here when it arrives.
     std::atomic<bool>& SelectionPending() { return selectionPending_; }
+    // The plain moves the input hooks' move messages carry (the hooks add, this window takes).
+    PointerMoveQueue& MoveQueue() { return moveQueue_; }
     // null: the statistics service given at construction.
     void SetStatsSink(InputStatsSink* sink) { statsSink_ = sink; }
     void SetFeatureWindow(HubFeature feature, std::unique_ptr<HubFeatureWindow> slot);
@@ -155,6 +159,8 @@ private:
     RoutingScene ReadScene() const;
     HubFeatureWindow* LiveFeature(HubFeature feature) const;
     void ApplyBroadcast(StatsBroadcast broadcast);
+    // One move message: the report of plain moves it carries.
+    void RoutePointerMoves(POINT point);
 
     FeatureGuard guard_{"Hub"};  // logs the failures of its handlers
     InteractionHubHost* host_ = nullptr;
@@ -172,6 +178,10 @@ private:
     RoutingSwitches switches_;
     std::shared_ptr<const nlohmann::json> switchesSource_;
     ExclusionCache mouseExclusion_;
+    PointerMoveQueue moveQueue_;
+    // The root window under the pointer at the last button or wheel event; plain moves reuse it.
+    HWND pointerRoot_ = nullptr;
+    bool pointerRootKnown_ = false;
 };
 
 }  // namespace quorv

@@ -167,5 +167,27 @@ TEST_F(ExclusionRulesTest, CacheAnswersAgainWithin150MsAndReadsAt151) {
     EXPECT_EQ(desktop_.imagePathReads, 6);
 }
 
+TEST_F(ExclusionRulesTest, PlainMovesReuseTheAnswerUntilAWindowOrTheConfigurationChanges) {
+    using Reuse = ExclusionCache::Reuse;
+    auto snapshot = std::make_shared<const json>(Config(R"({"exclude": [{"type": "window", "value": "secret"}]})"));
+    ExclusionCache cache(desktop_);
+    desktop_.tick = 1000;
+    EXPECT_FALSE(cache.IsExcluded(kEditor, kEditor, snapshot, Reuse::UntilChange)) << "nothing known: evaluated";
+    EXPECT_EQ(desktop_.imagePathReads, 1);
+
+    desktop_.windows[kEditor].title = L"Secret plans - Editor";
+    desktop_.tick = 60'000;
+    EXPECT_FALSE(cache.IsExcluded(kEditor, kEditor, snapshot, Reuse::UntilChange)) << "old, but nothing changed";
+    EXPECT_EQ(desktop_.imagePathReads, 1);
+    EXPECT_TRUE(cache.IsExcluded(kEditor, kEditor, snapshot)) << "a button event reads the title again";
+    EXPECT_EQ(desktop_.imagePathReads, 2);
+
+    EXPECT_TRUE(cache.IsExcluded(kEditor, kGame, snapshot, Reuse::UntilChange)) << "another foreground window";
+    EXPECT_EQ(desktop_.imagePathReads, 3);
+    snapshot = std::make_shared<const json>(Config(R"({"exclude": []})"));
+    EXPECT_TRUE(cache.IsExcluded(kEditor, kGame, snapshot, Reuse::UntilChange)) << "another configuration";
+    EXPECT_EQ(desktop_.imagePathReads, 4);
+}
+
 }  // namespace
 }  // namespace quorv

@@ -77,10 +77,11 @@ protected:
     }
 
     std::atomic<bool> selectionPending{false};
+    PointerMoveQueue moves;
     ConfigManager config;
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
-    InputManager manager{selectionPending, config, actionTexts, FallbackTexts(), ui};
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui};
     RecordingWindow hub;
 };
 
@@ -130,7 +131,8 @@ TEST_F(InputManagerWine, TheProceduresServeTheManagerWhoseHooksRun) {
     testing::ForegroundWindow foreground;
     ASSERT_EQ(GetForegroundWindow(), foreground.Handle());
     std::atomic<bool> otherSelection{false};
-    InputManager other{otherSelection, config, actionTexts, FallbackTexts(), ui};
+    PointerMoveQueue otherMoves;
+    InputManager other{otherSelection, otherMoves, config, actionTexts, FallbackTexts(), ui};
     RecordingWindow otherHub;
     other.Start(otherHub.Handle());
     EXPECT_EQ(Key(WM_KEYDOWN, 0x41, 0x1E), 0);
@@ -315,10 +317,11 @@ protected:
 
     std::string folder_;
     std::atomic<bool> selectionPending{false};
+    PointerMoveQueue moves;
     ConfigManager config;
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
-    InputManager manager{selectionPending, config, actionTexts, FallbackTexts(), ui};
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui};
 };
 
 bool HasKey(const RecordingWindow& hub, DWORD vk, WPARAM message) {

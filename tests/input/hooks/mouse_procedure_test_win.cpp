@@ -6,15 +6,19 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app/config/config_manager.h"
 #include "app/i18n/window_texts.h"
 #include "app/runtime/ui_dispatch.h"
 #include "app/util/utils_input.h"
+#include "base/steady_clock.h"
+#include "base/thread_state.h"
 #include "input/hooks/hook_messages.h"
 #include "input/hooks/hook_test_support_win.h"
 #include "input/hooks/input_manager_win.h"
 #include "input/hooks/mouse_links.h"
+#include "input/hooks/move_throttle.h"
 #include "input/triggers/action_text.h"
 
 namespace quorv {
@@ -30,6 +34,7 @@ protected:
         GetWindowRect(front.Handle(), &rect);
         x = (rect.left + rect.right) / 2;
         y = (rect.top + rect.bottom) / 2;
+        base::ThreadState<MoveThrottle>() = MoveThrottle{};  // this thread calls the procedure: its moves' frames
         manager.Start(hub.Handle());
     }
     void TearDown() override {
@@ -50,10 +55,12 @@ protected:
     }
 
     std::atomic<bool> selectionPending{false};
+    PointerMoveQueue moves;
     ConfigManager config;
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
-    InputManager manager{selectionPending, config, actionTexts, FallbackTexts(), ui};
+    base::ManualSteadyClock clock;
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui, clock};
     ForegroundWindow front;
     RecordingWindow hub;
     int x = 0;
@@ -77,6 +84,39 @@ TEST_F(MouseProcedureWine, RightDragIsSwallowedAndReportedAsGesturePhases) {
     ASSERT_EQ(events.size(), 2u) << "the press and the move; the release is not reported";
     EXPECT_EQ(events[0].wParam, static_cast<WPARAM>(WM_RBUTTONDOWN));
     EXPECT_EQ(events[1].wParam, static_cast<WPARAM>(WM_MOUSEMOVE));
+}
+
+TEST_F(MouseProcedureWine, PlainMovesGoOutOncePerFrameCarryingEveryMove) {
+    // The statistics are on by default, so the hub wants the moves.
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(Mouse(WM_MOUSEMOVE, x + i, y + i % 3), 0);
+    }
+    clock.AdvanceMs(MoveThrottle::kFrameMs);
+    EXPECT_EQ(Mouse(WM_MOUSEMOVE, x + 20, y), 0) << "a frame later: the held moves go out with it";
+    EXPECT_EQ(Mouse(WM_MOUSEMOVE, x + 21, y), 0);
+    EXPECT_EQ(Mouse(WM_LBUTTONDOWN, x + 21, y), 0) << "another event takes the held move along first";
+    ASSERT_TRUE(hub.Flush());
+
+    const auto events = hub.MessagesOf(kHookMsgMouse);
+    ASSERT_EQ(events.size(), 4u) << "the first move, the frame's 20 moves, the last move, the press";
+    std::vector<int> seen;
+    for (std::size_t i = 0; i + 1 < events.size(); ++i) {
+        ASSERT_EQ(events[i].wParam, static_cast<WPARAM>(WM_MOUSEMOVE));
+        const PointerMoves batch = moves.Take();
+        ASSERT_FALSE(batch.empty());
+        EXPECT_EQ(static_cast<std::uintptr_t>(events[i].lParam), PackPoint(batch.back().point.x, batch.back().point.y))
+            << "the message names its batch's last point";
+        for (const PointerSample& move : batch) {
+            seen.push_back(move.point.x - x);
+        }
+    }
+    EXPECT_EQ(events.back().wParam, static_cast<WPARAM>(WM_LBUTTONDOWN));
+    std::vector<int> expected(22);
+    for (int i = 0; i < 22; ++i) {
+        expected[i] = i;
+    }
+    EXPECT_EQ(seen, expected) << "every move once, in order";
+    EXPECT_TRUE(moves.Take().empty());
 }
 
 TEST_F(MouseProcedureWine, InjectedEventsPassUnreported) {

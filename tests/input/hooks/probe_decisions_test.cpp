@@ -229,5 +229,31 @@ TEST(ElevatedContextCache, KeepsTheAnswerForTheSamePairFor150Ms) {
     EXPECT_EQ(computed, 4);
 }
 
+TEST(ElevatedContextCache, PlainMovesAskOnceMoreAfter150MsThenKeepTheAnswerUntilThePairChanges) {
+    ElevatedContextCache cache;
+    int computed = 0;
+    bool elevated = false;  // the level arrives after the first question
+    auto compute = [&] {
+        ++computed;
+        return elevated;
+    };
+    void* a = reinterpret_cast<void*>(1);
+    void* b = reinterpret_cast<void*>(2);
+    EXPECT_FALSE(cache.Get(a, b, 1000, compute, true));
+    elevated = true;
+    EXPECT_FALSE(cache.Get(a, b, 1150, compute, true));
+    EXPECT_TRUE(cache.Get(a, b, 1151, compute, true)) << "asked once more: the level has arrived";
+    EXPECT_EQ(computed, 2);
+    EXPECT_TRUE(cache.Get(a, b, 60'000, compute, true));
+    EXPECT_EQ(computed, 2) << "then the answer stands for plain moves";
+    EXPECT_TRUE(cache.Get(a, b, 60'000, compute));
+    EXPECT_EQ(computed, 3) << "a button event asks again";
+    EXPECT_TRUE(cache.Get(a, a, 60'001, compute, true));
+    EXPECT_EQ(computed, 4) << "another foreground window";
+    cache.Get(a, a, 60'200, compute, true);
+    cache.Get(a, a, 90'000, compute, true);
+    EXPECT_EQ(computed, 5);
+}
+
 }  // namespace
 }  // namespace quorv

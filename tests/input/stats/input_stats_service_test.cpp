@@ -70,6 +70,19 @@ TEST_F(InputStatsServiceTest, CountsOnlyBetweenStartAndStopAndSavesAtStop) {
     EXPECT_EQ(today[kStatsKeysField], (json{{"Esc", 1}}));
 }
 
+TEST_F(InputStatsServiceTest, MovesWaitingForTheWorkerAreAllCountedByTheStop) {
+    InputStatsService service(Options());
+    service.Start();
+    service.RecordMouseMoves({{0, 0}, {3, 4}});
+    service.RecordMouseMoves({{6, 8}});  // within 250 ms: waits
+    service.RecordMouseMoves({{9, 12}, {9, 12}});
+    service.RecordLeftClick();  // goes after the moves
+    service.RecordMouseMoves({{12, 16}});
+    service.Stop();
+    EXPECT_EQ(Today()["mouse_move_px"], 20u) << "four steps of 5 px";
+    EXPECT_EQ(Today()["mouse_left"], 1);
+}
+
 TEST_F(InputStatsServiceTest, SnapshotAndResetAnswerThroughTheDelivery) {
     InputStatsService service(Options());
     service.Start();

@@ -66,10 +66,11 @@ struct AltDragWine : ::testing::Test {
     void TearDown() override { RestoreSystemCursors(); }
     HookState state;
     std::atomic<bool> selectionPending{false};
+    PointerMoveQueue moves;
     ConfigManager config;
     ActionTextEffects actionTexts;
     UiDispatcher ui;  // no main window: nothing reaches a UI thread
-    InputManager manager{selectionPending, config, actionTexts, FallbackTexts(), ui};
+    InputManager manager{selectionPending, moves, config, actionTexts, FallbackTexts(), ui};
     std::unique_ptr<AltShortcutSystem> hookSystem = MakeHookAltShortcutSystem(manager);
     AltShortcutSystem& system = *hookSystem;
 };

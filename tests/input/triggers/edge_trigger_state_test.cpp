@@ -231,6 +231,31 @@ TEST_F(EdgeTriggerTest, DisabledUnboundOrUnpostedCornersStayArmed) {
     EXPECT_EQ(system.posted, std::vector<std::string>{"show_desktop"});
 }
 
+TEST_F(EdgeTriggerTest, PlainMovesAskForTheMonitorOnlyWhereACornerCanBeReached) {
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(state.OnMouse(Move(900 + i, 0, 1000 + i)));
+    }
+    EXPECT_EQ(system.monitorQueries, 0) << "no corner is on: moves ask nothing";
+
+    json config = DefaultScreenEdge();
+    config["corners"]["bottom_right"]["enabled"] = true;
+    system.SetScreenEdge(config);
+    state.OnMouse(Move(900, 500, 1000));
+    EXPECT_EQ(system.monitorQueries, 1);
+    state.OnMouse(Move(950, 520, 1500));
+    EXPECT_EQ(system.monitorQueries, 1) << "inside the known monitor, away from its edges";
+    state.OnMouse(Move(950, 1076, 1600));
+    EXPECT_EQ(system.monitorQueries, 2) << "on an edge band: asked again";
+
+    // The display shrinks; the old rectangle's corner cannot be reached any more, the new one is found
+    // once the answer is older than kMonitorRecheckMs.
+    system.monitors = {{0, 0, 1280, 720}};
+    state.OnMouse(Move(1279, 719, 1700));
+    EXPECT_TRUE(system.posted.empty());
+    state.OnMouse(Move(1279, 719, 1600 + kMonitorRecheckMs));
+    EXPECT_EQ(system.posted, std::vector<std::string>{"show_desktop"});
+}
+
 TEST_F(EdgeTriggerTest, SecondMonitorHasItsOwnBands) {
     system.monitors = {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}};
     EXPECT_TRUE(state.OnMouse(Wheel(1920, 500, 120)));  // left edge of the second monitor

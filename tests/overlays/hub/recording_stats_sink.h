@@ -14,8 +14,10 @@ struct RecordingStatsSink : InputStatsSink {
     void RecordLeftClick() override { calls.push_back("left"); }
     void RecordRightClick() override { calls.push_back("right"); }
     void RecordWheel() override { calls.push_back("wheel"); }
-    void RecordMouseMove(int x, int y) override {
-        calls.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+    void RecordMouseMoves(const std::vector<ScreenPoint>& points) override {
+        for (const ScreenPoint& point : points) {
+            calls.push_back("move " + std::to_string(point.x) + "," + std::to_string(point.y));
+        }
     }
 };
 
