@@ -15,7 +15,7 @@
 namespace quorv {
 namespace {
 
-constexpr char kHideTimer[] = "hide";
+constexpr char kTipHideTimer[] = "hide";
 
 FeatureWindowOptions TipsHostOptions() {
     FeatureWindowOptions options{"TipsFrame", L"Quorv_TipsFrame", true};
@@ -48,7 +48,7 @@ void TipsController::Destroy() {
 }
 
 void TipsController::Present(const std::string& text, unsigned durationMs, const std::string& placement) {
-    window_.stopTimer(kHideTimer);
+    window_.stopTimer(kTipHideTimer);
     const ThemePalette palette(config_, kGeneralSection);
     LumoPopup& popup = window_.popup();
     popup.Create(window_.Handle(), WindowRole::Tips, true, 0);
@@ -73,7 +73,7 @@ void TipsController::Present(const std::string& text, unsigned durationMs, const
     window->setTopmost(true);
     window->show();
     LogFormat("[TipsFrame] tip shown at {},{} size {}x{}", bounds.x, bounds.y, bounds.width, bounds.height);
-    if (!window_.startTimer(kHideTimer, durationMs, [this] { Destroy(); })) {
+    if (!window_.startTimer(kTipHideTimer, durationMs, [this] { Destroy(); })) {
         Log("[TipsFrame] the hide timer could not be set");
         Destroy();
     }

@@ -229,7 +229,7 @@ TEST_F(CropLockFixture, TheEndOfTheSessionGivesTheTargetBack) {
     EXPECT_EQ(Utils::BorrowedWindowCount(), 0);
 }
 
-class PlainFrame : public WindowImpl {
+class ListedFrame : public WindowImpl {
 public:
     BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) override { return FALSE; }
 
@@ -242,14 +242,14 @@ protected:
 
 TEST(CropLockWindowsList, CloseAllEmptiesAListWhoseWindowsAreGone) {
     CropLockWindows cropLocks;
-    auto gone = std::make_unique<PlainFrame>();
+    auto gone = std::make_unique<ListedFrame>();
     ASSERT_NE(gone->Create(nullptr, nullptr, L"", WS_POPUP, 0), nullptr);
     gone->DestroyWindow();
-    auto never = std::make_unique<PlainFrame>();
-    auto alive = std::make_unique<PlainFrame>();
+    auto never = std::make_unique<ListedFrame>();
+    auto alive = std::make_unique<ListedFrame>();
     HWND aliveWindow = alive->Create(nullptr, nullptr, L"", WS_POPUP, 0);
     ASSERT_NE(aliveWindow, nullptr);
-    PlainFrame bystander;
+    ListedFrame bystander;
     HWND other = bystander.Create(nullptr, nullptr, L"", WS_POPUP, 0);
     cropLocks.Adopt(std::move(gone));
     cropLocks.Adopt(std::move(alive));

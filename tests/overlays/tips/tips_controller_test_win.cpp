@@ -39,7 +39,7 @@ protected:
 };
 
 // System timers that only record what they are asked (or refuse it all).
-class RecordingTimers final : public FeatureTimers::Backend {
+class TipTimers final : public FeatureTimers::Backend {
 public:
     bool arm(std::uintptr_t id, unsigned milliseconds) override {
         armed.push_back({id, milliseconds});
@@ -187,7 +187,7 @@ TEST_F(TipsFixture, TheTipHidesWhenItsTimeIsUp) {
 
 TEST_F(TipsFixture, AHideTimerThatCannotBeSetEndsTheTip) {
     ASSERT_NE(frame.ensureWindow(), nullptr);
-    RecordingTimers refusing;
+    TipTimers refusing;
     refusing.works = false;
     FeatureWindowTestApi::SetTimerBackend(frame, refusing);
     testing_support::StartupLogCapture log;
@@ -202,7 +202,7 @@ TEST_F(TipsFixture, AHideTimerThatCannotBeSetEndsTheTip) {
 
 TEST_F(TipsFixture, TheTipEndsOnItsOwnTimerOnly) {
     ASSERT_NE(frame.ensureWindow(), nullptr);
-    RecordingTimers timers;
+    TipTimers timers;
     FeatureWindowTestApi::SetTimerBackend(frame, timers);
     if (!Show("on a timer", 2500, "center")) {
         FeatureWindowTestApi::RestoreTimerBackend(frame);

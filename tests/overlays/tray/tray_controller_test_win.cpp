@@ -194,7 +194,7 @@ protected:
 };
 
 // The system timers under the tray window: the ids of what they were asked to arm.
-class RecordingTimers final : public FeatureTimers::Backend {
+class TrayTimers final : public FeatureTimers::Backend {
 public:
     bool arm(std::uintptr_t id, unsigned milliseconds) override {
         armed.push_back({id, milliseconds});
@@ -258,7 +258,7 @@ TEST_F(MenuFrameTest, AFailedAddIsRetriedAtTheNextRefresh) {
 }
 
 TEST_F(MenuFrameTest, AnAddThatFailsAtLogonIsTriedAgainOnItsTimer) {
-    RecordingTimers timers;
+    TrayTimers timers;
     FeatureWindowTestApi::SetTimerBackend(frame.Window(), timers);
     RemoveTheProgramIcon();
     shell.failAdds = 2;
