@@ -16,6 +16,7 @@
 #include "input/hooks/window_probes_win.h"
 #include "input/hooks/window_role.h"
 #include "overlays/hub/interaction_frame_win.h"
+#include "overlays/shared/crop_lock_opener_win.h"
 
 namespace quorv {
 
@@ -42,7 +43,8 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
                                        const Translator& texts, ErrorReports& reports,
                                        FloatingWindowRaiser& floatingWindows, ScreenshotOverlayServices& overlay,
                                        const ResourceManager& resources, SaveDialog& saves, PinWindows& pins,
-                                       ImageEditors& editors, UiPoster& ui, Utils::ClipboardOwner& clipboard) {
+                                       ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
+                                       Utils::ClipboardOwner& clipboard) {
     // The hub makes the frame's window with its slot's styles.
     ScreenshotFrameLinks links;
     links.createWindow = [&hub] { return hub.EnsureScreenshotFrame(); };
@@ -56,8 +58,8 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
         return pins.Open(x, y, selection.right - selection.left, selection.bottom - selection.top, image, name);
     };
     // A crop-lock shows the selection's part of the target window, in a window over the selection.
-    handOffs.cropLock = [&hub, &tips, &texts](const RECT& selection, HWND target, const PixelImage&,
-                                              const std::wstring&) {
+    handOffs.cropLock = [&cropLocks, &tips, &texts](const RECT& selection, HWND target, const PixelImage&,
+                                                    const std::wstring&) {
         if (GetWindowRole(GetAncestor(target, GA_ROOT)) != static_cast<int>(WindowRole::None)) {
             Log("[Screenshot] crop-lock refused: the window under the selection is the program's own");
             ShowScreenshotTip(tips, texts, "crop_lock.status.own_window", "Crop lock works on other programs' windows");
@@ -68,7 +70,7 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
             Log("[Screenshot] the crop-lock rectangle could not be placed in the target window");
             return false;
         }
-        return hub.OpenCropLock(target, source, selection);
+        return cropLocks.OpenCropLock(target, source, selection);
     };
     // A long screenshot scrolls the window under the selection; the overlay is hidden by then.
     LongScreenshotController& longShot =

@@ -7,6 +7,7 @@ namespace quorv {
 class CInteractionFrame;
 class CScreenshotFrame;
 class ConfigManager;
+class CropLockOpener;
 class ErrorReports;
 class FloatingWindowRaiser;
 class ImageEditors;
@@ -39,7 +40,8 @@ ScreenshotFrames WireScreenshotCapture(CInteractionFrame& hub, const ConfigManag
                                        const Translator& texts, ErrorReports& reports,
                                        FloatingWindowRaiser& floatingWindows, ScreenshotOverlayServices& overlay,
                                        const ResourceManager& resources, SaveDialog& saves, PinWindows& pins,
-                                       ImageEditors& editors, UiPoster& ui, Utils::ClipboardOwner& clipboard);
+                                       ImageEditors& editors, CropLockOpener& cropLocks, UiPoster& ui,
+                                       Utils::ClipboardOwner& clipboard);
 // Rebuilds the toolbar of an open overlay and the long screenshot panel after a settings change.
 void RefreshScreenshotAppearance(const ScreenshotFrames& frames);
 

@@ -61,7 +61,7 @@
 #include "input/hotkeys/hotkey_frame_win.h"
 #include "input/stats/input_stats_service.h"
 #include "input/triggers/action_text.h"
-#include "overlays/crop_lock/crop_lock_frame_win.h"
+#include "overlays/crop_lock/crop_lock_windows_win.h"
 #include "overlays/exclude/exclude_controller_win.h"
 #include "overlays/find_mouse/find_mouse_controller_win.h"
 #include "overlays/gesture/gesture_frame_win.h"
@@ -73,8 +73,8 @@
 #include "overlays/keyecho/key_echo_controller_win.h"
 #include "overlays/selection/selection_toolbar_controller_win.h"
 #include "overlays/shared/topmost_windows_win.h"
-#include "overlays/tips/tips_frame_win.h"
-#include "overlays/tray/menu_frame_win.h"
+#include "overlays/tips/tips_controller_win.h"
+#include "overlays/tray/tray_controller_win.h"
 #include "settings/framework/settings_wiring_win.h"
 #include "settings/pages/page_routes.h"
 #include "shell/config_problem_tip.h"
@@ -237,7 +237,7 @@ struct ProgramObjects {
 
     // The tips window every feature tells its notices in, and what keeps the floating windows (pins, the long
     // screenshot's panel) over other programs' windows.
-    quorv::TipsWindow tips{config};
+    quorv::TipsController tips{config, ui};
     quorv::FloatingWindowRaiser floatingWindows;
 
     // The image tools' "Save As" (its pool jobs may run until the process ends, which this object outlives),
@@ -247,10 +247,12 @@ struct ProgramObjects {
     quorv::ImageEditors editors{resources, saveDialog, config, languages, telemetry, tips, ui, clipboard};
     // The main window's QR code windows.
     quorv::QrCodeWindows qrCodes{config, languages, ui};
+    // The crop-locks the screenshot's selection and scripts open.
+    quorv::CropLockWindows cropLocks;
 
     // The tray window; the last of the program's windows, so that it goes first: its icon is removed and
     // the windows hidden to the tray are shown again before the languages and the rest go.
-    quorv::CMenuFrame tray{languages, config};
+    quorv::TrayController tray{languages, config, ui};
 
     // What the main window talks to, each object by the interface it uses (the adapters hold references
     // only).
@@ -258,7 +260,7 @@ struct ProgramObjects {
     quorv::LanguageListMerge languageList{languages};
     quorv::TrayWiring trayWiring{tray, trayWindows};
     quorv::HotkeyWindowWiring hotkeyWindow{hotkeys};
-    quorv::HubWiring hubWiring{hub, pins, editors};
+    quorv::HubWiring hubWiring{hub, pins, editors, cropLocks};
     quorv::InputHookWiring inputHookWiring{inputHooks, hookActions};
     quorv::ConfigFirstRun firstRun{config};
     quorv::ConfigProblemNotice configProblem{config, languages, tips, tray};
@@ -402,13 +404,13 @@ void WireInteractionHub(ProgramObjects& objects) {
     hub.SetFeatureWindow(quorv::HubFeature::Gesture, std::make_unique<quorv::GestureFeatureWindow>(
                                                          config, gestureRules, gestureHost, objects.languages));
     quorv::InstallFindMouse(hub, config, objects.ui);
-    quorv::InstallCropLock(hub);
     const quorv::ScreenshotFrames screenshots = quorv::WireScreenshotCapture(
         hub, config, objects.tips, objects.languages, objects.telemetry, objects.floatingWindows, screenshotOverlay,
-        resources, saves, pins, editors, objects.ui, objects.clipboard);
+        resources, saves, pins, editors, objects.cropLocks, objects.ui, objects.clipboard);
     // Scripts reach the hub's windows, the pins, the image editors and the image tools through the runtime API.
     quorv::WirePinnedImages(pins, editors, runtimeApi);
     quorv::WireImageEditors(editors, runtimeApi);
+    quorv::WireCropLocks(objects.cropLocks, runtimeApi);
     quorv::WireRuntimeApiHub(hub, runtimeApi);
     quorv::WireRuntimeApiImages(runtimeApi, objects.telemetry);
     objects.hubWiring.SetScreenshotFrames(screenshots);

@@ -16,11 +16,12 @@
 #include "capture/pin/pin_windows_win.h"
 #include "capture/qr/qr_code_controller_win.h"
 #include "input/hotkeys/hotkey_frame_win.h"
+#include "overlays/crop_lock/crop_lock_windows_win.h"
 #include "overlays/exclude/exclude_controller_win.h"
 #include "overlays/guide/guide_controller_win.h"
 #include "overlays/hub/interaction_frame_win.h"
-#include "overlays/tips/tips_frame_win.h"
-#include "overlays/tray/menu_frame_win.h"
+#include "overlays/tips/tips_controller_win.h"
+#include "overlays/tray/tray_controller_win.h"
 #include "shell/config_problem_tip.h"
 
 namespace quorv {
@@ -41,7 +42,7 @@ void TrayWiring::CreateTray() {
 
 void TrayWiring::DestroyTray() {
     trayWindows_.Set(nullptr);
-    DestroyWindowIfValid(tray_);
+    tray_.DestroyTrayWindow();
 }
 
 void TrayWiring::RefreshIcon() {
@@ -82,6 +83,7 @@ void HubWiring::RefreshFrames() {
 void HubWiring::DestroyHubWindows() {
     DestroyPinnedImages(pins_);
     editors_.DestroyAll();
+    cropLocks_.CloseAll();
     hub_.DestroyWindows();
 }
 

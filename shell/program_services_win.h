@@ -13,27 +13,28 @@ class ExcludeController;
 class GuideController;
 class CHotkeyFrame;
 class CInteractionFrame;
-class CMenuFrame;
+class TrayController;
 class ConfigManager;
+class CropLockWindows;
 class ImageEditors;
 class LanguageManager;
 class PinWindows;
 class QrCodeWindows;
-class TipsWindow;
+class TipsController;
 class TrayWindowListLink;
 class WindowSystem;
 
 // The tray window; the list of windows hidden to the tray is handed to the window commands while it exists.
 class TrayWiring final : public TrayIconControl {
 public:
-    TrayWiring(CMenuFrame& tray, TrayWindowListLink& trayWindows) : tray_(tray), trayWindows_(trayWindows) {}
+    TrayWiring(TrayController& tray, TrayWindowListLink& trayWindows) : tray_(tray), trayWindows_(trayWindows) {}
     void CreateTray() override;
     void DestroyTray() override;
     void RefreshIcon() override;
     IconRef ReplaceIcon(IconRef smallIcon) override;
 
 private:
-    CMenuFrame& tray_;
+    TrayController& tray_;
     TrayWindowListLink& trayWindows_;
 };
 
@@ -47,11 +48,12 @@ private:
     CHotkeyFrame& hotkeys_;
 };
 
-// The hub with the windows it hosts: pins, image editors and, once wired, the screenshot frames.
+// The hub with the windows torn down with it: pins, image editors, crop-locks and, once wired, the screenshot
+// frames.
 class HubWiring final : public HubControl {
 public:
-    HubWiring(CInteractionFrame& hub, PinWindows& pins, ImageEditors& editors)
-        : hub_(hub), pins_(pins), editors_(editors) {}
+    HubWiring(CInteractionFrame& hub, PinWindows& pins, ImageEditors& editors, CropLockWindows& cropLocks)
+        : hub_(hub), pins_(pins), editors_(editors), cropLocks_(cropLocks) {}
     void SetScreenshotFrames(const ScreenshotFrames& frames) { screenshots_.emplace(frames); }
 
     void CreateHub() override;
@@ -64,20 +66,21 @@ private:
     CInteractionFrame& hub_;
     PinWindows& pins_;
     ImageEditors& editors_;
+    CropLockWindows& cropLocks_;
     std::optional<ScreenshotFrames> screenshots_;
 };
 
 // The main window's tips window, first-run guide, QR code windows and exclusion dialog.
 class OwnedWindows final : public OwnedWindowsControl {
 public:
-    OwnedWindows(TipsWindow& tips, ExcludeController& excludeDialog, GuideController& guide, QrCodeWindows& qrCodes)
+    OwnedWindows(TipsController& tips, ExcludeController& excludeDialog, GuideController& guide, QrCodeWindows& qrCodes)
         : tips_(tips), excludeDialog_(excludeDialog), guide_(guide), qrCodes_(qrCodes) {}
     void ShowGuide() override;
     void RefreshOwned() override;
     void DestroyOwned() override;
 
 private:
-    TipsWindow& tips_;
+    TipsController& tips_;
     ExcludeController& excludeDialog_;
     GuideController& guide_;
     QrCodeWindows& qrCodes_;
@@ -97,15 +100,16 @@ private:
 // The configuration's load problem, told as a tip or, failing that, as the tray icon's balloon.
 class ConfigProblemNotice final : public ConfigProblemReporter {
 public:
-    ConfigProblemNotice(ConfigManager& config, const LanguageManager& languages, TipsWindow& tips, CMenuFrame& tray)
+    ConfigProblemNotice(ConfigManager& config, const LanguageManager& languages, TipsController& tips,
+                        TrayController& tray)
         : config_(config), languages_(languages), tips_(tips), tray_(tray) {}
     void ReportConfigProblem() override;
 
 private:
     ConfigManager& config_;
     const LanguageManager& languages_;
-    TipsWindow& tips_;
-    CMenuFrame& tray_;
+    TipsController& tips_;
+    TrayController& tray_;
 };
 
 class ForegroundContextCapture final : public ForegroundContextSource {

@@ -6,7 +6,7 @@
 #include "app/util/utils_window_rescue_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "input/hooks/window_role.h"
-#include "overlays/hub/interaction_frame_win.h"
+#include "overlays/crop_lock/crop_lock_windows_win.h"
 
 namespace quorv {
 namespace {
@@ -56,8 +56,8 @@ const wchar_t* HostClass() {
 
 }  // namespace
 
-CCropLockFrame::CCropLockFrame(CInteractionFrame& hub, HWND target, const RECT& source)
-    : hub_(hub), target_(target), sourceRect_(source) {
+CCropLockFrame::CCropLockFrame(CropLockWindows& owner, HWND target, const RECT& source)
+    : owner_(owner), target_(target), sourceRect_(source) {
     savedPlacement_.length = sizeof(WINDOWPLACEMENT);
 }
 
@@ -114,9 +114,9 @@ BOOL CCropLockFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wPar
 }
 
 void CCropLockFrame::OnFinalMessage(HWND) {
-    // Leaving the hub's list deletes this frame as the last thing it does; a frame whose creation
+    // Leaving its owner's list deletes this frame as the last thing it does; a frame whose creation
     // failed was never listed and belongs to its creator.
-    std::unique_ptr<WindowImpl> self = hub_.ReleaseCropLock(this);
+    std::unique_ptr<WindowImpl> self = owner_.Release(this);
 }
 
 bool CCropLockFrame::AttachTarget() {
@@ -340,12 +340,6 @@ void CCropLockFrame::Paint() {
         ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &paint.rcPaint, nullptr, 0, nullptr);
     }
     EndPaint(Handle(), &paint);
-}
-
-void InstallCropLock(CInteractionFrame& hub) {
-    hub.SetCropLockFactory([&hub](HWND target, const RECT& crop) -> std::unique_ptr<WindowImpl> {
-        return std::make_unique<CCropLockFrame>(hub, target, crop);
-    });
 }
 
 }  // namespace quorv

@@ -11,12 +11,13 @@
 
 namespace quorv {
 
-class CInteractionFrame;
+class CropLockWindows;
 
 class CCropLockFrame : public WindowImpl {
 public:
-    // target: the window to show; source: the chosen rectangle's top-left relative to the target's origin.
-    CCropLockFrame(CInteractionFrame& hub, HWND target, const RECT& source);
+    // owner: the list the frame leaves at its final message; target: the window to show; source: the
+    // chosen rectangle's top-left relative to the target's origin.
+    CCropLockFrame(CropLockWindows& owner, HWND target, const RECT& source);
     ~CCropLockFrame() override;
 
     BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
@@ -41,7 +42,7 @@ private:
     void DestroyIcons();
     void Paint();
 
-    CInteractionFrame& hub_;
+    CropLockWindows& owner_;
     HWND target_;
     RECT sourceRect_;
     HWND host_ = nullptr;
@@ -55,8 +56,5 @@ private:
     HICON smallIcon_ = nullptr;
     HICON bigIcon_ = nullptr;
 };
-
-// Lets the hub open crop-locks.
-void InstallCropLock(CInteractionFrame& hub);
 
 }  // namespace quorv

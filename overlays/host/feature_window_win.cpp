@@ -45,7 +45,7 @@ lumo::Win32Window* FeatureHostWindow::lumoWindow() const {
     return popup_.Window();
 }
 
-BOOL FeatureHostWindow::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result, DWORD) {
+BOOL FeatureHostWindow::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) {
     result = 0;
     switch (message) {
         case WM_CREATE:
@@ -59,8 +59,15 @@ BOOL FeatureHostWindow::ProcessWindowMessage(HWND, UINT message, WPARAM wParam, 
         case WM_TIMER:
             uiGuard_.run("timer", [&] { timers_.fire(static_cast<std::uintptr_t>(wParam)); });
             return TRUE;
-        default:
-            return FALSE;
+        default: {
+            if (controllerGone_) {
+                return FALSE;
+            }
+            bool handled = false;
+            const bool ran = uiGuard_.run(
+                "message handling", [&] { handled = controller_.OnWindowMessage(message, wParam, lParam, result); });
+            return !ran || handled ? TRUE : FALSE;  // a failed message is over
+        }
     }
 }
 

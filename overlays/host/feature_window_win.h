@@ -43,6 +43,10 @@ public:
     // render thread stopped. The controller lets go of its content and resets its state; the lumo window
     // is destroyed right after.
     virtual void OnWindowGone() = 0;
+    // A message to the host window that the host does not handle itself (the notices the system sends a
+    // window: a notification icon's callback, a registered broadcast), under the UI guard. True when the
+    // controller handled it and set the result; the default procedure gets it otherwise.
+    virtual bool OnWindowMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 };
 
 struct FeatureWindowOptions {

@@ -8,7 +8,6 @@ namespace quorv {
 void WireRuntimeApiHub(CInteractionFrame& hub, RuntimeApiServices& services) {
     services.ensureFindMouse = [&hub] { return hub.EnsureFindMouseFrame(); };
     services.showFindMouseHeld = [&hub](ScreenPoint point) { hub.ShowFindMouse(POINT{point.x, point.y}, true); };
-    services.clearCropLocks = [&hub] { hub.ClearCropLocks(); };
 }
 
 }  // namespace quorv

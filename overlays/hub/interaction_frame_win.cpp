@@ -17,11 +17,7 @@
 namespace quorv {
 namespace {
 
-constexpr DWORD kCropLockStyle =
-    WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
-constexpr DWORD kCropLockExStyle = WS_EX_TOPMOST;
 constexpr wchar_t kHubTitle[] = L"Quorv interaction";
-constexpr wchar_t kCropLockTitlePrefix[] = L"Quorv crop lock - ";
 
 // The statistics service the hub was given, or nothing.
 class ServiceStatsSink final : public InputStatsSink {
@@ -381,66 +377,10 @@ void CInteractionFrame::ShowFindMouse(POINT point, bool hold) {
     }
 }
 
-bool CInteractionFrame::OpenCropLock(HWND target, const RECT& crop, RECT frame) {
-    if (!cropLockFactory_) {
-        Log("[Hub] no crop-lock window factory is connected to the hub");
-        return false;
-    }
-    const UINT dpi = Utils::GetWindowDpi(target != nullptr ? target : Handle());
-    Utils::AdjustWindowRectForDpi(&frame, kCropLockStyle, kCropLockExStyle, dpi);
-    std::unique_ptr<WindowImpl> lock = cropLockFactory_(target, crop);
-    if (!lock) {
-        return false;
-    }
-    std::wstring title = kCropLockTitlePrefix;
-    if (target != nullptr) {
-        wchar_t text[256] = {};
-        InternalGetWindowText(target, text, 256);
-        title += text;
-    }
-    if (lock->Create(nullptr, &frame, title.c_str(), kCropLockStyle, kCropLockExStyle) == nullptr) {
-        LogFormat("[Hub] the crop-lock window could not be created: {}", GetLastError());
-        return false;
-    }
-    lock->ShowWindow(SW_SHOW);
-    AdoptCropLock(std::move(lock));
-    return true;
-}
-
-void CInteractionFrame::AdoptCropLock(std::unique_ptr<WindowImpl> frame) {
-    if (frame) {
-        cropLocks_.push_back(std::move(frame));
-    }
-}
-
-std::unique_ptr<WindowImpl> CInteractionFrame::ReleaseCropLock(WindowImpl* frame) {
-    for (auto it = cropLocks_.begin(); it != cropLocks_.end(); ++it) {
-        if (it->get() == frame) {
-            std::unique_ptr<WindowImpl> owned = std::move(*it);
-            cropLocks_.erase(it);
-            return owned;
-        }
-    }
-    return nullptr;
-}
-
-void CInteractionFrame::ClearCropLocks() {
-    while (!cropLocks_.empty()) {
-        WindowImpl* last = cropLocks_.back().get();
-        if (last->IsWindow()) {
-            last->DestroyWindow();  // a frame that removes itself leaves the list here
-        }
-        if (!cropLocks_.empty() && cropLocks_.back().get() == last) {
-            cropLocks_.pop_back();
-        }
-    }
-}
-
 void CInteractionFrame::DestroyWindows() {
     for (int i = 0; i < kHubFeatureCount; ++i) {
         guard_.run("feature window teardown", [&] { DestroyFeature(static_cast<HubFeature>(i)); });
     }
-    ClearCropLocks();
     if (IsWindow()) {
         DestroyWindow();
     }

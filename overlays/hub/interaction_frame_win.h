@@ -1,8 +1,7 @@
 #pragma once
 // The interaction hub: the hidden window "Quorv_InteractionView" (role 1) that receives the input hooks'
-// messages on the UI thread, feeds the input statistics, owns the feature windows (creating them on demand
-// and as the settings ask) and opens the crop-locks that scripts and screenshots ask for. Every handler
-// catches what its work throws.
+// messages on the UI thread, feeds the input statistics and owns the feature windows (creating them on
+// demand and as the settings ask). Every handler catches what its work throws.
 
 #include <windows.h>
 
@@ -86,9 +85,6 @@ private:
 
 class CInteractionFrame : public InteractionFrameMap {
 public:
-    // A crop-lock frame for the target window and crop rectangle (its window not yet created).
-    using CropLockFactory = std::function<std::unique_ptr<WindowImpl>(HWND target, const RECT& crop)>;
-
     // config: the features' switches and exclusions (it outlives the hub); stats: where the input
     // statistics go and come from (null: none are kept). The clock times the copy chord, the double Ctrl
     // and the statistics broadcasts.
@@ -110,7 +106,6 @@ public:
     void SetStatsSink(InputStatsSink* sink) { statsSink_ = sink; }
     void SetFeatureWindow(HubFeature feature, std::unique_ptr<HubFeatureWindow> slot);
     HubFeatureWindow* FeatureWindow(HubFeature feature) const;
-    void SetCropLockFactory(CropLockFactory factory) { cropLockFactory_ = std::move(factory); }
 
     // Creates the hub window unless it exists and hides it; false when it cannot be created.
     bool Create();
@@ -126,17 +121,8 @@ public:
     bool EnsureSelectionToolbar() { return EnsureFeature(HubFeature::SelectionToolbar); }
 
     void ShowFindMouse(POINT point, bool hold);
-    // A crop-lock of the target (crop: the chosen rectangle relative to the target's client area) whose
-    // client area covers the frame rectangle (screen pixels); false when no window was made.
-    bool OpenCropLock(HWND target, const RECT& crop, RECT frame);
-    // Destroys every crop-lock window, last first; entries whose window is gone are dropped directly.
-    void ClearCropLocks();
-    // A crop-lock frame leaves the list when its window is finally destroyed (from its final message).
-    void AdoptCropLock(std::unique_ptr<WindowImpl> frame);
-    std::unique_ptr<WindowImpl> ReleaseCropLock(WindowImpl* frame);
-    std::size_t CropLockCount() const { return cropLocks_.size(); }
 
-    // The main window's teardown: every feature window, the crop-locks and the hub window.
+    // The main window's teardown: every feature window and the hub window.
     void DestroyWindows();
 
     void BroadcastInputStatsIfNeeded(bool force);
@@ -170,8 +156,6 @@ private:
     InputStatsSink* statsSink_ = nullptr;
     std::array<std::unique_ptr<HubFeatureWindow>, kHubFeatureCount> features_;
     std::array<bool, kHubFeatureCount> notBuiltLogged_{};
-    CropLockFactory cropLockFactory_;
-    std::vector<std::unique_ptr<WindowImpl>> cropLocks_;
     const base::SteadyClock& clock_;
     std::atomic<bool> selectionPending_{false};
     HubInputRouter router_;

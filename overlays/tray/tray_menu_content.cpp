@@ -64,7 +64,8 @@ std::shared_ptr<MenuSwitch> MakeSwitch(TrayMenuRow row, bool on, const MenuTheme
 
 std::shared_ptr<LumoMenuRow> MakeRow(TrayMenuRow row, const std::string& text, const MenuTheme& theme,
                                      TrayMenuState state, WindowMessageTarget menuWindow,
-                                     WindowMessageTarget frameWindow, TrayMenuSwitches& switches) {
+                                     const TrayMenuReplies& replies, const FeatureGuard& guard, std::uint64_t menuToken,
+                                     TrayMenuSwitches& switches) {
     std::shared_ptr<lumo::Widget> trailing;
     if (row == TrayMenuRow::Pause || row == TrayMenuRow::Startup) {
         const bool on = row == TrayMenuRow::Pause ? state.paused : state.startWithWindows;
@@ -74,12 +75,11 @@ std::shared_ptr<LumoMenuRow> MakeRow(TrayMenuRow row, const std::string& text, c
     }
     auto item = theme.MakeMenuItem(text, row == TrayMenuRow::Exit, std::move(trailing));
 
-    const auto index = static_cast<std::uintptr_t>(row);
-    const auto menuToken = reinterpret_cast<std::intptr_t>(menuWindow.Window());
-    item->setOnTap([frameWindow, index, menuToken] { frameWindow.Post(kMsgTrayMenuCommand, index, menuToken); });
+    const int index = static_cast<int>(row);
+    item->setOnTap([choose = replies.choose, index, menuToken] { choose(index, menuToken); });
     lumo::Widget* self = item.get();
-    item->setOnKey(GuardMenuCallback<lumo::KeyEvent&>(
-        menuWindow, [self, menuWindow, frameWindow, index, menuToken](lumo::KeyEvent& key) {
+    item->setOnKey([self, guard, menuWindow, choose = replies.choose, index, menuToken](lumo::KeyEvent& key) {
+        guard.run("LUMO callback", [&] {
             if (key.type != lumo::kEventKeyDown) {
                 return;
             }
@@ -89,11 +89,12 @@ std::shared_ptr<LumoMenuRow> MakeRow(TrayMenuRow row, const std::string& text, c
                 menuWindow.Post(kWindowMsgClose, 0, 0);
             } else if (key.keyCode == lumo::kKeyEnter || key.keyCode == lumo::kKeySpace) {
                 key.stopPropagation = true;
-                frameWindow.Post(kMsgTrayMenuCommand, index, menuToken);
+                choose(index, menuToken);
             } else {
                 MoveMenuFocusByKey(*self, key);
             }
-        }));
+        });
+    });
     return item;
 }
 
@@ -118,7 +119,9 @@ float MeasureTrayMenuWidth(const TrayMenuTexts& texts) {
 }
 
 TrayMenuTree BuildTrayMenu(const MenuTheme& theme, const TrayMenuTexts& texts, TrayMenuState state, float width,
-                           WindowMessageTarget menuWindow, WindowMessageTarget frameWindow, bool animate) {
+                           WindowMessageTarget menuWindow, const TrayMenuReplies& replies, WindowMessageTarget entrance,
+                           std::uint64_t menuToken, bool animate) {
+    const FeatureGuard guard = MenuCallbackGuard(replies.guard, menuWindow);
     TrayMenuTree tree;
     auto column = lumo::Column::create();
     column->setCrossAxisAlignment();
@@ -129,28 +132,30 @@ TrayMenuTree BuildTrayMenu(const MenuTheme& theme, const TrayMenuTexts& texts, T
         } else if (row == TrayMenuRow::Startup || row == TrayMenuRow::Exit) {
             column->addChild(theme.MakeMenuSeparator());
         }
-        tree.rows[i] = MakeRow(row, texts[i], theme, state, menuWindow, frameWindow, tree.switches);
+        tree.rows[i] = MakeRow(row, texts[i], theme, state, menuWindow, replies, guard, menuToken, tree.switches);
         column->addChild(tree.rows[i]);
     }
 
     tree.card = theme.MakeMenuRow(column, width, kTrayMenuHeight);
     tree.card->setOnTap([] {});  // a click on the card itself keeps the menu open
     lumo::Widget* card = tree.card.get();
-    tree.card->setOnKey(GuardMenuCallback<lumo::KeyEvent&>(menuWindow, [card, menuWindow](lumo::KeyEvent& key) {
-        if (key.type != lumo::kEventKeyDown) {
-            return;
-        }
-        if (key.keyCode == lumo::kKeyEscape) {
-            key.stopPropagation = true;
-            menuWindow.Post(kWindowMsgClose, 0, 0);
-        } else {
-            MoveMenuFocusByKey(*card, key);
-        }
-    }));
+    tree.card->setOnKey([card, guard, menuWindow](lumo::KeyEvent& key) {
+        guard.run("LUMO callback", [&] {
+            if (key.type != lumo::kEventKeyDown) {
+                return;
+            }
+            if (key.keyCode == lumo::kKeyEscape) {
+                key.stopPropagation = true;
+                menuWindow.Post(kWindowMsgClose, 0, 0);
+            } else {
+                MoveMenuFocusByKey(*card, key);
+            }
+        });
+    });
 
     auto margin = lumo::Padding::create({kCardPadding, kCardPadding, kCardPadding, kCardPadding}, tree.card);
     margin->setOnTap([menuWindow] { menuWindow.Post(kWindowMsgClose, 0, 0); });
-    tree.root = LumoEntrance::create(margin, frameWindow, animate);
+    tree.root = LumoEntrance::create(margin, entrance, animate);
     return tree;
 }
 
@@ -165,12 +170,8 @@ void ApplyTrayMenuState(const TrayMenuSwitches& switches, TrayMenuState state) {
     apply(switches.startup, TrayMenuRow::Startup, state.startWithWindows);
 }
 
-void LogMenuCallbackFailure(const std::exception* error) {
-    if (error != nullptr) {
-        LogFormat("[MenuFrame] LUMO callback failed: {}", error->what());
-    } else {
-        Log("[MenuFrame] LUMO callback failed: unknown exception");
-    }
+FeatureGuard MenuCallbackGuard(const FeatureGuard& guard, WindowMessageTarget menuWindow) {
+    return guard.withFailureAction([menuWindow] { menuWindow.Post(kWindowMsgClose, 0, 0); });
 }
 
 }  // namespace quorv

@@ -6,15 +6,15 @@
 
 #include <array>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "app/i18n/translator.h"
-#include "overlays/shared/window_message.h"
+#include "overlays/host/feature_guard.h"
 #include "overlays/shared/menu_theme.h"
+#include "overlays/shared/window_message.h"
 
 namespace lumo {
 class Switch;
@@ -22,9 +22,6 @@ class Widget;
 }  // namespace lumo
 
 namespace quorv {
-
-// The command a row posts to the tray frame: wParam the row index, lParam the menu window.
-inline constexpr unsigned kMsgTrayMenuCommand = 0x8000 + 0x421;  // WM_APP + 0x421
 
 enum class TrayMenuRow : int { Settings = 0, Pause = 1, Startup = 2, Website = 3, Exit = 4 };
 inline constexpr int kTrayMenuRowCount = 5;
@@ -55,30 +52,23 @@ struct TrayMenuTree {
     TrayMenuSwitches switches;
 };
 
-// menuWindow: the menu's own window (closed on Escape, a click beside the card or a failing callback);
-// frameWindow: the tray frame that receives the commands and closes when the entrance fails.
+// Where a menu's rows go.
+struct TrayMenuReplies {
+    std::function<void(int row, std::uint64_t menuToken)> choose;  // a row (TrayMenuRow) of that menu
+    FeatureGuard guard{"MenuFrame"};                               // failures of the rows' and card's keys
+};
+
+// menuWindow: the menu's own window (closed on Escape, a click beside the card or a failing key);
+// replies: where the rows' choices go, with the menu's token; entrance: the window closed when the entrance
+// fails.
 TrayMenuTree BuildTrayMenu(const MenuTheme& theme, const TrayMenuTexts& texts, TrayMenuState state, float width,
-                           WindowMessageTarget menuWindow, WindowMessageTarget frameWindow, bool animate);
+                           WindowMessageTarget menuWindow, const TrayMenuReplies& replies, WindowMessageTarget entrance,
+                           std::uint64_t menuToken, bool animate);
 
 // Moves the switches that are still alive to the state (render thread).
 void ApplyTrayMenuState(const TrayMenuSwitches& switches, TrayMenuState state);
 
-void LogMenuCallbackFailure(const std::exception* error);
-
-// Wraps a menu callback: a failure is logged and closes (hides) the menu window.
-template <typename... Args, typename Callable>
-std::function<void(Args...)> GuardMenuCallback(WindowMessageTarget menuWindow, Callable callable) {
-    return [menuWindow, callable = std::move(callable)](Args... args) mutable {
-        try {
-            callable(std::forward<Args>(args)...);
-        } catch (const std::exception& e) {
-            LogMenuCallbackFailure(&e);
-            menuWindow.Post(kWindowMsgClose, 0, 0);
-        } catch (...) {
-            LogMenuCallbackFailure(nullptr);
-            menuWindow.Post(kWindowMsgClose, 0, 0);
-        }
-    };
-}
+// The guard of the menu's callbacks: a failure is logged ("LUMO callback") and closes (hides) the menu window.
+FeatureGuard MenuCallbackGuard(const FeatureGuard& guard, WindowMessageTarget menuWindow);
 
 }  // namespace quorv

@@ -1,4 +1,4 @@
-// The tray menu of CMenuFrame: a toolkit window of its own with the menu card, opened at a screen point,
+// The tray menu of TrayController: the host's lumo window with the menu card, opened at a screen point,
 // hidden on deactivation, Escape or a click beside the card, and rebuilt at every opening.
 
 #include <windows.h>
@@ -14,7 +14,7 @@
 #include "lumo/core/window.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/shared/system_appearance.h"
-#include "overlays/tray/menu_frame_win.h"
+#include "overlays/tray/tray_controller_win.h"
 
 namespace quorv {
 namespace {
@@ -24,12 +24,13 @@ constexpr wchar_t kWebsiteAddress[] = L"";
 
 }  // namespace
 
-void CMenuFrame::DestroyMenuPopup() {
+void TrayController::DestroyMenuPopup() {
     menuState_ = nullptr;
-    menuPopup_.Destroy();
+    ++menuToken_;
+    window_.popup().Destroy();
 }
 
-void CMenuFrame::ShowAt(POINT point) {
+void TrayController::ShowAt(POINT point) {
     if (openingMenu_) {
         // Asked again from a message answered while the last menu ends: the menu being opened is the one.
         Log("[MenuFrame] a menu is being opened already");
@@ -41,9 +42,20 @@ void CMenuFrame::ShowAt(POINT point) {
         ~Opening() { flag = false; }
     } opening{openingMenu_};
     DestroyMenuPopup();
-    try {
-        menuPopup_.Create(Handle(), WindowRole::TrayMenu, false, 0);
-        lumo::Win32Window* window = menuPopup_.Window();
+    const std::uint64_t token = menuToken_;
+    // A menu that could not be shown is not left half made.
+    struct Unfinished {
+        TrayController& tray;
+        bool shown = false;
+        ~Unfinished() {
+            if (!shown) {
+                tray.DestroyMenuPopup();
+            }
+        }
+    } unfinished{*this};
+    {
+        window_.popup().Create(window_.Handle(), WindowRole::TrayMenu, false, 0);
+        lumo::Win32Window* window = window_.popup().Window();
         HWND menu = static_cast<HWND>(window->nativeHandle());
         window->setPosition(point.x, point.y);
 
@@ -76,18 +88,23 @@ void CMenuFrame::ShowAt(POINT point) {
         state.paused = mainWindow != nullptr && mainWindow->IsPaused();
         state.startWithWindows = Utils::IsAutostartEnabled();
         const WindowMessageTarget menuTarget(SystemWindowMessages(), menu);
-        TrayMenuTree tree = BuildTrayMenu(theme, texts, state, width, menuTarget,
-                                          WindowMessageTarget(SystemWindowMessages(), Handle()), true);
+        TrayMenuReplies replies;
+        replies.choose = [this](int row, std::uint64_t menuToken) {
+            window_.post(&TrayController::OnMenuRow, row, menuToken);
+        };
+        TrayMenuTree tree = BuildTrayMenu(theme, texts, state, width, menuTarget, replies,
+                                          WindowMessageTarget(SystemWindowMessages(), window_.Handle()), token, true);
         if (!window->setBoundsAndRoot(bounds.x, bounds.y, bounds.width, bounds.height, tree.root)) {
             throw std::runtime_error("Cannot lay out the tray menu");
         }
         SetWindowPos(menu, HWND_TOPMOST, bounds.x, bounds.y, bounds.width, bounds.height, SWP_NOACTIVATE);
 
         const TrayMenuSwitches switches = tree.switches;
-        menuState_ = [window, menuTarget, switches](bool paused, bool startWithWindows) {
+        menuState_ = [window, guard = MenuCallbackGuard(replies.guard, menuTarget), switches](bool paused,
+                                                                                              bool startWithWindows) {
             const TrayMenuState next{paused, startWithWindows};
             window->postToRenderThread(
-                GuardMenuCallback<>(menuTarget, [switches, next] { ApplyTrayMenuState(switches, next); }));
+                [guard, switches, next] { guard.run("LUMO callback", [&] { ApplyTrayMenuState(switches, next); }); });
         };
 
         window->focusManager.requestFocus(tree.card.get());
@@ -95,13 +112,18 @@ void CMenuFrame::ShowAt(POINT point) {
         SetForegroundWindow(menu);
         SetFocus(menu);
         LogFormat("[MenuFrame] menu shown at {},{} ({}x{})", bounds.x, bounds.y, bounds.width, bounds.height);
-    } catch (...) {
-        DestroyMenuPopup();
-        throw;
+        unfinished.shown = true;
     }
 }
 
-void CMenuFrame::RunCommand(int index) {
+void TrayController::OnMenuRow(int row, std::uint64_t menuToken) {
+    // A command of an older menu is dropped.
+    if (menuToken == menuToken_ && window_.lumoWindow() != nullptr) {
+        window_.guard("Menu action", [&] { RunCommand(row); });
+    }
+}
+
+void TrayController::RunCommand(int index) {
     MainWindowCommands* mainWindow = MainWindow();
     if (mainWindow == nullptr) {
         return;
@@ -119,7 +141,7 @@ void CMenuFrame::RunCommand(int index) {
         }
         return;
     }
-    if (lumo::Win32Window* window = menuPopup_.Window()) {
+    if (lumo::Win32Window* window = window_.popup().Window()) {
         window->hide();
     }
     switch (row) {

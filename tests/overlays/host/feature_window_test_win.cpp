@@ -34,6 +34,18 @@ public:
         threads.push_back(GetCurrentThreadId());
     }
     void OnFailure() { throw std::runtime_error("the probe broke"); }
+    // WM_APP + 1 is answered with 7, WM_APP + 2 throws; anything else is left to the default procedure.
+    bool OnWindowMessage(UINT message, WPARAM, LPARAM, LRESULT& result) override {
+        messages.push_back(message);
+        if (message == WM_APP + 2) {
+            throw std::runtime_error("the notice broke");
+        }
+        if (message != WM_APP + 1) {
+            return false;
+        }
+        result = 7;
+        return true;
+    }
     void OnWindowGone() override {
         ++gone;
         lumoWindowLeftAtRelease = window.lumoWindow() != nullptr;
@@ -43,6 +55,7 @@ public:
     FeatureWindow<ProbeController> window;
     std::vector<POINT> points;
     std::vector<DWORD> threads;
+    std::vector<UINT> messages;
     int gone = 0;
     bool lumoWindowLeftAtRelease = false;
     bool renderThreadRanAtRelease = true;
@@ -81,6 +94,26 @@ TEST(FeatureWindow, AFailureIsLoggedWithTheFeatureNameAndTheWindowSurvivesOrGoes
         EXPECT_TRUE(probe.window.IsWindow());
         probe.window.post(&ProbeController::OnPoint, 1, 2);
         EXPECT_TRUE(PumpUntil([&] { return probe.points.size() == 1; })) << "later calls still arrive";
+    }
+}
+
+TEST(FeatureWindow, MessagesTheHostLeavesReachTheControllerUnderTheGuard) {
+    for (bool destroyOnFailure : {false, true}) {
+        SCOPED_TRACE(destroyOnFailure ? "destroyed on failure" : "survives failures");
+        testing_support::StartupLogCapture log;
+        TestUiDispatchWindow dispatch;
+        ProbeController probe{destroyOnFailure, dispatch.ui()};
+        HWND window = probe.window.ensureWindow();
+        ASSERT_NE(window, nullptr);
+        probe.messages.clear();
+        EXPECT_EQ(SendMessageW(window, WM_APP + 1, 0, 0), 7);
+        EXPECT_EQ(probe.messages, std::vector<UINT>{WM_APP + 1});
+        probe.messages.clear();
+        SendMessageW(window, WM_TIMER, 99, 0);
+        EXPECT_TRUE(probe.messages.empty()) << "the host's own messages stay the host's";
+        SendMessageW(window, WM_APP + 2, 0, 0);
+        EXPECT_TRUE(log.Contains("[Probe] message handling failed: the notice broke")) << log.Text();
+        EXPECT_EQ(probe.window.IsWindow(), !destroyOnFailure);
     }
 }
 

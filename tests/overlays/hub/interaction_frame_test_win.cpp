@@ -49,7 +49,7 @@ public:
 
 protected:
     const WindowClassInfo& ClassSpec() const override {
-        static const WindowClassInfo windowClass{L"Quorv_TestCropLock"};
+        static const WindowClassInfo windowClass{L"Quorv_TestHubFeature"};
         return windowClass;
     }
 };
@@ -310,29 +310,6 @@ TEST_F(HubFixture, ClicksOnTheToolbarOrTheLongScreenshotKeepThemAndClicksElsewhe
     EXPECT_TRUE(capture->calls.empty()) << "a click on its own window keeps capturing";
     SendMessageW(window, kHookMsgKey, kMsgKeyDown, static_cast<LPARAM>(PackKeyEvent(0x20, 0x39, 0)));
     EXPECT_EQ(capture->calls, std::vector<std::string>{"finish"}) << "Space finishes the capture";
-}
-
-TEST_F(HubFixture, ClearCropLocksEmptiesAListWhoseWindowsAreGone) {
-    ASSERT_TRUE(hub.Create());
-    auto gone = std::make_unique<PlainFrame>();
-    ASSERT_NE(gone->Create(nullptr, nullptr, L"", WS_POPUP, 0), nullptr);
-    gone->DestroyWindow();
-    auto never = std::make_unique<PlainFrame>();
-    auto alive = std::make_unique<PlainFrame>();
-    HWND aliveWindow = alive->Create(nullptr, nullptr, L"", WS_POPUP, 0);
-    ASSERT_NE(aliveWindow, nullptr);
-    PlainFrame bystander;
-    HWND other = bystander.Create(nullptr, nullptr, L"", WS_POPUP, 0);
-    hub.AdoptCropLock(std::move(gone));
-    hub.AdoptCropLock(std::move(alive));
-    hub.AdoptCropLock(std::move(never));
-    ASSERT_EQ(hub.CropLockCount(), 3u);
-    hub.ClearCropLocks();
-    EXPECT_EQ(hub.CropLockCount(), 0u);
-    EXPECT_FALSE(IsWindow(aliveWindow));
-    EXPECT_TRUE(IsWindow(other)) << "other windows are left alone";
-    bystander.DestroyWindow();
-    hub.ClearCropLocks();  // an empty list stays empty
 }
 
 TEST(WindowRole, AnotherProcesssWindowIsNotTagged) {

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
+#include "app/util/startup_log_capture.h"
 #include "lumo/core/event.h"
 #include "lumo/core/headless_window.h"
 #include "lumo/core/multi_child_widget.h"
@@ -19,9 +22,12 @@ namespace {
 void* const kMenu = reinterpret_cast<void*>(0x5100);
 void* const kTrayFrame = reinterpret_cast<void*>(0x5200);
 const Post kClose{kMenu, kWindowMsgClose, 0, 0};
+constexpr std::uint64_t kMenuToken = 17;
 
-Post Command(int row) {
-    return {kTrayFrame, kMsgTrayMenuCommand, static_cast<std::uintptr_t>(row), reinterpret_cast<std::intptr_t>(kMenu)};
+// A row chosen: its index and its menu's token.
+using Choice = std::pair<int, std::uint64_t>;
+Choice Command(int row) {
+    return {row, kMenuToken};
 }
 
 const TrayMenuTexts kTexts{"Settings", "Pause Application", "Run on Startup", "Open Website", "Exit"};
@@ -29,8 +35,10 @@ const TrayMenuTexts kTexts{"Settings", "Pause Application", "Run on Startup", "O
 class TrayMenuFixture : public ::testing::Test {
 protected:
     void Open(bool dark, TrayMenuState state = {}) {
-        tree = BuildTrayMenu(MenuTheme(ThemePalette::Of(dark)), kTexts, state, 238.0f, recorder.To(kMenu),
-                             recorder.To(kTrayFrame), false);
+        TrayMenuReplies replies;
+        replies.choose = [this](int row, std::uint64_t token) { chosen.push_back({row, token}); };
+        tree = BuildTrayMenu(MenuTheme(ThemePalette::Of(dark)), kTexts, state, 238.0f, recorder.To(kMenu), replies,
+                             recorder.To(kTrayFrame), kMenuToken, false);
         window.onSizeChanged(static_cast<int>(238 + 2 * kTrayMenuMargin), 288);
         window.setRootWidget(tree.root);
         window.renderFrame(nullptr);
@@ -49,6 +57,7 @@ protected:
 
     PostRecorder recorder;
     std::vector<Post>& posts = recorder.posts;
+    std::vector<Choice> chosen;
     lumo::HeadlessWindow window;
     TrayMenuTree tree;
 };
@@ -94,25 +103,27 @@ TEST_F(TrayMenuFixture, ThemeColours) {
     EXPECT_EQ(tree.card->decoration.shadows[1].blur, 3.0f);
 }
 
-TEST_F(TrayMenuFixture, ClicksPostTheRowOrClose) {
+TEST_F(TrayMenuFixture, ClicksChooseTheRowOrClose) {
     Open(false);
     for (int i = 0; i < kTrayMenuRowCount; ++i) {
-        posts.clear();
+        chosen.clear();
         Click(Centre(*tree.rows[i]));
-        EXPECT_EQ(posts, std::vector<Post>{Command(i)}) << "row " << i;
+        EXPECT_EQ(chosen, std::vector<Choice>{Command(i)}) << "row " << i;
     }
+    EXPECT_TRUE(posts.empty()) << "a row does not close the menu itself";
     // The switch is no target of its own: its click is the row's.
-    posts.clear();
+    chosen.clear();
     Click(Centre(*tree.switches.pause.lock()));
-    EXPECT_EQ(posts, std::vector<Post>{Command(1)});
+    EXPECT_EQ(chosen, std::vector<Choice>{Command(1)});
     // Beside the card: the menu closes; on the card between rows: nothing.
-    posts.clear();
+    chosen.clear();
     Click({5, 5});
     EXPECT_EQ(posts, std::vector<Post>{kClose});
     posts.clear();
     const lumo::Point cardCorner = tree.card->localToGlobal({3, 3});
     Click(cardCorner);
     EXPECT_TRUE(posts.empty());
+    EXPECT_TRUE(chosen.empty());
 }
 
 TEST_F(TrayMenuFixture, KeysMoveTheFocusRunRowsAndClose) {
@@ -126,10 +137,11 @@ TEST_F(TrayMenuFixture, KeysMoveTheFocusRunRowsAndClose) {
     Key(lumo::kKeyUp);
     EXPECT_EQ(window.focusedWidget(), tree.rows[1].get());
     EXPECT_TRUE(posts.empty());
+    EXPECT_TRUE(chosen.empty());
     Key(lumo::kKeyEnter);
     Key(lumo::kKeySpace);
-    EXPECT_EQ(posts, (std::vector<Post>{Command(1), Command(1)}));
-    posts.clear();
+    EXPECT_EQ(chosen, (std::vector<Choice>{Command(1), Command(1)}));
+    EXPECT_TRUE(posts.empty());
     Key(lumo::kKeyEscape);
     EXPECT_EQ(posts, std::vector<Post>{kClose});
     // Escape on the card itself closes too.
@@ -196,16 +208,20 @@ TEST(LumoMenuRow, TintsStartTransparentAndGlideFaster) {
     EXPECT_EQ(row->pressDurationMs, 100);
 }
 
-TEST(GuardMenuCallback, AFailureIsLoggedAndClosesTheMenu) {
+TEST(MenuCallbackGuard, AFailureIsLoggedAndClosesTheMenu) {
     PostRecorder recorder;
     std::vector<Post>& posts = recorder.posts;
+    const FeatureGuard guard = MenuCallbackGuard(FeatureGuard("MenuFrame"), recorder.To(kMenu));
     int runs = 0;
-    GuardMenuCallback<>(recorder.To(kMenu), [&] { ++runs; })();
+    EXPECT_TRUE(guard.run("LUMO callback", [&] { ++runs; }));
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(posts.empty());
-    GuardMenuCallback<int>(recorder.To(kMenu), [](int) { throw std::runtime_error("broken"); })(3);
-    GuardMenuCallback<>(recorder.To(kMenu), [] { throw 7; })();
+    testing_support::StartupLogCapture log;
+    EXPECT_FALSE(guard.run("LUMO callback", [] { throw std::runtime_error("broken"); }));
+    EXPECT_FALSE(guard.run("LUMO callback", [] { throw 7; }));
     EXPECT_EQ(posts, (std::vector<Post>{kClose, kClose}));
+    EXPECT_TRUE(log.Contains("[MenuFrame] LUMO callback failed: broken"));
+    EXPECT_TRUE(log.Contains("[MenuFrame] LUMO callback failed: unknown exception"));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
-#include "overlays/tips/tips_frame_win.h"
+#include "overlays/tips/tips_controller_win.h"
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/config/config_manager.h"
@@ -13,15 +16,15 @@
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
 #include "lumo/widgets/text_widget.h"
+#include "overlays/host/feature_window_test_api_win.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/popup/lumo_popup_test_api.h"
 #include "overlays/shared/lumo_entrance.h"
 #include "overlays/shared/show_tip_win.h"
-#include "overlays/shared/theme_palette.h"
+#include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
 namespace {
-
-constexpr DWORD kTipsExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_LAYERED;
 
 // An ordinary window under the tips (a user's program in front).
 class BackgroundWindow : public WindowImpl {
@@ -35,9 +38,17 @@ protected:
     }
 };
 
-class FailingTimerTips : public CTipsFrame {
-protected:
-    bool ArmTimer(UINT_PTR, UINT) override { return false; }
+// System timers that only record what they are asked (or refuse it all).
+class TipTimers final : public FeatureTimers::Backend {
+public:
+    bool arm(std::uintptr_t id, unsigned milliseconds) override {
+        armed.push_back({id, milliseconds});
+        return works;
+    }
+    void kill(std::uintptr_t) override {}
+
+    bool works = true;
+    std::vector<std::pair<std::uintptr_t, unsigned>> armed;
 };
 
 void CollectTexts(const std::shared_ptr<lumo::Widget>& widget, std::vector<std::string>& texts) {
@@ -51,16 +62,17 @@ void CollectTexts(const std::shared_ptr<lumo::Widget>& widget, std::vector<std::
 }
 
 struct TipsFixture : ::testing::Test {
+    TestUiDispatchWindow dispatch;
     ConfigManager config;
-    TipsWindow tips{config};
-    CTipsFrame& frame = tips.Frame();
+    TipsController tips{config, dispatch.ui()};
+    FeatureWindow<TipsController>& frame = tips.Window();
 
     void TearDown() override {
         tips.Destroy();
         PumpMessages();
     }
     HWND PopupWindow() {
-        lumo::Win32Window* popup = frame.Popup().Window();
+        lumo::Win32Window* popup = tips.Popup().Window();
         return popup != nullptr ? static_cast<HWND>(popup->nativeHandle()) : nullptr;
     }
     // Shows a tip; false when this machine gives the toolkit no popup.
@@ -74,11 +86,11 @@ TEST_F(TipsFixture, ATipsWindowIsItsOwnersAlone) {
     if (!Show("first", 5000, "center")) {
         GTEST_SKIP() << "no toolkit popup here";
     }
-    TipsWindow other{config};
+    TipsController other{config, dispatch.ui()};
     other.ShowTip("second", 5000, "bottom_right");
-    EXPECT_NE(other.Frame().Handle(), frame.Handle());
+    EXPECT_NE(other.Window().Handle(), frame.Handle());
     other.Destroy();
-    EXPECT_FALSE(other.Frame().IsWindow());
+    EXPECT_FALSE(other.Window().IsWindow());
     EXPECT_TRUE(frame.IsWindow()) << "destroying another tips window leaves this one's tip";
 }
 
@@ -105,7 +117,7 @@ TEST_F(TipsFixture, TheCardFadesIn) {
     if (!Show("Fading in", 60000, "center")) {
         GTEST_SKIP() << "no toolkit popup here";
     }
-    std::shared_ptr<lumo::Widget> entrance = frame.Popup().Window()->root;
+    std::shared_ptr<lumo::Widget> entrance = tips.Popup().Window()->root;
     ASSERT_NE(dynamic_cast<LumoEntrance*>(entrance.get()), nullptr);
     // A new render thread's first text takes seconds under Wine.
     EXPECT_TRUE(PumpUntil([&entrance] { return entrance->opacity >= 1.0f; }, 30000));
@@ -145,7 +157,7 @@ TEST_F(TipsFixture, ASecondTipReplacesTheFirst) {
     EXPECT_TRUE(IsWindowVisible(second));
     EXPECT_TRUE(first == second || !IsWindow(first)) << "one tips popup at a time";
     std::vector<std::string> texts;
-    CollectTexts(frame.Popup().Window()->root, texts);
+    CollectTexts(tips.Popup().Window()->root, texts);
     EXPECT_EQ(texts, std::vector<std::string>{"second notice"});
 }
 
@@ -157,7 +169,7 @@ TEST_F(TipsFixture, AOneMillisecondTipIsGoneAtOnce) {
         HWND popup = PopupWindow();
         EXPECT_TRUE(PumpUntil([this] { return !frame.IsWindow(); }, 3000)) << duration;
         EXPECT_FALSE(IsWindow(popup)) << "the popup goes with the tips window";
-        EXPECT_EQ(frame.Popup().Window(), nullptr);
+        EXPECT_EQ(tips.Popup().Window(), nullptr);
     }
 }
 
@@ -173,21 +185,49 @@ TEST_F(TipsFixture, TheTipHidesWhenItsTimeIsUp) {
     }
 }
 
-TEST(TipsFrame, AHideTimerThatCannotBeSetEndsTheTip) {
-    FailingTimerTips tips;
-    ASSERT_NE(tips.Create(nullptr, nullptr, L"", WS_POPUP, kTipsExStyle), nullptr);
+TEST_F(TipsFixture, AHideTimerThatCannotBeSetEndsTheTip) {
+    ASSERT_NE(frame.ensureWindow(), nullptr);
+    TipTimers refusing;
+    refusing.works = false;
+    FeatureWindowTestApi::SetTimerBackend(frame, refusing);
     testing_support::StartupLogCapture log;
-    tips.Show("never stays", 3000, "center", ThemePalette::Of(false));
-    EXPECT_FALSE(tips.IsWindow());
+    EXPECT_FALSE(tips.ShowTip("never stays", 3000, "center"));
+    FeatureWindowTestApi::RestoreTimerBackend(frame);
+    if (log.Contains("[TipsFrame] tip shown at")) {
+        EXPECT_TRUE(log.Contains("[TipsFrame] the hide timer could not be set"));
+    }
+    EXPECT_FALSE(frame.IsWindow());
     EXPECT_EQ(tips.Popup().Window(), nullptr);
-    PumpMessages();
 }
 
-TEST(TipsFrame, ShowingWithoutAWindowIsLogged) {
-    CTipsFrame tips;
+TEST_F(TipsFixture, TheTipEndsOnItsOwnTimerOnly) {
+    ASSERT_NE(frame.ensureWindow(), nullptr);
+    TipTimers timers;
+    FeatureWindowTestApi::SetTimerBackend(frame, timers);
+    if (!Show("on a timer", 2500, "center")) {
+        FeatureWindowTestApi::RestoreTimerBackend(frame);
+        GTEST_SKIP() << "no toolkit popup here";
+    }
+    ASSERT_EQ(timers.armed.size(), 1u);
+    EXPECT_EQ(timers.armed[0].second, 2500u);
+    const std::uintptr_t hide = timers.armed[0].first;
+    SendMessageW(frame.Handle(), WM_TIMER, hide + 1, 0);
+    EXPECT_TRUE(frame.IsWindow()) << "another timer's expiry leaves the tip";
+    SendMessageW(frame.Handle(), WM_TIMER, hide, 0);
+    EXPECT_FALSE(frame.IsWindow());
+    EXPECT_EQ(tips.Popup().Window(), nullptr) << "the lumo window goes with the host";
+    FeatureWindowTestApi::RestoreTimerBackend(frame);
+}
+
+TEST_F(TipsFixture, AFailedShowIsLoggedAndEndsTheTipsWindow) {
+    // No presenter can show the tip: the lumo window cannot be had.
+    LumoPopupTestApi::ForcePresenter(tips.Popup(), PopupPresenter::None);
     testing_support::StartupLogCapture log;
-    tips.Show("nowhere", 3000, "center", ThemePalette::Of(false));
-    EXPECT_TRUE(log.Contains("[TipsFrame] LUMO display failed: the tips window does not exist"));
+    EXPECT_FALSE(tips.ShowTip("nowhere", 3000, "center"));
+    LumoPopupTestApi::ForcePresenter(tips.Popup(), std::nullopt);
+    EXPECT_TRUE(log.Contains("[TipsFrame] LUMO display failed: "));
+    EXPECT_FALSE(frame.IsWindow());
+    EXPECT_EQ(tips.Popup().Window(), nullptr);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
-#include "overlays/tray/menu_frame_win.h"
+#include "overlays/tray/tray_controller_win.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
 #include <cwchar>
-#include <exception>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -48,43 +47,34 @@ bool OwnedByThisProcess(HWND window) {
     return process == GetCurrentProcessId();
 }
 
-void LogTrayFailure(const std::exception* error) {
-    if (error != nullptr) {
-        LogFormat("[MenuFrame] Tray action failed: {}", error->what());
-    } else {
-        Log("[MenuFrame] Tray action failed: unknown exception");
-    }
-}
-
-void LogMenuFailure(const std::exception* error) {
-    if (error != nullptr) {
-        LogFormat("[MenuFrame] Menu action failed: {}", error->what());
-    } else {
-        Log("[MenuFrame] Menu action failed: unknown exception");
-    }
+FeatureWindowOptions TrayHostOptions() {
+    FeatureWindowOptions options{"MenuFrame", kMenuFrameClassName, false};
+    options.traits = {kMenuFrameStyle, kMenuFrameExStyle};
+    return options;
 }
 
 }  // namespace
 
-MainWindowCommands* CMenuFrame::MainWindow() const {
+MainWindowCommands* TrayController::MainWindow() const {
     MainWindowCommands* window = mainWindowLink_ != nullptr ? mainWindowLink_->Get() : nullptr;
     return window != nullptr && window->WindowHandle() != nullptr ? window : nullptr;
 }
 
-CMenuFrame::CMenuFrame(const Translator& texts, const ConfigManager& config) : texts_(texts), config_(config) {
+TrayController::TrayController(const Translator& texts, const ConfigManager& config, UiPoster& ui)
+    : texts_(texts), config_(config), window_(TrayHostOptions(), *this, ui) {
     notifyIcon_ = [](DWORD message, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(message, data); };
 }
 
-CMenuFrame::~CMenuFrame() {
+TrayController::~TrayController() {
+    // The icons go and the menu's render thread ends while the controller is whole.
+    DestroyTrayWindow();
     menuState_ = nullptr;
-    menuPopup_.Destroy();
+    window_.popup().Destroy();
     // Windows still hidden when the process ends are shown again.
     Utils::ShowTrayHiddenWindows();
 }
 
-QUORV_WINDOW_CLASS(CMenuFrame, kMenuFrameClassName, 0, IDC_ARROW, -1, nullptr)
-
-void CMenuFrame::SetNotifyIcon(NotifyIconCall call) {
+void TrayController::SetNotifyIcon(NotifyIconCall call) {
     if (call) {
         notifyIcon_ = std::move(call);
     } else {
@@ -92,63 +82,63 @@ void CMenuFrame::SetNotifyIcon(NotifyIconCall call) {
     }
 }
 
-HWND CMenuFrame::CreateTrayWindow() {
-    if (IsWindow()) {
-        return Handle();
+HWND TrayController::CreateTrayWindow() {
+    if (window_.IsWindow()) {
+        return window_.Handle();
     }
-    return Create(nullptr, nullptr, L"", kMenuFrameStyle, kMenuFrameExStyle);
+    HWND window = window_.ensureWindow();
+    if (window != nullptr) {
+        window_.guard("Tray action", [&] { OnCreate(window); });
+    }
+    return window_.IsWindow() ? window : nullptr;
 }
 
-bool CMenuFrame::Notify(DWORD message, NOTIFYICONDATAW& data) {
+void TrayController::DestroyTrayWindow() {
+    DestroyWindowIfValid(window_);
+}
+
+bool TrayController::Notify(DWORD message, NOTIFYICONDATAW& data) {
     return notifyIcon_(message, &data) != FALSE;
 }
 
-BOOL CMenuFrame::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result, DWORD) {
+bool TrayController::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     result = 0;
     switch (message) {
-        case WM_CREATE:
-            OnCreate(window);
-            return TRUE;
-        case WM_DESTROY:
-            OnDestroy();
-            return TRUE;
         case WM_ENDSESSION:
             if (wParam != FALSE) {
                 RestoreAllFromTray();
             }
-            return TRUE;
-        case kMsgTrayCallback: {
-            TrayNotice notice = DecodeTrayCallback(wParam, lParam);
-            // A right click's two notices open one menu; mouse moves may come between them.
-            if (notice.event == WM_RBUTTONUP || notice.event == WM_CONTEXTMENU) {
-                const auto menu = static_cast<HWND>(menuPopup_.NativeWindow());
-                notice.menuOpenedByItsPair = menuNoticeEvent_ != 0 && menuNoticeEvent_ != notice.event &&
-                                             (openingMenu_ || (menu != nullptr && ::IsWindowVisible(menu)));
-                menuNoticeEvent_ = notice.menuOpenedByItsPair ? 0 : notice.event;
-            }
-            OnTrayNotify(notice);
-            return TRUE;
-        }
-        case WM_TIMER:
-            if (wParam != kTrayAddRetryTimer) {
-                return FALSE;
-            }
-            RefreshTrayIcon();
-            return TRUE;
+            return true;
+        case kMsgTrayCallback:
+            OnCallback(wParam, lParam);
+            return true;
         case WM_DPICHANGED:
         case WM_DISPLAYCHANGE:
             // The icon's size follows the scale: loaded again at the new one.
             ReloadProgramIcon();
-            return TRUE;
+            return true;
         default:
-            if (message == kMsgMenuCommand || (shellRestartMessage_ != 0 && message == shellRestartMessage_)) {
-                return OnOtherMessage(message, wParam, lParam) ? TRUE : FALSE;
+            if (shellRestartMessage_ != 0 && message == shellRestartMessage_) {
+                window_.guard("Menu action", [&] { ReaddTrayIcons(); });
+                return true;
             }
-            return FALSE;
+            return false;
     }
 }
 
-void CMenuFrame::OnCreate(HWND window) {
+void TrayController::OnCallback(WPARAM wParam, LPARAM lParam) {
+    TrayNotice notice = DecodeTrayCallback(wParam, lParam);
+    // A right click's two notices open one menu; mouse moves may come between them.
+    if (notice.event == WM_RBUTTONUP || notice.event == WM_CONTEXTMENU) {
+        const auto menu = window_.lumoHandle();
+        notice.menuOpenedByItsPair = menuNoticeEvent_ != 0 && menuNoticeEvent_ != notice.event &&
+                                     (openingMenu_ || (menu != nullptr && ::IsWindowVisible(menu)));
+        menuNoticeEvent_ = notice.menuOpenedByItsPair ? 0 : notice.event;
+    }
+    OnTrayNotify(notice);
+}
+
+void TrayController::OnCreate(HWND window) {
     SetWindowRole(window, WindowRole::TrayMenu);
     shellRestartMessage_ = RegisterWindowMessageW((std::wstring(L"Taskbar") + L"Created").c_str());
     // Explorer runs at medium integrity: an elevated copy hears of its restart only when it lets this through.
@@ -166,9 +156,10 @@ void CMenuFrame::OnCreate(HWND window) {
     RefreshTrayIcon();
 }
 
-void CMenuFrame::OnDestroy() {
-    DestroyMenuPopup();
-    StopAddRetry();
+void TrayController::OnWindowGone() {
+    // The host has stopped the retry timer and ends the menu's lumo window next.
+    menuState_ = nullptr;
+    ++menuToken_;
     addRetries_ = 0;
     if (added_) {
         Notify(NIM_DELETE, mainIcon_);
@@ -177,7 +168,7 @@ void CMenuFrame::OnDestroy() {
     RestoreAllFromTray();
 }
 
-bool CMenuFrame::ShowBalloon(std::wstring_view title, std::wstring_view text) {
+bool TrayController::ShowBalloon(std::wstring_view title, std::wstring_view text) {
     if (!added_) {
         return false;
     }
@@ -193,12 +184,12 @@ bool CMenuFrame::ShowBalloon(std::wstring_view title, std::wstring_view text) {
     return Notify(NIM_MODIFY, data);
 }
 
-bool CMenuFrame::TrayIconHidden() const {
+bool TrayController::TrayIconHidden() const {
     return SectionReader(*config_.GetSnapshot(), GeneralConfig::kSection)(GeneralConfig::kHideTrayIcon);
 }
 
-void CMenuFrame::RefreshTrayIcon() {
-    if (!IsWindow() || mainIcon_.hWnd == nullptr) {
+void TrayController::RefreshTrayIcon() {
+    if (!window_.IsWindow() || mainIcon_.hWnd == nullptr) {
         Log("[MenuFrame] tray icon refresh before the tray window exists");
         return;
     }
@@ -223,7 +214,7 @@ void CMenuFrame::RefreshTrayIcon() {
     const DWORD error = GetLastError();
     if (addRetries_ < kTrayAddRetryLimit) {
         ++addRetries_;
-        retryTimerSet_ = SetTimer(Handle(), kTrayAddRetryTimer, kTrayAddRetryMs, nullptr) != 0;
+        window_.startTimer(kAddRetryTimer, kTrayAddRetryMs, [this] { RefreshTrayIcon(); });
         LogFormat("[MenuFrame] the tray icon could not be added (error {}); trying again in {} ms", error,
                   kTrayAddRetryMs);
     } else {
@@ -232,22 +223,19 @@ void CMenuFrame::RefreshTrayIcon() {
     }
 }
 
-void CMenuFrame::StopAddRetry() {
-    if (retryTimerSet_) {
-        KillTimer(Handle(), kTrayAddRetryTimer);
-        retryTimerSet_ = false;
-    }
+void TrayController::StopAddRetry() {
+    window_.stopTimer(kAddRetryTimer);
 }
 
-void CMenuFrame::SetIconVersion(NOTIFYICONDATAW& data) {
+void TrayController::SetIconVersion(NOTIFYICONDATAW& data) {
     data.uVersion = NOTIFYICON_VERSION_4;
     if (!Notify(NIM_SETVERSION, data)) {
         LogFormat("[MenuFrame] tray icon {} keeps the older callback (error {})", data.uID, GetLastError());
     }
 }
 
-void CMenuFrame::ReloadProgramIcon() {
-    if (!IsWindow() || mainIcon_.hWnd == nullptr) {
+void TrayController::ReloadProgramIcon() {
+    if (!window_.IsWindow() || mainIcon_.hWnd == nullptr) {
         return;
     }
     const MainWindowCommands* mainWindow = MainWindow();
@@ -259,7 +247,7 @@ void CMenuFrame::ReloadProgramIcon() {
     }
 }
 
-HICON CMenuFrame::ReplaceTrayIcon(HICON icon) {
+HICON TrayController::ReplaceTrayIcon(HICON icon) {
     HICON previous = mainIcon_.hIcon;
     mainIcon_.hIcon = icon;
     if (added_ && !Notify(NIM_MODIFY, mainIcon_)) {
@@ -268,8 +256,8 @@ HICON CMenuFrame::ReplaceTrayIcon(HICON icon) {
     return previous;
 }
 
-void CMenuFrame::OnTrayNotify(const TrayNotice& notice) {
-    try {
+void TrayController::OnTrayNotify(const TrayNotice& notice) {
+    window_.guard("Tray action", [&] {
         const TrayAction action = DecideTrayAction(notice, notice.iconId < TrayIconIds::kFirst);
         if (action == TrayAction::OpenSettings) {
             if (MainWindowCommands* mainWindow = MainWindow()) {
@@ -295,37 +283,10 @@ void CMenuFrame::OnTrayNotify(const TrayNotice& notice) {
                 return;
             }
         }
-    } catch (const std::exception& e) {
-        LogTrayFailure(&e);
-    } catch (...) {
-        LogTrayFailure(nullptr);
-    }
+    });
 }
 
-bool CMenuFrame::OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    try {
-        if (message == kMsgMenuCommand) {
-            const HWND menu = static_cast<HWND>(menuPopup_.NativeWindow());
-            if (menu != nullptr && reinterpret_cast<HWND>(lParam) == menu) {
-                RunCommand(static_cast<int>(wParam));
-            }
-            return true;  // a command of an older menu is dropped
-        }
-        if (shellRestartMessage_ != 0 && message == shellRestartMessage_) {
-            ReaddTrayIcons();
-            return true;
-        }
-    } catch (const std::exception& e) {
-        LogMenuFailure(&e);
-        return true;
-    } catch (...) {
-        LogMenuFailure(nullptr);
-        return true;
-    }
-    return false;
-}
-
-void CMenuFrame::ReaddTrayIcons() {
+void TrayController::ReaddTrayIcons() {
     const MainWindowCommands* mainWindow = MainWindow();
     const bool paused = mainWindow != nullptr && mainWindow->IsPaused();
     if (HICON icon = LoadTrayIcon(paused)) {
@@ -357,10 +318,10 @@ void CMenuFrame::ReaddTrayIcons() {
     }
 }
 
-NOTIFYICONDATAW CMenuFrame::WindowIconRecord(std::uint32_t iconId, HWND window) const {
+NOTIFYICONDATAW TrayController::WindowIconRecord(std::uint32_t iconId, HWND window) const {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof(NOTIFYICONDATAW);
-    data.hWnd = Handle();
+    data.hWnd = window_.Handle();
     data.uID = iconId;
     data.uFlags = kIconFlags;
     data.uCallbackMessage = kMsgTrayCallback;
@@ -369,7 +330,7 @@ NOTIFYICONDATAW CMenuFrame::WindowIconRecord(std::uint32_t iconId, HWND window) 
     return data;
 }
 
-void CMenuFrame::HideToTray(HWND window) {
+void TrayController::HideToTray(HWND window) {
     if (window == nullptr || !::IsWindow(window) || Utils::IsProtectedWindowClass(window) ||
         GetParent(window) != nullptr) {
         return;
@@ -387,7 +348,7 @@ void CMenuFrame::HideToTray(HWND window) {
     }
 }
 
-bool CMenuFrame::AddWindowTrayIcon(HWND window) {
+bool TrayController::AddWindowTrayIcon(HWND window) {
     if (window == nullptr || !::IsWindow(window)) {
         return false;
     }
@@ -411,15 +372,15 @@ bool CMenuFrame::AddWindowTrayIcon(HWND window) {
     return true;
 }
 
-void CMenuFrame::RemoveTrayIcon(std::uint32_t iconId) {
+void TrayController::RemoveTrayIcon(std::uint32_t iconId) {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof(NOTIFYICONDATAW);
-    data.hWnd = Handle();
+    data.hWnd = window_.Handle();
     data.uID = iconId;
     Notify(NIM_DELETE, data);
 }
 
-bool CMenuFrame::RestoreFromTray(std::size_t index) {
+bool TrayController::RestoreFromTray(std::size_t index) {
     if (index >= hidden_.size()) {
         return false;
     }
@@ -438,7 +399,7 @@ bool CMenuFrame::RestoreFromTray(std::size_t index) {
     return true;
 }
 
-void CMenuFrame::RestoreAllFromTray() {
+void TrayController::RestoreAllFromTray() {
     while (!hidden_.empty()) {
         RestoreFromTray(hidden_.size() - 1);
     }

@@ -1,4 +1,4 @@
-#include "overlays/crop_lock/crop_lock_frame_win.h"
+#include "overlays/crop_lock/crop_lock_windows_win.h"
 
 #include <windows.h>
 
@@ -8,14 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
-#include "app/config/config_manager.h"
 #include "app/telemetry/crash_dump_win.h"
 #include "app/util/utils_window_rescue_win.h"
 #include "input/hooks/window_probes_win.h"
 #include "input/hooks/window_role.h"
-#include "overlays/hub/interaction_frame_win.h"
 #include "overlays/message_pump_win.h"
 
 namespace quorv {
@@ -65,15 +64,13 @@ bool IsCropLockWindow(HWND window) {
     return std::wstring(name) == L"Quorv_CropLockFrame";
 }
 
-// Windows of a second process (notepad), one per test, and a hub that opens the crop-locks.
+// Windows of a second process (notepad), one per test, and the owner of the crop-locks.
 struct CropLockFixture : ::testing::Test {
-    ConfigManager config;
-    CInteractionFrame hub{config};
+    CropLockWindows cropLocks;
     PROCESS_INFORMATION process{};
     HWND target = nullptr;
 
     void SetUp() override {
-        InstallCropLock(hub);
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         wchar_t command[] = L"notepad.exe";
@@ -94,7 +91,7 @@ struct CropLockFixture : ::testing::Test {
         PumpUntil([&] { return SameRect(WindowRect(target), RECT{120, 90, 620, 490}); }, 3000);
     }
     void TearDown() override {
-        hub.ClearCropLocks();
+        cropLocks.CloseAll();
         if (process.hProcess != nullptr) {
             TerminateProcess(process.hProcess, 0);
             WaitForSingleObject(process.hProcess, 5000);
@@ -104,8 +101,8 @@ struct CropLockFixture : ::testing::Test {
         PumpMessages();
     }
     bool Open(HWND window, RECT crop = {40, 30, 240, 180}) {
-        const bool opened =
-            hub.OpenCropLock(window, crop, RECT{700, 100, 700 + crop.right - crop.left, 100 + crop.bottom - crop.top});
+        const bool opened = cropLocks.OpenCropLock(
+            window, crop, RECT{700, 100, 700 + crop.right - crop.left, 100 + crop.bottom - crop.top});
         PumpMessages();
         return opened;
     }
@@ -114,7 +111,7 @@ struct CropLockFixture : ::testing::Test {
 TEST_F(CropLockFixture, TheTargetShowsInsideAndComesBackAtItsRectangle) {
     const RECT before = WindowRect(target);
     EXPECT_TRUE(Open(target));
-    ASSERT_EQ(hub.CropLockCount(), 1u);
+    ASSERT_EQ(cropLocks.Count(), 1u);
     HWND lock = CropLockOf(target);
     EXPECT_TRUE(IsCropLockWindow(lock));
     EXPECT_EQ(OffsetInParent(target).x, -40);
@@ -137,7 +134,7 @@ TEST_F(CropLockFixture, TheTargetShowsInsideAndComesBackAtItsRectangle) {
         << "the target's size never changes";
 
     DestroyWindow(lock);  // as its close box does
-    EXPECT_EQ(hub.CropLockCount(), 0u) << "the final message took it off the list";
+    EXPECT_EQ(cropLocks.Count(), 0u) << "the final message took it off the list";
     EXPECT_EQ(GetAncestor(target, GA_PARENT), GetDesktopWindow());
     EXPECT_TRUE(IsWindowVisible(target));
     EXPECT_TRUE(SameRect(WindowRect(target), before));
@@ -149,9 +146,9 @@ TEST_F(CropLockFixture, MinimisedTargetsAreRestoredFirstAndMaximisedOnesComeBack
     ShowWindow(target, SW_MINIMIZE);
     ASSERT_TRUE(PumpUntil([&] { return IsIconic(target) != FALSE; }, 3000));
     Open(target);
-    ASSERT_EQ(hub.CropLockCount(), 1u);
+    ASSERT_EQ(cropLocks.Count(), 1u);
     EXPECT_FALSE(IsIconic(target));
-    hub.ClearCropLocks();
+    cropLocks.CloseAll();
     EXPECT_FALSE(IsIconic(target)) << "any other show state comes back restored";
     EXPECT_GT(WindowRect(target).left, -1000) << "at its restored rectangle, not its icon's";
     EXPECT_GT(WindowRect(target).right - WindowRect(target).left, 200);
@@ -159,8 +156,8 @@ TEST_F(CropLockFixture, MinimisedTargetsAreRestoredFirstAndMaximisedOnesComeBack
     ShowWindow(target, SW_MAXIMIZE);
     ASSERT_TRUE(PumpUntil([&] { return IsZoomed(target) != FALSE; }, 3000));
     Open(target);
-    ASSERT_EQ(hub.CropLockCount(), 1u);
-    hub.ClearCropLocks();
+    ASSERT_EQ(cropLocks.Count(), 1u);
+    cropLocks.CloseAll();
     EXPECT_TRUE(PumpUntil([&] { return IsZoomed(target) != FALSE; }, 3000)) << "maximised stays maximised";
 }
 
@@ -169,7 +166,7 @@ TEST_F(CropLockFixture, ATopmostTargetLosesTopmostInsideAndRegainsIt) {
     ASSERT_TRUE(PumpUntil([&] { return (GetWindowLongPtrW(target, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, 3000));
     Open(target);
     EXPECT_EQ(GetWindowLongPtrW(target, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
-    hub.ClearCropLocks();
+    cropLocks.CloseAll();
     EXPECT_NE(GetWindowLongPtrW(target, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
 }
 
@@ -180,9 +177,9 @@ TEST_F(CropLockFixture, ClearCropLocksGivesEveryTargetBack) {
     const RECT ownBefore = WindowRect(own);
     Open(target);
     Open(own, {10, 10, 110, 90});
-    ASSERT_EQ(hub.CropLockCount(), 2u);
-    hub.ClearCropLocks();
-    EXPECT_EQ(hub.CropLockCount(), 0u);
+    ASSERT_EQ(cropLocks.Count(), 2u);
+    cropLocks.CloseAll();
+    EXPECT_EQ(cropLocks.Count(), 0u);
     EXPECT_EQ(GetAncestor(target, GA_PARENT), GetDesktopWindow());
     EXPECT_EQ(GetAncestor(own, GA_PARENT), GetDesktopWindow());
     EXPECT_TRUE(SameRect(WindowRect(own), ownBefore));
@@ -196,7 +193,7 @@ TEST_F(CropLockFixture, ALostParentSendsTheTargetToTheDesktopAndClicksFocusIt) {
                                  nullptr);
     ASSERT_NE(child, nullptr);
     Open(child, {0, 0, 100, 60});
-    ASSERT_EQ(hub.CropLockCount(), 1u);
+    ASSERT_EQ(cropLocks.Count(), 1u);
     HWND lock = CropLockOf(child);
     ASSERT_TRUE(IsCropLockWindow(lock));
     SetFocus(nullptr);
@@ -204,7 +201,7 @@ TEST_F(CropLockFixture, ALostParentSendsTheTargetToTheDesktopAndClicksFocusIt) {
     EXPECT_EQ(GetFocus(), child) << "a click on the crop-lock focuses the target";
     DestroyWindow(parent);  // the child lives on inside the crop-lock
     ASSERT_TRUE(IsWindow(child));
-    hub.ClearCropLocks();
+    cropLocks.CloseAll();
     EXPECT_EQ(GetParent(child), nullptr);
     EXPECT_EQ(GetAncestor(child, GA_PARENT), GetDesktopWindow());
     DestroyWindow(child);
@@ -213,7 +210,7 @@ TEST_F(CropLockFixture, ALostParentSendsTheTargetToTheDesktopAndClicksFocusIt) {
 TEST_F(CropLockFixture, TheCrashPathGivesTheTargetBackVisibleAtItsOldRectangle) {
     const RECT before = WindowRect(target);
     EXPECT_TRUE(Open(target));
-    ASSERT_EQ(hub.CropLockCount(), 1u);
+    ASSERT_EQ(cropLocks.Count(), 1u);
     Utils::ReturnBorrowedWindowsAtCrash();  // what the crash filter runs
     EXPECT_EQ(GetAncestor(target, GA_PARENT), GetDesktopWindow());
     EXPECT_TRUE(IsWindowVisible(target));
@@ -232,20 +229,50 @@ TEST_F(CropLockFixture, TheEndOfTheSessionGivesTheTargetBack) {
     EXPECT_EQ(Utils::BorrowedWindowCount(), 0);
 }
 
+class ListedFrame : public WindowImpl {
+public:
+    BOOL ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&, DWORD) override { return FALSE; }
+
+protected:
+    const WindowClassInfo& ClassSpec() const override {
+        static const WindowClassInfo windowClass{L"Quorv_TestCropLock"};
+        return windowClass;
+    }
+};
+
+TEST(CropLockWindowsList, CloseAllEmptiesAListWhoseWindowsAreGone) {
+    CropLockWindows cropLocks;
+    auto gone = std::make_unique<ListedFrame>();
+    ASSERT_NE(gone->Create(nullptr, nullptr, L"", WS_POPUP, 0), nullptr);
+    gone->DestroyWindow();
+    auto never = std::make_unique<ListedFrame>();
+    auto alive = std::make_unique<ListedFrame>();
+    HWND aliveWindow = alive->Create(nullptr, nullptr, L"", WS_POPUP, 0);
+    ASSERT_NE(aliveWindow, nullptr);
+    ListedFrame bystander;
+    HWND other = bystander.Create(nullptr, nullptr, L"", WS_POPUP, 0);
+    cropLocks.Adopt(std::move(gone));
+    cropLocks.Adopt(std::move(alive));
+    cropLocks.Adopt(std::move(never));
+    ASSERT_EQ(cropLocks.Count(), 3u);
+    cropLocks.CloseAll();
+    EXPECT_EQ(cropLocks.Count(), 0u);
+    EXPECT_FALSE(IsWindow(aliveWindow));
+    EXPECT_TRUE(IsWindow(other)) << "other windows are left alone";
+    bystander.DestroyWindow();
+    cropLocks.CloseAll();  // an empty list stays empty
+}
+
 TEST(CropLockOpen, ADeadTargetMakesNoWindow) {
-    ConfigManager config;
-    CInteractionFrame hub{config};
-    InstallCropLock(hub);
+    CropLockWindows cropLocks;
     HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
-    EXPECT_FALSE(hub.OpenCropLock(gone, RECT{0, 0, 10, 10}, RECT{0, 0, 100, 100}));
-    EXPECT_EQ(hub.CropLockCount(), 0u);
+    EXPECT_FALSE(cropLocks.OpenCropLock(gone, RECT{0, 0, 10, 10}, RECT{0, 0, 100, 100}));
+    EXPECT_EQ(cropLocks.Count(), 0u);
 }
 
 TEST(CropLockOpen, TheProgramsOwnWindowsAreNeverTakenIn) {
-    ConfigManager config;
-    CInteractionFrame hub{config};
-    InstallCropLock(hub);
+    CropLockWindows cropLocks;
     for (WindowRole role : {WindowRole::Settings, WindowRole::Guide, WindowRole::Pin, WindowRole::ImageEditor,
                             WindowRole::QrCode, WindowRole::ExcludeDialog}) {
         HWND own = CreateWindowExW(0, L"STATIC", L"own", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 300, 200, nullptr,
@@ -253,10 +280,10 @@ TEST(CropLockOpen, TheProgramsOwnWindowsAreNeverTakenIn) {
         ASSERT_NE(own, nullptr);
         ASSERT_TRUE(SetWindowRole(own, role));
         const RECT before = WindowRect(own);
-        EXPECT_FALSE(hub.OpenCropLock(own, RECT{10, 10, 110, 90}, RECT{700, 100, 800, 180}))
+        EXPECT_FALSE(cropLocks.OpenCropLock(own, RECT{10, 10, 110, 90}, RECT{700, 100, 800, 180}))
             << "role " << static_cast<int>(role);
         PumpMessages();
-        EXPECT_EQ(hub.CropLockCount(), 0u);
+        EXPECT_EQ(cropLocks.Count(), 0u);
         EXPECT_EQ(GetAncestor(own, GA_PARENT), GetDesktopWindow());
         EXPECT_TRUE(SameRect(WindowRect(own), before));
         EXPECT_EQ(Utils::BorrowedWindowCount(), 0);
@@ -265,9 +292,7 @@ TEST(CropLockOpen, TheProgramsOwnWindowsAreNeverTakenIn) {
 }
 
 TEST(CropLockOpen, AnOwnedWindowComesBackTopLevelWithItsOwnerAndAChildToItsParent) {
-    ConfigManager config;
-    CInteractionFrame hub{config};
-    InstallCropLock(hub);
+    CropLockWindows cropLocks;
     HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     HWND owned = CreateWindowExW(0, L"STATIC", L"owned", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 70, 360, 240, owner,
                                  nullptr, nullptr, nullptr);
@@ -285,10 +310,10 @@ TEST(CropLockOpen, AnOwnedWindowComesBackTopLevelWithItsOwnerAndAChildToItsParen
     } rows[] = {{owned, GetDesktopWindow(), false}, {child, parent, true}};
     for (const Row& row : rows) {
         const RECT before = WindowRect(row.target);
-        ASSERT_TRUE(hub.OpenCropLock(row.target, RECT{5, 5, 105, 65}, RECT{700, 100, 800, 160}));
+        ASSERT_TRUE(cropLocks.OpenCropLock(row.target, RECT{5, 5, 105, 65}, RECT{700, 100, 800, 160}));
         PumpMessages();
         ASSERT_NE(GetAncestor(row.target, GA_PARENT), row.parentAfter) << "taken in";
-        hub.ClearCropLocks();
+        cropLocks.CloseAll();
         PumpMessages();
         EXPECT_EQ(GetAncestor(row.target, GA_PARENT), row.parentAfter);
         EXPECT_EQ((GetWindowLongPtrW(row.target, GWL_STYLE) & WS_CHILD) != 0, row.child);
@@ -315,13 +340,11 @@ TEST(CropLockCrashChild, TakesTheTargetInAndCrashes) {
         return EXCEPTION_EXECUTE_HANDLER;
     });
     SetErrorMode(SEM_NOGPFAULTERRORBOX);
-    static ConfigManager config;
-    static CInteractionFrame hub{config};
-    InstallCropLock(hub);
+    static CropLockWindows cropLocks;
     auto target = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(handle, nullptr, 16)));
-    hub.OpenCropLock(target, RECT{40, 30, 240, 180}, RECT{700, 100, 900, 250});
+    cropLocks.OpenCropLock(target, RECT{40, 30, 240, 180}, RECT{700, 100, 900, 250});
     PumpMessages();
-    ASSERT_EQ(hub.CropLockCount(), 1u);
+    ASSERT_EQ(cropLocks.Count(), 1u);
     ASSERT_NE(GetAncestor(target, GA_PARENT), GetDesktopWindow());
     RaiseException(0xE0517001, EXCEPTION_NONCONTINUABLE, 0, nullptr);
 }

@@ -1,4 +1,4 @@
-#include "overlays/tray/menu_frame_win.h"
+#include "overlays/tray/tray_controller_win.h"
 
 #include <windows.h>
 
@@ -23,7 +23,9 @@
 #include "input/hooks/window_probes_win.h"
 #include "lumo/platform/win32_window.h"
 #include "overlays/close_counting_window_win.h"
+#include "overlays/host/feature_window_test_api_win.h"
 #include "overlays/message_pump_win.h"
+#include "overlays/ui_dispatch_window_win.h"
 
 namespace quorv {
 namespace {
@@ -52,7 +54,7 @@ struct RecordingShell {
     // Called inside NIM_DELETE with the icon's id, as the shell dispatches its pending notices then.
     std::function<void(UINT id)> duringDelete;
 
-    CMenuFrame::NotifyIconCall Call() {
+    TrayController::NotifyIconCall Call() {
         return [this](DWORD message, NOTIFYICONDATAW* data) -> BOOL {
             if (message == NIM_SETVERSION) {
                 versions.emplace_back(data->uID, data->uVersion);
@@ -157,7 +159,7 @@ protected:
         ASSERT_NE(frame.CreateTrayWindow(), nullptr);
     }
     void TearDown() override {
-        DestroyWindowIfValid(frame);
+        frame.DestroyTrayWindow();
         for (CloseCountingWindow& w : targets)
             DestroyWindowIfValid(w);
         main.DestroyWindow();
@@ -170,7 +172,9 @@ protected:
         ::ShowWindow(window, SW_SHOWNOACTIVATE);
         return window;
     }
-    void Notify(UINT id, UINT mouseMessage) { SendMessageW(frame.Handle(), kMsgTrayCallback, id, mouseMessage); }
+    void Notify(UINT id, UINT mouseMessage) {
+        SendMessageW(frame.Window().Handle(), kMsgTrayCallback, id, mouseMessage);
+    }
     // The setting hides the program's icon and allows it again: the next refresh adds it anew.
     void RemoveTheProgramIcon() {
         config.SetBool("general", "hide_tray_icon", true);
@@ -184,21 +188,36 @@ protected:
     MainWindowLink mainWindow;
     CloseCountingWindow main;
     std::deque<CloseCountingWindow> targets;
+    TestUiDispatchWindow dispatch;
     ConfigManager config;
-    CMenuFrame frame{FallbackTexts(), config};
+    TrayController frame{FallbackTexts(), config, dispatch.ui()};
+};
+
+// The system timers under the tray window: the ids of what they were asked to arm.
+class TrayTimers final : public FeatureTimers::Backend {
+public:
+    bool arm(std::uintptr_t id, unsigned milliseconds) override {
+        armed.push_back({id, milliseconds});
+        running.insert(id);
+        return true;
+    }
+    void kill(std::uintptr_t id) override { running.erase(id); }
+
+    std::vector<std::pair<std::uintptr_t, unsigned>> armed;
+    std::set<std::uintptr_t> running;
 };
 
 TEST_F(MenuFrameTest, CreationAddsTheRunningIcon) {
-    EXPECT_EQ(GetWindowRole(frame.Handle()), static_cast<int>(WindowRole::TrayMenu));
+    EXPECT_EQ(GetWindowRole(frame.Window().Handle()), static_cast<int>(WindowRole::TrayMenu));
     wchar_t className[64] = {};
-    GetClassNameW(frame.Handle(), className, 64);
+    GetClassNameW(frame.Window().Handle(), className, 64);
     EXPECT_STREQ(className, L"Quorv_MenuFrame");
-    EXPECT_FALSE(IsWindowVisible(frame.Handle()));
+    EXPECT_FALSE(IsWindowVisible(frame.Window().Handle()));
     const auto calls = shell.Take();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
     EXPECT_EQ(calls[0].id, kMainTrayIconId);
-    EXPECT_EQ(calls[0].window, frame.Handle());
+    EXPECT_EQ(calls[0].window, frame.Window().Handle());
     EXPECT_EQ(calls[0].size, sizeof(NOTIFYICONDATAW));
     EXPECT_EQ(calls[0].flags, static_cast<UINT>(NIF_TIP | NIF_ICON | NIF_MESSAGE));
     EXPECT_EQ(calls[0].callback, static_cast<UINT>(WM_USER + 1));
@@ -239,21 +258,28 @@ TEST_F(MenuFrameTest, AFailedAddIsRetriedAtTheNextRefresh) {
 }
 
 TEST_F(MenuFrameTest, AnAddThatFailsAtLogonIsTriedAgainOnItsTimer) {
+    TrayTimers timers;
+    FeatureWindowTestApi::SetTimerBackend(frame.Window(), timers);
     RemoveTheProgramIcon();
     shell.failAdds = 2;
     frame.RefreshTrayIcon();
     EXPECT_FALSE(frame.IconAdded());
     EXPECT_TRUE(frame.AddRetryPending());
-    SendMessageW(frame.Handle(), WM_TIMER, kTrayAddRetryTimer, 0);
+    ASSERT_EQ(timers.armed.size(), 1u);
+    EXPECT_EQ(timers.armed[0].second, kTrayAddRetryMs);
+    const std::uintptr_t retry = timers.armed[0].first;
+    SendMessageW(frame.Window().Handle(), WM_TIMER, retry, 0);
     EXPECT_FALSE(frame.IconAdded());
     EXPECT_TRUE(frame.AddRetryPending()) << "still failing: the timer goes on";
-    SendMessageW(frame.Handle(), WM_TIMER, kTrayAddRetryTimer, 0);
+    SendMessageW(frame.Window().Handle(), WM_TIMER, retry, 0);
     EXPECT_TRUE(frame.IconAdded());
     EXPECT_FALSE(frame.AddRetryPending());
+    EXPECT_TRUE(timers.running.empty()) << "the system timer is killed";
     // The shell's own timer messages of another id are not ours.
     shell.Take();
-    SendMessageW(frame.Handle(), WM_TIMER, kTrayAddRetryTimer + 1, 0);
+    SendMessageW(frame.Window().Handle(), WM_TIMER, retry + 1, 0);
     EXPECT_TRUE(shell.Take().empty());
+    FeatureWindowTestApi::RestoreTimerBackend(frame.Window());
 }
 
 TEST_F(MenuFrameTest, AnAddReportedAsFailedButTakenIsModifiedFromThenOn) {
@@ -286,7 +312,7 @@ TEST_F(MenuFrameTest, VersionedCallbacksOfBothIcons) {
     HWND target = NewTarget();
     frame.HideToTray(target);
     const auto versioned = [this](UINT id, UINT event) {
-        SendMessageW(frame.Handle(), kMsgTrayCallback, MAKEWPARAM(300, 700), MAKELPARAM(event, id));
+        SendMessageW(frame.Window().Handle(), kMsgTrayCallback, MAKEWPARAM(300, 700), MAKELPARAM(event, id));
     };
     versioned(kMainTrayIconId, NIN_SELECT);
     versioned(kMainTrayIconId, WM_LBUTTONUP);
@@ -301,7 +327,8 @@ TEST_F(MenuFrameTest, VersionedCallbacksOfBothIcons) {
 
 TEST_F(MenuFrameTest, ARightClicksTwoNoticesOpenOneMenu) {
     const auto versioned = [this](UINT event) {
-        SendMessageW(frame.Handle(), kMsgTrayCallback, MAKEWPARAM(300, 700), MAKELPARAM(event, kMainTrayIconId));
+        SendMessageW(frame.Window().Handle(), kMsgTrayCallback, MAKEWPARAM(300, 700),
+                     MAKELPARAM(event, kMainTrayIconId));
     };
     versioned(WM_CONTEXTMENU);  // from the keyboard
     if (frame.MenuPopup().Window() == nullptr)
@@ -322,7 +349,7 @@ TEST_F(MenuFrameTest, ARightClicksTwoNoticesOpenOneMenu) {
 // sends a right click's second notice from its own thread: arriving in the middle of the opening, it opens
 // no other menu (one would destroy the window whose render thread the opening is still ending).
 TEST_F(MenuFrameTest, TheSecondNoticeWhileTheLastMenuEndsOpensNoOtherMenu) {
-    const HWND frameWindow = frame.Handle();
+    const HWND frameWindow = frame.Window().Handle();
     const auto versioned = [frameWindow](UINT event) {
         SendMessageW(frameWindow, kMsgTrayCallback, MAKEWPARAM(300, 700), MAKELPARAM(event, kMainTrayIconId));
     };
@@ -366,9 +393,9 @@ TEST_F(MenuFrameTest, TheShellsNoticeDuringTheRestoreFindsTheIconGone) {
     frame.HideToTray(second);
     // The click's NIN_SELECT arrives while the restore removes the icon.
     shell.duringDelete = [this](UINT id) {
-        SendMessageW(frame.Handle(), kMsgTrayCallback, MAKEWPARAM(300, 700), MAKELPARAM(NIN_SELECT, id));
+        SendMessageW(frame.Window().Handle(), kMsgTrayCallback, MAKEWPARAM(300, 700), MAKELPARAM(NIN_SELECT, id));
     };
-    SendMessageW(frame.Handle(), kMsgTrayCallback, MAKEWPARAM(300, 700), MAKELPARAM(WM_LBUTTONUP, 1000));
+    SendMessageW(frame.Window().Handle(), kMsgTrayCallback, MAKEWPARAM(300, 700), MAKELPARAM(WM_LBUTTONUP, 1000));
     EXPECT_TRUE(IsWindowVisible(first));
     EXPECT_FALSE(IsWindowVisible(second));
     ASSERT_EQ(frame.HiddenCount(), 1u) << "the other window keeps its icon";
@@ -379,7 +406,7 @@ TEST_F(MenuFrameTest, AScaleChangeLoadsTheIconAgain) {
     shell.Take();
     host.paused = true;
     RECT suggested{0, 0, 100, 100};
-    SendMessageW(frame.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    SendMessageW(frame.Window().Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
     const auto calls = shell.Take();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_MODIFY));
@@ -425,7 +452,7 @@ TEST_F(MenuFrameTest, HidingAddsOneIconPerTopLevelWindow) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
     EXPECT_EQ(calls[0].id, 1000u);
-    EXPECT_EQ(calls[0].window, frame.Handle());
+    EXPECT_EQ(calls[0].window, frame.Window().Handle());
     EXPECT_EQ(calls[0].tip, L"Notes");
     EXPECT_NE(calls[0].icon, nullptr);
     EXPECT_FALSE(IsWindowVisible(target));
@@ -486,7 +513,7 @@ TEST_F(MenuFrameTest, TheShellRestartAddsTheIconsAgain) {
     DestroyWindow(gone);
     host.paused = true;
     shell.Take();
-    SendMessageW(frame.Handle(), frame.ShellRestartMessage(), 0, 0);
+    SendMessageW(frame.Window().Handle(), frame.ShellRestartMessage(), 0, 0);
     auto calls = shell.Take();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].message, static_cast<DWORD>(NIM_ADD));
@@ -502,7 +529,7 @@ TEST_F(MenuFrameTest, TheShellRestartAddsTheIconsAgain) {
 
     // While the setting hides the program's icon, only the hidden windows come back.
     config.SetBool("general", "hide_tray_icon", true);
-    SendMessageW(frame.Handle(), frame.ShellRestartMessage(), 0, 0);
+    SendMessageW(frame.Window().Handle(), frame.ShellRestartMessage(), 0, 0);
     calls = shell.Take();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].id, 1000u);
@@ -514,7 +541,7 @@ TEST_F(MenuFrameTest, ClosingTheFrameShowsEveryHiddenWindowNewestFirst) {
     frame.HideToTray(first);
     frame.HideToTray(second);
     shell.Take();
-    frame.DestroyWindow();
+    frame.DestroyTrayWindow();
     EXPECT_TRUE(IsWindowVisible(first));
     EXPECT_TRUE(IsWindowVisible(second));
     const auto calls = shell.Take();
@@ -529,9 +556,9 @@ TEST_F(MenuFrameTest, ClosingTheFrameShowsEveryHiddenWindowNewestFirst) {
 TEST_F(MenuFrameTest, SessionEndShowsTheHiddenWindows) {
     HWND target = NewTarget();
     frame.HideToTray(target);
-    SendMessageW(frame.Handle(), WM_ENDSESSION, FALSE, 0);
+    SendMessageW(frame.Window().Handle(), WM_ENDSESSION, FALSE, 0);
     EXPECT_FALSE(IsWindowVisible(target));
-    SendMessageW(frame.Handle(), WM_ENDSESSION, TRUE, 0);
+    SendMessageW(frame.Window().Handle(), WM_ENDSESSION, TRUE, 0);
     EXPECT_TRUE(IsWindowVisible(target));
     EXPECT_EQ(frame.HiddenCount(), 0u);
 }
@@ -549,9 +576,10 @@ TEST_F(MenuFrameTest, IconClicksOfTheProgram) {
     EXPECT_TRUE(host.calls.empty());
 }
 
-TEST_F(MenuFrameTest, CommandsOfAnotherMenuWindowAreDropped) {
-    SendMessageW(frame.Handle(), kMsgMenuCommand, 1, reinterpret_cast<LPARAM>(main.Handle()));
-    SendMessageW(frame.Handle(), kMsgMenuCommand, 4, 0);
+TEST_F(MenuFrameTest, CommandsOfAnotherMenuAreDropped) {
+    frame.OnMenuRow(1, frame.MenuToken() + 1);
+    frame.OnMenuRow(4, 0);
+    frame.OnMenuRow(4, frame.MenuToken());  // no menu is open
     PumpMessages();
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(main.closes, 0);
@@ -584,7 +612,7 @@ TEST_F(MenuFrameTest, WithoutALinkedMainWindowNothingRuns) {
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(main.closes, 0);
     shell.Take();
-    SendMessageW(frame.Handle(), frame.ShellRestartMessage(), 0, 0);
+    SendMessageW(frame.Window().Handle(), frame.ShellRestartMessage(), 0, 0);
     const auto calls = shell.Take();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(IconResource(calls[0].icon), kRunningIconResource);
@@ -618,13 +646,16 @@ TEST_F(MenuFrameTest, TheRightButtonOpensTheMenuAtThePointer) {
     EXPECT_LE(bounds.left, cursor.x);
     EXPECT_LE(bounds.top, cursor.y);
     EXPECT_GE(bounds.right - bounds.left, 238 + 48);
-    // Its commands are taken; a second menu replaces it and the first one's commands are dropped.
+    // Its commands are taken (posted from its render thread); a second menu replaces it and the first
+    // one's commands are dropped.
     host.calls.clear();
-    SendMessageW(frame.Handle(), kMsgMenuCommand, 1, reinterpret_cast<LPARAM>(menuWindow));
+    const std::uint64_t first = frame.MenuToken();
+    ASSERT_TRUE(frame.Window().post(&TrayController::OnMenuRow, 1, first));
+    EXPECT_TRUE(PumpUntil([this] { return !host.calls.empty(); }, 5000));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"pause", "apply"}));
     frame.ShowAt({100, 100});
     host.calls.clear();
-    SendMessageW(frame.Handle(), kMsgMenuCommand, 1, reinterpret_cast<LPARAM>(menuWindow));
+    frame.OnMenuRow(1, first);
     EXPECT_TRUE(host.calls.empty());
     frame.DestroyMenuPopup();
     PumpMessages();
@@ -686,7 +717,8 @@ TEST(TrayCrashRescue, ACrashAfterHidingAnotherProgramsWindowShowsItAgain) {
             SetUnhandledExceptionFilter(&ExitAfterCrash);
             RecordingShell shell;
             ConfigManager config;
-            CMenuFrame frame(FallbackTexts(), config);
+            TestUiDispatchWindow dispatch;
+            TrayController frame(FallbackTexts(), config, dispatch.ui());
             frame.SetNotifyIcon(shell.Call());
             if (frame.CreateTrayWindow() == nullptr)
                 ExitProcess(3);

@@ -1,9 +1,10 @@
 #pragma once
-// The tray frame ("Quorv_MenuFrame", role 2): a hidden window that owns everything the program puts into
-// the notification area. Its own icon (id 1) opens the settings on a double click and the tray menu when
-// the right button is released; every window hidden to the tray gets an icon of its own (ids from 1000)
-// whose click brings it back. When the shell restarts, the icons are added again; when the frame goes,
-// every hidden window is shown again. UI thread.
+// The tray: a hidden host window ("Quorv_MenuFrame", role 2, logged as "MenuFrame") that owns everything
+// the program puts into the notification area, and the tray menu, its lumo window. Its own icon (id 1)
+// opens the settings on a double click and the tray menu when the right button is released; every window
+// hidden to the tray gets an icon of its own (ids from 1000) whose click brings it back. When the shell
+// restarts, the icons are added again; when the window goes, every hidden window is shown again. A failure
+// is logged and leaves the window. UI thread.
 
 #include <windows.h>
 // after windows.h
@@ -16,10 +17,10 @@
 #include <vector>
 
 #include "actions/commands/window_tray.h"
-#include "app/frames/window_impl_win.h"
 #include "app/i18n/translator.h"
 #include "app/runtime/main_window_commands.h"
-#include "overlays/popup/lumo_popup.h"
+#include "overlays/host/feature_guard.h"
+#include "overlays/host/feature_window_win.h"
 #include "overlays/tray/tray_layout.h"
 #include "overlays/tray/tray_menu_content.h"
 #include "overlays/tray/tray_notify.h"
@@ -29,19 +30,18 @@ namespace quorv {
 class ConfigManager;
 
 inline constexpr wchar_t kMenuFrameClassName[] = L"Quorv_MenuFrame";
+// The notices of the icons: the callback message the shell sends the tray window.
 inline constexpr UINT kMsgTrayCallback = WM_USER + 1;
-inline constexpr UINT kMsgMenuCommand = kMsgTrayMenuCommand;
 inline constexpr UINT kMainTrayIconId = 1;
 inline constexpr int kRunningIconResource = 101;
 inline constexpr int kPausedIconResource = 102;
 inline constexpr DWORD kMenuFrameStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 inline constexpr DWORD kMenuFrameExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOREDIRECTIONBITMAP;
 // A failed add of the program's icon (the shell not ready at logon) is tried again on a timer.
-inline constexpr UINT_PTR kTrayAddRetryTimer = 1;
 inline constexpr UINT kTrayAddRetryMs = 5000;
 inline constexpr int kTrayAddRetryLimit = 60;
 
-class CMenuFrame : public WindowImpl, public TrayWindowList {
+class TrayController final : public FeatureController, public TrayWindowList {
 public:
     // Shell_NotifyIconW, or a recording stand-in (tests).
     using NotifyIconCall = std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)>;
@@ -58,16 +58,16 @@ public:
     MainWindowCommands* MainWindow() const;
 
     // texts: the menu's rows; config: the store of the icon's "hide_tray_icon" switch and the menu's
-    // theme (both outlive the frame).
-    CMenuFrame(const Translator& texts, const ConfigManager& config);
-    ~CMenuFrame() override;
-
-    BOOL ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result,
-                              DWORD mapId = 0) override;
+    // theme; ui: where the menu's calls are posted (all outlive the controller).
+    TrayController(const Translator& texts, const ConfigManager& config, UiPoster& ui);
+    ~TrayController() override;
 
     void SetNotifyIcon(NotifyIconCall call);
-    // Creates the hidden window unless it exists; null on failure (GetLastError tells why).
+    // Creates the hidden window and adds the program's icon unless the window exists; null on failure
+    // (logged).
     HWND CreateTrayWindow();
+    // Destroys the window (its icons go, the hidden windows are shown again); nothing without one.
+    void DestroyTrayWindow();
 
     // Adds or removes the program's icon after "general"/"hide_tray_icon".
     void RefreshTrayIcon();
@@ -80,9 +80,7 @@ public:
     // The program's icon loaded again at the current scale (and pause state).
     void ReloadProgramIcon();
     // A failed add waits for its timer.
-    bool AddRetryPending() const { return retryTimerSet_; }
-    // The menu command and the shell's restart notice; false for anything else.
-    bool OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool AddRetryPending() const { return window_.timerRunning(kAddRetryTimer); }
     void ReaddTrayIcons();
 
     void HideToTray(HWND window);
@@ -99,20 +97,26 @@ public:
     void RunCommand(int index);
     void DestroyMenuPopup();
 
+    // Posted calls.
+    // A row (TrayMenuRow) of the menu of that token; rows of an earlier menu are dropped.
+    void OnMenuRow(int row, std::uint64_t menuToken);
+
+    std::uint64_t MenuToken() const { return menuToken_; }
     bool IconAdded() const { return added_; }
     UINT ShellRestartMessage() const { return shellRestartMessage_; }
     const NOTIFYICONDATAW& MainIcon() const { return mainIcon_; }
     const std::vector<HiddenWindow>& HiddenWindows() const { return hidden_; }
     TrayIconIds& IconIds() { return iconIds_; }
-    LumoPopup& MenuPopup() { return menuPopup_; }
-
-protected:
-    const WindowClassInfo& ClassSpec() const override;
-    WindowTraits Traits() const override { return {kMenuFrameStyle, kMenuFrameExStyle}; }
+    LumoPopup& MenuPopup() { return window_.popup(); }
+    FeatureWindow<TrayController>& Window() { return window_; }
 
 private:
+    static constexpr char kAddRetryTimer[] = "add retry";
+
+    void OnWindowGone() override;
+    bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnCreate(HWND window);
-    void OnDestroy();
+    void OnCallback(WPARAM wParam, LPARAM lParam);
     bool Notify(DWORD message, NOTIFYICONDATAW& data);
     // NOTIFYICON_VERSION_4: keyboard selection, WM_CONTEXTMENU and the anchor point (tray_notify.h).
     void SetIconVersion(NOTIFYICONDATAW& data);
@@ -122,8 +126,10 @@ private:
 
     const Translator& texts_;
     const ConfigManager& config_;
-    LumoPopup menuPopup_;
+    FeatureWindow<TrayController> window_;
     std::function<void(bool paused, bool startWithWindows)> menuState_;
+    // The menu on screen; its rows carry it.
+    std::uint64_t menuToken_ = 0;
     NOTIFYICONDATAW mainIcon_{};
     bool added_ = false;
     int addRetries_ = 0;
@@ -132,7 +138,6 @@ private:
     // While ShowAt runs. Ending the last menu's render thread answers messages sent to this thread, so
     // the shell's second notice of the same right click can arrive in the middle of it.
     bool openingMenu_ = false;
-    bool retryTimerSet_ = false;
     UINT shellRestartMessage_ = 0;
     TrayIconIds iconIds_;
     std::vector<HiddenWindow> hidden_;
