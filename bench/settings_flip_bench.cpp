@@ -5,6 +5,8 @@
 //
 //   BM_SettingsFlipToHost        the post and the host's handling of it, without the save
 //   BM_SettingsFlipToSavedFile   the same, then the autosave: merge, config.json written, settings applied
+//   BM_SettingsFlipToSyncedPage  the same, with the program's answer to the save: "sync_config" with the
+//                                configuration and the status of every hotkey, to the host and on to the page
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +46,8 @@ public:
     explicit FlipServices(quorv::ConfigManager& config) : config_(config) {}
 
     quorv::settings::SettingsHost* host = nullptr;
+    // When set, applying the settings answers with the program's "sync_config".
+    bool answerSaves = false;
 
     bool HostExists() override { return true; }
     bool WindowExists() override { return true; }
@@ -67,7 +71,18 @@ public:
     void StopTimer(HostTimer) override {}
     json GetConfig() override { return config_.GetConfig(); }
     bool UpdateConfig(const json& patch) override { return quorv::UpdateConfig(config_, patch); }
-    void ApplySettings() override {}
+    void ApplySettings() override {
+        if (!answerSaves)
+            return;
+        json registration = json::array();
+        for (int i = 0; i < 12; ++i)
+            registration.push_back(
+                {{"hotkey", "Ctrl+Alt+" + std::to_string(i)}, {"state", i == 3 ? "parse_failed" : "ok"}});
+        host->PostSettingsMessage({{"type", "sync_config"},
+                                   {"config", config_.GetConfig()},
+                                   {"runtime", {{"paused", false}}},
+                                   {"hotkey_registration", std::move(registration)}});
+    }
     json LanguageList() override { return json::array(); }
     bool SaveLanguageList(const json&) override { return true; }
     std::string ActiveLanguageKey() override { return "en_US"; }
@@ -138,5 +153,17 @@ void BM_SettingsFlipToSavedFile(benchmark::State& state) {
         state.SkipWithError("the flip did not reach the saved configuration");
 }
 BENCHMARK(BM_SettingsFlipToSavedFile);
+
+void BM_SettingsFlipToSyncedPage(benchmark::State& state) {
+    FlipWindow window;
+    window.services.answerSaves = true;
+    for (auto _ : state) {
+        window.Flip();
+        window.host.OnTimer(HostTimer::Autosave);
+    }
+    if (window.host.fields().dirty || window.host.fields().savedConfig != window.config.GetConfig())
+        state.SkipWithError("the answer to the save did not reach the host");
+}
+BENCHMARK(BM_SettingsFlipToSyncedPage);
 
 }  // namespace

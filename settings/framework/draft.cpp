@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lumo/core/scroll_controller.h"
+#include "lumo/widgets/text_widget.h"
 
 namespace quorv::settings {
 
@@ -21,10 +22,22 @@ void EndActionEditing(Draft& draft) {
     draft.editAction = nullptr;
 }
 
-void CallListener(const Draft& draft, const std::string& type, const nlohmann::json& message) {
-    const auto it = draft.listeners.find(type);
+void ApplyUpdate(Draft& draft, const SettingsUpdate& update) {
+    if (const auto* run = std::get_if<ActionRunState>(&update))
+        draft.actionRunning = run->running;
+    if (const auto* statuses = std::get_if<HotkeyStatuses>(&update)) {
+        for (std::size_t i = 0; i < statuses->texts.size(); ++i) {
+            const auto it = draft.hotkeyLabels.find("hotkey/" + std::to_string(i));
+            const auto label = it != draft.hotkeyLabels.end() ? it->second.lock() : nullptr;
+            if (!label)
+                continue;
+            label->setText(statuses->texts[i]);
+            label->setVisible(!statuses->texts[i].empty());
+        }
+    }
+    const auto it = draft.listeners.find(UpdateName(update));
     if (it != draft.listeners.end() && it->second)
-        it->second(message);
+        it->second(update);
 }
 
 TextFunction MakeTextFunction(nlohmann::json languageTable) {

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lumo/core/color.h"
+#include "settings/framework/settings_updates.h"
 
 namespace lumo {
 class Button;
@@ -59,16 +60,18 @@ struct Draft {
     std::uint64_t editorSerial = 0;
     // Status label of hotkey i under "hotkey/<i>"; emptied at every build.
     std::map<std::string, std::weak_ptr<lumo::Text>> hotkeyLabels;
-    // Native listeners by message type; emptied at every build.
-    std::map<std::string, std::function<void(const nlohmann::json&)>> listeners;
+    // The pages' listeners by update name (UpdateName); emptied at every build.
+    std::map<std::string, UpdateListener> listeners;
 };
 
 // The controller stored under key, made at offset 0 when missing.
 std::shared_ptr<lumo::ScrollController> ScrollControllerFor(Draft& draft, const std::string& key);
 // Ends an action editing (a successful save or delete, or Escape in the editor).
 void EndActionEditing(Draft& draft);
-// Calls the listener registered under type, when there is one.
-void CallListener(const Draft& draft, const std::string& type, const nlohmann::json& message);
+// Applies a host update on the thread that owns the Draft: an action run's flag goes to actionRunning, hotkey
+// statuses to the labels in hotkeyLabels (shown exactly when their text is not empty); then the listener
+// registered under the update's name, when there is one, gets the update.
+void ApplyUpdate(Draft& draft, const SettingsUpdate& update);
 
 using TextFunction = std::function<std::string(const std::string& key)>;
 using PostFunction = std::function<void(nlohmann::json message)>;

@@ -120,7 +120,7 @@ void CSettingsFrame::ResetConfig(const std::string& section) {
     settings::HostFields& f = host_.fields();
     f.configReplaced = true;
     ApplySettings();
-    f.pendingNotice = {{"text", Translate("settings.common.applied")}};
+    f.pendingNotice = settings::NoticeShown{Translate("settings.common.applied"), false, std::nullopt};
 }
 
 std::optional<std::filesystem::path> CSettingsFrame::ChooseFile(settings::ConfigFileDialog kind) {
@@ -135,11 +135,11 @@ void CSettingsFrame::ExportConfig() {
         return;
     settings::HostFields& f = host_.fields();
     if (config_.ExportTo(*path)) {
-        f.pendingNotice = {{"text", Translate("native.saved")}};
+        f.pendingNotice = settings::NoticeShown{Translate("native.saved"), false, std::nullopt};
         return;
     }
     LogFormat("[Settings] Export to {} failed", WideToUtf8(path->wstring()));
-    f.pendingNotice = {{"text", Translate("native.failed")}, {"error", true}};
+    f.pendingNotice = settings::NoticeShown{Translate("native.failed"), true, std::nullopt};
 }
 
 void CSettingsFrame::ImportConfig() {
@@ -149,14 +149,14 @@ void CSettingsFrame::ImportConfig() {
     settings::HostFields& f = host_.fields();
     if (!config_.ImportFrom(*path)) {
         LogFormat("[Settings] Import from {} failed", WideToUtf8(path->wstring()));
-        f.pendingNotice = {{"text", Translate("native.failed")}, {"error", true}};
+        f.pendingNotice = settings::NoticeShown{Translate("native.failed"), true, std::nullopt};
         return;
     }
     config_.Save();
     f.configReplaced = true;
     ApplyCurrentConfig(config_);
     ApplySettings();
-    f.pendingNotice = {{"text", Translate("settings.common.applied")}};
+    f.pendingNotice = settings::NoticeShown{Translate("settings.common.applied"), false, std::nullopt};
 }
 
 void CSettingsFrame::FetchVersion(const std::string& url) {

@@ -40,7 +40,7 @@ void SettingsHost::Destroyed() {
     f_.path = kStartPath;
     f_.showingInputStats = false;
     f_.dirty = false;
-    f_.pendingNotice = nullptr;
+    f_.pendingNotice.reset();
 }
 
 std::uint64_t SettingsHost::BeginBuild() {
@@ -76,12 +76,11 @@ std::uint64_t SettingsHost::BeginBuild() {
 }
 
 void SettingsHost::FinishBuild() {
-    if (IsEmptyValue(f_.pendingNotice))
+    if (!f_.pendingNotice)
         return;
-    const nlohmann::json notice = f_.pendingNotice;
-    f_.pendingNotice = nlohmann::json::object();
-    const auto error = notice.find("error");
-    Notify(TextMember(notice, "text"), error != notice.end() && error->is_boolean() && error->get<bool>());
+    const NoticeShown notice = std::move(*f_.pendingNotice);
+    f_.pendingNotice.reset();
+    Notify(notice.text, notice.error);
 }
 
 Page SettingsHost::MakePage(nlohmann::json defaults, nlohmann::json languages, nlohmann::json activeLanguageTable,
@@ -186,18 +185,24 @@ void SettingsHost::FlushForShutdown() {
 void SettingsHost::Notify(const std::string& text, bool error) {
     if (!services_.WindowExists() || !f_.draft)
         return;
-    const nlohmann::json notice = {{"text", text}, {"error", error}};
+    NoticeShown notice{text, error, std::nullopt};
     if (!services_.RenderThreadRunning()) {
-        f_.pendingNotice = notice;
+        f_.pendingNotice = std::move(notice);
         return;
     }
-    services_.PostToRenderThread([draft = f_.draft, notice] {
+    Send(std::move(notice));
+}
+
+void SettingsHost::Send(SettingsUpdate update) {
+    if (!services_.WindowExists() || !f_.draft)
+        return;
+    services_.PostToRenderThread([draft = f_.draft, update = std::move(update)] {
         try {
-            CallListener(*draft, std::string(kNotice), notice);
+            ApplyUpdate(*draft, update);
         } catch (const std::exception& e) {
-            LogFormat("[Settings] Notice failed: {}", e.what());
+            LogFormat("{}: {}", UpdateFailureLog(update), e.what());
         } catch (...) {
-            Log("[Settings] Notice failed");
+            Log(UpdateFailureLog(update));
         }
     });
 }
@@ -217,15 +222,8 @@ void SettingsHost::OnTimer(HostTimer timer) {
     }
     if (IsShowingInputStats())
         services_.HandleCommand({{"action", kGetInputStats}});
-    if (services_.WindowExists() && f_.draft && f_.path == "/schedule") {
-        services_.PostToRenderThread([draft = f_.draft] {
-            try {
-                CallListener(*draft, std::string(kClock), nlohmann::json::object());
-            } catch (...) {
-                Log("[Settings] Schedule clock refresh failed");
-            }
-        });
-    }
+    if (f_.path == "/schedule")
+        Send(ClockTick{});
 }
 
 }  // namespace quorv::settings

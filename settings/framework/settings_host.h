@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -14,6 +15,7 @@
 #include "settings/framework/post_function.h"
 #include "settings/framework/settings_commands.h"
 #include "settings/framework/settings_host_services.h"
+#include "settings/framework/settings_updates.h"
 
 namespace quorv::settings {
 
@@ -33,8 +35,8 @@ struct HostFields {
     std::string path = kStartPath;
     // Shown by the next build as an error toast.
     std::string pendingError;
-    // {"text", "error"} kept while the render thread is stopped; shown by the next build.
-    nlohmann::json pendingNotice;
+    // A notice kept while the render thread is stopped; shown by the next build.
+    std::optional<NoticeShown> pendingNotice;
     // Set by the import and reset commands: the stored configuration replaced the draft.
     bool configReplaced = false;
     nlohmann::json pendingLanguages;
@@ -76,7 +78,7 @@ public:
     // Pages to host: a command of the build of that generation (any other is dropped). A command that fails
     // becomes the next build's error.
     void AcceptEdit(std::uint64_t generation, const SettingsCommand& command);
-    // Host to pages.
+    // The program's type messages; what the pages must learn of one reaches them as an update (Send).
     void PostSettingsMessage(const nlohmann::json& message);
 
     bool SaveSettings();
@@ -114,6 +116,9 @@ private:
     // value is null; then the editor closes and the settings are saved. A refused value is the editor's
     // error.
     void EditAction(std::int64_t index, const nlohmann::json* value);
+    // Host to pages: while the settings window and the Draft exist, a render-thread task applies the update
+    // to the Draft (ApplyUpdate); a failure there is logged.
+    void Send(SettingsUpdate update);
     void SyncConfig(const nlohmann::json& message);
     void RefreshHotkeyLabels(const nlohmann::json& registration);
     void NavigateToPage(const nlohmann::json& message);

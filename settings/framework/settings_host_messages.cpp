@@ -8,7 +8,6 @@
 
 #include "app/util/debug_log.h"
 #include "lumo/core/scroll_controller.h"
-#include "lumo/widgets/text_widget.h"
 #include "settings/framework/draft_access.h"
 #include "settings/framework/draft_edits.h"
 #include "settings/framework/json_utilities.h"
@@ -106,13 +105,7 @@ void SettingsHost::Handle(const RunScript& command) {
         if (life.expired() || !services_.HostExists() || f_.runId != runId)
             return;
         f_.actionRunning = false;
-        if (!services_.WindowExists() || !f_.draft)
-            return;
-        const nlohmann::json reply = {{"running", false}, {"ok", ok}, {"error", text}, {"editor_serial", serial}};
-        services_.PostToRenderThread([draft = f_.draft, reply] {
-            draft->actionRunning = false;
-            CallListener(*draft, std::string(kActionRun), reply);
-        });
+        Send(ActionRunState{false, ok, std::move(text), serial});
     };
     try {
         services_.RunAction(command.script, completion);
@@ -276,24 +269,12 @@ void SettingsHost::PostSettingsMessage(const nlohmann::json& message) {
 }
 
 void SettingsHost::RefreshHotkeyLabels(const nlohmann::json& registration) {
-    std::size_t i = 0;
+    HotkeyStatuses statuses;
     for (const auto& element : registration) {
-        const auto it = f_.draft->hotkeyLabels.find("hotkey/" + std::to_string(i++));
-        if (it == f_.draft->hotkeyLabels.end())
-            continue;
         const char* key = HotkeyStatusKey(TextMember(element, "state"));
-        std::string text = key ? Text(key) : std::string();
-        services_.PostToRenderThread([label = it->second, text = std::move(text)] {
-            try {
-                if (const auto held = label.lock()) {
-                    held->setText(text);
-                    held->setVisible(!text.empty());
-                }
-            } catch (...) {
-                Log("[Settings] Hotkey status refresh failed");
-            }
-        });
+        statuses.texts.push_back(key ? Text(key) : std::string());
     }
+    Send(std::move(statuses));
 }
 
 void SettingsHost::SyncConfig(const nlohmann::json& message) {
@@ -382,15 +363,7 @@ void SettingsHost::NavigateToPage(const nlohmann::json& message) {
 
 void SettingsHost::PassOn(const std::string& type, const nlohmann::json& message) {
     f_.state[type] = message;
-    if (f_.draft && services_.WindowExists()) {
-        services_.PostToRenderThread([draft = f_.draft, type, message] {
-            try {
-                CallListener(*draft, type, message);
-            } catch (...) {
-                Log("[Settings] Runtime view refresh failed");
-            }
-        });
-    }
+    Send(ReadUpdate(type, message));
     if (type == kRemoteVersionInfo && f_.path == kStartPath) {
         // Before the first build there is no page to show it yet: that build shows it.
         if (f_.draft)

@@ -1,7 +1,8 @@
 #pragma once
 // The messages between the settings pages and the program. Pages post {"action": ...} objects through
 // the Page's post function, which hands the host typed commands named by these texts
-// (settings_commands.h); the program answers with {"type": ...} objects. Every field name and value is an
+// (settings_commands.h); the program answers with {"type": ...} objects, which the host hands the pages as
+// typed updates named by these texts (settings_updates.h). Every field name and value is an
 // exact text of the protocol.
 
 #include <string_view>
@@ -39,6 +40,7 @@ inline constexpr std::string_view kSaveLanguageResult = "save_language_result";
 inline constexpr std::string_view kNotice = "notice";
 inline constexpr std::string_view kClock = "clock";
 inline constexpr std::string_view kActionRun = "action_run";
+inline constexpr std::string_view kWindowState = "window_state";
 
 // The text key of a hotkey's status line for the "state" of its "hotkey_registration" element; null for
 // a hotkey that works.

@@ -58,14 +58,14 @@ struct ShownSlot {
     }
 };
 
-void ShowNotice(const Page& page, ShownSlot& slot, const nlohmann::json& message) {
+void ShowNotice(const Page& page, ShownSlot& slot, const NoticeShown& notice) {
     const auto overlay = slot.Clear();
     if (!overlay)
         return;
-    const std::string text = message.value("text", std::string());
+    const std::string& text = notice.text;
     if (text.empty())
         return;
-    const bool error = message.value("error", false);
+    const bool error = notice.error;
     const Palette palette = MakePalette(page.dark);
     const lumo::Color tone = error ? kErrorRed : palette.accent;
 
@@ -101,10 +101,7 @@ void ShowNotice(const Page& page, ShownSlot& slot, const nlohmann::json& message
     auto entry = std::make_shared<lumo::OverlayEntry>(std::shared_ptr<lumo::Widget>(layer));
     entry->setTransition(card, lumo::kTransitionScale, nullptr, 150, lumo::Easing(lumo::Curve::easeOutCubic));
     overlay->insert(entry);
-    int duration = error ? kErrorNoticeMs : kNoticeMs;
-    if (const auto given = message.find("duration"); given != message.end())
-        duration = static_cast<int>(given->get<double>());
-    entry->dismissAfter(duration);
+    entry->dismissAfter(notice.durationMs.value_or(error ? kErrorNoticeMs : kNoticeMs));
     slot.shown = entry;
 }
 
@@ -221,11 +218,10 @@ void InstallNotices(const Page& page, const std::shared_ptr<lumo::Overlay>& over
     // The listener lives in the Draft, so it keeps no reference to it.
     Page styles = page;
     styles.draft.reset();
-    page.draft->listeners[std::string(kNotice)] = [styles, slot](const nlohmann::json& message) {
-        ShowNotice(styles, *slot, message);
-    };
+    page.draft->listeners[std::string(kNotice)] =
+        ListenFor<NoticeShown>([styles, slot](const NoticeShown& notice) { ShowNotice(styles, *slot, notice); });
     if (!pendingError.empty())
-        ShowNotice(styles, *slot, {{"text", pendingError}, {"error", true}});
+        ShowNotice(styles, *slot, NoticeShown{pendingError, true, std::nullopt});
 }
 
 void InstallUpdate(const Page& page, const std::shared_ptr<lumo::Overlay>& overlay) {
@@ -236,9 +232,8 @@ void InstallUpdate(const Page& page, const std::shared_ptr<lumo::Overlay>& overl
     state->localVersion = kLocalVersion;
     if (const auto info = page.state.find("version_info"); info != page.state.end() && info->is_object())
         state->localVersion = info->value("version", state->localVersion);
-    page.draft->listeners[std::string(kRemoteVersionInfo)] = [state](const nlohmann::json& message) {
-        ShowBanner(state, message);
-    };
+    page.draft->listeners[std::string(kRemoteVersionInfo)] =
+        ListenFor<PassedOn>([state](const PassedOn& update) { ShowBanner(state, update.message); });
     if (const auto known = page.state.find(std::string(kRemoteVersionInfo)); known != page.state.end())
         ShowBanner(state, *known);
 }

@@ -252,8 +252,8 @@ std::shared_ptr<lumo::Widget> WithTitleBar(const Page& page, const std::shared_p
     frame->setChild(panel);
 
     auto listener = [frameRef = std::weak_ptr<WindowFrame>(frame), panelRef = std::weak_ptr<SettingsPanel>(panel),
-                     buttonRef = std::weak_ptr<MaximizeButton>(maximize)](const nlohmann::json& message) {
-        const bool maximized = MaximizedIn(message);
+                     buttonRef = std::weak_ptr<MaximizeButton>(maximize)](const WindowStateChanged& state) {
+        const bool maximized = state.maximized;
         if (const auto f = frameRef.lock()) {
             f->maximized = maximized;
             f->setPadding(maximized ? 0.0f : kFrameMarginDip);
@@ -266,9 +266,9 @@ std::shared_ptr<lumo::Widget> WithTitleBar(const Page& page, const std::shared_p
             b->markNeedsRepaint();
         }
     };
-    page.draft->listeners["window_state"] = listener;
-    const auto kept = page.state.find("window_state");
-    listener(kept != page.state.end() && kept->is_object() ? *kept : nlohmann::json::object());
+    page.draft->listeners[std::string(kWindowState)] = ListenFor<WindowStateChanged>(listener);
+    const auto kept = page.state.find(kWindowState);
+    listener(WindowStateChanged{kept != page.state.end() && kept->is_object() && MaximizedIn(*kept)});
     return frame;
 }
 

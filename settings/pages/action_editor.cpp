@@ -36,26 +36,9 @@ public:
     bool focused = false;
 };
 
-bool EditorFlag(const nlohmann::json& message, const char* key) {
-    const auto it = message.find(key);
-    return it != message.end() && it->is_boolean() && it->get<bool>();
-}
-
 std::string EditorText(const nlohmann::json& value, const char* key) {
     const auto it = value.is_object() ? value.find(key) : value.end();
     return value.is_object() && it != value.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-// The serial of a run reply; 0 when it is missing or not a whole number of zero or more.
-std::uint64_t ReplySerial(const nlohmann::json& message) {
-    const auto it = message.find("editor_serial");
-    if (it == message.end())
-        return 0;
-    if (it->is_number_unsigned())
-        return it->get<std::uint64_t>();
-    if (it->is_number_integer() && it->get<std::int64_t>() >= 0)
-        return static_cast<std::uint64_t>(it->get<std::int64_t>());
-    return 0;
 }
 
 std::shared_ptr<lumo::Widget> EditorFieldCard(const Page& page, const char* labelKey, const char* member) {
@@ -148,7 +131,7 @@ std::shared_ptr<lumo::Widget> BuildActionEditor(const Page& page) {
         if (draft->actionRunning)
             return;
         const std::uint64_t serial = draft->editorSerial;
-        CallListener(*draft, std::string(kActionRun), {{"running", true}, {"editor_serial", serial}});
+        ApplyUpdate(*draft, ActionRunState{true, false, std::string(), serial});
         post({{"action", kRunNative}, {"script", EditorText(draft->editAction, "script")}, {"editor_serial", serial}});
     });
     auto cancel = page.MakeButton(page.tr("settings.common.cancel"), close);
@@ -170,28 +153,26 @@ std::shared_ptr<lumo::Widget> BuildActionEditor(const Page& page) {
     panel->setBorder(1, page.tintColor);
     panel->codeEditor = code;
 
-    draft->listeners[std::string(kActionRun)] =
+    draft->listeners[std::string(kActionRun)] = ListenFor<ActionRunState>(
         [weakDraft = std::weak_ptr<Draft>(draft), weakRun = std::weak_ptr<lumo::Button>(run),
-         weakStatus = std::weak_ptr<lumo::Text>(status), tr = page.tr](const nlohmann::json& message) {
+         weakStatus = std::weak_ptr<lumo::Text>(status), tr = page.tr](const ActionRunState& reply) {
             const auto owner = weakDraft.lock();
             if (!owner)
                 return;
-            const bool nowRunning = EditorFlag(message, "running");
+            const bool nowRunning = reply.running;
             owner->actionRunning = nowRunning;
             if (const auto button = weakRun.lock()) {
                 button->setEnabled(!nowRunning);
                 button->setText(tr(nowRunning ? "native.running" : "native.run"));
             }
-            if (ReplySerial(message) != owner->editorSerial || owner->editIndex == kEditorClosed)
+            if (reply.editorSerial != owner->editorSerial || owner->editIndex == kEditorClosed)
                 return;
-            const bool ok = EditorFlag(message, "ok");
-            owner->runError = nowRunning || ok ? std::string() : EditorText(message, "error");
+            owner->runError = nowRunning || reply.ok ? std::string() : reply.error;
             if (const auto line = weakStatus.lock())
                 line->setText(owner->runError);
-            if (!nowRunning && ok)
-                CallListener(*owner, std::string(kNotice),
-                             {{"text", tr("native.completed")}, {"duration", kCompletedNoticeMs}});
-        };
+            if (!nowRunning && reply.ok)
+                ApplyUpdate(*owner, NoticeShown{tr("native.completed"), false, kCompletedNoticeMs});
+        });
     return panel;
 }
 

@@ -234,21 +234,22 @@ void BuildRerevireDozez(const Page& page, const std::shared_ptr<lumo::Column>& c
     FollowSharingEnabled(shared, *widgets, *snapshot);
 
     const std::weak_ptr<Page> weakPage = shared;
-    page.draft->listeners["rerevire_dozez_snapshot"] = [snapshot, weakPage,
-                                                        widgets = *widgets](const nlohmann::json& message) {
-        *snapshot = message;
-        if (const auto board = widgets.board.lock())
-            board->ApplySnapshot(message);
-        const auto pageCopy = weakPage.lock();
-        if (!pageCopy)
-            return;
-        if (const auto name = widgets.name.lock()) {
-            name->placeholder = ThisDeviceName(*pageCopy, message);
-            name->markNeedsRepaint();
-        }
-        if (const auto list = widgets.list.lock())
-            PeerList(pageCopy, list, message);
-    };
+    page.draft->listeners["rerevire_dozez_snapshot"] =
+        ListenFor<PassedOn>([snapshot, weakPage, widgets = *widgets](const PassedOn& update) {
+            const nlohmann::json& message = update.message;
+            *snapshot = message;
+            if (const auto board = widgets.board.lock())
+                board->ApplySnapshot(message);
+            const auto pageCopy = weakPage.lock();
+            if (!pageCopy)
+                return;
+            if (const auto name = widgets.name.lock()) {
+                name->placeholder = ThisDeviceName(*pageCopy, message);
+                name->markNeedsRepaint();
+            }
+            if (const auto list = widgets.list.lock())
+                PeerList(pageCopy, list, message);
+        });
 }
 
 }  // namespace quorv::settings

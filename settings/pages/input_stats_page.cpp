@@ -125,9 +125,8 @@ void BuildInputStats(const Page& page, const std::shared_ptr<lumo::Column>& colu
     StyleRangeButtons(*state, days);
     const auto cached = page.state.find("input_stats_snapshot");
     ApplyStatsSnapshot(*state, cached != page.state.end() ? *cached : nlohmann::json::object());
-    page.draft->listeners["input_stats_snapshot"] = [state](const nlohmann::json& message) {
-        ApplyStatsSnapshot(*state, message);
-    };
+    page.draft->listeners["input_stats_snapshot"] =
+        ListenFor<PassedOn>([state](const PassedOn& update) { ApplyStatsSnapshot(*state, update.message); });
 }
 
 }  // namespace quorv::settings

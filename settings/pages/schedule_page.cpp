@@ -142,14 +142,14 @@ void BuildSchedule(const Page& source, const std::shared_ptr<lumo::Column>& colu
     status->Update(stored != source.state.end() ? *stored : nlohmann::json::object());
     column->addChild(status);
     const std::weak_ptr<ScheduleStatus> weakStatus = status;
-    source.draft->listeners[kScheduleRuntime] = [weakStatus](const nlohmann::json& message) {
+    source.draft->listeners[kScheduleRuntime] = ListenFor<PassedOn>([weakStatus](const PassedOn& update) {
         if (const auto card = weakStatus.lock())
-            card->Update(message);
-    };
-    source.draft->listeners[std::string(kClock)] = [weakStatus](const nlohmann::json&) {
+            card->Update(update.message);
+    });
+    source.draft->listeners[std::string(kClock)] = ListenFor<ClockTick>([weakStatus](const ClockTick&) {
         if (const auto card = weakStatus.lock())
             card->markNeedsRepaint();
-    };
+    });
 
     const auto overview = source.Section(column, "settings.schedule.overview_title");
     auto desc = source.Label(source.tr("settings.schedule.overview_desc"), 14);

@@ -224,7 +224,7 @@ struct PageFixture {
     bool Deliver(const nlohmann::json& message) {
         const std::string type = message.at("type").get<std::string>();
         page.state[type] = message;
-        CallListener(*page.draft, type, message);
+        ApplyUpdate(*page.draft, ReadUpdate(type, message));
         Frame();
         const bool rebuildNow = type == kRemoteVersionInfo && page.path == "/general" && rebuild;
         if (rebuildNow) {

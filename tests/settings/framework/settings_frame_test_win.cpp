@@ -57,13 +57,13 @@ protected:
             page_ = page;
             auto& listeners = page.draft->listeners;
             auto shown = listeners[std::string(settings::kNotice)];
-            listeners[std::string(settings::kNotice)] = [this, shown](const json& notice) {
-                {
+            listeners[std::string(settings::kNotice)] = [this, shown](const settings::SettingsUpdate& update) {
+                if (const auto* notice = std::get_if<settings::NoticeShown>(&update)) {
                     std::lock_guard lock(mutex_);
-                    notices_.push_back(notice.value("text", ""));
+                    notices_.push_back(notice->text);
                 }
                 if (shown)
-                    shown(notice);
+                    shown(update);
             };
             return root;
         };

@@ -34,14 +34,14 @@ protected:
     }
     void Accept(json message) { AcceptFrom(generation(), std::move(message)); }
     // Records the notices the pages would see.
-    std::vector<json>& ListenNotices() {
-        draft().listeners["notice"] = [this](const json& m) { notices.push_back(m); };
+    std::vector<NoticeShown>& ListenNotices() {
+        draft().listeners["notice"] = ListenFor<NoticeShown>([this](const NoticeShown& n) { notices.push_back(n); });
         return notices;
     }
 
     HostRecorder recorder;
     SettingsHost host;
-    std::vector<json> notices;
+    std::vector<NoticeShown> notices;
 };
 
 TEST_F(SettingsHostTest, OpenAndFirstBuildMakeTheDraft) {
@@ -87,7 +87,7 @@ TEST_F(SettingsHostTest, DraftChangedBurstRestartsTheSaveTimerAndSavesOnce) {
     EXPECT_FALSE(recorder.timerRunning[HostTimer::Autosave]);
     recorder.RunRenderTasks();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0], (json{{"text", "<settings.common.applied>"}, {"error", false}}));
+    EXPECT_EQ(seen[0], (NoticeShown{"<settings.common.applied>", false, std::nullopt}));
 }
 
 TEST_F(SettingsHostTest, AFlipChangesExactlyThePointerItNames) {
@@ -135,7 +135,7 @@ TEST_F(SettingsHostTest, InvalidDraftIsNeverSaved) {
     EXPECT_TRUE(recorder.updates.empty());
     recorder.RunRenderTasks();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0], (json{{"text", "<native.invalid_value>"}, {"error", true}}));
+    EXPECT_EQ(notices[0], (NoticeShown{"<native.invalid_value>", true, std::nullopt}));
 }
 
 TEST_F(SettingsHostTest, NavigateWhileInvalidKeepsThePath) {
@@ -210,7 +210,7 @@ TEST_F(SettingsHostTest, NavigateWithFailedSaveStaysAndRestartsRendering) {
     EXPECT_EQ(recorder.builds, 0);
     EXPECT_TRUE(recorder.renderRunning);
     // The failure toast waits for the next build.
-    EXPECT_EQ(host.fields().pendingNotice, (json{{"text", "<native.failed>"}, {"error", true}}));
+    EXPECT_EQ(host.fields().pendingNotice, (NoticeShown{"<native.failed>", true, std::nullopt}));
 }
 
 TEST_F(SettingsHostTest, NavigateToMissingPathFallsBackToGeneral) {
@@ -262,10 +262,10 @@ TEST_F(SettingsHostTest, SaveNativeWithoutChangeStillSaysSaved) {
     // The notice was posted to the running render thread before the listener existed; register first.
     recorder.renderTasks.clear();
     Accept({{"action", "save_native"}});
-    draft().listeners["notice"] = [this](const json& m) { notices.push_back(m); };
+    ListenNotices();
     recorder.RunRenderTasks();
     ASSERT_EQ(notices.size(), 1u);
-    EXPECT_EQ(notices[0]["text"], "<settings.common.applied>");
+    EXPECT_EQ(notices[0].text, "<settings.common.applied>");
 }
 
 TEST_F(SettingsHostTest, SaveNativeFailureBecomesThePendingError) {
@@ -495,8 +495,8 @@ TEST_F(SettingsHostTest, FailedLanguageSaveKeepsTheList) {
 }
 
 TEST_F(SettingsHostTest, RunNativeOnceAtATime) {
-    std::vector<json> replies;
-    draft().listeners["action_run"] = [&](const json& m) { replies.push_back(m); };
+    std::vector<ActionRunState> replies;
+    draft().listeners["action_run"] = ListenFor<ActionRunState>([&](const ActionRunState& r) { replies.push_back(r); });
     Accept({{"action", "run_native"}, {"script", "one()"}, {"editor_serial", 4}});
     Accept({{"action", "run_native"}, {"script", "two()"}, {"editor_serial", 5}});
     ASSERT_EQ(recorder.runs.size(), 1u);
@@ -509,12 +509,12 @@ TEST_F(SettingsHostTest, RunNativeOnceAtATime) {
     recorder.RunRenderTasks();
     EXPECT_FALSE(draft().actionRunning);
     ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0], (json{{"running", false}, {"ok", false}, {"error", "boom"}, {"editor_serial", 4}}));
+    EXPECT_EQ(replies[0], (ActionRunState{false, false, "boom", 4}));
 }
 
 TEST_F(SettingsHostTest, LateRunCompletionIsDropped) {
     int replies = 0;
-    draft().listeners["action_run"] = [&](const json&) { ++replies; };
+    draft().listeners["action_run"] = [&](const SettingsUpdate&) { ++replies; };
     Accept({{"action", "run_native"}, {"script", "one()"}, {"editor_serial", 1}});
     auto completion = recorder.runs[0];
     host.Destroyed();
@@ -541,15 +541,15 @@ TEST(SettingsHostLifetime, CompletionAfterTheHostIsGoneDoesNothing) {
 }
 
 TEST_F(SettingsHostTest, RunThatCannotStartAnswersAtOnce) {
-    std::vector<json> replies;
-    draft().listeners["action_run"] = [&](const json& m) { replies.push_back(m); };
+    std::vector<ActionRunState> replies;
+    draft().listeners["action_run"] = ListenFor<ActionRunState>([&](const ActionRunState& r) { replies.push_back(r); });
     recorder.runThrows = true;
     Accept({{"action", "run_native"}, {"script", "x()"}, {"editor_serial", 2}});
     EXPECT_FALSE(host.fields().actionRunning);
     recorder.RunRenderTasks();
     ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0]["error"], "Cannot start Lua actor");
-    EXPECT_EQ(replies[0]["ok"], false);
+    EXPECT_EQ(replies[0].error, "Cannot start Lua actor");
+    EXPECT_FALSE(replies[0].ok);
 }
 
 TEST_F(SettingsHostTest, SyncConfigMergesOutsideChangesAndKeepsEdits) {
@@ -646,7 +646,7 @@ TEST_F(SettingsHostTest, NavigateMessageRequestsDeviceSnapshot) {
 
 TEST_F(SettingsHostTest, OtherTypesAreStoredAndPassedOn) {
     std::vector<json> seen;
-    draft().listeners["custom_type"] = [&](const json& m) { seen.push_back(m); };
+    draft().listeners["custom_type"] = ListenFor<PassedOn>([&](const PassedOn& u) { seen.push_back(u.message); });
     const json message = {{"type", "custom_type"}, {"n", 1}};
     host.PostSettingsMessage(message);
     host.PostSettingsMessage({{"type", "unheard"}});
@@ -681,15 +681,14 @@ TEST(SettingsHostOpening, AVersionReplyBeforeTheFirstBuildIsKeptForItWithoutABui
 TEST_F(SettingsHostTest, NoticeWaitsWhileRenderingIsStopped) {
     recorder.renderRunning = false;
     host.Notify("hello", false);
-    EXPECT_EQ(host.fields().pendingNotice, (json{{"text", "hello"}, {"error", false}}));
+    EXPECT_EQ(host.fields().pendingNotice, (NoticeShown{"hello", false, std::nullopt}));
     // The next build shows it once the new tree registered its listener.
     recorder.onCommand = nullptr;
-    std::vector<json> seen;
     recorder.BuildContent();
-    draft().listeners["notice"] = [&](const json& m) { seen.push_back(m); };
+    const auto& seen = ListenNotices();
     recorder.RunRenderTasks();
-    EXPECT_EQ(seen, std::vector<json>{(json{{"text", "hello"}, {"error", false}})});
-    EXPECT_EQ(host.fields().pendingNotice, json::object());
+    EXPECT_EQ(seen, std::vector<NoticeShown>{(NoticeShown{"hello", false, std::nullopt})});
+    EXPECT_EQ(host.fields().pendingNotice, std::nullopt);
 }
 
 TEST_F(SettingsHostTest, DestroyedResetsEverything) {
@@ -721,9 +720,9 @@ TEST_F(SettingsHostTest, TheTickRunsOnlyOnLivePagesAndTicksTheScheduleClock) {
 
     int ticks = 0;
     Accept({{"action", "navigate_native"}, {"path", "/schedule"}});
-    draft().listeners["clock"] = [&](const json& m) {
+    draft().listeners["clock"] = [&](const SettingsUpdate& update) {
         ++ticks;
-        EXPECT_EQ(m, json::object());
+        EXPECT_EQ(update, SettingsUpdate(ClockTick{}));
     };
     recorder.renderTasks.clear();
     recorder.builds = 0;

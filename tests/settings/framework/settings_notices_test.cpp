@@ -41,11 +41,11 @@ struct ShellWindow {
         Frame();
     }
     void Notice(const json& message) {
-        CallListener(*f.page.draft, "notice", message);
+        ApplyUpdate(*f.page.draft, ReadUpdate("notice", message));
         Frame();
     }
     void Remote(const json& message) {
-        CallListener(*f.page.draft, "remote_version_info", message);
+        ApplyUpdate(*f.page.draft, ReadUpdate("remote_version_info", message));
         Frame();
     }
     // The texts of the toasts shown (entries not closing).

@@ -227,7 +227,7 @@ TEST(WithTitleBar, WindowStateDropsAndRestoresTheFrame) {
     EXPECT_TRUE(frame->maximized) << "the kept state applies during the build";
     EXPECT_EQ(panel->effectiveRadius(), 0.0f);
     EXPECT_TRUE(maximize->maximized);
-    CallListener(*f.page.draft, "window_state", json::object());
+    ApplyUpdate(*f.page.draft, WindowStateChanged{false});
     EXPECT_FALSE(frame->maximized);
     EXPECT_EQ(YGNodeLayoutGetPadding(frame->yogaNode(), YGEdgeLeft), 0.0f);  // before layout
     frame->layout(1240, 860);

@@ -26,7 +26,8 @@ struct EditorBuild {
         draft.editIndex = 4;
         draft.editAction = kEditedAction;
         draft.editorSerial = 7;
-        draft.listeners[std::string(kNotice)] = [this](const json& m) { notices.push_back(m); };
+        draft.listeners[std::string(kNotice)] =
+            ListenFor<NoticeShown>([this](const NoticeShown& n) { notices.push_back(n); });
         Build();
     }
     void Build() {
@@ -50,11 +51,11 @@ struct EditorBuild {
                 return texts[i + 1];
         return nullptr;
     }
-    void Reply(const json& message) { CallListener(*f.page.draft, std::string(kActionRun), message); }
+    void Reply(const json& message) { ApplyUpdate(*f.page.draft, ReadUpdate(std::string(kActionRun), message)); }
 
     PageFixture f;
     std::shared_ptr<lumo::Widget> panel;
-    std::vector<json> notices;
+    std::vector<NoticeShown> notices;
 };
 
 TEST(ActionEditor, ShowsTheEditAndWritesFieldsOnlyToTheWorkingCopy) {
@@ -100,7 +101,7 @@ TEST(ActionEditor, RunPostsOnceUntilTheReplyAndShowsTheOutcome) {
     EXPECT_EQ(e.Status()->text(), "") << "a new run empties the line at once";
     e.Reply({{"running", false}, {"ok", true}, {"error", ""}, {"editor_serial", 7}});
     ASSERT_EQ(e.notices.size(), 1u);
-    EXPECT_EQ(e.notices[0], (json{{"text", "Completed"}, {"duration", 1200}}));
+    EXPECT_EQ(e.notices[0], (NoticeShown{"Completed", false, 1200}));
 }
 
 TEST(ActionEditor, AStaleOrMissingSerialOnlyClearsTheRunningState) {

@@ -51,7 +51,9 @@ struct SharingPage {
         return std::dynamic_pointer_cast<lumo::Column>(section->children.back());
     }
     std::shared_ptr<lumo::TextField> NameField() const { return All<lumo::TextField>(column).at(0); }
-    void Snapshot(const json& message) { f.page.draft->listeners.at("rerevire_dozez_snapshot")(message); }
+    void Snapshot(const json& message) {
+        f.page.draft->listeners.at("rerevire_dozez_snapshot")(PassedOn{"rerevire_dozez_snapshot", message});
+    }
 
     PageFixture f;
     std::shared_ptr<lumo::Column> column;

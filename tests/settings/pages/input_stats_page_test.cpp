@@ -54,13 +54,14 @@ TEST(InputStatsPage, CardsHeatMapAndChartFollowTheSnapshot) {
         {"key_top", {{{"key", "A"}, {"count", 4}}}},
         {"trend", {{{"date", "2024-05-01"}, {"key_total", 4}}}}};
     ASSERT_TRUE(p.f.page.draft->listeners.count("input_stats_snapshot"));
-    p.f.page.draft->listeners["input_stats_snapshot"](snapshot);
+    p.f.page.draft->listeners["input_stats_snapshot"](PassedOn{"input_stats_snapshot", snapshot});
     EXPECT_EQ(p.Values(), (std::vector<std::string>{"1,234,567", "3", "2", "2.0 m", "0"}));
     EXPECT_EQ(All<KeyboardHeat>(p.column).at(0)->counts.at("A"), 4);
     EXPECT_EQ(p.Chart()->data.size(), 1u);
 
     // A snapshot without "trend" empties the chart: "No data".
-    p.f.page.draft->listeners["input_stats_snapshot"]({{"today_stats", {{"key_total", 1}}}});
+    p.f.page.draft->listeners["input_stats_snapshot"](
+        PassedOn{"input_stats_snapshot", {{"today_stats", {{"key_total", 1}}}}});
     EXPECT_TRUE(p.Chart()->data.empty());
     p.Chart()->width = 500;
     p.Chart()->height = 270;
@@ -114,11 +115,12 @@ TEST(InputStatsPage, ASnapshotKeepsTheHoverAndAnOldListenerTouchesNothing) {
     auto chart = p.Chart();
     chart->hoverIndex = 1;
     auto listener = p.f.page.draft->listeners["input_stats_snapshot"];
-    listener({{"trend", json::array({json::object(), json::object()})}});
+    listener(PassedOn{"input_stats_snapshot", {{"trend", json::array({json::object(), json::object()})}}});
     EXPECT_EQ(chart->hoverIndex, 1);
     p.column.reset();
     chart.reset();
-    listener({{"today_stats", {{"key_total", 5}}}});  // the page is gone: nothing to update, nothing breaks
+    // The page is gone: nothing to update, nothing breaks.
+    listener(PassedOn{"input_stats_snapshot", {{"today_stats", {{"key_total", 5}}}}});
 }
 
 }  // namespace
@@ -153,8 +155,8 @@ TEST(InputStatsPage, TheFrameStandsBeforeTheDataAndIsFilledInPlace) {
     EXPECT_EQ(canvas.Texts(), std::vector<std::string>{"No data"}) << "the empty chart says so";
 
     const int builds = f.builds;
-    f.page.draft->listeners.at("input_stats_snapshot")(
-        {{"today_stats", {{"key_total", 42}}}, {"key_top", {{{"key", "A"}, {"count", 4}}}}});
+    f.page.draft->listeners.at("input_stats_snapshot")(PassedOn{
+        "input_stats_snapshot", {{"today_stats", {{"key_total", 42}}}, {"key_top", {{{"key", "A"}, {"count", 4}}}}}});
     EXPECT_EQ(f.builds, builds) << "the answer fills the page shown, without a rebuild";
     EXPECT_EQ(heat->counts.at("A"), 4);
     bool filled = false;

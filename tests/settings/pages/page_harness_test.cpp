@@ -156,7 +156,8 @@ TEST(PageHarness, TypeMessagesReachTheStateAndTheListenerOfTheirType) {
     PagesFixture f("/general");
     f.Show();
     std::vector<json> heard;
-    f.page.draft->listeners["schedule_runtime_update"] = [&](const json& m) { heard.push_back(m); };
+    f.page.draft->listeners["schedule_runtime_update"] =
+        ListenFor<PassedOn>([&](const PassedOn& update) { heard.push_back(update.message); });
     f.Deliver({{"type", "schedule_runtime_update"}, {"tasks", json::array()}});
     f.Deliver({{"type", "input_stats_snapshot"}, {"total", 3}});
     ASSERT_EQ(heard.size(), 1u);
