@@ -222,6 +222,20 @@ std::string cacheKey(const std::string& source) {
     }
 }
 
+// A picture of premultiplied ARGB words, copied or drawn where they lie; null for a size that does not
+// match the words or words the loader refuses.
+std::unique_ptr<tvg::Picture> pictureOverPixels(std::span<const std::uint32_t> pixels, int width, int height,
+                                                bool copy) {
+    if (width <= 0 || height <= 0 ||
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) != pixels.size())
+        return nullptr;
+    auto picture = tvg::Picture::gen();
+    if (!picture || picture->load(const_cast<std::uint32_t*>(pixels.data()), static_cast<std::uint32_t>(width),
+                                  static_cast<std::uint32_t>(height), copy) != tvg::Result::Success)
+        return nullptr;
+    return picture;
+}
+
 }  // namespace
 
 Image::Image() = default;
@@ -248,38 +262,24 @@ std::unique_ptr<tvg::Picture> Image::copyPicture() const {
 
 std::shared_ptr<Image> Image::fromPixels(std::span<const std::uint32_t> pixels, int width, int height) {
     auto image = ImageFactory::make();
-    if (width <= 0 || height <= 0 || !ImageFactory::hasLease(*image))
-        return image;
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) != pixels.size())
-        return image;
-    auto picture = tvg::Picture::gen();
-    if (!picture)
+    if (!ImageFactory::hasLease(*image))
         return image;
     // The loader copies the words, so the const is never written through.
-    if (picture->load(const_cast<std::uint32_t*>(pixels.data()), static_cast<std::uint32_t>(width),
-                      static_cast<std::uint32_t>(height), true) != tvg::Result::Success) {
-        return image;
-    }
-    ImageFactory::takePicture(*image, std::move(picture), static_cast<float>(width), static_cast<float>(height));
+    if (auto picture = pictureOverPixels(pixels, width, height, true))
+        ImageFactory::takePicture(*image, std::move(picture), static_cast<float>(width), static_cast<float>(height));
     return image;
 }
 
 std::shared_ptr<Image> Image::fromSharedPixels(std::shared_ptr<const void> owner,
                                               std::span<const std::uint32_t> pixels, int width, int height) {
     auto image = ImageFactory::make();
-    if (!owner || width <= 0 || height <= 0 || !ImageFactory::hasLease(*image))
-        return image;
-    if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) != pixels.size())
-        return image;
-    auto picture = tvg::Picture::gen();
-    if (!picture)
+    if (!owner || !ImageFactory::hasLease(*image))
         return image;
     // Uncopied words are never written: the renderer converts a bitmap only when its channel order differs
     // from the target's, and both are ARGB.
-    if (picture->load(const_cast<std::uint32_t*>(pixels.data()), static_cast<std::uint32_t>(width),
-                      static_cast<std::uint32_t>(height), false) != tvg::Result::Success) {
+    auto picture = pictureOverPixels(pixels, width, height, false);
+    if (!picture)
         return image;
-    }
     // The renderer shares an uncopied bitmap's loader by its address alone. A loader of earlier pixels at
     // the same address, still held by a picture drawn from them, would come back with that bitmap's size:
     // such a picture is dropped and the words are copied instead.
